@@ -1,0 +1,58 @@
+# Build settings and helpers shared by every folder.
+
+# CI: fast to compile, still optimised enough that tests run quickly.
+set(CMAKE_CXX_FLAGS_CI "-O1 -g0" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_CI "-O1 -g0" CACHE STRING "" FORCE)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type (Debug, Release, RelWithDebInfo, CI)" FORCE)
+endif()
+
+find_program(NB_CCACHE ccache)
+if(NB_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${NB_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${NB_CCACHE})
+endif()
+
+# Linker: gold/lld link the test binaries noticeably faster than bfd.
+find_program(NB_LLD ld.lld)
+if(NB_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+set(NB_SANITIZE "" CACHE STRING "Sanitizers for local runs: address,undefined or thread")
+if(NB_SANITIZE)
+  add_compile_options(-fsanitize=${NB_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${NB_SANITIZE})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# nb_library(<target> [DEPS <libs>...] [SOURCES <extra>...])
+# One static library from the calling folder's .cpp files.
+function(nb_library name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+endfunction()
+
+# nb_test(<target> [DEPS <libs>...] [SOURCES <extra>...] [ENV <VAR=value>...])
+# One test executable from the calling folder's .cpp files, its cases found by CTest.
+function(nb_test name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 300)
+endfunction()
+
+# nb_bench(<target> [DEPS <libs>...]): Google Benchmark executable from the given sources.
+function(nb_bench name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()

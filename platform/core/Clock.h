@@ -1,0 +1,41 @@
+#pragma once
+// Clocks in place of the Windows time calls. Times are signed 64-bit counts of
+// 100-nanosecond ticks since 1 January 1970 UTC. The UTC clock can be replaced in tests.
+#include <cstdint>
+
+namespace plat {
+
+constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kTicksPerMs = 10'000;
+
+class UtcClock {
+ public:
+  virtual ~UtcClock() = default;
+  virtual int64_t NowTicks() = 0;
+};
+
+// Precise UTC time (GetSystemTimePreciseAsFileTime, counted from 1970).
+int64_t UtcNowTicks();
+// Replaces the UTC clock for the process (null restores the system clock).
+void SetUtcClock(UtcClock* clock);
+
+// Monotonic time in 100-ns ticks from an arbitrary start.
+int64_t SteadyNowTicks();
+// CPU time of the calling thread (user + kernel) in 100-ns ticks (GetThreadTimes).
+int64_t ThreadCpuTicks();
+// Gives up the rest of the time slice (SwitchToThread).
+void YieldThread();
+
+// A settable clock for tests.
+class ManualUtcClock : public UtcClock {
+ public:
+  explicit ManualUtcClock(int64_t ticks = 0) : ticks_(ticks) {}
+  int64_t NowTicks() override { return ticks_; }
+  void Set(int64_t ticks) { ticks_ = ticks; }
+  void Advance(int64_t ticks) { ticks_ += ticks; }
+
+ private:
+  int64_t ticks_;
+};
+
+}  // namespace plat

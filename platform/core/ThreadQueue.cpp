@@ -1,0 +1,220 @@
+#include "platform/core/ThreadQueue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+
+std::mutex g_threadsMutex;
+std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>>& Threads() {
+  static auto* map = new std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>>;
+  return *map;
+}
+
+std::atomic<DWORD> g_nextThreadId{1};
+
+// Holds the thread's queue and closes it when the thread ends.
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (!queue) return;
+    queue->Close();
+    std::lock_guard lock(g_threadsMutex);
+    Threads().erase(queue->ThreadId());
+  }
+};
+
+thread_local QueueHolder t_holder;
+
+uint64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+DWORD CurrentThreadId() {
+  thread_local DWORD id = g_nextThreadId.fetch_add(1);
+  return id;
+}
+
+struct ThreadQueue::Sent {
+  std::function<LRESULT()> fn;
+  LRESULT result = 0;
+  bool done = false;
+  std::mutex m;
+  std::condition_variable cv;
+};
+
+ThreadQueue& ThreadQueue::Current() {
+  if (!t_holder.queue) {
+    t_holder.queue.reset(new ThreadQueue(CurrentThreadId()));
+    std::lock_guard lock(g_threadsMutex);
+    Threads()[t_holder.queue->ThreadId()] = t_holder.queue;
+  }
+  return *t_holder.queue;
+}
+
+std::shared_ptr<ThreadQueue> ThreadQueue::CurrentIfAny() { return t_holder.queue; }
+
+std::shared_ptr<ThreadQueue> ThreadQueue::ForThread(DWORD threadId) {
+  std::lock_guard lock(g_threadsMutex);
+  auto it = Threads().find(threadId);
+  return it == Threads().end() ? nullptr : it->second.lock();
+}
+
+ThreadQueue::ThreadQueue(DWORD threadId) : threadId_(threadId) {
+  fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+ThreadQueue::~ThreadQueue() { ::close(fd_); }
+
+bool ThreadQueue::IsOwnerThread() const { return CurrentThreadId() == threadId_; }
+
+void ThreadQueue::SignalLocked() {
+  if (signalled_) return;
+  signalled_ = true;
+  uint64_t one = 1;
+  while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void ThreadQueue::ClearSignalLocked() {
+  if (!signalled_ || !posted_.empty() || !sent_.empty() || quit_) return;
+  signalled_ = false;
+  uint64_t v;
+  while (::read(fd_, &v, sizeof v) < 0 && errno == EINTR) {
+  }
+}
+
+bool ThreadQueue::Post(const MSG& msg) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  posted_.push_back(msg);
+  if (posted_.back().time == 0) posted_.back().time = static_cast<DWORD>(NowMs());
+  SignalLocked();
+  return true;
+}
+
+void ThreadQueue::PostQuit(int exitCode) {
+  std::lock_guard lock(mutex_);
+  quit_ = true;
+  quitCode_ = exitCode;
+  SignalLocked();
+}
+
+void ThreadQueue::Close() {
+  std::deque<std::shared_ptr<Sent>> orphans;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    posted_.clear();
+    orphans.swap(sent_);
+  }
+  for (auto& s : orphans) {  // release senders waiting on a thread that is gone
+    std::lock_guard l(s->m);
+    s->done = true;
+    s->cv.notify_all();
+  }
+}
+
+int ThreadQueue::DispatchSent() {
+  int n = 0;
+  for (;;) {
+    std::shared_ptr<Sent> s;
+    {
+      std::lock_guard lock(mutex_);
+      if (sent_.empty()) {
+        ClearSignalLocked();
+        return n;
+      }
+      s = sent_.front();
+      sent_.pop_front();
+      ClearSignalLocked();
+    }
+    LRESULT r = s->fn();
+    std::lock_guard l(s->m);
+    s->result = r;
+    s->done = true;
+    s->cv.notify_all();
+    ++n;
+  }
+}
+
+bool ThreadQueue::Peek(MSG& msg, UINT removeFlags) {
+  DispatchSent();
+  std::lock_guard lock(mutex_);
+  if (!posted_.empty()) {
+    msg = posted_.front();
+    if (removeFlags & PM_REMOVE) {
+      posted_.pop_front();
+      ClearSignalLocked();
+    }
+    return true;
+  }
+  if (quit_) {
+    msg = MSG{};
+    msg.message = WM_QUIT;
+    msg.wParam = static_cast<WPARAM>(quitCode_);
+    if (removeFlags & PM_REMOVE) {
+      quit_ = false;
+      ClearSignalLocked();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ThreadQueue::WaitForInput(int64_t timeoutMs) {
+  pollfd p{fd_, POLLIN, 0};
+  for (;;) {
+    int r = ::poll(&p, 1, timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
+    if (r < 0 && errno == EINTR) continue;
+    return r > 0;
+  }
+}
+
+bool ThreadQueue::Get(MSG& msg) {
+  for (;;) {
+    if (Peek(msg, PM_REMOVE)) return msg.message != WM_QUIT;
+    WaitForInput(-1);
+  }
+}
+
+LRESULT ThreadQueue::SendCall(const std::function<LRESULT()>& fn) {
+  if (IsOwnerThread()) return fn();
+  auto s = std::make_shared<Sent>();
+  s->fn = fn;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return 0;
+    sent_.push_back(s);
+    SignalLocked();
+  }
+  auto self = CurrentIfAny();
+  std::unique_lock l(s->m);
+  while (!s->done) {
+    if (self) {  // keep serving calls sent to us, as a waiting Windows thread does
+      l.unlock();
+      self->DispatchSent();
+      l.lock();
+      s->cv.wait_for(l, std::chrono::milliseconds(1));
+    } else {
+      s->cv.wait(l);
+    }
+  }
+  return s->result;
+}
+
+}  // namespace plat

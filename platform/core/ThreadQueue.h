@@ -1,0 +1,70 @@
+#pragma once
+// A per-thread message queue in place of the Windows thread message queue. Any thread
+// posts; only the owning thread takes messages. Its eventfd is readable while messages
+// (posted or sent) wait, so a foreign event loop (Qt's) can watch it and drain the queue.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/core/WinTypes.h"
+
+namespace plat {
+
+class ThreadQueue {
+ public:
+  // The calling thread's queue, created on first use.
+  static ThreadQueue& Current();
+  // The calling thread's queue if it has one.
+  static std::shared_ptr<ThreadQueue> CurrentIfAny();
+  // The queue of a thread by its id (see ThreadId), if that thread has one.
+  static std::shared_ptr<ThreadQueue> ForThread(DWORD threadId);
+
+  ~ThreadQueue();
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+  DWORD ThreadId() const { return threadId_; }
+  int Fd() const { return fd_; }
+  bool IsOwnerThread() const;
+
+  // Any thread. Fails once the owning thread has ended.
+  bool Post(const MSG& msg);
+  // Owning thread only. Sent messages are delivered first; false means WM_QUIT arrived.
+  bool Get(MSG& msg);
+  bool Peek(MSG& msg, UINT removeFlags);
+  // Waits until something is queued or timeoutMs passes (<0: no limit). Owning thread.
+  bool WaitForInput(int64_t timeoutMs);
+  void PostQuit(int exitCode);
+
+  // Runs fn on the owning thread inside its message pump and waits for it. On the owning
+  // thread it runs at once. While waiting, the caller keeps serving calls sent to it.
+  LRESULT SendCall(const std::function<LRESULT()>& fn);
+  // Owning thread: runs every call sent to this thread. Returns how many ran.
+  int DispatchSent();
+
+  // Called when the owning thread ends: later posts fail.
+  void Close();
+
+ private:
+  explicit ThreadQueue(DWORD threadId);
+  struct Sent;
+  void SignalLocked();
+  void ClearSignalLocked();
+
+  DWORD threadId_;
+  int fd_;
+  mutable std::mutex mutex_;
+  std::deque<MSG> posted_;
+  std::deque<std::shared_ptr<Sent>> sent_;
+  bool quit_ = false;
+  int quitCode_ = 0;
+  bool closed_ = false;
+  bool signalled_ = false;
+};
+
+// A small id for the calling thread (like a Windows thread id), unique for the process life.
+DWORD CurrentThreadId();
+
+}  // namespace plat

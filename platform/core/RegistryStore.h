@@ -1,0 +1,53 @@
+#pragma once
+// Per-user registry in place of the Windows registry: typed values (32-bit, 64-bit, string,
+// binary) under backslash-separated key paths, kept in one file under
+// $XDG_CONFIG_HOME/Nimbrel/ (mode 0600, every write an atomic rename). Key paths are
+// compared without regard to ASCII case, as on Windows. Thread-safe.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class RegistryStore {
+ public:
+  // The process-wide store of the current user (created on first use).
+  static RegistryStore& User();
+  // A store kept in the given file (tests, or a non-default location).
+  explicit RegistryStore(std::filesystem::path file);
+  ~RegistryStore();
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+
+  std::optional<uint32_t> GetDword(const std::string& key, const std::string& name) const;
+  std::optional<uint64_t> GetQword(const std::string& key, const std::string& name) const;
+  std::optional<std::string> GetString(const std::string& key, const std::string& name) const;
+  std::optional<std::vector<uint8_t>> GetBinary(const std::string& key, const std::string& name) const;
+
+  // Each write reaches the file before it returns; false when the file cannot be written
+  // (the value is then not kept either).
+  bool SetDword(const std::string& key, const std::string& name, uint32_t value);
+  bool SetQword(const std::string& key, const std::string& name, uint64_t value);
+  bool SetString(const std::string& key, const std::string& name, const std::string& value);
+  bool SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& value);
+
+  bool DeleteValue(const std::string& key, const std::string& name);
+  // Deletes the key with its values and subkeys.
+  bool DeleteKey(const std::string& key);
+  bool KeyExists(const std::string& key) const;
+  std::vector<std::string> SubKeys(const std::string& key) const;
+  std::vector<std::string> ValueNames(const std::string& key) const;
+
+  const std::filesystem::path& File() const { return file_; }
+
+ private:
+  struct Data;
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  Data* data_;
+};
+
+}  // namespace plat

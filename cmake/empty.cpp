@@ -1,0 +1,1 @@
+// Stands in for a library whose first sources have not landed yet.

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/GraphicsUnits.h"
+
+using GraphicsUnits::argb_color;
+
+TEST(AlphaBlendARGB, Cases) {
+  struct Case { argb_color top, bottom, want; };
+  const Case cases[] = {
+      {0, 0x12345678, 0x12345678},
+      {0x40302010, 0, 0x40302010},
+      {0xFF102030, 0x80808080, 0xFF102030},
+      {0x80400000, 0xFF0000FF, 0xFF40007F},
+      {0x80808080, 0x80808080, 0xC0BFBFBF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AlphaBlendARGB(c.top, c.bottom), c.want) << std::hex << c.top << " " << c.bottom;
+}
+
+TEST(BlendRgbF, RoundsHalfUpAndHitsEnds) {
+  EXPECT_EQ(GraphicsUnits::BlendRgbF(0.5f, 0xFF000000, 0x00FFFFFF), 0x80808080u);
+  EXPECT_EQ(GraphicsUnits::BlendRgbF(0.0f, 0xFF112233, 0x44556677), 0x44556677u);
+  EXPECT_EQ(GraphicsUnits::BlendRgbF(1.0f, 0xFF112233, 0x44556677), 0xFF112233u);
+}
+
+TEST(ColorConversion, ColorRefAndPremultiplied) {
+  EXPECT_EQ(GraphicsUnits::ToArgb(0x00332211), 0xFF112233u);
+  EXPECT_EQ(ToPremultipliedARGB(0x00332211, 255), 0xFF112233u);
+  EXPECT_EQ(ToPremultipliedARGB(0x00FF8000, 0x80), 0x80004080u);
+}
+
+namespace {
+struct Buffer {
+  int w, h;
+  std::vector<uint32_t> px;
+  Buffer(int w_, int h_, uint32_t fill = 0) : w(w_), h(h_), px(size_t(w_) * h_, fill) {}
+  BitsView View(RECT r) { return BitsView(px.data(), w, h, r); }
+  BitsView View() { return View(RECT{0, 0, w, h}); }
+  uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+  int Count(uint32_t v) const { int n = 0; for (auto p : px) n += p == v; return n; }
+};
+}  // namespace
+
+TEST(BitsView, BoundsNormaliseAndClip) {
+  Buffer b(10, 10);
+  const RECT got = b.View(RECT{5, 5, -5, -5}).GetBounds();
+  EXPECT_EQ(got.left, 5); EXPECT_EQ(got.top, 5); EXPECT_EQ(got.right, 10); EXPECT_EQ(got.bottom, 10);
+  const RECT outside = b.View(RECT{20, 30, 40, 50}).GetBounds();
+  EXPECT_EQ(outside.left, -20); EXPECT_EQ(outside.top, -30); EXPECT_EQ(outside.right, -20); EXPECT_EQ(outside.bottom, -30);
+  // A view whose rectangle lies outside its buffer writes nothing.
+  b.View(RECT{20, 30, 40, 50}).FillRect(RECT{-100, -100, 100, 100}, 0xFFFFFFFF);
+  EXPECT_EQ(b.Count(0), 100);
+}
+
+TEST(BitsView, FillRectReversedAndOffsetView) {
+  Buffer a(12, 12), b(12, 12);
+  a.View().FillRect(RECT{10, 10, 0, 0}, 0xFF0000FF);
+  b.View().FillRect(RECT{0, 0, 10, 10}, 0xFF0000FF);
+  EXPECT_EQ(a.px, b.px);
+  Buffer c(10, 10);
+  c.View(RECT{-5, -5, 5, 5}).FillRect(RECT{0, 0, 100, 100}, 7);
+  EXPECT_EQ(c.Count(7), 25);
+  EXPECT_EQ(c.at(0, 0), 7u);
+  EXPECT_EQ(c.at(5, 5), 0u);
+}
+
+TEST(BitsView, BlendRectComposites) {
+  Buffer b(4, 4, 0xFF0000FF);
+  b.View().BlendRect(RECT{1, 1, 3, 3}, 0x80400000);
+  EXPECT_EQ(b.at(1, 1), 0xFF40007Fu);
+  EXPECT_EQ(b.at(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(b.Count(0xFF40007F), 4);
+}
+
+TEST(BitsView, FrameRect) {
+  Buffer b(10, 10);
+  b.View().FrameRect(RECT{1, 1, 9, 9}, 2, 1, kUnboundedClip);
+  EXPECT_EQ(b.Count(1), 64 - 16);
+  EXPECT_EQ(b.at(4, 4), 0u);
+  EXPECT_EQ(b.at(2, 2), 1u);
+  Buffer thick(10, 10);
+  thick.View().FrameRect(RECT{0, 0, 6, 4}, 3, 1, kUnboundedClip);  // thicker than half: solid
+  EXPECT_EQ(thick.Count(1), 24);
+  Buffer clipped(10, 10);
+  clipped.View().FrameRect(RECT{0, 0, 10, 10}, 1, 1, RECT{0, 0, 5, 10});
+  EXPECT_EQ(clipped.Count(1), 5 + 5 + 8);
+  Buffer none(10, 10);
+  none.View().FrameRect(RECT{0, 0, 10, 10}, 0, 1, kUnboundedClip);
+  EXPECT_EQ(none.Count(1), 0);
+}
+
+TEST(SubtractSpan, Table) {
+  using OffDrawGraphics::Interval;
+  struct Case { Interval a, b, before, after; };
+  const Case cases[] = {
+      {{0, 10}, {3, 5}, {0, 3}, {5, 10}},
+      {{0, 10}, {-5, 5}, {0, 0}, {5, 10}},
+      {{0, 10}, {5, 20}, {0, 5}, {10, 10}},
+      {{0, 10}, {10, 20}, {0, 0}, {10, 10}},  // touching only: no overlap
+      {{0, 10}, {4, 4}, {0, 0}, {10, 10}},    // empty b
+  };
+  for (const Case& c : cases) {
+    const auto got = OffDrawGraphics::SubtractSpan(c.a, c.b);
+    EXPECT_EQ(got.before, c.before);
+    EXPECT_EQ(got.after, c.after);
+  }
+}
+
+TEST(BitmapBits, ApplyClipsAndBlends) {
+  OffDrawGraphics::BitmapBits pic;
+  pic.Make(4, 4);
+  pic.GetView().FillRect(RECT{0, 0, 4, 4}, 0x80400000);
+  Buffer dst(6, 6, 0xFF0000FF);
+  // Source rect reversed and partly outside the picture; point near the target's edge.
+  EXPECT_TRUE(pic.Apply(dst.View(), 4, 4, RECT{6, 6, 2, 2}));
+  EXPECT_EQ(dst.Count(0xFF40007F), 4);
+  EXPECT_EQ(dst.at(4, 4), 0xFF40007Fu);
+  EXPECT_FALSE(pic.Apply(dst.View(), 6, 6, RECT{0, 0, 4, 4}));
+  pic.Make(-3, 5);
+  EXPECT_EQ(pic.GetWidth(), 0);
+  EXPECT_FALSE(pic.ApplyWhole(dst.View(), 0, 0));
+}

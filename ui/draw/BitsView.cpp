@@ -1,0 +1,131 @@
+#include "ui/draw/BitsView.h"
+
+#include <algorithm>
+#include <utility>
+
+RECT NormalizeRect(RECT r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+RECT IntersectRect(RECT a, RECT b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (IsRectEmpty(r)) return RECT{};
+  return r;
+}
+
+BitsView::BitsView(uint32_t* p, int32_t w, int32_t h, RECT r) : pixels(p), width(w), height(h), rect(NormalizeRect(r)) {}
+
+RECT BitsView::GetBounds() const {
+  RECT b = IntersectRect(rect, RECT{0, 0, width, height});
+  if (pixels == nullptr) b = RECT{};
+  // Edges are subtracted in 64 bits: a view's rectangle may sit near the int32 limits.
+  const auto sub = [](int32_t v, int32_t o) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} - o, INT32_MIN, INT32_MAX));
+  };
+  return RECT{sub(b.left, rect.left), sub(b.top, rect.top), sub(b.right, rect.left), sub(b.bottom, rect.top)};
+}
+
+void BitsView::FillRect(RECT r, GraphicsUnits::argb_color c) const {
+  const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
+  if (IsRectEmpty(a)) return;
+  for (int32_t y = a.top; y < a.bottom; ++y) std::fill(Row(y) + a.left, Row(y) + a.right, c);
+}
+
+void BitsView::BlendRect(RECT r, GraphicsUnits::argb_color c) const {
+  const RECT a = IntersectRect(NormalizeRect(r), GetBounds());
+  if (IsRectEmpty(a) || c == 0) return;
+  for (int32_t y = a.top; y < a.bottom; ++y) {
+    uint32_t* row = Row(y);
+    for (int32_t x = a.left; x < a.right; ++x) row[x] = AlphaBlendARGB(c, row[x]);
+  }
+}
+
+void BitsView::FrameRect(RECT r, int32_t t, GraphicsUnits::argb_color c, RECT clip) const {
+  if (t <= 0) return;
+  r = NormalizeRect(r);
+  clip = NormalizeRect(clip);
+  const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const auto n32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  const RECT strips[4] = {
+      {n32(L), n32(T), n32(R), n32(std::min(B, T + t))},
+      {n32(L), n32(std::max(T, B - t)), n32(R), n32(B)},
+      {n32(L), n32(std::min(B, T + t)), n32(std::min(R, L + t)), n32(std::max(T, B - t))},
+      {n32(std::max(L, R - t)), n32(std::min(B, T + t)), n32(R), n32(std::max(T, B - t))},
+  };
+  std::vector<ColorBand> bands;
+  for (const RECT& s : strips) {
+    const RECT k = IntersectRect(s, clip);
+    if (IsRectEmpty(k)) continue;
+    bands.push_back(ColorBand{k.top, k.bottom, {ColorSpan{k.left, k.right, c}}});
+  }
+  FillBands(bands);
+}
+
+void BitsView::FillBands(const std::vector<ColorBand>& bands) const {
+  const RECT b = GetBounds();
+  if (IsRectEmpty(b)) return;
+  for (const ColorBand& band : bands) {
+    const int32_t top = std::max(band.top, b.top), bottom = std::min(band.bottom, b.bottom);
+    for (int32_t y = top; y < bottom; ++y) {
+      uint32_t* row = Row(y);
+      for (const ColorSpan& s : band.spans) {
+        const int32_t l = std::max(s.left, b.left), rr = std::min(s.right, b.right);
+        if (l < rr) std::fill(row + l, row + rr, s.color);
+      }
+    }
+  }
+}
+
+namespace {
+
+// Clips srcRect to src and the mapped rectangle to dst; on success the two rectangles
+// have equal sizes: s in src view coordinates, d in dst view coordinates.
+bool ClipTransfer(const BitsView& dst, int32_t x, int32_t y, const BitsView& src, RECT srcRect, RECT& s, RECT& d) {
+  srcRect = NormalizeRect(srcRect);
+  s = IntersectRect(srcRect, src.GetBounds());
+  if (IsRectEmpty(s)) return false;
+  const int64_t dx = int64_t{x} - srcRect.left;
+  const int64_t dy = int64_t{y} - srcRect.top;
+  const RECT bounds = dst.GetBounds();
+  const int64_t l = std::max<int64_t>(s.left + dx, bounds.left), t = std::max<int64_t>(s.top + dy, bounds.top);
+  const int64_t r = std::min<int64_t>(s.right + dx, bounds.right), b = std::min<int64_t>(s.bottom + dy, bounds.bottom);
+  if (l >= r || t >= b) return false;
+  d = RECT{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r), static_cast<int32_t>(b)};
+  s = RECT{static_cast<int32_t>(l - dx), static_cast<int32_t>(t - dy), static_cast<int32_t>(r - dx), static_cast<int32_t>(b - dy)};
+  return true;
+}
+
+}  // namespace
+
+bool BitsView::BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const {
+  RECT s, d;
+  if (!ClipTransfer(*this, x, y, src, srcRect, s, d)) return false;
+  for (int32_t row = 0; row < d.bottom - d.top; ++row) {
+    const uint32_t* from = src.Row(s.top + row) + s.left;
+    uint32_t* to = Row(d.top + row) + d.left;
+    for (int32_t i = 0; i < d.right - d.left; ++i) to[i] = AlphaBlendARGB(from[i], to[i]);
+  }
+  return true;
+}
+
+bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const {
+  RECT s, d;
+  if (!ClipTransfer(*this, x, y, src, srcRect, s, d)) return false;
+  for (int32_t row = 0; row < d.bottom - d.top; ++row) {
+    const uint32_t* from = src.Row(s.top + row) + s.left;
+    std::copy(from, from + (d.right - d.left), Row(d.top + row) + d.left);
+  }
+  return true;
+}
+
+namespace OffDrawGraphics {
+
+SpanPieces SubtractSpan(Interval a, Interval b) {
+  if (a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end)
+    return {{a.begin, std::max(a.begin, b.begin)}, {std::min(a.end, b.end), a.end}};
+  return {{a.begin, a.begin}, {a.end, a.end}};
+}
+
+}  // namespace OffDrawGraphics

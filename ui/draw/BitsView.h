@@ -1,0 +1,74 @@
+#pragma once
+// A pixel view: a rectangle of a 32-bit premultiplied ARGB buffer. Copied by value, owns
+// nothing. View point (x, y) is buffer pixel (x + rect.left, y + rect.top); every primitive
+// clips to GetBounds() first, so a view reaching outside its buffer never writes outside it.
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+#include "ui/draw/GraphicsUnits.h"
+
+struct ColorSpan {
+  int32_t left = 0;
+  int32_t right = 0;  // exclusive
+  GraphicsUnits::argb_color color = 0;
+};
+
+struct ColorBand {
+  int32_t top = 0;
+  int32_t bottom = 0;  // exclusive
+  std::vector<ColorSpan> spans;
+};
+
+// The clip that clips nothing.
+constexpr RECT kUnboundedClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
+RECT NormalizeRect(RECT r);
+RECT IntersectRect(RECT a, RECT b);  // normalised inputs; {0,0,0,0} when they do not overlap
+inline bool IsRectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+class BitsView {
+ public:
+  uint32_t* pixels = nullptr;
+  int32_t width = 0;   // pixels per row, also the stride
+  int32_t height = 0;  // rows
+  RECT rect{};         // in buffer coordinates, normalised
+
+  BitsView() = default;
+  BitsView(uint32_t* pixels, int32_t width, int32_t height, RECT rect);
+
+  // Drawable area in view coordinates.
+  RECT GetBounds() const;
+
+  uint32_t* Row(int32_t y) const { return pixels + static_cast<intptr_t>(y + rect.top) * width + rect.left; }
+  uint32_t& At(int32_t x, int32_t y) const { return Row(y)[x]; }
+
+  void FillRect(RECT r, GraphicsUnits::argb_color c) const;
+  void FillRectColorRef(RECT r, GraphicsUnits::rgb_color c) const { FillRect(r, GraphicsUnits::ToArgb(c)); }
+  void BlendRect(RECT r, GraphicsUnits::argb_color c) const;
+  void FrameRect(RECT r, int32_t thickness, GraphicsUnits::argb_color c, RECT clip) const;
+  void FillBands(const std::vector<ColorBand>& bands) const;
+
+  // Composites (source-over) or copies the part srcRect of src (src view coordinates) so
+  // that its top-left lands on (x, y) of this view. True when any pixel was touched.
+  bool BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
+  bool CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
+};
+
+namespace OffDrawGraphics {
+
+struct Interval {
+  int32_t begin = 0;
+  int32_t end = 0;  // exclusive
+  bool operator==(const Interval&) const = default;
+};
+
+// The pieces of a before and after b.
+struct SpanPieces {
+  Interval before;
+  Interval after;
+};
+SpanPieces SubtractSpan(Interval a, Interval b);
+
+}  // namespace OffDrawGraphics

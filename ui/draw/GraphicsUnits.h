@@ -1,0 +1,39 @@
+#pragma once
+// Colour formats of the pixel engine.
+//   argb_color: 0xAARRGGBB, premultiplied where it carries transparency; 0 is empty.
+//   rgb_color:  COLORREF 0x00BBGGRR, always opaque once converted.
+// One argb_color per uint32_t in native byte order, so a buffer of them can be wrapped
+// as a premultiplied 32-bit image without copying.
+#include <cstdint>
+
+namespace GraphicsUnits {
+
+using argb_color = uint32_t;
+using rgb_color = uint32_t;
+
+constexpr argb_color kEmpty = 0;
+
+constexpr uint32_t Alpha(argb_color c) { return c >> 24; }
+constexpr uint32_t Red(argb_color c) { return (c >> 16) & 0xFF; }
+constexpr uint32_t Green(argb_color c) { return (c >> 8) & 0xFF; }
+constexpr uint32_t Blue(argb_color c) { return c & 0xFF; }
+
+constexpr argb_color MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+}
+
+// COLORREF to the opaque pixel 0xFFRRGGBB.
+constexpr argb_color ToArgb(rgb_color c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Per channel (alpha included): b * (1 - w) + a * w, rounded half up, single precision.
+argb_color BlendRgbF(float w, argb_color a, argb_color b);
+
+}  // namespace GraphicsUnits
+
+// Premultiplied source-over: top composited over bottom.
+GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom);
+
+// COLORREF at an 8-bit alpha: each colour channel multiplied by alpha / 255, truncated.
+GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha);

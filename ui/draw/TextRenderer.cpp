@@ -1,0 +1,53 @@
+#include "ui/draw/TextRenderer.h"
+
+#include <mutex>
+
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+
+namespace OffDrawGraphics {
+
+namespace {
+std::mutex& FactoryLock() {
+  static std::mutex m;
+  return m;
+}
+TextRenderer::Factory& FactorySlot() {
+  static TextRenderer::Factory f;
+  return f;
+}
+}  // namespace
+
+void TextRenderer::SetFactory(Factory factory) {
+  std::lock_guard<std::mutex> lock(FactoryLock());
+  FactorySlot() = std::move(factory);
+}
+
+std::unique_ptr<TextRenderer> TextRenderer::Create() {
+  Factory f;
+  {
+    std::lock_guard<std::mutex> lock(FactoryLock());
+    f = FactorySlot();
+  }
+  if (f) {
+    if (auto r = f()) return r;
+  }
+  return std::make_unique<FixedAdvanceTextRenderer>();
+}
+
+std::u16string StripPrefixes(const std::u16string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        out.push_back(u'&');
+        ++i;
+      }
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace OffDrawGraphics

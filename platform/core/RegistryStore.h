@@ -5,6 +5,7 @@
 // compared without regard to ASCII case, as on Windows. Thread-safe.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,12 +43,18 @@ class RegistryStore {
   std::vector<std::string> ValueNames(const std::string& key) const;
 
   const std::filesystem::path& File() const { return file_; }
+  // Why the file could not be loaded (empty when it loaded or did not exist yet). A damaged
+  // file is moved aside (".corrupt-<time>" beside it) and the store starts empty; when it
+  // cannot be moved aside the store refuses every write rather than overwrite it.
+  std::string LoadError() const;
 
  private:
   struct Data;
+  bool Write(const std::function<bool(Data&)>& change);
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   Data* data_;
+  bool readOnly_ = false;
 };
 
 }  // namespace plat

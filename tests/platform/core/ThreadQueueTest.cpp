@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
+#include <map>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Event.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -78,6 +83,151 @@ TEST(ThreadQueue, SendMessageRunsOnOwnerThread) {
   plat::WindowRegistry::Unregister(w);
 }
 
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+void Drain() {
+  MSG m;
+  while (PeekMessage(&m, PM_REMOVE)) {
+  }
+}
+
+TEST(ThreadQueue, ManyPostersKeepTheirOwnOrder) {
+  struct Tally : plat::MessageTarget {
+    std::map<WPARAM, LPARAM> last;  // poster -> last sequence number seen
+    int count = 0;
+    bool ordered = true;
+    LRESULT WindowProc(HWND, UINT, WPARAM poster, LPARAM seq) override {
+      auto it = last.find(poster);
+      if (it != last.end() && it->second + 1 != seq) ordered = false;
+      last[poster] = seq;
+      ++count;
+      return 0;
+    }
+  } tally;
+  HWND w = CreateMessageWindow(&tally);
+  constexpr int kPosters = 4, kEach = 500;
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p)
+    posters.emplace_back([w, p] {
+      for (int i = 0; i < kEach; ++i) EXPECT_TRUE(PostMessage(w, WM_USER, p, i));
+    });
+  MSG m;
+  while (tally.count < kPosters * kEach) {
+    ASSERT_TRUE(GetMessage(&m));  // blocks on the eventfd while the posters run
+    DispatchMessage(&m);
+  }
+  for (auto& t : posters) t.join();
+  EXPECT_TRUE(tally.ordered);
+  EXPECT_EQ(tally.last.size(), static_cast<size_t>(kPosters));
+  DestroyWindow(w);
+  Drain();
+}
+
+TEST(ThreadQueue, FdIsReadableExactlyWhileInputWaits) {
+  Drain();
+  auto& q = plat::ThreadQueue::Current();
+  Recorder r;
+  HWND w = CreateMessageWindow(&r);
+  MSG m;
+  EXPECT_FALSE(Readable(q.Fd()));
+  EXPECT_FALSE(q.WaitForInput(0));
+
+  PostMessage(w, WM_USER, 0, 0);
+  PostMessage(w, WM_USER + 1, 0, 0);
+  EXPECT_TRUE(Readable(q.Fd()));
+  EXPECT_TRUE(PeekMessage(&m, PM_NOREMOVE));
+  EXPECT_TRUE(Readable(q.Fd()));  // looked at, not taken
+  EXPECT_TRUE(PeekMessage(&m, PM_REMOVE));
+  EXPECT_TRUE(Readable(q.Fd()));  // one still waits
+  EXPECT_TRUE(PeekMessage(&m, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_FALSE(Readable(q.Fd()));
+  EXPECT_FALSE(PeekMessage(&m, PM_REMOVE));
+
+  PostQuitMessage(3);
+  EXPECT_TRUE(Readable(q.Fd()));
+  EXPECT_FALSE(GetMessage(&m));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_FALSE(Readable(q.Fd()));
+
+  // A call sent from another thread also makes the fd readable until it has run.
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    EXPECT_EQ(SendMessage(w, WM_USER, 9, 0), 10);
+    done = true;
+  });
+  ASSERT_TRUE(q.WaitForInput(-1));
+  EXPECT_TRUE(Readable(q.Fd()));
+  EXPECT_EQ(q.DispatchSent(), 1);
+  sender.join();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(Readable(q.Fd()));
+  DestroyWindow(w);
+  Drain();
+}
+
+TEST(ThreadQueue, QuitComesAfterMessagesAlreadyPosted) {
+  Drain();
+  Recorder r;
+  HWND w = CreateMessageWindow(&r);
+  PostMessage(w, WM_USER, 0, 0);
+  PostQuitMessage(0);
+  PostMessage(w, WM_USER + 1, 0, 0);
+  MSG m;
+  std::vector<UINT> got;
+  while (GetMessage(&m)) got.push_back(m.message);
+  EXPECT_EQ(got, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+  DestroyWindow(w);
+  Drain();
+}
+
+TEST(ThreadQueue, SendToWindowOfEndedThreadReturnsZeroAtOnce) {
+  Recorder r;
+  HWND w = nullptr;
+  std::thread t([&] { w = CreateMessageWindow(&r); });
+  t.join();
+  EXPECT_EQ(SendMessage(w, WM_USER, 41, 0), 0);
+  EXPECT_TRUE(r.seen.empty());
+  plat::WindowRegistry::Unregister(w);
+  EXPECT_EQ(SendMessage(w, WM_USER, 41, 0), 0);  // stale handle
+}
+
+TEST(ThreadQueue, ThreadsSendingToEachOtherDoNotDeadlock) {
+  // Each side sends to the other while its own window is being sent to: a waiting sender
+  // keeps serving sent calls, as on Windows.
+  struct Echo : plat::MessageTarget {
+    HWND peer = nullptr;
+    LRESULT WindowProc(HWND, UINT msg, WPARAM wParam, LPARAM) override {
+      if (msg == WM_USER && peer) return SendMessage(peer, WM_USER + 1, wParam, 0) + 1;
+      if (msg == WM_USER + 1) return static_cast<LRESULT>(wParam) * 10;
+      return 0;
+    }
+  } a, b;
+  plat::Event ready(true, false);
+  std::atomic<HWND> wb{nullptr};
+  std::thread tb([&] {
+    wb = CreateMessageWindow(&b);
+    ready.Set();
+    MSG m;
+    while (GetMessage(&m)) DispatchMessage(&m);
+    DestroyWindow(wb);
+  });
+  ready.Wait();
+  HWND wa = CreateMessageWindow(&a);
+  b.peer = wa;
+  a.peer = wb;
+  // a → (on b's thread) b sends back to a, whose thread is waiting inside SendMessage.
+  EXPECT_EQ(SendMessage(wb, WM_USER, 4, 0), 41);
+  PostThreadMessage(plat::WindowRegistry::OwnerThreadId(wb), WM_QUIT, 0, 0);
+  tb.join();
+  DestroyWindow(wa);
+  Drain();
+}
+
 TEST(Event, ManualAndAutoReset) {
   plat::Event manual(true, false);
   EXPECT_EQ(manual.Wait(0), WAIT_TIMEOUT);
@@ -90,6 +240,29 @@ TEST(Event, ManualAndAutoReset) {
   plat::Event autoEv(false, true);
   EXPECT_EQ(autoEv.Wait(0), WAIT_OBJECT_0);
   EXPECT_EQ(autoEv.Wait(0), WAIT_TIMEOUT);
+  EXPECT_FALSE(Readable(autoEv.Fd()));
+  autoEv.Set();
+  autoEv.Set();  // setting twice still releases one waiter only
+  EXPECT_TRUE(Readable(autoEv.Fd()));
+  EXPECT_EQ(autoEv.Wait(0), WAIT_OBJECT_0);
+  EXPECT_EQ(autoEv.Wait(0), WAIT_TIMEOUT);
+}
+
+TEST(Event, AutoResetReleasesOneWaiterPerSet) {
+  plat::Event ev(false, false);
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i)
+    waiters.emplace_back([&] {
+      if (ev.Wait() == WAIT_OBJECT_0) ++released;
+    });
+  for (int i = 0; i < 3; ++i) {
+    while (ev.IsSet()) plat::YieldThread();  // the previous set has been consumed
+    ev.Set();
+  }
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(released, 3);
+  EXPECT_FALSE(ev.IsSet());
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "TempDir.h"
+#include "platform/core/RegistryStore.h"
+
+namespace {
+
+using plat::RegistryStore;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+TEST(RegistryStore, TypedValuesSurviveReloadWithAwkwardNamesAndContents) {
+  TempDir dir;
+  fs::path file = dir.path / "Nimbrel" / "registry";
+  const std::string weird = "a b%c\n\t\\\"=\x01\xff end";
+  const std::vector<uint8_t> blob = {0, 1, 0x7f, 0x80, 0xff};
+  {
+    RegistryStore s(file);
+    EXPECT_TRUE(s.LoadError().empty());
+    EXPECT_TRUE(s.SetDword("Software\\Nimbrel", "rcvbuf", 1048576));
+    EXPECT_TRUE(s.SetDword("Software\\Nimbrel", "max", 0xFFFFFFFFu));
+    EXPECT_TRUE(s.SetQword("Software\\Nimbrel", "big", 0xFFFFFFFFFFFFFFFFull));
+    EXPECT_TRUE(s.SetString("Software\\Nimbrel\\Sub key", weird, weird));
+    EXPECT_TRUE(s.SetString("Software\\Nimbrel", "", ""));  // the default value, empty
+    EXPECT_TRUE(s.SetBinary("Software\\Nimbrel", "blob", blob));
+    EXPECT_TRUE(s.SetBinary("Software\\Nimbrel", "empty", {}));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  RegistryStore r(file);
+  EXPECT_TRUE(r.LoadError().empty()) << r.LoadError();
+  EXPECT_EQ(r.GetDword("software\\NIMBREL", "RCVBUF"), 1048576u);
+  EXPECT_EQ(r.GetDword("Software\\Nimbrel", "max"), 0xFFFFFFFFu);
+  EXPECT_EQ(r.GetQword("Software\\Nimbrel", "big"), 0xFFFFFFFFFFFFFFFFull);
+  EXPECT_EQ(r.GetString("Software\\Nimbrel\\Sub key", weird), weird);
+  EXPECT_EQ(r.GetString("Software\\Nimbrel", ""), "");
+  EXPECT_EQ(r.GetBinary("Software\\Nimbrel", "blob"), blob);
+  EXPECT_EQ(r.GetBinary("Software\\Nimbrel", "empty"), std::vector<uint8_t>{});
+  // A value read as another kind is not there.
+  EXPECT_FALSE(r.GetQword("Software\\Nimbrel", "rcvbuf"));
+  EXPECT_FALSE(r.GetString("Software\\Nimbrel", "blob"));
+  EXPECT_FALSE(r.GetDword("Software\\Nimbrel", "missing"));
+  EXPECT_FALSE(r.GetDword("Software\\Missing", "rcvbuf"));
+}
+
+TEST(RegistryStore, KeysAreCaseBlindAndKeepTheirFirstSpelling) {
+  TempDir dir;
+  RegistryStore s(dir.path / "r");
+  EXPECT_TRUE(s.SetDword("\\Software\\Nimbrel\\\\Start\\", "Value", 1));
+  EXPECT_TRUE(s.SetDword("SOFTWARE\\nimbrel\\start", "VALUE", 2));
+  EXPECT_TRUE(s.SetDword("Software\\Nimbrel\\Other", "x", 3));
+  EXPECT_EQ(s.GetDword("software\\nimbrel\\start", "value"), 2u);
+  EXPECT_EQ(s.ValueNames("Software\\Nimbrel\\Start"), std::vector<std::string>{"Value"});
+  EXPECT_EQ(s.SubKeys("software\\NIMBREL"), (std::vector<std::string>{"Other", "Start"}));
+  EXPECT_EQ(s.SubKeys(""), std::vector<std::string>{"Software"});
+  EXPECT_TRUE(s.KeyExists("Software"));  // exists through its subkeys
+  EXPECT_FALSE(s.KeyExists("Soft"));
+}
+
+TEST(RegistryStore, DeletesValuesAndWholeKeyTrees) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  RegistryStore s(file);
+  s.SetDword("A\\B", "v", 1);
+  s.SetDword("A\\B\\C", "v", 2);
+  s.SetDword("A\\BC", "v", 3);  // shares a prefix, not a subkey
+  EXPECT_TRUE(s.DeleteValue("a\\b", "V"));
+  EXPECT_FALSE(s.DeleteValue("a\\b", "V"));
+  EXPECT_FALSE(s.DeleteValue("nope", "V"));
+  EXPECT_TRUE(s.DeleteKey("A\\B"));
+  EXPECT_FALSE(s.KeyExists("A\\B"));
+  EXPECT_FALSE(s.KeyExists("A\\B\\C"));
+  EXPECT_EQ(s.GetDword("A\\BC", "v"), 3u);
+  EXPECT_FALSE(s.DeleteKey("A\\B"));
+  EXPECT_FALSE(s.DeleteKey(""));
+
+  RegistryStore r(file);
+  EXPECT_FALSE(r.KeyExists("A\\B\\C"));
+  EXPECT_EQ(r.GetDword("A\\BC", "v"), 3u);
+}
+
+// Damaged files: the store starts empty, reports why, and keeps the damaged file aside
+// instead of overwriting it on the next write.
+TEST(RegistryStore, DamagedFileIsKeptAsideAndReported) {
+  const std::string good = "NimbrelRegistry 1\nK A\nD v 7\nE 1\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 4)},
+      {"cut inside a line", good.substr(0, 24)},
+      {"empty file", ""},
+      {"wrong header", "something else\n"},
+      {"bad number", "NimbrelRegistry 1\nK A\nD v 4294967296\nE 1\n"},
+      {"bad escape", "NimbrelRegistry 1\nK A%4\nE 1\n"},
+      {"value before key", "NimbrelRegistry 1\nD v 1\nE 0\n"},
+      {"wrong key count", "NimbrelRegistry 1\nK A\nE 2\n"},
+      {"odd hex", "NimbrelRegistry 1\nK A\nB b 012\nE 1\n"},
+      {"binary garbage", std::string("\x00\xff\x10NimbrelRegistry", 18)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::path file = dir.path / "r";
+    WriteFile(file, c.text);
+    RegistryStore s(file);
+    EXPECT_FALSE(s.LoadError().empty());
+    EXPECT_FALSE(s.GetDword("A", "v"));
+    std::vector<fs::path> aside;
+    for (auto& e : fs::directory_iterator(dir.path))
+      if (e.path().filename().string().rfind("r.corrupt-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), c.text);
+    EXPECT_TRUE(s.SetDword("A", "w", 1));
+    EXPECT_EQ(ReadFile(aside[0]), c.text);
+  }
+  TempDir dir;
+  WriteFile(dir.path / "r", good);
+  RegistryStore ok(dir.path / "r");
+  EXPECT_TRUE(ok.LoadError().empty());
+  EXPECT_EQ(ok.GetDword("A", "v"), 7u);
+}
+
+TEST(RegistryStore, FailedWriteKeepsNeitherValueNorPartialFile) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  RegistryStore s(file);
+  ASSERT_TRUE(s.SetDword("A", "v", 1));
+  std::string before = ReadFile(file);
+  // A folder where the temporary file would go makes the write fail, even for root.
+  fs::path blocker = file;
+  blocker += ".tmp" + std::to_string(::getpid());
+  fs::create_directory(blocker);
+  EXPECT_FALSE(s.SetDword("A", "v", 2));
+  EXPECT_FALSE(s.SetDword("A", "new", 3));
+  EXPECT_EQ(s.GetDword("A", "v"), 1u);
+  EXPECT_FALSE(s.GetDword("A", "new"));
+  EXPECT_EQ(ReadFile(file), before);
+  fs::remove(blocker);
+  EXPECT_TRUE(s.SetDword("A", "v", 2));
+  EXPECT_EQ(RegistryStore(file).GetDword("A", "v"), 2u);
+}
+
+TEST(RegistryStore, ConcurrentWritersAllLand) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  {
+    RegistryStore s(file);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t)
+      ts.emplace_back([&s, t] {
+        for (uint32_t i = 0; i < 25; ++i) s.SetDword("T" + std::to_string(t), std::to_string(i), i);
+      });
+    for (auto& t : ts) t.join();
+  }
+  RegistryStore r(file);
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(r.ValueNames("T" + std::to_string(t)).size(), 25u);
+}
+
+TEST(RegistryStore, UserStoreLivesUnderXdgConfigHome) {
+  // User() is made once per process, on first use: this is the only test that uses it.
+  TempDir dir;
+  ::setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+  EXPECT_EQ(RegistryStore::User().File(), dir.path / "Nimbrel" / "registry");
+}
+
+}  // namespace

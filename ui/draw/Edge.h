@@ -1,0 +1,48 @@
+#pragma once
+// The straight edge every drawn shape ends up as. Near its ends an edge claims points as
+// inside or not through its cut vectors, written in the edge's own frame: (a, b) stands
+// for a * d + b * n with d = end - start and n = (-d.y, d.x).
+#include <cstdint>
+
+#include "platform/core/WinTypes.h"
+#include "ui/draw/Transform.h"
+
+namespace OffDrawGraphics {
+
+struct CutVector {
+  float along = 0;
+  float normal = 0;
+  bool operator==(const CutVector&) const = default;
+};
+
+struct ClosestPointResult {
+  float x = 0;
+  float y = 0;
+  float t = 0;  // projection parameter, not clamped
+  float v = 0;  // signed offset from the edge line in edge lengths; >= 0 toward n
+};
+
+struct Edge {
+  float x0 = 0, y0 = 0;
+  float x1 = 0, y1 = 0;
+  CutVector startCut;
+  CutVector endCut;
+
+  bool IsDegenerate() const { return x0 == x1 && y0 == y1; }
+  ClosestPointResult ClosestPoint(PointD p) const;
+  // Whether the edge claims p (with r = ClosestPoint(p)) as inside.
+  bool Coverage(PointD p, const ClosestPointResult& r) const;
+  bool Intersects(const Edge& other) const;
+};
+
+// A closed edge bounds a filled area (inside toward n); an open edge is only stroked.
+Edge MakeEdge(PointD start, PointD end, bool closed);
+
+// Cuts previous's end and next's start along the bisector of their directions.
+void JoinEdges(Edge& previous, Edge& next);
+
+// Pixel box (right and bottom exclusive) that a stroke of the edge with this width touches,
+// clipped; (0, 0, 0, 0) when nothing is left.
+RECT StrokeBounds(const Edge& e, const RECT& clip, double lineWidth);
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,33 @@
+#pragma once
+// 3 x 3 affine transforms: row-major matrices of doubles applied to column vectors (x, y, 1).
+#include <array>
+
+namespace OffDrawGraphics {
+
+struct PointD {
+  double x = 0;
+  double y = 0;
+  bool operator==(const PointD&) const = default;
+};
+
+using Matrix3 = std::array<double, 9>;  // entry (i, j) at [3 * i + j]
+
+namespace Transform {
+
+constexpr Matrix3 Identity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
+
+// Scales after moving by origin, then rotates by angle (radians), then translates.
+Matrix3 RotateScaleTranslate(PointD origin, double angle, PointD scale, PointD translation);
+
+// The first two components of m * (x, y, 1); no division by the third.
+PointD Apply(const Matrix3& m, PointD p);
+
+// The inverse by Gauss-Jordan elimination; a singular matrix gives non-finite entries.
+void Invert(Matrix3& inverse, const Matrix3& m);
+Matrix3 Inverted(const Matrix3& m);
+
+// a * b.
+Matrix3 Multiply(const Matrix3& a, const Matrix3& b);
+
+}  // namespace Transform
+}  // namespace OffDrawGraphics

@@ -1,0 +1,104 @@
+#include "net/CompressedBlocks.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "net/MessageFraming.h"
+
+namespace nbnet {
+
+void SwapBuffers(ByteBuffer& a, ByteBuffer& b) {
+  std::swap(a.data, b.data);
+  std::swap(a.capacity, b.capacity);
+  std::swap(a.used, b.used);
+}
+
+namespace {
+
+enum class BlockState { Complete, Incomplete, Broken };
+
+BlockState CheckBlock(const char* p, size_t avail, size_t capacity, uint32_t& n, std::string* error) {
+  if (avail < 5) return BlockState::Incomplete;
+  n = ReadLE32(p + 1);
+  if (uint64_t{n} + kBlockOverhead > capacity) {
+    if (error) *error = "compressed block larger than the receive buffer";
+    return BlockState::Broken;
+  }
+  if (avail < n + kBlockOverhead) return BlockState::Incomplete;
+  if (p[n + 5] != kBlockEnd) {
+    if (error) *error = "compressed block without closing Z";
+    return BlockState::Broken;
+  }
+  return BlockState::Complete;
+}
+
+// Shared loop: inflates into out[0, room); returns false on failure.
+bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capacity, size_t& consumed,
+                  size_t& produced, std::string* error) {
+  consumed = 0;
+  produced = 0;
+  while (consumed < a && static_cast<unsigned char>(in[consumed]) == kBlockStart) {
+    uint32_t n = 0;
+    BlockState st = CheckBlock(in + consumed, a - consumed, capacity, n, error);
+    if (st == BlockState::Broken) return false;
+    if (st == BlockState::Incomplete) break;
+    uLongf outLen = static_cast<uLongf>(room - produced);
+    uLong inLen = n;
+    int rc = uncompress2(reinterpret_cast<Bytef*>(out + produced), &outLen,
+                         reinterpret_cast<const Bytef*>(in + consumed + 5), &inLen);
+    if (rc != Z_OK) {
+      if (error) *error = rc == Z_BUF_ERROR ? "inflated block does not fit" : "zlib error " + std::to_string(rc);
+      return false;
+    }
+    produced += outLen;
+    consumed += n + kBlockOverhead;
+    if (a - consumed < 5) break;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace nbnet
+
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error) {
+  scratch.used = 0;
+  size_t a = buffer.used;
+  if (a <= 4) return true;
+  size_t consumed, produced;
+  if (!nbnet::InflateFront(buffer.data.get(), a, scratch.data.get(), scratch.capacity, buffer.capacity, consumed,
+                           produced, error))
+    return false;
+  if (consumed == 0) return true;
+  size_t rest = a - consumed;
+  if (scratch.capacity - produced < rest) {
+    if (error) *error = "inflated data does not fit the receive buffer";
+    return false;
+  }
+  if (rest) std::memcpy(scratch.data.get() + produced, buffer.data.get() + consumed, rest);
+  scratch.used = produced + rest;
+  nbnet::SwapBuffers(buffer, scratch);
+  return true;
+}
+
+bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error) {
+  size_t a = text.size();
+  if (a <= 4 || static_cast<unsigned char>(text[0]) != nbnet::kBlockStart) return true;
+  scratch.resize(capacity);
+  size_t consumed, produced;
+  // The compressed input may be up to the 10 MiB a connection holds unframed.
+  size_t inputLimit = std::max<size_t>(capacity, 0xA00000);
+  if (!nbnet::InflateFront(text.data(), a, scratch.data(), capacity, inputLimit, consumed, produced, error))
+    return false;
+  if (consumed == 0) return true;
+  size_t rest = a - consumed;
+  if (produced + rest > capacity) {
+    if (error) *error = "inflated data does not fit the receive buffer";
+    return false;
+  }
+  scratch.resize(produced + rest);
+  if (rest) std::memcpy(scratch.data() + produced, text.data() + consumed, rest);
+  text.swap(scratch);
+  return true;
+}

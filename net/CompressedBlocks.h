@@ -1,0 +1,35 @@
+#pragma once
+// Compressed blocks inside server streams: 0xA5, 32-bit LE length N, N bytes of
+// zlib data, 'Z'. Complete blocks at the front of a buffer are inflated in place.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace nbnet {
+
+constexpr unsigned char kBlockStart = 0xA5;
+constexpr char kBlockEnd = 'Z';
+constexpr size_t kBlockOverhead = 6;
+
+// Fixed-capacity byte area with a used count; never grows.
+struct ByteBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  size_t used = 0;
+
+  explicit ByteBuffer(size_t cap = 0) : data(cap ? new char[cap] : nullptr), capacity(cap) {}
+  char* begin() { return data.get(); }
+  char* end() { return data.get() + used; }
+  size_t free() const { return capacity - used; }
+};
+
+// The three buffer fields swap so the transport keeps the inflated bytes.
+void SwapBuffers(ByteBuffer& a, ByteBuffer& b);
+
+}  // namespace nbnet
+
+// Inflates the complete blocks at the front of buffer (scratch has the same
+// capacity). False on a zlib error, an overflow, or a block that can never
+// complete (closing 'Z' missing, or longer than the buffer); error then names it.
+bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr);
+bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr);

@@ -1,0 +1,613 @@
+#include "net/FieldReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "net/EasternTime.h"
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10'000'000;
+
+// Decodes one UTF-8 character; returns its length (0 when none can be decoded).
+size_t DecodeUtf8(std::string_view s, uint32_t& cp) {
+  if (s.empty()) return 0;
+  auto b0 = static_cast<unsigned char>(s[0]);
+  size_t len;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (s.size() < len) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return len;
+}
+
+bool IsSingleCharacter(std::string_view s) {
+  uint32_t cp;
+  size_t n = DecodeUtf8(s, cp);
+  return n != 0 && n == s.size();
+}
+
+size_t SplitFields(std::string_view text, std::string_view seps, std::string_view* parts, size_t max) {
+  size_t count = 0, start = 0;
+  for (size_t i = 0; i <= text.size() && count < max; ++i) {
+    if (i == text.size()) {
+      if (i > start) parts[count++] = text.substr(start);
+      break;
+    }
+    if (seps.find(text[i]) != std::string_view::npos) {
+      parts[count++] = text.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+size_t SplitFields7(std::string_view text, std::string_view separators, std::string_view parts[7]) {
+  return SplitFields(text, separators, parts, 7);
+}
+
+size_t SplitFields3(std::string_view text, std::string_view separators, std::string_view parts[3]) {
+  return SplitFields(text, separators, parts, 3);
+}
+
+int64_t FieldReader::ParseInt(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n' || t[i] == '\v' ||
+                          t[i] == '\f'))
+    ++i;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+  uint64_t v = 0;  // wraps instead of overflowing
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+  return static_cast<int64_t>(neg ? 0 - v : v);
+}
+
+double FieldReader::ParseDouble(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && static_cast<unsigned char>(t[i]) <= 32) ++i;
+  t.remove_prefix(i);
+  if (!t.empty() && t[0] == '+') return 0;  // only '-' is accepted
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves v alone on overflow; the text still names a huge number.
+    bool neg = !t.empty() && t[0] == '-';
+    return neg ? -HUGE_VAL : HUGE_VAL;
+  }
+  return r.ec == std::errc() ? v : 0;
+}
+
+double FieldReader::RoundPrice(double v) {
+  double scaled = v * 10'000'000.0;
+  // Beyond the 64-bit range (and for inf/nan) the cast would be undefined.
+  if (!(std::fabs(scaled) < 9.0e18)) return v;
+  int64_t n = static_cast<int64_t>(scaled);
+  n += n < 0 ? -5 : 5;
+  n /= 10;
+  return static_cast<double>(n) / 1'000'000.0;
+}
+
+void FieldReader::Fail(uint64_t bit, const char* what) {
+  errors_ |= bit;
+  if (throwing_ && what) throw std::runtime_error(what);
+}
+
+std::string FieldReader::ErrorText() const {
+  static const char* const kNames[] = {"field_overflow",    "premature_stream_end", "premature_field_end",
+                                       "missing_separator", "invalid_time_format",  "unknown_message_type"};
+  std::string out;
+  for (int i = 0; i < 6; ++i)
+    if (errors_ & (uint64_t{1} << i)) {
+      out += kNames[i];
+      out += ';';
+    }
+  return out;
+}
+
+bool FieldReader::AtFieldEnd() {
+  if (cursor_ > end_) {
+    Fail(premature_stream_end, "Premature end of stream");
+    return true;
+  }
+  return *cursor_ == '|' || *cursor_ == '@';
+}
+
+bool FieldReader::AtMessageEnd() const {
+  if (cursor_ >= end_) return true;
+  return *cursor_ == '@' || (*cursor_ == '|' && cursor_[1] == '@');
+}
+
+bool FieldReader::IsEmptyField() { return AtFieldEnd(); }
+
+void FieldReader::SkipField() {
+  while (!AtFieldEnd()) ++cursor_;
+}
+
+bool FieldReader::ExpectSeparator() {
+  if (AtFieldEnd()) {
+    ++cursor_;
+    return true;
+  }
+  Fail(missing_separator, "Missing separator");
+  return false;
+}
+
+bool FieldReader::ReadSpan(std::string_view& out) {
+  const char* start = cursor_;
+  SkipField();
+  // A field that ran over the end position stops at it: nothing past the range is handed out.
+  const char* stop = cursor_ > end_ ? end_ : cursor_;
+  out = start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
+  return true;
+}
+
+bool FieldReader::ReadString(std::string& out) {
+  std::string_view v;
+  ReadSpan(v);
+  out.assign(v);
+  return true;
+}
+
+bool FieldReader::SkipToMessageEnd(std::string& out) {
+  if (cursor_ > end_) {
+    Fail(premature_stream_end, "Premature end of stream");
+    out.clear();
+    return false;
+  }
+  const char* start = cursor_;
+  while (cursor_ < end_ && *cursor_ != '|' && *cursor_ != '@') ++cursor_;
+  out.assign(start, cursor_);
+  return true;
+}
+
+bool FieldReader::ReadRest(std::string& out) {
+  out.clear();
+  while (cursor_ <= end_ && *cursor_ != '@') out.push_back(*cursor_++);
+  if (cursor_ > end_) {
+    Fail(premature_stream_end, "Premature end of stream");
+    return false;
+  }
+  return true;
+}
+
+bool FieldReader::ReadInt(int32_t& out) {
+  std::string_view v;
+  ReadSpan(v);
+  out = static_cast<int32_t>(ParseInt(v));
+  return true;
+}
+
+bool FieldReader::ReadInt64(int64_t& out) {
+  std::string_view v;
+  ReadSpan(v);
+  out = ParseInt(v);
+  return true;
+}
+
+bool FieldReader::ReadPrice(double& out) {
+  std::string_view v;
+  ReadSpan(v);
+  out = RoundPrice(ParseDouble(v));
+  return true;
+}
+
+bool FieldReader::ReadPriceFloat(float& out) {
+  double d;
+  ReadPrice(d);
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool FieldReader::ReadChar(char& out) {
+  if (cursor_ > end_) {
+    out = 0;
+    Fail(premature_stream_end, "Premature end of stream");
+    return false;
+  }
+  out = *cursor_++;
+  return true;
+}
+
+bool FieldReader::ReadUntil(char stop, std::string_view& out) {
+  if (cursor_ >= end_) return false;
+  const char* start = cursor_;
+  while (cursor_ < end_ && *cursor_ != stop) ++cursor_;
+  out = std::string_view(start, static_cast<size_t>(cursor_ - start));
+  if (cursor_ < end_) ++cursor_;
+  return true;
+}
+
+bool FieldReader::ReadStringUntil(char stop, std::string& out) {
+  std::string_view v;
+  if (!ReadUntil(stop, v)) {
+    out.clear();
+    return false;
+  }
+  out.assign(v);
+  return true;
+}
+
+bool FieldReader::ReadTime(int64_t& out) {
+  std::string_view f;
+  ReadSpan(f);
+  size_t c1 = f.find(':');
+  if (f.empty() || c1 == std::string_view::npos || c1 + 1 >= f.size()) {
+    Fail(invalid_time_format, "Invalid time");
+    return false;
+  }
+  size_t c2 = f.find(':', c1 + 1);
+  if (c2 == std::string_view::npos) {
+    Fail(invalid_time_format, "Invalid time");
+    return false;
+  }
+  int64_t hours = ParseInt(f.substr(0, c1));
+  int64_t minutes = ParseInt(f.substr(c1 + 1, c2 - c1 - 1));
+  int64_t seconds = 0;
+  if (c2 + 1 < f.size()) {
+    size_t sp = f.find(' ', c2 + 1);
+    if (sp != std::string_view::npos) {
+      seconds = ParseInt(f.substr(c2 + 1, sp - c2 - 1));
+      // "12:xx P" is half past noon, not past midnight.
+      if (sp + 1 < f.size() && f[sp + 1] == 'P' && hours < 12) hours += 12;
+    } else {
+      seconds = ParseInt(f.substr(c2 + 1));
+    }
+  }
+  out = nbnet::CurrentUtcDay() + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
+  return true;
+}
+
+bool FieldReader::ReadDateTimeValue(int64_t& out) {
+  std::string_view f;
+  ReadSpan(f);
+  size_t i = 0;
+  while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
+  int64_t secs = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
+    secs = static_cast<int64_t>(static_cast<uint64_t>(secs) * 10 + static_cast<uint64_t>(f[i] - '0'));
+  int64_t frac = 0;
+  if (i < f.size() && f[i] == '.') {
+    ++i;
+    int digits = 0;
+    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
+      if (digits < 6) {
+        frac = frac * 10 + (f[i] - '0');
+        ++digits;
+      }
+    for (; digits < 6; ++digits) frac *= 10;
+  }
+  int64_t v = static_cast<int64_t>(static_cast<uint64_t>(secs) * kTicksPerSecond + static_cast<uint64_t>(frac * 10));
+  out = neg ? -v : v;
+  return true;
+}
+
+bool FieldReader::ReadDateTime(int64_t& out) {
+  out = 0;
+  std::string_view f;
+  ReadSpan(f);
+  if (f.size() <= 1) return true;
+  std::string_view parts[7];
+  size_t n = SplitFields7(f, "/- :.", parts);
+  if (n < 6) return true;
+  int64_t year = ParseInt(parts[0]), month = ParseInt(parts[1]), day = ParseInt(parts[2]);
+  int64_t hour = ParseInt(parts[3]), minute = ParseInt(parts[4]), second = ParseInt(parts[5]);
+  int64_t ms = 0;
+  if (n == 7) {
+    size_t k = parts[6].size();
+    int64_t v = ParseInt(parts[6]);
+    if (k <= 3) {
+      for (size_t i = k; i < 3; ++i) v *= 10;
+      ms = v;
+    } else {
+      for (size_t i = 3; i < k && v != 0; ++i) v /= 10;
+      ms = v;
+    }
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return true;
+  int64_t days = nbnet::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  int64_t local = days * nbnet::kTicksPerDay + ((hour * 60 + minute) * 60000 + second * 1000 + ms) * 10000;
+  out = nbnet::EasternToUtc(local);
+  return true;
+}
+
+bool FieldReader::ReadDate(uint32_t& out) {
+  out = 0;
+  std::string_view f;
+  ReadSpan(f);
+  if (f.size() <= 1) return true;
+  std::string_view parts[3];
+  if (SplitFields3(f, "/-", parts) < 3) return true;
+  auto year = static_cast<uint32_t>(ParseInt(parts[0]));
+  auto month = static_cast<uint32_t>(ParseInt(parts[1]));
+  auto day = static_cast<uint32_t>(ParseInt(parts[2]));
+  out = (year & 0xFFFF) | ((month << 16) & 0xFFFFFF) | (day << 24);
+  return true;
+}
+
+void FieldReader::ReadMarketCode(std::string_view text, std::string& out, const MarketCodeTable& table) {
+  uint32_t cp = 0;
+  size_t n = DecodeUtf8(text, cp);
+  if (n == 0) {
+    out = "XXXX";
+    return;
+  }
+  if (text.size() > n) {
+    out.assign(text);
+    return;
+  }
+  auto it = table.find(cp);
+  if (it != table.end()) {
+    out = it->second;
+  } else {
+    out.assign(text);
+    out += "XXX";
+  }
+}
+
+bool FieldReader::ReadMarketCodeField(std::string& out, const MarketCodeTable& table) {
+  std::string_view f;
+  ReadSpan(f);
+  ReadMarketCode(f, out, table);
+  return true;
+}
+
+void FieldReader::ReadDeltaParts(double& value, double& unit) {
+  unit = 100;
+  if (cursor_ <= end_) {
+    switch (*cursor_) {
+      case 'A': unit = 10'000; ++cursor_; break;
+      case 'B': unit = -10'000; ++cursor_; break;
+      case 'C': unit = 1; ++cursor_; break;
+      default: break;
+    }
+  }
+  ReadPrice(value);
+}
+
+bool FieldReader::ReadPriceDelta(double& out, double emptyValue) {
+  if (IsEmptyField()) {
+    out = emptyValue;
+    return true;
+  }
+  double value, unit;
+  ReadDeltaParts(value, unit);
+  out = value / unit;
+  return true;
+}
+
+bool FieldReader::ReadPriceUpdate(bool update, bool delta, double& out, double& previous, double emptyDelta) {
+  if (!update) {
+    ReadPrice(out);
+    return true;
+  }
+  if (delta) {
+    ReadPriceDelta(out, emptyDelta);
+    out += previous;
+  } else if (IsEmptyField()) {
+    out = previous;
+  } else {
+    ReadPrice(out);
+  }
+  out = RoundPrice(out);
+  previous = out;
+  return true;
+}
+
+bool FieldReader::ReadPriceOrDelta(bool update, bool delta, double& out, double& previous) {
+  if (update && delta) {
+    ReadPriceDelta(out, 0);
+    out += previous;
+  } else {
+    ReadPrice(out);
+  }
+  out = RoundPrice(out);
+  if (update) previous = out;
+  return true;
+}
+
+bool FieldReader::ReadPriceOffsetFrom(bool update, bool fromPrevious, double& out, double base, double& previous) {
+  if (!update) {
+    ReadPrice(out);
+    return true;
+  }
+  ReadPriceDelta(out, 0);
+  out = RoundPrice(out + (fromPrevious ? previous : base));
+  previous = out;
+  return true;
+}
+
+bool FieldReader::ReadPriceAbove(double& out, double base) {
+  double d;
+  ReadPriceDelta(d, 0);
+  out = RoundPrice(base + d);
+  return true;
+}
+
+bool FieldReader::ReadPriceBelow(double& out, double base) {
+  double d;
+  ReadPriceDelta(d, 0);
+  out = RoundPrice(base - d);
+  return true;
+}
+
+bool FieldReader::ReadPriceDeltaEx(double& out, double base, double zeroValue) {
+  if (IsEmptyField()) {
+    out = RoundPrice(base);
+    return true;
+  }
+  double value, unit;
+  ReadDeltaParts(value, unit);
+  out = RoundPrice(value == 0 ? zeroValue : base + value / unit);
+  return true;
+}
+
+bool FieldReader::ReadScaledPrice(bool update, double& out, double offset, double scale) {
+  if (!update) {
+    ReadPrice(out);
+    return true;
+  }
+  double price = 0;
+  if (!IsEmptyField()) ReadPrice(price);
+  out = scale * price + offset;
+  return true;
+}
+
+bool FieldReader::ReadSizeUpdate(bool update, int64_t& out, int64_t previous) {
+  if (!update) {
+    ReadInt64(out);
+    return true;
+  }
+  if (IsEmptyField()) {
+    out = previous;
+    return true;
+  }
+  int64_t mult = 100;
+  if (cursor_ <= end_ && *cursor_ == 'A') {
+    ++cursor_;
+    mult = 1;
+  }
+  int64_t v;
+  ReadInt64(v);
+  out = static_cast<int64_t>(static_cast<uint64_t>(v) * static_cast<uint64_t>(mult));
+  return true;
+}
+
+bool FieldReader::ReadIntUpdate(bool update, int32_t& out, int32_t previous) {
+  int64_t v;
+  ReadSizeUpdate(update, v, previous);
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool FieldReader::ReadFlags3Update(bool update, int32_t& out, const int32_t& previous) {
+  if (update && IsEmptyField()) {
+    out = previous;
+    return true;
+  }
+  int32_t v;
+  ReadInt(v);
+  out = v & 7;
+  return true;
+}
+
+bool FieldReader::ReadTimeUpdate(bool update, int64_t& out, int64_t& previous) {
+  if (!update) return ReadTime(out);
+  if (IsEmptyField()) {
+    out = previous;
+  } else {
+    bool absolute = cursor_ <= end_ && *cursor_ == 'A';
+    if (absolute) ++cursor_;
+    int64_t seconds;
+    ReadInt64(seconds);
+    out = seconds * kTicksPerSecond + (absolute ? 0 : previous);
+  }
+  if (out != 0) previous = out;
+  return true;
+}
+
+bool FieldReader::ReadTickIntUpdate(bool update, int32_t& out, int32_t& previous) {
+  if (!update) return ReadInt(out);
+  if (IsEmptyField()) {
+    out = previous;
+  } else {
+    bool absolute = cursor_ <= end_ && *cursor_ == 'A';
+    if (absolute) ++cursor_;
+    int32_t v;
+    ReadInt(v);
+    out = absolute ? v : static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(previous));
+  }
+  if (out != 0) previous = out;
+  return true;
+}
+
+bool FieldReader::ReadIntOr(bool update, int32_t& out, int32_t def) {
+  if (update && IsEmptyField()) {
+    out = def;
+    return true;
+  }
+  return ReadInt(out);
+}
+
+bool FieldReader::ReadCharOr(bool update, char& out, char def) {
+  if (update && IsEmptyField()) {
+    out = def;
+    return true;
+  }
+  return ReadChar(out);
+}
+
+bool FieldReader::ReadStringOr(bool update, std::string& out, const std::string& def) {
+  if (update && IsEmptyField()) {
+    out = def;
+    return true;
+  }
+  return ReadString(out);
+}
+
+bool FieldReader::ReadSideUpdate(bool update, bool keep, char& out, char& previous) {
+  if (!update) return ReadChar(out);
+  if (IsEmptyField()) {
+    if (!keep) previous = 'B';
+    out = previous;
+    return true;
+  }
+  bool ok = ReadChar(out);
+  previous = out;
+  return ok;
+}
+
+bool FieldReader::ReadMarketCodeUpdate(bool update, bool keep, std::string& out, std::string& previous,
+                                       const MarketCodeTable& table) {
+  if (!update) return ReadString(out);
+  if (IsEmptyField()) {
+    if (!keep) ReadMarketCode("Q", previous, table);
+    out = previous;
+    return true;
+  }
+  std::string_view f;
+  ReadSpan(f);
+  if (IsSingleCharacter(f))
+    ReadMarketCode(f, out, table);
+  else
+    out.assign(f);
+  previous = out;
+  return true;
+}
+
+void FieldReader::ExpandMarketCode(bool update, std::string& text, std::string& previous,
+                                   const MarketCodeTable& table, bool keep) {
+  if (!update) return;
+  if (text.empty()) {
+    if (!keep) previous = "ARCA";
+    text = previous;
+  } else if (IsSingleCharacter(text)) {
+    std::string code;
+    ReadMarketCode(text, code, table);
+    text = code;
+    previous = text;
+  } else {
+    previous = text;
+  }
+}

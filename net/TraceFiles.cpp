@@ -1,0 +1,101 @@
+#include "net/TraceFiles.h"
+
+#include "net/EasternTime.h"
+
+namespace nbnet {
+
+std::atomic<bool> TraceSwitches::received{false};
+std::atomic<bool> TraceSwitches::sent{false};
+
+namespace {
+
+void AppendSanitised(std::string& out, std::string_view s) {
+  for (char c : s) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.';
+    out += ok ? c : '_';
+  }
+}
+
+void Append2(std::string& out, unsigned v) {
+  out += static_cast<char>('0' + (v / 10) % 10);
+  out += static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+std::string TraceFileName(bool sent, std::string_view user, std::string_view service, uint64_t serial) {
+  std::string name = sent ? "tracesent_" : "tracercvd_";
+  AppendSanitised(name, user);
+  AppendSanitised(name, service);
+  name += '_';
+  name += std::to_string(serial);
+  name += ".txt";
+  return name;
+}
+
+std::string TraceTimeStamp(int64_t utc) {
+  int64_t local = UtcToEastern(utc);
+  int64_t days = local / kTicksPerDay;
+  int64_t rem = local % kTicksPerDay;
+  if (rem < 0) {
+    rem += kTicksPerDay;
+    --days;
+  }
+  int64_t y;
+  unsigned mo, d;
+  CivilFromDays(days, y, mo, d);
+  int64_t ms = rem / 10'000;
+  std::string out;
+  Append2(out, static_cast<unsigned>(((y % 100) + 100) % 100));
+  Append2(out, mo);
+  Append2(out, d);
+  out += '_';
+  Append2(out, static_cast<unsigned>(ms / 3'600'000));
+  out += ':';
+  Append2(out, static_cast<unsigned>(ms / 60'000 % 60));
+  out += ':';
+  Append2(out, static_cast<unsigned>(ms / 1000 % 60));
+  out += '.';
+  out += static_cast<char>('0' + ms % 1000 / 100);
+  Append2(out, static_cast<unsigned>(ms % 100));
+  return out;
+}
+
+std::string TraceFiles::PathFor(bool sent) const {
+  std::string path = folder_;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + TraceFileName(sent, user_, service_, serial_);
+}
+
+std::ofstream& TraceFiles::Open(bool sent) {
+  int i = sent ? 1 : 0;
+  if (!opened_[i]) {
+    opened_[i] = true;
+    bool on = sent ? TraceSwitches::sent.load() : TraceSwitches::received.load();
+    files_[i].open(on ? PathFor(sent) : std::string("/dev/null"), std::ios::out | std::ios::trunc | std::ios::binary);
+  }
+  return files_[i];
+}
+
+void TraceFiles::TraceMessage(std::string_view bytes, bool sent, int64_t lastActivity, std::string_view host,
+                              uint16_t port) {
+  if (!(sent ? TraceSwitches::sent.load() : TraceSwitches::received.load())) return;
+  line_.clear();
+  line_ += TraceTimeStamp(lastActivity);
+  line_ += ' ';
+  line_ += host;
+  line_ += ' ';
+  line_ += std::to_string(port);
+  line_ += ": ";
+  line_ += bytes;
+  line_ += '\n';
+  Open(sent).write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void TraceFiles::Flush() {
+  for (auto& f : files_)
+    if (f.is_open()) f.flush();
+}
+
+}  // namespace nbnet

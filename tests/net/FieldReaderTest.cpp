@@ -1,0 +1,394 @@
+#include "net/FieldReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "net/EasternTime.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+constexpr int64_t kHour = 36'000'000'000;
+constexpr int64_t kMinute = 600'000'000;
+constexpr int64_t kSecond = 10'000'000;
+
+// A message body as the transports hand it over: the '@' stays behind the range.
+struct Msg {
+  explicit Msg(std::string body) : text(std::move(body) + "@") {}
+  FieldReader Reader(bool throwing = false) const { return FieldReader(text.data(), text.size() - 1, throwing); }
+  std::string text;
+};
+
+// Fixes "now" so that the current Eastern day is known.
+class FixedClock {
+ public:
+  explicit FixedClock(int64_t utc) : clock_(utc) { plat::SetUtcClock(&clock_); }
+  ~FixedClock() { plat::SetUtcClock(nullptr); }
+
+ private:
+  plat::ManualUtcClock clock_;
+};
+
+int64_t Utc(int y, unsigned mo, unsigned d, int h, int mi, int s) {
+  return nbnet::DaysFromCivil(y, mo, d) * nbnet::kTicksPerDay + h * kHour + mi * kMinute + s * kSecond;
+}
+
+TEST(FieldReaderTest, WalksFieldsAndReportsTheEnd) {
+  const char bytes[] = {'1', '2', '|', '3', '4', '@'};
+  FieldReader r(bytes, 5, false);
+  int32_t v = 0;
+  EXPECT_TRUE(r.ReadInt(v));
+  EXPECT_EQ(v, 12);
+  EXPECT_TRUE(r.ExpectSeparator());
+  r.ReadInt(v);
+  EXPECT_EQ(v, 34);
+  EXPECT_TRUE(r.ExpectSeparator());
+  EXPECT_EQ(r.Errors(), 0u);
+  EXPECT_EQ(r.End(), nullptr);
+  EXPECT_TRUE(r.AtFieldEnd());
+  EXPECT_EQ(r.Errors(), uint64_t{FieldReader::premature_stream_end});
+  char c = 'x';
+  EXPECT_FALSE(r.ReadChar(c));
+}
+
+TEST(FieldReaderTest, ThrowingModeThrowsTheTableMessages) {
+  Msg m("ab");
+  auto r = m.Reader(true);
+  r.SkipField();
+  r.ExpectSeparator();  // steps over '@'
+  try {
+    r.AtFieldEnd();
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Premature end of stream");
+  }
+  Msg t("9-30");
+  auto rt = t.Reader(true);
+  int64_t out = 0;
+  EXPECT_THROW(rt.ReadTime(out), std::runtime_error);
+  // A cut-out range whose end byte is not a separator: missing separator.
+  std::string s = "abcX";
+  FieldReader rs(s.data(), 2, true);
+  std::string_view f;
+  rs.ReadUntil('|', f);
+  EXPECT_THROW(rs.ExpectSeparator(), std::runtime_error);
+}
+
+TEST(FieldReaderTest, NumbersAndPrices) {
+  struct Case {
+    const char* text;
+    double price;
+  } cases[] = {{"1.2345675", 1.234568}, {"-1.2345675", -1.234568}, {"", 0}, {"abc", 0}, {"  3.5", 3.5},
+               {"1e2", 100}};
+  for (auto& c : cases) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    double d = -1;
+    r.ReadPrice(d);
+    EXPECT_DOUBLE_EQ(d, c.price) << c.text;
+  }
+  Msg ints(" -42x|+7|99999999999|");
+  auto r = ints.Reader();
+  int32_t a, b;
+  int64_t c;
+  r.ReadInt(a), r.ExpectSeparator(), r.ReadInt(b), r.ExpectSeparator(), r.ReadInt64(c);
+  EXPECT_EQ(a, -42);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(c, 99999999999);
+}
+
+// Rounding multiplied an infinite or NaN price into an int64 (undefined); they pass through now.
+TEST(FieldReaderTest, SpecialPricesStayWhatTheySay) {
+  for (const char* t : {"inf", "INF", "-inf", "nan", "1e300"}) {
+    Msg m(t);
+    auto r = m.Reader();
+    double d = 0;
+    r.ReadPrice(d);
+    std::string s = t;
+    if (s.find("nan") != std::string::npos)
+      EXPECT_TRUE(std::isnan(d)) << t;
+    else if (s == "1e300")
+      EXPECT_DOUBLE_EQ(d, 1e300);
+    else
+      EXPECT_TRUE(std::isinf(d) && ((d < 0) == (s[0] == '-'))) << t;
+  }
+}
+
+TEST(FieldReaderTest, StringsRestAndUntil) {
+  Msg m("Q|AAPL|rest|of|it");
+  auto r = m.Reader();
+  std::string tag, sym, rest;
+  r.ReadString(tag), r.ExpectSeparator(), r.SkipToMessageEnd(sym), r.ExpectSeparator();
+  EXPECT_EQ(tag, "Q");
+  EXPECT_EQ(sym, "AAPL");
+  EXPECT_FALSE(r.AtMessageEnd());
+  EXPECT_TRUE(r.ReadRest(rest));
+  EXPECT_EQ(rest, "rest|of|it");
+  EXPECT_EQ(*r.Cursor(), '@');
+  EXPECT_TRUE(r.AtMessageEnd());
+
+  std::string cfg = "a;bb;;c";
+  FieldReader u(cfg.data(), cfg.size());
+  std::string part;
+  std::string got;
+  while (u.ReadStringUntil(';', part)) got += "[" + part + "]";
+  EXPECT_EQ(got, "[a][bb][][c]");
+  EXPECT_EQ(part, "");
+
+  Msg noAt("abc");
+  std::string s = "abc";  // ends in the string's 0, no '@'
+  FieldReader rr(s.data(), s.size());
+  EXPECT_FALSE(rr.ReadRest(rest));
+  EXPECT_EQ(rr.Errors() & FieldReader::premature_stream_end, uint64_t{FieldReader::premature_stream_end});
+}
+
+TEST(FieldReaderTest, ReadTime) {
+  FixedClock clock(Utc(2024, 3, 15, 18, 0, 0));  // 14:00 Eastern daylight time
+  int64_t midnight = Utc(2024, 3, 15, 4, 0, 0);
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t offset;
+  } cases[] = {
+      {"9:30:05", true, 9 * kHour + 30 * kMinute + 5 * kSecond},
+      {"1:15:00 P", true, 13 * kHour + 15 * kMinute},
+      {"12:30:00 P", true, 12 * kHour + 30 * kMinute},  // noon stays noon (read as 24:30 before)
+      {"10:20:", true, 10 * kHour + 20 * kMinute},
+      {"9-30", false, 0},
+      {"", false, 0},
+      {"9:", false, 0},
+      {"9:30", false, 0},
+  };
+  for (auto& c : cases) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    int64_t out = -1;
+    EXPECT_EQ(r.ReadTime(out), c.ok) << c.text;
+    if (c.ok)
+      EXPECT_EQ(out, midnight + c.offset) << c.text;
+    else
+      EXPECT_EQ(r.Errors(), uint64_t{FieldReader::invalid_time_format}) << c.text;
+  }
+}
+
+TEST(FieldReaderTest, DatesAndDateTimes) {
+  struct DateCase {
+    const char* text;
+    uint32_t value;
+  } dates[] = {{"2024/3/15", 2024u | 3u << 16 | 15u << 24}, {"2024-12-1", 2024u | 12u << 16 | 1u << 24},
+               {"2024/3", 0}, {"7", 0}};
+  for (auto& c : dates) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    uint32_t out = 1;
+    r.ReadDate(out);
+    EXPECT_EQ(out, c.value) << c.text;
+  }
+  struct DtCase {
+    const char* text;
+    int64_t value;
+  } dts[] = {
+      {"2024-03-15 09:30:00.5", Utc(2024, 3, 15, 13, 30, 0) + 5000000},
+      {"2024-01-15 09:30:00", Utc(2024, 1, 15, 14, 30, 0)},
+      {"2024/01/15 09:30:00.1234", Utc(2024, 1, 15, 14, 30, 0) + 123 * 10000},
+      {"2024-03-15", 0},
+      {"x", 0},
+  };
+  for (auto& c : dts) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    int64_t out = 1;
+    r.ReadDateTime(out);
+    EXPECT_EQ(out, c.value) << c.text;
+    EXPECT_EQ(r.Errors(), 0u);
+  }
+  Msg v("-12.5|1.0000019");
+  auto r = v.Reader();
+  int64_t a, b;
+  r.ReadDateTimeValue(a), r.ExpectSeparator(), r.ReadDateTimeValue(b);
+  EXPECT_EQ(a, -125'000'000);
+  EXPECT_EQ(b, 10'000'010);
+}
+
+TEST(FieldReaderTest, ErrorTextListsBitsInTableOrder) {
+  FieldReader r("", 0);
+  EXPECT_EQ(r.ErrorText(), "");
+  r.SetError(FieldReader::missing_separator | FieldReader::premature_stream_end);
+  EXPECT_EQ(r.ErrorText(), "premature_stream_end;missing_separator;");
+}
+
+TEST(FieldReaderTest, MarketCodes) {
+  MarketCodeTable table{{'Q', "NSDQ"}, {0x00E9, "EEEE"}};
+  struct Case {
+    std::string text;
+    std::string out;
+  } cases[] = {{"Q", "NSDQ"}, {"Z", "ZXXX"}, {"\xC3\xA9", "EEEE"}, {"ARCA", "ARCA"}, {"", "XXXX"}, {"\xFF", "XXXX"}};
+  for (auto& c : cases) {
+    std::string out;
+    FieldReader::ReadMarketCode(c.text, out, table);
+    EXPECT_EQ(out, c.out) << c.text;
+  }
+  Msg m("|Z|");
+  auto r = m.Reader();
+  std::string out, prev = "OLD";
+  r.ReadMarketCodeUpdate(true, false, out, prev, table);
+  EXPECT_EQ(out, "NSDQ");
+  EXPECT_EQ(prev, "NSDQ");
+  r.ExpectSeparator();
+  r.ReadMarketCodeUpdate(true, true, out, prev, table);
+  EXPECT_EQ(out, "ZXXX");
+  r.ExpectSeparator();
+  r.ReadMarketCodeUpdate(true, true, out, prev, table);
+  EXPECT_EQ(out, "ZXXX");
+
+  std::string text, p = "P";
+  FieldReader::ExpandMarketCode(true, text, p, table, false);
+  EXPECT_EQ(text, "ARCA");
+  text = "Q";
+  FieldReader::ExpandMarketCode(true, text, p, table, true);
+  EXPECT_EQ(text, "NSDQ");
+  EXPECT_EQ(p, "NSDQ");
+}
+
+TEST(FieldReaderTest, UpdateModePrices) {
+  struct Case {
+    const char* text;
+    double out;
+  } deltas[] = {{"A125", 0.0125}, {"B125", -0.0125}, {"C3", 3}, {"250", 2.5}, {"", 7}};
+  for (auto& c : deltas) {
+    Msg m(c.text);
+    auto r = m.Reader();
+    double out = 0;
+    r.ReadPriceDelta(out, 7);
+    EXPECT_DOUBLE_EQ(out, c.out) << c.text;
+    EXPECT_EQ(r.Errors(), 0u);
+  }
+  Msg m("150||5.5|A100");
+  auto r = m.Reader();
+  double out, prev = 10;
+  r.ReadPriceUpdate(true, true, out, prev, 0);  // delta 1.5
+  EXPECT_DOUBLE_EQ(out, 11.5);
+  EXPECT_DOUBLE_EQ(prev, 11.5);
+  r.ExpectSeparator();
+  r.ReadPriceUpdate(true, false, out, prev, 0);  // empty: previous
+  EXPECT_DOUBLE_EQ(out, 11.5);
+  r.ExpectSeparator();
+  r.ReadPriceUpdate(true, false, out, prev, 0);
+  EXPECT_DOUBLE_EQ(prev, 5.5);
+  r.ExpectSeparator();
+  r.ReadPriceOffsetFrom(true, false, out, 2.0, prev);
+  EXPECT_DOUBLE_EQ(out, 2.01);
+
+  Msg ex("|C0|100");
+  auto re = ex.Reader();
+  re.ReadPriceDeltaEx(out, 5, -1);
+  EXPECT_DOUBLE_EQ(out, 5);
+  re.ExpectSeparator();
+  re.ReadPriceDeltaEx(out, 5, -1);
+  EXPECT_DOUBLE_EQ(out, -1);
+  re.ExpectSeparator();
+  re.ReadPriceDeltaEx(out, 5, -1);
+  EXPECT_DOUBLE_EQ(out, 6);
+
+  Msg sc("|2");
+  auto rs = sc.Reader();
+  rs.ReadScaledPrice(true, out, 1, 3);
+  EXPECT_DOUBLE_EQ(out, 1);
+  rs.ExpectSeparator();
+  rs.ReadScaledPrice(true, out, 1, 3);
+  EXPECT_DOUBLE_EQ(out, 7);
+}
+
+TEST(FieldReaderTest, UpdateModeSizesTimesAndTicks) {
+  Msg m("3|A3||A60|60||5|A-2|9");
+  auto r = m.Reader();
+  int64_t size;
+  r.ReadSizeUpdate(true, size, 77);
+  EXPECT_EQ(size, 300);
+  r.ExpectSeparator();
+  r.ReadSizeUpdate(true, size, 77);
+  EXPECT_EQ(size, 3);
+  r.ExpectSeparator();
+  r.ReadSizeUpdate(true, size, 77);
+  EXPECT_EQ(size, 77);
+  r.ExpectSeparator();
+  int64_t t, prev = 0;
+  r.ReadTimeUpdate(true, t, prev);
+  EXPECT_EQ(t, 600'000'000);
+  r.ExpectSeparator();
+  r.ReadTimeUpdate(true, t, prev);
+  EXPECT_EQ(t, 1'200'000'000);
+  EXPECT_EQ(prev, 1'200'000'000);
+  r.ExpectSeparator();
+  int32_t tick, tprev = 4;
+  r.ReadTickIntUpdate(true, tick, tprev);
+  EXPECT_EQ(tick, 4);
+  r.ExpectSeparator();
+  r.ReadTickIntUpdate(true, tick, tprev);
+  EXPECT_EQ(tick, 9);
+  r.ExpectSeparator();
+  r.ReadTickIntUpdate(true, tick, tprev);
+  EXPECT_EQ(tick, -2);
+  r.ExpectSeparator();
+  int32_t flags;
+  r.ReadFlags3Update(true, flags, 1);
+  EXPECT_EQ(flags, 1);  // 9 & 7
+  EXPECT_EQ(r.Errors(), 0u);
+
+  Msg s("|S||");
+  auto rs = s.Reader();
+  char side, sprev = 'X';
+  rs.ReadSideUpdate(true, false, side, sprev);
+  EXPECT_EQ(side, 'B');
+  rs.ExpectSeparator();
+  rs.ReadSideUpdate(true, false, side, sprev);
+  EXPECT_EQ(side, 'S');
+  rs.ExpectSeparator();
+  rs.ReadSideUpdate(true, true, side, sprev);
+  EXPECT_EQ(side, 'S');
+  rs.ExpectSeparator();
+  std::string str;
+  rs.ReadStringOr(true, str, "dflt");
+  EXPECT_EQ(str, "dflt");
+
+  Msg su("|NEW");
+  auto ru = su.Reader();
+  std::string out, last = "OLD";
+  bool kept = false;
+  int updates = 0;
+  ru.ReadStringUpdate(true, out, last, [&](const std::string&) { ++updates; }, kept);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(out, "OLD");
+  ru.ExpectSeparator();
+  kept = false;
+  ru.ReadStringUpdate(true, out, last, [&](const std::string&) { ++updates; }, kept);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(out, "NEW");
+  EXPECT_EQ(updates, 1);
+}
+
+TEST(FieldReaderTest, SplitKeepsInnerEmptiesAndStopsWhenFull) {
+  std::string_view parts[3];
+  EXPECT_EQ(SplitFields3("a--b-", "-", parts), 3u);
+  EXPECT_EQ(parts[1], "");
+  EXPECT_EQ(parts[2], "b");
+  EXPECT_EQ(SplitFields3("1-2-3-4-5", "-", parts), 3u);
+  EXPECT_EQ(parts[2], "3");
+}
+
+TEST(EasternTimeTest, DaylightSavingEdges) {
+  // 2024: daylight from 10 March 07:00 UTC to 3 November 06:00 UTC.
+  EXPECT_EQ(nbnet::UtcToEastern(Utc(2024, 3, 10, 6, 59, 0)), Utc(2024, 3, 10, 1, 59, 0));
+  EXPECT_EQ(nbnet::UtcToEastern(Utc(2024, 3, 10, 7, 0, 0)), Utc(2024, 3, 10, 3, 0, 0));
+  EXPECT_EQ(nbnet::UtcToEastern(Utc(2024, 11, 3, 5, 59, 0)), Utc(2024, 11, 3, 1, 59, 0));
+  EXPECT_EQ(nbnet::UtcToEastern(Utc(2024, 11, 3, 6, 0, 0)), Utc(2024, 11, 3, 1, 0, 0));
+  EXPECT_EQ(nbnet::EasternToUtc(Utc(2024, 7, 1, 9, 30, 0)), Utc(2024, 7, 1, 13, 30, 0));
+  FixedClock clock(Utc(2024, 1, 2, 3, 0, 0));  // still 1 January in New York
+  EXPECT_EQ(nbnet::CurrentUtcDay(), Utc(2024, 1, 1, 5, 0, 0));
+}
+
+}  // namespace

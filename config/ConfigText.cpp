@@ -1,0 +1,259 @@
+#include "config/ConfigText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "config/Utf8.h"
+
+namespace cfgtext {
+
+namespace {
+
+bool InSet(const EscapeSet& set, char32_t cp) {
+  return std::find(set.begin(), set.end(), cp) != set.end();
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+void AppendEscapedField(std::string& out, std::string_view text, const EscapeSet& set) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t start = pos;
+    char32_t cp;
+    if (!DecodeUtf8(text, pos, cp)) continue;
+    if (cp == kRowMarker || InSet(set, cp))
+      AppendHexEscape(out, kRowMarkerUtf8, cp);
+    else
+      out.append(text.substr(start, pos - start));
+  }
+}
+
+std::string EscapeField(std::string_view text, const EscapeSet& set) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedField(out, text, set);
+  return out;
+}
+
+bool UnescapeField(std::string_view text, std::string& out) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (text.substr(pos, kRowMarkerUtf8.size()) == kRowMarkerUtf8) {
+      pos += kRowMarkerUtf8.size();
+      char32_t cp;
+      if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+      AppendUtf8(out, cp);
+    } else {
+      out += text[pos++];
+    }
+  }
+  return true;
+}
+
+size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set) {
+  size_t before = out.size();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t start = pos;
+    char32_t cp;
+    if (!DecodeUtf8(text, pos, cp)) continue;
+    if (cp == U'\\' || InSet(set, cp))
+      AppendHexEscape(out, "\\", cp);
+    else
+      out.append(text.substr(start, pos - start));
+  }
+  return out.size() - before;
+}
+
+std::string ReadEscaped(std::string_view text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == '\\') {
+      ++pos;
+      char32_t cp;
+      if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        break;
+      AppendUtf8(out, cp);
+    } else {
+      out += text[pos++];
+    }
+  }
+  return out;
+}
+
+int SplitUtf8Pair(std::string_view text, char32_t sep, std::string& first, std::string& second) {
+  first.clear();
+  second.clear();
+  if (text.empty()) return 0;
+  size_t pos = 0;
+  int piece = 0;
+  std::string* cur = &first;
+  while (pos < text.size()) {
+    size_t start = pos;
+    char32_t cp;
+    bool ok = DecodeUtf8(text, pos, cp);
+    if (ok && cp == sep) {
+      if (piece == 1) break;  // a second separator closes the second piece
+      piece = 1;
+      cur = &second;
+      continue;
+    }
+    cur->append(text.substr(start, pos - start));
+  }
+  // a trailing separator adds no empty piece
+  return piece == 1 && !second.empty() ? 2 : 1;
+}
+
+void WriteGroupedInteger(uint32_t value, uint32_t options, std::string& out) {
+  const char32_t group = options & 0xFFFF;
+  const uint32_t signMode = options >> 16;
+  if (signMode == 1 || (signMode == 0 && value != 0)) out += '+';
+  char digits[16];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value);
+  for (int i = n - 1; i >= 0; --i) {
+    out += digits[i];
+    if (group && i > 0 && i % 3 == 0) AppendUtf8(out, group);
+  }
+}
+
+std::string FormatInt(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
+
+std::string FormatIntPair(std::pair<int32_t, int32_t> pair) {
+  return std::to_string(pair.first) + "," + std::to_string(pair.second);
+}
+
+uint32_t PackStyleFlags(uint16_t high, bool b0, bool b1, bool b2) {
+  return static_cast<uint32_t>(b0) | static_cast<uint32_t>(b1) << 1 |
+         static_cast<uint32_t>(b2) << 2 | static_cast<uint32_t>(high) << 16;
+}
+
+void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
+  if (std::isnan(value)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "inf";
+    return;
+  }
+  // The exact decimal expansion (well past the kept digits), then half-up on the magnitude.
+  char buf[400];
+  int len = std::snprintf(buf, sizeof buf, "%.*f", maxDecimals + 25, std::fabs(value));
+  std::string digits(buf, static_cast<size_t>(len));
+  size_t dot = digits.find('.');
+  std::string intPart = digits.substr(0, dot);
+  std::string frac = digits.substr(dot + 1);
+  bool up = frac[static_cast<size_t>(maxDecimals)] >= '5';
+  frac.resize(static_cast<size_t>(maxDecimals));
+  std::string all = intPart + frac;
+  if (up) {
+    int i = static_cast<int>(all.size()) - 1;
+    for (; i >= 0; --i) {
+      if (all[static_cast<size_t>(i)] == '9') {
+        all[static_cast<size_t>(i)] = '0';
+      } else {
+        ++all[static_cast<size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) all.insert(all.begin(), '1');
+  }
+  intPart = all.substr(0, all.size() - static_cast<size_t>(maxDecimals));
+  frac = all.substr(all.size() - static_cast<size_t>(maxDecimals));
+  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
+  bool zero = std::all_of(all.begin(), all.end(), [](char c) { return c == '0'; });
+  if (value < 0 && !zero) out += '-';
+  out += intPart;
+  if (!frac.empty()) {
+    out += '.';
+    out += frac;
+  }
+}
+
+std::string FormatFixed(double value, int minDecimals, int maxDecimals) {
+  std::string s;
+  AppendFixed(s, value, minDecimals, maxDecimals);
+  return s;
+}
+
+double ParseDoubleText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  bool neg = false;
+  if (i < text.size() && text[i] == '-') {
+    neg = true;
+    ++i;
+  }
+  if (i >= text.size()) return 0;
+  char c = text[i];
+  bool number = (c >= '0' && c <= '9') || c == '.';
+  bool word = c == 'i' || c == 'I' || c == 'n' || c == 'N';
+  if (!number && !word) return 0;
+  double v = 0;
+  auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves v alone on overflow: give the infinity or zero the text stands for
+    size_t e = text.find_first_of("eE", i);
+    bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+    v = tiny ? 0.0 : HUGE_VAL;
+  } else if (r.ec != std::errc()) {
+    return 0;
+  }
+  return neg ? -v : v;
+}
+
+int64_t ParseSignedText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+  uint64_t v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
+  return static_cast<int64_t>(neg ? 0 - v : v);
+}
+
+uint64_t ParseUnsignedText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  uint64_t v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
+  return v;
+}
+
+std::string ListToText(const std::vector<std::string>& list) {
+  std::string out;
+  static const EscapeSet kSlash{U'/'};
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += '/';
+    WriteEscaped(out, list[i], kSlash);
+  }
+  return out;
+}
+
+std::vector<std::string> ListFromText(std::string_view text) {
+  std::vector<std::string> list;
+  if (text.empty() || text == "--EMPTY") return list;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) {
+      if (start < text.size()) list.push_back(ReadEscaped(text.substr(start)));
+      break;
+    }
+    list.push_back(ReadEscaped(text.substr(start, slash - start)));
+    start = slash + 1;
+  }
+  return list;
+}
+
+}  // namespace cfgtext

@@ -1,0 +1,99 @@
+#include "config/ConfigValue.h"
+
+#include <istream>
+#include <ostream>
+
+#include "config/ConfigText.h"
+#include "config/QVConfig.h"
+
+namespace {
+const cfgtext::EscapeSet kRowEscapes{U'|', U'@'};
+}
+
+void QVConfigParent::BuildKeyPath(KeyPath& path) const {
+  const QVConfigParent* parent = GetParent();
+  if (!parent) return;  // the root adds nothing
+  parent->BuildKeyPath(path);
+  path.push_back(GetKey());
+}
+
+ConfigValue::ConfigValue(QVConfigParent* parent, uint16_t category, std::string_view key,
+                         bool inSnapshot, bool persistent, bool inLayoutExport)
+    : key_(key),
+      parent_(parent),
+      category_(category),
+      inSnapshot_(inSnapshot),
+      persistent_(persistent),
+      inLayoutExport_(inLayoutExport) {}
+
+void ConfigValue::NotifyChanged() {
+  if (!parent_) return;
+  if (watchCount_ != 0) {
+    if (QVConfig* root = parent_->GetConfig(); root && root->IsRegistered(this)) root->NoteChanged(this);
+  }
+  parent_->OnChildChanged();
+}
+
+KeyPath ConfigValue::FullKeyPath() const {
+  KeyPath path;
+  if (parent_) parent_->BuildKeyPath(path);
+  path.push_back(key_);
+  return path;
+}
+
+void ConfigValue::SendValueUpdate(std::string text) {
+  if (!persistent_ || !parent_) return;
+  QVConfig* root = parent_->GetConfig();
+  if (!root) return;
+  ConfigRow row = FullKeyPath();
+  row.push_back(std::move(text));
+  root->SendUpdateRequest(std::move(row), sendImmediately_);
+}
+
+std::string RowToLine(const ConfigRow& row) {
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) line += '|';
+    cfgtext::AppendEscapedField(line, row[i], kRowEscapes);
+  }
+  return line;
+}
+
+bool LineToRow(std::string_view line, ConfigRow& row) {
+  row.clear();
+  bool ok = true;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = line.find('|', start);
+    std::string_view raw = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    std::string field;
+    ok = cfgtext::UnescapeField(raw, field) && ok;
+    row.push_back(std::move(field));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  return ok;
+}
+
+void ConfigValue::WriteRows(std::ostream& out) const {
+  ConfigRows rows;
+  CollectRows(KeyPath{key_}, rows);
+  for (const auto& row : rows) out << RowToLine(row) << '\n';
+}
+
+void ConfigValue::ReadRowFromStream(std::istream& in) {
+  std::string line;
+  char c;
+  while (in.get(c) && c != '\r' && c != '\n') line += c;
+  ConfigRow fields;
+  LineToRow(line, fields);
+  ParseRow(RowFields(fields));
+  if (persistent_ && parent_) {
+    if (QVConfig* root = parent_->GetConfig()) {
+      ConfigRow row = FullKeyPath();
+      row.insert(row.end(), fields.begin(), fields.end());
+      root->SendUpdateRequest(std::move(row), sendImmediately_);
+    }
+  }
+  NotifyChanged();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The tree side of every setting: key, parent, category bits, watch count, persistence
+// switches and the tree operations through which the root, the snapshot writer, the
+// server update path and the settings export reach a setting without knowing its type.
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QVConfig;
+
+using KeyPath = std::vector<std::string>;
+using ConfigRow = std::vector<std::string>;
+using ConfigRows = std::vector<ConfigRow>;
+using RowFields = std::span<const std::string>;
+
+// Setting categories.
+enum ConfigCategory : uint16_t {
+  kCatServer = 0x01,       // supplied by the server or the administrator
+  kCatTradingState = 0x02, // position lists and their save switches
+  kCatUser = 0x04,         // ordinary user settings
+  kCatRoutes = 0x08,       // route and smart-order settings
+  kCatRights = 0x10,       // user rights
+  kCatInstall = 0x20,      // installation values
+  kCatTrading = 0x40,      // trading limits and trading-window defaults
+};
+
+// Everything that holds settings: the root and every aggregate.
+class QVConfigParent {
+ public:
+  virtual QVConfigParent* GetParent() const = 0;
+  virtual QVConfig* GetConfig() = 0;
+  virtual const std::string& GetKey() const = 0;
+  virtual void OnChildChanged() = 0;
+
+  // Appends the keys of this holder and its ancestors below the root, outermost first.
+  void BuildKeyPath(KeyPath& path) const;
+
+ protected:
+  ~QVConfigParent() = default;
+};
+
+class ConfigValue {
+ public:
+  ConfigValue(QVConfigParent* parent, uint16_t category, std::string_view key, bool inSnapshot,
+              bool persistent, bool inLayoutExport);
+  ConfigValue(const ConfigValue&) = default;
+  ConfigValue& operator=(const ConfigValue&) = default;
+
+  virtual bool IsAggregate() const { return false; }
+  virtual void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const = 0;
+  virtual void ParseRow(RowFields fields) = 0;
+  virtual void SaveCopy() = 0;
+  virtual void RestoreCopy() = 0;
+  virtual bool IsValid() const { return true; }
+  virtual void ResetToDefault(bool notify) = 0;
+  virtual void SetParent(QVConfigParent* parent) { parent_ = parent; }
+
+  const std::string& Key() const { return key_; }
+  QVConfigParent* Parent() const { return parent_; }
+  uint16_t Category() const { return category_; }
+  uint16_t WatchCount() const { return watchCount_; }
+  bool InSnapshot() const { return inSnapshot_; }
+  bool Persistent() const { return persistent_; }
+  bool InLayoutExport() const { return inLayoutExport_; }
+  bool SendImmediately() const { return sendImmediately_; }
+  void SetSendImmediately(bool send) { sendImmediately_ = send; }
+  void IncrementWatchCount() { ++watchCount_; }
+  void DecrementWatchCount() {
+    if (watchCount_) --watchCount_;
+  }
+
+  // After a change: records a watched, registered value in the root's changed set (the
+  // root's flush later announces it), then tells the parent.
+  void NotifyChanged();
+  // Offers the value's new text to the configuration service (sent only when persistent).
+  void SendValueUpdate(std::string text);
+  // Key path of this value: its parent's path, then its own key.
+  KeyPath FullKeyPath() const;
+  // One line per row for the key path made of the value's own key, fields escaped.
+  void WriteRows(std::ostream& out) const;
+  // Reads one escaped row line and applies it: ParseRow, then the update request of a
+  // persistent value, then NotifyChanged.
+  void ReadRowFromStream(std::istream& in);
+
+ protected:
+  ~ConfigValue() = default;
+
+ private:
+  std::string key_;
+  QVConfigParent* parent_;
+  uint16_t category_;
+  uint16_t watchCount_ = 0;
+  bool inSnapshot_;
+  bool persistent_;
+  bool inLayoutExport_;
+  bool sendImmediately_ = true;
+};
+
+// Row lines: fields joined by "|", each escaped for "|" and "@".
+std::string RowToLine(const ConfigRow& row);
+// Splits a line (without its line end) at "|" and unescapes each field. Returns false
+// when a field holds a malformed escape (that field ends at the escape).
+bool LineToRow(std::string_view line, ConfigRow& row);

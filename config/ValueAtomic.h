@@ -1,0 +1,95 @@
+#pragma once
+// A typed value with its default, its text form and a change hook.
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "config/Value.h"
+#include "config/ValueText.h"
+
+template <class T>
+class ValueAtomic : public Value {
+ public:
+  explicit ValueAtomic(T def) : value(def), defaultValue(std::move(def)) {}
+
+  void LoadText(std::string_view text) override {
+    T old = value;
+    value = ValueText<T>::Read(text);
+    OnChanged(old, true);
+  }
+
+  void SetText(std::string_view text) override { Set(ValueText<T>::Read(text), true); }
+
+  void AssignFrom(const Value& other) override {
+    if (auto* o = dynamic_cast<const ValueAtomic<T>*>(&other)) Set(o->value, true);
+  }
+
+  std::string ToText() const override { return ValueText<T>::Write(value); }
+  bool IsNonDefault() const override { return ValueText<T>::Differs(value, defaultValue); }
+
+  // Runs after every change of the value.
+  virtual void OnChanged(const T& old, bool notify) {}
+
+  // Stores a different value and reports it; returns whether it changed.
+  bool Set(T v, bool notify = true) {
+    if (!ValueText<T>::Differs(v, value)) return false;
+    T old = std::move(value);
+    value = std::move(v);
+    OnChanged(old, notify);
+    return true;
+  }
+  bool SetMove(T&& v) { return Set(std::move(v), true); }
+
+  // Texts: empties a non-empty text.
+  bool Clear()
+    requires std::is_same_v<T, std::string>
+  {
+    if (value.empty()) return false;
+    T old = std::move(value);
+    value.clear();
+    OnChanged(old, true);
+    return true;
+  }
+
+  // Integers and colours: moves the default; a value that differs from the new default
+  // follows it silently. Always false.
+  bool SetDefault(T def)
+    requires(std::is_same_v<T, int32_t> || std::is_same_v<T, rgb_color>)
+  {
+    if (!ValueText<T>::Differs(def, defaultValue)) return false;
+    defaultValue = def;
+    if (ValueText<T>::Differs(value, def)) {
+      T old = value;
+      value = def;
+      OnChanged(old, false);
+    }
+    return false;
+  }
+
+  const T& Get() const { return value; }
+
+  T value;
+  T defaultValue;
+};
+
+using ValueBool = ValueAtomic<bool>;
+using ValueChar = ValueAtomic<char>;
+using ValueLong = ValueAtomic<int32_t>;
+using ValueUInt = ValueAtomic<uint32_t>;
+using ValueUShort = ValueAtomic<uint16_t>;
+using ValueDouble = ValueAtomic<double>;
+using ValueString = ValueAtomic<std::string>;
+using ValueRgb = ValueAtomic<rgb_color>;
+using ValueRp = ValueAtomic<Rp>;
+using ValueCommandSize = ValueAtomic<CommandSize>;
+template <class T>
+using ValueAtomicList = ValueAtomic<std::vector<T>>;
+template <class T>
+using ValueAtomicVector = ValueAtomic<std::vector<T>>;
+template <class T>
+using ValueAtomicSet = ValueAtomic<std::set<T>>;

@@ -132,4 +132,15 @@ RECT StrokeBounds(const Edge& e, const RECT& clip, double w) {
   return out;
 }
 
+PointD IntersectLines(PointD a1, PointD a2, PointD b1, PointD b2) {
+  const double ax = a2.x - a1.x, ay = a2.y - a1.y;
+  const double bx = b2.x - b1.x, by = b2.y - b1.y;
+  const double wx = b1.x - a1.x, wy = b1.y - a1.y;
+  const double denom = ax * by - ay * bx;
+  const double f = (wx * by - wy * bx) / denom;
+  if (f != 0) return {a1.x + f * ax, a1.y + f * ay};
+  const double g = (wx * ay - wy * ax) / denom;
+  return {b1.x + g * bx, b1.y + g * by};
+}
+
 }  // namespace OffDrawGraphics

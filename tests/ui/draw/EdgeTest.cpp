@@ -111,3 +111,18 @@ TEST(EdgeTest, StrokeBoundsTable) {
 
 }  // namespace
 }  // namespace OffDrawGraphics
+
+namespace OffDrawGraphics {
+namespace {
+
+TEST(EdgeTest, IntersectLines) {
+  const PointD p = IntersectLines({0, 0}, {10, 10}, {0, 10}, {10, 0});
+  EXPECT_DOUBLE_EQ(p.x, 5);
+  EXPECT_DOUBLE_EQ(p.y, 5);
+  const PointD q = IntersectLines({0, 0}, {10, 0}, {0, -5}, {0, 5});  // meets at a1
+  EXPECT_DOUBLE_EQ(q.x, 0);
+  EXPECT_DOUBLE_EQ(q.y, 0);
+}
+
+}  // namespace
+}  // namespace OffDrawGraphics

@@ -1,0 +1,129 @@
+#include "ui/draw/TransformedPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/draw/PerspectiveView.h"
+
+namespace OffDrawGraphics {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+void ExpectSameEdges(const std::vector<Edge>& a, const std::vector<Edge>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_FLOAT_EQ(a[i].x0, b[i].x0);
+    EXPECT_FLOAT_EQ(a[i].y0, b[i].y0);
+    EXPECT_FLOAT_EQ(a[i].x1, b[i].x1);
+    EXPECT_FLOAT_EQ(a[i].y1, b[i].y1);
+    EXPECT_NEAR(a[i].startCut.along, b[i].startCut.along, 1e-6);
+    EXPECT_NEAR(a[i].startCut.normal, b[i].startCut.normal, 1e-6);
+    EXPECT_NEAR(a[i].endCut.along, b[i].endCut.along, 1e-6);
+    EXPECT_NEAR(a[i].endCut.normal, b[i].endCut.normal, 1e-6);
+  }
+}
+
+TEST(TransformedPathTest, IdentityBehavesLikeTheBuilder) {
+  PathBuilder direct;
+  direct.AddSubpath({{0, 0}, {10, 0}});
+  direct.CubicTo({{{10, 5}, {5, 10}, {0, 10}}});
+  direct.ClosePath();
+
+  PathBuilder viaTransform;
+  TransformedPath(viaTransform, Transform::Identity())
+      .AddSubpath({{0, 0}, {10, 0}})
+      .CubicTo({{{10, 5}, {5, 10}, {0, 10}}})
+      .ClosePath();
+  ExpectSameEdges(direct.subpaths[0].edges, viaTransform.subpaths[0].edges);
+}
+
+TEST(TransformedPathTest, ScaleAndTranslate) {
+  PathBuilder p;
+  TransformedPath t(p, {0, 0}, 0, {2, 2}, {10, 0});
+  t.AddSubpath({{0, 0}, {1, 1}});
+  ASSERT_EQ(p.subpaths[0].edges.size(), 1u);
+  EXPECT_EQ(p.subpaths[0].edges[0].x0, 10);
+  EXPECT_EQ(p.subpaths[0].edges[0].y0, 0);
+  EXPECT_EQ(p.subpaths[0].edges[0].x1, 12);
+  EXPECT_EQ(p.subpaths[0].edges[0].y1, 2);
+}
+
+TEST(TransformedPathTest, HorizontalUnderRotationRunsVertically) {
+  PathBuilder p;
+  TransformedPath t(p, {0, 0}, kPi / 2, {1, 1}, {20, 20});
+  t.AddSubpath({{0, 0}}).HorizontalTo(5);
+  const Edge& e = p.subpaths[0].edges.at(0);
+  EXPECT_NEAR(e.x0, e.x1, 1e-5);
+  EXPECT_NEAR(e.y1 - e.y0, 5, 1e-5);
+}
+
+TEST(TransformedPathTest, CurveEdgesKeepTheirCutsThroughTheTransform) {
+  // A quarter arc with square ends, scaled and moved: its edges go in as loose edges
+  // with the same cuts in their new frames (a similarity keeps frame coordinates).
+  const ArcSegment arc({0, 0}, 10, 10, 0, 0, kPi / 2, false, true, -1);
+  PathBuilder p;
+  TransformedPath(p, {0, 0}, 0, {3, 3}, {5, 7}).AddArcEdges(arc);
+  ASSERT_EQ(p.edges.size(), arc.edges.size());
+  EXPECT_TRUE(p.subpaths.empty());
+  EXPECT_EQ(p.minX, DBL_MAX);
+  for (size_t i = 0; i < arc.edges.size(); ++i) {
+    EXPECT_NEAR(p.edges[i].x0, arc.edges[i].x0 * 3 + 5, 1e-4);
+    EXPECT_NEAR(p.edges[i].startCut.along, arc.edges[i].startCut.along, 1e-5);
+    EXPECT_NEAR(p.edges[i].startCut.normal, arc.edges[i].startCut.normal, 1e-5);
+    EXPECT_NEAR(p.edges[i].endCut.normal, arc.edges[i].endCut.normal, 1e-5);
+  }
+}
+
+TEST(TransformedPathTest, MirrorFlipsTheInsideWithTheEdge) {
+  // A mirror turns the edge's direction around; the carried cut must still point to the
+  // same plane vector, which in the new frame has the opposite normal part.
+  Edge e = MakeEdge({0, 0}, {10, 0}, true);
+  e.endCut = {0.5f, 0.5f};
+  const Matrix3 mirror{1, 0, 0, 0, -1, 0, 0, 0, 1};
+  const Edge m = TransformEdge(mirror, e);
+  EXPECT_FLOAT_EQ(m.endCut.along, 0.5f);
+  EXPECT_FLOAT_EQ(m.endCut.normal, -0.5f);
+}
+
+struct Vec2 {
+  double x, y;
+};
+
+TEST(PerspectiveViewTest, ProjectsOntoTargetPlane) {
+  const PerspectiveView v({0, 0, -10}, {0, 0, 0});
+  EXPECT_DOUBLE_EQ(v.forward.z, 1);
+  EXPECT_DOUBLE_EQ(v.right.x, 1);
+  EXPECT_DOUBLE_EQ(v.up.y, 1);
+  struct Case {
+    Vec3 p;
+    Vec2 expect;
+  };
+  const Case cases[] = {
+      {{1, 1, 0}, {1, 1}},
+      {{1, 1, 10}, {0.5, 0.5}},
+      {{-2, 4, -5}, {-4, 8}},
+  };
+  for (const Case& c : cases) {
+    const PointD r = v.Project(c.p);
+    EXPECT_NEAR(r.x, c.expect.x, 1e-12);
+    EXPECT_NEAR(r.y, c.expect.y, 1e-12);
+  }
+}
+
+TEST(PerspectiveViewTest, EyeAboveTargetHasNoRightVector) {
+  const PerspectiveView v({0, 10, 0}, {0, 0, 0});
+  EXPECT_TRUE(std::isnan(v.right.x));
+}
+
+TEST(PerspectiveViewTest, SolveLinearPivotsOnExponent) {
+  double m[3][4] = {{0, 2, 0, 4}, {1e-9, 0, 1, 3}, {3, 0, 0, 6}};
+  PerspectiveView::SolveLinear3x4(m);
+  EXPECT_NEAR(m[0][3], 2, 1e-12);
+  EXPECT_NEAR(m[1][3], 2, 1e-12);
+  EXPECT_NEAR(m[2][3], 3 - 2e-9, 1e-12);
+}
+
+}  // namespace
+}  // namespace OffDrawGraphics

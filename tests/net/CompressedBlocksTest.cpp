@@ -1,0 +1,133 @@
+#include "net/CompressedBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/ReceiveFramer.h"
+#include "sim/peers/StreamBuilders.h"
+
+namespace {
+
+using nbnet::ByteBuffer;
+
+ByteBuffer Fill(const std::string& s, size_t cap) {
+  ByteBuffer b(cap);
+  std::memcpy(b.data.get(), s.data(), s.size());
+  b.used = s.size();
+  return b;
+}
+
+std::string Content(const ByteBuffer& b) { return std::string(b.data.get(), b.used); }
+
+TEST(CompressedBlocksTest, InflatesCompleteBlocksAtTheFront) {
+  std::string p1 = "Q|AAPL|1@Q|MSFT|2@", p2(3000, 'x');
+  struct Case {
+    std::string name, in, out;
+  } cases[] = {
+      {"two blocks and text", nbsim::CompressedBlock(p1) + nbsim::CompressedBlock(p2) + "XY@", p1 + p2 + "XY@"},
+      {"block and part of a header", nbsim::CompressedBlock(p1) + "\xA5\x01\x02", p1 + "\xA5\x01\x02"},
+      {"empty block header only", std::string("\xA5\0\0\0\0", 5), std::string("\xA5\0\0\0\0", 5)},
+      {"text first", "T@" + nbsim::CompressedBlock(p1), "T@" + nbsim::CompressedBlock(p1)},
+      {"incomplete block", nbsim::CompressedBlock(p1).substr(0, 10), nbsim::CompressedBlock(p1).substr(0, 10)},
+      {"short buffer", "\xA5\x01", "\xA5\x01"},
+  };
+  for (auto& c : cases) {
+    ByteBuffer buf = Fill(c.in, 8192), scratch(8192);
+    std::string err;
+    EXPECT_TRUE(InflateBlocks(buf, scratch, &err)) << c.name << ": " << err;
+    EXPECT_EQ(Content(buf), c.out) << c.name;
+
+    std::string text = c.in, sscratch;
+    EXPECT_TRUE(InflateBlocksToString(text, sscratch, 8192)) << c.name;
+    EXPECT_EQ(text, c.out) << c.name;
+  }
+}
+
+TEST(CompressedBlocksTest, BrokenBlocksFailInsteadOfStalling) {
+  struct Case {
+    std::string name, in;
+    size_t cap;
+  } cases[] = {
+      {"closing Z missing", nbsim::CompressedBlockWithoutZ("hello hello"), 4096},
+      {"corrupt zlib data", nbsim::CompressedBlockCorrupt("hello hello"), 4096},
+      {"block larger than the buffer", nbsim::CompressedBlockClaiming(1u << 30, "abc"), 4096},
+      {"output does not fit", nbsim::CompressedBlock(std::string(10000, 'a')), 4096},
+      {"rest does not fit", nbsim::CompressedBlock(std::string(4000, 'a')) + std::string(100, 'b'), 4096},
+  };
+  for (auto& c : cases) {
+    ByteBuffer buf = Fill(c.in.substr(0, c.cap), c.cap), scratch(c.cap);
+    std::string err;
+    EXPECT_FALSE(InflateBlocks(buf, scratch, &err)) << c.name;
+    EXPECT_FALSE(err.empty()) << c.name;
+  }
+}
+
+struct Collector {
+  std::vector<std::string> messages;
+  size_t operator()(const char* b, const char* e) {
+    auto c = nbnet::CutQuote(b, e);
+    if (c.kind == nbnet::FrameCut::Malformed) return nbnet::kMalformedFrame;
+    if (c.used) messages.emplace_back(b, c.length);
+    return c.used;
+  }
+};
+
+void Feed(nbnet::ReceiveFramer& f, const std::string& bytes) {
+  ASSERT_LE(bytes.size(), f.Room());
+  std::memcpy(f.WritePtr(), bytes.data(), bytes.size());
+  f.Commit(bytes.size());
+}
+
+// A block behind text from the same read used to wait for the next read.
+TEST(ReceiveFramerTest, BlockAfterTextIsInflatedInTheSameRound) {
+  nbnet::ReceiveFramer f(4096);
+  Collector c;
+  Feed(f, "A|1@" + nbsim::CompressedBlock("B|2@C|3@") + "D|4@" + nbsim::CompressedBlock("E|5@"));
+  EXPECT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Ok);
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"A|1", "B|2", "C|3", "D|4", "E|5"}));
+  EXPECT_EQ(f.Used(), 0u);
+}
+
+TEST(ReceiveFramerTest, SplitMessagesAndBlocksCompleteAcrossReads) {
+  std::string stream = "A|1@" + nbsim::BinaryMessage("bin@ary") + nbsim::CompressedBlock("B|2@") + "C|3@";
+  for (size_t split = 1; split < stream.size(); ++split) {
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    Feed(f, stream.substr(0, split));
+    ASSERT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Ok);
+    Feed(f, stream.substr(split));
+    ASSERT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Ok);
+    ASSERT_EQ(c.messages.size(), 4u) << split;
+    EXPECT_EQ(c.messages[1], nbsim::BinaryMessage("bin@ary"));
+    EXPECT_EQ(c.messages[2], "B|2");
+  }
+}
+
+TEST(ReceiveFramerTest, MalformedFramingAndFullBufferAreReported) {
+  {
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    Feed(f, "A|1@" + nbsim::BinaryMessageClaiming(2, "xx") + "B|2@");
+    std::string err;
+    EXPECT_EQ(f.Cut(c, &err), nbnet::ReceiveFramer::Result::Malformed);
+    EXPECT_EQ(c.messages, std::vector<std::string>{"A|1"});
+    EXPECT_FALSE(err.empty());
+  }
+  {
+    nbnet::ReceiveFramer f(4096);
+    Collector c;
+    Feed(f, "T@" + nbsim::CompressedBlockWithoutZ("abc"));
+    EXPECT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Malformed);
+  }
+  {
+    nbnet::ReceiveFramer f(64);
+    Collector c;
+    Feed(f, std::string(f.Room(), 'x'));
+    EXPECT_EQ(f.Cut(c), nbnet::ReceiveFramer::Result::Full);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "net/TraceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "net/EasternTime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  TempDir() {
+    path = fs::temp_directory_path() / ("nbtrace_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    fs::remove_all(path);
+    nbnet::TraceSwitches::received = false;
+    nbnet::TraceSwitches::sent = false;
+  }
+  fs::path path;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST(TraceFilesTest, NamesAreSanitisedAndStayInTheFolder) {
+  EXPECT_EQ(nbnet::TraceFileName(false, "trader1", "Quote", 3), "tracercvd_trader1Quote_3.txt");
+  EXPECT_EQ(nbnet::TraceFileName(true, "../../etc/x", "Quote", 1), "tracesent_.._.._etc_xQuote_1.txt");
+  EXPECT_EQ(nbnet::TraceFileName(true, "a b\\c\n", "Q", 2), "tracesent_a_b_c_Q_2.txt");
+  nbnet::TraceFiles t("/data/Nimbrel", "../evil", "Quote", 4);
+  fs::path p = t.PathFor(false);
+  EXPECT_EQ(p.parent_path(), fs::path("/data/Nimbrel"));
+}
+
+TEST(TraceFilesTest, OnlySwitchedOnDirectionsAreWritten) {
+  TempDir dir;
+  nbnet::TraceSwitches::sent = true;
+  nbnet::TraceSwitches::received = false;
+  {
+    nbnet::TraceFiles t(dir.path.string(), "trader1", "Quote", 3);
+    // 2024-03-15 13:30:00.125 UTC is 09:30:00.125 in New York.
+    int64_t ts = nbnet::DaysFromCivil(2024, 3, 15) * nbnet::kTicksPerDay + 486'000'000'000 + 1'250'000;
+    t.TraceMessage("L|x@", true, ts, "quotes.example", 5000);
+    t.TraceMessage("Q|y@", false, ts, "quotes.example", 5000);
+  }
+  EXPECT_TRUE(fs::exists(dir.path / "tracesent_trader1Quote_3.txt"));
+  EXPECT_FALSE(fs::exists(dir.path / "tracercvd_trader1Quote_3.txt"));
+  EXPECT_EQ(ReadAll(dir.path / "tracesent_trader1Quote_3.txt"), "240315_09:30:00.125 quotes.example 5000: L|x@\n");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PngFile.h"
+#include "ui/draw/ArcSegment.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/EdgeTable.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+
+using namespace OffDrawGraphics;
+using GraphicsUnits::argb_color;
+
+namespace {
+
+struct Canvas {
+  BitmapBits bits;
+  Canvas(int w, int h, argb_color fill) {
+    bits.Make(w, h);
+    bits.GetView().FillRect(RECT{0, 0, w, h}, fill);
+  }
+  BitsView View() const { return bits.GetView(); }
+  argb_color at(int x, int y) const { return bits.GetView().At(x, y); }
+};
+
+layer_base ClosedSquare(figure_attributes_function style, double l, double t, double r, double b) {
+  layer_base layer(std::move(style));
+  layer.AddLineStrip({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}}, true);
+  return layer;
+}
+
+int CountKind(const SpanList& list, int kind) {
+  int n = 0;
+  for (const Band& b : list.bands)
+    for (const Span& s : b.spans)
+      if (s.kind == kind) n += (s.right - s.left) * (b.bottom - b.top);
+  return n;
+}
+
+}  // namespace
+
+TEST(Rasterizer, LayerWithoutEdgesFillsClipWithOutsideFill) {
+  layer_base layer(figure_attributes_function::FillOnly(
+      [](const TestPoint& p) { return p.inside ? 0xFF00FF00u : 0xFFFF0000u; }));
+  Canvas c(8, 8, 0);
+  layer.Render(c.View(), RECT{2, 2, 6, 5}, false, false);
+  int red = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) red += c.at(x, y) == 0xFFFF0000u;
+  EXPECT_EQ(red, 12);
+  EXPECT_EQ(c.at(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(c.at(6, 5), 0u);
+}
+
+TEST(Rasterizer, ClosedSquareInsideRampAndOutside) {
+  const layer_base layer = ClosedSquare(figure_attributes_function::SolidArgb(0xFF0000FF, surround::inside), 2.5, 2.5, 12.5, 12.5);
+  Canvas c(16, 16, 0xFF000000);
+  layer.Render(c.View(), RECT{0, 0, 16, 16}, true, false);
+  EXPECT_EQ(c.at(7, 7), 0xFF0000FFu);   // inside
+  EXPECT_EQ(c.at(7, 3), 0xFF0000FFu);   // inside, 0.5 from the outline
+  EXPECT_EQ(c.at(7, 2), 0xFF000080u);   // outside at 0.5: halfway in squared distance
+  EXPECT_EQ(c.at(7, 1), 0xFF000000u);   // 1.5 away: destination
+  EXPECT_EQ(c.at(0, 0), 0xFF000000u);
+  // Every pixel whose centre is inside the square is fully covered.
+  for (int y = 3; y <= 12; ++y)
+    for (int x = 3; x <= 12; ++x) EXPECT_EQ(c.at(x, y), 0xFF0000FFu) << x << "," << y;
+}
+
+TEST(Rasterizer, OpenStripIsNeverInside) {
+  // Width 0: only the anti-aliasing band of 0.7071 pixel on each side.
+  layer_base thin(figure_attributes_function::LineArgb(0, 0xFFFFFFFF, Destination));
+  thin.AddLineStrip({{1, 5}, {15, 5}, {15, 12}, {1, 12}, {1, 5}}, false);
+  Canvas a(16, 16, 0);
+  thin.Render(a.View(), RECT{0, 0, 16, 16}, true, false);
+  EXPECT_EQ(a.at(8, 8), 0u);
+  EXPECT_EQ(a.at(8, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(a.at(8, 4), 0u);
+  // Width 3: a solid line of three pixels, still nothing inside.
+  layer_base wide(figure_attributes_function::LineArgb(3, 0xFFFFFFFF, Destination));
+  wide.AddLineStrip({{1, 5}, {15, 5}, {15, 12}, {1, 12}, {1, 5}}, false);
+  Canvas b(16, 16, 0);
+  wide.Render(b.View(), RECT{0, 0, 16, 16}, true, false);
+  for (int y : {4, 5, 6}) EXPECT_EQ(b.at(8, y), 0xFFFFFFFFu);
+  EXPECT_EQ(b.at(8, 8), 0u);
+}
+
+TEST(Rasterizer, EdgeNeighbourhoodsFollowShortPieces) {
+  // A single short edge marks one small rectangle.
+  layer_base dot(figure_attributes_function{});
+  dot.AddEdge(MakeEdge({10.2, 10.2}, {10.6, 10.6}, false));
+  const SpanList small = RasterizeSegments(dot, RECT{0, 0, 40, 40});
+  EXPECT_EQ(CountKind(small, kSpanEdge), 4 * 4);  // floor(10.2 - 0.5) .. ceil(10.6 + 0.5) + 1
+  // A long diagonal is covered by pieces of at most 8 pixels, not by its bounding box.
+  layer_base diagonal(figure_attributes_function{});
+  diagonal.AddEdge(MakeEdge({0, 0}, {32, 32}, false));
+  const SpanList list = RasterizeSegments(diagonal, RECT{0, 0, 40, 40});
+  EXPECT_LT(CountKind(list, kSpanEdge), 40 * 40 / 2);
+  for (const Band& b : list.bands)
+    for (const Span& s : b.spans)
+      if (b.top <= 30 && 30 < b.bottom && s.left <= 2 && 2 < s.right) {
+        EXPECT_NE(s.kind, kSpanEdge);
+      }
+  // A bands list stays a sorted partition of the clip.
+  int32_t y = 0;
+  for (const Band& b : list.bands) {
+    EXPECT_EQ(b.top, y);
+    y = b.bottom;
+    int32_t x = 0;
+    for (const Span& s : b.spans) {
+      EXPECT_EQ(s.left, x);
+      x = s.right;
+    }
+    EXPECT_EQ(x, 40);
+  }
+  EXPECT_EQ(y, 40);
+}
+
+TEST(Rasterizer, SupersamplingOnlyInTheBand) {
+  int calls = 0;
+  figure_attributes_function style(
+      [&](const TestPoint&) { ++calls; return 0xFFFFFFFFu; },
+      [&](const TestPoint&) { ++calls; return 0u; }, 2);
+  layer_base layer(style);
+  layer.AddEdge(MakeEdge({0, 5}, {20, 5}, false));
+  EdgeTable table(layer);
+  calls = 0;
+  EXPECT_EQ(ShadePixelSupersampled(table, TestPoint{10, 5, 0, false}, 5), 0xFFFFFFFFu);  // within the line
+  EXPECT_EQ(calls, 1);
+  calls = 0;
+  // At 1.5 from the edge: in the band, 16 samples; all transparent gives 0.
+  layer_base clear(figure_attributes_function([](const TestPoint&) { return 0u; }, [](const TestPoint&) { return 0u; }, 2));
+  clear.AddEdge(MakeEdge({0, 5}, {20, 5}, false));
+  EdgeTable clearTable(clear);
+  EXPECT_EQ(ShadePixelSupersampled(clearTable, TestPoint{10, 6.5f, 0, false}, 6), 0u);
+  // At 1.0, in the band: per column two samples lie within the line (255), one in the
+  // sample ramp (79) and one beyond it (0): (255 + 255 + 79) * 4 / 16.
+  EXPECT_EQ(ShadePixelSupersampled(table, TestPoint{10, 6, 0, false}, 6), 0x93939393u);
+}
+
+TEST(Rasterizer, NearestEdgeTiesKeepTheEarlierEdge) {
+  layer_base layer(figure_attributes_function{});
+  layer.AddEdge(MakeEdge({0, 0}, {10, 0}, false));
+  layer.AddEdge(MakeEdge({0, 10}, {10, 10}, false));
+  layer.AddEdge(MakeEdge({0, 20}, {10, 20}, false));
+  EXPECT_EQ(layer.NearestEdge({5, 5}).index, 0);
+  EXPECT_EQ(layer.NearestEdge({5, 15}).index, 1);
+  EXPECT_EQ(layer.NearestEdge({5, 19}).index, 2);
+  EXPECT_EQ(layer_base(figure_attributes_function{}).NearestEdge({1, 1}).index, -1);
+  EdgeTable table(layer);
+  table.BeginRow(0);
+  EXPECT_EQ(table.NearestEdge({5, 15}).index, 1);
+  EXPECT_EQ(table.NearestEdge({5, 1}).index, 0);
+  EXPECT_FLOAT_EQ(table.PairValue(0, 1), 25.0f);  // (10 / 2)^2
+}
+
+TEST(Rasterizer, TableSearchAgreesWithExhaustiveOnAPolygon) {
+  layer_base layer(figure_attributes_function{});
+  std::vector<PointD> pts;
+  for (int k = 0; k <= 24; ++k) {
+    const double a = k * 2 * M_PI / 24, r = (k % 2) ? 20 : 28;
+    pts.push_back({32 + r * std::cos(a), 32 + r * std::sin(a)});
+  }
+  layer.AddLineStrip(pts, true);
+  EdgeTable table(layer);
+  for (int y = 0; y < 64; y += 3) {
+    table.BeginRow(y);
+    for (int x = 0; x < 64; x += 3) {
+      const PointD p{double(x), double(y)};
+      EXPECT_NEAR(table.NearestEdge(p).distance2, layer.NearestEdge(p).distance2, 1e-3) << x << "," << y;
+    }
+  }
+}
+
+namespace {
+
+std::vector<layer_base> GoldenScene() {
+  std::vector<layer_base> layers;
+  // A filled disc with a 2-pixel outline.
+  layer_base disc(figure_attributes_function::OutlinedArgb(2, 0xFF202080, 0xFF8080FF, surround::inside));
+  ArcSegment circle(PointD{20, 20}, 14, 14, 0, 0, 2 * M_PI, false, true, -1);
+  for (const Edge& e : circle.edges) disc.AddEdge(e);
+  layers.push_back(std::move(disc));
+  // A semi-transparent triangle over it.
+  PathBuilder tri;
+  tri.AddSubpath({{8, 36}, {24, 6}, {38, 36}});
+  tri.ClosePath();
+  layer_base t(figure_attributes_function::SolidArgb(0x80800000, surround::inside));
+  t.AddShape(tri);
+  layers.push_back(std::move(t));
+  // An open polyline, 1.5 pixels wide.
+  layer_base line(figure_attributes_function::LineArgb(1.5f, 0xFF00A000, Destination));
+  line.AddLineStrip({{2, 38}, {12, 28}, {22, 34}, {38, 4}}, false);
+  layers.push_back(std::move(line));
+  return layers;
+}
+
+}  // namespace
+
+TEST(RasterizerGolden, LinearRampAndSupersampled) {
+  for (bool ss : {false, true}) {
+    Canvas c(40, 40, 0xFFFFFFFF);
+    DrawLayers(GoldenScene(), c.View(), RECT{0, 0, 40, 40}, true, ss);
+    // Anti-aliased output: allow one step per channel for floating-point differences.
+    const std::string diff = CompareWithGolden(ss ? "raster_scene_ss" : "raster_scene_ramp", CopyView(c.View()), 1);
+    EXPECT_EQ(diff, "");
+  }
+}
+
+TEST(RasterizerGolden, ClipLimitsTheDrawing) {
+  Canvas full(40, 40, 0xFFFFFFFF), part(40, 40, 0xFFFFFFFF);
+  const auto layers = GoldenScene();
+  DrawLayers(layers, full.View(), RECT{0, 0, 40, 40}, true, true);
+  DrawLayers(layers, part.View(), RECT{10, 10, 30, 30}, true, true);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool in = x >= 10 && x < 30 && y >= 10 && y < 30;
+      ASSERT_EQ(part.at(x, y), in ? full.at(x, y) : 0xFFFFFFFFu) << x << "," << y;
+    }
+}

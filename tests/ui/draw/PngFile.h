@@ -1,0 +1,26 @@
+#pragma once
+// Minimal PNG reading and writing for golden images (8-bit RGBA, no interlace).
+// Pixels are the engine's premultiplied 0xAARRGGBB words, stored byte for byte as R, G, B, A
+// so that a round trip is exact; viewers show them as if straight alpha, which only darkens
+// partly transparent pixels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/draw/BitsView.h"
+
+struct PngImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+bool WritePng(const std::string& path, const PngImage& image);
+bool ReadPng(const std::string& path, PngImage& image);
+
+PngImage CopyView(const BitsView& view);
+
+// Compares the image with tests/ui/draw/golden/<name>.png, allowing each channel to differ
+// by at most tolerance. With NB_UPDATE_GOLDENS set in the environment the golden is
+// (re)written instead. Returns an empty string on success, else what differs.
+std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance);

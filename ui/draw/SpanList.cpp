@@ -1,0 +1,94 @@
+#include "ui/draw/SpanList.h"
+
+#include <algorithm>
+
+#include "ui/draw/BitsView.h"
+
+namespace OffDrawGraphics {
+
+SpanList::SpanList(RECT clip) {
+  clip = NormalizeRect(clip);
+  if (IsRectEmpty(clip)) return;
+  bands.push_back(Band{clip.top, clip.bottom, {Span{clip.left, clip.right, 0, kSpanOutside}}});
+}
+
+namespace {
+
+void PaintSpans(std::vector<Span>& spans, int32_t left, int32_t right, int32_t style, int32_t kind) {
+  std::vector<Span> out;
+  out.reserve(spans.size() + 2);
+  bool placed = false;
+  for (const Span& s : spans) {
+    if (!(s.left < right && left < s.right)) {
+      if (!placed && s.left >= right) {
+        out.push_back(Span{left, right, style, kind});
+        placed = true;
+      }
+      out.push_back(s);
+      continue;
+    }
+    const SpanPieces cut = SubtractSpan({s.left, s.right}, {left, right});
+    if (cut.before.begin < cut.before.end) out.push_back(Span{cut.before.begin, cut.before.end, s.style, s.kind});
+    if (!placed) {
+      out.push_back(Span{left, right, style, kind});
+      placed = true;
+    }
+    if (cut.after.begin < cut.after.end) out.push_back(Span{cut.after.begin, cut.after.end, s.style, s.kind});
+  }
+  if (!placed) out.push_back(Span{left, right, style, kind});
+  spans.swap(out);
+}
+
+}  // namespace
+
+void SpanList::PaintRect(RECT r, int32_t style, int32_t kind) {
+  r = NormalizeRect(r);
+  if (IsRectEmpty(r) || bands.empty()) return;
+  // Bands partition the clip in order: find the first one that reaches below r.top.
+  auto first = std::upper_bound(bands.begin(), bands.end(), r.top,
+                                [](int32_t y, const Band& b) { return y < b.bottom; });
+  if (first == bands.end() || first->top >= r.bottom) return;
+  auto last = first;
+  while (last != bands.end() && last->top < r.bottom) ++last;
+
+  std::vector<Band> middle;
+  middle.reserve(static_cast<size_t>(last - first) + 2);
+  for (auto it = first; it != last; ++it) {
+    const Band& b = *it;
+    if (b.top < r.top) middle.push_back(Band{b.top, r.top, b.spans});
+    Band inner{std::max(b.top, r.top), std::min(b.bottom, r.bottom), b.spans};
+    const int32_t left = std::max(r.left, inner.spans.empty() ? r.left : inner.spans.front().left);
+    const int32_t right = std::min(r.right, inner.spans.empty() ? r.right : inner.spans.back().right);
+    if (left < right) PaintSpans(inner.spans, left, right, style, kind);
+    middle.push_back(std::move(inner));
+    if (b.bottom > r.bottom) middle.push_back(Band{r.bottom, b.bottom, b.spans});
+  }
+  const auto at = bands.erase(first, last);
+  bands.insert(at, std::make_move_iterator(middle.begin()), std::make_move_iterator(middle.end()));
+}
+
+void SpanList::Merge() {
+  std::vector<Band> out;
+  out.reserve(bands.size());
+  for (Band& b : bands) {
+    if (b.top >= b.bottom) continue;
+    std::vector<Span> spans;
+    spans.reserve(b.spans.size());
+    for (const Span& s : b.spans) {
+      if (s.left >= s.right) continue;
+      if (!spans.empty() && spans.back().right == s.left && spans.back().style == s.style &&
+          spans.back().kind == s.kind)
+        spans.back().right = s.right;
+      else
+        spans.push_back(s);
+    }
+    if (!out.empty() && out.back().bottom == b.top && out.back().spans == spans) {
+      out.back().bottom = b.bottom;
+      continue;
+    }
+    out.push_back(Band{b.top, b.bottom, std::move(spans)});
+  }
+  bands.swap(out);
+}
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,51 @@
+#pragma once
+// A fill style of the figure rasteriser: the colour function used within half the line
+// width of an edge, the one used away from edges (told which side by TestPoint::inside),
+// and the line width.
+#include <cstdint>
+#include <functional>
+
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+struct TestPoint {
+  float x = 0;  // pixel centres lie on whole numbers
+  float y = 0;
+  GraphicsUnits::argb_color colour = 0;  // destination: the pixel when blending, else 0
+  bool inside = false;
+};
+
+// Which side a fill function paints: compared with TestPoint::inside.
+enum class surround : uint8_t { outside = 0, inside = 1 };
+
+using colour_function = std::function<GraphicsUnits::argb_color(const TestPoint&)>;
+
+class figure_attributes_function {
+ public:
+  colour_function edge;
+  colour_function fill;
+  float width = 0;
+
+  // Both functions return the destination; width 0.
+  figure_attributes_function();
+  figure_attributes_function(colour_function edgeFn, colour_function fillFn, float w)
+      : edge(std::move(edgeFn)), fill(std::move(fillFn)), width(w) {}
+
+  // COLORREF styles (opaque colours, stored without blending).
+  static figure_attributes_function Solid(GraphicsUnits::rgb_color c, surround s);
+  static figure_attributes_function Outlined(float w, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color fill,
+                                             surround s);
+  static figure_attributes_function Line(float w, GraphicsUnits::rgb_color c);
+  // Premultiplied ARGB styles, composited over the destination.
+  static figure_attributes_function SolidArgb(GraphicsUnits::argb_color a, surround s);
+  static figure_attributes_function OutlinedArgb(float w, GraphicsUnits::argb_color line,
+                                                 GraphicsUnits::argb_color fill, surround s);
+  static figure_attributes_function LineArgb(float w, GraphicsUnits::argb_color line, colour_function fillFn);
+  static figure_attributes_function FillOnly(colour_function fillFn);
+};
+
+// A colour function that keeps the destination.
+GraphicsUnits::argb_color Destination(const TestPoint& p);
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,80 @@
+#pragma once
+// A drawing layer of the figure rasteriser: straight edges, each with the index of a fill
+// style. Pixels far from every edge get the fill function of their uniform region (one
+// inside test per region); pixels near an edge are coloured from the distance to the
+// nearest edge, anti-aliased by a linear ramp or by 4 x 4 supersampling.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Edge.h"
+#include "ui/draw/SpanList.h"
+#include "ui/draw/figure_attributes_function.h"
+
+namespace OffDrawGraphics {
+
+class EdgeTable;
+
+struct NearestEdgeResult {
+  int32_t index = -1;  // -1 when the layer has no edges
+  ClosestPointResult closest;
+  double distance2 = 0;
+};
+
+class layer_base {
+ public:
+  // A layer whose only style (index 0, current) is the given one.
+  explicit layer_base(figure_attributes_function style);
+
+  static layer_base FromRgb(GraphicsUnits::rgb_color c);                          // (C, inside)
+  static layer_base FromRgbOutlined(float w, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color fill);
+  static layer_base FromRgbLine(float w, GraphicsUnits::rgb_color c);             // line only
+  static layer_base FromRgbOutlinedWhite(float w, GraphicsUnits::rgb_color line); // white inside
+  static layer_base FromArgb(GraphicsUnits::argb_color a);                        // (A, inside)
+  static layer_base FromArgbLine(float w, GraphicsUnits::argb_color a);           // outline only
+
+  // Appends a style and makes it current; returns its index.
+  int32_t AddStyle(figure_attributes_function style);
+  void SetCurrentStyle(int32_t index) { currentStyle = index; }
+
+  // A negative style means the current style.
+  void AddEdge(const Edge& e, int32_t style = -1);
+  // Loose edges of a built path, then the edges of each of its sub-paths, current style.
+  template <class Path>
+  void AddShape(const Path& path) {
+    for (const Edge& e : path.edges) AddEdge(e);
+    for (const auto& sub : path.subpaths)
+      for (const Edge& e : sub.edges) AddEdge(e);
+  }
+  // An edge between each consecutive pair of points; closed strips are joined all round
+  // but not closed: repeat the first point at the end to close one.
+  void AddLineStrip(const std::vector<PointD>& points, bool closed);
+
+  void Render(const BitsView& view, RECT clip, bool blend, bool supersample) const;
+  void FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
+  // Exhaustive search: the first edge with the smallest distance.
+  NearestEdgeResult NearestEdge(PointD p) const;
+
+  // An out-of-range index reads as style 0.
+  const figure_attributes_function& Style(int32_t index) const;
+  int32_t EdgeStyle(int32_t edgeIndex) const;
+
+  int32_t currentStyle = 0;
+  std::vector<Edge> edges;
+  std::vector<int32_t> styleIndices;
+  std::vector<figure_attributes_function> styles;
+};
+
+SpanList RasterizeSegments(const layer_base& layer, RECT clip);
+
+// One layer renders alone; several are composited per pixel in order, each layer seeing
+// the previous layer's result as its destination.
+void DrawLayers(const std::vector<layer_base>& layers, const BitsView& view, RECT clip, bool blend,
+                bool supersample);
+
+GraphicsUnits::argb_color ShadePixel(EdgeTable& table, const TestPoint& p, int32_t row);
+GraphicsUnits::argb_color ShadePixelSupersampled(EdgeTable& table, const TestPoint& p, int32_t row);
+GraphicsUnits::argb_color ShadeSample(EdgeTable& table, const TestPoint& p, int32_t row);
+
+}  // namespace OffDrawGraphics

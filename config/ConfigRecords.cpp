@@ -1,0 +1,288 @@
+#include "config/ConfigRecords.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "config/ConfigText.h"
+#include "config/DelimitedReader.h"
+#include "config/DelimitedWriter.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+bool Within1e8(double a, double b) { return a > b - 1e-8 && a < b + 1e-8; }
+
+// A list of texts inside one field: entries joined by ";" (empty entries left out).
+std::string SemicolonList(const std::vector<std::string>& list) {
+  std::string inner;
+  DelimitedWriter w(inner, U';');
+  for (const auto& s : list)
+    if (!s.empty()) w.Append(s);
+  return inner;
+}
+
+std::vector<std::string> ReadSemicolonList(const std::string& field) {
+  std::vector<std::string> out;
+  DelimitedReader r(field, U';');
+  std::string e;
+  while (r.NextField(e))
+    if (!e.empty()) out.push_back(e);
+  return out;
+}
+
+template <class Int>
+void ReadInt(DelimitedReader& r, Int& target) {
+  std::string f;
+  if (r.NextField(f)) target = static_cast<Int>(cfgtext::ParseSignedText(f));
+}
+
+void ReadU64(DelimitedReader& r, uint64_t& target) {
+  std::string f;
+  if (r.NextField(f)) target = cfgtext::ParseUnsignedText(f);
+}
+
+std::string Double(double v) { return cfgtext::FormatFixed(v, 2, 11); }
+
+}  // namespace
+
+DatedValue DatedValue::Today() {
+  time_t secs = static_cast<time_t>(plat::UtcNowTicks() / plat::kTicksPerSecond);
+  tm t{};
+  gmtime_r(&secs, &t);
+  return DatedValue{static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint8_t>(t.tm_mon + 1),
+                    static_cast<uint8_t>(t.tm_mday)};
+}
+
+bool MockAccount::operator==(const MockAccount& o) const {
+  if (id != o.id || name != o.name || entries.size() != o.entries.size()) return false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& a = entries[i];
+    const auto& b = o.entries[i];
+    if (a.symbol != b.symbol || !Within1e8(a.price, b.price) || a.shares != b.shares) return false;
+  }
+  return true;
+}
+
+bool LOECommand::operator==(const LOECommand& o) const {
+  return name == o.name && orderType == o.orderType && listedMarket == o.listedMarket &&
+         otcMarket == o.otcMarket && tif == o.tif && side == o.side && unit == o.unit && size == o.size &&
+         unitWithClose == o.unitWithClose && sizeWithClose == o.sizeWithClose && target == o.target &&
+         Within1e8(targetOffset, o.targetOffset) && close == o.close &&
+         Within1e8(throughOffset, o.throughOffset) && through == o.through && factor == o.factor;
+}
+
+std::string LOECommand::Describe() const {
+  static const char* const kBase[] = {"errabs ", "bid ",  "ask ",   "mid ",   "last ",  "open ",  "close ",
+                                      "rbid ",   "rask ", "rmid ",  "rlast ", "ropen ", "rclose "};
+  auto unitName = [](int32_t u) { return u == 0 ? "Tier" : u == 1 ? "Qty" : "Close"; };
+  std::string out = "\t" + name + "\n";
+  out += "\tType: " + orderType + "\n";
+  out += "\tListedMarket: " + listedMarket + "\n";
+  out += "\tOTCMarket: " + otcMarket + "\n";
+  out += "\tTIF: " + std::to_string(tif) + "\n";
+  out += std::string("\tSide: ") + (close ? "Close" : side == 0 ? "Buy" : "Sell") + "\n";
+  out += std::string("\tUnit: ") + unitName(unit) + " Size: " + std::to_string(size) + "\n";
+  out += std::string("\tUnitWithClose: ") + unitName(unitWithClose) +
+         " SizeWithClose: " + std::to_string(sizeWithClose) + "\n";
+  out += "\tTarget: ";
+  if (close) {
+    out += (through == 0 ? "thru " : "rthru ") + Double(throughOffset);
+  } else {
+    out += (target >= 0 && target <= 12 ? kBase[target] : kBase[0]) + Double(targetOffset);
+  }
+  out += "\n";
+  return out;
+}
+
+int AChartParam::Compare(const AChartParam& a, const AChartParam& b) {
+  if (int c = a.name.compare(b.name)) return c < 0 ? -1 : 1;
+  if (a.period != b.period) return a.period < b.period ? -1 : 1;
+  if (a.count != b.count) return a.count < b.count ? -1 : 1;
+  if (a.third != b.third) return a.third < b.third ? -1 : 1;
+  if (int c = a.label.compare(b.label)) return c < 0 ? -1 : 1;
+  if (a.hours != b.hours) return a.hours < b.hours ? -1 : 1;
+  if (a.daysBack != b.daysBack) return a.daysBack < b.daysBack ? -1 : 1;
+  return 0;
+}
+
+bool AChartShared::operator==(const AChartShared& o) const {
+  return recordtext::Write(*this) == recordtext::Write(o);
+}
+
+namespace recordtext {
+
+std::string Write(const DatedValue& v) {
+  return std::to_string(v.year) + "_" + std::to_string(v.month) + "_" + std::to_string(v.day);
+}
+
+DatedValue ReadDated(std::string_view t) {
+  DelimitedReader r(t, U'_');
+  int64_t y = 0, m = 0, d = 0;
+  r.Read(y);
+  r.Read(m);
+  r.Read(d);
+  return DatedValue{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+}
+
+std::string Write(const DatedPhantom& v) {
+  std::string out;
+  DelimitedWriter w(out, U'_');
+  w.Append(int32_t{v.date.year}).Append(int32_t{v.date.month}).Append(int32_t{v.date.day});
+  w.Append(v.shares).Append(v.price, 2, 4);
+  return out;
+}
+
+DatedPhantom ReadPhantom(std::string_view t) {
+  DatedPhantom p;
+  p.date = DatedValue::Today();
+  DelimitedReader r(t, U'_');
+  int64_t y = 0, m = 0, d = 0;
+  r.Read(y);
+  r.Read(m);
+  r.Read(d);
+  std::string f;
+  if (r.NextField(f)) {  // the date counts only when shares follow
+    p.date = DatedValue{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+    p.shares = static_cast<int32_t>(cfgtext::ParseSignedText(f));
+    if (r.NextField(f)) p.price = cfgtext::ParseDoubleText(f);
+  }
+  return p;
+}
+
+std::string Write(const MockAccount& v) {
+  std::string out;
+  DelimitedWriter w(out, U'\'');
+  w.Append(v.id).Append(v.name);
+  // Entry list: entries joined by "/", each escaped for "/"; inside, fields joined by "_".
+  static const cfgtext::EscapeSet kUnderscore{U'_'};
+  static const cfgtext::EscapeSet kSlash{U'/'};
+  std::string entries;
+  for (size_t i = 0; i < v.entries.size(); ++i) {
+    const auto& e = v.entries[i];
+    std::string entry;
+    cfgtext::WriteEscaped(entry, e.symbol, kUnderscore);
+    entry += '_';
+    cfgtext::WriteEscaped(entry, Double(e.price), kUnderscore);
+    entry += '_';
+    cfgtext::WriteEscaped(entry, std::to_string(e.shares), kUnderscore);
+    if (i) entries += '/';
+    cfgtext::WriteEscaped(entries, entry, kSlash);
+  }
+  w.Append(entries);
+  return out;
+}
+
+MockAccount ReadMockAccount(std::string_view t) {
+  MockAccount a;
+  DelimitedReader r(t, U'\'');
+  r.Read(a.id);
+  r.Read(a.name);
+  std::string entries;
+  if (r.NextField(entries)) {
+    for (const auto& entry : cfgtext::ListFromText(entries)) {
+      MockAccountEntry e;
+      DelimitedReader er(entry, U'_');
+      er.Read(e.symbol);
+      er.Read(e.price);
+      er.Read(e.shares);
+      a.entries.push_back(std::move(e));
+    }
+  }
+  return a;
+}
+
+std::string Write(const LOECommand& v) {
+  std::string out;
+  DelimitedWriter w(out, U'\'');
+  w.Append(v.name).Append(v.orderType).Append(v.listedMarket).Append(v.otcMarket);
+  w.Append(v.tif).Append(v.side).Append(v.unitWithClose).Append(v.sizeWithClose).Append(v.unit).Append(v.size);
+  w.Append(v.target).Append(v.targetOffset, 2, 11).Append(v.close).Append(v.throughOffset, 2, 11);
+  w.Append(v.through).Append(v.factor, 2, 11);
+  return out;
+}
+
+LOECommand ReadLOECommand(std::string_view t) {
+  LOECommand c;
+  DelimitedReader r(t, U'\'');
+  r.Read(c.name);
+  r.Read(c.orderType);
+  r.Read(c.listedMarket);
+  r.Read(c.otcMarket);
+  ReadInt(r, c.tif);
+  ReadInt(r, c.side);
+  ReadInt(r, c.unitWithClose);
+  ReadInt(r, c.sizeWithClose);
+  ReadInt(r, c.unit);
+  ReadInt(r, c.size);
+  ReadInt(r, c.target);
+  r.Read(c.targetOffset);
+  r.Read(c.close);
+  r.Read(c.throughOffset);
+  ReadInt(r, c.through);
+  r.Read(c.factor);
+  return c;
+}
+
+std::string Write(const LOEShared& v) {
+  std::string out;
+  DelimitedWriter w(out, U'\'');
+  w.Append(v.number).Append(SemicolonList(v.names));
+  return out;
+}
+
+LOEShared ReadLOEShared(std::string_view t) {
+  LOEShared s;
+  DelimitedReader r(t, U'\'');
+  ReadInt(r, s.number);
+  std::string f;
+  if (r.NextField(f)) s.names = ReadSemicolonList(f);
+  return s;
+}
+
+std::string Write(const AChartParam& v) {
+  std::string out;
+  DelimitedWriter w(out, U'\'');
+  w.Append(v.period).Append(std::to_string(v.count)).Append(v.label).Append(v.hours).Append(v.daysBack);
+  w.Append(std::to_string(v.third));
+  return out;
+}
+
+AChartParam ReadAChartParam(std::string_view t) {
+  AChartParam p;
+  p.daysBack = true;  // the default of a missing fifth field
+  DelimitedReader r(t, U'\'');
+  ReadInt(r, p.period);
+  ReadU64(r, p.count);
+  r.Read(p.label);
+  ReadInt(r, p.hours);
+  r.Read(p.daysBack);
+  ReadU64(r, p.third);
+  return p;
+}
+
+std::string Write(const AChartShared& v) {
+  std::string out;
+  DelimitedWriter w(out, U'\'');
+  w.Append(v.snapToTime).Append(v.doubleClickCrosshairs).Append(SemicolonList(v.tools)).Append(v.number);
+  w.Append(v.commandTracksMouse).Append(v.spikeCorrection).Append(v.spikeStdDev, 0, 3);
+  w.Append(v.snapToPrice).Append(v.summariesInInfoBox);
+  return out;
+}
+
+AChartShared ReadAChartShared(std::string_view t) {
+  AChartShared s;
+  DelimitedReader r(t, U'\'');
+  r.Read(s.snapToTime);
+  r.Read(s.doubleClickCrosshairs);
+  std::string f;
+  if (r.NextField(f)) s.tools = ReadSemicolonList(f);
+  ReadInt(r, s.number);
+  r.Read(s.commandTracksMouse);
+  r.Read(s.spikeCorrection);
+  r.Read(s.spikeStdDev);
+  r.Read(s.snapToPrice);
+  r.Read(s.summariesInInfoBox);
+  return s;
+}
+
+}  // namespace recordtext

@@ -1,0 +1,137 @@
+#pragma once
+// Record types held by settings, with their equality and text forms.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ConfigValueAtomic.h"
+
+struct DatedValue {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  bool operator==(const DatedValue&) const = default;
+  // Today's date in UTC from the (injectable) clock.
+  static DatedValue Today();
+};
+
+// A traded or phantom position. Only shares and price decide a change.
+struct DatedPhantom {
+  DatedValue date;
+  int32_t shares = 0;
+  double price = 0;
+  bool operator==(const DatedPhantom& o) const { return shares == o.shares && price == o.price; }
+};
+
+struct MockAccountEntry {
+  std::string symbol;
+  double price = 0;
+  int32_t shares = 0;
+};
+
+struct MockAccount {
+  std::string id;
+  std::string name;
+  std::vector<MockAccountEntry> entries;
+  bool operator==(const MockAccount& o) const;
+};
+
+struct LOECommand {
+  std::string name;
+  std::string orderType = "Limit";
+  std::string listedMarket = "NSDQ";
+  std::string otcMarket = "NSDQ";
+  int32_t tif = 99999;
+  int32_t side = 0;
+  int32_t unit = 1;
+  int32_t size = 100;
+  int32_t unitWithClose = 1;
+  int32_t sizeWithClose = 100;
+  double factor = 1.0;
+  int32_t target = 1;
+  double targetOffset = 0.0;
+  bool close = false;
+  double throughOffset = 0.0;
+  int32_t through = 0;
+
+  bool operator==(const LOECommand& o) const;
+  // A tab and the name, then one tab-indented line per field.
+  std::string Describe() const;
+};
+
+struct LOEShared {
+  int32_t number = 0;
+  std::vector<std::string> names;
+  bool operator==(const LOEShared&) const = default;
+};
+
+struct AChartParam {
+  std::string name;
+  int32_t period = 8;
+  uint64_t count = 90;
+  uint64_t third = 0;
+  std::string label;
+  int32_t hours = 0;
+  bool daysBack = false;
+  // Field-by-field three-way comparison; 0 when equal.
+  static int Compare(const AChartParam& a, const AChartParam& b);
+  bool operator==(const AChartParam& o) const { return Compare(*this, o) == 0; }
+};
+
+struct AChartShared {
+  bool snapToTime = true;
+  bool doubleClickCrosshairs = true;
+  std::vector<std::string> tools;
+  int32_t number = 0;
+  bool commandTracksMouse = false;
+  bool spikeCorrection = true;
+  double spikeStdDev = 4.0;
+  bool snapToPrice = true;
+  bool summariesInInfoBox = false;
+  bool operator==(const AChartShared& o) const;  // by text form
+};
+
+namespace recordtext {
+std::string Write(const DatedValue& v);
+DatedValue ReadDated(std::string_view t);
+std::string Write(const DatedPhantom& v);
+DatedPhantom ReadPhantom(std::string_view t);
+std::string Write(const MockAccount& v);
+MockAccount ReadMockAccount(std::string_view t);
+std::string Write(const LOECommand& v);
+LOECommand ReadLOECommand(std::string_view t);
+std::string Write(const LOEShared& v);
+LOEShared ReadLOEShared(std::string_view t);
+std::string Write(const AChartParam& v);
+AChartParam ReadAChartParam(std::string_view t);
+std::string Write(const AChartShared& v);
+AChartShared ReadAChartShared(std::string_view t);
+}  // namespace recordtext
+
+#define NB_RECORD_TEXT(T, Reader)                                          \
+  template <>                                                              \
+  struct ValueText<T> : ValueTextEq<T> {                                   \
+    static std::string Write(const T& v) { return recordtext::Write(v); } \
+    static T Read(std::string_view t) { return recordtext::Reader(t); }    \
+  };
+NB_RECORD_TEXT(DatedValue, ReadDated)
+NB_RECORD_TEXT(DatedPhantom, ReadPhantom)
+NB_RECORD_TEXT(MockAccount, ReadMockAccount)
+NB_RECORD_TEXT(LOECommand, ReadLOECommand)
+NB_RECORD_TEXT(LOEShared, ReadLOEShared)
+NB_RECORD_TEXT(AChartParam, ReadAChartParam)
+NB_RECORD_TEXT(AChartShared, ReadAChartShared)
+#undef NB_RECORD_TEXT
+
+class ConfigValueDated : public ConfigValueAtomic<DatedValue> {
+ public:
+  using ConfigValueAtomic::ConfigValueAtomic;
+};
+
+// An entry of the traded and phantom position maps: dropped while it holds no shares.
+class ConfigValueDatedPhantom : public ConfigValueAtomic<DatedPhantom> {
+ public:
+  using ConfigValueAtomic::ConfigValueAtomic;
+  bool IsValid() const override { return value.shares != 0; }
+};

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "config/ConfigRecords.h"
+#include "config/QVConfig.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+// 2026-12-16 12:00 UTC
+constexpr int64_t kNoonTicks = 1797422400LL * plat::kTicksPerSecond;
+
+struct FixedClock : ::testing::Test {
+  plat::ManualUtcClock clock{kNoonTicks};
+  void SetUp() override { plat::SetUtcClock(&clock); }
+  void TearDown() override { plat::SetUtcClock(nullptr); }
+};
+
+template <class T>
+T RoundTrip(const T& v) {
+  return ValueText<T>::Read(ValueText<T>::Write(v));
+}
+
+}  // namespace
+
+TEST(Records, Dates) {
+  DatedValue d{2024, 1, 5};
+  EXPECT_EQ(ValueText<DatedValue>::Write(d), "2024_1_5");
+  EXPECT_EQ(RoundTrip(d), d);
+  EXPECT_EQ(ValueText<DatedValue>::Read("2024_1"), (DatedValue{2024, 1, 0}));
+}
+
+TEST_F(FixedClock, PhantomPositions) {
+  EXPECT_EQ(DatedValue::Today(), (DatedValue{2026, 12, 16}));
+  DatedPhantom p{{2024, 3, 7}, -200, 12.5};
+  EXPECT_EQ(ValueText<DatedPhantom>::Write(p), "2024_3_7_-200_12.50");
+
+  DatedPhantom dateOnly = ValueText<DatedPhantom>::Read("2024_3_7");
+  EXPECT_EQ(dateOnly.date, (DatedValue{2026, 12, 16}));
+  EXPECT_EQ(dateOnly.shares, 0);
+
+  DatedPhantom withShares = ValueText<DatedPhantom>::Read("2024_3_7_100");
+  EXPECT_EQ(withShares.date, (DatedValue{2024, 3, 7}));
+  EXPECT_EQ(withShares.shares, 100);
+  EXPECT_EQ(withShares.price, 0);
+
+  // Another date alone is no change; no shares means the entry is not kept.
+  QVConfig config("demo", false);
+  ConfigValueDatedPhantom v(&config, kCatTradingState, "PhantomStockMap", DatedPhantom{}, true, true, true);
+  EXPECT_FALSE(v.IsValid());
+  v.Set(p);
+  EXPECT_TRUE(v.IsValid());
+  DatedPhantom otherDay = p;
+  otherDay.date = {2025, 1, 1};
+  EXPECT_FALSE(v.Set(otherDay));
+}
+
+TEST(Records, MockAccounts) {
+  MockAccount a{"M1", "Mock one", {{"ABC", 10.5, 100}, {"X_Y/Z", 1.25, -5}}};
+  EXPECT_EQ(RoundTrip(a), a);
+  MockAccount close = a;
+  close.entries[0].price += 0.000000005;
+  EXPECT_EQ(close, a);
+  close.entries[0].price = 10.5 + 0.00000002;
+  EXPECT_FALSE(close == a);
+
+  MockAccount empty{"M2", "none", {}};
+  EXPECT_EQ(ValueText<MockAccount>::Write(empty), "M2'none'");
+  EXPECT_TRUE(ValueText<MockAccount>::Read("M2'none'--EMPTY").entries.empty());
+}
+
+TEST(Records, ListOrderEntryCommands) {
+  LOECommand c;
+  c.name = "Buy bid";
+  c.unit = 0;
+  c.sizeWithClose = 300;
+  c.targetOffset = -0.01;
+  c.factor = 2.5;
+  EXPECT_EQ(ValueText<LOECommand>::Write(c), "Buy bid'Limit'NSDQ'NSDQ'99999'0'1'300'0'100'1'-0.01'0'0.00'0'2.50");
+  EXPECT_EQ(RoundTrip(c), c);
+
+  LOECommand partial = ValueText<LOECommand>::Read("Only name'Market");
+  EXPECT_EQ(partial.name, "Only name");
+  EXPECT_EQ(partial.orderType, "Market");
+  EXPECT_EQ(partial.size, 100);  // missing trailing fields keep their defaults
+
+  LOECommand near = c;
+  near.targetOffset += 5e-9;
+  EXPECT_EQ(near, c);
+  LOECommand nan = c;
+  nan.factor = NAN;
+  EXPECT_FALSE(nan == nan);
+
+  EXPECT_NE(LOECommand().Describe().find("\tTarget: bid 0.00\n"), std::string::npos);
+}
+
+TEST(Records, SharedSettingsWithSemicolonLists) {
+  AChartShared s;
+  s.tools = {"a;b", "c"};
+  std::string text = ValueText<AChartShared>::Write(s);
+  EXPECT_EQ(text, "1'1'a\\5C3Bb;c'0'0'1'4'1'0");
+  EXPECT_EQ(RoundTrip(s).tools, s.tools);
+
+  LOEShared l{3, {"first", "", "last"}};
+  LOEShared back = RoundTrip(l);
+  EXPECT_EQ(back.names, (std::vector<std::string>{"first", "last"}));
+  EXPECT_EQ(ValueText<LOEShared>::Read("1'x;;y").names, (std::vector<std::string>{"x", "y"}));
+
+  QVConfig config("demo", false);
+  ConfigValueAtomic<AChartShared> v(&config, kCatUser, "AChartShared", AChartShared{}, true, true, true);
+  EXPECT_FALSE(v.Set(AChartShared{}));
+}
+
+TEST(Records, ChartParameterSets) {
+  AChartParam p = ValueText<AChartParam>::Read("3'200'label");
+  EXPECT_EQ(p.period, 3);
+  EXPECT_EQ(p.count, 200u);
+  EXPECT_EQ(p.label, "label");
+  EXPECT_EQ(p.hours, 0);
+  EXPECT_TRUE(p.daysBack);
+  EXPECT_EQ(p.third, 0u);
+  AChartParam q;
+  q.third = 7;
+  q.hours = 2;
+  EXPECT_EQ(RoundTrip(q), q);
+  EXPECT_LT(AChartParam::Compare(AChartParam{}, q), 0);
+}

@@ -1,0 +1,166 @@
+#include "ui/draw/TextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/draw/FixedAdvanceTextRenderer.h"
+#include "ui/draw/Utf8ToWide.h"
+
+namespace OffDrawGraphics {
+namespace {
+
+// Fixed renderer, font height 10: cells 5 wide, boxes 4 wide on rows 1..7.
+const TextFont kFont{"", 10};
+
+struct Buffer {
+  std::vector<uint32_t> px;
+  int32_t w, h;
+  Buffer(int32_t w_, int32_t h_, uint32_t fill = 0) : px(static_cast<size_t>(w_ * h_), fill), w(w_), h(h_) {}
+  BitsView View() { return BitsView(px.data(), w, h, RECT{0, 0, w, h}); }
+  uint32_t At(int32_t x, int32_t y) const { return px[static_cast<size_t>(y * w + x)]; }
+  // Number of runs of pixels that differ from background on row y.
+  int Runs(int32_t y, uint32_t background) const {
+    int runs = 0;
+    bool in = false;
+    for (int32_t x = 0; x < w; ++x) {
+      const bool on = At(x, y) != background;
+      if (on && !in) ++runs;
+      in = on;
+    }
+    return runs;
+  }
+};
+
+TEST(TextMeasurerTest, MeasuresWithTheRenderer) {
+  TextMeasurer m(RECT{1, 1, 0, 0});
+  const SIZE s = m.GetTextExtent("abc", &kFont);
+  EXPECT_EQ(s.cx, 15);
+  EXPECT_EQ(s.cy, 10);
+  EXPECT_EQ(m.GetTextMetrics(&kFont).tmAscent, 8);
+  // An empty rectangle never draws.
+  Buffer b(40, 20);
+  m.RenderText(b.View(), "abc", &kFont, 0xFFFFFF, RECT{0, 0, 40, 20}, 0, 0);
+  EXPECT_EQ(b.Runs(4, 0), 0);
+}
+
+TEST(TextMeasurerTest, DoubleAmpersandOnlyCollapsesInOpaqueDrawing) {
+  struct Case {
+    const char* text;
+    bool blended;
+    int vertical;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"A&&B", false, 0, 3},  // formatted output: "&&" is one "&"
+      {"A&B", false, 0, 3},   // aligned output: the single "&" is drawn
+      {"A&&B", true, 1, 4},   // blended drawing keeps both
+      {"A&&B", false, 4, 3},
+  };
+  for (const Case& c : cases) {
+    Buffer b(60, 20);
+    TextMeasurer m(RECT{0, 0, 60, 20});
+    m.SetText(c.text);
+    if (c.blended) {
+      m.DrawTextFlags(b.View(), &kFont, 0xFF0000FF, RECT{0, 0, 60, 10}, 0, c.vertical);
+    } else {
+      m.DrawText(b.View(), &kFont, 0x0000FF, RECT{0, 0, 60, 20}, 0, c.vertical);
+    }
+    int best = 0;
+    for (int32_t y = 0; y < 20; ++y) best = std::max(best, b.Runs(y, 0));
+    EXPECT_EQ(best, c.boxes) << c.text << " blended " << c.blended;
+  }
+}
+
+TEST(TextMeasurerTest, OpaqueDrawingOverTransparentMakesOnlyTextOpaque) {
+  Buffer b(30, 12);
+  TextMeasurer m(RECT{0, 0, 30, 12});
+  m.RenderText(b.View(), "X", &kFont, 0x0000FF /* red */, RECT{0, 0, 30, 12}, 0, 0);
+  EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
+  EXPECT_EQ(b.At(4, 3), 0u);   // gap between cells
+  EXPECT_EQ(b.At(10, 3), 0u);  // beyond the text
+  EXPECT_EQ(b.At(0, 0), 0u);   // above the box
+}
+
+TEST(TextMeasurerTest, BlendedDrawingUsesAlphaAsCoverage) {
+  Buffer b(30, 12, 0xFF000000);
+  TextMeasurer m(RECT{0, 0, 30, 12});
+  m.SetText("X");
+  m.DrawTextFlags(b.View(), &kFont, 0, RECT{0, 0, 30, 12}, 0, 0);
+  for (uint32_t p : b.px) EXPECT_EQ(p, 0xFF000000u);
+  m.DrawTextFlags(b.View(), &kFont, 0x80008000, RECT{0, 0, 30, 12}, 0, 0);
+  EXPECT_EQ(b.At(1, 3), AlphaBlendARGB(0x80008000, 0xFF000000));
+  EXPECT_EQ(b.At(10, 3), 0xFF000000u);
+}
+
+TEST(TextMeasurerTest, DrawsOnlyWhereTargetMeetsItsRectangle) {
+  Buffer b(40, 12);
+  TextMeasurer m(RECT{10, 0, 40, 12});
+  // The text starts at x = 5; only cells from x = 10 on are inside the measurer.
+  m.RenderText(b.View(), "XXXX", &kFont, 0xFFFFFF, RECT{5, 0, 40, 12}, 0, 0);
+  for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(b.At(x, 3), 0u) << x;
+  EXPECT_EQ(b.At(10, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(b.At(20, 3), 0xFFFFFFFFu);
+}
+
+TEST(TextMeasurerTest, AlignmentCodes) {
+  struct Case {
+    int h, v;
+    int32_t left, top;  // expected top-left pixel of the single box
+  };
+  // Target (0, 0)-(40, 20); one cell 5 wide, line 10 high, ascent 8, descent 2.
+  const Case cases[] = {
+      {0, 0, 0, 1},
+      {2, 0, 35, 1},
+      {1, 0, 18, 1},   // centre 20, half extent 2
+      {0, 2, 0, 11},   // bottom: top = 20 - 10
+      {0, 1, 0, 6},    // (0 + 20 - 2 - 8) / 2 = 5, box from row 6
+  };
+  for (const Case& c : cases) {
+    Buffer b(40, 20);
+    TextMeasurer m(RECT{0, 0, 40, 20});
+    m.RenderText(b.View(), "X", &kFont, 0xFFFFFF, RECT{0, 0, 40, 20}, c.h, c.v);
+    EXPECT_NE(b.At(c.left, c.top), 0u) << c.h << "," << c.v;
+    if (c.left > 0) {
+      EXPECT_EQ(b.At(c.left - 1, c.top), 0u) << c.h << "," << c.v;
+    }
+    EXPECT_EQ(b.At(c.left, c.top - 1), 0u) << c.h << "," << c.v;
+  }
+}
+
+TEST(Utf8ToWideTest, ConversionTable) {
+  struct Case {
+    std::string in;
+    std::u16string out;
+    bool clean;
+  };
+  const Case cases[] = {
+      {"abc", u"abc", true},
+      {"\xC3\xA9", u"\u00E9", true},
+      {"\xF0\x9F\x98\x80", u"\U0001F600", true},
+      {"a\xC3", u"a\uFFFD", false},          // stray lead byte at the end
+      {"\xE2\x82x", u"\uFFFD\uFFFDx", false},  // broken sequence: one U+FFFD per byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD", false},    // overlong
+  };
+  for (const Case& c : cases) {
+    std::u16string out;
+    EXPECT_EQ(StringUtil::AppendUtf8ToWide(out, c.in.data(), c.in.size()), c.clean);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(Utf8ToWideTest, FixedBufferStopsWhenFull) {
+  char16_t buf[4] = {};
+  const std::string s = "abcdef";
+  EXPECT_FALSE(Win32UI::Utf8ToWideBuffer(buf, buf + 3, s.data(), s.data() + s.size()));
+  EXPECT_EQ(std::u16string(buf, 3), u"abc");
+  char16_t buf2[8] = {};
+  const std::string stray = "ab\xC3";
+  EXPECT_FALSE(Win32UI::Utf8ToWideBuffer(buf2, buf2 + 7, stray.data(), stray.data() + stray.size()));
+  EXPECT_EQ(std::u16string(buf2), u"ab\uFFFD");
+  char16_t buf3[8] = {};
+  EXPECT_TRUE(Win32UI::Utf8ToWideBuffer(buf3, buf3 + 7, s.data(), s.data() + 3));
+}
+
+}  // namespace
+}  // namespace OffDrawGraphics

@@ -1,0 +1,183 @@
+#include "ui/draw/TextMeasurer.h"
+
+#include <algorithm>
+
+#include "ui/draw/Utf8ToWide.h"
+
+namespace OffDrawGraphics {
+
+struct TextMeasurer::State {
+  std::unique_ptr<TextRenderer> renderer;
+  bool started = false;
+  BitmapBits bits;
+  std::u16string text;
+  RECT rect{};
+};
+
+namespace {
+const TextFont& FontOrDefault(const TextFont* f) {
+  static const TextFont kDefault;
+  return f ? *f : kDefault;
+}
+}  // namespace
+
+TextMeasurer::TextMeasurer(RECT rect) : state_(std::make_unique<State>()) { state_->rect = rect; }
+TextMeasurer::~TextMeasurer() = default;
+TextMeasurer::TextMeasurer(TextMeasurer&&) noexcept = default;
+TextMeasurer& TextMeasurer::operator=(TextMeasurer&&) noexcept = default;
+
+const std::u16string& TextMeasurer::Text() const { return state_->text; }
+const RECT& TextMeasurer::Rect() const { return state_->rect; }
+
+void TextMeasurer::SetText(std::string_view utf8) {
+  state_->text.clear();
+  StringUtil::AppendUtf8ToWide(state_->text, utf8.data(), utf8.size());
+}
+
+void TextMeasurer::FirstUse() {
+  if (state_->started) return;
+  state_->started = true;
+  state_->renderer = TextRenderer::Create();
+  EnsureSurface();
+}
+
+void TextMeasurer::EnsureSurface() {
+  State& s = *state_;
+  if (!s.started) return;
+  const int32_t w = s.rect.right - s.rect.left;
+  const int32_t h = s.rect.bottom - s.rect.top;
+  if (w < 1 || h < 1) return;
+  if (s.bits.GetWidth() == w && s.bits.GetHeight() == h) return;
+  s.bits.Make(w, h);
+}
+
+TextMetrics TextMeasurer::GetTextMetrics(const TextFont* font) {
+  FirstUse();
+  return state_->renderer->GetTextMetrics(FontOrDefault(font));
+}
+
+SIZE TextMeasurer::GetTextExtent(const char* text, size_t length, const TextFont* font) {
+  FirstUse();
+  state_->text.clear();
+  StringUtil::AppendUtf8ToWide(state_->text, text, length);
+  return state_->renderer->GetTextExtent(state_->text, FontOrDefault(font));
+}
+
+void TextMeasurer::RenderText(const BitsView& dest, std::string_view text, const TextFont* font, COLORREF colour,
+                              const RECT& target, int32_t horizontal, int32_t vertical) {
+  SetText(text);
+  DrawText(dest, font, colour, target, horizontal, vertical);
+}
+
+// The part of target inside both the measurer's rectangle and the destination's drawable
+// area, in the destination's view coordinates.
+bool TextMeasurer::ClipTarget(const BitsView& dest, const RECT& target, RECT& clip) const {
+  const State& s = *state_;
+  if (!s.bits.pixels) return false;
+  clip = IntersectRect(IntersectRect(NormalizeRect(target), NormalizeRect(s.rect)), dest.GetBounds());
+  return !IsRectEmpty(clip);
+}
+
+void TextMeasurer::Output(const TextFont& font, COLORREF colour, const RECT& target, int32_t horizontal,
+                          int32_t vertical, bool formatted) {
+  State& s = *state_;
+  const TextSurface surface{s.bits.pixels, s.bits.width, s.bits.height};
+  RECT t = target;
+  t.left -= s.rect.left;
+  t.right -= s.rect.left;
+  t.top -= s.rect.top;
+  t.bottom -= s.rect.top;
+  if (formatted) {
+    uint32_t format = horizontal == 1 ? TextFlags::kCenter : horizontal == 2 ? TextFlags::kRight : TextFlags::kLeft;
+    switch (vertical) {
+      case 1: format |= TextFlags::kVCenter | TextFlags::kSingleLine; break;
+      case 2: format |= TextFlags::kBottom | TextFlags::kSingleLine; break;
+      case 3: format |= TextFlags::kWordBreak; break;
+      case 4: break;
+      default: format |= TextFlags::kSingleLine; break;
+    }
+    s.renderer->DrawText(surface, font, colour, t, format | TextFlags::kNoClip, s.text);
+    return;
+  }
+  int32_t x = t.left;
+  uint32_t align = TextFlags::kAlignLeft;
+  if (horizontal == 2) {
+    x = t.right;
+    align = TextFlags::kAlignRight;
+  } else if (horizontal == 1) {
+    x = (t.left + t.right) / 2;
+    align = TextFlags::kAlignCenter;
+  }
+  int32_t y = t.top;
+  if (vertical == 2) {
+    y = t.bottom;
+    align |= TextFlags::kAlignBottom;
+  } else if (vertical == 1) {
+    const TextMetrics m = s.renderer->GetTextMetrics(font);
+    y = (t.top + t.bottom - m.tmDescent - m.tmAscent) / 2;
+  }
+  s.renderer->TextOut(surface, font, colour, x, y, align, s.text);
+}
+
+void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF colour, const RECT& target,
+                            int32_t horizontal, int32_t vertical) {
+  FirstUse();
+  RECT clip;
+  if (!ClipTarget(dest, target, clip)) return;
+  State& s = *state_;
+  const int32_t ox = s.rect.left;
+  const int32_t oy = s.rect.top;
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    const uint32_t* src = dest.Row(y);
+    uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    std::copy(src + clip.left, src + clip.right, buf + clip.left);
+  }
+  const bool formatted = vertical == 3 || vertical == 4 ||
+                         (s.text.size() >= 2 && s.text.find(u"&&") != std::u16string::npos);
+  Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    uint32_t* dst = dest.Row(y);
+    const uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      if (buf[x] != dst[x]) dst[x] = buf[x] | 0xFF000000u;
+    }
+  }
+}
+
+void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, GraphicsUnits::argb_color colour,
+                                 const RECT& target, int32_t horizontal, int32_t vertical) {
+  FirstUse();
+  RECT clip;
+  if (!ClipTarget(dest, target, clip)) return;
+  State& s = *state_;
+  const int32_t ox = s.rect.left;
+  const int32_t oy = s.rect.top;
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    std::fill(buf + clip.left, buf + clip.right, 0u);
+  }
+  Output(FontOrDefault(font), 0xFFFFFF, target, horizontal, vertical, vertical == 3 || vertical == 4);
+  const uint32_t a = GraphicsUnits::Alpha(colour);
+  // The colour's own channels at full alpha, as a COLORREF for ToPremultipliedARGB.
+  const COLORREF rgb = a == 0 ? 0
+                              : (std::min(255u, GraphicsUnits::Red(colour) * 255 / a)) |
+                                    (std::min(255u, GraphicsUnits::Green(colour) * 255 / a) << 8) |
+                                    (std::min(255u, GraphicsUnits::Blue(colour) * 255 / a) << 16);
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    uint32_t* dst = dest.Row(y);
+    const uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    for (int32_t x = clip.left; x < clip.right; ++x) {
+      const uint32_t p = buf[x];
+      if (p == 0) continue;
+      if ((p & 0xFFFFFF) == 0xFFFFFF) {
+        dst[x] = AlphaBlendARGB(colour, dst[x]);
+        continue;
+      }
+      const uint32_t sum = GraphicsUnits::Red(p) + GraphicsUnits::Green(p) + GraphicsUnits::Blue(p);
+      const uint32_t alpha = std::min(255u, a * sum / 765);
+      dst[x] = AlphaBlendARGB(ToPremultipliedARGB(rgb, alpha), dst[x]);
+    }
+  }
+}
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,181 @@
+#include "runtime/MemGroup.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "runtime/NBHeap.h"
+
+namespace {
+
+using PoolFactory = SizedMsgAllocatorBase* (*)(MemArena*, std::shared_ptr<const ExtLifetime2>);
+
+template <int K>
+SizedMsgAllocatorBase* MakeAllocator(MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor) {
+  auto* p = NBMemory::NBHeap::New<SizedMsgAllocator<(size_t{1} << K)>>(arena, arena, std::move(anchor));
+  if (p) p->deleter = NBMemory::NBHeap::heap_deleter<SizedMsgAllocatorBase>(arena);
+  return p;
+}
+
+template <int... K>
+constexpr std::array<PoolFactory, MemGroup::kClassSlots> Factories(std::integer_sequence<int, K...>) {
+  std::array<PoolFactory, MemGroup::kClassSlots> table{};
+  ((table[K + MemGroup::kMinClass] = &MakeAllocator<K + MemGroup::kMinClass>), ...);
+  return table;
+}
+
+constexpr auto kFactories =
+    Factories(std::make_integer_sequence<int, MemGroup::kMaxClass - MemGroup::kMinClass + 1>{});
+
+// A one-off block above the largest class: its own unpooled state, freed when finished.
+class OversizeBlock final : public SizedMessageMemBase {
+ public:
+  explicit OversizeBlock(std::shared_ptr<SizedMsgPool> pool) : SizedMessageMemBase(std::move(pool)) {}
+};
+
+}  // namespace
+
+int MemGroup::SizeClassOf(size_t n) { return n <= 1 ? 0 : std::bit_width(n - 1); }
+
+int MemGroup::ClassFor(size_t n) {
+  if (n <= 64) return kMinClass;
+  const int k = SizeClassOf(n);
+  return k <= kMaxClass ? k : -1;
+}
+
+MemArena* MemGroup::CreateArena(const char* name, size_t regionSize, size_t maxSize, bool fileMapping,
+                                int numaNode, int alignShift) {
+  return MemArena::Create(name, regionSize, maxSize, fileMapping, numaNode, alignShift);
+}
+
+MemGroup::MemGroup(std::string name, MemArena* arena, std::weak_ptr<const ExtLifetime2> anchor)
+    : name_(std::move(name)), arena_(arena), anchor_(std::move(anchor)) {}
+
+std::shared_ptr<MemGroup> MemGroup::Create(const std::string& name, int /*number*/,
+                                           std::weak_ptr<const ExtLifetime2> anchor) {
+  const int shift = std::max(SizeClassOf(8), SizeClassOf(64));
+  MemArena* arena = CreateArena(name.c_str(), kRegionSize, MemArena::kNoMaximum, false, MemArena::kNoNumaNode, shift);
+  if (!arena) return nullptr;
+  MemGroup* g = NBMemory::NBHeap::New<MemGroup>(arena, name, arena, std::move(anchor));
+  if (!g) {
+    arena->Release();
+    return nullptr;
+  }
+  std::shared_ptr<MemGroup> group(g, [](MemGroup* p) {
+    MemArena* a = p->arena_;
+    p->~MemGroup();
+    a->Free(p);
+    a->Release();
+  });
+  group->self_ = group;
+  std::weak_ptr<MemGroup> weak = group;
+  group->arenaTrim_ = CallbackHandle(new Callback([weak] {
+    if (auto gr = weak.lock()) gr->arena_->FreeMemory();
+  }));
+  group->RegisterMaintenance(group->arenaTrim_);
+  return group;
+}
+
+MemGroup::~MemGroup() {
+  for (auto& slot : pools_) {
+    if (SizedMsgAllocatorBase* p = slot.exchange(nullptr)) {
+      auto deleter = std::move(p->deleter);
+      deleter(p);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    registrations_.clear();
+  }
+  arenaTrim_.reset();
+}
+
+void MemGroup::RegisterMaintenance(const CallbackHandle& handle) {
+  CallbackHandle weak = NBPtr::make_weak(handle);
+  if (!weak.block()) return;
+  std::lock_guard<std::mutex> g(mutex_);
+  for (const auto& r : registrations_)
+    if (r.block() == weak.block()) return;
+  registrations_.push_back(std::move(weak));
+}
+
+bool MemGroup::RunMaintenance() {
+  if (IsClosed()) return false;
+  std::vector<CallbackHandle> live;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    auto out = registrations_.begin();
+    for (auto& r : registrations_) {
+      CallbackHandle strong(r);
+      if (!strong) continue;  // its owner let go
+      live.push_back(std::move(strong));
+      if (&*out != &r) *out = std::move(r);
+      ++out;
+    }
+    registrations_.erase(out, registrations_.end());
+  }
+  for (auto& cb : live) (*cb)();
+  return true;
+}
+
+SizedMsgAllocatorBase* MemGroup::MakePool(int k) {
+  SpinLock::Lock g(lock_);
+  if (SizedMsgAllocatorBase* existing = pools_[k].load(std::memory_order_acquire)) return existing;
+  SizedMsgAllocatorBase* pool = kFactories[k](arena_, anchor_.lock());
+  if (!pool) throw std::bad_alloc();
+  if (closed_) pool->pool->Close();
+  RegisterMaintenance(pool->maintenance);
+  SizedMsgAllocatorBase* expected = nullptr;
+  if (!pools_[k].compare_exchange_strong(expected, pool, std::memory_order_acq_rel)) {
+    auto deleter = std::move(pool->deleter);
+    deleter(pool);
+    return expected;
+  }
+  return pool;
+}
+
+SizedMsgAllocatorBase& MemGroup::GetSizedAllocatorBase(size_t n) {
+  const int k = ClassFor(n);
+  if (k < 0) throw std::length_error("message block above the largest size class");
+  if (SizedMsgAllocatorBase* p = pools_[k].load(std::memory_order_acquire)) return *p;
+  return *MakePool(k);
+}
+
+SizedMessageMemBase* MemGroup::AllocateBlock(size_t n) {
+  if (ClassFor(n) >= 0) return GetSizedAllocatorBase(n).Allocate();
+  if (IsClosed() || n > SIZE_MAX / 2) return nullptr;
+  auto state = std::make_shared<SizedMsgPool>(n, arena_, anchor_.lock());
+  state->pooled = false;
+  void* mem = arena_->Allocate(sizeof(OversizeBlock) + n);
+  if (!mem) return nullptr;
+  return new (mem) OversizeBlock(std::move(state));
+}
+
+void MemGroup::Close() {
+  SpinLock::Lock g(lock_);
+  if (closed_) return;
+  closed_ = 1;
+  for (auto& slot : pools_)
+    if (SizedMsgAllocatorBase* p = slot.load(std::memory_order_acquire)) p->pool->Close();
+}
+
+bool MemGroup::IsClosed() {
+  SpinLock::Lock g(lock_);
+  return closed_ != 0;
+}
+
+NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group) {
+  constexpr size_t kSkip = 2 * sizeof(void*);
+  constexpr size_t kBytes = 464;
+  SizedMessageMemBase* block = group.GetSizedAllocatorBase(512).Allocate();
+  if (!block) return nullptr;
+  std::memcpy(block->GetData(), static_cast<const char*>(record) + kSkip, kBytes);
+  block->Init(0x7000000, 0, 0, nullptr);
+  if (!block->AddRef()) {
+    block->Release();
+    return nullptr;
+  }
+  return block;
+}

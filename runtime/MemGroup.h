@@ -1,0 +1,101 @@
+#pragma once
+// A named memory group: an arena of 10 MB page regions plus one pool of counted message
+// blocks per power-of-two size class (64 bytes to 8 MB), with a maintenance pass every 5 s
+// on a strand that trims the pools and the arena. Closing a group makes its pools give their
+// memory back once their last block returns.
+//
+// Registrations are weak: a callback runs while its owner keeps the handle alive and is
+// dropped from the list once the owner lets go.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/MemArena.h"
+#include "runtime/NBPtr.h"
+#include "runtime/SizedMessageMem.h"
+#include "runtime/SpinLock.h"
+
+class ExtLifetime2;
+class Strand;
+namespace NBMemory { class NBHeap; }
+
+class MemGroup {
+ public:
+  static constexpr int kMinClass = 6;
+  static constexpr int kMaxClass = 23;
+  static constexpr int kClassSlots = 24;
+  static constexpr size_t kLargestClassSize = size_t{1} << kMaxClass;  // 8388608
+  static constexpr size_t kRegionSize = 10485760;
+  static constexpr int64_t kMaintenanceDelay = 50000000;  // 5 s in 100-ns ticks
+  using Callback = std::function<void()>;
+  using CallbackHandle = NBPtr::local_ptr<Callback>;
+
+  // ⌈log₂ n⌉ (1 gives 0, 65 gives 7).
+  static int SizeClassOf(size_t n);
+  // The class serving n bytes: 6 up to 64 bytes, else SizeClassOf(n); above 23 none (-1).
+  static int ClassFor(size_t n);
+
+  static MemArena* CreateArena(const char* name, size_t regionSize, size_t maxSize, bool fileMapping, int numaNode,
+                               int alignShift);
+
+  // Null when the first region of the group's arena cannot be had.
+  static std::shared_ptr<MemGroup> Create(const std::string& name, int number = 0,
+                                          std::weak_ptr<const ExtLifetime2> anchor = {});
+
+  // Starts the maintenance pass on the strand (false when already started).
+  bool InitMemGroup(const NBPtr::local_ptr<Strand>& strand);
+  // One maintenance pass without rescheduling: runs every live callback in registration
+  // order. False once the group is closed.
+  bool RunMaintenance();
+
+  void RegisterMaintenance(const CallbackHandle& handle);
+
+  // The pool for n bytes (n up to 8 MB; larger requests throw std::length_error: use
+  // AllocateBlock, which serves them outside the pools).
+  SizedMsgAllocatorBase& GetSizedAllocatorBase(size_t n);
+  // A block of at least n payload bytes with count 1, or null. Requests above the largest
+  // class get a one-off block from the arena that is freed when its object is finished.
+  SizedMessageMemBase* AllocateBlock(size_t n);
+
+  void Close();
+  bool IsClosed();
+
+  const std::string& Name() const { return name_; }
+  MemArena* Arena() const { return arena_; }
+  // The pool of class k if it exists (tests, statistics).
+  SizedMsgAllocatorBase* PoolOfClass(int k) const {
+    return k >= 0 && k < kClassSlots ? pools_[k].load(std::memory_order_acquire) : nullptr;
+  }
+
+  ~MemGroup();
+
+ private:
+  friend class NBMemory::NBHeap;
+  MemGroup(std::string name, MemArena* arena, std::weak_ptr<const ExtLifetime2> anchor);
+  SizedMsgAllocatorBase* MakePool(int k);
+  static void DoEfs(const std::weak_ptr<MemGroup>& group, const NBPtr::local_ptr<Strand>& strand);
+
+  std::string name_;
+  MemArena* arena_;  // counted
+  std::array<std::atomic<SizedMsgAllocatorBase*>, kClassSlots> pools_{};
+  std::weak_ptr<MemGroup> self_;
+  std::atomic<uint32_t> maintenanceStarted_{0};
+  std::mutex mutex_;
+  std::vector<CallbackHandle> registrations_;  // weak handles
+  SpinLock::Word lock_{0};
+  uint8_t closed_ = 0;
+  std::weak_ptr<const ExtLifetime2> anchor_;
+  CallbackHandle arenaTrim_;
+};
+
+// A copy of a plain record (the 464 bytes after its two leading pointer-sized fields) in a
+// block of the 512-byte class, type 0x7000000, returned with one reference added; null when
+// no block can be had. Without a group, the application thread's group is used.
+NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group);
+NBPtr::buffer* MakeRecordSnapshot(const void* record);

@@ -1,0 +1,189 @@
+#include "runtime/SizedMessageMem.h"
+
+#include <new>
+
+static_assert(sizeof(SizedMessageMemBase) % 8 == 0, "the payload starts on an 8-byte boundary");
+
+SizedMsgPool::SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)
+    : name(std::to_string(blockSize)), anchor(std::move(anchor)), arena(arena), blockSize(blockSize) {
+  arena->AddRef();
+}
+
+SizedMsgPool::~SizedMsgPool() {
+  // Blocks still on the free list hold this state, so the list is empty here.
+  anchor.reset();
+  arena->Release();
+}
+
+void SizedMsgPool::GiveUseBack() {
+  const uint32_t old = use.fetch_sub(1, std::memory_order_acq_rel);
+  if (old == kClosedBit + 1) Empty();
+}
+
+void SizedMsgPool::Empty() {
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* list;
+  {
+    SpinLock::Lock g(lock);
+    list = freeList;
+    freeList = nullptr;
+    freeCount.store(0, std::memory_order_relaxed);
+  }
+  std::shared_ptr<const ExtLifetime2> last = std::move(anchor);
+  // Each block holds this state: keep it alive until the walk is done.
+  while (list) {
+    auto* next = list->next;
+    SizedMessageMemBase::FromLink(list)->Discard();
+    list = next;
+  }
+}
+
+void SizedMsgPool::Close() {
+  uint32_t u = use.load(std::memory_order_relaxed);
+  for (;;) {
+    if (u & kClosedBit) return;
+    if (use.compare_exchange_weak(u, u | kClosedBit, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
+    NBPrimSync::CpuPause();
+  }
+  if ((u & kInUseMask) == 0) Empty();
+}
+
+void SizedMsgPool::Trim() {
+  const uint32_t sample = highWater.exchange(0, std::memory_order_acq_rel);
+  sum = sum + sample - ring[ringIndex];
+  ring[ringIndex] = sample;
+  ringIndex = (ringIndex + 1) % kRing;
+  average = sum >> 4;
+  if (samples < kRing) ++samples;
+  if (samples < kRing) return;
+
+  const uint32_t free = freeCount.load(std::memory_order_acquire);
+  uint64_t keep = uint64_t{average} + InUse() + free / 2;
+  if (keep < 3ull * average) keep = 3ull * average;
+  if (keep >= free) return;
+
+  uint32_t drop = free - static_cast<uint32_t>(keep);
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* chain = nullptr;
+  {
+    SpinLock::Lock g(lock);
+    NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>** tail = &chain;
+    while (drop > 0 && freeList) {
+      *tail = freeList;
+      freeList = freeList->next;
+      tail = &(*tail)->next;
+      --drop;
+    }
+    *tail = nullptr;
+  }
+  while (chain) {
+    auto* next = chain->next;
+    freeCount.fetch_sub(1, std::memory_order_acq_rel);
+    SizedMessageMemBase::FromLink(chain)->Discard();
+    chain = next;
+  }
+}
+
+size_t SizedMessageMemBase::LinkOffset() {
+  struct Probe final : SizedMessageMemBase {
+    Probe() : SizedMessageMemBase(nullptr) {}
+  };
+  static const size_t off = [] {
+    Probe p;
+    return static_cast<size_t>(reinterpret_cast<char*>(p.Link()) -
+                               reinterpret_cast<char*>(static_cast<SizedMessageMemBase*>(&p)));
+  }();
+  return off;
+}
+
+bool SizedMessageMemBase::AddRef() {
+  int32_t c = refs_.load(std::memory_order_relaxed);
+  for (;;) {
+    if (c == -1) return false;
+    if (refs_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) return true;
+    NBPrimSync::CpuPause();
+  }
+}
+
+void SizedMessageMemBase::Release() {
+  const int32_t old = refs_.fetch_sub(1, std::memory_order_acq_rel);
+  if (old == 2) {
+    DestroyHook hook = hook_;
+    hook_ = &NoHook;  // a reused block must not run the last object's hook again
+    hook(GetBegin());
+    SizedMsgPool* pool = pool_.get();
+    if (!pool->pooled) {
+      refs_.store(0, std::memory_order_release);
+      Discard();
+      return;
+    }
+    pool->freeCount.fetch_add(1, std::memory_order_acq_rel);
+    {
+      SpinLock::Lock g(pool->lock);
+      link_.next = pool->freeList;
+      pool->freeList = &link_;
+    }
+    // The pool state stays alive: the block just pushed holds it until the pool lets go.
+    pool->GiveUseBack();
+  } else if (old == 1) {
+    Discard();
+  }
+}
+
+void SizedMessageMemBase::Discard() {
+  std::shared_ptr<SizedMsgPool> pool = std::move(pool_);
+  MemArena* arena = pool->arena;
+  this->~SizedMessageMemBase();
+  arena->Free(this);
+}
+
+SizedMsgAllocatorBase::SizedMsgAllocatorBase(AllocateFn fn, size_t blockSize, MemArena* arena,
+                                             std::shared_ptr<const ExtLifetime2> anchor)
+    : allocate(fn),
+      pool(std::make_shared<SizedMsgPool>(blockSize, arena, std::move(anchor))),
+      blockSize(blockSize) {
+  maintenance = NBPtr::local_ptr<std::function<void()>>(new std::function<void()>([p = pool] { p->Trim(); }));
+}
+
+SizedMsgAllocatorBase::~SizedMsgAllocatorBase() {
+  // Nothing can allocate from a destroyed pool: close it so its free blocks and arena go
+  // once its last block comes back.
+  pool->Close();
+}
+
+SizedMessageMemBase* SizedMsgAllocatorBase::AllocateBlock(
+    SizedMsgAllocatorBase* self, size_t total, SizedMessageMemBase* (*construct)(void*, std::shared_ptr<SizedMsgPool>)) {
+  SizedMsgPool& pool = *self->pool;
+  uint32_t u = pool.use.load(std::memory_order_relaxed);
+  bool refused = false;
+  for (;;) {
+    if (u > SizedMsgPool::kInUseMask) {
+      refused = true;
+      break;
+    }
+    if (pool.use.compare_exchange_weak(u, u + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
+    NBPrimSync::CpuPause();
+  }
+  const uint32_t wanted = (u & SizedMsgPool::kInUseMask) + 1;
+  uint32_t hw = pool.highWater.load(std::memory_order_relaxed);
+  while (wanted > hw && !pool.highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
+                                                              std::memory_order_relaxed))
+    NBPrimSync::CpuPause();
+  if (refused) return nullptr;
+
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* head;
+  {
+    SpinLock::Lock g(pool.lock);
+    head = pool.freeList;
+    if (head) pool.freeList = head->next;
+  }
+  if (head) {
+    pool.freeCount.fetch_sub(1, std::memory_order_acq_rel);
+    head->next = nullptr;
+    return SizedMessageMemBase::FromLink(head);
+  }
+  void* mem = pool.arena->Allocate(total);
+  if (!mem) {
+    pool.GiveUseBack();
+    return nullptr;
+  }
+  return construct(mem, self->pool);
+}

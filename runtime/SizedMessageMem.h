@@ -1,0 +1,157 @@
+#pragma once
+// Pooled, reference-counted message blocks in power-of-two size classes (64 bytes to 8 MB).
+// A block in its pool's free list has count 1 (the pool's hold); it is handed out with
+// count 1 and every holder adds one. When a release takes the count from 2 to 1 the destroy
+// hook runs on the held object and the block goes back to its pool; 1 to 0 (only the pool
+// does that) gives the block back to the arena.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/MemArena.h"
+#include "runtime/NBPrimSync.h"
+#include "runtime/NBPtr.h"
+#include "runtime/SpinLock.h"
+
+class ExtLifetime2;
+class SizedMessageMemBase;
+
+// The state shared by a size-class pool and every block it made.
+struct alignas(64) SizedMsgPool {
+  static constexpr uint32_t kClosedBit = 0x8000000;
+  static constexpr uint32_t kInUseMask = 0x7FFFFFF;
+  static constexpr int kRing = 16;
+
+  SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor);
+  ~SizedMsgPool();
+  SizedMsgPool(const SizedMsgPool&) = delete;
+  SizedMsgPool& operator=(const SizedMsgPool&) = delete;
+
+  std::atomic<uint32_t> use{0};  // blocks handed out, plus the closed bit
+  std::atomic<uint32_t> highWater{0};
+  uint32_t ring[kRing] = {};
+  uint32_t ringIndex = 0;
+  uint32_t sum = 0;
+  uint32_t average = 0;
+  uint32_t samples = 0;
+  std::string name;  // the block size in decimal
+  SpinLock::Word lock{0};
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
+  std::atomic<uint32_t> freeCount{0};
+  std::shared_ptr<const ExtLifetime2> anchor;
+  MemArena* arena;  // counted
+  size_t blockSize;
+  bool pooled = true;  // false for a one-off block above the largest class
+
+  uint32_t InUse() const { return use.load(std::memory_order_acquire) & kInUseMask; }
+  bool Closed() const { return (use.load(std::memory_order_acquire) & kClosedBit) != 0; }
+
+  // The use of a returned block goes back; the last block of a closed pool empties it.
+  void GiveUseBack();
+  // Frees every block of the free list to the arena and lets go of the anchor.
+  void Empty();
+  // Sets the closed bit; empties the pool at once when no block is in use.
+  void Close();
+  // One maintenance pass: sample the high-water and free what the recent need does not keep.
+  void Trim();
+};
+
+// The header of every message block; SizedMessageMem<N> puts the payload right behind it.
+class SizedMessageMemBase : public NBPtr::buffer {
+ public:
+  static void NoHook(void*) {}
+
+  SizedMessageMemBase(std::shared_ptr<SizedMsgPool> pool) : pool_(std::move(pool)) {}
+
+  uint32_t GetType() override { return tag_; }
+  void* GetData() override { return Payload(); }
+  void* GetBegin() override { return Payload() + begin_; }
+  void* GetEnd() override { return Payload() + end_; }
+  bool AddRef() override;
+  void Release() override;
+  void Init(uint32_t tag, uint32_t beginOffset, uint32_t endOffset, DestroyHook hook) override {
+    tag_ = tag;
+    begin_ = beginOffset;
+    end_ = endOffset;
+    hook_ = hook ? hook : &NoHook;
+  }
+
+  int32_t RefCount() const { return refs_.load(std::memory_order_acquire); }
+  size_t PayloadSize() const { return pool_ ? pool_->blockSize : 0; }
+  const std::shared_ptr<SizedMsgPool>& Pool() const { return pool_; }
+
+  static SizedMessageMemBase* FromLink(NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* e) {
+    return reinterpret_cast<SizedMessageMemBase*>(reinterpret_cast<char*>(e) - LinkOffset());
+  }
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* Link() { return &link_; }
+
+  // Gives the block back to the arena for good (count 1 to 0).
+  void Discard();
+
+ protected:
+  ~SizedMessageMemBase() override = default;
+  char* Payload() { return reinterpret_cast<char*>(this) + sizeof(SizedMessageMemBase); }
+
+ private:
+  static size_t LinkOffset();
+
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer> link_;
+  std::shared_ptr<SizedMsgPool> pool_;
+  DestroyHook hook_ = &NoHook;
+  uint32_t begin_ = 0;
+  uint32_t end_ = 0;
+  uint32_t tag_ = 0;
+  std::atomic<int32_t> refs_{1};
+};
+
+template <size_t N>
+class SizedMessageMem final : public SizedMessageMemBase {
+ public:
+  static constexpr size_t kPayload = N;
+  explicit SizedMessageMem(std::shared_ptr<SizedMsgPool> pool) : SizedMessageMemBase(std::move(pool)) {}
+
+ private:
+  alignas(8) char payload_[N];
+};
+
+// One size-class pool of a memory group, placed in the group's arena on a 64-byte boundary.
+class alignas(64) SizedMsgAllocatorBase {
+ public:
+  using AllocateFn = SizedMessageMemBase* (*)(SizedMsgAllocatorBase*);
+
+  SizedMsgAllocatorBase(AllocateFn fn, size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor);
+  ~SizedMsgAllocatorBase();
+
+  // A block with count 1, or null (pool closed, arena out of memory).
+  SizedMessageMemBase* Allocate() { return allocate(this); }
+
+  AllocateFn allocate;
+  std::shared_ptr<SizedMsgPool> pool;
+  uint64_t blockSize;
+  std::function<void(SizedMsgAllocatorBase*)> deleter;
+  NBPtr::local_ptr<std::function<void()>> maintenance;  // the pool's trim callback
+
+ protected:
+  // Shared by every class: count the use, reuse a free block or carve a new one.
+  static SizedMessageMemBase* AllocateBlock(SizedMsgAllocatorBase* self, size_t total,
+                                            SizedMessageMemBase* (*construct)(void*, std::shared_ptr<SizedMsgPool>));
+};
+
+template <size_t N>
+class SizedMsgAllocator final : public SizedMsgAllocatorBase {
+ public:
+  SizedMsgAllocator(MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)
+      : SizedMsgAllocatorBase(&SizedMsgAllocator::Allocate, N, arena, std::move(anchor)) {}
+
+  static SizedMessageMemBase* Allocate(SizedMsgAllocatorBase* self) {
+    return AllocateBlock(self, sizeof(SizedMessageMem<N>), &Construct);
+  }
+
+ private:
+  static SizedMessageMemBase* Construct(void* mem, std::shared_ptr<SizedMsgPool> pool) {
+    return new (mem) SizedMessageMem<N>(std::move(pool));
+  }
+};

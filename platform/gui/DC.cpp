@@ -1,0 +1,1119 @@
+#include "platform/gui/DC.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/GdiQt.h"
+
+namespace {
+
+std::atomic<int> g_screenLogPixels{0};
+
+struct DcState {
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  int polyFillMode = ALTERNATE;
+  int rop2 = R2_COPYPEN;
+  int stretchMode = BLACKONWHITE;
+  CFont* font = nullptr;
+  CPen* pen = nullptr;
+  CBrush* brush = nullptr;
+  QPoint viewportOrg;
+  QPoint windowOrg;
+  std::optional<QRegion> clip;  // device coordinates
+  QPoint currentPos;
+  COLORREF dcBrushColor = RGB(255, 255, 255);
+  COLORREF dcPenColor = RGB(0, 0, 0);
+};
+
+}  // namespace
+
+struct CDC::Impl {
+  QPainter* painter = nullptr;
+  std::unique_ptr<QPainter> own;
+  QTransform base;
+  QRect deviceBounds;
+  bool memory = false;
+  CBitmap defaultBitmap;
+  CBitmap* bitmap = nullptr;
+  DcState st;
+  std::vector<DcState> saved;
+
+  QPoint Origin() const { return st.viewportOrg - st.windowOrg; }
+
+  void BeginOn(CBitmap* bmp) {
+    if (own) own->end();
+    own.reset();
+    painter = nullptr;
+    bitmap = bmp;
+    if (!bmp || !bmp->IsCreated()) return;
+    QImage& image = bmp->Data().image;
+    own = std::make_unique<QPainter>();
+    if (!own->begin(&image)) {
+      own.reset();
+      return;
+    }
+    painter = own.get();
+    base = QTransform();
+    deviceBounds = image.rect();
+  }
+
+  // Sets the painter's transform and clip from the DC state.
+  bool Prepare() {
+    if (!painter) return false;
+    painter->setTransform(base);
+    if (st.clip) {
+      painter->setClipRegion(*st.clip);
+    } else {
+      painter->setClipping(false);
+    }
+    painter->setTransform(QTransform::fromTranslate(Origin().x(), Origin().y()) * base);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, st.stretchMode == HALFTONE);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setOpacity(1.0);
+    return true;
+  }
+
+  void ApplyRop2() {
+    switch (st.rop2) {
+      case R2_XORPEN: painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+      case R2_NOT: painter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+      default: break;
+    }
+  }
+
+  QPen Pen() const {
+    const CPen* p = st.pen;
+    if (!p) return QPen(Qt::black, 1);
+    COLORREF color = p->Color();
+    if (p->GetSafeHandle() == GetStockObject(DC_PEN)) color = st.dcPenColor;
+    const int style = p->Style() & PS_STYLE_MASK;
+    if (style == PS_NULL) return QPen(Qt::NoPen);
+    Qt::PenStyle qs = Qt::SolidLine;
+    switch (style) {
+      case PS_DASH: qs = Qt::DashLine; break;
+      case PS_DOT: qs = Qt::DotLine; break;
+      case PS_DASHDOT: qs = Qt::DashDotLine; break;
+      case PS_DASHDOTDOT: qs = Qt::DashDotDotLine; break;
+      default: break;
+    }
+    const int width = std::max(1, p->Width());
+    QPen pen(plat::QtColor(color), width, qs, width > 1 ? Qt::RoundCap : Qt::FlatCap,
+             width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    return pen;
+  }
+
+  int PenWidth() const {
+    if (!st.pen || (st.pen->Style() & PS_STYLE_MASK) == PS_NULL) return 0;
+    return std::max(1, st.pen->Width());
+  }
+
+  QBrush BrushOf(const CBrush* b) const {
+    if (!b || !b->IsCreated() || b->Style() == BS_NULL) return QBrush(Qt::NoBrush);
+    COLORREF color = b->Color();
+    if (b->GetSafeHandle() == GetStockObject(DC_BRUSH)) color = st.dcBrushColor;
+    if (b->Style() == BS_HATCHED) {
+      static const Qt::BrushStyle kHatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                              Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      return QBrush(plat::QtColor(color), kHatch[std::clamp(b->Hatch(), 0, 5)]);
+    }
+    return QBrush(plat::QtColor(color));
+  }
+
+  const CFont& Font() const { return st.font ? *st.font : *plat::DefaultGuiFont(); }
+};
+
+// ---------------------------------------------------------------------------------------
+
+CDC::CDC() : impl_(std::make_unique<Impl>()) {
+  impl_->st.font = plat::DefaultGuiFont();
+  impl_->st.pen = static_cast<CPen*>(CGdiObject::FromHandle(GetStockObject(BLACK_PEN)));
+  impl_->st.brush = static_cast<CBrush*>(CGdiObject::FromHandle(GetStockObject(WHITE_BRUSH)));
+}
+
+CDC::CDC(QPainter* painter, const RECT& deviceBounds) : CDC() { AttachPainter(painter, deviceBounds); }
+
+CDC::~CDC() { DeleteDC(); }
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+  DeleteDC();
+  impl_->memory = true;
+  impl_->defaultBitmap.CreatePixels(1, 1);
+  impl_->BeginOn(&impl_->defaultBitmap);
+  return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+  if (impl_->own) impl_->own->end();
+  impl_->own.reset();
+  impl_->painter = nullptr;
+  impl_->bitmap = nullptr;
+  impl_->memory = false;
+  return TRUE;
+}
+
+bool CDC::IsMemoryDC() const { return impl_->memory; }
+
+void CDC::AttachPainter(QPainter* painter, const RECT& deviceBounds) {
+  DeleteDC();
+  impl_->painter = painter;
+  impl_->base = painter ? painter->transform() : QTransform();
+  impl_->deviceBounds = plat::QtRect(deviceBounds);
+}
+
+void CDC::DetachPainter() {
+  if (!impl_->own) impl_->painter = nullptr;
+}
+
+QPainter* CDC::Painter() const {
+  impl_->Prepare();
+  return impl_->painter;
+}
+
+QImage* CDC::TargetImage() const {
+  return impl_->bitmap && impl_->bitmap->IsCreated() ? &impl_->bitmap->Data().image : nullptr;
+}
+
+// --- objects
+
+CFont* CDC::SelectObject(CFont* font) {
+  CFont* old = impl_->st.font;
+  if (font && font->IsCreated()) impl_->st.font = font;
+  return old;
+}
+CPen* CDC::SelectObject(CPen* pen) {
+  CPen* old = impl_->st.pen;
+  if (pen && pen->IsCreated()) impl_->st.pen = pen;
+  return old;
+}
+CBrush* CDC::SelectObject(CBrush* brush) {
+  CBrush* old = impl_->st.brush;
+  if (brush && brush->IsCreated()) impl_->st.brush = brush;
+  return old;
+}
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+  if (!impl_->memory || !bitmap || !bitmap->IsCreated()) return nullptr;
+  CBitmap* old = impl_->bitmap;
+  impl_->BeginOn(bitmap);
+  return old;
+}
+int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
+
+HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
+  if (!object) return nullptr;
+  CGdiObject* o = CGdiObject::FromHandle(object);
+  switch (o->GetKind()) {
+    case CGdiObject::Kind::Font: return SelectObject(static_cast<CFont*>(o))->GetSafeHandle();
+    case CGdiObject::Kind::Pen: return SelectObject(static_cast<CPen*>(o))->GetSafeHandle();
+    case CGdiObject::Kind::Brush: return SelectObject(static_cast<CBrush*>(o))->GetSafeHandle();
+    case CGdiObject::Kind::Bitmap: {
+      CBitmap* old = SelectObject(static_cast<CBitmap*>(o));
+      return old ? old->GetSafeHandle() : nullptr;
+    }
+    case CGdiObject::Kind::Region:
+      return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(static_cast<CRgn*>(o))));
+    default: return nullptr;
+  }
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+  HGDIOBJ h = GetStockObject(index);
+  if (!h) return nullptr;
+  return CGdiObject::FromHandle(SelectObject(h));
+}
+
+CFont* CDC::GetCurrentFont() const { return impl_->st.font; }
+CPen* CDC::GetCurrentPen() const { return impl_->st.pen; }
+CBrush* CDC::GetCurrentBrush() const { return impl_->st.brush; }
+CBitmap* CDC::GetCurrentBitmap() const { return impl_->bitmap; }
+
+COLORREF CDC::SetDCBrushColor(COLORREF color) {
+  return std::exchange(impl_->st.dcBrushColor, color & 0xFFFFFF);
+}
+COLORREF CDC::SetDCPenColor(COLORREF color) { return std::exchange(impl_->st.dcPenColor, color & 0xFFFFFF); }
+
+// --- attributes
+
+COLORREF CDC::SetTextColor(COLORREF c) { return std::exchange(impl_->st.textColor, c & 0xFFFFFF); }
+COLORREF CDC::GetTextColor() const { return impl_->st.textColor; }
+COLORREF CDC::SetBkColor(COLORREF c) { return std::exchange(impl_->st.bkColor, c & 0xFFFFFF); }
+COLORREF CDC::GetBkColor() const { return impl_->st.bkColor; }
+int CDC::SetBkMode(int mode) {
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return std::exchange(impl_->st.bkMode, mode);
+}
+int CDC::GetBkMode() const { return impl_->st.bkMode; }
+UINT CDC::SetTextAlign(UINT flags) { return std::exchange(impl_->st.textAlign, flags); }
+UINT CDC::GetTextAlign() const { return impl_->st.textAlign; }
+int CDC::SetPolyFillMode(int mode) { return std::exchange(impl_->st.polyFillMode, mode); }
+int CDC::GetPolyFillMode() const { return impl_->st.polyFillMode; }
+int CDC::SetROP2(int mode) { return std::exchange(impl_->st.rop2, mode); }
+int CDC::GetROP2() const { return impl_->st.rop2; }
+int CDC::SetStretchBltMode(int mode) { return std::exchange(impl_->st.stretchMode, mode); }
+int CDC::GetStretchBltMode() const { return impl_->st.stretchMode; }
+
+int CDC::ScreenLogPixels() {
+  int dpi = g_screenLogPixels.load();
+  if (dpi > 0) return dpi;
+  return 96;
+}
+
+void CDC::SetScreenLogPixels(int dpi) { g_screenLogPixels.store(dpi); }
+
+int CDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return ScreenLogPixels();
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case HORZRES: {
+      if (!impl_->memory) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().width();
+      }
+      return impl_->deviceBounds.width();
+    }
+    case VERTRES: {
+      if (!impl_->memory) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().height();
+      }
+      return impl_->deviceBounds.height();
+    }
+    default: return 0;
+  }
+}
+
+// --- origins
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+  const QPoint old = std::exchange(impl_->st.viewportOrg, QPoint(x, y));
+  return {old.x(), old.y()};
+}
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
+  const QPoint old = impl_->st.viewportOrg;
+  impl_->st.viewportOrg += QPoint(dx, dy);
+  return {old.x(), old.y()};
+}
+CPoint CDC::GetViewportOrg() const { return {impl_->st.viewportOrg.x(), impl_->st.viewportOrg.y()}; }
+CPoint CDC::SetWindowOrg(int x, int y) {
+  const QPoint old = std::exchange(impl_->st.windowOrg, QPoint(x, y));
+  return {old.x(), old.y()};
+}
+CPoint CDC::GetWindowOrg() const { return {impl_->st.windowOrg.x(), impl_->st.windowOrg.y()}; }
+
+void CDC::LPtoDP(POINT* points, int count) const {
+  const QPoint o = impl_->Origin();
+  for (int i = 0; i < count; ++i) { points[i].x += o.x(); points[i].y += o.y(); }
+}
+void CDC::DPtoLP(POINT* points, int count) const {
+  const QPoint o = impl_->Origin();
+  for (int i = 0; i < count; ++i) { points[i].x -= o.x(); points[i].y -= o.y(); }
+}
+void CDC::LPtoDP(RECT* r) const { *r = CRect(*r) + CPoint(impl_->Origin().x(), impl_->Origin().y()); }
+void CDC::DPtoLP(RECT* r) const { *r = CRect(*r) - CPoint(impl_->Origin().x(), impl_->Origin().y()); }
+
+int CDC::SaveDC() {
+  impl_->saved.push_back(impl_->st);
+  return static_cast<int>(impl_->saved.size());
+}
+
+BOOL CDC::RestoreDC(int savedDC) {
+  const int n = static_cast<int>(impl_->saved.size());
+  const int level = savedDC < 0 ? n + 1 + savedDC : savedDC;
+  if (level < 1 || level > n) return FALSE;
+  impl_->st = impl_->saved[level - 1];
+  impl_->saved.resize(level - 1);
+  return TRUE;
+}
+
+// --- clipping
+
+namespace {
+int RegionKind(const QRegion& r) {
+  const int n = r.rectCount();
+  return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+}  // namespace
+
+int CDC::SelectClipRgn(CRgn* rgn, int mode) {
+  auto& clip = impl_->st.clip;
+  if (!rgn || !rgn->IsCreated()) {
+    if (mode != RGN_COPY) return RGN_ERROR;
+    clip.reset();
+    return SIMPLEREGION;
+  }
+  const QRegion r = rgn->Data().region;
+  const QRegion current = clip ? *clip : QRegion(impl_->deviceBounds);
+  switch (mode) {
+    case RGN_COPY: clip = r; break;
+    case RGN_AND: clip = current.intersected(r); break;
+    case RGN_OR: clip = current.united(r); break;
+    case RGN_XOR: clip = current.xored(r); break;
+    case RGN_DIFF: clip = current.subtracted(r); break;
+    default: return RGN_ERROR;
+  }
+  return RegionKind(*clip);
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+  QRect r = plat::QtRect(RECT{left, top, right, bottom}).translated(impl_->Origin());
+  auto& clip = impl_->st.clip;
+  clip = (clip ? *clip : QRegion(impl_->deviceBounds)).intersected(r.normalized());
+  return RegionKind(*clip);
+}
+
+int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
+  QRect r = plat::QtRect(RECT{left, top, right, bottom}).translated(impl_->Origin());
+  auto& clip = impl_->st.clip;
+  clip = (clip ? *clip : QRegion(impl_->deviceBounds)).subtracted(r.normalized());
+  return RegionKind(*clip);
+}
+
+int CDC::GetClipBox(RECT* r) const {
+  QRect box = impl_->st.clip ? impl_->st.clip->boundingRect() : impl_->deviceBounds;
+  if (impl_->st.clip) box = box.intersected(impl_->deviceBounds);
+  *r = box.isEmpty() ? RECT{} : plat::FromQtRect(box.translated(-impl_->Origin()));
+  if (box.isEmpty()) return NULLREGION;
+  return impl_->st.clip ? RegionKind(*impl_->st.clip) : SIMPLEREGION;
+}
+
+BOOL CDC::PtVisible(int x, int y) const {
+  const QPoint p = QPoint(x, y) + impl_->Origin();
+  return impl_->st.clip ? impl_->st.clip->contains(p) : impl_->deviceBounds.contains(p);
+}
+
+BOOL CDC::RectVisible(const RECT* r) const {
+  const QRect q = plat::QtRect(*r).translated(impl_->Origin());
+  return impl_->st.clip ? impl_->st.clip->intersects(q) : impl_->deviceBounds.intersects(q);
+}
+
+// --- lines and shapes
+
+CPoint CDC::MoveTo(int x, int y) {
+  const QPoint old = std::exchange(impl_->st.currentPos, QPoint(x, y));
+  return {old.x(), old.y()};
+}
+
+CPoint CDC::GetCurrentPosition() const { return {impl_->st.currentPos.x(), impl_->st.currentPos.y()}; }
+
+namespace {
+// GDI lines leave out their last point.
+void DrawGdiLine(QPainter* p, QPoint a, QPoint b, int penWidth) {
+  if (a == b) return;
+  if (penWidth <= 1) {
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (std::abs(dx) >= std::abs(dy))
+      b -= QPoint(dx > 0 ? 1 : -1, 0);
+    else
+      b -= QPoint(0, dy > 0 ? 1 : -1);
+    // A one-pixel line from a to b inclusive.
+    p->drawLine(a, b);
+  } else {
+    p->drawLine(a, b);
+  }
+}
+}  // namespace
+
+BOOL CDC::LineTo(int x, int y) {
+  const QPoint from = impl_->st.currentPos, to(x, y);
+  impl_->st.currentPos = to;
+  if (!impl_->Prepare()) return FALSE;
+  impl_->ApplyRop2();
+  impl_->painter->setPen(impl_->Pen());
+  DrawGdiLine(impl_->painter, from, to, impl_->PenWidth());
+  return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (count < 2 || !impl_->Prepare()) return FALSE;
+  impl_->ApplyRop2();
+  impl_->painter->setPen(impl_->Pen());
+  for (int i = 1; i < count; ++i)
+    DrawGdiLine(impl_->painter, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y),
+                impl_->PenWidth());
+  return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (count < 2 || !impl_->Prepare()) return FALSE;
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  impl_->ApplyRop2();
+  impl_->painter->setPen(impl_->Pen());
+  impl_->painter->setBrush(impl_->BrushOf(impl_->st.brush));
+  impl_->painter->drawPolygon(poly, impl_->st.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  return TRUE;
+}
+
+namespace {
+// The rectangle Qt outlines so that a GDI shape covers [l, r) x [t, b).
+QRectF ShapeRect(int l, int t, int r, int b, int penWidth) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  if (penWidth <= 1) return QRectF(l, t, r - l - 1, b - t - 1);
+  const double h = penWidth / 2.0;
+  return QRectF(l + h, t + h, r - l - penWidth, b - t - penWidth);
+}
+}  // namespace
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+  if (!impl_->Prepare()) return FALSE;
+  impl_->ApplyRop2();
+  QPainter* p = impl_->painter;
+  const int pw = impl_->PenWidth();
+  const QBrush brush = impl_->BrushOf(impl_->st.brush);
+  if (pw == 0) {
+    // Without a pen the fill is one pixel smaller on the right and bottom.
+    p->fillRect(QRect(left, top, right - left - 1, bottom - top - 1).normalized(), brush);
+    return TRUE;
+  }
+  p->setPen(impl_->Pen());
+  p->setBrush(brush);
+  p->drawRect(ShapeRect(left, top, right, bottom, pw));
+  return TRUE;
+}
+
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+  if (!impl_->Prepare()) return FALSE;
+  impl_->ApplyRop2();
+  QPainter* p = impl_->painter;
+  const int pw = impl_->PenWidth();
+  p->setPen(pw ? impl_->Pen() : QPen(Qt::NoPen));
+  p->setBrush(impl_->BrushOf(impl_->st.brush));
+  p->drawRoundedRect(ShapeRect(left, top, right, bottom, std::max(pw, 1)), width / 2.0, height / 2.0);
+  return TRUE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+  if (!impl_->Prepare()) return FALSE;
+  impl_->ApplyRop2();
+  QPainter* p = impl_->painter;
+  const int pw = impl_->PenWidth();
+  p->setPen(pw ? impl_->Pen() : QPen(Qt::NoPen));
+  p->setBrush(impl_->BrushOf(impl_->st.brush));
+  p->drawEllipse(ShapeRect(left, top, right, bottom, std::max(pw, 1)));
+  return TRUE;
+}
+
+namespace {
+// GDI arcs run counter-clockwise from the radial through (x3, y3) to the one through (x4, y4).
+void ArcAngles(const QRectF& r, int x3, int y3, int x4, int y4, double* start, double* span) {
+  const QPointF c = r.center();
+  const double a1 = std::atan2(-(y3 - c.y()), x3 - c.x()) * 180.0 / M_PI;
+  const double a2 = std::atan2(-(y4 - c.y()), x4 - c.x()) * 180.0 / M_PI;
+  double s = a2 - a1;
+  if (s <= 0) s += 360.0;
+  *start = a1;
+  *span = s;
+}
+}  // namespace
+
+BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
+  if (!impl_->Prepare()) return FALSE;
+  const QRectF r = ShapeRect(left, top, right, bottom, std::max(impl_->PenWidth(), 1));
+  double start = 0, span = 0;
+  ArcAngles(r, x3, y3, x4, y4, &start, &span);
+  impl_->painter->setPen(impl_->PenWidth() ? impl_->Pen() : QPen(Qt::NoPen));
+  impl_->painter->setBrush(impl_->BrushOf(impl_->st.brush));
+  impl_->painter->drawPie(r, static_cast<int>(start * 16), static_cast<int>(span * 16));
+  return TRUE;
+}
+
+BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) {
+  if (!impl_->Prepare()) return FALSE;
+  const QRectF r = ShapeRect(left, top, right, bottom, std::max(impl_->PenWidth(), 1));
+  double start = 0, span = 0;
+  ArcAngles(r, x3, y3, x4, y4, &start, &span);
+  impl_->painter->setPen(impl_->Pen());
+  impl_->painter->drawArc(r, static_cast<int>(start * 16), static_cast<int>(span * 16));
+  return TRUE;
+}
+
+// --- fills
+
+void CDC::FillRect(const RECT* r, CBrush* brush) {
+  if (!r || !impl_->Prepare()) return;
+  impl_->painter->fillRect(plat::QtRect(*r), impl_->BrushOf(brush));
+}
+
+void CDC::FillSolidRect(const RECT* r, COLORREF color) {
+  SetBkColor(color);
+  if (!r || !impl_->Prepare()) return;
+  impl_->painter->fillRect(plat::QtRect(*r), plat::QtColor(color));
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
+  const RECT r{x, y, x + cx, y + cy};
+  FillSolidRect(&r, color);
+}
+
+void CDC::FrameRect(const RECT* r, CBrush* brush) {
+  if (!r || !impl_->Prepare()) return;
+  const QRect q = plat::QtRect(*r);
+  if (q.width() <= 0 || q.height() <= 0) return;
+  const QBrush b = impl_->BrushOf(brush);
+  QPainter* p = impl_->painter;
+  p->fillRect(QRect(q.left(), q.top(), q.width(), 1), b);
+  p->fillRect(QRect(q.left(), q.bottom(), q.width(), 1), b);
+  p->fillRect(QRect(q.left(), q.top(), 1, q.height()), b);
+  p->fillRect(QRect(q.right(), q.top(), 1, q.height()), b);
+}
+
+void CDC::Draw3dRect(const RECT* r, COLORREF topLeft, COLORREF bottomRight) {
+  Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(x, y, cx - 1, 1, topLeft);
+  FillSolidRect(x, y, 1, cy - 1, topLeft);
+  FillSolidRect(x + cx, y, -1, cy, bottomRight);
+  FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+BOOL CDC::DrawEdge(RECT* r, UINT edge, UINT flags) {
+  const COLORREF light = GetSysColor(COLOR_3DHIGHLIGHT), face = GetSysColor(COLOR_3DLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  const COLORREF bk = GetBkColor();
+  CRect rc(*r);
+  auto band = [&](COLORREF tl, COLORREF br) {
+    if (flags & BF_TOP) FillSolidRect(rc.left, rc.top, rc.Width(), 1, tl);
+    if (flags & BF_LEFT) FillSolidRect(rc.left, rc.top, 1, rc.Height(), tl);
+    if (flags & BF_BOTTOM) FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, br);
+    if (flags & BF_RIGHT) FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), br);
+    rc.DeflateRect(flags & BF_LEFT ? 1 : 0, flags & BF_TOP ? 1 : 0, flags & BF_RIGHT ? 1 : 0,
+                   flags & BF_BOTTOM ? 1 : 0);
+  };
+  if (edge & BDR_RAISEDOUTER) band(face, dark);
+  else if (edge & BDR_SUNKENOUTER) band(shadow, light);
+  if (edge & BDR_RAISEDINNER) band(light, shadow);
+  else if (edge & BDR_SUNKENINNER) band(dark, face);
+  SetBkColor(bk);
+  if (flags & BF_ADJUST) *r = rc;
+  return TRUE;
+}
+
+void CDC::InvertRect(const RECT* r) {
+  if (!r || !impl_->Prepare()) return;
+  impl_->painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+  impl_->painter->fillRect(plat::QtRect(*r), Qt::black);
+}
+
+void CDC::DrawFocusRect(const RECT* r) {
+  if (!r || !impl_->Prepare()) return;
+  const QRect q = plat::QtRect(*r);
+  if (q.width() <= 0 || q.height() <= 0) return;
+  QPainter* p = impl_->painter;
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->setPen(QPen(QColor(255, 255, 255), 1));
+  // Every other pixel along the border, starting with the top-left one.
+  QPolygon dots;
+  const int l = q.left(), t = q.top(), rr = q.right(), b = q.bottom();
+  for (int x = l; x <= rr; x += 2) dots << QPoint(x, t);
+  for (int y = t + ((rr - l) % 2 == 0 ? 2 : 1); y <= b; y += 2) dots << QPoint(rr, y);
+  if (b > t) {
+    for (int x = l; x < rr; x += 2) dots << QPoint(x, b);
+    for (int y = t + 2; y < b; y += 2) dots << QPoint(l, y);
+  }
+  // Points may repeat at corners; XOR twice would cancel them, so keep each once.
+  QPolygon unique;
+  for (const QPoint& d : dots)
+    if (!unique.contains(d)) unique << d;
+  p->drawPoints(unique);
+}
+
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
+  if (!rgn || !rgn->IsCreated() || !impl_->Prepare()) return FALSE;
+  const QBrush b = impl_->BrushOf(brush);
+  for (const QRect& r : rgn->Data().region) impl_->painter->fillRect(r, b);
+  return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int width, int height) {
+  if (!rgn || !rgn->IsCreated() || !impl_->Prepare()) return FALSE;
+  const QRegion& r = rgn->Data().region;
+  QRegion inner = r;
+  inner &= r.translated(width, 0);
+  inner &= r.translated(-width, 0);
+  inner &= r.translated(0, height);
+  inner &= r.translated(0, -height);
+  const QBrush b = impl_->BrushOf(brush);
+  for (const QRect& q : r.subtracted(inner)) impl_->painter->fillRect(q, b);
+  return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* rgn) { return FillRgn(rgn, impl_->st.brush); }
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+  if (!impl_->Prepare()) return FALSE;
+  QRect r = QRect(x, y, width, height).normalized();
+  QPainter* p = impl_->painter;
+  switch (rop) {
+    case BLACKNESS: p->setCompositionMode(QPainter::CompositionMode_Source); p->fillRect(r, Qt::black); break;
+    case WHITENESS: p->setCompositionMode(QPainter::CompositionMode_Source); p->fillRect(r, Qt::white); break;
+    case DSTINVERT: p->setCompositionMode(QPainter::RasterOp_NotDestination); p->fillRect(r, Qt::black); break;
+    case PATINVERT:
+      p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p->fillRect(r, impl_->BrushOf(impl_->st.brush));
+      break;
+    default: p->fillRect(r, impl_->BrushOf(impl_->st.brush)); break;
+  }
+  return TRUE;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+  if (!impl_->Prepare()) return CLR_INVALID;
+  impl_->painter->fillRect(QRect(x, y, 1, 1), plat::QtColor(color));
+  return color & 0xFFFFFF;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  const QImage* im = TargetImage();
+  if (!im) return CLR_INVALID;
+  const QPoint p = QPoint(x, y) + impl_->Origin();
+  if (!im->rect().contains(p)) return CLR_INVALID;
+  const QRgb v = im->pixel(p);  // premultiplied: channels as stored
+  return RGB(qRed(v), qGreen(v), qBlue(v));
+}
+
+BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG vertexCount, const GRADIENT_RECT* rects,
+                       ULONG rectCount, ULONG mode) {
+  if (!impl_->Prepare()) return FALSE;
+  auto color = [](const TRIVERTEX& t) { return QColor(t.Red >> 8, t.Green >> 8, t.Blue >> 8, t.Alpha >> 8); };
+  for (ULONG i = 0; i < rectCount; ++i) {
+    if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount) return FALSE;
+    const TRIVERTEX& a = v[rects[i].UpperLeft];
+    const TRIVERTEX& b = v[rects[i].LowerRight];
+    const QRect r = QRect(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1)).normalized();
+    QLinearGradient g;
+    if (mode == GRADIENT_FILL_RECT_V) {
+      g = QLinearGradient(0, r.top(), 0, r.bottom() + 1);
+    } else {
+      g = QLinearGradient(r.left(), 0, r.right() + 1, 0);
+    }
+    g.setColorAt(0, color(a));
+    g.setColorAt(1, color(b));
+    impl_->painter->setCompositionMode(QPainter::CompositionMode_Source);
+    impl_->painter->fillRect(r, g);
+  }
+  return TRUE;
+}
+
+// --- text
+
+namespace {
+
+struct TextRun {
+  QString text;
+  int underline = -1;  // index of the prefixed character in text
+};
+
+// Strips '&' prefixes: "&&" is one '&', "&x" underlines x, a final lone '&' is dropped.
+TextRun StripPrefix(const QString& s) {
+  TextRun run;
+  run.text.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == QLatin1Char('&')) {
+      if (i + 1 >= s.size()) break;
+      ++i;
+      if (s[i] != QLatin1Char('&') && run.underline < 0) run.underline = static_cast<int>(run.text.size());
+    }
+    run.text.append(s[i]);
+  }
+  return run;
+}
+
+class Measurer {
+ public:
+  Measurer(const QFont& font, const TEXTMETRICW& tm, bool expandTabs)
+      : fm_(font), tm_(tm), expandTabs_(expandTabs) {}
+
+  int Width(const QString& s) const {
+    if (!expandTabs_ || !s.contains(QLatin1Char('\t'))) return Round(fm_.horizontalAdvance(s));
+    const int tab = std::max<LONG>(1, tm_.tmAveCharWidth * 8);
+    int x = 0;
+    for (const QString& part : s.split(QLatin1Char('\t'))) {
+      if (&part != &s.split(QLatin1Char('\t')).first() && false) {}
+      (void)part;
+    }
+    const QStringList parts = s.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) x = (x / tab + 1) * tab;
+      x += Round(fm_.horizontalAdvance(parts[i]));
+    }
+    return x;
+  }
+  int PrefixWidth(const QString& s, int n) const { return Width(s.left(n)); }
+
+ private:
+  static int Round(double v) { return static_cast<int>(std::lround(v)); }
+  QFontMetricsF fm_;
+  const TEXTMETRICW& tm_;
+  bool expandTabs_;
+};
+
+// Cuts s so that s + "..." fits in width.
+QString EndEllipsis(const QString& s, int width, const Measurer& m) {
+  const QString dots = QStringLiteral("...");
+  if (m.Width(s) <= width) return s;
+  QString t = s;
+  while (!t.isEmpty() && m.Width(t + dots) > width) t.chop(1);
+  return t + dots;
+}
+
+struct Line {
+  TextRun run;
+  int width = 0;
+};
+
+std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, const Measurer& m) {
+  const bool prefix = !(format & DT_NOPREFIX);
+  std::vector<QString> paragraphs;
+  if (format & DT_SINGLELINE) {
+    paragraphs.push_back(raw);
+  } else {
+    QString s = raw;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& p : s.split(QLatin1Char('\n'))) paragraphs.push_back(p);
+  }
+  const int maxWidth = r.right - r.left;
+  std::vector<Line> lines;
+  for (const QString& para : paragraphs) {
+    TextRun run = prefix ? StripPrefix(para) : TextRun{para, -1};
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || m.Width(run.text) <= maxWidth) {
+      lines.push_back({run, 0});
+      continue;
+    }
+    // Greedy breaks at spaces; a word wider than the rectangle keeps a line of its own.
+    qsizetype start = 0;
+    const QString& t = run.text;
+    while (start < t.size()) {
+      qsizetype end = start, lastBreak = -1;
+      while (end < t.size()) {
+        qsizetype next = t.indexOf(QLatin1Char(' '), end);
+        if (next < 0) next = t.size();
+        if (m.Width(t.mid(start, next - start)) > maxWidth && lastBreak >= 0) break;
+        lastBreak = next;
+        end = next + 1;
+        if (next >= t.size()) break;
+      }
+      const qsizetype stop = std::min<qsizetype>(lastBreak < 0 ? t.size() : lastBreak, t.size());
+      Line line;
+      line.run.text = t.mid(start, stop - start);
+      if (run.underline >= start && run.underline < stop) line.run.underline = static_cast<int>(run.underline - start);
+      lines.push_back(line);
+      start = stop;
+      while (start < t.size() && t[start] == QLatin1Char(' ')) ++start;  // spaces at a break vanish
+    }
+  }
+  for (Line& l : lines) {
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+      const QString cut = EndEllipsis(l.run.text, maxWidth, m);
+      if (cut != l.run.text) {
+        if (l.run.underline >= static_cast<int>(cut.size()) - 3) l.run.underline = -1;
+        l.run.text = cut;
+      }
+    }
+    l.width = m.Width(l.run.text);
+  }
+  return lines;
+}
+
+}  // namespace
+
+int CDC::DrawText(std::string_view text, RECT* r, UINT format) {
+  return DrawText(plat::ToQString(text).toStdWString(), r, format);
+}
+
+int CDC::DrawText(std::wstring_view wtext, RECT* r, UINT format) {
+  if (!r) return 0;
+  const QString text = plat::ToQString(wtext);
+  if (text.isEmpty()) {
+    if (format & DT_CALCRECT) { r->right = r->left; r->bottom = r->top; }
+    return 0;
+  }
+  const CFont& font = impl_->Font();
+  const TEXTMETRICW& tm = plat::FontMetrics(font);
+  const QFont& qf = plat::QtFont(font);
+  const Measurer m(qf, tm, (format & DT_EXPANDTABS) != 0);
+  const std::vector<Line> lines = LayoutLines(text, *r, format, m);
+  const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+  const int total = lineHeight * static_cast<int>(lines.size());
+  int widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+
+  if (format & DT_CALCRECT) {
+    r->right = r->left + widest;
+    r->bottom = r->top + total;
+    return total;
+  }
+
+  int y = r->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = r->top + (r->bottom - r->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = r->bottom - lineHeight;
+  }
+  const int result = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - r->top + total : total;
+  if (!impl_->Prepare()) return result;
+
+  QPainter* p = impl_->painter;
+  p->save();
+  if (!(format & DT_NOCLIP)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
+  p->setFont(qf);
+  const bool hidePrefix = (format & DT_HIDEPREFIX) != 0;
+  const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
+  const QFontMetricsF fm(qf);
+  for (const Line& l : lines) {
+    int x = r->left;
+    if (format & DT_CENTER) x = r->left + (r->right - r->left - l.width) / 2;
+    else if (format & DT_RIGHT) x = r->right - l.width;
+    if (impl_->st.bkMode == OPAQUE && !prefixOnly)
+      p->fillRect(QRect(x, y, l.width, lineHeight), plat::QtColor(impl_->st.bkColor));
+    p->setPen(plat::QtColor(impl_->st.textColor));
+    if (!prefixOnly) {
+      if (format & DT_EXPANDTABS && l.run.text.contains(QLatin1Char('\t'))) {
+        const QStringList parts = l.run.text.split(QLatin1Char('\t'));
+        int cx = 0;
+        const int tab = std::max<LONG>(1, tm.tmAveCharWidth * 8);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+          if (i > 0) cx = (cx / tab + 1) * tab;
+          p->drawText(QPointF(x + cx, y + tm.tmAscent), parts[i]);
+          cx += m.Width(parts[i]);
+        }
+      } else {
+        p->drawText(QPointF(x, y + tm.tmAscent), l.run.text);
+      }
+    }
+    if (l.run.underline >= 0 && !hidePrefix) {
+      const int ux = x + m.PrefixWidth(l.run.text, l.run.underline);
+      const int uw = m.Width(l.run.text.mid(l.run.underline, 1));
+      const int uy = y + tm.tmAscent + std::max(1, static_cast<int>(std::lround(fm.underlinePos())));
+      p->fillRect(QRect(ux, uy, uw, 1), plat::QtColor(impl_->st.textColor));
+    }
+    y += lineHeight;
+  }
+  p->restore();
+  return result;
+}
+
+CSize CDC::GetTextExtent(std::string_view text) const {
+  return GetTextExtent(std::wstring_view(plat::ToQString(text).toStdWString()));
+}
+
+CSize CDC::GetTextExtent(std::wstring_view text) const {
+  const CFont& font = impl_->Font();
+  const TEXTMETRICW& tm = plat::FontMetrics(font);
+  const QFontMetricsF fm(plat::QtFont(font));
+  return CSize(static_cast<LONG>(std::lround(fm.horizontalAdvance(plat::ToQString(text)))), tm.tmHeight);
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {
+  if (!tm) return FALSE;
+  *tm = plat::FontMetrics(impl_->Font());
+  return TRUE;
+}
+
+CSize CDC::GetDialogBaseUnits() const {
+  const CSize all = GetTextExtent(std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const TEXTMETRICW& tm = plat::FontMetrics(impl_->Font());
+  return CSize((all.cx / 26 + 1) / 2, tm.tmHeight);
+}
+
+BOOL CDC::TextOut(int x, int y, std::string_view text) {
+  return ExtTextOut(x, y, 0, nullptr, text);
+}
+BOOL CDC::TextOut(int x, int y, std::wstring_view text) { return ExtTextOut(x, y, 0, nullptr, text); }
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::string_view text) {
+  return ExtTextOut(x, y, options, r, std::wstring_view(plat::ToQString(text).toStdWString()));
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::wstring_view wtext) {
+  const QString text = plat::ToQString(wtext);
+  const CFont& font = impl_->Font();
+  const TEXTMETRICW& tm = plat::FontMetrics(font);
+  const QFont& qf = plat::QtFont(font);
+  const int width = static_cast<int>(std::lround(QFontMetricsF(qf).horizontalAdvance(text)));
+  const UINT align = impl_->st.textAlign;
+  if (align & TA_UPDATECP) {
+    x = impl_->st.currentPos.x();
+    y = impl_->st.currentPos.y();
+  }
+  int left = x;
+  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
+  else if (align & TA_RIGHT) left = x - width;
+  int top = y;
+  if ((align & TA_BASELINE) == TA_BASELINE) top = y - tm.tmAscent;
+  else if (align & TA_BOTTOM) top = y - tm.tmHeight;
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      impl_->st.currentPos.setX(left);
+    } else {
+      impl_->st.currentPos.setX(left + width);
+    }
+  }
+  if (!impl_->Prepare()) return FALSE;
+  QPainter* p = impl_->painter;
+  p->save();
+  if (r && (options & ETO_OPAQUE)) p->fillRect(plat::QtRect(*r), plat::QtColor(impl_->st.bkColor));
+  if (r && (options & ETO_CLIPPED)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
+  if (impl_->st.bkMode == OPAQUE && !(options & ETO_OPAQUE))
+    p->fillRect(QRect(left, top, width, tm.tmHeight), plat::QtColor(impl_->st.bkColor));
+  p->setFont(qf);
+  p->setPen(plat::QtColor(impl_->st.textColor));
+  p->drawText(QPointF(left, top + tm.tmAscent), text);
+  p->restore();
+  return TRUE;
+}
+
+// --- blits
+
+namespace {
+QPainter::CompositionMode ModeForRop(DWORD rop) {
+  switch (rop) {
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+}  // namespace
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop) {
+  if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY || rop == PATINVERT)
+    return PatBlt(x, y, width, height, rop);
+  return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+                     int widthSrc, int heightSrc, DWORD rop) {
+  if (!src) return FALSE;
+  const QImage* image = src->TargetImage();
+  if (!image || !impl_->Prepare()) return FALSE;
+  const QPoint so = src->impl_->Origin();
+  const QRect from = QRect(xSrc + so.x(), ySrc + so.y(), widthSrc, heightSrc).normalized();
+  const QRect to = QRect(x, y, width, height).normalized();
+  QPainter* p = impl_->painter;
+  p->setCompositionMode(ModeForRop(rop));
+  if (src == this || image == TargetImage()) {
+    const QImage copy = image->copy(from);
+    p->drawImage(to, copy);
+  } else {
+    p->drawImage(to, *image, from);
+  }
+  return TRUE;
+}
+
+BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+                     int widthSrc, int heightSrc, BLENDFUNCTION blend) {
+  if (!src) return FALSE;
+  const QImage* image = src->TargetImage();
+  if (!image || !impl_->Prepare()) return FALSE;
+  const QPoint so = src->impl_->Origin();
+  const QRect from = QRect(xSrc + so.x(), ySrc + so.y(), widthSrc, heightSrc).normalized();
+  const QRect to = QRect(x, y, width, height).normalized();
+  QImage part = image->copy(from);
+  if (!(blend.AlphaFormat & AC_SRC_ALPHA)) part.reinterpretAsFormat(QImage::Format_RGB32);
+  QPainter* p = impl_->painter;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setOpacity(blend.SourceConstantAlpha / 255.0);
+  p->drawImage(to, part);
+  p->setOpacity(1.0);
+  return TRUE;
+}
+
+BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip) {
+  QImage* image = TargetImage();
+  if (!image || !impl_->Prepare()) return FALSE;
+  QRect area = scroll ? plat::QtRect(*scroll).translated(impl_->Origin()) : image->rect();
+  QRect limit = clip ? plat::QtRect(*clip).translated(impl_->Origin()) : image->rect();
+  const QImage copy = image->copy(area);
+  QPainter* p = impl_->painter;
+  p->save();
+  p->setTransform(impl_->base);
+  p->setClipRect(limit);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(area.topLeft() + QPoint(dx, dy), copy);
+  p->restore();
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+
+CClientDC::CClientDC(CWnd*) {
+  CreateCompatibleDC(nullptr);
+}
+
+int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format) {
+  if (!dc) return 0;
+  if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);
+  return CDC::FromHandle(dc)->DrawText(text, r, format);
+}
+int DrawTextW(HDC dc, std::wstring_view text, int count, RECT* r, UINT format) {
+  if (!dc) return 0;
+  if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);
+  return CDC::FromHandle(dc)->DrawText(text, r, format);
+}
+BOOL GetTextExtentPoint32(HDC dc, std::string_view text, int count, SIZE* size) {
+  if (!dc || !size) return FALSE;
+  if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);
+  *size = CDC::FromHandle(dc)->GetTextExtent(text);
+  return TRUE;
+}
+BOOL GetTextExtentPoint32W(HDC dc, std::wstring_view text, int count, SIZE* size) {
+  if (!dc || !size) return FALSE;
+  if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);
+  *size = CDC::FromHandle(dc)->GetTextExtent(text);
+  return TRUE;
+}
+BOOL GetTextMetrics(HDC dc, TEXTMETRICW* tm) { return dc && CDC::FromHandle(dc)->GetTextMetrics(tm); }
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return dc ? CDC::FromHandle(dc)->SelectObject(object) : nullptr; }
+int GetDeviceCaps(HDC dc, int index) {
+  return dc ? CDC::FromHandle(dc)->GetDeviceCaps(index) : (index == LOGPIXELSX || index == LOGPIXELSY ? CDC::ScreenLogPixels() : 0);
+}
+int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
+  if (!dc) return 0;
+  CDC::FromHandle(dc)->FillRect(r, CBrush::FromHandle(brush));
+  return 1;
+}
+int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
+  if (!dc) return 0;
+  CDC::FromHandle(dc)->FrameRect(r, CBrush::FromHandle(brush));
+  return 1;
+}
+BOOL DrawFocusRect(HDC dc, const RECT* r) {
+  if (!dc) return FALSE;
+  CDC::FromHandle(dc)->DrawFocusRect(r);
+  return TRUE;
+}
+COLORREF SetTextColor(HDC dc, COLORREF color) { return dc ? CDC::FromHandle(dc)->SetTextColor(color) : CLR_INVALID; }
+COLORREF SetBkColor(HDC dc, COLORREF color) { return dc ? CDC::FromHandle(dc)->SetBkColor(color) : CLR_INVALID; }
+int SetBkMode(HDC dc, int mode) { return dc ? CDC::FromHandle(dc)->SetBkMode(mode) : 0; }
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return dst && CDC::FromHandle(dst)->BitBlt(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc, rop);
+}
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                int widthSrc, int heightSrc, BLENDFUNCTION blend) {
+  return dst && CDC::FromHandle(dst)->AlphaBlend(x, y, width, height, CDC::FromHandle(src), xSrc, ySrc,
+                                                 widthSrc, heightSrc, blend);
+}
+HDC CreateCompatibleDC(HDC dc) {
+  auto* mem = new CDC();
+  mem->CreateCompatibleDC(dc ? CDC::FromHandle(dc) : nullptr);
+  return mem->GetSafeHdc();
+}
+BOOL DeleteDC(HDC dc) {
+  delete CDC::FromHandle(dc);
+  return dc != nullptr;
+}

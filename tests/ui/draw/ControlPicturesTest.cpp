@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PngFile.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/DefaultButton.h"
+#include "ui/draw/MinimizePic.h"
+#include "ui/draw/PictureDecorations.h"
+
+using namespace OffDrawGraphics;
+
+namespace {
+uint32_t AlphaAt(const BitmapBits& b, int x, int y) { return b.GetView().At(x, y) >> 24; }
+}  // namespace
+
+TEST(DefaultButton, Style0CubicGradientWithBorder) {
+  DefaultButton b(255, 0x00FF8040, 0);
+  b.Make(30, 20);
+  EXPECT_EQ(AlphaAt(b, 5, 1), 12u);
+  EXPECT_EQ(AlphaAt(b, 5, 18), 68u);
+  for (int y : {0, 19}) EXPECT_EQ(AlphaAt(b, 10, y), 255u);
+  for (int y = 0; y < 20; ++y) {
+    EXPECT_EQ(AlphaAt(b, 0, y), 255u);
+    EXPECT_EQ(AlphaAt(b, 29, y), 255u);
+  }
+  EXPECT_EQ(b.GetView().At(0, 0), 0xFF4080FFu);
+  EXPECT_EQ(b.GetView().At(5, 1), ToPremultipliedARGB(0x00FF8040, 12));
+  EXPECT_EQ(CompareWithGolden("button_style0", CopyView(b.GetView()), 0), "");
+}
+
+TEST(DefaultButton, Style8FramedGradient) {
+  DefaultButton b(200, 0x00FFFFFF, 8);
+  b.Make(10, 2);  // only the transparent frame rows
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(b.GetView().At(x, y), 0u);
+  b.Make(10, 10);
+  EXPECT_EQ(b.GetView().At(0, 5), 0u);
+  EXPECT_EQ(b.GetView().At(9, 5), 0u);
+  EXPECT_EQ(AlphaAt(b, 5, 1), (70u * 1) / 10 + (9u * 200) / 10);
+  EXPECT_EQ(AlphaAt(b, 5, 8), (70u * 8) / 10 + (2u * 200) / 10);
+  EXPECT_EQ(CompareWithGolden("button_style8", CopyView(b.GetView()), 0), "");
+}
+
+TEST(DefaultButton, VectorStylesGolden) {
+  for (bool outline : {false, true}) {
+    for (int style = 1; style <= 7; ++style) {
+      DefaultButton b(255, 0x00A05020, static_cast<int8_t>(style), outline);
+      b.Make(40, 20);
+      const std::string name = "button_style" + std::to_string(style) + (outline ? "_outline" : "");
+      EXPECT_EQ(CompareWithGolden(name, CopyView(b.GetView()), 1), "") << name;
+    }
+  }
+}
+
+TEST(DefaultButton, VectorStyleShapes) {
+  // Style 1 on 40 x 20: a rounded rectangle from (0.5, 0.5) to (38.5, 18.5).
+  DefaultButton round(255, 0x00FFFFFF, 1);
+  round.Make(40, 20);
+  EXPECT_EQ(round.GetView().At(20, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(round.GetView().At(20, 1), 0xFFFFFFFFu);
+  EXPECT_LT(AlphaAt(round, 39, 10), 64u);  // half a pixel outside: anti-aliased only
+  EXPECT_LT(AlphaAt(round, 1, 1), 128u);  // rounded corner
+  // Style 6 outlined: only the top and bottom lines.
+  DefaultButton middle(255, 0x00FFFFFF, 6, true);
+  middle.Make(40, 20);
+  EXPECT_EQ(AlphaAt(middle, 0, 10), 0u);
+  EXPECT_EQ(AlphaAt(middle, 39, 10), 0u);
+  EXPECT_GT(AlphaAt(middle, 20, 0), 100u);
+  EXPECT_EQ(AlphaAt(middle, 20, 10), 0u);
+  // Style 2 outlined leaves its right side open.
+  DefaultButton left(255, 0x00FFFFFF, 2, true);
+  left.Make(40, 20);
+  EXPECT_GT(AlphaAt(left, 0, 10), 100u);
+  EXPECT_EQ(AlphaAt(left, 38, 10), 0u);
+  // Too small for the shape, or an unknown style: transparent.
+  for (int8_t style : {int8_t(1), int8_t(9)}) {
+    DefaultButton b(255, 0x00FFFFFF, style);
+    b.Make(style == 1 ? 1 : 20, 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < b.GetWidth(); ++x) ASSERT_EQ(b.GetView().At(x, y), 0u);
+  }
+}
+
+TEST(ControlPictures, CogMinimiseAndStarGolden) {
+  ConfigPic cog(0xFF303030);
+  cog.Make(32, 32);
+  EXPECT_EQ(cog.GetView().At(16, 16), 0u);  // the hole in the ring
+  EXPECT_EQ(CompareWithGolden("config_pic", CopyView(cog.GetView()), 1), "");
+
+  MinimizePic bar(0xFF000000);
+  bar.Make(18, 18);
+  EXPECT_EQ(CompareWithGolden("minimize_pic", CopyView(bar.GetView()), 1), "");
+
+  BitmapBits star;
+  star.Make(40, 40);
+  std::vector<layer_base> layers;
+  AddRankingStar(layers, {20, 21}, 18, 0.5, 0xFFE0A000);
+  ASSERT_EQ(layers.size(), 1u);
+  DrawLayers(layers, star.GetView(), RECT{0, 0, 40, 40}, false, true);
+  EXPECT_EQ(star.GetView().At(16, 24), 0xFFE0A000u);  // left half filled
+  EXPECT_EQ(star.GetView().At(24, 24), 0u);           // right half only outlined
+  EXPECT_EQ(CompareWithGolden("ranking_star_half", CopyView(star.GetView()), 1), "");
+}

@@ -12,6 +12,7 @@ template <class T>
 class ConfigValueAtomic : public ConfigValue, public ValueAtomic<T> {
  public:
   using Text = ValueText<T>;
+  using ValueType = T;
 
   ConfigValueAtomic(QVConfigParent* parent, uint16_t category, std::string_view key, T def,
                     bool inSnapshot, bool persistent, bool inLayoutExport)
@@ -88,12 +89,14 @@ class ConfigValueStringSet : public ConfigValueAtomic<std::set<std::string>> {
 // Ordinary user settings with all three switches on.
 class ConfigValueRgb : public ConfigValueAtomic<rgb_color> {
  public:
+  using ConfigValueAtomic::ConfigValueAtomic;
   ConfigValueRgb(QVConfigParent* parent, std::string_view key, rgb_color def)
       : ConfigValueAtomic(parent, kCatUser, key, def, true, true, true) {}
 };
 
 class ConfigValueUShort : public ConfigValueAtomic<uint16_t> {
  public:
+  using ConfigValueAtomic::ConfigValueAtomic;
   ConfigValueUShort(QVConfigParent* parent, std::string_view key, uint16_t def)
       : ConfigValueAtomic(parent, kCatUser, key, def, true, true, true) {}
 };

@@ -60,6 +60,12 @@ void QVConfig::SendDeleteRequest(const KeyPath& keyPath, bool send) {
   }
 }
 
+bool QVConfig::SendMassiveUpdate(const ConfigRows& rows) {
+  if (!ServiceAccepts()) return false;
+  link_->PostMassiveUpdate(ownerId_, rows);
+  return true;
+}
+
 void QVConfig::ForgetUnsent(const KeyPath& keyPath) { pendingRows_.erase(keyPath); }
 
 void QVConfig::NoteUnsentUpdate(const KeyPath& keyPath, std::string text) {

@@ -59,6 +59,8 @@ class QVConfig : public QVConfigParent {
   void SetServiceLink(ConfigServiceLink* link) { link_ = link; }
   void SendUpdateRequest(ConfigRow row, bool send);
   void SendDeleteRequest(const KeyPath& keyPath, bool send);
+  // Bulk update (830) when the service accepts it now; false otherwise.
+  bool SendMassiveUpdate(const ConfigRows& rows);
   void ForgetUnsent(const KeyPath& keyPath);
   void NoteUnsentUpdate(const KeyPath& keyPath, std::string text);
   void NoteUnsentDelete(const KeyPath& keyPath);

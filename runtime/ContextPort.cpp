@@ -1,0 +1,110 @@
+#include "runtime/ContextPort.h"
+
+#include <boost/asio/post.hpp>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "runtime/NBThread.h"
+#include "runtime/ThreadCallCache.h"
+
+namespace {
+
+// Places the I/O context's operation for one post inside the port node that carries it.
+template <class T>
+struct NodeAllocator {
+  using value_type = T;
+  PortNode* node;
+  explicit NodeAllocator(PortNode* n) noexcept : node(n) {}
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>& o) noexcept : node(o.node) {}
+  T* allocate(std::size_t n) {
+    std::size_t bytes = n * sizeof(T);
+    if (bytes <= sizeof(node->op)) return reinterpret_cast<T*>(node->op);
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t) noexcept {
+    if (static_cast<void*>(p) != static_cast<void*>(node->op)) ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const NodeAllocator<U>& o) const noexcept { return node == o.node; }
+  template <class U>
+  bool operator!=(const NodeAllocator<U>& o) const noexcept { return node != o.node; }
+};
+
+struct PortCall {
+  PortNode* node;
+  using allocator_type = NodeAllocator<void>;
+  allocator_type get_allocator() const noexcept { return allocator_type(node); }
+  void operator()() const {
+    PortNode* n = node;
+    n->work->Run(NBThread::Current(), 1, n->value, n->data);
+    ThreadCallCache::ReturnPortNode(n);
+  }
+};
+
+}  // namespace
+
+ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
+    : HasMemGroup(std::move(group)), running_(threads), ctx_(threads), threadCount_(threads) {
+  guard_.emplace(boost::asio::make_work_guard(ctx_));
+}
+
+ContextPort* ContextPort::Create(std::shared_ptr<MemGroup> group, int threads) {
+  int n = threads < 1 ? 1 : threads;
+  void* mem = ::operator new(sizeof(ContextPort), std::align_val_t(64));
+  auto* port = new (mem) ContextPort(std::move(group), n);
+  port->deleter_ = [](ContextPort* p) {
+    p->~ContextPort();
+    ::operator delete(p, std::align_val_t(64));
+  };
+  for (int i = 0; i < n; ++i) std::thread([port] { port->WorkerMain(); }).detach();
+  return port;
+}
+
+ContextPort* ContextPort::DefaultPort() {
+  static std::mutex m;
+  static ContextPort* port = nullptr;
+  std::lock_guard<std::mutex> g(m);
+  if (!port) {
+    NBThread* app = NBThread::ApplicationThread();
+    port = Create(app ? app->Group() : nullptr, 1);
+  }
+  return port;
+}
+
+void ContextPort::WorkerMain() {
+  auto* thread = new NBThread(ThreadKind::PortWorker, Group());
+  thread->Initialize();
+  thread->SetPort(this);
+  ctx_.run();
+  thread->DetachFromThread();
+  delete thread;
+  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    auto deleter = std::move(deleter_);
+    deleter(this);
+  }
+}
+
+bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
+  if (running_.load(std::memory_order_acquire) != threadCount_) return false;
+  PortNode* node = NBThread::Current()->Cache()->AllocatePortNode();
+  node->value = value;
+  node->data = data;
+  node->work = work;
+  boost::asio::post(ctx_, PortCall{node});
+  return true;
+}
+
+bool ContextPort::AddRef() {
+  int32_t c = refs_.load(std::memory_order_relaxed);
+  do {
+    if (c == -1) return false;
+  } while (!refs_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel));
+  return true;
+}
+
+void ContextPort::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  guard_.reset();
+}

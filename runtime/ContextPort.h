@@ -1,0 +1,52 @@
+#pragma once
+// A port served by a fixed pool of worker threads running one I/O context. Items run on
+// any worker, concurrently and in no set order; strands serialise what must be.
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "runtime/HasMemGroup.h"
+#include "runtime/NimbrelTraderThreading.h"
+
+class ContextPort final : public NimbrelTrader::N_Port,
+                          public NimbrelTrader::N_Buffer,
+                          public HasMemGroup {
+ public:
+  static constexpr uint32_t kBufferType = 0x800001;
+
+  // One buffer reference for the caller; 0 threads means 1.
+  static ContextPort* Create(std::shared_ptr<MemGroup> group, int threads);
+  // The process-wide port with one worker, on the application thread's memory group.
+  static ContextPort* DefaultPort();
+
+  // Any thread; never runs the item inline. The value and data reach N_Work::Run.
+  // False once a worker has ended.
+  bool Post(NimbrelTrader::N_Work* work, int value, void* data) override;
+
+  uint32_t GetType() override { return kBufferType; }
+  void* GetData() override { return nullptr; }
+  void* GetBegin() override { return this; }
+  void* GetEnd() override { return this; }
+  bool AddRef() override;
+  // The last reference lets the workers finish what was posted, then the port goes.
+  void Release() override;
+  void Init(uint32_t, uint32_t, uint32_t, DestroyHook) override {}
+
+  boost::asio::io_context& Context() { return ctx_; }
+  int ThreadCount() const { return threadCount_; }
+
+ private:
+  ContextPort(std::shared_ptr<MemGroup> group, int threads);
+  ~ContextPort() override = default;
+  void WorkerMain();
+
+  std::atomic<int32_t> refs_{1};
+  std::atomic<int32_t> running_;
+  std::function<void(ContextPort*)> deleter_;
+  boost::asio::io_context ctx_;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
+  int threadCount_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Intrusive multi-producer stack: any thread pushes with compare-and-swap, the consumer
+// takes everything with one exchange and reverses it, so items come out in push order.
+#include <atomic>
+
+#include "runtime/CpuPause.h"
+
+template <class Node>
+class LockFreeStack {
+ public:
+  // Returns true when the stack was empty before the push.
+  bool Push(Node* node) { return PushChain(node, node); }
+
+  // Pushes first..last, already linked through next.
+  bool PushChain(Node* first, Node* last) {
+    Node* head = head_.load(std::memory_order_relaxed);
+    for (;;) {
+      last->next = head;
+      if (head_.compare_exchange_weak(head, first, std::memory_order_release,
+                                      std::memory_order_relaxed))
+        return head == nullptr;
+      CpuPause();
+    }
+  }
+
+  // Newest first.
+  Node* TakeAll() { return head_.exchange(nullptr, std::memory_order_acquire); }
+
+  // Oldest first.
+  Node* TakeAllInOrder() { return Reverse(TakeAll()); }
+
+  bool Empty() const { return head_.load(std::memory_order_acquire) == nullptr; }
+
+  static Node* Reverse(Node* n) {
+    Node* out = nullptr;
+    while (n) {
+      Node* next = n->next;
+      n->next = out;
+      out = n;
+      n = next;
+    }
+    return out;
+  }
+
+ private:
+  std::atomic<Node*> head_{nullptr};
+};

@@ -1,0 +1,100 @@
+#pragma once
+// The common base of every protocol and application message, and how messages are built
+// in counted blocks that travel as call items.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "runtime/NBPtr.h"
+#include "runtime/NimbrelTraderThreading.h"
+
+namespace NimbrelTrader { class N_Message; }
+
+class Message : public NBPtr::enable_buffer_from_this {
+ public:
+  // Call items of this type or above are raw buffers, not messages.
+  static constexpr uint32_t kRawBufferType = 0x8000000;
+  static constexpr uint32_t kRecordSnapshotType = 0x7000000;
+
+  explicit Message(uint32_t type) : type(type), key(type) {}
+  Message(uint32_t type, uint64_t key) : type(type), key(key) {}
+  ~Message() {
+    if (outstanding) {
+      outstanding->fetch_sub(1, std::memory_order_acq_rel);
+      outstanding = nullptr;
+    }
+  }
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
+
+  virtual const NimbrelTrader::N_Message* ExtensionView() const { return nullptr; }
+
+  // The message held by a call item below kRawBufferType.
+  static const Message* FromItem(NimbrelTrader::N_Buffer* item) {
+    return static_cast<const Message*>(item->GetEnd());
+  }
+
+  uint32_t type;
+  // buffer back pointer: enable_buffer_from_this
+  uint64_t key;
+  std::string text;
+  std::atomic<int32_t>* outstanding = nullptr;
+};
+
+namespace message_detail {
+// A counted block for one object, used until a memory group serves the calling thread.
+// Same counting as a pooled block: the block's own hold plus one per holder; the object
+// dies when the last holder lets go (count 2 to 1).
+class HeapBlock final : public NimbrelTrader::N_Buffer {
+ public:
+  static HeapBlock* Create(size_t payload);
+  uint32_t GetType() override { return tag_; }
+  void* GetData() override { return Payload(); }
+  void* GetBegin() override { return Payload() + begin_; }
+  void* GetEnd() override { return Payload() + end_; }
+  bool AddRef() override;
+  void Release() override;
+  void Init(uint32_t tag, uint32_t beginOffset, uint32_t endOffset, DestroyHook hook) override {
+    tag_ = tag;
+    begin_ = beginOffset;
+    end_ = endOffset;
+    hook_ = hook;
+  }
+
+ private:
+  HeapBlock() = default;
+  ~HeapBlock() override = default;
+  char* Payload() { return reinterpret_cast<char*>(this + 1); }
+  std::atomic<int32_t> refs_{1};
+  uint32_t tag_ = 0;
+  uint32_t begin_ = 0;
+  uint32_t end_ = 0;
+  DestroyHook hook_ = nullptr;
+};
+
+// A block of at least n payload bytes from the calling thread's memory group, handed out
+// with count 1 (the pool's hold), or null.
+NimbrelTrader::N_Buffer* AllocateBlock(size_t n);
+}  // namespace message_detail
+
+// Builds M in a block of the calling thread's memory group: the object sits at the first
+// 8-byte boundary of the payload, begin and end point at it, the tag is its type and the
+// block's destroy action runs ~M. Returns the block with one reference for the caller,
+// or null when no block could be had.
+template <class M, class... Args>
+NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(sizeof(M) + 8);
+  if (!block) return nullptr;
+  char* data = static_cast<char*>(block->GetData());
+  size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
+  M* m = new (data + off) M(std::forward<Args>(args)...);
+  m->set_buffer(block);
+  block->Init(m->type, static_cast<uint32_t>(off), static_cast<uint32_t>(off),
+              [](void* p) { static_cast<M*>(p)->~M(); });
+  if (!block->AddRef()) return nullptr;
+  return block;
+}

@@ -1,0 +1,109 @@
+#include "runtime/NBThread.h"
+
+#include <atomic>
+
+#include "platform/core/WindowRegistry.h"
+#include "runtime/MemGroup.h"
+#include "runtime/Strand.h"
+#include "runtime/ThreadCallCache.h"
+
+namespace {
+
+thread_local NBThread* tlsThread = nullptr;
+
+NBThread::DetachCallback runtimeDetachCallback = nullptr;
+std::atomic<NBThread::DetachCallback*> detachSlot{&runtimeDetachCallback};
+std::atomic<NBThread*> applicationThread{nullptr};
+
+// Its destructor runs when the thread ends: the thread-detach notification.
+struct ThreadEndWatch {
+  bool armed = false;
+  ~ThreadEndWatch() {
+    if (!armed) return;
+    NBThread::DetachCallback* slot = detachSlot.load(std::memory_order_acquire);
+    if (!slot) return;
+    NBThread::DetachCallback cb = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+    if (cb) cb(nullptr, NBThread::kThreadDetach, nullptr);
+  }
+};
+thread_local ThreadEndWatch tlsEndWatch;
+
+}  // namespace
+
+NBThread::NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group)
+    : kind_(kind), group_(std::move(group)) {}
+
+NBThread::~NBThread() {
+  maintenance_.reset();
+  if (cache_) cache_->Release();
+}
+
+NimbrelTrader::N_Strand* NBThread::GetStrand() { return currentStrand_; }
+
+void NBThread::Initialize() {
+  if (kind_ == ThreadKind::Main) {
+    if (DetachCallback* slot = detachSlot.load(std::memory_order_acquire))
+      __atomic_store_n(slot, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
+  }
+  tlsThread = this;
+  tlsEndWatch.armed = true;
+  threadId_ = ::GetCurrentThreadId();
+  ThreadCallCache* cache = ThreadCallCache::Create();
+  if (cache_) cache_->Release();
+  cache_ = cache;
+  // Lets go of what calls that finished on other threads still hold, even while this
+  // thread is idle: run by the memory group's maintenance pass.
+  cache->AddRef();
+  maintenance_ = NBPtr::local_ptr<std::function<void()>>(
+      new std::function<void()>([cache] { cache->ReleaseReturnedReferences(); }),
+      [cache](std::function<void()>* f) {
+        delete f;
+        cache->Release();
+      });
+  if (group_) group_->RegisterMaintenance(maintenance_);
+  currentStrand_ = nullptr;
+  // GDI batching has no counterpart here.
+}
+
+void NBThread::DetachFromThread() {
+  if (cache_) cache_->DrainAll();
+  if (tlsThread == this) tlsThread = nullptr;
+}
+
+NBThread* NBThread::CurrentIfAny() { return tlsThread; }
+
+NBThread* NBThread::Current() {
+  if (NBThread* t = tlsThread) return t;
+  NBThread* app = applicationThread.load(std::memory_order_acquire);
+  auto* t = new NBThread(ThreadKind::Adopted, app ? app->Group() : nullptr);
+  t->Initialize();
+  return t;
+}
+
+NBPtr::local_ptr<Strand> NBThread::GetStrandPtr() {
+  NBThread* t = tlsThread;
+  if (!t || !t->currentStrand_) return {};
+  return t->currentStrand_->Self();
+}
+
+void NBThread::OnThreadDetach(void*, unsigned long reason, void*) {
+  if (reason != kThreadDetach) return;
+  NBThread* t = tlsThread;
+  if (!t || t->kind_ != ThreadKind::Adopted) return;
+  t->DetachFromThread();
+  delete t;
+}
+
+void NBThread::SetDetachCallbackSlot(DetachCallback* slot) {
+  detachSlot.store(slot, std::memory_order_release);
+}
+
+NBThread::DetachCallback* NBThread::DetachCallbackSlot() {
+  return detachSlot.load(std::memory_order_acquire);
+}
+
+NBThread* NBThread::ApplicationThread() { return applicationThread.load(std::memory_order_acquire); }
+
+void NBThread::SetApplicationThread(NBThread* thread) {
+  applicationThread.store(thread, std::memory_order_release);
+}

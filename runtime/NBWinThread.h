@@ -1,0 +1,28 @@
+#pragma once
+// A window thread the runtime starts for a port of its own: attach, then a message loop
+// until the port's window is destroyed.
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "runtime/WindowThread.h"
+
+class NBWinThread final : public WindowThread {
+ public:
+  using MessageFilter = bool (*)(MSG*);
+
+  // Returns once the thread has attached and created its window.
+  static NBWinThread* Start(WindowThreadPort* port, ThreadKind kind);
+
+  // Filters see each message first; the first that returns true consumes it.
+  void AddMessageFilter(MessageFilter f) { filters_.push_back(f); }
+
+ private:
+  NBWinThread(WindowThreadPort* port, ThreadKind kind) : WindowThread(port, kind) {}
+  void ThreadMain();
+  bool InitInstance();
+  bool PreTranslateMessage(MSG* msg);
+  void ExitInstance();
+
+  std::vector<MessageFilter> filters_;
+  plat::Event started_{true, false};
+};

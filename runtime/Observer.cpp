@@ -1,0 +1,111 @@
+#include "runtime/Observer.h"
+
+#include "platform/core/Clock.h"
+#include "runtime/Message.h"
+#include "runtime/NBThread.h"
+#include "runtime/ObserverManagement.h"
+#include "runtime/ObserverQueue.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "runtime/StrandWork.h"
+#include "runtime/ThreadCallCache.h"
+
+void ObserverState::Release() {
+  if (slotCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    queue.reset();
+    delete this;
+  }
+}
+
+namespace {
+std::shared_ptr<ObserverQueue> CurrentQueue() {
+  Strand* s = NBThread::Current()->CurrentStrand();
+  return s ? s->Queue() : nullptr;
+}
+}  // namespace
+
+Observer::Observer() { Bind(CurrentQueue()); }
+
+Observer::Observer(std::shared_ptr<ObserverQueue> queue) { Bind(std::move(queue)); }
+
+void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
+  state_ = new ObserverState();
+  state_->queue = std::move(queue);
+  state_->observer = this;
+  slot_ = MakeHandle(state_);
+  state_->Release();  // the creator's reference
+}
+
+Observer::~Observer() {
+  ObserverState* st = state_;
+  st->observer = nullptr;
+  ObserverCallNode* n = st->pending;
+  st->pending = nullptr;
+  while (n) {
+    ObserverCallNode* next = n->next;
+    n->next = nullptr;
+    ThreadCallCache::ReturnCallNode(n);
+    n = next;
+  }
+  ReleaseState();
+  slot_.Reset();
+}
+
+ObserverSlot Observer::MakeHandle(ObserverState* state) { return ObserverSlot::Make(state); }
+
+void Observer::ReleaseState() { slot_.Detach(); }
+
+const std::shared_ptr<ObserverQueue>& Observer::Queue() const { return state_->queue; }
+
+bool Observer::IsOnStrandOf(const ObserverState* state) {
+  NBThread* t = NBThread::CurrentIfAny();
+  Strand* cur = t ? t->CurrentStrand() : nullptr;
+  return cur && state && state->queue && cur->Work() == state->queue->Work();
+}
+
+bool Observer::IsOnOwnerThread() const { return IsOnStrandOf(state_); }
+
+bool Observer::PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
+                              std::function<void()> fn) {
+  if (!queue || !slot) return false;
+  NimbrelTrader::N_Buffer* item = BuildMessage<ObserverManagement::MsgDoProc>(std::move(fn));
+  if (!item) return false;
+  if (queue->Post(slot, item)) return true;
+  item->Release();
+  return false;
+}
+
+bool Observer::PostFunction(const ObserverSlot& slot, std::function<void()> fn) {
+  return PostFunctionTo(state_->queue, slot, std::move(fn));
+}
+
+bool Observer::PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item) {
+  const auto& q = state_->queue;
+  return q && q->Post(slot, item);
+}
+
+void Observer::ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time) {
+  ObserverScheduler::Application()->Schedule(time, slot, item);
+}
+
+void Observer::Post(std::function<void()> fn, int64_t delay) {
+  if (delay == 0) {
+    PostFunction(slot_, std::move(fn));
+    return;
+  }
+  PostAt(std::move(fn), plat::UtcNowTicks() + delay);
+}
+
+void Observer::PostAt(std::function<void()> fn, int64_t time) {
+  NimbrelTrader::N_Buffer* item = BuildMessage<ObserverManagement::MsgDoProc>(std::move(fn));
+  if (item) ScheduleAt(slot_, item, time);
+}
+
+void Observer::QueueDelete(Observer* observer) {
+  if (!observer) return;
+  if (observer->IsOnOwnerThread()) {
+    observer->Delete();
+    return;
+  }
+  observer->PostFunction(observer->slot_, [observer] { observer->Delete(); });
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The base of every object that receives posted calls. An observer belongs to one strand;
+// other threads reach it only through counted slots on its shared state, so a call that
+// arrives after the observer's destruction has begun is dropped.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/NimbrelTraderThreading.h"
+#include "runtime/ObserverSlot.h"
+
+class Message;
+class ObserverQueue;
+class Observer;
+struct ObserverCallNode;
+
+class ObserverState {
+ public:
+  std::shared_ptr<ObserverQueue> queue;
+  Observer* observer = nullptr;           // null once destruction has begun
+  ObserverCallNode* pending = nullptr;    // deferred calls, newest first; owner strand only
+  std::atomic<int32_t> slotCount{1};
+  bool dispatching = false;               // owner strand only
+
+  void AddRef() { slotCount.fetch_add(1, std::memory_order_relaxed); }
+  // The last reference frees the state (a dispatch in progress holds one of its own).
+  void Release();
+};
+
+class Observer {
+ public:
+  // Bound to the observer queue of the calling thread's current strand.
+  Observer();
+  explicit Observer(std::shared_ptr<ObserverQueue> queue);
+  virtual ~Observer();
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  // Raw call items (type 0x8000000 or more).
+  virtual void HandleBuffer(NimbrelTrader::N_Buffer* item) {}
+  virtual void HandleMessage(const Message* message) {}
+  virtual std::string GetName() const { return "SimpleObserver"; }
+  // Destroys the observer and frees its memory.
+  virtual void Delete() { delete this; }
+
+  // delay in 100-ns ticks: 0 queues at once (never runs inline), else at now + delay.
+  void Post(std::function<void()> fn, int64_t delay = 0);
+  void PostAt(std::function<void()> fn, int64_t time);
+
+  // The two ways onto the observer's queue; true when a call node was queued. PostCallItem
+  // takes over the caller's reference to the item only when it returns true.
+  bool PostFunction(const ObserverSlot& slot, std::function<void()> fn);
+  bool PostCallItem(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
+  // Hands slot and item (its reference moves) to the application's scheduler.
+  void ScheduleAt(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, int64_t time);
+
+  bool IsOnOwnerThread() const;
+  static ObserverSlot MakeHandle(ObserverState* state);
+  // Detaches the observer's own slot: every queued copy of it refers to nothing.
+  void ReleaseState();
+
+  const ObserverSlot& Slot() const { return slot_; }
+  ObserverState* State() const { return state_; }
+  const std::shared_ptr<ObserverQueue>& Queue() const;
+
+  // Deletes the observer on its owner strand: at once when called there, else posted.
+  static void QueueDelete(Observer* observer);
+
+  template <class T, class... Args>
+  static std::shared_ptr<T> make_shared_d(Args&&... args) {
+    return std::shared_ptr<T>(new T(std::forward<Args>(args)...),
+                              [](T* p) { Observer::QueueDelete(p); });
+  }
+  template <class T, class... Args>
+  static std::unique_ptr<T, std::function<void(T*)>> make_unique_d(Args&&... args) {
+    return std::unique_ptr<T, std::function<void(T*)>>(new T(std::forward<Args>(args)...),
+                                                        [](T* p) { Observer::QueueDelete(p); });
+  }
+
+  // On the owner strand the callback runs at once; elsewhere it is posted with its
+  // argument (and dropped like any call to a destroyed observer).
+  template <class A>
+  std::function<void(A)> QueuedCall(std::function<void(A)> callback) {
+    ObserverSlot slot = slot_;
+    ObserverState* state = state_;
+    return [slot, state, callback](A arg) {
+      ObserverState* s = slot.AcquireState();
+      if (!s) return;
+      bool here = IsOnStrandOf(s);
+      std::shared_ptr<ObserverQueue> q = s->queue;
+      s->Release();
+      if (here) {
+        callback(std::move(arg));
+      } else {
+        PostFunctionTo(q, slot, [callback, arg]() mutable { callback(std::move(arg)); });
+      }
+      (void)state;
+    };
+  }
+
+  static bool IsOnStrandOf(const ObserverState* state);
+  static bool PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
+                             std::function<void()> fn);
+
+ private:
+  void Bind(std::shared_ptr<ObserverQueue> queue);
+
+  ObserverState* state_ = nullptr;
+  ObserverSlot slot_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The queue of calls addressed to the observers of one strand. Any thread pushes a call
+// node; the strand's work item delivers them in posting order within a CPU-time budget.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "runtime/LockFreeStack.h"
+#include "runtime/ObserverSlot.h"
+#include "runtime/StrandMethod.h"
+#include "runtime/ThreadCallCache.h"
+
+namespace NimbrelTrader { class N_Buffer; }
+
+class ObserverQueue final : public StrandMethod {
+ public:
+  static constexpr int64_t kBudgetTicks = 100000;  // 10 ms of thread CPU time
+  static constexpr int kBatch = 100;
+
+  // Registered with the strand's work item; the last release removes it on the strand.
+  static std::shared_ptr<ObserverQueue> Create(Strand* strand);
+
+  // Any thread. The item's reference moves into the queue only when true is returned.
+  // cache: the poster's call cache, or null for the calling thread's.
+  bool Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, ThreadCallCache* cache = nullptr);
+
+  void Run(NBThread* thread) override;
+
+  // During a run: slots let go of by deliveries, released after the run.
+  void DeferSlotRelease(ObserverSlot&& slot) { deferredSlots_.push_back(std::move(slot)); }
+
+  // Overrides the CPU clock of the time budget (tests).
+  using CpuClock = int64_t (*)();
+  static void SetCpuClockForTest(CpuClock clock);
+
+ private:
+  explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
+  ~ObserverQueue() override;
+  void RunNode(ObserverCallNode* node);
+
+  alignas(64) LockFreeStack<ObserverCallNode> incoming_;
+  alignas(64) ObserverCallNode* local_ = nullptr;
+  std::vector<ObserverSlot> deferredSlots_;
+};

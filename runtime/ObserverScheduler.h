@@ -1,0 +1,72 @@
+#pragma once
+// Delayed calls of the application: requests wait ordered by time on one strand, one
+// deadline timer is armed for the earliest, and due calls go to their observers' queues.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "runtime/NBPtr.h"
+#include "runtime/ObserverSlot.h"
+#include "runtime/StrandMethod.h"
+
+namespace NimbrelTrader { class N_Buffer; }
+class ObserverState;
+
+class ObserverScheduler final : public StrandMethod {
+ public:
+  // 1 January 1601 in ticks since 1970: cancels every waiting call of the observer.
+  static constexpr int64_t CancelAllTime = -116444736000000000;
+
+  // The deadline timer: a steady-clock wait of the default port in the program, a
+  // hand-driven one in tests.
+  class Timer {
+   public:
+    virtual ~Timer() = default;
+    // Arms for waitNs from now, replacing an outstanding wait; done(true) when it expires.
+    virtual void Arm(int64_t waitNs, std::function<void(bool expired)> done) = 0;
+    virtual void Cancel() = 0;
+  };
+
+  // On the default strand with the default port's steady timer.
+  static NBPtr::local_ptr<ObserverScheduler> Create();
+  static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
+
+  // The application's scheduler, created on first use.
+  static ObserverScheduler* Application();
+  // Replaces the application's scheduler (start-up and tests).
+  static void SetApplication(NBPtr::local_ptr<ObserverScheduler> scheduler);
+
+  // Any thread; the item's reference moves in.
+  void Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
+  void Run(NBThread* thread) override;
+  void OnTimer(bool expired);
+
+  size_t WaitingForTest() const { return timerMap_.size(); }
+
+ private:
+  struct Request {
+    int64_t time = 0;
+    NimbrelTrader::N_Buffer* item = nullptr;  // owned
+    ObserverState* state = nullptr;          // counted
+    ObserverSlot slot;
+    Request() = default;
+    Request(Request&& o) noexcept;
+    Request& operator=(Request&& o) noexcept;
+    ~Request();
+  };
+  struct Liveness;
+
+  ObserverScheduler(Strand* strand, std::unique_ptr<Timer> timer);
+  ~ObserverScheduler() override;
+
+  std::mutex mutex_;
+  std::unique_ptr<Timer> timer_;
+  std::shared_ptr<Liveness> alive_;
+  std::vector<Request> requests_;
+  std::vector<Request> taken_;
+  std::vector<Request> due_;
+  std::multimap<int64_t, Request> timerMap_;
+};

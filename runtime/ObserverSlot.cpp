@@ -1,0 +1,123 @@
+#include "runtime/ObserverSlot.h"
+
+#include <stdexcept>
+
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverManagement.h"
+#include "runtime/ThreadCallCache.h"
+
+ObserverSlot ObserverSlot::Make(ObserverState* state) {
+  ObserverSlot s;
+  s.h_ = new Handle{{state}, {1}};
+  if (state) state->AddRef();
+  return s;
+}
+
+ObserverSlot::ObserverSlot(const ObserverSlot& other) : h_(other.h_) {
+  if (h_) h_->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+ObserverSlot& ObserverSlot::operator=(const ObserverSlot& other) {
+  if (h_ != other.h_) {
+    ObserverSlot copy(other);
+    std::swap(h_, copy.h_);
+  }
+  return *this;
+}
+
+ObserverSlot& ObserverSlot::operator=(ObserverSlot&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    h_ = other.h_;
+    other.h_ = nullptr;
+  }
+  return *this;
+}
+
+void ObserverSlot::Reset() {
+  Handle* h = h_;
+  if (!h) return;
+  h_ = nullptr;
+  if (h->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (ObserverState* s = h->state.exchange(nullptr, std::memory_order_acq_rel)) s->Release();
+  delete h;
+}
+
+ObserverState* ObserverSlot::State() const {
+  return h_ ? h_->state.load(std::memory_order_acquire) : nullptr;
+}
+
+ObserverState* ObserverSlot::AcquireState() const {
+  // The handle's own reference keeps the state alive while we add ours: only a detach
+  // on the owner strand (serialised with every use of the state there) or by an owner
+  // that still holds another handle can drop it.
+  ObserverState* s = State();
+  if (s) s->AddRef();
+  return s;
+}
+
+void ObserverSlot::Detach() const {
+  if (!h_) return;
+  if (ObserverState* s = h_->state.exchange(nullptr, std::memory_order_acq_rel)) s->Release();
+}
+
+namespace {
+
+void RunItem(ObserverState* st, NimbrelTrader::N_Buffer* item, uint32_t type) {
+  Observer* o = st->observer;
+  if (!o) return;
+  if (type >= Message::kRawBufferType) {
+    o->HandleBuffer(item);
+    return;
+  }
+  const Message* m = Message::FromItem(item);
+  if (m->type == ObserverManagement::kDoProc)
+    static_cast<const ObserverManagement::MsgDoProc*>(m)->fn();
+  else
+    o->HandleMessage(m);
+}
+
+// Ends a dispatch even when a call throws.
+struct DispatchScope {
+  ObserverState* st;
+  ~DispatchScope() {
+    st->dispatching = false;
+    st->Release();
+  }
+};
+
+}  // namespace
+
+void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
+  ObserverState* st = State();
+  if (!st) return;
+  if (st->dispatching) {
+    // Never a call inside another call of the same observer: run it after this one.
+    if (!item->AddRef()) return;
+    ObserverCallNode* node = ThreadCallCache::Current()->AllocateCallNode();
+    node->slot = *this;
+    node->item = item;
+    node->next = st->pending;
+    st->pending = node;
+    return;
+  }
+  uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
+  st->AddRef();  // the dispatch's own hold: the state outlives every slot let go meanwhile
+  st->dispatching = true;
+  DispatchScope scope{st};
+  RunItem(st, item, t);
+  while (ObserverCallNode* list = st->pending) {
+    st->pending = nullptr;
+    list = LockFreeStack<ObserverCallNode>::Reverse(list);
+    while (list) {
+      ObserverCallNode* node = list;
+      list = node->next;
+      node->next = nullptr;
+      // Only our own hold left: every slot was let go, nothing more runs.
+      if (st->slotCount.load(std::memory_order_acquire) > 1)
+        RunItem(st, node->item, node->item->GetType());
+      ThreadCallCache::ReturnCallNode(node);
+    }
+  }
+}

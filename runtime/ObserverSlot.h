@@ -1,0 +1,45 @@
+#pragma once
+// The counted handle through which other threads reach an observer. Copies share one
+// handle object; detaching the handle empties every copy at once, wherever it is queued.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace NimbrelTrader { class N_Buffer; }
+class ObserverState;
+class MemGroup;
+
+class ObserverSlot {
+ public:
+  ObserverSlot() = default;
+  // A new handle on state, taking one state reference (state may be null).
+  static ObserverSlot Make(ObserverState* state);
+
+  ObserverSlot(const ObserverSlot& other);
+  ObserverSlot(ObserverSlot&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
+  ObserverSlot& operator=(const ObserverSlot& other);
+  ObserverSlot& operator=(ObserverSlot&& other) noexcept;
+  ~ObserverSlot() { Reset(); }
+
+  void Reset();
+  explicit operator bool() const { return h_ != nullptr; }
+  bool SameHandle(const ObserverSlot& other) const { return h_ == other.h_; }
+
+  // The state, or null when empty or detached.
+  ObserverState* State() const;
+  // A counted reference to the state (null when detached); release with ObserverState::Release.
+  ObserverState* AcquireState() const;
+  // Takes the state out of the handle and drops its reference (Observer::ReleaseState).
+  void Detach() const;
+
+  // Runs one call item for the observer behind the slot, on its owner strand. type -1
+  // reads the type from the item. The caller keeps its reference to the item.
+  void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
+
+ private:
+  struct Handle {
+    std::atomic<ObserverState*> state;
+    std::atomic<int32_t> count;
+  };
+  Handle* h_ = nullptr;
+};

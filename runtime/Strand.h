@@ -1,0 +1,67 @@
+#pragma once
+// The unit of serialised execution: whatever runs on a strand runs one piece at a time,
+// on whichever thread of its port picks up the strand's work item.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "runtime/NBPtr.h"
+#include "runtime/NimbrelTraderThreading.h"
+
+class NBThread;
+class Observer;
+class ObserverQueue;
+class StrandWork;
+class WaitlessQueue;
+
+class Strand : public NimbrelTrader::N_Strand {
+ public:
+  using StrandPtr = NBPtr::local_ptr<Strand>;
+
+  // The last reference has the strand destroyed by its own work item, on its port.
+  static StrandPtr Create(NimbrelTrader::N_Port* port);
+  // The process-wide strand on the default context port.
+  static const StrandPtr& DefaultStrand();
+
+  NimbrelTrader::N_Port* GetPort() override;
+
+  StrandPtr Self() const { return StrandPtr(self_); }
+  StrandWork* Work() const { return work_; }
+  const NBPtr::local_ptr<WaitlessQueue>& Waitless() const { return waitless_; }
+  const std::shared_ptr<ObserverQueue>& Queue() const { return queue_; }
+  Observer* OwnObserver() const { return ownObserver_.get(); }
+
+  // Runs fn on this strand, at once (queued, never inline) or after delay 100-ns ticks.
+  void Post(std::function<void()> fn, int64_t delay = 0);
+  // Any thread: the item's Do runs on this strand.
+  void PostDeferredDelete(NBPrimSync::FastDo* item);
+
+  // Strand-local storage, on the strand itself. A null value clears the entry; a
+  // replaced or cleared value goes through its cleanup first.
+  void SetStorage(const void* key, void* value, std::function<void(void*)> cleanup,
+                  std::shared_ptr<void> owner = {});
+  void* GetStorage(const void* key) const;
+
+  // Called by the work item when the strand's last reference has gone.
+  static void Destroy(Strand* strand, NBThread* thread);
+
+ private:
+  Strand();
+  ~Strand() override;
+
+  struct StorageEntry {
+    std::shared_ptr<void> owner;
+    std::function<void(void*)> cleanup;
+    void* value = nullptr;
+  };
+
+  StrandPtr self_;  // weak
+  StrandWork* work_ = nullptr;  // counted
+  NBPtr::local_ptr<WaitlessQueue> waitless_;
+  std::shared_ptr<ObserverQueue> queue_;
+  std::unique_ptr<Observer> ownObserver_;
+  std::unordered_map<const void*, StorageEntry> storage_;
+};
+
+using StrandPtr = Strand::StrandPtr;

@@ -1,0 +1,118 @@
+#include "runtime/StrandWork.h"
+
+#include <algorithm>
+
+#include "runtime/ContextPort.h"
+#include "runtime/CpuPause.h"
+#include "runtime/NBThread.h"
+#include "runtime/Strand.h"
+#include "runtime/StrandMethod.h"
+#include "runtime/ThreadCallCache.h"
+
+StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port) : strand_(strand), port_(port) {}
+
+void StrandWork::AddMethod(StrandMethod* method, MethodDeleter deleter) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    pendingAdd_.push_back({method, std::move(deleter)});
+    changes_.store(true, std::memory_order_release);
+  }
+  Schedule();
+}
+
+void StrandWork::RemoveMethod(StrandMethod* method) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    pendingRemove_.push_back(method);
+    changes_.store(true, std::memory_order_release);
+  }
+  Schedule();
+}
+
+void StrandWork::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    deleteWork_ = true;
+    changes_.store(true, std::memory_order_release);
+  }
+  Schedule();
+}
+
+void StrandWork::MarkDeleteStrand() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    deleteStrand_ = true;
+    changes_.store(true, std::memory_order_release);
+  }
+  Schedule();
+}
+
+void StrandWork::PostToPort() {
+  if (port_ && port_->Post(this, 0, nullptr)) return;
+  // A port that refuses (shutting down) never loses the strand.
+  ContextPort::DefaultPort()->Post(this, 0, nullptr);
+}
+
+void StrandWork::Schedule() {
+  if (state_.exchange(kScheduled, std::memory_order_acq_rel) == kIdle) PostToPort();
+}
+
+void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {
+  auto* thread = static_cast<NBThread*>(nthread);
+  state_.store(kRunning, std::memory_order_seq_cst);
+
+  std::vector<Entry> adds;
+  std::vector<StrandMethod*> removes;
+  bool deleteWork = false, deleteStrand = false;
+  if (changes_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> g(lock_);
+    adds.swap(pendingAdd_);
+    removes.swap(pendingRemove_);
+    deleteWork = deleteWork_;
+    deleteStrand = deleteStrand_;
+    changes_.store(false, std::memory_order_relaxed);
+  }
+
+  for (StrandMethod* m : removes) {
+    auto it = std::find_if(methods_.begin(), methods_.end(),
+                           [m](const Entry& e) { return e.method == m; });
+    if (it == methods_.end()) continue;
+    MethodDeleter deleter = std::move(it->deleter);
+    methods_.erase(it);
+    if (deleter) deleter(m);
+  }
+  for (Entry& e : adds) methods_.push_back(std::move(e));
+
+  int32_t expected = 0;
+  while (!runGuard_.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+    expected = 0;
+    CpuPause();
+  }
+  Strand* previous = thread->CurrentStrand();
+  thread->SetCurrentStrand(strand_);
+  for (size_t i = 0; i < methods_.size(); ++i) {
+    StrandMethod* m = methods_[i].method;
+    if (m->Pending().load(std::memory_order_acquire) == 0) continue;
+    m->Pending().store(0, std::memory_order_seq_cst);
+    m->Run(thread);
+  }
+  thread->SetCurrentStrand(previous);
+  if (deleteStrand && strand_) {
+    Strand* s = strand_;
+    strand_ = nullptr;
+    Strand::Destroy(s, thread);
+  }
+  runGuard_.store(0, std::memory_order_release);
+
+  if (ThreadCallCache* cache = thread->Cache()) cache->Reclaim();
+
+  if (deleteWork) {
+    for (Entry& e : methods_)
+      if (e.deleter) e.deleter(e.method);
+    delete this;
+    return;
+  }
+  int32_t running = kRunning;
+  if (!state_.compare_exchange_strong(running, kIdle, std::memory_order_acq_rel)) PostToPort();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The one work item of a strand. Posted to the strand's port at most once at a time, it
+// runs the strand's flagged runners; a strand and its work item die on their own port.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "runtime/NimbrelTraderThreading.h"
+
+class NBThread;
+class Strand;
+class StrandMethod;
+
+class StrandWork final : public NimbrelTrader::N_Work {
+ public:
+  enum State : int32_t { kIdle = 0, kScheduled = 1, kRunning = 2 };
+  using MethodDeleter = std::function<void(StrandMethod*)>;
+
+  StrandWork(Strand* strand, NimbrelTrader::N_Port* port);
+
+  void AddMethod(StrandMethod* method, MethodDeleter deleter);
+  // The method's deleter runs on the strand.
+  void RemoveMethod(StrandMethod* method);
+  void Schedule();
+  void Run(NimbrelTrader::N_Thread* thread, int one, int value, void* data) override;
+
+  // Counted: the strand and every runner hold one reference. The last release has the
+  // work item deleted by its own next run.
+  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void Release();
+  // The strand's last reference went: destroy it on the next run.
+  void MarkDeleteStrand();
+
+  NimbrelTrader::N_Port* Port() const { return port_; }
+  Strand* GetStrand() const { return strand_; }
+  int32_t StateForTest() const { return state_.load(); }
+
+ private:
+  ~StrandWork() override = default;
+  struct Entry {
+    StrandMethod* method;
+    MethodDeleter deleter;
+  };
+  void PostToPort();
+
+  std::atomic<int32_t> runGuard_{0};
+  std::vector<Entry> methods_;
+  std::vector<Entry> pendingAdd_;
+  std::vector<StrandMethod*> pendingRemove_;
+  std::mutex lock_;
+  std::atomic<bool> changes_{false};
+  bool deleteWork_ = false;
+  bool deleteStrand_ = false;
+  std::atomic<int32_t> state_{kIdle};
+  Strand* strand_;
+  NimbrelTrader::N_Port* port_;
+  std::atomic<int32_t> refs_{1};
+};

@@ -1,0 +1,201 @@
+#include "runtime/ThreadCallCache.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/core/Clock.h"
+#include "runtime/NBThread.h"
+#include "runtime/NimbrelTraderThreading.h"
+
+void ObserverCallNode::ReleaseContents() {
+  slot.Reset();
+  if (item) {
+    item->Release();
+    item = nullptr;
+  }
+}
+
+namespace {
+inline void ReleaseContents(ObserverCallNode* n) { n->ReleaseContents(); }
+inline void ReleaseContents(PortNode*) {}
+}  // namespace
+
+ThreadCallCache* ThreadCallCache::Create() {
+  void* mem = ::operator new(sizeof(ThreadCallCache), std::align_val_t(64));
+  return new (mem) ThreadCallCache();
+}
+
+ThreadCallCache* ThreadCallCache::Current() { return NBThread::Current()->Cache(); }
+
+template <class Node>
+Node* ThreadCallCache::Allocate(Family<Node>& f) {
+  Node* n = f.freeHead;
+  if (!n) {
+    Reclaim();
+    n = f.freeHead;
+  }
+  if (n) {
+    f.freeHead = n->next;
+    n->next = nullptr;
+    --f.stats.freeCount;
+  } else {
+    n = new (::operator new(sizeof(Node), std::align_val_t(alignof(Node)))) Node();
+    n->owner = this;
+    AddRef();
+    ++f.stats.allocated;
+  }
+  f.stats.peak = std::max(f.stats.peak, f.stats.allocated - f.stats.freeCount);
+  return n;
+}
+
+ObserverCallNode* ThreadCallCache::AllocateCallNode() { return Allocate(call_); }
+PortNode* ThreadCallCache::AllocatePortNode() { return Allocate(port_); }
+
+template <class Node>
+void ThreadCallCache::PushLocal(Family<Node>& f, Node* node) {
+  node->next = f.freeHead;
+  f.freeHead = node;
+  ++f.stats.freeCount;
+}
+
+template <class Node>
+void ThreadCallCache::FreeNode(Node* node) {
+  ThreadCallCache* owner = node->owner;
+  ReleaseContents(node);
+  node->~Node();
+  ::operator delete(node, std::align_val_t(alignof(Node)));
+  owner->Release();
+}
+
+template <class Node>
+void ThreadCallCache::FreeReturnedAfterClose(Family<Node>& f) {
+  Node* n = f.returned.TakeAll();
+  while (n) {
+    Node* next = n->next;
+    FreeNode(n);
+    n = next;
+  }
+}
+
+template <class Node>
+void ThreadCallCache::PushReturned(Family<Node>& f, Node* node) {
+  AddRef();  // the node's own reference may go with it below
+  f.returned.Push(node);
+  if (closed_.load(std::memory_order_seq_cst)) FreeReturnedAfterClose(f);
+  Release();
+}
+
+void ThreadCallCache::ReturnCallNode(ObserverCallNode* node) {
+  ThreadCallCache* owner = node->owner;
+  NBThread* t = NBThread::CurrentIfAny();
+  if (t && t->Cache() == owner) {
+    node->ReleaseContents();
+    owner->PushLocal(owner->call_, node);
+  } else {
+    owner->PushReturned(owner->call_, node);
+  }
+}
+
+void ThreadCallCache::ReturnPortNode(PortNode* node) {
+  ThreadCallCache* owner = node->owner;
+  node->work = nullptr;
+  node->data = nullptr;
+  NBThread* t = NBThread::CurrentIfAny();
+  if (t && t->Cache() == owner)
+    owner->PushLocal(owner->port_, node);
+  else
+    owner->PushReturned(owner->port_, node);
+}
+
+template <class Node>
+void ThreadCallCache::TakeReturned(Family<Node>& f) {
+  Node* n = f.returned.TakeAll();
+  while (n) {
+    Node* next = n->next;
+    ReleaseContents(n);
+    PushLocal(f, n);
+    n = next;
+  }
+}
+
+uint32_t ThreadCallCache::TrimTarget(TrimStats& s) {
+  uint32_t sample = s.peak;
+  s.sum += sample - s.ring[s.index];
+  s.ring[s.index] = sample;
+  s.index = (s.index + 1) % kRing;
+  s.average = s.sum >> 4;
+  if (s.samples < kRing) ++s.samples;
+  uint32_t inUse = s.allocated - s.freeCount;
+  s.peak = inUse;
+  uint32_t target = s.average + s.freeCount / 2 + inUse;
+  return std::max(target, 3 * s.average);
+}
+
+template <class Node>
+void ThreadCallCache::Trim(Family<Node>& f) {
+  uint32_t samplesBefore = f.stats.samples;
+  uint32_t target = TrimTarget(f.stats);
+  if (samplesBefore < kRing || target >= f.stats.freeCount) return;
+  uint32_t removed = 0;
+  while (target + removed < f.stats.freeCount && f.freeHead) {
+    Node* n = f.freeHead;
+    f.freeHead = n->next;
+    ++removed;
+    FreeNode(n);
+  }
+  f.stats.freeCount -= removed;
+  f.stats.allocated -= removed;
+}
+
+void ThreadCallCache::Reclaim() {
+  Reclaim(plat::SteadyNowTicks() * 100);
+}
+
+void ThreadCallCache::Reclaim(int64_t steadyNowNs) {
+  bool due = steadyNowNs - lastTrimNs_ > kTrimIntervalNs;
+  if (due) lastTrimNs_ = steadyNowNs;
+  TakeReturned(call_);
+  if (due) Trim(call_);
+  TakeReturned(port_);
+  if (due) Trim(port_);
+}
+
+void ThreadCallCache::ReleaseReturnedReferences() {
+  ObserverCallNode* chain = call_.returned.TakeAll();
+  if (!chain) return;
+  ObserverCallNode* last = chain;
+  for (ObserverCallNode* n = chain; n; n = n->next) {
+    n->ReleaseContents();
+    last = n;
+  }
+  AddRef();
+  call_.returned.PushChain(chain, last);
+  if (closed_.load(std::memory_order_seq_cst)) FreeReturnedAfterClose(call_);
+  Release();
+}
+
+void ThreadCallCache::DrainAll() {
+  AddRef();
+  closed_.store(true, std::memory_order_seq_cst);
+  FreeReturnedAfterClose(call_);
+  FreeReturnedAfterClose(port_);
+  auto drainLocal = [this](auto& f) {
+    while (auto* n = f.freeHead) {
+      f.freeHead = n->next;
+      FreeNode(n);
+    }
+    f.stats.allocated -= f.stats.freeCount;
+    f.stats.freeCount = 0;
+  };
+  drainLocal(call_);
+  drainLocal(port_);
+  Release();
+}
+
+void ThreadCallCache::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Only reachable once every node is back in memory.
+    this->~ThreadCallCache();
+    ::operator delete(this, std::align_val_t(64));
+  }
+}

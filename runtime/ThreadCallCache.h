@@ -1,0 +1,113 @@
+#pragma once
+// Per-thread cache of call nodes. Posted work travels in these nodes without locks and,
+// in the steady state, without allocation. A node never changes cache: when it finishes
+// on another thread it goes back to its owner's returned stack.
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/LockFreeStack.h"
+#include "runtime/ObserverSlot.h"
+
+namespace NimbrelTrader {
+class N_Buffer;
+class N_Work;
+}
+class ThreadCallCache;
+
+// Node of an observer queue.
+struct alignas(64) ObserverCallNode {
+  ObserverCallNode* next = nullptr;
+  ObserverSlot slot;
+  NimbrelTrader::N_Buffer* item = nullptr;  // one reference, owned
+  ThreadCallCache* owner = nullptr;         // counted
+  void ReleaseContents();
+};
+
+// Node of a port. A context port builds its I/O operation inside the node, so posting
+// there allocates nothing either.
+struct alignas(16) PortNode {
+  PortNode* next = nullptr;
+  int value = 0;
+  void* data = nullptr;
+  NimbrelTrader::N_Work* work = nullptr;
+  ThreadCallCache* owner = nullptr;  // counted
+  alignas(16) unsigned char op[128];
+};
+
+class ThreadCallCache {
+ public:
+  static constexpr int kRing = 16;
+  static constexpr int64_t kTrimIntervalNs = 7'000'000'000;
+
+  struct TrimStats {
+    uint32_t ring[kRing] = {};
+    uint32_t index = 0;
+    uint32_t sum = 0;
+    uint32_t average = 0;
+    uint32_t samples = 0;
+    uint32_t peak = 0;
+    uint32_t allocated = 0;
+    uint32_t freeCount = 0;
+  };
+
+  // One reference for the creator.
+  static ThreadCallCache* Create();
+
+  // The calling thread's cache (adopting the thread when needed).
+  static ThreadCallCache* Current();
+
+  ObserverCallNode* AllocateCallNode();
+  PortNode* AllocatePortNode();
+  // After the node's work ran: back to the local free list when it is ours, else onto
+  // its owner's returned stack with its references.
+  static void ReturnCallNode(ObserverCallNode* node);
+  static void ReturnPortNode(PortNode* node);
+
+  // Owner thread: take back returned nodes; trim when more than 7 s passed since the last trim.
+  void Reclaim();
+  void Reclaim(int64_t steadyNowNs);
+  // Owner thread (or the maintenance pass): let go of what returned nodes hold.
+  void ReleaseReturnedReferences();
+  static uint32_t TrimTarget(TrimStats& s);
+  // Thread end: every node back to memory; later returns free their nodes at once.
+  void DrainAll();
+
+  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void Release();
+
+  const TrimStats& CallStats() const { return call_.stats; }
+  const TrimStats& PortStats() const { return port_.stats; }
+  void SetLastTrimNs(int64_t ns) { lastTrimNs_ = ns; }
+
+ private:
+  ThreadCallCache() = default;
+  ~ThreadCallCache() = default;
+
+  template <class Node>
+  struct Family {
+    alignas(64) LockFreeStack<Node> returned;
+    alignas(64) Node* freeHead = nullptr;
+    TrimStats stats;
+  };
+
+  template <class Node>
+  Node* Allocate(Family<Node>& f);
+  template <class Node>
+  void PushLocal(Family<Node>& f, Node* node);
+  template <class Node>
+  void PushReturned(Family<Node>& f, Node* node);
+  template <class Node>
+  void TakeReturned(Family<Node>& f);
+  template <class Node>
+  void Trim(Family<Node>& f);
+  template <class Node>
+  void FreeNode(Node* node);
+  template <class Node>
+  void FreeReturnedAfterClose(Family<Node>& f);
+
+  Family<ObserverCallNode> call_;
+  Family<PortNode> port_;
+  alignas(64) int64_t lastTrimNs_ = 0;
+  std::atomic<int32_t> refs_{1};
+  std::atomic<bool> closed_{false};
+};

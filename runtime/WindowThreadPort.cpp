@@ -1,0 +1,117 @@
+#include "runtime/WindowThreadPort.h"
+
+#include "runtime/NBThread.h"
+#include "runtime/NBWinThread.h"
+#include "runtime/Signaler.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThread.h"
+
+WindowThreadPort::WindowThreadPort(std::shared_ptr<MemGroup> group) : HasMemGroup(std::move(group)) {}
+
+WindowThreadPort* WindowThreadPort::Create(std::shared_ptr<MemGroup> group, PortService service) {
+  void* mem = ::operator new(sizeof(WindowThreadPort), std::align_val_t(64));
+  auto* port = new (mem) WindowThreadPort(std::move(group));
+  port->deleter_ = [](WindowThreadPort* p) {
+    p->~WindowThreadPort();
+    ::operator delete(p, std::align_val_t(64));
+  };
+  port->refs_.store(1);
+  switch (service) {
+    case PortService::AppThread:
+      // The application's thread installs its signaler when it attaches.
+      break;
+    case PortService::OwnThread:
+      port->servingThread_ = NBWinThread::Start(port, ThreadKind::Window);
+      break;
+    case PortService::OwnEventThread:
+      port->servingThread_ = NBWinThread::Start(port, ThreadKind::EventWindow);
+      break;
+    case PortService::EventOnly:
+      port->InstallSignaler(new EventSignaler(port, nullptr, false));
+      break;
+  }
+  return port;
+}
+
+void WindowThreadPort::InstallSignaler(Signaler* signaler) {
+  Signaler* old = signaler_;
+  signaler_ = signaler;
+  delete old;
+}
+
+NimbrelTrader::N_EventPort* WindowThreadPort::EventPort() const {
+  return dynamic_cast<EventSignaler*>(signaler_);
+}
+
+bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
+  if (shutDown_.load(std::memory_order_acquire)) return false;
+  PortNode* node = NBThread::Current()->Cache()->AllocatePortNode();
+  node->value = value;
+  node->data = data;
+  node->work = work;
+  incoming_.Push(node);
+  if (signalled_.exchange(1, std::memory_order_acq_rel) == 0) {
+    Signaler* s = signaler_;
+    // A port whose window is gone cannot run the item: say so. The node stays with the
+    // port and goes back to its cache when the port is destroyed, unrun.
+    if (s && !s->Signal()) {
+      shutDown_.store(true, std::memory_order_release);
+      return false;
+    }
+  }
+  return true;
+}
+
+void WindowThreadPort::Process(NimbrelTrader::N_Thread* thread) {
+  if (signaler_) signaler_->Reset();
+  signalled_.store(0, std::memory_order_seq_cst);
+  PortNode* node = local_;
+  if (!node) node = local_ = incoming_.TakeAllInOrder();
+  if (node) {
+    local_ = node->next;
+    if (!local_) local_ = incoming_.TakeAllInOrder();
+    node->next = nullptr;
+    node->work->Run(thread, 1, node->value, node->data);
+    ThreadCallCache::ReturnPortNode(node);
+  }
+  if (local_ && signalled_.exchange(1, std::memory_order_acq_rel) == 0 && signaler_) signaler_->Signal();
+}
+
+bool WindowThreadPort::AddRef() {
+  int32_t c = refs_.load(std::memory_order_relaxed);
+  do {
+    if (c == -1) return false;
+  } while (!refs_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel));
+  return true;
+}
+
+void WindowThreadPort::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  shutDown_.store(true, std::memory_order_release);
+  if (WindowThread* t = servingThread_) {
+    StrandPtr own = t->TakeOwnStrand();
+    own.reset();
+    if (signaler_) signaler_->Shutdown();
+  }
+}
+
+void WindowThreadPort::CallDeleter() {
+  auto deleter = std::move(deleter_);
+  if (deleter) deleter(this);
+}
+
+WindowThreadPort::~WindowThreadPort() {
+  auto giveBack = [](PortNode* n) {
+    while (n) {
+      PortNode* next = n->next;
+      n->next = nullptr;
+      ThreadCallCache::ReturnPortNode(n);
+      n = next;
+    }
+  };
+  giveBack(local_);
+  local_ = nullptr;
+  giveBack(incoming_.TakeAll());
+  delete signaler_;
+  signaler_ = nullptr;
+}

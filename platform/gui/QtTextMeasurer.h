@@ -1,0 +1,25 @@
+#pragma once
+// The platform text renderer: glyphs shaped and drawn by the GUI toolkit's painter on an
+// image that wraps the engine's buffer (no copy), metrics from its font metrics. Usable off
+// the user-interface thread (image painting only). The program installs it at start:
+//   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+#include <memory>
+
+#include "ui/draw/TextRenderer.h"
+
+class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
+ public:
+  QtTextMeasurer();
+  ~QtTextMeasurer() override;
+
+  OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
+  SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;
+  void TextOut(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
+               int32_t x, int32_t y, uint32_t align, const std::u16string& text) override;
+  void DrawText(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
+                const RECT& rect, uint32_t format, const std::u16string& text) override;
+
+ private:
+  struct Fonts;
+  std::unique_ptr<Fonts> fonts_;
+};

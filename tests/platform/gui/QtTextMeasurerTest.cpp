@@ -1,0 +1,80 @@
+#include "platform/gui/QtTextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QGuiApplication>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class QtTextMeasurerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QGuiApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "test";
+      static char* argv[] = {name, nullptr};
+      static QGuiApplication app(argc, argv);
+    }
+  }
+  OffDrawGraphics::TextFont font{"Liberation Sans", 14};
+};
+
+TEST_F(QtTextMeasurerTest, MetricsAndExtentsAreConsistent) {
+  QtTextMeasurer r;
+  const auto m = r.GetTextMetrics(font);
+  EXPECT_GT(m.tmAscent, 0);
+  EXPECT_GT(m.tmDescent, 0);
+  EXPECT_EQ(m.tmHeight, m.tmAscent + m.tmDescent);
+  const SIZE one = r.GetTextExtent(u"W", font);
+  const SIZE two = r.GetTextExtent(u"WW", font);
+  EXPECT_GT(one.cx, 0);
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, m.tmHeight);
+  EXPECT_EQ(r.GetTextExtent(u"", font).cx, 0);
+}
+
+TEST_F(QtTextMeasurerTest, DrawsIntoTheBufferInPlace) {
+  QtTextMeasurer r;
+  std::vector<uint32_t> px(60 * 20, 0);
+  r.TextOut({px.data(), 60, 20}, font, 0xFFFFFF, 2, 2, OffDrawGraphics::TextFlags::kAlignLeft, u"Hi");
+  int lit = 0;
+  for (uint32_t p : px) {
+    if (p) ++lit;
+    EXPECT_LE(p & 0xFF, p >> 24);  // premultiplied: no channel above alpha
+  }
+  EXPECT_GT(lit, 10);
+  // Nothing lands left of the reference point.
+  for (int y = 0; y < 20; ++y) EXPECT_EQ(px[static_cast<size_t>(y * 60)], 0u);
+}
+
+TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {
+  QtTextMeasurer r;
+  const SIZE amp = r.GetTextExtent(u"a&b", font);
+  std::vector<uint32_t> px(100 * 20, 0);
+  r.DrawText({px.data(), 100, 20}, font, 0xFFFFFF, RECT{0, 0, 100, 20},
+             OffDrawGraphics::TextFlags::kSingleLine, u"a&&b");
+  int right = -1;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (px[static_cast<size_t>(y * 100 + x)]) right = std::max(right, x);
+  EXPECT_LE(right, amp.cx + 1);
+}
+
+TEST_F(QtTextMeasurerTest, WorksOffTheGuiThread) {
+  std::vector<uint32_t> px(60 * 20, 0);
+  SIZE s{};
+  std::thread t([&] {
+    QtTextMeasurer r;
+    s = r.GetTextExtent(u"abc", font);
+    r.TextOut({px.data(), 60, 20}, font, 0xFFFFFF, 0, 0, 0, u"abc");
+  });
+  t.join();
+  EXPECT_GT(s.cx, 0);
+  int lit = 0;
+  for (uint32_t p : px) lit += p != 0;
+  EXPECT_GT(lit, 0);
+}
+
+}  // namespace

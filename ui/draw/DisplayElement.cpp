@@ -1,0 +1,9 @@
+#include "ui/draw/DisplayElement.h"
+
+#include "ui/draw/BitsView.h"
+
+bool DisplayElement::VisibleOverlap(const RECT& clip, RECT& overlap) const {
+  if (visible == 0) return false;
+  overlap = IntersectRect(NormalizeRect(Rect()), NormalizeRect(clip));
+  return !IsRectEmpty(overlap);
+}

@@ -4,6 +4,6 @@
 
 bool DisplayElement::VisibleOverlap(const RECT& clip, RECT& overlap) const {
   if (visible == 0) return false;
-  overlap = IntersectRect(NormalizeRect(Rect()), NormalizeRect(clip));
+  overlap = IntersectRect(Rect(), NormalizeRect(clip));
   return !IsRectEmpty(overlap);
 }

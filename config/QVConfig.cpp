@@ -12,20 +12,16 @@ QVConfig::~QVConfig() {
   if (current == this) current = nullptr;
 }
 
-void QVConfig::Register(ConfigValue* value) {
-  auto [it, added] = byKey_.emplace(value->Key(), value);
-  if (!added) it->second = value;
-  ordered_.push_back(value);
-}
+void QVConfig::Register(ConfigValue* value) { registry_[value->Key()] = value; }
 
 bool QVConfig::IsRegistered(const ConfigValue* value) const {
-  auto it = byKey_.find(value->Key());
-  return it != byKey_.end() && it->second == value;
+  auto it = registry_.find(value->Key());
+  return it != registry_.end() && it->second == value;
 }
 
 ConfigValue* QVConfig::Find(const std::string& key) const {
-  auto it = byKey_.find(key);
-  return it == byKey_.end() ? nullptr : it->second;
+  auto it = registry_.find(key);
+  return it == registry_.end() ? nullptr : it->second;
 }
 
 void QVConfig::NoteChanged(ConfigValue* value) {

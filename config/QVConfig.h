@@ -3,12 +3,13 @@
 // values, the changed set batched into change notices, and the update path to the
 // configuration server with its table of rows that could not be sent yet.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "config/ConfigValue.h"
@@ -42,11 +43,28 @@ class QVConfig : public QVConfigParent {
 
   const std::string& OwnerId() const { return ownerId_; }
 
-  // Registry of the tree's values by key (the first field of a row).
+  // Registry of the tree's values by key (the first field of a row), ordered bytewise.
   void Register(ConfigValue* value);
   bool IsRegistered(const ConfigValue* value) const;
   ConfigValue* Find(const std::string& key) const;
-  const std::vector<ConfigValue*>& Values() const { return ordered_; }
+  const std::map<std::string, ConfigValue*>& Registry() const { return registry_; }
+
+  // Local files. The snapshot is written at shutdown and never read.
+  std::filesystem::path SnapshotPath() const;
+  bool WriteSnapshot() const;
+  // Layout settings text: "Version 1", then the rows of the exportable values (or of
+  // every value with `all`).
+  void WriteLayoutText(std::ostream& out, bool all) const;
+  // Reads and applies a layout text. The whole text is checked first: a text without
+  // its header, with a line cut short or a row without key is refused and changes nothing.
+  bool ReadLayoutText(std::istream& in);
+  static bool IsLayoutExportable(const ConfigValue& v);
+  // Hooks of the neighbours a layout read calls on: the window-id allocation and the
+  // sections' after-load pass.
+  void SetLayoutHooks(std::function<void()> clearWindowIds, std::function<void()> afterLoad) {
+    clearWindowIds_ = std::move(clearWindowIds);
+    afterLoad_ = std::move(afterLoad);
+  }
 
   // Changed set and its one-shot flush.
   void NoteChanged(ConfigValue* value);
@@ -75,8 +93,9 @@ class QVConfig : public QVConfigParent {
   std::string ownerId_;
   std::string noKey_;
   bool isCurrent_;
-  std::unordered_map<std::string, ConfigValue*> byKey_;
-  std::vector<ConfigValue*> ordered_;
+  std::map<std::string, ConfigValue*> registry_;
+  std::function<void()> clearWindowIds_;
+  std::function<void()> afterLoad_;
   std::set<ConfigValue*> changed_;
   std::function<void()> armFlush_;
   ConfigServiceLink* link_ = nullptr;

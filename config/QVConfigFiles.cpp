@@ -1,0 +1,100 @@
+// The configuration root's local files: the snapshot and the layout settings text.
+#include <unistd.h>
+
+#include <istream>
+#include <ostream>
+
+#include "config/QVConfig.h"
+#include "platform/core/DataPaths.h"
+
+bool QVConfig::IsLayoutExportable(const ConfigValue& v) {
+  return v.InLayoutExport() && (v.Category() & (kCatServer | kCatRights)) == 0;
+}
+
+std::filesystem::path QVConfig::SnapshotPath() const {
+  // The login name is outside input: it names a file in the data folder and nothing else.
+  return plat::UserDataFolder() / (plat::SafeFileName(ownerId_, "Nimbrel") + ".nbc");
+}
+
+bool QVConfig::WriteSnapshot() const {
+  int fd = plat::CreatePrivateFile(SnapshotPath());
+  if (fd < 0) return false;
+  std::string buf = "Config Snapshot 1\r\n";
+  ConfigRows rows;
+  bool ok = true;
+  auto flush = [&] {
+    const char* p = buf.data();
+    size_t left = buf.size();
+    while (left && ok) {
+      ssize_t n = ::write(fd, p, left);
+      if (n <= 0) ok = false;
+      p += n > 0 ? n : 0;
+      left -= n > 0 ? static_cast<size_t>(n) : left;
+    }
+    buf.clear();
+  };
+  for (const auto& [key, value] : registry_) {
+    if (!value->InSnapshot()) continue;
+    rows.clear();
+    value->CollectRows(KeyPath{key}, rows);
+    for (const auto& row : rows) {
+      buf += RowToLine(row);
+      buf += "\r\n";
+    }
+    if (buf.size() > 64 * 1024) flush();
+  }
+  flush();
+  ::close(fd);
+  return ok;
+}
+
+void QVConfig::WriteLayoutText(std::ostream& out, bool all) const {
+  if (!out) return;
+  out << "Version 1\n";
+  ConfigRows rows;
+  for (const auto& [key, value] : registry_) {
+    if (!all && !IsLayoutExportable(*value)) continue;
+    rows.clear();
+    value->CollectRows(KeyPath{key}, rows);
+    for (const auto& row : rows) out << RowToLine(row) << '\n';
+  }
+}
+
+bool QVConfig::ReadLayoutText(std::istream& in) {
+  if (!in) return false;
+  std::string header;
+  if (!std::getline(in, header) || header.find("Version 1") == std::string::npos) return false;
+
+  // Read and check everything before touching a setting: a truncated or damaged file
+  // must not wipe the trader's settings.
+  std::vector<ConfigRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) return false;  // the last row lacks its line end: the text was cut short
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    size_t bar = line.find('|');
+    if (bar == 0 || bar == std::string::npos) return false;
+    ConfigRow row;
+    if (!LineToRow(line, row)) return false;
+    rows.push_back(std::move(row));
+  }
+
+  if (clearWindowIds_) clearWindowIds_();
+  for (auto& [key, value] : registry_)
+    if (IsLayoutExportable(*value)) value->ResetToDefault(false);
+  for (const auto& row : rows) {
+    ConfigValue* value = Find(row[0]);
+    if (!value || !IsLayoutExportable(*value)) continue;
+    RowFields fields = RowFields(row).subspan(1);
+    value->ParseRow(fields);
+    if (value->Persistent()) {
+      ConfigRow update = value->FullKeyPath();
+      update.insert(update.end(), fields.begin(), fields.end());
+      SendUpdateRequest(std::move(update), value->SendImmediately());
+    }
+    value->NotifyChanged();
+  }
+  if (afterLoad_) afterLoad_();
+  return true;
+}

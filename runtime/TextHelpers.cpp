@@ -1,0 +1,450 @@
+#include "runtime/TextHelpers.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <charconv>
+#include <iostream>
+#include <locale.h>
+#include <mutex>
+#include <wctype.h>
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, 0 when the byte does not start
+// a valid sequence.
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  size_t len;
+  char32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+// The wide-character case tables of a UTF-8 C locale (the "C" locale maps ASCII only).
+locale_t CaseLocale() {
+  static locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!l) l = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    return l;
+  }();
+  return loc;
+}
+
+template <class Map>
+std::string MapCase(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    const size_t len = DecodeUtf8(text, i, cp);
+    if (len == 0) {
+      out += text[i++];
+      continue;
+    }
+    if (cp > 0xFFFF) {
+      out.append(text.substr(i, len));
+    } else {
+      AppendUtf8(out, static_cast<char32_t>(map(static_cast<wint_t>(cp), CaseLocale())));
+    }
+    i += len;
+  }
+  return out;
+}
+
+int32_t ParseDecimalInt(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  int64_t v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > INT32_MAX) v = INT32_MAX;
+  }
+  return static_cast<int32_t>(neg ? -v : v);
+}
+
+std::mutex g_sinkMutex;
+DebugTraceSink g_sink;
+
+}  // namespace
+
+void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec spec) {
+  const auto separator = static_cast<uint32_t>(options & 0xFFFFFFFFu);
+  const auto signMode = static_cast<uint32_t>(options >> 32);
+  std::string s;
+  uint64_t mag = value < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+  int digits = 0;
+  do {
+    if (separator && digits > 0 && digits % 3 == 0) AppendUtf8(s, separator);  // built reversed below
+    s += static_cast<char>('0' + mag % 10);
+    mag /= 10;
+    ++digits;
+  } while (mag);
+  if (value < 0)
+    s += '-';
+  else if ((signMode == kSignAlways) || (signMode == kSignAboveZero && value > 0))
+    s += '+';
+  // Reverse by code points is not needed for ASCII separators; keep multi-byte ones intact.
+  std::string out;
+  for (size_t i = s.size(); i > 0;) {
+    size_t j = i - 1;
+    while (j > 0 && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) --j;
+    out.append(s, j, i - j);
+    i = j;
+  }
+  if (static_cast<int>(out.size()) < spec.width) text.append(spec.width - out.size(), spec.fill);
+  text += out;
+}
+
+void TimeInForceName(int32_t seconds, std::string& out) {
+  switch (seconds) {
+    case 0: out += "Immediate Or Cancel"; return;
+    case 99996: out += "Good till Cancel"; return;
+    case 99997: out += "Fill or Kill"; return;
+    case 99998: out += "Good till Market Close"; return;
+    case 99999: out += "Day"; return;
+    default: break;
+  }
+  const uint64_t plain = IntegerOptions(0, kSignNever);
+  AppendInteger(out, seconds / 3600, plain);
+  out += 'h';
+  AppendInteger(out, seconds % 3600 / 60, plain);
+  out += 'm';
+  AppendInteger(out, seconds % 60, plain);
+  out += 's';
+}
+
+void AppendDuration(int32_t seconds, std::string& out) {
+  int64_t s = seconds;
+  if (s < 0) {
+    out += '-';
+    s = -s;
+  }
+  const uint64_t plain = IntegerOptions(0, kSignNever);
+  const FieldSpec two{2, '0'};
+  AppendInteger(out, static_cast<int32_t>(s / 3600), plain, two);
+  out += ':';
+  AppendInteger(out, static_cast<int32_t>(s % 3600 / 60), plain, two);
+  out += ':';
+  AppendInteger(out, static_cast<int32_t>(s % 60), plain, two);
+}
+
+std::string FormatDuration(int32_t seconds) {
+  std::string s;
+  AppendDuration(seconds, s);
+  return s;
+}
+
+int32_t ParseDuration(std::string_view text) {
+  std::string_view parts[3];
+  int count = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ':') {  // ':' never occurs inside a UTF-8 sequence
+      if (count == 3) return 0;
+      parts[count++] = text.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  if (count != 3) return 0;
+  const int64_t total = int64_t{ParseDecimalInt(parts[0])} * 3600 + int64_t{ParseDecimalInt(parts[1])} * 60 +
+                        ParseDecimalInt(parts[2]);
+  return static_cast<int32_t>(total);
+}
+
+std::string FormatSystemError(uint32_t code) {
+  char buf[256];
+  buf[0] = 0;
+  const char* msg = strerror_r(static_cast<int>(code), buf, sizeof buf);
+  std::string text = msg ? msg : "";
+  if (text.empty() || text.rfind("Unknown error", 0) == 0) return std::to_string(code);
+  const size_t cr = text.find('\r');
+  if (cr != std::string::npos) text.resize(cr);
+  return text;
+}
+
+DebugTraceSink SetDebugTraceSink(DebugTraceSink sink) {
+  std::lock_guard<std::mutex> g(g_sinkMutex);
+  std::swap(g_sink, sink);
+  return sink;
+}
+
+void DebugTrace(std::string_view text) {
+  constexpr size_t kTextUnits = 1018;
+  std::u16string line = u"NBT ";
+  std::u16string body = Utf8ToUtf16(text);
+  size_t cut = std::min(body.size(), kTextUnits);
+  if (cut < body.size() && cut > 0 && body[cut - 1] >= 0xD800 && body[cut - 1] <= 0xDBFF) --cut;  // no half pair
+  line.append(body, 0, cut);
+  line += u'\n';
+  std::lock_guard<std::mutex> g(g_sinkMutex);
+  if (g_sink)
+    g_sink(line);
+  else
+    std::cerr << Utf16ToUtf8(line) << std::flush;
+}
+
+std::string OptionDescription(std::string_view s, std::string_view underlying) {
+  if (s.empty() || s[0] != '!') return std::string(s);
+  const size_t slash = s.find('/');
+  if (slash == std::string_view::npos) return std::string(s);
+  std::string_view root = s.substr(1, slash - 1);
+  if (!root.empty() && root[0] == '.') root.remove_prefix(1);
+
+  std::string out;
+  if (!underlying.empty() && root.substr(0, underlying.size()) == underlying) {
+    out.append(root);
+    out += ' ';
+  } else if (underlying.size() == root.size() + 1 && underlying[0] == '.' && underlying.substr(1) == root) {
+    out.append(underlying);
+    out += ' ';
+  } else {
+    out.append(underlying);
+    out += " (";
+    out.append(root);
+    out += ") ";
+  }
+
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::string_view rest = s.substr(slash + 1);
+  std::string_view yy, dd;
+  std::string month = "DateError";
+  double strike = 0;
+  bool call = false;
+  if (rest.size() >= 7) {
+    yy = rest.substr(0, 2);
+    const int mm = ParseDecimalInt(rest.substr(2, 2));
+    dd = rest.substr(4, 2);
+    if (mm >= 1 && mm <= 12) month = kMonths[mm - 1];
+    call = rest[6] == 'C' || rest[6] == 'c';
+    strike = ParseDouble(rest.substr(7));
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", strike);
+  std::string k = buf;
+  if (k.find('.') != std::string::npos) {
+    while (!k.empty() && k.back() == '0') k.pop_back();
+    if (!k.empty() && k.back() == '.') k.pop_back();
+  }
+  out += month;
+  out += ' ';
+  out.append(dd);
+  out += ", '";
+  out.append(yy);
+  out += ' ';
+  out += k;
+  out += call ? " Call" : " Put";
+  return out;
+}
+
+std::string ToLowerUtf8(std::string_view text) { return MapCase(text, towlower_l); }
+std::string ToUpperUtf8(std::string_view text) { return MapCase(text, towupper_l); }
+
+double ParseDouble(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  bool neg = false;
+  if (i < text.size() && text[i] == '-') {
+    neg = true;
+    ++i;
+  }
+  std::string_view rest = text.substr(i);
+  auto startsWithWord = [&rest](std::string_view w) {
+    if (rest.size() < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k)
+      if ((rest[k] | 0x20) != w[k]) return false;
+    return true;
+  };
+  double v = 0;
+  if (startsWithWord("inf")) {
+    v = HUGE_VAL;
+  } else if (startsWithWord("nan")) {
+    v = std::nan("");
+  } else {
+    size_t j = 0, digits = 0;
+    while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j, ++digits;
+    if (j < rest.size() && rest[j] == '.') {
+      ++j;
+      while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (j < rest.size() && (rest[j] == 'e' || rest[j] == 'E')) {
+      size_t k = j + 1;
+      if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
+      if (k < rest.size() && rest[k] >= '0' && rest[k] <= '9') {
+        while (k < rest.size() && rest[k] >= '0' && rest[k] <= '9') ++k;
+        j = k;
+      }
+    }
+    auto r = std::from_chars(rest.data(), rest.data() + j, v);
+    if (r.ec == std::errc::result_out_of_range) {
+      // from_chars leaves v unchanged: overflow is infinite, underflow zero
+      v = 0;
+      for (size_t k = 0; k < j; ++k) {
+        if (rest[k] == 'e' || rest[k] == 'E') {
+          v = rest.substr(k + 1, 1) == "-" ? 0.0 : HUGE_VAL;
+          break;
+        }
+      }
+    } else if (r.ec != std::errc()) {
+      return 0;
+    }
+  }
+  return neg ? -v : v;
+}
+
+void FormatFixed2(std::string& text, double value) {
+  if (std::isnan(value)) {
+    text += "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    text += value < 0 ? "-inf" : "inf";
+    return;
+  }
+  // The exact decimal expansion, then rounded at the eleventh decimal, halves away from zero.
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.40f", std::fabs(value));
+  std::string digits = buf;
+  const size_t dot = digits.find('.');
+  std::string intPart = digits.substr(0, dot);
+  std::string frac = digits.substr(dot + 1, 11);
+  const bool roundUp = digits[dot + 12] >= '5';
+  if (roundUp) {
+    int k = static_cast<int>(frac.size()) - 1;
+    for (; k >= 0; --k) {
+      if (frac[k] == '9') {
+        frac[k] = '0';
+      } else {
+        ++frac[k];
+        break;
+      }
+    }
+    if (k < 0) {
+      int m = static_cast<int>(intPart.size()) - 1;
+      for (; m >= 0; --m) {
+        if (intPart[m] == '9') {
+          intPart[m] = '0';
+        } else {
+          ++intPart[m];
+          break;
+        }
+      }
+      if (m < 0) intPart.insert(intPart.begin(), '1');
+    }
+  }
+  while (frac.size() > 2 && frac.back() == '0') frac.pop_back();
+  const bool zero = intPart.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !zero) text += '-';
+  text += intPart;
+  text += '.';
+  text += frac;
+}
+
+double RoundToFraction(double x, int32_t n, int mode) {
+  if (mode == kRoundNone || n <= 0) return x;
+  constexpr double kTol = 1e-8;
+  if (mode == kRoundNearest) x += (x < 0 ? -0.5 : 0.5) / n;
+  const double p = n * x;
+  double c = x >= 0 ? std::floor(p + kTol) : std::ceil(p - kTol);
+  if (mode == kRoundDown || mode == kRoundUp) {
+    const double off = (p - c) / n;
+    if (off > kTol || off < -kTol) {
+      if (mode == kRoundUp && x > 0) c += 1;
+      if (mode == kRoundDown && x < 0) c -= 1;
+    }
+  }
+  return c / n;
+}
+
+int32_t RoundToInt(double x) {
+  const auto t = static_cast<int64_t>(10 * x);
+  return static_cast<int32_t>(x >= 0 ? (t + 5) / 10 : (t - 5) / 10);
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    const size_t len = DecodeUtf8(text, i, cp);
+    if (len == 0) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    AppendUtf16(out, cp);
+    i += len;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string CefStringToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }

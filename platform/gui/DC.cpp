@@ -410,16 +410,21 @@ namespace {
 // GDI lines leave out their last point.
 void DrawGdiLine(QPainter* p, QPoint a, QPoint b, int penWidth) {
   if (a == b) return;
-  if (penWidth <= 1) {
-    const int dx = b.x() - a.x(), dy = b.y() - a.y();
-    if (std::abs(dx) >= std::abs(dy))
-      b -= QPoint(dx > 0 ? 1 : -1, 0);
-    else
-      b -= QPoint(0, dy > 0 ? 1 : -1);
-    // A one-pixel line from a to b inclusive.
+  if (penWidth > 1) {
     p->drawLine(a, b);
+    return;
+  }
+  // A one-pixel line drawn with both ends to the point before b.
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  const QPointF end(a.x() + dx * double(steps - 1) / steps, a.y() + dy * double(steps - 1) / steps);
+  QPen pen = p->pen();
+  pen.setCapStyle(Qt::SquareCap);
+  p->setPen(pen);
+  if (steps == 1) {
+    p->drawPoint(a);
   } else {
-    p->drawLine(a, b);
+    p->drawLine(QPointF(a), QPointF(std::round(end.x()), std::round(end.y())));
   }
 }
 }  // namespace

@@ -1,0 +1,103 @@
+// A small self-drawn frame rendered with CDC and compared with a checked-in PNG.
+// Tolerance: at most 1% of the pixels may differ by more than 32 in any channel, which
+// absorbs glyph rasteriser updates but not a moved line, a wrong colour or lost text.
+// NB_UPDATE_GOLDEN=1 rewrites the golden file instead of comparing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <string>
+
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiQt.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+std::string GoldenPath() {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) + "/golden/frame.png";
+}
+
+void PaintFrame(CDC& dc, int w, int h) {
+  CFont title, body;
+  title.CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+  body.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Courier New");
+
+  // Border and caption band.
+  dc.FillSolidRect(0, 0, w, h, RGB(64, 64, 64));
+  dc.FillSolidRect(1, 1, w - 2, 20, RGB(24, 48, 96));
+  dc.FillSolidRect(1, 21, w - 2, h - 22, RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SelectObject(&title);
+  RECT caption{6, 1, w - 24, 21};
+  dc.DrawText("&Quotes - MSFT", &caption, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+
+  // Close button: a rounded box with a cross.
+  CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+  CBrush red(RGB(200, 40, 40));
+  dc.SelectObject(&white);
+  dc.SelectObject(&red);
+  dc.RoundRect(w - 21, 4, w - 5, 18, 4, 4);
+  dc.MoveTo(w - 17, 7);
+  dc.LineTo(w - 9, 15);
+  dc.MoveTo(w - 10, 7);
+  dc.LineTo(w - 18, 15);
+
+  // Three rows of prices, the second selected with a focus rectangle.
+  dc.SelectObject(&body);
+  TEXTMETRICW tm;
+  dc.GetTextMetrics(&tm);
+  const char* rows[] = {"BID   412.50", "ASK   412.55", "LAST  412.52"};
+  for (int i = 0; i < 3; ++i) {
+    RECT row{6, 26 + i * (tm.tmHeight + 2), w - 6, 26 + (i + 1) * (tm.tmHeight + 2)};
+    if (i == 1) dc.FillSolidRect(&row, RGB(210, 225, 245));
+    dc.SetTextColor(i == 0 ? RGB(0, 128, 0) : i == 1 ? RGB(192, 0, 0) : RGB(0, 0, 0));
+    dc.DrawText(rows[i], &row, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+    if (i == 1) dc.DrawFocusRect(&row);
+  }
+
+  // A status dot and an up arrow.
+  CPen none(PS_NULL, 0, 0);
+  CBrush green(RGB(0, 170, 0));
+  dc.SelectObject(&none);
+  dc.SelectObject(&green);
+  dc.Ellipse(8, h - 16, 18, h - 6);
+  const POINT arrow[] = {{30, h - 6}, {36, h - 16}, {42, h - 6}};
+  dc.Polygon(arrow, 3);
+  dc.SelectObject(&white);
+}
+
+TEST(DCScreenshotTest, SelfDrawnFrameMatchesGolden) {
+  EnsureGuiTestApp();
+  const int w = 160, h = 100;
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreatePixels(w, h));
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&bitmap);
+  PaintFrame(dc, w, h);
+  dc.DeleteDC();
+  const QImage& image = bitmap.Data().image;
+
+  if (std::getenv("NB_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(image.save(QString::fromStdString(GoldenPath()), "PNG"));
+    GTEST_SKIP() << "golden written";
+  }
+  QImage golden(QString::fromStdString(GoldenPath()));
+  ASSERT_FALSE(golden.isNull()) << GoldenPath();
+  golden = golden.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(golden.size(), image.size());
+  int off = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      if (d > 32) ++off;
+    }
+  EXPECT_LE(off, w * h / 100) << off << " pixels differ";
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "platform/gui/DC.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "platform/gui/GdiQt.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+class DCTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiTestApp();
+    font_.CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+    bitmap_.CreatePixels(200, 80);
+    dc_.CreateCompatibleDC(nullptr);
+    dc_.SelectObject(&bitmap_);
+    dc_.SelectObject(&font_);
+    dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    dc_.SetTextColor(RGB(0, 0, 0));
+    dc_.SetBkMode(TRANSPARENT);
+  }
+
+  // Bounding box of the pixels that are not white.
+  QRect Ink(const QRect& within) const {
+    const QImage& im = bitmap_.Data().image;
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+      for (int x = within.left(); x <= within.right(); ++x)
+        if ((im.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
+    return box;
+  }
+
+  int Width(const char* s) { return dc_.GetTextExtent(s).cx; }
+
+  CFont font_;
+  CBitmap bitmap_;
+  CDC dc_;
+};
+
+TEST_F(DCTest, TextMetricsFollowGdiDefinitions) {
+  struct Case {
+    const wchar_t* face;
+    int height;
+    const char* family;
+  } cases[] = {{L"Arial", -13, "Liberation Sans"},
+               {L"Microsoft Sans Serif", -11, "Liberation Sans"},
+               {L"MS Shell Dlg", -11, "Liberation Sans"},
+               {L"Courier New", -12, "Liberation Mono"}};
+  for (const Case& c : cases) {
+    CFont f;
+    ASSERT_TRUE(f.CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, c.face));
+    EXPECT_EQ(plat::QtFont(f).family().toStdString(), c.family);
+    CFont* old = dc_.SelectObject(&f);
+    TEXTMETRICW tm;
+    ASSERT_TRUE(dc_.GetTextMetrics(&tm));
+    SCOPED_TRACE(std::to_string(c.height));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    // A negative height is the em size: what is above it is internal leading.
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height);
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+    EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    EXPECT_EQ(dc_.GetTextExtent("Hello").cy, tm.tmHeight);
+    dc_.SelectObject(old);
+  }
+  // A monospaced face: every character advances by the average width; the pitch bit is
+  // clear for fixed pitch (the name of TMPF_FIXED_PITCH is the wrong way round).
+  CFont mono;
+  mono.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Courier New");
+  dc_.SelectObject(&mono);
+  TEXTMETRICW tm;
+  dc_.GetTextMetrics(&tm);
+  EXPECT_EQ(dc_.GetTextExtent("0123456789").cx, 10 * tm.tmAveCharWidth);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+  // A positive height is the cell height (ascent + descent).
+  CFont cell;
+  cell.CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+  dc_.SelectObject(&cell);
+  dc_.GetTextMetrics(&tm);
+  EXPECT_NEAR(tm.tmHeight, 20, 1);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - plat::QtFont(cell).pixelSize());
+}
+
+TEST_F(DCTest, DrawTextCalcRectTable) {
+  TEXTMETRICW tm;
+  dc_.GetTextMetrics(&tm);
+  const int h = tm.tmHeight;
+  const int wOneTwo = Width("one two");
+  struct Case {
+    const char* text;
+    UINT format;
+    int width;  // of the given rectangle
+    int expectRight;
+    int expectHeight;
+  } cases[] = {
+      {"Hello", DT_SINGLELINE, 150, Width("Hello"), h},
+      {"&File", DT_SINGLELINE, 150, Width("File"), h},
+      {"&File", DT_SINGLELINE | DT_NOPREFIX, 150, Width("&File"), h},
+      {"A&&B", DT_SINGLELINE, 150, Width("A&B"), h},
+      {"Save&", DT_SINGLELINE, 150, Width("Save"), h},
+      {"one\ntwo", 0, 150, std::max(Width("one"), Width("two")), 2 * h},
+      {"one\r\ntwo\nthree", 0, 150, Width("three"), 3 * h},
+      {"one two three", DT_WORDBREAK, wOneTwo + 1, wOneTwo, 2 * h},
+      {"one two three", DT_WORDBREAK, 150, Width("one two three"), h},
+      {"one two three", 0, wOneTwo, Width("one two three"), h},
+      {"averyveryverylongword x", DT_WORDBREAK, 20, Width("averyveryverylongword"), 2 * h},
+      {"", DT_SINGLELINE, 150, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RECT r{10, 5, 10 + c.width, 60};
+    const int height = dc_.DrawText(c.text, &r, c.format | DT_CALCRECT);
+    EXPECT_EQ(height, c.expectHeight);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.right, 10 + c.expectRight);
+    EXPECT_EQ(r.bottom, 5 + c.expectHeight);
+  }
+  // An ellipsis keeps the text inside the rectangle.
+  RECT r{0, 0, 60, 40};
+  dc_.DrawText("A rather long caption text", &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+  EXPECT_LE(r.right, 60);
+  EXPECT_GT(r.right, 30);
+}
+
+TEST_F(DCTest, DrawTextPlacesAndUnderlinesPrefix) {
+  TEXTMETRICW tm;
+  dc_.GetTextMetrics(&tm);
+  const QRect all(0, 0, 200, 80);
+
+  // Centred and vertically centred in a single line: the return value reaches the text's bottom.
+  RECT r{20, 10, 180, 60};
+  const int result = dc_.DrawText("Mid", &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  const int top = 10 + (50 - tm.tmHeight) / 2;
+  EXPECT_EQ(result, top - 10 + tm.tmHeight);
+  QRect ink = Ink(all);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_NEAR(ink.center().x(), 100, 2);
+  EXPECT_GE(ink.top(), top);
+  EXPECT_LE(ink.bottom(), top + tm.tmHeight);
+
+  // Right aligned: the ink ends at the rectangle's right edge.
+  dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+  RECT right{0, 0, 150, 20};
+  dc_.DrawText("Wide", &right, DT_SINGLELINE | DT_RIGHT);
+  ink = Ink(all);
+  EXPECT_LE(ink.right(), 149);
+  EXPECT_GE(ink.right(), 146);
+
+  // The prefixed character is underlined below the baseline; DT_HIDEPREFIX draws no line.
+  const int wW = Width("W");
+  auto underlineRow = [&](UINT extra) {
+    dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    RECT line{0, 0, 200, 30};
+    dc_.DrawText("&Wide", &line, DT_SINGLELINE | extra);
+    const QImage& im = bitmap_.Data().image;
+    int best = 0;
+    for (int y = tm.tmAscent + 1; y < tm.tmHeight; ++y) {
+      int run = 0;
+      for (int x = 0; x < wW; ++x) run += (im.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+      best = std::max(best, run);
+    }
+    return best;
+  };
+  EXPECT_EQ(underlineRow(0), wW);
+  EXPECT_LT(underlineRow(DT_HIDEPREFIX), wW / 2);
+
+  // Clipped to the rectangle unless DT_NOCLIP.
+  dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+  RECT small{0, 0, 12, 30};
+  dc_.DrawText("Clipped text", &small, DT_SINGLELINE);
+  EXPECT_LE(Ink(all).right(), 11);
+  RECT noclip{0, 0, 12, 30};
+  dc_.DrawText("Clipped text", &noclip, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(Ink(all).right(), 30);
+}
+
+TEST_F(DCTest, OpaqueBackgroundFillsTextCell) {
+  dc_.SetBkMode(OPAQUE);
+  dc_.SetBkColor(RGB(255, 0, 0));
+  dc_.TextOut(10, 10, "ab");
+  const CSize ext = dc_.GetTextExtent("ab");
+  EXPECT_EQ(dc_.GetPixel(10, 10), RGB(255, 0, 0));
+  EXPECT_EQ(dc_.GetPixel(10 + ext.cx - 1, 10 + ext.cy - 1), RGB(255, 0, 0));
+  EXPECT_EQ(dc_.GetPixel(10 + ext.cx, 10), RGB(255, 255, 255));
+  EXPECT_EQ(dc_.GetPixel(10, 10 + ext.cy), RGB(255, 255, 255));
+}
+
+TEST_F(DCTest, ShapesCoverGdiPixels) {
+  CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+  CBrush brush(RGB(0, 255, 0));
+  dc_.SelectObject(&pen);
+  dc_.SelectObject(&brush);
+  dc_.Rectangle(10, 10, 20, 16);  // outline on 10..19 x 10..15
+  EXPECT_EQ(dc_.GetPixel(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(dc_.GetPixel(19, 15), RGB(0, 0, 255));
+  EXPECT_EQ(dc_.GetPixel(20, 15), RGB(255, 255, 255));
+  EXPECT_EQ(dc_.GetPixel(19, 16), RGB(255, 255, 255));
+  EXPECT_EQ(dc_.GetPixel(15, 12), RGB(0, 255, 0));
+
+  // Lines leave out their last point.
+  dc_.MoveTo(30, 30);
+  dc_.LineTo(40, 30);
+  EXPECT_EQ(dc_.GetPixel(30, 30), RGB(0, 0, 255));
+  EXPECT_EQ(dc_.GetPixel(39, 30), RGB(0, 0, 255));
+  EXPECT_EQ(dc_.GetPixel(40, 30), RGB(255, 255, 255));
+  dc_.LineTo(40, 20);
+  EXPECT_EQ(dc_.GetPixel(40, 21), RGB(0, 0, 255));
+  EXPECT_EQ(dc_.GetPixel(40, 20), RGB(255, 255, 255));
+
+  // FillRect covers [left, right) x [top, bottom); the viewport origin moves everything.
+  dc_.SetViewportOrg(100, 0);
+  RECT r{0, 40, 5, 45};
+  dc_.FillRect(&r, &brush);
+  dc_.SetViewportOrg(0, 0);
+  EXPECT_EQ(dc_.GetPixel(100, 40), RGB(0, 255, 0));
+  EXPECT_EQ(dc_.GetPixel(104, 44), RGB(0, 255, 0));
+  EXPECT_EQ(dc_.GetPixel(105, 44), RGB(255, 255, 255));
+
+  // A focus rectangle drawn twice leaves nothing behind.
+  const QImage before = bitmap_.Data().image.copy();
+  RECT f{50, 50, 61, 58};
+  dc_.DrawFocusRect(&f);
+  EXPECT_NE(bitmap_.Data().image, before);
+  dc_.DrawFocusRect(&f);
+  EXPECT_EQ(bitmap_.Data().image, before);
+}
+
+TEST_F(DCTest, ClipRegionIsInDeviceCoordinates) {
+  CRgn rgn;
+  rgn.CreateRectRgn(0, 0, 50, 50);
+  dc_.SelectClipRgn(&rgn);
+  dc_.SetViewportOrg(40, 0);
+  dc_.FillSolidRect(0, 0, 30, 10, RGB(0, 0, 0));  // device 40..69, clipped at 50
+  EXPECT_EQ(dc_.GetPixel(9, 5), RGB(0, 0, 0));     // device 49
+  EXPECT_EQ(dc_.GetPixel(10, 5), RGB(255, 255, 255));
+  RECT box;
+  EXPECT_EQ(dc_.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box.left, -40);
+  EXPECT_EQ(box.right, 10);
+
+  const int saved = dc_.SaveDC();
+  dc_.ExcludeClipRect(0, 0, 5, 5);
+  EXPECT_EQ(dc_.GetClipBox(&box), COMPLEXREGION);
+  dc_.RestoreDC(saved);
+  EXPECT_EQ(dc_.GetClipBox(&box), SIMPLEREGION);
+}
+
+TEST_F(DCTest, BlitsAndAlphaBlendFromWrappedPixels) {
+  // An outside premultiplied buffer, wrapped without copying.
+  std::vector<uint32_t> pixels(4 * 4, 0x80000080u);  // half-transparent blue, premultiplied
+  CBitmap wrapped;
+  ASSERT_TRUE(wrapped.WrapPixels(pixels.data(), 4, 4, 16));
+  EXPECT_EQ(wrapped.Bits(), pixels.data());
+  CDC src;
+  src.CreateCompatibleDC(&dc_);
+  src.SelectObject(&wrapped);
+
+  // Drawing into the wrapped bitmap writes the outside buffer.
+  src.SetPixel(0, 0, RGB(255, 0, 0));
+  EXPECT_EQ(pixels[0], 0xFFFF0000u);
+
+  ASSERT_TRUE(dc_.BitBlt(0, 0, 4, 4, &src, 0, 0, SRCCOPY));
+  EXPECT_EQ(bitmap_.Data().image.pixel(1, 1), 0x80000080u);  // copied as is, alpha included
+
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  dc_.FillSolidRect(10, 0, 4, 4, RGB(255, 255, 255));
+  ASSERT_TRUE(dc_.AlphaBlend(10, 0, 4, 4, &src, 0, 0, 4, 4, blend));
+  const QRgb mixed = bitmap_.Data().image.pixel(11, 1);
+  EXPECT_NEAR(qRed(mixed), 127, 2);
+  EXPECT_NEAR(qBlue(mixed), 255, 2);
+
+  ASSERT_TRUE(dc_.StretchBlt(20, 0, 8, 8, &src, 0, 0, 4, 4, SRCCOPY));
+  EXPECT_EQ(bitmap_.Data().image.pixel(21, 1), 0xFFFF0000u);
+  EXPECT_EQ(bitmap_.Data().image.pixel(27, 7), 0x80000080u);
+}
+
+}  // namespace

@@ -1060,6 +1060,67 @@ CClientDC::CClientDC(CWnd*) {
   CreateCompatibleDC(nullptr);
 }
 
+namespace {
+
+// A DC over the paint surface: the paint event's painter, or a scratch image.
+struct SurfaceDC : CDC {
+  CBitmap scratch;
+};
+
+CDC* MakePaintDC(CWnd& wnd, const plat::PaintSurface& surface) {
+  auto* dc = new SurfaceDC();
+  if (surface.painter) {
+    dc->AttachPainter(static_cast<QPainter*>(surface.painter), surface.rcPaint);
+  } else {
+    RECT client{};
+    wnd.GetClientRect(&client);
+    dc->CreateCompatibleDC(nullptr);
+    if (dc->scratch.CreatePixels(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)))
+      dc->SelectObject(&dc->scratch);
+  }
+  return dc;
+}
+
+void ReleasePaintDC(CWnd&, CDC* dc) { delete static_cast<SurfaceDC*>(dc); }
+
+std::vector<RECT> RegionRects(HRGN rgn) {
+  std::vector<RECT> rects;
+  if (!rgn) return rects;
+  const CRgn* r = CRgn::FromHandle(rgn);
+  for (const QRect& q : r->Data().region) rects.push_back(plat::FromQtRect(q));
+  return rects;
+}
+
+const bool g_hooksInstalled = (plat::InstallDeviceContextHooks(), true);
+
+}  // namespace
+
+void plat::InstallDeviceContextHooks() {
+  plat::SetPaintDcHooks(&MakePaintDC, &ReleasePaintDC);
+  plat::SetRegionHook(&RegionRects);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
+  (void)g_hooksInstalled;
+  CDC* inner = wnd_->BeginPaint(&m_ps);
+  const plat::PaintSurface* surface = wnd_->CurrentPaintSurface();
+  if (surface && surface->painter) {
+    AttachPainter(static_cast<QPainter*>(surface->painter), m_ps.rcPaint);
+  } else {
+    (void)inner;
+    RECT client{};
+    wnd_->GetClientRect(&client);
+    CreateCompatibleDC(nullptr);
+    if (scratch_.CreatePixels(std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)))
+      SelectObject(&scratch_);
+  }
+}
+
+CPaintDC::~CPaintDC() {
+  DeleteDC();
+  wnd_->EndPaint(&m_ps);
+}
+
 int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format) {
   if (!dc) return 0;
   if (count >= 0 && static_cast<size_t>(count) < text.size()) text = text.substr(0, count);

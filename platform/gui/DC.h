@@ -10,6 +10,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/WinGdi.h"
+#include "platform/gui/Wnd.h"
 
 class QPainter;
 class QImage;
@@ -194,6 +195,27 @@ class CWindowDC : public CClientDC {
  public:
   explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
 };
+
+// The DC of WM_PAINT: BeginPaint in the constructor, EndPaint in the destructor. It draws
+// through the painter of the paint event; where there is none (the fake backend) it draws
+// into a scratch image of the client size.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC() override;
+
+  PAINTSTRUCT m_ps;
+
+ private:
+  CWnd* wnd_;
+  CBitmap scratch_;
+};
+
+namespace plat {
+// Hands the window base the paint-DC maker and the region converter. Runs once at static
+// initialisation; calling it again does no harm.
+void InstallDeviceContextHooks();
+}  // namespace plat
 
 // HDC forms of the calls the Parts make on handles.
 int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format);

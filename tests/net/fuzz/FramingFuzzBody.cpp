@@ -1,0 +1,88 @@
+#include "fuzz/FramingFuzzBody.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "net/CompressedBlocks.h"
+#include "net/FieldReader.h"
+#include "net/MessageFraming.h"
+#include "net/ReceiveFramer.h"
+
+namespace {
+
+// Every read kind over one message body (the '@' stays behind it).
+void ReadAllFields(const char* p, size_t n) {
+  static const MarketCodeTable table{{'Q', "NSDQ"}, {'N', "NYSE"}};
+  for (bool throwing : {false, true}) {
+    try {
+      FieldReader r(p, n, throwing);
+      std::string s, prev = "P";
+      std::string_view v;
+      int32_t i = 0, ip = 1;
+      int64_t l = 0, lp = 2;
+      double d = 0, dp = 3;
+      char c = 0, cp = 'B';
+      uint32_t date = 0;
+      for (int k = 0; k < 64 && !r.AtMessageEnd(); ++k) {
+        switch (k % 16) {
+          case 0: r.ReadString(s); break;
+          case 1: r.ReadInt(i); break;
+          case 2: r.ReadPrice(d); break;
+          case 3: r.ReadTime(l); break;
+          case 4: r.ReadDateTime(l); break;
+          case 5: r.ReadDate(date); break;
+          case 6: r.ReadPriceUpdate(true, k & 1, d, dp, 0); break;
+          case 7: r.ReadSizeUpdate(true, l, lp); break;
+          case 8: r.ReadTimeUpdate(true, l, lp); break;
+          case 9: r.ReadTickIntUpdate(true, i, ip); break;
+          case 10: r.ReadMarketCodeUpdate(true, false, s, prev, table); break;
+          case 11: r.ReadSideUpdate(true, true, c, cp); break;
+          case 12: r.ReadPriceDeltaEx(d, dp, 0); break;
+          case 13: r.ReadDateTimeValue(l); break;
+          case 14: r.SkipToMessageEnd(s); break;
+          case 15: r.ReadUntil(';', v); break;
+        }
+        r.ExpectSeparator();
+      }
+      r.ReadRest(s);
+      (void)r.ErrorText();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+}  // namespace
+
+void FuzzFramingOnce(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  // First byte: read size for chunking the rest.
+  size_t chunk = 1 + data[0] % 64;
+  const char* in = reinterpret_cast<const char*>(data + 1);
+  size_t len = size - 1;
+
+  nbnet::ReceiveFramer framer(4096);
+  auto extract = [](const char* b, const char* e) -> size_t {
+    nbnet::FrameCut c = nbnet::CutQuote(b, e);
+    if (c.kind == nbnet::FrameCut::Malformed) return nbnet::kMalformedFrame;
+    if (c.kind == nbnet::FrameCut::Text) ReadAllFields(b, c.length);
+    if (c.kind == nbnet::FrameCut::Binary) (void)nbnet::BinaryMessageToText(std::string_view(b, c.length));
+    return c.used;
+  };
+  for (size_t off = 0; off < len;) {
+    size_t n = std::min({chunk, len - off, framer.Room()});
+    if (n == 0) break;
+    std::memcpy(framer.WritePtr(), in + off, n);
+    framer.Commit(n);
+    off += n;
+    if (framer.Cut(extract) != nbnet::ReceiveFramer::Result::Ok) break;
+  }
+
+  std::string text(in, len), scratch;
+  (void)InflateBlocksToString(text, scratch, 8192);
+  for (const char* p = in; p < in + len;) {
+    nbnet::FrameCut c = nbnet::CutCRLF(p, in + len);
+    if (c.kind != nbnet::FrameCut::Text) break;
+    p += c.used;
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The drawing target of one paint: a rectangle (canvas coordinates, those of the window's
+// client area) backed by a 32-bit premultiplied pixel buffer, with a pixel view in canvas
+// coordinates and a text measurer for the texts drawn into it.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/WinTypes.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/TextMeasurer.h"
+
+namespace OffDrawGraphics {
+
+class Canvas {
+ public:
+  // A buffer exactly the rectangle's size; the rectangle's top-left is its first pixel.
+  explicit Canvas(RECT rect);
+  virtual ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // The pixel view, addressed in canvas coordinates.
+  BitsView GetView() const { return view_; }
+  // The area of this paint; elements draw only inside it.
+  const RECT& GetRect() const { return rect_; }
+  BitmapBits& Target() { return *target_; }
+  TextMeasurer& Measurer() { return measurer_; }
+
+  // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
+  // on one line); returns what the text surface's drawing returns.
+  int32_t DrawText(std::string_view text, const TextFont* font, COLORREF colour, RECT rect, int32_t format,
+                   int32_t mode);
+  // One line with its top-left at (x, y); nothing when the text cannot be measured.
+  void TextOut(int32_t x, int32_t y, std::string_view text, const TextFont* font, COLORREF colour);
+  // Text in r: horizontal 0 left, 1 centred, 2 right; vertical as TextMeasurer's modes.
+  void DrawTextInRect(std::string_view text, const TextFont* font, COLORREF colour, RECT r, int32_t horizontal,
+                      int32_t vertical);
+
+ protected:
+  // Draws into a bitmap owned elsewhere, translated as above.
+  Canvas(BitmapBits* borrowed, RECT rect);
+
+ private:
+  void BuildView();
+
+  RECT rect_;
+  BitmapBits own_;
+  BitmapBits* target_;
+  BitsView view_;
+  TextMeasurer measurer_;
+};
+
+// A canvas over a renderer tile: the tile's first pixel is the rectangle's top-left.
+class LayerCanvas : public Canvas {
+ public:
+  LayerCanvas(BitmapBits* tile, RECT rect) : Canvas(tile, rect) {}
+};
+
+}  // namespace OffDrawGraphics

@@ -18,7 +18,7 @@ class DisplayElement {
   virtual void Draw(OffDrawGraphics::Canvas& canvas) = 0;
 
   RECT Rect() const { return RECT{x, y, x + width, y + height}; }
-  void SetRect(const RECT& r) {
+  void Place(const RECT& r) {
     x = r.left;
     y = r.top;
     width = r.right - r.left;

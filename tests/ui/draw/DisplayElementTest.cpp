@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "ui/draw/FillLayer.h"
+
+using OffDrawGraphics::BitmapBits;
+using OffDrawGraphics::Canvas;
+
+namespace {
+
+int Count(Canvas& c, uint32_t value) {
+  int n = 0;
+  const BitsView v = c.GetView();
+  const RECT r = c.GetRect();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += v.At(x, y) == value;
+  return n;
+}
+
+class SolidPic : public BitmapBits {
+ public:
+  explicit SolidPic(uint32_t c) : colour(c) {}
+  void Make(int32_t w, int32_t h) override {
+    BitmapBits::Make(w, h);
+    ++makes;
+    GetView().FillRect(RECT{0, 0, w, h}, colour);
+  }
+  uint32_t colour;
+  int makes = 0;
+};
+
+}  // namespace
+
+TEST(DisplayElements, CanvasIsTranslatedToItsRectangle) {
+  Canvas c(RECT{100, 50, 110, 60});
+  c.GetView().FillRect(RECT{0, 0, 105, 55}, 7);  // only the part inside the canvas lands
+  EXPECT_EQ(Count(c, 7), 25);
+  EXPECT_EQ(c.Target().pixels[0], 7u);
+  EXPECT_EQ(c.GetView().At(104, 54), 7u);
+}
+
+TEST(DisplayElements, BackgroundsFillOnlyTheOverlap) {
+  Canvas c(RECT{0, 0, 20, 20});
+  DEBackground bg(RECT{10, 10, 30, 30}, 0x00332211);
+  bg.Draw(c);
+  EXPECT_EQ(Count(c, 0xFF112233), 100);
+  bg.visible = 0;
+  Canvas d(RECT{0, 0, 20, 20});
+  bg.Draw(d);
+  EXPECT_EQ(Count(d, 0), 400);
+
+  // The outline is drawn whole even when only part of the element is being painted.
+  Canvas part(RECT{0, 0, 10, 10});
+  DELineBorder border(RECT{0, 0, 10, 10}, 0x00FFFFFF, 0x00000000);
+  border.Draw(part);
+  EXPECT_EQ(Count(part, 0xFF000000), 36);
+  EXPECT_EQ(Count(part, 0xFFFFFFFF), 64);
+}
+
+TEST(DisplayElements, TemplateBorderStretchesItsPictureAndGivesTheRegion) {
+  auto pic = std::make_shared<BitmapBits>();
+  pic->Make(9, 9);
+  pic->GetView().FillRect(RECT{0, 0, 9, 9}, 0xFF00FF00);
+  pic->GetView().At(0, 0) = 0;  // a transparent corner pixel
+  DETemplateBorder border(SIZE{30, 20}, pic, 0);
+  Canvas c(RECT{0, 0, 40, 40});
+  border.Draw(c);
+  EXPECT_EQ(Count(c, 0xFF00FF00), 600 - 1);
+  const auto region = border.GetWindowRegion();
+  ASSERT_TRUE(region.has_value());
+  ASSERT_EQ(region->size(), 2u);
+  EXPECT_EQ(region->front().spans.front(), std::make_pair(1, 30));
+  EXPECT_EQ(region->back().top, 1);
+  EXPECT_EQ(region->back().bottom, 20);
+  EXPECT_FALSE(DEBackground(RECT{0, 0, 5, 5}, 0).GetWindowRegion().has_value());
+}
+
+TEST(DisplayElements, DrawnPictures) {
+  auto pic = std::make_shared<SolidPic>(0xFF0000FF);
+  DEODBitmap el(RECT{2, 2, 12, 8}, pic);
+  Canvas c(RECT{0, 0, 20, 20});
+  el.Draw(c);
+  el.Draw(c);
+  EXPECT_EQ(pic->makes, 1);  // re-made only when the size changes
+  EXPECT_EQ(Count(c, 0xFF0000FF), 60);
+
+  auto fixed = std::make_shared<BitmapBits>();
+  fixed->Make(16, 16);
+  fixed->GetView().FillRect(RECT{0, 0, 16, 16}, 0xFFFF0000);
+  DEConstODBitmap centred(RECT{10, 10, 30, 20}, fixed);
+  Canvas d(RECT{0, 0, 40, 40});
+  centred.Draw(d);
+  EXPECT_EQ(d.GetView().At(12, 7), 0xFFFF0000u);  // drawn at (x + 2, y - 3)
+  EXPECT_EQ(d.GetView().At(11, 7), 0u);
+  EXPECT_EQ(d.GetView().At(27, 22), 0xFFFF0000u);
+  EXPECT_EQ(d.GetView().At(28, 22), 0u);
+}
+
+TEST(DisplayElements, TextLayoutFromFlags) {
+  struct Case { int32_t flags, horizontal, vertical; };
+  const Case cases[] = {
+      {0x25, 1, 1}, {0x26, 2, 1}, {0x24, 0, 1}, {0x10, 0, 3}, {0x28, 0, 2}, {0x20, 0, 0}, {0x00, 0, 4}, {0x2A, 2, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DETextInRect::HorizontalAlignment(c.flags), c.horizontal) << c.flags;
+    EXPECT_EQ(DETextInRect::VerticalMode(c.flags), c.vertical) << c.flags;
+  }
+}
+
+TEST(DisplayElements, ShadowTextShowsBackgroundShadowAndText) {
+  OffDrawGraphics::TextFont font;
+  font.height = 10;
+  const COLORREF bg = 0x00808080;
+  DEShadowTextInRect text("AB", POINT{0, 0}, POINT{40, 20}, 1, 0x000000FF, 0x00000000, 0x25, &bg, &font);
+  Canvas c(RECT{0, 0, 40, 20});
+  text.Draw(c);
+  EXPECT_GT(Count(c, 0xFF808080), 0);
+  EXPECT_GT(Count(c, 0xFF000000), 0);
+  EXPECT_GT(Count(c, 0xFFFF0000), 0);
+  // Centred: the text's boxes leave the left and right margins to the background.
+  for (int y = 0; y < 20; ++y) EXPECT_EQ(c.GetView().At(0, y), 0xFF808080u);
+}
+
+TEST(DisplayElements, FillLayerCoversTheClipOpaque) {
+  FillLayer layer;  // colour 0 is opaque black, not transparent
+  Canvas c(RECT{5, 5, 15, 15});
+  layer.Draw(c);
+  EXPECT_EQ(Count(c, 0xFF000000), 100);
+  Canvas empty(RECT{5, 5, 5, 15});
+  layer.Draw(empty);
+  EXPECT_EQ(empty.Target().pixels, nullptr);
+}
+
+TEST(DisplayElements, TextInRectInPoints) {
+  const auto el = MakeTextInRectPoints(1.4, 2.5, 10.6, -2.5, nullptr, 0, 0x25);
+  EXPECT_EQ(el->x, 1);
+  EXPECT_EQ(el->y, 3);  // half away from zero
+  EXPECT_EQ(el->width, 10);
+  EXPECT_EQ(el->height, -6);
+  EXPECT_TRUE(el->text.empty());
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Elements that show a drawn picture: re-made at the element's size, or a fixed picture
+// centred in the element.
+#include <memory>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/DisplayElement.h"
+
+class DEODBitmap : public DisplayElement {
+ public:
+  DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void SetPicture(std::shared_ptr<OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
+
+  std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+};
+
+class DEConstODBitmap : public DisplayElement {
+ public:
+  DEConstODBitmap(RECT r, std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> p) { picture = std::move(p); }
+
+  std::shared_ptr<const OffDrawGraphics::BitmapBits> picture;
+};

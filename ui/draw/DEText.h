@@ -1,0 +1,53 @@
+#pragma once
+// Text elements: a text at a point, a text laid out in a rectangle (alignment from
+// DrawText-style flags, optional background), and the same with a shadow.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/draw/DisplayElement.h"
+#include "ui/draw/TextRenderer.h"
+
+class DEText : public DisplayElement {
+ public:
+  DEText(std::string_view text, POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  std::string text;
+  const OffDrawGraphics::TextFont* font;
+  COLORREF colour;
+  POINT textOffset{};
+};
+
+class DETextInRect : public DEText {
+ public:
+  DETextInRect(std::string_view text, RECT r, const OffDrawGraphics::TextFont* font, COLORREF colour, int32_t flags,
+               std::optional<COLORREF> background = std::nullopt);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  // Text layout from the flags: vertical mode and horizontal alignment of the measurer.
+  static int32_t VerticalMode(int32_t flags);
+  static int32_t HorizontalAlignment(int32_t flags);
+
+  int32_t flags;
+  std::optional<COLORREF> background;
+
+ protected:
+  void DrawTextPart(OffDrawGraphics::Canvas& canvas, COLORREF colour, POINT shift);
+};
+
+class DEShadowTextInRect : public DETextInRect {
+ public:
+  DEShadowTextInRect(const char* text, POINT topLeft, POINT bottomRight, int32_t shadowOffset, COLORREF colour,
+                     COLORREF shadowColour, int32_t flags, const COLORREF* background,
+                     const OffDrawGraphics::TextFont* font);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  COLORREF shadowColour;
+  int32_t shadowOffset;
+};
+
+// A text element placed by a rectangle in points (converted to device pixels).
+std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, double right, double bottom,
+                                                   const OffDrawGraphics::TextFont* font, COLORREF colour,
+                                                   int32_t flags);

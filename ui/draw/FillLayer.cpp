@@ -1,0 +1,9 @@
+#include "ui/draw/FillLayer.h"
+
+#include "ui/draw/Canvas.h"
+
+void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
+  const RECT clip = canvas.GetRect();
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  canvas.GetView().FillRect(clip, GraphicsUnits::ToArgb(colour));
+}

@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
@@ -68,7 +69,7 @@ ContextPort* ContextPort::DefaultPort() {
   std::lock_guard<std::mutex> g(m);
   if (!port) {
     NBThread* app = NBThread::ApplicationThread();
-    port = Create(app ? app->Group() : nullptr, 1);
+    port = Create(app ? app->Group() : AppRuntime::AppGroup(), 1);
   }
   return port;
 }
@@ -80,10 +81,12 @@ void ContextPort::WorkerMain() {
   ctx_.run();
   thread->DetachFromThread();
   delete thread;
-  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    auto deleter = std::move(deleter_);
-    deleter(this);
-  }
+  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
+}
+
+void ContextPort::FreePort() {
+  auto deleter = std::move(deleter_);
+  deleter(this);
 }
 
 bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {

@@ -42,6 +42,7 @@ class ContextPort final : public NimbrelTrader::N_Port,
   ContextPort(std::shared_ptr<MemGroup> group, int threads);
   ~ContextPort() override = default;
   void WorkerMain();
+  void FreePort() override;
 
   std::atomic<int32_t> refs_{1};
   std::atomic<int32_t> running_;

@@ -1,5 +1,9 @@
 #pragma once
-// Carries the memory group of one of the runtime's ports.
+// Carries the memory group of one of the runtime's ports, and keeps the port's memory
+// while anything may still post to it: strands hold it, so a strand that outlives its
+// port finds the port refusing rather than freed.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "runtime/NimbrelTraderThreading.h"
@@ -12,6 +16,12 @@ class HasMemGroup {
   virtual ~HasMemGroup() = default;
 
   const std::shared_ptr<MemGroup>& Group() const { return memGroup_; }
+
+  void HoldMemory() { memoryHolds_.fetch_add(1, std::memory_order_relaxed); }
+  // The last hold frees the port (the serving side holds one until it has ended).
+  void ReleaseMemory() {
+    if (memoryHolds_.fetch_sub(1, std::memory_order_acq_rel) == 1) FreePort();
+  }
   // The port's group when it is one of the runtime's ports, else an empty handle.
   static std::shared_ptr<MemGroup> GetMemGroup(NimbrelTrader::N_Port* port) {
     auto* h = dynamic_cast<HasMemGroup*>(port);
@@ -19,5 +29,8 @@ class HasMemGroup {
   }
 
  protected:
+  virtual void FreePort() = 0;
+
   std::shared_ptr<MemGroup> memGroup_;
+  std::atomic<int32_t> memoryHolds_{1};
 };

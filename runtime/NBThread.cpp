@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
 #include "runtime/MemGroup.h"
 #include "runtime/Strand.h"
 #include "runtime/ThreadCallCache.h"
@@ -14,6 +15,7 @@ thread_local NBThread* tlsThread = nullptr;
 NBThread::DetachCallback runtimeDetachCallback = nullptr;
 std::atomic<NBThread::DetachCallback*> detachSlot{&runtimeDetachCallback};
 std::atomic<NBThread*> applicationThread{nullptr};
+std::atomic<int> liveObjects{0};
 
 // Its destructor runs when the thread ends: the thread-detach notification.
 struct ThreadEndWatch {
@@ -31,11 +33,16 @@ thread_local ThreadEndWatch tlsEndWatch;
 }  // namespace
 
 NBThread::NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group)
-    : kind_(kind), group_(std::move(group)) {}
+    : kind_(kind), group_(std::move(group)) {
+  liveObjects.fetch_add(1);
+}
+
+int NBThread::LiveObjects() { return liveObjects.load(); }
 
 NBThread::~NBThread() {
   maintenance_.reset();
   if (cache_) cache_->Release();
+  liveObjects.fetch_sub(1);
 }
 
 NimbrelTrader::N_Strand* NBThread::GetStrand() { return currentStrand_; }
@@ -75,7 +82,7 @@ NBThread* NBThread::CurrentIfAny() { return tlsThread; }
 NBThread* NBThread::Current() {
   if (NBThread* t = tlsThread) return t;
   NBThread* app = applicationThread.load(std::memory_order_acquire);
-  auto* t = new NBThread(ThreadKind::Adopted, app ? app->Group() : nullptr);
+  auto* t = new NBThread(ThreadKind::Adopted, app ? app->Group() : AppRuntime::AppGroup());
   t->Initialize();
   return t;
 }

@@ -55,6 +55,9 @@ class NBThread : public NimbrelTrader::N_Thread {
   static NBThread* ApplicationThread();
   static void SetApplicationThread(NBThread* thread);
 
+  // Thread objects alive in the process (tests).
+  static int LiveObjects();
+
   ThreadKind Kind() const { return kind_; }
   Strand* CurrentStrand() const { return currentStrand_; }
   void SetCurrentStrand(Strand* s) { currentStrand_ = s; }

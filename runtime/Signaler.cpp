@@ -21,6 +21,7 @@ LRESULT NBMsgWnd::WindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      port_->MarkShutDown();
       PostQuitMessage(0);
       return 0;
     default:

@@ -4,12 +4,20 @@
 
 #include "runtime/ContextPort.h"
 #include "runtime/CpuPause.h"
+#include "runtime/HasMemGroup.h"
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
 
-StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port) : strand_(strand), port_(port) {}
+StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port)
+    : strand_(strand), port_(port), portMemory_(dynamic_cast<HasMemGroup*>(port)) {
+  if (portMemory_) portMemory_->HoldMemory();
+}
+
+StrandWork::~StrandWork() {
+  if (portMemory_) portMemory_->ReleaseMemory();
+}
 
 void StrandWork::AddMethod(StrandMethod* method, MethodDeleter deleter) {
   {

@@ -12,6 +12,7 @@
 class NBThread;
 class Strand;
 class StrandMethod;
+class HasMemGroup;
 
 class StrandWork final : public NimbrelTrader::N_Work {
  public:
@@ -38,7 +39,7 @@ class StrandWork final : public NimbrelTrader::N_Work {
   int32_t StateForTest() const { return state_.load(); }
 
  private:
-  ~StrandWork() override = default;
+  ~StrandWork() override;
   struct Entry {
     StrandMethod* method;
     MethodDeleter deleter;
@@ -56,5 +57,6 @@ class StrandWork final : public NimbrelTrader::N_Work {
   std::atomic<int32_t> state_{kIdle};
   Strand* strand_;
   NimbrelTrader::N_Port* port_;
+  HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
   std::atomic<int32_t> refs_{1};
 };

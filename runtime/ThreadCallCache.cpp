@@ -22,7 +22,9 @@ inline void ReleaseContents(PortNode*) {}
 
 ThreadCallCache* ThreadCallCache::Create() {
   void* mem = ::operator new(sizeof(ThreadCallCache), std::align_val_t(64));
-  return new (mem) ThreadCallCache();
+  auto* c = new (mem) ThreadCallCache();
+  c->lastTrimNs_ = plat::SteadyNowTicks() * 100;
+  return c;
 }
 
 ThreadCallCache* ThreadCallCache::Current() { return NBThread::Current()->Cache(); }

@@ -95,7 +95,7 @@ void WindowThreadPort::Release() {
   }
 }
 
-void WindowThreadPort::CallDeleter() {
+void WindowThreadPort::FreePort() {
   auto deleter = std::move(deleter_);
   if (deleter) deleter(this);
 }

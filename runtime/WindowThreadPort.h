@@ -52,13 +52,17 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   WindowThread* ServingThread() const { return servingThread_; }
   void SetServingThread(WindowThread* t) { servingThread_ = t; }
   bool IsShutDown() const { return shutDown_.load(std::memory_order_acquire); }
+  // Its window is gone: later posts are refused.
+  void MarkShutDown() { shutDown_.store(true, std::memory_order_release); }
 
-  // Called by the serving thread when it ends: destroys the port.
-  void CallDeleter();
+  // Called by the serving thread when it ends (or by the owner of an event-only port):
+  // the port is destroyed once no strand holds it any more.
+  void CallDeleter() { ReleaseMemory(); }
 
  private:
   explicit WindowThreadPort(std::shared_ptr<MemGroup> group);
   ~WindowThreadPort() override;
+  void FreePort() override;
 
   LockFreeStack<PortNode> incoming_;
   alignas(64) std::atomic<uint32_t> signalled_{0};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "runtime/ContextPort.h"
+#include "runtime/Observer.h"
+#include "runtime/Signaler.h"
+#include "runtime/StrandWork.h"
+
+namespace {
+
+// Records each run: its value, data and the thread it ran on.
+class RecordingWork final : public NimbrelTrader::N_Work {
+ public:
+  explicit RecordingWork(rt_test::Latch* latch = nullptr) : latch_(latch) {}
+  void Run(NimbrelTrader::N_Thread* thread, int one, int value, void* data) override {
+    {
+      std::lock_guard<std::mutex> g(m);
+      values.push_back(value);
+      datas.push_back(data);
+      ones.push_back(one);
+      threads.push_back(thread ? thread->GetThreadId() : 0);
+    }
+    if (latch_) latch_->CountDown();
+  }
+  std::mutex m;
+  std::vector<int> values, ones;
+  std::vector<void*> datas;
+  std::vector<DWORD> threads;
+
+ private:
+  rt_test::Latch* latch_;
+};
+
+TEST(PortTest, WindowThreadPortRunsOneItemPerWakeUpInPostingOrder) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  RecordingWork work;
+  int d = 0;
+  ASSERT_TRUE(port.Port()->Post(&work, 1, &d));
+  ASSERT_TRUE(port.Port()->Post(&work, 2, &d));
+  ASSERT_TRUE(port.Port()->Post(&work, 3, nullptr));
+  auto* ep = port.Port()->EventPort();
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(ep->GetEvent()->IsSet());
+    ep->ProcessOne(NBThread::Current());
+    EXPECT_EQ(work.values.size(), static_cast<size_t>(i)) << "exactly one item per wake-up";
+  }
+  EXPECT_FALSE(ep->GetEvent()->IsSet());
+  EXPECT_EQ(work.values, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(work.datas, (std::vector<void*>{&d, &d, nullptr}));
+  EXPECT_EQ(work.ones, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(PortTest, OwnThreadPortRunsOnItsThreadAndEndsWithItsLastReference) {
+  rt_test::AttachMain();
+  rt_test::Latch latch(3);
+  RecordingWork work(&latch);
+  WindowThreadPort* port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread);
+  ASSERT_NE(port->ServingThread(), nullptr);
+  const DWORD serving = port->ServingThread()->GetThreadId();
+  EXPECT_NE(serving, GetCurrentThreadId());
+  for (int i = 0; i < 3; ++i) port->Post(&work, i, nullptr);
+  ASSERT_TRUE(latch.Wait());
+  EXPECT_EQ(work.values, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(work.threads, (std::vector<DWORD>(3, serving)));
+  port->Release();  // the window goes, the thread ends and destroys the port
+}
+
+// A window-thread port whose window is gone refuses posts instead of dropping them.
+TEST(PortTest, PostToWindowPortWhoseWindowIsGoneFails) {
+  rt_test::AttachMain();
+  WindowThreadPort* port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::AppThread);
+  std::thread t([&] {
+    WindowThread thread(port, ThreadKind::Window);
+    thread.Initialize();
+    auto* sig = static_cast<WindowMessageSignaler*>(port->GetSignaler());
+    DestroyWindow(sig->Window());
+    thread.DetachFromThread();
+  });
+  t.join();
+  RecordingWork work;
+  EXPECT_FALSE(port->Post(&work, 5, nullptr));
+  EXPECT_TRUE(work.values.empty());
+
+  // A strand on that port is not lost: its work goes to the default port instead.
+  StrandPtr strand = Strand::Create(port);
+  rt_test::Latch latch(1);
+  strand->Post([&] { latch.CountDown(); });
+  EXPECT_TRUE(latch.Wait());
+  strand.reset();
+}
+
+TEST(PortTest, ContextPortCarriesValueAndDataToTheWorkItem) {
+  rt_test::Latch latch(2);
+  RecordingWork work(&latch);
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  int a = 0, b = 0;
+  ASSERT_TRUE(port->Post(&work, 41, &a));
+  ASSERT_TRUE(port->Post(&work, 42, &b));
+  ASSERT_TRUE(latch.Wait());
+  std::lock_guard<std::mutex> g(work.m);
+  std::vector<int> values = work.values;
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<int>{41, 42}));
+  for (size_t i = 0; i < work.values.size(); ++i)
+    EXPECT_EQ(work.datas[i], work.values[i] == 41 ? static_cast<void*>(&a) : static_cast<void*>(&b));
+  EXPECT_EQ(work.ones, (std::vector<int>{1, 1}));
+  port->Release();
+}
+
+TEST(PortTest, ContextPortWithZeroThreadsStartsOneAndNeverRunsInline) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 0);
+  EXPECT_EQ(port->ThreadCount(), 1);
+  rt_test::Latch latch(1);
+  RecordingWork work(&latch);
+  ASSERT_TRUE(port->Post(&work, 0, nullptr));
+  ASSERT_TRUE(latch.Wait());
+  EXPECT_NE(work.threads[0], GetCurrentThreadId());
+  EXPECT_EQ(HasMemGroup::GetMemGroup(port), AppRuntime::AppGroup());
+  port->Release();
+}
+
+TEST(PortTest, WorkPostedBeforeTheLastReleaseStillRuns) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  rt_test::Latch latch(50);
+  RecordingWork work(&latch);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(port->Post(&work, i, nullptr));
+  port->Release();
+  EXPECT_TRUE(latch.Wait());
+}
+
+class ForeignPort final : public NimbrelTrader::N_Port {
+ public:
+  bool Post(NimbrelTrader::N_Work*, int, void*) override { return false; }
+};
+
+TEST(PortTest, PortsOutsideTheRuntimeHaveNoMemoryGroup) {
+  ForeignPort p;
+  EXPECT_EQ(HasMemGroup::GetMemGroup(&p), nullptr);
+}
+
+TEST(PortTest, EventSignalerWithoutWindowOnlySetsItsEvent) {
+  rt_test::ManualPort port;
+  auto* sig = static_cast<EventSignaler*>(port.Port()->GetSignaler());
+  EXPECT_EQ(sig->Window(), nullptr);
+  EXPECT_TRUE(sig->Signal());
+  EXPECT_TRUE(sig->GetEvent()->IsSet());
+  sig->Shutdown();
+  sig->Reset();
+  EXPECT_FALSE(sig->GetEvent()->IsSet());
+}
+
+}  // namespace

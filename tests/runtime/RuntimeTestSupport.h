@@ -1,0 +1,83 @@
+#pragma once
+// Helpers for the runtime's tests: the test thread attached as the application's Main
+// thread, and ports that the test itself drives, so strands run deterministically.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "platform/core/Event.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/NBThread.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThread.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace rt_test {
+
+// The gtest thread attaches as the Main thread once (as the application does at start).
+inline WindowThread* AttachMain() { return AppRuntime::AttachMainThread(); }
+
+// An event-only port: nothing runs until the test calls Drain.
+class ManualPort {
+ public:
+  ManualPort() : port_(WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::EventOnly)) {}
+  ~ManualPort() {
+    Drain();
+    port_->Release();
+    port_->CallDeleter();
+  }
+  WindowThreadPort* Port() const { return port_; }
+  // Runs items one at a time until none is waiting; returns how many ran.
+  int Drain(int limit = 1000000) {
+    auto* ep = port_->EventPort();
+    int n = 0;
+    while (ep->GetEvent()->IsSet() && n < limit) {
+      ep->ProcessOne(NBThread::Current());
+      ++n;
+    }
+    return n;
+  }
+  bool HasWork() const { return port_->EventPort()->GetEvent()->IsSet(); }
+
+ private:
+  WindowThreadPort* port_;
+};
+
+// Blocks the test thread until the count is reached (no wall-clock sleeping; the
+// generous limit only turns a hang into a failure).
+class Latch {
+ public:
+  explicit Latch(int count) : count_(count) {}
+  void CountDown() {
+    std::lock_guard<std::mutex> g(m_);
+    if (--count_ <= 0) cv_.notify_all();
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> g(m_);
+    return cv_.wait_for(g, std::chrono::seconds(30), [&] { return count_ <= 0; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  int count_;
+};
+
+// Pumps the calling thread's message queue until pred holds.
+inline bool PumpUntil(const std::function<bool()>& pred) {
+  for (int i = 0; i < 1000000 && !pred(); ++i) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(1000);
+  }
+  return pred();
+}
+
+}  // namespace rt_test

@@ -1,0 +1,114 @@
+#include "runtime/ThreadCallCache.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Far ahead of the real steady clock, so reclaims done inside allocation are never due.
+constexpr int64_t kT0 = int64_t{1} << 61;
+constexpr int64_t k7s = 7'000'000'000;
+
+struct CacheHolder {
+  ThreadCallCache* cache = ThreadCallCache::Create();
+  ~CacheHolder() {
+    cache->DrainAll();
+    cache->Release();
+  }
+};
+
+// Uses n nodes of the cache at once, then gives them back through the returned stack.
+void UseNodes(ThreadCallCache* c, int n) {
+  std::vector<ObserverCallNode*> nodes;
+  for (int i = 0; i < n; ++i) nodes.push_back(c->AllocateCallNode());
+  for (auto* node : nodes) ThreadCallCache::ReturnCallNode(node);
+}
+
+TEST(ThreadCallCacheTest, TrimIsDueOnlyAfterMoreThanSevenSeconds) {
+  CacheHolder h;
+  h.cache->SetLastTrimNs(kT0);
+  UseNodes(h.cache, 4);
+  h.cache->Reclaim(kT0 + k7s);
+  EXPECT_EQ(h.cache->CallStats().samples, 0u) << "exactly 7 s is not due";
+  EXPECT_EQ(h.cache->CallStats().freeCount, 4u) << "returned nodes are taken back all the same";
+  h.cache->Reclaim(kT0 + k7s + 1);
+  EXPECT_EQ(h.cache->CallStats().samples, 1u);
+  EXPECT_EQ(h.cache->CallStats().ring[0], 4u);
+  // The next window counts from the last trim.
+  h.cache->Reclaim(kT0 + 2 * k7s + 1);
+  EXPECT_EQ(h.cache->CallStats().samples, 1u);
+}
+
+TEST(ThreadCallCacheTest, KeepsThreeTimesTheAveragePeakAfterSixteenSamples) {
+  CacheHolder h;
+  int64_t t = kT0;
+  h.cache->SetLastTrimNs(t);
+  for (int i = 0; i < 16; ++i) {
+    UseNodes(h.cache, 10);
+    t += k7s + 1;
+    h.cache->Reclaim(t);
+  }
+  EXPECT_EQ(h.cache->CallStats().average, 10u);
+  EXPECT_EQ(h.cache->CallStats().allocated, 10u);
+  // Seventeenth window: peak 10 again, nothing in use: target max(10 + 10/2, 30) = 30.
+  UseNodes(h.cache, 10);
+  t += k7s + 1;
+  h.cache->Reclaim(t);
+  EXPECT_EQ(h.cache->CallStats().freeCount, 10u);
+  EXPECT_EQ(h.cache->CallStats().allocated, 10u);
+}
+
+TEST(ThreadCallCacheTest, TrimsIdleNodesOnlyOnceSixteenSamplesWereTaken) {
+  CacheHolder h;
+  int64_t t = kT0;
+  h.cache->SetLastTrimNs(t);
+  UseNodes(h.cache, 10);  // first window peaks at 10, the next sixteen at 0
+  for (int i = 0; i < 16; ++i) {
+    t += k7s + 1;
+    h.cache->Reclaim(t);
+    EXPECT_EQ(h.cache->CallStats().freeCount, 10u) << "trim " << i + 1;
+  }
+  // The ring now holds sixteen zero peaks: target 0 + 10/2 + 0 = 5.
+  t += k7s + 1;
+  h.cache->Reclaim(t);
+  EXPECT_EQ(h.cache->CallStats().average, 0u);
+  EXPECT_EQ(h.cache->CallStats().freeCount, 5u);
+  EXPECT_EQ(h.cache->CallStats().allocated, 5u);
+}
+
+TEST(ThreadCallCacheTest, TrimTargetTable) {
+  struct Case {
+    uint32_t ringValue, peak, allocated, freeCount, target;
+  } cases[] = {
+      {0, 0, 10, 10, 5},    // idle: half the free nodes
+      {10, 10, 10, 10, 30}, // three times the average wins
+      {10, 10, 80, 60, 60}, // average + free / 2 + in use
+      {4, 4, 40, 0, 44},    // all in use: average + in use
+  };
+  for (const Case& c : cases) {
+    ThreadCallCache::TrimStats s;
+    for (auto& r : s.ring) r = c.ringValue;
+    s.sum = c.ringValue * 16;
+    s.samples = 16;
+    s.peak = c.peak;
+    s.allocated = c.allocated;
+    s.freeCount = c.freeCount;
+    EXPECT_EQ(ThreadCallCache::TrimTarget(s), c.target)
+        << c.ringValue << " " << c.allocated << " " << c.freeCount;
+  }
+}
+
+TEST(ThreadCallCacheTest, NodesFinishedElsewhereReturnWithTheirReferencesUntilReclaimed) {
+  CacheHolder h;
+  ObserverCallNode* node = h.cache->AllocateCallNode();
+  // This thread's own cache is not h.cache: the node goes to the returned stack.
+  ThreadCallCache::ReturnCallNode(node);
+  EXPECT_EQ(h.cache->CallStats().freeCount, 0u);
+  h.cache->Reclaim(0);  // before the last trim: not due, only takes them back
+  EXPECT_EQ(h.cache->CallStats().freeCount, 1u);
+  EXPECT_EQ(h.cache->AllocateCallNode(), node) << "reused, not allocated again";
+  ThreadCallCache::ReturnCallNode(node);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The window region of a rectangle whose corners follow the transparent pixels of a corner
+// template image (a pixel is transparent only when it is exactly 0).
+#include "platform/core/WinTypes.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/RangeRegion.h"
+
+namespace OffDrawGraphics {
+
+// In coordinates relative to the rectangle's top-left corner, normalised into bands.
+PrimMath::intervals::range_region RoundedRectRegion(const RECT& rect, const BitsView& cornerTemplate);
+
+}  // namespace OffDrawGraphics

@@ -74,8 +74,14 @@ int64_t EasternToUtc(int64_t local) {
 }
 
 int64_t CurrentUtcDay() {
-  int64_t local = UtcToEastern(plat::UtcNowTicks());
-  return EasternToUtc(FloorDiv(local, kTicksPerDay) * kTicksPerDay);
+  // Every time field of the quote stream asks; the answer changes once a day.
+  thread_local int64_t dayStart = 0, nextDayStart = 0;
+  int64_t now = plat::UtcNowTicks();
+  if (now >= dayStart && now < nextDayStart) return dayStart;
+  int64_t localDay = FloorDiv(UtcToEastern(now), kTicksPerDay) * kTicksPerDay;
+  dayStart = EasternToUtc(localDay);
+  nextDayStart = EasternToUtc(localDay + kTicksPerDay);
+  return dayStart;
 }
 
 }  // namespace nbnet

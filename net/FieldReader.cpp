@@ -140,7 +140,10 @@ bool FieldReader::AtMessageEnd() const {
 bool FieldReader::IsEmptyField() { return AtFieldEnd(); }
 
 void FieldReader::SkipField() {
-  while (!AtFieldEnd()) ++cursor_;
+  const char* p = cursor_;
+  while (p <= end_ && *p != '|' && *p != '@') ++p;
+  cursor_ = p;
+  if (p > end_) Fail(premature_stream_end, "Premature end of stream");
 }
 
 bool FieldReader::ExpectSeparator() {

@@ -1,0 +1,105 @@
+#include "platform/gui/GuiApplication.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/ThreadQueue.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/QtWindowBackend.h"
+
+namespace plat {
+
+namespace {
+GuiApplication* g_instance = nullptr;
+// Posted messages run in slices so the Qt event loop stays responsive under a flood.
+constexpr int kDrainSlice = 256;
+}  // namespace
+
+struct GuiApplication::Impl {
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QtWindowBackend> backend;
+  std::unique_ptr<QSocketNotifier> notifier;
+};
+
+void GuiApplication::PrepareEnvironment() {
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  unsetenv("QT_SCALE_FACTOR");
+  unsetenv("QT_SCREEN_SCALE_FACTORS");
+  // Wayland does not let a program place its top-level windows; saved layouts need that.
+  setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  PrepareEnvironment();
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  double ratio = DevicePixelRatio();
+  if (ratio != 1.0) {
+    std::fprintf(stderr, "GUI: device pixel ratio is %.2f, expected 1; window geometry will be scaled\n", ratio);
+  }
+  impl_->backend = std::make_unique<QtWindowBackend>();
+  SetBackend(impl_->backend.get());
+
+  auto& queue = ThreadQueue::Current();
+  impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);
+  QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [] {
+    bool quit = false;
+    int code = 0;
+    DrainThreadQueue(kDrainSlice, &quit, &code);
+    if (quit) QCoreApplication::exit(code);
+  });
+  g_instance = this;
+}
+
+GuiApplication::~GuiApplication() {
+  impl_->notifier.reset();
+  SetBackend(nullptr);
+  impl_->backend.reset();
+  impl_->app.reset();
+  if (g_instance == this) g_instance = nullptr;
+}
+
+GuiApplication* GuiApplication::Instance() { return g_instance; }
+
+GuiApplication& GuiApplication::EnsureCreated() {
+  if (!g_instance) {
+    static int argc = 1;
+    static char name[] = "nimbrel";
+    static char* argv[] = {name, nullptr};
+    static GuiApplication* app = new GuiApplication(argc, argv);  // lives for the process
+    (void)app;
+  }
+  return *g_instance;
+}
+
+int GuiApplication::Run() { return QApplication::exec(); }
+
+void GuiApplication::ProcessEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool GuiApplication::RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  QTimer tick;  // wakes the wait below now and then, so the deadline is seen
+  tick.start(5);
+  while (!done()) {
+    if (deadline.hasExpired()) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+QtWindowBackend& GuiApplication::Backend() { return *impl_->backend; }
+
+double GuiApplication::DevicePixelRatio() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->devicePixelRatio() : 1.0;
+}
+
+}  // namespace plat

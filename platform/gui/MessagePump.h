@@ -1,0 +1,22 @@
+#pragma once
+// The user-interface thread's message handling around the window layer: pre-translation
+// of input messages and the drain of the thread's posted messages (called from the Qt
+// event loop's socket notifier, or directly in tests).
+#include <functional>
+
+#include "platform/gui/WinMessages.h"
+
+namespace plat {
+
+// PreTranslateMessage of msg.hwnd's window and each parent up to its top level, then the
+// application's hook. True when one of them consumed the message.
+bool PreTranslateInput(MSG& msg);
+// The application level of pre-translation (null removes it).
+void SetAppPreTranslate(std::function<bool(MSG*)> fn);
+
+// Runs up to maxMessages posted messages of the calling thread's queue, each
+// pre-translated and dispatched (the handle is checked again at dispatch). WM_QUIT stops
+// the drain and is reported. Returns how many messages ran.
+int DrainThreadQueue(int maxMessages, bool* quit = nullptr, int* quitCode = nullptr);
+
+}  // namespace plat

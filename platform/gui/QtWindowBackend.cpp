@@ -1,0 +1,459 @@
+#include "platform/gui/QtWindowBackend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "platform/gui/QtKeyMap.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/WindowInput.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kWindowProperty = "nbWindow";
+
+QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT FromQ(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  UINT f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+UINT MouseKind(QEvent::Type type, Qt::MouseButton button) {
+  int base;
+  switch (button) {
+    case Qt::LeftButton: base = 0; break;
+    case Qt::RightButton: base = 3; break;
+    case Qt::MiddleButton: base = 6; break;
+    default: return 0;
+  }
+  switch (type) {
+    case QEvent::MouseButtonPress: return WM_LBUTTONDOWN + base;
+    case QEvent::MouseButtonRelease: return WM_LBUTTONUP + base;
+    case QEvent::MouseButtonDblClick: return WM_LBUTTONDBLCLK + base;
+    default: return 0;
+  }
+}
+
+struct QtPeer : WindowPeer {
+  QPointer<QWidget> widget;
+  bool own = true;  // our plain peer widget, not a control's widget
+  bool applying = false;
+};
+
+QtPeer* PeerOf(const CWnd& wnd) { return static_cast<QtPeer*>(wnd.Peer()); }
+
+// The widget of a plain window: every event becomes the layer's input.
+class PeerWidget : public QWidget {
+ public:
+  PeerWidget(CWnd& wnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), wnd_(&wnd) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
+  void Detach() { wnd_ = nullptr; }
+
+ protected:
+  bool Applying() const {
+    auto* p = wnd_ ? PeerOf(*wnd_) : nullptr;
+    return !p || p->applying;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!wnd_) return;
+    QPainter painter(this);
+    PaintSurface s;
+    s.painter = &painter;
+    s.rcPaint = FromQ(e->rect());
+    WindowInput::Paint(*wnd_, s);
+  }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!wnd_) return;
+    WindowInput::Mouse(wnd_, WM_MOUSEMOVE, Global(e), KeyFlags(e->buttons(), e->modifiers()));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!wnd_) return;
+    QPoint g = e->globalPosition().toPoint();
+    WindowInput::Wheel(wnd_, POINT{g.x(), g.y()}, e->angleDelta().y(), KeyFlags(e->buttons(), e->modifiers()));
+  }
+  void leaveEvent(QEvent*) override {
+    if (wnd_) WindowInput::MouseLeft(*wnd_);
+  }
+  void focusInEvent(QFocusEvent*) override {
+    if (wnd_) WindowInput::FocusedFromNative(*wnd_);
+  }
+  void changeEvent(QEvent* e) override {
+    if (!wnd_ || !isWindow()) return;
+    if (e->type() == QEvent::ActivationChange) {
+      WindowInput::ActivatedFromNative(*wnd_, isActiveWindow());
+    } else if (e->type() == QEvent::WindowStateChange && !Applying()) {
+      bool min = windowState() & Qt::WindowMinimized;
+      if (min && !wnd_->IsIconic()) wnd_->ShowWindow(SW_SHOWMINNOACTIVE);
+      if (!min && wnd_->IsIconic()) wnd_->ShowWindow(SW_RESTORE);
+    }
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (wnd_) WindowInput::CloseRequested(*wnd_);
+  }
+  void moveEvent(QMoveEvent*) override { Outside(); }
+  void resizeEvent(QResizeEvent*) override { Outside(); }
+
+ private:
+  static POINT Global(QMouseEvent* e) {
+    QPoint g = e->globalPosition().toPoint();
+    return POINT{g.x(), g.y()};
+  }
+  void Mouse(QMouseEvent* e) {
+    if (!wnd_) return;
+    UINT kind = MouseKind(e->type(), e->button());
+    if (!kind) return;
+    WindowInput::Mouse(wnd_, kind, Global(e), KeyFlags(e->buttons(), e->modifiers()));
+  }
+  // A change made by the window manager (or the user through it).
+  void Outside() {
+    if (!wnd_ || Applying() || wnd_->IsIconic()) return;
+    WindowInput::Moved(*wnd_, FromQ(geometry()));
+  }
+
+  CWnd* wnd_;
+};
+
+Qt::WindowFlags TopLevelFlags(const CWnd& wnd) {
+  Qt::WindowFlags f = Qt::Window;
+  DWORD style = wnd.GetStyle();
+  DWORD ex = wnd.GetExStyle();
+  if ((style & WS_CAPTION) != WS_CAPTION) f |= Qt::FramelessWindowHint;
+  if (ex & WS_EX_TOOLWINDOW) f = (f & ~Qt::Window) | Qt::Tool;
+  if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  if (ex & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
+  return f;
+}
+
+}  // namespace
+
+QtWindowBackend::QtWindowBackend() {
+  qApp->installEventFilter(this);
+  WatchScreens();
+}
+
+QtWindowBackend::~QtWindowBackend() {
+  if (qApp) qApp->removeEventFilter(this);
+  for (auto& [key, timer] : timers_) delete timer;
+}
+
+QWidget* QtWindowBackend::WidgetOf(const CWnd& wnd) {
+  auto* p = PeerOf(wnd);
+  return p ? p->widget.data() : nullptr;
+}
+
+CWnd* QtWindowBackend::WindowOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    QVariant v = w->property(kWindowProperty);
+    if (v.isValid()) {
+      auto h = reinterpret_cast<HWND>(v.value<qulonglong>());
+      if (CWnd* wnd = CWnd::FromHandle(h)) return wnd;
+    }
+  }
+  return nullptr;
+}
+
+void QtWindowBackend::CreatePeer(CWnd& wnd) {
+  auto peer = std::make_unique<QtPeer>();
+  peer->applying = true;
+  QWidget* parentWidget = wnd.IsTopLevel() ? nullptr : (wnd.GetParent() ? WidgetOf(*wnd.GetParent()) : nullptr);
+  Qt::WindowFlags flags = wnd.IsTopLevel() ? TopLevelFlags(wnd) : Qt::Widget;
+  QWidget* w = nullptr;
+  if (auto* provider = dynamic_cast<QtWidgetProvider*>(&wnd)) {
+    w = provider->CreatePeerWidget(parentWidget);
+    if (w && wnd.IsTopLevel()) w->setWindowFlags(flags);
+    peer->own = false;
+  }
+  if (!w) w = new PeerWidget(wnd, parentWidget, flags);
+  w->setProperty(kWindowProperty, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(wnd.m_hWnd)));
+  if (wnd.GetExStyle() & WS_EX_NOACTIVATE) w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  w->setGeometry(ToQ(wnd.GetPlacementRect()));
+  if (wnd.IsTopLevel()) w->setWindowTitle(QString::fromStdString(wnd.GetWindowTextString()));
+  w->setEnabled(wnd.IsWindowEnabled());
+  peer->widget = w;
+  peer->applying = false;
+  wnd.SetPeer(std::move(peer));
+}
+
+void QtWindowBackend::DestroyPeer(CWnd& wnd) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget) return;
+  QWidget* w = p->widget;
+  if (p->own) static_cast<PeerWidget*>(w)->Detach();
+  w->setProperty(kWindowProperty, QVariant());
+  w->hide();
+  w->deleteLater();
+  p->widget = nullptr;
+}
+
+void QtWindowBackend::SetPeerGeometry(CWnd& wnd, const RECT& rect) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget) return;
+  p->applying = true;
+  p->widget->setGeometry(ToQ(rect));
+  p->applying = false;
+}
+
+void QtWindowBackend::ShowPeer(CWnd& wnd, bool show) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget) return;
+  p->applying = true;
+  p->widget->setVisible(show);
+  p->applying = false;
+}
+
+void QtWindowBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
+  if (QWidget* w = WidgetOf(wnd)) w->setEnabled(enabled);
+}
+
+void QtWindowBackend::SetPeerText(CWnd& wnd, const std::string& text) {
+  QWidget* w = WidgetOf(wnd);
+  if (w && w->isWindow()) w->setWindowTitle(QString::fromStdString(text));
+}
+
+void QtWindowBackend::SetPeerParent(CWnd& wnd, CWnd* parent) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget) return;
+  p->applying = true;
+  bool visible = wnd.GetStyle() & WS_VISIBLE;
+  if (parent && !wnd.IsTopLevel()) {
+    p->widget->setParent(WidgetOf(*parent), Qt::Widget);
+  } else {
+    p->widget->setParent(nullptr, TopLevelFlags(wnd));
+  }
+  p->widget->setGeometry(ToQ(wnd.GetPlacementRect()));
+  p->widget->setVisible(visible);
+  p->applying = false;
+}
+
+void QtWindowBackend::SetPeerMask(CWnd& wnd, const std::vector<RECT>* rects) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  if (!rects) {
+    w->clearMask();
+    return;
+  }
+  QRegion region;
+  for (const RECT& r : *rects) region += ToQ(r);
+  w->setMask(region);
+}
+
+void QtWindowBackend::RaisePeer(CWnd& wnd) {
+  if (QWidget* w = WidgetOf(wnd)) w->raise();
+}
+
+void QtWindowBackend::LowerPeer(CWnd& wnd) {
+  if (QWidget* w = WidgetOf(wnd)) w->lower();
+}
+
+void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  if (rect) {
+    w->update(ToQ(*rect));
+  } else {
+    w->update();
+  }
+}
+
+void QtWindowBackend::UpdatePeer(CWnd& wnd) {
+  if (QWidget* w = WidgetOf(wnd)) w->repaint();
+}
+
+void QtWindowBackend::FocusPeer(CWnd& wnd) {
+  if (QWidget* w = WidgetOf(wnd)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindowBackend::ActivatePeer(CWnd& wnd) {
+  QWidget* w = WidgetOf(wnd);
+  if (w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+}
+
+void QtWindowBackend::CapturePeer(CWnd* wnd) {
+  if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+  QWidget* w = wnd ? WidgetOf(*wnd) : nullptr;
+  if (w && w->isVisible()) w->grabMouse();
+}
+
+void QtWindowBackend::MinimizePeer(CWnd& wnd, bool minimized) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget || !p->widget->isWindow()) return;
+  p->applying = true;
+  if (minimized) {
+    p->widget->showMinimized();
+  } else if (wnd.GetStyle() & WS_VISIBLE) {
+    p->widget->showNormal();
+  }
+  p->applying = false;
+}
+
+void QtWindowBackend::SetHitCursor(CWnd& wnd, int hit) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: w->setCursor(Qt::SizeHorCursor); break;
+    case HTTOP:
+    case HTBOTTOM: w->setCursor(Qt::SizeVerCursor); break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: w->setCursor(Qt::SizeFDiagCursor); break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: w->setCursor(Qt::SizeBDiagCursor); break;
+    default: w->unsetCursor(); break;
+  }
+}
+
+void QtWindowBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+  auto key = std::make_pair(hwnd, id);
+  QTimer*& t = timers_[key];
+  if (!t) {
+    t = new QTimer(this);
+    connect(t, &QTimer::timeout, this, [hwnd, id] { WindowInput::Timer(hwnd, id); });
+  }
+  t->start(static_cast<int>(elapseMs));
+}
+
+void QtWindowBackend::StopTimer(HWND hwnd, UINT_PTR id) {
+  auto it = timers_.find(std::make_pair(hwnd, id));
+  if (it == timers_.end()) return;
+  it->second->stop();
+  it->second->deleteLater();
+  timers_.erase(it);
+}
+
+POINT QtWindowBackend::CursorPos() {
+  QPoint p = QCursor::pos();
+  return POINT{p.x(), p.y()};
+}
+
+bool QtWindowBackend::IsKeyDownNow(UINT vk) {
+  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  switch (vk) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: return mods & Qt::ShiftModifier;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return mods & Qt::ControlModifier;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: return mods & Qt::AltModifier;
+    case VK_LBUTTON: return buttons & Qt::LeftButton;
+    case VK_RBUTTON: return buttons & Qt::RightButton;
+    case VK_MBUTTON: return buttons & Qt::MiddleButton;
+    default: return liveKeys_.count(vk) != 0;
+  }
+}
+
+std::vector<MonitorRecord> QtWindowBackend::Monitors() {
+  std::vector<MonitorRecord> out;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  for (QScreen* s : QGuiApplication::screens()) {
+    MonitorRecord m;
+    m.monitor = FromQ(s->geometry());
+    m.work = FromQ(s->availableGeometry());
+    m.primary = s == primary;
+    m.name = s->name().toStdString();
+    m.dpiX = qRound(s->logicalDotsPerInchX());
+    m.dpiY = qRound(s->logicalDotsPerInchY());
+    out.push_back(m);
+  }
+  return out;
+}
+
+DWORD QtWindowBackend::TickCount() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return static_cast<DWORD>(clock.elapsed());
+}
+
+void QtWindowBackend::WatchScreens() {
+  auto watch = [](QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, [] { Screens::Invalidate(); });
+    QObject::connect(s, &QScreen::availableGeometryChanged, [] { Screens::Invalidate(); });
+  };
+  for (QScreen* s : QGuiApplication::screens()) watch(s);
+  connect(qApp, &QGuiApplication::screenAdded, this, [watch](QScreen* s) {
+    watch(s);
+    Screens::Invalidate();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, [] { Screens::Invalidate(); });
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [] { Screens::Invalidate(); });
+}
+
+bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
+  QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  CWnd* wnd = WindowOf(widget);
+  if (!wnd) return false;
+  auto* e = static_cast<QKeyEvent*>(event);
+
+  KeyInput key;
+  key.down = type != QEvent::KeyRelease;
+  key.vk = VirtualKeyFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
+  key.scanCode = ScanCodeFromNative(e->nativeScanCode());
+  key.autoRepeat = e->isAutoRepeat();
+  key.shift = e->modifiers() & Qt::ShiftModifier;
+  key.control = e->modifiers() & Qt::ControlModifier;
+  key.alt = e->modifiers() & Qt::AltModifier;
+  key.text = e->text().toStdU16String();
+  if (key.vk == VK_SHIFT) key.shift = key.down;
+  if (key.vk == VK_CONTROL) key.control = key.down;
+  if (key.vk == VK_MENU) key.alt = key.down;
+  if (!key.vk) return false;
+  bool own = PeerOf(*wnd) && PeerOf(*wnd)->own && QtWindowBackend::WidgetOf(*wnd) == widget;
+
+  if (type == QEvent::ShortcutOverride) {
+    // Pre-translate once here; the key press that follows uses this answer.
+    pending_ = Pending{e->key(), WindowInput::PreTranslateKey(wnd, key), true};
+    e->accept();
+    return pending_.consumed;
+  }
+  if (key.down) {
+    liveKeys_.insert(key.vk);
+  } else {
+    liveKeys_.erase(key.vk);
+  }
+  bool consumed;
+  if (key.down && pending_.valid && pending_.key == e->key()) {
+    consumed = pending_.consumed;
+  } else {
+    consumed = WindowInput::PreTranslateKey(wnd, key);
+  }
+  pending_ = Pending{};
+  if (consumed) return true;
+  if (!own) return false;  // a control's own widget handles its keys
+  WindowInput::DispatchKey(wnd, key);
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+#pragma once
+// The Qt backend of the window layer: one QWidget per window, Qt events turned into the
+// layer's input calls, timers over QTimer, monitors from QScreen. Window code never sees
+// this header; controls that wrap a Qt widget use QtWidgetProvider.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/Wnd.h"
+
+class QTimer;
+
+namespace plat {
+
+// A window class that shows itself as a Qt widget of its own (an edit over QLineEdit, a
+// combo box...) derives from this as well as from CWnd; the backend then uses that widget.
+class QtWidgetProvider {
+ public:
+  virtual ~QtWidgetProvider() = default;
+  virtual QWidget* CreatePeerWidget(QWidget* parent) = 0;
+};
+
+class QtWindowBackend : public QObject, public WindowBackend {
+  Q_OBJECT
+
+ public:
+  QtWindowBackend();
+  ~QtWindowBackend() override;
+
+  static QWidget* WidgetOf(const CWnd& wnd);
+  // The window of a widget or of its nearest ancestor that is a window's widget.
+  static CWnd* WindowOf(const QWidget* widget);
+
+  void CreatePeer(CWnd& wnd) override;
+  void DestroyPeer(CWnd& wnd) override;
+  void SetPeerGeometry(CWnd& wnd, const RECT& rect) override;
+  void ShowPeer(CWnd& wnd, bool show) override;
+  void SetPeerEnabled(CWnd& wnd, bool enabled) override;
+  void SetPeerText(CWnd& wnd, const std::string& text) override;
+  void SetPeerParent(CWnd& wnd, CWnd* parent) override;
+  void SetPeerMask(CWnd& wnd, const std::vector<RECT>* rects) override;
+  void RaisePeer(CWnd& wnd) override;
+  void LowerPeer(CWnd& wnd) override;
+  void InvalidatePeer(CWnd& wnd, const RECT* rect) override;
+  void UpdatePeer(CWnd& wnd) override;
+  void FocusPeer(CWnd& wnd) override;
+  void ActivatePeer(CWnd& wnd) override;
+  void CapturePeer(CWnd* wnd) override;
+  void MinimizePeer(CWnd& wnd, bool minimized) override;
+  void SetHitCursor(CWnd& wnd, int hitCode) override;
+  void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
+  void StopTimer(HWND hwnd, UINT_PTR id) override;
+  POINT CursorPos() override;
+  bool IsKeyDownNow(UINT vk) override;
+  std::vector<MonitorRecord> Monitors() override;
+  DWORD TickCount() override;
+
+  // The application-wide key filter: pre-translation before any widget sees the key.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void WatchScreens();
+
+  std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
+  std::set<UINT> liveKeys_;
+  struct Pending {
+    int key = 0;
+    bool consumed = false;
+    bool valid = false;
+  } pending_;
+};
+
+}  // namespace plat

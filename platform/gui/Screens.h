@@ -1,0 +1,37 @@
+#pragma once
+// Monitors, work areas and the screen DPI, as the Windows calls report them. The list comes
+// from the backend (QScreen under Qt) and is refreshed when the backend reports a change.
+#include <vector>
+
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/WinMessages.h"
+
+namespace plat {
+
+class Screens {
+ public:
+  // The current monitors, primary first when the backend reports one; never empty (a
+  // 1024 x 768 screen stands in when no backend is installed).
+  static std::vector<MonitorRecord> Monitors();
+  // Drops the cached list; the next call asks the backend again.
+  static void Invalidate();
+  // Index of the monitor under a handle, -1 when the handle is not a monitor.
+  static int IndexOf(HMONITOR monitor);
+  static HMONITOR HandleOf(int index);
+};
+
+// Screen DPI: the larger of the horizontal and vertical DPI of the primary screen, read
+// once for the process.
+int GetScreenDpi();
+
+}  // namespace plat
+
+int GetSystemMetrics(int index);
+BOOL SystemParametersInfoW(UINT action, UINT param, void* out, UINT winIni);
+using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, LPRECT, LPARAM);
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFOEXW* info);
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);

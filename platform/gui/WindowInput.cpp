@@ -1,0 +1,245 @@
+#include "platform/gui/WindowInput.h"
+
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/WndLayer.h"
+
+namespace plat {
+
+namespace {
+DWORD Now() {
+  auto* b = CurrentBackend();
+  return b ? b->TickCount() : 0;
+}
+
+MSG Make(HWND h, UINT message, WPARAM w, LPARAM l, POINT pt) {
+  MSG m;
+  m.hwnd = h;
+  m.message = message;
+  m.wParam = w;
+  m.lParam = l;
+  m.time = Now();
+  m.pt = pt;
+  return m;
+}
+
+// Pre-translated, then dispatched when no one consumed it and the window still exists.
+void Deliver(MSG& m) {
+  if (PreTranslateInput(m)) return;
+  DispatchMessage(&m);
+}
+
+bool IsButtonDown(UINT kind) {
+  return kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN || kind == WM_LBUTTONDBLCLK ||
+         kind == WM_RBUTTONDBLCLK || kind == WM_MBUTTONDBLCLK;
+}
+
+void LeaveHover(HWND next) {
+  HWND old = WndLayer::Hover();
+  if (old == next) return;
+  WndLayer::Hover() = next;
+  CWnd* w = CWnd::FromHandle(old);
+  if (w && (w->TrackFlags() & TME_LEAVE)) {
+    WndLayer::ClearTrack(*w);
+    w->SendMessage(WM_MOUSELEAVE, 0, 0);
+  }
+}
+
+bool IsFrameless(const CWnd& w) { return w.IsTopLevel() && (w.GetStyle() & WS_CAPTION) != WS_CAPTION; }
+}  // namespace
+
+void WindowInput::SetDispatchModifiers(bool shift, bool control, bool alt) {
+  KeyState::SetDown(VK_SHIFT, shift);
+  KeyState::SetDown(VK_CONTROL, control);
+  KeyState::SetDown(VK_MENU, alt);
+}
+
+void WindowInput::SetDispatchButtons(UINT mk) {
+  KeyState::SetDown(VK_LBUTTON, (mk & MK_LBUTTON) != 0);
+  KeyState::SetDown(VK_RBUTTON, (mk & MK_RBUTTON) != 0);
+  KeyState::SetDown(VK_MBUTTON, (mk & MK_MBUTTON) != 0);
+  KeyState::SetDown(VK_SHIFT, (mk & MK_SHIFT) != 0);
+  KeyState::SetDown(VK_CONTROL, (mk & MK_CONTROL) != 0);
+}
+
+void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
+  SetDispatchButtons(keyFlags);
+  auto* backend = CurrentBackend();
+
+  // Our own move/size loop owns the mouse while it runs.
+  if (WndLayer::Loop().hwnd) {
+    if (kind == WM_MOUSEMOVE) {
+      WndLayer::StepSizeMove(screenPt);
+    } else if (kind == WM_LBUTTONUP) {
+      WndLayer::StepSizeMove(screenPt);
+      WndLayer::EndSizeMove();
+    }
+    return;
+  }
+
+  // A pressed caption button sees its release as WM_NCLBUTTONUP with a fresh hit test.
+  if (WndLayer::Press().hwnd && kind == WM_LBUTTONUP) {
+    CWnd* w = CWnd::FromHandle(WndLayer::Press().hwnd);
+    if (WndLayer::Capture() == WndLayer::Press().hwnd) WndLayer::SetCaptureTo(nullptr);
+    if (!w) {
+      WndLayer::Press() = {};
+      return;
+    }
+    LPARAM lp = MAKELPARAM(screenPt.x, screenPt.y);
+    int code = static_cast<int>(w->SendMessage(WM_NCHITTEST, 0, lp));
+    MSG m = Make(w->m_hWnd, WM_NCLBUTTONUP, static_cast<WPARAM>(code), lp, screenPt);
+    Deliver(m);
+    WndLayer::Press() = {};
+    return;
+  }
+
+  CWnd* captured = CWnd::FromHandle(WndLayer::Capture());
+  CWnd* target = captured ? captured : hit;
+  if (!target) {
+    if (kind == WM_MOUSEMOVE) LeaveHover(nullptr);
+    return;
+  }
+  HWND th = target->m_hWnd;
+  LPARAM screenLp = MAKELPARAM(screenPt.x, screenPt.y);
+
+  int code = HTCLIENT;
+  if (!captured && IsFrameless(*target)) code = static_cast<int>(target->SendMessage(WM_NCHITTEST, 0, screenLp));
+  if (!IsWindow(th)) return;
+
+  if (IsButtonDown(kind) && !captured) {
+    CWnd* top = target->GetTopLevelParent();
+    if (top && WndLayer::Active() != top->m_hWnd) {
+      LRESULT r = target->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->m_hWnd), MAKELPARAM(code, kind));
+      if (!IsWindow(th)) return;
+      if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) WndLayer::Activate(top, WA_CLICKACTIVE);
+      if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT || !IsWindow(th)) return;
+    }
+  }
+
+  if (kind == WM_MOUSEMOVE) {
+    LeaveHover(th);
+    if (!captured) {
+      BOOL handled = static_cast<BOOL>(
+          target->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(code, kind)));
+      if (!IsWindow(th)) return;
+      if (!handled && backend) backend->SetHitCursor(*target, code);
+    }
+  }
+
+  if (code == HTCLIENT) {
+    POINT client = screenPt;
+    target->ScreenToClient(&client);
+    MSG m = Make(th, kind, keyFlags, MAKELPARAM(client.x, client.y), screenPt);
+    Deliver(m);
+  } else if (code != HTNOWHERE && code != HTTRANSPARENT && code != HTERROR) {
+    UINT ncKind = kind - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    MSG m = Make(th, ncKind, static_cast<WPARAM>(code), screenLp, screenPt);
+    Deliver(m);
+  }
+}
+
+void WindowInput::Wheel(CWnd* hit, POINT screenPt, int delta, UINT keyFlags) {
+  SetDispatchButtons(keyFlags);
+  CWnd* target = CWnd::FromHandle(WndLayer::Capture());
+  if (!target) target = hit;
+  if (!target) return;
+  MSG m = Make(target->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keyFlags), delta),
+               MAKELPARAM(screenPt.x, screenPt.y), screenPt);
+  Deliver(m);
+}
+
+void WindowInput::MouseLeft(CWnd& wnd) {
+  if (WndLayer::Hover() == wnd.m_hWnd) LeaveHover(nullptr);
+}
+
+MSG WindowInput::KeyMessage(CWnd* target, const KeyInput& key) {
+  if (!target) target = CWnd::FromHandle(WndLayer::Focus());
+  if (!target) target = CWnd::FromHandle(WndLayer::Active());
+  bool sys = key.alt || key.vk == VK_F10 || key.vk == VK_MENU;
+  UINT message = key.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM lp = 1 | (static_cast<LPARAM>(key.scanCode & 0xFF) << 16);
+  if (key.extended) lp |= KF_EXTENDED_BIT;
+  if (key.alt) lp |= KF_ALTDOWN_BIT;
+  if (key.down) {
+    if (key.autoRepeat) lp |= KF_REPEAT_BIT;
+  } else {
+    lp |= KF_REPEAT_BIT | (static_cast<LPARAM>(1) << 31);
+  }
+  POINT pt{};
+  if (auto* b = CurrentBackend()) pt = b->CursorPos();
+  return Make(target ? target->m_hWnd : nullptr, message, key.vk, lp, pt);
+}
+
+static void SetKeyDispatchState(const KeyInput& key) {
+  WindowInput::SetDispatchModifiers(key.shift, key.control, key.alt);
+  if (key.vk != VK_SHIFT && key.vk != VK_CONTROL && key.vk != VK_MENU) KeyState::SetDown(key.vk, key.down);
+  if (key.vk == VK_SHIFT || key.vk == VK_CONTROL || key.vk == VK_MENU) KeyState::SetDown(key.vk, key.down);
+}
+
+bool WindowInput::PreTranslateKey(CWnd* target, const KeyInput& key) {
+  SetKeyDispatchState(key);
+  MSG m = KeyMessage(target, key);
+  if (!m.hwnd) return false;
+  return PreTranslateInput(m);
+}
+
+void WindowInput::DispatchKey(CWnd* target, const KeyInput& key) {
+  SetKeyDispatchState(key);
+  MSG m = KeyMessage(target, key);
+  if (!m.hwnd) return;
+  HWND h = m.hwnd;
+  DispatchMessage(&m);
+  if (!key.down) return;
+  for (char16_t ch : key.text) {
+    if (!IsWindow(h)) return;
+    MSG c = m;
+    c.message = key.alt ? WM_SYSCHAR : WM_CHAR;
+    c.wParam = ch;
+    Deliver(c);
+  }
+}
+
+void WindowInput::Key(CWnd* target, const KeyInput& key) {
+  if (PreTranslateKey(target, key)) return;
+  DispatchKey(target, key);
+}
+
+void WindowInput::Timer(HWND hwnd, UINT_PTR id) {
+  if (!IsWindow(hwnd)) {
+    if (auto* b = CurrentBackend()) b->StopTimer(hwnd, id);
+    return;
+  }
+  MSG m = Make(hwnd, WM_TIMER, id, 0, POINT{});
+  if (PreTranslateInput(m)) return;
+  DispatchMessage(&m);
+}
+
+void WindowInput::Paint(CWnd& wnd, const PaintSurface& surface) {
+  WndLayer::SetPaintSurface(wnd, &surface);
+  HWND h = wnd.m_hWnd;
+  wnd.SendMessage(WM_PAINT, 0, 0);
+  if (IsWindow(h)) WndLayer::SetPaintSurface(wnd, nullptr);
+}
+
+void WindowInput::Moved(CWnd& wnd, const RECT& rect) { WndLayer::SetRectFromOutside(wnd, rect); }
+
+void WindowInput::CloseRequested(CWnd& wnd) {
+  POINT pt{};
+  GetCursorPos(&pt);
+  wnd.SendMessage(WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(pt.x, pt.y));
+}
+
+void WindowInput::FocusedFromNative(CWnd& wnd) {
+  if (WndLayer::Focus() != wnd.m_hWnd) WndLayer::SetFocusTo(&wnd);
+}
+
+void WindowInput::ActivatedFromNative(CWnd& top, bool active) {
+  if (active) {
+    if (WndLayer::Active() != top.m_hWnd) WndLayer::Activate(&top, WA_ACTIVE);
+  } else if (WndLayer::Active() == top.m_hWnd) {
+    WndLayer::Activate(nullptr, WA_INACTIVE);
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,58 @@
+#pragma once
+// What a backend reports to the window layer. Each call turns one native event into the
+// message sequence the window classes expect (hit test, non-client messages, activation,
+// pre-translation, WM_CHAR after WM_KEYDOWN, move/size loop steps).
+#include <string>
+
+#include "platform/gui/Wnd.h"
+
+namespace plat {
+
+struct KeyInput {
+  bool down = true;
+  UINT vk = 0;
+  UINT scanCode = 0;
+  bool extended = false;
+  bool autoRepeat = false;
+  std::u16string text;  // the characters the key produced (one WM_CHAR each)
+  // Modifier state with this event (for GetKeyState).
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
+
+class WindowInput {
+ public:
+  // A client-kind mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN ... WM_MBUTTONDBLCLK) at a
+  // screen point over `hit`, the deepest window under the point (null: none). keyFlags: MK_*.
+  static void Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags);
+  static void Wheel(CWnd* hit, POINT screenPt, int delta, UINT keyFlags);
+  // The pointer left the window.
+  static void MouseLeft(CWnd& wnd);
+
+  // The message a key event becomes for `target` (the focus window when null).
+  static MSG KeyMessage(CWnd* target, const KeyInput& key);
+  // Pre-translates the key message; true when a window or the application consumed it.
+  static bool PreTranslateKey(CWnd* target, const KeyInput& key);
+  // Dispatches the key message and, for a press, one WM_CHAR per character (each
+  // pre-translated on its own).
+  static void DispatchKey(CWnd* target, const KeyInput& key);
+  // Both of the above.
+  static void Key(CWnd* target, const KeyInput& key);
+
+  static void Timer(HWND hwnd, UINT_PTR id);
+  static void Paint(CWnd& wnd, const PaintSurface& surface);
+  // The window was moved or resized from outside (window manager).
+  static void Moved(CWnd& wnd, const RECT& rect);
+  // The user asked to close a top-level window.
+  static void CloseRequested(CWnd& wnd);
+  // Native focus or activation changed; the layer sends the messages when it differs.
+  static void FocusedFromNative(CWnd& wnd);
+  static void ActivatedFromNative(CWnd& top, bool active);
+
+  // Sets the key state GetKeyState answers while an event is dispatched.
+  static void SetDispatchModifiers(bool shift, bool control, bool alt);
+  static void SetDispatchButtons(UINT mkFlags);
+};
+
+}  // namespace plat

@@ -1,0 +1,47 @@
+#pragma once
+// State of the window layer on the user-interface thread (focus, activation, capture,
+// z-order, the move/size loop), shared by CWnd and WindowInput. Not for window code.
+#include <vector>
+
+#include "platform/gui/Wnd.h"
+
+class WndLayer {
+ public:
+  struct SizeMoveLoop {
+    HWND hwnd = nullptr;
+    bool sizing = false;
+    UINT edge = 0;  // WMSZ_* when sizing
+    POINT startCursor{};
+    CRect startRect;
+  };
+  struct NcPress {
+    HWND hwnd = nullptr;
+    int hit = HTNOWHERE;
+  };
+
+  static HWND& Focus();
+  static HWND& Active();
+  static HWND& Capture();
+  static HWND& Hover();
+  static SizeMoveLoop& Loop();
+  static NcPress& Press();
+  // Top-level windows, topmost first.
+  static std::vector<HWND>& ZOrder();
+  static void ZRaise(CWnd& top);
+  static void ZLower(CWnd& top);
+  static void ZRemove(HWND hwnd);
+
+  static void Activate(CWnd* top, UINT how);
+  static void SetFocusTo(CWnd* wnd);
+  static void SetCaptureTo(CWnd* wnd);
+
+  static void BeginSizeMove(CWnd& wnd, bool sizing, UINT edge, POINT cursor);
+  static void StepSizeMove(POINT cursor);
+  static void EndSizeMove();
+
+  static MINMAXINFO MinMaxFor(CWnd& wnd);
+  static void SetRectFromOutside(CWnd& wnd, const RECT& rect);
+  static void SetPaintSurface(CWnd& wnd, const plat::PaintSurface* surface) { wnd.paintSurface_ = surface; }
+  static void ClearTrack(CWnd& wnd) { wnd.trackFlags_ = 0; }
+  static void SetTrack(CWnd& wnd, UINT_PTR flags) { wnd.trackFlags_ = flags; }
+};

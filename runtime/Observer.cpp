@@ -33,7 +33,8 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
   state_->queue = std::move(queue);
   state_->observer = this;
   slot_ = MakeHandle(state_);
-  state_->Release();  // the creator's reference
+  // The creator's reference stays with the observer until its destruction ends, so the
+  // observer can let its own slot go early and still be destroyed safely.
 }
 
 Observer::~Observer() {
@@ -49,6 +50,7 @@ Observer::~Observer() {
   }
   ReleaseState();
   slot_.Reset();
+  st->Release();
 }
 
 ObserverSlot Observer::MakeHandle(ObserverState* state) { return ObserverSlot::Make(state); }

@@ -21,7 +21,7 @@ class ObserverState {
   std::shared_ptr<ObserverQueue> queue;
   Observer* observer = nullptr;           // null once destruction has begun
   ObserverCallNode* pending = nullptr;    // deferred calls, newest first; owner strand only
-  std::atomic<int32_t> slotCount{1};
+  std::atomic<int32_t> slotCount{1};  // slots, the observer itself and a running dispatch
   bool dispatching = false;               // owner strand only
 
   void AddRef() { slotCount.fetch_add(1, std::memory_order_relaxed); }

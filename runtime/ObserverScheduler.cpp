@@ -90,8 +90,9 @@ NBPtr::local_ptr<ObserverScheduler> ObserverScheduler::Create() {
 ObserverScheduler* ObserverScheduler::Application() {
   if (ObserverScheduler* s = appRaw.load(std::memory_order_acquire)) return s;
   std::lock_guard<std::mutex> g(appMutex);
-  if (!appScheduler) {
-    appScheduler = new NBPtr::local_ptr<ObserverScheduler>(Create());
+  if (!appScheduler) appScheduler = new NBPtr::local_ptr<ObserverScheduler>();
+  if (!*appScheduler) {
+    *appScheduler = Create();
     appRaw.store(appScheduler->get(), std::memory_order_release);
   }
   return appScheduler->get();

@@ -114,9 +114,8 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
       ObserverCallNode* node = list;
       list = node->next;
       node->next = nullptr;
-      // Only our own hold left: every slot was let go, nothing more runs.
-      if (st->slotCount.load(std::memory_order_acquire) > 1)
-        RunItem(st, node->item, node->item->GetType());
+      // A call whose slot was let go of meanwhile is dropped like a queued one.
+      if (node->slot.State()) RunItem(st, node->item, node->item->GetType());
       ThreadCallCache::ReturnCallNode(node);
     }
   }

@@ -1,0 +1,215 @@
+#include "runtime/Observer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "runtime/Message.h"
+#include "runtime/ObserverManagement.h"
+#include "runtime/ObserverQueue.h"
+
+namespace {
+
+class LoggingObserver : public Observer {
+ public:
+  LoggingObserver(std::shared_ptr<ObserverQueue> q, std::vector<std::string>* log)
+      : Observer(std::move(q)), log(log) {}
+  ~LoggingObserver() override {
+    if (destroyed) *destroyed = true;
+  }
+  void HandleMessage(const Message* m) override {
+    log->push_back("enter " + std::to_string(m->type));
+    if (onMessage) onMessage(m);
+    log->push_back("exit " + std::to_string(m->type));
+  }
+  void HandleBuffer(NimbrelTrader::N_Buffer* item) override {
+    log->push_back("buffer " + std::to_string(item->GetType()));
+  }
+  std::vector<std::string>* log;
+  std::function<void(const Message*)> onMessage;
+  bool* destroyed = nullptr;
+};
+
+struct ObserverFixture : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    strand = Strand::Create(port.Port());
+    port.Drain();
+  }
+  void TearDown() override {
+    strand.reset();
+    port.Drain();
+  }
+  rt_test::ManualPort port;
+  StrandPtr strand;
+  std::vector<std::string> log;
+};
+
+// Shows when a posted function object is let go of.
+struct Token {
+  explicit Token(int* alive) : alive(alive) { ++*alive; }
+  Token(const Token& o) : alive(o.alive) { ++*alive; }
+  ~Token() { --*alive; }
+  int* alive;
+};
+
+TEST_F(ObserverFixture, PostedCallsRunOnTheStrandInOrderNeverInline) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  strand->Post([&] {
+    o->Post([&] { log.push_back("second"); });
+    log.push_back("first");
+  });
+  std::thread([&] { o->Post([&] { log.push_back("third"); }); }).join();
+  port.Drain();
+  // "third" was queued before "first" ran and posted "second".
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "second"}));
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+TEST_F(ObserverFixture, CallsToAnObserverWhoseDestructionBeganAreDroppedAndReleased) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  ObserverSlot kept = o->Slot();
+  int alive = 0;
+  strand->Post([o] { delete o; });  // runs before the calls below
+  {
+    Token t(&alive);
+    for (int i = 0; i < 3; ++i) o->Post([&, t] { log.push_back("ran"); });
+    std::thread([&, t] { o->Post([&, t] { log.push_back("ran"); }); }).join();
+    ASSERT_TRUE(o->PostCallItem(kept, BuildMessage<Message>(10u)));
+  }
+  EXPECT_EQ(alive, 4) << "four calls queued";
+  port.Drain();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(alive, 0) << "every dropped function was released";
+  EXPECT_EQ(kept.State(), nullptr) << "queued copies of the slot are detached";
+}
+
+TEST_F(ObserverFixture, NoCallEverRunsInsideAnotherCallOfTheSameObserver) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  NimbrelTrader::N_Buffer* second = BuildMessage<Message>(20u);
+  NimbrelTrader::N_Buffer* third = BuildMessage<Message>(30u);
+  o->onMessage = [&](const Message* m) {
+    if (m->type == 10) {
+      o->Slot().Deliver(second, -1);  // as an observer set on the same strand would
+      o->Slot().Deliver(third, -1);
+    }
+  };
+  ASSERT_TRUE(o->PostCallItem(o->Slot(), BuildMessage<Message>(10u)));
+  o->Post([&] { log.push_back("next node"); });
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 10", "exit 10", "enter 20", "exit 20", "enter 30",
+                                           "exit 30", "next node"}));
+  second->Release();
+  third->Release();
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+TEST_F(ObserverFixture, RawBuffersReachHandleBufferAndFunctionsNeverReachHandleMessage) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  NimbrelTrader::N_Buffer* raw = BuildMessage<Message>(0x8000000u);
+  ASSERT_TRUE(o->PostCallItem(o->Slot(), raw));
+  o->Post([&] { log.push_back("function"); });
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"buffer 134217728", "function"}));
+  Observer::QueueDelete(o);
+  port.Drain();
+}
+
+TEST_F(ObserverFixture, QueueDeleteDeletesAtOnceOnTheStrandAndLaterFromElsewhere) {
+  bool destroyed = false;
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  o->destroyed = &destroyed;
+  std::thread([&] { Observer::QueueDelete(o); }).join();
+  EXPECT_FALSE(destroyed);
+  port.Drain();
+  EXPECT_TRUE(destroyed);
+
+  destroyed = false;
+  auto* o2 = new LoggingObserver(strand->Queue(), &log);
+  o2->destroyed = &destroyed;
+  bool deletedBeforeReturn = false;
+  strand->Post([&] {
+    EXPECT_TRUE(o2->IsOnOwnerThread());
+    Observer::QueueDelete(o2);
+    deletedBeforeReturn = destroyed;
+  });
+  EXPECT_FALSE(o2->IsOnOwnerThread());
+  port.Drain();
+  EXPECT_TRUE(deletedBeforeReturn);
+}
+
+TEST_F(ObserverFixture, SlotsLetGoDuringADispatchEndItAndFreeTheState) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  NimbrelTrader::N_Buffer* later = BuildMessage<Message>(20u);
+  o->onMessage = [&](const Message* m) {
+    if (m->type != 10) return;
+    o->Slot().Deliver(later, -1);  // deferred behind this call
+    o->ReleaseState();             // its only slot is let go of
+    log.push_back("released");
+  };
+  ASSERT_TRUE(o->PostCallItem(o->Slot(), BuildMessage<Message>(10u)));
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 10", "released", "exit 10"}));
+  later->Release();
+  delete o;
+}
+
+TEST_F(ObserverFixture, QueuedCallRunsAtOnceOnTheStrandAndIsPostedFromElsewhere) {
+  auto* o = new LoggingObserver(strand->Queue(), &log);
+  auto call = o->QueuedCall<int>([&](int v) { log.push_back("got " + std::to_string(v)); });
+  strand->Post([&] {
+    call(1);
+    log.push_back("after 1");
+  });
+  port.Drain();
+  std::thread([&] { call(2); }).join();
+  EXPECT_EQ(log.size(), 2u);
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"got 1", "after 1", "got 2"}));
+  Observer::QueueDelete(o);
+  port.Drain();
+  call(3);  // the observer is gone: nothing happens
+  port.Drain();
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
+  bool destroyed = false;
+  auto p = Observer::make_shared_d<LoggingObserver>(strand->Queue(), &log);
+  p->destroyed = &destroyed;
+  std::thread([&] { p.reset(); }).join();
+  EXPECT_FALSE(destroyed);
+  port.Drain();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();
+  static int64_t fakeCpu = 0;
+  ObserverQueue::SetCpuClockForTest([] { return fakeCpu; });
+  std::vector<int> order;
+  for (int i = 0; i < 250; ++i)
+    strand->Post([&order, i] {
+      order.push_back(i);
+      fakeCpu += 1000;  // each call "uses" 0.1 ms of CPU
+    });
+  // 100 calls use 10 ms: the budget is spent after the first 100.
+  EXPECT_EQ(port.Drain(1), 1);
+  EXPECT_EQ(order.size(), 100u);
+  port.Drain();
+  ObserverQueue::SetCpuClockForTest(nullptr);
+  ASSERT_EQ(order.size(), 250u);
+  for (int i = 0; i < 250; ++i) EXPECT_EQ(order[i], i);
+  strand.reset();
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "runtime/Strand.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "runtime/ContextPort.h"
+#include "runtime/StrandWork.h"
+#include "runtime/WaitlessQueue.h"
+
+namespace {
+
+TEST(StrandTest, PostsFromManyThreadsRunInTheirOrderOneAtATime) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 4);
+  StrandPtr strand = Strand::Create(port);
+  constexpr int kProducers = 3, kPosts = 5000;
+  std::vector<int> last(kProducers, -1);
+  std::atomic<int> inside{0}, overlaps{0}, outOfOrder{0};
+  rt_test::Latch done(kProducers * kPosts);
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p)
+    producers.emplace_back([&, p] {
+      for (int i = 0; i < kPosts; ++i)
+        strand->Post([&, p, i] {
+          if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+          if (last[p] != i - 1) outOfOrder.fetch_add(1);
+          last[p] = i;
+          inside.fetch_sub(1);
+          done.CountDown();
+        });
+    });
+  for (auto& t : producers) t.join();
+  ASSERT_TRUE(done.Wait());
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(outOfOrder.load(), 0);
+  strand.reset();
+  port->Release();
+}
+
+TEST(StrandTest, ConcurrentPostsToAnIdleStrandCostOnePortItem) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();  // the runners' registration
+  int ran = 0;
+  std::thread a([&] { strand->Post([&] { ++ran; }); });
+  std::thread b([&] { strand->Post([&] { ++ran; }); });
+  a.join();
+  b.join();
+  EXPECT_EQ(port.Drain(), 1) << "one work item ran both calls";
+  EXPECT_EQ(ran, 2);
+  strand.reset();
+}
+
+TEST(StrandTest, LastReleaseOnAnotherThreadDestroysTheStrandOnItsPortWithStorageCleanup) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  static int key;
+  int value = 7;
+  std::vector<std::pair<int, DWORD>> cleaned;
+  strand->Post([&] {
+    strand->SetStorage(&key, &value, [&](void* v) {
+      cleaned.emplace_back(*static_cast<int*>(v), GetCurrentThreadId());
+    });
+  });
+  port.Drain();
+  EXPECT_EQ(strand->GetStorage(&key), &value);
+  std::thread([&] { strand.reset(); }).join();
+  EXPECT_TRUE(cleaned.empty()) << "not on the releasing thread";
+  port.Drain();
+  ASSERT_EQ(cleaned.size(), 1u);
+  EXPECT_EQ(cleaned[0].first, 7);
+  EXPECT_EQ(cleaned[0].second, GetCurrentThreadId()) << "on the thread serving the port";
+}
+
+TEST(StrandTest, StorageReplacementRunsThePreviousCleanupFirst) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  static int key, otherKey;
+  int a = 1, b = 2;
+  std::vector<int> log;
+  auto cleanup = [&](void* v) { log.push_back(v ? *static_cast<int*>(v) : -1); };
+  strand->Post([&] {
+    strand->SetStorage(&otherKey, nullptr, cleanup);  // no entry: nothing at all
+    strand->SetStorage(&key, &a, cleanup);
+    strand->SetStorage(&key, &b, cleanup);
+    log.push_back(*static_cast<int*>(strand->GetStorage(&key)) * 10);
+    strand->SetStorage(&key, nullptr, cleanup);
+  });
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<int>{1, 20, 2}));
+  EXPECT_EQ(strand->GetStorage(&otherKey), nullptr);
+  strand.reset();
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<int>{1, 20, 2, -1})) << "a cleared entry's cleanup sees null";
+}
+
+struct CountingItem final : NBPrimSync::FastDo {
+  CountingItem(std::vector<int>* log, int id) : log(log), id(id) {}
+  void Do() override {
+    log->push_back(id);
+    delete this;
+  }
+  std::vector<int>* log;
+  int id;
+};
+
+TEST(StrandTest, DeferredDeletionsRunOnTheStrandInPushOrderAndAreNeverLost) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();
+  std::vector<int> log;
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) strand->PostDeferredDelete(new CountingItem(&log, i));
+  }).join();
+  EXPECT_TRUE(log.empty());
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
+
+  // Queued but not yet run when the strand goes: run all the same.
+  strand->PostDeferredDelete(new CountingItem(&log, 3));
+  strand.reset();
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(StrandTest, CountedPointerWithStrandQueueDestroysOnTheStrand) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  port.Drain();
+  DWORD destroyedOn = 0;
+  struct Obj {
+    DWORD* out;
+    ~Obj() { *out = GetCurrentThreadId(); }
+  };
+  auto p = NBPtr::make_local_dq(new Obj{&destroyedOn}, [](Obj* o) { delete o; }, strand->Waitless());
+  std::thread([&] { p.reset(); }).join();
+  EXPECT_EQ(destroyedOn, 0u);
+  port.Drain();
+  EXPECT_EQ(destroyedOn, GetCurrentThreadId());
+  strand.reset();
+}
+
+}  // namespace

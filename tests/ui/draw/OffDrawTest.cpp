@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DELayer.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/FillLayer.h"
+#include "ui/draw/OffDraw.h"
+
+namespace {
+
+// The window side: a fixed client rectangle, recorded invalidations, and a window thread
+// of its own (a strand on a port the test drains).
+class TestHost : public OffDrawGraphics::WindowService {
+ public:
+  explicit TestHost(const StrandPtr& windowStrand) : WindowService(nullptr, nullptr, windowStrand->Queue()) {}
+  RECT client{0, 0, 100, 60};
+  std::vector<RECT> invalidated;
+
+  void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
+  RECT GetClientRect() override { return client; }
+};
+
+class CountingOffDraw : public OffDraw {
+ public:
+  using OffDraw::OffDraw;
+  std::vector<RECT> relayouts;
+  void Relayout(RECT dirty) override { relayouts.push_back(dirty); }
+};
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class OffDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_test::AttachMain();
+    port = std::make_unique<rt_test::ManualPort>();
+    windowPort = std::make_unique<rt_test::ManualPort>();
+    strand = Strand::Create(port->Port());
+    windowStrand = Strand::Create(windowPort->Port());
+    host = std::make_unique<TestHost>(windowStrand);
+    renderer = std::make_unique<CountingOffDraw>(host.get(), windowStrand, strand);
+    fill = std::make_shared<FillLayer>(0x000000FF);
+    renderer->AddLayer(fill);
+  }
+  void TearDown() override {
+    renderer.reset();
+    host.reset();
+    strand.reset();
+    windowStrand.reset();
+    port.reset();
+    windowPort.reset();
+    OffDraw::SetDebugLog({});
+    OffDraw::SetSteadyClock({});
+  }
+  uint32_t Painted(int x, int y) {
+    OffDrawGraphics::Canvas dc(host->client);
+    renderer->Paint(dc);
+    return dc.GetView().At(x, y);
+  }
+
+  std::unique_ptr<rt_test::ManualPort> port, windowPort;
+  StrandPtr strand, windowStrand;
+  std::unique_ptr<TestHost> host;
+  std::unique_ptr<CountingOffDraw> renderer;
+  std::shared_ptr<FillLayer> fill;
+};
+
+}  // namespace
+
+TEST_F(OffDrawTest, InvalidationsBeforeTheStrandRunsMakeOneFrame) {
+  for (int i = 0; i < 10; ++i) renderer->InvalidateRect(RECT{i * 5, i * 2, i * 5 + 4, i * 2 + 3});
+  port->Drain();
+  ASSERT_EQ(renderer->relayouts.size(), 1u);
+  EXPECT_TRUE(Same(renderer->relayouts[0], RECT{0, 0, 49, 21}));
+  ASSERT_EQ(renderer->TileCount(), 1u);
+  EXPECT_TRUE(Same(renderer->TileRects()[0], RECT{0, 0, 49, 21}));
+  ASSERT_EQ(host->invalidated.size(), 1u);
+  EXPECT_TRUE(Same(host->invalidated[0], RECT{0, 0, 49, 21}));
+  EXPECT_EQ(Painted(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(Painted(60, 30), 0u);  // never drawn
+}
+
+TEST_F(OffDrawTest, NewerTilesPaintOverOlderAndCoveredTilesArePruned) {
+  renderer->InvalidateAll();
+  port->Drain();
+  renderer->PostDraw([&] { fill->colour = 0x0000FF00; });
+  renderer->InvalidateRegion(RECT{10, 10, 20, 20});
+  port->Drain();
+  EXPECT_EQ(renderer->relayouts.size(), 1u);  // a region change needs no layout
+  EXPECT_EQ(renderer->TileCount(), 2u);
+  EXPECT_EQ(Painted(15, 15), 0xFF00FF00u);
+  EXPECT_EQ(Painted(5, 5), 0xFFFF0000u);
+  renderer->InvalidateAll();
+  port->Drain();
+  ASSERT_EQ(renderer->TileCount(), 1u);
+  EXPECT_EQ(Painted(5, 5), 0xFF00FF00u);
+  // A tile outside the client area is dropped at the next frame.
+  renderer->InvalidateRegion(RECT{200, 200, 210, 210});
+  port->Drain();
+  EXPECT_EQ(renderer->TileCount(), 1u);
+}
+
+TEST_F(OffDrawTest, SuspendedRendererRequestsNothingUntilResumed) {
+  port->Drain();
+  renderer->Suspend();
+  renderer->InvalidateRect(RECT{0, 0, 10, 10});
+  EXPECT_FALSE(port->HasWork());
+  host->client = RECT{0, 0, 80, 40};
+  renderer->Resume();
+  port->Drain();
+  ASSERT_EQ(renderer->relayouts.size(), 1u);
+  EXPECT_TRUE(Same(renderer->relayouts[0], RECT{0, 0, 80, 40}));
+}
+
+TEST_F(OffDrawTest, StopRunsDoneOnTheWindowThreadAfterQueuedWork) {
+  std::vector<std::string> order;
+  renderer->InvalidateAll();
+  renderer->PostDraw([&] { order.push_back("draw work"); });
+  renderer->Stop([&] { order.push_back("done"); });
+  renderer->InvalidateAll();
+  renderer->PostDraw([&] { order.push_back("dropped"); });
+  port->Drain();
+  EXPECT_TRUE(renderer->relayouts.empty());  // the queued frame found the renderer stopped
+  EXPECT_EQ(order, std::vector<std::string>{"draw work"});
+  windowPort->Drain();
+  EXPECT_EQ(order, (std::vector<std::string>{"draw work", "done"}));
+}
+
+TEST_F(OffDrawTest, TraceLinesOnlyWhileLogging) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  OffDraw::SetDebugLog([&](const std::string& e, const std::string& t) { lines.emplace_back(e, t); });
+  int64_t now = 1'000'000'000;
+  OffDraw::SetSteadyClock([&] { return now; });
+  renderer->SetName("Quote");
+  renderer->InvalidateAll();
+  port->Drain();
+  Painted(0, 0);
+  EXPECT_TRUE(lines.empty());
+
+  renderer->SetLogging(true);
+  renderer->InvalidateAll();
+  renderer->InvalidateRect(RECT{0, 0, 5, 5});  // same trip
+  now += 12'500'000;
+  port->Drain();
+  now += 2'500'000;
+  Painted(0, 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].first, "OffDraw Draw");
+  EXPECT_EQ(lines[0].second, "Quote, trip 1, time = 0");
+  EXPECT_EQ(lines[1].first, "OffDraw Trip");
+  EXPECT_EQ(lines[1].second, "Quote, trip 1, time = 0.015");
+  EXPECT_EQ(FormatSecondsFromNanos(1'234'567'891), "1.234568");
+}
+
+TEST_F(OffDrawTest, NestedLayerDrawsItsElementsAndForwardsInvalidations) {
+  auto layer = MakeLayer<DELayer>(*renderer, *renderer);
+  renderer->AddLayer(layer);
+  auto box = std::make_shared<DEBackground>(RECT{20, 20, 30, 30}, 0x00FFFFFF);
+  layer->AddElement(box);
+  renderer->InvalidateAll();
+  port->Drain();
+  EXPECT_EQ(Painted(25, 25), 0xFFFFFFFFu);
+  EXPECT_EQ(Painted(5, 5), 0xFFFF0000u);  // the layer below shows around it
+
+  // An element that invalidates itself through the layer is an invalidation of the renderer.
+  const size_t frames = renderer->relayouts.size();
+  layer->Invalidate(POINT{20, 20}, POINT{30, 30});
+  port->Drain();
+  ASSERT_EQ(renderer->relayouts.size(), frames + 1);
+  EXPECT_TRUE(Same(renderer->relayouts.back(), RECT{20, 20, 30, 30}));
+  EXPECT_TRUE(Same(renderer->TileRects().back(), RECT{20, 20, 30, 30}));
+}
+
+namespace {
+struct Tracked : public DELayer {
+  Tracked(OffDraw& o, bool* deleted) : DELayer(o), deleted(deleted) {}
+  ~Tracked() override { *deleted = true; }
+  bool* deleted;
+};
+}  // namespace
+
+TEST_F(OffDrawTest, LastReleaseOfALayerDeletesItOnTheDrawingStrand) {
+  bool deleted = false;
+  auto layer = MakeLayer<Tracked>(*renderer, *renderer, &deleted);
+  layer.reset();
+  EXPECT_FALSE(deleted);
+  port->Drain();
+  EXPECT_TRUE(deleted);
+}

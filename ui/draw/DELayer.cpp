@@ -1,0 +1,9 @@
+#include "ui/draw/DELayer.h"
+
+DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(nullptr, &o, o.DrawStrand()->Queue()), owner(&o) {}
+
+void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
+
+void DELayer::Invalidate(POINT a, POINT b) { owner->InvalidateRect(RECT{a.x, a.y, b.x, b.y}); }
+
+RECT DELayer::GetClientRect() { return owner->GetClientRect(); }

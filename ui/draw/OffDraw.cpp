@@ -1,0 +1,313 @@
+#include "ui/draw/OffDraw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "ui/draw/Canvas.h"
+
+namespace {
+
+std::mutex g_hooksLock;
+OffDraw::DebugLog g_debugLog;
+OffDraw::SteadyClock g_clock;
+
+int64_t SteadyNanos() {
+  {
+    std::lock_guard<std::mutex> g(g_hooksLock);
+    if (g_clock) return g_clock();
+  }
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool Empty(const RECT& r) { return !(r.left < r.right && r.top < r.bottom); }
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Region as disjoint rectangles.
+using Region = std::vector<RECT>;
+
+void Subtract(Region& region, const RECT& cut) {
+  Region out;
+  for (const RECT& r : region) {
+    const RECT i = IntersectRect(r, cut);
+    if (IsRectEmpty(i)) {
+      out.push_back(r);
+      continue;
+    }
+    if (r.top < i.top) out.push_back(RECT{r.left, r.top, r.right, i.top});
+    if (i.bottom < r.bottom) out.push_back(RECT{r.left, i.bottom, r.right, r.bottom});
+    if (r.left < i.left) out.push_back(RECT{r.left, i.top, i.left, i.bottom});
+    if (i.right < r.right) out.push_back(RECT{i.right, i.top, r.right, i.bottom});
+  }
+  region.swap(out);
+}
+
+bool Meets(const Region& region, const RECT& r) {
+  for (const RECT& piece : region)
+    if (!IsRectEmpty(IntersectRect(piece, r))) return true;
+  return false;
+}
+
+}  // namespace
+
+// Lets posted work find out whether the renderer still exists; the destructor waits for a
+// frame in progress.
+struct OffDraw::Life {
+  std::mutex lock;
+  OffDraw* self = nullptr;
+};
+
+void OffDraw::SetDebugLog(DebugLog log) {
+  std::lock_guard<std::mutex> g(g_hooksLock);
+  g_debugLog = std::move(log);
+}
+
+void OffDraw::SetSteadyClock(SteadyClock clock) {
+  std::lock_guard<std::mutex> g(g_hooksLock);
+  g_clock = std::move(clock);
+}
+
+std::string FormatSecondsFromNanos(int64_t nanos) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(nanos) / 1e9);
+  std::string s(buf);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+OffDraw::OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
+    : WindowService(nullptr, nullptr, drawStrand->Queue()),
+      host_(host),
+      ownerStrand_(ownerStrand),
+      drawStrand_(drawStrand),
+      life_(std::make_shared<Life>()) {
+  life_->self = this;
+  client_ = host_ ? host_->GetClientRect() : RECT{};
+  // The host's mouse messages reach this service, and its handlers, on the drawing strand.
+  if (host_ != nullptr) host_->AttachObserver(*this);
+}
+
+OffDraw::~OffDraw() {
+  if (host_ != nullptr) host_->DetachObserver(*this);
+  {
+    std::lock_guard<std::mutex> g(life_->lock);
+    life_->self = nullptr;
+  }
+  std::lock_guard<std::mutex> g(tilesLock_);
+  tiles_.clear();
+}
+
+void OffDraw::SetName(std::string name) { name_ = std::move(name); }
+
+RECT OffDraw::GetClientRect() { return host_ ? host_->GetClientRect() : RECT{}; }
+
+void OffDraw::InvalidateAll() {
+  if (stopped_) return;
+  const RECT client = GetClientRect();
+  bool suspended;
+  {
+    SpinLock::Lock g(flagsLock_);
+    relayout_ = true;
+    client_ = client;
+    dirty_ = client;
+    suspended = suspended_;
+  }
+  if (!suspended) RequestFrame();
+}
+
+void OffDraw::InvalidateRect(RECT r) {
+  if (stopped_) return;
+  const RECT client = GetClientRect();
+  bool suspended;
+  {
+    SpinLock::Lock g(flagsLock_);
+    client_ = client;
+    dirty_ = Union(dirty_, r);
+    relayout_ = true;
+    suspended = suspended_;
+  }
+  if (!suspended) RequestFrame();
+}
+
+void OffDraw::InvalidateRegion(RECT r) {
+  if (stopped_) return;
+  const RECT client = GetClientRect();
+  bool suspended;
+  {
+    SpinLock::Lock g(flagsLock_);
+    client_ = client;
+    dirty_ = Union(dirty_, r);
+    suspended = suspended_;
+  }
+  if (!suspended) RequestFrame();
+}
+
+void OffDraw::Suspend() {
+  if (stopped_) return;
+  SpinLock::Lock g(flagsLock_);
+  suspended_ = true;
+}
+
+void OffDraw::Resume() {
+  if (stopped_) return;
+  const RECT client = GetClientRect();
+  {
+    SpinLock::Lock g(flagsLock_);
+    suspended_ = false;
+    relayout_ = true;
+    client_ = client;
+    dirty_ = client;
+  }
+  RequestFrame();
+}
+
+void OffDraw::PostDraw(std::function<void()> f) {
+  if (stopped_ || !f) return;
+  drawStrand_->Post(std::move(f));
+}
+
+void OffDraw::PostToWindow(std::function<void()> f) {
+  if (stopped_ || !f || host_ == nullptr) return;
+  host_->Post(std::move(f));
+}
+
+void OffDraw::Stop(std::function<void()> done) {
+  stopped_ = true;
+  OffDrawGraphics::WindowService* host = host_;
+  drawStrand_->Post([host, done = std::move(done)]() mutable {
+    if (host != nullptr && done) host->Post(std::move(done));
+  });
+}
+
+void OffDraw::RequestFrame() {
+  if (drawPending_.exchange(true)) return;  // the pending frame draws the grown rectangle
+  drawStrand_->Post([life = life_] {
+    std::lock_guard<std::mutex> g(life->lock);
+    if (life->self == nullptr) return;
+    life->self->drawPending_ = false;
+    life->self->DrawFrame();
+  });
+  if (!logging_) return;
+  std::lock_guard<std::mutex> g(tilesLock_);
+  if (requestTime_ == 0) {
+    ++tripCount_;
+    requestTime_ = SteadyNanos();
+  }
+}
+
+void OffDraw::DrawFrame() {
+  if (stopped_) return;
+  RECT dirty, client;
+  bool relayout;
+  {
+    SpinLock::Lock g(flagsLock_);
+    dirty = dirty_;
+    client = client_;
+    dirty_ = RECT{};
+    relayout = relayout_;
+    relayout_ = false;
+  }
+  if (Empty(dirty)) return;
+  int64_t start = 0;
+  if (relayout) {
+    start = SteadyNanos();
+    Relayout(dirty);
+  }
+  // Tiles are freed on the drawing strand, whichever thread drops the last reference.
+  StrandPtr strand = drawStrand_;
+  std::shared_ptr<OffDrawBitmapLayer> tile(new OffDrawBitmapLayer(dirty), [strand](OffDrawBitmapLayer* t) {
+    strand->Post([t] { delete t; });
+  });
+  {
+    OffDrawGraphics::LayerCanvas canvas(&tile->bits, dirty);
+    for (const auto& layer : layers_) layer->Draw(canvas);
+    ForEachElement(canvas);
+  }
+  int64_t requestTime;
+  int32_t trip;
+  {
+    std::lock_guard<std::mutex> g(tilesLock_);
+    tiles_.push_back(std::move(tile));
+    if (tiles_.size() > 1) Prune(client);
+    requestTime = requestTime_;
+    trip = tripCount_;
+  }
+  if (host_ != nullptr) {
+    const RECT shown = IntersectRect(dirty, client);
+    host_->Invalidate(POINT{shown.left, shown.top}, POINT{shown.right, shown.bottom});
+  }
+  if (requestTime != 0 && start != 0) Trace("OffDraw Draw", trip, SteadyNanos() - start);
+}
+
+// Keeps a tile only while some part of it inside the client area is not covered by newer
+// tiles.
+void OffDraw::Prune(const RECT& client) {
+  Region region;
+  for (const auto& t : tiles_) {
+    const RECT r = IntersectRect(t->Rect(), client);
+    if (IsRectEmpty(r)) continue;
+    Subtract(region, r);  // keep the pieces disjoint
+    region.push_back(r);
+  }
+  std::vector<std::shared_ptr<OffDrawBitmapLayer>> kept;
+  for (auto it = tiles_.rbegin(); it != tiles_.rend(); ++it) {
+    const RECT r = IntersectRect((*it)->Rect(), client);
+    if (!IsRectEmpty(r) && Meets(region, r)) {
+      Subtract(region, (*it)->Rect());
+      kept.push_back(std::move(*it));
+    }
+  }
+  std::reverse(kept.begin(), kept.end());
+  tiles_.swap(kept);
+}
+
+void OffDraw::Paint(OffDrawGraphics::Canvas& dc) {
+  int64_t requestTime = 0;
+  int32_t trip = 0;
+  int64_t now = 0;
+  {
+    std::lock_guard<std::mutex> g(tilesLock_);
+    const BitsView view = dc.GetView();
+    for (const auto& t : tiles_) {
+      const RECT o = IntersectRect(t->Rect(), NormalizeRect(dc.GetRect()));
+      if (IsRectEmpty(o) || t->bits.GetWidth() == 0 || t->bits.GetHeight() == 0) continue;
+      view.CopyFrom(o.left, o.top, t->bits.GetConstView(),
+                    RECT{o.left - t->x, o.top - t->y, o.right - t->x, o.bottom - t->y});
+    }
+    if (requestTime_ != 0) {
+      requestTime = requestTime_;
+      trip = tripCount_;
+      now = SteadyNanos();
+      requestTime_ = 0;
+    }
+  }
+  if (requestTime != 0) Trace("OffDraw Trip", trip, now - requestTime);
+}
+
+void OffDraw::Trace(const char* entry, int32_t trip, int64_t nanos) {
+  DebugLog log;
+  {
+    std::lock_guard<std::mutex> g(g_hooksLock);
+    log = g_debugLog;
+  }
+  if (log) log(entry, name_ + ", trip " + std::to_string(trip) + ", time = " + FormatSecondsFromNanos(nanos));
+}
+
+size_t OffDraw::TileCount() {
+  std::lock_guard<std::mutex> g(tilesLock_);
+  return tiles_.size();
+}
+
+std::vector<RECT> OffDraw::TileRects() {
+  std::lock_guard<std::mutex> g(tilesLock_);
+  std::vector<RECT> out;
+  for (const auto& t : tiles_) out.push_back(t->Rect());
+  return out;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// How an owner-drawn window renders. Invalidations collect a dirty rectangle; one frame
+// request is queued on the drawing strand, where the layers and then the renderer's own
+// elements draw into a fresh tile exactly as large as the dirty rectangle; the host window
+// is then invalidated and, on paint, the window thread copies the tiles into its canvas.
+// Nothing on the window thread draws layers; nothing on the drawing strand touches the
+// window. The owner calls Stop and waits for its completion before destroying it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/SpinLock.h"
+#include "runtime/Strand.h"
+#include "ui/draw/OffDrawBitmapLayer.h"
+#include "ui/draw/WindowService.h"
+
+class OffDraw : public OffDrawGraphics::WindowService {
+ public:
+  OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand);
+  ~OffDraw() override;
+
+  void SetName(std::string name);
+
+  void InvalidateAll();
+  // Also asks for a relayout; elements and nested layers invalidate through here.
+  void Invalidate(POINT a, POINT b) override { InvalidateRect(RECT{a.x, a.y, b.x, b.y}); }
+  void InvalidateRect(RECT r);
+  // A content change that needs no new layout.
+  void InvalidateRegion(RECT r);
+  RECT GetClientRect() override;
+
+  void Suspend();
+  void Resume();
+  bool IsLogging() const { return logging_.load(); }
+  void SetLogging(bool on) { logging_.store(on); }
+
+  void PostDraw(std::function<void()> f);
+  void PostToWindow(std::function<void()> f);
+  // Stops for good; done runs on the window thread after all work queued before.
+  void Stop(std::function<void()> done);
+
+  // Window thread, on paint: copies the tiles that meet the canvas into it.
+  void Paint(OffDrawGraphics::Canvas& dc);
+
+  // Drawing strand, at the start of a frame that needs a new layout.
+  virtual void Relayout(RECT dirty) {}
+
+  // Layers, drawn in order on every frame; set up on the drawing strand.
+  std::vector<std::shared_ptr<DisplayElement>>& Layers() { return layers_; }
+  void AddLayer(std::shared_ptr<DisplayElement> layer) { layers_.push_back(std::move(layer)); }
+
+  const StrandPtr& DrawStrand() const { return drawStrand_; }
+  OffDrawGraphics::WindowService* Host() const { return host_; }
+  size_t TileCount();
+  std::vector<RECT> TileRects();
+
+  // Where the trace lines go (entry name, text); empty drops them.
+  using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
+  static void SetDebugLog(DebugLog log);
+  // Steady time in nanoseconds for the trace lines; replaceable in tests.
+  using SteadyClock = std::function<int64_t()>;
+  static void SetSteadyClock(SteadyClock clock);
+
+ private:
+  struct Life;
+
+  void RequestFrame();
+  void DrawFrame();
+  void Prune(const RECT& client);
+  void Trace(const char* entry, int32_t trip, int64_t nanos);
+
+  OffDrawGraphics::WindowService* host_;
+  StrandPtr ownerStrand_;
+  StrandPtr drawStrand_;
+  std::shared_ptr<Life> life_;
+  std::vector<std::shared_ptr<DisplayElement>> layers_;
+
+  std::mutex tilesLock_;
+  std::vector<std::shared_ptr<OffDrawBitmapLayer>> tiles_;
+  int64_t requestTime_ = 0;
+  int32_t tripCount_ = 0;
+
+  std::string name_;
+  std::atomic<bool> logging_{false};
+  SpinLock::Word flagsLock_{0};
+  std::atomic<bool> drawPending_{false};
+  RECT dirty_{};
+  RECT client_{};
+  bool relayout_ = false;
+  std::atomic<bool> stopped_{false};
+  bool suspended_ = false;
+};
+
+// Seconds from nanoseconds with up to six decimals ("0.0125", "2").
+std::string FormatSecondsFromNanos(int64_t nanos);

@@ -1,0 +1,16 @@
+#pragma once
+// One drawn frame of an off-screen renderer: a bitmap exactly as large as the rectangle
+// that was redrawn, placed at that rectangle.
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/DisplayElement.h"
+
+class OffDrawBitmapLayer : public DisplayElement {
+ public:
+  explicit OffDrawBitmapLayer(RECT r);
+  // Re-makes the bitmap only when the size changes.
+  void SetRect(RECT r);
+  // Blends the part inside the canvas's clip over the canvas.
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  OffDrawGraphics::BitmapBits bits;
+};

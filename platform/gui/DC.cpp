@@ -1064,6 +1064,7 @@ namespace {
 
 // A DC over the paint surface: the paint event's painter, or a scratch image.
 struct SurfaceDC : CDC {
+  ~SurfaceDC() override { DeleteDC(); }  // end painting before the scratch image goes
   CBitmap scratch;
 };
 

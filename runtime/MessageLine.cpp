@@ -1,0 +1,132 @@
+#include "runtime/MessageLine.h"
+
+#include <charconv>
+#include <mutex>
+
+#include "platform/core/Clock.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+std::atomic<uint32_t> g_nextId{1};
+std::mutex g_lookupMutex;
+MessageLine::ColourLookup g_lookup;
+
+template <class T>
+T ReadDecimal(const std::string& s) {
+  T v{};
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  std::from_chars(s.data() + i, s.data() + s.size(), v);
+  return v;
+}
+
+std::string FormatSeconds(int64_t ticks) {
+  std::string out;
+  uint64_t mag = ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
+  if (ticks < 0) out += '-';
+  out += std::to_string(mag / 10000000);
+  const uint64_t micros = mag % 10000000 / 10;  // up to six decimals
+  if (micros) {
+    std::string frac = std::to_string(micros);
+    frac.insert(0, 6 - frac.size(), '0');
+    while (frac.back() == '0') frac.pop_back();
+    out += '.';
+    out += frac;
+  }
+  return out;
+}
+
+int64_t ParseSeconds(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && s[i] == '-') {
+    neg = true;
+    ++i;
+  }
+  uint64_t secs = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) secs = secs * 10 + static_cast<uint64_t>(s[i] - '0');
+  uint64_t micros = 0;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    int digits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      if (digits < 6) {
+        micros = micros * 10 + static_cast<uint64_t>(s[i] - '0');
+        ++digits;
+      }
+    }
+    for (; digits < 6; ++digits) micros *= 10;
+  }
+  const uint64_t ticks = secs * 10000000 + micros * 10;
+  return neg ? -static_cast<int64_t>(ticks) : static_cast<int64_t>(ticks);
+}
+
+void RaiseNextIdPast(uint32_t id) {
+  const uint32_t want = id + 1;
+  uint32_t cur = g_nextId.load();
+  while (cur < want && !g_nextId.compare_exchange_weak(cur, want)) {
+  }
+}
+
+}  // namespace
+
+void MessageLine::SetAlertColourLookup(ColourLookup lookup) {
+  std::lock_guard<std::mutex> g(g_lookupMutex);
+  g_lookup = std::move(lookup);
+}
+
+uint32_t MessageLine::PeekNextId() { return g_nextId.load(); }
+
+MessageLine::MessageLine(const Subject& s, const Category& c, std::string t)
+    : subject(s.symbol),
+      price(s.price),
+      quantity(s.quantity),
+      flag(s.flag),
+      category(c.text),
+      text(std::move(t)),
+      receiveTime(plat::UtcNowTicks()) {
+  {
+    std::lock_guard<std::mutex> g(g_lookupMutex);
+    if (g_lookup) colour = g_lookup(c.index).value_or(kDefaultColour);
+  }
+  id = g_nextId.fetch_add(1);
+}
+
+std::string MessageLine::GetField(int index) const {
+  switch (index) {
+    case 0: return std::to_string(id);
+    case 1: return subject;
+    case 2: {
+      std::string s;
+      FormatFixed2(s, price);
+      return s;
+    }
+    case 3: return std::to_string(quantity);
+    case 4: return std::to_string(flag);
+    case 5: return text;
+    case 6: return FormatSeconds(receiveTime);
+    case 7: return std::to_string(colour);
+    case 8: return category;
+    default: return std::string();
+  }
+}
+
+void MessageLine::SetField(int index, const std::string& value) {
+  switch (index) {
+    case 0:
+      id = ReadDecimal<uint32_t>(value);
+      RaiseNextIdPast(id);
+      break;
+    case 1: subject = value; break;
+    case 2: price = ParseDouble(value); break;
+    case 3: quantity = ReadDecimal<int64_t>(value); break;
+    case 4: flag = static_cast<uint8_t>(ReadDecimal<uint32_t>(value)); break;
+    case 5: text = value; break;
+    case 6: receiveTime = ParseSeconds(value); break;
+    case 7: colour = ReadDecimal<uint32_t>(value); break;
+    case 8: category = value; break;
+    default: break;
+  }
+}

@@ -1,0 +1,94 @@
+#include "runtime/MessageLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/Clock.h"
+
+namespace {
+
+class MessageLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::SetUtcClock(&clock_);
+    MessageLine::SetAlertColourLookup([](int32_t index) -> std::optional<uint32_t> {
+      static const std::vector<uint32_t> colours = {0x00FFFF, 0xFF00FF};
+      if (index < 0 || index >= static_cast<int32_t>(colours.size())) return std::nullopt;
+      return colours[index];
+    });
+  }
+  void TearDown() override {
+    plat::SetUtcClock(nullptr);
+    MessageLine::SetAlertColourLookup(nullptr);
+  }
+  plat::ManualUtcClock clock_{15000000};  // 1.5 s after 1970
+};
+
+TEST_F(MessageLineTest, NewLineTakesRecordsTimeColourAndNextId) {
+  MessageLine::Subject subject{"ABC", 12.5, -300, 2};
+  const uint32_t next = MessageLine::PeekNextId();
+  MessageLine a(subject, {1, "Price alert"}, "ABC crossed 12.50");
+  MessageLine b(subject, {7, "Other"}, "beyond the colours");
+  EXPECT_EQ(a.id, next);
+  EXPECT_EQ(b.id, next + 1);
+  EXPECT_EQ(a.colour, 0xFF00FFu);
+  EXPECT_EQ(b.colour, 0xFFFFFFu);
+  EXPECT_EQ(a.receiveTime, 15000000);
+
+  const char* want[] = {nullptr, "ABC", "12.50", "-300", "2", "ABC crossed 12.50", "1.5", "16711935", "Price alert"};
+  for (int i = 1; i < MessageLine::kFieldCount; ++i) EXPECT_EQ(a.GetField(i), want[i]) << i;
+  EXPECT_EQ(a.GetField(0), std::to_string(next));
+  EXPECT_EQ(a.GetField(9), "");
+  EXPECT_EQ(a.GetField(-1), "");
+}
+
+TEST_F(MessageLineTest, FieldsRoundTrip) {
+  MessageLine a({"XYZ", 0.125, 1000000000000, 255}, {0, "Cat"}, "text, with | marks");
+  a.receiveTime = -12345670;  // before 1970, whole microseconds
+  MessageLine b;
+  for (int i = 0; i < MessageLine::kFieldCount; ++i) b.SetField(i, a.GetField(i));
+  b.SetField(12, "ignored");
+  EXPECT_EQ(b.id, a.id);
+  EXPECT_EQ(b.subject, a.subject);
+  EXPECT_DOUBLE_EQ(b.price, a.price);
+  EXPECT_EQ(b.quantity, a.quantity);
+  EXPECT_EQ(b.flag, a.flag);
+  EXPECT_EQ(b.text, a.text);
+  EXPECT_EQ(b.receiveTime, a.receiveTime);
+  EXPECT_EQ(a.GetField(6), "-1.234567");
+  EXPECT_EQ(b.colour, a.colour);
+  EXPECT_EQ(b.category, a.category);
+}
+
+TEST_F(MessageLineTest, ReceiveTimeText) {
+  struct Case {
+    int64_t ticks;
+    const char* text;
+  } cases[] = {{0, "0"}, {15000000, "1.5"}, {10000000, "1"}, {-15000000, "-1.5"}, {12345678, "1.234567"},
+               {1700000000LL * 10000000 + 10, "1700000000.000001"}};
+  for (const auto& c : cases) {
+    MessageLine l;
+    l.receiveTime = c.ticks;
+    EXPECT_EQ(l.GetField(6), c.text);
+  }
+  MessageLine l;
+  l.SetField(6, "2.12345678");  // digits past the sixth are ignored
+  EXPECT_EQ(l.receiveTime, 21234560);
+  l.SetField(6, "7");
+  EXPECT_EQ(l.receiveTime, 70000000);
+}
+
+TEST_F(MessageLineTest, ReadingAnIdRaisesTheCounter) {
+  MessageLine loaded;
+  loaded.SetField(0, "41");
+  EXPECT_GE(MessageLine::PeekNextId(), 42u);
+  MessageLine fresh({"A", 1, 1, 0}, {0, ""}, "");
+  EXPECT_GE(fresh.id, 42u);
+  // A lower id read later never lowers it.
+  const uint32_t next = MessageLine::PeekNextId();
+  loaded.SetField(0, "3");
+  EXPECT_EQ(MessageLine::PeekNextId(), next);
+}
+
+}  // namespace

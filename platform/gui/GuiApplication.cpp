@@ -36,7 +36,8 @@ void GuiApplication::PrepareEnvironment() {
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   PrepareEnvironment();
-  impl_->app = std::make_unique<QApplication>(argc, argv);
+  // A test binary may have made its QApplication already; the layer then joins it.
+  if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   double ratio = DevicePixelRatio();
   if (ratio != 1.0) {

@@ -22,6 +22,7 @@ void SetPaintDcHooks(PaintDcMaker make, PaintDcReleaser release) {
   g_paintRelease = release;
 }
 void SetRegionHook(RegionRectsFn fn) { g_regionRects = fn; }
+RegionRectsFn CurrentRegionHook() { return g_regionRects; }
 
 }  // namespace plat
 

@@ -233,6 +233,7 @@ void SetPaintDcHooks(PaintDcMaker make, PaintDcReleaser release);
 // Window regions: turns an HRGN into rectangles (installed by the region code).
 using RegionRectsFn = std::vector<RECT> (*)(HRGN rgn);
 void SetRegionHook(RegionRectsFn fn);
+RegionRectsFn CurrentRegionHook();
 // Native state the backend keeps with a window.
 struct WindowPeer {
   virtual ~WindowPeer() = default;

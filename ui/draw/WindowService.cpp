@@ -1,126 +1,322 @@
 #include "ui/draw/WindowService.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <vector>
 
-#include "runtime/AppRuntime.h"
-#include "runtime/WindowThreadPort.h"
+#include "platform/gui/WinMessages.h"
+#include "runtime/Observer.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
 namespace OffDrawGraphics {
 
-WindowService::WindowService(WindowService* parent, StrandPtr strand) : parent_(parent), strand_(std::move(strand)) {
-  if (parent_ != nullptr) parent_->children_.push_back(this);
+namespace {
+
+std::mutex& KeySourceLock() {
+  static std::mutex m;
+  return m;
+}
+std::function<uint32_t()>& KeySource() {
+  static std::function<uint32_t()> f;
+  return f;
+}
+
+POINT Unpack(LPARAM lp) {
+  return POINT{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lp))),
+               static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lp)))};
+}
+
+}  // namespace
+
+uint32_t GetMouseKeyFlags() {
+  std::function<uint32_t()> f;
+  {
+    std::lock_guard<std::mutex> lock(KeySourceLock());
+    f = KeySource();
+  }
+  return f ? f() : 0;
+}
+
+void SetMouseKeyFlagsSource(std::function<uint32_t()> source) {
+  std::lock_guard<std::mutex> lock(KeySourceLock());
+  KeySource() = std::move(source);
+}
+
+class WindowServiceImpl : public Observer {
+ public:
+  WindowServiceImpl(WindowService* owner_, WindowServiceHost* host_, WindowService* parent_,
+                    std::shared_ptr<ObserverQueue> queue)
+      : Observer(std::move(queue)), host(host_), owner(owner_), parent(parent_) {}
+  WindowServiceImpl(WindowService* owner_, WindowServiceHost* host_, WindowService* parent_)
+      : host(host_), owner(owner_), parent(parent_) {}
+
+  std::string GetName() const override { return "WindowServiceImpl"; }
+
+  struct Attached {
+    ObserverSlot slot;
+    WindowService* service;
+  };
+
+  std::deque<IMouseHandler*> order;
+  std::vector<std::shared_ptr<IMouseHandler>> owners;
+  std::vector<std::shared_ptr<DisplayElement>> elements;
+  std::vector<WindowService*> children;
+  std::vector<Attached> observers;
+  bool tracking = false;
+  POINT lastPoint{-1, -1};
+  uint64_t lastFlags = 0;
+  WindowServiceHost* host;
+  WindowService* owner;
+  WindowService* parent;
+  int32_t busy = 0;
+};
+
+WindowService::WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue)
+    : impl_(queue ? new WindowServiceImpl(this, host, parent, std::move(queue))
+                  : new WindowServiceImpl(this, host, parent)) {
+  if (parent) parent->impl_->children.push_back(this);
 }
 
 WindowService::~WindowService() {
-  for (WindowService* child : children_) child->parent_ = nullptr;
-  if (parent_ != nullptr) {
-    auto& siblings = parent_->children_;
+  for (WindowService* c : impl_->children) c->impl_->parent = nullptr;
+  if (impl_->parent) {
+    auto& siblings = impl_->parent->impl_->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  delete impl_;
 }
 
-void WindowService::AddElement(std::shared_ptr<DisplayElement> element) {
-  if (!element) return;
-  for (const auto& e : elements_)
-    if (e == element) return;
-  elements_.push_back(std::move(element));
+void WindowService::AddElement(const std::shared_ptr<DisplayElement>& element) {
+  auto& v = impl_->elements;
+  if (std::find(v.begin(), v.end(), element) == v.end()) v.push_back(element);
 }
 
-void WindowService::RemoveElement(const DisplayElement* element) {
-  const auto it = std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.get() == element; });
-  if (it != elements_.end()) elements_.erase(it);
+void WindowService::RemoveElement(const std::shared_ptr<DisplayElement>& element) {
+  auto& v = impl_->elements;
+  const auto it = std::find(v.begin(), v.end(), element);
+  if (it != v.end()) v.erase(it);
 }
 
-void WindowService::ClearElements() { elements_.clear(); }
+void WindowService::ClearElements() { impl_->elements.clear(); }
 
 void WindowService::ForEachElement(Canvas& canvas) {
-  // A copy: an element may add or remove elements while it draws.
-  const auto elements = elements_;
-  for (const auto& e : elements) e->Draw(canvas);
+  for (const auto& e : impl_->elements) e->Draw(canvas);
 }
 
-void WindowService::Invalidate(RECT) {}
+void WindowService::Invalidate(POINT a, POINT b) {
+  if (!impl_->host) return;
+  const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  impl_->host->InvalidateServiceRect(r);
+}
 
-RECT WindowService::GetClientRect() { return RECT{}; }
+RECT WindowService::GetClientRect() {
+  if (!impl_->host || !impl_->host->GetServiceHwnd()) return RECT{0, 0, 0, 0};
+  return impl_->host->GetServiceClientRect();
+}
 
 void WindowService::AddMouseHandler(std::shared_ptr<IMouseHandler> handler) {
-  if (!handler) return;
-  IMouseHandler* raw = handler.get();
-  if (std::find(owners_.begin(), owners_.end(), handler) == owners_.end()) owners_.push_back(std::move(handler));
-  IndexMouseHandler(raw);
+  auto& v = impl_->owners;
+  if (std::find(v.begin(), v.end(), handler) == v.end()) v.push_back(handler);
+  IndexMouseHandler(handler.get());
 }
 
-void WindowService::RemoveMouseHandler(const std::shared_ptr<IMouseHandler>& handler) {
-  const auto it = std::find(owners_.begin(), owners_.end(), handler);
-  if (it != owners_.end()) owners_.erase(it);
+void WindowService::RemoveMouseHandler(std::shared_ptr<IMouseHandler> handler) {
+  auto& v = impl_->owners;
+  const auto it = std::find(v.begin(), v.end(), handler);
+  if (it != v.end()) v.erase(it);
   UnindexMouseHandler(handler.get());
 }
 
 void WindowService::IndexMouseHandler(IMouseHandler* handler) {
-  if (std::find(order_.begin(), order_.end(), handler) == order_.end()) order_.push_back(handler);
+  auto& v = impl_->order;
+  if (std::find(v.begin(), v.end(), handler) == v.end()) v.push_back(handler);
 }
 
 void WindowService::UnindexMouseHandler(IMouseHandler* handler) {
-  order_.erase(std::remove(order_.begin(), order_.end(), handler), order_.end());
+  auto& v = impl_->order;
+  const auto it = std::find(v.begin(), v.end(), handler);
+  if (it != v.end()) v.erase(it);
 }
 
-bool WindowService::DispatchMouse(MouseEvent event, uint32_t flags, POINT p) {
-  const auto children = children_;
-  for (WindowService* child : children) {
-    if (child->DispatchMouse(event, flags, p)) {
-      lastPoint_ = child->lastPoint_;
-      lastFlags_ = child->lastFlags_;
+namespace {
+
+// Copies taken before a pass, so handlers may (un)register during it and stay alive.
+struct HandlerPass {
+  std::vector<std::shared_ptr<IMouseHandler>> keepAlive;
+  std::vector<IMouseHandler*> order;
+  explicit HandlerPass(const WindowServiceImpl& impl)
+      : keepAlive(impl.owners), order(impl.order.begin(), impl.order.end()) {}
+
+  template <class Call>
+  bool Dispatch(POINT p, Call&& call) {
+    bool handled = false;
+    for (IMouseHandler* h : order) {
+      if (h->IsTracking() || (!handled && h->HitTest(p))) {
+        if (call(h)) handled = true;
+      }
+    }
+    return handled;
+  }
+};
+
+}  // namespace
+
+bool WindowService::HandleMessage(const MSG& msg) {
+  WindowServiceImpl& s = *impl_;
+  const std::vector<WindowService*> children = s.children;
+  for (WindowService* c : children) {
+    if (c->HandleMessage(msg)) {
+      s.lastPoint = c->impl_->lastPoint;
+      s.lastFlags = c->impl_->lastFlags;
       return true;
     }
   }
-  if (event != MouseEvent::Leave) {
-    lastPoint_ = p;
-    lastFlags_ = flags;
-  }
-  // Copies keep every handler of this pass alive and let handlers (un)register meanwhile.
-  const auto owners = owners_;
-  const auto order = order_;
-  if (event == MouseEvent::Leave) {
-    for (IMouseHandler* h : order)
-      if (h->IsTracking() && !h->HitTest(lastPoint_)) h->OnMouseLeave();
-    return false;
-  }
-  bool handled = false;
-  for (IMouseHandler* h : order) {
-    if (!h->IsTracking() && (handled || !h->HitTest(p))) continue;
-    bool r = false;
-    switch (event) {
-      case MouseEvent::Move: r = h->OnMouseMove(flags, p); break;
-      case MouseEvent::LButtonDblClk: r = h->OnLButtonDblClk(flags, p); break;
-      case MouseEvent::LButtonDown: r = h->OnLButtonDown(flags, p); break;
-      case MouseEvent::LButtonUp: r = h->OnLButtonUp(flags, p); break;
-      case MouseEvent::RButtonDblClk: r = h->OnRButtonDblClk(flags, p); break;
-      case MouseEvent::RButtonDown: r = h->OnRButtonDown(flags, p); break;
-      case MouseEvent::RButtonUp: r = h->OnRButtonUp(flags, p); break;
-      case MouseEvent::Leave: break;
+
+  bool result = false;
+  if (s.busy == 0 && s.host) {
+    s.busy = 1;
+    const HWND hwnd = s.host->GetServiceHwnd();
+    if (msg.hwnd == hwnd && hwnd) {
+      if (s.tracking && msg.message == WM_MOUSELEAVE) {
+        s.tracking = false;
+      } else if (!s.tracking && msg.message == WM_MOUSEMOVE) {
+        s.tracking = s.host->TrackMouseLeave();
+      }
     }
-    handled = handled || r;
+    const RECT wr = s.host->GetServiceWindowRect();
+    const auto fromClient = [&] {
+      const POINT sp = s.host->ClientToScreenOf(msg.hwnd, Unpack(msg.lParam));
+      return POINT{sp.x - wr.left, sp.y - wr.top};
+    };
+    const auto fromScreen = [&] {
+      const POINT sp = Unpack(msg.lParam);
+      return POINT{sp.x - wr.left, sp.y - wr.top};
+    };
+    const uint32_t keys = GetMouseKeyFlags();
+    POINT p{};
+    uint32_t flags = keys;
+    using Op = bool (IMouseHandler::*)(uint32_t, POINT);
+    Op op = nullptr;
+    bool alwaysFalse = false;
+    bool wheel = false;
+    bool leave = false;
+    switch (msg.message) {
+      case WM_MOUSEMOVE: op = &IMouseHandler::OnMouseMove; break;
+      case WM_LBUTTONDOWN: op = &IMouseHandler::OnLButtonDown; break;
+      case WM_LBUTTONUP: op = &IMouseHandler::OnLButtonUp; break;
+      case WM_LBUTTONDBLCLK: op = &IMouseHandler::OnLButtonDblClk; break;
+      case WM_RBUTTONDOWN: op = &IMouseHandler::OnRButtonDown; alwaysFalse = true; break;
+      case WM_RBUTTONUP: op = &IMouseHandler::OnRButtonUp; break;
+      case WM_RBUTTONDBLCLK: op = &IMouseHandler::OnRButtonDblClk; break;
+      case WM_MOUSEWHEEL: wheel = true; break;
+      case WM_NCMOUSEMOVE: op = &IMouseHandler::OnMouseMove; break;
+      case WM_NCLBUTTONDOWN: op = &IMouseHandler::OnLButtonDown; alwaysFalse = true; break;
+      case WM_NCLBUTTONUP: op = &IMouseHandler::OnLButtonUp; break;
+      case WM_NCLBUTTONDBLCLK: op = &IMouseHandler::OnLButtonDblClk; break;
+      case WM_NCRBUTTONDOWN: op = &IMouseHandler::OnRButtonDown; break;
+      case WM_NCRBUTTONUP: op = &IMouseHandler::OnRButtonUp; break;
+      case WM_NCRBUTTONDBLCLK: op = &IMouseHandler::OnRButtonDblClk; break;
+      case WM_MOUSELEAVE: leave = true; break;
+      default: break;
+    }
+    const bool client = msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK;
+    if (op || wheel || leave) {
+      if (client) {
+        p = fromClient();
+        flags = keys | static_cast<uint32_t>(msg.wParam);
+      } else if (wheel) {
+        p = fromScreen();
+        flags = keys | LOWORD(msg.wParam);
+      } else if (leave) {
+        p = POINT{msg.pt.x - wr.left, msg.pt.y - wr.top};
+      } else {
+        p = fromScreen();
+      }
+      s.lastPoint = p;
+      s.lastFlags = flags;
+      HandlerPass pass(s);
+      if (wheel) {
+        const auto delta = static_cast<int16_t>(HIWORD(msg.wParam));
+        result = pass.Dispatch(p, [&](IMouseHandler* h) { return h->OnMouseWheel(flags, delta, p); });
+      } else if (leave) {
+        for (IMouseHandler* h : pass.order) {
+          if (h->IsTracking() && !h->HitTest(s.lastPoint)) h->OnMouseLeave();
+        }
+        result = false;
+      } else {
+        result = pass.Dispatch(p, [&](IMouseHandler* h) { return (h->*op)(flags, p); });
+        if (alwaysFalse) result = false;
+      }
+    }
+    s.busy = 0;
   }
-  return handled;
+
+  // Broadcast to the attached services, on their own threads.
+  const std::vector<WindowServiceImpl::Attached> observers = s.observers;
+  for (const auto& o : observers) {
+    ObserverState* st = o.slot.AcquireState();
+    if (!st) continue;
+    const bool here = Observer::IsOnStrandOf(st);
+    std::shared_ptr<ObserverQueue> q = st->queue;
+    st->Release();
+    WindowService* target = o.service;
+    if (here) {
+      target->HandleMessage(msg);
+    } else {
+      Observer::PostFunctionTo(q, o.slot, [target, msg] { target->HandleMessage(msg); });
+    }
+  }
+  return result;
 }
 
-bool WindowService::DispatchWheel(uint32_t flags, int16_t delta, POINT p) {
-  lastPoint_ = p;
-  lastFlags_ = flags;
-  const auto owners = owners_;
-  const auto order = order_;
-  bool handled = false;
-  for (IMouseHandler* h : order) {
-    if (!h->IsTracking() && (handled || !h->HitTest(p))) continue;
-    handled = h->OnMouseWheel(flags, delta, p) || handled;
+bool WindowService::NcHitTest(POINT p) {
+  const std::vector<WindowService*> children = impl_->children;
+  for (WindowService* c : children) {
+    if (c->NcHitTest(p)) return true;
   }
-  return handled;
+  HandlerPass pass(*impl_);
+  for (IMouseHandler* h : pass.order) {
+    if (h->HitTest(p)) return true;
+  }
+  return false;
 }
 
-void WindowService::Post(std::function<void()> fn, int64_t delay) {
-  if (!strand_) strand_ = Strand::Create(AppRuntime::AppPort());
-  strand_->Post(std::move(fn), delay);
+void WindowService::SetActiveState(bool active) {
+  const std::vector<WindowService*> children = impl_->children;
+  for (WindowService* c : children) c->SetActiveState(active);
+  HandlerPass pass(*impl_);
+  const POINT last = impl_->lastPoint;
+  const auto flags = static_cast<uint32_t>(impl_->lastFlags);
+  for (IMouseHandler* h : pass.order) {
+    if (h->IsTracking() || h->HitTest(last)) h->OnActivate(flags, active, last);
+  }
 }
+
+void WindowService::Post(std::function<void()> fn, int64_t delay) { impl_->Post(std::move(fn), delay); }
+
+std::function<void(std::function<void()>)> WindowService::PostHandle() {
+  ObserverSlot slot = impl_->Slot();
+  std::shared_ptr<ObserverQueue> queue = impl_->Queue();
+  return [slot, queue](std::function<void()> fn) { Observer::PostFunctionTo(queue, slot, std::move(fn)); };
+}
+
+void WindowService::AttachObserver(WindowService& observer) {
+  for (const auto& o : impl_->observers) {
+    if (o.service == &observer) return;
+  }
+  impl_->observers.push_back({observer.impl_->Slot(), &observer});
+}
+
+void WindowService::DetachObserver(WindowService& observer) {
+  auto& v = impl_->observers;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& o) { return o.service == &observer; }), v.end());
+}
+
+POINT WindowService::LastPoint() const { return impl_->lastPoint; }
+uint32_t WindowService::LastFlags() const { return static_cast<uint32_t>(impl_->lastFlags); }
+WindowService* WindowService::Parent() const { return impl_->parent; }
+bool WindowService::IsTrackingLeave() const { return impl_->tracking; }
 
 }  // namespace OffDrawGraphics

@@ -1,71 +1,87 @@
 #pragma once
-// The drawing service of a window: its drawn elements (painted in order on top of the
-// window's content), its mouse handlers (offered the window's mouse messages) and a way to
-// run calls on the window's thread. Services form a tree; a parent offers each mouse
-// event to its children first.
+// The meeting point of a window and the drawn elements inside it: keeps the elements and
+// paints them, keeps the mouse handlers and routes the window's mouse messages to them
+// (with leave tracking), answers non-client hit tests, passes activation on, and forwards
+// every pre-translated message to the services attached to it on their own threads.
+// Services form a tree; a parent offers each message to its children first.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <utility>
 
 #include "platform/core/WinTypes.h"
-#include "runtime/Strand.h"
 #include "ui/draw/IMouseHandler.h"
+#include "ui/draw/WindowServiceHost.h"
 
 class DisplayElement;
+class ObserverQueue;
 
 namespace OffDrawGraphics {
 
 class Canvas;
+class WindowServiceImpl;
 
-enum class MouseEvent {
-  Move, LButtonDblClk, LButtonDown, LButtonUp, RButtonDblClk, RButtonDown, RButtonUp, Leave,
-};
+// The current key and button state as MK_* bits. The window layer installs its source;
+// without one no key is down.
+uint32_t GetMouseKeyFlags();
+void SetMouseKeyFlagsSource(std::function<uint32_t()> source);
 
 class WindowService {
  public:
-  // strand: the thread the service's calls run on (empty: the user-interface thread).
-  explicit WindowService(WindowService* parent = nullptr, StrandPtr strand = {});
+  // host may be null. queue: the observer queue the service's calls run on; null binds it
+  // to the calling thread's current strand (the user-interface thread for windows).
+  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue);
   virtual ~WindowService();
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
 
-  virtual void AddElement(std::shared_ptr<DisplayElement> element);
-  virtual void RemoveElement(const DisplayElement* element);
+  virtual void AddElement(const std::shared_ptr<DisplayElement>& element);
+  virtual void RemoveElement(const std::shared_ptr<DisplayElement>& element);
   virtual void ClearElements();
   virtual void ForEachElement(Canvas& canvas);
-  // Invalidates a rectangle of the host window; without a window nothing happens.
-  virtual void Invalidate(RECT r);
-  // The host window's client rectangle; all zero without a window.
+  // Normalises the rectangle and invalidates it in the host window without erasing.
+  virtual void Invalidate(POINT a, POINT b);
+  // The host's client rectangle; zeros without a host or handle.
   virtual RECT GetClientRect();
 
   void AddMouseHandler(std::shared_ptr<IMouseHandler> handler);
-  void RemoveMouseHandler(const std::shared_ptr<IMouseHandler>& handler);
+  void RemoveMouseHandler(std::shared_ptr<IMouseHandler> handler);
+  // Registration without ownership: the caller removes the handler before it dies.
   void IndexMouseHandler(IMouseHandler* handler);
   void UnindexMouseHandler(IMouseHandler* handler);
 
-  // Offers a mouse event to the children, then to the handlers: a tracking handler always
-  // gets it; of the others, those under the point up to the first that handles it.
-  bool DispatchMouse(MouseEvent event, uint32_t flags, POINT p);
-  bool DispatchWheel(uint32_t flags, int16_t delta, POINT p);
+  // Called first in the window's message pre-translation; true ends the message there.
+  bool HandleMessage(const MSG& msg);
+  // True when p (window coordinates) is over a handler of this service or of a child.
+  bool NcHitTest(POINT p);
+  void SetActiveState(bool active);
 
-  // Runs fn on the service's thread after delay 100-ns ticks (0: at once, never inline).
-  virtual void Post(std::function<void()> fn, int64_t delay = 0);
+  // Runs fn on the service's thread; delay in 100-ns ticks.
+  void Post(std::function<void()> fn, int64_t delay = 0);
+  // A function callable from any thread that runs fn with its arguments on the service's
+  // thread; dropped once the service is gone.
+  template <class... Args, class F>
+  std::function<void(Args...)> WindowCall(F fn) {
+    auto post = PostHandle();
+    return [post, fn](Args... args) {
+      post([fn, tup = std::make_tuple(std::move(args)...)]() mutable { std::apply(fn, std::move(tup)); });
+    };
+  }
 
-  POINT LastPoint() const { return lastPoint_; }
-  WindowService* Parent() const { return parent_; }
-  const StrandPtr& GetStrand() const { return strand_; }
-  size_t ElementCount() const { return elements_.size(); }
+  // Every message this service pre-translates is handed to observer's HandleMessage on
+  // observer's own thread (directly when that is the calling thread). The attachment ends
+  // with DetachObserver or when either service is destroyed.
+  void AttachObserver(WindowService& observer);
+  void DetachObserver(WindowService& observer);
+
+  POINT LastPoint() const;
+  uint32_t LastFlags() const;
+  WindowService* Parent() const;
+  bool IsTrackingLeave() const;
 
  private:
-  std::vector<std::shared_ptr<DisplayElement>> elements_;
-  std::vector<std::shared_ptr<IMouseHandler>> owners_;
-  std::vector<IMouseHandler*> order_;
-  std::vector<WindowService*> children_;
-  WindowService* parent_ = nullptr;
-  StrandPtr strand_;
-  POINT lastPoint_{-1, -1};
-  uint32_t lastFlags_ = 0;
+  std::function<void(std::function<void()>)> PostHandle();
+  WindowServiceImpl* impl_;
 };
 
 }  // namespace OffDrawGraphics

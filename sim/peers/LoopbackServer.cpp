@@ -215,6 +215,17 @@ void LoopbackServer::GoSilent() {
   c->silent = true;
 }
 
+void LoopbackServer::Resume() {
+  auto c = Current();
+  if (!c) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!c->silent) return;
+    c->silent = false;
+  }
+  asio::post(io_, [this, c] { StartRead(c); });
+}
+
 void LoopbackServer::StopListening() {
   Run([&] {
     boost::system::error_code ec;

@@ -62,6 +62,8 @@ class LoopbackServer {
   void Reset();
   // Stops reading: the client's writes pile up in the kernel buffers.
   void GoSilent();
+  // Reads again after GoSilent.
+  void Resume();
   // Closes the listening socket: later connects are refused.
   void StopListening();
 

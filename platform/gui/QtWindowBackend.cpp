@@ -433,24 +433,17 @@ bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   bool own = PeerOf(*wnd) && PeerOf(*wnd)->own && QtWindowBackend::WidgetOf(*wnd) == widget;
 
   if (type == QEvent::ShortcutOverride) {
-    // Pre-translate once here; the key press that follows uses this answer.
-    pending_ = Pending{e->key(), WindowInput::PreTranslateKey(wnd, key), true};
+    // Our windows want every key: no Qt shortcut runs before pre-translation, which
+    // happens once, on the key press itself.
     e->accept();
-    return pending_.consumed;
+    return true;
   }
   if (key.down) {
     liveKeys_.insert(key.vk);
   } else {
     liveKeys_.erase(key.vk);
   }
-  bool consumed;
-  if (key.down && pending_.valid && pending_.key == e->key()) {
-    consumed = pending_.consumed;
-  } else {
-    consumed = WindowInput::PreTranslateKey(wnd, key);
-  }
-  pending_ = Pending{};
-  if (consumed) return true;
+  if (WindowInput::PreTranslateKey(wnd, key)) return true;
   if (!own) return false;  // a control's own widget handles its keys
   WindowInput::DispatchKey(wnd, key);
   return true;

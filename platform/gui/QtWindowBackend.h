@@ -67,11 +67,6 @@ class QtWindowBackend : public QObject, public WindowBackend {
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
-  struct Pending {
-    int key = 0;
-    bool consumed = false;
-    bool valid = false;
-  } pending_;
 };
 
 }  // namespace plat

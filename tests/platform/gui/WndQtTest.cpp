@@ -1,0 +1,294 @@
+// The window layer over real Qt widgets (offscreen platform): key translation through the
+// application filter, posting from other threads, timers, nested loops, paint.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtKeyMap.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/Wnd.h"
+
+namespace {
+
+using plat::GuiApplication;
+using plat::QtWindowBackend;
+
+// Generous: only reached when something is broken.
+constexpr int kLimitMs = 10000;
+
+GuiApplication& App() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return GuiApplication::EnsureCreated();
+}
+
+class KeyWnd : public CWnd {
+ public:
+  std::vector<MSG> keys;
+  std::u16string chars;
+  BOOL consumeF5 = FALSE;
+  int f5 = 0;
+
+  BOOL PreTranslateMessage(MSG* m) override {
+    if (consumeF5 && m->message == WM_KEYDOWN && m->wParam == VK_F5) {
+      ++f5;
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+      MSG msg;
+      msg.message = m;
+      msg.wParam = w;
+      msg.lParam = l;
+      keys.push_back(msg);
+    }
+    if (m == WM_CHAR) chars.push_back(static_cast<char16_t>(w));
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = {}, bool repeat = false) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text, repeat);
+  QApplication::sendEvent(w, &press);
+}
+
+TEST(WndQtTest, QtKeysBecomeWindowsVirtualKeys) {
+  App();
+  KeyWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "K", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  QWidget* widget = QtWindowBackend::WidgetOf(w);
+  ASSERT_NE(widget, nullptr);
+
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    UINT vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, Qt::NoModifier, 'A'},
+      {Qt::Key_Z, Qt::ShiftModifier, 'Z'},
+      {Qt::Key_7, Qt::NoModifier, '7'},
+      {Qt::Key_Exclam, Qt::ShiftModifier, '1'},
+      {Qt::Key_F1, Qt::NoModifier, VK_F1},
+      {Qt::Key_F12, Qt::NoModifier, VK_F12},
+      {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+      {Qt::Key_Left, Qt::NoModifier, VK_LEFT},
+      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE},
+      {Qt::Key_Return, Qt::NoModifier, VK_RETURN},
+      {Qt::Key_0, Qt::KeypadModifier, VK_NUMPAD0},
+      {Qt::Key_9, Qt::KeypadModifier, VK_NUMPAD9},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, 0x6A},
+      {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
+      {Qt::Key_Minus, Qt::KeypadModifier, 0x6D},
+      {Qt::Key_Period, Qt::KeypadModifier, 0x6E},
+      {Qt::Key_Slash, Qt::KeypadModifier, 0x6F},
+      {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+      {Qt::Key_Home, Qt::KeypadModifier, VK_HOME},
+      {Qt::Key_Semicolon, Qt::NoModifier, 0xBA},
+      {Qt::Key_Colon, Qt::ShiftModifier, 0xBA},
+      {Qt::Key_Plus, Qt::ShiftModifier, 0xBB},
+      {Qt::Key_Comma, Qt::NoModifier, 0xBC},
+      {Qt::Key_Underscore, Qt::ShiftModifier, 0xBD},
+      {Qt::Key_Greater, Qt::ShiftModifier, 0xBE},
+      {Qt::Key_Question, Qt::ShiftModifier, 0xBF},
+      {Qt::Key_QuoteLeft, Qt::NoModifier, 0xC0},
+      {Qt::Key_BraceLeft, Qt::ShiftModifier, 0xDB},
+      {Qt::Key_Backslash, Qt::NoModifier, 0xDC},
+      {Qt::Key_BracketRight, Qt::NoModifier, 0xDD},
+      {Qt::Key_QuoteDbl, Qt::ShiftModifier, 0xDE},
+  };
+  for (const Case& c : cases) {
+    w.keys.clear();
+    SendKey(widget, c.key, c.mods);
+    ASSERT_EQ(w.keys.size(), 1u) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(w.keys[0].wParam, c.vk) << "Qt key " << std::hex << c.key;
+    EXPECT_EQ(w.keys[0].message, WM_KEYDOWN);
+  }
+  // A key the layout names outside the US set falls back to its position (X11 code 47: ';').
+  EXPECT_EQ(plat::VirtualKeyFromQtKey(Qt::Key_Odiaeresis, false, 47), 0xBAu);
+
+  // Text becomes one WM_CHAR per character; Alt makes it a system key; repeats carry bit 30.
+  w.keys.clear();
+  SendKey(widget, Qt::Key_A, Qt::NoModifier, "a");
+  SendKey(widget, Qt::Key_A, Qt::NoModifier, "a", true);
+  SendKey(widget, Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(w.chars, u"aa");
+  ASSERT_EQ(w.keys.size(), 3u);
+  EXPECT_FALSE(w.keys[0].lParam & KF_REPEAT_BIT);
+  EXPECT_TRUE(w.keys[1].lParam & KF_REPEAT_BIT);
+  EXPECT_EQ(w.keys[2].message, WM_SYSKEYDOWN);
+}
+
+// A window shown as a real QLineEdit, as the controls are.
+class LineEditWnd : public CWnd, public plat::QtWidgetProvider {
+ public:
+  QLineEdit* edit = nullptr;
+  QWidget* CreatePeerWidget(QWidget* parent) override { return edit = new QLineEdit(parent); }
+};
+
+TEST(WndQtTest, PreTranslationRunsBeforeAChildQtEditSeesTheKey) {
+  App();
+  KeyWnd frame;
+  frame.consumeF5 = TRUE;
+  ASSERT_TRUE(frame.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  LineEditWnd edit;
+  ASSERT_TRUE(edit.Create("E", "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 30), &frame, 10));
+  ASSERT_NE(edit.edit, nullptr);
+  SendKey(edit.edit, Qt::Key_B, Qt::NoModifier, "b");
+  SendKey(edit.edit, Qt::Key_F5, Qt::NoModifier);
+  QKeyEvent overrideF5(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
+  QApplication::sendEvent(edit.edit, &overrideF5);
+  EXPECT_TRUE(overrideF5.isAccepted());            // no Qt shortcut takes the key first
+  SendKey(edit.edit, Qt::Key_F5, Qt::NoModifier);
+  EXPECT_EQ(edit.edit->text(), QString("b"));
+  EXPECT_EQ(frame.f5, 2);
+  EXPECT_TRUE(frame.keys.empty());  // keys went to the edit, not the frame
+}
+
+class PostWnd : public CWnd {
+ public:
+  std::atomic<int> got{0};
+  std::vector<WPARAM> order;
+  int nestedSawSecond = -1;
+
+ protected:
+  LRESULT OnPing(WPARAM w, LPARAM) {
+    ++got;
+    order.push_back(w);
+    return 0;
+  }
+  LRESULT OnNest(WPARAM, LPARAM) {
+    // A modal loop inside a posted message keeps serving posted messages.
+    int before = got;
+    GuiApplication::Instance()->RunUntil([&] { return got > before; }, kLimitMs);
+    nestedSawSecond = got - before;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+constexpr UINT WM_PING = WM_APP + 1;
+constexpr UINT WM_NEST = WM_APP + 2;
+BEGIN_MESSAGE_MAP(PostWnd, CWnd)
+  ON_MESSAGE(WM_PING, &PostWnd::OnPing)
+  ON_MESSAGE(WM_NEST, &PostWnd::OnNest)
+END_MESSAGE_MAP()
+
+TEST(WndQtTest, MessagesPostedFromOtherThreadsArriveThroughTheEventLoop) {
+  auto& app = App();
+  PostWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  HWND h = w.m_hWnd;
+  constexpr int kThreads = 4, kEach = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([h, t] {
+      for (int i = 0; i < kEach; ++i) PostMessage(h, WM_PING, static_cast<WPARAM>(t * 1000 + i), 0);
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(app.RunUntil([&] { return w.got == kThreads * kEach; }, kLimitMs));
+  // Each thread's messages keep their order.
+  std::vector<int> last(kThreads, -1);
+  for (WPARAM v : w.order) {
+    int t = static_cast<int>(v / 1000), i = static_cast<int>(v % 1000);
+    EXPECT_GT(i, last[t]);
+    last[t] = i;
+  }
+
+  // A message sent from another thread runs on this one, inside the event loop.
+  std::atomic<LRESULT> sent{-1};
+  std::thread sender([&] { sent = SendMessage(h, WM_PING, 7, 0); });
+  ASSERT_TRUE(app.RunUntil([&] { return sent == 0; }, kLimitMs));
+  sender.join();
+
+  w.got = 0;
+  PostMessage(h, WM_NEST, 0, 0);
+  PostMessage(h, WM_PING, 1, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return w.nestedSawSecond >= 0; }, kLimitMs));
+  EXPECT_EQ(w.nestedSawSecond, 1);
+}
+
+class TimerWnd : public CWnd {
+ public:
+  int ticks = 0;
+
+ protected:
+  void OnTimer(UINT_PTR id) {
+    if (id == 7) ++ticks;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TimerWnd, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(WndQtTest, TimersTickUntilKilledAndStopWithTheWindow) {
+  auto& app = App();
+  TimerWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "T", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_EQ(w.SetTimer(7, 2), 7u);
+  ASSERT_TRUE(app.RunUntil([&] { return w.ticks >= 3; }, kLimitMs));
+  EXPECT_TRUE(w.KillTimer(7));
+  int after = w.ticks;
+  PostWnd marker;
+  ASSERT_TRUE(marker.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  PostMessage(marker.m_hWnd, WM_PING, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return marker.got == 1; }, kLimitMs));
+  EXPECT_EQ(w.ticks, after);
+
+  w.SetTimer(7, 1);
+  w.DestroyWindow();  // its timers go with it
+  PostMessage(marker.m_hWnd, WM_PING, 0, 0);
+  ASSERT_TRUE(app.RunUntil([&] { return marker.got == 2; }, kLimitMs));
+  EXPECT_EQ(w.ticks, after);
+}
+
+class PaintWnd : public CWnd {
+ public:
+  int paints = 0;
+  bool hadPainter = false;
+
+ protected:
+  void OnPaint() {
+    ++paints;
+    hadPainter = CurrentPaintSurface() && CurrentPaintSurface()->painter;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PaintWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
+  auto& app = App();
+  EXPECT_EQ(app.DevicePixelRatio(), 1.0);
+  PaintWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
+  w.UpdateWindow();
+  ASSERT_TRUE(app.RunUntil([&] { return w.paints > 0; }, kLimitMs));
+  EXPECT_TRUE(w.hadPainter);
+  QWidget* widget = QtWindowBackend::WidgetOf(w);
+  EXPECT_EQ(widget->geometry(), QRect(20, 30, 200, 100));
+  w.MoveWindow(40, 50, 300, 200);
+  EXPECT_EQ(widget->geometry(), QRect(40, 50, 300, 200));
+  // A change from outside (window manager) updates the layer.
+  widget->setGeometry(10, 10, 120, 80);
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(10, 10, 130, 90));
+  w.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(widget->isVisible());
+}
+
+}  // namespace

@@ -314,6 +314,7 @@ void WindowService::DetachObserver(WindowService& observer) {
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& o) { return o.service == &observer; }), v.end());
 }
 
+const std::shared_ptr<ObserverQueue>& WindowService::Queue() const { return impl_->Queue(); }
 POINT WindowService::LastPoint() const { return impl_->lastPoint; }
 uint32_t WindowService::LastFlags() const { return static_cast<uint32_t>(impl_->lastFlags); }
 WindowService* WindowService::Parent() const { return impl_->parent; }

@@ -74,6 +74,8 @@ class WindowService {
   void AttachObserver(WindowService& observer);
   void DetachObserver(WindowService& observer);
 
+  // The observer queue the service's calls run on.
+  const std::shared_ptr<ObserverQueue>& Queue() const;
   POINT LastPoint() const;
   uint32_t LastFlags() const;
   WindowService* Parent() const;

@@ -66,17 +66,19 @@ void SizedMsgPool::Trim() {
   {
     SpinLock::Lock g(lock);
     NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>** tail = &chain;
+    uint32_t taken = 0;
     while (drop > 0 && freeList) {
       *tail = freeList;
       freeList = freeList->next;
       tail = &(*tail)->next;
       --drop;
+      ++taken;
     }
     *tail = nullptr;
+    freeCount.store(freeCount.load(std::memory_order_relaxed) - taken, std::memory_order_relaxed);
   }
   while (chain) {
     auto* next = chain->next;
-    freeCount.fetch_sub(1, std::memory_order_acq_rel);
     SizedMessageMemBase::FromLink(chain)->Discard();
     chain = next;
   }
@@ -115,11 +117,11 @@ void SizedMessageMemBase::Release() {
       Discard();
       return;
     }
-    pool->freeCount.fetch_add(1, std::memory_order_acq_rel);
     {
       SpinLock::Lock g(pool->lock);
       link_.next = pool->freeList;
       pool->freeList = &link_;
+      pool->freeCount.store(pool->freeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     // The pool state stays alive: the block just pushed holds it until the pool lets go.
     pool->GiveUseBack();
@@ -173,10 +175,12 @@ SizedMessageMemBase* SizedMsgAllocatorBase::AllocateBlock(
   {
     SpinLock::Lock g(pool.lock);
     head = pool.freeList;
-    if (head) pool.freeList = head->next;
+    if (head) {
+      pool.freeList = head->next;
+      pool.freeCount.store(pool.freeCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
   }
   if (head) {
-    pool.freeCount.fetch_sub(1, std::memory_order_acq_rel);
     head->next = nullptr;
     return SizedMessageMemBase::FromLink(head);
   }

@@ -40,7 +40,7 @@ struct alignas(64) SizedMsgPool {
   std::string name;  // the block size in decimal
   SpinLock::Word lock{0};
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
-  std::atomic<uint32_t> freeCount{0};
+  std::atomic<uint32_t> freeCount{0};  // changed under the lock, read anywhere
   std::shared_ptr<const ExtLifetime2> anchor;
   MemArena* arena;  // counted
   size_t blockSize;

@@ -1,0 +1,27 @@
+#pragma once
+// Placement of a drawn element in a window service.
+#include <string>
+
+#include "platform/core/WinTypes.h"
+
+namespace OffDrawGraphics {
+
+class WindowService;
+
+class IWindowElement {
+ public:
+  virtual void AttachTo(WindowService* service) = 0;
+  virtual void Detach() = 0;
+  virtual void SetPlacement(RECT r) = 0;
+  virtual void SetVisible(bool visible) = 0;
+
+ protected:
+  ~IWindowElement() = default;
+};
+
+// The identity under which the tooltip service shows an element's tip.
+struct ToolTipIdentiy {
+  std::string tipText;
+};
+
+}  // namespace OffDrawGraphics

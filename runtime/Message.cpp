@@ -33,11 +33,11 @@ void HeapBlock::Release() {
   }
 }
 
-NimbrelTrader::N_Buffer* AllocateBlock(size_t n) {
-  // The memory group of the port the calling thread serves; a thread without one (an
-  // adopted thread before the application has attached) uses counted heap blocks.
-  if (const std::shared_ptr<MemGroup>& group = NBThread::Current()->Group())
-    return group->AllocateBlock(n);
+NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group) {
+  // By default the memory group of the port the calling thread serves; a thread without
+  // one uses counted heap blocks.
+  if (!group) group = NBThread::Current()->Group().get();
+  if (group) return group->AllocateBlock(n);
   return HeapBlock::Create(n);
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/NimbrelTraderThreading.h"
 
 namespace NimbrelTrader { class N_Message; }
+class MemGroup;
 
 class Message : public NBPtr::enable_buffer_from_this {
  public:
@@ -76,18 +77,13 @@ class HeapBlock final : public NimbrelTrader::N_Buffer {
   DestroyHook hook_ = nullptr;
 };
 
-// A block of at least n payload bytes from the calling thread's memory group, handed out
-// with count 1 (the pool's hold), or null.
-NimbrelTrader::N_Buffer* AllocateBlock(size_t n);
-}  // namespace message_detail
+// A block of at least n payload bytes from the given memory group (null: the calling
+// thread's), handed out with count 1 (the pool's hold), or null.
+NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group = nullptr);
 
-// Builds M in a block of the calling thread's memory group: the object sits at the first
-// 8-byte boundary of the payload, begin and end point at it, the tag is its type and the
-// block's destroy action runs ~M. Returns the block with one reference for the caller,
-// or null when no block could be had.
 template <class M, class... Args>
-NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
-  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(sizeof(M) + 8);
+NimbrelTrader::N_Buffer* Build(MemGroup* group, Args&&... args) {
+  NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
   if (!block) return nullptr;
   char* data = static_cast<char*>(block->GetData());
   size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
@@ -97,4 +93,20 @@ NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
               [](void* p) { static_cast<M*>(p)->~M(); });
   if (!block->AddRef()) return nullptr;
   return block;
+}
+}  // namespace message_detail
+
+// Builds M in a block of the calling thread's memory group: the object sits at the first
+// 8-byte boundary of the payload, begin and end point at it, the tag is its type and the
+// block's destroy action runs ~M. Returns the block with one reference for the caller,
+// or null when no block could be had.
+template <class M, class... Args>
+NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
+  return message_detail::Build<M>(nullptr, std::forward<Args>(args)...);
+}
+
+// The same in a given memory group.
+template <class M, class... Args>
+NimbrelTrader::N_Buffer* BuildMessageIn(MemGroup* group, Args&&... args) {
+  return message_detail::Build<M>(group, std::forward<Args>(args)...);
 }

@@ -1,0 +1,232 @@
+// Delayed calls, the scheduler and schedulable tasks, on a hand-driven clock and timer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "platform/core/Clock.h"
+#include "runtime/MTSchedulable.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Schedulable.h"
+
+namespace {
+
+constexpr int64_t kSecond = plat::kTicksPerSecond;
+
+class ManualTimer final : public ObserverScheduler::Timer {
+ public:
+  explicit ManualTimer(ManualTimer** self) { *self = this; }
+  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
+    if (done_) ++replaced;
+    lastWaitNs = waitNs;
+    done_ = std::move(done);
+  }
+  void Cancel() override { done_ = nullptr; }
+  void Fire() {
+    auto d = std::move(done_);
+    done_ = nullptr;
+    if (d) d(true);
+  }
+  int64_t lastWaitNs = -1;
+  int replaced = 0;
+
+ private:
+  std::function<void(bool)> done_;
+};
+
+struct ScheduledCallFixture : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    strand = Strand::Create(port.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
+    Settle();
+  }
+  void TearDown() override {
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    strand.reset();
+    schedStrand.reset();
+    Settle();
+    plat::SetUtcClock(nullptr);
+  }
+  void Settle() {
+    while (schedPort.Drain() + port.Drain() > 0) {
+    }
+  }
+  // Moves the clock on; the timer fires when it would have.
+  void Advance(int64_t ticks) {
+    clock.Advance(ticks);
+    timer->Fire();
+    Settle();
+  }
+  ObserverScheduler* Scheduler() { return ObserverScheduler::Application(); }
+
+  plat::ManualUtcClock clock{1'700'000'000 * kSecond};
+  rt_test::ManualPort schedPort, port;
+  StrandPtr schedStrand, strand;
+  ManualTimer* timer = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(ScheduledCallFixture, DelayedCallRunsWhenItsTimeComes) {
+  Observer o(strand->Queue());
+  o.Post([&] { log.push_back("2s"); }, 2 * kSecond);
+  o.Post([&] { log.push_back("1s"); }, kSecond);
+  Settle();
+  EXPECT_EQ(timer->lastWaitNs, 1'000'000'000) << "armed for the earliest call";
+  Advance(kSecond - 1);
+  EXPECT_TRUE(log.empty());
+  Advance(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"1s"}));
+  EXPECT_EQ(timer->lastWaitNs, 1'000'000'000) << "re-armed for the next";
+  Advance(kSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"1s", "2s"}));
+}
+
+TEST_F(ScheduledCallFixture, PastTimesRunOnTheNextRunAndEqualTimesKeepTheirOrder) {
+  Observer o(strand->Queue());
+  const int64_t t = clock.NowTicks() + kSecond;
+  for (const char* name : {"a", "b", "c"}) o.PostAt([&, name] { log.push_back(name); }, t);
+  o.PostAt([&] { log.push_back("past"); }, clock.NowTicks() - kSecond);
+  Settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"past"}));
+  Advance(kSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"past", "a", "b", "c"}));
+}
+
+TEST_F(ScheduledCallFixture, EarlierCallReArmsTheTimer) {
+  Observer o(strand->Queue());
+  o.Post([&] { log.push_back("late"); }, 10 * kSecond);
+  Settle();
+  EXPECT_EQ(timer->lastWaitNs, 10'000'000'000);
+  o.Post([&] { log.push_back("early"); }, kSecond);
+  Settle();
+  EXPECT_EQ(timer->lastWaitNs, 1'000'000'000);
+  EXPECT_GE(timer->replaced, 1) << "the outstanding wait was replaced";
+  Advance(kSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"early"}));
+}
+
+TEST_F(ScheduledCallFixture, CancellationDropsWaitingCallsButNotLaterOnesOfTheSameBatch) {
+  Observer o(strand->Queue()), other(strand->Queue());
+  o.Post([&] { log.push_back("cancelled"); }, kSecond);
+  other.Post([&] { log.push_back("other"); }, kSecond);
+  Settle();
+  o.ScheduleAt(o.Slot(), BuildMessage<Message>(1u), ObserverScheduler::CancelAllTime);
+  o.Post([&] { log.push_back("after"); }, kSecond);
+  Settle();
+  Advance(kSecond);
+  EXPECT_EQ(log, (std::vector<std::string>{"other", "after"}));
+}
+
+TEST_F(ScheduledCallFixture, DelayedCallToAnObserverBeingDestroyedIsDropped) {
+  auto* o = new Observer(strand->Queue());
+  int alive = 0;
+  struct Token {
+    int* a;
+    explicit Token(int* a) : a(a) { ++*a; }
+    Token(const Token& t) : a(t.a) { ++*a; }
+    ~Token() { --*a; }
+  };
+  {
+    Token t(&alive);
+    o->Post([&, t] { log.push_back("ran"); }, kSecond);
+  }
+  Settle();
+  delete o;
+  Advance(kSecond);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(alive, 0);
+}
+
+TEST_F(ScheduledCallFixture, SingleThreadSchedulableCoalescesTriggers) {
+  int runs = 0;
+  std::unique_ptr<Schedulable> s;
+  strand->Post([&] {
+    s = std::make_unique<Schedulable>([&] {
+      if (++runs == 1) {
+        EXPECT_TRUE(s->Schedule()) << "a trigger from inside arms one more run";
+      }
+    });
+    EXPECT_TRUE(s->Schedule());
+    EXPECT_FALSE(s->Schedule());
+  });
+  Settle();
+  EXPECT_EQ(runs, 2);
+  strand->Post([&] {
+    EXPECT_TRUE(s->ScheduleAfter(kSecond));
+    EXPECT_FALSE(s->ScheduleAfter(kSecond));
+  });
+  Settle();
+  Advance(kSecond);
+  EXPECT_EQ(runs, 3);
+  strand->Post([&] { s.reset(); });
+  Settle();
+}
+
+TEST_F(ScheduledCallFixture, RecurringTaskArmsItsNextRunBeforeCallingAndStopsWithItsOwner) {
+  int runs = 0;
+  std::unique_ptr<Recurring> r;
+  strand->Post([&] {
+    r = std::make_unique<Recurring>([&] {
+      ++runs;
+      EXPECT_FALSE(r->Impl()->ScheduleAfter(kSecond)) << "the next run is armed before the call";
+    }, kSecond);
+  });
+  Settle();
+  for (int i = 1; i <= 3; ++i) {
+    Advance(kSecond);
+    EXPECT_EQ(runs, i);
+    EXPECT_EQ(Scheduler()->WaitingForTest(), 1u) << "next run armed";
+  }
+  strand->Post([&] { r.reset(); });
+  Settle();
+  Advance(kSecond);
+  EXPECT_EQ(runs, 3);
+}
+
+TEST_F(ScheduledCallFixture, MultiThreadSchedulableTriggersFromAnyThreadAndDiesOnItsStrand) {
+  int runs = 0;
+  auto s = std::make_unique<MTSchedulable>([&] { ++runs; }, strand);
+  ASSERT_NE(s->Impl(), nullptr);
+  bool first = false, second = true;
+  std::thread([&] {
+    first = s->Schedule();
+    second = s->Schedule();
+  }).join();
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  Settle();
+  EXPECT_EQ(runs, 1);
+
+  EXPECT_TRUE(s->ScheduleAfter(kSecond));
+  Settle();
+  Advance(kSecond);
+  EXPECT_EQ(runs, 2);
+
+  // Released with a trigger queued: the function never runs.
+  EXPECT_TRUE(s->Schedule());
+  std::thread([&] { s.reset(); }).join();
+  Settle();
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ScheduledCallFixture, MultiThreadRecurringRunsEachPeriodUntilReleased) {
+  int runs = 0;
+  auto r = std::make_unique<MTRecurring>([&] { ++runs; }, kSecond, strand);
+  Settle();
+  Advance(kSecond);
+  Advance(kSecond);
+  EXPECT_EQ(runs, 2);
+  r.reset();
+  Advance(kSecond);
+  EXPECT_EQ(runs, 2);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "runtime/MemArena.h"
 #include "ui/draw/AgeFadeBar.h"
+#include "ui/draw/PixelMemory.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/draw/VersionNumber.h"
 
@@ -101,6 +103,24 @@ TEST(VersionNumberTest, ParseAndOrder) {
   EXPECT_FALSE(VersionNumber("1.10") < VersionNumber("1.9.9"));
   EXPECT_FALSE(VersionNumber("2.0") < VersionNumber("2.0.0"));
   EXPECT_TRUE(VersionNumber("3.0.0") < VersionNumber("4294967295"));
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(PixelMemoryTest, OneArenaAlignedTo64) {
+  MemArena* a = OffDrawGraphics::GetPixelMemoryGroup();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, OffDrawGraphics::GetPixelMemoryGroup());
+  EXPECT_STREQ(a->Name(), "OffDrawGraphics");
+  EXPECT_EQ(a->Alignment(), 64u);
+  EXPECT_GE(a->RefCount(), 2);
+  void* p = a->Allocate(10 * 10 * 4 + 64);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+  a->Free(p);
 }
 
 }  // namespace

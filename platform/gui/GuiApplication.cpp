@@ -11,6 +11,8 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/Screens.h"
+#include "runtime/DpiPoints.h"
 
 namespace plat {
 
@@ -45,6 +47,11 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   }
   impl_->backend = std::make_unique<QtWindowBackend>();
   SetBackend(impl_->backend.get());
+  // The program scales by the screen DPI itself (read once, the larger of X and Y).
+  SetScreenDpiProvider([] {
+    auto primary = Screens::Monitors().front();
+    return std::pair<int, int>{primary.dpiX, primary.dpiY};
+  });
 
   auto& queue = ThreadQueue::Current();
   impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);

@@ -56,14 +56,6 @@ int Screens::IndexOf(HMONITOR monitor) {
 
 HMONITOR Screens::HandleOf(int index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1)); }
 
-int GetScreenDpi() {
-  static const int dpi = [] {
-    auto monitors = Screens::Monitors();
-    return std::max(monitors.front().dpiX, monitors.front().dpiY);
-  }();
-  return dpi;
-}
-
 }  // namespace plat
 
 using plat::Screens;

@@ -20,10 +20,6 @@ class Screens {
   static HMONITOR HandleOf(int index);
 };
 
-// Screen DPI: the larger of the horizontal and vertical DPI of the primary screen, read
-// once for the process.
-int GetScreenDpi();
-
 }  // namespace plat
 
 int GetSystemMetrics(int index);

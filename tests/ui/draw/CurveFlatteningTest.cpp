@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/draw/ArcSegment.h"
@@ -130,6 +131,37 @@ TEST(CurveFlatteningTest, BezierEstimatesAndFlattens) {
   const BezierCurve none({{1, 1}}, true);
   EXPECT_TRUE(none.edges.empty());
   EXPECT_EQ(BezierCurve({}, true).Evaluate(0.3).x, DBL_MAX);
+}
+
+// How far the flattened edges stray from the true curve: the automatic counts keep the
+// error of circles and cubics well under a pixel at every size pictures use.
+TEST(CurveFlatteningTest, FlatteningToleranceTable) {
+  struct Case {
+    double r;
+    double maxError;  // pixels
+  };
+  const Case circles[] = {{4, 0.2}, {10, 0.15}, {50, 0.15}, {200, 0.15}, {1000, 0.15}};
+  for (const Case& c : circles) {
+    const ArcSegment arc({0, 0}, c.r, c.r, 0, 0, 2 * kPi, false, true, -1);
+    double worst = 0;
+    for (const Edge& e : arc.edges) {
+      const double mx = (e.x0 + e.x1) / 2.0, my = (e.y0 + e.y1) / 2.0;
+      worst = std::max(worst, c.r - std::hypot(mx, my));  // sagitta at the chord's middle
+    }
+    EXPECT_LT(worst, c.maxError) << "r = " << c.r;
+  }
+  const double scales[] = {0.1, 1, 10};
+  for (double k : scales) {
+    const BezierCurve cubic({{0, 0}, {0, 100 * k}, {100 * k, 100 * k}, {100 * k, 0}}, true);
+    double worst = 0;
+    const double n = static_cast<double>(cubic.edges.size());
+    for (size_t i = 0; i < cubic.edges.size(); ++i) {
+      const Edge& e = cubic.edges[i];
+      const PointD mid = cubic.Evaluate((i + 0.5) / n);
+      worst = std::max(worst, std::hypot(mid.x - (e.x0 + e.x1) / 2.0, mid.y - (e.y0 + e.y1) / 2.0));
+    }
+    EXPECT_LT(worst, 0.1) << "scale " << k;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The memory group's maintenance pass on a strand, every 5 s on a hand-driven clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RuntimeTestSupport.h"
+#include "platform/core/Clock.h"
+#include "runtime/MemGroup.h"
+#include "runtime/ObserverScheduler.h"
+
+namespace {
+
+constexpr int64_t kSecond = plat::kTicksPerSecond;
+
+class PassTimer final : public ObserverScheduler::Timer {
+ public:
+  explicit PassTimer(PassTimer** self) { *self = this; }
+  void Arm(int64_t, std::function<void(bool)> done) override { done_ = std::move(done); }
+  void Cancel() override { done_ = nullptr; }
+  void Fire() {
+    auto d = std::move(done_);
+    done_ = nullptr;
+    if (d) d(true);
+  }
+
+ private:
+  std::function<void(bool)> done_;
+};
+
+struct MemGroupMaintenanceTest : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    strand = Strand::Create(port.Port());
+    ObserverScheduler::SetApplication(ObserverScheduler::Create(schedStrand.get(), std::make_unique<PassTimer>(&timer)));
+    Settle();
+  }
+  void TearDown() override {
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    strand.reset();
+    schedStrand.reset();
+    Settle();
+    plat::SetUtcClock(nullptr);
+  }
+  void Settle() {
+    while (schedPort.Drain() + port.Drain() > 0) {
+    }
+  }
+  void Advance(int64_t ticks) {
+    clock.Advance(ticks);
+    timer->Fire();
+    Settle();
+  }
+
+  plat::ManualUtcClock clock{1'700'000'000 * kSecond};
+  PassTimer* timer = nullptr;
+  rt_test::ManualPort schedPort;
+  rt_test::ManualPort port;
+  StrandPtr schedStrand;
+  StrandPtr strand;
+};
+
+TEST_F(MemGroupMaintenanceTest, PassRunsOnTheStrandEveryFiveSecondsUntilClosed) {
+  auto group = MemGroup::Create("passes");
+  int passes = 0;
+  DWORD ranOn = 0;
+  MemGroup::CallbackHandle cb(new MemGroup::Callback([&] {
+    ++passes;
+    ranOn = GetCurrentThreadId();
+  }));
+  group->RegisterMaintenance(cb);
+
+  EXPECT_TRUE(group->InitMemGroup(strand));
+  EXPECT_FALSE(group->InitMemGroup(strand)) << "started once";
+  EXPECT_EQ(passes, 0) << "posted, not run inline";
+  Settle();
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(ranOn, GetCurrentThreadId());
+
+  Advance(4 * kSecond);
+  EXPECT_EQ(passes, 1);
+  Advance(1 * kSecond);
+  EXPECT_EQ(passes, 2);
+
+  group->Close();
+  Advance(5 * kSecond);
+  Advance(5 * kSecond);
+  EXPECT_EQ(passes, 2) << "a closed group has no more passes";
+}
+
+TEST_F(MemGroupMaintenanceTest, PassesStopWhenTheGroupIsGone) {
+  auto group = MemGroup::Create("gone");
+  auto seen = std::make_shared<int>(0);
+  MemGroup::CallbackHandle cb(new MemGroup::Callback([seen] { ++*seen; }));
+  group->RegisterMaintenance(cb);
+  ASSERT_TRUE(group->InitMemGroup(strand));
+  Settle();
+  EXPECT_EQ(*seen, 1);
+  group.reset();
+  Advance(5 * kSecond);
+  Advance(5 * kSecond);
+  EXPECT_EQ(*seen, 1);
+}
+
+}  // namespace

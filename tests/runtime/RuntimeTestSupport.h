@@ -33,8 +33,9 @@ class ManualPort {
   }
   WindowThreadPort* Port() const { return port_; }
   // Runs items one at a time until none is waiting; returns how many ran.
-  int Drain(int limit = 1000000) {
-    auto* ep = port_->EventPort();
+  int Drain(int limit = 1000000) { return DrainPort(port_, limit); }
+  static int DrainPort(WindowThreadPort* port, int limit = 1000000) {
+    auto* ep = port->EventPort();
     int n = 0;
     while (ep->GetEvent()->IsSet() && n < limit) {
       ep->ProcessOne(NBThread::Current());

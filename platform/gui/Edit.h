@@ -1,0 +1,53 @@
+#pragma once
+// The single-line edit control. The text, the selection (in code points), the limit, the
+// case and number styles, read-only and the EN_ notifications are kept here and worked in
+// DefWindowProc, so every key reaches the window procedure (and a derived class's
+// WM_KEYDOWN / WM_CHAR handlers) before it edits anything. Under the Qt backend a
+// QLineEdit shows the text and the selection and takes mouse selection; it never edits
+// on its own, and input methods are off so nothing bypasses the character handlers.
+#include <string>
+
+#include "platform/gui/ControlWnd.h"
+
+class CEdit : public CControlWnd {
+ public:
+  CEdit();
+  ~CEdit() override;
+
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  // Selection in code points; end -1 means the end of the text, start -1 removes it.
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  DWORD GetSel() const;
+  void ReplaceSel(const char* text, BOOL canUndo = FALSE);
+  void LimitText(int maxChars = 0);
+  void SetLimitText(UINT maxChars) { LimitText(static_cast<int>(maxChars)); }
+  UINT GetLimitText() const;
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  BOOL GetModify() const;
+  void SetModify(BOOL modified = TRUE);
+  BOOL CanUndo() const;
+  BOOL Undo();
+  void EmptyUndoBuffer();
+  void Cut();
+  void Copy();
+  void Paste();
+  void Clear();
+  void SetPasswordChar(wchar_t ch);
+  void SetMargins(UINT left, UINT right);
+  DWORD GetMargins() const;
+  // Client point of the character's left edge (x in the low word, y in the high word).
+  CPoint PosFromChar(UINT index) const;
+  int CharFromPos(CPoint pt) const;
+
+  struct Impl;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  friend struct Impl;
+  friend class EditView;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,188 @@
+#include "platform/gui/Edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WindowBackend.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+// An edit whose WM_CHAR handler drops digits before the control sees them.
+class NoDigitsEdit : public CEdit {
+ public:
+  std::vector<UINT> seen;
+
+ protected:
+  void OnChar(UINT ch, UINT rep, UINT flags) {
+    seen.push_back(ch);
+    if (ch >= '0' && ch <= '9') return;
+    CEdit::OnChar(ch, rep, flags);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NoDigitsEdit, CEdit)
+  ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+class EditParent : public CWnd {
+ public:
+  std::vector<UINT> codes;
+  COLORREF textColour = RGB(0, 0, 255);
+  CBrush back{RGB(255, 255, 200)};
+  int ctlColorAsks = 0;
+
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    codes.push_back(HIWORD(wParam));
+    return TRUE;
+  }
+  HBRUSH OnCtlColor(CDC* dc, CWnd*, UINT) {
+    ++ctlColorAsks;
+    dc->SetTextColor(textColour);
+    return back;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(EditParent, CWnd)
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+std::string Text(const CWnd& w) { return w.GetWindowTextString(); }
+
+void Chars(CWnd& w, const std::u32string& s) {
+  for (char32_t c : s) w.SendMessage(WM_CHAR, c, 1);
+}
+
+class EditModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiTestApp();
+    saved_ = plat::CurrentBackend();
+    plat::SetBackend(nullptr);  // the edit's own model, no Qt view
+    ASSERT_TRUE(parent_.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  }
+  void TearDown() override {
+    parent_.DestroyWindow();
+    plat::SetBackend(saved_);
+  }
+  plat::WindowBackend* saved_ = nullptr;
+  EditParent parent_;
+};
+
+TEST_F(EditModelTest, CharHandlerRejectsBeforeTheControlEdits) {
+  NoDigitsEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | ES_UPPERCASE, CRect(0, 0, 100, 20), &parent_, 5));
+  Chars(edit, U"a1b2");
+  EXPECT_EQ(Text(edit), "AB");
+  EXPECT_EQ(edit.seen.size(), 4u);
+  // EN_UPDATE and EN_CHANGE for each accepted character only.
+  EXPECT_EQ(std::count(parent_.codes.begin(), parent_.codes.end(), EN_CHANGE), 2);
+  edit.DestroyWindow();
+}
+
+TEST_F(EditModelTest, SelectionCountsCodePoints) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD, CRect(0, 0, 100, 20), &parent_, 6));
+  edit.SetWindowText("a\xF0\x9F\x93\x88" "bc");  // a, U+1F4C8 (one code point, two UTF-16 units), b, c
+  edit.SetSel(1, 2);
+  int s = 0, e = 0;
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 2);
+  Chars(edit, U"X");
+  EXPECT_EQ(Text(edit), "aXbc");
+  edit.SetSel(0, -1);
+  edit.GetSel(s, e);
+  EXPECT_EQ(e, 4);
+  edit.SetSel(3, 1);  // reversed: ordered
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 3);
+  edit.SendMessage(WM_CHAR, VK_BACK, 1);
+  EXPECT_EQ(Text(edit), "ac");
+  edit.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+  edit.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+  EXPECT_EQ(Text(edit), "c");
+  EXPECT_TRUE(edit.Undo());
+  EXPECT_EQ(Text(edit), "ac");
+  edit.DestroyWindow();
+}
+
+TEST_F(EditModelTest, LimitReadOnlyNumberAndLowerCase) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | ES_LOWERCASE, CRect(0, 0, 100, 20), &parent_, 7));
+  edit.LimitText(3);
+  parent_.codes.clear();
+  Chars(edit, U"ABCD");
+  EXPECT_EQ(Text(edit), "abc");
+  EXPECT_EQ(parent_.codes.back(), static_cast<UINT>(EN_MAXTEXT));
+  edit.SetSel(0, 1);
+  edit.ReplaceSel("XYZ");  // only one fits in place of the selection
+  EXPECT_EQ(Text(edit), "Xbc");
+
+  edit.SetReadOnly(TRUE);
+  EXPECT_TRUE(edit.GetStyle() & ES_READONLY);
+  Chars(edit, U"q");
+  edit.SendMessage(WM_CHAR, VK_BACK, 1);
+  EXPECT_EQ(Text(edit), "Xbc");
+  edit.DestroyWindow();
+
+  CEdit number;
+  ASSERT_TRUE(number.Create(WS_CHILD | ES_NUMBER, CRect(0, 0, 100, 20), &parent_, 8));
+  Chars(number, U"1a2-3");
+  EXPECT_EQ(Text(number), "123");
+  number.DestroyWindow();
+}
+
+// The real QLineEdit under the Qt backend: keys go through the window procedure first.
+TEST(EditQtTest, KeysPassThroughWindowProcBeforeTheLineEdit) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 60), nullptr, 0));
+  NoDigitsEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 25), &parent, 9));
+  parent.ShowWindow(SW_SHOW);
+  auto* view = plat::QtWindowBackend::WidgetOf(edit)->findChild<QLineEdit*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->testAttribute(Qt::WA_InputMethodEnabled));
+
+  for (const char* s : {"x", "7", "y"}) {
+    QKeyEvent press(QEvent::KeyPress, QChar::fromLatin1(s[0]).toUpper().unicode(), Qt::NoModifier,
+                    QString::fromLatin1(s));
+    QApplication::sendEvent(view, &press);
+  }
+  EXPECT_EQ(edit.seen, (std::vector<UINT>{'x', '7', 'y'}));
+  EXPECT_EQ(Text(edit), "xy");
+  EXPECT_EQ(view->text(), QStringLiteral("xy"));
+  EXPECT_EQ(view->cursorPosition(), 2);
+
+  // Shift+Home selects back to the start; the selection shows in the line edit.
+  QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
+  QApplication::sendEvent(view, &home);
+  int s = 0, e = 0;
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 2);
+  EXPECT_EQ(view->selectedText(), QStringLiteral("xy"));
+
+  // The parent's WM_CTLCOLOREDIT answer colours the line edit.
+  view->repaint();
+  EXPECT_GT(parent.ctlColorAsks, 0);
+  EXPECT_EQ(view->palette().color(QPalette::Base), QColor(255, 255, 200));
+  EXPECT_EQ(view->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+  edit.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+}  // namespace

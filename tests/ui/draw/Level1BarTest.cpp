@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DESummary.h"
+#include "ui/draw/Level1Bar.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/draw/WindowService.h"
+
+namespace {
+
+class FakeSource : public Level1Source {
+ public:
+  explicit FakeSource(Level1Quote q) : quote(std::move(q)) {}
+  const std::string& Symbol() const override { return quote.symbol; }
+  Level1Quote Quote() const override { return quote; }
+  Level1Quote quote;
+};
+
+class RecordingService : public OffDrawGraphics::WindowService {
+ public:
+  RecordingService() : WindowService(nullptr, nullptr, nullptr) {}
+  void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
+  std::vector<RECT> invalidated;
+};
+
+}  // namespace
+
+TEST(Level1Bar, NumberTexts) {
+  struct Case { double v; int mode; char sep; bool plus; const char* want; };
+  const Case cases[] = {
+      {1234.5, 0, ',', false, "1,234"}, {1234.5, 3, 0, false, "50"},      {12.3456, 0, ',', false, "12"},
+      {12.3456, 3, 0, false, "3456"},   {7, 3, 0, false, "00"},            {0.25, 1, ',', true, "+0.25"},
+      {-1.5, 1, ',', true, "-1.50"},    {0, 1, ',', true, "0.00"},         {1200, 1, ',', false, "1,200.00"},
+      {300, 1, ',', false, "300.00"},   {1234567, 0, ',', false, "1,234,567"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.v, 2, 4, c.mode, '.', c.sep, c.plus), c.want) << c.v;
+  EXPECT_EQ(FormatNumber(9876543, 0, 0, 0, '.', ',', false), "9,876,543");
+}
+
+TEST(Level1Bar, LaysOutTheQuote) {
+  RecordingService service;
+  OffDrawGraphics::TextFont font;
+  font.height = 12;
+  Level1Bar bar(&service);
+  bar.font = &font;
+  bar.position = POINT{5, 2};
+  bar.height = 20;
+  bar.width = 400;
+  Level1Quote q;
+  q.symbol = "ABC";
+  q.lastPrice = 1234.5;
+  q.previousClose = 1234.25;
+  q.tick = 'U';
+  q.bidSize = 300;
+  q.askSize = 1200;
+  q.volume = 1234567;
+  auto source = std::make_shared<FakeSource>(q);
+  bar.SetData(source);
+  bar.Draw();
+  EXPECT_EQ(bar.priceText->text, "1,234.");
+  EXPECT_EQ(bar.decimalsText->text, "50");
+  EXPECT_EQ(bar.changeText->text, "+0.25");
+  EXPECT_EQ(bar.changeText->colour, bar.upColour);
+  EXPECT_EQ(bar.sizesText->text, "300.00  x  1,200.00");
+  EXPECT_EQ(bar.volumeText->text, "1,234,567");
+  ASSERT_TRUE(bar.tickArrow->picture);
+  // Each text follows the previous one; the arrow is a square centred on the bar.
+  EXPECT_EQ(bar.priceText->x, 5);
+  EXPECT_EQ(bar.decimalsText->x, 5 + bar.priceText->width);
+  EXPECT_EQ(bar.tickArrow->x, bar.decimalsText->x + bar.decimalsText->width);
+  EXPECT_EQ(bar.tickArrow->width, bar.tickArrow->height);
+  EXPECT_EQ(bar.volumeText->x, bar.sizesText->x + bar.sizesText->width);
+  ASSERT_FALSE(service.invalidated.empty());
+  EXPECT_EQ(service.invalidated.back().right, std::max(bar.volumeText->x + bar.volumeText->width, 405));
+
+  // An unchanged quote lays nothing out again but still invalidates.
+  bar.priceText->text = "marker";
+  bar.HandleMessage(3223);
+  EXPECT_EQ(bar.priceText->text, "marker");
+  EXPECT_FALSE(bar.HandleMessage(1));
+
+  source->quote.lastPrice = 0;  // no trade yet: the previous close and no change
+  source->quote.tick = 'X';
+  source->quote.previousClose = 7;
+  bar.Draw();
+  EXPECT_EQ(bar.priceText->text, "7.");
+  EXPECT_EQ(bar.decimalsText->text, "00");
+  EXPECT_EQ(bar.changeText->text, "0.00");
+  EXPECT_EQ(bar.changeText->colour, bar.textColour);
+  EXPECT_FALSE(bar.tickArrow->picture);
+
+  source->quote.lastPrice = 5.5;
+  source->quote.securityType = 2;  // an index: price, arrow and change only
+  bar.Draw();
+  EXPECT_EQ(bar.changeText->text, "-1.50");
+  EXPECT_EQ(bar.changeText->colour, bar.downColour);
+  EXPECT_TRUE(bar.sizesText->text.empty());
+  EXPECT_TRUE(bar.volumeText->text.empty());
+}
+
+TEST(Level1Bar, WithoutFontOrDataTheTextsAreEmpty) {
+  RecordingService service;
+  Level1Bar bar(&service);
+  bar.position = POINT{3, 4};
+  bar.Draw();
+  EXPECT_TRUE(bar.priceText->text.empty());
+  EXPECT_EQ(bar.priceText->width, 0);
+  ASSERT_EQ(service.invalidated.size(), 1u);
+  EXPECT_EQ(service.invalidated[0].right, 3);
+}
+
+TEST(DESummary, OpacityAppliesToBoxAndText) {
+  SetUIStyle(1);
+  OffDrawGraphics::TextFont font;
+  font.height = 8;
+  DESummary summary("AB", POINT{0, 0}, &font, 0x000000FF, 0x00FF0000, 0x25, 256);
+  summary.width = 40;
+  summary.height = 20;
+  summary.opacity = 0.5;
+  OffDrawGraphics::Canvas c(RECT{0, 0, 40, 20});
+  summary.Draw(c);
+  const uint32_t box = c.GetView().At(3, 10);
+  EXPECT_EQ(box >> 24, 127u);
+  SetUIStyle(3);
+  // The text alone keeps its channels: red stays red.
+  OffDrawGraphics::Canvas t(RECT{0, 0, 40, 20});
+  summary.opacity = 1.0;
+  summary.DrawTextOnly(t);
+  bool sawRed = false;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const uint32_t p = t.GetView().At(x, y);
+      EXPECT_EQ(p & 0xFF, 0u);
+      sawRed = sawRed || p == 0xFFFF0000u;
+    }
+  EXPECT_TRUE(sawRed);
+}

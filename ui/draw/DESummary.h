@@ -1,0 +1,30 @@
+#pragma once
+// A text inside a summary box (tips and hover summaries), or the text alone.
+#include <cstdint>
+#include <string_view>
+
+#include "ui/draw/DEText.h"
+#include "ui/draw/GraphicsUnits.h"
+
+class DESummary : public DEText {
+ public:
+  DESummary(std::string_view text, POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour,
+            COLORREF boxColour, int32_t flags, uint16_t gapSide);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void DrawTextOnly(OffDrawGraphics::Canvas& canvas);
+
+  double opacity = 1.0;
+  COLORREF boxColour;
+  uint16_t gapSide;  // low byte 0 top, 1 right, 2 bottom, 3 left; 256 or more: none
+  int32_t flags;
+};
+
+namespace OffDrawGraphics {
+
+// Draws the box of a summary (blended fill and frame; under the classic look it gives up 3
+// points on the gap side) and its text. box and text are premultiplied pixels.
+int32_t DrawSummaryText(Canvas& canvas, std::string_view text, uint16_t gapSide, RECT rect, const TextFont* font,
+                        GraphicsUnits::argb_color box, GraphicsUnits::argb_color textPixel, int32_t horizontal,
+                        int32_t vertical);
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,85 @@
+#pragma once
+// A one-line level-1 quote strip of display elements inside a window service: the last
+// price split into its integer part and decimals, a tick arrow, the change against the
+// previous close, bid and ask sizes, and the volume. Re-laid out when the quote, the
+// font or the colours change.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "ui/draw/TextRenderer.h"
+
+namespace OffDrawGraphics {
+class WindowService;
+}
+
+// The level-1 values the bar shows, as the per-symbol market data object provides them.
+struct Level1Quote {
+  std::string symbol;
+  double lastPrice = 0;
+  double previousClose = 0;
+  char tick = ' ';  // 'U' up, 'D' down
+  double bidSize = 0;
+  double askSize = 0;
+  double askPrice = 0;
+  double bidPrice = 0;
+  int64_t volume = 0;
+  int32_t securityType = 0;  // 2: an index
+};
+
+// The observed symbol: the market data object adapts itself to this.
+class Level1Source {
+ public:
+  virtual ~Level1Source() = default;
+  virtual const std::string& Symbol() const = 0;
+  virtual Level1Quote Quote() const = 0;
+};
+
+class Level1Bar {
+ public:
+  explicit Level1Bar(OffDrawGraphics::WindowService* service);
+  ~Level1Bar();
+
+  void SetData(std::shared_ptr<Level1Source> source);
+  // Lays the bar out again (when something shown changed) and invalidates it.
+  void Draw();
+  // Quote and summary messages of the observed data re-draw the bar; others are ignored.
+  bool HandleMessage(int32_t code);
+  const char* GetName() const { return "Level1Bar"; }
+
+  OffDrawGraphics::WindowService* service;
+  std::shared_ptr<Level1Source> data;
+  const OffDrawGraphics::TextFont* font = nullptr;
+  POINT position{};
+  int32_t height = 0;
+  int32_t width = 0;
+  COLORREF upColour = 0x00FF00, downColour = 0x0000FF, textColour = 0xFFFFFF;
+
+  std::shared_ptr<DETextInRect> priceText, decimalsText, changeText, sizesText, volumeText;
+  std::shared_ptr<DEConstODBitmap> tickArrow;
+
+ private:
+  struct Snapshot {
+    std::string symbol;
+    double last = 0, previousClose = 0, change = 0;
+    char tick = ' ';
+    double bidSize = 0, askSize = 0, askPrice = 0, bidPrice = 0;
+    int64_t volume = 0;
+    bool hasQuote = false, isIndex = false;
+    bool operator==(const Snapshot& o) const;
+  };
+
+  const OffDrawGraphics::TextFont* lastFont_ = nullptr;
+  COLORREF lastUp_ = 0x00FF00, lastDown_ = 0x0000FF, lastText_ = 0xFFFFFF;
+  Snapshot snapshot_;
+};
+
+// The program's number text: between minDecimals and maxDecimals decimals (the ones past
+// the minimum only while not zero); mode 0 integer part only, 1 the whole number, 3 the
+// decimals alone without the point. separator 0 writes no thousands separators; sign "+"
+// writes a plus before positive numbers.
+std::string FormatNumber(double value, int32_t minDecimals, int32_t maxDecimals, int32_t mode, char point,
+                         char separator, bool plusSign);

@@ -1,35 +1,37 @@
 #include "platform/gui/QtTextMeasurer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include "platform/gui/GdiQt.h"
+
 using OffDrawGraphics::TextFont;
 using OffDrawGraphics::TextMetrics;
 using OffDrawGraphics::TextSurface;
 namespace TextFlags = OffDrawGraphics::TextFlags;
 
-// The last font asked for, kept so that a run of texts in one font builds it once.
+// The last font asked for, kept so that a run of texts in one font builds it once. Fonts
+// and metrics are those of the window layer's device contexts, so a text measures the same
+// through a canvas as through a DC.
 struct QtTextMeasurer::Fonts {
   TextFont key;
   bool valid = false;
   QFont font;
+  TEXTMETRICW metrics;
 
-  const QFont& Get(const TextFont& f) {
-    if (!valid || !(key == f)) {
-      key = f;
-      valid = true;
-      font = QFont();
-      if (!f.face.empty()) font.setFamily(QString::fromStdString(f.face));
-      font.setPixelSize(std::max(1, f.height));
-      font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight, 1, 1000)));
-      font.setItalic(f.italic);
-      font.setUnderline(f.underline);
-      font.setStyleStrategy(QFont::PreferAntialias);
-    }
-    return font;
+  void Use(const TextFont& f) {
+    if (valid && key == f) return;
+    key = f;
+    valid = true;
+    font = plat::QtFontFor(QtTextMeasurer::LogFontOf(f));
+    metrics = plat::ComputeTextMetrics(font);
   }
 };
 
@@ -68,24 +70,52 @@ QImage Wrap(const TextSurface& s) {
 QtTextMeasurer::QtTextMeasurer() : fonts_(std::make_unique<Fonts>()) {}
 QtTextMeasurer::~QtTextMeasurer() = default;
 
+LOGFONTW QtTextMeasurer::LogFontOf(const TextFont& f) {
+  LOGFONTW lf;
+  lf.lfHeight = -std::max(1, f.height);
+  lf.lfWeight = f.weight;
+  lf.lfItalic = f.italic ? 1 : 0;
+  lf.lfUnderline = f.underline ? 1 : 0;
+  const std::wstring face = plat::ToWide(QString::fromStdString(f.face));
+  const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+  std::copy_n(face.data(), n, lf.lfFaceName);
+  return lf;
+}
+
+TextFont QtTextMeasurer::FontOf(const CFont& font) {
+  LOGFONTW lf;
+  font.GetLogFont(&lf);
+  TextFont f;
+  wchar_t face[LF_FACESIZE + 1] = {};
+  std::memcpy(face, lf.lfFaceName, sizeof(lf.lfFaceName));
+  f.face = plat::ToUtf8(QString::fromWCharArray(face));
+  f.height = lf.lfHeight < 0 ? -lf.lfHeight : plat::QtFontFor(lf).pixelSize();
+  f.weight = lf.lfWeight <= 0 ? 400 : lf.lfWeight;
+  f.italic = lf.lfItalic != 0;
+  f.underline = lf.lfUnderline != 0;
+  return f;
+}
+
 TextMetrics QtTextMeasurer::GetTextMetrics(const TextFont& font) {
-  const QFontMetrics fm(fonts_->Get(font));
+  fonts_->Use(font);
+  const TEXTMETRICW& tm = fonts_->metrics;
   TextMetrics m;
-  m.tmAscent = fm.ascent();
-  m.tmDescent = fm.descent();
-  m.tmHeight = m.tmAscent + m.tmDescent;
-  m.tmInternalLeading = std::max(0, m.tmHeight - std::max(1, font.height));
-  m.tmExternalLeading = std::max(0, fm.leading());
-  m.tmAveCharWidth = fm.averageCharWidth();
-  m.tmMaxCharWidth = fm.maxWidth();
+  m.tmHeight = tm.tmHeight;
+  m.tmAscent = tm.tmAscent;
+  m.tmDescent = tm.tmDescent;
+  m.tmInternalLeading = tm.tmInternalLeading;
+  m.tmExternalLeading = tm.tmExternalLeading;
+  m.tmAveCharWidth = tm.tmAveCharWidth;
+  m.tmMaxCharWidth = tm.tmMaxCharWidth;
   return m;
 }
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
-  const QFontMetrics fm(fonts_->Get(font));
+  fonts_->Use(font);
+  const QFontMetrics fm(fonts_->font);
   SIZE s;
   s.cx = fm.horizontalAdvance(ToQString(text));
-  s.cy = fm.ascent() + fm.descent();
+  s.cy = fonts_->metrics.tmHeight;
   return s;
 }
 
@@ -94,10 +124,11 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QImage image = Wrap(surface);
   QPainter painter(&image);
-  const QFont& f = fonts_->Get(font);
-  painter.setFont(f);
+  fonts_->Use(font);
+  painter.setFont(fonts_->font);
   painter.setPen(FromColorRef(colour));
-  const QFontMetrics fm(f);
+  const QFontMetrics fm(fonts_->font);
+  const TEXTMETRICW& tm = fonts_->metrics;
   const QString s = ToQString(text);
   int32_t left = x;
   if ((align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) {
@@ -105,11 +136,11 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   } else if (align & TextFlags::kAlignRight) {
     left = x - fm.horizontalAdvance(s);
   }
-  int32_t baseline = y + fm.ascent();
+  int32_t baseline = y + tm.tmAscent;
   if ((align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline) {
     baseline = y;
   } else if (align & TextFlags::kAlignBottom) {
-    baseline = y - fm.descent();
+    baseline = y - tm.tmDescent;
   }
   painter.drawText(QPoint(left, baseline), s);
 }
@@ -119,7 +150,8 @@ void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, 
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QImage image = Wrap(surface);
   QPainter painter(&image);
-  painter.setFont(fonts_->Get(font));
+  fonts_->Use(font);
+  painter.setFont(fonts_->font);
   painter.setPen(FromColorRef(colour));
   QString s = (format & TextFlags::kNoPrefix) ? ToQString(text) : WithoutPrefixes(text);
   int flags = 0;

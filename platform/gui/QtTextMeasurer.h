@@ -5,12 +5,18 @@
 //   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
 #include <memory>
 
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/WinGdi.h"
 #include "ui/draw/TextRenderer.h"
 
 class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
  public:
   QtTextMeasurer();
   ~QtTextMeasurer() override;
+
+  // The engine's font for a GDI font, and back; heights are em sizes in pixels.
+  static OffDrawGraphics::TextFont FontOf(const CFont& font);
+  static LOGFONTW LogFontOf(const OffDrawGraphics::TextFont& font);
 
   OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
   SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QGuiApplication>
+
+#include "platform/gui/GdiQt.h"
 #include <thread>
 #include <vector>
 
@@ -75,6 +77,24 @@ TEST_F(QtTextMeasurerTest, WorksOffTheGuiThread) {
   int lit = 0;
   for (uint32_t p : px) lit += p != 0;
   EXPECT_GT(lit, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtTextMeasurerTest, MeasuresLikeTheDeviceContextFonts) {
+  CFont gdi;
+  LOGFONTW lf = QtTextMeasurer::LogFontOf(font);
+  ASSERT_TRUE(gdi.CreateFontIndirect(&lf));
+  const OffDrawGraphics::TextFont back = QtTextMeasurer::FontOf(gdi);
+  EXPECT_EQ(back, font);
+  QtTextMeasurer r;
+  const TEXTMETRICW& tm = plat::FontMetrics(gdi);
+  const auto m = r.GetTextMetrics(back);
+  EXPECT_EQ(m.tmAscent, tm.tmAscent);
+  EXPECT_EQ(m.tmHeight, tm.tmHeight);
+  EXPECT_EQ(m.tmAveCharWidth, tm.tmAveCharWidth);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/draw/DefaultButton.h"
 
+#include "ui/draw/ArrowGlyph.h"
 #include "ui/draw/DpiPoints.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
@@ -140,6 +141,16 @@ void DefaultButton::DrawShape() {
   }
   layer.AddShape(path);
   layer.Render(GetView(), RECT{0, 0, width, height}, false, true);
+}
+
+}  // namespace OffDrawGraphics
+
+namespace OffDrawGraphics {
+
+void DefaultDropButton::Make(int32_t w, int32_t h) {
+  DefaultButton::Make(w, h);
+  if (pixels == nullptr) return;
+  DrawArrowGlyphColorRef(GetView(), arrowDirection, arrowColour, arrowSize);
 }
 
 }  // namespace OffDrawGraphics

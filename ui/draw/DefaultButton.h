@@ -28,4 +28,21 @@ class DefaultButton : public BitmapBits {
   void DrawShape();
 };
 
+// A button face with a drop-down arrow over it.
+class DefaultDropButton : public DefaultButton {
+ public:
+  DefaultDropButton(uint8_t alpha, GraphicsUnits::rgb_color colour, int8_t style, bool outline, uint8_t arrowDirection,
+                    GraphicsUnits::rgb_color arrowColour, double arrowSize)
+      : DefaultButton(alpha, colour, style, outline),
+        arrowDirection(arrowDirection),
+        arrowColour(arrowColour),
+        arrowSize(arrowSize) {}
+
+  void Make(int32_t width, int32_t height) override;
+
+  uint8_t arrowDirection;  // 0 up, 1 right, 2 down, 3 left
+  GraphicsUnits::rgb_color arrowColour;
+  double arrowSize;  // fraction of the smaller side
+};
+
 }  // namespace OffDrawGraphics

@@ -82,6 +82,16 @@ TEST(DefaultButton, VectorStyleShapes) {
   }
 }
 
+TEST(DefaultButton, DropButtonDrawsItsArrowOverTheFace) {
+  DefaultButton face(255, 0x00A05020, 1);
+  DefaultDropButton drop(255, 0x00A05020, 1, false, 2, 0x00FFFFFF, 0.45);
+  face.Make(40, 20);
+  drop.Make(40, 20);
+  EXPECT_EQ(drop.GetView().At(20, 10), 0xFFFFFFFFu);  // the arrow's middle
+  EXPECT_EQ(drop.GetView().At(3, 10), face.GetView().At(3, 10));
+  EXPECT_EQ(CompareWithGolden("drop_button", CopyView(drop.GetView()), 1), "");
+}
+
 TEST(ControlPictures, CogMinimiseAndStarGolden) {
   ConfigPic cog(0xFF303030);
   cog.Make(32, 32);

@@ -30,17 +30,18 @@ struct alignas(64) SizedMsgPool {
   SizedMsgPool(const SizedMsgPool&) = delete;
   SizedMsgPool& operator=(const SizedMsgPool&) = delete;
 
+  // What every allocation and release touches shares one cache line.
   std::atomic<uint32_t> use{0};  // blocks handed out, plus the closed bit
   std::atomic<uint32_t> highWater{0};
-  uint32_t ring[kRing] = {};
+  SpinLock::Word lock{0};
+  std::atomic<uint32_t> freeCount{0};  // changed under the lock, read anywhere
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
+  alignas(64) uint32_t ring[kRing] = {};
   uint32_t ringIndex = 0;
   uint32_t sum = 0;
   uint32_t average = 0;
   uint32_t samples = 0;
   std::string name;  // the block size in decimal
-  SpinLock::Word lock{0};
-  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
-  std::atomic<uint32_t> freeCount{0};  // changed under the lock, read anywhere
   std::shared_ptr<const ExtLifetime2> anchor;
   MemArena* arena;  // counted
   size_t blockSize;

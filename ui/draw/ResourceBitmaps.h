@@ -1,0 +1,17 @@
+#pragma once
+// Bitmaps of the resource library by numeric id, as opaque 32-bit pixels. The application
+// installs the loader when it has loaded the library; without one nothing loads.
+#include <functional>
+#include <memory>
+
+#include "ui/draw/BitmapBits.h"
+
+namespace ResourceBitmaps {
+
+using Loader = std::function<std::shared_ptr<const OffDrawGraphics::BitmapBits>(int id)>;
+
+void SetLoader(Loader loader);
+// Null when the id is 0 or nothing is found.
+std::shared_ptr<const OffDrawGraphics::BitmapBits> Load(int id);
+
+}  // namespace ResourceBitmaps

@@ -5,6 +5,7 @@
 #include "PngFile.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/DefaultButton.h"
+#include "ui/draw/HighlightRect.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/draw/PictureDecorations.h"
 
@@ -111,4 +112,13 @@ TEST(ControlPictures, CogMinimiseAndStarGolden) {
   EXPECT_EQ(star.GetView().At(16, 24), 0xFFE0A000u);  // left half filled
   EXPECT_EQ(star.GetView().At(24, 24), 0u);           // right half only outlined
   EXPECT_EQ(CompareWithGolden("ranking_star_half", CopyView(star.GetView()), 1), "");
+}
+
+TEST(ControlPictures, SharedHighlightPictures) {
+  const auto& a = GetHighlightRect(0x00FF0000, 20);
+  EXPECT_EQ(&a, &GetHighlightRect(0x00FF0000, 20));
+  EXPECT_NE(&a, &GetHighlightRect(0x00FF0000, 21));
+  EXPECT_EQ(a.GetWidth(), 20);
+  EXPECT_EQ(a.GetView().At(10, 10), ToPremultipliedARGB(0x00FF0000, 32));  // flat look: a faint fill
+  EXPECT_EQ(a.GetView().At(0, 0), 0u);                                     // outside the rounded corner
 }

@@ -1,0 +1,65 @@
+#include "ui/draw/HighlightRect.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/draw/layer_base.h"
+
+namespace OffDrawGraphics {
+
+void HighlightRect::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const GraphicsUnits::rgb_color c = colour;
+  if (GetUIStyle() < 3) {
+    const double cx = W / 2.0, cy = H / 2.0, R = std::sqrt(W * static_cast<double>(H) / 2);
+    layer_base layer(figure_attributes_function::FillOnly([=](const TestPoint& p) {
+      const double d = std::hypot(p.x - cx, p.y - cy);
+      const auto alpha = static_cast<uint32_t>(std::round(64 * std::pow(d / R, 1.5))) & 0xFF;
+      return ToPremultipliedARGB(c, alpha);
+    }));
+    layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
+    return;
+  }
+  const double g = 0.2 * std::min(W, H);
+  PathBuilder path;
+  path.AddSubpath({{0, g}});
+  path.ArcBy(g, g, 0, false, true, g, -g).HorizontalBy(W - 2 * g);
+  path.ArcBy(g, g, 0, false, true, g, g).VerticalBy(H - 2 * g);
+  path.ArcBy(g, g, 0, false, true, -g, g).HorizontalBy(-(W - 2 * g));
+  path.ArcBy(g, g, 0, false, true, -g, -g);
+  path.ClosePath();
+  layer_base layer(figure_attributes_function::SolidArgb(ToPremultipliedARGB(c, 32), surround::inside));
+  layer.AddShape(path);
+  layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
+}
+
+}  // namespace OffDrawGraphics
+
+namespace {
+
+struct KeyHash {
+  size_t operator()(const std::pair<GraphicsUnits::rgb_color, int32_t>& k) const {
+    return std::hash<uint64_t>()(uint64_t{k.first} << 32 | static_cast<uint32_t>(k.second));
+  }
+};
+
+}  // namespace
+
+const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size) {
+  static std::mutex lock;
+  static std::unordered_map<std::pair<GraphicsUnits::rgb_color, int32_t>,
+                            std::unique_ptr<OffDrawGraphics::HighlightRect>, KeyHash>
+      cache(8);
+  std::lock_guard<std::mutex> g(lock);
+  auto& entry = cache[{colour, size}];
+  if (!entry) {
+    entry = std::make_unique<OffDrawGraphics::HighlightRect>(colour);
+    entry->Make(size, size);
+  }
+  return *entry;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A hover or selection tint: a soft vignette under the classic look, a faint rounded
+// rectangle under the flat look.
+#include <cstdint>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class HighlightRect : public BitmapBits {
+ public:
+  explicit HighlightRect(GraphicsUnits::rgb_color colour) : colour(colour) {}
+  void Make(int32_t width, int32_t height) override;
+
+  GraphicsUnits::rgb_color colour;
+};
+
+}  // namespace OffDrawGraphics
+
+// The shared highlight picture of a colour at size x size, made on first use and kept for
+// the life of the process.
+const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size);

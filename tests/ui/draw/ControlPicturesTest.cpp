@@ -122,3 +122,18 @@ TEST(ControlPictures, SharedHighlightPictures) {
   EXPECT_EQ(a.GetView().At(10, 10), ToPremultipliedARGB(0x00FF0000, 32));  // flat look: a faint fill
   EXPECT_EQ(a.GetView().At(0, 0), 0u);                                     // outside the rounded corner
 }
+
+TEST(ControlPictures, ChartDecoration) {
+  std::vector<layer_base> only;
+  AddChart(only, {0, 0}, 32, 0x000000FF, std::nullopt, std::nullopt);
+  EXPECT_EQ(only.size(), 1u);
+  std::vector<layer_base> layers;
+  AddChart(layers, {4, 4}, 32, 0x000000FF, 0x00808080, 0x00FF8000);
+  ASSERT_EQ(layers.size(), 3u);
+  BitmapBits pic;
+  pic.Make(40, 40);
+  DrawLayers(layers, pic.GetView(), RECT{0, 0, 40, 40}, false, true);
+  EXPECT_EQ(pic.GetView().At(1, 1), 0u);                 // outside the square
+  EXPECT_GT(pic.GetView().At(30, 34) >> 24, 15u);        // shaded area near the bottom: alpha about 20
+  EXPECT_EQ(CompareWithGolden("chart_decoration", CopyView(pic.GetView()), 1), "");
+}

@@ -1,6 +1,6 @@
 #include "ui/draw/DELayer.h"
 
-DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(nullptr, &o, o.DrawStrand()->Queue()), owner(&o) {}
+DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(o.GetHost(), &o, o.DrawStrand()->Queue()), owner(&o) {}
 
 void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
 

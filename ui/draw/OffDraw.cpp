@@ -83,7 +83,7 @@ std::string FormatSecondsFromNanos(int64_t nanos) {
 }
 
 OffDraw::OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
-    : WindowService(nullptr, nullptr, drawStrand->Queue()),
+    : WindowService(host != nullptr ? host->GetHost() : nullptr, nullptr, drawStrand->Queue()),
       host_(host),
       ownerStrand_(ownerStrand),
       drawStrand_(drawStrand),

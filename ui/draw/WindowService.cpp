@@ -271,6 +271,8 @@ bool WindowService::HandleMessage(const MSG& msg) {
   return result;
 }
 
+WindowServiceHost* WindowService::GetHost() const { return impl_->host; }
+
 bool WindowService::NcHitTest(POINT p) {
   const std::vector<WindowService*> children = impl_->children;
   for (WindowService* c : children) {

@@ -76,6 +76,8 @@ class WindowService {
 
   // The observer queue the service's calls run on.
   const std::shared_ptr<ObserverQueue>& Queue() const;
+  // The window this service serves (null for none).
+  WindowServiceHost* GetHost() const;
   POINT LastPoint() const;
   uint32_t LastFlags() const;
   WindowService* Parent() const;

@@ -7,6 +7,8 @@
 
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/WindowServiceHost.h"
 #include "ui/draw/DELayer.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/FillLayer.h"
@@ -14,11 +16,23 @@
 
 namespace {
 
+// A window at the screen's origin whose client area is its whole window.
+class FakeWindow : public OffDrawGraphics::WindowServiceHost {
+ public:
+  HWND GetServiceHwnd() const override { return reinterpret_cast<HWND>(uintptr_t{0x10}); }
+  RECT GetServiceWindowRect() const override { return RECT{0, 0, 100, 60}; }
+  RECT GetServiceClientRect() const override { return RECT{0, 0, 100, 60}; }
+  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
+  bool TrackMouseLeave() override { return true; }
+  void InvalidateServiceRect(const RECT&) override {}
+};
+
 // The window side: a fixed client rectangle, recorded invalidations, and a window thread
 // of its own (a strand on a port the test drains).
 class TestHost : public OffDrawGraphics::WindowService {
  public:
-  explicit TestHost(const StrandPtr& windowStrand) : WindowService(nullptr, nullptr, windowStrand->Queue()) {}
+  explicit TestHost(const StrandPtr& windowStrand) : WindowService(&window, nullptr, windowStrand->Queue()) {}
+  static inline FakeWindow window;
   RECT client{0, 0, 100, 60};
   std::vector<RECT> invalidated;
 
@@ -194,4 +208,27 @@ TEST_F(OffDrawTest, LastReleaseOfALayerDeletesItOnTheDrawingStrand) {
   EXPECT_FALSE(deleted);
   port->Drain();
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(OffDrawTest, WindowMouseMessagesReachTheRenderersElementsOnTheDrawingStrand) {
+  int clicks = 0;
+  auto button = std::make_shared<ClickText>("OK", RECT{10, 10, 40, 30}, nullptr, 0, [&](ClickText*) {
+    ++clicks;
+    return true;
+  });
+  button->AttachTo(renderer.get());
+  const auto send = [&](UINT message, WPARAM keys) {
+    MSG msg;
+    msg.hwnd = TestHost::window.GetServiceHwnd();
+    msg.message = message;
+    msg.wParam = keys;
+    msg.lParam = static_cast<LPARAM>(MAKELONG(20, 20));
+    host->HandleMessage(msg);
+  };
+  send(0x0201, 1);  // WM_LBUTTONDOWN
+  send(0x0202, 0);  // WM_LBUTTONUP
+  EXPECT_EQ(clicks, 0);  // nothing runs on the window thread
+  port->Drain();
+  EXPECT_EQ(clicks, 1);
+  button->Detach();
 }

@@ -7,6 +7,15 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define NB_LSAN_ROOT(p, n) __lsan_register_root_region(p, n)
+#define NB_LSAN_UNROOT(p, n) __lsan_unregister_root_region(p, n)
+#else
+#define NB_LSAN_ROOT(p, n) ((void)0)
+#define NB_LSAN_UNROOT(p, n) ((void)0)
+#endif
+
 namespace {
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
@@ -25,9 +34,12 @@ std::mutex& MemArena::GlobalListMutex() {
 
 void* MemArena::MapRegion(size_t size, bool fileMapping, int* fd) {
   *fd = -1;
+  // Objects placed in regions hold heap memory: the leak checker must see regions as roots.
   if (!fileMapping) {
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    if (p == MAP_FAILED) return nullptr;
+    NB_LSAN_ROOT(p, size);
+    return p;
   }
   int f = memfd_create("nbarena", MFD_CLOEXEC);
   if (f < 0) return nullptr;
@@ -41,10 +53,12 @@ void* MemArena::MapRegion(size_t size, bool fileMapping, int* fd) {
     return nullptr;
   }
   *fd = f;
+  NB_LSAN_ROOT(p, size);
   return p;
 }
 
 void MemArena::UnmapRegion(uintptr_t base, const Region& r) {
+  NB_LSAN_UNROOT(reinterpret_cast<void*>(base), r.size);
   munmap(reinterpret_cast<void*>(base), r.size);  // a failure is not retried
   if (r.fd >= 0) close(r.fd);
 }

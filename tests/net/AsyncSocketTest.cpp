@@ -102,9 +102,10 @@ TEST(AsyncSocketTest, WouldBlockSendResumesOnSendEvent) {
   EXPECT_EQ(s.LastError(), nbnet::kWouldBlock);
   EXPECT_GT(sent, 0u);
   server.Resume();
-  // Each refused send arms the writable notification; the loop wakes on it.
+  // The refused send armed the writable notification.
+  ASSERT_TRUE(q.RunUntil([&] { return std::count(r.events.begin(), r.events.end(), "send 0") >= 1; }));
+  // Each further refused send arms it again; the loop wakes on it.
   ASSERT_TRUE(q.RunUntil([&] { return s.Send(big.data(), 1024) > 0; }));
-  EXPECT_GE(std::count(r.events.begin(), r.events.end(), "send 0"), 1);
   EXPECT_TRUE(server.WaitForBytes(sent + 1));
 }
 

@@ -1,0 +1,9 @@
+#include "net/InternalMessages.h"
+
+namespace InternalMessages {
+
+NBPtr::buffer_ptr MsgConnectionLost::New(Service* service, std::string host, bool remotelyLoggedOff) {
+  return MakeMessage<MsgConnectionLost>(service, std::move(host), remotelyLoggedOff);
+}
+
+}  // namespace InternalMessages

@@ -1,0 +1,74 @@
+#pragma once
+// Connection events and raw traffic of a service, as messages to its observers.
+#include <cstdint>
+#include <string>
+
+#include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+
+class Service;
+
+namespace InternalMessages {
+
+enum : uint32_t {
+  kConnectionEstablished = 50,
+  kConnectionLost = 51,
+  kConnectionFailed = 52,
+  kMessageReceived = 54,
+  kMessageSent = 55,
+  kRawMessage = 56,
+};
+
+struct MsgConnectionEstablished : Message {
+  MsgConnectionEstablished(Service* s, std::string h) : Message(kConnectionEstablished), service(s), host(std::move(h)) {}
+  Service* service;
+  std::string host;
+};
+
+struct MsgConnectionLost : Message {
+  MsgConnectionLost(Service* s, std::string h, bool remote)
+      : Message(kConnectionLost), service(s), host(std::move(h)), remotelyLoggedOff(remote) {}
+  // Null when no block could be had.
+  static NBPtr::buffer_ptr New(Service* service, std::string host, bool remotelyLoggedOff);
+  Service* service;
+  std::string host;
+  uint8_t remotelyLoggedOff;
+};
+
+struct MsgConnectionFailed : Message {
+  MsgConnectionFailed(Service* s, std::string a, std::string e)
+      : Message(kConnectionFailed), service(s), address(std::move(a)), error(std::move(e)) {}
+  Service* service;
+  std::string address;
+  std::string error;
+};
+
+struct MsgMessageReceived : Message {
+  MsgMessageReceived(Service* s, std::string t) : Message(kMessageReceived), service(s) { text = std::move(t); }
+  Service* service;
+};
+
+struct MsgMessageSent : Message {
+  MsgMessageSent(Service* s, std::string t) : Message(kMessageSent), service(s) { text = std::move(t); }
+  Service* service;
+};
+
+struct MsgRawMessage : Message {
+  explicit MsgRawMessage(std::string t) : Message(kRawMessage) { text = std::move(t); }
+};
+
+}  // namespace InternalMessages
+
+// A request whose bytes are ready: the default delimited serialisation sends them.
+struct RequestTextMessage : Message {
+  RequestTextMessage(uint32_t type, std::string r) : Message(type), request(std::move(r)) {}
+  std::string request;
+};
+
+// Builds M in a counted block; empty when no block could be had.
+template <class M, class... Args>
+NBPtr::buffer_ptr MakeMessage(Args&&... args) {
+  return NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+}
+
+inline const Message* MessageOf(const NBPtr::buffer_ptr& p) { return p ? Message::FromItem(p.get()) : nullptr; }

@@ -1,0 +1,10 @@
+#include "net/NetEnvironment.h"
+
+namespace nbnet {
+
+NetEnvironment& Net() {
+  static NetEnvironment env;
+  return env;
+}
+
+}  // namespace nbnet

@@ -1,0 +1,289 @@
+#include "net/Service.h"
+
+#include <algorithm>
+#include <set>
+
+#include "net/InternalMessages.h"
+#include "net/MessageFraming.h"
+#include "net/NetEnvironment.h"
+#include "net/NetLog.h"
+#include "net/ServiceDetails.h"
+#include "net/ServiceDriverFactory.h"
+#include "platform/core/Clock.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/HasMemGroup.h"
+
+namespace {
+
+std::atomic<uint64_t> g_serial{0};
+
+struct ServiceOrder {
+  bool operator()(const Service* a, const Service* b) const {
+    if (a->ServiceName() != b->ServiceName()) return a->ServiceName() < b->ServiceName();
+    return a < b;
+  }
+};
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<Service*, ServiceOrder>& Registry() {
+  static std::set<Service*, ServiceOrder> s;
+  return s;
+}
+
+}  // namespace
+
+// ---- statistic
+
+std::string Stat_MessagesOutstanding::CategoryName() const { return impl_->name + "_MsgOut"; }
+
+int32_t Stat_MessagesOutstanding::FirstThreshold() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return first_;
+}
+
+int32_t Stat_MessagesOutstanding::SecondThreshold() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return second_;
+}
+
+int32_t Stat_MessagesOutstanding::Value() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return driver_ ? driver_->Outstanding().load() : 0;
+}
+
+void Stat_MessagesOutstanding::SetDriver(DriverRef driver) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  driver_ = std::move(driver);
+  if (driver_) {
+    int32_t limit = driver_->OutstandingLimit();
+    first_ = limit / 2 + 2;
+    second_ = limit * 3 / 4 + 3;
+  }
+}
+
+// ---- ServiceImpl
+
+ServiceImpl::ServiceImpl(Service* s, std::string n)
+    : service(s), name(std::move(n)), serial(g_serial.fetch_add(1) + 1) {
+  traceFiles = std::make_unique<nbnet::TraceFiles>(nbnet::Net().dataFolder, nbnet::Net().loginUser, name, serial);
+}
+
+void ServiceImpl::TraceMessage(std::string_view bytes, bool sent) {
+  if (!(sent ? nbnet::TraceSwitches::sent.load() : nbnet::TraceSwitches::received.load())) return;
+  traceFiles->SetUser(nbnet::Net().loginUser);
+  traceFiles->TraceMessage(bytes, sent, service->LastActivity().load(), service->GetHost(), service->GetPort());
+}
+
+// ---- Service
+
+namespace {
+std::shared_ptr<MemGroup> GroupOf(const StrandPtr& strand) {
+  if (strand) {
+    if (auto* holder = dynamic_cast<HasMemGroup*>(strand->GetPort())) return holder->Group();
+  }
+  return AppRuntime::AppGroup();
+}
+}  // namespace
+
+Service::Service(const std::string& name, StrandPtr strand)
+    : Observable(strand->Queue()),
+      Observer(strand->Queue()),
+      strand_(std::move(strand)),
+      group_(GroupOf(strand_)),
+      lastActivity_(plat::UtcNowTicks()) {
+  impl_ = std::make_shared<ServiceImpl>(this, name);
+  auto sideQueue = nbnet::Net().sideQueue ? nbnet::Net().sideQueue : strand_->Queue();
+  impl_->sideObserver = Observer::make_shared_d<Observer>(sideQueue);
+  impl_->statistic = std::make_shared<Stat_MessagesOutstanding>(impl_.get());
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  Registry().insert(this);
+}
+
+Service::~Service() {
+  *alive_ = false;
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry().erase(this);
+  }
+  impl_->statistic->SetDriver({});
+  DriverRef old;
+  {
+    std::lock_guard<std::mutex> lock(impl_->driverMutex);
+    old = std::move(impl_->driver);
+  }
+  old.reset();
+  impl_->details.reset();
+  impl_->traceFiles.reset();
+}
+
+std::vector<Service*> Service::AllServices() {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  return std::vector<Service*>(Registry().begin(), Registry().end());
+}
+
+DriverRef Service::CurrentDriver() {
+  std::lock_guard<std::mutex> lock(impl_->driverMutex);
+  return DriverRef::Take(impl_->driver.get());
+}
+
+std::shared_ptr<ServiceDetails>& Service::EnsureDetails() {
+  if (!impl_->details) impl_->details = CreateDetails();
+  return impl_->details;
+}
+
+void Service::PostDriverStep(DriverRef ref, void (ServiceDriver::*step)()) {
+  auto holder = std::make_shared<DriverRef>(std::move(ref));
+  strand_->Post([holder, step] {
+    if (*holder) ((*holder).get()->*step)();
+    holder->reset();
+  });
+}
+
+void Service::Configure(const std::string& host, uint16_t port, bool secure, bool trace) {
+  impl_->traceToLog = trace;
+  {
+    DriverRef d = CurrentDriver();
+    if (d && d->GetHost() == host && d->GetPort() == port && d->IsSecure() == secure) return;
+  }
+  DriverRef old = CurrentDriver();
+  if (impl_->started && old) {
+    EnsureDetails()->OnChangingServers();
+    PostDriverStep(std::move(old), &ServiceDriver::Stop);
+  }
+  old.reset();
+  DriverRef created = ServiceDriverFactory::Create(this, EnsureDetails(), host, port, secure);
+  DriverRef previous;
+  {
+    std::lock_guard<std::mutex> lock(impl_->driverMutex);
+    previous = std::move(impl_->driver);
+    impl_->driver = std::move(created);
+  }
+  previous.reset();  // the replaced transport goes once its last step has run
+  impl_->statistic->SetDriver(CurrentDriver());
+  DriverRef now = CurrentDriver();
+  if (now && impl_->started) PostDriverStep(std::move(now), &ServiceDriver::Start);
+  if (impl_->started && !CurrentDriver()) {
+    auto m = MakeMessage<InternalMessages::MsgConnectionFailed>(this, GetHost(), std::string("failed building driver"));
+    if (m) Notify(m);
+  }
+}
+
+void Service::Start() {
+  DriverRef d = CurrentDriver();
+  if (!d) return;
+  impl_->started = true;
+  PostDriverStep(std::move(d), &ServiceDriver::Start);
+}
+
+void Service::Stop() {
+  impl_->started = false;
+  if (DriverRef d = CurrentDriver()) PostDriverStep(std::move(d), &ServiceDriver::Stop);
+}
+
+void Service::Disconnect() {
+  if (DriverRef d = CurrentDriver()) PostDriverStep(std::move(d), &ServiceDriver::Stop);
+}
+
+void Service::Reconnect() {
+  DriverRef d = CurrentDriver();
+  if (d && impl_->started) PostDriverStep(std::move(d), &ServiceDriver::Start);
+}
+
+std::string Service::GetHost() {
+  DriverRef d = CurrentDriver();
+  return d ? std::string(d->GetHost()) : std::string();
+}
+
+uint16_t Service::GetPort() {
+  DriverRef d = CurrentDriver();
+  return d ? d->GetPort() : 0;
+}
+
+bool Service::IsSecure() {
+  DriverRef d = CurrentDriver();
+  return d && d->IsSecure();
+}
+
+bool Service::IsConnected() {
+  DriverRef d = CurrentDriver();
+  return d && d->IsConnected();
+}
+
+bool Service::MarkRemotelyLoggedOff() {
+  DriverRef d = CurrentDriver();
+  if (!d) return false;
+  bool old = d->IsRemotelyLoggedOff();
+  d->SetRemotelyLoggedOff(true);
+  return old;
+}
+
+bool Service::IsConnectionDown() {
+  if (!impl_->started || !impl_->reconnect) return false;
+  DriverRef d = CurrentDriver();
+  return d && !d->IsConnected();
+}
+
+std::string Service::GetSecurityText() {
+  DriverRef d = CurrentDriver();
+  if (!d) return "NO";
+  return d->IsSecure() ? "SSL" : "LOCAL";
+}
+
+std::string Service::GetLocalEndpoint() {
+  DriverRef d = CurrentDriver();
+  if (!d) return "no connection";
+  return d->GetLocalAddress() + ":" + std::to_string(d->GetLocalPort());
+}
+
+std::string Service::GetRemoteEndpoint() {
+  DriverRef d = CurrentDriver();
+  if (!d) return "no connection";
+  return std::string(d->GetHost()) + ":" + std::to_string(d->GetPort());
+}
+
+std::string Service::GetStatusText() {
+  std::string s = "Service " + impl_->name;
+  if (impl_->started) s += " Started";
+  DriverRef d = CurrentDriver();
+  if (d && d->IsConnected()) s += " Online";
+  return s;
+}
+
+bool Service::SendIfConnected(const Message* message) {
+  DriverRef d = CurrentDriver();
+  if (!d || !d->IsConnected()) return false;
+  return d->Send(message);
+}
+
+void Service::ProcessReceived(const std::string& text) {
+  auto& details = EnsureDetails();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    ServiceDetails::Extracted x = details->ExtractMessage(p, end);
+    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
+    details->OnMessageReceived(std::string_view(p, x.used));
+    if (x.message) Notify(x.message);
+    p += x.used;
+  }
+}
+
+void Service::Trace(std::string prefix, std::string_view text) {
+  prefix.append(text);
+  std::weak_ptr<ServiceImpl> weak = impl_;
+  impl_->sideObserver->Post([weak, line = std::move(prefix)] {
+    if (auto impl = weak.lock()) impl->service->TraceToLog(line);
+  });
+}
+
+void Service::TraceToLog(std::string_view text) {
+  if (nbnet::Net().ShuttingDown()) return;
+  nbnet::NetLog("TRACE:" + impl_->name, text);
+}
+
+void Service::LogEndpoints(std::string_view text) {
+  Trace(GetLocalEndpoint() + "->" + GetRemoteEndpoint() + ": ", text);
+}

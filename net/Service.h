@@ -1,0 +1,128 @@
+#pragma once
+// One server connection: its switches, its codec, its transport and its trace
+// files. Start, stop, disconnect and reconnect are posted to the service's strand;
+// parsed messages and connection events go to the observers attached to it.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/ServiceDriver.h"
+#include "net/TraceFiles.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/Strand.h"
+
+class MemGroup;
+class Service;
+class ServiceDetails;
+class ServiceImpl;
+
+// Received messages still alive, against the transport's limit.
+class Stat_MessagesOutstanding {
+ public:
+  explicit Stat_MessagesOutstanding(ServiceImpl* impl) : impl_(impl) {}
+  std::string CategoryName() const;
+  int32_t FirstThreshold() const;
+  int32_t SecondThreshold() const;
+  int32_t Value() const;
+  // Takes a reference to the new transport (or drops the old one) and recomputes the thresholds.
+  void SetDriver(DriverRef driver);
+
+ private:
+  ServiceImpl* impl_;
+  mutable std::mutex mutex_;
+  DriverRef driver_;
+  int32_t first_ = -1;
+  int32_t second_ = -1;
+};
+
+class ServiceImpl {
+ public:
+  ServiceImpl(Service* service, std::string name);
+
+  Service* service;
+  std::string name;
+  std::atomic<bool> started{false};
+  std::atomic<bool> reconnect{true};
+  std::atomic<bool> traceToLog{false};
+  std::atomic<bool> postRawMessages{false};
+  std::string traceLine;
+  std::unique_ptr<nbnet::TraceFiles> traceFiles;
+  std::shared_ptr<ServiceDetails> details;
+  DriverRef driver;
+  std::mutex driverMutex;  // guards the driver pointer swap against readers on other threads
+  std::shared_ptr<Stat_MessagesOutstanding> statistic;
+  uint64_t serial;
+  std::shared_ptr<Observer> sideObserver;
+
+  std::ofstream& OpenReceiveTrace() { return traceFiles->OpenReceiveTrace(); }
+  std::ofstream& OpenSendTrace() { return traceFiles->OpenSendTrace(); }
+  void TraceMessage(std::string_view bytes, bool sent);
+};
+
+class Service : public Observable, public Observer {
+ public:
+  Service(const std::string& name, StrandPtr strand);
+  ~Service() override;
+
+  virtual void Nothing() {}
+  virtual bool IsConnectionDown();
+  virtual std::string GetSecurityText();
+  virtual std::string GetLocalEndpoint();
+  virtual std::string GetRemoteEndpoint();
+  virtual std::shared_ptr<ServiceDetails> CreateDetails() = 0;
+
+  void Configure(const std::string& host, uint16_t port, bool secure, bool trace);
+  void Start();
+  void Stop();
+  void Disconnect();
+  void Reconnect();
+
+  std::shared_ptr<ServiceDetails>& EnsureDetails();
+  // The service name ("Quote", "Config", ...); the observer name is the status text.
+  const std::string& ServiceName() const { return impl_->name; }
+  std::string GetHost();
+  uint16_t GetPort();
+  bool IsSecure();
+  bool IsConnected();
+  bool MarkRemotelyLoggedOff();
+  std::string GetStatusText();
+  bool SendIfConnected(const Message* message);
+  void ProcessReceived(const std::string& text);
+  void Trace(std::string prefix, std::string_view text);
+  void TraceToLog(std::string_view text);
+  void LogEndpoints(std::string_view text);
+  Observer* GetStrandObserver() { return impl_->sideObserver.get(); }
+
+  // Observer part.
+  void HandleMessage(const Message* message) override { SendIfConnected(message); }
+  std::string GetName() const override { return const_cast<Service*>(this)->GetStatusText(); }
+
+  // Notifies a message on this service's observer set.
+  void NotifyMessage(NBPtr::buffer_ptr& message) { Notify(message); }
+
+  const std::shared_ptr<ServiceImpl>& Impl() const { return impl_; }
+  // Cleared when the service is being destroyed; transports and posted steps check it.
+  const std::shared_ptr<std::atomic<bool>>& Alive() const { return alive_; }
+  const StrandPtr& GetStrand() const { return strand_; }
+  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  std::atomic<int64_t>& LastActivity() { return lastActivity_; }
+  // The current transport, referenced (empty without one or while it is going).
+  DriverRef CurrentDriver();
+
+  // The application's services, ordered by name, then address.
+  static std::vector<Service*> AllServices();
+
+ private:
+  void PostDriverStep(DriverRef ref, void (ServiceDriver::*step)());
+
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<ServiceImpl> impl_;
+  StrandPtr strand_;
+  std::shared_ptr<MemGroup> group_;
+  std::atomic<int64_t> lastActivity_;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The codec of one server connection: how bytes become messages and back, which
+// transport the server needs, and how connection events reach the observers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/NBPtr.h"
+
+class Message;
+class Service;
+class ServiceDriver;
+class StreamConnection;
+
+class ServiceDetails {
+ public:
+  struct Extracted {
+    NBPtr::buffer_ptr message;  // null: bytes skipped (unknown or malformed message)
+    size_t used = 0;            // 0: incomplete; nbnet::kMalformedFrame: cannot be framed
+  };
+
+  explicit ServiceDetails(Service* service) : service_(service) {}
+  virtual ~ServiceDetails() = default;
+
+  virtual uint32_t GetBufferSize() { return 0x100000; }
+  virtual int32_t GetTraceLimit() { return -1; }
+  // 0 client socket, 1 and 2 listening completion-port transports, 3 in-process stream.
+  virtual int32_t GetDriverKind() = 0;
+  virtual void Reserved() {}
+  virtual void OnConnected();
+  virtual void OnListening() {}
+  virtual void OnConnectFailed(std::string_view reason, ServiceDriver* driver);
+  virtual void OnListenFailed(std::string_view reason) {}
+  virtual void OnChangingServers() {}
+  virtual void OnDisconnecting() {}
+  virtual void OnClosed();
+  virtual void OnMessageReceived(std::string_view text);
+  virtual void OnMessageSent(std::string_view text);
+  virtual bool Serialize(const Message* message, std::string& out) = 0;
+  virtual Extracted ExtractMessage(const char* begin, const char* end) = 0;
+  virtual std::string MessageToText(std::string_view bytes) { return std::string(bytes); }
+  virtual bool IsTraceSuppressed(const Message* message) { return false; }
+  virtual int32_t GetMaxConnections() { return 1; }
+  virtual int32_t GetReceiveBufferSetting();
+  virtual int32_t GetSendBufferSetting();
+  virtual void OnConnectionAdded(StreamConnection* connection) {}
+  virtual void OnConnectionRemoved(StreamConnection* connection) {}
+  virtual bool AfterSend(const Message* message) { return true; }
+
+  bool SetIsRemotelyLoggedOffDrv(bool value) {
+    bool old = remotelyLoggedOff_;
+    remotelyLoggedOff_ = value;
+    return old;
+  }
+  bool IsRemotelyLoggedOff() const { return remotelyLoggedOff_; }
+  Service* GetService() const { return service_; }
+  const std::string& LastFailure() const { return lastFailure_; }
+
+ protected:
+  Service* service_;
+  std::string lastFailure_;
+  bool remotelyLoggedOff_ = false;
+};

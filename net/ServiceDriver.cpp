@@ -1,0 +1,70 @@
+#include "net/ServiceDriver.h"
+
+#include "net/Service.h"
+#include "platform/core/Clock.h"
+#include "runtime/CpuPause.h"
+#include "runtime/Message.h"
+
+namespace {
+std::atomic<int> g_live{0};
+}
+
+ServiceDriver::ServiceDriver(Service* service, const std::shared_ptr<ServiceDetails>& details)
+    : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()) {
+  g_live.fetch_add(1);
+}
+
+ServiceDriver::~ServiceDriver() { g_live.fetch_sub(1); }
+
+int ServiceDriver::LiveDrivers() { return g_live.load(); }
+
+const std::map<std::string, std::string>& ServiceDriver::EmptyMap() {
+  static const std::map<std::string, std::string> empty;
+  return empty;
+}
+
+bool ServiceDriver::TryAddRef() {
+  int32_t n = references_.load(std::memory_order_acquire);
+  while (n > 1) {
+    if (references_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) return true;
+    CpuPause();
+  }
+  return false;
+}
+
+int32_t ServiceDriver::Release(ServiceDriver* d) {
+  int32_t n = d->references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (n == 1) {
+    // The last holder has gone: stop, then drop the base hold so the transport is freed.
+    d->StopIfConnected();
+    n = d->references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  }
+  if (n == 0) {
+    if (d->IsOnOwnerThread()) {
+      d->Destroy();
+    } else {
+      StrandPtr strand = d->strand_;
+      if (strand)
+        strand->Post([d] { d->Destroy(); });
+      else
+        d->Destroy();
+    }
+  }
+  return n;
+}
+
+void ServiceDriver::PostToSide(std::function<void()> fn) {
+  if (!ServiceAlive()) return;
+  auto alive = alive_;
+  service_->GetStrandObserver()->Post([alive, fn = std::move(fn)] {
+    if (alive->load()) fn();
+  });
+}
+
+void ServiceDriver::Deliver(NBPtr::buffer_ptr& message) {
+  if (!ServiceAlive()) return;
+  auto* m = const_cast<Message*>(Message::FromItem(message.get()));
+  m->outstanding = &outstanding_;
+  outstanding_.fetch_add(1, std::memory_order_acq_rel);
+  service_->NotifyMessage(message);
+}

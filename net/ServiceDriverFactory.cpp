@@ -1,0 +1,30 @@
+#include "net/ServiceDriverFactory.h"
+
+#include "net/NetEnvironment.h"
+#include "net/ServiceDetails.h"
+#include "net/ServiceDriverNullStream.h"
+#include "net/ServiceDriverTCP.h"
+
+DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<ServiceDetails> details,
+                                       std::string_view host, uint16_t port, bool secure) {
+  int32_t kind = details->GetDriverKind();
+  if (port == 0 && kind != 1 && kind != 2) return {};
+  ServiceDriver* d = nullptr;
+  switch (kind) {
+    case 0:
+      // Completion-port and TLS socket transports are not available in this build.
+      if (nbnet::Net().networkMode == 1 || secure) return {};
+      d = new ServiceDriverTCP(service, details, host, port);
+      break;
+    case 1:
+    case 2:
+      return {};
+    case 3:
+      d = new ServiceDriverNullStream(service, details);
+      break;
+    default:
+      return {};
+  }
+  d->AdoptFactoryReference();
+  return DriverRef::Adopt(d);
+}

@@ -1,0 +1,239 @@
+#include "net/ServiceDriverTCP.h"
+
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "net/NetLog.h"
+#include "net/Service.h"
+#include "net/ServiceDetails.h"
+#include "net/SocketErrors.h"
+#include "net/TraceFiles.h"
+#include "platform/core/Clock.h"
+
+namespace {
+
+size_t ReceiveCapacity(ServiceDetails& details) {
+  int32_t setting = details.GetReceiveBufferSetting();
+  size_t base = setting > 0 ? static_cast<size_t>(setting) : size_t{0x100000};
+  return 3 * base;
+}
+
+}  // namespace
+
+ServiceDriverTCP::ServiceDriverTCP(Service* service, const std::shared_ptr<ServiceDetails>& details,
+                                   std::string_view host, uint16_t port)
+    : ServiceDriver(service, details), host_(host), port_(port), framer_(ReceiveCapacity(*details)) {}
+
+ServiceDriverTCP::~ServiceDriverTCP() { socket_.reset(); }
+
+std::string ServiceDriverTCP::GetLocalAddress() { return localAddress_; }
+
+void ServiceDriverTCP::Log(const std::string& text) {
+  nbnet::NetLog("TCPDrv " + service_->ServiceName() + " " + host_ + " " + std::to_string(port_), text);
+}
+
+void ServiceDriverTCP::PostConnectFailed(std::string reason) {
+  auto details = details_;
+  ServiceDriver* self = this;  // identity only: compared with the service's current transport
+  PostToSide([details, self, reason] { details->OnConnectFailed(reason, self); });
+}
+
+void ServiceDriverTCP::Start() {
+  if (connected_ || connecting_) return;
+  receivePending_ = false;
+  if (!socket_ || !socket_->IsOpen()) {
+    if (!socket_) {
+      ObserverSlot slot = Slot();
+      std::shared_ptr<ObserverQueue> queue = Queue();
+      socket_ = std::make_unique<nbnet::AsyncSocket>(
+          [slot, queue](std::function<void()> fn) { Observer::PostFunctionTo(queue, slot, std::move(fn)); },
+          static_cast<nbnet::AsyncSocket::Events*>(this));
+    }
+    if (!socket_->Create()) {
+      PostConnectFailed("Couldn't Create Socket.");
+      return;
+    }
+    nbnet::TraceSwitches::sent = nbnet::Net().tracesent != 0;
+    nbnet::TraceSwitches::received = nbnet::Net().tracercvd != 0;
+    socket_->SetNoDelay(true);
+    if (details_->GetReceiveBufferSetting() != -1) socket_->SetReceiveBuffer(details_->GetReceiveBufferSetting());
+    if (details_->GetSendBufferSetting() != -1) socket_->SetSendBuffer(details_->GetSendBufferSetting());
+  }
+  connecting_ = true;
+  socket_->Connect(host_, port_);
+}
+
+void ServiceDriverTCP::OnConnect(int error) {
+  connecting_ = false;
+  if (!ServiceAlive()) {
+    socket_->Close();
+    return;
+  }
+  if (error != 0) {
+    PostConnectFailed(nbnet::ConnectErrorText(error));
+    connected_ = false;
+    remotelyLoggedOff_ = false;
+    stopPending_ = false;
+    // A socket whose connect failed is not reused: the next start opens a new one.
+    socket_->Close();
+    return;
+  }
+  if (stopPending_) {
+    // A stop asked for during the connect; the connection is closed without being reported.
+    stopPending_ = false;
+    socket_->SetLingerZero();
+    socket_->Close();
+    return;
+  }
+  connected_ = true;
+  framer_.Clear();
+  sendQueue_.clear();
+  sendOffset_ = 0;
+  socket_->LocalEndpoint(localAddress_, localPort_);
+  auto details = details_;
+  PostToSide([details] { details->OnConnected(); });
+}
+
+void ServiceDriverTCP::OnReceive(int error) {
+  if (stopPending_) return;
+  if (error != 0 || (connected_ && framer_.Room() == 0)) {
+    Stop();
+    return;
+  }
+  receivePending_ = true;
+  ScheduleReceive();
+}
+
+void ServiceDriverTCP::OnSend(int error) {
+  if (error != 0) {
+    Stop();
+    return;
+  }
+  ScheduleSend();
+}
+
+void ServiceDriverTCP::ScheduleReceive(int64_t delay) {
+  if (receiveScheduled_) return;
+  receiveScheduled_ = true;
+  Post(
+      [this] {
+        receiveScheduled_ = false;
+        ReceiveTask();
+      },
+      delay);
+}
+
+void ServiceDriverTCP::ScheduleSend() {
+  if (sendScheduled_) return;
+  sendScheduled_ = true;
+  Post([this] {
+    sendScheduled_ = false;
+    SendTask();
+  });
+}
+
+void ServiceDriverTCP::ReceiveTask() {
+  if (!connected_ || !ServiceAlive()) return;
+  service_->LastActivity() = plat::UtcNowTicks();
+  if (outstanding_.load() > outstandingLimit_) {
+    ScheduleReceive(1'000'000);  // 100 ms: observers still hold too many messages
+    return;
+  }
+  if (receivePending_ && framer_.Room() > 0) {
+    receivePending_ = false;
+    int n = socket_->Receive(framer_.WritePtr(), framer_.Room());
+    if (n < 1) {
+      if (n < 0 && socket_->LastError() == nbnet::kWouldBlock) return;
+      Stop();
+      return;
+    }
+    framer_.Commit(static_cast<size_t>(n));
+  }
+  auto* svc = service_;
+  auto& details = *details_;
+  std::string error;
+  auto result = framer_.Cut(
+      [&](const char* b, const char* e) -> size_t {
+        ServiceDetails::Extracted x = details.ExtractMessage(b, e);
+        if (x.used == 0 || x.used == nbnet::kMalformedFrame) return x.used;
+        const Message* m = MessageOf(x.message);
+        if (!(m && details.IsTraceSuppressed(m))) {
+          std::string_view bytes(b, x.used);
+          details.OnMessageReceived(bytes);
+          svc->Impl()->TraceMessage(bytes, false);
+        }
+        if (x.message) Deliver(x.message);
+        return x.used;
+      },
+      &error);
+  if (result == nbnet::ReceiveFramer::Result::Malformed) {
+    Log("Dropping connection: " + error);
+    Stop();
+    return;
+  }
+  if (result == nbnet::ReceiveFramer::Result::Full) {
+    Log("Dropping connection: receive buffer full without a complete message");
+    Stop();
+    return;
+  }
+  if (QueuedBytes()) ScheduleSend();
+}
+
+bool ServiceDriverTCP::Send(const Message* message) {
+  if (!ServiceAlive()) return false;
+  serialised_.clear();
+  if (!details_->Serialize(message, serialised_)) return false;
+  if (!(message && details_->IsTraceSuppressed(message))) {
+    details_->OnMessageSent(serialised_);
+    service_->Impl()->TraceMessage(serialised_, true);
+  }
+  sendQueue_ += serialised_;
+  ScheduleSend();
+  return details_->AfterSend(message);
+}
+
+void ServiceDriverTCP::SendTask() {
+  if (!connected_ || !ServiceAlive()) return;
+  service_->LastActivity() = plat::UtcNowTicks();
+  while (sendOffset_ < sendQueue_.size()) {
+    int n = socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);
+    if (n < 0) {
+      if (socket_->LastError() != nbnet::kWouldBlock) Stop();
+      break;  // the send notification resumes the rest
+    }
+    if (n == 0) break;
+    sendOffset_ += static_cast<size_t>(n);
+  }
+  if (sendOffset_ == sendQueue_.size()) {
+    sendQueue_.clear();
+    sendOffset_ = 0;
+  } else if (sendOffset_ > (1u << 20) && sendOffset_ > sendQueue_.size() / 2) {
+    sendQueue_.erase(0, sendOffset_);
+    sendOffset_ = 0;
+  }
+}
+
+void ServiceDriverTCP::Stop() {
+  if (connecting_) {
+    stopPending_ = true;
+    return;
+  }
+  stopPending_ = false;
+  receivePending_ = false;
+  if (!connected_) return;
+  if (socket_) {
+    socket_->ShutdownBoth();
+    socket_->SetLingerZero();
+    socket_->Close();
+  }
+  connected_ = false;
+  remotelyLoggedOff_ = false;
+  framer_.Clear();
+  sendQueue_.clear();
+  sendOffset_ = 0;
+  if (!ServiceAlive()) return;
+  details_->OnDisconnecting();
+  auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff());
+  if (m) service_->NotifyMessage(m);
+  auto details = details_;
+  PostToSide([details] { details->OnClosed(); });
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Plain TCP transport of the window-thread network mode: socket notifications,
+// the receive and send steps all run on the service's strand.
+#include <memory>
+#include <string>
+
+#include "net/AsyncSocket.h"
+#include "net/ReceiveFramer.h"
+#include "net/ServiceDriver.h"
+
+class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Events {
+ public:
+  ServiceDriverTCP(Service* service, const std::shared_ptr<ServiceDetails>& details, std::string_view host,
+                   uint16_t port);
+  ~ServiceDriverTCP() override;
+
+  std::string_view GetHost() override { return host_; }
+  std::string GetLocalAddress() override;
+  uint16_t GetPort() override { return port_; }
+  uint16_t GetLocalPort() override { return localPort_; }
+  bool IsSecure() override { return false; }
+  std::string GetTypeName() override { return "Stream"; }
+  bool IsConnected() override { return connected_; }
+  bool IsRemotelyLoggedOff() override { return remotelyLoggedOff_; }
+  bool SetRemotelyLoggedOff(bool v) override { return remotelyLoggedOff_.exchange(v); }
+  bool Send(const Message* message) override;
+  void Start() override;
+  void Stop() override;
+  void StopIfConnected() override {
+    if (connected_) Stop();
+  }
+
+  bool IsConnecting() const { return connecting_; }
+  size_t QueuedBytes() const { return sendQueue_.size() - sendOffset_; }
+
+ private:
+  void OnConnect(int error) override;
+  void OnReceive(int error) override;
+  void OnSend(int error) override;
+  void OnClose(int error) override { Stop(); }
+
+  void ScheduleReceive(int64_t delay = 0);
+  void ScheduleSend();
+  void ReceiveTask();
+  void SendTask();
+  void Log(const std::string& text);
+  void PostConnectFailed(std::string reason);
+
+  std::string host_;
+  uint16_t port_;
+  std::string localAddress_;
+  uint16_t localPort_ = 0;
+  bool connecting_ = false;
+  bool stopPending_ = false;
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> remotelyLoggedOff_{false};
+  nbnet::ReceiveFramer framer_;
+  std::string serialised_;
+  std::string sendQueue_;
+  size_t sendOffset_ = 0;
+  bool receivePending_ = false;
+  bool receiveScheduled_ = false;
+  bool sendScheduled_ = false;
+  std::unique_ptr<nbnet::AsyncSocket> socket_;
+};

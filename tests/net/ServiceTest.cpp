@@ -1,0 +1,232 @@
+#include "net/Service.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+#include "ServiceTestSupport.h"
+#include "net/ServiceDriverFactory.h"
+#include "sim/peers/LoopbackServer.h"
+#include "sim/peers/StreamBuilders.h"
+
+namespace {
+
+using namespace nettest;
+using namespace InternalMessages;
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::once_flag once;
+    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    strand_ = Strand::Create(AppRuntime::AppPort());
+    side_ = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side_->Queue();
+    nbnet::Net().networkMode = 0;
+    recorder_ = std::make_unique<Recorder>(strand_->Queue());
+  }
+  void TearDown() override {
+    PumpPending();
+    recorder_.reset();
+    nbnet::Net().sideQueue.reset();
+  }
+
+  std::unique_ptr<TestService> MakeService(int kind = 0, bool binary = false) {
+    auto s = std::make_unique<TestService>("Quote", strand_, kind, binary);
+    s->Attach(recorder_.get(), {ObserverSet::kAll});
+    return s;
+  }
+
+  // Sends through the service's own strand, as an observer posting to it would.
+  void SendOnStrand(Service& s, NBPtr::buffer_ptr m) {
+    auto holder = std::make_shared<NBPtr::buffer_ptr>(std::move(m));
+    strand_->Post([&s, holder] { s.SendIfConnected(MessageOf(*holder)); });
+  }
+
+  StrandPtr strand_, side_;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+TEST_F(ServiceTest, ReceivesFramesSendsAndReportsTheLoss) {
+  LogCapture log;
+  nbsim::LoopbackServer server;
+  auto s = MakeService();
+  s->Configure("127.0.0.1", server.Port(), false, true);
+  EXPECT_EQ(s->GetStatusText(), "Service Quote");
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  EXPECT_EQ(s->GetStatusText(), "Service Quote Started Online");
+  EXPECT_EQ(s->GetSecurityText(), "LOCAL");
+  EXPECT_EQ(s->GetRemoteEndpoint(), "127.0.0.1:" + std::to_string(server.Port()));
+  ASSERT_TRUE(server.WaitForConnections(1));
+
+  // Pieces arrive as the test sends them: split messages, and a block after text in one read.
+  ASSERT_TRUE(server.Send("A|1@B|"));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
+  ASSERT_TRUE(server.Send("2@C|3@" + nbsim::CompressedBlock("D|4@E|5@")));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 5; }));
+  EXPECT_EQ(recorder_->Texts(), (std::vector<std::string>{"A|1", "B|2", "C|3", "D|4", "E|5"}));
+
+  SendOnStrand(*s, MakeMessage<RequestTextMessage>(kLoginType, "LOGIN|trader|secret-password"));
+  SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
+  ASSERT_TRUE(PumpUntil([&] { return server.Received() == "LOGIN|trader|secret-password@SUB|AAPL@"; }));
+  PumpPending();
+  EXPECT_EQ(s->Details().afterSend, 2);
+  EXPECT_EQ(log.Count("secret-password"), 0);  // the login is sent, never traced
+  EXPECT_GE(log.Count("Sending  :SUB|AAPL@"), 1);
+
+  server.Reset();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  EXPECT_TRUE(s->IsConnectionDown());
+  s->Reconnect();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return server.Connections() == 2; }));
+  s->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 2; }));
+  EXPECT_FALSE(s->IsConnectionDown());
+  EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
+}
+
+TEST_F(ServiceTest, RefusedConnectsAreReportedEachTimeAndLoggedOnce) {
+  LogCapture log;
+  auto s = MakeService();
+  s->Configure("127.0.0.1", nbsim::RefusingPort(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 1; }));
+  s->Reconnect();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 2; }));
+  PumpUntil([&] { return log.Count("Failed Connect: ") >= 1; });
+  for (auto& seen : recorder_->seen)
+    if (seen.type == kConnectionFailed) {
+      EXPECT_EQ(seen.text, "The attempt to connect was forcefully rejected");
+    }
+  EXPECT_EQ(log.Count("Failed Connect: The attempt to connect was forcefully rejected"), 1);
+  EXPECT_TRUE(s->IsConnectionDown());
+}
+
+// Malformed framing used to stall the stream for good; the connection is dropped with a log line.
+TEST_F(ServiceTest, MalformedFramingDropsTheConnection) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"binary length below header", "A|1@" + nbsim::BinaryMessageClaiming(3, "xxxx@")},
+      {"block without closing Z", "A|1@" + nbsim::CompressedBlockWithoutZ("B|2@")},
+  };
+  for (auto& c : cases) {
+    LogCapture log;
+    recorder_->seen.clear();
+    nbsim::LoopbackServer server;
+    auto s = MakeService(0, true);
+    s->Configure("127.0.0.1", server.Port(), false, false);
+    s->Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; })) << c.name;
+    ASSERT_TRUE(server.WaitForConnections(1));
+    ASSERT_TRUE(server.Send(c.bytes));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; })) << c.name;
+    EXPECT_EQ(recorder_->Texts(), std::vector<std::string>{"A|1"}) << c.name;
+    EXPECT_EQ(log.Count("Dropping connection"), 1) << c.name;
+    EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); })) << c.name;
+    s.reset();
+    PumpPending();
+  }
+}
+
+TEST_F(ServiceTest, ReconfigureReplacesAndReleasesTheTransport) {
+  nbsim::LoopbackServer a, b;
+  int liveBefore = ServiceDriver::LiveDrivers();
+  auto s = MakeService();
+  s->Configure("127.0.0.1", a.Port(), false, false);
+  s->Configure("127.0.0.1", a.Port(), false, true);  // same end point: nothing rebuilt
+  EXPECT_EQ(ServiceDriver::LiveDrivers(), liveBefore + 1);
+  EXPECT_TRUE(s->Impl()->traceToLog);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  s->Configure("127.0.0.1", b.Port(), false, false);
+  EXPECT_EQ(s->Details().changingServers, 1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 2; }));
+  EXPECT_EQ(recorder_->Count(kConnectionLost), 1);
+  EXPECT_TRUE(PumpUntil([&] { return b.Connections() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return a.ClientClosed(); }));
+  // The replaced transport is freed once its last step has run.
+  ASSERT_TRUE(PumpUntil([&] { return ServiceDriver::LiveDrivers() == liveBefore + 1; }));
+  s.reset();
+  ASSERT_TRUE(PumpUntil([&] { return ServiceDriver::LiveDrivers() == liveBefore; }));
+}
+
+TEST_F(ServiceTest, FactoryPicksByDriverKindAndMode) {
+  struct Case {
+    int kind;
+    uint16_t port;
+    int mode;
+    bool secure;
+    bool built;
+    const char* type;
+  } cases[] = {
+      {0, 0, 0, false, false, ""},          {0, 5000, 0, false, true, "Stream"},
+      {1, 5000, 0, false, false, ""},       {2, 0, 0, false, false, ""},
+      {3, 5000, 0, false, true, "NullStream"}, {7, 5000, 0, false, false, ""},
+  };
+  for (auto& c : cases) {
+    nbnet::Net().networkMode = c.mode;
+    auto s = MakeService(c.kind);
+    DriverRef d = ServiceDriverFactory::Create(s.get(), s->EnsureDetails(), "127.0.0.1", c.port, c.secure);
+    EXPECT_EQ(static_cast<bool>(d), c.built) << c.kind << " " << c.port;
+    if (d) {
+      EXPECT_EQ(d->GetTypeName(), c.type);
+      EXPECT_EQ(d->RefCount(), 2);
+    }
+  }
+  nbnet::Net().networkMode = 0;
+}
+
+TEST_F(ServiceTest, MissingTransportIsReportedWhenStarted) {
+  auto s = MakeService();
+  EXPECT_EQ(s->GetSecurityText(), "NO");
+  EXPECT_EQ(s->GetLocalEndpoint(), "no connection");
+  s->Start();  // nothing to start without a transport
+  EXPECT_EQ(s->GetStatusText(), "Service Quote");
+  s->Configure("127.0.0.1", nbsim::RefusingPort(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 1; }));
+  s->Configure("127.0.0.1", 0, false, false);  // no transport can be built for port 0
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 2; }));
+  EXPECT_EQ(recorder_->seen.back().text, "failed building driver");
+  EXPECT_FALSE(s->IsConnectionDown());
+}
+
+TEST_F(ServiceTest, NullStreamConnectsInProcess) {
+  auto s = MakeService(3);
+  s->Configure("ignored", 1, false, false);
+  EXPECT_EQ(s->GetHost(), "manualexecutor");
+  EXPECT_EQ(s->GetSecurityText(), "LOCAL");
+  s->Stop();  // before any start: nothing
+  PumpPending();
+  EXPECT_EQ(recorder_->Count(kConnectionLost), 0);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  EXPECT_EQ(recorder_->seen.back().text, "manualexecutor");
+  SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "ORDER"));
+  ASSERT_TRUE(PumpUntil([&] { return s->Details().afterSend == 1; }));
+  EXPECT_FALSE(s->MarkRemotelyLoggedOff());
+  EXPECT_TRUE(s->MarkRemotelyLoggedOff());
+  s->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  s->Stop();
+  PumpPending();
+  EXPECT_EQ(recorder_->Count(kConnectionLost), 1);
+}
+
+TEST_F(ServiceTest, ProcessReceivedFeedsTextThroughTheCodec) {
+  auto s = MakeService();
+  s->ProcessReceived("X|1@Y|2@partial");
+  PumpPending();
+  EXPECT_EQ(recorder_->Texts(), (std::vector<std::string>{"X|1", "Y|2"}));
+  auto second = std::make_unique<TestService>("Config", strand_);
+  auto all = Service::AllServices();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], second.get());  // ordered by name
+}
+
+}  // namespace

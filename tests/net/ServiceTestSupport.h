@@ -1,0 +1,145 @@
+#pragma once
+// A test codec, a recording observer and a pump for service tests. Everything runs on
+// the test thread: the services' strands and side observers live on its port.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/DelimitedServiceDetails.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "net/NetLog.h"
+#include "net/Service.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace nettest {
+
+constexpr uint32_t kTextType = 9000;
+constexpr uint32_t kLoginType = 9001;
+
+struct TextMessage : Message {
+  explicit TextMessage(std::string t) : Message(kTextType) { text = std::move(t); }
+};
+
+// '@'-terminated text (or the quote form with "&B" messages); login requests are never traced.
+class TestDetails : public DelimitedAndBinaryServiceDetails {
+ public:
+  TestDetails(Service* s, int kind, bool binary) : DelimitedAndBinaryServiceDetails(s), kind_(kind), binary_(binary) {}
+  int32_t GetDriverKind() override { return kind_; }
+  char GetDelimiter() override { return '@'; }
+  NBPtr::buffer_ptr parseMessage(const char* d, size_t n) override {
+    return MakeMessage<TextMessage>(std::string(d, n));
+  }
+  NBPtr::buffer_ptr parseBinaryMessage(const char* d, size_t n) override {
+    return MakeMessage<TextMessage>("BIN:" + std::string(d + 4, n - 4));
+  }
+  Extracted ExtractMessage(const char* b, const char* e) override {
+    if (binary_) return DelimitedAndBinaryServiceDetails::ExtractMessage(b, e);
+    return DelimitedServiceDetailsBase::ExtractMessage(b, e);
+  }
+  bool IsTraceSuppressed(const Message* m) override { return m && m->type == kLoginType; }
+  bool AfterSend(const Message*) override {
+    ++afterSend;
+    return true;
+  }
+  void OnChangingServers() override { ++changingServers; }
+  int afterSend = 0;
+  int changingServers = 0;
+
+ private:
+  int kind_;
+  bool binary_;
+};
+
+class TestService : public Service {
+ public:
+  TestService(const std::string& name, StrandPtr strand, int kind = 0, bool binary = false)
+      : Service(name, std::move(strand)), kind_(kind), binary_(binary) {}
+  ~TestService() override { Stop(); }
+  std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<TestDetails>(this, kind_, binary_); }
+  TestDetails& Details() { return static_cast<TestDetails&>(*EnsureDetails()); }
+
+ private:
+  int kind_;
+  bool binary_;
+};
+
+struct Seen {
+  uint32_t type;
+  std::string text;  // message text, host or error
+  bool remote = false;
+};
+
+class Recorder : public Observer {
+ public:
+  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override {
+    Seen s{m->type, m->text};
+    if (auto* l = dynamic_cast<const InternalMessages::MsgConnectionLost*>(m)) {
+      s.text = l->host;
+      s.remote = l->remotelyLoggedOff;
+    } else if (auto* f = dynamic_cast<const InternalMessages::MsgConnectionFailed*>(m)) {
+      s.text = f->error;
+    } else if (auto* c = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(m)) {
+      s.text = c->host;
+    }
+    seen.push_back(s);
+  }
+  int Count(uint32_t type) const {
+    int n = 0;
+    for (auto& s : seen) n += s.type == type;
+    return n;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (auto& s : seen)
+      if (s.type == kTextType) out.push_back(s.text);
+    return out;
+  }
+  std::vector<Seen> seen;
+};
+
+// Runs the test thread's queue until pred holds (the bound only turns a hang into a failure).
+inline bool PumpUntil(const std::function<bool()>& pred) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(50);
+  }
+  return pred();
+}
+
+// Drains what is queued right now (and what that queues), without waiting for I/O.
+inline void PumpPending() {
+  MSG msg;
+  for (int i = 0; i < 100000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
+}
+
+struct LogCapture {
+  LogCapture() {
+    nbnet::SetNetLogSink([this](std::string_view c, std::string_view t, bool) {
+      std::lock_guard<std::mutex> lock(m);
+      lines.push_back(std::string(c) + "|" + std::string(t));
+    });
+  }
+  ~LogCapture() { nbnet::SetNetLogSink(nullptr); }
+  int Count(const std::string& part) {
+    std::lock_guard<std::mutex> lock(m);
+    int n = 0;
+    for (auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  std::mutex m;
+  std::vector<std::string> lines;
+};
+
+}  // namespace nettest

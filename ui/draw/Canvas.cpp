@@ -16,9 +16,21 @@ Canvas::~Canvas() = default;
 
 void Canvas::BuildView() {
   const RECT n = NormalizeRect(rect_);
+  region_ = IsRectEmpty(n) ? WindowRegion{} : WindowRegion{RegionRow{n.top, n.bottom, {{n.left, n.right}}}};
   const int32_t w = target_->GetWidth(), h = target_->GetHeight();
   // The view's rectangle carries the translation: view point (left, top) is pixel (0, 0).
   view_ = BitsView(target_->pixels, w, h, RECT{-n.left, -n.top, std::max(w, -n.left), std::max(h, -n.top)});
+}
+
+bool Canvas::BlitTo(const WindowRegion& region, const BitsView& device) const {
+  const RECT canvasRect = NormalizeRect(rect_);
+  for (const RegionRow& row : region)
+    for (const auto& span : row.spans) {
+      const RECT r = IntersectRect(RECT{span.first, row.top, span.second, row.bottom}, canvasRect);
+      if (IsRectEmpty(r)) continue;
+      device.CopyFrom(r.left, r.top, view_, r);
+    }
+  return false;
 }
 
 int32_t Canvas::DrawText(std::string_view text, const TextFont* font, COLORREF colour, RECT rect, int32_t format,

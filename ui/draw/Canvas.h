@@ -28,6 +28,12 @@ class Canvas {
   BitmapBits& Target() { return *target_; }
   TextMeasurer& Measurer() { return measurer_; }
 
+  // The rows BlitTo copies out: the whole rectangle unless the painter replaces them.
+  WindowRegion& Region() { return region_; }
+  // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
+  // (a view in the same coordinates). Always false.
+  bool BlitTo(const WindowRegion& region, const BitsView& device) const;
+
   // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
   // on one line); returns what the text surface's drawing returns.
   int32_t DrawText(std::string_view text, const TextFont* font, COLORREF colour, RECT rect, int32_t format,
@@ -46,6 +52,7 @@ class Canvas {
   void BuildView();
 
   RECT rect_;
+  WindowRegion region_;
   BitmapBits own_;
   BitmapBits* target_;
   BitsView view_;

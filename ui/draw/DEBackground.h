@@ -9,14 +9,6 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
 
-// Rows of a window region: each row a vertical range with its horizontal spans.
-struct RegionRow {
-  int32_t top = 0;
-  int32_t bottom = 0;
-  std::vector<std::pair<int32_t, int32_t>> spans;
-};
-using WindowRegion = std::vector<RegionRow>;
-
 class DEBackground : public DisplayElement {
  public:
   DEBackground(RECT r, COLORREF colour);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ui/draw/Canvas.h"
@@ -42,6 +43,21 @@ TEST(DisplayElements, CanvasIsTranslatedToItsRectangle) {
   EXPECT_EQ(Count(c, 7), 25);
   EXPECT_EQ(c.Target().pixels[0], 7u);
   EXPECT_EQ(c.GetView().At(104, 54), 7u);
+}
+
+TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
+  Canvas c(RECT{10, 10, 20, 20});
+  c.GetView().FillRect(RECT{10, 10, 20, 20}, 5);
+  std::vector<uint32_t> screen(30 * 30, 0);
+  const BitsView device(screen.data(), 30, 30, RECT{0, 0, 30, 30});
+  EXPECT_FALSE(c.BlitTo(c.Region(), device));
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 100);
+  std::fill(screen.begin(), screen.end(), 0);
+  const WindowRegion two{{0, 12, {{0, 12}, {18, 30}}}};  // partly outside the canvas
+  c.BlitTo(two, device);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 2 * 2 + 2 * 2);
+  EXPECT_EQ(screen[10 * 30 + 11], 5u);
+  EXPECT_EQ(screen[10 * 30 + 12], 0u);
 }
 
 TEST(DisplayElements, BackgroundsFillOnlyTheOverlap) {

@@ -153,8 +153,30 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFOEXW* info) {
   if (!GetMonitorInfo(monitor, info)) return FALSE;
   auto m = Screens::Monitors()[static_cast<size_t>(Screens::IndexOf(monitor))];
   std::fill(std::begin(info->szDevice), std::end(info->szDevice), u'\0');
-  // ASCII names pass as they are; other bytes of the UTF-8 name are widened one by one.
-  for (size_t k = 0; k < m.name.size() && k < 31; ++k) info->szDevice[k] = static_cast<unsigned char>(m.name[k]);
+  // UTF-8 name to UTF-16, cut to the 31 units the record holds.
+  const std::string& n = m.name;
+  size_t k = 0;
+  for (size_t i = 0; i < n.size() && k < 31;) {
+    auto b = static_cast<unsigned char>(n[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    char32_t cp = len == 1 ? (b < 0x80 ? b : 0xFFFD) : (b & (0x7F >> len));
+    for (int j = 1; j < len; ++j) {
+      if (i + j >= n.size()) {
+        cp = 0xFFFD;
+        break;
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(n[i + j]) & 0x3F);
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      if (k + 2 > 31) break;
+      cp -= 0x10000;
+      info->szDevice[k++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      info->szDevice[k++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      info->szDevice[k++] = static_cast<char16_t>(cp);
+    }
+  }
   return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
+using INT_PTR = intptr_t;
 using SHORT = int16_t;
 using WCHAR = char16_t;
 using LPRECT = RECT*;

@@ -1,0 +1,60 @@
+#include "ui/frame/StringUtil.h"
+
+namespace StringUtil {
+
+bool DecodeUtf16(const char16_t*& pos, const char16_t* end, char32_t& cp) {
+  if (pos >= end) return false;
+  char16_t a = *pos;
+  if (a >= 0xD800 && a <= 0xDFFF) {
+    if (pos + 1 >= end) return false;
+    char16_t next = pos[1];
+    if (a <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      cp = ((static_cast<char32_t>(a & 0x3FF) << 10) | (next & 0x3FF)) + 0x10000;
+      pos += 2;
+      return true;
+    }
+  }
+  cp = a;
+  pos += 1;
+  return true;
+}
+
+namespace {
+// False when the code point cannot be written as UTF-8.
+bool Append(std::string& out, char32_t cp) {
+  if (cp >= 0xD800 && cp <= 0xDFFF) return false;  // an unpaired surrogate has no UTF-8 form
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0x10FFFF) {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string Utf16ToUtf8(const char16_t* pos, const char16_t* end) {
+  std::string out;
+  while (pos < end) {
+    char32_t cp = 0;
+    if (!DecodeUtf16(pos, end, cp)) {
+      cp = 0xFFFD;  // a lone high surrogate at the very end
+      ++pos;
+    }
+    if (!Append(out, cp)) break;
+  }
+  return out;
+}
+
+}  // namespace StringUtil

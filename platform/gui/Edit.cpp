@@ -395,9 +395,7 @@ CEdit::~CEdit() {
 }
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CWnd::Create("EDIT", "", style, rect, parent, id)) return FALSE;
-  impl_->AttachView();
-  return TRUE;
+  return CWnd::Create("EDIT", "", style, rect, parent, id);
 }
 
 void CEdit::SetSel(int start, int end, BOOL noScroll) {
@@ -450,6 +448,11 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       d.modified = false;
       return TRUE;
     }
+    case WM_CREATE:
+      d.text = ToCodePoints(QString::fromStdString(GetWindowTextString()));
+      d.anchor = d.caret = 0;
+      d.AttachView();
+      return 0;
     case WM_CHAR:
       d.OnChar(static_cast<UINT>(wParam));
       return 0;

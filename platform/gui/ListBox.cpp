@@ -21,9 +21,7 @@ bool EqualsNoCase(const std::string& s, const char* text) {
 CListBox::~CListBox() = default;
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CWnd::Create("LISTBOX", "", style, rect, parent, id)) return FALSE;
-  MeasureFixed();
-  return TRUE;
+  return CWnd::Create("LISTBOX", "", style, rect, parent, id);
 }
 
 // --- wrappers: every operation goes through the window procedure
@@ -456,6 +454,9 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return horizontalExtent_;
     case LB_SETHORIZONTALEXTENT:
       horizontalExtent_ = static_cast<int>(wParam);
+      return 0;
+    case WM_CREATE:
+      MeasureFixed();
       return 0;
     case WM_SETFONT: {
       const LRESULT r = CControlWnd::DefWindowProc(message, wParam, lParam);

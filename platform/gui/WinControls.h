@@ -5,6 +5,8 @@
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/WinMessages.h"
 
+using INT_PTR = intptr_t;
+
 // Dialog results and command ids.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -1,0 +1,46 @@
+#pragma once
+// Buttons drawn by the layer: push buttons (BN_CLICKED when released over the button,
+// BM_CLICK, the default-button frame), check boxes and radio buttons (BM_GETCHECK /
+// BM_SETCHECK, the auto kinds toggle themselves) and owner-drawn buttons, which send
+// WM_DRAWITEM with ODT_BUTTON and ODS_SELECTED / ODS_FOCUS / ODS_DISABLED / ODS_DEFAULT to
+// the parent (reflected back to DrawItem).
+#include "platform/gui/ControlWnd.h"
+
+class CButton : public CControlWnd {
+ public:
+  virtual BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  int GetCheck() const;
+  void SetCheck(int check);
+  UINT GetState() const;
+  void SetState(BOOL highlight);
+  UINT GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool IsPush() const;
+  void Click();
+  void Paint();
+
+  int check_ = BST_UNCHECKED;
+  bool pushed_ = false;   // the mouse is down over the button
+  bool tracking_ = false;
+  bool focused_ = false;
+  bool reflectedToBase_ = false;
+};
+
+// Static text: SS_LEFT / SS_CENTER / SS_RIGHT, '&' prefixes unless SS_NOPREFIX, colours
+// from WM_CTLCOLORSTATIC.
+class CStatic : public CControlWnd {
+ public:
+  virtual BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

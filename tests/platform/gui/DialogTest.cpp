@@ -1,0 +1,198 @@
+#include "platform/gui/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/Edit.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WindowBackend.h"
+#include "platform/gui/WindowInput.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+constexpr UINT kPosted = WM_APP + 1;
+constexpr UINT kInnerEnd = WM_APP + 2;
+
+DialogTemplate SmallTemplate() {
+  DialogTemplate t;
+  t.title = "Order";
+  t.cx = 120;
+  t.cy = 60;
+  t.fontFace = L"MS Shell Dlg";
+  t.pointSize = 8;
+  t.items = {
+      {"EDIT", "", 10, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 50, 12},
+      {"EDIT", "", 11, WS_VISIBLE | WS_TABSTOP, 60, 4, 50, 12},
+      {"STATIC", "&Size", 12, WS_VISIBLE, 4, 20, 30, 8},
+      {"BUTTON", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 40, 40, 14},
+      {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 60, 40, 40, 14},
+  };
+  return t;
+}
+
+// A dialog that runs a posted message, then a timer, then a nested modal dialog, all
+// inside its own modal loop.
+class InnerDialog : public CDialog {
+ public:
+  explicit InnerDialog(const DialogTemplate* t, CWnd* parent) : CDialog(t, parent) {}
+  BOOL OnInitDialog() override {
+    PostMessage(kInnerEnd);
+    return TRUE;
+  }
+  LRESULT OnInnerEnd(WPARAM, LPARAM) {
+    EndDialog(42);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(InnerDialog, CDialog)
+  ON_MESSAGE(kInnerEnd, &InnerDialog::OnInnerEnd)
+END_MESSAGE_MAP()
+
+class ReentryDialog : public CDialog {
+ public:
+  explicit ReentryDialog(const DialogTemplate* t) : CDialog(t, nullptr), tmpl_(t) {}
+  std::vector<std::string> log;
+
+  BOOL OnInitDialog() override {
+    PostMessage(kPosted);
+    return TRUE;
+  }
+  LRESULT OnPosted(WPARAM, LPARAM) {
+    log.push_back("posted");
+    SetTimer(7, 0);
+    return 0;
+  }
+  void OnTimer(UINT_PTR id) {
+    KillTimer(id);
+    log.push_back("timer " + std::to_string(id));
+    InnerDialog inner(tmpl_, this);
+    log.push_back("inner " + std::to_string(inner.DoModal()));
+    log.push_back(IsWindowEnabled() ? "enabled again" : "still disabled");
+    EndDialog(IDOK);
+  }
+
+ private:
+  const DialogTemplate* tmpl_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReentryDialog, CDialog)
+  ON_MESSAGE(kPosted, &ReentryDialog::OnPosted)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(DialogModalTest, PostedMessagesTimersAndNestedModalsRunInsideTheLoop) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  const DialogTemplate t = SmallTemplate();
+  ReentryDialog dlg(&t);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"posted", "timer 7", "inner 42", "enabled again"}));
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  plat::SetBackend(saved);
+}
+
+// The dialog's own pre-translation runs before the dialog keys.
+class KeyDialog : public CDialog {
+ public:
+  explicit KeyDialog(const DialogTemplate* t) : CDialog(t, nullptr) {}
+  std::vector<std::string> log;
+  CEdit hooked;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (GetKeyState(VK_CONTROL) & 0x8000)) {
+      log.push_back("hot key");
+      return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+  }
+  void OnOK() override { log.push_back("ok"); }
+  void OnCancel() override { log.push_back("cancel"); }
+};
+
+class DialogKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiTestApp();
+    saved_ = plat::CurrentBackend();
+    plat::SetBackend(nullptr);
+  }
+  void TearDown() override { plat::SetBackend(saved_); }
+  static void Press(UINT vk, bool shift = false, bool control = false) {
+    plat::KeyInput key;
+    key.vk = vk;
+    key.shift = shift;
+    key.control = control;
+    plat::WindowInput::Key(nullptr, key);
+    key.down = false;
+    plat::WindowInput::Key(nullptr, key);
+  }
+  plat::WindowBackend* saved_ = nullptr;
+};
+
+TEST_F(DialogKeysTest, TemplateGeometryTabOrderAndEnterEsc) {
+  const DialogTemplate t = SmallTemplate();
+  KeyDialog dlg(&t);
+  dlg.SetControlObject(11, &dlg.hooked);
+  ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+  EXPECT_EQ(dlg.GetDlgItem(11), &dlg.hooked);  // the hooked object became the control
+
+  // Dialog units: x * baseX / 4, y * baseY / 8.
+  const CSize bu = dlg.GetBaseUnits();
+  CRect client, item;
+  dlg.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), MulDiv(120, bu.cx, 4));
+  EXPECT_EQ(client.Height(), MulDiv(60, bu.cy, 8));
+  dlg.hooked.GetWindowRect(&item);
+  dlg.ScreenToClient(&item);
+  EXPECT_EQ(item, CRect(MulDiv(60, bu.cx, 4), MulDiv(4, bu.cy, 8), MulDiv(110, bu.cx, 4), MulDiv(16, bu.cy, 8)));
+
+  // OnInitDialog answered TRUE: the first tab stop has the focus; the static is skipped.
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(10));
+  Press(VK_TAB);
+  EXPECT_EQ(CWnd::GetFocus(), &dlg.hooked);
+  Press(VK_TAB);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDOK));
+  Press(VK_TAB, true);
+  Press(VK_TAB, true);
+  Press(VK_TAB, true);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDCANCEL));  // wraps backwards
+
+  dlg.GotoDlgCtrl(dlg.GetDlgItem(10));
+  Press(VK_RETURN, false, true);  // consumed by the dialog's own pre-translation
+  Press(VK_RETURN);               // the default button
+  Press(VK_ESCAPE);
+  dlg.GotoDlgCtrl(dlg.GetDlgItem(IDCANCEL));
+  Press(VK_RETURN);  // Enter on a focused push button clicks that button
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"hot key", "ok", "cancel", "cancel"}));
+
+  // Characters typed into an edit of the dialog are not taken by the dialog keys.
+  dlg.GotoDlgCtrl(dlg.GetDlgItem(10));
+  plat::KeyInput a;
+  a.vk = 'A';
+  a.text = u"a";
+  plat::WindowInput::Key(nullptr, a);
+  EXPECT_EQ(dlg.GetDlgItemText(10), "a");
+  dlg.DestroyWindow();
+}
+
+TEST_F(DialogKeysTest, MessageBoxesCanBeAnsweredByAHandler) {
+  std::string seen;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, UINT type) {
+    seen = caption + ": " + text;
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+  });
+  EXPECT_EQ(MessageBox(nullptr, "Cancel all orders?", "Nimbrel", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(seen, "Nimbrel: Cancel all orders?");
+  plat::SetMessageBoxHandler(nullptr);
+}
+
+}  // namespace

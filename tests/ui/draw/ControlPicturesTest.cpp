@@ -8,6 +8,7 @@
 #include "ui/draw/HighlightRect.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/draw/PictureDecorations.h"
+#include "ui/draw/RoundRect.h"
 
 using namespace OffDrawGraphics;
 
@@ -136,4 +137,19 @@ TEST(ControlPictures, ChartDecoration) {
   EXPECT_EQ(pic.GetView().At(1, 1), 0u);                 // outside the square
   EXPECT_GT(pic.GetView().At(30, 34) >> 24, 15u);        // shaded area near the bottom: alpha about 20
   EXPECT_EQ(CompareWithGolden("chart_decoration", CopyView(pic.GetView()), 1), "");
+}
+
+TEST(ControlPictures, RoundRectColours) {
+  RoundRect rr(255, 4, 0x00FFFFFF, 0x00000000, 1);
+  EXPECT_EQ(rr.GetFillColor(3, 7), 0xFFFFFFFFu);
+  EXPECT_EQ(rr.GetBorderColor(0, 0), 0xFF000000u);
+  rr.Make(24, 16);
+  EXPECT_EQ(rr.GetView().At(12, 8), 0xFFFFFFFFu);  // inside
+  EXPECT_EQ(rr.GetView().At(12, 0), 0xFF000000u);  // on the border stroke
+  EXPECT_EQ(rr.GetView().At(0, 0), 0u);            // outside the rounded corner
+  EXPECT_EQ(CompareWithGolden("round_rect", CopyView(rr.GetView()), 1), "");
+  RoundRect tiny(255, 4, 0x00FFFFFF, 0, 1);
+  tiny.Make(10, 20);  // W = 2k + 1: too small, transparent
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(tiny.GetView().At(x, y), 0u);
 }

@@ -1,0 +1,40 @@
+#pragma once
+// Pictures that are one rounded rectangle whose colours the subclass decides pixel by
+// pixel: inside, outside and on the border stroke.
+#include <cstdint>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class RoundRectAbstract : public BitmapBits {
+ public:
+  RoundRectAbstract(double radius, double borderWidth) : radius(radius), borderWidth(borderWidth) {}
+  void Make(int32_t width, int32_t height) override;
+
+  virtual GraphicsUnits::argb_color GetFillColor(int32_t x, int32_t y) const = 0;
+  virtual GraphicsUnits::argb_color GetOutsideColor(int32_t, int32_t) const { return 0; }
+  virtual GraphicsUnits::argb_color GetBorderColor(int32_t x, int32_t y) const = 0;
+
+  double radius;
+  double borderWidth;
+};
+
+// A rounded rectangle in one fill and one border colour, both at one opacity.
+class RoundRect : public RoundRectAbstract {
+ public:
+  RoundRect(uint8_t alpha, double radius, GraphicsUnits::rgb_color fill, GraphicsUnits::rgb_color border,
+            double borderWidth)
+      : RoundRectAbstract(radius, borderWidth),
+        fillColour(ToPremultipliedARGB(fill, alpha)),
+        borderColour(ToPremultipliedARGB(border, alpha)) {}
+
+  GraphicsUnits::argb_color GetFillColor(int32_t, int32_t) const override { return fillColour; }
+  GraphicsUnits::argb_color GetBorderColor(int32_t, int32_t) const override { return borderColour; }
+
+  GraphicsUnits::argb_color fillColour;
+  GraphicsUnits::argb_color borderColour;
+};
+
+}  // namespace OffDrawGraphics

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runtime/AppRuntime.h"
+#include "runtime/CpuPause.h"
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
@@ -78,7 +79,23 @@ void ContextPort::WorkerMain() {
   auto* thread = new NBThread(ThreadKind::PortWorker, Group());
   thread->Initialize();
   thread->SetPort(this);
-  ctx_.run();
+  // Runs the context until it stops. Between bursts a worker watches for new posts a
+  // short while before it blocks, so a busy port is not woken through the kernel for
+  // every post.
+  for (;;) {
+    std::size_t ran = ctx_.poll();
+    if (ctx_.stopped()) break;
+    if (ran) continue;
+    const uint64_t seen = postSeq_.load(std::memory_order_acquire);
+    bool arrived = false;
+    for (int i = 0; i < kSpinBeforeBlocking && !arrived; ++i) {
+      CpuPause();
+      arrived = postSeq_.load(std::memory_order_acquire) != seen;
+    }
+    if (arrived) continue;
+    ctx_.run_one();
+    if (ctx_.stopped()) break;
+  }
   thread->DetachFromThread();
   delete thread;
   if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
@@ -96,6 +113,7 @@ bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
   node->data = data;
   node->work = work;
   boost::asio::post(ctx_, PortCall{node});
+  postSeq_.fetch_add(1, std::memory_order_release);
   return true;
 }
 

@@ -44,7 +44,10 @@ class ContextPort final : public NimbrelTrader::N_Port,
   void WorkerMain();
   void FreePort() override;
 
-  std::atomic<int32_t> refs_{1};
+  static constexpr int kSpinBeforeBlocking = 2000;
+
+  alignas(64) std::atomic<uint64_t> postSeq_{0};
+  alignas(64) std::atomic<int32_t> refs_{1};
   std::atomic<int32_t> running_;
   std::function<void(ContextPort*)> deleter_;
   boost::asio::io_context ctx_;

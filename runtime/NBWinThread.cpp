@@ -8,7 +8,8 @@
 NBWinThread* NBWinThread::Start(WindowThreadPort* port, ThreadKind kind) {
   auto* t = new NBWinThread(port, kind);
   std::thread([t] { t->ThreadMain(); }).detach();
-  t->started_.Wait();
+  std::unique_lock<std::mutex> g(t->startedMutex_);
+  t->startedCv_.wait(g, [t] { return t->started_; });
   return t;
 }
 
@@ -16,7 +17,11 @@ bool NBWinThread::InitInstance() {
   WindowThread::Initialize();
   MSG msg;
   PeekMessage(&msg, PM_NOREMOVE);  // the queue exists before anyone posts
-  started_.Set();
+  {
+    std::lock_guard<std::mutex> g(startedMutex_);
+    started_ = true;
+  }
+  startedCv_.notify_all();
   return true;
 }
 

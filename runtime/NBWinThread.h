@@ -1,9 +1,10 @@
 #pragma once
 // A window thread the runtime starts for a port of its own: attach, then a message loop
 // until the port's window is destroyed.
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
-#include "platform/core/Event.h"
 #include "runtime/WindowThread.h"
 
 class NBWinThread final : public WindowThread {
@@ -24,5 +25,8 @@ class NBWinThread final : public WindowThread {
   void ExitInstance();
 
   std::vector<MessageFilter> filters_;
-  plat::Event started_{true, false};
+  // The started signal: Start waits for it.
+  std::mutex startedMutex_;
+  std::condition_variable startedCv_;
+  bool started_ = false;
 };

@@ -16,7 +16,8 @@ class ObserverQueue;
 class Observer;
 struct ObserverCallNode;
 
-class ObserverState {
+// On a line of its own: the owner strand works on it while posters touch slot handles.
+class alignas(64) ObserverState {
  public:
   std::shared_ptr<ObserverQueue> queue;
   Observer* observer = nullptr;           // null once destruction has begun

@@ -37,7 +37,8 @@ class ObserverSlot {
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
 
  private:
-  struct Handle {
+  // Its count moves between posting and delivering threads: kept off other data's lines.
+  struct alignas(64) Handle {
     std::atomic<ObserverState*> state;
     std::atomic<int32_t> count;
   };

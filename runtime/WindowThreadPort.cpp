@@ -20,11 +20,11 @@ WindowThreadPort* WindowThreadPort::Create(std::shared_ptr<MemGroup> group, Port
     case PortService::AppThread:
       // The application's thread installs its signaler when it attaches.
       break;
-    case PortService::OwnThread:
-      port->servingThread_ = NBWinThread::Start(port, ThreadKind::Window);
+    case PortService::OwnThread:  // the thread makes itself the serving thread
+      NBWinThread::Start(port, ThreadKind::Window);
       break;
     case PortService::OwnEventThread:
-      port->servingThread_ = NBWinThread::Start(port, ThreadKind::EventWindow);
+      NBWinThread::Start(port, ThreadKind::EventWindow);
       break;
     case PortService::EventOnly:
       port->InstallSignaler(new EventSignaler(port, nullptr, false));

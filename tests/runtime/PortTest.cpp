@@ -156,3 +156,33 @@ TEST(PortTest, EventSignalerWithoutWindowOnlySetsItsEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user-interface thread's port is served by whoever drains its message queue
+// (our loop today, a foreign event loop watching the queue's descriptor later).
+TEST(PortTest, MainThreadPortRunsOneItemPerDispatchedWakeUp) {
+  WindowThread* main = rt_test::AttachMain();
+  rt_test::PumpUntil([] {  // whatever earlier tests left for this thread
+    MSG peek;
+    return !PeekMessage(&peek, PM_NOREMOVE);
+  });
+  RecordingWork work;
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(AppRuntime::AppPort()->Post(&work, i, nullptr));
+  }).join();
+  EXPECT_GT(plat::ThreadQueue::Current().Fd(), 0);
+  for (int i = 1; i <= 3; ++i) {
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    DispatchMessage(&msg);
+    EXPECT_EQ(work.values.size(), static_cast<size_t>(i));
+  }
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, PM_NOREMOVE)) << "one wake-up outstanding at a time";
+  EXPECT_EQ(work.values, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(work.threads, (std::vector<DWORD>(3, main->GetThreadId())));
+}
+
+}  // namespace

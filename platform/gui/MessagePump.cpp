@@ -37,9 +37,7 @@ int DrainThreadQueue(int maxMessages, bool* quit, int* quitCode) {
       break;
     }
     ++ran;
-    bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                 (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-    if (input && msg.hwnd && PreTranslateInput(msg)) continue;
+    if (PreTranslateInput(msg)) continue;
     DispatchMessage(&msg);
   }
   return ran;

@@ -15,7 +15,8 @@ bool PreTranslateInput(MSG& msg);
 void SetAppPreTranslate(std::function<bool(MSG*)> fn);
 
 // Runs up to maxMessages posted messages of the calling thread's queue, each
-// pre-translated and dispatched (the handle is checked again at dispatch). WM_QUIT stops
+// pre-translated (as the class library's message loop does) and dispatched; the handle is
+// checked again at dispatch. WM_QUIT stops
 // the drain and is reported. Returns how many messages ran.
 int DrainThreadQueue(int maxMessages, bool* quit = nullptr, int* quitCode = nullptr);
 

@@ -103,7 +103,13 @@ class PeerWidget : public QWidget {
   void changeEvent(QEvent* e) override {
     if (!wnd_ || !isWindow()) return;
     if (e->type() == QEvent::ActivationChange) {
-      WindowInput::ActivatedFromNative(*wnd_, isActiveWindow());
+      // Between two of our windows only the new one counts: the application stays active.
+      CWnd* now = QtWindowBackend::WindowOf(QApplication::activeWindow());
+      if (isActiveWindow() || !now) {
+        WindowInput::ActivatedFromNative(*wnd_, isActiveWindow());
+      } else {
+        WindowInput::ActivatedFromNative(*now->GetTopLevelParent(), true);
+      }
     } else if (e->type() == QEvent::WindowStateChange && !Applying()) {
       bool min = windowState() & Qt::WindowMinimized;
       if (min && !wnd_->IsIconic()) wnd_->ShowWindow(SW_SHOWMINNOACTIVE);

@@ -7,6 +7,7 @@
 
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/WinThread.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/Wnd.h"
 
@@ -382,6 +383,32 @@ TEST_F(LayerTest, PostedMessagesAreCheckedAgainAtDelivery) {
   EXPECT_FALSE(PostMessage(h, WM_PING, 3, 0));
   EXPECT_EQ(SendMessage(h, WM_PING, 4, 0), 0);
   EXPECT_EQ(w.got.size(), 2u);
+}
+
+class FilteringThread : public CWinThread {
+ public:
+  std::vector<UINT> seen;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    seen.push_back(msg->message);
+    return msg->message == WM_PING && msg->wParam == 9;
+  }
+};
+
+TEST_F(LayerTest, ThreadObjectPreTranslatesPostedMessagesLast) {
+  PostWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  {
+    FilteringThread thread;
+    thread.m_pMainWnd = &w;
+    EXPECT_EQ(AfxGetThread(), &thread);
+    EXPECT_EQ(AfxGetMainWnd(), &w);
+    PostMessage(w.m_hWnd, WM_PING, 9, 0);
+    PostMessage(w.m_hWnd, WM_PING, 0, 0);
+    fake.Pump();
+    EXPECT_EQ(thread.seen, (std::vector<UINT>{WM_PING, WM_PING}));
+  }
+  EXPECT_EQ(AfxGetThread(), nullptr);
+  EXPECT_EQ(w.got, (std::vector<WPARAM>{0}));
 }
 
 // A base with a command handler and reflection, and a derived class that overrides one.

@@ -1,0 +1,32 @@
+#pragma once
+// CWinThread: the user-interface thread object of the class library, as far as window code
+// needs it: the main window, the thread-level PreTranslateMessage (run after the windows'
+// own, before a message is dispatched) and the message loop.
+#include "platform/gui/Wnd.h"
+
+class CWinThread {
+ public:
+  // Becomes the calling thread's thread object; its PreTranslateMessage joins the
+  // pre-translation of every input message of this thread.
+  CWinThread();
+  virtual ~CWinThread();
+  CWinThread(const CWinThread&) = delete;
+  CWinThread& operator=(const CWinThread&) = delete;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  // Runs the thread's message loop (the Qt event loop when the GUI is set up) until
+  // PostQuitMessage; answers ExitInstance.
+  virtual int Run();
+  virtual int ExitInstance() { return exitCode_; }
+  // The application level of pre-translation: false lets the message go on.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+
+  CWnd* m_pMainWnd = nullptr;
+  CWnd* GetMainWnd() const { return m_pMainWnd; }
+
+ protected:
+  int exitCode_ = 0;
+};
+
+CWinThread* AfxGetThread();
+CWnd* AfxGetMainWnd();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "hook/NimbrelHook.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/MemGroup.h"
@@ -12,23 +13,8 @@ namespace {
 
 thread_local NBThread* tlsThread = nullptr;
 
-NBThread::DetachCallback runtimeDetachCallback = nullptr;
-std::atomic<NBThread::DetachCallback*> detachSlot{&runtimeDetachCallback};
 std::atomic<NBThread*> applicationThread{nullptr};
 std::atomic<int> liveObjects{0};
-
-// Its destructor runs when the thread ends: the thread-detach notification.
-struct ThreadEndWatch {
-  bool armed = false;
-  ~ThreadEndWatch() {
-    if (!armed) return;
-    NBThread::DetachCallback* slot = detachSlot.load(std::memory_order_acquire);
-    if (!slot) return;
-    NBThread::DetachCallback cb = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
-    if (cb) cb(nullptr, NBThread::kThreadDetach, nullptr);
-  }
-};
-thread_local ThreadEndWatch tlsEndWatch;
 
 }  // namespace
 
@@ -48,12 +34,10 @@ NBThread::~NBThread() {
 NimbrelTrader::N_Strand* NBThread::GetStrand() { return currentStrand_; }
 
 void NBThread::Initialize() {
-  if (kind_ == ThreadKind::Main) {
-    if (DetachCallback* slot = detachSlot.load(std::memory_order_acquire))
-      __atomic_store_n(slot, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
-  }
+  // From the Main thread on, the hook library reports the end of every attached thread.
+  if (kind_ == ThreadKind::Main) __atomic_store_n(&DllHook_TlsCallback, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
   tlsThread = this;
-  tlsEndWatch.armed = true;
+  NimbrelHook_AttachThread();
   threadId_ = ::GetCurrentThreadId();
   ThreadCallCache* cache = ThreadCallCache::Create();
   if (cache_) cache_->Release();
@@ -101,13 +85,7 @@ void NBThread::OnThreadDetach(void*, unsigned long reason, void*) {
   delete t;
 }
 
-void NBThread::SetDetachCallbackSlot(DetachCallback* slot) {
-  detachSlot.store(slot, std::memory_order_release);
-}
-
-NBThread::DetachCallback* NBThread::DetachCallbackSlot() {
-  return detachSlot.load(std::memory_order_acquire);
-}
+NBThread::DetachCallback* NBThread::DetachCallbackSlot() { return &DllHook_TlsCallback; }
 
 NBThread* NBThread::ApplicationThread() { return applicationThread.load(std::memory_order_acquire); }
 

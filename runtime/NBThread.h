@@ -46,9 +46,7 @@ class NBThread : public NimbrelTrader::N_Thread {
 
   static void OnThreadDetach(void* module, unsigned long reason, void* reserved);
 
-  // Where the Main thread writes OnThreadDetach and where thread ends are reported: the
-  // hook library's exported pointer once it is wired, a runtime variable until then.
-  static void SetDetachCallbackSlot(DetachCallback* slot);
+  // The hook library's exported callback pointer, where the Main thread writes OnThreadDetach.
   static DetachCallback* DetachCallbackSlot();
 
   // The application's thread object (the Main thread); adopted threads use its memory group.

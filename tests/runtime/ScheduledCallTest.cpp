@@ -7,11 +7,13 @@
 
 #include "RuntimeTestSupport.h"
 #include "platform/core/Clock.h"
+#include "runtime/ContextPort.h"
 #include "runtime/MTSchedulable.h"
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"
+#include "runtime/StrandWork.h"
 
 namespace {
 
@@ -227,6 +229,24 @@ TEST_F(ScheduledCallFixture, MultiThreadRecurringRunsEachPeriodUntilReleased) {
   r.reset();
   Advance(kSecond);
   EXPECT_EQ(runs, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's own scheduler: default strand, steady timer of the default port.
+TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  rt_test::Latch latch(2);
+  strand->Post([&] { latch.CountDown(); }, 1);       // 100 ns: armed, then due at once
+  strand->Post([&] { latch.CountDown(); }, -kSecond);  // already past
+  EXPECT_TRUE(latch.Wait());
+  EXPECT_EQ(ObserverScheduler::Application()->Work()->GetStrand(), Strand::DefaultStrand().get());
+  strand.reset();
+  port->Release();
 }
 
 }  // namespace

@@ -144,7 +144,13 @@ SizedMsgAllocatorBase& MemGroup::GetSizedAllocatorBase(size_t n) {
 }
 
 SizedMessageMemBase* MemGroup::AllocateBlock(size_t n) {
-  if (ClassFor(n) >= 0) return GetSizedAllocatorBase(n).Allocate();
+  if (ClassFor(n) >= 0) {
+    try {
+      return GetSizedAllocatorBase(n).Allocate();
+    } catch (const std::bad_alloc&) {  // no memory for the pool itself
+      return nullptr;
+    }
+  }
   if (IsClosed() || n > SIZE_MAX / 2) return nullptr;
   auto state = std::make_shared<SizedMsgPool>(n, arena_, anchor_.lock());
   state->pooled = false;

@@ -59,7 +59,7 @@ class MemGroup {
   // The pool for n bytes (n up to 8 MB; larger requests throw std::length_error: use
   // AllocateBlock, which serves them outside the pools).
   SizedMsgAllocatorBase& GetSizedAllocatorBase(size_t n);
-  // A block of at least n payload bytes with count 1, or null. Requests above the largest
+  // A block of at least n payload bytes with count 1, or null (never throws). Requests above the largest
   // class get a one-off block from the arena that is freed when its object is finished.
   SizedMessageMemBase* AllocateBlock(size_t n);
 

@@ -22,6 +22,10 @@ void Record(void* module, unsigned long reason, void*) {
 }
 
 TEST(ThreadNotifications, AttachedThreadsReportTheirEndOnTheirOwnThread) {
+  {
+    std::lock_guard lock(g_mutex);
+    g_notes.clear();
+  }
   DllHook_TlsCallback = &Record;
   std::thread::id attachedId, plainId;
   std::thread attached([&] {

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "platform/core/Clock.h"
@@ -73,15 +75,19 @@ TEST(ProcessInfo, SeesOwnProcessThreadsAndFiles) {
   ::close(fd);
 
   plat::Event started(true, false), stop(true, false);
+  std::atomic<int> tid{0};
   std::thread t([&] {
+    tid = static_cast<int>(::gettid());
     started.Set();
     stop.Wait();
   });
   started.Wait();
   auto during = ProcessInfo::Self();
   ASSERT_TRUE(during);
-  EXPECT_EQ(during->threadCount, before->threadCount + 1);
-  EXPECT_EQ(ProcessInfo::Threads().size(), static_cast<size_t>(during->threadCount));
+  EXPECT_GT(during->threadCount, before->threadCount);  // (a sanitizer may add its own)
+  auto threads = ProcessInfo::Threads();
+  EXPECT_EQ(threads.size(), static_cast<size_t>(during->threadCount));
+  EXPECT_TRUE(std::any_of(threads.begin(), threads.end(), [&](const plat::ThreadStats& s) { return s.tid == tid.load(); }));
   stop.Set();
   t.join();
 

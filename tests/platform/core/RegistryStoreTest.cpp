@@ -177,10 +177,11 @@ TEST(RegistryStore, ConcurrentWritersAllLand) {
 }
 
 TEST(RegistryStore, UserStoreLivesUnderXdgConfigHome) {
-  // User() is made once per process, on first use: this is the only test that uses it.
-  TempDir dir;
-  ::setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
-  EXPECT_EQ(RegistryStore::User().File(), dir.path / "Nimbrel" / "registry");
+  // User() is made once per process, on first use: this is the only test that uses it, and
+  // it only looks where the store points (nothing is written there).
+  static const std::string xdg = "/tmp/nbcore-xdg-" + std::to_string(::getpid());
+  ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  EXPECT_EQ(RegistryStore::User().File(), fs::path(xdg) / "Nimbrel" / "registry");
 }
 
 }  // namespace

@@ -45,8 +45,6 @@ void LeaveHover(HWND next) {
     w->SendMessage(WM_MOUSELEAVE, 0, 0);
   }
 }
-
-bool IsFrameless(const CWnd& w) { return w.IsTopLevel() && (w.GetStyle() & WS_CAPTION) != WS_CAPTION; }
 }  // namespace
 
 void WindowInput::SetDispatchModifiers(bool shift, bool control, bool alt) {
@@ -103,9 +101,16 @@ void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
   HWND th = target->m_hWnd;
   LPARAM screenLp = MAKELPARAM(screenPt.x, screenPt.y);
 
+  // Every window answers the hit test (a child may claim a caption strip); a transparent
+  // child hands the point to its parent.
   int code = HTCLIENT;
-  if (!captured && IsFrameless(*target)) code = static_cast<int>(target->SendMessage(WM_NCHITTEST, 0, screenLp));
-  if (!IsWindow(th)) return;
+  while (!captured) {
+    code = static_cast<int>(target->SendMessage(WM_NCHITTEST, 0, screenLp));
+    if (!IsWindow(th)) return;
+    if (code != HTTRANSPARENT || target->IsTopLevel() || !target->GetParent()) break;
+    target = target->GetParent();
+    th = target->m_hWnd;
+  }
 
   if (IsButtonDown(kind) && !captured) {
     CWnd* top = target->GetTopLevelParent();

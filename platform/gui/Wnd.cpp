@@ -362,10 +362,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(SW_RESTORE);
           return 0;
-        case SC_MOVE: {
+        case SC_MOVE:
+        case SC_SIZE: {
+          // From the mouse (a hit code in the low bits) the loop starts at the message's
+          // point, else at the cursor.
           POINT pt{};
-          GetCursorPos(&pt);
-          WndLayer::BeginSizeMove(*this, false, 0, pt);
+          if ((wParam & 0xF) && lParam) {
+            pt = CPoint(lParam);
+          } else {
+            GetCursorPos(&pt);
+          }
+          bool sizing = (wParam & 0xFFF0) == SC_SIZE;
+          WndLayer::BeginSizeMove(*this, sizing, sizing ? static_cast<UINT>(wParam & 0xF) : 0, pt);
           return 0;
         }
         default:
@@ -378,13 +386,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCLBUTTONDOWN: {
       int hit = static_cast<int>(wParam);
-      POINT pt = CPoint(lParam);
       if (hit == HTCAPTION) {
-        WndLayer::BeginSizeMove(*this, false, 0, pt);
+        SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
         static const UINT edges[] = {WMSZ_LEFT,    WMSZ_RIGHT,       WMSZ_TOP,       WMSZ_TOPLEFT,
                                      WMSZ_TOPRIGHT, WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
-        WndLayer::BeginSizeMove(*this, true, edges[hit - HTLEFT], pt);
+        SendMessage(WM_SYSCOMMAND, SC_SIZE | edges[hit - HTLEFT], lParam);
       } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
         WndLayer::Press() = {m_hWnd, hit};
         WndLayer::SetCaptureTo(this);

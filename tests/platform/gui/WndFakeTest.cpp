@@ -157,6 +157,44 @@ TEST_F(LayerTest, CaptionDragRunsTheMoveLoopAndTheHandlerSnaps) {
   EXPECT_EQ(f.log.Count(WM_MOVING), 0);
 }
 
+// A hosted child whose top strip acts as the caption of its frame.
+class StripChild : public CWnd {
+ protected:
+  LRESULT OnNcHitTest(CPoint pt) {
+    ScreenToClient(&pt);
+    if (pt.x < 10) return HTTRANSPARENT;  // a gap that belongs to the frame
+    return pt.y < 15 ? HTCAPTION : HTCLIENT;
+  }
+  void OnSysCommand(UINT id, LPARAM lParam) { GetParent()->SendMessage(WM_SYSCOMMAND, id, lParam); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(StripChild, CWnd)
+  ON_WM_NCHITTEST()
+  ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+TEST_F(LayerTest, ChildCaptionStripMovesItsFrame) {
+  TestFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  StripChild child;
+  ASSERT_TRUE(child.Create("S", "", WS_CHILD | WS_VISIBLE, CRect(0, 20, 396, 296), &f, 1));
+  fake.MoveMouse(POINT{200, 125});  // in the child's strip
+  fake.PressButton();
+  fake.MoveMouse(POINT{230, 145});
+  fake.ReleaseButton();
+  CRect r;
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(130, 120, 530, 420));
+  child.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(130, 140, 526, 416));  // carried along, not moved within the frame
+  EXPECT_EQ(f.log.Count(WM_ENTERSIZEMOVE), 1);
+
+  // The transparent gap hands the point to the frame: its client area there.
+  f.log = {};
+  fake.Click(POINT{135, 300});
+  EXPECT_EQ(f.log.Count(WM_LBUTTONDOWN), 1);
+}
+
 TEST_F(LayerTest, EdgeDragSizesWithinTheMinimumTrackSize) {
   TestFrame f;
   ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));

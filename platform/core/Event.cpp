@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <system_error>
 
@@ -43,7 +44,7 @@ DWORD Event::Wait(int64_t timeoutMs) {
     int wait = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-      wait = left > 0 ? static_cast<int>(left) : 0;
+      wait = left <= 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
     }
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, wait);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,8 @@ constexpr const char* kHeader = "NimbrelRegistry 1";
 struct RegistryStore::Data {
   std::map<std::string, Key> keys;  // by lower-case normalized path
   std::string loadError;
+  struct stat stamp {};  // the file as last read or written
+  bool seen = false;
 
   // Parses the file contents; false with a reason when the text is not a whole store.
   bool Parse(const std::string& text, std::string& why) {
@@ -333,6 +336,29 @@ bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
   return true;
 }
 
+// An advisory lock on "<file>.lock", held while a store reads, changes and writes the file.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file) {
+    auto path = file;
+    path += ".lock";
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) < 0 && errno == EINTR) {
+      }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 std::filesystem::path UserStorePath() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
@@ -356,24 +382,46 @@ RegistryStore& RegistryStore::User() {
 }
 
 RegistryStore::RegistryStore(std::filesystem::path file) : file_(std::move(file)), data_(new Data) {
+  std::lock_guard lock(mutex_);
+  Load();
+}
+
+// Takes the file's contents when the file changed since it was last seen (another process,
+// or another store on the same file, wrote it). Caller holds mutex_.
+void RegistryStore::Load() const {
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) return;  // not there (yet): keep what we hold
+  if (data_->seen && st.st_ino == data_->stamp.st_ino && st.st_dev == data_->stamp.st_dev &&
+      st.st_size == data_->stamp.st_size && st.st_mtim.tv_sec == data_->stamp.st_mtim.tv_sec &&
+      st.st_mtim.tv_nsec == data_->stamp.st_mtim.tv_nsec)
+    return;
   std::string text;
   int err = 0;
   if (!ReadWholeFile(file_, text, err)) {
-    if (err != ENOENT) data_->loadError = "cannot read " + file_.string() + ": " + std::strerror(err);
-  } else {
-    std::string why;
-    if (!data_->Parse(text, why)) {
-      // Keep the damaged file for inspection; the next write starts a fresh store.
-      auto aside = file_;
-      aside += ".corrupt-" + std::to_string(static_cast<long long>(::time(nullptr)));
-      bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
-      data_->loadError = "registry store " + file_.string() + " is damaged (" + why + "); " +
-                         (moved ? "kept as " + aside.string() : std::string("could not move it aside"));
-      data_->keys.clear();
-      if (!moved) readOnly_ = true;  // never overwrite a file we could not keep aside
-    }
+    if (err == ENOENT) return;
+    // Never replace a file we cannot read.
+    data_->loadError = "cannot read " + file_.string() + ": " + std::strerror(err);
+    readOnly_ = true;
+    std::fprintf(stderr, "Nimbrel: %s\n", data_->loadError.c_str());
+    return;
   }
-  if (!data_->loadError.empty()) std::fprintf(stderr, "Nimbrel: %s\n", data_->loadError.c_str());
+  std::string why;
+  if (data_->Parse(text, why)) {
+    data_->stamp = st;
+    data_->seen = true;
+    return;
+  }
+  // Keep the damaged file for inspection; the next write starts a fresh store.
+  std::string stem = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(::time(nullptr)));
+  std::string aside = stem;
+  for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = stem + "-" + std::to_string(n);
+  bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
+  data_->loadError = "registry store " + file_.string() + " is damaged (" + why + "); " +
+                     (moved ? "kept as " + aside : std::string("could not move it aside"));
+  data_->keys.clear();
+  data_->seen = false;
+  if (!moved) readOnly_ = true;  // never overwrite a file we could not keep aside
+  std::fprintf(stderr, "Nimbrel: %s\n", data_->loadError.c_str());
 }
 
 RegistryStore::~RegistryStore() { delete data_; }
@@ -385,6 +433,7 @@ std::string RegistryStore::LoadError() const {
 
 std::optional<uint32_t> RegistryStore::GetDword(const std::string& key, const std::string& name) const {
   std::lock_guard lock(mutex_);
+  Load();
   const Value* v = data_->Find(key, name);
   if (!v || v->kind != Kind::Dword) return std::nullopt;
   return static_cast<uint32_t>(v->number);
@@ -392,6 +441,7 @@ std::optional<uint32_t> RegistryStore::GetDword(const std::string& key, const st
 
 std::optional<uint64_t> RegistryStore::GetQword(const std::string& key, const std::string& name) const {
   std::lock_guard lock(mutex_);
+  Load();
   const Value* v = data_->Find(key, name);
   if (!v || v->kind != Kind::Qword) return std::nullopt;
   return v->number;
@@ -399,6 +449,7 @@ std::optional<uint64_t> RegistryStore::GetQword(const std::string& key, const st
 
 std::optional<std::string> RegistryStore::GetString(const std::string& key, const std::string& name) const {
   std::lock_guard lock(mutex_);
+  Load();
   const Value* v = data_->Find(key, name);
   if (!v || v->kind != Kind::String) return std::nullopt;
   return v->bytes;
@@ -407,6 +458,7 @@ std::optional<std::string> RegistryStore::GetString(const std::string& key, cons
 std::optional<std::vector<uint8_t>> RegistryStore::GetBinary(const std::string& key,
                                                            const std::string& name) const {
   std::lock_guard lock(mutex_);
+  Load();
   const Value* v = data_->Find(key, name);
   if (!v || v->kind != Kind::Binary) return std::nullopt;
   return std::vector<uint8_t>(v->bytes.begin(), v->bytes.end());
@@ -415,11 +467,19 @@ std::optional<std::vector<uint8_t>> RegistryStore::GetBinary(const std::string& 
 bool RegistryStore::Write(const std::function<bool(Data&)>& change) {
   std::lock_guard lock(mutex_);
   if (readOnly_) return false;
+  // Writers of the same file (other processes too) take turns: read what is there, change
+  // it, write it back.
+  FileLock fileLock(file_);
+  Load();
+  if (readOnly_) return false;
   Data next;
   next.keys = data_->keys;
   if (!change(next)) return false;
   if (!AtomicWrite(file_, next.Serialize())) return false;
   data_->keys.swap(next.keys);
+  struct stat st {};
+  data_->seen = ::stat(file_.c_str(), &st) == 0;
+  data_->stamp = st;
   return true;
 }
 
@@ -469,6 +529,7 @@ bool RegistryStore::DeleteKey(const std::string& key) {
 bool RegistryStore::KeyExists(const std::string& key) const {
   std::string path = Lower(NormalizeKey(key));
   std::lock_guard lock(mutex_);
+  Load();
   if (path.empty() || data_->keys.count(path)) return true;
   std::string prefix = path + "\\";
   auto it = data_->keys.lower_bound(prefix);
@@ -481,6 +542,7 @@ std::vector<std::string> RegistryStore::SubKeys(const std::string& key) const {
   std::vector<std::string> out;
   std::string lastLower;
   std::lock_guard lock(mutex_);
+  Load();
   for (auto it = data_->keys.lower_bound(prefix);
        it != data_->keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     if (it->first.size() == prefix.size()) continue;
@@ -496,6 +558,7 @@ std::vector<std::string> RegistryStore::SubKeys(const std::string& key) const {
 std::vector<std::string> RegistryStore::ValueNames(const std::string& key) const {
   std::vector<std::string> out;
   std::lock_guard lock(mutex_);
+  Load();
   auto k = data_->keys.find(Lower(NormalizeKey(key)));
   if (k == data_->keys.end()) return out;
   for (const auto& [lname, v] : k->second.values) out.push_back(v.name);

@@ -2,7 +2,9 @@
 // Per-user registry in place of the Windows registry: typed values (32-bit, 64-bit, string,
 // binary) under backslash-separated key paths, kept in one file under
 // $XDG_CONFIG_HOME/Nimbrel/ (mode 0600, every write an atomic rename). Key paths are
-// compared without regard to ASCII case, as on Windows. Thread-safe.
+// compared without regard to ASCII case, as on Windows. Thread-safe; stores of several
+// processes on one file see each other's writes (a changed file is read again, and writers
+// take turns through a lock file beside it).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,10 +53,11 @@ class RegistryStore {
  private:
   struct Data;
   bool Write(const std::function<bool(Data&)>& change);
+  void Load() const;
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   Data* data_;
-  bool readOnly_ = false;
+  mutable bool readOnly_ = false;
 };
 
 }  // namespace plat

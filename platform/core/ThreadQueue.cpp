@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <system_error>
 #include <unordered_map>
@@ -178,9 +179,17 @@ bool ThreadQueue::Peek(MSG& msg, UINT removeFlags) {
 
 bool ThreadQueue::WaitForInput(int64_t timeoutMs) {
   pollfd p{fd_, POLLIN, 0};
+  uint64_t deadline = timeoutMs < 0 ? 0 : NowMs() + static_cast<uint64_t>(timeoutMs);
   for (;;) {
-    int r = ::poll(&p, 1, timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs));
-    if (r < 0 && errno == EINTR) continue;
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      uint64_t now = NowMs();
+      uint64_t left = deadline > now ? deadline - now : 0;
+      wait = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    }
+    int r = ::poll(&p, 1, wait);
+    if (r < 0 && errno == EINTR) continue;  // a signal: wait out the rest
+    if (r == 0 && timeoutMs >= 0 && NowMs() < deadline) continue;
     return r > 0;
   }
 }

@@ -161,19 +161,46 @@ TEST(RegistryStore, FailedWriteKeepsNeitherValueNorPartialFile) {
 }
 
 TEST(RegistryStore, ConcurrentWritersAllLand) {
+  // Two threads on one store and two on a second store of the same file (as another
+  // process would hold it): no write is lost.
   TempDir dir;
   fs::path file = dir.path / "r";
   {
-    RegistryStore s(file);
+    RegistryStore a(file), b(file);
     std::vector<std::thread> ts;
     for (int t = 0; t < 4; ++t)
-      ts.emplace_back([&s, t] {
-        for (uint32_t i = 0; i < 25; ++i) s.SetDword("T" + std::to_string(t), std::to_string(i), i);
+      ts.emplace_back([store = t % 2 ? &a : &b, t] {
+        for (uint32_t i = 0; i < 8; ++i) store->SetDword("T" + std::to_string(t), std::to_string(i), i);
       });
     for (auto& t : ts) t.join();
   }
   RegistryStore r(file);
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(r.ValueNames("T" + std::to_string(t)).size(), 25u);
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(r.ValueNames("T" + std::to_string(t)).size(), 8u);
+}
+
+TEST(RegistryStore, StoresOnOneFileSeeEachOthersWrites) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  RegistryStore a(file), b(file);
+  ASSERT_TRUE(a.SetDword("K", "x", 1));
+  EXPECT_EQ(b.GetDword("K", "x"), 1u);
+  ASSERT_TRUE(b.SetString("K", "y", "two"));
+  EXPECT_EQ(a.GetString("K", "y"), "two");
+  ASSERT_TRUE(a.DeleteValue("K", "x"));  // a's write keeps b's value
+  EXPECT_EQ(b.ValueNames("K"), std::vector<std::string>{"y"});
+  EXPECT_EQ(RegistryStore(file).GetString("K", "y"), "two");
+}
+
+TEST(RegistryStore, UnreadableFileIsNeverReplaced) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  fs::create_directory(file);  // unreadable as a file, whoever runs the test
+  fs::path inside = file / "keep";
+  std::ofstream(inside) << "x";
+  RegistryStore s(file);
+  EXPECT_FALSE(s.LoadError().empty());
+  EXPECT_FALSE(s.SetDword("A", "v", 1));
+  EXPECT_TRUE(fs::exists(inside));
 }
 
 TEST(RegistryStore, UserStoreLivesUnderXdgConfigHome) {

@@ -6,12 +6,6 @@
 
 namespace OffDrawGraphics {
 
-double Distance2(PointD p, const ClosestPointResult& r) {
-  const double dx = static_cast<float>(static_cast<float>(p.x) - r.x);
-  const double dy = static_cast<float>(static_cast<float>(p.y) - r.y);
-  return dx * dx + dy * dy;
-}
-
 namespace {
 
 PointD ToPoint(const ClosestPointResult& r) { return PointD{r.x, r.y}; }
@@ -34,18 +28,28 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   pairs_.resize(static_cast<size_t>(n_) * (n_ - 1) / 2);
   for (int32_t b = 1; b < n_; ++b)
     for (int32_t a = 0; a < b; ++a) pairs_[static_cast<size_t>(b) * (b - 1) / 2 + a] = PairDistance(e[a], e[b]);
-  neighbours_.resize(static_cast<size_t>(n_) * (n_ - 1));
-  for (int32_t i = 0; i < n_; ++i) {
-    int32_t* list = neighbours_.data() + static_cast<size_t>(i) * (n_ - 1);
-    for (int32_t j = 0, k = 0; j < n_; ++j)
-      if (j != i) list[k++] = j;
-    std::stable_sort(list, list + (n_ - 1), [&](int32_t x, int32_t y) { return PairValue(i, x) < PairValue(i, y); });
-  }
+  lists_.resize(static_cast<size_t>(n_));
 }
 
-float EdgeTable::PairValue(int32_t a, int32_t b) const {
-  if (a > b) std::swap(a, b);
-  return pairs_[static_cast<size_t>(b) * (b - 1) / 2 + a];
+
+// Lists are ordered on demand: a walk usually stops after a few neighbours, so only the
+// front of each list is sorted, in growing chunks; (value, index) pairs give the same order
+// as a stable sort by value.
+int32_t EdgeTable::Neighbour(int32_t edge, int32_t i) {
+  NeighbourList& list = lists_[static_cast<size_t>(edge)];
+  if (list.items.empty()) {
+    list.items.reserve(static_cast<size_t>(n_ - 1));
+    for (int32_t j = 0; j < n_; ++j)
+      if (j != edge) list.items.emplace_back(PairValue(edge, j), j);
+  }
+  const auto at = static_cast<size_t>(i);
+  if (at >= list.sorted) {
+    const size_t upto = std::min(list.items.size(), std::max({at + 1, list.sorted * 2, size_t{8}}));
+    std::partial_sort(list.items.begin() + static_cast<std::ptrdiff_t>(list.sorted),
+                      list.items.begin() + static_cast<std::ptrdiff_t>(upto), list.items.end());
+    list.sorted = upto;
+  }
+  return list.items[at].second;
 }
 
 void EdgeTable::BeginRow(int32_t row) {
@@ -56,7 +60,7 @@ void EdgeTable::BeginRow(int32_t row) {
 }
 
 NearestEdgeResult EdgeTable::NearestEdge(PointD p) {
-  if (neighbours_.empty()) return layer_.NearestEdge(p);
+  if (n_ < 2) return layer_.NearestEdge(p);
   const auto& edges = layer_.edges;
   int32_t b = hint_ < 0 ? 0 : hint_;
   int32_t c = b;
@@ -74,7 +78,7 @@ NearestEdgeResult EdgeTable::NearestEdge(PointD p) {
     }
     if (i + 2 == n_) break;
     ++i;
-    c = neighbours_[static_cast<size_t>(b) * (n_ - 1) + i];
+    c = Neighbour(b, i);
     if (best < PairValue(b, c)) break;
   }
   hint_ = b;

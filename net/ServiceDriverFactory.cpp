@@ -4,6 +4,7 @@
 #include "net/ServiceDetails.h"
 #include "net/ServiceDriverNullStream.h"
 #include "net/ServiceDriverTCP.h"
+#include "net/ServiceDriverTCPSSL.h"
 
 DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<ServiceDetails> details,
                                        std::string_view host, uint16_t port, bool secure) {
@@ -12,9 +13,12 @@ DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<Service
   ServiceDriver* d = nullptr;
   switch (kind) {
     case 0:
-      // Completion-port and TLS socket transports are not available in this build.
-      if (nbnet::Net().networkMode == 1 || secure) return {};
-      d = new ServiceDriverTCP(service, details, host, port);
+      // The completion-port transport is not available in this build.
+      if (nbnet::Net().networkMode == 1) return {};
+      if (secure)
+        d = new ServiceDriverTCPSSL(service, details, host, port);
+      else
+        d = new ServiceDriverTCP(service, details, host, port);
       break;
     case 1:
     case 2:

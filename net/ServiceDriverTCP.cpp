@@ -21,7 +21,7 @@ size_t ReceiveCapacity(ServiceDetails& details) {
 
 ServiceDriverTCP::ServiceDriverTCP(Service* service, const std::shared_ptr<ServiceDetails>& details,
                                    std::string_view host, uint16_t port)
-    : ServiceDriver(service, details), host_(host), port_(port), framer_(ReceiveCapacity(*details)) {}
+    : ServiceDriver(service, details), framer_(ReceiveCapacity(*details)), host_(host), port_(port) {}
 
 ServiceDriverTCP::~ServiceDriverTCP() { socket_.reset(); }
 
@@ -89,8 +89,40 @@ void ServiceDriverTCP::OnConnect(int error) {
   sendQueue_.clear();
   sendOffset_ = 0;
   socket_->LocalEndpoint(localAddress_, localPort_);
+  OnSocketConnected();
+}
+
+void ServiceDriverTCP::OnSocketConnected() { ReportConnected(); }
+
+void ServiceDriverTCP::ReportConnected() {
   auto details = details_;
   PostToSide([details] { details->OnConnected(); });
+}
+
+void ServiceDriverTCP::AbortConnection() {
+  if (socket_) {
+    socket_->SetLingerZero();
+    socket_->Close();
+  }
+  connected_ = false;
+  remotelyLoggedOff_ = false;
+  receivePending_ = false;
+  framer_.Clear();
+  sendQueue_.clear();
+  sendOffset_ = 0;
+  OnSocketClosed();
+}
+
+bool ServiceDriverTCP::ReadSocket() {
+  int n = socket_->Receive(framer_.WritePtr(), framer_.Room());
+  if (n < 1) return n < 0 && socket_->LastError() == nbnet::kWouldBlock;
+  framer_.Commit(static_cast<size_t>(n));
+  return true;
+}
+
+void ServiceDriverTCP::QueueOutgoing(const std::string& bytes) {
+  sendQueue_ += bytes;
+  ScheduleSend();
 }
 
 void ServiceDriverTCP::OnReceive(int error) {
@@ -140,13 +172,11 @@ void ServiceDriverTCP::ReceiveTask() {
   }
   if (receivePending_ && framer_.Room() > 0) {
     receivePending_ = false;
-    int n = socket_->Receive(framer_.WritePtr(), framer_.Room());
-    if (n < 1) {
-      if (n < 0 && socket_->LastError() == nbnet::kWouldBlock) return;
+    if (!ReadSocket()) {
       Stop();
       return;
     }
-    framer_.Commit(static_cast<size_t>(n));
+    if (!connected_) return;  // the read ended the connection
   }
   auto* svc = service_;
   auto& details = *details_;
@@ -186,8 +216,7 @@ bool ServiceDriverTCP::Send(const Message* message) {
     details_->OnMessageSent(serialised_);
     service_->Impl()->TraceMessage(serialised_, true);
   }
-  sendQueue_ += serialised_;
-  ScheduleSend();
+  QueueOutgoing(serialised_);
   return details_->AfterSend(message);
 }
 
@@ -230,6 +259,7 @@ void ServiceDriverTCP::Stop() {
   framer_.Clear();
   sendQueue_.clear();
   sendOffset_ = 0;
+  OnSocketClosed();
   if (!ServiceAlive()) return;
   details_->OnDisconnecting();
   auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff());

@@ -33,33 +33,45 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   bool IsConnecting() const { return connecting_; }
   size_t QueuedBytes() const { return sendQueue_.size() - sendOffset_; }
 
+ protected:
+  // Hooks of the TLS transport: the connection is up; fill the receive buffer from
+  // the socket (false: stop); queue serialised bytes; the connection has closed.
+  virtual void OnSocketConnected();
+  virtual bool ReadSocket();
+  virtual void QueueOutgoing(const std::string& bytes);
+  virtual void OnSocketClosed() {}
+
+  void ReportConnected();
+  void ScheduleReceive(int64_t delay = 0);
+  void ScheduleSend();
+  void Log(const std::string& text);
+  void PostConnectFailed(std::string reason);
+  // Closes the socket of a connection the codec never heard of (no loss is reported).
+  void AbortConnection();
+  void OnClose(int error) override { Stop(); }
+
+  nbnet::ReceiveFramer framer_;
+  std::string sendQueue_;
+  size_t sendOffset_ = 0;
+  bool receivePending_ = false;
+  std::unique_ptr<nbnet::AsyncSocket> socket_;
+  std::atomic<bool> connected_{false};
+  std::string host_;
+
  private:
   void OnConnect(int error) override;
   void OnReceive(int error) override;
   void OnSend(int error) override;
-  void OnClose(int error) override { Stop(); }
-
-  void ScheduleReceive(int64_t delay = 0);
-  void ScheduleSend();
   void ReceiveTask();
   void SendTask();
-  void Log(const std::string& text);
-  void PostConnectFailed(std::string reason);
 
-  std::string host_;
   uint16_t port_;
   std::string localAddress_;
   uint16_t localPort_ = 0;
   bool connecting_ = false;
   bool stopPending_ = false;
-  std::atomic<bool> connected_{false};
   std::atomic<bool> remotelyLoggedOff_{false};
-  nbnet::ReceiveFramer framer_;
   std::string serialised_;
-  std::string sendQueue_;
-  size_t sendOffset_ = 0;
-  bool receivePending_ = false;
   bool receiveScheduled_ = false;
   bool sendScheduled_ = false;
-  std::unique_ptr<nbnet::AsyncSocket> socket_;
 };

@@ -1,0 +1,128 @@
+#include "net/ServiceDriverTCPSSL.h"
+
+#include <openssl/err.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "net/Service.h"
+#include "net/SocketErrors.h"
+
+namespace {
+constexpr uint64_t kTlsOptions = 0x80000850;
+}
+
+ServiceDriverTCPSSL::ServiceDriverTCPSSL(Service* service, const std::shared_ptr<ServiceDetails>& details,
+                                         std::string_view host, uint16_t port)
+    : ServiceDriverTCP(service, details, host, port) {}
+
+ServiceDriverTCPSSL::~ServiceDriverTCPSSL() { handler_.reset(); }
+
+int ServiceDriverTCPSSL::ClientCertCallback(SSL* ssl, X509** cert, EVP_PKEY** key) {
+  auto* self = static_cast<ServiceDriverTCPSSL*>(SSL_get_app_data(ssl));
+  if (!self) return 0;
+  self->store_.Load(ClientCertificateStore::DefaultFolder());
+  const ClientCertificateStore::Entry* e = self->store_.Find(SSL_get_client_CA_list(ssl));
+  if (!e) return 0;  // go on without a certificate
+  X509_up_ref(e->cert.get());
+  EVP_PKEY_up_ref(e->key.get());
+  *cert = e->cert.get();
+  *key = e->key.get();
+  return 1;
+}
+
+void ServiceDriverTCPSSL::OnSocketConnected() {
+  if (!context_) {
+    context_ = std::make_unique<ssl_context>(TLS_client_method(), TLS1_2_VERSION, kTlsOptions, SSL_VERIFY_PEER,
+                                             nullptr, nullptr);
+    if (*context_) SSL_CTX_set_client_cert_cb(context_->native(), &ServiceDriverTCPSSL::ClientCertCallback);
+  }
+  plain_.clear();
+  cipherOut_.clear();
+  clear_.clear();
+  secureReady_ = false;
+  peerClosed_ = false;
+  handler_ = std::make_unique<ssl_handler>(*context_, 1, host_);
+  if (!handler_->native()) {
+    AbortConnection();
+    PostConnectFailed("Secure connection could not be established");
+    return;
+  }
+  SSL_set_app_data(handler_->native(), this);
+  handler_->connection = this;
+  handler_->sender = &cipherSink_;
+  handler_->receiver = &clearSink_;
+  if (!Pump()) return;
+}
+
+void ServiceDriverTCPSSL::on_connected() {
+  secureReady_ = true;
+  ReportConnected();
+}
+
+void ServiceDriverTCPSSL::on_close_notify_received() { peerClosed_ = true; }
+
+bool ServiceDriverTCPSSL::Pump() {
+  if (!handler_) return false;
+  // Each pass moves at least one record or ends; the bound only guards against a stuck handler.
+  for (int i = 0; i < 100000; ++i) {
+    std::string_view out(plain_);
+    bool progressed = handler_->process(out);
+    plain_.erase(0, plain_.size() - out.size());
+    if (!progressed) break;
+  }
+  if (!cipherOut_.empty()) {
+    sendQueue_ += cipherOut_;
+    cipherOut_.clear();
+    ScheduleSend();
+  }
+  if (handler_->failed() && !secureReady_) {
+    // A handshake that fails (certificate chain, host name, protocol) fails the connection.
+    std::string reason = "Secure connection could not be established";
+    bool flushed = sendQueue_.size() == sendOffset_;
+    if (!flushed) socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);  // the alert
+    AbortConnection();
+    PostConnectFailed(reason);
+    return false;
+  }
+  // Decrypted text moves into the receive buffer only as far as there is room.
+  if (!clear_.empty()) {
+    size_t n = std::min(clear_.size(), framer_.Room());
+    if (n) {
+      std::memcpy(framer_.WritePtr(), clear_.data(), n);
+      framer_.Commit(n);
+      clear_.erase(0, n);
+    }
+    // Cut what arrived; a rest that did not fit follows once the buffer has room.
+    if (!clear_.empty()) receivePending_ = true;
+    ScheduleReceive();
+  }
+  return true;
+}
+
+bool ServiceDriverTCPSSL::ReadSocket() {
+  // Read no more ciphertext than the receive buffer can take as clear text.
+  size_t room = framer_.Room();
+  if (room == 0 || !clear_.empty()) return Pump();
+  std::string cipher(std::min<size_t>(room, 65536), '\0');
+  int n = socket_->Receive(cipher.data(), cipher.size());
+  if (n < 1) return n < 0 && socket_->LastError() == nbnet::kWouldBlock;
+  handler_->receive(std::span<const char>(cipher.data(), static_cast<size_t>(n)));
+  if (!Pump()) return true;  // aborted and reported as a failed connect
+  if (peerClosed_) return false;
+  return true;
+}
+
+void ServiceDriverTCPSSL::QueueOutgoing(const std::string& bytes) {
+  plain_ += bytes;
+  Pump();
+}
+
+void ServiceDriverTCPSSL::OnSocketClosed() {
+  handler_.reset();
+  secureReady_ = false;
+  plain_.clear();
+  cipherOut_.clear();
+  clear_.clear();
+  ERR_clear_error();
+}

@@ -332,6 +332,20 @@ void QtWindowBackend::SetHitCursor(CWnd& wnd, int hit) {
   }
 }
 
+void QtWindowBackend::UpdatePeerKind(CWnd& wnd) {
+  auto* p = PeerOf(wnd);
+  if (!p || !p->widget || !p->widget->isWindow()) return;
+  // New window flags re-create the native window, which hides it.
+  p->applying = true;
+  bool visible = p->widget->isVisible();
+  QRect geometry = p->widget->geometry();
+  p->widget->setWindowFlags(TopLevelFlags(wnd));
+  p->widget->setAttribute(Qt::WA_ShowWithoutActivating, (wnd.GetExStyle() & WS_EX_NOACTIVATE) != 0);
+  p->widget->setGeometry(geometry);
+  if (visible) p->widget->show();
+  p->applying = false;
+}
+
 void QtWindowBackend::StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
   auto key = std::make_pair(hwnd, id);
   QTimer*& t = timers_[key];

@@ -52,6 +52,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void CapturePeer(CWnd* wnd) override;
   void MinimizePeer(CWnd& wnd, bool minimized) override;
   void SetHitCursor(CWnd& wnd, int hitCode) override;
+  void UpdatePeerKind(CWnd& wnd) override;
   void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override;

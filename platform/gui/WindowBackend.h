@@ -52,6 +52,8 @@ class WindowBackend {
   virtual void MinimizePeer(CWnd& wnd, bool minimized) = 0;
   // The pointer shape for a non-client hit code (HTCLIENT: the window's own cursor).
   virtual void SetHitCursor(CWnd& wnd, int hitCode) = 0;
+  // A top-level window's kind changed: topmost, tool or never-activated (WS_EX_ bits).
+  virtual void UpdatePeerKind(CWnd& wnd) {}
 
   // Window timers; the backend calls WindowInput::Timer when one is due.
   virtual void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) = 0;

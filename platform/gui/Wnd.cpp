@@ -626,6 +626,10 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
   DWORD old = exStyle_;
   exStyle_ = (exStyle_ & ~remove) | add;
+  constexpr DWORD kKind = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  if ((old ^ exStyle_) & kKind) {
+    if (auto* b = CurrentBackend(); b && m_hWnd && IsTopLevel()) b->UpdatePeerKind(*this);
+  }
   if (swpFlags) SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   return old != exStyle_;
 }
@@ -744,8 +748,10 @@ void CWnd::ApplyPosition(const CRect& rect, UINT flags, HWND insertAfter) {
     if (b) b->SetPeerGeometry(*this, rect_);
   }
   if (!(flags & SWP_NOZORDER)) {
+    DWORD oldEx = exStyle_;
     if (insertAfter == HWND_TOPMOST) exStyle_ |= WS_EX_TOPMOST;
     if (insertAfter == HWND_NOTOPMOST) exStyle_ &= ~WS_EX_TOPMOST;
+    if (b && oldEx != exStyle_ && IsTopLevel()) b->UpdatePeerKind(*this);
     if (IsTopLevel()) {
       if (insertAfter == HWND_BOTTOM) {
         WndLayer::ZLower(*this);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/FrameWnd.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinThread.h"
@@ -557,6 +558,40 @@ TEST_F(LayerTest, TopmostWindowsStayAboveAndMasksLimitHits) {
   plat::SetRegionHook(saved);
   EXPECT_EQ(fake.WindowAt(POINT{10, 10}), &top);
   EXPECT_EQ(fake.WindowAt(POINT{100, 100}), &normal);
+}
+
+}  // namespace
+
+namespace {
+
+class CountedFrame : public CFrameWnd {
+ public:
+  explicit CountedFrame(bool* deleted) : deleted_(deleted) {}
+  ~CountedFrame() override { *deleted_ = true; }
+
+ private:
+  bool* deleted_;
+};
+
+TEST_F(LayerTest, FrameKeepsItsViewSizedAndFocusedAndDeletesItself) {
+  bool deleted = false;
+  auto* frame = new CountedFrame(&deleted);
+  ASSERT_TRUE(frame->Create("Frame", "title", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  CWnd view;
+  ASSERT_TRUE(view.Create("View", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 1));
+  frame->SetActiveView(&view);
+  frame->MoveWindow(0, 0, 400, 250);
+  CRect r;
+  view.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 400, 250));
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, "O", "", WS_POPUP | WS_VISIBLE, CRect(500, 0, 600, 100), nullptr, 0));
+  EXPECT_EQ(GetFocus(), other.m_hWnd);
+  frame->SetFocus();  // a frame hands the focus to its view
+  EXPECT_EQ(GetFocus(), view.m_hWnd);
+  frame->DestroyWindow();
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(IsWindow(view.m_hWnd));
 }
 
 }  // namespace

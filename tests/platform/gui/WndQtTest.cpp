@@ -287,6 +287,11 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   CRect r;
   w.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(10, 10, 130, 90));
+  // Topmost at run time: the native window follows and stays shown where it was.
+  w.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_EQ(widget->geometry(), QRect(10, 10, 120, 80));
   w.ShowWindow(SW_HIDE);
   EXPECT_FALSE(widget->isVisible());
 }

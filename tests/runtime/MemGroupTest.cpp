@@ -211,6 +211,40 @@ TEST(MemGroupTest, ConcurrentFirstUseGivesOnePoolAndBlocksBalance) {
   EXPECT_EQ(got[0]->pool->freeCount.load(), g->Arena()->BlockCount() - 1 - 1);  // minus group and pool
 }
 
+// Closing while other threads allocate and release: every pool ends empty exactly once, with
+// its anchor let go, whichever side saw the last block.
+TEST(MemGroupTest, CloseRacingAllocationsEmptiesEveryPool) {
+  for (int round = 0; round < 20; ++round) {
+    auto owner = std::make_shared<int>(0);
+    auto g = MemGroup::Create("race", 0, AnchorOf(owner));
+    SizedMsgAllocatorBase& a = g->GetSizedAllocatorBase(128);
+    SizedMsgAllocatorBase& b = g->GetSizedAllocatorBase(1024);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        SizedMsgAllocatorBase& p = t % 2 ? a : b;
+        for (int i = 0; i < 500; ++i) {
+          SizedMessageMemBase* blk = p.Allocate();
+          if (!blk) break;  // closed
+          blk->AddRef();
+          blk->Release();
+        }
+      });
+    go = true;
+    g->Close();
+    for (auto& t : threads) t.join();
+    for (auto* p : {&a, &b}) {
+      EXPECT_TRUE(p->pool->Closed());
+      EXPECT_EQ(p->pool->InUse(), 0u);
+      EXPECT_EQ(p->pool->freeCount.load(), 0u);
+    }
+    EXPECT_EQ(owner.use_count(), 1) << "round " << round;
+    EXPECT_EQ(g->Arena()->BlockCount(), 3u);  // the group and its two pools
+  }
+}
+
 // A group destroyed while a block is still out: the block can still be released, and the
 // pools and the arena go back to the system once it has.
 TEST(MemGroupTest, DestroyedGroupFreesItsArenaAfterTheLastBlock) {

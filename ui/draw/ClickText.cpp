@@ -57,7 +57,7 @@ std::shared_ptr<ClickText> ClickText::ClickTextEx(std::string_view t, RECT r, co
   if (pressedPic) ct->pressedPicture = std::move(pressedPic);
   ct->focusPicture = std::move(focus);
   ct->image = std::move(img);
-  ct->tipText = std::string(tip);
+  ct->ToolTipIdentiy::text = std::string(tip);
   ct->hover = ct->HitTest(cursor);
   ct->pressed = ct->enabled && ct->visible != 0 && ct->hover && (mouseButtons & 1);
   return ct;
@@ -90,8 +90,15 @@ void ClickText::UpdateHover(POINT p) {
   if (old != hover) Invalidate();
 }
 
-// Tips are shown by the tooltip service once one is handed to the element.
-void ClickText::UpdateTooltip() {}
+void ClickText::UpdateTooltip() {
+  if (tooltipService == nullptr) return;
+  const OffDrawGraphics::ToolTipIdentiy* self = this;
+  if (tooltipService->Current() == self) {
+    if (!hover || pressed) tooltipService->StopTip(self);
+  } else if (hover && !pressed && enabled && visible != 0) {
+    tooltipService->StartTip(self);
+  }
+}
 
 void ClickText::SetFocused(bool f) {
   focused = f;
@@ -143,7 +150,7 @@ SIZE ClickText::MeasureString(std::string_view s) const {
 
 SIZE ClickText::MeasureTextNoMnemonic() const {
   SIZE size = MeasureText();
-  if (text.find('&') != std::string::npos) size.cx -= 9;
+  if (DEText::text.find('&') != std::string::npos) size.cx -= 9;
   return size;
 }
 

@@ -10,11 +10,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/IWindowElement.h"
-
-namespace OffDrawGraphics {
-class WindowService;
-class ToolTipServiceImpl;
-}  // namespace OffDrawGraphics
+#include "ui/draw/ToolTipService.h"
 
 class ClickText : public DETextInRect,
                   public OffDrawGraphics::IMouseHandler,
@@ -50,7 +46,9 @@ class ClickText : public DETextInRect,
   void SetButtonStyle(COLORREF textColour, COLORREF faceColour, bool outline);
   void SetDefaultButtonStyle(COLORREF textColour, COLORREF faceColour);
   SIZE MeasureString(std::string_view s) const;
-  SIZE MeasureText() const { return MeasureString(text); }
+  SIZE MeasureText() const { return MeasureString(DEText::text); }
+  // The label (the tip text is ToolTipIdentiy::text).
+  std::string& Label() { return DEText::text; }
   SIZE MeasureTextNoMnemonic() const;
 
   // IWindowElement

@@ -1,7 +1,5 @@
 #pragma once
 // Placement of a drawn element in a window service.
-#include <string>
-
 #include "platform/core/WinTypes.h"
 
 namespace OffDrawGraphics {
@@ -17,11 +15,6 @@ class IWindowElement {
 
  protected:
   ~IWindowElement() = default;
-};
-
-// The identity under which the tooltip service shows an element's tip.
-struct ToolTipIdentiy {
-  std::string tipText;
 };
 
 }  // namespace OffDrawGraphics

@@ -53,7 +53,7 @@ std::shared_ptr<ClickText> Make(Log& log, POINT cursor = kOutside, int buttons =
 
 uint32_t FaceColour(ClickText& ct) {
   OffDrawGraphics::Canvas c(RECT{0, 0, 60, 40});
-  ct.text.clear();
+  ct.Label().clear();
   ct.Draw(c);
   return c.GetView().At(12, 12);
 }
@@ -188,4 +188,20 @@ TEST(ClickText, HighlighterDimsAndDisables) {
   h.SetHighlighted(true);
   EXPECT_EQ(ct->colour, 0xFFFFFFu);
   EXPECT_TRUE(ct->enabled);
+}
+
+TEST(ClickText, TipFollowsHoverAndPress) {
+  RecordingService service;
+  OffDrawGraphics::ToolTipServiceImpl tips(&service, nullptr, 0, 0xFFFFFF, 1000, 5000, 0);
+  tips.SetTimerPosterForTest([](std::function<void()>, int64_t) {});
+  Log log;
+  auto ct = Make(log);
+  ct->tooltipService = &tips;
+  ct->OnMouseMove(0, kInside);
+  EXPECT_EQ(tips.Current(), static_cast<const OffDrawGraphics::ToolTipIdentiy*>(ct.get()));
+  EXPECT_EQ(tips.Current()->text, "tip");
+  ct->OnLButtonDown(1, kInside);
+  ct->OnLButtonUp(0, kInside);  // released: pressed is clear again and the tip may come back
+  ct->OnMouseMove(0, kOutside);
+  EXPECT_EQ(tips.Current(), nullptr);
 }

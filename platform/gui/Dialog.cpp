@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
@@ -166,6 +167,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
       else if (cls == QLatin1String("EDIT")) made = std::make_unique<CEdit>();
       else if (cls == QLatin1String("LISTBOX")) made = std::make_unique<CListBox>();
       else if (cls == QLatin1String("STATIC")) made = std::make_unique<CStatic>();
+      else if (cls == QLatin1String("COMBOBOX")) made = std::make_unique<CComboBox>();
       else made = std::make_unique<CControlWnd>();
       ctl = made.get();
       ownedControls_.push_back(std::move(made));

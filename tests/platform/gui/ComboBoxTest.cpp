@@ -1,0 +1,93 @@
+#include "platform/gui/ComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <vector>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+
+class ComboParent : public CWnd {
+ public:
+  std::vector<UINT> codes;
+  std::vector<std::pair<UINT, UINT>> drawn;  // item, state
+
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    codes.push_back(HIWORD(wParam));
+    return TRUE;
+  }
+  LRESULT OnMeasure(WPARAM, LPARAM lParam) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 22;
+    return TRUE;
+  }
+  LRESULT OnDraw(WPARAM, LPARAM lParam) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    drawn.emplace_back(dis->itemID, dis->itemState);
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    dc->FillSolidRect(&dis->rcItem, static_cast<COLORREF>(dis->itemData));  // a colour swatch
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ComboParent, CWnd)
+  ON_MESSAGE(WM_MEASUREITEM, &ComboParent::OnMeasure)
+  ON_MESSAGE(WM_DRAWITEM, &ComboParent::OnDraw)
+END_MESSAGE_MAP()
+
+TEST(ComboBoxTest, OwnerDrawnItemsAndUserOnlySelChange) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  ComboParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                           CRect(5, 5, 150, 30), &parent, 21));
+  parent.ShowWindow(SW_SHOW);
+  EXPECT_EQ(combo.GetItemHeight(0), 22);
+  for (COLORREF c : {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}) {
+    const int i = combo.AddString("swatch");
+    combo.SetItemData(i, c);
+  }
+  auto* view = plat::QtWindowBackend::WidgetOf(combo)->findChild<QComboBox*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->count(), 3);
+
+  combo.SetCurSel(1);  // from code: no notification
+  EXPECT_EQ(view->currentIndex(), 1);
+  EXPECT_TRUE(parent.codes.empty());
+
+  // The closed field is drawn by the owner.
+  const QImage shot = view->grab().toImage();
+  ASSERT_FALSE(parent.drawn.empty());
+  EXPECT_EQ(parent.drawn.back().first, 1u);
+  EXPECT_TRUE(parent.drawn.back().second & ODS_COMBOBOXEDIT);
+  EXPECT_EQ(shot.pixelColor(shot.width() / 3, shot.height() / 2), QColor(0, 255, 0));
+
+  // A key in the box reaches the window procedure and is the user's choice.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  EXPECT_EQ(combo.GetCurSel(), 2);
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK}));
+  // So is a choice in the list; choosing the current item again changes nothing.
+  parent.codes.clear();
+  emit view->activated(0);
+  emit view->activated(0);
+  EXPECT_EQ(combo.GetCurSel(), 0);
+  EXPECT_EQ(std::count(parent.codes.begin(), parent.codes.end(), CBN_SELCHANGE), 1);
+
+  std::string text;
+  EXPECT_EQ(combo.GetLBText(2, text), 6);
+  EXPECT_EQ(combo.FindStringExact(-1, "SWATCH"), 0);
+  combo.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 #include "platform/core/CrashDumpSettings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/DataPaths.h"
 #include "platform/core/RegistryStore.h"
 
 namespace plat {
@@ -41,17 +41,7 @@ bool CrashDumpSettings::Remove(RegistryStore& store, const std::string& programF
   return store.DeleteKey(KeyFor(programFile));
 }
 
-std::string CrashDumpSettings::DefaultFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (xdg && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-  }
-  return (base / "Nimbrel" / "CrashDumps").string();
-}
+std::string CrashDumpSettings::DefaultFolder() { return (UserDataFolder() / "CrashDumps").string(); }
 
 std::vector<std::string> CrashDumpSettings::NewestDumps(const std::string& folder, size_t max) {
   namespace fs = std::filesystem;

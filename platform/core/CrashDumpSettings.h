@@ -35,8 +35,7 @@ struct CrashDumpSettings {
   // Removes the program's key (the whole LocalDumps key when programFile is empty).
   static bool Remove(RegistryStore& store, const std::string& programFile);
 
-  // Where dumps go when no folder is set: $XDG_DATA_HOME/Nimbrel/CrashDumps (or
-  // ~/.local/share/Nimbrel/CrashDumps).
+  // Where dumps go when no folder is set: "CrashDumps" in the per-user data folder.
   static std::string DefaultFolder();
   // The folder these settings name, else the default one.
   std::string Folder() const { return dumpFolder.empty() ? DefaultFolder() : dumpFolder; }

@@ -57,7 +57,8 @@ struct QtPeer : WindowPeer {
   bool applying = false;
 };
 
-QtPeer* PeerOf(const CWnd& wnd) { return static_cast<QtPeer*>(wnd.Peer()); }
+// A window made under another backend (tests switch backends) has no Qt peer.
+QtPeer* PeerOf(const CWnd& wnd) { return dynamic_cast<QtPeer*>(wnd.Peer()); }
 
 // The widget of a plain window: every event becomes the layer's input.
 class PeerWidget : public QWidget {

@@ -16,7 +16,9 @@ class LockFreeStack {
     Node* head = head_.load(std::memory_order_relaxed);
     for (;;) {
       last->next = head;
-      if (head_.compare_exchange_weak(head, first, std::memory_order_release,
+      // Sequentially consistent: a pusher that then reads a consumer's flag and a
+      // consumer that clears the flag and then takes the stack never both miss.
+      if (head_.compare_exchange_weak(head, first, std::memory_order_seq_cst,
                                       std::memory_order_relaxed))
         return head == nullptr;
       CpuPause();
@@ -24,7 +26,7 @@ class LockFreeStack {
   }
 
   // Newest first.
-  Node* TakeAll() { return head_.exchange(nullptr, std::memory_order_acquire); }
+  Node* TakeAll() { return head_.exchange(nullptr, std::memory_order_seq_cst); }
 
   // Oldest first.
   Node* TakeAllInOrder() { return Reverse(TakeAll()); }

@@ -8,5 +8,7 @@ StrandMethod::StrandMethod(Strand* strand) : work_(strand->Work()) { work_->AddR
 StrandMethod::~StrandMethod() { work_->Release(); }
 
 void StrandMethod::Wake() {
+  // Already flagged: the coming run takes this work too, and the line stays shared.
+  if (pending_.load(std::memory_order_seq_cst) != 0) return;
   if (pending_.exchange(1, std::memory_order_acq_rel) == 0) work_->Schedule();
 }

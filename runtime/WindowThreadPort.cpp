@@ -34,13 +34,13 @@ WindowThreadPort* WindowThreadPort::Create(std::shared_ptr<MemGroup> group, Port
 }
 
 void WindowThreadPort::InstallSignaler(Signaler* signaler) {
-  Signaler* old = signaler_;
-  signaler_ = signaler;
+  Signaler* old = signaler_.exchange(signaler, std::memory_order_acq_rel);
   delete old;
+  if (signaler && signalled_.load(std::memory_order_seq_cst) != 0) signaler->Signal();
 }
 
 NimbrelTrader::N_EventPort* WindowThreadPort::EventPort() const {
-  return dynamic_cast<EventSignaler*>(signaler_);
+  return dynamic_cast<EventSignaler*>(GetSignaler());
 }
 
 bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
@@ -51,7 +51,7 @@ bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) 
   node->work = work;
   incoming_.Push(node);
   if (signalled_.exchange(1, std::memory_order_acq_rel) == 0) {
-    Signaler* s = signaler_;
+    Signaler* s = GetSignaler();
     // A port whose window is gone cannot run the item: say so. The node stays with the
     // port and goes back to its cache when the port is destroyed, unrun.
     if (s && !s->Signal()) {
@@ -63,7 +63,8 @@ bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) 
 }
 
 void WindowThreadPort::Process(NimbrelTrader::N_Thread* thread) {
-  if (signaler_) signaler_->Reset();
+  Signaler* signaler = GetSignaler();
+  if (signaler) signaler->Reset();
   signalled_.store(0, std::memory_order_seq_cst);
   PortNode* node = local_;
   if (!node) node = local_ = incoming_.TakeAllInOrder();
@@ -74,7 +75,7 @@ void WindowThreadPort::Process(NimbrelTrader::N_Thread* thread) {
     node->work->Run(thread, 1, node->value, node->data);
     ThreadCallCache::ReturnPortNode(node);
   }
-  if (local_ && signalled_.exchange(1, std::memory_order_acq_rel) == 0 && signaler_) signaler_->Signal();
+  if (local_ && signalled_.exchange(1, std::memory_order_acq_rel) == 0 && signaler) signaler->Signal();
 }
 
 bool WindowThreadPort::AddRef() {
@@ -91,7 +92,7 @@ void WindowThreadPort::Release() {
   if (WindowThread* t = servingThread_) {
     StrandPtr own = t->TakeOwnStrand();
     own.reset();
-    if (signaler_) signaler_->Shutdown();
+    if (Signaler* signaler = GetSignaler()) signaler->Shutdown();
   }
 }
 
@@ -112,6 +113,5 @@ WindowThreadPort::~WindowThreadPort() {
   giveBack(local_);
   local_ = nullptr;
   giveBack(incoming_.TakeAll());
-  delete signaler_;
-  signaler_ = nullptr;
+  delete signaler_.exchange(nullptr);
 }

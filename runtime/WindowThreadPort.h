@@ -45,9 +45,10 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   void Release() override;
   void Init(uint32_t, uint32_t, uint32_t, DestroyHook) override {}
 
-  // Deletes a previous signaler.
+  // Deletes a previous signaler. Items posted before the serving thread attached are
+  // signalled now.
   void InstallSignaler(Signaler* signaler);
-  Signaler* GetSignaler() const { return signaler_; }
+  Signaler* GetSignaler() const { return signaler_.load(std::memory_order_acquire); }
   NimbrelTrader::N_EventPort* EventPort() const;
   WindowThread* ServingThread() const { return servingThread_; }
   void SetServingThread(WindowThread* t) { servingThread_ = t; }
@@ -68,7 +69,7 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   alignas(64) std::atomic<uint32_t> signalled_{0};
   std::atomic<int32_t> refs_{0};
   std::atomic<bool> shutDown_{false};
-  Signaler* signaler_ = nullptr;
+  std::atomic<Signaler*> signaler_{nullptr};
   std::function<void(WindowThreadPort*)> deleter_;
   alignas(64) PortNode* local_ = nullptr;
   WindowThread* servingThread_ = nullptr;

@@ -186,3 +186,24 @@ TEST(PortTest, MainThreadPortRunsOneItemPerDispatchedWakeUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortTest, ItemsPostedBeforeTheServingThreadAttachesRunOnceItDoes) {
+  rt_test::AttachMain();
+  WindowThreadPort* port = WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::AppThread);
+  RecordingWork work;
+  ASSERT_TRUE(port->Post(&work, 9, nullptr));
+  std::thread([&] {
+    WindowThread thread(port, ThreadKind::Window);
+    thread.Initialize();
+    rt_test::PumpUntil([&] { return work.values.size() == 1; });
+    auto* sig = static_cast<WindowMessageSignaler*>(port->GetSignaler());
+    DestroyWindow(sig->Window());
+    thread.DetachFromThread();
+  }).join();
+  EXPECT_EQ(work.values, (std::vector<int>{9}));
+  port->CallDeleter();
+}
+
+}  // namespace

@@ -228,6 +228,29 @@ TEST(ThreadQueue, ThreadsSendingToEachOtherDoNotDeadlock) {
   Drain();
 }
 
+TEST(ThreadQueue, SendQueuedBeforeTheWindowWasDestroyedDoesNotReachIt) {
+  Recorder r;
+  std::atomic<HWND> w{nullptr};
+  plat::Event ready(true, false);
+  std::atomic<LRESULT> result{-1};
+  std::thread owner([&] {
+    w = CreateMessageWindow(&r);
+    ready.Set();
+    auto& q = plat::ThreadQueue::Current();
+    ASSERT_TRUE(q.WaitForInput(-1));  // the send is queued
+    DestroyWindow(w);
+    MSG m;
+    while (PeekMessage(&m, PM_REMOVE)) DispatchMessage(&m);  // runs the send: window gone
+  });
+  ready.Wait();
+  std::thread sender([&] { result = SendMessage(w, WM_USER, 1, 0); });
+  sender.join();
+  owner.join();
+  EXPECT_EQ(result, 0);
+  // Only the destruction reached the window (its WM_DESTROY posts a quit, which is fine).
+  EXPECT_EQ(r.seen, std::vector<UINT>{WM_DESTROY});
+}
+
 TEST(Event, ManualAndAutoReset) {
   plat::Event manual(true, false);
   EXPECT_EQ(manual.Wait(0), WAIT_TIMEOUT);

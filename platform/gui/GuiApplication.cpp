@@ -48,10 +48,12 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
   impl_->backend = std::make_unique<QtWindowBackend>();
   SetBackend(impl_->backend.get());
   // The program scales by the screen DPI itself (read once, the larger of X and Y).
+  Screens::Refresh();
   SetScreenDpiProvider([] {
     auto primary = Screens::Monitors().front();
     return std::pair<int, int>{primary.dpiX, primary.dpiY};
   });
+  GetScreenDpi();  // read once here, on this thread
 
   auto& queue = ThreadQueue::Current();
   impl_->notifier = std::make_unique<QSocketNotifier>(queue.Fd(), QSocketNotifier::Read);

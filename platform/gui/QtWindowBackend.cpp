@@ -417,16 +417,17 @@ DWORD QtWindowBackend::TickCount() {
 
 void QtWindowBackend::WatchScreens() {
   auto watch = [](QScreen* s) {
-    QObject::connect(s, &QScreen::geometryChanged, [] { Screens::Invalidate(); });
-    QObject::connect(s, &QScreen::availableGeometryChanged, [] { Screens::Invalidate(); });
+    QObject::connect(s, &QScreen::geometryChanged, [] { Screens::Refresh(); });
+    QObject::connect(s, &QScreen::availableGeometryChanged, [] { Screens::Refresh(); });
   };
   for (QScreen* s : QGuiApplication::screens()) watch(s);
   connect(qApp, &QGuiApplication::screenAdded, this, [watch](QScreen* s) {
     watch(s);
-    Screens::Invalidate();
+    Screens::Refresh();
   });
-  connect(qApp, &QGuiApplication::screenRemoved, this, [] { Screens::Invalidate(); });
-  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [] { Screens::Invalidate(); });
+  // A removed screen is still listed while this signal runs; read the list afterwards.
+  connect(qApp, &QGuiApplication::screenRemoved, this, [] { Screens::Refresh(); }, Qt::QueuedConnection);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [] { Screens::Refresh(); });
 }
 
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {

@@ -32,20 +32,32 @@ int64_t DistanceSq(const RECT& r, POINT p) {
 }
 }  // namespace
 
+namespace {
+std::vector<MonitorRecord> Read() {
+  std::vector<MonitorRecord> list;
+  if (auto* b = CurrentBackend()) list = b->Monitors();
+  std::stable_partition(list.begin(), list.end(), [](const MonitorRecord& m) { return m.primary; });
+  if (list.empty()) list.push_back(StandIn());
+  return list;
+}
+}  // namespace
+
 std::vector<MonitorRecord> Screens::Monitors() {
   std::lock_guard lock(g_mutex);
   auto& cache = Cache();
-  if (cache.empty()) {
-    if (auto* b = CurrentBackend()) cache = b->Monitors();
-    std::stable_partition(cache.begin(), cache.end(), [](const MonitorRecord& m) { return m.primary; });
-    if (cache.empty()) cache.push_back(StandIn());
-  }
+  if (cache.empty()) cache = Read();
   return cache;
 }
 
 void Screens::Invalidate() {
   std::lock_guard lock(g_mutex);
   Cache().clear();
+}
+
+void Screens::Refresh() {
+  auto list = Read();
+  std::lock_guard lock(g_mutex);
+  Cache() = std::move(list);
 }
 
 int Screens::IndexOf(HMONITOR monitor) {

@@ -15,6 +15,9 @@ class Screens {
   static std::vector<MonitorRecord> Monitors();
   // Drops the cached list; the next call asks the backend again.
   static void Invalidate();
+  // Reads the list from the backend now. The Qt backend calls it on the user-interface
+  // thread whenever the screens change, so other threads never reach Qt for it.
+  static void Refresh();
   // Index of the monitor under a handle, -1 when the handle is not a monitor.
   static int IndexOf(HMONITOR monitor);
   static HMONITOR HandleOf(int index);

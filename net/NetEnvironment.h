@@ -26,6 +26,12 @@ struct NetEnvironment {
   // The application thread's shared observer queue (services' side observers live there).
   std::shared_ptr<ObserverQueue> sideQueue;
   std::function<bool()> isShuttingDown;
+  // Trading VPN installation settings; the password is kept scrambled (RasDialer::Scramble).
+  std::string vpnEntryName = "NimBrel Professional Trading VPN";
+  std::string vpnUser = "trader";
+  std::string vpnPasswordScrambled;
+  std::string vpnDomain;
+  std::string vpnServer;
 
   bool ShuttingDown() const { return isShuttingDown && isShuttingDown(); }
 };

@@ -1,0 +1,74 @@
+#pragma once
+// Dials the trading VPN and routes the broker's networks through it. The dial-up
+// functions come from a library loaded at run time; this system has no dial-up
+// stack, so the default library answers as a machine without the VPN entry.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The dial-up functions the dialer uses (a loaded library's entry points).
+struct RasEntry {
+  std::u16string localPhoneNumber;
+  uint32_t options = 0;
+};
+struct RasApi {
+  std::function<uint32_t(const std::u16string& entry, RasEntry* out, uint32_t& size)> RasGetEntryPropertiesW;
+  std::function<uint32_t(const std::u16string& entry, const RasEntry& in)> RasSetEntryPropertiesW;
+  std::function<uint32_t(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
+                         const std::u16string& domain, uintptr_t& connection)>
+      RasDialW;
+  std::function<uint32_t(uintptr_t connection)> RasHangUpW;
+  std::function<uint32_t(uintptr_t connection)> RasGetConnectStatusW;
+  std::function<uint32_t(uintptr_t connection, std::u16string& server, std::u16string& local)> RasGetProjectionInfoW;
+};
+
+class RasDialer {
+ public:
+  static constexpr uint32_t kEntryOptions = 0x1A08;
+  // Loads a library by name; null when it cannot be loaded.
+  using Loader = std::function<std::shared_ptr<RasApi>(const std::string& library)>;
+  using Runner = std::function<void(const std::u16string& commandLine)>;
+
+  RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
+            std::u16string domain, std::u16string server, std::vector<std::pair<std::u16string, std::u16string>> routes,
+            std::vector<std::u16string> routesToDelete, Loader loader = {}, Runner runner = {});
+  ~RasDialer();
+
+  bool Connect();
+  uint32_t Dial();
+  uint32_t AddRoutes();
+  void HangUp();
+  void Unload();
+  void RunProgram(const std::u16string& commandLine);
+
+  const std::u16string& StatusText() const { return statusText_; }
+  const std::u16string& ServerAddress() const { return serverAddress_; }
+  const std::u16string& LocalAddress() const { return localAddress_; }
+  bool Loaded() const { return api_ != nullptr; }
+
+  static std::string Scramble(const std::string& clear);  // the stored form of a password
+  static std::string Unscramble(const std::string& scrambled);
+  // The library of this system: it knows no dial-up entry.
+  static std::shared_ptr<RasApi> NoDialUpLibrary();
+
+ private:
+  void Fail(const std::u16string& what, uint32_t code);
+
+  std::shared_ptr<RasApi> api_;
+  Loader loader_;
+  Runner runner_;
+  RasEntry entryBuffer_;
+  uintptr_t connection_ = 0;
+  std::vector<std::pair<std::u16string, std::u16string>> routes_;
+  std::vector<std::u16string> routesToDelete_;
+  std::u16string entryName_, userName_, password_, domain_, server_;
+  std::u16string statusText_;
+  std::u16string serverAddress_ = u"none", localAddress_ = u"none";
+};
+
+bool CharEqualNoCase(char16_t a, char16_t b);
+std::u16string ToU16(const std::string& s);
+std::string ToUtf8(const std::u16string& s);

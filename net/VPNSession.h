@@ -1,0 +1,57 @@
+#pragma once
+// The trading VPN session: dials on its own strand and reports the outcome to the
+// session's observers (the login dialog among them).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/RasDialer.h"
+#include "runtime/Message.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/Strand.h"
+
+namespace VPNSessionMessages {
+
+enum : uint32_t { kReqStartVPNConnection = 7850, kRspVPNConnectionStatus = 7851 };
+
+struct MsgReqStartVPNConnection : Message {
+  MsgReqStartVPNConnection() : Message(kReqStartVPNConnection) {}
+};
+
+struct MsgRspVPNConnectionStatus : Message {
+  MsgRspVPNConnectionStatus(int32_t s, std::string t) : Message(kRspVPNConnectionStatus), status(s) {
+    text = std::move(t);
+  }
+  int32_t status;  // 1 connected, 2 failed; text: the dialer's failure text
+};
+
+}  // namespace VPNSessionMessages
+
+class VPNSession;
+
+class VPNSessionImpl : public Observer, public Observable {
+ public:
+  VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader = {},
+                 RasDialer::Runner runner = {});
+  ~VPNSessionImpl() override;
+  std::string GetName() const override { return "VPNSessionImpl"; }
+  void HandleMessage(const Message* message) override;
+
+ private:
+  RasDialer dialer_;
+  VPNSession* session_;
+};
+
+class VPNSession : public Observer, public Observable {
+ public:
+  explicit VPNSession(StrandPtr strand, RasDialer::Loader loader = {}, RasDialer::Runner runner = {});
+  ~VPNSession() override;
+  std::string GetName() const override { return "VPNSession"; }
+  void HandleMessage(const Message* message) override;
+  int32_t Status() const { return status_; }
+
+ private:
+  int32_t status_ = 0;
+  std::shared_ptr<VPNSessionImpl> impl_;
+};

@@ -128,7 +128,7 @@ std::string Write(const DatedPhantom& v) {
   std::string out;
   DelimitedWriter w(out, U'_');
   w.Append(int32_t{v.date.year}).Append(int32_t{v.date.month}).Append(int32_t{v.date.day});
-  w.Append(v.shares).Append(v.price, 2, 4);
+  w.Append(v.shares).Append(v.price, 2, 6);  // prices are kept to 6 decimals
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Record types held by settings, with their equality and text forms.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +22,10 @@ struct DatedPhantom {
   DatedValue date;
   int32_t shares = 0;
   double price = 0;
-  bool operator==(const DatedPhantom& o) const { return shares == o.shares && price == o.price; }
+  // Prices are kept to 6 decimals: equal when they agree there (the date takes no part).
+  bool operator==(const DatedPhantom& o) const {
+    return shares == o.shares && std::llround(price * 1e6) == std::llround(o.price * 1e6);
+  }
 };
 
 struct MockAccountEntry {

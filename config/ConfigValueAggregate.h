@@ -39,6 +39,8 @@ class ConfigValueMapOf : public ConfigValueAggregate {
   using ConfigValueAggregate::ConfigValueAggregate;
   virtual ConfigValue* FindValue(const K& key) = 0;
   virtual bool Remove(const K& key) = 0;
+  // Entry keys in key order.
+  virtual std::vector<K> Keys() const = 0;
   virtual bool CopyEntry(const K& from, const K& to) = 0;
   virtual void OnEntryAdded(const K& key) {}
   virtual bool AcceptsKey(const K& key) const { return true; }
@@ -106,6 +108,11 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       entries.erase(it);
   }
 
+  std::vector<K> Keys() const override {
+    std::vector<K> keys;
+    for (const auto& e : entries) keys.push_back(e.first);
+    return keys;
+  }
   bool Remove(const K& key) override {
     auto it = entries.find(key);
     if (it == entries.end()) return false;

@@ -1,15 +1,28 @@
 #include "config/QVConfig.h"
 
+#include <boost/asio/ip/host_name.hpp>
+
+#include "config/ConfigMessages.h"
+#include "config/ConfigValueAggregate.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigImpl.h"
+#include "config/ServiceConfig.h"
+#include "net/InternalMessages.h"
+#include "net/NetLog.h"
+
 QVConfig* QVConfig::current = nullptr;
 
 QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     : ownerId_(std::move(ownerId)), isCurrent_(makeCurrent) {
   if (makeCurrent) current = this;
+  handlers_ = std::make_shared<QVConfigHandlers>(this);
+  impl_ = std::make_unique<QVConfigImpl>(this);
 }
 
 QVConfig::~QVConfig() {
   // Never leave the process-wide pointer dangling.
   if (current == this) current = nullptr;
+  serviceAttachment_ = attachment();
 }
 
 void QVConfig::Register(ConfigValue* value) { registry_[value->Key()] = value; }
@@ -27,13 +40,25 @@ ConfigValue* QVConfig::Find(const std::string& key) const {
 void QVConfig::NoteChanged(ConfigValue* value) {
   bool wasEmpty = changed_.empty();
   changed_.insert(value);
-  if (wasEmpty && armFlush_) armFlush_();
+  if (!wasEmpty) return;
+  if (armFlush_)
+    armFlush_();
+  else
+    impl_->ArmFlush();
 }
 
 std::set<ConfigValue*> QVConfig::TakeChanged() {
   std::set<ConfigValue*> out;
   out.swap(changed_);
   return out;
+}
+
+void QVConfig::FlushChanges() { impl_->Flush(); }
+
+bool QVConfig::PostToOwner(std::function<void()> fn) {
+  if (!Queue()) return false;
+  Post(std::move(fn));
+  return true;
 }
 
 void QVConfig::SendUpdateRequest(ConfigRow row, bool send) {
@@ -85,4 +110,131 @@ int QVConfig::ReplayPendingRows() {
   }
   pendingRows_.clear();
   return sent;
+}
+
+void QVConfig::SendCategoryTo(const std::string& ownerId, uint16_t categories) {
+  if (!ServiceAccepts()) return;
+  for (const auto& [key, v] : registry_) {
+    if (!(v->Category() & categories) || !v->Persistent()) continue;
+    ConfigRows rows;
+    v->CollectRows(v->FullKeyPath(), rows);
+    link_->PostMassiveUpdate(ownerId, rows);
+  }
+}
+
+void QVConfig::SendRelogin() {
+  if (!link_) return;
+  std::string host;
+  try {
+    host = boost::asio::ip::host_name();
+  } catch (...) {
+  }
+  std::string first = localAddresses_.empty() ? "127.0.0.1" : localAddresses_.front();
+  std::string others;
+  for (size_t i = 1; i < localAddresses_.size(); ++i) others += localAddresses_[i] + ";";
+  if (reloginLinks_)
+    link_->PostConnect(MakeMsgReqReconnect2(ownerId_, password_, host, first, others, reloginLinks_()));
+  else
+    link_->PostConnect(MakeMsgReqReconnect(ownerId_, password_, host, first, others));
+}
+
+void QVConfig::SetupBeneficial(bool isCurrent) {
+  loading_ = false;
+  if (link_ && link_->MessageSource() && !serviceAttachment_)
+    serviceAttachment_ = link_->MessageSource()->AttachReturningAttachment(this, {ObserverSet::kAll});
+}
+
+void QVConfig::MigrateSettings() {
+  if (!isCurrent_) return;
+  // Settings of older versions are brought up to date by the sections that own them.
+}
+
+void QVConfig::NotifyAllWatchers() {
+  std::set<ConfigValue*> all;
+  for (const auto& [key, v] : registry_) all.insert(v);
+  handlers_->Impl().OnValuesChanged(all);
+}
+
+void QVConfig::CallSectionsAfterLoad() {
+  for (auto& fn : sectionsAfterLoad_) fn();
+}
+
+void QVConfig::SaveCopy() {
+  for (const auto& [key, v] : registry_) v->SaveCopy();
+}
+
+void QVConfig::RestoreCategories(uint16_t categories) {
+  if (!categories) categories = impl_->restoreMask;
+  impl_->restoreMask = 0;
+  for (const auto& [key, v] : registry_)
+    if (v->Category() & categories) v->RestoreCopy();
+}
+
+void QVConfig::RequestAuthToken(
+    std::function<void(const std::string&, const std::string&, const std::string&)> callback) {
+  if (current != this) return;
+  impl_->QueueTokenRequest(std::move(callback));
+}
+
+void QVConfig::CollectLayoutWindowKeys() {
+  if (clearWindowIds_) clearWindowIds_();
+  std::set<int32_t> referenced;
+  if (referencedIds_) referenced = referencedIds_();
+  if (markAllocated_)
+    for (int32_t id : referenced) markAllocated_(id);
+  for (ConfigValueMapOf<int32_t>* map : windowIdMaps_) {
+    std::vector<int32_t> stale;
+    for (int32_t id : map->Keys())
+      if (!referenced.count(id)) stale.push_back(id);
+    for (int32_t id : stale) map->Remove(id);
+  }
+}
+
+void QVConfig::OnRow(const std::vector<std::string>& fields) {
+  if (fields.empty()) return;
+  ConfigValue* v = FindValueForRow(fields[0]);
+  if (!v) return;
+  RowFields rest(fields.data() + 1, fields.size() - 1);
+  v->ParseRow(rest);
+  handlers_->Impl().OnRowReceived(v, rest);
+}
+
+void QVConfig::HandleMessage(const Message* message) {
+  using namespace ConfigMessages;
+  switch (message->type) {
+    case InternalMessages::kConnectionEstablished: {
+      auto* m = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(message);
+      if (isCurrent_ && m && link_ && static_cast<Observable*>(m->service) == link_->MessageSource()) SendRelogin();
+      break;
+    }
+    case kRspLogin:
+    case kRspReconnect2:
+      impl_->SendTokenRequest();
+      break;
+    case kRspUpdate:
+      if (auto* m = dynamic_cast<const MsgRspUpdate*>(message)) OnRow(m->fields);
+      break;
+    case kRspEnd:
+      NotifyAllWatchers();
+      break;
+    case kReqForcedDisconnect:
+      if (auto* m = dynamic_cast<const MsgReqForcedDisconnect*>(message); m && isCurrent_) {
+        nbnet::NetLog("ForcedDisconnect:", m->kind + " - " + m->reason);
+        if (terminate_) {
+          if (m->kind == "W")
+            terminate_(5, "Web Logging In");
+          else if (m->kind == "M")
+            terminate_(4, "Phone Logging In");
+          else
+            terminate_(6, "Another Device Logging In");
+        }
+      }
+      break;
+    case kRspBasicToken:
+      if (auto* m = dynamic_cast<const MsgRspBasicToken*>(message))
+        impl_->OnTokenReply(m->accessToken, m->refreshToken, m->third);
+      break;
+    default:
+      break;
+  }
 }

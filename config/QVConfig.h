@@ -1,34 +1,46 @@
 #pragma once
 // The configuration root of one account: the top of its settings tree, the registry of its
-// values, the changed set batched into change notices, and the update path to the
-// configuration server with its table of rows that could not be sent yet.
+// values, the changed set batched into change notices, the update path to the configuration
+// server with its table of rows that could not be sent yet, and the observer of the
+// configuration service's messages.
+//
+// Lifecycle of the logged-in trader's configuration (all on the user-interface thread):
+//   QVConfig cfg(login, true);              // becomes QVConfig::current; loading
+//   cfg.SetServiceLink(&service);           // ServiceConfig (config/ServiceConfig.h)
+//   cfg.SetPassword(password);              // kept for re-login, never logged
+//   ... register values ...
+//   cfg.SetupBeneficial(true);              // clears loading, attaches to the service
+//   rows (809) are applied as they arrive; at their end (810) every watcher is told
+//   cfg.MigrateSettings(); cfg.CallSectionsAfterLoad(); cfg.SaveCopy();
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
+#include "runtime/Observable.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Observer.h"
 
-// What the root needs of the configuration server's service.
-class ConfigServiceLink {
- public:
-  virtual ~ConfigServiceLink() = default;
-  virtual bool IsReady() const = 0;
-  virtual void PostUpdate(const std::string& ownerId, const ConfigRow& row) = 0;                 // 803
-  virtual void PostDelete(const std::string& ownerId, const KeyPath& keyPath) = 0;              // 804
-  virtual void PostMassiveUpdate(const std::string& ownerId, const ConfigRows& rows) = 0;       // 830
-};
+class QVConfigHandlers;
+class QVConfigImpl;
+class OpenOrdersSource;
+template <class K>
+class ConfigValueMapOf;
 
-class QVConfig : public QVConfigParent {
+class QVConfig : public Observer, public Observable, public QVConfigParent {
  public:
   // A configuration created as current becomes QVConfig::current until it is destroyed.
   QVConfig(std::string ownerId, bool makeCurrent);
-  virtual ~QVConfig();
+  ~QVConfig() override;
   QVConfig(const QVConfig&) = delete;
   QVConfig& operator=(const QVConfig&) = delete;
 
@@ -41,12 +53,18 @@ class QVConfig : public QVConfigParent {
   const std::string& GetKey() const override { return noKey_; }
   void OnChildChanged() override {}
 
+  // Observer: the configuration service's messages and connection events.
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "QVConfig " + ownerId_; }
+
   const std::string& OwnerId() const { return ownerId_; }
+  bool IsCurrent() const { return isCurrent_; }
 
   // Registry of the tree's values by key (the first field of a row), ordered bytewise.
   void Register(ConfigValue* value);
   bool IsRegistered(const ConfigValue* value) const;
   ConfigValue* Find(const std::string& key) const;
+  ConfigValue* FindValueForRow(const std::string& key) const { return Find(key); }
   const std::map<std::string, ConfigValue*>& Registry() const { return registry_; }
 
   // Local files. The snapshot is written at shutdown and never read.
@@ -65,16 +83,33 @@ class QVConfig : public QVConfigParent {
     clearWindowIds_ = std::move(clearWindowIds);
     afterLoad_ = std::move(afterLoad);
   }
+  // Open-orders list of the owning account ("<owner>.nba"); false when not written.
+  std::filesystem::path OpenOrdersPath() const;
+  bool WriteOpenOrdersFile(const OpenOrdersSource& account) const;
+
+  // Per-window settings: maps keyed by window id, entered by the layout section.
+  void AddWindowIdMap(ConfigValueMapOf<int32_t>* map) { windowIdMaps_.insert(map); }
+  void RemoveWindowIdMap(ConfigValueMapOf<int32_t>* map) { windowIdMaps_.erase(map); }
+  // Window ids referenced by saved detached states, and the allocation they are marked in.
+  void SetWindowIdHooks(std::function<std::set<int32_t>()> referencedIds, std::function<void(int32_t)> markAllocated) {
+    referencedIds_ = std::move(referencedIds);
+    markAllocated_ = std::move(markAllocated);
+  }
+  // Drops per-window entries of windows no saved state references.
+  void CollectLayoutWindowKeys();
 
   // Changed set and its one-shot flush.
   void NoteChanged(ConfigValue* value);
   const std::set<ConfigValue*>& ChangedValues() const { return changed_; }
   std::set<ConfigValue*> TakeChanged();
-  // Called when the first value joins an empty changed set (arms the flush task).
+  // Called when the first value joins an empty changed set; replaces the built-in flush arm.
   void SetFlushArm(std::function<void()> arm) { armFlush_ = std::move(arm); }
+  // Runs the flush now (the armed task does the same later).
+  void FlushChanges();
 
   // Update path.
   void SetServiceLink(ConfigServiceLink* link) { link_ = link; }
+  ConfigServiceLink* ServiceLink() const { return link_; }
   void SendUpdateRequest(ConfigRow row, bool send);
   void SendDeleteRequest(const KeyPath& keyPath, bool send);
   // Bulk update (830) when the service accepts it now; false otherwise.
@@ -86,18 +121,74 @@ class QVConfig : public QVConfigParent {
   const std::map<KeyPath, std::optional<std::string>>& PendingRows() const { return pendingRows_; }
   // Sends every pending row the service accepts now (at shutdown). Returns how many went.
   int ReplayPendingRows();
+  // Every persistent value with a category bit of the mask, as one bulk update per value
+  // for another owner id.
+  void SendCategoryTo(const std::string& ownerId, uint16_t categories);
+
+  // Login state. The password is kept for re-login requests only: never logged or traced.
+  void SetPassword(std::string password) { password_ = std::move(password); }
+  // Re-login form: with links (811) when the provider is set, else 824.
+  void SetReloginLinks(std::function<std::vector<std::pair<int32_t, int32_t>>()> links) {
+    reloginLinks_ = std::move(links);
+  }
+  // The machine's local addresses for login requests ("127.0.0.1" when none are given).
+  void SetLocalAddresses(std::vector<std::string> addresses) { localAddresses_ = std::move(addresses); }
+  // Sends the login request for the kept login name and password.
+  void SendRelogin();
+  bool IsLoading() const { return loading_; }
+
+  // After the configuration has arrived or been reloaded: clears the loading flag and
+  // attaches the root to the configuration service's messages.
+  void SetupBeneficial(bool isCurrent);
+  // Brings settings stored by older versions up to date (current configuration only).
+  void MigrateSettings();
+  // Every registered value to the change handlers, as if all had changed.
+  void NotifyAllWatchers();
+  // After-load passes of the sections, in registration order.
+  void AddAfterLoad(std::function<void()> fn) { sectionsAfterLoad_.push_back(std::move(fn)); }
+  void CallSectionsAfterLoad();
+  // Saves a copy of every registered value (RestoreCategories puts them back).
+  void SaveCopy();
+  // Restores the saved copies of the values with a category bit of the mask (the pending
+  // restore mask when 0 is given) and clears the pending mask.
+  void RestoreCategories(uint16_t categories = 0);
+
+  // Web-authentication token for the current configuration (dropped for any other).
+  void RequestAuthToken(std::function<void(const std::string&, const std::string&, const std::string&)> callback);
+
+  // How the program ends when the server forces a disconnect: reason 4 "Phone Logging In",
+  // 5 "Web Logging In", 6 "Another Device Logging In".
+  void SetTerminateHook(std::function<void(int reason, const std::string& text)> hook) { terminate_ = std::move(hook); }
+
+  QVConfigHandlers& Handlers() { return *handlers_; }
+  QVConfigImpl& Impl() { return *impl_; }
+  // Runs fn later from the root's own queue; false when the root has no queue.
+  bool PostToOwner(std::function<void()> fn);
 
  private:
   bool ServiceAccepts() const { return link_ && link_->IsReady(); }
+  void OnRow(const std::vector<std::string>& fields);
 
   std::string ownerId_;
   std::string noKey_;
   bool isCurrent_;
+  bool loading_ = true;
+  std::string password_;
   std::map<std::string, ConfigValue*> registry_;
   std::function<void()> clearWindowIds_;
   std::function<void()> afterLoad_;
+  std::unordered_set<ConfigValueMapOf<int32_t>*> windowIdMaps_;
+  std::function<std::set<int32_t>()> referencedIds_;
+  std::function<void(int32_t)> markAllocated_;
   std::set<ConfigValue*> changed_;
   std::function<void()> armFlush_;
   ConfigServiceLink* link_ = nullptr;
   std::map<KeyPath, std::optional<std::string>> pendingRows_;
+  std::function<std::vector<std::pair<int32_t, int32_t>>()> reloginLinks_;
+  std::vector<std::string> localAddresses_;
+  std::vector<std::function<void()>> sectionsAfterLoad_;
+  std::function<void(int, const std::string&)> terminate_;
+  attachment serviceAttachment_;
+  std::shared_ptr<QVConfigHandlers> handlers_;
+  std::unique_ptr<QVConfigImpl> impl_;
 };

@@ -1,0 +1,117 @@
+#pragma once
+// Messages of the configuration server: what it sends (rows, end of rows, login answers,
+// forced disconnects, web tokens) and what the client asks of it (login, row updates and
+// deletes, bulk updates, web tokens).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/ConfigValue.h"
+#include "runtime/Message.h"
+
+namespace ConfigMessages {
+
+enum : uint32_t {
+  kReqUpdate = 803,
+  kReqDelete = 804,
+  kRspLogin = 805,
+  kRspUpdate = 809,
+  kRspEnd = 810,
+  kReqReconnect2 = 811,
+  kRspReconnect2 = 812,
+  kReqReconnect = 824,
+  kReqMassiveUpdate = 830,
+  kReqForcedDisconnect = 841,
+  kReqBasicToken = 842,
+  kRspBasicToken = 843,
+};
+
+// Received.
+
+// One row: the value's key first, then the rest of its row.
+struct MsgRspUpdate : Message {
+  explicit MsgRspUpdate(ConfigRow f) : Message(kRspUpdate), fields(std::move(f)) {}
+  ConfigRow fields;
+};
+
+struct MsgRspEnd : Message {
+  MsgRspEnd() : Message(kRspEnd) {}
+};
+
+struct MsgRspLogin : Message {
+  MsgRspLogin(char s, std::string t) : Message(kRspLogin), status(s) { text = std::move(t); }
+  char status;  // 'A' accepted; anything else refused
+};
+
+struct MsgRspReconnect2 : Message {
+  struct Entry {
+    int32_t linkId = 0;
+    std::string value;
+    char kind = ' ';
+  };
+  explicit MsgRspReconnect2(std::vector<Entry> e) : Message(kRspReconnect2), entries(std::move(e)) {
+    for (const Entry& x : entries) deniedCount += x.kind == 'D';
+  }
+  std::vector<Entry> entries;
+  int deniedCount = 0;
+};
+
+struct MsgReqForcedDisconnect : Message {
+  MsgReqForcedDisconnect(std::string r, std::string k)
+      : Message(kReqForcedDisconnect), reason(std::move(r)), kind(std::move(k)) {}
+  std::string reason;
+  std::string kind;  // "W" web, "M" phone, anything else another device
+};
+
+struct MsgRspBasicToken : Message {
+  MsgRspBasicToken(std::string a, std::string r, std::string t)
+      : Message(kRspBasicToken), accessToken(std::move(a)), refreshToken(std::move(r)), third(std::move(t)) {}
+  std::string accessToken;
+  std::string refreshToken;
+  std::string third;
+};
+
+// Sent.
+
+// Login (824) and login with executor links (811).
+struct MsgConnect : Message {
+  MsgConnect(uint32_t type, std::string l, std::string p, std::string h, std::string first, std::string others)
+      : Message(type),
+        login(std::move(l)),
+        password(std::move(p)),
+        hostName(std::move(h)),
+        firstAddress(std::move(first)),
+        otherAddresses(std::move(others)) {}
+  std::string login;
+  std::string password;
+  std::string hostName;
+  std::string firstAddress;
+  std::string otherAddresses;  // each followed by ';'
+  std::vector<std::pair<int32_t, int32_t>> links;  // 811 only
+};
+
+struct MsgReqUpdate : Message {
+  MsgReqUpdate(std::string o, ConfigRow r) : Message(kReqUpdate), owner(std::move(o)), row(std::move(r)) {}
+  std::string owner;
+  ConfigRow row;  // key path, then the value text
+};
+
+struct MsgReqDelete : Message {
+  MsgReqDelete(std::string o, KeyPath p) : Message(kReqDelete), owner(std::move(o)), keyPath(std::move(p)) {}
+  std::string owner;
+  KeyPath keyPath;
+};
+
+struct MsgReqMassiveUpdate : Message {
+  MsgReqMassiveUpdate(std::string o, ConfigRows r) : Message(kReqMassiveUpdate), owner(std::move(o)), rows(std::move(r)) {}
+  std::string owner;
+  ConfigRows rows;
+};
+
+struct MsgReqBasicToken : Message {
+  explicit MsgReqBasicToken(std::string o) : Message(kReqBasicToken), owner(std::move(o)) {}
+  std::string owner;
+};
+
+}  // namespace ConfigMessages

@@ -1,0 +1,133 @@
+#include "config/ConfigServiceDetails.h"
+
+#include <charconv>
+
+#include "config/ConfigMessages.h"
+#include "config/ConfigWire.h"
+#include "net/InternalMessages.h"
+
+using namespace ConfigMessages;
+
+namespace {
+
+bool ParseInt32(const std::string& text, int32_t& out) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+ConfigRow ConnectFields(const MsgConnect& m) {
+  return {m.login, m.password, m.hostName, m.firstAddress, m.otherAddresses};
+}
+
+}  // namespace
+
+bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& out) {
+  if (!message) return false;
+  switch (message->type) {
+    case kReqReconnect:
+    case kReqReconnect2: {
+      auto* m = dynamic_cast<const MsgConnect*>(message);
+      if (!m) return false;
+      ConfigRow f = ConnectFields(*m);
+      if (m->type == kReqReconnect2) {
+        f.push_back(std::to_string(m->links.size()));
+        for (auto [a, b] : m->links) {
+          f.push_back(std::to_string(a));
+          f.push_back(std::to_string(b));
+        }
+      }
+      configwire::AppendEncoded(out, m->type == kReqReconnect2 ? configwire::kLogin2 : configwire::kLogin, f);
+      return true;
+    }
+    case kReqUpdate: {
+      auto* m = dynamic_cast<const MsgReqUpdate*>(message);
+      if (!m) return false;
+      ConfigRow f{m->owner};
+      f.insert(f.end(), m->row.begin(), m->row.end());
+      configwire::AppendEncoded(out, configwire::kUpdate, f);
+      return true;
+    }
+    case kReqDelete: {
+      auto* m = dynamic_cast<const MsgReqDelete*>(message);
+      if (!m) return false;
+      ConfigRow f{m->owner};
+      f.insert(f.end(), m->keyPath.begin(), m->keyPath.end());
+      configwire::AppendEncoded(out, configwire::kDelete, f);
+      return true;
+    }
+    case kReqMassiveUpdate: {
+      auto* m = dynamic_cast<const MsgReqMassiveUpdate*>(message);
+      if (!m) return false;
+      ConfigRow f{m->owner};
+      configwire::AppendRows(f, m->rows);
+      configwire::AppendEncoded(out, configwire::kMassiveUpdate, f);
+      return true;
+    }
+    case kReqBasicToken: {
+      auto* m = dynamic_cast<const MsgReqBasicToken*>(message);
+      if (!m) return false;
+      configwire::AppendEncoded(out, configwire::kTokenRequest, {m->owner});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
+  ConfigRow f;
+  if (!configwire::Decode(text, f) || f.empty()) return {};
+  const std::string& tag = f[0];
+  if (tag == configwire::kRow) {
+    if (f.size() < 2) return {};
+    f.erase(f.begin());
+    return MakeMessage<MsgRspUpdate>(std::move(f));
+  }
+  if (tag == configwire::kEnd) return MakeMessage<MsgRspEnd>();
+  if (tag == configwire::kLoginReply) {
+    if (f.size() < 2) return {};
+    return MakeMessage<MsgRspLogin>(f[1].empty() ? ' ' : f[1][0], f.size() > 2 ? f[2] : std::string());
+  }
+  if (tag == configwire::kLogin2Reply) {
+    if ((f.size() - 1) % 3) return {};
+    std::vector<MsgRspReconnect2::Entry> entries;
+    for (size_t i = 1; i + 2 < f.size(); i += 3) {
+      MsgRspReconnect2::Entry e;
+      if (!ParseInt32(f[i], e.linkId)) return {};
+      e.value = f[i + 1];
+      e.kind = f[i + 2].empty() ? ' ' : f[i + 2][0];
+      entries.push_back(std::move(e));
+    }
+    return MakeMessage<MsgRspReconnect2>(std::move(entries));
+  }
+  if (tag == configwire::kForcedDisconnect) {
+    if (f.size() < 3) return {};
+    return MakeMessage<MsgReqForcedDisconnect>(f[1], f[2]);
+  }
+  if (tag == configwire::kTokenReply) {
+    if (f.size() < 4) return {};
+    return MakeMessage<MsgRspBasicToken>(f[1], f[2], f[3]);
+  }
+  return {};
+}
+
+NBPtr::buffer_ptr ConfigServiceDetails::parseMessage(const char* data, size_t length) {
+  return ParseText(std::string_view(data, length));
+}
+
+bool ConfigServiceDetails::Serialize(const Message* message, std::string& out) {
+  if (EncodeRequest(message, out)) return true;
+  return DelimitedServiceDetails::Serialize(message, out);
+}
+
+bool ConfigServiceDetails::IsTraceSuppressed(const Message* message) {
+  if (!message) return false;
+  switch (message->type) {
+    case kReqReconnect:
+    case kReqReconnect2:
+    case kRspBasicToken:
+      return true;
+    default:
+      return false;
+  }
+}

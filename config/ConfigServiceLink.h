@@ -1,0 +1,22 @@
+#pragma once
+// What the configuration root needs of the configuration server's service.
+#include <string>
+
+#include "config/ConfigValue.h"
+#include "runtime/NBPtr.h"
+
+class Observable;
+
+class ConfigServiceLink {
+ public:
+  virtual ~ConfigServiceLink() = default;
+  virtual bool IsReady() const = 0;
+  virtual void PostUpdate(const std::string& ownerId, const ConfigRow& row) = 0;            // 803
+  virtual void PostDelete(const std::string& ownerId, const KeyPath& keyPath) = 0;         // 804
+  virtual void PostMassiveUpdate(const std::string& ownerId, const ConfigRows& rows) = 0;  // 830
+  virtual void PostTokenRequest(const std::string& ownerId) {}                             // 842
+  // A login request (824 or 811) built by the caller.
+  virtual void PostConnect(NBPtr::buffer_ptr connectRequest) {}
+  // Where the service's messages (connection events, rows, replies) can be observed.
+  virtual Observable* MessageSource() { return nullptr; }
+};

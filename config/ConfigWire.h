@@ -1,0 +1,57 @@
+#pragma once
+// Wire form of the configuration server's messages, shared by the client codec and the
+// simulated server. A message is a tag and its fields joined by '|' and ended by '@'; every
+// field (the tag's fields and row fields alike) is escaped as configuration rows are, so no
+// field holds a raw '|' or '@'.
+//
+//   type  direction  tag   fields after the tag
+//   824   to server  LI    login | password | host name | first address | other addresses
+//   811   to server  L2    as LI, then the link count and two numbers per link
+//   803   to server  UP    owner | key path ... | value text
+//   804   to server  DE    owner | key path ...
+//   830   to server  MU    owner, then per row: its field count | its fields
+//   842   to server  TK    owner
+//   805   to client  LR    status letter ('A' accepted) | text
+//   812   to client  L2R   per entry: link id | value | kind letter
+//   809   to client  RW    key | rest of the row
+//   810   to client  EN    (none)
+//   841   to client  FD    reason | kind
+//   843   to client  TR    access token | refresh token | third text
+//
+// The password (LI, L2) and the token texts (TR) are never traced or logged.
+#include <string>
+#include <string_view>
+
+#include "config/ConfigValue.h"
+
+namespace configwire {
+
+inline constexpr std::string_view kLogin = "LI";
+inline constexpr std::string_view kLogin2 = "L2";
+inline constexpr std::string_view kUpdate = "UP";
+inline constexpr std::string_view kDelete = "DE";
+inline constexpr std::string_view kMassiveUpdate = "MU";
+inline constexpr std::string_view kTokenRequest = "TK";
+inline constexpr std::string_view kLoginReply = "LR";
+inline constexpr std::string_view kLogin2Reply = "L2R";
+inline constexpr std::string_view kRow = "RW";
+inline constexpr std::string_view kEnd = "EN";
+inline constexpr std::string_view kForcedDisconnect = "FD";
+inline constexpr std::string_view kTokenReply = "TR";
+
+inline constexpr char kTerminator = '@';
+
+// Tag and fields as one framed message, terminator included.
+std::string Encode(std::string_view tag, const ConfigRow& fields);
+// Appends the same to out.
+void AppendEncoded(std::string& out, std::string_view tag, const ConfigRow& fields);
+// Splits a message without its terminator into the tag (first element) and the unescaped
+// fields. False when a field holds a malformed escape.
+bool Decode(std::string_view message, ConfigRow& tagAndFields);
+
+// Bulk rows: per row its field count, then its fields.
+void AppendRows(ConfigRow& fields, const ConfigRows& rows);
+// Reads bulk rows from fields[from..]; false when a count is malformed or runs past the end.
+bool ReadRows(const ConfigRow& fields, size_t from, ConfigRows& rows);
+
+}  // namespace configwire

@@ -1,0 +1,77 @@
+#include "config/QVConfigImpl.h"
+
+#include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVConfigMessages.h"
+#include "net/InternalMessages.h"
+#include "runtime/NBThread.h"
+#include "runtime/Schedulable.h"
+
+char MarketStatusToLetter(const std::string& text) {
+  static const std::pair<const char*, char> kLetters[] = {
+      {"Extended Session open", 'G'}, {"Market open", 'F'},   {"Market Preopening", 'P'}, {"Market halted", 'H'},
+      {"Market resumed", 'I'},        {"Market closed", 'D'}, {"Premarket", 'J'},
+  };
+  for (auto [t, letter] : kLetters)
+    if (text == t) return letter;
+  return ' ';
+}
+
+NBPtr::buffer_ptr MakeValuesChanged() { return MakeMessage<QVConfigMessages::ValuesChanged>(); }
+
+QVConfigImpl::QVConfigImpl(QVConfig* root) : root_(root) {
+  if (NBThread::Current()->CurrentStrand()) flush_ = std::make_unique<Schedulable>([this] { Flush(); });
+}
+
+QVConfigImpl::~QVConfigImpl() = default;
+
+void QVConfigImpl::ArmFlush() {
+  if (flush_) flush_->Schedule();
+}
+
+void QVConfigImpl::Flush() {
+  if (root_->ChangedValues().empty()) return;
+  NBPtr::buffer_ptr m = MakeValuesChanged();
+  std::set<ConfigValue*> changed = root_->TakeChanged();
+  if (!m) return;  // no message memory: nothing to announce
+  auto* notice = const_cast<QVConfigMessages::ValuesChanged*>(
+      static_cast<const QVConfigMessages::ValuesChanged*>(MessageOf(m)));
+  notice->values = std::move(changed);
+  root_->Handlers().Impl().OnValuesChanged(notice->values);
+  root_->Notify(m);
+}
+
+bool QVConfigImpl::SetStatusText(std::string text, std::optional<std::string> source) {
+  bool ordinary = true;
+  if (!text.empty() && text[0] == '*') {
+    text.erase(0, 1);
+    ordinary = false;
+  }
+  char letter = MarketStatusToLetter(text);
+  if (letter == ' ') return ordinary;
+  if (source)
+    historyStatus_ = letter;
+  else
+    liveStatus_ = letter;
+  if ((!source || historyComplete_) && statusSink_) statusSink_(letter);
+  return false;
+}
+
+void QVConfigImpl::QueueTokenRequest(TokenCallback callback) {
+  bool wasEmpty = tokenQueue_.empty();
+  tokenQueue_.push_back(std::move(callback));
+  if (wasEmpty) SendTokenRequest();
+}
+
+void QVConfigImpl::SendTokenRequest() {
+  if (tokenQueue_.empty()) return;
+  if (ConfigServiceLink* link = root_->ServiceLink()) link->PostTokenRequest(root_->OwnerId());
+}
+
+void QVConfigImpl::OnTokenReply(const std::string& access, const std::string& refresh, const std::string& third) {
+  if (tokenQueue_.empty()) return;
+  TokenCallback cb = std::move(tokenQueue_.front());
+  tokenQueue_.pop_front();
+  SendTokenRequest();
+  if (cb) cb(access, refresh, third);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Change notices of the configuration root: the batch of changed values (7802) and the
+// per-value change notice (1000).
+#include <set>
+
+#include "runtime/Message.h"
+
+class ConfigValue;
+
+namespace QVConfigMessages {
+constexpr uint32_t kValuesChanged = 7802;
+
+struct ValuesChanged : Message {
+  ValuesChanged() : Message(kValuesChanged) {}
+  std::set<ConfigValue*> values;
+};
+}  // namespace QVConfigMessages
+
+namespace AppMessages {
+constexpr uint32_t kMsgConfigChange = 1000;
+
+struct MsgConfigChange : Message {
+  explicit MsgConfigChange(ConfigValue* v) : Message(kMsgConfigChange), value(v) {}
+  ConfigValue* value;
+};
+}  // namespace AppMessages
+
+// An empty change batch from the calling thread's message memory; null when it gives none.
+NBPtr::buffer_ptr MakeValuesChanged();

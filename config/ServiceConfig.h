@@ -1,0 +1,41 @@
+#pragma once
+// The application's configuration service: the connection to the configuration server with
+// its codec, and the calls through which the configuration root and the login reach it.
+//
+//   ServiceConfig svc(strand);
+//   svc.Configure(host, port, false, trace);  svc.Start();
+//   on MsgConnectionEstablished (50): svc.Login(MakeLoginRequest(...))
+//   then 805, the rows (809) and their end (810) reach the attached observers.
+#include <memory>
+#include <string>
+
+#include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
+#include "net/Service.h"
+
+class ServiceConfig : public Service, public ConfigServiceLink {
+ public:
+  explicit ServiceConfig(StrandPtr strand, const std::string& name = "Config");
+  ~ServiceConfig() override;
+
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+
+  // Sends a message on the service's strand when connected (dropped otherwise).
+  void Post(NBPtr::buffer_ptr message);
+  void Login(NBPtr::buffer_ptr connectRequest) { Post(std::move(connectRequest)); }
+
+  // ConfigServiceLink
+  bool IsReady() const override;
+  void PostUpdate(const std::string& ownerId, const ConfigRow& row) override;
+  void PostDelete(const std::string& ownerId, const KeyPath& keyPath) override;
+  void PostMassiveUpdate(const std::string& ownerId, const ConfigRows& rows) override;
+  void PostTokenRequest(const std::string& ownerId) override;
+  void PostConnect(NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
+};
+
+// Login (824) or login with executor links (811) for the configuration server.
+NBPtr::buffer_ptr MakeMsgReqReconnect(std::string login, std::string password, std::string host,
+                                      std::string firstAddress, std::string otherAddresses);
+NBPtr::buffer_ptr MakeMsgReqReconnect2(std::string login, std::string password, std::string host,
+                                       std::string firstAddress, std::string otherAddresses,
+                                       std::vector<std::pair<int32_t, int32_t>> links);

@@ -21,6 +21,13 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
+// prefix + number (the "literal" + std::to_string form trips a false -Wrestrict in g++ 12).
+std::string Numbered(const char* prefix, long n) {
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
+
 void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
@@ -170,12 +177,12 @@ TEST(RegistryStore, ConcurrentWritersAllLand) {
     std::vector<std::thread> ts;
     for (int t = 0; t < 4; ++t)
       ts.emplace_back([store = t % 2 ? &a : &b, t] {
-        for (uint32_t i = 0; i < 8; ++i) store->SetDword("T" + std::to_string(t), std::to_string(i), i);
+        for (uint32_t i = 0; i < 8; ++i) store->SetDword(Numbered("T", t), std::to_string(i), i);
       });
     for (auto& t : ts) t.join();
   }
   RegistryStore r(file);
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(r.ValueNames("T" + std::to_string(t)).size(), 8u);
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(r.ValueNames(Numbered("T", t)).size(), 8u);
 }
 
 TEST(RegistryStore, StoresOnOneFileSeeEachOthersWrites) {
@@ -206,7 +213,7 @@ TEST(RegistryStore, UnreadableFileIsNeverReplaced) {
 TEST(RegistryStore, UserStoreLivesUnderXdgConfigHome) {
   // User() is made once per process, on first use: this is the only test that uses it, and
   // it only looks where the store points (nothing is written there).
-  static const std::string xdg = "/tmp/nbcore-xdg-" + std::to_string(::getpid());
+  static const std::string xdg = Numbered("/tmp/nbcore-xdg-", ::getpid());
   ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
   EXPECT_EQ(RegistryStore::User().File(), fs::path(xdg) / "Nimbrel" / "registry");
 }

@@ -1,6 +1,7 @@
 #include "runtime/ObserverQueue.h"
 
 #include "platform/core/Clock.h"
+#include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
@@ -40,12 +41,26 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   return pushed;
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node) {
+void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own) {
   node->slot.Deliver(node->item, -1);
-  ThreadCallCache::ReturnCallNode(node);
+  if (node->owner == own) {
+    ThreadCallCache::ReturnCallNode(node);
+    return;
+  }
+  if (returnHead_ && returnHead_->owner != node->owner) FlushReturns();
+  node->next = returnHead_;
+  returnHead_ = node;
+  if (!returnTail_) returnTail_ = node;
 }
 
-void ObserverQueue::Run(NBThread*) {
+void ObserverQueue::FlushReturns() {
+  if (!returnHead_) return;
+  ThreadCallCache::ReturnForeignCallChain(returnHead_, returnTail_);
+  returnHead_ = returnTail_ = nullptr;
+}
+
+void ObserverQueue::Run(NBThread* thread) {
+  ThreadCallCache* own = thread ? thread->Cache() : nullptr;
   CpuClock clock = cpuClock.load(std::memory_order_relaxed);
   const int64_t start = clock();
   int batch = kBatch;
@@ -60,7 +75,7 @@ void ObserverQueue::Run(NBThread*) {
     ObserverCallNode* node = local_;
     local_ = node->next;
     node->next = nullptr;
-    RunNode(node);
+    RunNode(node, own);
     if (--batch == 0) {
       if (clock() - start >= kBudgetTicks) {
         if (local_) Wake();
@@ -69,6 +84,7 @@ void ObserverQueue::Run(NBThread*) {
       batch = kBatch;
     }
   }
+  FlushReturns();
   deferredSlots_.clear();
 }
 

@@ -36,9 +36,13 @@ class ObserverQueue final : public StrandMethod {
  private:
   explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
   ~ObserverQueue() override;
-  void RunNode(ObserverCallNode* node);
+  void RunNode(ObserverCallNode* node, ThreadCallCache* own);
+  void FlushReturns();
 
   alignas(64) LockFreeStack<ObserverCallNode> incoming_;
   alignas(64) ObserverCallNode* local_ = nullptr;
   std::vector<ObserverSlot> deferredSlots_;
+  // Nodes of one other thread's cache finished during a run, given back in one push.
+  ObserverCallNode* returnHead_ = nullptr;
+  ObserverCallNode* returnTail_ = nullptr;
 };

@@ -80,9 +80,9 @@ void ThreadCallCache::FreeReturnedAfterClose(Family<Node>& f) {
 }
 
 template <class Node>
-void ThreadCallCache::PushReturned(Family<Node>& f, Node* node) {
-  AddRef();  // the node's own reference may go with it below
-  f.returned.Push(node);
+void ThreadCallCache::PushReturned(Family<Node>& f, Node* first, Node* last) {
+  AddRef();  // the nodes' own references may go with them below
+  f.returned.PushChain(first, last);
   if (closed_.load(std::memory_order_seq_cst)) FreeReturnedAfterClose(f);
   Release();
 }
@@ -94,8 +94,12 @@ void ThreadCallCache::ReturnCallNode(ObserverCallNode* node) {
     node->ReleaseContents();
     owner->PushLocal(owner->call_, node);
   } else {
-    owner->PushReturned(owner->call_, node);
+    owner->PushReturned(owner->call_, node, node);
   }
+}
+
+void ThreadCallCache::ReturnForeignCallChain(ObserverCallNode* first, ObserverCallNode* last) {
+  first->owner->PushReturned(first->owner->call_, first, last);
 }
 
 void ThreadCallCache::ReturnPortNode(PortNode* node) {
@@ -106,7 +110,7 @@ void ThreadCallCache::ReturnPortNode(PortNode* node) {
   if (t && t->Cache() == owner)
     owner->PushLocal(owner->port_, node);
   else
-    owner->PushReturned(owner->port_, node);
+    owner->PushReturned(owner->port_, node, node);
 }
 
 template <class Node>

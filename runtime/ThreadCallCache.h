@@ -61,6 +61,8 @@ class ThreadCallCache {
   // After the node's work ran: back to the local free list when it is ours, else onto
   // its owner's returned stack with its references.
   static void ReturnCallNode(ObserverCallNode* node);
+  // A chain first..last of nodes of one owner, finished on another thread: one push.
+  static void ReturnForeignCallChain(ObserverCallNode* first, ObserverCallNode* last);
   static void ReturnPortNode(PortNode* node);
 
   // Owner thread: take back returned nodes; trim when more than 7 s passed since the last trim.
@@ -95,7 +97,7 @@ class ThreadCallCache {
   template <class Node>
   void PushLocal(Family<Node>& f, Node* node);
   template <class Node>
-  void PushReturned(Family<Node>& f, Node* node);
+  void PushReturned(Family<Node>& f, Node* first, Node* last);
   template <class Node>
   void TakeReturned(Family<Node>& f);
   template <class Node>

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace OffDrawGraphics {
+#include "ui/draw/DpiPoints.h"
 
-namespace {
-// A side this long or longer leaves the picture empty (1000 inches at 96 DPI).
-constexpr int32_t kMaxSide = 96000;
-}  // namespace
+namespace OffDrawGraphics {
 
 bool BitmapBits::Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const {
   if (pixels == nullptr) return false;
@@ -17,7 +14,8 @@ bool BitmapBits::Apply(const BitsView& target, int32_t x, int32_t y, RECT src) c
 void BitmapBits::Make(int32_t w, int32_t h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
-  if (w >= kMaxSide || h >= kMaxSide || w == 0 || h == 0) {
+  const int32_t maxSide = 1000 * DpiPoints::ScreenDpi();  // 1000 inches: refused
+  if (w >= maxSide || h >= maxSide || w == 0 || h == 0) {
     Release();
     return;
   }

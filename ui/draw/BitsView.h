@@ -4,7 +4,6 @@
 // clips to GetBounds() first, so a view reaching outside its buffer never writes outside it.
 #include <climits>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -21,15 +20,6 @@ struct ColorBand {
   int32_t bottom = 0;  // exclusive
   std::vector<ColorSpan> spans;
 };
-
-// Rows of a region: each row a vertical range (bottom exclusive) with its horizontal
-// spans (right exclusive).
-struct RegionRow {
-  int32_t top = 0;
-  int32_t bottom = 0;
-  std::vector<std::pair<int32_t, int32_t>> spans;
-};
-using WindowRegion = std::vector<RegionRow>;
 
 // The clip that clips nothing.
 constexpr RECT kUnboundedClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

@@ -16,17 +16,19 @@ Canvas::~Canvas() = default;
 
 void Canvas::BuildView() {
   const RECT n = NormalizeRect(rect_);
-  region_ = IsRectEmpty(n) ? WindowRegion{} : WindowRegion{RegionRow{n.top, n.bottom, {{n.left, n.right}}}};
+  region_ = {};
+  region_.AddRow(n);
+  RegionBands::Normalize(region_);
   const int32_t w = target_->GetWidth(), h = target_->GetHeight();
   // The view's rectangle carries the translation: view point (left, top) is pixel (0, 0).
   view_ = BitsView(target_->pixels, w, h, RECT{-n.left, -n.top, std::max(w, -n.left), std::max(h, -n.top)});
 }
 
-bool Canvas::BlitTo(const WindowRegion& region, const BitsView& device) const {
+bool Canvas::BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const {
   const RECT canvasRect = NormalizeRect(rect_);
-  for (const RegionRow& row : region)
-    for (const auto& span : row.spans) {
-      const RECT r = IntersectRect(RECT{span.first, row.top, span.second, row.bottom}, canvasRect);
+  for (const auto& band : region.bands)
+    for (const auto& span : band.spans) {
+      const RECT r = IntersectRect(RECT{span.left, band.top, span.right, band.bottom}, canvasRect);
       if (IsRectEmpty(r)) continue;
       device.CopyFrom(r.left, r.top, view_, r);
     }

@@ -9,6 +9,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/BitsView.h"
+#include "ui/draw/RangeRegion.h"
 #include "ui/draw/TextMeasurer.h"
 
 namespace OffDrawGraphics {
@@ -29,10 +30,10 @@ class Canvas {
   TextMeasurer& Measurer() { return measurer_; }
 
   // The rows BlitTo copies out: the whole rectangle unless the painter replaces them.
-  WindowRegion& Region() { return region_; }
+  PrimMath::intervals::range_region& Region() { return region_; }
   // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
   // (a view in the same coordinates). Always false.
-  bool BlitTo(const WindowRegion& region, const BitsView& device) const;
+  bool BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const;
 
   // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
   // on one line); returns what the text surface's drawing returns.
@@ -52,7 +53,7 @@ class Canvas {
   void BuildView();
 
   RECT rect_;
-  WindowRegion region_;
+  PrimMath::intervals::range_region region_;
   BitmapBits own_;
   BitmapBits* target_;
   BitsView view_;

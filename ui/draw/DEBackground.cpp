@@ -2,6 +2,7 @@
 
 #include "ui/draw/Canvas.h"
 #include "ui/draw/NineGrid.h"
+#include "ui/draw/RoundedRectRegion.h"
 
 DEBackground::DEBackground(RECT r, COLORREF c) : colour(c) { Place(r); }
 
@@ -31,26 +32,7 @@ void DETemplateBorder::Draw(OffDrawGraphics::Canvas& canvas) {
   DrawNineGrid(canvas.GetView(), canvas.GetRect(), Rect(), picture->GetConstView());
 }
 
-std::optional<WindowRegion> DETemplateBorder::GetWindowRegion() const {
-  if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0 || width <= 0 || height <= 0) return std::nullopt;
-  // Stretch the picture into a scratch bitmap of the element's size and keep, per row,
-  // the run between the first and the last pixel that is not fully transparent.
-  OffDrawGraphics::BitmapBits scratch;
-  scratch.Make(width, height);
-  if (scratch.pixels == nullptr) return std::nullopt;
-  DrawNineGrid(scratch.GetView(), RECT{0, 0, width, height}, RECT{0, 0, width, height}, picture->GetConstView());
-  WindowRegion region;
-  const BitsView v = scratch.GetView();
-  for (int32_t y = 0; y < height; ++y) {
-    int32_t left = 0, right = width;
-    while (left < right && v.At(left, y) >> 24 == 0) ++left;
-    while (right > left && v.At(right - 1, y) >> 24 == 0) --right;
-    if (left >= right) continue;
-    if (!region.empty() && region.back().bottom == y && region.back().spans.front() == std::make_pair(left, right)) {
-      region.back().bottom = y + 1;
-      continue;
-    }
-    region.push_back(RegionRow{y, y + 1, {{left, right}}});
-  }
-  return region;
+std::optional<PrimMath::intervals::range_region> DETemplateBorder::GetWindowRegion() const {
+  if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) return std::nullopt;
+  return OffDrawGraphics::RoundedRectRegion(RECT{0, 0, width, height}, picture->GetConstView());
 }

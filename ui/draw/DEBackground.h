@@ -8,13 +8,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/RangeRegion.h"
 
 class DEBackground : public DisplayElement {
  public:
   DEBackground(RECT r, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The window shape the background gives its form, in the element's own coordinates.
-  virtual std::optional<WindowRegion> GetWindowRegion() const { return std::nullopt; }
+  virtual std::optional<PrimMath::intervals::range_region> GetWindowRegion() const { return std::nullopt; }
 
   COLORREF colour;
 };
@@ -32,7 +33,7 @@ class DETemplateBorder : public DEBackground {
   DETemplateBorder(SIZE size, std::shared_ptr<OffDrawGraphics::BitmapBits> picture, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
   // The opaque shape of the picture stretched as a nine-grid to the element's size.
-  std::optional<WindowRegion> GetWindowRegion() const override;
+  std::optional<PrimMath::intervals::range_region> GetWindowRegion() const override;
 
   std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
 };

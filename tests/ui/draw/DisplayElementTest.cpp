@@ -53,7 +53,10 @@ TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
   EXPECT_FALSE(c.BlitTo(c.Region(), device));
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 100);
   std::fill(screen.begin(), screen.end(), 0);
-  const WindowRegion two{{0, 12, {{0, 12}, {18, 30}}}};  // partly outside the canvas
+  PrimMath::intervals::range_region two;  // partly outside the canvas
+  two.AddRow(RECT{0, 0, 12, 12});
+  two.AddRow(RECT{18, 0, 30, 12});
+  RegionBands::Normalize(two);
   c.BlitTo(two, device);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 5u), 2 * 2 + 2 * 2);
   EXPECT_EQ(screen[10 * 30 + 11], 5u);
@@ -89,10 +92,10 @@ TEST(DisplayElements, TemplateBorderStretchesItsPictureAndGivesTheRegion) {
   EXPECT_EQ(Count(c, 0xFF00FF00), 600 - 1);
   const auto region = border.GetWindowRegion();
   ASSERT_TRUE(region.has_value());
-  ASSERT_EQ(region->size(), 2u);
-  EXPECT_EQ(region->front().spans.front(), std::make_pair(1, 30));
-  EXPECT_EQ(region->back().top, 1);
-  EXPECT_EQ(region->back().bottom, 20);
+  EXPECT_FALSE(region->Contains(0, 0));  // the transparent corner pixel
+  EXPECT_TRUE(region->Contains(1, 0));
+  EXPECT_TRUE(region->Contains(29, 19));
+  EXPECT_FALSE(region->Contains(30, 5));
   EXPECT_FALSE(DEBackground(RECT{0, 0, 5, 5}, 0).GetWindowRegion().has_value());
 }
 

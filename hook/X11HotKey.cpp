@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -142,6 +143,7 @@ void X11HotKey::Feed(bool press, bool repeat, unsigned int state) {
 }
 
 void X11HotKey::Run() {
+  ::pthread_setname_np(::pthread_self(), "NimbrelHotKey");
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stopFd_, POLLIN, 0}};
   for (;;) {
     while (!connectionLost_ && XPending(display_) > 0) {

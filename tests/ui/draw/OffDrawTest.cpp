@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "PngFile.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DefaultButton.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/WindowServiceHost.h"
 #include "ui/draw/DELayer.h"
@@ -231,4 +235,26 @@ TEST_F(OffDrawTest, WindowMouseMessagesReachTheRenderersElementsOnTheDrawingStra
   port->Drain();
   EXPECT_EQ(clicks, 1);
   button->Detach();
+}
+
+TEST_F(OffDrawTest, PaintedFrameGolden) {
+  auto layer = MakeLayer<DELayer>(*renderer, *renderer);
+  renderer->AddLayer(layer);
+  fill->colour = 0x00302820;
+  layer->AddElement(std::make_shared<DEBackground>(RECT{4, 4, 46, 26}, 0x00FFFFFF));
+  layer->AddElement(std::make_shared<DELineBorder>(RECT{50, 4, 96, 26}, 0x00E0E0E0, 0x00800000));
+  auto face = std::make_shared<OffDrawGraphics::DefaultButton>(200, 0x00C8FFC8, 1);
+  face->Make(40, 20);
+  layer->AddElement(std::make_shared<DEConstODBitmap>(RECT{4, 32, 48, 56}, face));
+  layer->AddElement(std::make_shared<DEODBitmap>(RECT{60, 30, 88, 58}, std::make_shared<OffDrawGraphics::ConfigPic>(0xFFE0E0E0)));
+  renderer->InvalidateAll();
+  port->Drain();
+  // Two partial updates on top of the first frame must paint the same picture.
+  renderer->InvalidateRegion(RECT{0, 0, 30, 30});
+  port->Drain();
+  renderer->InvalidateRegion(RECT{40, 20, 100, 60});
+  port->Drain();
+  OffDrawGraphics::Canvas dc(host->client);
+  renderer->Paint(dc);
+  EXPECT_EQ(CompareWithGolden("offdraw_frame", CopyView(dc.GetView()), 1), "");
 }

@@ -104,7 +104,10 @@ OffDraw::~OffDraw() {
   tiles_.clear();
 }
 
-void OffDraw::SetName(std::string name) { name_ = std::move(name); }
+void OffDraw::SetName(std::string name) {
+  std::lock_guard<std::mutex> g(tilesLock_);
+  name_ = std::move(name);
+}
 
 RECT OffDraw::GetClientRect() { return host_ ? host_->GetClientRect() : RECT{}; }
 
@@ -297,7 +300,13 @@ void OffDraw::Trace(const char* entry, int32_t trip, int64_t nanos) {
     std::lock_guard<std::mutex> g(g_hooksLock);
     log = g_debugLog;
   }
-  if (log) log(entry, name_ + ", trip " + std::to_string(trip) + ", time = " + FormatSecondsFromNanos(nanos));
+  if (!log) return;
+  std::string name;
+  {
+    std::lock_guard<std::mutex> g(tilesLock_);
+    name = name_;
+  }
+  log(entry, name + ", trip " + std::to_string(trip) + ", time = " + FormatSecondsFromNanos(nanos));
 }
 
 size_t OffDraw::TileCount() {

@@ -84,7 +84,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   int64_t requestTime_ = 0;
   int32_t tripCount_ = 0;
 
-  std::string name_;
+  std::string name_;  // under tilesLock_: set on the window thread, read on the strand
   std::atomic<bool> logging_{false};
   SpinLock::Word flagsLock_{0};
   std::atomic<bool> drawPending_{false};

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/gui/GdiQt.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "runtime/DpiPoints.h"
 
 namespace {
 
@@ -264,9 +266,11 @@ int CDC::SetStretchBltMode(int mode) { return std::exchange(impl_->st.stretchMod
 int CDC::GetStretchBltMode() const { return impl_->st.stretchMode; }
 
 int CDC::ScreenLogPixels() {
-  int dpi = g_screenLogPixels.load();
-  if (dpi > 0) return dpi;
-  return 96;
+  const int fixed = g_screenLogPixels.load();
+  if (fixed > 0) return fixed;
+  // The screen's DPI as the window layer reports it (the larger of X and Y).
+  const int dpi = GetScreenDpi();
+  return dpi > 0 ? dpi : 96;
 }
 
 void CDC::SetScreenLogPixels(int dpi) { g_screenLogPixels.store(dpi); }
@@ -1183,4 +1187,28 @@ HDC CreateCompatibleDC(HDC dc) {
 BOOL DeleteDC(HDC dc) {
   delete CDC::FromHandle(dc);
   return dc != nullptr;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+  CWnd* wnd = CWnd::FromHandle(hwnd);
+  if (!wnd) return FALSE;
+  CRect client;
+  wnd->GetClientRect(&client);
+  CRect area = scroll ? CRect(*scroll) : client;
+  if (clip) area.IntersectRect(&area, clip);
+  // Without a scroll rectangle the child windows move with the contents.
+  if (!scroll) {
+    for (CWnd* child : std::vector<CWnd*>(wnd->Children())) {
+      const CRect r = child->GetPlacementRect();
+      child->SetWindowPos(static_cast<HWND>(nullptr), r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  QWidget* widget = dynamic_cast<plat::QtWindowBackend*>(plat::CurrentBackend()) ? plat::QtWindowBackend::WidgetOf(*wnd) : nullptr;
+  if (widget) {
+    // Moves the pixels and invalidates what was uncovered.
+    widget->scroll(dx, dy, plat::QtRect(area));
+    return TRUE;
+  }
+  wnd->InvalidateRect(&area, FALSE);
+  return TRUE;
 }

@@ -174,7 +174,8 @@ class CDC {
   // Moves pixels of the DC itself (ScrollDC).
   BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip);
 
-  // The logical DPI of the screen (96 until the window layer reports the screen's).
+  // The logical DPI of the screen as the window layer reports it (96 until it does);
+  // SetScreenLogPixels fixes a value instead (0 returns to the screen's).
   static int ScreenLogPixels();
   static void SetScreenLogPixels(int dpi);
 
@@ -237,3 +238,6 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                 int widthSrc, int heightSrc, BLENDFUNCTION blend);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+// Scrolls a window's contents by (dx, dy) within `scroll` (the client area when null; the
+// children move too then), limited to `clip`; what is uncovered is invalidated.
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

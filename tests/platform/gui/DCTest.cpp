@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/gui/GdiQt.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 namespace {
@@ -275,6 +277,35 @@ TEST_F(DCTest, BlitsAndAlphaBlendFromWrappedPixels) {
   ASSERT_TRUE(dc_.StretchBlt(20, 0, 8, 8, &src, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(bitmap_.Data().image.pixel(21, 1), 0xFFFF0000u);
   EXPECT_EQ(bitmap_.Data().image.pixel(27, 7), 0x80000080u);
+}
+
+TEST_F(DCTest, DpiFollowsTheScreen) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{120, 144}; });
+  EXPECT_EQ(dc_.GetDeviceCaps(LOGPIXELSY), 144);  // the larger of the two, for both axes
+  EXPECT_EQ(dc_.GetDeviceCaps(LOGPIXELSX), 144);
+  CFont pointFont;
+  pointFont.CreatePointFont(100, L"Arial", &dc_);
+  LOGFONTW lf;
+  pointFont.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, -20);  // 10 points at 144 DPI
+  SetScreenDpiProvider(nullptr);
+  EXPECT_EQ(CDC::ScreenLogPixels(), 96);
+}
+
+TEST_F(DCTest, ScrollWindowMovesChildrenAndInvalidates) {
+  plat::WindowLayerFakeBackend fake;
+  CWnd parent, child;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, "C", "", WS_CHILD | WS_VISIBLE, CRect(10, 40, 30, 50), &parent, 1));
+  const int before = plat::WindowLayerFakeBackend::PeerOf(parent)->invalidations;
+  ScrollWindow(parent.m_hWnd, 0, -20, nullptr, nullptr);
+  EXPECT_EQ(child.GetPlacementRect(), CRect(10, 20, 30, 30));
+  EXPECT_GT(plat::WindowLayerFakeBackend::PeerOf(parent)->invalidations, before);
+  const RECT part{0, 0, 50, 50};
+  ScrollWindow(parent.m_hWnd, 0, -20, &part, nullptr);  // with a rectangle children stay
+  EXPECT_EQ(child.GetPlacementRect(), CRect(10, 20, 30, 30));
+  child.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/StringUtil.h"
@@ -271,13 +272,16 @@ void QVScreenImpl::CheckFixPositions() {
 
 void QVScreenImpl::AskAndMove(const std::map<HWND, RECT>& windows, CWnd* frame) {
   auto& env = Environment();
+  const char* text =
+      "One (or more) windows will not be visible on the screen.\nWould you like them moved so that they are "
+      "visible?";
   bool dontAsk = false;
-  bool yes = false;
+  bool yes;
   if (env.askYesNo) {
-    yes = env.askYesNo(
-        "One (or more) windows will not be visible on the screen.\nWould you like them moved so that they are "
-        "visible?",
-        frame, dontAsk);
+    yes = env.askYesNo(text, frame, dontAsk);
+  } else {
+    // Without the program's own box (and its check line) the plain Yes/No box asks.
+    yes = MessageBox(frame ? frame->m_hWnd : nullptr, text, "", MB_YESNO) == IDYES;
   }
   if (dontAsk) {
     rememberedAnswer = yes;

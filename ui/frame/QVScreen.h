@@ -51,7 +51,8 @@ struct ScreenCheckEnvironment {
   std::function<void(bool)> setQuestionShowing;          // the main frame's question flag
   std::function<void(std::function<void()>)> postToUI;   // the main frame's user-interface queue
   // The program's message box: text, parent, type 4 (Yes/No) and one check line; answers
-  // whether the first button was chosen and writes back the check line.
+  // whether the first button was chosen and writes back the check line. Unset: the plain
+  // Yes/No message box, without the check line.
   std::function<bool(const std::string& text, CWnd* parent, bool& dontAsk)> askYesNo;
   // The application log: category and text.
   std::function<void(const std::string& category, const std::string& text)> log;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/StringUtil.h"
 
@@ -213,6 +214,25 @@ TEST_F(QVScreenTest, DontAskAgainRemembersTheAnswer) {
   w.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(700, 100, 1000, 300));
   EXPECT_EQ(asked, 1);
+}
+
+TEST_F(QVScreenTest, WithoutTheProgramsBoxThePlainYesNoBoxAsks) {
+  UseMonitors({Monitor({0, 0, 1000, 800}, {0, 0, 1000, 800}, true, "A")});
+  PlainFrame w;
+  ASSERT_TRUE(w.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(-900, 100, -700, 300), nullptr, 0));
+  std::vector<UINT> types;
+  plat::SetMessageBoxHandler([&](const std::string&, const std::string&, UINT type) {
+    types.push_back(type);
+    return IDYES;
+  });
+  screen->WatchWindow(w.m_hWnd);
+  fake.Pump();
+  plat::SetMessageBoxHandler(nullptr);
+  EXPECT_EQ(types, (std::vector<UINT>{MB_YESNO}));
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(0, 100, 200, 300));
+  EXPECT_FALSE(screen->Impl().doNotAsk);
 }
 
 TEST_F(QVScreenTest, WindowDestroyedBeforeTheCheckIsSkipped) {

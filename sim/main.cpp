@@ -1,25 +1,62 @@
 // nimbrel-sim: the simulated broker host. Serves the broker protocols on loopback.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <unistd.h>
 
+#include "sim/ConfigServer.h"
+
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+const char* kUsage =
+    "Usage: nimbrel-sim [--config-port N] [--config-data FILE]\n"
+    "  Serves the simulated broker on 127.0.0.1 until interrupted.\n"
+    "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
+    "  --config-data FILE configuration trees and users (default: the demo data)";
 }  // namespace
 
 int main(int argc, char** argv) {
+  long configPort = 0;
+  std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
-      std::puts("Usage: nimbrel-sim\n  Serves the simulated broker on loopback until interrupted.");
+      std::puts(kUsage);
       return 0;
+    }
+    if (!std::strcmp(argv[i], "--config-port") && i + 1 < argc) {
+      char* end = nullptr;
+      configPort = std::strtol(argv[++i], &end, 10);
+      if (*end || configPort < 0 || configPort > 65535) {
+        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--config-data") && i + 1 < argc) {
+      configData = argv[++i];
+    } else {
+      std::fputs(kUsage, stderr);
+      std::fputc('\n', stderr);
+      return 2;
     }
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+
+  nbsim::ConfigServer config;
+  if (!config.LoadSeedFile(configData)) {
+    std::fprintf(stderr, "nimbrel-sim: cannot read configuration data %s\n", configData.c_str());
+    return 1;
+  }
+  uint16_t port = config.Start(static_cast<uint16_t>(configPort));
+  if (!port) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", configPort);
+    return 1;
+  }
+  std::printf("config %u\n", static_cast<unsigned>(port));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
   while (!g_stop) pause();

@@ -1,0 +1,335 @@
+#include "sim/ConfigServer.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "config/ConfigWire.h"
+
+namespace nbsim {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+struct ConfigServer::Session {
+  explicit Session(asio::io_context& io) : socket(io) {}
+  tcp::socket socket;
+  std::string user;  // empty until logged in
+  std::string received;
+  std::deque<std::string> outbox;
+  bool writing = false;
+  bool closeAfterWrite = false;
+  bool closed = false;
+  char buf[65536];
+};
+
+ConfigServer::ConfigServer() : acceptor_(io_) {}
+
+ConfigServer::~ConfigServer() {
+  if (thread_.joinable()) {
+    asio::post(io_, [this] {
+      boost::system::error_code ec;
+      acceptor_.close(ec);
+      for (auto& s : sessions_) s->socket.close(ec);
+      sessions_.clear();
+    });
+    work_.reset();
+    io_.stop();
+    thread_.join();
+  }
+}
+
+std::string ConfigServer::PasswordHash(const std::string& password) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(password.data(), password.size(), md, &n, EVP_sha256(), nullptr);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < n; ++i) {
+    out += hex[md[i] >> 4];
+    out += hex[md[i] & 15];
+  }
+  return out;
+}
+
+bool ConfigServer::LoadSeedText(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != "Config Snapshot 1") return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  User* user = nullptr;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    ConfigRow row;
+    if (!LineToRow(line, row)) return false;
+    if (line[0] == '@') {
+      if (row.size() != 3 || row[0] != "@user" || row[1].empty()) return false;
+      user = &users_[row[1]];
+      user->passwordHash = row[2];
+      continue;
+    }
+    if (!user || row.size() < 2) return false;
+    std::string value = row.back();
+    row.pop_back();
+    user->tree[std::move(row)] = std::move(value);
+  }
+  return true;
+}
+
+bool ConfigServer::LoadSeedFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  return LoadSeedText(text);
+}
+
+void ConfigServer::AddUser(const std::string& name, const std::string& password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  users_[name].passwordHash = PasswordHash(password);
+}
+
+void ConfigServer::AddRows(const std::string& user, const ConfigRows& rows) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  User& u = users_[user];
+  for (const ConfigRow& r : rows) {
+    if (r.size() < 2) continue;
+    u.tree[KeyPath(r.begin(), r.end() - 1)] = r.back();
+  }
+}
+
+uint16_t ConfigServer::Start(uint16_t port) {
+  boost::system::error_code ec;
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
+  acceptor_.open(ep.protocol(), ec);
+  if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor_.bind(ep, ec);
+  if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return 0;
+  port_ = acceptor_.local_endpoint().port();
+  work_.emplace(io_.get_executor());
+  Accept();
+  thread_ = std::thread([this] { io_.run(); });
+  return port_;
+}
+
+void ConfigServer::Accept() {
+  auto s = std::make_shared<Session>(io_);
+  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+    if (ec) return;
+    s->socket.set_option(tcp::no_delay(true));
+    sessions_.insert(s);
+    StartRead(s);
+    Accept();
+  });
+}
+
+void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
+  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+    if (ec) {
+      Close(s);
+      return;
+    }
+    s->received.append(s->buf, n);
+    size_t start = 0;
+    for (;;) {
+      size_t end = s->received.find(configwire::kTerminator, start);
+      if (end == std::string::npos) break;
+      OnMessage(s, std::string_view(s->received).substr(start, end - start));
+      start = end + 1;
+      if (s->closed) return;
+    }
+    s->received.erase(0, start);
+    StartRead(s);
+  });
+}
+
+void ConfigServer::Close(const std::shared_ptr<Session>& s) {
+  if (s->closed) return;
+  s->closed = true;
+  boost::system::error_code ec;
+  s->socket.shutdown(tcp::socket::shutdown_both, ec);
+  s->socket.close(ec);
+  sessions_.erase(s);
+}
+
+void ConfigServer::Send(const std::shared_ptr<Session>& s, std::string bytes, bool closeAfter) {
+  if (s->closed) return;
+  s->outbox.push_back(std::move(bytes));
+  s->closeAfterWrite = s->closeAfterWrite || closeAfter;
+  Flush(s);
+}
+
+void ConfigServer::Flush(const std::shared_ptr<Session>& s) {
+  if (s->writing || s->closed) return;
+  if (s->outbox.empty()) {
+    if (s->closeAfterWrite) Close(s);
+    return;
+  }
+  s->writing = true;
+  auto data = std::make_shared<std::string>(std::move(s->outbox.front()));
+  s->outbox.pop_front();
+  asio::async_write(s->socket, asio::buffer(*data), [this, s, data](const boost::system::error_code& ec, size_t) {
+    s->writing = false;
+    if (ec) {
+      Close(s);
+      return;
+    }
+    Flush(s);
+  });
+}
+
+void ConfigServer::PushToOthers(const std::shared_ptr<Session>& from, const std::string& bytes) {
+  if (bytes.empty()) return;
+  for (const auto& o : sessions_)
+    if (o != from && o->user == from->user) Send(o, bytes);
+}
+
+void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f) {
+  // LI|login|password|host|first|others, L2 adds the links.
+  std::string out;
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = f.size() >= 6 ? users_.find(f[1]) : users_.end();
+    if (it != users_.end()) {
+      std::string hash = PasswordHash(f[2]);
+      ok = hash.size() == it->second.passwordHash.size() &&
+           CRYPTO_memcmp(hash.data(), it->second.passwordHash.data(), hash.size()) == 0;
+    }
+    if (ok) {
+      s->user = f[1];
+      ++logins_;
+      configwire::AppendEncoded(out, configwire::kLoginReply, {"A", "Logged in"});
+      if (f[0] == configwire::kLogin2) {
+        ConfigRow entries;
+        for (size_t i = 7; i + 1 < f.size(); i += 2) entries.insert(entries.end(), {f[i], "", "A"});
+        configwire::AppendEncoded(out, configwire::kLogin2Reply, entries);
+      }
+      ConfigRow row;
+      for (const auto& [path, value] : it->second.tree) {
+        row = path;
+        row.push_back(value);
+        configwire::AppendEncoded(out, configwire::kRow, row);
+      }
+      configwire::AppendEncoded(out, configwire::kEnd, {});
+    }
+  }
+  cv_.notify_all();
+  if (!ok) {
+    Send(s, configwire::Encode(configwire::kLoginReply, {"R", "Invalid login name or password"}), true);
+    return;
+  }
+  Send(s, std::move(out));
+}
+
+void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view text) {
+  ConfigRow f;
+  if (!configwire::Decode(text, f) || f.empty()) return;
+  const std::string& tag = f[0];
+  if (tag == configwire::kLogin || tag == configwire::kLogin2) {
+    if (s->user.empty()) OnLogin(s, f);
+    return;
+  }
+  // Everything else needs a login, and a session writes only its own user's tree.
+  if (s->user.empty() || f.size() < 2 || f[1] != s->user) return;
+  std::string push;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& tree = users_[s->user].tree;
+    auto eraseBelow = [&tree](const KeyPath& path, bool inclusive) {
+      auto it = tree.lower_bound(path);
+      while (it != tree.end() && it->first.size() >= path.size() &&
+             std::equal(path.begin(), path.end(), it->first.begin())) {
+        if (!inclusive && it->first.size() == path.size())
+          ++it;
+        else
+          it = tree.erase(it);
+      }
+    };
+    auto store = [&](ConfigRow row) {
+      if (row.size() < 2) return;
+      std::string value = row.back();
+      row.pop_back();
+      tree[row] = value;
+      row.push_back(std::move(value));
+      configwire::AppendEncoded(push, configwire::kRow, row);
+    };
+    if (tag == configwire::kUpdate) {
+      store(ConfigRow(f.begin() + 2, f.end()));
+    } else if (tag == configwire::kDelete) {
+      if (f.size() >= 3) eraseBelow(KeyPath(f.begin() + 2, f.end()), true);
+    } else if (tag == configwire::kMassiveUpdate) {
+      ConfigRows rows;
+      if (!configwire::ReadRows(f, 2, rows)) return;
+      for (ConfigRow& row : rows) {
+        if (row.size() < 2) continue;
+        KeyPath path(row.begin(), row.end() - 1);
+        auto below = tree.lower_bound(path);
+        if (below != tree.end() && below->first == path) ++below;
+        bool hasChildren = below != tree.end() && below->first.size() > path.size() &&
+                           std::equal(path.begin(), path.end(), below->first.begin());
+        if (row.back().empty() && hasChildren)
+          eraseBelow(path, false);  // a container reset: its path and an empty text
+        else
+          store(std::move(row));
+      }
+    } else if (tag == configwire::kTokenRequest) {
+      ++tokens_;
+      std::string n = std::to_string(tokens_);
+      Send(s, configwire::Encode(configwire::kTokenReply, {"access-" + n, "refresh-" + n, "Bearer"}));
+    } else {
+      return;
+    }
+    ++requests_;
+  }
+  cv_.notify_all();
+  PushToOthers(s, push);
+}
+
+void ConfigServer::ForceDisconnect(const std::string& user, const std::string& reason, const std::string& kind) {
+  asio::post(io_, [this, user, reason, kind] {
+    std::vector<std::shared_ptr<Session>> targets;
+    for (const auto& s : sessions_)
+      if (s->user == user) targets.push_back(s);
+    for (const auto& s : targets) Send(s, configwire::Encode(configwire::kForcedDisconnect, {reason, kind}), true);
+  });
+}
+
+std::optional<std::string> ConfigServer::Value(const std::string& user, const KeyPath& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto u = users_.find(user);
+  if (u == users_.end()) return std::nullopt;
+  auto it = u->second.tree.find(path);
+  if (it == u->second.tree.end()) return std::nullopt;
+  return it->second;
+}
+
+size_t ConfigServer::RowCount(const std::string& user) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto u = users_.find(user);
+  return u == users_.end() ? 0 : u->second.tree.size();
+}
+
+int ConfigServer::Logins() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return logins_;
+}
+
+int ConfigServer::Requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+bool ConfigServer::WaitUntil(const std::function<bool()>& pred) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, std::chrono::seconds(10), pred);
+}
+
+}  // namespace nbsim

@@ -1,0 +1,75 @@
+#pragma once
+// The test thread as the application's main thread, a strand on it, and pumps of its queue.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/QVConfigMessages.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Observer.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace cfgtest {
+
+inline StrandPtr MainStrand() {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  return Strand::Create(AppRuntime::AppPort());
+}
+
+// Runs what is queued right now (and what that queues), without waiting for I/O.
+inline void PumpPending() {
+  MSG msg;
+  for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
+}
+
+// Runs the queue until pred holds (the bound only turns a hang into a failure).
+inline bool PumpUntil(const std::function<bool()>& pred) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(50);
+  }
+  return pred();
+}
+
+// Runs fn on the strand and waits for it.
+inline void OnStrand(const StrandPtr& strand, std::function<void()> fn) {
+  bool done = false;
+  strand->Post([&] {
+    fn();
+    done = true;
+  });
+  PumpUntil([&] { return done; });
+}
+
+// Records the message types it sees and the value sets of change batches.
+class Recorder : public Observer {
+ public:
+  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override {
+    types.push_back(m->type);
+    if (auto* v = dynamic_cast<const QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);
+    if (auto* c = dynamic_cast<const AppMessages::MsgConfigChange*>(m)) changes.push_back(c->value);
+    on(m);
+  }
+  int Count(uint32_t type) const {
+    int n = 0;
+    for (uint32_t t : types) n += t == type;
+    return n;
+  }
+  std::vector<uint32_t> types;
+  std::vector<std::set<ConfigValue*>> batches;
+  std::vector<ConfigValue*> changes;
+  std::function<void(const Message*)> on = [](const Message*) {};
+};
+
+}  // namespace cfgtest

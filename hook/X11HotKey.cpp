@@ -75,6 +75,7 @@ X11HotKey* X11HotKey::Install(uint32_t virtualKey, int alt, int ctrl, int shift,
   // Held keys then arrive as repeated presses without releases in between.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(d, True, &detectable);
+  h->detectableRepeat_ = detectable;
 
   bool failed;
   {
@@ -150,8 +151,9 @@ void X11HotKey::Run() {
       XEvent e;
       XNextEvent(display_, &e);
       if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.keycode != keycode_) continue;
-      if (e.type == KeyRelease && XEventsQueued(display_, QueuedAfterReading) > 0) {
+      if (e.type == KeyRelease && !detectableRepeat_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
         // Without detectable auto-repeat a held key sends release+press with one time stamp.
+        // (Only then: a real release and a quick new press can share a time stamp too.)
         XEvent next;
         XPeekEvent(display_, &next);
         if (next.type == KeyPress && next.xkey.keycode == keycode_ && next.xkey.time == e.xkey.time) continue;

@@ -34,6 +34,7 @@ class X11HotKey {
   uint32_t virtualKey_ = 0;
   HookProc proc_ = nullptr;
   bool keyDown_ = false;
+  bool detectableRepeat_ = false;  // held keys repeat as presses only
   std::atomic<bool> connectionLost_{false};
   std::thread thread_;
 };

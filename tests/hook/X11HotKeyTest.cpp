@@ -141,6 +141,18 @@ TEST_F(X11HotKey, RealPressPostsOnceAndHeldKeyDoesNotRepeat) {
   EXPECT_EQ(posts.Posts().size(), 2u);
 }
 
+TEST_F(X11HotKey, QuickRepressesEachPost) {
+  // Presses and releases sent in one burst share server time stamps; each press is new.
+  XQJKBHook_RemoveKeyboardHook();
+  XQJKBHook_SetKeyboardHook(kWindow, 0x7B /* F12 */, 0, 0, 0, 30000);
+  for (int i = 0; i < 5; ++i) {
+    XTestFakeKeyEvent(keyboard_, Code(XK_F12), True, 0);
+    XTestFakeKeyEvent(keyboard_, Code(XK_F12), False, 0);
+  }
+  XSync(keyboard_, False);
+  ASSERT_TRUE(PostRecorder::Instance().WaitFor(5));
+}
+
 TEST_F(X11HotKey, CtrlAltHPostsWithCapsLockOffAndOn) {
   XQJKBHook_RemoveKeyboardHook();
   XQJKBHook_SetKeyboardHook(kWindow, 0x48 /* H */, 1, 1, 0, 30000);

@@ -111,3 +111,18 @@ class Observer {
   ObserverState* state_ = nullptr;
   ObserverSlot slot_;
 };
+
+// A counted pointer to an observer through which functions are posted to its strand.
+class ObserverPtr {
+ public:
+  ObserverPtr() = default;
+  explicit ObserverPtr(std::shared_ptr<Observer> observer) : observer_(std::move(observer)) {}
+  void Post(std::function<void()> fn, int64_t delay = 0) const {
+    if (observer_) observer_->Post(std::move(fn), delay);
+  }
+  Observer* get() const { return observer_.get(); }
+  explicit operator bool() const { return static_cast<bool>(observer_); }
+
+ private:
+  std::shared_ptr<Observer> observer_;
+};

@@ -183,6 +183,9 @@ TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
   bool destroyed = false;
   auto p = Observer::make_shared_d<LoggingObserver>(strand->Queue(), &log);
   p->destroyed = &destroyed;
+  ObserverPtr(p).Post([&] { log.push_back("through the pointer"); });
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"through the pointer"}));
   std::thread([&] { p.reset(); }).join();
   EXPECT_FALSE(destroyed);
   port.Drain();

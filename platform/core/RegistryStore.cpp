@@ -314,7 +314,7 @@ bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
   std::error_code ec;
   auto dir = file.parent_path();
   if (!dir.empty()) {
-    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::create_directories(dir, ec)) ::chmod(dir.c_str(), 0700);  // ours alone
     if (ec) return false;
   }
   auto tmp = file;
@@ -343,7 +343,8 @@ class FileLock {
     auto path = file;
     path += ".lock";
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path() && std::filesystem::create_directories(file.parent_path(), ec))
+      ::chmod(file.parent_path().c_str(), 0700);
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0)
       while (::flock(fd_, LOCK_EX) < 0 && errno == EINTR) {

@@ -52,6 +52,8 @@ TEST(RegistryStore, TypedValuesSurviveReloadWithAwkwardNamesAndContents) {
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);  // the folder it made for the store
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   RegistryStore r(file);
   EXPECT_TRUE(r.LoadError().empty()) << r.LoadError();

@@ -2,6 +2,7 @@
 
 #include "net/NetEnvironment.h"
 #include "net/ServiceDetails.h"
+#include "net/ServiceDriverContextPortTCP.h"
 #include "net/ServiceDriverNullStream.h"
 #include "net/ServiceDriverTCP.h"
 #include "net/ServiceDriverTCPSSL.h"
@@ -13,16 +14,19 @@ DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<Service
   ServiceDriver* d = nullptr;
   switch (kind) {
     case 0:
-      // The completion-port transport is not available in this build.
-      if (nbnet::Net().networkMode == 1) return {};
-      if (secure)
+      if (nbnet::Net().networkMode == 1) {
+        if (!nbnet::Net().networkPort) return {};
+        d = new ServiceDriverContextPortTCP(service, details, nbnet::Net().networkPort, host, port, secure);
+      } else if (secure)
         d = new ServiceDriverTCPSSL(service, details, host, port);
       else
         d = new ServiceDriverTCP(service, details, host, port);
       break;
     case 1:
     case 2:
-      return {};
+      if (nbnet::Net().networkMode != 1 || !nbnet::Net().networkPort) return {};
+      d = new ServiceDriverContextPortTCP(service, details, nbnet::Net().networkPort, host, port, secure);
+      break;
     case 3:
       d = new ServiceDriverNullStream(service, details);
       break;

@@ -49,8 +49,17 @@ class TestDetails : public DelimitedAndBinaryServiceDetails {
     return true;
   }
   void OnChangingServers() override { ++changingServers; }
+  void OnListening() override { ++listening; }
+  void OnListenFailed(std::string_view reason) override { listenFailed = std::string(reason); }
+  int32_t GetMaxConnections() override { return maxConnections; }
+  void OnConnectionAdded(StreamConnection*) override { ++added; }
+  void OnConnectionRemoved(StreamConnection*) override { ++removed; }
   int afterSend = 0;
   int changingServers = 0;
+  int listening = 0;
+  std::string listenFailed;
+  int maxConnections = 1;
+  int added = 0, removed = 0;
 
  private:
   int kind_;

@@ -1,0 +1,19 @@
+#pragma once
+// A connection object of the completion-port transport that is itself observed
+// (the application-server codec attaches to each connection).
+#include <memory>
+
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+
+class MemGroup;
+
+class StreamConnection : public Observer, public Observable {
+ public:
+  StreamConnection(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group)
+      : Observer(queue), Observable(queue), group_(std::move(group)) {}
+  ~StreamConnection() override = default;
+
+ protected:
+  std::shared_ptr<MemGroup> group_;
+};

@@ -1,0 +1,201 @@
+#include "net/ServiceDriverContextPortTCP.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "ServiceTestSupport.h"
+#include "runtime/ContextPort.h"
+#include "sim/peers/LoopbackServer.h"
+#include "sim/peers/StreamBuilders.h"
+#include "sim/peers/TestCertificateAuthority.h"
+
+namespace {
+
+using namespace nettest;
+using namespace InternalMessages;
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+class ContextPortTransportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static std::once_flag once;
+    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    port_ = ContextPort::Create(AppRuntime::AppGroup(), 2);
+    ca_ = new nbsim::TestCertificateAuthority("Port CA");
+    caFile_ = fs::temp_directory_path() / ("nbport_ca_" + std::to_string(::getpid()) + ".pem");
+    std::ofstream(caFile_) << ca_->CertPem();
+  }
+  static void TearDownTestSuite() {
+    port_->Release();
+    fs::remove(caFile_);
+    delete ca_;
+  }
+  void SetUp() override {
+    strand_ = Strand::Create(AppRuntime::AppPort());
+    side_ = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side_->Queue();
+    nbnet::Net().networkMode = 1;
+    nbnet::Net().networkPort = port_;
+    recorder_ = std::make_unique<Recorder>(strand_->Queue());
+  }
+  void TearDown() override {
+    PumpPending();
+    recorder_.reset();
+    nbnet::Net().networkMode = 0;
+    nbnet::Net().networkPort = nullptr;
+    nbnet::Net().sideQueue.reset();
+  }
+  std::unique_ptr<TestService> Make(int kind, const std::string& host, uint16_t port, bool secure = false) {
+    auto s = std::make_unique<TestService>("AppServ", strand_, kind);
+    s->Attach(recorder_.get(), {ObserverSet::kAll});
+    s->Configure(host, port, secure, false);
+    return s;
+  }
+  void SendOnStrand(Service& s, const std::string& text) {
+    auto holder = std::make_shared<NBPtr::buffer_ptr>(MakeMessage<RequestTextMessage>(kTextType, text));
+    strand_->Post([&s, holder] { s.SendIfConnected(MessageOf(*holder)); });
+  }
+
+  static ContextPort* port_;
+  static nbsim::TestCertificateAuthority* ca_;
+  static fs::path caFile_;
+  StrandPtr strand_, side_;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+ContextPort* ContextPortTransportTest::port_ = nullptr;
+nbsim::TestCertificateAuthority* ContextPortTransportTest::ca_ = nullptr;
+fs::path ContextPortTransportTest::caFile_;
+
+TEST_F(ContextPortTransportTest, ClientReceivesSendsAndReportsTheLossOnce) {
+  nbsim::LoopbackServer server;
+  auto s = Make(0, "127.0.0.1", server.Port());
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(server.Send("A|1@" + nbsim::CompressedBlock("B|2@C|3@") + "D|"));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 3; }));
+  ASSERT_TRUE(server.Send("4@"));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 4; }));
+  EXPECT_EQ(recorder_->Texts(), (std::vector<std::string>{"A|1", "B|2", "C|3", "D|4"}));
+  SendOnStrand(*s, "SUB|MSFT");
+  ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SUB|MSFT@"; }));
+  server.Reset();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  EXPECT_TRUE(s->IsConnectionDown());
+  s->Stop();
+  s->Stop();
+  PumpPending();
+  EXPECT_EQ(recorder_->Count(kConnectionLost), 1);
+}
+
+TEST_F(ContextPortTransportTest, FailedClientStartsAreReported) {
+  struct Case {
+    std::string host;
+    uint16_t port;
+    const char* error;
+  } cases[] = {{"127.0.0.1", nbsim::RefusingPort(), "Failed creating connection."},
+               {"nonexistent.invalid", 5000, "Failed creating client connection."}};
+  for (auto& c : cases) {
+    recorder_->seen.clear();
+    auto s = Make(0, c.host, c.port);
+    s->Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) >= 1; })) << c.host;
+    EXPECT_EQ(recorder_->seen.back().text, c.error);
+    s.reset();
+    PumpPending();
+  }
+}
+
+// A connect that completed after a stop used to bring the service back.
+TEST_F(ContextPortTransportTest, ConnectCompletingAfterStopIsDropped) {
+  nbsim::LoopbackServer server;
+  auto s = Make(0, "127.0.0.1", server.Port());
+  s->Start();
+  s->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return server.Connections() == 1 && server.ClientClosed(); }));
+  PumpPending();
+  EXPECT_EQ(recorder_->Count(kConnectionEstablished), 0);
+  EXPECT_FALSE(s->IsConnected());
+}
+
+TEST_F(ContextPortTransportTest, ListenerOnLoopbackServesSeveralPeers) {
+  auto s = Make(2, "", 0);  // no address configured: loopback, any free port
+  s->Details().maxConnections = 5;
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->Details().listening == 1; }));
+  DriverRef d = s->CurrentDriver();
+  uint16_t port = d->GetListenPort();
+  ASSERT_NE(port, 0);
+  EXPECT_EQ(d->GetLocalAddress(), "127.0.0.1");
+  asio::io_context io;
+  asio::ip::tcp::socket a(io), b(io);
+  a.connect({asio::ip::make_address("127.0.0.1"), port});
+  b.connect({asio::ip::make_address("127.0.0.1"), port});
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* t = static_cast<ServiceDriverContextPortTCP*>(d.get());
+    return t->ConnectedCount() == 2;
+  }));
+  asio::write(a, asio::buffer(std::string("X|1@")));
+  asio::write(b, asio::buffer(std::string("Y|2@")));
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 2; }));
+  SendOnStrand(*s, "ALL|1");
+  ASSERT_TRUE(PumpUntil([&] { return a.available() >= 6 && b.available() >= 6; }));
+  a.close();
+  b.close();
+  d.reset();
+  s->Stop();
+  PumpPending();
+}
+
+TEST_F(ContextPortTransportTest, ListenerOnAPortInUseFails) {
+  LogCapture log;
+  nbsim::LoopbackServer occupant;
+  auto s = Make(2, "127.0.0.1", occupant.Port());
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return !s->Details().listenFailed.empty(); }));
+  EXPECT_EQ(s->Details().listenFailed, "Failed creating listener.");
+  EXPECT_EQ(log.Count("acceptor bind error "), 1);
+}
+
+TEST_F(ContextPortTransportTest, TlsClientVerifiesTheServer) {
+  ::setenv("SSL_CERT_FILE", caFile_.c_str(), 1);
+  nbsim::CertRequest wrongHost;
+  wrongHost.commonName = "other.example";
+  wrongHost.dnsNames = {"other.example"};
+  wrongHost.ipAddresses = {};
+  {
+    auto good = ca_->Issue({});
+    nbsim::LoopbackServer server(nbsim::LoopbackTls{good.CertPem(), good.KeyPem(), "", false});
+    auto s = Make(0, "127.0.0.1", server.Port(), true);
+    s->Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+    SendOnStrand(*s, "SECURE|1");
+    ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SECURE|1@"; }));
+    ASSERT_TRUE(server.Send("R|1@"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
+    s->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  }
+  recorder_->seen.clear();
+  {
+    auto bad = ca_->Issue(wrongHost);
+    nbsim::LoopbackServer server(nbsim::LoopbackTls{bad.CertPem(), bad.KeyPem(), "", false});
+    auto s = Make(0, "127.0.0.1", server.Port(), true);
+    s->Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionFailed) == 1; }));
+    EXPECT_EQ(recorder_->seen.back().text, "Secure connection could not be established");
+    PumpPending();
+    EXPECT_EQ(recorder_->Count(kConnectionEstablished), 0);
+    EXPECT_EQ(recorder_->Count(kConnectionLost), 0);
+  }
+  ::unsetenv("SSL_CERT_FILE");
+}
+
+}  // namespace

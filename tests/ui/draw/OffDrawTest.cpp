@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/WindowServiceHost.h"
+#include "runtime/ContextPort.h"
 #include "ui/draw/DELayer.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/FillLayer.h"
@@ -257,4 +259,48 @@ TEST_F(OffDrawTest, PaintedFrameGolden) {
   OffDrawGraphics::Canvas dc(host->client);
   renderer->Paint(dc);
   EXPECT_EQ(CompareWithGolden("offdraw_frame", CopyView(dc.GetView()), 1), "");
+}
+
+TEST(OffDrawThreads, InvalidationsFromManyThreadsWhileTheStrandDraws) {
+  rt_test::AttachMain();
+  ContextPort* pool = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  {
+    rt_test::ManualPort windowPort;
+    StrandPtr windowStrand = Strand::Create(windowPort.Port());
+    StrandPtr drawStrand = Strand::Create(pool);
+    TestHost host(windowStrand);
+    auto renderer = std::make_unique<OffDraw>(&host, windowStrand, drawStrand);
+    renderer->AddLayer(std::make_shared<FillLayer>(0x0000FF00));
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+      producers.emplace_back([&, t] {
+        for (int i = 0; i < 500; ++i) {
+          const int x = (t * 25 + i) % 90, y = (i * 7) % 50;
+          if (i % 2)
+            renderer->InvalidateRect(RECT{x, y, x + 10, y + 10});
+          else
+            renderer->InvalidateRegion(RECT{x, y, x + 10, y + 10});
+        }
+      });
+    for (auto& p : producers) p.join();
+    rt_test::Latch drained(1);
+    renderer->PostDraw([&] { drained.CountDown(); });
+    ASSERT_TRUE(drained.Wait());
+    rt_test::Latch last(1);  // a frame requested just before the marker may still be queued
+    renderer->PostDraw([&] { last.CountDown(); });
+    ASSERT_TRUE(last.Wait());
+    OffDrawGraphics::Canvas dc(host.client);
+    renderer->Paint(dc);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint32_t p = dc.GetView().At(x, y);
+        ASSERT_TRUE(p == 0u || p == 0xFF00FF00u) << x << "," << y;
+      }
+    EXPECT_EQ(dc.GetView().At(5, 5), 0xFF00FF00u);
+    renderer.reset();  // nothing is queued for it any more; its tiles are freed on the strand
+    rt_test::Latch freed(1);
+    drawStrand->Post([&] { freed.CountDown(); });
+    ASSERT_TRUE(freed.Wait());
+  }
+  pool->Release();
 }

@@ -370,6 +370,8 @@ POINT QtWindowBackend::CursorPos() {
   return POINT{p.x(), p.y()};
 }
 
+CWnd* QtWindowBackend::WindowAtPoint(POINT pt) { return WindowOf(QApplication::widgetAt(pt.x, pt.y)); }
+
 bool QtWindowBackend::IsKeyDownNow(UINT vk) {
   Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
   Qt::MouseButtons buttons = QGuiApplication::mouseButtons();

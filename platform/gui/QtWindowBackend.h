@@ -56,6 +56,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override;
+  CWnd* WindowAtPoint(POINT screenPt) override;
   bool IsKeyDownNow(UINT vk) override;
   std::vector<MonitorRecord> Monitors() override;
   DWORD TickCount() override;

@@ -61,6 +61,8 @@ class WindowBackend {
 
   // Live state.
   virtual POINT CursorPos() = 0;
+  // The deepest window of ours under a screen point, or null.
+  virtual CWnd* WindowAtPoint(POINT screenPt) { return nullptr; }
   virtual bool IsKeyDownNow(UINT vk) = 0;
   virtual std::vector<MonitorRecord> Monitors() = 0;
   // Milliseconds for MSG::time.

@@ -77,6 +77,7 @@ class WindowLayerFakeBackend : public WindowBackend {
   void StartTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
   void StopTimer(HWND hwnd, UINT_PTR id) override;
   POINT CursorPos() override { return cursor_; }
+  CWnd* WindowAtPoint(POINT screenPt) override { return WindowAt(screenPt); }
   bool IsKeyDownNow(UINT vk) override;
   std::vector<MonitorRecord> Monitors() override { return monitors_; }
   DWORD TickCount() override { return static_cast<DWORD>(now_); }

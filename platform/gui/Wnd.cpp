@@ -1128,3 +1128,51 @@ HWND GetDlgItem(HWND hwnd, int id) {
   return c ? c->m_hWnd : nullptr;
 }
 std::vector<HWND> TopLevelWindowsInZOrder() { return WndLayer::ZOrder(); }
+
+HWND WindowFromPoint(POINT pt) {
+  auto* b = CurrentBackend();
+  CWnd* w = b ? b->WindowAtPoint(pt) : nullptr;
+  return w ? w->m_hWnd : nullptr;
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
+  auto* w = W(parent);
+  if (!w) return nullptr;
+  CRect client;
+  w->GetClientRect(&client);
+  if (!client.PtInRect(pt)) return nullptr;
+  for (CWnd* c : w->Children()) {
+    if ((flags & CWP_SKIPINVISIBLE) && !(c->GetStyle() & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && !c->IsWindowEnabled()) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (c->GetExStyle() & WS_EX_TRANSPARENT)) continue;
+    if (c->GetPlacementRect().PtInRect(pt)) return c->m_hWnd;
+  }
+  return parent;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+  auto* w = W(hwnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->GetStyle());
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->GetExStyle());
+    case GWL_ID: return w->GetDlgCtrlID();
+    case GWLP_USERDATA: return w->GetUserData();
+    default: return 0;
+  }
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+  auto* w = W(hwnd);
+  if (!w) return 0;
+  LONG_PTR old = GetWindowLongPtr(hwnd, index);
+  auto v = static_cast<DWORD>(value);
+  switch (index) {
+    case GWL_STYLE: w->ModifyStyle(static_cast<DWORD>(old) & ~WS_VISIBLE, v & ~WS_VISIBLE); break;
+    case GWL_EXSTYLE: w->ModifyStyleEx(static_cast<DWORD>(old), v); break;
+    case GWL_ID: w->SetDlgCtrlID(static_cast<int>(value)); break;
+    case GWLP_USERDATA: w->SetUserData(value); break;
+    default: return 0;
+  }
+  return old;
+}

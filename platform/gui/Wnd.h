@@ -370,6 +370,12 @@ class CWnd {
   plat::WindowPeer* Peer() const { return peer_.get(); }
   void SetPeer(std::unique_ptr<plat::WindowPeer> peer) { peer_ = std::move(peer); }
   UINT_PTR TrackFlags() const { return trackFlags_; }
+  LONG_PTR GetUserData() const { return userData_; }
+  LONG_PTR SetUserData(LONG_PTR value) {
+    LONG_PTR old = userData_;
+    userData_ = value;
+    return old;
+  }
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -460,6 +466,7 @@ class CWnd {
   CRect normalRect_;               // placement while minimised or maximised
   HRGN region_ = nullptr;
   UINT_PTR trackFlags_ = 0;
+  LONG_PTR userData_ = 0;
   const plat::PaintSurface* paintSurface_ = nullptr;
   bool destroying_ = false;
   std::vector<UINT_PTR> timers_;
@@ -497,5 +504,13 @@ BOOL GetCursorPos(LPPOINT pt);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND hwnd, int id);
+// The deepest window of this program under a screen point (other programs' windows are
+// not seen), or null.
+HWND WindowFromPoint(POINT screenPt);
+// The child of parent containing the point (parent client coordinates), the parent itself
+// when no child does, null when the point is outside the parent.
+HWND ChildWindowFromPointEx(HWND parent, POINT clientPt, UINT flags);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 // Top-level windows of this thread in z-order, topmost first.
 std::vector<HWND> TopLevelWindowsInZOrder();

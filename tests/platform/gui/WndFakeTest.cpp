@@ -542,6 +542,29 @@ TEST_F(LayerTest, FocusAndActivationMessagesFollowTheWindowsOrder) {
             (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}));
 }
 
+TEST_F(LayerTest, WindowsFoundByPointAndLongValues) {
+  TestFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  CWnd shown, hidden;
+  ASSERT_TRUE(shown.Create("C", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 60), &f, 7));
+  ASSERT_TRUE(hidden.Create("C", "", WS_CHILD, CRect(100, 10, 160, 60), &f, 8));
+  EXPECT_EQ(WindowFromPoint(POINT{120, 120}), shown.m_hWnd);
+  EXPECT_EQ(WindowFromPoint(POINT{220, 120}), f.m_hWnd);  // the hidden child is not seen
+  EXPECT_EQ(WindowFromPoint(POINT{50, 50}), nullptr);
+  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{120, 20}, CWP_ALL), hidden.m_hWnd);
+  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{120, 20}, CWP_SKIPINVISIBLE), f.m_hWnd);
+  EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{-5, 20}, CWP_ALL), nullptr);
+
+  EXPECT_EQ(GetWindowLongPtr(shown.m_hWnd, GWL_ID), 7);
+  EXPECT_TRUE(GetWindowLongPtr(shown.m_hWnd, GWL_STYLE) & WS_CHILD);
+  SetWindowLongPtr(shown.m_hWnd, GWLP_USERDATA, 1234);
+  EXPECT_EQ(GetWindowLongPtr(shown.m_hWnd, GWLP_USERDATA), 1234);
+  SetWindowLongPtr(f.m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(f.GetExStyle(), WS_EX_TOOLWINDOW);
+  SetWindowLongPtr(shown.m_hWnd, GWL_STYLE, WS_CHILD | WS_TABSTOP);
+  EXPECT_EQ(shown.GetStyle(), WS_CHILD | WS_TABSTOP | WS_VISIBLE);  // visibility is ShowWindow's
+}
+
 TEST_F(LayerTest, TopmostWindowsStayAboveAndMasksLimitHits) {
   TestFrame normal, top;
   ASSERT_TRUE(top.CreateAt(CRect(0, 0, 200, 200)));

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "runtime/ContextPort.h"
+#include "runtime/InstanceRegistry.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandWork.h"
@@ -51,6 +52,7 @@ void Strand::SetStorage(const void* key, void* value, std::function<void(void*)>
   auto it = storage_.find(key);
   if (it == storage_.end()) {
     if (!value) return;
+    RecordKeyUse(key);
     storage_.emplace(key, StorageEntry{std::move(owner), std::move(cleanup), value});
     return;
   }
@@ -59,6 +61,40 @@ void Strand::SetStorage(const void* key, void* value, std::function<void(void*)>
   e.owner = value ? std::move(owner) : nullptr;
   e.value = value;
   e.cleanup = std::move(cleanup);
+}
+
+void Strand::RecordKeyUse(const void* key) {
+  auto* node = static_cast<InstanceRegistry::Node*>(const_cast<void*>(key));
+  if (node == InstanceRegistry::Sentinel()) return;
+  std::lock_guard<std::mutex> g(InstanceRegistry::GlobalMutex());
+  if (!IsRegisteredKeyLocked(node)) return;
+  auto* record = new StorageRemove(key, self_);
+  node->count.fetch_add(1, std::memory_order_relaxed);
+  record->nextInKey = node->records;
+  node->records = record;
+}
+
+bool Strand::IsRegisteredKeyLocked(const void* key) {
+  for (InstanceRegistry::Node* n = InstanceRegistry::Sentinel()->next; n; n = n->next)
+    if (n == key) return true;
+  return false;
+}
+
+Strand::StorageRemove::StorageRemove(const void* key, const StrandPtr& strand)
+    : key_(key), strand_(NBPtr::WeakFeature()) {
+  strand_ = strand;
+}
+
+Strand::StorageRemove::~StorageRemove() {
+  InstanceRegistry::Release(static_cast<InstanceRegistry::Node*>(const_cast<void*>(key_)));
+}
+
+void Strand::StorageRemove::Do() {
+  if (StrandPtr s = StrandIfAlive()) {
+    s->SetStorage(key_, nullptr, [](void*) {});
+    s->storage_.erase(key_);  // the key's address may be reused by a later key
+  }
+  delete this;
 }
 
 void* Strand::GetStorage(const void* key) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/NBPrimSync.h"
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
@@ -18,6 +19,22 @@ class WaitlessQueue;
 class Strand : public NimbrelTrader::N_Strand {
  public:
   using StrandPtr = NBPtr::local_ptr<Strand>;
+
+  // Made when a strand first stores a value under a registered key; when the key is
+  // removed it runs on the strand and clears the value there.
+  class StorageRemove final : public NBPrimSync::FastDo {
+   public:
+    StorageRemove(const void* key, const StrandPtr& strand);
+    ~StorageRemove();
+    void Do() override;
+    StrandPtr StrandIfAlive() const { return StrandPtr(strand_); }
+
+    StorageRemove* nextInKey = nullptr;
+
+   private:
+    const void* key_;   // an InstanceRegistry node, counted
+    StrandPtr strand_;  // weak
+  };
 
   // The last reference has the strand destroyed by its own work item, on its port.
   static StrandPtr Create(NimbrelTrader::N_Port* port);
@@ -37,7 +54,8 @@ class Strand : public NimbrelTrader::N_Strand {
   // Any thread: the item's Do runs on this strand.
   void PostDeferredDelete(NBPrimSync::FastDo* item);
 
-  // Strand-local storage, on the strand itself. A null value clears the entry; a
+  // Strand-local storage, on the strand itself, keyed by InstanceRegistry nodes (or any
+  // other address, which then gets no removal record). A null value clears the entry; a
   // replaced or cleared value goes through its cleanup first.
   void SetStorage(const void* key, void* value, std::function<void(void*)> cleanup,
                   std::shared_ptr<void> owner = {});
@@ -49,6 +67,9 @@ class Strand : public NimbrelTrader::N_Strand {
  private:
   Strand();
   ~Strand() override;
+  // A registered key gets a removal record the first time this strand stores under it.
+  void RecordKeyUse(const void* key);
+  static bool IsRegisteredKeyLocked(const void* key);
 
   struct StorageEntry {
     std::shared_ptr<void> owner;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -146,6 +147,60 @@ TEST(StrandTest, CountedPointerWithStrandQueueDestroysOnTheStrand) {
   port.Drain();
   EXPECT_EQ(destroyedOn, GetCurrentThreadId());
   strand.reset();
+}
+
+}  // namespace
+
+#include "runtime/InstanceRegistry.h"
+
+namespace {
+
+TEST(StrandStorageKeyTest, RemovingAKeyCleansItsValuesOnEachStrand) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr a = Strand::Create(port.Port()), b = Strand::Create(port.Port());
+  InstanceRegistry::Node* key = InstanceRegistry::Add();
+  int va = 1, vb = 2;
+  std::vector<std::pair<int, Strand*>> cleaned;
+  auto store = [&](const StrandPtr& s, int* v) {
+    Strand* raw = s.get();
+    s->Post([&, raw, v] {
+      raw->SetStorage(key, v, [&](void* p) {
+        if (p) cleaned.emplace_back(*static_cast<int*>(p), NBThread::Current()->CurrentStrand());
+      });
+    });
+  };
+  store(a, &va);
+  store(b, &vb);
+  port.Drain();
+  EXPECT_EQ(key->count.load(), 3) << "the registry and one record per strand";
+  std::thread([&] { InstanceRegistry::Remove(key); }).join();
+  EXPECT_TRUE(cleaned.empty()) << "cleanup runs on the strands, not the remover";
+  port.Drain();
+  std::sort(cleaned.begin(), cleaned.end());
+  ASSERT_EQ(cleaned.size(), 2u);
+  EXPECT_EQ(cleaned[0], std::make_pair(1, a.get()));
+  EXPECT_EQ(cleaned[1], std::make_pair(2, b.get()));
+  EXPECT_EQ(a->GetStorage(key), nullptr);
+  a.reset();
+  b.reset();
+  port.Drain();
+}
+
+TEST(StrandStorageKeyTest, RemovingAKeyWhoseStrandsAreGoneRunsNothing) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  StrandPtr s = Strand::Create(port.Port());
+  InstanceRegistry::Node* key = InstanceRegistry::Add();
+  int v = 5, cleanups = 0;
+  s->Post([&] { s->SetStorage(key, &v, [&](void* p) { cleanups += p ? 1 : 0; }); });
+  port.Drain();
+  s.reset();
+  port.Drain();
+  EXPECT_EQ(cleanups, 1) << "the strand's end cleaned its value";
+  InstanceRegistry::Remove(key);  // its record finds no strand and just goes
+  port.Drain();
+  EXPECT_EQ(cleanups, 1);
 }
 
 }  // namespace

@@ -179,6 +179,9 @@ CWnd* QtWindowBackend::WindowOf(const QWidget* widget) {
       auto h = reinterpret_cast<HWND>(v.value<qulonglong>());
       if (CWnd* wnd = CWnd::FromHandle(h)) return wnd;
     }
+    // A Qt window of its own (a menu, a file dialog) is not part of ours: its keys are
+    // its own, as inside the menu and dialog loops of Windows.
+    if (w->isWindow()) return nullptr;
   }
   return nullptr;
 }

@@ -32,7 +32,8 @@ class QtWindowBackend : public QObject, public WindowBackend {
   ~QtWindowBackend() override;
 
   static QWidget* WidgetOf(const CWnd& wnd);
-  // The window of a widget or of its nearest ancestor that is a window's widget.
+  // The window of a widget or of its nearest ancestor that is a window's widget, within
+  // the widget's own Qt window.
   static CWnd* WindowOf(const QWidget* widget);
 
   void CreatePeer(CWnd& wnd) override;

@@ -154,6 +154,12 @@ TEST(WndQtTest, PreTranslationRunsBeforeAChildQtEditSeesTheKey) {
   EXPECT_EQ(edit.edit->text(), QString("b"));
   EXPECT_EQ(frame.f5, 2);
   EXPECT_TRUE(frame.keys.empty());  // keys went to the edit, not the frame
+
+  // A Qt window of its own over ours (a menu, a file dialog) keeps its keys.
+  QLineEdit popupField;
+  popupField.setParent(QtWindowBackend::WidgetOf(frame), Qt::Popup);
+  SendKey(&popupField, Qt::Key_F5, Qt::NoModifier);
+  EXPECT_EQ(frame.f5, 2);
 }
 
 class PostWnd : public CWnd {

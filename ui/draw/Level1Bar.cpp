@@ -133,8 +133,12 @@ void Level1Bar::SetData(std::shared_ptr<Level1Source> source) {
   data = std::move(source);
 }
 
-bool Level1Bar::HandleMessage(int32_t code) {
-  switch (code) {
+void Level1Bar::HandleMessage(const Message* message) {
+  if (message != nullptr) HandleMessageType(message->type);
+}
+
+bool Level1Bar::HandleMessageType(uint32_t type) {
+  switch (type) {
     case 3104: case 3105: case 3223: case 3224: case 3225: case 3228: case 3243: case 3244: case 3302: case 3303:
       Draw();
       return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextRenderer.h"
@@ -38,17 +40,18 @@ class Level1Source {
   virtual Level1Quote Quote() const = 0;
 };
 
-class Level1Bar {
+class Level1Bar : public Observer {
  public:
   explicit Level1Bar(OffDrawGraphics::WindowService* service);
-  ~Level1Bar();
+  ~Level1Bar() override;
 
   void SetData(std::shared_ptr<Level1Source> source);
   // Lays the bar out again (when something shown changed) and invalidates it.
   void Draw();
   // Quote and summary messages of the observed data re-draw the bar; others are ignored.
-  bool HandleMessage(int32_t code);
-  const char* GetName() const { return "Level1Bar"; }
+  void HandleMessage(const Message* message) override;
+  bool HandleMessageType(uint32_t type);
+  std::string GetName() const override { return "Level1Bar"; }
 
   OffDrawGraphics::WindowService* service;
   std::shared_ptr<Level1Source> data;

@@ -79,9 +79,10 @@ TEST(Level1Bar, LaysOutTheQuote) {
 
   // An unchanged quote lays nothing out again but still invalidates.
   bar.priceText->text = "marker";
-  bar.HandleMessage(3223);
+  const Message l1(3223);
+  bar.HandleMessage(&l1);
   EXPECT_EQ(bar.priceText->text, "marker");
-  EXPECT_FALSE(bar.HandleMessage(1));
+  EXPECT_FALSE(bar.HandleMessageType(1));
 
   source->quote.lastPrice = 0;  // no trade yet: the previous close and no change
   source->quote.tick = 'X';

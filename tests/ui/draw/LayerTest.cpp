@@ -117,6 +117,32 @@ TEST(Rasterizer, EdgeNeighbourhoodsFollowShortPieces) {
   EXPECT_EQ(y, 40);
 }
 
+TEST(Rasterizer, EdgeOfLength20IsMarkedByStepsOf8And8And4) {
+  layer_base layer(figure_attributes_function{});
+  const double d = 20 / std::sqrt(2.0);
+  layer.AddEdge(MakeEdge({5, 5}, {5 + d, 5 + d}, false));
+  const RECT clip{0, 0, 40, 40};
+  const SpanList list = RasterizeSegments(layer, clip);
+  // The union of the three pieces' neighbourhood rectangles, counted pixel by pixel.
+  const double u = 1 / std::sqrt(2.0);
+  std::vector<RECT> pieces;
+  PointD from{5, 5};
+  for (double along : {8.0, 16.0, 20.0}) {
+    const PointD to = along < 20 ? PointD{5 + u * along, 5 + u * along} : PointD{5 + d, 5 + d};
+    pieces.push_back(StrokeBounds(MakeEdge(from, to, true), clip, 0));
+    from = to;
+  }
+  int expected = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      bool in = false;
+      for (const RECT& r : pieces) in = in || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      expected += in;
+    }
+  EXPECT_EQ(CountKind(list, kSpanEdge), expected);
+  EXPECT_LT(expected, 23 * 23);  // less than the whole edge's box
+}
+
 TEST(Rasterizer, SupersamplingOnlyInTheBand) {
   int calls = 0;
   figure_attributes_function style(

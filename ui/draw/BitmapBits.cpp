@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 
 namespace OffDrawGraphics {
 
@@ -14,7 +14,7 @@ bool BitmapBits::Apply(const BitsView& target, int32_t x, int32_t y, RECT src) c
 void BitmapBits::Make(int32_t w, int32_t h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
-  const int32_t maxSide = 1000 * DpiPoints::ScreenDpi();  // 1000 inches: refused
+  const int32_t maxSide = 1000 * GetScreenDpi();  // 1000 inches: refused
   if (w >= maxSide || h >= maxSide || w == 0 || h == 0) {
     Release();
     return;

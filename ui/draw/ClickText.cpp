@@ -4,7 +4,7 @@
 
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DefaultButton.h"
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/FocusPic.h"
 #include "ui/draw/SolidButton.h"
 #include "ui/draw/TextMeasurer.h"

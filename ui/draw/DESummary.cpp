@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/draw/Canvas.h"
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
@@ -56,7 +56,7 @@ int32_t DrawSummaryText(Canvas& canvas, std::string_view text, uint16_t gapSide,
     view.FrameRect(r, DpiPoints::ToPixels(1), GraphicsUnits::BlendRgbF(0.75f, box, textPixel), kUnboundedClip);
   } else {
     // A rounded box, stroked in the box colour.
-    const double g = DpiPoints::ScreenDpi() / 128.0;
+    const double g = GetScreenDpi() / 128.0;
     const double a = r.right - r.left, b = r.bottom - r.top;
     const double C = 0.2 * std::min(a, b), K = a - 2 * (C + g), E = b - 2 * (C + g);
     if (K >= 0 && E >= 0 && C > 0) {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ui/draw/Canvas.h"
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 
 DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)
     : DisplayElement(position.x, position.y, 0, 0), text(t), font(f), colour(c) {}

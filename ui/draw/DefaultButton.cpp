@@ -1,7 +1,7 @@
 #include "ui/draw/DefaultButton.h"
 
 #include "ui/draw/ArrowGlyph.h"
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
@@ -60,7 +60,7 @@ void MoveBy(PathBuilder& path, double dx, double dy) {
 }  // namespace
 
 void DefaultButton::DrawShape() {
-  const double dpi = DpiPoints::ScreenDpi();
+  const double dpi = GetScreenDpi();
   const double m = dpi / 192, W = width - 1 - 2 * m, V = height - 1 - 2 * m;
   const double g = outline ? 0 : dpi / 384;
   const double r = dpi * 5 / 96;

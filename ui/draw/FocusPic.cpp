@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/SolidButton.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
@@ -14,7 +14,7 @@ void FocusPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
   if (pixels == nullptr) return;
   const bool classic = GetUIStyle() < 3;
-  const double dpi = DpiPoints::ScreenDpi();
+  const double dpi = GetScreenDpi();
   const double m = std::min(W, H);
   std::vector<layer_base> layers;
   if (classic) {

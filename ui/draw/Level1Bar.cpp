@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/draw/DpiPoints.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/layer_base.h"
 
 namespace OffDrawGraphics {

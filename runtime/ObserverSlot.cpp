@@ -9,7 +9,9 @@
 
 ObserverSlot ObserverSlot::Make(ObserverState* state) {
   ObserverSlot s;
-  s.h_ = new Handle{{state}, {1}};
+  s.h_ = new Handle();
+  s.h_->state.store(state, std::memory_order_relaxed);
+  s.h_->count.store(1, std::memory_order_relaxed);
   if (state) state->AddRef();
   return s;
 }

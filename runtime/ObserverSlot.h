@@ -37,10 +37,11 @@ class ObserverSlot {
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
 
  private:
-  // Its count moves between posting and delivering threads: kept off other data's lines.
-  struct alignas(64) Handle {
-    std::atomic<ObserverState*> state;
-    std::atomic<int32_t> count;
+  // The count changes with every post on the posting thread while deliveries read the
+  // state pointer on the owner strand: each on a line of its own.
+  struct Handle {
+    alignas(64) std::atomic<ObserverState*> state;
+    alignas(64) std::atomic<int32_t> count;
   };
   Handle* h_ = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
+#include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
@@ -109,8 +110,32 @@ void BM_MutexQueuePostLatency(benchmark::State& state) {
   PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
 }
 
+// The queue alone: one ready-made item re-posted by reference (as the multi-thread
+// schedulables do), so no message is built per post.
+class CountingObserver final : public Observer {
+ public:
+  explicit CountingObserver(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message*) override { ran.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<int64_t> ran{0};
+};
+
+void BM_StrandPostCallItemThroughput(benchmark::State& state) {
+  static CountingObserver* target = new CountingObserver(TargetObserver()->Queue());
+  static NimbrelTrader::N_Buffer* item = BuildMessage<Message>(2000u);
+  const int64_t start = target->ran.load();
+  int64_t posted = 0;
+  for (auto _ : state) {
+    item->AddRef();
+    if (!target->PostCallItem(target->Slot(), item)) item->Release();
+    ++posted;
+  }
+  while (target->ran.load(std::memory_order_acquire) - start < posted) std::this_thread::yield();
+  state.SetItemsProcessed(posted);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StrandPostCallItemThroughput)->Threads(1)->UseRealTime();
 BENCHMARK(BM_StrandPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MutexQueuePostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostLatency)->Threads(1)->Threads(4)->UseRealTime();

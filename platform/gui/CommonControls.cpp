@@ -314,12 +314,14 @@ CWnd* CSpinButtonCtrl::GetBuddy() const {
 
 void CSpinButtonCtrl::UpdateBuddy() {
   if (!(GetStyle() & UDS_SETBUDDYINT) || !IsWindow(buddy_)) return;
-  std::string text = std::to_string(pos_);
-  if (!(GetStyle() & UDS_NOTHOUSANDS)) {
-    const bool neg = pos_ < 0;
-    std::string digits = neg ? text.substr(1) : text;
-    for (int k = static_cast<int>(digits.size()) - 3; k > 0; k -= 3) digits.insert(static_cast<size_t>(k), ",");
-    text = (neg ? "-" : "") + digits;
+  // Thousands separators unless UDS_NOTHOUSANDS.
+  const std::string digits = std::to_string(pos_ < 0 ? -static_cast<int64_t>(pos_) : static_cast<int64_t>(pos_));
+  const bool group = !(GetStyle() & UDS_NOTHOUSANDS);
+  std::string text;
+  if (pos_ < 0) text.push_back('-');
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (group && i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
   }
   CWnd::FromHandle(buddy_)->SetWindowText(text.c_str());
 }

@@ -743,40 +743,42 @@ TextRun StripPrefix(const QString& s) {
 
 class Measurer {
  public:
-  Measurer(const QFont& font, const TEXTMETRICW& tm, bool expandTabs)
-      : fm_(font), tm_(tm), expandTabs_(expandTabs) {}
+  Measurer(const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs)
+      : fm_(fm), tm_(tm), expandTabs_(expandTabs) {}
 
-  int Width(const QString& s) const {
-    if (!expandTabs_ || !s.contains(QLatin1Char('\t'))) return Round(fm_.horizontalAdvance(s));
-    const int tab = std::max<LONG>(1, tm_.tmAveCharWidth * 8);
+  int Width(QStringView s) const {
+    if (!expandTabs_ || !s.contains(QLatin1Char('\t'))) return Round(fm_.horizontalAdvance(s.toString()));
+    const int tab = TabWidth();
     int x = 0;
-    for (const QString& part : s.split(QLatin1Char('\t'))) {
-      if (&part != &s.split(QLatin1Char('\t')).first() && false) {}
-      (void)part;
+    qsizetype from = 0;
+    for (;;) {
+      const qsizetype t = s.indexOf(QLatin1Char('\t'), from);
+      x += Round(fm_.horizontalAdvance(s.mid(from, (t < 0 ? s.size() : t) - from).toString()));
+      if (t < 0) return x;
+      x = (x / tab + 1) * tab;
+      from = t + 1;
     }
-    const QStringList parts = s.split(QLatin1Char('\t'));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-      if (i > 0) x = (x / tab + 1) * tab;
-      x += Round(fm_.horizontalAdvance(parts[i]));
-    }
-    return x;
   }
-  int PrefixWidth(const QString& s, int n) const { return Width(s.left(n)); }
+  int TabWidth() const { return std::max<LONG>(1, tm_.tmAveCharWidth * 8); }
 
  private:
   static int Round(double v) { return static_cast<int>(std::lround(v)); }
-  QFontMetricsF fm_;
+  const QFontMetricsF& fm_;
   const TEXTMETRICW& tm_;
   bool expandTabs_;
 };
 
-// Cuts s so that s + "..." fits in width.
+// The longest start of s that fits with "..." after it (binary search on the length).
 QString EndEllipsis(const QString& s, int width, const Measurer& m) {
-  const QString dots = QStringLiteral("...");
   if (m.Width(s) <= width) return s;
-  QString t = s;
-  while (!t.isEmpty() && m.Width(t + dots) > width) t.chop(1);
-  return t + dots;
+  const QString dots = QStringLiteral("...");
+  qsizetype lo = 0, hi = s.size();
+  while (lo < hi) {
+    const qsizetype mid = (lo + hi + 1) / 2;
+    if (m.Width(QString(s.left(mid) + dots)) <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  return s.left(lo) + dots;
 }
 
 struct Line {
@@ -784,51 +786,71 @@ struct Line {
   int width = 0;
 };
 
+// Greedy breaks at spaces: words are measured once and added up; a word wider than the
+// rectangle keeps a line of its own; the spaces at a break vanish.
+void BreakWords(const TextRun& run, int maxWidth, const Measurer& m, std::vector<Line>& lines) {
+  const QString& t = run.text;
+  const int space = m.Width(QStringLiteral(" "));
+  qsizetype start = 0;
+  while (start < t.size()) {
+    qsizetype end = start;  // end of the last word that fits
+    int width = 0;
+    qsizetype pos = start;
+    while (pos < t.size()) {
+      qsizetype next = t.indexOf(QLatin1Char(' '), pos);
+      if (next < 0) next = t.size();
+      const int word = m.Width(QStringView(t).mid(pos, next - pos));
+      const int spaces = static_cast<int>(pos - (end == start ? start : end)) * space;
+      const int candidate = (end == start ? 0 : width + spaces) + word;
+      if (candidate > maxWidth && end > start) break;
+      width = candidate;
+      end = next;
+      pos = next;
+      while (pos < t.size() && t[pos] == QLatin1Char(' ')) ++pos;
+      if (candidate > maxWidth) break;  // a single word too wide: a line of its own
+    }
+    if (end == start) end = t.size();
+    Line line;
+    line.run.text = t.mid(start, end - start);
+    if (run.underline >= start && run.underline < end) line.run.underline = static_cast<int>(run.underline - start);
+    lines.push_back(std::move(line));
+    start = end;
+    while (start < t.size() && t[start] == QLatin1Char(' ')) ++start;
+  }
+}
+
 std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, const Measurer& m) {
   const bool prefix = !(format & DT_NOPREFIX);
-  std::vector<QString> paragraphs;
-  if (format & DT_SINGLELINE) {
-    paragraphs.push_back(raw);
-  } else {
-    QString s = raw;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& p : s.split(QLatin1Char('\n'))) paragraphs.push_back(p);
-  }
   const int maxWidth = r.right - r.left;
   std::vector<Line> lines;
-  for (const QString& para : paragraphs) {
+  auto addParagraph = [&](const QString& para) {
     TextRun run = prefix ? StripPrefix(para) : TextRun{para, -1};
-    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || m.Width(run.text) <= maxWidth) {
-      lines.push_back({run, 0});
-      continue;
-    }
-    // Greedy breaks at spaces; a word wider than the rectangle keeps a line of its own.
-    qsizetype start = 0;
-    const QString& t = run.text;
-    while (start < t.size()) {
-      qsizetype end = start, lastBreak = -1;
-      while (end < t.size()) {
-        qsizetype next = t.indexOf(QLatin1Char(' '), end);
-        if (next < 0) next = t.size();
-        if (m.Width(t.mid(start, next - start)) > maxWidth && lastBreak >= 0) break;
-        lastBreak = next;
-        end = next + 1;
-        if (next >= t.size()) break;
-      }
-      const qsizetype stop = std::min<qsizetype>(lastBreak < 0 ? t.size() : lastBreak, t.size());
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && m.Width(run.text) > maxWidth) {
+      BreakWords(run, maxWidth, m, lines);
+    } else {
       Line line;
-      line.run.text = t.mid(start, stop - start);
-      if (run.underline >= start && run.underline < stop) line.run.underline = static_cast<int>(run.underline - start);
-      lines.push_back(line);
-      start = stop;
-      while (start < t.size() && t[start] == QLatin1Char(' ')) ++start;  // spaces at a break vanish
+      line.run = std::move(run);
+      lines.push_back(std::move(line));
+    }
+  };
+  if (format & DT_SINGLELINE) {
+    addParagraph(raw);
+  } else {
+    qsizetype from = 0;
+    for (;;) {
+      qsizetype at = from;
+      while (at < raw.size() && raw[at] != QLatin1Char('\n') && raw[at] != QLatin1Char('\r')) ++at;
+      addParagraph(raw.mid(from, at - from));
+      if (at >= raw.size()) break;
+      // CR LF, LF and CR each end a line.
+      from = at + ((raw[at] == QLatin1Char('\r') && at + 1 < raw.size() && raw[at + 1] == QLatin1Char('\n')) ? 2 : 1);
+      if (from >= raw.size()) break;
     }
   }
   for (Line& l : lines) {
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
       const QString cut = EndEllipsis(l.run.text, maxWidth, m);
-      if (cut != l.run.text) {
+      if (cut.size() != l.run.text.size() || cut != l.run.text) {
         if (l.run.underline >= static_cast<int>(cut.size()) - 3) l.run.underline = -1;
         l.run.text = cut;
       }
@@ -838,30 +860,38 @@ std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, co
   return lines;
 }
 
-}  // namespace
-
-int CDC::DrawText(std::string_view text, RECT* r, UINT format) {
-  return DrawText(plat::ToQString(text).toStdWString(), r, format);
+const QFontMetricsF& MetricsOf(const CFont& font) {
+  const GdiFontData& d = font.Data();
+  if (!d.fontMetrics) d.fontMetrics.emplace(plat::QtFont(font));
+  return *d.fontMetrics;
 }
 
-int CDC::DrawText(std::wstring_view wtext, RECT* r, UINT format) {
+}  // namespace
+
+int CDC::DrawText(std::string_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
+int CDC::DrawText(std::wstring_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
+
+int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   if (!r) return 0;
-  const QString text = plat::ToQString(wtext);
   if (text.isEmpty()) {
-    if (format & DT_CALCRECT) { r->right = r->left; r->bottom = r->top; }
+    if (format & DT_CALCRECT) {
+      r->right = r->left;
+      r->bottom = r->top;
+    }
     return 0;
   }
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const Measurer m(qf, tm, (format & DT_EXPANDTABS) != 0);
+  const QFontMetricsF& fm = MetricsOf(font);
+  const Measurer m(fm, tm, (format & DT_EXPANDTABS) != 0);
   const std::vector<Line> lines = LayoutLines(text, *r, format, m);
   const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   const int total = lineHeight * static_cast<int>(lines.size());
-  int widest = 0;
-  for (const Line& l : lines) widest = std::max(widest, l.width);
 
   if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
     r->right = r->left + widest;
     r->bottom = r->top + total;
     return total;
@@ -876,26 +906,25 @@ int CDC::DrawText(std::wstring_view wtext, RECT* r, UINT format) {
   if (!impl_->Prepare()) return result;
 
   QPainter* p = impl_->painter;
-  p->save();
   if (!(format & DT_NOCLIP)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
   p->setFont(qf);
+  const QColor textColour = plat::QtColor(impl_->st.textColor);
+  p->setPen(textColour);
   const bool hidePrefix = (format & DT_HIDEPREFIX) != 0;
   const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
-  const QFontMetricsF fm(qf);
+  const bool tabs = (format & DT_EXPANDTABS) != 0;
   for (const Line& l : lines) {
     int x = r->left;
     if (format & DT_CENTER) x = r->left + (r->right - r->left - l.width) / 2;
     else if (format & DT_RIGHT) x = r->right - l.width;
     if (impl_->st.bkMode == OPAQUE && !prefixOnly)
       p->fillRect(QRect(x, y, l.width, lineHeight), plat::QtColor(impl_->st.bkColor));
-    p->setPen(plat::QtColor(impl_->st.textColor));
     if (!prefixOnly) {
-      if (format & DT_EXPANDTABS && l.run.text.contains(QLatin1Char('\t'))) {
+      if (tabs && l.run.text.contains(QLatin1Char('\t'))) {
         const QStringList parts = l.run.text.split(QLatin1Char('\t'));
         int cx = 0;
-        const int tab = std::max<LONG>(1, tm.tmAveCharWidth * 8);
         for (qsizetype i = 0; i < parts.size(); ++i) {
-          if (i > 0) cx = (cx / tab + 1) * tab;
+          if (i > 0) cx = (cx / m.TabWidth() + 1) * m.TabWidth();
           p->drawText(QPointF(x + cx, y + tm.tmAscent), parts[i]);
           cx += m.Width(parts[i]);
         }
@@ -904,26 +933,23 @@ int CDC::DrawText(std::wstring_view wtext, RECT* r, UINT format) {
       }
     }
     if (l.run.underline >= 0 && !hidePrefix) {
-      const int ux = x + m.PrefixWidth(l.run.text, l.run.underline);
-      const int uw = m.Width(l.run.text.mid(l.run.underline, 1));
+      const int ux = x + m.Width(QStringView(l.run.text).left(l.run.underline));
+      const int uw = m.Width(QStringView(l.run.text).mid(l.run.underline, 1));
       const int uy = y + tm.tmAscent + std::max(1, static_cast<int>(std::lround(fm.underlinePos())));
-      p->fillRect(QRect(ux, uy, uw, 1), plat::QtColor(impl_->st.textColor));
+      p->fillRect(QRect(ux, uy, uw, 1), textColour);
     }
     y += lineHeight;
   }
-  p->restore();
+  if (!(format & DT_NOCLIP)) impl_->Prepare();  // back to the DC's own clip
   return result;
 }
 
-CSize CDC::GetTextExtent(std::string_view text) const {
-  return GetTextExtent(std::wstring_view(plat::ToQString(text).toStdWString()));
-}
+CSize CDC::GetTextExtent(std::string_view text) const { return GetTextExtentQ(plat::ToQString(text)); }
+CSize CDC::GetTextExtent(std::wstring_view text) const { return GetTextExtentQ(plat::ToQString(text)); }
 
-CSize CDC::GetTextExtent(std::wstring_view text) const {
+CSize CDC::GetTextExtentQ(const QString& text) const {
   const CFont& font = impl_->Font();
-  const TEXTMETRICW& tm = plat::FontMetrics(font);
-  const QFontMetricsF fm(plat::QtFont(font));
-  return CSize(static_cast<LONG>(std::lround(fm.horizontalAdvance(plat::ToQString(text)))), tm.tmHeight);
+  return CSize(static_cast<LONG>(std::lround(MetricsOf(font).horizontalAdvance(text))), plat::FontMetrics(font).tmHeight);
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {
@@ -938,21 +964,20 @@ CSize CDC::GetDialogBaseUnits() const {
   return CSize((all.cx / 26 + 1) / 2, tm.tmHeight);
 }
 
-BOOL CDC::TextOut(int x, int y, std::string_view text) {
-  return ExtTextOut(x, y, 0, nullptr, text);
-}
-BOOL CDC::TextOut(int x, int y, std::wstring_view text) { return ExtTextOut(x, y, 0, nullptr, text); }
-
+BOOL CDC::TextOut(int x, int y, std::string_view text) { return ExtTextOutQ(x, y, 0, nullptr, plat::ToQString(text)); }
+BOOL CDC::TextOut(int x, int y, std::wstring_view text) { return ExtTextOutQ(x, y, 0, nullptr, plat::ToQString(text)); }
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::string_view text) {
-  return ExtTextOut(x, y, options, r, std::wstring_view(plat::ToQString(text).toStdWString()));
+  return ExtTextOutQ(x, y, options, r, plat::ToQString(text));
+}
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::wstring_view text) {
+  return ExtTextOutQ(x, y, options, r, plat::ToQString(text));
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::wstring_view wtext) {
-  const QString text = plat::ToQString(wtext);
+BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& text) {
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const int width = static_cast<int>(std::lround(QFontMetricsF(qf).horizontalAdvance(text)));
+  const int width = static_cast<int>(std::lround(MetricsOf(font).horizontalAdvance(text)));
   const UINT align = impl_->st.textAlign;
   if (align & TA_UPDATECP) {
     x = impl_->st.currentPos.x();
@@ -964,17 +989,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::wstring_vie
   int top = y;
   if ((align & TA_BASELINE) == TA_BASELINE) top = y - tm.tmAscent;
   else if (align & TA_BOTTOM) top = y - tm.tmHeight;
-  if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) == TA_CENTER) {
-    } else if (align & TA_RIGHT) {
-      impl_->st.currentPos.setX(left);
-    } else {
-      impl_->st.currentPos.setX(left + width);
-    }
-  }
+  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+    impl_->st.currentPos.setX((align & TA_RIGHT) ? left : left + width);
   if (!impl_->Prepare()) return FALSE;
   QPainter* p = impl_->painter;
-  p->save();
   if (r && (options & ETO_OPAQUE)) p->fillRect(plat::QtRect(*r), plat::QtColor(impl_->st.bkColor));
   if (r && (options & ETO_CLIPPED)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
   if (impl_->st.bkMode == OPAQUE && !(options & ETO_OPAQUE))
@@ -982,7 +1000,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* r, std::wstring_vie
   p->setFont(qf);
   p->setPen(plat::QtColor(impl_->st.textColor));
   p->drawText(QPointF(left, top + tm.tmAscent), text);
-  p->restore();
+  if (r && (options & ETO_CLIPPED)) impl_->Prepare();
   return TRUE;
 }
 

@@ -14,6 +14,7 @@
 
 class QPainter;
 class QImage;
+class QString;
 class CWnd;
 
 class CDC {
@@ -183,6 +184,11 @@ class CDC {
 
  protected:
   std::unique_ptr<Impl> impl_;
+
+ private:
+  int DrawTextQ(const QString& text, RECT* r, UINT format);
+  CSize GetTextExtentQ(const QString& text) const;
+  BOOL ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& text);
 };
 
 // A DC for measuring in a window's terms (fonts, DPI, text extents). Qt draws on screen

@@ -182,6 +182,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* lf) {
   data_->lf.lfFaceName[LF_FACESIZE - 1] = 0;
   data_->font.reset();
   data_->metrics.reset();
+  data_->fontMetrics.reset();
   created_ = true;
   return TRUE;
 }
@@ -228,6 +229,7 @@ int CFont::GetLogFont(LOGFONTW* lf) const {
 BOOL CFont::DeleteObject() {
   data_->font.reset();
   data_->metrics.reset();
+  data_->fontMetrics.reset();
   return CGdiObject::DeleteObject();
 }
 

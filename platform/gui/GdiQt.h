@@ -3,6 +3,7 @@
 // Windows and Qt values. Window code never includes this.
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -18,6 +19,7 @@ struct GdiFontData {
   LOGFONTW lf{};
   mutable std::optional<QFont> font;
   mutable std::optional<TEXTMETRICW> metrics;
+  mutable std::optional<QFontMetricsF> fontMetrics;
 };
 
 struct GdiRegionData {

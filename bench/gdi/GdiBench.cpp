@@ -1,0 +1,98 @@
+// Device-context costs on a 32-bit premultiplied image (offscreen Qt): text layout and
+// drawing as the grid and quote windows do it per cell, text extents, blits and alpha
+// blends of off-screen tiles, and a list box repaint.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "platform/gui/DC.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/WindowInput.h"
+
+#include <QPainter>
+
+namespace {
+
+struct Surface {
+  CBitmap bitmap;
+  CDC dc;
+  CFont font;
+  Surface(int w, int h) {
+    bitmap.CreatePixels(w, h);
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bitmap);
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+  }
+};
+
+void BM_DrawTextCell(benchmark::State& state) {
+  Surface s(200, 40);
+  RECT r{0, 0, 120, 18};
+  for (auto _ : state) benchmark::DoNotOptimize(s.dc.DrawText("412.55", &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX));
+}
+BENCHMARK(BM_DrawTextCell);
+
+void BM_DrawTextWordBreakEllipsis(benchmark::State& state) {
+  Surface s(300, 200);
+  const char* text = "Breaking: the exchange reports a trading halt in the symbol pending news, resumption expected";
+  RECT r{0, 0, 280, 60};
+  for (auto _ : state) benchmark::DoNotOptimize(s.dc.DrawText(text, &r, DT_WORDBREAK | DT_END_ELLIPSIS));
+}
+BENCHMARK(BM_DrawTextWordBreakEllipsis);
+
+void BM_GetTextExtent(benchmark::State& state) {
+  Surface s(10, 10);
+  for (auto _ : state) benchmark::DoNotOptimize(s.dc.GetTextExtent("Time && Sales"));
+}
+BENCHMARK(BM_GetTextExtent);
+
+void BM_BitBlt256(benchmark::State& state) {
+  Surface dst(512, 512), src(256, 256);
+  src.dc.FillSolidRect(0, 0, 256, 256, RGB(10, 20, 30));
+  for (auto _ : state) dst.dc.BitBlt(100, 100, 256, 256, &src.dc, 0, 0, SRCCOPY);
+}
+BENCHMARK(BM_BitBlt256);
+
+void BM_AlphaBlend256(benchmark::State& state) {
+  Surface dst(512, 512), src(256, 256);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
+  for (auto _ : state) dst.dc.AlphaBlend(100, 100, 256, 256, &src.dc, 0, 0, 256, 256, blend);
+}
+BENCHMARK(BM_AlphaBlend256);
+
+void BM_ListBoxRepaint40Rows(benchmark::State& state) {
+  CWnd parent;
+  parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 300, 700), nullptr, 0);
+  CListBox list;
+  list.Create(WS_CHILD | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 300, 700), &parent, 1);
+  for (int i = 0; i < 200; ++i) list.AddString(("SYM" + std::to_string(i) + "\t100\t12.34").c_str());
+  list.SetCurSel(5);
+  // As a paint event does it: a painter over the window's surface.
+  QImage surface(300, 700, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&surface);
+  plat::PaintSurface paint;
+  paint.painter = &painter;
+  paint.rcPaint = RECT{0, 0, 300, 700};
+  for (auto _ : state) plat::WindowInput::Paint(list, paint);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+BENCHMARK(BM_ListBoxRepaint40Rows);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qargc = 1;
+  char name[] = "gdi_bench";
+  char* qargv[] = {name, nullptr};
+  QApplication app(qargc, qargv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "ui/draw/BitmapBits.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/DpiPoints.h"
 
@@ -28,6 +29,14 @@ void BitmapBits::Make(int32_t w, int32_t h) {
   width = w;
   height = h;
   std::fill(pixels, pixels + need, 0u);
+}
+
+void BitmapBits::Swap(BitmapBits& other) noexcept {
+  std::swap(pixels, other.pixels);
+  std::swap(width, other.width);
+  std::swap(height, other.height);
+  std::swap(block_, other.block_);
+  std::swap(capacity_, other.capacity_);
 }
 
 void BitmapBits::Release() {

@@ -50,6 +50,8 @@ class BitmapBits : public ISizedImage {
   BitsView GetConstView() const { return GetView(); }
 
   void Release();
+  // Exchanges the pixel buffers (and sizes) of two pictures.
+  void Swap(BitmapBits& other) noexcept;
 
   uint32_t* pixels = nullptr;
   int32_t width = 0;

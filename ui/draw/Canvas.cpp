@@ -1,27 +1,57 @@
 #include "ui/draw/Canvas.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace OffDrawGraphics {
 
+namespace {
+// Buffers given up by destroyed canvases of this thread, the most recent last.
+thread_local std::vector<std::unique_ptr<BitmapBits>> t_pool;
+}  // namespace
+
 Canvas::Canvas(RECT rect) : rect_(rect), target_(&own_), measurer_(rect) {
   const RECT n = NormalizeRect(rect);
-  own_.Make(n.right - n.left, n.bottom - n.top);
-  BuildView();
+  TakePooledBuffer(n.right - n.left, n.bottom - n.top);
+  BuildView(POINT{-n.left, -n.top});
 }
 
-Canvas::Canvas(BitmapBits* borrowed, RECT rect) : rect_(rect), target_(borrowed), measurer_(rect) { BuildView(); }
+Canvas::Canvas(RECT rect, RECT area) : rect_(rect), target_(&own_), measurer_(rect) {
+  const RECT a = NormalizeRect(area);
+  TakePooledBuffer(a.right - a.left, a.bottom - a.top);
+  BuildView(POINT{0, 0});
+}
 
-Canvas::~Canvas() = default;
+Canvas::Canvas(BitmapBits* borrowed, RECT rect) : rect_(rect), target_(borrowed), borrowed_(true), measurer_(rect) {
+  const RECT n = NormalizeRect(rect);
+  BuildView(POINT{-n.left, -n.top});
+}
 
-void Canvas::BuildView() {
+Canvas::~Canvas() {
+  if (borrowed_ || own_.pixels == nullptr) return;
+  auto entry = std::make_unique<BitmapBits>();
+  entry->Swap(own_);
+  t_pool.push_back(std::move(entry));
+}
+
+void Canvas::TakePooledBuffer(int32_t w, int32_t h) {
+  if (!t_pool.empty()) {
+    own_.Swap(*t_pool.back());
+    t_pool.pop_back();
+  }
+  if (own_.GetWidth() != 0 && own_.GetWidth() == w && own_.GetHeight() == h) return;  // old pixels kept
+  own_.Make(w, h);
+}
+
+void Canvas::BuildView(POINT origin) {
   const RECT n = NormalizeRect(rect_);
   region_ = {};
   region_.AddRow(n);
   RegionBands::Normalize(region_);
   const int32_t w = target_->GetWidth(), h = target_->GetHeight();
-  // The view's rectangle carries the translation: view point (left, top) is pixel (0, 0).
-  view_ = BitsView(target_->pixels, w, h, RECT{-n.left, -n.top, std::max(w, -n.left), std::max(h, -n.top)});
+  // The view's rectangle carries the translation: view point (-origin) is pixel (0, 0).
+  view_ = BitsView(target_->pixels, w, h, RECT{origin.x, origin.y, std::max(w, origin.x), std::max(h, origin.y)});
 }
 
 bool Canvas::BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const {

@@ -17,7 +17,12 @@ namespace OffDrawGraphics {
 class Canvas {
  public:
   // A buffer exactly the rectangle's size; the rectangle's top-left is its first pixel.
+  // Buffers are recycled through a per-thread pool: one of the same size as the last
+  // returned keeps its old pixels, any other starts transparent.
   explicit Canvas(RECT rect);
+  // A buffer the size of area (for example the client rectangle), untranslated: its first
+  // pixel is the point (0, 0); rect is the part to paint.
+  Canvas(RECT rect, RECT area);
   virtual ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -50,12 +55,14 @@ class Canvas {
   Canvas(BitmapBits* borrowed, RECT rect);
 
  private:
-  void BuildView();
+  void TakePooledBuffer(int32_t width, int32_t height);
+  void BuildView(POINT origin);
 
   RECT rect_;
   PrimMath::intervals::range_region region_;
   BitmapBits own_;
   BitmapBits* target_;
+  bool borrowed_ = false;
   BitsView view_;
   TextMeasurer measurer_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ std::shared_ptr<ClickText> Make(Log& log, POINT cursor = kOutside, int buttons =
 
 uint32_t FaceColour(ClickText& ct) {
   OffDrawGraphics::Canvas c(RECT{0, 0, 60, 40});
+  Clear(c);
   ct.Label().clear();
   ct.Draw(c);
   return c.GetView().At(12, 12);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -39,14 +41,45 @@ class SolidPic : public BitmapBits {
 
 TEST(DisplayElements, CanvasIsTranslatedToItsRectangle) {
   Canvas c(RECT{100, 50, 110, 60});
+  Clear(c);
   c.GetView().FillRect(RECT{0, 0, 105, 55}, 7);  // only the part inside the canvas lands
   EXPECT_EQ(Count(c, 7), 25);
   EXPECT_EQ(c.Target().pixels[0], 7u);
   EXPECT_EQ(c.GetView().At(104, 54), 7u);
 }
 
+TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
+  uint32_t* first = nullptr;
+  {
+    Canvas a(RECT{0, 0, 8, 8});
+    a.GetView().FillRect(RECT{0, 0, 8, 8}, 9);
+    first = a.Target().pixels;
+  }
+  {
+    Canvas same(RECT{20, 20, 28, 28});  // same size: the last buffer, old pixels kept
+    EXPECT_EQ(same.Target().pixels, first);
+    EXPECT_EQ(same.GetView().At(20, 20), 9u);
+    Canvas nested(RECT{0, 0, 8, 8});  // the pool is empty now: a buffer of its own
+    EXPECT_NE(nested.Target().pixels, first);
+  }
+  {
+    Canvas other(RECT{0, 0, 5, 9});  // another size: cleared
+    EXPECT_EQ(Count(other, 0), 45);
+    BitmapBits tile;
+    tile.Make(4, 4);
+    OffDrawGraphics::LayerCanvas layer(&tile, RECT{0, 0, 4, 4});  // borrows: the pool is untouched
+  }
+  // The area canvas is untranslated: its rectangle is only the part to paint.
+  Canvas area(RECT{10, 10, 20, 20}, RECT{0, 0, 40, 30});
+  EXPECT_EQ(area.Target().GetWidth(), 40);
+  area.GetView().FillRect(area.GetRect(), 3);
+  EXPECT_EQ(area.Target().pixels[10 * 40 + 10], 3u);
+  EXPECT_EQ(area.Target().pixels[0], 0u);
+}
+
 TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
   Canvas c(RECT{10, 10, 20, 20});
+  Clear(c);
   c.GetView().FillRect(RECT{10, 10, 20, 20}, 5);
   std::vector<uint32_t> screen(30 * 30, 0);
   const BitsView device(screen.data(), 30, 30, RECT{0, 0, 30, 30});
@@ -65,16 +98,19 @@ TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
 
 TEST(DisplayElements, BackgroundsFillOnlyTheOverlap) {
   Canvas c(RECT{0, 0, 20, 20});
+  Clear(c);
   DEBackground bg(RECT{10, 10, 30, 30}, 0x00332211);
   bg.Draw(c);
   EXPECT_EQ(Count(c, 0xFF112233), 100);
   bg.visible = 0;
   Canvas d(RECT{0, 0, 20, 20});
+  Clear(d);
   bg.Draw(d);
   EXPECT_EQ(Count(d, 0), 400);
 
   // The outline is drawn whole even when only part of the element is being painted.
   Canvas part(RECT{0, 0, 10, 10});
+  Clear(part);
   DELineBorder border(RECT{0, 0, 10, 10}, 0x00FFFFFF, 0x00000000);
   border.Draw(part);
   EXPECT_EQ(Count(part, 0xFF000000), 36);
@@ -88,6 +124,7 @@ TEST(DisplayElements, TemplateBorderStretchesItsPictureAndGivesTheRegion) {
   pic->GetView().At(0, 0) = 0;  // a transparent corner pixel
   DETemplateBorder border(SIZE{30, 20}, pic, 0);
   Canvas c(RECT{0, 0, 40, 40});
+  Clear(c);
   border.Draw(c);
   EXPECT_EQ(Count(c, 0xFF00FF00), 600 - 1);
   const auto region = border.GetWindowRegion();
@@ -103,6 +140,7 @@ TEST(DisplayElements, DrawnPictures) {
   auto pic = std::make_shared<SolidPic>(0xFF0000FF);
   DEODBitmap el(RECT{2, 2, 12, 8}, pic);
   Canvas c(RECT{0, 0, 20, 20});
+  Clear(c);
   el.Draw(c);
   el.Draw(c);
   EXPECT_EQ(pic->makes, 1);  // re-made only when the size changes
@@ -113,6 +151,7 @@ TEST(DisplayElements, DrawnPictures) {
   fixed->GetView().FillRect(RECT{0, 0, 16, 16}, 0xFFFF0000);
   DEConstODBitmap centred(RECT{10, 10, 30, 20}, fixed);
   Canvas d(RECT{0, 0, 40, 40});
+  Clear(d);
   centred.Draw(d);
   EXPECT_EQ(d.GetView().At(12, 7), 0xFFFF0000u);  // drawn at (x + 2, y - 3)
   EXPECT_EQ(d.GetView().At(11, 7), 0u);
@@ -137,6 +176,7 @@ TEST(DisplayElements, ShadowTextShowsBackgroundShadowAndText) {
   const COLORREF bg = 0x00808080;
   DEShadowTextInRect text("AB", POINT{0, 0}, POINT{40, 20}, 1, 0x000000FF, 0x00000000, 0x25, &bg, &font);
   Canvas c(RECT{0, 0, 40, 20});
+  Clear(c);
   text.Draw(c);
   EXPECT_GT(Count(c, 0xFF808080), 0);
   EXPECT_GT(Count(c, 0xFF000000), 0);
@@ -148,9 +188,11 @@ TEST(DisplayElements, ShadowTextShowsBackgroundShadowAndText) {
 TEST(DisplayElements, FillLayerCoversTheClipOpaque) {
   FillLayer layer;  // colour 0 is opaque black, not transparent
   Canvas c(RECT{5, 5, 15, 15});
+  Clear(c);
   layer.Draw(c);
   EXPECT_EQ(Count(c, 0xFF000000), 100);
   Canvas empty(RECT{5, 5, 5, 15});
+  Clear(empty);
   layer.Draw(empty);
   EXPECT_EQ(empty.Target().pixels, nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,12 +125,14 @@ TEST(DESummary, OpacityAppliesToBoxAndText) {
   summary.height = 20;
   summary.opacity = 0.5;
   OffDrawGraphics::Canvas c(RECT{0, 0, 40, 20});
+  Clear(c);
   summary.Draw(c);
   const uint32_t box = c.GetView().At(3, 10);
   EXPECT_EQ(box >> 24, 127u);
   SetUIStyle(3);
   // The text alone keeps its channels: red stays red.
   OffDrawGraphics::Canvas t(RECT{0, 0, 40, 20});
+  Clear(t);
   summary.opacity = 1.0;
   summary.DrawTextOnly(t);
   bool sawRed = false;

@@ -82,6 +82,7 @@ class OffDrawTest : public ::testing::Test {
   }
   uint32_t Painted(int x, int y) {
     OffDrawGraphics::Canvas dc(host->client);
+    dc.GetView().FillRect(host->client, 0);  // pooled buffers keep old pixels
     renderer->Paint(dc);
     return dc.GetView().At(x, y);
   }
@@ -257,6 +258,7 @@ TEST_F(OffDrawTest, PaintedFrameGolden) {
   renderer->InvalidateRegion(RECT{40, 20, 100, 60});
   port->Drain();
   OffDrawGraphics::Canvas dc(host->client);
+  dc.GetView().FillRect(host->client, 0);
   renderer->Paint(dc);
   EXPECT_EQ(CompareWithGolden("offdraw_frame", CopyView(dc.GetView()), 1), "");
 }
@@ -290,6 +292,7 @@ TEST(OffDrawThreads, InvalidationsFromManyThreadsWhileTheStrandDraws) {
     renderer->PostDraw([&] { last.CountDown(); });
     ASSERT_TRUE(last.Wait());
     OffDrawGraphics::Canvas dc(host.client);
+    dc.GetView().FillRect(host.client, 0);
     renderer->Paint(dc);
     for (int y = 0; y < 60; ++y)
       for (int x = 0; x < 100; ++x) {

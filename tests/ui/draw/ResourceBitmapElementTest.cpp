@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
+
 #include <map>
 #include <memory>
 
@@ -44,6 +46,7 @@ class ResourceBitmapElements : public ::testing::Test {
 
 TEST_F(ResourceBitmapElements, BitmapCopiedOrMasked) {
   OffDrawGraphics::Canvas c(RECT{0, 0, 10, 10});
+  Clear(c);
   c.GetView().FillRect(RECT{0, 0, 10, 10}, 0xFFABCDEF);
   DEBitmap plain(POINT{1, 1}, 1);
   EXPECT_EQ(plain.width, 4);
@@ -60,6 +63,7 @@ TEST_F(ResourceBitmapElements, BitmapCopiedOrMasked) {
 
 TEST_F(ResourceBitmapElements, RepeatStartsAtTheElementsCorner) {
   OffDrawGraphics::Canvas c(RECT{0, 0, 20, 20});
+  Clear(c);
   DERepeatBitmap tile(RECT{2, 3, 12, 9}, 1);
   tile.Draw(c);
   EXPECT_EQ(c.GetView().At(2, 3), 0xFF000000u);
@@ -71,6 +75,7 @@ TEST_F(ResourceBitmapElements, RepeatStartsAtTheElementsCorner) {
 TEST_F(ResourceBitmapElements, BorderPiecesFollowTheRectangle) {
   auto border = DEBorder::DEBorderStyled(RECT{0, 0, 20, 10}, false, false, false);  // the default set
   OffDrawGraphics::Canvas c(RECT{0, 0, 20, 10});
+  Clear(c);
   border->Draw(c);
   const auto& p = border->pieces;
   EXPECT_EQ(p[0]->x, 0);

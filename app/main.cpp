@@ -1,40 +1,34 @@
 // The workstation's entry point.
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <iostream>
+#include <thread>
 
-namespace {
+#include <pthread.h>
 
-void PrintUsage(std::FILE* out) {
-  std::fputs(
-      "Usage: Nimbrel [options] [user [password]]\n"
-      "  -t, -ts              run the self-test suites and exit with their result\n"
-      "  -h, --help, -?       show this help\n",
-      out);
-}
-
-int RunSelfTests() {
-  // The self-test suites register here as they are built.
-  std::puts("self tests: 0 run, 0 failed");
-  return 0;
-}
-
-}  // namespace
+#include "app/CQuivaraApp.h"
+#include "platform/core/RegistryStore.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-h" || a == "--help" || a == "-?" || a == "/?") {
-      PrintUsage(stdout);
-      return 0;
-    }
-    if (a == "-t" || a == "-ts") return RunSelfTests();
-    if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "Nimbrel: unknown option '%s'\n", a.c_str());
-      PrintUsage(stderr);
-      return 2;
-    }
-  }
-  PrintUsage(stdout);
-  return 0;
+  // SIGINT and SIGTERM end the program through the orderly stop: every thread started
+  // from here on inherits the blocked set, and one thread waits for them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The password on the command line is not left readable in the process's argument list.
+  for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
+
+  CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
+  std::thread([&app, stopSignals] {
+    int sig = 0;
+    if (sigwait(&stopSignals, &sig) == 0) app.RequestExit(0, sig == SIGINT ? "SIGINT" : "SIGTERM");
+  }).detach();
+  int code = app.Run(args);
+  std::cout.flush();
+  std::_Exit(code & 0xff);
 }

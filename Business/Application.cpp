@@ -1,0 +1,264 @@
+#include "Business/Application.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/NamedThread.h"
+#include "Business/ServiceAppServ.h"
+#include "config/QVConfig.h"
+#include "config/ServiceConfig.h"
+#include "net/NetEnvironment.h"
+#include "net/NetLog.h"
+#include "net/VPNSession.h"
+#include "platform/core/DataPaths.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
+#include "runtime/MemGroup.h"
+#include "runtime/Observer.h"
+#include "runtime/WindowThread.h"
+#include "runtime/WindowThreadPort.h"
+
+std::atomic<Application*> Application::instance_{nullptr};
+std::atomic<bool> Application::shuttingDown_{false};
+
+namespace {
+const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread"};
+
+int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+}  // namespace
+
+int Application::NetworkWorkersFor(int processors) {
+  int n = std::clamp(processors / 2, 1, 8);
+  return std::max(1, n * 3 / 2);
+}
+
+Application::Application(const StartupSettings& settings, std::filesystem::path dataFolder)
+    : settings_(settings), dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)) {
+  shuttingDown_.store(false, std::memory_order_release);
+  WindowThread* main = AppRuntime::MainThread();
+  defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
+  MakePorts();
+  logSession_ = std::make_unique<LogSession>(generalStrand_);
+  instance_.store(this, std::memory_order_release);
+
+  nbnet::NetEnvironment& net = nbnet::Net();
+  net.rcvbuf = settings_.rcvbuf;
+  net.sndbuf = settings_.sndbuf;
+  net.tracercvd = settings_.tracercvd;
+  net.tracesent = settings_.tracesent;
+  net.networkMode = settings_.networkMode;
+  net.networkPort = networkContextPort_;
+  net.dataFolder = dataFolder_.string();
+  net.loginUser.clear();
+  net.sideQueue = defaultStrand_->Queue();
+  net.isShuttingDown = [] { return Application::IsShuttingDown(); };
+  nbnet::SetNetLogSink([](std::string_view category, std::string_view text, bool debug) {
+    if (Application* app = Application::Get()) app->LogTo(debug, std::string(category), std::string(text));
+  });
+
+  configService_ = std::make_unique<ServiceConfig>(NewServiceStrand());
+  defaultAccount_.id = "";
+  defaultAccount_.kind = 0;
+  defaultAccount_.config = std::make_shared<QVConfig>("", false);
+  impl_ = std::make_unique<ApplicationImpl>(*this);
+}
+
+Application::~Application() {
+  impl_->StopReconnectionCheck();
+  appServ_.reset();
+  vpnSession_.reset();
+  namedThreads_.clear();
+  configService_.reset();
+  accounts_.clear();
+  defaultAccount_.config.reset();
+  nbnet::SetNetLogSink(nullptr);
+  instance_.store(nullptr, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    appLog_.reset();
+    debugLog_.reset();
+  }
+  logSession_.reset();
+  nbnet::Net().sideQueue.reset();
+  nbnet::Net().networkPort = nullptr;
+  nbnet::Net().isShuttingDown = nullptr;
+  impl_.reset();
+  chartStrands_.clear();
+  serviceStrand_.reset();
+  statisticsStrand_.reset();
+  generalStrand_.reset();
+  chartsMaintenance_.reset();
+  networkMaintenance_.reset();
+  if (networkContextPort_) networkContextPort_->Release();
+  if (networkWindowPort_) networkWindowPort_->Release();
+  if (chartsPort_) chartsPort_->Release();
+  if (generalPort_) generalPort_->Release();
+}
+
+void Application::MakePorts() {
+  generalGroup_ = MemGroup::Create("general");
+  networkGroup_ = MemGroup::Create("NetworkPort");
+  chartsGroup_ = MemGroup::Create("Charts");
+  generalPort_ = ContextPort::Create(generalGroup_, std::min(3, Processors()));
+  chartsPort_ = ContextPort::Create(chartsGroup_, std::clamp(Processors() / 2, 1, 4));
+  networkWorkers_ = NetworkWorkersFor(Processors());
+  if (settings_.networkMode == 1) {
+    networkContextPort_ = ContextPort::Create(networkGroup_, networkWorkers_);
+    networkMaintenance_ = Strand::Create(networkContextPort_);
+  } else {
+    networkWindowPort_ = WindowThreadPort::Create(networkGroup_, PortService::OwnThread);
+    networkMaintenance_ = Strand::Create(networkWindowPort_);
+  }
+  generalStrand_ = Strand::Create(generalPort_);
+  statisticsStrand_ = generalStrand_;
+  chartsMaintenance_ = Strand::Create(chartsPort_);
+  serviceStrand_ = networkMaintenance_;
+  // Each group runs its maintenance on a strand of its own port.
+  if (const auto& app = AppRuntime::AppGroup()) app->InitMemGroup(defaultStrand_);
+  if (generalGroup_) generalGroup_->InitMemGroup(generalStrand_);
+  if (networkGroup_) networkGroup_->InitMemGroup(networkMaintenance_);
+  if (chartsGroup_) chartsGroup_->InitMemGroup(chartsMaintenance_);
+}
+
+const std::shared_ptr<ObserverQueue>& Application::DefaultQueue() const { return defaultStrand_->Queue(); }
+
+StrandPtr Application::NewServiceStrand() {
+  if (networkContextPort_) return Strand::Create(networkContextPort_);
+  // In window-thread mode every service runs on the one network thread.
+  return Strand::Create(networkWindowPort_);
+}
+
+StrandPtr Application::NewChartStrand() {
+  std::lock_guard<std::mutex> lock(chartMutex_);
+  size_t limit = static_cast<size_t>(8 * Processors());
+  if (chartStrands_.size() < limit) {
+    chartStrands_.push_back(Strand::Create(chartsPort_));
+    return chartStrands_.back();
+  }
+  return chartStrands_[nextChartStrand_++ % chartStrands_.size()];
+}
+
+void Application::LogTo(bool debug, std::string category, std::string text) {
+  std::shared_ptr<LogFile> file;
+  {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (!logSession_) return;
+    if (!debug && appLog_) {
+      file = appLog_;
+    } else {
+      if (!debugLog_) {
+        std::string user = logSession_->UserName();
+        std::string name = "DebugLog_" + plat::SafeFileName(user.empty() ? "DEFAULT" : user);
+        debugLog_ = logSession_->GetLogFile(name, dataFolder_ / (name + ".log"));
+      }
+      file = debugLog_;
+    }
+  }
+  file->OnLogMessage(std::move(category), std::move(text));
+}
+
+void Application::Log(std::string category, std::string text) { LogTo(false, std::move(category), std::move(text)); }
+
+void Application::DebugLog(std::string category, std::string text) {
+  LogTo(true, std::move(category), std::move(text));
+}
+
+void Application::OpenLogFile(const std::string& name) {
+  std::string safe = plat::SafeFileName(name, "DEFAULT");
+  auto file = logSession_->GetLogFile(safe + "_UI", dataFolder_ / (safe + ".log"));
+  std::lock_guard<std::mutex> lock(logMutex_);
+  appLog_ = std::move(file);
+}
+
+void Application::SetUser(const std::string& user, const std::string& password) {
+  user_ = user;
+  nbnet::Net().loginUser = plat::SafeFileName(user);
+  logSession_->SetUserName(user);
+  {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    debugLog_.reset();  // the next entry opens the user's debug log
+  }
+  OpenLogFile(user);
+  auto config = CreateUserConfig(user);
+  config->SetPassword(password);
+}
+
+std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user) {
+  auto it = accounts_.find(user);
+  if (it != accounts_.end() && it->second.config) return it->second.config;
+  AccountRecord record;
+  record.id = user;
+  record.kind = 1;
+  record.config = std::make_shared<QVConfig>(user, true);
+  record.config->SetServiceLink(configService_.get());
+  accounts_[user] = record;
+  return record.config;
+}
+
+QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
+
+NamedThread* Application::FindNamedThread(const std::string& name) const {
+  for (const auto& t : namedThreads_)
+    if (t->Name() == name) return t.get();
+  return nullptr;
+}
+
+void Application::CreateServices() {
+  if (servicesCreated_) return;
+  servicesCreated_ = true;
+  // The market data, executor and scanner services come with their subsystems; their
+  // threads stand ready.
+  for (const char* name : kNamedThreads) namedThreads_.push_back(std::make_unique<NamedThread>(name));
+  Log("Application", "Services created");
+}
+
+VPNSession* Application::CreateVPNSession() {
+  StrandPtr strand = generalStrand_;
+  vpnSession_ = std::shared_ptr<VPNSession>(new VPNSession(strand), [](VPNSession* s) { Observer::QueueDelete(s); });
+  return vpnSession_.get();
+}
+
+void Application::ReleaseVPNSession() { vpnSession_.reset(); }
+
+void Application::Shutdown(const std::string& reason, bool cancelOrders) {
+  if (shutDown_) return;
+  shutDown_ = true;
+  shutdownSteps_.clear();
+  size_t orders = orderCount ? orderCount() : 0;
+  size_t positions = positionCount ? positionCount() : 0;
+  Log("Shutdown", reason + ", orders: " + std::to_string(orders) + ", positions: " + std::to_string(positions));
+  impl_->StopReconnectionCheck();
+  // The configuration is written back only when it arrived whole: a failed login must not
+  // replace what is stored with an empty tree.
+  if (loggedIn_) {
+    if (QVConfig* current = QVConfig::current) {
+      current->RestoreCategories();
+      shutdownSteps_.push_back("RestoreCategories");
+    }
+    for (auto& [id, account] : accounts_)
+      if (account.config) account.config->ReplayPendingRows();
+    shutdownSteps_.push_back("ReplayPendingRows");
+    if (QVConfig* current = QVConfig::current) {
+      if (!current->WriteSnapshot()) Log("Shutdown", "Configuration snapshot not written");
+      shutdownSteps_.push_back("WriteSnapshot");
+    }
+  }
+  for (Service* s : Service::AllServices()) {
+    if (s->ServiceName() != "Config") s->Stop();
+    s->Impl()->reconnect.store(false);
+  }
+  shutdownSteps_.push_back("StopServices");
+  shuttingDown_.store(true, std::memory_order_release);
+  shutdownSteps_.push_back("ShuttingDown");
+  Log("Shutdown", "Services stopped");
+}
+
+void AppLog(std::string category, std::string text) {
+  if (Application* app = Application::Get()) app->Log(std::move(category), std::move(text));
+}
+
+void AppDebugLog(std::string name, std::string text) {
+  if (Application* app = Application::Get()) app->DebugLog(std::move(name), std::move(text));
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The business application core: memory groups, ports and strands, the log session, the
+// configuration service and configurations, the accounts' links, the services and their
+// named threads, the reconnection check and the orderly stop. One per process, reached
+// through Application::Get() from the moment it is constructed.
+//
+//   AppRuntime::AttachMainThread();            // on the user-interface thread
+//   Application app(StartupSettings::Instance());
+//   LoginSequence login(app); login.Start(...)  // then the message loop
+//   app.Shutdown("exit", false);
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Business/LinkManager.h"
+#include "Business/StartupSettings.h"
+#include "runtime/Strand.h"
+
+class ApplicationImpl;
+class ContextPort;
+class LogFile;
+class LogSession;
+class MemGroup;
+class NamedThread;
+class ObserverQueue;
+class QVConfig;
+class Service;
+class ServiceAppServ;
+class ServiceConfig;
+class VPNSession;
+class WindowThreadPort;
+
+// The least of an account until the account model exists: its id, kind (0 primary,
+// 1 logged-in user, 2 mock) and configuration.
+struct AccountRecord {
+  std::string id;
+  int kind = 0;
+  std::shared_ptr<QVConfig> config;
+};
+
+class Application {
+ public:
+  explicit Application(const StartupSettings& settings, std::filesystem::path dataFolder = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The process-wide application; null before construction and after destruction.
+  static Application* Get() { return instance_.load(std::memory_order_acquire); }
+
+  // Set once by Shutdown; never cleared.
+  static bool IsShuttingDown() { return shuttingDown_.load(std::memory_order_acquire); }
+
+  // Logs.
+  void Log(std::string category, std::string text);
+  void DebugLog(std::string category, std::string text);
+  // The application log of that name ("<name>.log" in the data folder, log name "<name>_UI").
+  void OpenLogFile(const std::string& name);
+  LogSession& GetLogSession() { return *logSession_; }
+  const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+  // Start-up settings as read.
+  const StartupSettings& Settings() const { return settings_; }
+  int GetNetworkMode() const { return settings_.networkMode; }
+
+  // Runtime pieces.
+  const StrandPtr& GeneralStrand() const { return generalStrand_; }
+  const StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
+  const StrandPtr& DefaultStrand() const { return defaultStrand_; }
+  const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
+  ContextPort* GeneralPort() const { return generalPort_; }
+  ContextPort* ChartsPort() const { return chartsPort_; }
+  // A context port in network mode 1, else a window-thread port with a thread of its own.
+  bool NetworkPortIsContextPort() const { return networkContextPort_ != nullptr; }
+  ContextPort* NetworkContextPort() const { return networkContextPort_; }
+  int NetworkWorkerCount() const { return networkWorkers_; }
+  // A new strand of the service port (where the services run).
+  StrandPtr NewServiceStrand();
+  // Strands of the "Charts" port: up to 8 per processor, then handed out again.
+  StrandPtr NewChartStrand();
+  static int NetworkWorkersFor(int processors);
+
+  // Login.
+  void SetUser(const std::string& user, const std::string& password);
+  const std::string& UserName() const { return user_; }
+  // The logged-in trader's configuration (null before login).
+  QVConfig* CurrentConfig() const;
+  std::shared_ptr<QVConfig> CreateUserConfig(const std::string& user);
+  ServiceConfig& GetConfigService() { return *configService_; }
+  LinkManager& Links() { return links_; }
+  // The login completed; the configuration may now be written at shutdown.
+  void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
+  bool IsLoggedIn() const { return loggedIn_; }
+
+  // Accounts: the default (primary) account, made by the constructor, and the account map.
+  const AccountRecord& DefaultAccount() const { return defaultAccount_; }
+  const std::map<std::string, AccountRecord>& Accounts() const { return accounts_; }
+  std::string FindById(int32_t id) const { return links_.FindById(id); }
+
+  // Server flags set at every login.
+  bool scannerConfigured = false;
+  bool portfolioMarginConfigured = false;
+  bool useVpn = false;
+
+  // Services: created once after login on the user-interface thread.
+  void CreateServices();
+  bool ServicesCreated() const { return servicesCreated_; }
+  NamedThread* FindNamedThread(const std::string& name) const;
+  ServiceAppServ* AppServService() const { return appServ_.get(); }
+
+  // Trading VPN session on the general strand; replaces any kept before.
+  VPNSession* CreateVPNSession();
+  void ReleaseVPNSession();
+  bool HasVPNSession() const { return static_cast<bool>(vpnSession_); }
+
+  ApplicationImpl& Impl() { return *impl_; }
+
+  // The orderly stop; reason and counts go to the log. Safe to call twice.
+  void Shutdown(const std::string& reason, bool cancelOrders);
+  // Order of the steps the last Shutdown ran (tests and the log).
+  const std::vector<std::string>& ShutdownSteps() const { return shutdownSteps_; }
+
+  // Counts of live orders and positions (the account model reports them).
+  std::function<size_t()> orderCount;
+  std::function<size_t()> positionCount;
+
+ private:
+  void MakePorts();
+  void LogTo(bool debug, std::string category, std::string text);
+
+  static std::atomic<Application*> instance_;
+  static std::atomic<bool> shuttingDown_;
+
+  StartupSettings settings_;
+  std::filesystem::path dataFolder_;
+  std::shared_ptr<MemGroup> generalGroup_, networkGroup_, chartsGroup_;
+  ContextPort* generalPort_ = nullptr;
+  ContextPort* chartsPort_ = nullptr;
+  ContextPort* networkContextPort_ = nullptr;
+  WindowThreadPort* networkWindowPort_ = nullptr;
+  int networkWorkers_ = 0;
+  StrandPtr defaultStrand_, generalStrand_, statisticsStrand_, serviceStrand_, chartsMaintenance_,
+      networkMaintenance_;
+  std::mutex chartMutex_;
+  std::vector<StrandPtr> chartStrands_;
+  size_t nextChartStrand_ = 0;
+
+  std::unique_ptr<LogSession> logSession_;
+  std::mutex logMutex_;
+  std::shared_ptr<LogFile> appLog_;
+  std::shared_ptr<LogFile> debugLog_;
+
+  std::string user_;
+  bool loggedIn_ = false;
+  AccountRecord defaultAccount_;
+  std::map<std::string, AccountRecord> accounts_;
+  LinkManager links_;
+  std::unique_ptr<ServiceConfig> configService_;
+
+  bool servicesCreated_ = false;
+  std::vector<std::unique_ptr<NamedThread>> namedThreads_;
+  std::unique_ptr<ServiceAppServ> appServ_;
+  std::shared_ptr<VPNSession> vpnSession_;
+  std::unique_ptr<ApplicationImpl> impl_;
+  std::vector<std::string> shutdownSteps_;
+  bool shutDown_ = false;
+};
+
+// One entry in the application log (the debug log while no application log is open).
+void AppLog(std::string category, std::string text);
+// One entry in the debug log.
+void AppDebugLog(std::string name, std::string text);

@@ -1,0 +1,52 @@
+#include "Business/ApplicationImpl.h"
+
+#include "Business/Application.h"
+#include "net/Service.h"
+
+ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
+  scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
+    const StrandPtr& strand = service ? service->GetStrand() : app_.GeneralStrand();
+    strand->Post(std::move(fn), delay);
+  };
+  random_ = [this](int64_t bound) {
+    return bound > 0 ? static_cast<int64_t>(engine_() % static_cast<uint64_t>(bound)) : 0;
+  };
+}
+
+ApplicationImpl::~ApplicationImpl() { StopReconnectionCheck(); }
+
+void ApplicationImpl::ArmReconnectionCheck() {
+  *armed_ = false;
+  armed_ = std::make_shared<bool>(true);
+  ScheduleCheck(kFirstCheckDelay + random_(kFirstCheckDelay));
+}
+
+void ApplicationImpl::StopReconnectionCheck() { *armed_ = false; }
+
+void ApplicationImpl::ScheduleCheck(int64_t delay) {
+  lastDelay_ = delay;
+  std::weak_ptr<bool> armed = armed_;
+  scheduler_(nullptr,
+             [this, armed] {
+               auto a = armed.lock();
+               if (!a || !*a || Application::IsShuttingDown()) return;
+               CheckReconnections();
+               ScheduleCheck(kCheckPeriod + random_(kCheckPeriod));
+             },
+             delay);
+}
+
+void ApplicationImpl::CheckReconnections() {
+  if (Application::IsShuttingDown()) return;
+  for (Service* s : Service::AllServices()) {
+    if (!s->Impl()->reconnect.load() || !s->IsConnectionDown()) continue;
+    std::weak_ptr<std::atomic<bool>> alive = s->Alive();
+    scheduler_(s,
+               [s, alive] {
+                 auto a = alive.lock();
+                 if (!a || !a->load() || Application::IsShuttingDown()) return;
+                 if (s->Impl()->reconnect.load() && s->IsConnectionDown()) s->Reconnect();
+               },
+               kReconnectStepDelay);
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The application core's inner state: the market status letter and the periodic
+// reconnection check. Timing goes through an injectable scheduler (a delayed post by
+// default) and random source, so the check can be driven step by step.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+
+class Application;
+class Service;
+
+class ApplicationImpl {
+ public:
+  // Runs fn after delay 100-ns ticks on the given service's strand (null: the general strand).
+  using Scheduler = std::function<void(Service* service, std::function<void()> fn, int64_t delay)>;
+  // A random count of ticks in [0, bound).
+  using Random = std::function<int64_t(int64_t bound)>;
+
+  static constexpr int64_t kFirstCheckDelay = 5'000'000;   // half a second
+  static constexpr int64_t kCheckPeriod = 50'000'000;      // 5 s, plus up to as much again
+  static constexpr int64_t kReconnectStepDelay = 10'000'000;  // 1 s
+
+  explicit ApplicationImpl(Application& app);
+  ~ApplicationImpl();
+
+  void SetScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+  void SetRandom(Random random) { random_ = std::move(random); }
+
+  // After login: the first check half a second plus a random delay later, then periodic.
+  void ArmReconnectionCheck();
+  void StopReconnectionCheck();
+  // One pass: every service whose connection is down gets a step one second later that
+  // reconnects it if it is still down.
+  void CheckReconnections();
+  int64_t LastCheckDelay() const { return lastDelay_; }
+
+  // Market status letter ('I' is kept as 'F').
+  void SetMarketStatus(char letter) { marketStatus_ = letter == 'I' ? 'F' : letter; }
+  char MarketStatus() const { return marketStatus_; }
+
+ private:
+  void ScheduleCheck(int64_t delay);
+
+  Application& app_;
+  Scheduler scheduler_;
+  Random random_;
+  std::mt19937_64 engine_{std::random_device{}()};
+  std::shared_ptr<bool> armed_ = std::make_shared<bool>(false);
+  int64_t lastDelay_ = 0;
+  char marketStatus_ = 'D';
+};

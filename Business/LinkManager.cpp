@@ -1,0 +1,23 @@
+#include "Business/LinkManager.h"
+
+void LinkManager::AddLink(const std::string& account, ExecutorLink link) { links_[account].push_back(std::move(link)); }
+
+const std::vector<ExecutorLink>& LinkManager::LinksOf(const std::string& account) const {
+  static const std::vector<ExecutorLink> none;
+  auto it = links_.find(account);
+  return it == links_.end() ? none : it->second;
+}
+
+std::vector<std::pair<int32_t, int32_t>> LinkManager::LoginLinks() const {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const auto& [account, links] : links_)
+    for (const ExecutorLink& l : links) out.emplace_back(l.first, l.second);
+  return out;
+}
+
+std::string LinkManager::FindById(int32_t id) const {
+  for (const auto& [account, links] : links_)
+    for (const ExecutorLink& l : links)
+      if (l.first == id) return l.name;
+  return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The accounts' executor links: for every account the list of its links, each with its
+// name and the two 32-bit link numbers that the login with links (811) carries.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ExecutorLink {
+  std::string name;
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+class LinkManager {
+ public:
+  void AddLink(const std::string& account, ExecutorLink link);
+  void Clear() { links_.clear(); }
+  // The account's links; empty when it has none.
+  const std::vector<ExecutorLink>& LinksOf(const std::string& account) const;
+  const std::map<std::string, std::vector<ExecutorLink>>& Accounts() const { return links_; }
+  bool Empty() const { return links_.empty(); }
+  // The link numbers of every link, accounts in key order, links in order.
+  std::vector<std::pair<int32_t, int32_t>> LoginLinks() const;
+  // The name of the link with that first number; empty when absent.
+  std::string FindById(int32_t id) const;
+
+ private:
+  std::map<std::string, std::vector<ExecutorLink>> links_;
+};

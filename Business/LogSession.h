@@ -1,0 +1,60 @@
+#pragma once
+// The writer of the program's text logs. Callers on any thread hand entries to a LogFile;
+// each entry is stamped at once and written later, in order, on the session's strand.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/Strand.h"
+
+class LogFile {
+ public:
+  // Opens (creates) the file on the strand; a new day starts with a "@NBDATE" line.
+  LogFile(StrandPtr strand, std::string name, std::filesystem::path path);
+  ~LogFile();
+
+  // Any thread: stamps the entry now and queues it for writing.
+  void OnLogMessage(std::string category, std::string text);
+  // Queues the closing of the file; later entries are dropped.
+  void Close();
+
+  const std::string& Name() const { return name_; }
+  const std::filesystem::path& Path() const { return path_; }
+  // "240305_09:07:03.042   CATEGORY text": the time in Eastern time.
+  static std::string FormatLine(int64_t utcTicks, const std::string& category, const std::string& text);
+
+ private:
+  struct State {
+    std::ofstream stream;
+    bool closed = false;
+  };
+  StrandPtr strand_;
+  std::string name_;
+  std::filesystem::path path_;
+  std::shared_ptr<State> state_;
+};
+
+class LogSession {
+ public:
+  explicit LogSession(StrandPtr strand);
+  ~LogSession();
+
+  // The file of that log name; a new one when the name is unknown or its path differs.
+  std::shared_ptr<LogFile> GetLogFile(const std::string& name, const std::filesystem::path& path);
+  void SetUserName(const std::string& user);
+  std::string UserName() const;
+  void CloseAllLogFiles();
+  // Blocks until everything queued so far is written (shutdown and tests).
+  void Drain();
+  const StrandPtr& GetStrand() const { return strand_; }
+
+ private:
+  StrandPtr strand_;
+  mutable std::mutex mutex_;
+  std::string user_;
+  std::unordered_map<std::string, std::shared_ptr<LogFile>> files_;
+};

@@ -1,0 +1,181 @@
+#include "Business/LoginSequence.h"
+
+#include <boost/asio/ip/host_name.hpp>
+
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
+#include "config/ServiceConfig.h"
+#include "net/InternalMessages.h"
+#include "net/VPNSession.h"
+
+using namespace ConfigMessages;
+
+LoginSequence::LoginSequence(Application& app, Done done) : Observer(app.DefaultQueue()), app_(app), done_(std::move(done)) {}
+
+LoginSequence::~LoginSequence() {
+  serviceAttachment_ = attachment();
+  vpnAttachment_ = attachment();
+}
+
+void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, const std::string& user,
+                          std::string password) {
+  host_ = host;
+  port_ = port;
+  secure_ = secure;
+  user_ = user;
+  password_ = std::move(password);
+  app_.SetUser(user_, password_);
+  app_.Log("Login", "User " + user_ + " to " + host_ + ":" + std::to_string(port_));
+  if (app_.useVpn) {
+    state_ = State::Vpn;
+    VPNSession* session = app_.CreateVPNSession();
+    vpnAttachment_ = session->AttachReturningAttachment(this, {ObserverSet::kAll});
+    NBPtr::buffer_ptr start = MakeMessage<VPNSessionMessages::MsgReqStartVPNConnection>();
+    session->Post([session, start] { session->HandleMessage(MessageOf(start)); });
+    return;
+  }
+  Connect();
+}
+
+void LoginSequence::Connect() {
+  state_ = State::Connecting;
+  ServiceConfig& service = app_.GetConfigService();
+  serviceAttachment_ = service.AttachReturningAttachment(this, {ObserverSet::kAll});
+  service.Configure(host_, port_, secure_, false);
+  service.Start();
+}
+
+void LoginSequence::SendLogin() {
+  state_ = State::LoggingIn;
+  std::string hostName;
+  try {
+    hostName = boost::asio::ip::host_name();
+  } catch (...) {
+  }
+  auto links = app_.Links().LoginLinks();
+  ServiceConfig& service = app_.GetConfigService();
+  if (links.empty())
+    service.Login(MakeMsgReqReconnect(user_, password_, hostName, "127.0.0.1", ""));
+  else
+    service.Login(MakeMsgReqReconnect2(user_, password_, hostName, "127.0.0.1", "", std::move(links)));
+}
+
+void LoginSequence::HandleMessage(const Message* message) {
+  if (state_ == State::Done || state_ == State::Failed) {
+    // After the login the configuration root takes the service's messages.
+    return;
+  }
+  switch (message->type) {
+    case VPNSessionMessages::kRspVPNConnectionStatus: {
+      auto* m = static_cast<const VPNSessionMessages::MsgRspVPNConnectionStatus*>(message);
+      vpnAttachment_ = attachment();
+      if (m->status == 2) {
+        app_.ReleaseVPNSession();
+        app_.Log("VPN CONNECTION ERROR", m->text);
+        Fail("VPN Connection Error: " + m->text);
+        return;
+      }
+      Connect();
+      return;
+    }
+    case InternalMessages::kConnectionEstablished:
+      if (state_ == State::Connecting) SendLogin();
+      return;
+    case InternalMessages::kConnectionFailed: {
+      auto* m = dynamic_cast<const InternalMessages::MsgConnectionFailed*>(message);
+      Fail("Cannot reach the configuration server " + host_ + ":" + std::to_string(port_) +
+           (m ? ": " + m->error : std::string()));
+      return;
+    }
+    case InternalMessages::kConnectionLost:
+      Fail("The configuration server closed the connection during login");
+      return;
+    case kRspLogin: {
+      auto* m = static_cast<const MsgRspLogin*>(message);
+      if (m->status != 'A') {
+        Fail("Login refused" + (m->text.empty() ? std::string() : ": " + m->text));
+        return;
+      }
+      state_ = State::Receiving;
+      app_.Log("Login", "Accepted");
+      return;
+    }
+    case kRspReconnect2: {
+      auto* m = static_cast<const MsgRspReconnect2*>(message);
+      state_ = State::Receiving;
+      app_.Log("Login", "Accepted with " + std::to_string(m->entries.size()) + " links, " +
+                            std::to_string(m->deniedCount) + " denied");
+      return;
+    }
+    case kRspUpdate:
+      if (QVConfig* config = app_.CurrentConfig()) config->HandleMessage(message);
+      return;
+    case kRspEnd:
+      Complete();
+      return;
+    case kReqForcedDisconnect: {
+      auto* m = static_cast<const MsgReqForcedDisconnect*>(message);
+      std::string why = m->kind == "W" ? "Web Logging In" : m->kind == "M" ? "Phone Logging In" : "Another Device Logging In";
+      Fail("Disconnected by the server: " + why + (m->reason.empty() ? std::string() : " (" + m->reason + ")"));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void LoginSequence::Complete() {
+  std::vector<QVConfig*> configs;
+  for (const auto& [id, account] : app_.Accounts())
+    if (account.config) configs.push_back(account.config.get());
+  for (QVConfig* c : configs) {
+    c->SetupBeneficial(c->IsCurrent());
+    steps_.push_back("SetupBeneficial");
+    if (c->IsCurrent()) {
+      c->MigrateSettings();
+      steps_.push_back("MigrateSettings");
+    }
+    c->SaveCopy();
+    steps_.push_back("SaveCopy");
+    c->NotifyAllWatchers();
+    steps_.push_back("NotifyAllWatchers");
+  }
+  app_.CreateServices();
+  steps_.push_back("CreateServices");
+  // Server flags of this login; the servers section supplies the addresses.
+  app_.scannerConfigured = false;
+  app_.portfolioMarginConfigured = false;
+  steps_.push_back("ConfigureServices");
+  for (QVConfig* c : configs) {
+    c->CallSectionsAfterLoad();
+    steps_.push_back("CallSectionsAfterLoad");
+  }
+  app_.SetLoggedIn(true);
+  app_.Impl().ArmReconnectionCheck();
+  // From now on the configuration root takes the rows the server pushes.
+  QVConfig* current = app_.CurrentConfig();
+  if (current && current->ServiceLink() && !current->ServiceLink()->MessageSource()) {
+    ServiceConfig& service = app_.GetConfigService();
+    serviceAttachment_ = service.AttachReturningAttachment(current, {ObserverSet::kAll});
+  }
+  app_.Log("Login", "Configuration loaded");
+  Finish(true, "Logged in as " + user_);
+}
+
+void LoginSequence::Fail(const std::string& text) {
+  app_.Log("Login", "Failed: " + text);
+  app_.GetConfigService().Impl()->reconnect.store(false);
+  app_.GetConfigService().Stop();
+  Finish(false, text);
+}
+
+void LoginSequence::Finish(bool ok, const std::string& text) {
+  state_ = ok ? State::Done : State::Failed;
+  text_ = text;
+  password_.assign(password_.size(), '\0');
+  password_.clear();
+  if (!ok) serviceAttachment_ = attachment();
+  if (done_) done_(ok, text);
+}

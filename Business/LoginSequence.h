@@ -1,0 +1,53 @@
+#pragma once
+// The login without its dialog: optional trading VPN, connect to the configuration server,
+// log in with the user name and password, take the configuration tree row by row and, at
+// its end, run the completion sequence and create the services. Runs on the
+// user-interface thread; the outcome is reported once through the done callback.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class Application;
+
+class LoginSequence : public Observer {
+ public:
+  enum class State { Idle, Vpn, Connecting, LoggingIn, Receiving, Done, Failed };
+  using Done = std::function<void(bool ok, const std::string& text)>;
+
+  LoginSequence(Application& app, Done done);
+  ~LoginSequence() override;
+
+  // The password goes to the configuration (for re-login) and the login request only.
+  void Start(const std::string& host, uint16_t port, bool secure, const std::string& user, std::string password);
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "LoginSequence"; }
+
+  State GetState() const { return state_; }
+  const std::string& Text() const { return text_; }
+  // The completion steps in the order they ran.
+  const std::vector<std::string>& Steps() const { return steps_; }
+
+ private:
+  void Connect();
+  void SendLogin();
+  void Complete();
+  void Fail(const std::string& text);
+  void Finish(bool ok, const std::string& text);
+
+  Application& app_;
+  Done done_;
+  State state_ = State::Idle;
+  std::string host_;
+  uint16_t port_ = 0;
+  bool secure_ = false;
+  std::string user_;
+  std::string password_;
+  std::string text_;
+  std::vector<std::string> steps_;
+  attachment serviceAttachment_;
+  attachment vpnAttachment_;
+};

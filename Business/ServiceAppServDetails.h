@@ -1,0 +1,42 @@
+#pragma once
+// Codec of the application-server service: the completion-port transport listens (on
+// loopback) and accepts at most 5 connections; each connection gets a handler of its own,
+// attached to the connection's messages and kept by the connection's address.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "net/DelimitedServiceDetails.h"
+#include "runtime/Observer.h"
+
+class StreamConnection;
+
+// Receives one connection's messages on the service's strand.
+class AppServConnectionHandler : public Observer {
+ public:
+  explicit AppServConnectionHandler(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
+  void HandleMessage(const Message* message) override { ++received; }
+  std::string GetName() const override { return "AppServConnection"; }
+  int received = 0;
+};
+
+class ServiceAppServDetails : public DelimitedServiceDetails {
+ public:
+  using DelimitedServiceDetails::DelimitedServiceDetails;
+  static constexpr int32_t kMaxConnections = 5;
+
+  int32_t GetDriverKind() override { return 1; }
+  char GetDelimiter() override { return '@'; }
+  int32_t GetMaxConnections() override { return kMaxConnections; }
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  void OnConnectionAdded(StreamConnection* connection) override;
+  void OnConnectionRemoved(StreamConnection* connection) override;
+
+  size_t ConnectionCount() const;
+  std::shared_ptr<AppServConnectionHandler> HandlerOf(const StreamConnection* connection) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<const StreamConnection*, std::shared_ptr<AppServConnectionHandler>> handlers_;
+};

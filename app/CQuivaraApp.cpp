@@ -1,0 +1,177 @@
+#include "app/CQuivaraApp.h"
+
+#include <istream>
+#include <mutex>
+#include <ostream>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "app/SelfTests.h"
+#include "config/QVConfig.h"
+#include "platform/core/CrashDumpSettings.h"
+#include "platform/core/RegistryStore.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/WindowThread.h"
+
+namespace {
+constexpr const char* kProgramFile = "Nimbrel";
+}
+
+CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
+                         std::filesystem::path dataFolder)
+    : store_(store), in_(in), out_(out), err_(err), dataFolder_(std::move(dataFolder)) {}
+
+CQuivaraApp::~CQuivaraApp() = default;
+
+void CQuivaraApp::Wake() {
+  if (WindowThread* main = AppRuntime::MainThread()) main->OwnStrand()->Post([] {});
+}
+
+void CQuivaraApp::RequestExit(int code, const std::string& reason) {
+  {
+    std::lock_guard<std::mutex> lock(exitMutex_);
+    if (exitRequested_.load()) return;
+    exitCode_.store(code);
+    exitReason_ = reason;
+  }
+  exitRequested_.store(true);
+  Wake();
+}
+
+void CQuivaraApp::Loop(const std::function<bool()>& done) {
+  while (!exitRequested_.load() && !done()) {
+    MSG msg;
+    if (!GetMessage(&msg)) {
+      RequestExit(0, "Quit");
+      break;
+    }
+    DispatchMessage(&msg);
+  }
+}
+
+bool CQuivaraApp::ReadRestartLogin(CommandLine& cmd) {
+  std::string user, password;
+  if (!std::getline(in_, user) || !std::getline(in_, password)) return false;
+  if (!user.empty() && user.back() == '\r') user.pop_back();
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (user.empty()) return false;
+  cmd.user = user;
+  cmd.password = password;
+  cmd.hasUser = cmd.hasPassword = true;
+  return true;
+}
+
+int CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
+  using A = CommandLine::Action;
+  switch (cmd.action) {
+    case A::Help:
+      CommandLine::PrintUsage(out_);
+      return 0;
+    case A::Error:
+      err_ << "Nimbrel: " << cmd.error << "\n";
+      CommandLine::PrintUsage(err_);
+      return kBadCommandLine;
+    case A::SelfTests:
+    case A::SelfTestsCalc:
+      return RunSelfTestEntry(cmd.action == A::SelfTestsCalc);
+    case A::InstallDebug: {
+      plat::CrashDumpSettings s;
+      if (!s.Save(store_, kProgramFile)) {
+        err_ << "Nimbrel: the crash-dump settings could not be written\n";
+        return 1;
+      }
+      out_ << "Crash dumps go to " << s.Folder() << "\n";
+      return 0;
+    }
+    case A::UninstallDebug:
+      if (!plat::CrashDumpSettings::Remove(store_, kProgramFile)) {
+        err_ << "Nimbrel: the crash-dump settings could not be removed\n";
+        return 1;
+      }
+      out_ << "Crash-dump settings removed\n";
+      return 0;
+    case A::SetInt:
+      if (!StartupSettings::WriteInt(store_, cmd.setIntName, cmd.setIntValue)) {
+        err_ << "Nimbrel: '" << cmd.setIntName << "' could not be written\n";
+        return 1;
+      }
+      return 0;
+    case A::Run:
+      break;
+  }
+  if (cmd.debug && !plat::CrashDumpSettings().Save(store_, kProgramFile))
+    err_ << "Nimbrel: the crash-dump settings could not be written\n";
+  if (cmd.restart && !ReadRestartLogin(cmd)) {
+    err_ << "Nimbrel: --restart expects the user name and the password on standard input, one a line\n";
+    return kBadCommandLine;
+  }
+  if (!cmd.hasUser) {
+    err_ << "Nimbrel: no login given\n";
+    CommandLine::PrintUsage(err_);
+    return kBadCommandLine;
+  }
+  if (!cmd.hasPassword && !std::getline(in_, cmd.password)) {
+    err_ << "Nimbrel: no password given for " << cmd.user << "\n";
+    return kBadCommandLine;
+  }
+  if (!cmd.password.empty() && cmd.password.back() == '\r') cmd.password.pop_back();
+  return -1;
+}
+
+int CQuivaraApp::Run(const std::vector<std::string>& args) {
+  AppRuntime::AttachMainThread();
+  settings_.Load(store_);
+  CommandLine cmd = CommandLine::Parse(args);
+  int early = RunCommandLineAction(cmd);
+  if (early != -1) return early;
+  if (settings_.configServerPort <= 0 || settings_.configServerPort > 65535) {
+    err_ << "Nimbrel: no configuration server is set (\"ConfigSvr Port\" under " << StartupSettings::kKey << ")\n";
+    return kLoginFailed;
+  }
+
+  exitRequested_.store(false);
+  app_ = std::make_unique<Application>(settings_, dataFolder_);
+  app_->Log("Startup", "Nimbrel starting");
+  bool finished = false, ok = false;
+  std::string text;
+  auto login = std::make_unique<LoginSequence>(*app_, [&](bool success, const std::string& t) {
+    finished = true;
+    ok = success;
+    text = t;
+  });
+  login->Start(settings_.configServerHost, static_cast<uint16_t>(settings_.configServerPort),
+               settings_.configServerSsl, cmd.user, std::move(cmd.password));
+  cmd.password.clear();
+  Loop([&] { return finished; });
+
+  int code = 0;
+  std::string reason;
+  if (!finished) {
+    code = exitCode_.load();
+    reason = "Login interrupted";
+    err_ << "Nimbrel: login interrupted\n";
+  } else if (!ok) {
+    code = kLoginFailed;
+    reason = "Login failed";
+    err_ << "Nimbrel: login failed: " << text << "\n";
+  } else {
+    out_ << text << std::endl;
+    if (QVConfig* current = app_->CurrentConfig())
+      current->SetTerminateHook([this](int, const std::string& why) { RequestExit(kEndedByServer, why); });
+    if (onLoggedIn) onLoggedIn(*this);
+    Loop([] { return false; });
+    code = exitCode_.load();
+    {
+      std::lock_guard<std::mutex> lock(exitMutex_);
+      reason = exitReason_;
+    }
+    if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
+  }
+  app_->Shutdown(reason.empty() ? "Exit" : reason, false);
+  login.reset();
+  app_->GetLogSession().Drain();
+  app_.reset();
+  return code;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The application object: attaches the user-interface thread, reads the start-up settings
+// and the command line, runs the self tests or the login, then the message loop until
+// exit is asked for, and the orderly stop.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/StartupSettings.h"
+#include "app/CommandLine.h"
+
+namespace plat {
+class RegistryStore;
+}
+class Application;
+class LoginSequence;
+
+class CQuivaraApp {
+ public:
+  // Exit codes besides 0 and the self tests' -1.
+  static constexpr int kBadCommandLine = 2;
+  static constexpr int kLoginFailed = 1;
+  static constexpr int kEndedByServer = 3;
+
+  CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
+              std::filesystem::path dataFolder = {});
+  ~CQuivaraApp();
+
+  // Start-up, the message loop and the exit; the process exit code.
+  int Run(const std::vector<std::string>& args);
+  // Any thread: ends the message loop with that code; the stop runs on the loop's thread.
+  void RequestExit(int code, const std::string& reason);
+
+  // Called on the user-interface thread once the login has completed.
+  std::function<void(CQuivaraApp&)> onLoggedIn;
+  Application* GetApplication() const { return app_.get(); }
+  const StartupSettings& Settings() const { return settings_; }
+
+ private:
+  // The command-line actions that end before the login; -1 when start-up goes on.
+  int RunCommandLineAction(CommandLine& cmd);
+  bool ReadRestartLogin(CommandLine& cmd);
+  void Loop(const std::function<bool()>& done);
+  void Wake();
+
+  plat::RegistryStore& store_;
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::filesystem::path dataFolder_;
+  StartupSettings settings_;
+  std::unique_ptr<Application> app_;
+  std::atomic<bool> exitRequested_{false};
+  std::atomic<int> exitCode_{0};
+  std::string exitReason_;
+  std::mutex exitMutex_;
+};

@@ -238,6 +238,17 @@ TEST_F(OffDrawTest, WindowMouseMessagesReachTheRenderersElementsOnTheDrawingStra
   port->Drain();
   EXPECT_EQ(clicks, 1);
   button->Detach();
+
+  // An element of a nested layer gets them the same way: the layer is a child service.
+  auto layer = MakeLayer<DELayer>(*renderer, *renderer);
+  renderer->AddLayer(layer);
+  button->AttachTo(layer.get());
+  send(0x0201, 1);
+  send(0x0202, 0);
+  port->Drain();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(renderer->relayouts.empty());  // the pressed face was invalidated through the layer
+  button->Detach();
 }
 
 TEST_F(OffDrawTest, PaintedFrameGolden) {

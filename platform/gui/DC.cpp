@@ -860,11 +860,7 @@ std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, co
   return lines;
 }
 
-const QFontMetricsF& MetricsOf(const CFont& font) {
-  const GdiFontData& d = font.Data();
-  if (!d.fontMetrics) d.fontMetrics.emplace(plat::QtFont(font));
-  return *d.fontMetrics;
-}
+const QFontMetricsF& MetricsOf(const CFont& font) { return plat::QtFontMetrics(font); }
 
 }  // namespace
 
@@ -1080,6 +1076,19 @@ BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip) {
 
 CClientDC::CClientDC(CWnd*) {
   CreateCompatibleDC(nullptr);
+}
+
+HDC GetDC(HWND hwnd) {
+  auto* dc = new CClientDC(CWnd::FromHandle(hwnd));
+  return dc->GetSafeHdc();
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  delete static_cast<CClientDC*>(CDC::FromHandle(dc));
+  return 1;
 }
 
 namespace {

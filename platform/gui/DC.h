@@ -244,6 +244,10 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                 int widthSrc, int heightSrc, BLENDFUNCTION blend);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+// A measuring DC of a window (or of the screen for null), as CClientDC; ReleaseDC frees it.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
 // Scrolls a window's contents by (dx, dy) within `scroll` (the client area when null; the
 // children move too then), limited to `clip`; what is uncovered is invalidated.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

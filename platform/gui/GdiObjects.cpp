@@ -142,19 +142,36 @@ TEXTMETRICW ComputeTextMetrics(const QFont& font) {
   return tm;
 }
 
+// Shared fonts are measured from drawing threads too: the lazy caches fill under a lock.
+std::mutex& FontCacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
 const QFont& QtFont(const CFont& font) {
   const GdiFontData& d = font.Data();
+  std::lock_guard<std::mutex> lock(FontCacheMutex());
   if (!d.font) d.font = QtFontFor(d.lf);
   return *d.font;
 }
 
 const TEXTMETRICW& FontMetrics(const CFont& font) {
+  const QFont& qf = QtFont(font);
   const GdiFontData& d = font.Data();
+  std::lock_guard<std::mutex> lock(FontCacheMutex());
   if (!d.metrics) {
-    d.metrics = ComputeTextMetrics(QtFont(font));
+    d.metrics = ComputeTextMetrics(qf);
     d.metrics->tmWeight = d.lf.lfWeight <= 0 ? FW_NORMAL : d.lf.lfWeight;
   }
   return *d.metrics;
+}
+
+const QFontMetricsF& QtFontMetrics(const CFont& font) {
+  const QFont& qf = QtFont(font);
+  const GdiFontData& d = font.Data();
+  std::lock_guard<std::mutex> lock(FontCacheMutex());
+  if (!d.fontMetrics) d.fontMetrics.emplace(qf);
+  return *d.fontMetrics;
 }
 
 CFont* DefaultGuiFont() { return static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT))); }

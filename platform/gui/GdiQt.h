@@ -54,6 +54,8 @@ const QFont& QtFont(const CFont& font);
 // Text metrics as GDI defines them: height = ascent + descent from the font's Windows
 // metrics, internal leading = height - em size, average width from the OS/2 table.
 const TEXTMETRICW& FontMetrics(const CFont& font);
+// Qt's metrics of the font, kept with it (advances for extents).
+const QFontMetricsF& QtFontMetrics(const CFont& font);
 TEXTMETRICW ComputeTextMetrics(const QFont& font);
 
 // The process's default GUI font (MS Shell Dlg, 8 points at 96 DPI).

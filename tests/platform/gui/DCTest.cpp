@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <string>
+#include <thread>
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -277,6 +278,33 @@ TEST_F(DCTest, BlitsAndAlphaBlendFromWrappedPixels) {
   ASSERT_TRUE(dc_.StretchBlt(20, 0, 8, 8, &src, 0, 0, 4, 4, SRCCOPY));
   EXPECT_EQ(bitmap_.Data().image.pixel(21, 1), 0xFFFF0000u);
   EXPECT_EQ(bitmap_.Data().image.pixel(27, 7), 0x80000080u);
+}
+
+// Drawing strands measure and draw with shared fonts on their own images.
+TEST_F(DCTest, SharedFontDrawsFromTwoThreads) {
+  CFont shared;
+  shared.CreateFont(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+  QImage results[2];
+  auto work = [&shared](QImage* out) {
+    CBitmap bmp;
+    bmp.CreatePixels(120, 30);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bmp);
+    dc.SelectObject(&shared);
+    for (int i = 0; i < 40; ++i) {
+      dc.FillSolidRect(0, 0, 120, 30, RGB(255, 255, 255));
+      RECT r{0, 0, 120, 30};
+      dc.DrawText("MSFT 412.55", &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+    dc.DeleteDC();
+    *out = bmp.Data().image.copy();
+  };
+  std::thread a(work, &results[0]), b(work, &results[1]);
+  a.join();
+  b.join();
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_FALSE(results[0].isNull());
 }
 
 TEST_F(DCTest, DpiFollowsTheScreen) {

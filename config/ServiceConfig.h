@@ -31,6 +31,7 @@ class ServiceConfig : public Service, public ConfigServiceLink {
   void PostMassiveUpdate(const std::string& ownerId, const ConfigRows& rows) override;
   void PostTokenRequest(const std::string& ownerId) override;
   void PostConnect(NBPtr::buffer_ptr connectRequest) override { Post(std::move(connectRequest)); }
+  Observable* MessageSource() override { return this; }
 };
 
 // Login (824) or login with executor links (811) for the configuration server.

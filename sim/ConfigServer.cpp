@@ -257,7 +257,11 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
       if (row.size() < 2) return;
       std::string value = row.back();
       row.pop_back();
-      tree[row] = value;
+      auto [it, added] = tree.try_emplace(row, value);
+      if (!added) {
+        if (it->second == value) return;  // unchanged: nothing to push (clients echo what they load)
+        it->second = value;
+      }
       row.push_back(std::move(value));
       configwire::AppendEncoded(push, configwire::kRow, row);
     };

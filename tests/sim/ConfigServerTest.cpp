@@ -1,0 +1,226 @@
+// The configuration service, its codec and the configuration root against the simulated
+// configuration server over loopback.
+#include "sim/ConfigServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "config/ConfigMessages.h"
+#include "config/ConfigValueAggregate.h"
+#include "config/ConfigValueAtomic.h"
+#include "config/QVConfig.h"
+#include "config/ServiceConfig.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "net/NetLog.h"
+#include "net/TraceFiles.h"
+#include "tests/config/ConfigTestSupport.h"
+
+namespace {
+
+using namespace cfgtest;
+using namespace ConfigMessages;
+
+// One logged-in client: its service, its configuration root and a few of its values.
+struct Client {
+  StrandPtr strand;
+  std::unique_ptr<ServiceConfig> service;
+  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<ConfigValueLong> soes;
+  std::unique_ptr<ConfigValueString> symbol;
+  std::unique_ptr<ConfigValueMapStringTo<ConfigValueDouble>> shave;
+  std::unique_ptr<Recorder> recorder;
+
+  Client(StrandPtr s, uint16_t port, const std::string& user, const std::string& password, bool current)
+      : strand(std::move(s)) {
+    OnStrand(strand, [&] {
+      service = std::make_unique<ServiceConfig>(strand);
+      config = std::make_unique<QVConfig>(user, current);
+      soes = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "SoesAutoCancel", 0, true, true, true);
+      symbol = std::make_unique<ConfigValueString>(config.get(), kCatUser, "DefaultSymbol", "", true, true, true);
+      shave = std::make_unique<ConfigValueMapStringTo<ConfigValueDouble>>(config.get(), "ShaveAmounts");
+      config->Register(soes.get());
+      config->Register(symbol.get());
+      config->Register(shave.get());
+      recorder = std::make_unique<Recorder>(strand->Queue());
+      service->Attach(recorder.get(), {ObserverSet::kAll});
+      if (!current)  // only the current configuration logs in by itself
+        recorder->on = [this](const Message* m) {
+          if (m->type == InternalMessages::kConnectionEstablished) config->SendRelogin();
+        };
+      config->SetServiceLink(service.get());
+      config->SetPassword(password);
+      config->SetupBeneficial(current);  // the root logs in when the connection is up
+      service->Configure("127.0.0.1", port, false, true);
+      service->Start();
+    });
+  }
+  ~Client() {
+    OnStrand(strand, [&] {
+      service->Stop();
+      recorder.reset();
+      shave.reset();
+      symbol.reset();
+      soes.reset();
+      config.reset();
+      service.reset();
+    });
+    PumpPending();
+  }
+  bool WaitLoggedIn() { return PumpUntil([&] { return recorder->Count(kRspEnd) >= 1; }); }
+};
+
+struct ConfigServerTest : ::testing::Test {
+  StrandPtr strand = MainStrand();
+  StrandPtr side = Strand::Create(AppRuntime::AppPort());
+  nbsim::ConfigServer server;
+  std::filesystem::path dir;
+  std::vector<std::string> logLines;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("nbsimcfg_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    auto& net = nbnet::Net();
+    net.sideQueue = side->Queue();
+    net.networkMode = 0;
+    net.dataFolder = dir.string();
+    net.loginUser = "demo";
+    net.tracercvd = 1;
+    net.tracesent = 1;
+    nbnet::TraceSwitches::received = true;
+    nbnet::TraceSwitches::sent = true;
+    nbnet::SetNetLogSink([this](std::string_view c, std::string_view t, bool) {
+      logLines.push_back(std::string(c) + "|" + std::string(t));
+    });
+    ASSERT_TRUE(server.LoadSeedFile(NB_SIM_DATA_DIR "/config-demo.txt"));
+    ASSERT_NE(server.Start(0), 0);
+  }
+  void TearDown() override {
+    PumpPending();
+    nbnet::SetNetLogSink(nullptr);
+    auto& net = nbnet::Net();
+    net.sideQueue.reset();
+    net.tracercvd = net.tracesent = 0;
+    nbnet::TraceSwitches::received = false;
+    nbnet::TraceSwitches::sent = false;
+    std::filesystem::remove_all(dir);
+  }
+  // Every byte of the trace files and every log line, for secrets that must not be there.
+  std::string Traces() {
+    PumpPending();
+    std::string all;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      std::ifstream f(e.path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(f), {});
+    }
+    for (auto& l : logLines) all += l + "\n";
+    return all;
+  }
+};
+
+TEST_F(ConfigServerTest, LoginAppliesTheTreeAndKeepsThePasswordOutOfTracesAndLogs) {
+  Client c(strand, server.Port(), "demo", "demo", true);
+  ASSERT_TRUE(c.WaitLoggedIn());
+  EXPECT_EQ(c.recorder->Count(kRspLogin), 1);
+  EXPECT_EQ(c.soes->value, 30);
+  EXPECT_EQ(c.symbol->value, "AAPL");
+  EXPECT_NE(c.shave->FindValue("MSFT"), nullptr);
+  std::string traces = Traces();
+  EXPECT_NE(traces.find("RW|DefaultSymbol|AAPL"), std::string::npos) << "rows are traced";
+  EXPECT_EQ(traces.find("|demo|demo|"), std::string::npos) << "the login never is";
+}
+
+TEST_F(ConfigServerTest, WrongPasswordIsRefusedAndSendsNoRows) {
+  Client c(strand, server.Port(), "demo", "wrong", true);
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(InternalMessages::kConnectionLost) >= 1; }));
+  EXPECT_EQ(c.recorder->Count(kRspUpdate), 0);
+  EXPECT_EQ(c.recorder->Count(kRspEnd), 0);
+  ASSERT_EQ(c.recorder->Count(kRspLogin), 1);
+  EXPECT_EQ(server.Logins(), 0);
+}
+
+TEST_F(ConfigServerTest, LoginReceivesATreeOfFiftyThousandRows) {
+  server.AddUser("big", "pw");
+  ConfigRows rows;
+  for (int i = 0; i < 50000; ++i) rows.push_back({"Big" + std::to_string(100000 + i), "v|" + std::to_string(i)});
+  rows.push_back({"SoesAutoCancel", "77"});
+  server.AddRows("big", rows);
+  Client c(strand, server.Port(), "big", "pw", true);
+  ASSERT_TRUE(c.WaitLoggedIn());
+  EXPECT_EQ(c.recorder->Count(kRspUpdate), 50001);
+  EXPECT_EQ(c.soes->value, 77);
+  EXPECT_EQ(server.Value("big", {"Big149999"}), "v|49999");
+}
+
+TEST_F(ConfigServerTest, ChangesReachTheServerAndTheUsersOtherSessions) {
+  Client a(strand, server.Port(), "demo", "demo", true);
+  Client b(strand, server.Port(), "demo", "demo", false);
+  ASSERT_TRUE(a.WaitLoggedIn());
+  ASSERT_TRUE(b.WaitLoggedIn());
+
+  OnStrand(strand, [&] { a.soes->Set(45); });
+  ASSERT_TRUE(PumpUntil([&] { return server.Value("demo", {"SoesAutoCancel"}) == "45"; }));
+  ASSERT_TRUE(PumpUntil([&] { return b.soes->value == 45; }));
+
+  // A map entry removed (804) and the whole map reset (830).
+  OnStrand(strand, [&] { a.shave->Remove("AAPL"); });
+  ASSERT_TRUE(PumpUntil([&] { return !server.Value("demo", {"ShaveAmounts", "AAPL"}); }));
+  EXPECT_EQ(server.Value("demo", {"ShaveAmounts", "MSFT"}), "0.10");
+  OnStrand(strand, [&] { a.shave->SendReset(); });
+  ASSERT_TRUE(PumpUntil([&] { return !server.Value("demo", {"ShaveAmounts", "MSFT"}); }));
+  EXPECT_FALSE(server.Value("demo", {"ShaveAmounts"})) << "a reset stores no row of its own";
+}
+
+TEST_F(ConfigServerTest, PendingRowsAreReplayedOnceTheServiceAccepts) {
+  Client c(strand, server.Port(), "demo", "demo", true);
+  ASSERT_TRUE(c.WaitLoggedIn());
+  OnStrand(strand, [&] {
+    c.soes->SetSendImmediately(false);
+    c.soes->Set(12);
+    c.config->NoteUnsentDelete({"ShaveAmounts", "MSFT"});
+  });
+  EXPECT_EQ(c.config->PendingRows().size(), 2u);
+  int sent = 0;
+  OnStrand(strand, [&] { sent = c.config->ReplayPendingRows(); });
+  EXPECT_EQ(sent, 2);
+  EXPECT_TRUE(c.config->PendingRows().empty());
+  ASSERT_TRUE(PumpUntil([&] { return server.Value("demo", {"SoesAutoCancel"}) == "12"; }));
+  ASSERT_TRUE(PumpUntil([&] { return !server.Value("demo", {"ShaveAmounts", "MSFT"}); }));
+}
+
+TEST_F(ConfigServerTest, TokenRequestsAreAnsweredInOrderAndTokensNeverTraced) {
+  Client c(strand, server.Port(), "demo", "demo", true);
+  ASSERT_TRUE(c.WaitLoggedIn());
+  std::vector<std::string> got;
+  OnStrand(strand, [&] {
+    for (int i = 0; i < 2; ++i)
+      c.config->RequestAuthToken([&](const std::string& a, const std::string& r, const std::string& t) {
+        got.push_back(a + "," + r + "," + t);
+      });
+  });
+  ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }));
+  EXPECT_EQ(got, (std::vector<std::string>{"access-1,refresh-1,Bearer", "access-2,refresh-2,Bearer"}));
+  std::string traces = Traces();
+  EXPECT_EQ(traces.find("access-1"), std::string::npos);
+  EXPECT_EQ(traces.find("refresh-2"), std::string::npos);
+}
+
+TEST_F(ConfigServerTest, ForcedDisconnectEndsTheProgramWithTheReasonOfItsKind) {
+  Client c(strand, server.Port(), "demo", "demo", true);
+  std::vector<std::pair<int, std::string>> ends;
+  OnStrand(strand, [&] { c.config->SetTerminateHook([&](int r, const std::string& t) { ends.push_back({r, t}); }); });
+  ASSERT_TRUE(c.WaitLoggedIn());
+  server.ForceDisconnect("demo", "Logged in elsewhere", "W");
+  ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }));
+  EXPECT_EQ(ends[0], (std::pair<int, std::string>{5, "Web Logging In"}));
+  bool logged = false;
+  for (auto& l : logLines) logged = logged || l == "ForcedDisconnect:|W - Logged in elsewhere";
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace

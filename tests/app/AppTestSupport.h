@@ -1,0 +1,92 @@
+#pragma once
+// A private data folder and registry store per test, the user-interface thread attached,
+// and pumping of its queue until a condition holds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/core/RegistryStore.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+
+namespace apptest {
+
+inline void AttachMain() {
+  static bool attached = (AppRuntime::AttachMainThread(), true);
+  (void)attached;
+}
+
+// Runs the test thread's queue until pred holds (the bound only turns a hang into a failure).
+inline bool PumpUntil(const std::function<bool()>& pred) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(50);
+  }
+  return pred();
+}
+
+inline void PumpPending() {
+  MSG msg;
+  for (int i = 0; i < 100000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "nbapp-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every file under the folder whose bytes contain the text.
+inline std::vector<std::string> FilesContaining(const std::filesystem::path& folder, const std::string& text) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+    if (e.is_regular_file() && ReadFile(e.path()).find(text) != std::string::npos) out.push_back(e.path().string());
+  return out;
+}
+
+// A test with its own data folder (NB_DATA_DIR) and registry store.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AttachMain();
+    setenv("NB_DATA_DIR", (folder_.Path() / "data").c_str(), 1);
+    std::filesystem::create_directories(folder_.Path() / "data");
+    store_ = std::make_unique<plat::RegistryStore>(folder_.Path() / "registry");
+  }
+  void TearDown() override { PumpPending(); }
+  std::filesystem::path DataFolder() const { return folder_.Path() / "data"; }
+
+  TempFolder folder_;
+  std::unique_ptr<plat::RegistryStore> store_;
+};
+
+}  // namespace apptest

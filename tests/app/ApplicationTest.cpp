@@ -1,0 +1,185 @@
+#include "Business/Application.h"
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "Business/ServiceAppServDetails.h"
+#include "config/ServiceConfig.h"
+#include "net/EasternTime.h"
+#include "platform/core/DataPaths.h"
+#include "net/NetEnvironment.h"
+#include "net/StreamConnection.h"
+#include "runtime/ContextPort.h"
+#include "sim/ConfigServer.h"
+#include "sim/peers/LoopbackServer.h"
+
+namespace {
+
+using namespace apptest;
+
+using ApplicationTest = AppFixture;
+
+TEST_F(ApplicationTest, NetworkPortWorkersFollowTheProcessorCount) {
+  struct Case {
+    int processors, workers;
+  } cases[] = {{1, 1}, {2, 1}, {4, 3}, {6, 4}, {8, 6}, {16, 12}, {64, 12}};
+  for (const Case& c : cases) EXPECT_EQ(Application::NetworkWorkersFor(c.processors), c.workers) << c.processors;
+}
+
+TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollowsTheSettings) {
+  for (int mode : {0, 1}) {
+    StartupSettings settings;
+    settings.networkMode = mode;
+    settings.rcvbuf = 4096;
+    settings.tracesent = 1;
+    Application app(settings, DataFolder());
+    EXPECT_EQ(Application::Get(), &app);
+    EXPECT_EQ(app.GetNetworkMode(), mode);
+    EXPECT_EQ(app.NetworkPortIsContextPort(), mode == 1);
+    if (mode == 1) {
+      EXPECT_EQ(app.NetworkContextPort()->ThreadCount(), app.NetworkWorkerCount());
+    }
+    EXPECT_EQ(nbnet::Net().networkMode, mode);
+    EXPECT_EQ(nbnet::Net().rcvbuf, 4096);
+    EXPECT_EQ(nbnet::Net().tracesent, 1);
+    EXPECT_EQ(nbnet::Net().networkPort, app.NetworkContextPort());
+    EXPECT_EQ(app.GetConfigService().ServiceName(), "Config");
+    EXPECT_EQ(app.DefaultAccount().kind, 0);
+    EXPECT_NE(app.DefaultAccount().config, nullptr);
+    EXPECT_EQ(app.CurrentConfig(), nullptr);
+    // Work posted to the general strand runs.
+    std::atomic<bool> ran{false};
+    app.GeneralStrand()->Post([&] { ran = true; });
+    EXPECT_TRUE(PumpUntil([&] { return ran.load(); }));
+  }
+  EXPECT_EQ(Application::Get(), nullptr);
+}
+
+TEST_F(ApplicationTest, ChartStrandsAreReusedAfterEightPerProcessor) {
+  Application app(StartupSettings(), DataFolder());
+  size_t limit = 8 * std::max(1u, std::thread::hardware_concurrency());
+  std::set<Strand*> seen;
+  for (size_t i = 0; i < limit; ++i) seen.insert(app.NewChartStrand().get());
+  EXPECT_EQ(seen.size(), limit);
+  EXPECT_TRUE(seen.count(app.NewChartStrand().get()));
+}
+
+TEST_F(ApplicationTest, LogsGoToTheDebugLogUntilTheApplicationLogIsOpen) {
+  Application app(StartupSettings(), DataFolder());
+  AppLog("Early", "before the user");
+  AppDebugLog("Dbg", "debug line");
+  app.OpenLogFile("../escape/user");
+  AppLog("Late", "after");
+  app.GetLogSession().Drain();
+  std::string debug = ReadFile(DataFolder() / "DebugLog_DEFAULT.log");
+  EXPECT_NE(debug.find("   Early before the user\n"), std::string::npos);
+  EXPECT_NE(debug.find("   Dbg debug line\n"), std::string::npos);
+  EXPECT_EQ(debug.find("Late"), std::string::npos);
+  // A user name never leads out of the data folder.
+  std::string safe = plat::SafeFileName("../escape/user");
+  EXPECT_EQ(safe.find('/'), std::string::npos);
+  EXPECT_NE(ReadFile(DataFolder() / (safe + ".log")).find("   Late after"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(DataFolder().parent_path() / "escape"));
+}
+
+TEST(LogFileTest, LinesCarryTheEasternTime) {
+  // 5 March 2024 09:07:03.042 Eastern standard time is 14:07:03.042 UTC.
+  int64_t utc = (nbnet::DaysFromCivil(2024, 3, 5) * 86400 + 14 * 3600 + 7 * 60 + 3) * 10'000'000 + 420'000;
+  EXPECT_EQ(LogFile::FormatLine(utc, "CAT", "text"), "240305_09:07:03.042   CAT text");
+  // Summer: UTC-4.
+  int64_t july = (nbnet::DaysFromCivil(2026, 7, 1) * 86400 + 3 * 3600) * 10'000'000;
+  EXPECT_EQ(LogFile::FormatLine(july, "A", "b"), "260630_23:00:00.000   A b");
+}
+
+TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
+  std::ofstream(DataFolder() / "old.log") << "yesterday\n";
+  auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(DataFolder() / "old.log", old);
+  std::ofstream(DataFolder() / "today.log") << "earlier today\n";
+  Application app(StartupSettings(), DataFolder());
+  app.GetLogSession().GetLogFile("old", DataFolder() / "old.log")->OnLogMessage("C", "t");
+  app.GetLogSession().GetLogFile("today", DataFolder() / "today.log")->OnLogMessage("C", "t");
+  app.GetLogSession().Drain();
+  std::string oldText = ReadFile(DataFolder() / "old.log");
+  EXPECT_EQ(oldText.rfind("yesterday\n@NBDATE\n", 0), 0u) << oldText;
+  EXPECT_EQ(ReadFile(DataFolder() / "today.log").find("@NBDATE"), std::string::npos);
+}
+
+// The reconnection check, stepped through its injected scheduler.
+TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  uint16_t port = server.Start(0);
+  Application app(StartupSettings(), DataFolder());
+  struct Step {
+    Service* service;
+    std::function<void()> fn;
+    int64_t delay;
+  };
+  std::vector<Step> steps;
+  app.Impl().SetScheduler([&](Service* s, std::function<void()> fn, int64_t delay) {
+    steps.push_back({s, std::move(fn), delay});
+  });
+  app.Impl().SetRandom([](int64_t bound) { return bound - 1; });
+  bool ended = false, ok = false;
+  LoginSequence login(app, [&](bool success, const std::string&) { ended = true; ok = success; });
+  login.Start("127.0.0.1", port, false, "trader7", "pw");
+  ASSERT_TRUE(PumpUntil([&] { return ended; }));
+  ASSERT_TRUE(ok);
+
+  // Armed at login: half a second plus the random part.
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].service, nullptr);
+  EXPECT_EQ(steps[0].delay, ApplicationImpl::kFirstCheckDelay + ApplicationImpl::kFirstCheckDelay - 1);
+
+  // Nothing is down: the pass schedules only the next check.
+  auto check = std::move(steps[0].fn);
+  steps.clear();
+  check();
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].delay, ApplicationImpl::kCheckPeriod + ApplicationImpl::kCheckPeriod - 1);
+  steps.clear();
+
+  // The configuration connection goes down: a step one second later reconnects it.
+  ServiceConfig& config = app.GetConfigService();
+  server.ForceDisconnect("trader7", "test", "X");
+  ASSERT_TRUE(PumpUntil([&] { return config.IsConnectionDown(); }));
+  app.Impl().CheckReconnections();
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].service, &config);
+  EXPECT_EQ(steps[0].delay, ApplicationImpl::kReconnectStepDelay);
+  steps[0].fn();
+  EXPECT_TRUE(PumpUntil([&] { return server.Logins() == 2; }));
+  EXPECT_FALSE(config.IsConnectionDown());
+
+  // A step that finds the service up again does nothing; none is made while shutting down.
+  steps.clear();
+  app.Shutdown("test", false);
+  app.Impl().CheckReconnections();
+  EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection) {
+  Application app(StartupSettings(), DataFolder());
+  ServiceAppServDetails details(nullptr);
+  EXPECT_EQ(details.GetDriverKind(), 1);
+  EXPECT_EQ(details.GetMaxConnections(), 5);
+  std::vector<std::unique_ptr<StreamConnection>> conns;
+  for (int i = 0; i < 3; ++i) conns.push_back(std::make_unique<StreamConnection>(app.DefaultQueue(), nullptr));
+  for (auto& c : conns) details.OnConnectionAdded(c.get());
+  EXPECT_EQ(details.ConnectionCount(), 3u);
+  auto handler = details.HandlerOf(conns[1].get());
+  ASSERT_NE(handler, nullptr);
+  NBPtr::buffer_ptr m = details.parseMessage("HELLO|1", 7);
+  conns[1]->Notify(m);
+  EXPECT_TRUE(PumpUntil([&] { return handler->received == 1; }));
+  details.OnConnectionRemoved(conns[1].get());
+  details.OnConnectionRemoved(conns[1].get());  // unknown now: nothing happens
+  EXPECT_EQ(details.ConnectionCount(), 2u);
+  EXPECT_EQ(details.HandlerOf(conns[1].get()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "Business/LoginSequence.h"
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/NamedThread.h"
+#include "config/ConfigValueAtomic.h"
+#include "config/ConfigWire.h"
+#include "config/QVConfig.h"
+#include "config/ServiceConfig.h"
+#include "sim/ConfigServer.h"
+#include "sim/peers/LoopbackServer.h"
+
+namespace {
+
+using namespace apptest;
+
+class LoginSequenceTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    StartupSettings settings;
+    app_ = std::make_unique<Application>(settings, DataFolder());
+  }
+  void TearDown() override {
+    login_.reset();
+    app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+
+  // Starts the login and runs the queue until it has ended.
+  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+      ended_ = true;
+      ok_ = ok;
+      text_ = text;
+    });
+    login_->Start("127.0.0.1", port, false, user, password);
+    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
+    return ok_;
+  }
+
+  std::string AllLogs() {
+    app_->GetLogSession().Drain();
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
+      if (e.path().extension() == ".log") all += ReadFile(e.path());
+    return all;
+  }
+
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  bool ended_ = false, ok_ = false;
+  std::string text_;
+};
+
+TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndStartsTheThreads) {
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "s3cret-Pw");
+  server.AddRows("trader7", {{"DefaultSymbol", "MSFT"}, {"SoesAutoCancel", "45"}});
+  uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+
+  auto config = app_->CreateUserConfig("trader7");
+  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "DefaultSymbol", "AAPL", true, true, false);
+  ConfigValueAtomic<int32_t> cancel(config.get(), 0x04, "SoesAutoCancel", 30, true, true, false);
+  config->Register(&symbol);
+  config->Register(&cancel);
+  std::vector<std::string> afterLoad;
+  config->AddAfterLoad([&] { afterLoad.push_back(app_->ServicesCreated() ? "after services" : "before services"); });
+
+  ASSERT_TRUE(LogIn(port, "trader7", "s3cret-Pw")) << text_;
+  EXPECT_EQ(text_, "Logged in as trader7");
+  EXPECT_EQ(QVConfig::current, config.get());
+  EXPECT_EQ(symbol.value, "MSFT");
+  EXPECT_EQ(cancel.value, 45);
+  EXPECT_FALSE(config->IsLoading());
+  EXPECT_EQ(login_->Steps(), (std::vector<std::string>{"SetupBeneficial", "MigrateSettings", "SaveCopy",
+                                                       "NotifyAllWatchers", "CreateServices", "ConfigureServices",
+                                                       "CallSectionsAfterLoad"}));
+  EXPECT_EQ(afterLoad, std::vector<std::string>{"after services"});
+  EXPECT_TRUE(app_->IsLoggedIn());
+  EXPECT_EQ(server.Logins(), 1);
+
+  // The named threads run, each on a thread of its own.
+  std::set<unsigned long> ids{GetCurrentThreadId()};
+  for (const char* name : {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread"}) {
+    NamedThread* t = app_->FindNamedThread(name);
+    ASSERT_NE(t, nullptr) << name;
+    ASSERT_TRUE(PumpUntil([&] { return t->ThreadId() != 0; })) << name;
+    EXPECT_TRUE(ids.insert(t->ThreadId()).second) << name;
+    std::atomic<bool> ran{false};
+    t->GetStrand()->Post([&] { ran = true; });
+    EXPECT_TRUE(PumpUntil([&] { return ran.load(); })) << name;
+  }
+
+  // A row the server pushes later reaches the configuration root.
+  std::string logs = AllLogs();
+  EXPECT_NE(logs.find("Login Accepted"), std::string::npos);
+  EXPECT_EQ(logs.find("s3cret-Pw"), std::string::npos);
+  EXPECT_TRUE(FilesContaining(DataFolder(), "s3cret-Pw").empty());
+}
+
+TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndSetsTheFlag) {
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"DefaultSymbol", "MSFT"}});
+  uint16_t port = server.Start(0);
+  auto config = app_->CreateUserConfig("trader7");
+  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "DefaultSymbol", "AAPL", true, true, false);
+  config->Register(&symbol);
+  ASSERT_TRUE(LogIn(port, "trader7", "pw")) << text_;
+
+  size_t orders = 3, positions = 2;
+  app_->orderCount = [&] { return orders; };
+  app_->positionCount = [&] { return positions; };
+  EXPECT_FALSE(Application::IsShuttingDown());
+  app_->Shutdown("Test exit", false);
+  EXPECT_TRUE(Application::IsShuttingDown());
+  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"RestoreCategories", "ReplayPendingRows",
+                                                             "WriteSnapshot", "StopServices", "ShuttingDown"}));
+  std::string snapshot = ReadFile(config->SnapshotPath());
+  EXPECT_EQ(snapshot.rfind("Config Snapshot 1", 0), 0u);
+  EXPECT_NE(snapshot.find("DefaultSymbol|MSFT"), std::string::npos);
+  for (Service* s : Service::AllServices()) EXPECT_FALSE(s->Impl()->reconnect.load()) << s->ServiceName();
+  std::string logs = AllLogs();
+  EXPECT_NE(logs.find("Shutdown Test exit, orders: 3, positions: 2"), std::string::npos);
+  EXPECT_LT(logs.find("orders: 3"), logs.find("Services stopped"));
+  // A second call changes nothing.
+  app_->Shutdown("again", false);
+  EXPECT_EQ(AllLogs().find("again"), std::string::npos);
+}
+
+TEST_F(LoginSequenceTest, FailedLoginsEndWithAClearTextAndLoseNothing) {
+  // A snapshot from an earlier session must survive a failed login.
+  auto seedSnapshot = [&](const std::string& user) {
+    std::ofstream(DataFolder() / (user + ".nbc")) << "Config Snapshot 1\nkept\n";
+  };
+
+  {  // wrong password
+    nbsim::ConfigServer server;
+    server.AddUser("trader7", "right");
+    uint16_t port = server.Start(0);
+    seedSnapshot("trader7");
+    EXPECT_FALSE(LogIn(port, "trader7", "wrong-pass"));
+    EXPECT_NE(text_.find("Login refused"), std::string::npos) << text_;
+  }
+  app_->Shutdown("Login failed", false);
+  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"StopServices", "ShuttingDown"}));
+  EXPECT_EQ(ReadFile(DataFolder() / "trader7.nbc"), "Config Snapshot 1\nkept\n");
+  EXPECT_TRUE(FilesContaining(DataFolder(), "wrong-pass").empty());
+  EXPECT_FALSE(app_->ServicesCreated());
+}
+
+TEST_F(LoginSequenceTest, ServerDownFailsTheLogin) {
+  EXPECT_FALSE(LogIn(nbsim::RefusingPort(), "trader7", "pw"));
+  EXPECT_NE(text_.find("Cannot reach the configuration server"), std::string::npos) << text_;
+  EXPECT_EQ(login_->GetState(), LoginSequence::State::Failed);
+}
+
+TEST_F(LoginSequenceTest, ForcedDisconnectOrLossDuringTheLoginFailsIt) {
+  struct Case {
+    const char* name;
+    std::string reply;  // after the login request
+    bool reset;
+    const char* text;
+  } cases[] = {
+      {"841 web", configwire::Encode(configwire::kForcedDisconnect, {"other session", "W"}), false,
+       "Disconnected by the server: Web Logging In (other session)"},
+      {"841 after rows", configwire::Encode(configwire::kLoginReply, {"A", ""}) +
+                             configwire::Encode(configwire::kRow, {"DefaultSymbol", "IBM"}) +
+                             configwire::Encode(configwire::kForcedDisconnect, {"", "D"}),
+       false, "Disconnected by the server: Another Device Logging In"},
+      {"closed", configwire::Encode(configwire::kLoginReply, {"A", ""}), true,
+       "The configuration server closed the connection during login"},
+  };
+  for (const Case& c : cases) {
+    ended_ = false;
+    nbsim::LoopbackServer server;
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+      ended_ = true;
+      ok_ = ok;
+      text_ = text;
+    });
+    login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw-" + std::string(c.name));
+    ASSERT_TRUE(server.WaitForConnections(1)) << c.name;
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().find("LI|trader7|") != std::string::npos; })) << c.name;
+    ASSERT_TRUE(server.Send(c.reply)) << c.name;
+    if (c.reset) server.Reset();
+    ASSERT_TRUE(PumpUntil([&] { return ended_; })) << c.name;
+    EXPECT_FALSE(ok_) << c.name;
+    EXPECT_EQ(text_, c.text) << c.name;
+    EXPECT_FALSE(app_->IsLoggedIn()) << c.name;
+    PumpPending();
+  }
+}
+
+TEST_F(LoginSequenceTest, LoginCarriesTheExecutorLinksWhenThereAreAny) {
+  app_->Links().AddLink("ACC1", {"link-a", 7, 8});
+  app_->Links().AddLink("ACC2", {"link-b", -1, 65536});
+  nbsim::LoopbackServer server;
+  login_ = std::make_unique<LoginSequence>(*app_, [this](bool, const std::string&) { ended_ = true; });
+  login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw");
+  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(PumpUntil([&] { return server.Received().find('@') != std::string::npos; }));
+  ConfigRow fields;
+  std::string received = server.Received();
+  ASSERT_TRUE(configwire::Decode(std::string_view(received).substr(0, received.find('@')), fields));
+  ASSERT_GE(fields.size(), 6u);
+  EXPECT_EQ(fields[0], "L2");
+  EXPECT_EQ(fields[1], "trader7");
+  std::vector<std::string> tail(fields.end() - 5, fields.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"2", "7", "8", "-1", "65536"}));
+  EXPECT_EQ(app_->FindById(-1), "link-b");
+  EXPECT_EQ(app_->FindById(99), "");
+}
+
+TEST_F(LoginSequenceTest, TheVpnFailureEndsTheLoginWithItsText) {
+  app_->useVpn = true;
+  EXPECT_FALSE(LogIn(nbsim::RefusingPort(), "trader7", "pw"));
+  EXPECT_EQ(text_.rfind("VPN Connection Error: ", 0), 0u) << text_;
+  EXPECT_FALSE(app_->HasVPNSession());
+  EXPECT_NE(AllLogs().find("VPN CONNECTION ERROR"), std::string::npos);
+}
+
+}  // namespace

@@ -54,6 +54,14 @@ TEST_F(FixedClock, PhantomPositions) {
   DatedPhantom otherDay = p;
   otherDay.date = {2025, 1, 1};
   EXPECT_FALSE(v.Set(otherDay));
+
+  // Prices are stored to 6 decimals: the text keeps them, and a reload compares equal.
+  DatedPhantom fine{{2024, 3, 7}, 100, 12.345678};
+  EXPECT_EQ(ValueText<DatedPhantom>::Write(fine), "2024_3_7_100_12.345678");
+  v.Set(fine);
+  EXPECT_FALSE(v.Set(ValueText<DatedPhantom>::Read(ValueText<DatedPhantom>::Write(fine))));
+  EXPECT_FALSE(ValueText<DatedPhantom>::Differs(ValueText<DatedPhantom>::Read("2024_3_7_100_12.3456780"), fine));
+  EXPECT_TRUE(v.Set(DatedPhantom{{2024, 3, 7}, 100, 12.345679}));
 }
 
 TEST(Records, MockAccounts) {

@@ -1,0 +1,78 @@
+// Wire forms of the configuration server's messages.
+#include <gtest/gtest.h>
+
+#include "ConfigTestSupport.h"
+#include "config/ConfigMessages.h"
+#include "config/ConfigServiceDetails.h"
+#include "config/ServiceConfig.h"
+#include "net/InternalMessages.h"
+
+namespace {
+
+using namespace ConfigMessages;
+
+std::string Wire(const NBPtr::buffer_ptr& m) {
+  std::string out;
+  EXPECT_TRUE(ConfigServiceDetails::EncodeRequest(MessageOf(m), out));
+  return out;
+}
+
+TEST(ConfigCodec, RequestsInTheirExactWireForm) {
+  cfgtest::MainStrand();
+  const std::string omega = "\xCF\xB6";  // the row escape marker
+  struct Case {
+    NBPtr::buffer_ptr message;
+    std::string wire;
+  } cases[] = {
+      {MakeMsgReqReconnect("jo|e", "p@ss", "host", "10.0.0.1", "10.0.0.2;"),
+       "LI|jo" + omega + "7Ce|p" + omega + "40ss|host|10.0.0.1|10.0.0.2;@"},
+      {MakeMsgReqReconnect2("joe", "pw", "h", "1.2.3.4", "", {{7, -1}, {8, 9}}), "LI|joe|pw|h|1.2.3.4||2|7|-1|8|9@"},
+      {MakeMessage<MsgReqUpdate>("joe", ConfigRow{"ShaveAmounts", "AAPL", "0.05"}), "UP|joe|ShaveAmounts|AAPL|0.05@"},
+      {MakeMessage<MsgReqUpdate>("joe", ConfigRow{"Text", "a|b@c" + omega}),
+       "UP|joe|Text|a" + omega + "7Cb" + omega + "40c" + omega + "u03F6@"},
+      {MakeMessage<MsgReqDelete>("joe", KeyPath{"ShaveAmounts", "AAPL"}), "DE|joe|ShaveAmounts|AAPL@"},
+      {MakeMessage<MsgReqMassiveUpdate>("joe", ConfigRows{{"M", ""}, {"A", "1", "x"}}), "MU|joe|2|M||3|A|1|x@"},
+      {MakeMessage<MsgReqBasicToken>("joe"), "TK|joe@"},
+  };
+  cases[1].wire.replace(0, 2, "L2");
+  for (auto& c : cases) EXPECT_EQ(Wire(c.message), c.wire);
+}
+
+TEST(ConfigCodec, ServerMessagesParseAndMalformedOnesAreDropped) {
+  cfgtest::MainStrand();
+  const std::string omega = "\xCF\xB6";
+  auto row = ConfigServiceDetails::ParseText("RW|Text|a" + omega + "7Cb|");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(static_cast<const MsgRspUpdate*>(MessageOf(row))->fields, (ConfigRow{"Text", "a|b", ""}));
+  EXPECT_EQ(MessageOf(ConfigServiceDetails::ParseText("EN"))->type, kRspEnd);
+  auto login = ConfigServiceDetails::ParseText("LR|A|Logged in");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(static_cast<const MsgRspLogin*>(MessageOf(login))->status, 'A');
+  EXPECT_EQ(MessageOf(login)->text, "Logged in");
+  auto links = ConfigServiceDetails::ParseText("L2R|5|x|A|6||D|7|y|D");
+  ASSERT_TRUE(links);
+  auto* l = static_cast<const MsgRspReconnect2*>(MessageOf(links));
+  ASSERT_EQ(l->entries.size(), 3u);
+  EXPECT_EQ(l->entries[1].linkId, 6);
+  EXPECT_EQ(l->deniedCount, 2);
+  auto fd = ConfigServiceDetails::ParseText("FD|Logged in elsewhere|M");
+  ASSERT_TRUE(fd);
+  EXPECT_EQ(static_cast<const MsgReqForcedDisconnect*>(MessageOf(fd))->kind, "M");
+  auto tok = ConfigServiceDetails::ParseText("TR|a|r|t");
+  ASSERT_TRUE(tok);
+  EXPECT_EQ(static_cast<const MsgRspBasicToken*>(MessageOf(tok))->refreshToken, "r");
+
+  for (const char* bad : {"RW", "XX|1", "LR", "L2R|x|v|A", "L2R|1|v", "FD|only", "TR|a|b", "RW|k|v" "\xCF\xB6" "Z"})
+    EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
+}
+
+TEST(ConfigCodec, LoginsAndTokenRepliesAreNeverTraced) {
+  cfgtest::MainStrand();
+  ConfigServiceDetails d(nullptr);
+  EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(MakeMsgReqReconnect("a", "secret", "h", "1", ""))));
+  EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(MakeMsgReqReconnect2("a", "secret", "h", "1", "", {}))));
+  EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(ConfigServiceDetails::ParseText("TR|a|r|t"))));
+  EXPECT_FALSE(d.IsTraceSuppressed(MessageOf(ConfigServiceDetails::ParseText("RW|k|v"))));
+}
+
+}  // namespace

@@ -204,6 +204,44 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* lf) {
   return TRUE;
 }
 
+namespace {
+template <class From, class To>
+void CopyLogFontFields(const From& a, To& b) {
+  b.lfHeight = a.lfHeight;
+  b.lfWidth = a.lfWidth;
+  b.lfEscapement = a.lfEscapement;
+  b.lfOrientation = a.lfOrientation;
+  b.lfWeight = a.lfWeight;
+  b.lfItalic = a.lfItalic;
+  b.lfUnderline = a.lfUnderline;
+  b.lfStrikeOut = a.lfStrikeOut;
+  b.lfCharSet = a.lfCharSet;
+  b.lfOutPrecision = a.lfOutPrecision;
+  b.lfClipPrecision = a.lfClipPrecision;
+  b.lfQuality = a.lfQuality;
+  b.lfPitchAndFamily = a.lfPitchAndFamily;
+}
+}  // namespace
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* lf) {
+  if (!lf) return FALSE;
+  LOGFONTW w;
+  CopyLogFontFields(*lf, w);
+  const std::wstring face =
+      QString::fromUtf8(lf->lfFaceName, static_cast<qsizetype>(strnlen(lf->lfFaceName, LF_FACESIZE))).left(LF_FACESIZE - 1).toStdWString();
+  std::copy(face.begin(), face.end(), w.lfFaceName);
+  return CreateFontIndirect(&w);
+}
+
+int CFont::GetLogFont(LOGFONTA* lf) const {
+  if (!created_ || !lf) return 0;
+  *lf = LOGFONTA{};
+  CopyLogFontFields(data_->lf, *lf);
+  const QByteArray face = QString::fromWCharArray(data_->lf.lfFaceName).toUtf8().left(LF_FACESIZE - 1);
+  std::memcpy(lf->lfFaceName, face.constData(), static_cast<size_t>(face.size()));
+  return sizeof(LOGFONTA);
+}
+
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
                        BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
                        BYTE outPrecision, BYTE clipPrecision, BYTE quality,
@@ -541,6 +579,11 @@ HFONT CreateFontIndirect(const LOGFONTW* lf) {
   f->CreateFontIndirect(lf);
   return *f;
 }
+HFONT CreateFontIndirectA(const LOGFONTA* lf) {
+  auto* f = NewHeapObject<CFont>();
+  f->CreateFontIndirect(lf);
+  return *f;
+}
 HPEN CreatePen(int style, int width, COLORREF color) {
   auto* p = NewHeapObject<CPen>();
   p->CreatePen(style, width, color);
@@ -582,6 +625,8 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   CGdiObject* o = CGdiObject::FromHandle(object);
   switch (o->GetKind()) {
     case CGdiObject::Kind::Font:
+      if (size == static_cast<int>(sizeof(LOGFONTA)))
+        return static_cast<CFont*>(o)->GetLogFont(static_cast<LOGFONTA*>(out));
       if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
       return static_cast<CFont*>(o)->GetLogFont(static_cast<LOGFONTW*>(out));
     case CGdiObject::Kind::Pen:

@@ -46,12 +46,14 @@ class CFont : public CGdiObject {
   ~CFont() override;
 
   BOOL CreateFontIndirect(const LOGFONTW* lf);
+  BOOL CreateFontIndirect(const LOGFONTA* lf);
   BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
                   BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                   BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, std::wstring_view face);
   // Height in tenths of a point at the DC's vertical DPI (the screen's without a DC).
   BOOL CreatePointFont(int pointSizeTenths, std::wstring_view face, CDC* dc = nullptr);
   int GetLogFont(LOGFONTW* lf) const;
+  int GetLogFont(LOGFONTA* lf) const;
   BOOL DeleteObject() override;
 
   operator HFONT() const { return reinterpret_cast<HFONT>(GetSafeHandle()); }

@@ -155,6 +155,13 @@ TEST_F(OffDrawTest, StopRunsDoneOnTheWindowThreadAfterQueuedWork) {
   EXPECT_EQ(order, (std::vector<std::string>{"draw work", "done"}));
 }
 
+TEST_F(OffDrawTest, AFrameQueuedForADestroyedRendererDoesNothing) {
+  renderer->InvalidateAll();
+  renderer.reset();
+  EXPECT_GT(port->Drain(), 0);  // the queued frame runs and finds no renderer
+  EXPECT_TRUE(host->invalidated.empty());
+}
+
 TEST_F(OffDrawTest, TraceLinesOnlyWhileLogging) {
   std::vector<std::pair<std::string, std::string>> lines;
   OffDraw::SetDebugLog([&](const std::string& e, const std::string& t) { lines.emplace_back(e, t); });

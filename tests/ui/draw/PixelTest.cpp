@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "ui/draw/BitmapBits.h"
@@ -90,6 +91,17 @@ TEST(BitsView, FrameRect) {
   Buffer none(10, 10);
   none.View().FrameRect(RECT{0, 0, 10, 10}, 0, 1, kUnboundedClip);
   EXPECT_EQ(none.Count(1), 0);
+}
+
+TEST(BitsView, RectanglesAtTheLimitsOfInt32) {
+  Buffer b(10, 10);
+  // Edges near the int32 limits must not overflow while strips and bounds are computed.
+  b.View().FrameRect(RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MAX, 1, kUnboundedClip);
+  EXPECT_EQ(b.Count(1), 100);
+  Buffer c(10, 10);
+  BitsView far(c.px.data(), 10, 10, RECT{INT32_MAX - 2, INT32_MAX - 2, INT32_MAX, INT32_MAX});
+  far.FillRect(RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1);
+  EXPECT_EQ(c.Count(1), 0);
 }
 
 TEST(SubtractSpan, Table) {

@@ -63,7 +63,7 @@ bool CQuivaraApp::ReadRestartLogin(CommandLine& cmd) {
   return true;
 }
 
-int CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
+std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
   using A = CommandLine::Action;
   switch (cmd.action) {
     case A::Help:
@@ -117,15 +117,14 @@ int CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
     return kBadCommandLine;
   }
   if (!cmd.password.empty() && cmd.password.back() == '\r') cmd.password.pop_back();
-  return -1;
+  return std::nullopt;
 }
 
 int CQuivaraApp::Run(const std::vector<std::string>& args) {
   AppRuntime::AttachMainThread();
   settings_.Load(store_);
   CommandLine cmd = CommandLine::Parse(args);
-  int early = RunCommandLineAction(cmd);
-  if (early != -1) return early;
+  if (std::optional<int> early = RunCommandLineAction(cmd)) return *early;
   if (settings_.configServerPort <= 0 || settings_.configServerPort > 65535) {
     err_ << "Nimbrel: no configuration server is set (\"ConfigSvr Port\" under " << StartupSettings::kKey << ")\n";
     return kLoginFailed;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,8 @@ class CQuivaraApp {
   const StartupSettings& Settings() const { return settings_; }
 
  private:
-  // The command-line actions that end before the login; -1 when start-up goes on.
-  int RunCommandLineAction(CommandLine& cmd);
+  // The exit code of a command-line action that ends before the login; none when start-up goes on.
+  std::optional<int> RunCommandLineAction(CommandLine& cmd);
   bool ReadRestartLogin(CommandLine& cmd);
   void Loop(const std::function<bool()>& done);
   void Wake();

@@ -1,0 +1,157 @@
+#include "app/CQuivaraApp.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/NamedThread.h"
+#include "app/SelfTests.h"
+#include "config/QVConfig.h"
+#include "platform/core/CrashDumpSettings.h"
+#include "sim/ConfigServer.h"
+#include "sim/peers/LoopbackServer.h"
+
+namespace {
+
+using namespace apptest;
+
+class CQuivaraAppTest : public AppFixture {
+ protected:
+  int Run(std::vector<std::string> args, const std::string& input = "",
+          std::function<void(CQuivaraApp&)> onLoggedIn = nullptr) {
+    in_.str(input);
+    in_.clear();
+    out_.str("");
+    err_.str("");
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    app.onLoggedIn = std::move(onLoggedIn);
+    return app.Run(args);
+  }
+  void PointAt(uint16_t port) { ASSERT_TRUE(StartupSettings::WriteInt(*store_, "ConfigSvr Port", port)); }
+
+  std::istringstream in_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(CQuivaraAppTest, CommandLineFormsThatEndBeforeTheLogin) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    const char* out;  // expected in standard output
+    const char* err;  // expected in standard error
+  } cases[] = {
+      {{"-h"}, "", 0, "Usage: Nimbrel", ""},
+      {{"--help"}, "", 0, "Usage: Nimbrel", ""},
+      {{"-?"}, "", 0, "Usage: Nimbrel", ""},
+      {{"--bogus"}, "", 2, "", "Nimbrel: unknown option '--bogus'"},
+      {{"a", "b", "c"}, "", 2, "", "too many arguments"},
+      {{"-t"}, "", 0, "", ""},
+      {{"-ts"}, "", 0, "", ""},
+      {{}, "", 2, "", "no login given"},
+      {{"--restart"}, "only-a-user\n", 2, "", "--restart expects the user name and the password"},
+      {{"demo"}, "", 2, "", "no password given for demo"},
+      {{"-setint", "rcvbuf", "0x2000"}, "", 0, "", ""},
+      {{"-setint", "rcvbuf"}, "", 2, "", "-setint needs a value name and a number"},
+      {{"demo", "demo"}, "", 1, "", "no configuration server is set"},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(Run(c.args, c.input), c.code) << label;
+    EXPECT_NE(out_.str().find(c.out), std::string::npos) << label << ": " << out_.str();
+    EXPECT_NE(err_.str().find(c.err), std::string::npos) << label << ": " << err_.str();
+  }
+  EXPECT_EQ(store_->GetDword(StartupSettings::kKey, "rcvbuf"), 0x2000u);
+}
+
+TEST_F(CQuivaraAppTest, SelfTestsExitWithTheRunnersResult) {
+  int coreRuns = 0, calcRuns = 0;
+  bool pass = true;
+  SetSelfTestRunners([&] { ++coreRuns; return pass; }, [&] { ++calcRuns; return pass; });
+  EXPECT_EQ(Run({"-t"}), 0);
+  EXPECT_EQ(Run({"-ts"}), 0);
+  pass = false;
+  EXPECT_EQ(Run({"-t"}), -1);
+  EXPECT_EQ(coreRuns, 2);
+  EXPECT_EQ(calcRuns, 1);
+  SetSelfTestRunners(nullptr, nullptr);
+}
+
+TEST_F(CQuivaraAppTest, CrashDumpSettingsAreInstalledAndRemoved) {
+  EXPECT_EQ(Run({"-doinstalldebug"}), 0);
+  auto settings = plat::CrashDumpSettings::Load(*store_, "Nimbrel");
+  ASSERT_TRUE(settings.has_value());
+  EXPECT_NE(out_.str().find("Crash dumps go to " + settings->Folder()), std::string::npos);
+  EXPECT_EQ(Run({"-douninstalldebug"}), 0);
+  EXPECT_FALSE(plat::CrashDumpSettings::Load(*store_, "Nimbrel").has_value());
+  // -debug installs them and goes on with the start-up.
+  EXPECT_EQ(Run({"-debug"}), 2);
+  EXPECT_TRUE(plat::CrashDumpSettings::Load(*store_, "Nimbrel").has_value());
+}
+
+TEST_F(CQuivaraAppTest, LogsInRunsUntilAskedToExitAndStopsInOrder) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"DefaultSymbol", "AAPL"}});
+  PointAt(server.Start(0));
+
+  // Each login form: positional, password on standard input, --restart.
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {{"demo", "Pa55-word"}, ""},
+      {{"demo"}, "Pa55-word\n"},
+      {{"--restart"}, "demo\nPa55-word\n"},
+  };
+  for (const Case& c : cases) {
+    bool threadsRunning = false;
+    std::string user;
+    int code = Run(c.args, c.input, [&](CQuivaraApp& app) {
+      Application* core = app.GetApplication();
+      user = core->UserName();
+      threadsRunning = core->FindNamedThread("ExecutorThread") && core->FindNamedThread("QuoteServiceThread") &&
+                       core->FindNamedThread("ScannerServiceThread");
+      app.RequestExit(0, "Test exit");
+    });
+    EXPECT_EQ(code, 0) << err_.str();
+    EXPECT_EQ(user, "demo");
+    EXPECT_TRUE(threadsRunning);
+    EXPECT_NE(out_.str().find("Logged in as demo"), std::string::npos);
+    EXPECT_TRUE(Application::IsShuttingDown());
+  }
+  EXPECT_EQ(server.Logins(), 3);
+  std::string log = ReadFile(DataFolder() / "demo.log");
+  EXPECT_NE(log.find("Shutdown Test exit, orders: 0, positions: 0"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(DataFolder() / "demo.nbc"));
+  EXPECT_TRUE(FilesContaining(DataFolder(), "Pa55-word").empty());
+  EXPECT_TRUE(FilesContaining(folder_.Path(), "Pa55-word").empty());
+}
+
+TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "right");
+  uint16_t port = server.Start(0);
+  PointAt(port);
+  EXPECT_EQ(Run({"demo", "wrong"}), CQuivaraApp::kLoginFailed);
+  EXPECT_NE(err_.str().find("Nimbrel: login failed: Login refused"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "demo.nbc"));
+
+  PointAt(nbsim::RefusingPort());
+  EXPECT_EQ(Run({"demo", "right"}), CQuivaraApp::kLoginFailed);
+  EXPECT_NE(err_.str().find("Cannot reach the configuration server"), std::string::npos) << err_.str();
+}
+
+TEST_F(CQuivaraAppTest, ForcedDisconnectAfterTheLoginEndsTheProgramThroughTheStop) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "pw");
+  PointAt(server.Start(0));
+  int code = Run({"demo", "pw"}, "", [&](CQuivaraApp&) { server.ForceDisconnect("demo", "taken over", "M"); });
+  EXPECT_EQ(code, CQuivaraApp::kEndedByServer);
+  EXPECT_NE(err_.str().find("ended by the server: Phone Logging In"), std::string::npos) << err_.str();
+  EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("Shutdown Phone Logging In"), std::string::npos);
+}
+
+}  // namespace

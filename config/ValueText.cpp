@@ -65,7 +65,8 @@ std::string WriteCommandSize(const CommandSize& v) {
     case 7: letter = "D"; break;
     default: break;
   }
-  std::string amount = (v.kind == 7 ? "$" : "") + cfgtext::FormatFixed(v.amount, 2, 11);
+  std::string amount = v.kind == 7 ? "$" : "";
+  amount += cfgtext::FormatFixed(v.amount, 2, 11);
   return cfgtext::ListToText({letter, amount});
 }
 

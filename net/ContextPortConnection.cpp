@@ -79,7 +79,7 @@ void ContextPortConnection::PostToStrand(std::function<void()> fn) {
 
 void ContextPortConnection::Log(const std::string& text, const boost::system::error_code& ec, bool debug) {
   if (!transportHold_) return;
-  std::string category = "TCPCon " + transport_->GetService()->ServiceName() + " " + std::string(transport_->GetHost()) +
+  std::string category = "TCPCon " + transport_->ServiceName() + " " + std::string(transport_->GetHost()) +
                          " " + std::to_string(transport_->GetPort()) + "->" + transport_->GetLocalAddress() +
                          std::to_string(transport_->GetLocalPort());
   std::string t = text;
@@ -215,7 +215,7 @@ void ContextPortConnection::SetSocketOptions(const char* side) {
 
 void ContextPortConnection::StartReading() {
   if (!socket_ || shutdownState_ >= 2 || readInFlight_) return;
-  if (transport_->Outstanding().load() > transport_->OutstandingLimit()) {
+  if (transport_->ThrottleReceive()) {
     // Observers hold too many messages: look again in 100 ms.
     auto self = shared_from_this();
     Post([self] { self->StartReading(); }, 1'000'000);

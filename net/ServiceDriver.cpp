@@ -4,13 +4,15 @@
 #include "platform/core/Clock.h"
 #include "runtime/CpuPause.h"
 #include "runtime/Message.h"
+#include "runtime/NBThread.h"
+#include "runtime/ThreadCallCache.h"
 
 namespace {
 std::atomic<int> g_live{0};
 }
 
 ServiceDriver::ServiceDriver(Service* service, const std::shared_ptr<ServiceDetails>& details)
-    : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()) {
+    : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()), serviceName_(service->ServiceName()) {
   g_live.fetch_add(1);
 }
 
@@ -51,6 +53,14 @@ int32_t ServiceDriver::Release(ServiceDriver* d) {
     }
   }
   return n;
+}
+
+bool ServiceDriver::ThrottleReceive() {
+  if (outstanding_.load() > outstandingLimit_ / 2) {
+    if (NBThread* t = NBThread::CurrentIfAny())
+      if (t->Cache()) t->Cache()->Reclaim();
+  }
+  return outstanding_.load() > outstandingLimit_;
 }
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {

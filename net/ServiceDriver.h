@@ -55,11 +55,16 @@ class ServiceDriver : public Observer {
   static int LiveDrivers();
   int32_t OutstandingLimit() const { return outstandingLimit_; }
   Service* GetServicePtr() const { return service_; }
+  // The service's name, kept for log lines that may outlive the service.
+  const std::string& ServiceName() const { return serviceName_; }
   const std::shared_ptr<ServiceDetails>& Details() const { return details_; }
 
  protected:
   // Delivers a received message to the service's observers, counted as outstanding.
   void Deliver(NBPtr::buffer_ptr& message);
+  // Above half the limit the thread first takes back the call nodes others returned;
+  // true when reading must pause (above the limit).
+  bool ThrottleReceive();
   // False once the service is being destroyed: nothing may reach it any more.
   bool ServiceAlive() const { return alive_->load(); }
   // Runs fn on the service's side observer, unless the service has gone by then.
@@ -73,6 +78,7 @@ class ServiceDriver : public Observer {
   int32_t outstandingLimit_ = kOutstandingLimit;
   StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
+  std::string serviceName_;
 };
 
 // A counted transport reference for holders (posted steps, the service, the statistic).

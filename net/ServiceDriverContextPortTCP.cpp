@@ -54,7 +54,7 @@ asio::io_context& ServiceDriverContextPortTCP::Context() {
 }
 
 void ServiceDriverContextPortTCP::Log(const std::string& text, const boost::system::error_code& ec, bool debug) {
-  std::string category = "TCPDrv " + service_->ServiceName() + " " + host_ + " " + std::to_string(port_);
+  std::string category = "TCPDrv " + ServiceName() + " " + host_ + " " + std::to_string(port_);
   std::string t = text;
   if (ec) t += " - " + ec.message();
   nbnet::NetLog(category, t, debug);
@@ -175,7 +175,7 @@ ServiceDriverContextPortTCP::Sizes ServiceDriverContextPortTCP::ComputeSizes() {
 }
 
 void ServiceDriverContextPortTCP::StartAccept() {
-  if (!started_ || !up_) return;
+  if (!started_ || !up_ || !ServiceAlive()) return;
   while (connected_.size() + unconnected_.size() < static_cast<size_t>(details_->GetMaxConnections()) &&
          unconnected_.size() < pendingAcceptLimit_) {
     Sizes s = ComputeSizes();
@@ -186,6 +186,7 @@ void ServiceDriverContextPortTCP::StartAccept() {
 }
 
 void ServiceDriverContextPortTCP::StartConnect() {
+  if (!ServiceAlive()) return;
   Sizes s = ComputeSizes();
   auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveSize, secure_, connection_client);
   unconnected_.insert(c);
@@ -215,7 +216,7 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
   connected_.insert(c);
   if (listener_) {
     StartAccept();
-    if (!notifyThroughService_ && started_ && up_) details_->OnConnectionAdded(c.get());
+    if (!notifyThroughService_ && started_ && up_ && ServiceAlive()) details_->OnConnectionAdded(c.get());
   } else {
     up_ = 1;
     lastLogCategory_.clear();
@@ -237,7 +238,7 @@ void ServiceDriverContextPortTCP::Stopped(const std::shared_ptr<ContextPortConne
     }
     StopOnHomeStrand();
   } else {
-    if (!notifyThroughService_) details_->OnConnectionRemoved(c.get());
+    if (!notifyThroughService_ && ServiceAlive()) details_->OnConnectionRemoved(c.get());
     StartAccept();
   }
 }
@@ -290,7 +291,7 @@ ssl_context& ServiceDriverContextPortTCP::get_client_ctx() {
 }
 
 int ServiceDriverContextPortTCP::VerifyLog(int ok, const x509_store_ctx_view& store) {
-  if (ok && !service_->Impl()->traceToLog) return ok;
+  if (ok && (!ServiceAlive() || !service_->Impl()->traceToLog)) return ok;
   X509* cert = store.current_cert();
   std::string text = "SSL_CTX_Verify preverify_ok=" + std::to_string(ok) + " err=" + std::to_string(store.error()) +
                      "(" + std::string(VerifyErrorText(store)) + ") depth=" + std::to_string(store.depth()) +

@@ -60,6 +60,7 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   using ServiceDriver::Deliver;
   using ServiceDriver::PostToSide;
   using ServiceDriver::ServiceAlive;
+  using ServiceDriver::ThrottleReceive;
 
  private:
   struct Sizes {

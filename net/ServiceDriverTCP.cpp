@@ -28,7 +28,7 @@ ServiceDriverTCP::~ServiceDriverTCP() { socket_.reset(); }
 std::string ServiceDriverTCP::GetLocalAddress() { return localAddress_; }
 
 void ServiceDriverTCP::Log(const std::string& text) {
-  nbnet::NetLog("TCPDrv " + service_->ServiceName() + " " + host_ + " " + std::to_string(port_), text);
+  nbnet::NetLog("TCPDrv " + ServiceName() + " " + host_ + " " + std::to_string(port_), text);
 }
 
 void ServiceDriverTCP::PostConnectFailed(std::string reason) {
@@ -166,7 +166,7 @@ void ServiceDriverTCP::ScheduleSend() {
 void ServiceDriverTCP::ReceiveTask() {
   if (!connected_ || !ServiceAlive()) return;
   service_->LastActivity() = plat::UtcNowTicks();
-  if (outstanding_.load() > outstandingLimit_) {
+  if (ThrottleReceive()) {
     ScheduleReceive(1'000'000);  // 100 ms: observers still hold too many messages
     return;
   }

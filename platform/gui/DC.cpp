@@ -53,12 +53,16 @@ struct CDC::Impl {
 
   QPoint Origin() const { return st.viewportOrg - st.windowOrg; }
 
-  void BeginOn(CBitmap* bmp) {
+  void BeginOn(CDC* dc, CBitmap* bmp) {
     if (own) own->end();
     own.reset();
     painter = nullptr;
+    if (bitmap && bitmap->Data().selectedIn == dc) bitmap->Data().selectedIn = nullptr;
     bitmap = bmp;
     if (!bmp || !bmp->IsCreated()) return;
+    // A bitmap is drawn by one DC at a time: the one it was selected into lets it go.
+    if (CDC* other = bmp->Data().selectedIn; other && other != dc) other->DeselectBitmap(bmp);
+    bmp->Data().selectedIn = dc;
     QImage& image = bmp->Data().image;
     own = std::make_unique<QPainter>();
     if (!own->begin(&image)) {
@@ -152,7 +156,7 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
   DeleteDC();
   impl_->memory = true;
   impl_->defaultBitmap.CreatePixels(1, 1);
-  impl_->BeginOn(&impl_->defaultBitmap);
+  impl_->BeginOn(this, &impl_->defaultBitmap);
   return TRUE;
 }
 
@@ -160,6 +164,7 @@ BOOL CDC::DeleteDC() {
   if (impl_->own) impl_->own->end();
   impl_->own.reset();
   impl_->painter = nullptr;
+  if (impl_->bitmap && impl_->bitmap->Data().selectedIn == this) impl_->bitmap->Data().selectedIn = nullptr;
   impl_->bitmap = nullptr;
   impl_->memory = false;
   return TRUE;
@@ -181,6 +186,15 @@ void CDC::DetachPainter() {
 QPainter* CDC::Painter() const {
   impl_->Prepare();
   return impl_->painter;
+}
+
+void CDC::DeselectBitmap(CBitmap* bitmap) {
+  if (!bitmap || impl_->bitmap != bitmap) return;
+  if (impl_->memory && bitmap != &impl_->defaultBitmap) {
+    impl_->BeginOn(this, &impl_->defaultBitmap);
+  } else {
+    DeleteDC();
+  }
 }
 
 QImage* CDC::TargetImage() const {
@@ -207,7 +221,7 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   if (!impl_->memory || !bitmap || !bitmap->IsCreated()) return nullptr;
   CBitmap* old = impl_->bitmap;
-  impl_->BeginOn(bitmap);
+  impl_->BeginOn(this, bitmap);
   return old;
 }
 int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }

@@ -41,6 +41,8 @@ class CDC {
   QPainter* Painter() const;
   // The image drawn into (a memory DC's selected bitmap), or null.
   QImage* TargetImage() const;
+  // The selected bitmap is going away: the DC draws into its default bitmap again.
+  void DeselectBitmap(CBitmap* bitmap);
 
   // Objects.
   CFont* SelectObject(CFont* font);

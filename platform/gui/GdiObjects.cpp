@@ -449,12 +449,15 @@ BOOL CRgn::DeleteObject() {
 // --- CBitmap
 
 CBitmap::CBitmap() : CGdiObject(Kind::Bitmap), data_(std::make_unique<GdiBitmapData>()) {}
-CBitmap::~CBitmap() = default;
+CBitmap::~CBitmap() {
+  // Still selected into a DC: that DC stops drawing into it first.
+  if (CDC* dc = data_->selectedIn) dc->DeselectBitmap(this);
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) { return CreatePixels(width, height); }
 
 BOOL CBitmap::CreatePixels(int width, int height, void** bits) {
-  if (width <= 0 || height <= 0) return FALSE;
+  if (width <= 0 || height <= 0 || data_->selectedIn) return FALSE;
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return FALSE;
   image.fill(Qt::transparent);
@@ -465,7 +468,7 @@ BOOL CBitmap::CreatePixels(int width, int height, void** bits) {
 }
 
 BOOL CBitmap::WrapPixels(void* bits, int width, int height, int stride) {
-  if (!bits || width <= 0 || height <= 0 || stride < width * 4) return FALSE;
+  if (!bits || width <= 0 || height <= 0 || stride < width * 4 || data_->selectedIn) return FALSE;
   data_->image = QImage(static_cast<uchar*>(bits), width, height, stride,
                         QImage::Format_ARGB32_Premultiplied);
   created_ = !data_->image.isNull();
@@ -497,6 +500,7 @@ void* CBitmap::Bits() {
 int CBitmap::Stride() const { return created_ ? static_cast<int>(data_->image.bytesPerLine()) : 0; }
 
 BOOL CBitmap::DeleteObject() {
+  if (data_->selectedIn) return FALSE;  // as GDI: a selected bitmap is not deleted
   data_->image = QImage();
   return CGdiObject::DeleteObject();
 }

@@ -28,6 +28,7 @@ struct GdiRegionData {
 
 struct GdiBitmapData {
   QImage image;  // Format_ARGB32_Premultiplied; may wrap outside pixels
+  CDC* selectedIn = nullptr;  // the memory DC drawing into it
 };
 
 namespace plat {

@@ -307,6 +307,30 @@ TEST_F(DCTest, SharedFontDrawsFromTwoThreads) {
   EXPECT_FALSE(results[0].isNull());
 }
 
+TEST_F(DCTest, SelectedBitmapsOutliveNothing) {
+  CDC first, second;
+  first.CreateCompatibleDC(nullptr);
+  second.CreateCompatibleDC(nullptr);
+  {
+    CBitmap shortLived;
+    shortLived.CreatePixels(10, 10);
+    first.SelectObject(&shortLived);
+    EXPECT_FALSE(shortLived.DeleteObject());  // as GDI: still selected
+    first.FillSolidRect(0, 0, 5, 5, RGB(1, 2, 3));
+    EXPECT_EQ(first.GetPixel(1, 1), RGB(1, 2, 3));
+  }  // destroyed while selected: the DC lets it go instead of drawing into freed pixels
+  EXPECT_EQ(first.GetCurrentBitmap()->GetBitmapDimension(), CSize(1, 1));
+  first.FillSolidRect(0, 0, 5, 5, RGB(0, 0, 0));
+
+  CBitmap shared;
+  shared.CreatePixels(4, 4);
+  first.SelectObject(&shared);
+  second.SelectObject(&shared);  // one DC draws into a bitmap at a time
+  EXPECT_NE(first.GetCurrentBitmap(), &shared);
+  second.SetPixel(0, 0, RGB(9, 9, 9));
+  EXPECT_EQ(second.GetPixel(0, 0), RGB(9, 9, 9));
+}
+
 TEST_F(DCTest, DpiFollowsTheScreen) {
   SetScreenDpiProvider([] { return std::pair<int, int>{120, 144}; });
   EXPECT_EQ(dc_.GetDeviceCaps(LOGPIXELSY), 144);  // the larger of the two, for both axes

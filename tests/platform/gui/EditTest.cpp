@@ -185,4 +185,36 @@ TEST(EditQtTest, KeysPassThroughWindowProcBeforeTheLineEdit) {
   plat::SetBackend(saved);
 }
 
+// An edit that colours itself through the reflected WM_CTLCOLOREDIT.
+class SelfColouredEdit : public CEdit {
+ public:
+  CBrush brush{RGB(20, 30, 40)};
+  HBRUSH CtlColor(CDC* dc, UINT) {
+    dc->SetTextColor(RGB(250, 250, 0));
+    return brush;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(SelfColouredEdit, CEdit)
+  ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+TEST(EditQtTest, ReflectedCtlColorComesBeforeTheParents) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 60), nullptr, 0));
+  SelfColouredEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 25), &parent, 9));
+  auto* view = plat::QtWindowBackend::WidgetOf(edit)->findChild<QLineEdit*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->palette().color(QPalette::Base), QColor(20, 30, 40));
+  EXPECT_EQ(view->palette().color(QPalette::Text), QColor(250, 250, 0));
+  EXPECT_EQ(parent.ctlColorAsks, 0);
+  edit.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ class Sink : public Observer {
   void HandleMessage(const Message* m) override {
     if (m->type != 9100) return;
     latencies.push_back(NowNs() - static_cast<const Tick*>(m)->sentNs);
-    if (hold_ && held.size() < 60000) held.emplace_back(m->buffer_from_this());
+    if (hold_) held.emplace_back(m->buffer_from_this());
   }
   std::vector<int64_t> latencies;
   std::vector<NBPtr::buffer_ptr> held;

@@ -215,6 +215,7 @@ void CWnd::TearDown() {
   }
   if (b) b->DestroyPeer(*this);
   peer_.reset();
+  region_ = nullptr;
   parent_ = nullptr;
   owner_ = nullptr;
   style_ &= ~WS_VISIBLE;
@@ -910,6 +911,8 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 }
 
 int CWnd::SetWindowRgn(HRGN rgn, BOOL redraw) {
+  // The shape is copied now; the handle is never used again, so code that releases its
+  // temporary region afterwards and code that leaves it to the window both stay safe.
   region_ = rgn;
   auto* b = CurrentBackend();
   if (b) {

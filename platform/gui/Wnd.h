@@ -334,7 +334,8 @@ class CWnd {
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* wp);
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return !(style_ & WS_DISABLED); }
-  // HRGN from the region code; null removes the shape. The region belongs to the window.
+  // HRGN from the region code; null removes the shape. The shape is copied at once: the
+  // layer never uses or deletes the handle afterwards (the caller may release it).
   int SetWindowRgn(HRGN rgn, BOOL redraw);
   BOOL BringWindowToTop();
   BOOL SetForegroundWindow();

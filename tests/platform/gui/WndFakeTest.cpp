@@ -7,6 +7,7 @@
 
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/WinGdi.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinThread.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -574,11 +575,13 @@ TEST_F(LayerTest, TopmostWindowsStayAboveAndMasksLimitHits) {
   EXPECT_EQ(TopLevelWindowsInZOrder(), (std::vector<HWND>{top.m_hWnd, normal.m_hWnd}));
   EXPECT_EQ(fake.WindowAt(POINT{100, 100}), &top);
 
-  // A shaped window is hit only inside its shape.
-  auto saved = plat::CurrentRegionHook();
-  plat::SetRegionHook([](HRGN) { return std::vector<RECT>{RECT{0, 0, 50, 50}}; });
-  top.SetWindowRgn(reinterpret_cast<HRGN>(1), FALSE);
-  plat::SetRegionHook(saved);
+  // A shaped window is hit only inside its shape, copied when it is set.
+  HRGN rgn = CreateRectRgn(0, 0, 50, 50);
+  top.SetWindowRgn(rgn, FALSE);
+  DeleteObject(rgn);
+  auto* peer = WindowLayerFakeBackend::PeerOf(top);
+  ASSERT_TRUE(peer->hasMask);
+  EXPECT_EQ(peer->mask.size(), 1u);
   EXPECT_EQ(fake.WindowAt(POINT{10, 10}), &top);
   EXPECT_EQ(fake.WindowAt(POINT{100, 100}), &normal);
 }

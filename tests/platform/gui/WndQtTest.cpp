@@ -14,6 +14,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
@@ -298,6 +299,12 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   EXPECT_TRUE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(widget->isVisible());
   EXPECT_EQ(widget->geometry(), QRect(10, 10, 120, 80));
+  HRGN rgn = CreateRectRgn(0, 0, 50, 40);
+  w.SetWindowRgn(rgn, FALSE);
+  DeleteObject(rgn);
+  EXPECT_EQ(widget->mask(), QRegion(0, 0, 50, 40));
+  w.SetWindowRgn(nullptr, FALSE);
+  EXPECT_TRUE(widget->mask().isEmpty());
   w.ShowWindow(SW_HIDE);
   EXPECT_FALSE(widget->isVisible());
 }

@@ -75,6 +75,7 @@ class ThreadCallCache {
   void DrainAll();
 
   void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  int32_t RefCount() const { return refs_.load(std::memory_order_acquire); }
   void Release();
 
   const TrimStats& CallStats() const { return call_.stats; }

@@ -111,4 +111,16 @@ TEST(ThreadCallCacheTest, NodesFinishedElsewhereReturnWithTheirReferencesUntilRe
   ThreadCallCache::ReturnCallNode(node);
 }
 
+// A node that finishes after its thread has ended is freed at once, so the cache it
+// keeps alive goes with it instead of waiting for a reclaim that never comes.
+TEST(ThreadCallCacheTest, NodesComingBackAfterTheThreadEndedAreFreedAtOnce) {
+  ThreadCallCache* cache = ThreadCallCache::Create();
+  ObserverCallNode* inFlight = cache->AllocateCallNode();
+  EXPECT_EQ(cache->RefCount(), 2) << "the node holds its cache";
+  cache->DrainAll();
+  ThreadCallCache::ReturnCallNode(inFlight);
+  EXPECT_EQ(cache->RefCount(), 1);
+  cache->Release();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
+#include <limits>
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
@@ -60,6 +61,7 @@ class EditView : public QLineEdit {
     setAcceptDrops(false);
     setFrame(false);
     setFocusPolicy(Qt::StrongFocus);
+    setMaxLength(std::numeric_limits<int>::max());  // the limit is the edit's own
   }
   void Detach() { edit_ = nullptr; }
   CEdit* Edit() const { return edit_; }

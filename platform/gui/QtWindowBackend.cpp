@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "platform/gui/KeyState.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowInput.h"
@@ -26,6 +27,8 @@ QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.botto
 RECT FromQ(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  // Alt has no MK_ flag; GetKeyState answers it from the event all the same.
+  KeyState::SetDown(VK_MENU, (mods & Qt::AltModifier) != 0);
   UINT f = 0;
   if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
   if (buttons & Qt::RightButton) f |= MK_RBUTTON;

@@ -7,6 +7,8 @@
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/Wnd.h"
 
+static_assert(sizeof(MONITORINFOEXW) == 104, "the Windows record size callers pass as cbSize");
+
 namespace plat {
 
 namespace {

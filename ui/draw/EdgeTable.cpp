@@ -32,24 +32,24 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
 }
 
 
-// Lists are ordered on demand: a walk usually stops after a few neighbours, so only the
-// front of each list is sorted, in growing chunks; (value, index) pairs give the same order
-// as a stable sort by value.
+// Lists are ordered on demand: a walk usually stops after a few neighbours, so each edge
+// keeps only the front of its list, rebuilt twice as long when a walk goes past it.
+// Ordering (value, index) pairs gives the order of a stable sort by value.
 int32_t EdgeTable::Neighbour(int32_t edge, int32_t i) {
   NeighbourList& list = lists_[static_cast<size_t>(edge)];
-  if (list.items.empty()) {
-    list.items.reserve(static_cast<size_t>(n_ - 1));
-    for (int32_t j = 0; j < n_; ++j)
-      if (j != edge) list.items.emplace_back(PairValue(edge, j), j);
-  }
   const auto at = static_cast<size_t>(i);
-  if (at >= list.sorted) {
-    const size_t upto = std::min(list.items.size(), std::max({at + 1, list.sorted * 2, size_t{8}}));
-    std::partial_sort(list.items.begin() + static_cast<std::ptrdiff_t>(list.sorted),
-                      list.items.begin() + static_cast<std::ptrdiff_t>(upto), list.items.end());
-    list.sorted = upto;
+  if (at >= list.front.size()) {
+    const size_t count = static_cast<size_t>(n_ - 1);
+    const size_t want = std::min(count, std::max({at + 1, list.front.size() * 2, size_t{8}}));
+    scratch_.clear();
+    for (int32_t j = 0; j < n_; ++j)
+      if (j != edge) scratch_.emplace_back(PairValue(edge, j), j);
+    const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(want);
+    if (want < count) std::nth_element(scratch_.begin(), mid, scratch_.end());
+    std::sort(scratch_.begin(), mid);
+    list.front.assign(scratch_.begin(), mid);
   }
-  return list.items[at].second;
+  return list.front[at].second;
 }
 
 void EdgeTable::BeginRow(int32_t row) {

@@ -26,14 +26,14 @@ class EdgeTable {
 
  private:
   struct NeighbourList {
-    std::vector<std::pair<float, int32_t>> items;  // (pair value, edge), built on first use
-    size_t sorted = 0;                             // items[0, sorted) are in order
+    std::vector<std::pair<float, int32_t>> front;  // the nearest (pair value, edge), in order
   };
   int32_t Neighbour(int32_t edge, int32_t i);
 
   const layer_base& layer_;
   int32_t n_ = 0;
   std::vector<NeighbourList> lists_;
+  std::vector<std::pair<float, int32_t>> scratch_;
   std::vector<float> pairs_;         // lower-triangular, (a, b) with a < b at b * (b - 1) / 2 + a
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;

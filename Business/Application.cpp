@@ -1,15 +1,22 @@
 #include "Business/Application.h"
 
 #include <algorithm>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <thread>
 
+#include "Business/AppAlerterHost.h"
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
 #include "Business/ServiceAppServ.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigImpl.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
+#include "net/MessageAlerter.h"
 #include "net/NetLog.h"
 #include "net/VPNSession.h"
 #include "platform/core/DataPaths.h"
@@ -67,6 +74,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
 
 Application::~Application() {
   impl_->StopReconnectionCheck();
+  alerter_.reset();
   appServ_.reset();
   vpnSession_.reset();
   namedThreads_.clear();
@@ -193,6 +201,8 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   record.kind = 1;
   record.config = std::make_shared<QVConfig>(user, true);
   record.config->SetServiceLink(configService_.get());
+  record.config->SetLocalAddresses(GetLocalAddresses());
+  record.config->Impl().SetMarketStatusSink([this](char letter) { impl_->SetMarketStatus(letter); });
   accounts_[user] = record;
   return record.config;
 }
@@ -211,6 +221,8 @@ void Application::CreateServices() {
   // The market data, executor and scanner services come with their subsystems; their
   // threads stand ready.
   for (const char* name : kNamedThreads) namedThreads_.push_back(std::make_unique<NamedThread>(name));
+  alerterHost_ = std::make_unique<AppAlerterHost>(*this);
+  alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");
 }
 
@@ -250,9 +262,28 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
     s->Impl()->reconnect.store(false);
   }
   shutdownSteps_.push_back("StopServices");
+  if (alerter_) alerter_->Detach();
+  shutdownSteps_.push_back("DetachAlerter");
   shuttingDown_.store(true, std::memory_order_release);
   shutdownSteps_.push_back("ShuttingDown");
   Log("Shutdown", "Services stopped");
+}
+
+std::vector<std::string> Application::GetLocalAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+      if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+      auto* in = reinterpret_cast<sockaddr_in*>(a->ifa_addr);
+      if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+      char text[INET_ADDRSTRLEN];
+      if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out.emplace_back(text);
+    }
+    freeifaddrs(list);
+  }
+  if (out.empty()) out.emplace_back("127.0.0.1");
+  return out;
 }
 
 void AppLog(std::string category, std::string text) {

@@ -23,7 +23,9 @@
 #include "Business/StartupSettings.h"
 #include "runtime/Strand.h"
 
+class AppAlerterHost;
 class ApplicationImpl;
+class MessageAlerter;
 class ContextPort;
 class LogFile;
 class LogSession;
@@ -127,6 +129,13 @@ class Application {
   // Order of the steps the last Shutdown ran (tests and the log).
   const std::vector<std::string>& ShutdownSteps() const { return shutdownSteps_; }
 
+  // The connection-lost warnings are shown through this (logged in any case).
+  std::function<void(const std::string&)> warningSink;
+  MessageAlerter* Alerter() const { return alerter_.get(); }
+
+  // The machine's IPv4 addresses other than loopback; "127.0.0.1" when there are none.
+  static std::vector<std::string> GetLocalAddresses();
+
   // Counts of live orders and positions (the account model reports them).
   std::function<size_t()> orderCount;
   std::function<size_t()> positionCount;
@@ -168,6 +177,8 @@ class Application {
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;
   std::unique_ptr<ServiceAppServ> appServ_;
   std::shared_ptr<VPNSession> vpnSession_;
+  std::unique_ptr<AppAlerterHost> alerterHost_;
+  std::unique_ptr<MessageAlerter> alerter_;
   std::unique_ptr<ApplicationImpl> impl_;
   std::vector<std::string> shutdownSteps_;
   bool shutDown_ = false;

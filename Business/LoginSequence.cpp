@@ -54,12 +54,21 @@ void LoginSequence::SendLogin() {
     hostName = boost::asio::ip::host_name();
   } catch (...) {
   }
+  std::vector<std::string> addresses = Application::GetLocalAddresses();
+  std::string others;
+  for (size_t i = 1; i < addresses.size(); ++i) others += addresses[i] + ";";
   auto links = app_.Links().LoginLinks();
   ServiceConfig& service = app_.GetConfigService();
-  if (links.empty())
-    service.Login(MakeMsgReqReconnect(user_, password_, hostName, "127.0.0.1", ""));
-  else
-    service.Login(MakeMsgReqReconnect2(user_, password_, hostName, "127.0.0.1", "", std::move(links)));
+  if (links.empty()) {
+    service.Login(MakeMsgReqReconnect(user_, password_, hostName, addresses.front(), others));
+    return;
+  }
+  // Re-logins carry the executor links too.
+  if (QVConfig* config = app_.CurrentConfig()) {
+    Application* app = &app_;
+    config->SetReloginLinks([app] { return app->Links().LoginLinks(); });
+  }
+  service.Login(MakeMsgReqReconnect2(user_, password_, hostName, addresses.front(), others, std::move(links)));
 }
 
 void LoginSequence::HandleMessage(const Message* message) {

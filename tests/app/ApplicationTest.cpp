@@ -7,6 +7,8 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/ServiceAppServDetails.h"
+#include "config/ConfigValueAtomic.h"
+#include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
 #include "platform/core/DataPaths.h"
@@ -124,6 +126,11 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
     steps.push_back({s, std::move(fn), delay});
   });
   app.Impl().SetRandom([](int64_t bound) { return bound - 1; });
+  std::vector<std::string> warnings;
+  app.warningSink = [&](const std::string& text) { warnings.push_back(text); };
+  auto config = app.CreateUserConfig("trader7");
+  ConfigValueAtomic<bool> warn(config.get(), 0x04, "WarnConfigConnLost", true, true, true, false);
+  config->Register(&warn);
   bool ended = false, ok = false;
   LoginSequence login(app, [&](bool success, const std::string&) { ended = true; ok = success; });
   login.Start("127.0.0.1", port, false, "trader7", "pw");
@@ -144,16 +151,19 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   steps.clear();
 
   // The configuration connection goes down: a step one second later reconnects it.
-  ServiceConfig& config = app.GetConfigService();
+  ServiceConfig& service = app.GetConfigService();
   server.ForceDisconnect("trader7", "test", "X");
-  ASSERT_TRUE(PumpUntil([&] { return config.IsConnectionDown(); }));
+  ASSERT_TRUE(PumpUntil([&] { return service.IsConnectionDown(); }));
+  // The alerter warns once, as the trader's setting asks.
+  EXPECT_TRUE(PumpUntil([&] { return !warnings.empty(); }));
+  EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Connection to config server has been lost"});
   app.Impl().CheckReconnections();
   ASSERT_EQ(steps.size(), 1u);
-  EXPECT_EQ(steps[0].service, &config);
+  EXPECT_EQ(steps[0].service, &service);
   EXPECT_EQ(steps[0].delay, ApplicationImpl::kReconnectStepDelay);
   steps[0].fn();
   EXPECT_TRUE(PumpUntil([&] { return server.Logins() == 2; }));
-  EXPECT_FALSE(config.IsConnectionDown());
+  EXPECT_FALSE(service.IsConnectionDown());
 
   // A step that finds the service up again does nothing; none is made while shutting down.
   steps.clear();

@@ -121,8 +121,9 @@ TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndS
   EXPECT_FALSE(Application::IsShuttingDown());
   app_->Shutdown("Test exit", false);
   EXPECT_TRUE(Application::IsShuttingDown());
-  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"RestoreCategories", "ReplayPendingRows",
-                                                             "WriteSnapshot", "StopServices", "ShuttingDown"}));
+  EXPECT_EQ(app_->ShutdownSteps(),
+            (std::vector<std::string>{"RestoreCategories", "ReplayPendingRows", "WriteSnapshot", "StopServices",
+                                      "DetachAlerter", "ShuttingDown"}));
   std::string snapshot = ReadFile(config->SnapshotPath());
   EXPECT_EQ(snapshot.rfind("Config Snapshot 1", 0), 0u);
   EXPECT_NE(snapshot.find("DefaultSymbol|MSFT"), std::string::npos);
@@ -150,7 +151,7 @@ TEST_F(LoginSequenceTest, FailedLoginsEndWithAClearTextAndLoseNothing) {
     EXPECT_NE(text_.find("Login refused"), std::string::npos) << text_;
   }
   app_->Shutdown("Login failed", false);
-  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"StopServices", "ShuttingDown"}));
+  EXPECT_EQ(app_->ShutdownSteps(), (std::vector<std::string>{"StopServices", "DetachAlerter", "ShuttingDown"}));
   EXPECT_EQ(ReadFile(DataFolder() / "trader7.nbc"), "Config Snapshot 1\nkept\n");
   EXPECT_TRUE(FilesContaining(DataFolder(), "wrong-pass").empty());
   EXPECT_FALSE(app_->ServicesCreated());

@@ -1,0 +1,24 @@
+#pragma once
+// What the connection-lost alerter reads of the application: its services, the three
+// warning settings of the current configuration, the shutting-down flag and the
+// user-interface thread, where warnings are shown.
+#include "net/MessageAlerter.h"
+
+class Application;
+
+class AppAlerterHost : public MessageAlerterHost {
+ public:
+  explicit AppAlerterHost(Application& app) : app_(app) {}
+  std::vector<std::shared_ptr<Service>> ExecutorServices() override { return {}; }
+  Service* QuoteService() override { return nullptr; }
+  Service* ConfigService() override;
+  bool Setting(const std::string& key) override;
+  bool IsShuttingDown() override;
+  void SubscribeAllQuote(Observer*) override {}
+  void UnsubscribeAllQuote(Observer*) override {}
+  void PostToUIThread(std::function<void()> task) override;
+  void ShowWarningBox(const std::string& text) override;
+
+ private:
+  Application& app_;
+};

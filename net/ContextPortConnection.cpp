@@ -322,6 +322,10 @@ void ContextPortConnection::OnWritten(const boost::system::error_code& ec, size_
 // ---- cutting messages
 
 void ContextPortConnection::DeliverReceived() {
+  if (dropping_) {
+    receiver_.text.clear();
+    return;
+  }
   if (receiver_.text.empty() || !transportHold_ || !transport_->ServiceAlive()) return;
   auto& details = *transport_->Details();
   Service* service = transport_->GetService();
@@ -378,6 +382,8 @@ void ContextPortConnection::DeliverReceived() {
     fail = true;
   }
   if (fail) {
+    dropping_ = true;
+    receiver_.text.clear();
     handler_->shutdown();
     SendProcessingSignal();
   }

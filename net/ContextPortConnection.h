@@ -97,4 +97,5 @@ class ContextPortConnection : public open_ssl_connection,
   bool sendSignalPending_ = false;
   bool readInFlight_ = false;
   bool reportedConnected_ = false;
+  bool dropping_ = false;  // the stream could not be framed: closing, nothing more is cut
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "ServiceTestSupport.h"
 #include "runtime/ContextPort.h"
@@ -162,6 +164,50 @@ TEST_F(ContextPortTransportTest, ListenerOnAPortInUseFails) {
   ASSERT_TRUE(PumpUntil([&] { return !s->Details().listenFailed.empty(); }));
   EXPECT_EQ(s->Details().listenFailed, "Failed creating listener.");
   EXPECT_EQ(log.Count("acceptor bind error "), 1);
+}
+
+TEST_F(ContextPortTransportTest, UnframeableTextOverTenMegabytesClosesTheConnection) {
+  LogCapture log;
+  nbsim::LoopbackServer server;
+  auto s = Make(0, "127.0.0.1", server.Port());
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  std::thread sender([&] { server.Send(std::string(0xA00000 + 4096, 'x')); });
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  sender.join();
+  EXPECT_EQ(log.Count("Message too long ("), 1);
+}
+
+TEST_F(ContextPortTransportTest, TlsListenerServesWithItsOwnCertificate) {
+  auto s = Make(2, "127.0.0.1", 0, true);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->Details().listening == 1; }));
+  uint16_t port = s->CurrentDriver()->GetListenPort();
+  std::atomic<bool> done{false};
+  std::string reply;
+  std::thread client([&] {
+    asio::io_context io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    ctx.set_verify_mode(asio::ssl::verify_none);  // the listener's certificate is self-signed
+    asio::ssl::stream<asio::ip::tcp::socket> tls(io, ctx);
+    boost::system::error_code ec;
+    tls.lowest_layer().connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (!ec) tls.handshake(asio::ssl::stream_base::client, ec);
+    if (!ec) asio::write(tls, asio::buffer(std::string("T|1@")), ec);
+    char buf[6];
+    if (!ec) asio::read(tls, asio::buffer(buf), ec);
+    if (!ec) reply.assign(buf, 6);
+    done = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
+  EXPECT_EQ(recorder_->Texts()[0], "T|1");
+  SendOnStrand(*s, "ALL|1");
+  ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+  client.join();
+  EXPECT_EQ(reply, "ALL|1@");
+  s->Stop();
+  PumpPending();
 }
 
 TEST_F(ContextPortTransportTest, TlsClientVerifiesTheServer) {

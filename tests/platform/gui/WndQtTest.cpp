@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -307,6 +309,61 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   EXPECT_TRUE(widget->mask().isEmpty());
   w.ShowWindow(SW_HIDE);
   EXPECT_FALSE(widget->isVisible());
+}
+
+// A self-drawn frame: caption strip on top with a close box at its right end.
+class CaptionFrame : public CWnd {
+ public:
+  int closes = 0;
+
+ protected:
+  LRESULT OnNcHitTest(CPoint pt) {
+    ScreenToClient(&pt);
+    CRect r;
+    GetClientRect(&r);
+    if (pt.y < 20) return pt.x >= r.right - 20 ? HTCLOSE : HTCAPTION;
+    return HTCLIENT;
+  }
+  void OnClose() {
+    ++closes;
+    DestroyWindow();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CaptionFrame, CWnd)
+  ON_WM_NCHITTEST()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+  QPoint local = w->mapFromGlobal(global);
+  Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST(WndQtTest, QtMouseDrivesTheCaptionMoveLoopAndTheCloseBox) {
+  auto& app = App();
+  CaptionFrame f;
+  ASSERT_TRUE(f.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
+  QPointer<QWidget> widget = QtWindowBackend::WidgetOf(f);
+  ASSERT_TRUE(widget);
+  EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint);
+  SendMouse(widget, QEvent::MouseButtonPress, QPoint(150, 110), Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseMove, QPoint(170, 140), Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, QPoint(170, 140), Qt::NoButton);
+  CRect r;
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(120, 130, 420, 330));
+  EXPECT_EQ(widget->geometry(), QRect(120, 130, 300, 200));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  SendMouse(widget, QEvent::MouseButtonPress, QPoint(410, 135), Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, QPoint(410, 135), Qt::NoButton);
+  EXPECT_EQ(f.closes, 1);
+  EXPECT_EQ(f.m_hWnd, nullptr);
+  // The widget goes once control is back in the event loop.
+  ASSERT_TRUE(app.RunUntil([&] { return widget.isNull(); }, kLimitMs));
 }
 
 }  // namespace

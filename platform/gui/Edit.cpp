@@ -6,6 +6,9 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
@@ -49,6 +52,57 @@ int ToCodePointIndex(const std::u32string& s, int units) {
 
 bool IsWordChar(char32_t c) { return QChar::isLetterOrNumber(c) || c == U'_'; }
 
+bool IsCrLfAt(const std::u32string& s, int i) {
+  return i >= 0 && i + 1 < static_cast<int>(s.size()) && s[static_cast<size_t>(i)] == U'\r' &&
+         s[static_cast<size_t>(i) + 1] == U'\n';
+}
+
+// A multi-line edit keeps "\r\n" line breaks (two positions, as Windows counts them);
+// its Qt document has one '\n' there.
+QString DocText(const std::u32string& s) {
+  QString q = FromCodePoints(s);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return q;
+}
+int ToDocPos(const std::u32string& s, int cp) {
+  int pos = 0;
+  for (int i = 0; i < cp && i < static_cast<int>(s.size()); ++i) {
+    if (IsCrLfAt(s, i)) continue;  // counted with its '\n'
+    pos += s[static_cast<size_t>(i)] > 0xFFFF ? 2 : 1;
+  }
+  return pos;
+}
+int FromDocPos(const std::u32string& s, int docPos) {
+  int pos = 0, i = 0;
+  const int n = static_cast<int>(s.size());
+  while (i < n && pos < docPos) {
+    if (IsCrLfAt(s, i)) {
+      i += 2;
+      pos += 1;
+      continue;
+    }
+    pos += s[static_cast<size_t>(i)] > 0xFFFF ? 2 : 1;
+    ++i;
+  }
+  return i;
+}
+
+// A key event of a control's Qt view, given to the window procedure instead.
+void DispatchToWindow(CWnd* wnd, QKeyEvent* e) {
+  plat::KeyInput key;
+  key.down = e->type() == QEvent::KeyPress;
+  key.vk = plat::VirtualKeyFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
+  key.scanCode = plat::ScanCodeFromNative(e->nativeScanCode());
+  key.autoRepeat = e->isAutoRepeat();
+  key.shift = e->modifiers() & Qt::ShiftModifier;
+  key.control = e->modifiers() & Qt::ControlModifier;
+  key.alt = e->modifiers() & Qt::AltModifier;
+  key.text = e->text().toStdU16String();
+  if (!key.vk) return;
+  plat::WindowInput::DispatchKey(wnd, key);
+}
+
 }  // namespace
 
 // The QLineEdit that shows an edit: its keys go to the window procedure instead.
@@ -71,7 +125,7 @@ class EditView : public QLineEdit {
     const QEvent::Type t = e->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
       // Reaches here when pre-translation did not consume the key.
-      if (edit_) DispatchToWindow(static_cast<QKeyEvent*>(e));
+      if (edit_) DispatchToWindow(edit_, static_cast<QKeyEvent*>(e));
       return true;
     }
     if (t == QEvent::ShortcutOverride) {
@@ -88,19 +142,43 @@ class EditView : public QLineEdit {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  void DispatchToWindow(QKeyEvent* e) {
-    plat::KeyInput key;
-    key.down = e->type() == QEvent::KeyPress;
-    key.vk = plat::VirtualKeyFromQtKey(e->key(), e->modifiers() & Qt::KeypadModifier, e->nativeScanCode());
-    key.scanCode = plat::ScanCodeFromNative(e->nativeScanCode());
-    key.autoRepeat = e->isAutoRepeat();
-    key.shift = e->modifiers() & Qt::ShiftModifier;
-    key.control = e->modifiers() & Qt::ControlModifier;
-    key.alt = e->modifiers() & Qt::AltModifier;
-    key.text = e->text().toStdU16String();
-    if (!key.vk) return;
-    plat::WindowInput::DispatchKey(edit_, key);
+  CEdit* edit_;
+};
+
+// The view of a multi-line edit.
+class MultiEditView : public QPlainTextEdit {
+ public:
+  MultiEditView(CEdit& edit, QWidget* parent) : QPlainTextEdit(parent), edit_(&edit) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
   }
+  void Detach() { edit_ = nullptr; }
+
+ protected:
+  bool event(QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+      if (edit_) DispatchToWindow(edit_, static_cast<QKeyEvent*>(e));
+      return true;
+    }
+    if (t == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    if (t == QEvent::InputMethod) return true;
+    return QPlainTextEdit::event(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    if (edit_) plat::WindowInput::FocusedFromNative(*edit_);
+  }
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
   CEdit* edit_;
 };
 
@@ -116,6 +194,7 @@ struct CEdit::Impl {
   char32_t passwordChar = 0;
   UINT marginLeft = 1, marginRight = 1;
   QPointer<EditView> view;
+  QPointer<MultiEditView> multi;
   bool syncing = false;
   COLORREF viewText = CLR_INVALID, viewBack = CLR_INVALID;
 
@@ -131,7 +210,20 @@ struct CEdit::Impl {
   }
 
   // Pushes text and selection into the Qt view.
+  bool Multi() const { return (self.GetStyle() & ES_MULTILINE) != 0; }
+
   void SyncView() {
+    if (multi) {
+      syncing = true;
+      const QString q = DocText(text);
+      if (multi->toPlainText() != q) multi->setPlainText(q);
+      QTextCursor c = multi->textCursor();
+      c.setPosition(ToDocPos(text, anchor));
+      c.setPosition(ToDocPos(text, caret), QTextCursor::KeepAnchor);
+      multi->setTextCursor(c);
+      syncing = false;
+      return;
+    }
     if (!view) return;
     syncing = true;
     const QString q = FromCodePoints(text);
@@ -147,7 +239,14 @@ struct CEdit::Impl {
 
   // Reads mouse selection back from the view.
   void FromView() {
-    if (!view || syncing) return;
+    if (syncing) return;
+    if (multi) {
+      const QTextCursor c = multi->textCursor();
+      anchor = FromDocPos(text, c.anchor());
+      caret = FromDocPos(text, c.position());
+      return;
+    }
+    if (!view) return;
     if (view->hasSelectedText()) {
       const int start = view->selectionStart();
       const int len = static_cast<int>(view->selectedText().size());
@@ -217,6 +316,18 @@ struct CEdit::Impl {
     return i;
   }
 
+  // Start and end (before its "\r\n") of the line holding position i.
+  int LineStart(int i) const {
+    i = std::clamp(i, 0, Size());
+    while (i > 0 && text[static_cast<size_t>(i - 1)] != U'\n') --i;
+    return i;
+  }
+  int LineEnd(int i) const {
+    i = std::clamp(i, 0, Size());
+    while (i < Size() && !IsCrLfAt(text, i)) ++i;
+    return i;
+  }
+
   void MoveCaret(int to, bool extend) {
     caret = std::clamp(to, 0, Size());
     if (!extend) anchor = caret;
@@ -232,21 +343,39 @@ struct CEdit::Impl {
     switch (vk) {
       case VK_LEFT:
         if (!shift && anchor != caret) MoveCaret(SelMin(), false);
-        else MoveCaret(ctrl ? WordLeft(caret) : caret - 1, shift);
+        else MoveCaret(ctrl ? WordLeft(caret) : caret - (IsCrLfAt(text, caret - 2) ? 2 : 1), shift);
         break;
       case VK_RIGHT:
         if (!shift && anchor != caret) MoveCaret(SelMax(), false);
-        else MoveCaret(ctrl ? WordRight(caret) : caret + 1, shift);
+        else MoveCaret(ctrl ? WordRight(caret) : caret + (IsCrLfAt(text, caret) ? 2 : 1), shift);
         break;
-      case VK_HOME: MoveCaret(0, shift); break;
-      case VK_END: MoveCaret(Size(), shift); break;
+      case VK_HOME: MoveCaret(Multi() && !ctrl ? LineStart(caret) : 0, shift); break;
+      case VK_END: MoveCaret(Multi() && !ctrl ? LineEnd(caret) : Size(), shift); break;
+      case VK_UP:
+      case VK_DOWN: {
+        if (!Multi()) break;
+        const int start = LineStart(caret), column = caret - start;
+        int target = caret;
+        if (vk == VK_UP) {
+          if (start == 0) break;
+          const int prev = LineStart(start - 2);
+          target = std::min(prev + column, LineEnd(prev));
+        } else {
+          const int end = LineEnd(caret);
+          if (end >= Size()) break;
+          const int next = end + 2;
+          target = std::min(next + column, LineEnd(next));
+        }
+        MoveCaret(target, shift);
+        break;
+      }
       case VK_DELETE:
         if (shift) {
           self.Cut();
         } else if (!ReadOnly()) {
           if (anchor == caret) {
             if (caret >= Size()) break;
-            caret = caret + 1;
+            caret = caret + (IsCrLfAt(text, caret) ? 2 : 1);
           }
           RememberUndo();
           Replace({}, true);
@@ -271,12 +400,17 @@ struct CEdit::Impl {
         if (ReadOnly()) return;
         if (anchor == caret) {
           if (caret == 0) return;
-          anchor = caret - 1;
+          anchor = caret - (IsCrLfAt(text, caret - 2) ? 2 : 1);
         }
         RememberUndo();
         Replace({}, true);
         return;
       default: break;
+    }
+    if (ch == '\r' && Multi() && !ReadOnly()) {
+      RememberUndo();
+      Replace(U"\r\n", true);
+      return;
     }
     if (ch < 0x20 || ch == 0x7F) return;  // Enter, Tab, Esc and other controls insert nothing
     if (ReadOnly()) {
@@ -295,7 +429,7 @@ struct CEdit::Impl {
   }
 
   void ApplyColours() {
-    if (!view) return;
+    if (!view && !multi) return;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     dc.SelectObject(self.DrawFont());
@@ -312,16 +446,25 @@ struct CEdit::Impl {
     if (textColour == viewText && back == viewBack) return;
     viewText = textColour;
     viewBack = back;
-    QPalette p = view->palette();
+    QWidget* w = view ? static_cast<QWidget*>(view) : static_cast<QWidget*>(multi);
+    QPalette p = w->palette();
     p.setColor(QPalette::Text, plat::QtColor(textColour));
     p.setColor(QPalette::Base, plat::QtColor(back));
     p.setColor(QPalette::Window, plat::QtColor(back));
-    view->setPalette(p);
+    w->setPalette(p);
   }
 
   void ApplyStyle() {
-    if (!view) return;
     const DWORD style = self.GetStyle();
+    if (multi) {
+      multi->setReadOnly((style & ES_READONLY) != 0);
+      multi->setFont(plat::QtFont(*self.DrawFont()));
+      multi->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      multi->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      multi->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      return;
+    }
+    if (!view) return;
     view->setReadOnly((style & ES_READONLY) != 0);
     view->setAlignment((style & ES_RIGHT) ? Qt::AlignRight | Qt::AlignVCenter
                        : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
@@ -336,6 +479,19 @@ struct CEdit::Impl {
     if (!dynamic_cast<plat::QtWindowBackend*>(plat::CurrentBackend())) return;
     QWidget* host = plat::QtWindowBackend::WidgetOf(self);
     if (!host) return;
+    if (Multi()) {
+      multi = new MultiEditView(self, host);
+      multi->setGeometry(host->rect());
+      host->setFocusProxy(multi);
+      host->installEventFilter(new ResizeFollower(multi, host));
+      QObject::connect(multi, &QPlainTextEdit::selectionChanged, multi, [this] { FromView(); });
+      QObject::connect(multi, &QPlainTextEdit::cursorPositionChanged, multi, [this] { FromView(); });
+      ApplyStyle();
+      ApplyColours();
+      SyncView();
+      multi->show();
+      return;
+    }
     view = new EditView(self, host);
     view->setGeometry(host->rect());
     host->setFocusProxy(view);
@@ -364,7 +520,7 @@ struct CEdit::Impl {
 
   void Paint() {
     CPaintDC dc(&self);
-    if (view) return;  // the view paints itself
+    if (view || multi) return;  // the view paints itself
     CRect client;
     self.GetClientRect(&client);
     dc.SelectObject(self.DrawFont());
@@ -381,7 +537,8 @@ struct CEdit::Impl {
     CRect r = client;
     r.left += static_cast<LONG>(marginLeft);
     r.right -= static_cast<LONG>(marginRight);
-    dc.DrawText(Utf8(shown).c_str(), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    dc.DrawText(Utf8(shown).c_str(), &r,
+                Multi() ? DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS : DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
 };
 
@@ -390,10 +547,16 @@ void EditView::paintEvent(QPaintEvent* e) {
   QLineEdit::paintEvent(e);
 }
 
+void MultiEditView::paintEvent(QPaintEvent* e) {
+  if (edit_ && edit_->impl_) edit_->impl_->ApplyColours();
+  QPlainTextEdit::paintEvent(e);
+}
+
 CEdit::CEdit() : impl_(std::make_unique<Impl>(*this)) {}
 
 CEdit::~CEdit() {
   if (impl_->view) impl_->view->Detach();
+  if (impl_->multi) impl_->multi->Detach();
 }
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -462,7 +625,14 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       d.OnKeyDown(static_cast<UINT>(wParam));
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+      // Enter belongs to a multi-line edit only with ES_WANTRETURN; otherwise it is the dialog's.
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL |
+             ((d.Multi() && (GetStyle() & ES_WANTRETURN)) ? DLGC_WANTALLKEYS : 0);
+    case EM_GETLINECOUNT: {
+      int lines = 1;
+      for (int i = 0; i + 1 < d.Size(); ++i) lines += IsCrLfAt(d.text, i) ? 1 : 0;
+      return d.Multi() ? lines : 1;
+    }
     case EM_GETSEL: {
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(d.SelMin());
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(d.SelMax());
@@ -600,6 +770,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
       d.viewText = d.viewBack = CLR_INVALID;
       if (d.view) d.view->update();
+      if (d.multi) d.multi->viewport()->update();
       return CControlWnd::DefWindowProc(message, wParam, lParam);
     case WM_PAINT:
       d.Paint();

@@ -1,13 +1,17 @@
 #pragma once
-// The single-line edit control. The text, the selection (in code points), the limit, the
-// case and number styles, read-only and the EN_ notifications are kept here and worked in
-// DefWindowProc, so every key reaches the window procedure (and a derived class's
-// WM_KEYDOWN / WM_CHAR handlers) before it edits anything. Under the Qt backend a
-// QLineEdit shows the text and the selection and takes mouse selection; it never edits
+// The edit control, single-line or multi-line (ES_MULTILINE, "\r\n" line breaks). The
+// text, the selection (in code points), the limit, the case and number styles, read-only
+// and the EN_ notifications are kept here and worked in DefWindowProc, so every key
+// reaches the window procedure (and a derived class's WM_KEYDOWN / WM_CHAR handlers)
+// before it edits anything. Under the Qt backend a QLineEdit (a QPlainTextEdit when
+// multi-line) shows the text and the selection and takes mouse selection; it never edits
 // on its own, and input methods are off so nothing bypasses the character handlers.
 #include <string>
 
 #include "platform/gui/ControlWnd.h"
+
+class EditView;
+class MultiEditView;
 
 class CEdit : public CControlWnd {
  public:
@@ -49,5 +53,6 @@ class CEdit : public CControlWnd {
  private:
   friend struct Impl;
   friend class EditView;
+  friend class MultiEditView;
   std::unique_ptr<Impl> impl_;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
@@ -141,6 +142,26 @@ TEST_F(EditModelTest, LimitReadOnlyNumberAndLowerCase) {
   number.DestroyWindow();
 }
 
+TEST_F(EditModelTest, MultiLineKeepsCrLfBreaks) {
+  CEdit note;
+  ASSERT_TRUE(note.Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, CRect(0, 0, 160, 60), &parent_, 9));
+  Chars(note, U"ab\rcd");
+  EXPECT_EQ(Text(note), "ab\r\ncd");
+  EXPECT_EQ(note.SendMessage(EM_GETLINECOUNT), 2);
+  EXPECT_TRUE(note.SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);  // Enter stays in the edit
+  note.SendMessage(WM_KEYDOWN, VK_UP, 1);  // from the end of "cd" to the end of "ab"
+  int s = 0, e = 0;
+  note.GetSel(s, e);
+  EXPECT_EQ(s, 2);
+  note.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+  note.SendMessage(WM_KEYDOWN, VK_HOME, 1);
+  note.GetSel(s, e);
+  EXPECT_EQ(s, 4);
+  note.SendMessage(WM_CHAR, VK_BACK, 1);  // the whole break goes at once
+  EXPECT_EQ(Text(note), "abcd");
+  note.DestroyWindow();
+}
+
 // The real QLineEdit under the Qt backend: keys go through the window procedure first.
 TEST(EditQtTest, KeysPassThroughWindowProcBeforeTheLineEdit) {
   plat::GuiApplication::EnsureCreated();
@@ -198,6 +219,29 @@ class SelfColouredEdit : public CEdit {
 BEGIN_MESSAGE_MAP(SelfColouredEdit, CEdit)
   ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
+
+TEST(EditQtTest, MultiLineViewMapsBreaksAndSelection) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  CEdit note;
+  ASSERT_TRUE(note.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 5, 150, 80), &parent, 9));
+  note.SetWindowText("first\r\nsecond");
+  auto* view = plat::QtWindowBackend::WidgetOf(note)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->toPlainText(), QStringLiteral("first\nsecond"));
+  note.SetSel(7, 13);  // "second", after the two positions of the break
+  EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("second"));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(view, &key);
+  EXPECT_EQ(Text(note), "first\r\nx");
+  EXPECT_EQ(view->toPlainText(), QStringLiteral("first\nx"));
+  note.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
 
 TEST(EditQtTest, ReflectedCtlColorComesBeforeTheParents) {
   plat::GuiApplication::EnsureCreated();

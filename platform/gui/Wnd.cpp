@@ -1,6 +1,10 @@
 #include "platform/gui/Wnd.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unistd.h>
 
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowBackend.h"
@@ -1178,4 +1182,25 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     default: return 0;
   }
   return old;
+}
+
+UINT RegisterWindowMessage(const char* name) {
+  static std::mutex mutex;
+  static std::map<std::string, UINT> ids;
+  if (!name || !*name) return 0;
+  std::lock_guard lock(mutex);
+  auto [it, added] = ids.emplace(name, static_cast<UINT>(0xC000 + ids.size()));
+  return it->second;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* pid) {
+  if (pid) *pid = static_cast<DWORD>(getpid());
+  return plat::WindowRegistry::OwnerThreadId(hwnd);
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
+  for (HWND h : TopLevelWindowsInZOrder()) {
+    if (!proc(h, data)) break;
+  }
+  return TRUE;
 }

@@ -511,6 +511,13 @@ HWND WindowFromPoint(POINT screenPt);
 // The child of parent containing the point (parent client coordinates), the parent itself
 // when no child does, null when the point is outside the parent.
 HWND ChildWindowFromPointEx(HWND parent, POINT clientPt, UINT flags);
+// A message number of its own for a name, the same for the same name (0xC000 and up).
+UINT RegisterWindowMessage(const char* name);
+// The thread that owns the window (0 when it is gone); pid gets this process's id.
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* pid);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+// This program's top-level windows in z-order until proc answers FALSE.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 // Top-level windows of this thread in z-order, topmost first.

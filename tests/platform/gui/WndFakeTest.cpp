@@ -556,6 +556,12 @@ TEST_F(LayerTest, WindowsFoundByPointAndLongValues) {
   EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{120, 20}, CWP_SKIPINVISIBLE), f.m_hWnd);
   EXPECT_EQ(ChildWindowFromPointEx(f.m_hWnd, POINT{-5, 20}, CWP_ALL), nullptr);
 
+  EXPECT_EQ(GetWindowThreadProcessId(shown.m_hWnd, nullptr), GetCurrentThreadId());
+  UINT named = RegisterWindowMessage("NimbrelLayerTest");
+  EXPECT_GE(named, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage("NimbrelLayerTest"), named);
+  EXPECT_NE(RegisterWindowMessage("NimbrelLayerTest2"), named);
+
   EXPECT_EQ(GetWindowLongPtr(shown.m_hWnd, GWL_ID), 7);
   EXPECT_TRUE(GetWindowLongPtr(shown.m_hWnd, GWL_STYLE) & WS_CHILD);
   SetWindowLongPtr(shown.m_hWnd, GWLP_USERDATA, 1234);

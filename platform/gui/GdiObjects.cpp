@@ -13,6 +13,7 @@
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiQt.h"
+#include "res/NimbrelRes.h"
 
 namespace plat {
 
@@ -473,6 +474,62 @@ BOOL CBitmap::WrapPixels(void* bits, int width, int height, int stride) {
                         QImage::Format_ARGB32_Premultiplied);
   created_ = !data_->image.isNull();
   return created_;
+}
+
+namespace {
+plat::BitmapResourceFinder g_bitmapFinder = nullptr;
+
+// The resource library's rows (24-bit BGR, or palette indices with the leftmost pixel in
+// the highest bits) as opaque premultiplied pixels.
+QImage ImageOf(const NimbrelResBitmap& b) {
+  QImage image(b.width, b.height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull() || !b.pixels) return QImage();
+  for (int y = 0; y < b.height; ++y) {
+    const uint8_t* row = b.pixels + static_cast<ptrdiff_t>(y) * b.stride;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < b.width; ++x) {
+      uint32_t rgb = 0;
+      if (b.bitsPerPixel == 24) {
+        rgb = static_cast<uint32_t>(row[x * 3 + 2]) << 16 | static_cast<uint32_t>(row[x * 3 + 1]) << 8 | row[x * 3];
+      } else {
+        const int bpp = b.bitsPerPixel;
+        const int bit = x * bpp;
+        const int shift = 8 - bpp - (bit % 8);
+        const uint32_t index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+        rgb = static_cast<int32_t>(index) < b.paletteSize && b.palette ? b.palette[index] & 0xFFFFFF : 0;
+      }
+      out[x] = 0xFF000000u | rgb;
+    }
+  }
+  return image;
+}
+}  // namespace
+
+void plat::SetBitmapResourceFinder(BitmapResourceFinder finder) { g_bitmapFinder = finder; }
+
+BOOL CBitmap::LoadBitmap(UINT resourceId) {
+  if (!g_bitmapFinder || data_->selectedIn) return FALSE;
+  const NimbrelResBitmap* b = g_bitmapFinder(static_cast<int32_t>(resourceId));
+  if (!b || b->width <= 0 || b->height <= 0) return FALSE;
+  if (b->bitsPerPixel != 24 && b->bitsPerPixel != 1 && b->bitsPerPixel != 4 && b->bitsPerPixel != 8) return FALSE;
+  if (b->stride < (b->width * b->bitsPerPixel + 7) / 8) return FALSE;
+  QImage image = ImageOf(*b);
+  if (image.isNull()) return FALSE;
+  data_->image = image;
+  created_ = true;
+  return TRUE;
+}
+
+HBITMAP LoadBitmapA(void*, const char* resource) {
+  const uintptr_t id = reinterpret_cast<uintptr_t>(resource);
+  if (id > 0xFFFF) return nullptr;  // names are not used for bitmaps here
+  auto* bmp = new CBitmap();
+  bmp->heapOwnedByHandle = true;
+  if (!bmp->LoadBitmap(static_cast<UINT>(id))) {
+    delete bmp;
+    return nullptr;
+  }
+  return *bmp;
 }
 
 int CBitmap::GetBitmap(BITMAP* bm) const {

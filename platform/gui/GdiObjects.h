@@ -8,6 +8,7 @@
 #include "platform/gui/WinGdi.h"
 
 class CDC;
+struct NimbrelResBitmap;
 struct GdiFontData;
 struct GdiRegionData;
 struct GdiBitmapData;
@@ -158,6 +159,8 @@ class CBitmap : public CGdiObject {
   // Wraps pixels owned elsewhere without copying; they must outlive the bitmap (or its
   // DeleteObject). stride is the byte distance between rows.
   BOOL WrapPixels(void* bits, int width, int height, int stride);
+  // A bitmap of the resource library by id (opaque pixels); see plat::SetBitmapResourceFinder.
+  BOOL LoadBitmap(UINT resourceId);
   int GetBitmap(BITMAP* bm) const;
   CSize GetBitmapDimension() const;
   void* Bits();
@@ -173,3 +176,16 @@ class CBitmap : public CGdiObject {
  private:
   std::unique_ptr<GdiBitmapData> data_;
 };
+
+namespace plat {
+// Where resource bitmaps come from: the program installs the resource library's lookup
+// (NimbrelRes_FindBitmap); null leaves LoadBitmap without bitmaps.
+using BitmapResourceFinder = const NimbrelResBitmap* (*)(int32_t id);
+void SetBitmapResourceFinder(BitmapResourceFinder finder);
+}  // namespace plat
+
+// By numeric id (MAKEINTRESOURCE); the module handle is not needed here.
+HBITMAP LoadBitmapA(void* module, const char* resource);
+inline HBITMAP LoadBitmapW(void* module, const wchar_t* resource) {
+  return LoadBitmapA(module, reinterpret_cast<const char*>(resource));
+}

@@ -8,6 +8,7 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -329,6 +330,40 @@ TEST_F(DCTest, SelectedBitmapsOutliveNothing) {
   EXPECT_NE(first.GetCurrentBitmap(), &shared);
   second.SetPixel(0, 0, RGB(9, 9, 9));
   EXPECT_EQ(second.GetPixel(0, 0), RGB(9, 9, 9));
+}
+
+// Two small resource bitmaps: 24-bit BGR rows and 4-bit palette indices.
+const uint8_t kBgr[] = {0, 0, 255, 0, 255, 0, 0, 0,   // red, green (row padded to 8)
+                        255, 0, 0, 255, 255, 255, 0, 0};  // blue, white
+const uint8_t kNibbles[] = {0x10, 0, 0, 0, 0x01, 0, 0, 0};  // 1 0 / 0 1
+const uint32_t kPalette[] = {0x000000, 0xFFCC00};
+const NimbrelResBitmap kResources[] = {{301, nullptr, 2, 2, 24, 8, kBgr, 0, nullptr},
+                                       {302, nullptr, 2, 2, 4, 4, kNibbles, 2, kPalette}};
+const NimbrelResBitmap* FindTestBitmap(int32_t id) {
+  for (const NimbrelResBitmap& b : kResources)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+TEST_F(DCTest, ResourceBitmapsLoadOpaque) {
+  plat::SetBitmapResourceFinder(&FindTestBitmap);
+  CBitmap rgb, pal, missing;
+  ASSERT_TRUE(rgb.LoadBitmap(301));
+  ASSERT_TRUE(pal.LoadBitmap(302));
+  EXPECT_FALSE(missing.LoadBitmap(999));
+  const QImage& a = rgb.Data().image;
+  EXPECT_EQ(a.pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(a.pixel(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(a.pixel(0, 1), 0xFF0000FFu);
+  const QImage& b = pal.Data().image;
+  EXPECT_EQ(b.pixel(0, 0), 0xFFFFCC00u);
+  EXPECT_EQ(b.pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(b.pixel(1, 1), 0xFFFFCC00u);
+  HBITMAP h = LoadBitmapA(nullptr, reinterpret_cast<const char*>(uintptr_t{301}));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(CBitmap::FromHandle(h)->GetBitmapDimension(), CSize(2, 2));
+  DeleteObject(h);
+  plat::SetBitmapResourceFinder(nullptr);
 }
 
 TEST_F(DCTest, DpiFollowsTheScreen) {

@@ -6,6 +6,7 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "net/EasternTime.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -285,4 +286,65 @@ AChartShared ReadAChartShared(std::string_view t) {
   return s;
 }
 
+std::string Write(const DatedSize& v) {
+  std::string out;
+  DelimitedWriter w(out, U'_');
+  w.Append(v.date).Append(v.size).Append(v.flag);
+  return out;
+}
+
+DatedSize ReadDatedSize(std::string_view t) {
+  DatedSize d;
+  DelimitedReader r(t, U'_');
+  ReadInt(r, d.date);
+  ReadInt(r, d.size);
+  r.Read(d.flag);
+  return d;
+}
+
+std::string Write(const AChartTool& v) { return v.tool ? v.tool->Text() : std::string(); }
+
+AChartTool ReadAChartTool(std::string_view t) { return AChartTool{MakeChartTool(t)}; }
+
 }  // namespace recordtext
+
+int32_t DatedSize::Today() {
+  return static_cast<int32_t>(nbnet::UtcToEastern(plat::UtcNowTicks()) / 864000000000LL);
+}
+
+namespace {
+// A tool the program cannot draw (yet): kept as its text.
+class StoredChartTool : public ChartToolShape {
+ public:
+  explicit StoredChartTool(std::string text) : text_(std::move(text)) {}
+  int32_t Kind() const override { return 0; }
+  std::string Text() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+ChartToolFactory& Factory() {
+  static ChartToolFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetChartToolFactory(ChartToolFactory factory) { Factory() = std::move(factory); }
+
+std::shared_ptr<ChartToolShape> MakeChartTool(std::string_view text) {
+  if (text.empty()) return nullptr;
+  if (Factory())
+    if (auto tool = Factory()(text)) return tool;
+  return std::make_shared<StoredChartTool>(std::string(text));
+}
+
+bool AChartTool::operator==(const AChartTool& o) const {
+  if (!tool || !o.tool) return !tool && !o.tool;
+  return tool->Kind() == o.tool->Kind() && tool->Text() == o.tool->Text();
+}
+
+void AChartTool::DeepCopy(AChartTool& target, const AChartTool& source) {
+  if (&target == &source || !source.tool) return;
+  target.tool = MakeChartTool(source.tool->Text());
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Record types held by settings, with their equality and text forms.
 #include <cmath>
+#include <memory>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,6 +85,39 @@ struct AChartParam {
   bool operator==(const AChartParam& o) const { return Compare(*this, o) == 0; }
 };
 
+// A tier size of a symbol with the day it was set (day count of the market zone).
+struct DatedSize {
+  int32_t date = 0;
+  int32_t size = 0;
+  bool flag = false;
+  bool operator==(const DatedSize&) const = default;
+  // Today's day count: Eastern time in ticks divided by the ticks of a day.
+  static int32_t Today();
+};
+
+// A chart drawing tool: its kind and its text form (the chart windows supply the tools).
+class ChartToolShape {
+ public:
+  virtual ~ChartToolShape() = default;
+  virtual int32_t Kind() const = 0;
+  virtual std::string Text() const = 0;
+};
+
+// The drawing tools a chart has stored: a shared tool, or none.
+struct AChartTool {
+  std::shared_ptr<ChartToolShape> tool;
+  // Equal when both are empty, or both hold tools of the same kind with the same text.
+  bool operator==(const AChartTool& o) const;
+  // A new tool made from the source tool's text; nothing for an empty source or itself.
+  static void DeepCopy(AChartTool& target, const AChartTool& source);
+};
+
+// Makes a tool from its text; the chart windows install theirs. Without one (or for a text
+// it does not know) the tool keeps its text as it is, so stored rows survive unchanged.
+using ChartToolFactory = std::function<std::shared_ptr<ChartToolShape>(std::string_view text)>;
+void SetChartToolFactory(ChartToolFactory factory);
+std::shared_ptr<ChartToolShape> MakeChartTool(std::string_view text);
+
 struct AChartShared {
   bool snapToTime = true;
   bool doubleClickCrosshairs = true;
@@ -111,6 +146,10 @@ std::string Write(const AChartParam& v);
 AChartParam ReadAChartParam(std::string_view t);
 std::string Write(const AChartShared& v);
 AChartShared ReadAChartShared(std::string_view t);
+std::string Write(const DatedSize& v);
+DatedSize ReadDatedSize(std::string_view t);
+std::string Write(const AChartTool& v);
+AChartTool ReadAChartTool(std::string_view t);
 }  // namespace recordtext
 
 #define NB_RECORD_TEXT(T, Reader)                                          \
@@ -126,11 +165,20 @@ NB_RECORD_TEXT(LOECommand, ReadLOECommand)
 NB_RECORD_TEXT(LOEShared, ReadLOEShared)
 NB_RECORD_TEXT(AChartParam, ReadAChartParam)
 NB_RECORD_TEXT(AChartShared, ReadAChartShared)
+NB_RECORD_TEXT(DatedSize, ReadDatedSize)
+NB_RECORD_TEXT(AChartTool, ReadAChartTool)
 #undef NB_RECORD_TEXT
 
 class ConfigValueDated : public ConfigValueAtomic<DatedValue> {
  public:
   using ConfigValueAtomic::ConfigValueAtomic;
+};
+
+// An entry of the tier-size map: dropped while its flag is clear.
+class ConfigValueDatedSize : public ConfigValueAtomic<DatedSize> {
+ public:
+  using ConfigValueAtomic::ConfigValueAtomic;
+  bool IsValid() const override { return value.flag; }
 };
 
 // An entry of the traded and phantom position maps: dropped while it holds no shares.

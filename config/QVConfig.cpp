@@ -6,6 +6,7 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -14,9 +15,13 @@ QVConfig* QVConfig::current = nullptr;
 
 QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     : ownerId_(std::move(ownerId)), isCurrent_(makeCurrent) {
+  settings_ = std::make_unique<QVConfigSettings>(this);
   if (makeCurrent) current = this;
   handlers_ = std::make_shared<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);
+  settings_->Register(*this, makeCurrent);
+  if (makeCurrent) settings_->ApplyIndexListDefaults();
+  settings_->FixQuoteColours();
 }
 
 QVConfig::~QVConfig() {
@@ -25,7 +30,7 @@ QVConfig::~QVConfig() {
   serviceAttachment_ = attachment();
 }
 
-void QVConfig::Register(ConfigValue* value) { registry_[value->Key()] = value; }
+bool QVConfig::Register(ConfigValue* value) { return registry_.emplace(value->Key(), value).second; }
 
 bool QVConfig::IsRegistered(const ConfigValue* value) const {
   auto it = registry_.find(value->Key());

@@ -32,6 +32,7 @@
 
 class QVConfigHandlers;
 class QVConfigImpl;
+class QVConfigSettings;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -60,8 +61,9 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   const std::string& OwnerId() const { return ownerId_; }
   bool IsCurrent() const { return isCurrent_; }
 
-  // Registry of the tree's values by key (the first field of a row), ordered bytewise.
-  void Register(ConfigValue* value);
+  // Registry of the tree's values by key (the first field of a row), ordered bytewise. A key
+  // is held once: registering a second value under it keeps the first (and returns false).
+  bool Register(ConfigValue* value);
   bool IsRegistered(const ConfigValue* value) const;
   ConfigValue* Find(const std::string& key) const;
   ConfigValue* FindValueForRow(const std::string& key) const { return Find(key); }
@@ -160,6 +162,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // 5 "Web Logging In", 6 "Another Device Logging In".
   void SetTerminateHook(std::function<void(int reason, const std::string& text)> hook) { terminate_ = std::move(hook); }
 
+  // The settings directly under the root (config/QVConfigSettings.h).
+  QVConfigSettings& Settings() { return *settings_; }
   QVConfigHandlers& Handlers() { return *handlers_; }
   QVConfigImpl& Impl() { return *impl_; }
   // Runs fn later from the root's own queue; false when the root has no queue.
@@ -189,6 +193,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::vector<std::function<void()>> sectionsAfterLoad_;
   std::function<void(int, const std::string&)> terminate_;
   attachment serviceAttachment_;
+  std::unique_ptr<QVConfigSettings> settings_;
   std::shared_ptr<QVConfigHandlers> handlers_;
   std::unique_ptr<QVConfigImpl> impl_;
 };

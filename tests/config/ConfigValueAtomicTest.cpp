@@ -182,6 +182,10 @@ TEST_F(Root, SavedCopyAndReset) {
 }
 
 TEST_F(Root, UnsentRowsWaitAndReplay) {
+  // The root's own construction may leave rows waiting (the quote colour fix-up); send them first.
+  link.ready = true;
+  config.ReplayPendingRows();
+  link.updates.clear();
   ConfigValueString s(&config, kCatUser, "OEWRoute", "", true, true, true);
   link.ready = false;
   s.Set("ARCA");

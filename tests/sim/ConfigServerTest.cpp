@@ -13,6 +13,7 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
@@ -30,9 +31,9 @@ struct Client {
   StrandPtr strand;
   std::unique_ptr<ServiceConfig> service;
   std::unique_ptr<QVConfig> config;
-  std::unique_ptr<ConfigValueLong> soes;
+  ConfigValueUInt* soes = nullptr;
   std::unique_ptr<ConfigValueString> symbol;
-  std::unique_ptr<ConfigValueMapStringTo<ConfigValueDouble>> shave;
+  ConfigValueMapStringTo<ConfigValueDouble>* shave = nullptr;
   std::unique_ptr<Recorder> recorder;
 
   Client(StrandPtr s, uint16_t port, const std::string& user, const std::string& password, bool current)
@@ -40,12 +41,14 @@ struct Client {
     OnStrand(strand, [&] {
       service = std::make_unique<ServiceConfig>(strand);
       config = std::make_unique<QVConfig>(user, current);
-      soes = std::make_unique<ConfigValueLong>(config.get(), kCatUser, "SoesAutoCancel", 0, true, true, true);
+      soes = &config->Settings().SoesAutoCancel;
+      shave = &config->Settings().ShaveAmounts;
       symbol = std::make_unique<ConfigValueString>(config.get(), kCatUser, "DefaultSymbol", "", true, true, true);
-      shave = std::make_unique<ConfigValueMapStringTo<ConfigValueDouble>>(config.get(), "ShaveAmounts");
-      config->Register(soes.get());
       config->Register(symbol.get());
-      config->Register(shave.get());
+      if (!current) {  // another account's configuration holds only its trading state
+        config->Register(soes);
+        config->Register(shave);
+      }
       recorder = std::make_unique<Recorder>(strand->Queue());
       service->Attach(recorder.get(), {ObserverSet::kAll});
       if (!current)  // only the current configuration logs in by itself
@@ -63,9 +66,7 @@ struct Client {
     OnStrand(strand, [&] {
       service->Stop();
       recorder.reset();
-      shave.reset();
       symbol.reset();
-      soes.reset();
       config.reset();
       service.reset();
     });
@@ -179,15 +180,16 @@ TEST_F(ConfigServerTest, ChangesReachTheServerAndTheUsersOtherSessions) {
 TEST_F(ConfigServerTest, PendingRowsAreReplayedOnceTheServiceAccepts) {
   Client c(strand, server.Port(), "demo", "demo", true);
   ASSERT_TRUE(c.WaitLoggedIn());
+  size_t base = c.config->PendingRows().size();  // defaults the construction computed
   OnStrand(strand, [&] {
     c.soes->SetSendImmediately(false);
     c.soes->Set(12);
     c.config->NoteUnsentDelete({"ShaveAmounts", "MSFT"});
   });
-  EXPECT_EQ(c.config->PendingRows().size(), 2u);
+  EXPECT_EQ(c.config->PendingRows().size(), base + 2);
   int sent = 0;
   OnStrand(strand, [&] { sent = c.config->ReplayPendingRows(); });
-  EXPECT_EQ(sent, 2);
+  EXPECT_EQ(sent, static_cast<int>(base + 2));
   EXPECT_TRUE(c.config->PendingRows().empty());
   ASSERT_TRUE(PumpUntil([&] { return server.Value("demo", {"SoesAutoCancel"}) == "12"; }));
   ASSERT_TRUE(PumpUntil([&] { return !server.Value("demo", {"ShaveAmounts", "MSFT"}); }));

@@ -108,7 +108,7 @@ class CFileDialog {
   std::string GetFolderPath() const;
   const std::vector<std::string>& GetPathNames() const { return chosen_; }
 
-  // What the Windows structure carries that the Parts set.
+  // The fields of the Windows structure that callers set.
   struct {
     DWORD Flags = 0;
     std::string lpstrInitialDir;

@@ -226,7 +226,7 @@ namespace plat {
 void InstallDeviceContextHooks();
 }  // namespace plat
 
-// HDC forms of the calls the Parts make on handles.
+// The same calls on device-context handles.
 int DrawText(HDC dc, std::string_view text, int count, RECT* r, UINT format);
 int DrawTextW(HDC dc, std::wstring_view text, int count, RECT* r, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, std::string_view text, int count, SIZE* size);

@@ -531,6 +531,11 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition{};
 };
 
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3]{};
+  WINDOWPOS* lppos = nullptr;
+};
+
 struct NMHDR {
   HWND hwndFrom = nullptr;
   UINT_PTR idFrom = 0;

@@ -118,6 +118,12 @@ struct AFX_MSGMAP {
 #define ON_WM_NCRBUTTONDOWN() NB_NCMOUSE_ENTRY(WM_NCRBUTTONDOWN, OnNcRButtonDown)
 #define ON_WM_NCRBUTTONUP() NB_NCMOUSE_ENTRY(WM_NCRBUTTONUP, OnNcRButtonUp)
 #define ON_WM_NCMOUSEMOVE() NB_NCMOUSE_ENTRY(WM_NCMOUSEMOVE, OnNcMouseMove)
+#define ON_WM_NCRBUTTONDBLCLK() NB_NCMOUSE_ENTRY(WM_NCRBUTTONDBLCLK, OnNcRButtonDblClk)
+// The layer gives windows no non-client area, so this is sent only by window code itself.
+#define ON_WM_NCCALCSIZE()                                                               \
+  NB_MSG_ENTRY(WM_NCCALCSIZE, self->OnNcCalcSize(static_cast<BOOL>(wParam),             \
+                                                 reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); return 0;)
+#define ON_WM_SYSCOLORCHANGE() NB_MSG_ENTRY(WM_SYSCOLORCHANGE, self->OnSysColorChange(); return 0;)
 #define NB_CTLCOLOR_ENTRY(msg, kind)                                                           \
   NB_MSG_ENTRY(msg, return reinterpret_cast<LRESULT>(self->OnCtlColor(                        \
                         reinterpret_cast<CDC*>(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), kind));)
@@ -424,6 +430,9 @@ class CWnd {
   void OnNcRButtonDown(UINT hitTest, CPoint pt);
   void OnNcRButtonUp(UINT hitTest, CPoint pt);
   void OnNcMouseMove(UINT hitTest, CPoint pt);
+  void OnNcRButtonDblClk(UINT hitTest, CPoint pt);
+  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  void OnSysColorChange();
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);

@@ -100,6 +100,41 @@ TEST(DialogModalTest, PostedMessagesTimersAndNestedModalsRunInsideTheLoop) {
   plat::SetBackend(saved);
 }
 
+// A posted message whose handler runs a modal dialog: messages posted inside that loop
+// still arrive (the queue drain is re-entered from the nested loop).
+class PostedModalHost : public CWnd {
+ public:
+  const DialogTemplate* tmpl = nullptr;
+  int innerResult = 0;
+  bool done = false;
+  LRESULT OnPosted(WPARAM, LPARAM) {
+    InnerDialog inner(tmpl, this);
+    innerResult = static_cast<int>(inner.DoModal());
+    done = true;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PostedModalHost, CWnd)
+  ON_MESSAGE(kPosted, &PostedModalHost::OnPosted)
+END_MESSAGE_MAP()
+
+TEST(DialogModalTest, ModalLoopStartedFromAPostedMessage) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  const DialogTemplate t = SmallTemplate();
+  PostedModalHost host;
+  host.tmpl = &t;
+  ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+  host.PostMessage(kPosted);
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return host.done; }, 5000));
+  EXPECT_EQ(host.innerResult, 42);
+  host.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
 // The dialog's own pre-translation runs before the dialog keys.
 class KeyDialog : public CDialog {
  public:

@@ -76,7 +76,7 @@ Application::~Application() {
   impl_->StopReconnectionCheck();
   alerter_.reset();
   appServ_.reset();
-  vpnSession_.reset();
+  ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
   accounts_.clear();
@@ -226,13 +226,28 @@ void Application::CreateServices() {
   Log("Application", "Services created");
 }
 
-VPNSession* Application::CreateVPNSession() {
+void Application::CreateVPNSession(std::function<void(VPNSession&)> beforeStart) {
   StrandPtr strand = generalStrand_;
-  vpnSession_ = std::shared_ptr<VPNSession>(new VPNSession(strand), [](VPNSession* s) { Observer::QueueDelete(s); });
-  return vpnSession_.get();
+  strand->Post([this, strand, beforeStart = std::move(beforeStart)] {
+    std::shared_ptr<VPNSession> session(new VPNSession(strand), [](VPNSession* s) { Observer::QueueDelete(s); });
+    if (beforeStart) beforeStart(*session);
+    std::shared_ptr<VPNSession> previous;
+    std::lock_guard<std::mutex> lock(vpnMutex_);
+    previous = std::move(vpnSession_);
+    vpnSession_ = std::move(session);
+  });
 }
 
-void Application::ReleaseVPNSession() { vpnSession_.reset(); }
+void Application::ReleaseVPNSession() {
+  std::shared_ptr<VPNSession> gone;
+  std::lock_guard<std::mutex> lock(vpnMutex_);
+  gone = std::move(vpnSession_);
+}
+
+bool Application::HasVPNSession() const {
+  std::lock_guard<std::mutex> lock(vpnMutex_);
+  return static_cast<bool>(vpnSession_);
+}
 
 void Application::Shutdown(const std::string& reason, bool cancelOrders) {
   if (shutDown_) return;

@@ -117,10 +117,12 @@ class Application {
   NamedThread* FindNamedThread(const std::string& name) const;
   ServiceAppServ* AppServService() const { return appServ_.get(); }
 
-  // Trading VPN session on the general strand; replaces any kept before.
-  VPNSession* CreateVPNSession();
+  // Trading VPN session, made on the general strand (replacing any kept before). The
+  // session dials as soon as it exists: beforeStart runs there first, so an observer it
+  // attaches sees the outcome.
+  void CreateVPNSession(std::function<void(VPNSession&)> beforeStart);
   void ReleaseVPNSession();
-  bool HasVPNSession() const { return static_cast<bool>(vpnSession_); }
+  bool HasVPNSession() const;
 
   ApplicationImpl& Impl() { return *impl_; }
 
@@ -176,6 +178,7 @@ class Application {
   bool servicesCreated_ = false;
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;
   std::unique_ptr<ServiceAppServ> appServ_;
+  mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;
   std::unique_ptr<MessageAlerter> alerter_;

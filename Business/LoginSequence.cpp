@@ -16,6 +16,7 @@ LoginSequence::LoginSequence(Application& app, Done done) : Observer(app.Default
 
 LoginSequence::~LoginSequence() {
   serviceAttachment_ = attachment();
+  std::lock_guard<std::mutex> lock(vpnMutex_);
   vpnAttachment_ = attachment();
 }
 
@@ -30,10 +31,11 @@ void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, c
   app_.Log("Login", "User " + user_ + " to " + host_ + ":" + std::to_string(port_));
   if (app_.useVpn) {
     state_ = State::Vpn;
-    VPNSession* session = app_.CreateVPNSession();
-    vpnAttachment_ = session->AttachReturningAttachment(this, {ObserverSet::kAll});
-    NBPtr::buffer_ptr start = MakeMessage<VPNSessionMessages::MsgReqStartVPNConnection>();
-    session->Post([session, start] { session->HandleMessage(MessageOf(start)); });
+    app_.CreateVPNSession([this](VPNSession& session) {
+      attachment a = session.AttachReturningAttachment(this, {ObserverSet::kAll});
+      std::lock_guard<std::mutex> lock(vpnMutex_);
+      vpnAttachment_ = std::move(a);
+    });
     return;
   }
   Connect();
@@ -79,7 +81,11 @@ void LoginSequence::HandleMessage(const Message* message) {
   switch (message->type) {
     case VPNSessionMessages::kRspVPNConnectionStatus: {
       auto* m = static_cast<const VPNSessionMessages::MsgRspVPNConnectionStatus*>(message);
-      vpnAttachment_ = attachment();
+      if (state_ != State::Vpn) return;
+      {
+        std::lock_guard<std::mutex> lock(vpnMutex_);
+        vpnAttachment_ = attachment();
+      }
       if (m->status == 2) {
         app_.ReleaseVPNSession();
         app_.Log("VPN CONNECTION ERROR", m->text);

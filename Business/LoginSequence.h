@@ -4,6 +4,7 @@
 // its end, run the completion sequence and create the services. Runs on the
 // user-interface thread; the outcome is reported once through the done callback.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,6 @@ class LoginSequence : public Observer {
   std::string text_;
   std::vector<std::string> steps_;
   attachment serviceAttachment_;
+  std::mutex vpnMutex_;
   attachment vpnAttachment_;
 };

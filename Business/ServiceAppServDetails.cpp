@@ -42,3 +42,10 @@ std::shared_ptr<AppServConnectionHandler> ServiceAppServDetails::HandlerOf(const
   auto it = handlers_.find(connection);
   return it == handlers_.end() ? nullptr : it->second;
 }
+
+std::vector<std::shared_ptr<AppServConnectionHandler>> ServiceAppServDetails::Handlers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::shared_ptr<AppServConnectionHandler>> out;
+  for (const auto& [connection, handler] : handlers_) out.push_back(handler);
+  return out;
+}

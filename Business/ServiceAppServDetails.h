@@ -2,10 +2,12 @@
 // Codec of the application-server service: the completion-port transport listens (on
 // loopback) and accepts at most 5 connections; each connection gets a handler of its own,
 // attached to the connection's messages and kept by the connection's address.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/DelimitedServiceDetails.h"
 #include "runtime/Observer.h"
@@ -16,9 +18,9 @@ class StreamConnection;
 class AppServConnectionHandler : public Observer {
  public:
   explicit AppServConnectionHandler(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
-  void HandleMessage(const Message* message) override { ++received; }
+  void HandleMessage(const Message* message) override { received.fetch_add(1); }
   std::string GetName() const override { return "AppServConnection"; }
-  int received = 0;
+  std::atomic<int> received{0};
 };
 
 class ServiceAppServDetails : public DelimitedServiceDetails {
@@ -35,6 +37,7 @@ class ServiceAppServDetails : public DelimitedServiceDetails {
 
   size_t ConnectionCount() const;
   std::shared_ptr<AppServConnectionHandler> HandlerOf(const StreamConnection* connection) const;
+  std::vector<std::shared_ptr<AppServConnectionHandler>> Handlers() const;
 
  private:
   mutable std::mutex mutex_;

@@ -6,7 +6,9 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/ServiceAppServ.h"
 #include "Business/ServiceAppServDetails.h"
+#include <boost/asio.hpp>
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
@@ -190,6 +192,49 @@ TEST_F(ApplicationTest, AppServCodecListensForFiveAndKeepsAHandlerPerConnection)
   details.OnConnectionRemoved(conns[1].get());  // unknown now: nothing happens
   EXPECT_EQ(details.ConnectionCount(), 2u);
   EXPECT_EQ(details.HandlerOf(conns[1].get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The application-server listener on loopback, over real sockets.
+TEST_F(ApplicationTest, AppServListenerAcceptsFiveLocalConnections) {
+  StartupSettings settings;
+  settings.networkMode = 1;
+  Application app(settings, DataFolder());
+  auto service = std::make_unique<ServiceAppServ>(app.NewServiceStrand());
+  service->Listen(0);
+  uint16_t port = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    std::string ep = service->GetLocalEndpoint();
+    if (ep.rfind("127.0.0.1:", 0) != 0) return false;
+    port = static_cast<uint16_t>(std::stoi(ep.substr(10)));
+    return port != 0;
+  }));
+  ServiceAppServDetails& details = service->Details();
+  boost::asio::io_context io;
+  std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> clients;
+  for (int i = 0; i < 6; ++i) {
+    clients.push_back(std::make_unique<boost::asio::ip::tcp::socket>(io));
+    clients.back()->connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  }
+  ASSERT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 5; }));
+  boost::asio::write(*clients[0], boost::asio::buffer(std::string("HELLO|1@")));
+  boost::asio::write(*clients[1], boost::asio::buffer(std::string("HELLO|2@")));
+  // Messages reach the handlers of their connections.
+  ASSERT_TRUE(PumpUntil([&] {
+    int total = 0;
+    for (auto& h : details.Handlers()) total += h->received.load();
+    return total == 2;
+  }));
+  EXPECT_EQ(details.ConnectionCount(), 5u);
+  for (auto& c : clients) c->close();
+  EXPECT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 0; }));
+  service.reset();
+  PumpPending();
 }
 
 }  // namespace

@@ -61,13 +61,13 @@ class LoginSequenceTest : public AppFixture {
 TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndStartsTheThreads) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "s3cret-Pw");
-  server.AddRows("trader7", {{"DefaultSymbol", "MSFT"}, {"SoesAutoCancel", "45"}});
+  server.AddRows("trader7", {{"AppTestSymbol", "MSFT"}, {"AppTestCancel", "45"}});
   uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
 
   auto config = app_->CreateUserConfig("trader7");
-  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "DefaultSymbol", "AAPL", true, true, false);
-  ConfigValueAtomic<int32_t> cancel(config.get(), 0x04, "SoesAutoCancel", 30, true, true, false);
+  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "AppTestSymbol", "AAPL", true, true, false);
+  ConfigValueAtomic<int32_t> cancel(config.get(), 0x04, "AppTestCancel", 30, true, true, false);
   config->Register(&symbol);
   config->Register(&cancel);
   std::vector<std::string> afterLoad;
@@ -77,7 +77,7 @@ TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndSta
   EXPECT_EQ(text_, "Logged in as trader7");
   EXPECT_EQ(QVConfig::current, config.get());
   EXPECT_EQ(symbol.value, "MSFT");
-  EXPECT_EQ(cancel.value, 45);
+  EXPECT_EQ(cancel.value, 45) << AllLogs();
   EXPECT_FALSE(config->IsLoading());
   EXPECT_EQ(login_->Steps(), (std::vector<std::string>{"SetupBeneficial", "MigrateSettings", "SaveCopy",
                                                        "NotifyAllWatchers", "CreateServices", "ConfigureServices",
@@ -108,10 +108,10 @@ TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndSta
 TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndSetsTheFlag) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "pw");
-  server.AddRows("trader7", {{"DefaultSymbol", "MSFT"}});
+  server.AddRows("trader7", {{"AppTestSymbol", "MSFT"}});
   uint16_t port = server.Start(0);
   auto config = app_->CreateUserConfig("trader7");
-  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "DefaultSymbol", "AAPL", true, true, false);
+  ConfigValueAtomic<std::string> symbol(config.get(), 0x04, "AppTestSymbol", "AAPL", true, true, false);
   config->Register(&symbol);
   ASSERT_TRUE(LogIn(port, "trader7", "pw")) << text_;
 
@@ -126,7 +126,7 @@ TEST_F(LoginSequenceTest, ShutdownWritesTheConfigurationThenStopsTheServicesAndS
                                       "DetachAlerter", "ShuttingDown"}));
   std::string snapshot = ReadFile(config->SnapshotPath());
   EXPECT_EQ(snapshot.rfind("Config Snapshot 1", 0), 0u);
-  EXPECT_NE(snapshot.find("DefaultSymbol|MSFT"), std::string::npos);
+  EXPECT_NE(snapshot.find("AppTestSymbol|MSFT"), std::string::npos);
   for (Service* s : Service::AllServices()) EXPECT_FALSE(s->Impl()->reconnect.load()) << s->ServiceName();
   std::string logs = AllLogs();
   EXPECT_NE(logs.find("Shutdown Test exit, orders: 3, positions: 2"), std::string::npos);

@@ -833,7 +833,7 @@ void BreakWords(const TextRun& run, int maxWidth, const Measurer& m, std::vector
   }
 }
 
-std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, const Measurer& m) {
+std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, const Measurer& m, bool needWidths) {
   const bool prefix = !(format & DT_NOPREFIX);
   const int maxWidth = r.right - r.left;
   std::vector<Line> lines;
@@ -869,7 +869,7 @@ std::vector<Line> LayoutLines(const QString& raw, const RECT& r, UINT format, co
         l.run.text = cut;
       }
     }
-    l.width = m.Width(l.run.text);
+    l.width = needWidths ? m.Width(l.run.text) : 0;
   }
   return lines;
 }
@@ -895,7 +895,9 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   const QFont& qf = plat::QtFont(font);
   const QFontMetricsF& fm = MetricsOf(font);
   const Measurer m(fm, tm, (format & DT_EXPANDTABS) != 0);
-  const std::vector<Line> lines = LayoutLines(text, *r, format, m);
+  // Left-aligned text drawn without a background needs no line widths.
+  const bool needWidths = (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || impl_->st.bkMode == OPAQUE;
+  const std::vector<Line> lines = LayoutLines(text, *r, format, m, needWidths);
   const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   const int total = lineHeight * static_cast<int>(lines.size());
 

@@ -1,0 +1,51 @@
+#pragma once
+// A command that runs several configured commands in order, optionally imposing its own side,
+// price, time in force and sizes on them and switching their confirmation off.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CommandTrading.h"
+
+class ExecutedAggregate : public ExecutedCommand {
+ public:
+  std::vector<std::string> ErrorTexts() const override;
+  std::vector<std::string> Messages() const override;
+  std::vector<ExecutedPtr> results;
+};
+
+class CommandAggregate : public CommandTradingSimple {
+ public:
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::shared_ptr<Command> CloneAsCommand() const override;
+  void Accept(CommandVisitor& visitor) override { visitor.VisitAggregate(*this); }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override;
+  std::string GetType() const override { return "Aggregate"; }
+  void Init() override;
+  void FillOrderEntry(OrderEntryTarget& target, CommandEnvironment& env) const override;
+
+  // 1 bid, -1 offer, 0 mixed or none; computed once per environment.
+  int32_t GetBidOffer(CommandEnvironment& env) const;
+  static const char* BidOfferText(int32_t bidOffer);
+
+  std::vector<std::string>& Commands() { return commands_.value; }
+  bool OverrideBid() const { return overrideBid_.value; }
+  bool OverridePrice() const { return overridePrice_.value; }
+  bool OverrideTif() const { return overrideTif_.value; }
+  bool OverrideSize() const { return overrideSize_.value; }
+  bool OverrideConfirm() const { return overrideConfirm_.value; }
+  void SetOverrides(bool bid, bool price, bool tif, bool size, bool confirm);
+
+  // The commands of "COMMS" that resolve, resolved once per environment.
+  const std::vector<std::shared_ptr<Command>>& ResolvedCommands(CommandEnvironment& env) const;
+
+ private:
+  std::shared_ptr<Command> Resolve(const std::string& name) const;
+
+  ValueAtomicList<std::string> commands_{{}};
+  ValueBool overrideBid_{false};
+  ValueBool overridePrice_{false};
+  ValueBool overrideTif_{false};
+  ValueBool overrideSize_{false};
+  ValueBool overrideConfirm_{true};
+};

@@ -1,0 +1,128 @@
+// The aggregate command: resolution, imposed parameters, results and the bid/offer side.
+#include "commands/CommandAggregate.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/QVConfigCommands.h"
+
+namespace {
+
+// An order command that records how it ran.
+class TestOrder : public CommandTradingSimple {
+ public:
+  TestOrder(std::string name, bool bid, std::vector<std::string>* log) : log_(log) {
+    SetName(std::move(name));
+    bid_.value = bid;
+    confirm_.value = true;
+  }
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override {
+    log_->push_back(Name() + (Confirm() ? " asks" : " runs") + " tif=" + std::to_string(TimeInForce()) +
+                    " on " + env.context.quote);
+    auto r = std::make_shared<ExecutedCommand>();
+    r->messages.push_back(Name());
+    return r;
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+struct Aggregate : ::testing::Test {
+  std::vector<std::string> log;
+  QVConfigCommands section;
+  std::shared_ptr<CommandAggregate> agg = std::make_shared<CommandAggregate>();
+  CommandEnvironment env;
+
+  void SetUp() override {
+    QVConfigCommands::current = &section;
+    auto buy = std::make_shared<TestOrder>("Buy", true, &log);
+    auto sell = std::make_shared<TestOrder>("Sell", false, &log);
+    buy->Init();
+    sell->Init();
+    section.Add(buy);
+    section.Add(sell);
+    agg->Init();
+    agg->SetName("A");
+    env.context.quote = "AAPL";
+  }
+  void TearDown() override { QVConfigCommands::current = nullptr; }
+};
+
+TEST_F(Aggregate, RunsTheKnownCommandsWithoutConfirmationAndCollectsTheirResults) {
+  agg->Commands() = {"Buy", "Unknown"};
+  ExecutedPtr r = agg->Run(env);
+  ASSERT_TRUE(r);
+  auto* all = dynamic_cast<ExecutedAggregate*>(r.get());
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->results.size(), 1u);
+  EXPECT_EQ(all->Messages(), (std::vector<std::string>{"Buy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Buy runs tif=99999 on AAPL"}));
+
+  agg->Commands() = {"Nothing"};
+  CommandEnvironment fresh;
+  EXPECT_FALSE(agg->Run(fresh));
+}
+
+TEST_F(Aggregate, ImposedTimeInForceAndKeptConfirmation) {
+  agg->Commands() = {"Buy", "Sell"};
+  agg->SetOverrides(false, false, true, false, false);
+  agg->SetTimeInForce(28801);
+  agg->Run(env);
+  EXPECT_EQ(log, (std::vector<std::string>{"Buy asks tif=99998 on AAPL", "Sell asks tif=99998 on AAPL"}));
+}
+
+TEST_F(Aggregate, BidOfferSideIsComputedOncePerEnvironment) {
+  agg->Commands() = {"Buy", "Sell"};
+  EXPECT_STREQ(CommandAggregate::BidOfferText(agg->GetBidOffer(env)), "---");
+  agg->SetOverrides(true, false, false, false, true);  // now the aggregate's own side would count
+  EXPECT_EQ(agg->GetBidOffer(env), 0) << "cached for this environment";
+  CommandEnvironment other;
+  EXPECT_STREQ(CommandAggregate::BidOfferText(agg->GetBidOffer(other)), "BID");
+
+  agg->SetOverrides(false, false, false, false, true);
+  agg->Commands() = {"Sell"};
+  CommandEnvironment third;
+  EXPECT_EQ(agg->GetBidOffer(third), -1);
+  OrderEntryTarget target;
+  agg->FillOrderEntry(target, third);
+  EXPECT_EQ(target.side, -1);
+  EXPECT_EQ(target.texts[0], "A");
+}
+
+TEST_F(Aggregate, CloneAsCommandResolvesASingleCommand) {
+  agg->Commands() = {"Buy"};
+  auto one = agg->CloneAsCommand();
+  EXPECT_EQ(one->GetType(), "TradingSimple");
+  EXPECT_EQ(one->Name(), "A = Buy");
+  EXPECT_FALSE(static_cast<CommandConfirmable&>(*one).Confirm());
+
+  agg->Commands() = {"Buy", "Sell"};
+  auto two = agg->CloneAsCommand();
+  EXPECT_EQ(two->GetType(), "Aggregate");
+  EXPECT_EQ(two->Name(), "A");
+  // The copy has its own parameters, registered in order.
+  std::vector<std::string> keys;
+  for (auto& [k, v] : two->Parameters()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"BID", "PB", "TIF", "STSHV", "COMMS", "OB", "OP", "OT", "OS", "OC"}));
+  EXPECT_NE(two->Parameter("COMMS"), agg->Parameter("COMMS"));
+}
+
+TEST(CommandEnvironmentCache, ProvidersRunOnceAndOtherTypesCountAsAbsent) {
+  CommandEnvironment env;
+  int calls = 0;
+  auto provider = [&](CommandEnvironment&, const std::string& s) {
+    ++calls;
+    return s + "!";
+  };
+  EXPECT_EQ(env.GetText("K", "AAPL", provider), "AAPL!");
+  EXPECT_EQ(env.GetText("K", "AAPL", provider), "AAPL!");
+  EXPECT_EQ(env.GetText("K", "MSFT", provider), "MSFT!");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(env.GetChar("K", "AAPL", [](CommandEnvironment&, const std::string&) { return 'x'; }), 'x');
+  env.Store<std::string>("D", "text");
+  EXPECT_EQ(env.GetDouble("D", [](CommandEnvironment&) { return 2.5; }), 2.5);
+  EXPECT_EQ(env.GetDouble("D", [](CommandEnvironment&) { return 9.0; }), 2.5);
+}
+
+}  // namespace

@@ -112,6 +112,7 @@ TEST_F(DCTest, DrawTextCalcRectTable) {
       {"one two three", 0, wOneTwo, Width("one two three"), h},
       {"averyveryverylongword x", DT_WORDBREAK, 20, Width("averyveryverylongword"), 2 * h},
       {"", DT_SINGLELINE, 150, 0, 0},
+      {"a\tb", DT_SINGLELINE | DT_EXPANDTABS, 150, 8 * tm.tmAveCharWidth + Width("b"), h},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

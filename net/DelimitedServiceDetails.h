@@ -2,6 +2,7 @@
 // Text framing shared by the delimited servers: messages end with a terminator,
 // fields are separated by '|'. The quote server mixes in "&B" binary messages;
 // the executor ends its records with a run of CR/LF.
+#include "net/MessageDataMap.h"
 #include "net/MessageFraming.h"
 #include "net/ServiceDetails.h"
 
@@ -25,6 +26,9 @@ class DelimitedServiceDetails : public DelimitedServiceDetailsBase {
 
   virtual char GetDelimiter() = 0;
   void AppendDelimiter(std::string& out) override;
+
+  // Multi-part replies being collected, by key.
+  MessageDataMap messageData;
   nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) override;
 
  protected:

@@ -1,0 +1,38 @@
+#include "net/MessageDataMap.h"
+
+std::shared_ptr<MessageData> MessageDataMap::Find(const std::string& key, bool create) {
+  auto it = map_.find(key);
+  if (it != map_.end()) return it->second;
+  if (!create) return nullptr;
+  auto d = std::make_shared<MessageData>();
+  d->key = key;
+  map_.emplace(key, d);
+  return d;
+}
+
+NBPtr::buffer_ptr MessageDataMap::Collect(const NBPtr::buffer_ptr& message, const std::string& key) {
+  if (!message) return {};
+  const Message* m = Message::FromItem(message.get());
+  std::shared_ptr<MessageData> d = Find(key, false);
+  if (m->type == kRspBegin) {
+    if (d)
+      if (auto* c = dynamic_cast<const MessagePartCount*>(m)) d->announcedCount = c->AnnouncedParts();
+    return {};
+  }
+  if (m->type == kRspEnd) {
+    if (!d) return {};
+    NBPtr::buffer_ptr head = std::move(d->head);  // the record stays for the next reply
+    d->head = NBPtr::buffer_ptr();
+    return head;
+  }
+  d = Find(key, true);
+  if (dynamic_cast<const MessageCorrelated*>(m)) {
+    if (!d->head) {
+      d->head = message;
+    } else {
+      auto* head = const_cast<MessageCorrelated*>(static_cast<const MessageCorrelated*>(Message::FromItem(d->head.get())));
+      head->AppendPart(message);
+    }
+  }
+  return {};
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Collects the parts of multi-part replies by key: a begin message announces the
+// count, the parts gather under the first one, the end message hands the head over.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+
+// A message that collects the parts of a multi-part reply.
+class MessageCorrelated : public Message {
+ public:
+  using Message::Message;
+  void AppendPart(NBPtr::buffer_ptr part) { parts.push_back(std::move(part)); }
+  std::vector<NBPtr::buffer_ptr> parts;
+};
+
+// The begin message of a multi-part reply carries the announced number of parts.
+class MessagePartCount {
+ public:
+  virtual ~MessagePartCount() = default;
+  virtual int32_t AnnouncedParts() const = 0;
+};
+
+struct MessageData {
+  int32_t announcedCount = 0;
+  NBPtr::buffer_ptr head;
+  std::string key;
+};
+
+class MessageDataMap {
+ public:
+  static constexpr uint32_t kRspBegin = 3003;
+  static constexpr uint32_t kRspEnd = 3004;
+
+  std::shared_ptr<MessageData> Find(const std::string& key, bool create);
+  // Null until the end message of the key's reply arrives; then the collected head.
+  NBPtr::buffer_ptr Collect(const NBPtr::buffer_ptr& message, const std::string& key);
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<MessageData>> map_;
+};

@@ -1,5 +1,6 @@
 #include "ui/frame/QVWnd.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/gui/KeyState.h"
@@ -19,6 +20,42 @@ Registry& Windows() {
 std::function<COLORREF(uint32_t)>& ClassicColors() {
   static std::function<COLORREF(uint32_t)> table;
   return table;
+}
+
+std::string KeyName(uint32_t vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(vk));
+  if (vk >= VK_F1 && vk <= VK_F24) return "F" + std::to_string(vk - VK_F1 + 1);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return "NUM" + std::to_string(vk - VK_NUMPAD0);
+  switch (vk) {
+    case VK_SPACE: return "SPACE";
+    case VK_RETURN: return "ENTER";
+    case VK_ESCAPE: return "ESC";
+    case VK_TAB: return "TAB";
+    case VK_BACK: return "BACKSPACE";
+    case VK_INSERT: return "INS";
+    case VK_DELETE: return "DEL";
+    case VK_HOME: return "HOME";
+    case VK_END: return "END";
+    case VK_PRIOR: return "PGUP";
+    case VK_NEXT: return "PGDN";
+    case VK_LEFT: return "LEFT";
+    case VK_RIGHT: return "RIGHT";
+    case VK_UP: return "UP";
+    case VK_DOWN: return "DOWN";
+    default: {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "0x%02X", vk & 0xFF);
+      return buf;
+    }
+  }
+}
+
+std::string DefaultBracketText(uint32_t stroke) {
+  std::string text = "<";
+  if (stroke & QVWnd::kStrokeCtrl) text += "CTRL+";
+  if (stroke & QVWnd::kStrokeAlt) text += "ALT+";
+  if (stroke & QVWnd::kStrokeShift) text += "SHIFT+";
+  return text + KeyName(stroke >> 16) + ">";
 }
 
 bool IsTypingKey(WPARAM vk) {
@@ -87,6 +124,14 @@ KeyPreTranslationEnvironment& QVWnd::Environment() {
   return env;
 }
 
+uint32_t QVWnd::KeyStrokeOf(const MSG& msg) {
+  uint32_t mods = 0;
+  if (GetKeyState(VK_SHIFT) < 0) mods |= kStrokeShift;
+  if (GetKeyState(VK_CONTROL) < 0) mods |= kStrokeCtrl;
+  if (GetKeyState(VK_MENU) < 0 || (msg.lParam & KF_ALTDOWN_BIT)) mods |= kStrokeAlt;
+  return (static_cast<uint32_t>(msg.wParam & 0xFFFF) << 16) | mods;
+}
+
 void QVWnd::SetClassicColors(std::function<COLORREF(uint32_t)> table) { ClassicColors() = std::move(table); }
 
 bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
@@ -100,6 +145,10 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   auto hidePalette = [&] {
     if (env.paletteVisible && env.paletteVisible() && env.hidePalette) env.hidePalette();
   };
+  auto commandFor = [&](const KeyboardMapping* map) -> std::shared_ptr<Command> {
+    return map && env.commandFor ? env.commandFor(*map, *msg) : nullptr;
+  };
+  auto isNull = [&](const std::shared_ptr<Command>& c) { return c && env.isNullCommand && env.isNullCommand(*c); };
 
   // 1. Releasing Shift or Ctrl ends the Ctrl+Shift chord.
   if ((m == WM_KEYUP || m == WM_SYSKEYUP) && (vk == VK_SHIFT || vk == VK_CONTROL)) {
@@ -122,38 +171,35 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   // 5.
   if (vk == VK_ESCAPE && env.escDoesNothing && env.escDoesNothing()) return false;
   // 6. A target window that takes its keys itself.
-  uint32_t stroke = KeyStroke::FromMessage(*msg);
+  uint32_t stroke = KeyStrokeOf(*msg);
   CWnd* target = CWnd::FromHandle(msg->hwnd);
   if (auto slot = FindByCWnd(target); target && slot && slot->alive && !slot->window->AcceptsKeyCommands()) {
     return false;
   }
   // 7. The owner's key map.
-  std::shared_ptr<Command> command;
-  if (owner && owner->keyMapping) command = owner->keyMapping->FromMessage(*msg);
-  if (command && command->IsNull()) return false;
+  std::shared_ptr<Command> command = commandFor(owner ? owner->keyMapping : nullptr);
+  if (isNull(command)) return false;
   // 8. The tool window holding the target: its key map, its wish, its typing fields.
   Group* group = nullptr;
   GroupMember* member = nullptr;
   ToolWindowKeys tool;
   if (target && env.toolWindowOf && env.toolWindowOf(target, tool)) {
-    if (tool.keyMapping) {
-      auto own = tool.keyMapping->FromMessage(*msg);
-      if (own && own->IsNull()) return false;
-    }
+    if (isNull(commandFor(tool.keyMapping))) return false;
     if (!tool.acceptsKeyCommands) return false;
     group = tool.group;
     member = tool.member;
     uint32_t mods = stroke & 0xFFFF;
-    bool plain = mods == 0 || (tool.layoutExtraFlag1 && mods == KeyStroke::kShift);
+    bool plain = mods == 0 || (tool.layoutExtraFlag1 && mods == kStrokeShift);
     if (tool.hasLayout && tool.layoutHasId && tool.layoutHasId(target->GetDlgCtrlID()) && IsTypingKey(vk) && plain) {
       return false;
     }
   }
   // 9.-11.
   if (!command) return false;
-  if ((msg->lParam & KF_REPEAT_BIT) && !command->IsRepeatable()) return false;
-  CommandManager* manager = CommandManager::Instance();
-  if (!manager) return false;
-  manager->ExecuteForWindow("Keystroke:" + KeyStroke::ToBracketText(stroke), command, group, member, 0);
+  bool repeatable = env.isRepeatable && env.isRepeatable(*command);
+  if ((msg->lParam & KF_REPEAT_BIT) && !repeatable) return false;
+  if (!env.execute) return false;
+  std::string keys = env.bracketText ? env.bracketText(stroke) : DefaultBracketText(stroke);
+  env.execute("Keystroke:" + keys, command, group, member);
   return true;
 }

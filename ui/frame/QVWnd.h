@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/Wnd.h"
-#include "ui/frame/KeyCommandServices.h"
 #include "ui/frame/NbAlgebra.h"
 
+// The command subsystem's types; key pre-translation reaches them through the hooks of
+// KeyPreTranslationEnvironment, which that subsystem installs.
+class Command;
+class KeyboardMapping;
+class Group;
+class GroupMember;
 class Layout;
 class QVWnd;
 namespace OffDrawGraphics {
@@ -37,9 +43,20 @@ struct ToolWindowKeys {
   GroupMember* member = nullptr;
 };
 
-// The main frame's, configuration's and tool windows' part in key pre-translation; each
-// installs its own. Missing entries skip the step that needs them.
+// The main frame's, configuration's, tool windows' and command subsystem's part in key
+// pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
+  // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
+  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
+  std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
+  std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
+  // CommandManager::ExecuteForWindow with the description, the command, group and member.
+  std::function<void(const std::string& description, const std::shared_ptr<Command>& command, Group* group,
+                     GroupMember* member)>
+      execute;
+  // KeyStroke::ToBracketText; unset: "<CTRL+ALT+SHIFT+KEY>" with the layer's key names.
+  std::function<std::string(uint32_t stroke)> bracketText;
+
   std::function<bool()> ctrlShiftState;           // the main frame's Ctrl+Shift state
   std::function<void(bool)> setCtrlShiftState;    // changes it and tells the main frame
   std::function<bool()> paletteVisible;
@@ -80,6 +97,11 @@ class QVWnd : public nb_adt::algebra<QVWnd> {
 
   // The shared key pre-translation; true when the message ran a command (consumed).
   static bool PreTranslateKeys(QVWnd* owner, MSG* msg);
+  // The key stroke of a key message: virtual key << 16 | Shift 1, Ctrl 2, Alt 4.
+  static uint32_t KeyStrokeOf(const MSG& msg);
+  static constexpr uint32_t kStrokeShift = 1;
+  static constexpr uint32_t kStrokeCtrl = 2;
+  static constexpr uint32_t kStrokeAlt = 4;
   static KeyPreTranslationEnvironment& Environment();
   // The shared colour table (symbolic ids); installed by the UI resources.
   static void SetClassicColors(std::function<COLORREF(uint32_t)> table);

@@ -80,35 +80,28 @@ TEST(QVWndRegistryTest, LaterWindowOnTheSameCWndKeepsItsEntryWhenTheEarlierGoes)
 
 // ---- key pre-translation
 
-class FakeCommand : public Command {
- public:
-  FakeCommand(std::string n, bool repeat, bool null = false) : name(std::move(n)), repeatable(repeat), isNull(null) {}
-  bool IsNull() const override { return isNull; }
-  bool IsRepeatable() const override { return repeatable; }
+// The command subsystem's types are seen only through the environment's hooks: these
+// stand-ins travel behind the opaque Command and KeyboardMapping pointers.
+struct FakeCommand {
   std::string name;
-  bool repeatable;
-  bool isNull;
+  bool repeatable = false;
+  bool isNull = false;
 };
 
-class FakeKeyMap : public KeyboardMapping {
- public:
-  std::map<uint32_t, std::shared_ptr<Command>> bindings;
-  void Bind(uint32_t vk, uint32_t mods, std::shared_ptr<Command> c) { bindings[(vk << 16) | mods] = std::move(c); }
-  std::shared_ptr<Command> FromMessage(const MSG& msg) const override {
-    auto it = bindings.find(KeyStroke::FromMessage(msg));
-    return it == bindings.end() ? nullptr : it->second;
-  }
+std::shared_ptr<Command> AsCommand(const std::shared_ptr<FakeCommand>& c) {
+  return std::shared_ptr<Command>(c, reinterpret_cast<Command*>(c.get()));
+}
+const FakeCommand& Of(const Command& c) { return reinterpret_cast<const FakeCommand&>(c); }
+
+struct FakeKeyMap {
+  std::map<uint32_t, std::shared_ptr<FakeCommand>> bindings;
+  void Bind(uint32_t vk, uint32_t mods, std::shared_ptr<FakeCommand> c) { bindings[(vk << 16) | mods] = std::move(c); }
+  KeyboardMapping* AsMap() { return reinterpret_cast<KeyboardMapping*>(this); }
 };
 
-class FakeManager : public CommandManager {
- public:
-  std::vector<std::string> runs;
-  void ExecuteForWindow(const std::string& description, const std::shared_ptr<Command>& command, Group*,
-                        GroupMember* member, uint32_t) override {
-    runs.push_back(description + " " + static_cast<FakeCommand*>(command.get())->name +
-                   (member ? " member" : ""));
-  }
-};
+std::shared_ptr<FakeCommand> Cmd(std::string name, bool repeatable = false, bool isNull = false) {
+  return std::make_shared<FakeCommand>(FakeCommand{std::move(name), repeatable, isNull});
+}
 
 // A child that records what it is typed.
 class TypingField : public CWnd {
@@ -152,10 +145,18 @@ class KeyPreTranslationTest : public ::testing::Test {
     ASSERT_TRUE(raw.CWnd::Create("Raw", "", WS_CHILD | WS_VISIBLE, CRect(10, 40, 100, 60), &tool, 600));
     QVWnd::Register(&tool);
     QVWnd::Register(&raw);
-    tool.keyMapping = &keys;
-    CommandManager::SetInstance(&manager);
+    tool.keyMapping = keys.AsMap();
     auto& env = QVWnd::Environment();
     env = KeyPreTranslationEnvironment{};
+    env.commandFor = [](const KeyboardMapping& map, const MSG& msg) -> std::shared_ptr<Command> {
+      auto& bindings = reinterpret_cast<const FakeKeyMap&>(map).bindings;
+      auto it = bindings.find(QVWnd::KeyStrokeOf(msg));
+      return it == bindings.end() ? nullptr : AsCommand(it->second);
+    };
+    env.isNullCommand = [](const Command& c) { return Of(c).isNull; };
+    env.isRepeatable = [](const Command& c) { return Of(c).repeatable; };
+    env.execute = [this](const std::string& description, const std::shared_ptr<Command>& c, Group*,
+                         GroupMember* member) { runs.push_back(description + " " + Of(*c).name + (member ? " member" : "")); };
     env.ctrlShiftState = [this] { return ctrlShift; };
     env.setCtrlShiftState = [this](bool on) {
       ctrlShift = on;
@@ -167,7 +168,7 @@ class KeyPreTranslationTest : public ::testing::Test {
     env.toolWindowOf = [this](CWnd* w, ToolWindowKeys& k) {
       for (; w; w = w->GetParent()) {
         if (w != &tool) continue;
-        k.keyMapping = toolOwnMap;
+        k.keyMapping = toolOwnMap ? toolOwnMap->AsMap() : nullptr;
         k.hasLayout = true;
         k.layoutHasId = [](int id) { return id == kFieldId; };
         k.layoutExtraFlag1 = extraFlag1;
@@ -176,17 +177,14 @@ class KeyPreTranslationTest : public ::testing::Test {
       }
       return false;
     };
-    keys.Bind('A', 0, letterA);
-    keys.Bind('A', KeyStroke::kCtrl, ctrlA);
-    keys.Bind('A', KeyStroke::kShift, shiftA);
-    keys.Bind(VK_F2, 0, std::make_shared<FakeCommand>("F2", false));
-    keys.Bind(VK_UP, 0, std::make_shared<FakeCommand>("Up", true));
-    keys.Bind(VK_ESCAPE, 0, std::make_shared<FakeCommand>("Esc", false));
+    keys.Bind('A', 0, Cmd("A"));
+    keys.Bind('A', QVWnd::kStrokeCtrl, Cmd("CtrlA"));
+    keys.Bind('A', QVWnd::kStrokeShift, Cmd("ShiftA"));
+    keys.Bind(VK_F2, 0, Cmd("F2"));
+    keys.Bind(VK_UP, 0, Cmd("Up", true));
+    keys.Bind(VK_ESCAPE, 0, Cmd("Esc"));
   }
-  void TearDown() override {
-    CommandManager::SetInstance(nullptr);
-    QVWnd::Environment() = KeyPreTranslationEnvironment{};
-  }
+  void TearDown() override { QVWnd::Environment() = KeyPreTranslationEnvironment{}; }
 
   static constexpr int kFieldId = 500;
   WindowLayerFakeBackend fake;
@@ -194,11 +192,8 @@ class KeyPreTranslationTest : public ::testing::Test {
   TypingField field;
   RawKeysField raw;
   FakeKeyMap keys;
-  KeyboardMapping* toolOwnMap = nullptr;
-  FakeManager manager;
-  std::shared_ptr<Command> letterA = std::make_shared<FakeCommand>("A", false);
-  std::shared_ptr<Command> ctrlA = std::make_shared<FakeCommand>("CtrlA", false);
-  std::shared_ptr<Command> shiftA = std::make_shared<FakeCommand>("ShiftA", false);
+  FakeKeyMap* toolOwnMap = nullptr;
+  std::vector<std::string> runs;
   bool ctrlShift = false;
   std::vector<bool> chordChanges;
   bool paletteVisible = false;
@@ -211,7 +206,7 @@ TEST_F(KeyPreTranslationTest, TypingFieldsKeepPlainTypingKeysButNotChords) {
   fake.KeyDown('A', u"a");
   fake.KeyUp('A');
   EXPECT_EQ(field.typed, "a");
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
 
   fake.KeyDown(VK_CONTROL);
   fake.KeyDown('A', u"\x01");
@@ -220,19 +215,19 @@ TEST_F(KeyPreTranslationTest, TypingFieldsKeepPlainTypingKeysButNotChords) {
   fake.KeyDown(VK_SHIFT);
   fake.KeyDown('A', u"A");
   fake.KeyUp('A');
-  EXPECT_EQ(manager.runs, (std::vector<std::string>{"Keystroke:<CTRL+A> CtrlA member", "Keystroke:<SHIFT+A> ShiftA member"}));
+  EXPECT_EQ(runs, (std::vector<std::string>{"Keystroke:<CTRL+A> CtrlA member", "Keystroke:<SHIFT+A> ShiftA member"}));
   EXPECT_EQ(field.typed, "a");
 
   extraFlag1 = true;  // Shift-typing belongs to the field as well
   fake.KeyDown('A', u"A");
   fake.KeyUp(VK_SHIFT);
   EXPECT_EQ(field.typed, "aA");
-  EXPECT_EQ(manager.runs.size(), 2u);
+  EXPECT_EQ(runs.size(), 2u);
 
   // Outside a typing field the plain key runs its command.
   tool.SetFocus();
   fake.KeyDown('A', u"a");
-  EXPECT_EQ(manager.runs.back(), "Keystroke:<A> A member");
+  EXPECT_EQ(runs.back(), "Keystroke:<A> A member");
 }
 
 TEST_F(KeyPreTranslationTest, AutoRepeatRunsOnlyRepeatableCommands) {
@@ -243,7 +238,7 @@ TEST_F(KeyPreTranslationTest, AutoRepeatRunsOnlyRepeatableCommands) {
   fake.KeyDown(VK_UP);
   fake.KeyDown(VK_UP, {}, true);
   fake.KeyDown(VK_UP, {}, true);
-  EXPECT_EQ(manager.runs, (std::vector<std::string>{"Keystroke:<F2> F2 member", "Keystroke:<UP> Up member",
+  EXPECT_EQ(runs, (std::vector<std::string>{"Keystroke:<F2> F2 member", "Keystroke:<UP> Up member",
                                                     "Keystroke:<UP> Up member", "Keystroke:<UP> Up member"}));
 }
 
@@ -257,7 +252,7 @@ TEST_F(KeyPreTranslationTest, CtrlShiftChordIsSetOnceAndClearedByEitherRelease) 
   EXPECT_FALSE(ctrlShift);
   fake.KeyUp(VK_CONTROL);
   EXPECT_EQ(chordChanges, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(KeyPreTranslationTest, EscapeCanBeLeftToTheWindowAndDoubleClicksHideThePalette) {
@@ -265,10 +260,10 @@ TEST_F(KeyPreTranslationTest, EscapeCanBeLeftToTheWindowAndDoubleClicksHideThePa
   escDoesNothing = true;
   fake.KeyDown(VK_ESCAPE);
   EXPECT_EQ(field.keys, (std::vector<UINT>{VK_ESCAPE}));
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
   escDoesNothing = false;
   fake.KeyDown(VK_ESCAPE);
-  EXPECT_EQ(manager.runs.size(), 1u);
+  EXPECT_EQ(runs.size(), 1u);
 
   paletteVisible = true;
   MSG dbl;
@@ -285,21 +280,21 @@ TEST_F(KeyPreTranslationTest, WindowsThatTakeTheirKeysOrBlockThemAreLeftAlone) {
   raw.SetFocus();
   fake.KeyDown(VK_F2);
   EXPECT_EQ(raw.keys, (std::vector<UINT>{VK_F2}));
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
 
   FakeKeyMap blocking;
-  blocking.Bind(VK_F2, 0, std::make_shared<FakeCommand>("none", false, true));
+  blocking.Bind(VK_F2, 0, Cmd("none", false, true));
   toolOwnMap = &blocking;
   field.SetFocus();
   fake.KeyDown(VK_F2);
   EXPECT_EQ(field.keys, (std::vector<UINT>{VK_F2}));
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
 
-  keys.Bind(VK_F2, 0, std::make_shared<FakeCommand>("null", false, true));
+  keys.Bind(VK_F2, 0, Cmd("null", false, true));
   toolOwnMap = nullptr;
   fake.KeyDown(VK_F2);
   EXPECT_EQ(field.keys.size(), 2u);
-  EXPECT_TRUE(manager.runs.empty());
+  EXPECT_TRUE(runs.empty());
 }
 
 }  // namespace

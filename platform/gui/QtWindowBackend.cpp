@@ -473,6 +473,7 @@ bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {
   } else {
     liveKeys_.erase(key.vk);
   }
+  if (WindowInput::SizeMoveKey(key)) return true;
   if (WindowInput::PreTranslateKey(wnd, key)) return true;
   if (!own) return false;  // a control's own widget handles its keys
   WindowInput::DispatchKey(wnd, key);

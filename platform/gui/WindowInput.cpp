@@ -206,8 +206,18 @@ void WindowInput::DispatchKey(CWnd* target, const KeyInput& key) {
 }
 
 void WindowInput::Key(CWnd* target, const KeyInput& key) {
+  if (SizeMoveKey(key)) return;
   if (PreTranslateKey(target, key)) return;
   DispatchKey(target, key);
+}
+
+bool WindowInput::SizeMoveKey(const KeyInput& key) {
+  if (!WndLayer::Loop().hwnd) return false;
+  // The move/size loop owns the keyboard while it runs: Escape puts the window back,
+  // Enter keeps where it is; other keys are swallowed.
+  if (key.down && key.vk == VK_ESCAPE) WndLayer::CancelSizeMove();
+  if (key.down && key.vk == VK_RETURN) WndLayer::EndSizeMove();
+  return true;
 }
 
 void WindowInput::Timer(HWND hwnd, UINT_PTR id) {

@@ -37,7 +37,10 @@ class WindowInput {
   // Dispatches the key message and, for a press, one WM_CHAR per character (each
   // pre-translated on its own).
   static void DispatchKey(CWnd* target, const KeyInput& key);
-  // Both of the above.
+  // While a move/size loop runs it takes every key (Escape cancels, Enter ends); true
+  // when it took this one.
+  static bool SizeMoveKey(const KeyInput& key);
+  // All of the above.
   static void Key(CWnd* target, const KeyInput& key);
 
   static void Timer(HWND hwnd, UINT_PTR id);

@@ -198,6 +198,17 @@ void WndLayer::EndSizeMove() {
   if (CWnd* w = CWnd::FromHandle(h)) w->SendMessage(WM_EXITSIZEMOVE, 0, 0);
 }
 
+void WndLayer::CancelSizeMove() {
+  auto loop = t_layer.loop;
+  if (CWnd* w = CWnd::FromHandle(loop.hwnd)) {
+    CRect r = loop.startRect;
+    if (!w->IsTopLevel() && w->GetParent()) w->GetParent()->ScreenToClient(&r);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.Width(), r.Height(),
+                    SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  EndSizeMove();
+}
+
 void WndLayer::SetRectFromOutside(CWnd& wnd, const RECT& rect) {
   CRect cur = wnd.rect_;
   if (cur == rect) return;

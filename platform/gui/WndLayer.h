@@ -38,6 +38,8 @@ class WndLayer {
   static void BeginSizeMove(CWnd& wnd, bool sizing, UINT edge, POINT cursor);
   static void StepSizeMove(POINT cursor);
   static void EndSizeMove();
+  // Escape: the window goes back where it was, then the loop ends.
+  static void CancelSizeMove();
 
   static MINMAXINFO MinMaxFor(CWnd& wnd);
   static void SetRectFromOutside(CWnd& wnd, const RECT& rect);

@@ -197,6 +197,26 @@ TEST_F(LayerTest, ChildCaptionStripMovesItsFrame) {
   EXPECT_EQ(f.log.Count(WM_LBUTTONDOWN), 1);
 }
 
+TEST_F(LayerTest, EscapeCancelsTheMoveLoop) {
+  TestFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  fake.MoveMouse(POINT{200, 110});
+  fake.PressButton();
+  fake.MoveMouse(POINT{300, 210});
+  f.log = {};
+  fake.KeyDown('X', u"x");  // swallowed by the loop
+  fake.KeyDown(VK_ESCAPE);
+  CRect r;
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 500, 400));
+  EXPECT_EQ(f.log.Count(WM_KEYDOWN), 0);
+  EXPECT_EQ(f.log.Count(WM_EXITSIZEMOVE), 1);
+  fake.MoveMouse(POINT{350, 250});  // the loop is over: the window stays
+  fake.ReleaseButton();
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 500, 400));
+}
+
 TEST_F(LayerTest, EdgeDragSizesWithinTheMinimumTrackSize) {
   TestFrame f;
   ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));

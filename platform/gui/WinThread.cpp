@@ -5,6 +5,7 @@
 
 namespace {
 thread_local CWinThread* t_thread = nullptr;
+CWinApp* g_app = nullptr;
 }  // namespace
 
 CWinThread::CWinThread() {
@@ -38,3 +39,11 @@ int CWinThread::Run() {
 CWinThread* AfxGetThread() { return t_thread; }
 
 CWnd* AfxGetMainWnd() { return t_thread ? t_thread->m_pMainWnd : nullptr; }
+
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }

@@ -28,5 +28,14 @@ class CWinThread {
   int exitCode_ = 0;
 };
 
+// The application object: the user-interface thread's thread object, one per process.
+class CWinApp : public CWinThread {
+ public:
+  explicit CWinApp(const char* appName = nullptr);
+  ~CWinApp() override;
+  const char* m_pszAppName = nullptr;
+};
+
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
+CWinApp* AfxGetApp();

@@ -469,6 +469,12 @@ TEST_F(LayerTest, ThreadObjectPreTranslatesPostedMessagesLast) {
   }
   EXPECT_EQ(AfxGetThread(), nullptr);
   EXPECT_EQ(w.got, (std::vector<WPARAM>{0}));
+  {
+    CWinApp app("Nimbrel");
+    EXPECT_EQ(AfxGetApp(), &app);
+    EXPECT_EQ(AfxGetThread(), &app);
+  }
+  EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
 // A base with a command handler and reflection, and a derived class that overrides one.

@@ -13,6 +13,7 @@
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/ListCtrl.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Shell.h"
@@ -168,6 +169,10 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
       else if (cls == QLatin1String("LISTBOX")) made = std::make_unique<CListBox>();
       else if (cls == QLatin1String("STATIC")) made = std::make_unique<CStatic>();
       else if (cls == QLatin1String("COMBOBOX")) made = std::make_unique<CComboBox>();
+      else if (cls == QLatin1String("SYSLISTVIEW32")) made = std::make_unique<CListCtrl>();
+      else if (cls == QLatin1String("SYSHEADER32")) made = std::make_unique<CHeaderCtrl>();
+      else if (cls == QLatin1String("MSCTLS_UPDOWN32")) made = std::make_unique<CSpinButtonCtrl>();
+      else if (cls == QLatin1String("SCROLLBAR")) made = std::make_unique<CScrollBar>();
       else made = std::make_unique<CControlWnd>();
       ctl = made.get();
       ownedControls_.push_back(std::move(made));

@@ -1,0 +1,137 @@
+#include "platform/gui/ListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+struct Alert {
+  std::string symbol;
+  static int alive;
+  explicit Alert(std::string s) : symbol(std::move(s)) { ++alive; }
+  ~Alert() { --alive; }
+};
+int Alert::alive = 0;
+
+// Rows own an entry through their item data and free it when the row goes (reflected
+// LVN_DELETEITEM); rows are drawn by the control itself.
+class AlertList : public CListCtrl {
+ public:
+  std::vector<UINT> drawn;
+  void Add(int at, const char* symbol) {
+    const int i = InsertItem(at, "");
+    SetItemData(i, reinterpret_cast<uintptr_t>(new Alert(symbol)));
+  }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(dis->itemID); }
+
+ protected:
+  void OnDeleteItem(NMHDR* nm, LRESULT* result) {
+    delete reinterpret_cast<Alert*>(reinterpret_cast<NMLISTVIEW*>(nm)->lParam);
+    *result = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(AlertList, CListCtrl)
+  ON_NOTIFY_REFLECT(LVN_DELETEITEM, &AlertList::OnDeleteItem)
+END_MESSAGE_MAP()
+
+class Page : public CWnd {
+ public:
+  std::vector<std::pair<UINT, int>> notes;  // code, item (sub-item for column clicks)
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
+    notes.emplace_back(nm->hdr.code, nm->hdr.code == LVN_COLUMNCLICK ? nm->iSubItem : nm->iItem);
+    *result = 0;
+    CWnd::OnNotify(wParam, lParam, result);  // reflection to the control first, as the base does
+    return TRUE;
+  }
+  int Count(UINT code) const {
+    int n = 0;
+    for (const auto& [c, i] : notes) n += c == code;
+    return n;
+  }
+};
+
+class ListCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiTestApp();
+    ASSERT_TRUE(page_.CreateEx(0, "Page", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  }
+  void TearDown() override { page_.DestroyWindow(); }
+  plat::WindowLayerFakeBackend fake_;
+  Page page_;
+};
+
+TEST_F(ListCtrlTest, ReportRowsColumnsAndSelection) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 300, 200), &page_, 10923));
+  list.InsertColumn(0, "Service", LVCFMT_LEFT, 120);
+  list.InsertColumn(1, "State", LVCFMT_LEFT, 80);
+  for (const char* s : {"Quotes", "Orders", "Charts", "News"}) {
+    const int i = list.InsertItem(list.GetItemCount(), s);
+    list.SetItemText(i, 1, "connected");
+  }
+  EXPECT_EQ(list.GetItemText(2, 0), "Charts");
+  EXPECT_EQ(list.GetItemText(2, 1), "connected");
+
+  CRect header, row;
+  list.GetHeaderCtrl()->GetWindowRect(&header);
+  ASSERT_TRUE(list.GetItemRect(1, &row, LVIR_BOUNDS));
+  const int h = row.Height();
+  EXPECT_EQ(row, CRect(0, header.Height() + h, 200, header.Height() + 2 * h));
+
+  page_.notes.clear();
+  list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, header.Height() + h + 1));
+  list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(10, header.Height() + 3 * h + 1));
+  EXPECT_EQ(list.GetSelectedCount(), 3u);
+  std::vector<int> selected;
+  for (POSITION pos = list.GetFirstSelectedItemPosition(); pos;) selected.push_back(list.GetNextSelectedItem(pos));
+  EXPECT_EQ(selected, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+  EXPECT_EQ(page_.Count(NM_CLICK), 2);
+  EXPECT_GE(page_.Count(LVN_ITEMCHANGED), 3);
+
+  // A click on a column header becomes LVN_COLUMNCLICK with the column.
+  list.GetHeaderCtrl()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 5));
+  list.GetHeaderCtrl()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(150, 5));
+  EXPECT_EQ(page_.notes.back(), (std::pair<UINT, int>{LVN_COLUMNCLICK, 1}));
+  list.DestroyWindow();
+}
+
+TEST_F(ListCtrlTest, RowsFreeTheirDataThroughReflectedDeleteItem) {
+  {
+    AlertList alerts;
+    ASSERT_TRUE(alerts.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL,
+                              CRect(0, 0, 300, 120), &page_, 10928));
+    alerts.InsertColumn(0, "Symbol", LVCFMT_LEFT, 75);
+    alerts.Add(0, "MSFT");
+    alerts.Add(1, "AAPL");
+    alerts.Add(2, "IBM");
+    EXPECT_EQ(Alert::alive, 3);
+    EXPECT_EQ(reinterpret_cast<Alert*>(alerts.GetItemData(1))->symbol, "AAPL");
+
+    fake_.Paint(alerts);
+    EXPECT_EQ(alerts.drawn, (std::vector<UINT>{0, 1, 2}));
+
+    alerts.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    alerts.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);  // single selection: moves
+    EXPECT_EQ(alerts.GetSelectedCount(), 1u);
+
+    EXPECT_TRUE(alerts.DeleteItem(1));
+    EXPECT_EQ(Alert::alive, 2);
+    alerts.DeleteAllItems();
+    EXPECT_EQ(Alert::alive, 0);
+    alerts.Add(0, "SPY");
+    alerts.DestroyWindow();  // rows still present go with the window
+    EXPECT_EQ(Alert::alive, 0);
+  }
+}
+
+}  // namespace

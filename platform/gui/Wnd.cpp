@@ -866,9 +866,20 @@ BOOL CWnd::ShowWindow(int cmd) {
       Dispatch(WM_SIZE, SIZE_MINIMIZED, 0);
       return wasVisible;
     }
-    rect_ = CRect(-1, -1, -1, -1);  // forces the change notification
-    SetWindowPos(static_cast<const CWnd*>(nullptr), target.left, target.top, target.Width(), target.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A change of state is always announced with its size, even when the rectangle stays
+    // (restoring from minimised).
+    WINDOWPOS wp;
+    wp.hwnd = m_hWnd;
+    wp.x = target.left;
+    wp.y = target.top;
+    wp.cx = target.Width();
+    wp.cy = target.Height();
+    wp.flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    Dispatch(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    if (!IsWindow(self)) return wasVisible;
+    ApplyPosition(CRect(wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy), SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+    wp.flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    Dispatch(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     if (!IsWindow(self)) return wasVisible;
   }
   if (activate && IsTopLevel() && !(exStyle_ & WS_EX_NOACTIVATE)) WndLayer::Activate(this, WA_ACTIVE);

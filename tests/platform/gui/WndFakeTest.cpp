@@ -262,7 +262,11 @@ TEST_F(LayerTest, MaximiseUsesMinMaxInfoAndRestoreGoesBack) {
   EXPECT_TRUE(f.IsIconic());
   EXPECT_TRUE(WindowLayerFakeBackend::PeerOf(f)->minimized);
   EXPECT_TRUE(f.IsWindowVisible());
+  f.log = {};
   f.ShowWindow(SW_RESTORE);
+  bool sizedRestored = false;
+  for (auto [m, w] : f.log.detail) sizedRestored |= m == WM_SIZE && w == SIZE_RESTORED;
+  EXPECT_TRUE(sizedRestored);
   EXPECT_FALSE(f.IsIconic());
   f.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(100, 100, 500, 400));

@@ -20,7 +20,11 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
   handlers_ = std::make_shared<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);
   settings_->Register(*this, makeCurrent);
-  if (makeCurrent) settings_->ApplyIndexListDefaults();
+  if (makeCurrent) {
+    settings_->ApplyIndexListDefaults();
+    handlers_->Impl().AddCallback(&settings_->TS_QuoteNumberSetTierSize, [this] { ApplyTierSizeKeys(); });
+    handlers_->Impl().AddCallback(&settings_->TS_FIVE, [this] { ApplyFiveKey(); });
+  }
   settings_->FixQuoteColours();
 }
 

@@ -26,6 +26,8 @@
 
 #include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
+#include "config/QuoteWindowSettings.h"
+#include "config/SymbolHistory.h"
 #include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Observer.h"
@@ -166,6 +168,39 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   QVConfigSettings& Settings() { return *settings_; }
   QVConfigHandlers& Handlers() { return *handlers_; }
   QVConfigImpl& Impl() { return *impl_; }
+
+  // Quote window settings texts ("Q2Fonts", "Q2L1Flds", ...) read into the quote window's
+  // settings, malformed texts reset to their defaults and derived texts stored. Throws
+  // std::runtime_error for a text of the right length with a wrong tag.
+  void ApplyQuoteSettingsText();
+  void SetLevel1Layout(std::string text) { quote_.level1Layout = std::move(text); }
+  void SetOptLevel1Layout(std::string text) { quote_.optionLevel1Layout = std::move(text); }
+  QuoteWindowSettings& QuoteSettings() { return quote_; }
+  OptionLevel2Look& OptionLook() { return optionLook_; }
+
+  // Skins: whole looks of the quote window in one text, kept in 16 named slots ("." is free).
+  enum : unsigned { kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };
+  // Modifier keys held at the moment pick the built-in looks for "[Default Skin]".
+  void ApplySkin(const std::string& name, unsigned heldModifiers = 0);
+  void ApplySkinText(const std::string& text);
+  std::string BuildSkinText() const;
+  std::string GetSkinText(const std::string& name) const;
+  // Stores into a slot; a negative index picks the last slot of that name, else the first
+  // free one, and stores nothing (returning the index) when there is neither.
+  int StoreSkin(int index, const std::string& name, const std::string& text);
+  int CountNamedSkins() const;
+  std::string SkinNameAt(int index) const;
+
+  // Keyboard maps by number (created on first use).
+  KeyboardMap& KeyMap(int number) { return keyMaps_[number]; }
+  bool HasKeyMap(int number) const { return keyMaps_.count(number) != 0; }
+  // Keypad keys bound to the tier-size commands while "TS_QuoteNumberSetTierSize" is on.
+  void ApplyTierSizeKeys();
+  // Key "5" bound to the tier-size change in keyboard map 3 while "TS_FIVE" is on.
+  void ApplyFiveKey();
+
+  void NoteSymbolUse(const std::string& symbol);
+  const SymbolHistory& Symbols() const { return symbols_; }
   // Runs fn later from the root's own queue; false when the root has no queue.
   bool PostToOwner(std::function<void()> fn);
 
@@ -194,6 +229,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::function<void(int, const std::string&)> terminate_;
   attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
+  QuoteWindowSettings quote_;
+  OptionLevel2Look optionLook_;
+  std::map<int, KeyboardMap> keyMaps_;
+  SymbolHistory symbols_;
   std::shared_ptr<QVConfigHandlers> handlers_;
   std::unique_ptr<QVConfigImpl> impl_;
 };

@@ -219,6 +219,36 @@ TEST_F(DialogKeysTest, TemplateGeometryTabOrderAndEnterEsc) {
   dlg.DestroyWindow();
 }
 
+TEST_F(DialogKeysTest, ItemCallsOnHandles) {
+  const DialogTemplate t = SmallTemplate();
+  CDialog dlg(&t);
+  ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+  const HWND h = dlg.m_hWnd;
+  EXPECT_TRUE(SetDlgItemInt(h, 10, static_cast<UINT>(-250), TRUE));
+  EXPECT_EQ(dlg.GetDlgItemText(10), "-250");
+  struct Case {
+    const char* text;
+    BOOL isSigned;
+    BOOL ok;
+    UINT value;
+  } cases[] = {{"-250", TRUE, TRUE, static_cast<UINT>(-250)}, {" 42 ", FALSE, TRUE, 42}, {"12a", TRUE, FALSE, 0},
+               {"-1", FALSE, FALSE, 0}, {"", TRUE, FALSE, 0}, {"99999999999", TRUE, FALSE, 0}};
+  for (const Case& c : cases) {
+    SetDlgItemText(h, 11, c.text);
+    BOOL ok = -1;
+    EXPECT_EQ(GetDlgItemInt(h, 11, &ok, c.isSigned), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  char buf[4];
+  SetDlgItemText(h, 11, "ABCDEF");
+  EXPECT_EQ(GetDlgItemText(h, 11, buf, sizeof buf), 3u);  // cut to the buffer, NUL-ended
+  EXPECT_STREQ(buf, "ABC");
+  SendDlgItemMessage(h, 11, EM_LIMITTEXT, 2, 0);
+  EXPECT_EQ(SendDlgItemMessage(h, 11, EM_GETLIMITTEXT, 0, 0), 2);
+  EXPECT_FALSE(SetDlgItemText(h, 999, "x"));
+  dlg.DestroyWindow();
+}
+
 TEST_F(DialogKeysTest, MessageBoxesCanBeAnsweredByAHandler) {
   std::string seen;
   plat::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, UINT type) {

@@ -6,7 +6,12 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -19,7 +24,29 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
   if (makeCurrent) current = this;
   handlers_ = std::make_shared<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);
+  rights_ = std::make_shared<QVConfigRights>(this);
+  trading_ = std::make_shared<QVConfigTrading>(this);
+  if (makeCurrent) {
+    quotes_ = std::make_shared<QVConfigQuotes>(this);
+    commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
+    mmBoxes_ = std::make_shared<QVConfigMMBoxes>(this);
+  }
   settings_->Register(*this, makeCurrent);
+  if (makeCurrent) {
+    Register(&rights_->ApplyMaxLimits);
+    Register(&rights_->SaveSettingsVisible);
+    Register(&rights_->UserRightsAutoCancelAtLogoff);
+    Register(&trading_->PNLMode);
+    // The sections' other settings, so that their rows reach them.
+    Register(&rights_->UserRightsDVP);
+    Register(&trading_->CancelOnCloseEvents);
+    Register(&quotes_->ECNsCrossedIOC);
+    for (auto& v : commandSettings_->priceIncr) Register(&v);
+    for (auto& v : commandSettings_->fractionIncr) Register(&v);
+    Register(&mmBoxes_->MMB_BundlingFactor);
+    Register(&mmBoxes_->MMB_RoundingFactor);
+    Register(&mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket);
+  }
   if (makeCurrent) {
     settings_->ApplyIndexListDefaults();
     handlers_->Impl().AddCallback(&settings_->TS_QuoteNumberSetTierSize, [this] { ApplyTierSizeKeys(); });

@@ -12,6 +12,7 @@
 //   cfg.SetupBeneficial(true);              // clears loading, attaches to the service
 //   rows (809) are applied as they arrive; at their end (810) every watcher is told
 //   cfg.MigrateSettings(); cfg.CallSectionsAfterLoad(); cfg.SaveCopy();
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +37,11 @@
 class QVConfigHandlers;
 class QVConfigImpl;
 class QVConfigSettings;
+class QVConfigRights;
+class QVConfigTrading;
+class QVConfigQuotes;
+class QVConfigCommandSettings;
+class QVConfigMMBoxes;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -166,6 +173,47 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   // The settings directly under the root (config/QVConfigSettings.h).
   QVConfigSettings& Settings() { return *settings_; }
+  // Sections: rights and trading in every configuration; the others in the current one only
+  // (null elsewhere).
+  QVConfigRights& Rights() { return *rights_; }
+  QVConfigTrading& Trading() { return *trading_; }
+  QVConfigQuotes* Quotes() { return quotes_.get(); }
+  QVConfigCommandSettings* CommandSettings() { return commandSettings_.get(); }
+  QVConfigMMBoxes* MMBoxes() { return mmBoxes_.get(); }
+
+  // Derived values.
+  // Effective price increment of a modifier combination (0 none, 1 Shift, 2 Ctrl, 3 Shift+Ctrl,
+  // 4 Alt, 5 Shift+Alt, 6 Ctrl+Alt), taken from the decimal increment or, when that is 0, from
+  // the fractional one (which then also becomes the decimal one).
+  void ApplyPriceIncrementPreset(int modifiers);
+  double PriceIncrement(int modifiers) const;
+  static double ConvertFractionIncrement(double x);
+  int32_t GetPriceDenominator(double price) const;
+  void UpdatePriceDenominators();
+  int32_t GetSizeDivisor() const;
+  void UpdateSizeDivisor();
+  // Process-wide quote scaling the quote code reads.
+  static std::atomic<int32_t> priceDenominatorBelow10;
+  static std::atomic<int32_t> priceDenominatorFrom10;
+  static std::atomic<int32_t> sizeDivisor;
+  struct RouteOrder {
+    bool buy = true;
+    std::string route;
+    char orderFlag = ' ';
+    bool preferBidOffer = false;
+    double price = 0;
+    double bid = 0;
+    double ask = 0;
+    bool soesRoute = false;   // the trading section treats the route as SOES for this symbol
+    bool nyseListed = false;
+    char marketStatus = ' ';  // the application's current market status letter
+  };
+  // Time in force in seconds of an order on a route.
+  uint32_t GetRouteTimeInForce(const RouteOrder& order) const;
+  std::string CurrentNewsURL() const;
+  static uint16_t ParseUnsignedShort(std::string_view text);
+  static int SortedStringListLess(std::string_view a, std::string_view b);
+  static std::string BracketTag(std::string_view tag) { return "[" + std::string(tag) + "]"; }
   QVConfigHandlers& Handlers() { return *handlers_; }
   QVConfigImpl& Impl() { return *impl_; }
 
@@ -229,6 +277,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::function<void(int, const std::string&)> terminate_;
   attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
+  std::shared_ptr<QVConfigRights> rights_;
+  std::shared_ptr<QVConfigTrading> trading_;
+  std::shared_ptr<QVConfigQuotes> quotes_;
+  std::shared_ptr<QVConfigCommandSettings> commandSettings_;
+  std::shared_ptr<QVConfigMMBoxes> mmBoxes_;
+  double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
   QuoteWindowSettings quote_;
   OptionLevel2Look optionLook_;
   std::map<int, KeyboardMap> keyMaps_;

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
 #include "config/QVConfigSettings.h"
 
 namespace {
@@ -24,7 +29,8 @@ TEST(RootConstruction, CurrentConfigurationRegistersItsSettingsWithTheirDefaults
     QVConfig config("trader", true);
     EXPECT_EQ(config.Find("LinkXlateRuleB"), nullptr);
     EXPECT_EQ(config.Find("LinkXlateRuleA"), &config.Settings().LinkXlateRuleA);
-    EXPECT_EQ(config.Registry().size(), 201u);
+    EXPECT_EQ(config.Find("ApplyMaxLimits"), &config.Rights().ApplyMaxLimits);
+    EXPECT_EQ(config.Find("PNLMode"), &config.Trading().PNLMode);
     // A key is held once: the first value stays.
     ConfigValueLong duplicate(&config, kCatUser, "SoesAutoCancel", 0, true, true, true);
     EXPECT_FALSE(config.Register(&duplicate));
@@ -72,6 +78,99 @@ TEST(RootConstruction, RestoreCategoriesRestoresTheMaskedCategoriesOnce) {
   s.SoesAutoCancel.Set(31);
   config.RestoreCategories();  // mask 0: nothing
   EXPECT_EQ(s.SoesAutoCancel.value, 31u);
+}
+
+TEST(DerivedValues, FractionIncrementsConvertToDecimalSteps) {
+  const std::pair<double, double> cases[] = {
+      {0.125, 0.1},     {0.0625, 0.05},      {0.03125, 0.04}, {0.015625, 0.02}, {0.0078125, 0.01},
+      {1.0 / 256, 0.001}, {1.0 / 512, 0.0001}, {0.25, 0.25},    {0.375, 0.35},    {2.5, 2.5},
+      {-1.125, -1.1},   {3, 3},
+  };
+  for (auto [x, want] : cases) EXPECT_NEAR(QVConfig::ConvertFractionIncrement(x), want, 1e-12) << x;
+}
+
+TEST(DerivedValues, PriceIncrementPresetsTouchOnlyTheirOwnPair) {
+  QVConfig config("trader", true);
+  auto& cs = *config.CommandSettings();
+  cs.fractionIncr[6].Set(0.125);
+  cs.priceIncr[1].Set(0.5);
+  for (int m : {0, 1, 4, 2, 3, 5, 6}) config.ApplyPriceIncrementPreset(m);
+  EXPECT_DOUBLE_EQ(cs.priceIncr[6].value, 0.1);
+  EXPECT_DOUBLE_EQ(config.PriceIncrement(6), 0.1);
+  EXPECT_DOUBLE_EQ(config.PriceIncrement(1), 0.5);
+  EXPECT_DOUBLE_EQ(cs.priceIncr[2].value, 0.0);
+  EXPECT_DOUBLE_EQ(config.PriceIncrement(9), config.PriceIncrement(0)) << "other numbers count as none";
+}
+
+TEST(DerivedValues, DenominatorsAndSizeDivisor) {
+  QVConfig config("trader", true);
+  auto& mm = *config.MMBoxes();
+  const std::tuple<int32_t, double, int32_t> cases[] = {{0, 5, 100}, {1, 5, 50}, {2, 9, 50}, {2, 11, 20}, {7, 5, 20}};
+  for (auto [factor, price, want] : cases) {
+    mm.MMB_BundlingFactor.Set(factor);
+    EXPECT_EQ(config.GetPriceDenominator(price), want) << factor << " " << price;
+  }
+  config.UpdatePriceDenominators();
+  EXPECT_EQ(QVConfig::priceDenominatorBelow10, 20);
+  EXPECT_EQ(config.GetSizeDivisor(), 1000);
+  mm.MMB_RoundingFactor.Set(true);
+  config.UpdateSizeDivisor();
+  EXPECT_EQ(QVConfig::sizeDivisor, 100);
+  QVConfig::sizeDivisor = 1000;
+  QVConfig::priceDenominatorBelow10 = QVConfig::priceDenominatorFrom10 = 100;
+}
+
+TEST(DerivedValues, RouteTimeInForce) {
+  QVConfig config("trader", true);
+  auto& s = config.Settings();
+  s.TifEcnBidOffer.ParseRow(std::vector<std::string>{"ARCA", "60"});
+  s.TifEcnBuySell.ParseRow(std::vector<std::string>{"NSDQ", "5"});
+  config.Quotes()->ECNsCrossedIOC.Set({"EDGX"});
+  QVConfig::RouteOrder o;
+  o.bid = 10.00;
+  o.ask = 10.02;
+  o.price = 9.90;  // a buy below the market: not marketable
+  o.route = "ARCA-POST";
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 60u);
+  o.route = "BATS";
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 180u);
+  o.nyseListed = true;
+  s.TifEcnBidOffer.ParseRow(std::vector<std::string>{"NYSE", "30"});
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 30u);
+  o.price = 10.05;  // marketable buy
+  o.route = "NSDQ";
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 5u);
+  o.route = "EDGX";
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 0u);
+  o.route = "SOES";
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 99999u);
+  o.route = "IEX";
+  o.nyseListed = false;
+  o.marketStatus = 'F';
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 0u);
+  o.orderFlag = 'N';
+  EXPECT_EQ(config.GetRouteTimeInForce(o), 180u);
+}
+
+TEST(DerivedValues, TextHelpers) {
+  EXPECT_EQ(QVConfig::ParseUnsignedShort("  42x"), 42);
+  EXPECT_EQ(QVConfig::ParseUnsignedShort("x42"), 0);
+  EXPECT_EQ(QVConfig::ParseUnsignedShort(""), 0);
+  EXPECT_LT(QVConfig::SortedStringListLess("abc", "ABD"), 0);
+  EXPECT_EQ(QVConfig::SortedStringListLess("Abc", "aBC"), 0);
+  EXPECT_LT(QVConfig::SortedStringListLess("ab", "abc"), 0);
+  EXPECT_EQ(QVConfig::BracketTag("X"), "[X]");
+
+  QVConfig config("trader", true);
+  auto& s = config.Settings();
+  s.NewsURLs.ParseRow(std::vector<std::string>{"Wire", "https://news.example/"});
+  s.NewsSource.Set("Wire");
+  EXPECT_EQ(config.CurrentNewsURL(), "https://news.example/");
+  s.NewsSource.Set("<Custom>");
+  s.CustomNewsURL.Set("https://mine.example/");
+  EXPECT_EQ(config.CurrentNewsURL(), "https://mine.example/");
+  s.NewsSource.Set("Gone");
+  EXPECT_EQ(config.CurrentNewsURL(), "");
 }
 
 }  // namespace

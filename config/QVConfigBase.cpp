@@ -1,0 +1,5 @@
+#include "config/QVConfigBase.h"
+
+#include "config/QVConfig.h"
+
+QVConfigParent* QVConfigBase::Parent() const { return root_; }

@@ -282,8 +282,8 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CRect r;
       GetClientRect(&r);
       dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-      HBRUSH brush = AskCtlColor(dc, WM_CTLCOLORDLG, GetSysColorBrush(COLOR_BTNFACE));
-      // A dialog asks itself: its own handler may colour it.
+      // A dialog asks itself for its background (its own WM_CTLCOLOR handler may colour it).
+      HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
       const LRESULT own = SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(m_hWnd));
       if (own) brush = reinterpret_cast<HBRUSH>(own);
       dc.FillRect(&r, CBrush::FromHandle(brush));

@@ -1,5 +1,7 @@
 #include "ui/frame/StringUtil.h"
 
+#include "runtime/Utf8.h"
+
 namespace StringUtil {
 
 bool DecodeUtf16(const char16_t*& pos, const char16_t* end, char32_t& cp) {
@@ -22,24 +24,8 @@ bool DecodeUtf16(const char16_t*& pos, const char16_t* end, char32_t& cp) {
 namespace {
 // False when the code point cannot be written as UTF-8.
 bool Append(std::string& out, char32_t cp) {
-  if (cp >= 0xD800 && cp <= 0xDFFF) return false;  // an unpaired surrogate has no UTF-8 form
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    return false;
-  }
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;  // no UTF-8 form
+  AppendUtf8(out, cp);
   return true;
 }
 }  // namespace

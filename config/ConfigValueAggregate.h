@@ -108,6 +108,21 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       entries.erase(it);
   }
 
+  // Sets the entry of a key with notification: a new entry is kept only while valid (and then
+  // announced as added); an equal value changes nothing. False when nothing changed.
+  bool Put(const K& key, const typename V::ValueType& value) {
+    if (!this->AcceptsKey(key)) return false;
+    if (auto it = entries.find(key); it != entries.end()) return it->second.Set(value, true);
+    V probe(this, this->Category(), KeyText(key), value, this->InSnapshot(), this->Persistent(), this->InLayoutExport());
+    if (!probe.IsValid()) return false;
+    auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key), typename V::ValueType{},
+                                           this->InSnapshot(), this->Persistent(), this->InLayoutExport());
+    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.Set(value, true);
+    this->OnEntryAdded(key);
+    return true;
+  }
+
   std::vector<K> Keys() const override {
     std::vector<K> keys;
     for (const auto& e : entries) keys.push_back(e.first);

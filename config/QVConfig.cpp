@@ -1,6 +1,7 @@
 #include "config/QVConfig.h"
 
 #include <boost/asio/ip/host_name.hpp>
+#include <stdexcept>
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
@@ -15,6 +16,7 @@
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
+#include "runtime/TextHelpers.h"
 
 QVConfig* QVConfig::current = nullptr;
 
@@ -182,7 +184,30 @@ void QVConfig::SetupBeneficial(bool isCurrent) {
 
 void QVConfig::MigrateSettings() {
   if (!isCurrent_) return;
-  // Settings of older versions are brought up to date by the sections that own them.
+  try {
+    ApplyQuoteSettingsText();
+  } catch (const std::runtime_error& e) {
+    nbnet::NetLog("Config", e.what());
+  }
+  for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
+  UpdatePriceDenominators();
+  UpdateSizeDivisor();
+}
+
+void QVConfig::NoteTradedSymbol(const std::string& symbol, int32_t shares, double price) {
+  settings_->HiddenPositions.Remove(symbol);
+  settings_->TradedStockMap.Put(symbol, DatedPhantom{DatedValue::Today(), shares, RoundToFraction(price, 1000000, 0)});
+}
+
+void QVConfig::OnAdminHistory(const std::string& text, const std::string& source) {
+  if (!isCurrent_) return;
+  if (impl_->SetStatusText(text, source) && !impl_->LiveTextShown()) impl_->LastAdminText() = text;
+}
+
+void QVConfig::OnAdminHistoryEnd() {
+  if (!isCurrent_) return;
+  impl_->SetHistoryComplete();
+  if (!impl_->LiveTextShown() && showMessage_) showMessage_(impl_->LastAdminText());
 }
 
 void QVConfig::NotifyAllWatchers() {

@@ -158,6 +158,14 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // After-load passes of the sections, in registration order.
   void AddAfterLoad(std::function<void()> fn) { sectionsAfterLoad_.push_back(std::move(fn)); }
   void CallSectionsAfterLoad();
+  // A position changed by an execution: the symbol is no longer hidden, and its traded entry
+  // takes today's date, the shares and the price (to 6 decimals).
+  void NoteTradedSymbol(const std::string& symbol, int32_t shares, double price);
+  // Administrator texts of the history (with their source) and its end; the end shows the
+  // last ordinary text unless a live one was shown (through the message-line hook).
+  void OnAdminHistory(const std::string& text, const std::string& source);
+  void OnAdminHistoryEnd();
+  void SetMessageLineHook(std::function<void(const std::string&)> hook) { showMessage_ = std::move(hook); }
   // Saves a copy of every registered value (RestoreCategories puts them back).
   void SaveCopy();
   // Restores the saved copies of the values with a category bit of the mask (the pending
@@ -275,6 +283,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::vector<std::string> localAddresses_;
   std::vector<std::function<void()>> sectionsAfterLoad_;
   std::function<void(int, const std::string&)> terminate_;
+  std::function<void(const std::string&)> showMessage_;
   attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
   std::shared_ptr<QVConfigRights> rights_;

@@ -1,0 +1,96 @@
+// Load completion, traded symbols, administrator texts and the per-window clean-up.
+#include <gtest/gtest.h>
+
+#include "config/ConfigValueAggregate.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigImpl.h"
+#include "config/QVConfigSettings.h"
+
+namespace {
+
+struct RecordingLink : ConfigServiceLink {
+  bool IsReady() const override { return true; }
+  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
+  void PostDelete(const std::string&, const KeyPath& path) override { deletes.push_back(path); }
+  void PostMassiveUpdate(const std::string&, const ConfigRows& rows) override { bulk.push_back(rows); }
+  std::vector<ConfigRow> updates;
+  std::vector<KeyPath> deletes;
+  std::vector<ConfigRows> bulk;
+};
+
+TEST(Lifecycle, TradedSymbolsUnhideAndKeepOneEntryPerPrice) {
+  QVConfig config("trader", true);
+  RecordingLink link;
+  config.SetServiceLink(&link);
+  auto& s = config.Settings();
+  s.HiddenPositions.ParseRow(std::vector<std::string>{"AAPL", "2024_3_7"});
+  config.NoteTradedSymbol("AAPL", 100, 12.3456789);
+  EXPECT_EQ(s.HiddenPositions.Size(), 0u);
+  EXPECT_EQ(link.deletes, (std::vector<KeyPath>{{"HiddenPositions", "AAPL"}}));
+  ASSERT_NE(s.TradedStockMap.Find("AAPL"), nullptr);
+  EXPECT_DOUBLE_EQ(s.TradedStockMap.Find("AAPL")->value.price, 12.345679);
+  // Traded rows wait for the update path.
+  for (auto& row : link.updates) EXPECT_NE(row[0], "TradedStockMap");
+  EXPECT_EQ(config.PendingRows().count({"TradedStockMap", "AAPL"}), 1u);
+
+  size_t pending = config.PendingRows().size();
+  config.ForgetUnsent({"TradedStockMap", "AAPL"});
+  config.NoteTradedSymbol("AAPL", 100, 12.345679);  // same shares and price: nothing
+  EXPECT_EQ(config.PendingRows().size(), pending - 1);
+  config.NoteTradedSymbol("MSFT", 0, 10);  // no shares: no entry
+  EXPECT_EQ(s.TradedStockMap.Find("MSFT"), nullptr);
+}
+
+TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {
+  QVConfig config("trader", true);
+  std::vector<std::string> shown;
+  config.SetMessageLineHook([&](const std::string& t) { shown.push_back(t); });
+  config.OnAdminHistory("Welcome", "admin");
+  config.OnAdminHistory("Market open", "admin");  // a status text, not shown
+  config.OnAdminHistory("*Hidden", "admin");
+  config.OnAdminHistoryEnd();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Welcome"}));
+  EXPECT_EQ(config.Impl().HistoryStatus(), 'F');
+}
+
+TEST(Lifecycle, MigrationFixesQuoteTextsAndIncrements) {
+  QVConfig config("trader", true);
+  config.Settings().Q2L2Cols.Set("Q2L2COLS:2:");
+  config.Settings().Q2L1Flds.Set("BADTAG-and-long-enough");
+  config.MigrateSettings();  // the wrong tag is reported, not thrown
+  EXPECT_EQ(config.Settings().Q2L2Cols.value, "Q2L2COLS:2:");
+  config.Settings().Q2L1Flds.Set("");
+  config.MigrateSettings();
+  EXPECT_EQ(config.Settings().Q2L2Cols.value, "Q2L2COLS:2:1,37,2,41,3,22,0,0,N,N,Y,N,Y,N");
+  EXPECT_EQ(QVConfig::sizeDivisor, 1000);
+}
+
+TEST(Lifecycle, PerWindowEntriesOfUnreferencedWindowsAreDropped) {
+  QVConfig config("trader", true);
+  RecordingLink link;
+  config.SetServiceLink(&link);
+  ConfigValueMapLongTo<ConfigValueString> cols(&config, "RnFCols$");
+  for (const char* id : {"1", "2", "3"}) cols.ParseRow(std::vector<std::string>{id, "cols"});
+  config.AddWindowIdMap(&cols);
+  std::vector<int32_t> allocated;
+  bool cleared = false;
+  config.SetLayoutHooks([&] { cleared = true; }, nullptr);
+  config.SetWindowIdHooks([] { return std::set<int32_t>{2, 7}; }, [&](int32_t id) { allocated.push_back(id); });
+  config.CollectLayoutWindowKeys();
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(allocated, (std::vector<int32_t>{2, 7}));
+  EXPECT_EQ(cols.Keys(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(link.deletes, (std::vector<KeyPath>{{"RnFCols$", "1"}, {"RnFCols$", "3"}}));
+}
+
+TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
+  QVConfig config("trader", true);
+  RecordingLink link;
+  config.SetServiceLink(&link);
+  config.Settings().ShaveAmounts.ParseRow(std::vector<std::string>{"AAPL", "0.05"});
+  config.SendCategoryTo("other", kCatRoutes);
+  ASSERT_EQ(link.bulk.size(), 1u);  // "MMPrefsRevertToSoes" is the one route setting
+  EXPECT_EQ(link.bulk[0], (ConfigRows{{"MMPrefsRevertToSoes", "1"}}));
+}
+
+}  // namespace

@@ -53,6 +53,12 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     settings_->ApplyIndexListDefaults();
     handlers_->Impl().AddCallback(&settings_->TS_QuoteNumberSetTierSize, [this] { ApplyTierSizeKeys(); });
     handlers_->Impl().AddCallback(&settings_->TS_FIVE, [this] { ApplyFiveKey(); });
+    handlers_->Impl().AddCallback(&settings_->VPN, [this] {
+      if (hooks_.vpnSwitch && current) hooks_.vpnSwitch(current->Settings().VPN.value);
+    });
+    handlers_->Impl().AddCallback(&settings_->MockAccounts, [this] {
+      if (hooks_.updateMockAccounts) hooks_.updateMockAccounts();
+    });
   }
   settings_->FixQuoteColours();
 }
@@ -194,6 +200,38 @@ void QVConfig::MigrateSettings() {
   UpdateSizeDivisor();
 }
 
+void QVConfig::OnMarketStatus(char letter) {
+  static const std::string kLetters = "DFGHIJMP";
+  if (isCurrent_ && kLetters.find(letter) != std::string::npos) {
+    bool closing = letter == 'D' || letter == 'G';
+    bool wasTrading = lastMarketStatus_ != ' ' && lastMarketStatus_ != 'D' && lastMarketStatus_ != 'G';
+    if (closing && wasTrading && trading_->CancelOnCloseEvents.value && hooks_.cancelNonGtc) hooks_.cancelNonGtc();
+    if (hooks_.updateQuoteData) {
+      char app = hooks_.applicationMarketStatus ? hooks_.applicationMarketStatus() : ' ';
+      hooks_.updateQuoteData(mmBoxes_ && mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket.value && app != 'F');
+    }
+  }
+  // The application core keeps the market status; without it the letter itself counts.
+  lastMarketStatus_ = hooks_.applicationMarketStatus ? hooks_.applicationMarketStatus() : letter;
+}
+
+void QVConfig::ToggleHideCnt() {
+  if (!current) return;
+  current->hideCounts_ = !current->hideCounts_;
+  if (current->hooks_.redrawAccountWindows) current->hooks_.redrawAccountWindows(true, false);
+}
+
+void QVConfig::ToggleHidePnL() {
+  if (!current) return;
+  current->hidePnL_ = !current->hidePnL_;
+  if (current->hooks_.redrawAccountWindows) current->hooks_.redrawAccountWindows(false, true);
+}
+
+std::string QVConfig::TranslateRouteName(const std::string& name, bool raw) const {
+  if (raw || !hooks_.marketAlias) return name;
+  return hooks_.marketAlias(name);
+}
+
 void QVConfig::NoteTradedSymbol(const std::string& symbol, int32_t shares, double price) {
   settings_->HiddenPositions.Remove(symbol);
   settings_->TradedStockMap.Put(symbol, DatedPhantom{DatedValue::Today(), shares, RoundToFraction(price, 1000000, 0)});
@@ -291,6 +329,13 @@ void QVConfig::HandleMessage(const Message* message) {
         }
       }
       break;
+    case InternalMessages::kConnectionLost: {
+      auto* m = dynamic_cast<const InternalMessages::MsgConnectionLost*>(message);
+      if (isCurrent_ && m && link_ && static_cast<Observable*>(m->service) == link_->MessageSource() &&
+          hooks_.connectionLost)
+        hooks_.connectionLost();
+      break;
+    }
     case kRspBasicToken:
       if (auto* m = dynamic_cast<const MsgRspBasicToken*>(message))
         impl_->OnTokenReply(m->accessToken, m->refreshToken, m->third);

@@ -65,7 +65,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   // Observer: the configuration service's messages and connection events.
   void HandleMessage(const Message* message) override;
-  std::string GetName() const override { return "QVConfig " + ownerId_; }
+  std::string GetName() const override { return "Config"; }
 
   const std::string& OwnerId() const { return ownerId_; }
   bool IsCurrent() const { return isCurrent_; }
@@ -158,6 +158,31 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // After-load passes of the sections, in registration order.
   void AddAfterLoad(std::function<void()> fn) { sectionsAfterLoad_.push_back(std::move(fn)); }
   void CallSectionsAfterLoad();
+  // Market status letter from the quote service: at the close (or the extended session's
+  // opening) after a trading session the non-GTC orders are cancelled when the trading section
+  // asks for it; every letter becomes the last market status.
+  void OnMarketStatus(char letter);
+  char LastMarketStatus() const { return lastMarketStatus_; }
+  // Neighbours the root calls on: the cancel of non-GTC orders ("CancelAll-NonGTC"), the quote
+  // data refresh (with its "ECNs only" flag), the application's VPN switch, its mock accounts,
+  // the connection check after a loss of the configuration connection, the account windows'
+  // redraw and the route display names.
+  struct Hooks {
+    std::function<void()> cancelNonGtc;
+    std::function<void(bool ecnsOnly)> updateQuoteData;
+    std::function<char()> applicationMarketStatus;
+    std::function<void(bool)> vpnSwitch;
+    std::function<void()> updateMockAccounts;
+    std::function<void()> connectionLost;
+    std::function<void(bool counts, bool pnl)> redrawAccountWindows;
+    std::function<std::string(const std::string&)> marketAlias;
+  };
+  Hooks& NeighbourHooks() { return hooks_; }
+  void ToggleHideCnt();
+  void ToggleHidePnL();
+  bool HideCounts() const { return hideCounts_; }
+  bool HidePnL() const { return hidePnL_; }
+  std::string TranslateRouteName(const std::string& name, bool raw) const;
   // A position changed by an execution: the symbol is no longer hidden, and its traded entry
   // takes today's date, the shares and the price (to 6 decimals).
   void NoteTradedSymbol(const std::string& symbol, int32_t shares, double price);
@@ -284,6 +309,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::vector<std::function<void()>> sectionsAfterLoad_;
   std::function<void(int, const std::string&)> terminate_;
   std::function<void(const std::string&)> showMessage_;
+  Hooks hooks_;
+  char lastMarketStatus_ = ' ';
+  bool hideCounts_ = false;
+  bool hidePnL_ = false;
   attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
   std::shared_ptr<QVConfigRights> rights_;

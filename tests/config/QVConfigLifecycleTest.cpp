@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
 
 namespace {
 
@@ -91,6 +92,33 @@ TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
   config.SendCategoryTo("other", kCatRoutes);
   ASSERT_EQ(link.bulk.size(), 1u);  // "MMPrefsRevertToSoes" is the one route setting
   EXPECT_EQ(link.bulk[0], (ConfigRows{{"MMPrefsRevertToSoes", "1"}}));
+}
+
+TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {
+  int cancels = 0;
+  const std::pair<const char*, int> runs[] = {
+      {"D", 0},   // straight after start
+      {"FD", 1},  // close after the open
+      {"FDD", 1}, // a second close
+      {"FG", 1},  // extended session after the open
+      {"GD", 0},  // close after the extended session
+      {"FXD", 1}, // an unknown letter still becomes the last status
+  };
+  for (auto [letters, want] : runs) {
+    QVConfig fresh("trader", true);
+    cancels = 0;
+    fresh.NeighbourHooks().cancelNonGtc = [&] { ++cancels; };
+    fresh.Trading().CancelOnCloseEvents.Set(true);
+    for (const char* c = letters; *c; ++c) fresh.OnMarketStatus(*c);
+    EXPECT_EQ(cancels, want) << letters;
+  }
+  QVConfig off("trader", true);
+  cancels = 0;
+  off.NeighbourHooks().cancelNonGtc = [&] { ++cancels; };
+  off.OnMarketStatus('F');
+  off.OnMarketStatus('D');
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(off.LastMarketStatus(), 'D');
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/core/WinTypes.h"
+#include "platform/gui/WinGdi.h"
+#include "platform/gui/WinMessages.h"
 #include "ui/draw/BitsView.h"
 
 namespace OffDrawGraphics {
@@ -32,34 +34,55 @@ class ISizedImage : public IApplyImage {
   ~ISizedImage() = default;
 };
 
+// How pictures become window-layer bitmaps and cursors. The window layer installs them;
+// until then pictures answer null handles.
+struct PictureHandleMaker {
+  // A bitmap over the pixels (top-down, 32 bits, no copy); the caller deletes it.
+  HBITMAP (*wrapPixels)(uint32_t* pixels, int32_t width, int32_t height) = nullptr;
+  // A cursor of size (cx, cy) from the colour bitmap (its alpha carries the shape); the
+  // bitmap stays the caller's.
+  HCURSOR (*makeCursor)(HBITMAP colour, int32_t cx, int32_t cy, int32_t hotX, int32_t hotY) = nullptr;
+  void (*deleteBitmap)(HBITMAP bitmap) = nullptr;
+  // The system cursor size.
+  SIZE (*cursorSize)() = nullptr;
+};
+void SetPictureHandleMaker(const PictureHandleMaker& maker);
+PictureHandleMaker GetPictureHandleMaker();
+
 class BitmapBits : public ISizedImage {
  public:
   BitmapBits() = default;
-  virtual ~BitmapBits() = default;
+  virtual ~BitmapBits() { Release(); }
   BitmapBits(const BitmapBits&) = delete;
   BitmapBits& operator=(const BitmapBits&) = delete;
 
   bool Apply(const BitsView& target, int32_t x, int32_t y, RECT src) const override;
   int32_t GetWidth() const override { return width; }
   int32_t GetHeight() const override { return height; }
-  // Sizes the buffer (negative sizes are 0; the block is kept while it is large enough).
-  // Pictures override it to draw themselves after calling the base.
+  // Sizes the buffer (negative sizes are 0; the block is kept while the new area is not
+  // larger). Pixels come from the "OffDrawGraphics" arena; a side at or above 1000 inches
+  // of the screen, or a failed allocation, leaves the picture empty. Pictures override it
+  // to draw themselves after calling the base.
   void Make(int32_t width, int32_t height) override;
 
   BitsView GetView() const { return BitsView(pixels, width, height, RECT{0, 0, width, height}); }
   BitsView GetConstView() const { return GetView(); }
+
+  // A bitmap over the pixels, or null when empty or without a window layer. The caller
+  // deletes it.
+  HBITMAP CreateHBitmap() const;
+  // A cursor from the picture made at size (cx, cy) (negative: the system cursor size),
+  // hot spot (x, y) (negative: the centre). The caller owns it; null on failure.
+  HCURSOR CreateCursor(SIZE size, POINT hotSpot);
 
   void Release();
   // Exchanges the pixel buffers (and sizes) of two pictures.
   void Swap(BitmapBits& other) noexcept;
 
   uint32_t* pixels = nullptr;
+  void* block = nullptr;  // the arena block holding the pixels
   int32_t width = 0;
   int32_t height = 0;
-
- private:
-  std::unique_ptr<uint32_t[]> block_;
-  int64_t capacity_ = 0;
 };
 
 }  // namespace OffDrawGraphics

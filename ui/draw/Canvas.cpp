@@ -1,12 +1,14 @@
 #include "ui/draw/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace OffDrawGraphics {
 
 namespace {
+std::atomic<CanvasDcMaker> g_dcMaker{nullptr};
 // Buffers given up by destroyed canvases of this thread, the most recent last.
 thread_local std::vector<std::unique_ptr<BitmapBits>> t_pool;
 }  // namespace
@@ -28,11 +30,24 @@ Canvas::Canvas(BitmapBits* borrowed, RECT rect) : rect_(rect), target_(borrowed)
   BuildView(POINT{-n.left, -n.top});
 }
 
+void SetCanvasDcMaker(CanvasDcMaker maker) { g_dcMaker.store(maker); }
+
 Canvas::~Canvas() {
+  dc_.reset();  // the device context lets go of the pixels before they are pooled
   if (borrowed_ || own_.pixels == nullptr) return;
   auto entry = std::make_unique<BitmapBits>();
   entry->Swap(own_);
   t_pool.push_back(std::move(entry));
+}
+
+CDC* Canvas::GetHdc() {
+  if (!dc_) {
+    const CanvasDcMaker maker = g_dcMaker.load();
+    if (maker == nullptr || target_->pixels == nullptr) return nullptr;
+    dc_ = maker(*target_);
+    if (!dc_) return nullptr;
+  }
+  return dc_->Dc();
 }
 
 void Canvas::TakePooledBuffer(int32_t w, int32_t h) {

@@ -12,7 +12,20 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/draw/TextMeasurer.h"
 
+class CDC;
+
 namespace OffDrawGraphics {
+
+// A device context drawing straight into a bitmap's pixels (in the bitmap's pixel
+// coordinates), transparent background mode. The window layer makes them.
+class CanvasDeviceContext {
+ public:
+  virtual ~CanvasDeviceContext() = default;
+  virtual CDC* Dc() = 0;
+};
+using CanvasDcMaker = std::unique_ptr<CanvasDeviceContext> (*)(BitmapBits& target);
+// Installed once by the window layer at start; without it GetHdc answers null.
+void SetCanvasDcMaker(CanvasDcMaker maker);
 
 class Canvas {
  public:
@@ -36,6 +49,11 @@ class Canvas {
 
   // The rows BlitTo copies out: the whole rectangle unless the painter replaces them.
   PrimMath::intervals::range_region& Region() { return region_; }
+  // A device context over the target's pixels, made on first use and kept for the
+  // canvas's life; it draws in pixel coordinates of the target (no translation). Null
+  // without a window layer or pixels.
+  CDC* GetHdc();
+
   // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
   // (a view in the same coordinates). Always false.
   bool BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const;
@@ -65,6 +83,14 @@ class Canvas {
   bool borrowed_ = false;
   BitsView view_;
   TextMeasurer measurer_;
+  std::unique_ptr<CanvasDeviceContext> dc_;
+};
+
+// A canvas over a buffer the size of area whose first pixel is the point (0, 0); rect is
+// the part to paint (full-client paints).
+class CanvasWithLayer : public Canvas {
+ public:
+  CanvasWithLayer(RECT rect, RECT area) : Canvas(rect, area) {}
 };
 
 // A canvas over a renderer tile: the tile's first pixel is the rectangle's top-left.

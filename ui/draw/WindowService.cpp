@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "platform/gui/WinMessages.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/MemGroup.h"
+#include "runtime/Message.h"
+#include "runtime/NBThread.h"
+#include "runtime/Observable.h"
 #include "runtime/Observer.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/draw/UIMessages.h"
 
 namespace OffDrawGraphics {
 
@@ -44,18 +51,30 @@ void SetMouseKeyFlagsSource(std::function<uint32_t()> source) {
   KeySource() = std::move(source);
 }
 
-class WindowServiceImpl : public Observer {
+namespace {
+MemGroup* MainThreadGroup() {
+  NBThread* app = NBThread::ApplicationThread();
+  return app && app->Group() ? app->Group().get() : AppRuntime::AppGroup().get();
+}
+}  // namespace
+
+class WindowServiceImpl : public Observable, public Observer {
  public:
   WindowServiceImpl(WindowService* owner_, WindowServiceHost* host_, WindowService* parent_,
                     std::shared_ptr<ObserverQueue> queue)
-      : Observer(std::move(queue)), host(host_), owner(owner_), parent(parent_) {}
+      : Observable(queue), Observer(queue), host(host_), owner(owner_), parent(parent_) {}
   WindowServiceImpl(WindowService* owner_, WindowServiceHost* host_, WindowService* parent_)
       : host(host_), owner(owner_), parent(parent_) {}
 
   std::string GetName() const override { return "WindowServiceImpl"; }
+  // The window's pre-translated messages, forwarded by the service this one observes.
+  void HandleMessage(const Message* message) override {
+    if (message == nullptr || message->type != UIMessages::MsgWindowThreadMessage::kType) return;
+    owner->HandleMessage(static_cast<const UIMessages::MsgWindowThreadMessage*>(message)->msg);
+  }
 
   struct Attached {
-    ObserverSlot slot;
+    attachment link;
     WindowService* service;
   };
 
@@ -107,8 +126,7 @@ void WindowService::ForEachElement(Canvas& canvas) {
 
 void WindowService::Invalidate(POINT a, POINT b) {
   if (!impl_->host) return;
-  const RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-  impl_->host->InvalidateServiceRect(r);
+  impl_->host->InvalidateServiceRect(RectFromCorners(a, b));
 }
 
 RECT WindowService::GetClientRect() {
@@ -253,21 +271,10 @@ bool WindowService::HandleMessage(const MSG& msg) {
     s.busy = 0;
   }
 
-  // Broadcast to the attached services, on their own threads.
-  const std::vector<WindowServiceImpl::Attached> observers = s.observers;
-  for (const auto& o : observers) {
-    ObserverState* st = o.slot.AcquireState();
-    if (!st) continue;
-    const bool here = Observer::IsOnStrandOf(st);
-    std::shared_ptr<ObserverQueue> q = st->queue;
-    st->Release();
-    WindowService* target = o.service;
-    if (here) {
-      target->HandleMessage(msg);
-    } else {
-      Observer::PostFunctionTo(q, o.slot, [target, msg] { target->HandleMessage(msg); });
-    }
-  }
+  // Broadcast to the observers, on their own threads.
+  NBPtr::buffer_ptr item =
+      NBPtr::buffer_ptr::Adopt(BuildMessageIn<UIMessages::MsgWindowThreadMessage>(MainThreadGroup(), msg));
+  s.Notify(item);
   return result;
 }
 
@@ -308,7 +315,9 @@ void WindowService::AttachObserver(WindowService& observer) {
   for (const auto& o : impl_->observers) {
     if (o.service == &observer) return;
   }
-  impl_->observers.push_back({observer.impl_->Slot(), &observer});
+  Observer* watcher = observer.impl_;
+  impl_->observers.push_back(
+      {impl_->AttachReturningAttachment(watcher, {UIMessages::MsgWindowThreadMessage::kType}), &observer});
 }
 
 void WindowService::DetachObserver(WindowService& observer) {

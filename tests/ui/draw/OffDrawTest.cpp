@@ -242,6 +242,7 @@ TEST_F(OffDrawTest, WindowMouseMessagesReachTheRenderersElementsOnTheDrawingStra
   send(0x0201, 1);  // WM_LBUTTONDOWN
   send(0x0202, 0);  // WM_LBUTTONUP
   EXPECT_EQ(clicks, 0);  // nothing runs on the window thread
+  windowPort->Drain();   // sent from off the window strand: the broadcast goes through it
   port->Drain();
   EXPECT_EQ(clicks, 1);
   button->Detach();
@@ -252,6 +253,7 @@ TEST_F(OffDrawTest, WindowMouseMessagesReachTheRenderersElementsOnTheDrawingStra
   button->AttachTo(layer.get());
   send(0x0201, 1);
   send(0x0202, 0);
+  windowPort->Drain();
   port->Drain();
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(renderer->relayouts.empty());  // the pressed face was invalidated through the layer

@@ -3,7 +3,10 @@
 #include <climits>
 #include <vector>
 
+#include "runtime/DpiPoints.h"
+#include "runtime/MemArena.h"
 #include "ui/draw/BitmapBits.h"
+#include "ui/draw/PixelMemory.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
@@ -134,4 +137,53 @@ TEST(BitmapBits, ApplyClipsAndBlends) {
   pic.Make(-3, 5);
   EXPECT_EQ(pic.GetWidth(), 0);
   EXPECT_FALSE(pic.ApplyWhole(dst.View(), 0, 0));
+}
+
+TEST(BitmapBits, PixelsComeFromTheArenaAndAreKeptWhileTheAreaFits) {
+  MemArena* arena = OffDrawGraphics::GetPixelMemoryGroup();
+  ASSERT_NE(arena, nullptr);
+  EXPECT_STREQ(arena->Name(), "OffDrawGraphics");
+  EXPECT_EQ(OffDrawGraphics::GetPixelMemoryGroup(), arena);
+  const size_t before = arena->BlockCount();
+  {
+    OffDrawGraphics::BitmapBits pic;
+    pic.Make(10, 10);
+    ASSERT_NE(pic.pixels, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pic.pixels) % 64, 0u);
+    EXPECT_EQ(arena->BlockCount(), before + 1);
+    uint32_t* const first = pic.pixels;
+    pic.Make(5, 20);  // 100 pixels still fit
+    EXPECT_EQ(pic.pixels, first);
+    EXPECT_EQ(pic.GetWidth(), 5);
+    EXPECT_EQ(pic.GetHeight(), 20);
+    pic.Make(11, 10);  // larger: the old block goes back first
+    EXPECT_EQ(arena->BlockCount(), before + 1);
+    pic.Release();
+    pic.Release();
+    EXPECT_EQ(arena->BlockCount(), before);
+    EXPECT_EQ(pic.GetWidth(), 0);
+    pic.Make(0, 10);
+    EXPECT_EQ(pic.pixels, nullptr);
+    EXPECT_EQ(pic.CreateHBitmap(), nullptr);
+    pic.Make(7, 7);
+  }
+  EXPECT_EQ(arena->BlockCount(), before);  // the destructor returns the block
+}
+
+TEST(BitmapBits, SizeLimitIsAThousandInchesOfTheScreen) {
+  struct Case {
+    int dpi;
+    int32_t w, h;
+    bool made;
+  };
+  const Case cases[] = {{96, 96000, 1, false}, {96, 95999, 1, true}, {96, 1, 96000, false},
+                        {144, 96000, 1, true}, {144, 144000, 1, false}};
+  for (const Case& c : cases) {
+    SetScreenDpiProvider([dpi = c.dpi] { return std::make_pair(dpi, dpi / 2); });
+    OffDrawGraphics::BitmapBits pic;
+    pic.Make(c.w, c.h);
+    EXPECT_EQ(pic.pixels != nullptr, c.made) << c.dpi << " " << c.w << "x" << c.h;
+    EXPECT_EQ(pic.GetWidth(), c.made ? c.w : 0);
+  }
+  SetScreenDpiProvider(nullptr);
 }

@@ -187,12 +187,14 @@ TEST_F(WindowServiceTest, ChildThatHandlesStopsTheParent) {
   auto inChild = std::make_shared<RecordingHandler>("c", RECT{0, 0, 50, 50}, &log);
   child.AddMouseHandler(inChild);
   Handler("p", RECT{0, 0, 50, 50});
-  WindowService watcher(nullptr, nullptr, strand->Queue());
+  WindowService watcher(&host, nullptr, strand->Queue());
+  watcher.AddMouseHandler(std::make_shared<RecordingHandler>("w", RECT{0, 0, 50, 50}, &log));
   service->AttachObserver(watcher);
+  port.Drain();  // the attachment reaches the observer set
   EXPECT_TRUE(service->HandleMessage(Mouse(kHost, WM_LBUTTONDOWN, 10, 10)));
-  EXPECT_EQ(log, (std::vector<std::string>{"c:ldown@14,34"}));
   EXPECT_EQ(service->LastPoint().x, 14);
-  EXPECT_EQ(port.Drain(), 0);  // no broadcast
+  port.Drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"c:ldown@14,34"}));  // no broadcast to the watcher
   EXPECT_TRUE(service->NcHitTest(POINT{20, 20}));
 }
 
@@ -249,7 +251,9 @@ TEST_F(WindowServiceTest, BroadcastReachesAttachedServiceOnItsStrand) {
     auto layerHandler = std::make_shared<RecordingHandler>("layer", RECT{0, 0, 50, 50}, &log);
     drawing.AddMouseHandler(layerHandler);
     service->AttachObserver(drawing);
+    port.Drain();
     service->HandleMessage(Mouse(kHost, WM_LBUTTONDOWN, 10, 10));
+    port.Drain();  // notified from off the window strand: through the set's queue
     EXPECT_TRUE(log.empty());
     drawPort.Drain();
     EXPECT_EQ(log, (std::vector<std::string>{"layer:ldown@14,34"}));
@@ -258,6 +262,7 @@ TEST_F(WindowServiceTest, BroadcastReachesAttachedServiceOnItsStrand) {
     key.hwnd = kHost;
     key.message = WM_TIMER;
     service->HandleMessage(key);
+    port.Drain();
     // Destroyed before its calls run: they are dropped.
   }
   drawPort.Drain();

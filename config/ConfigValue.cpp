@@ -41,6 +41,15 @@ KeyPath ConfigValue::FullKeyPath() const {
   return path;
 }
 
+void ConfigValue::SendRowsForOwner(const std::string& ownerId) const {
+  if (!parent_) return;
+  QVConfig* root = parent_->GetConfig();
+  if (!root || !root->ServiceLink() || !root->ServiceLink()->IsReady()) return;
+  ConfigRows rows;
+  CollectRows(FullKeyPath(), rows);
+  root->ServiceLink()->PostMassiveUpdate(ownerId, rows);
+}
+
 void ConfigValue::SendValueUpdate(std::string text) {
   if (!persistent_ || !parent_) return;
   QVConfig* root = parent_->GetConfig();

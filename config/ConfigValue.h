@@ -79,6 +79,8 @@ class ConfigValue {
   void SendValueUpdate(std::string text);
   // Key path of this value: its parent's path, then its own key.
   KeyPath FullKeyPath() const;
+  // All rows of the value as one bulk update for another owner id (settings replication).
+  void SendRowsForOwner(const std::string& ownerId) const;
   // One line per row for the key path made of the value's own key, fields escaped.
   void WriteRows(std::ostream& out) const;
   // Reads one escaped row line and applies it: ParseRow, then the update request of a

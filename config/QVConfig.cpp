@@ -53,6 +53,9 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     settings_->ApplyIndexListDefaults();
     handlers_->Impl().AddCallback(&settings_->TS_QuoteNumberSetTierSize, [this] { ApplyTierSizeKeys(); });
     handlers_->Impl().AddCallback(&settings_->TS_FIVE, [this] { ApplyFiveKey(); });
+    auto rebuild = [this](RowFields) { impl_->RebuildTierSizes(); };
+    handlers_->Impl().AddGroupCallback(&settings_->TS_StockMap, rebuild);
+    handlers_->Impl().AddGroupCallback(&settings_->TS_DefaultSize, rebuild);
     handlers_->Impl().AddCallback(&settings_->VPN, [this] {
       if (hooks_.vpnSwitch && current) hooks_.vpnSwitch(current->Settings().VPN.value);
     });
@@ -157,13 +160,9 @@ int QVConfig::ReplayPendingRows() {
 }
 
 void QVConfig::SendCategoryTo(const std::string& ownerId, uint16_t categories) {
-  if (!ServiceAccepts()) return;
-  for (const auto& [key, v] : registry_) {
-    if (!(v->Category() & categories) || !v->Persistent()) continue;
-    ConfigRows rows;
-    v->CollectRows(v->FullKeyPath(), rows);
-    link_->PostMassiveUpdate(ownerId, rows);
-  }
+  if (hooks_.storeLayout) hooks_.storeLayout();
+  for (const auto& [key, v] : registry_)
+    if ((v->Category() & categories) && v->Persistent()) v->SendRowsForOwner(ownerId);
 }
 
 void QVConfig::SendRelogin() {

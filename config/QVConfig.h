@@ -176,6 +176,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     std::function<void()> connectionLost;
     std::function<void(bool counts, bool pnl)> redrawAccountWindows;
     std::function<std::string(const std::string&)> marketAlias;
+    std::function<void()> storeLayout;  // the main frame stores its layout into the settings
   };
   Hooks& NeighbourHooks() { return hooks_; }
   void ToggleHideCnt();

@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"
+#include "config/QVConfigSettings.h"
+#include "net/NetLog.h"
 #include "net/InternalMessages.h"
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
@@ -19,8 +21,39 @@ char MarketStatusToLetter(const std::string& text) {
 
 NBPtr::buffer_ptr MakeValuesChanged() { return MakeMessage<QVConfigMessages::ValuesChanged>(); }
 
+namespace {
+int32_t g_defaultTierSize = 100;
+}  // namespace
+
 QVConfigImpl::QVConfigImpl(QVConfig* root) : root_(root) {
   if (NBThread::Current()->CurrentStrand()) flush_ = std::make_unique<Schedulable>([this] { Flush(); });
+}
+
+std::map<std::string, int32_t>& QVConfigImpl::TierSizes() {
+  static std::map<std::string, int32_t> sizes;
+  return sizes;
+}
+
+int32_t QVConfigImpl::DefaultTierSize() { return g_defaultTierSize; }
+
+void QVConfigImpl::RebuildTierSizes() {
+  QVConfigSettings& s = root_->Settings();
+  std::map<std::string, int32_t> fresh;
+  for (auto& [symbol, entry] : s.TS_StockMap.Entries())
+    if (entry->IsValid()) fresh[symbol] = entry->value.size;
+  std::vector<std::pair<std::string, int32_t>> changed;
+  auto& table = TierSizes();
+  for (auto& [symbol, size] : fresh) {
+    auto it = table.find(symbol);
+    if (it == table.end() || it->second != size) changed.emplace_back(symbol, size);
+  }
+  table = std::move(fresh);
+  g_defaultTierSize = s.TS_DefaultSize.value.size;
+  for (auto& [symbol, size] : changed) {
+    nbnet::NetLog("ChangeTierSize:", symbol + " " + std::to_string(size));
+    if (tierSizeChanged) tierSizeChanged(symbol, size);
+  }
+  if (tierSizesRebuilt) tierSizesRebuilt();
 }
 
 QVConfigImpl::~QVConfigImpl() = default;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,15 @@ class QVConfigImpl {
   size_t QueuedTokenRequests() const { return tokenQueue_.size(); }
 
   uint16_t restoreMask = 0;
+
+  // The process-wide tier sizes by symbol and the default tier size, rebuilt from
+  // "TS_StockMap" and "TS_DefaultSize" whenever a row of either arrives.
+  static std::map<std::string, int32_t>& TierSizes();
+  static int32_t DefaultTierSize();
+  void RebuildTierSizes();
+  // Told about every symbol whose tier size changed, and once after each rebuild.
+  std::function<void(const std::string& symbol, int32_t size)> tierSizeChanged;
+  std::function<void()> tierSizesRebuilt;
 
  private:
   QVConfig* root_;

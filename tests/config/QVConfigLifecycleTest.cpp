@@ -3,6 +3,7 @@
 
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfig.h"
+#include "config/ConfigMessages.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -119,6 +120,23 @@ TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {
   off.OnMarketStatus('D');
   EXPECT_EQ(cancels, 0);
   EXPECT_EQ(off.LastMarketStatus(), 'D');
+}
+
+TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
+  QVConfig config("trader", true);
+  std::vector<std::string> changed;
+  config.Impl().tierSizeChanged = [&](const std::string& s, int32_t n) { changed.push_back(s + "=" + std::to_string(n)); };
+  for (auto row : {ConfigRow{"TS_StockMap", "AAPL", "20000_300_1"}, ConfigRow{"TS_StockMap", "MSFT", "20000_500_1"},
+                   ConfigRow{"TS_StockMap", "AAPL", "20001_300_1"}, ConfigRow{"TS_DefaultSize", "20000_200_1"}}) {
+    ConfigMessages::MsgRspUpdate m(row);
+    config.HandleMessage(&m);
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"AAPL=300", "MSFT=500"}));
+  EXPECT_EQ(QVConfigImpl::TierSizes().at("MSFT"), 500);
+  EXPECT_EQ(QVConfigImpl::DefaultTierSize(), 200);
+  ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "20000_500_0"});  // flag clear: dropped
+  config.HandleMessage(&drop);
+  EXPECT_EQ(QVConfigImpl::TierSizes().count("MSFT"), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "platform/gui/CanvasDC.h"
+
+#include "platform/gui/PixelCursor.h"
+#include "platform/gui/Screens.h"
+
+CanvasDC::CanvasDC(OffDrawGraphics::BitmapBits& target) {
+  bitmap_ = target.CreateHBitmap();
+  if (bitmap_ == nullptr) bitmap_ = plat::WrapPicturePixels(target.pixels, target.width, target.height);
+  dc_.CreateCompatibleDC(nullptr);
+  if (bitmap_ != nullptr) previous_ = dc_.SelectObject(CBitmap::FromHandle(bitmap_));
+  dc_.SetBkMode(TRANSPARENT);
+}
+
+CanvasDC::~CanvasDC() {
+  if (previous_ != nullptr) dc_.SelectObject(previous_);
+  if (bitmap_ != nullptr) {
+    dc_.DeselectBitmap(CBitmap::FromHandle(bitmap_));
+    ::DeleteObject(bitmap_);
+  }
+  dc_.DeleteDC();
+}
+
+std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> CanvasDC::Make(OffDrawGraphics::BitmapBits& target) {
+  if (target.pixels == nullptr) return nullptr;
+  return std::make_unique<CanvasDC>(target);
+}
+
+namespace plat {
+
+HBITMAP WrapPicturePixels(uint32_t* pixels, int32_t width, int32_t height) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return nullptr;
+  auto bitmap = std::make_unique<CBitmap>();
+  if (!bitmap->WrapPixels(pixels, width, height, width * 4)) return nullptr;
+  bitmap->heapOwnedByHandle = true;
+  return *bitmap.release();
+}
+
+OffDrawGraphics::PictureHandleMaker PictureHandles() {
+  OffDrawGraphics::PictureHandleMaker m;
+  m.wrapPixels = &WrapPicturePixels;
+  m.makeCursor = [](HBITMAP colour, int32_t cx, int32_t cy, int32_t hotX, int32_t hotY) -> HCURSOR {
+    ICONINFO info;
+    info.fIcon = FALSE;
+    info.xHotspot = static_cast<DWORD>(hotX);
+    info.yHotspot = static_cast<DWORD>(hotY);
+    info.hbmColor = colour;
+    (void)cx;
+    (void)cy;
+    return CreateIconIndirect(&info);
+  };
+  m.deleteBitmap = [](HBITMAP bitmap) { ::DeleteObject(bitmap); };
+  m.cursorSize = [] { return SIZE{GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR)}; };
+  return m;
+}
+
+}  // namespace plat

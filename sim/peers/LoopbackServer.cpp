@@ -78,25 +78,29 @@ void LoopbackServer::Accept() {
     }
     if (c->tls) {
       c->tls->async_handshake(asio::ssl::stream_base::server, [this, c](boost::system::error_code hec) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (hec) {
-          c->handshakeFailed = true;
-          c->closed = true;
-        } else {
-          c->ready = true;
-          if (X509* peer = SSL_get0_peer_certificate(c->tls->native_handle())) {
-            char name[512];
-            X509_NAME_oneline(X509_get_subject_name(peer), name, sizeof name);
-            c->clientSubject = name;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (hec) {
+            c->handshakeFailed = true;
+            c->closed = true;
+          } else {
+            c->ready = true;
+            if (X509* peer = SSL_get0_peer_certificate(c->tls->native_handle())) {
+              char name[512];
+              X509_NAME_oneline(X509_get_subject_name(peer), name, sizeof name);
+              c->clientSubject = name;
+            }
           }
+          cv_.notify_all();
         }
-        cv_.notify_all();
         if (!hec) StartRead(c);
       });
     } else {
-      std::lock_guard<std::mutex> lock(mutex_);
-      c->ready = true;
-      cv_.notify_all();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        c->ready = true;
+        cv_.notify_all();
+      }
       StartRead(c);
     }
     Accept();
@@ -114,7 +118,10 @@ void LoopbackServer::StartRead(const std::shared_ptr<Conn>& c) {
     }
     cv_.notify_all();
   };
-  if (c->silent) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (c->silent) return;
+  }
   if (c->tls)
     c->tls->async_read_some(asio::buffer(c->buf), done);
   else

@@ -4,19 +4,26 @@
 
 namespace OffDrawGraphics {
 
-ToolTipServiceImpl::ToolTipServiceImpl(WindowService* host_, const TextFont* font, COLORREF textColour,
+namespace {
+constexpr int32_t kTipFormat = 0x25;  // DT_CENTER | DT_VCENTER | DT_SINGLELINE
+constexpr uint16_t kNoGap = 256;
+}  // namespace
+
+ToolTipServiceImpl::ToolTipServiceImpl(WindowService* host_, const TextFont* font_, COLORREF textColour,
                                        COLORREF boxColour, int64_t initialDelayMs, int64_t displayTimeMs,
                                        int32_t placement_)
     : Observer(host_->Queue()),
       host(host_),
       initialDelay(initialDelayMs),
       displayTime(displayTimeMs),
-      box(std::make_shared<ToolTipBox>(font, textColour, boxColour)),
+      font(font_ ? *font_ : TextFont{}),
+      box(std::make_shared<DESummary>(std::string_view(), POINT{0, 0}, &font, textColour, boxColour, kTipFormat,
+                                      kNoGap)),
       measurer(RECT{1, 1, 0, 0}),
       placement(placement_) {
   box->visible = 0;
   if (placement == 1) box->opacity = 0.75;
-  const TextMetrics m = measurer.GetTextMetrics(&box->font);
+  const TextMetrics m = measurer.GetTextMetrics(&font);
   lineHeight = m.tmHeight + m.tmHeight / 5;
   charWidth = m.tmAveCharWidth;
   host->AddElement(box);
@@ -89,7 +96,7 @@ void ToolTipServiceImpl::Update(int32_t number) {
 void ToolTipServiceImpl::Layout(const std::string& text) {
   const RECT client = host->GetClientRect();
   const POINT pointer = host->LastPoint();
-  const int32_t width = measurer.GetTextExtent(text, &box->font).cx + 2 * charWidth;
+  const int32_t width = measurer.GetTextExtent(text, &font).cx + 2 * charWidth;
   int32_t x, y;
   if (placement == 1) {
     x = pointer.x + cursorSize.cx;

@@ -10,7 +10,7 @@
 #include "platform/core/WinTypes.h"
 #include "runtime/Observer.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/draw/ToolTipBox.h"
+#include "ui/draw/DESummary.h"
 #include "ui/draw/WindowService.h"
 
 namespace OffDrawGraphics {
@@ -23,8 +23,9 @@ struct ToolTipIdentiy {
 
 class ToolTipServiceImpl : public Observer {
  public:
-  // placement 1: right of the pointer, box at 0.75 opacity; 0: centred below it, flipping
-  // above near the bottom.
+  // The tip is a summary box (centred single line) in the host's elements. placement 1:
+  // right of the pointer, box at 0.75 opacity; 0: centred below it, flipping above near
+  // the bottom.
   ToolTipServiceImpl(WindowService* host, const TextFont* font, COLORREF textColour, COLORREF boxColour,
                      int64_t initialDelayMs, int64_t displayTimeMs, int32_t placement);
   ~ToolTipServiceImpl() override;
@@ -38,14 +39,15 @@ class ToolTipServiceImpl : public Observer {
   using TimerPoster = std::function<void(std::function<void()> call, int64_t dueTicks)>;
   void SetTimerPosterForTest(TimerPoster poster) { poster_ = std::move(poster); }
 
-  const ToolTipBox& Box() const { return *box; }
+  const DESummary& Box() const { return *box; }
   const ToolTipIdentiy* Current() const { return current; }
 
   WindowService* host;
   int64_t initialDelay;  // ms
   int64_t displayTime;   // ms
   const ToolTipIdentiy* current = nullptr;
-  std::shared_ptr<ToolTipBox> box;
+  TextFont font;  // the box's font, kept here
+  std::shared_ptr<DESummary> box;
   TextMeasurer measurer;
   int64_t startTime = 0;  // ticks
   int32_t lineHeight = 0;

@@ -171,13 +171,17 @@ TEST_F(ToolTipServiceTest, DrawnTipIsPartOfTheHostsElements) {
   canvas.GetView().FillRect(RECT{0, 0, 200, 100}, 0xFFFFFFFF);
   service->ForEachElement(canvas);
   const RECT r = tips->Box().Rect();
-  // The box is black at 0.75 over white.
-  EXPECT_EQ(canvas.GetView().At(r.left, r.top), AlphaBlendARGB(ToPremultipliedARGB(0, 191), 0xFFFFFFFF));
+  // A summary box: black at 0.75 (mixed a seventh toward the white text) over white,
+  // rounded corners left alone.
+  const GraphicsUnits::argb_color fill =
+      GraphicsUnits::BlendRgbF(6.0f / 7.0f, ToPremultipliedARGB(0, 191), ToPremultipliedARGB(0xFFFFFF, 191));
+  EXPECT_EQ(canvas.GetView().At(r.left + 3, (r.top + r.bottom) / 2), AlphaBlendARGB(fill, 0xFFFFFFFF));
+  EXPECT_EQ(canvas.GetView().At(r.left, r.top), 0xFFFFFFFFu);
   tips.reset();
   Canvas again(RECT{0, 0, 200, 100});
   again.GetView().FillRect(RECT{0, 0, 200, 100}, 0xFFFFFFFF);
   service->ForEachElement(again);
-  EXPECT_EQ(again.GetView().At(r.left, r.top), 0xFFFFFFFFu);
+  EXPECT_EQ(again.GetView().At(r.left + 3, (r.top + r.bottom) / 2), 0xFFFFFFFFu);
 }
 
 }  // namespace

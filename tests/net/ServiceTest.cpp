@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <mutex>
 
 #include "ServiceTestSupport.h"
@@ -34,6 +37,7 @@ class ServiceTest : public ::testing::Test {
 
   std::unique_ptr<TestService> MakeService(int kind = 0, bool binary = false) {
     auto s = std::make_unique<TestService>("Quote", strand_, kind, binary);
+    lastSerial_ = s->Impl()->serial;
     s->Attach(recorder_.get(), {ObserverSet::kAll});
     return s;
   }
@@ -44,8 +48,11 @@ class ServiceTest : public ::testing::Test {
     strand_->Post([&s, holder] { s.SendIfConnected(MessageOf(*holder)); });
   }
 
+  uint64_t ServiceSerialOfLastTest() const { return lastSerial_; }
+
   StrandPtr strand_, side_;
   std::unique_ptr<Recorder> recorder_;
+  uint64_t lastSerial_ = 0;
 };
 
 TEST_F(ServiceTest, ReceivesFramesSendsAndReportsTheLoss) {
@@ -86,6 +93,52 @@ TEST_F(ServiceTest, ReceivesFramesSendsAndReportsTheLoss) {
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 2; }));
   EXPECT_FALSE(s->IsConnectionDown());
   EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
+}
+
+// Login requests carry the password: they reach the server but no trace file or log line.
+TEST_F(ServiceTest, TraceFilesKeepTrafficButNoLogin) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("nbsvc_trace_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  nbnet::Net().dataFolder = dir.string();
+  nbnet::Net().loginUser = "../trader";
+  nbnet::Net().tracesent = 1;
+  nbnet::Net().tracercvd = 1;
+  {
+    nbsim::LoopbackServer server;
+    auto s = MakeService();
+    s->Configure("127.0.0.1", server.Port(), false, false);
+    s->Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionEstablished) == 1; }));
+    ASSERT_TRUE(server.WaitForConnections(1));
+    SendOnStrand(*s, MakeMessage<RequestTextMessage>(kLoginType, "LOGIN|trader|hunter2"));
+    SendOnStrand(*s, MakeMessage<RequestTextMessage>(kTextType, "SUB|AAPL"));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received() == "LOGIN|trader|hunter2@SUB|AAPL@"; }));
+    ASSERT_TRUE(server.Send("Q|AAPL|1@"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Texts().size() == 1; }));
+    EXPECT_EQ(s->Impl()->statistic->FirstThreshold(), 20002);
+    EXPECT_EQ(s->Impl()->statistic->SecondThreshold(), 30003);
+    s->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  }  // the service closes its trace files
+  std::string serial = std::to_string(ServiceSerialOfLastTest());
+  std::ifstream sent(dir / ("tracesent_.._traderQuote_" + serial + ".txt"));
+  std::ifstream rcvd(dir / ("tracercvd_.._traderQuote_" + serial + ".txt"));
+  std::stringstream a, b;
+  a << sent.rdbuf();
+  b << rcvd.rdbuf();
+  EXPECT_NE(a.str().find(" 127.0.0.1 "), std::string::npos);
+  EXPECT_NE(a.str().find(": SUB|AAPL@"), std::string::npos);
+  EXPECT_EQ(a.str().find("hunter2"), std::string::npos);
+  EXPECT_NE(b.str().find(": Q|AAPL|1@"), std::string::npos);
+  for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().parent_path(), dir);
+  nbnet::Net().tracesent = 0;
+  nbnet::Net().tracercvd = 0;
+  nbnet::Net().dataFolder.clear();
+  nbnet::Net().loginUser.clear();
+  nbnet::TraceSwitches::sent = false;
+  nbnet::TraceSwitches::received = false;
+  fs::remove_all(dir);
 }
 
 TEST_F(ServiceTest, RefusedConnectsAreReportedEachTimeAndLoggedOnce) {

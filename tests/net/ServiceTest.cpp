@@ -141,6 +141,44 @@ TEST_F(ServiceTest, TraceFilesKeepTrafficButNoLogin) {
   fs::remove_all(dir);
 }
 
+// Observers holding more than 40,000 messages pause reading; releasing them resumes it, nothing lost.
+TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
+  class Holder : public Observer {
+   public:
+    using Observer::Observer;
+    void HandleMessage(const Message* m) override {
+      if (m->type != kTextType) return;
+      ++texts;
+      last = m->text;
+      if (hold) held.emplace_back(m->buffer_from_this());
+    }
+    std::vector<NBPtr::buffer_ptr> held;
+    size_t texts = 0;
+    std::string last;
+    bool hold = true;
+  };
+  nbsim::LoopbackServer server;
+  auto s = std::make_unique<TestService>("Quote", strand_);
+  Holder holder(strand_->Queue());
+  s->Attach(&holder, {ObserverSet::kAll});
+  s->Configure("127.0.0.1", server.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->IsConnected(); }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  std::string burst;
+  for (int i = 0; i < 45000; ++i) burst += "M@";
+  ASSERT_TRUE(server.Send(burst + "LAST@"));
+  // Reading stops once more than 40,000 are alive (a read already under way still completes).
+  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() > 40000; }));
+  DriverRef d = s->CurrentDriver();
+  EXPECT_EQ(static_cast<size_t>(d->Outstanding().load()), holder.held.size());
+  holder.hold = false;
+  holder.held.clear();
+  EXPECT_EQ(d->Outstanding().load(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return holder.last == "LAST"; }));
+  EXPECT_EQ(holder.texts, 45001u);
+}
+
 TEST_F(ServiceTest, RefusedConnectsAreReportedEachTimeAndLoggedOnce) {
   LogCapture log;
   auto s = MakeService();

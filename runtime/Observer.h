@@ -16,12 +16,14 @@ class ObserverQueue;
 class Observer;
 struct ObserverCallNode;
 
-// On a line of its own: the owner strand works on it while posters touch slot handles.
+// Posters on other threads read the queue with every post while the owner strand writes
+// the count and the dispatch fields with every delivery: two lines, so neither side
+// steals the other's.
 class alignas(64) ObserverState {
  public:
   std::shared_ptr<ObserverQueue> queue;
   Observer* observer = nullptr;           // null once destruction has begun
-  ObserverCallNode* pending = nullptr;    // deferred calls, newest first; owner strand only
+  alignas(64) ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
   std::atomic<int32_t> slotCount{1};  // slots, the observer itself and a running dispatch
   bool dispatching = false;               // owner strand only
 

@@ -63,9 +63,15 @@ MutexQueue& Baseline() {
   return *q;
 }
 
+// The consumer's counter on a line of its own, away from the poster's stack frame.
+struct alignas(64) RunCounter {
+  std::atomic<int64_t> value{0};
+};
+
 template <class PostFn>
 void Flood(benchmark::State& state, PostFn post) {
-  std::atomic<int64_t> ran{0};
+  RunCounter counted;
+  std::atomic<int64_t>& ran = counted.value;
   int64_t posted = 0;
   std::atomic<int64_t>* counter = &ran;
   for (auto _ : state) {
@@ -78,7 +84,8 @@ void Flood(benchmark::State& state, PostFn post) {
 
 template <class PostFn>
 void PingPong(benchmark::State& state, PostFn post) {
-  std::atomic<int64_t> ran{0};
+  RunCounter counted;
+  std::atomic<int64_t>& ran = counted.value;
   std::atomic<int64_t>* counter = &ran;
   int64_t n = 0;
   for (auto _ : state) {
@@ -116,7 +123,7 @@ class CountingObserver final : public Observer {
  public:
   explicit CountingObserver(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message*) override { ran.fetch_add(1, std::memory_order_relaxed); }
-  std::atomic<int64_t> ran{0};
+  alignas(64) std::atomic<int64_t> ran{0};
 };
 
 void BM_StrandPostCallItemThroughput(benchmark::State& state) {

@@ -90,12 +90,13 @@ TEST_F(Changes, UnwatchedValuesInABatchRunCallbacksWithoutChangeNotices) {
   int runs = 0;
   OnStrand(strand, [&] {
     config->SetupBeneficial(true);
-    auto holder = config->Handlers().Impl().AddCallback(unwatched.get(), [&] { ++runs; });
+    config->Handlers().Impl().AddCallback(unwatched.get(), [&] { ++runs; });
     unwatched->DecrementWatchCount();  // other code lowered it
-    recorder->types.clear();
-    runs = 0;
-    config->Handlers().Impl().OnValuesChanged({unwatched.get()});
   });
+  PumpPending();  // the first call
+  recorder->types.clear();
+  runs = 0;
+  OnStrand(strand, [&] { config->Handlers().Impl().OnValuesChanged({unwatched.get()}); });
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(recorder->Count(AppMessages::kMsgConfigChange), 0);
 }

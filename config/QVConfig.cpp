@@ -241,6 +241,26 @@ void QVConfig::OnAdminHistory(const std::string& text, const std::string& source
   if (impl_->SetStatusText(text, source) && !impl_->LiveTextShown()) impl_->LastAdminText() = text;
 }
 
+void QVConfig::OnAdminInfo(const std::string& text) {
+  if (!isCurrent_) return;
+  static const std::string kMarker = "[cmd]: ";
+  if (size_t at = text.find(kMarker); at != std::string::npos) {
+    if (hooks_.adminCommands) hooks_.adminCommands(text.substr(at + kMarker.size()));
+    return;
+  }
+  if (!impl_->SetStatusText(text, std::nullopt)) return;
+  impl_->SetLiveTextShown(true);
+  if (showMessage_) showMessage_(text);
+}
+
+void QVConfig::OnAdminLogoff(bool adminExit) {
+  if (!isCurrent_ || !terminate_) return;
+  if (adminExit)
+    terminate_(1, "Admin Exit");
+  else
+    terminate_(2, "Login Session Lost Timeout");
+}
+
 void QVConfig::OnAdminHistoryEnd() {
   if (!isCurrent_) return;
   impl_->SetHistoryComplete();

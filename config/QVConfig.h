@@ -177,6 +177,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     std::function<void(bool counts, bool pnl)> redrawAccountWindows;
     std::function<std::string(const std::string&)> marketAlias;
     std::function<void()> storeLayout;  // the main frame stores its layout into the settings
+    std::function<void(const std::string&)> adminCommands;
   };
   Hooks& NeighbourHooks() { return hooks_; }
   void ToggleHideCnt();
@@ -191,6 +192,11 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // last ordinary text unless a live one was shown (through the message-line hook).
   void OnAdminHistory(const std::string& text, const std::string& source);
   void OnAdminHistoryEnd();
+  // A live administrator text: "[cmd]: " hands the rest to the administrator commands; an
+  // ordinary text is shown; market status texts become status letters.
+  void OnAdminInfo(const std::string& text);
+  // The administrator ended the session (reason 1 "Admin Exit") or it timed out (2).
+  void OnAdminLogoff(bool adminExit);
   void SetMessageLineHook(std::function<void(const std::string&)> hook) { showMessage_ = std::move(hook); }
   // Saves a copy of every registered value (RestoreCategories puts them back).
   void SaveCopy();

@@ -53,6 +53,22 @@ TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {
   config.OnAdminHistoryEnd();
   EXPECT_EQ(shown, (std::vector<std::string>{"Welcome"}));
   EXPECT_EQ(config.Impl().HistoryStatus(), 'F');
+
+  std::vector<std::string> commands;
+  config.NeighbourHooks().adminCommands = [&](const std::string& c) { commands.push_back(c); };
+  config.OnAdminInfo("note [cmd]: reload now");
+  config.OnAdminInfo("Market halted");
+  config.OnAdminInfo("Going down at 5");
+  EXPECT_EQ(commands, (std::vector<std::string>{"reload now"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Welcome", "Going down at 5"}));
+  EXPECT_EQ(config.Impl().LiveStatus(), 'H');
+  EXPECT_TRUE(config.Impl().LiveTextShown());
+
+  std::vector<int> reasons;
+  config.SetTerminateHook([&](int r, const std::string&) { reasons.push_back(r); });
+  config.OnAdminLogoff(true);
+  config.OnAdminLogoff(false);
+  EXPECT_EQ(reasons, (std::vector<int>{1, 2}));
 }
 
 TEST(Lifecycle, MigrationFixesQuoteTextsAndIncrements) {

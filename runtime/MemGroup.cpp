@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/NBHeap.h"
+#include "runtime/ThreadBlockCache.h"
 
 namespace {
 
@@ -144,9 +145,13 @@ SizedMsgAllocatorBase& MemGroup::GetSizedAllocatorBase(size_t n) {
 }
 
 SizedMessageMemBase* MemGroup::AllocateBlock(size_t n) {
-  if (ClassFor(n) >= 0) {
+  if (const int k = ClassFor(n); k >= 0) {
     try {
-      return GetSizedAllocatorBase(n).Allocate();
+      SizedMsgAllocatorBase& pool = GetSizedAllocatorBase(n);
+      // Small blocks through the calling thread's magazine when it has one.
+      if (k <= ThreadBlockCache::kMaxClass)
+        if (ThreadBlockCache* cache = ThreadBlockCache::Current()) return cache->Take(pool);
+      return pool.Allocate();
     } catch (const std::bad_alloc&) {  // no memory for the pool itself
       return nullptr;
     }

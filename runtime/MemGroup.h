@@ -59,7 +59,8 @@ class MemGroup {
   // The pool for n bytes (n up to 8 MB; larger requests throw std::length_error: use
   // AllocateBlock, which serves them outside the pools).
   SizedMsgAllocatorBase& GetSizedAllocatorBase(size_t n);
-  // A block of at least n payload bytes with count 1, or null (never throws). Requests above the largest
+  // A block of at least n payload bytes with count 1, or null (never throws). Small blocks
+  // come through the calling thread's block cache when it has one. Requests above the largest
   // class get a one-off block from the arena that is freed when its object is finished.
   SizedMessageMemBase* AllocateBlock(size_t n);
 

@@ -7,6 +7,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/MemGroup.h"
 #include "runtime/Strand.h"
+#include "runtime/ThreadBlockCache.h"
 #include "runtime/ThreadCallCache.h"
 
 namespace {
@@ -26,6 +27,7 @@ NBThread::NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group)
 int NBThread::LiveObjects() { return liveObjects.load(); }
 
 NBThread::~NBThread() {
+  ThreadBlockCache::Destroy(blocks_);
   maintenance_.reset();
   if (cache_) cache_->Release();
   liveObjects.fetch_sub(1);
@@ -42,6 +44,7 @@ void NBThread::Initialize() {
   ThreadCallCache* cache = ThreadCallCache::Create();
   if (cache_) cache_->Release();
   cache_ = cache;
+  if (!blocks_) blocks_ = ThreadBlockCache::Create();
   // Lets go of what calls that finished on other threads still hold, even while this
   // thread is idle: run by the memory group's maintenance pass.
   cache->AddRef();
@@ -58,6 +61,9 @@ void NBThread::Initialize() {
 
 void NBThread::DetachFromThread() {
   if (cache_) cache_->DrainAll();
+  // After the call nodes: their items may be blocks that go back through this cache.
+  ThreadBlockCache::Destroy(blocks_);
+  blocks_ = nullptr;
   if (tlsThread == this) tlsThread = nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 class MemGroup;
 class Strand;
+class ThreadBlockCache;
 class ThreadCallCache;
 
 enum class ThreadKind : int32_t {
@@ -61,6 +62,8 @@ class NBThread : public NimbrelTrader::N_Thread {
   void SetCurrentStrand(Strand* s) { currentStrand_ = s; }
   const std::shared_ptr<MemGroup>& Group() const { return group_; }
   ThreadCallCache* Cache() const { return cache_; }
+  // Free message blocks this thread keeps in front of the pools (null once detached).
+  ThreadBlockCache* Blocks() const { return blocks_; }
   NimbrelTrader::N_Port* Port() const { return port_; }
   void SetPort(NimbrelTrader::N_Port* port) { port_ = port; }
 
@@ -70,6 +73,7 @@ class NBThread : public NimbrelTrader::N_Thread {
   std::shared_ptr<MemGroup> group_;
   DWORD threadId_ = 0;
   ThreadCallCache* cache_ = nullptr;
+  ThreadBlockCache* blocks_ = nullptr;
   NBPtr::local_ptr<std::function<void()>> maintenance_;
   NimbrelTrader::N_Port* port_ = nullptr;
 };

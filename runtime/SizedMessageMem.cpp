@@ -1,11 +1,18 @@
 #include "runtime/SizedMessageMem.h"
 
+#include <bit>
 #include <new>
+
+#include "runtime/ThreadBlockCache.h"
 
 static_assert(sizeof(SizedMessageMemBase) % 8 == 0, "the payload starts on an 8-byte boundary");
 
 SizedMsgPool::SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)
-    : name(std::to_string(blockSize)), anchor(std::move(anchor)), arena(arena), blockSize(blockSize) {
+    : name(std::to_string(blockSize)),
+      anchor(std::move(anchor)),
+      arena(arena),
+      blockSize(blockSize),
+      sizeClass(blockSize <= 1 ? 0 : static_cast<int>(std::bit_width(blockSize - 1))) {
   arena->AddRef();
 }
 
@@ -15,9 +22,56 @@ SizedMsgPool::~SizedMsgPool() {
   arena->Release();
 }
 
-void SizedMsgPool::GiveUseBack() {
-  const uint32_t old = use.fetch_sub(1, std::memory_order_acq_rel);
-  if (old == kClosedBit + 1) Empty();
+void SizedMsgPool::GiveUseBack(uint32_t n) {
+  const uint32_t old = use.fetch_sub(n, std::memory_order_acq_rel);
+  if (old == kClosedBit + n) Empty();
+}
+
+uint32_t SizedMsgPool::TakeFree(uint32_t max, Link** first, Link** last) {
+  if (freeCount.load(std::memory_order_relaxed) == 0) return 0;
+  // Reserve the uses first: a closed pool hands out nothing.
+  uint32_t u = use.load(std::memory_order_relaxed);
+  for (;;) {
+    if (u > kInUseMask) return 0;
+    if (use.compare_exchange_weak(u, u + max, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
+    NBPrimSync::CpuPause();
+  }
+  uint32_t taken = 0;
+  Link* head;
+  {
+    SpinLock::Lock g(lock);
+    head = freeList;
+    Link* end = nullptr;
+    for (Link* n = head; n && taken < max; n = n->next) {
+      end = n;
+      ++taken;
+    }
+    if (end) {
+      freeList = end->next;
+      end->next = nullptr;
+      freeCount.store(freeCount.load(std::memory_order_relaxed) - taken, std::memory_order_relaxed);
+    }
+    *last = end;
+  }
+  *first = taken ? head : nullptr;
+  const uint32_t wanted = (u & kInUseMask) + taken;
+  uint32_t hw = highWater.load(std::memory_order_relaxed);
+  while (wanted > hw && !highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
+                                                         std::memory_order_relaxed))
+    NBPrimSync::CpuPause();
+  if (taken < max) GiveUseBack(max - taken);
+  return taken;
+}
+
+void SizedMsgPool::GiveBack(Link* first, Link* last, uint32_t n) {
+  {
+    SpinLock::Lock g(lock);
+    last->next = freeList;
+    freeList = first;
+    freeCount.store(freeCount.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+  }
+  // The blocks just pushed hold this state until the pool lets them go.
+  GiveUseBack(n);
 }
 
 void SizedMsgPool::Empty() {
@@ -44,10 +98,18 @@ void SizedMsgPool::Close() {
     if (use.compare_exchange_weak(u, u | kClosedBit, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
     NBPrimSync::CpuPause();
   }
-  if ((u & kInUseMask) == 0) Empty();
+  if ((u & kInUseMask) == 0) {
+    Empty();
+    return;
+  }
+  // Blocks that threads keep in their magazines come back now, not when those threads
+  // next allocate; the last of them empties the pool.
+  ThreadBlockCache::TakeBack(this, true);
 }
 
 void SizedMsgPool::Trim() {
+  // What idle threads keep goes back first, so that it can be trimmed.
+  ThreadBlockCache::TakeBack(this, false);
   const uint32_t sample = highWater.exchange(0, std::memory_order_acq_rel);
   sum = sum + sample - ring[ringIndex];
   ring[ringIndex] = sample;
@@ -116,6 +178,9 @@ void SizedMessageMemBase::Release() {
       refs_.store(0, std::memory_order_release);
       Discard();
       return;
+    }
+    if (pool->sizeClass <= ThreadBlockCache::kMaxClass) {
+      if (ThreadBlockCache* cache = ThreadBlockCache::Current(); cache && cache->Put(this)) return;
     }
     {
       SpinLock::Lock g(pool->lock);

@@ -45,13 +45,23 @@ struct alignas(64) SizedMsgPool {
   std::shared_ptr<const ExtLifetime2> anchor;
   MemArena* arena;  // counted
   size_t blockSize;
+  int sizeClass;
   bool pooled = true;  // false for a one-off block above the largest class
+
+  using Link = NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>;
 
   uint32_t InUse() const { return use.load(std::memory_order_acquire) & kInUseMask; }
   bool Closed() const { return (use.load(std::memory_order_acquire) & kClosedBit) != 0; }
+  // log2 of the block size.
+  int SizeClass() const { return sizeClass; }
 
-  // The use of a returned block goes back; the last block of a closed pool empties it.
-  void GiveUseBack();
+  // The uses of returned blocks go back; the last block of a closed pool empties it.
+  void GiveUseBack(uint32_t n = 1);
+  // Up to max free blocks as one chain first..last, counted as in use (a thread's
+  // magazine refill); 0 when the pool is closed or has no free block.
+  uint32_t TakeFree(uint32_t max, Link** first, Link** last);
+  // A chain of n released blocks back onto the free list, and their uses.
+  void GiveBack(Link* first, Link* last, uint32_t n);
   // Frees every block of the free list to the arena and lets go of the anchor.
   void Empty();
   // Sets the closed bit; empties the pool at once when no block is in use.

@@ -1,0 +1,183 @@
+#include "runtime/ThreadBlockCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "RuntimeTestSupport.h"
+#include "runtime/MemGroup.h"
+
+namespace {
+
+constexpr size_t kBytes = 100;  // the 128-byte class
+constexpr int kClass = 7;
+
+std::shared_ptr<const ExtLifetime2> AnchorOf(const std::shared_ptr<int>& owner) {
+  return std::shared_ptr<const ExtLifetime2>(owner, reinterpret_cast<const ExtLifetime2*>(owner.get()));
+}
+
+bool ArenaListed(MemArena* a) {
+  std::lock_guard<std::mutex> g(MemArena::GlobalListMutex());
+  auto& l = MemArena::GlobalList();
+  return std::find(l.begin(), l.end(), a) != l.end();
+}
+
+// Hands a block to one holder who lets go of it.
+void Cycle(SizedMessageMemBase* b) {
+  ASSERT_TRUE(b->AddRef());
+  b->Release();
+}
+
+struct ThreadBlockCacheTest : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    cache = ThreadBlockCache::Current();
+    ASSERT_NE(cache, nullptr);
+  }
+  ThreadBlockCache* cache = nullptr;
+};
+
+TEST_F(ThreadBlockCacheTest, ABlockReleasedOnItsThreadIsKeptThereAndHandedOutAgain) {
+  auto g = MemGroup::Create("own");
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  SizedMessageMemBase* b = g->AllocateBlock(kBytes);
+  ASSERT_NE(b, nullptr);
+  static int hooks;
+  hooks = 0;
+  b->Init(5, 0, 0, [](void*) { ++hooks; });
+  Cycle(b);
+  EXPECT_EQ(hooks, 1);
+  EXPECT_EQ(cache->Held(kClass), 1u);
+  EXPECT_EQ(pool.freeCount.load(), 0u) << "the pool's shared list is not touched";
+  EXPECT_EQ(pool.InUse(), 1u) << "a kept block counts as in use for its pool";
+  SizedMessageMemBase* again = g->AllocateBlock(kBytes);
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(again->RefCount(), 1);
+  Cycle(again);
+  EXPECT_EQ(hooks, 1) << "a reused block runs nothing of the last object";
+}
+
+TEST_F(ThreadBlockCacheTest, BlocksReleasedOnAnotherThreadGoBackToTheirPool) {
+  auto g = MemGroup::Create("foreign");
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  std::vector<SizedMessageMemBase*> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(g->AllocateBlock(kBytes));
+    ASSERT_TRUE(held.back()->AddRef());
+  }
+  // One thread the runtime never attached, one it adopts (its magazines are keyed to
+  // other pools): neither keeps a block of this pool.
+  std::thread([&] { held[0]->Release(); }).join();
+  std::thread([&] {
+    NBThread::Current();
+    held[1]->Release();
+    held[2]->Release();
+  }).join();
+  EXPECT_EQ(pool.freeCount.load(), 3u);
+  EXPECT_EQ(pool.InUse(), 0u);
+  EXPECT_EQ(cache->Held(kClass), 0u);
+  // The next allocation here takes them back in one batch.
+  SizedMessageMemBase* b = g->AllocateBlock(kBytes);
+  EXPECT_TRUE(b == held[0] || b == held[1] || b == held[2]);
+  EXPECT_EQ(pool.freeCount.load(), 0u);
+  EXPECT_EQ(cache->Held(kClass), 2u);
+  Cycle(b);
+}
+
+TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
+  auto g = MemGroup::Create("spill");
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  const uint32_t cap = ThreadBlockCache::Capacity(kClass);
+  std::vector<SizedMessageMemBase*> held;
+  for (uint32_t i = 0; i <= cap; ++i) held.push_back(g->AllocateBlock(kBytes));
+  for (uint32_t i = 0; i < cap; ++i) Cycle(held[i]);
+  EXPECT_EQ(cache->Held(kClass), cap);
+  EXPECT_EQ(pool.freeCount.load(), 0u);
+  Cycle(held[cap]);
+  EXPECT_EQ(cache->Held(kClass), (cap + 1) / 2);
+  EXPECT_EQ(pool.freeCount.load(), cap + 1 - (cap + 1) / 2);
+  EXPECT_EQ(pool.InUse(), (cap + 1) / 2);
+}
+
+TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatThisThreadKeepsAndReleasesAllMemory) {
+  auto owner = std::make_shared<int>(0);
+  auto g = MemGroup::Create("close-own", 3, AnchorOf(owner));
+  MemArena* arena = g->Arena();
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  SizedMessageMemBase* out = g->AllocateBlock(kBytes);
+  ASSERT_TRUE(out->AddRef());
+  Cycle(g->AllocateBlock(kBytes));
+  Cycle(g->AllocateBlock(kBytes));
+  ASSERT_GE(cache->Held(kClass), 1u);
+  EXPECT_EQ(owner.use_count(), 2);
+
+  g->Close();
+  EXPECT_EQ(cache->Held(kClass), 0u);
+  EXPECT_EQ(pool.InUse(), 1u);
+  EXPECT_EQ(g->AllocateBlock(kBytes), nullptr);
+  out->Release();  // the last block: the pool empties
+  EXPECT_EQ(cache->Held(kClass), 0u) << "a closed pool's block is not kept";
+  EXPECT_EQ(pool.freeCount.load(), 0u);
+  EXPECT_EQ(owner.use_count(), 1);
+  g.reset();
+  EXPECT_FALSE(ArenaListed(arena));
+}
+
+// A thread that keeps blocks of a group and then sits idle does not hold the group's memory
+// once the group is closed and gone.
+TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatAnIdleThreadKeeps) {
+  auto owner = std::make_shared<int>(0);
+  auto g = MemGroup::Create("close-idle", 4, AnchorOf(owner));
+  MemArena* arena = g->Arena();
+  rt_test::Latch kept(1), closed(1);
+  ThreadBlockCache* theirs = nullptr;
+  std::thread idle([&] {
+    NBThread::Current();
+    theirs = ThreadBlockCache::Current();
+    for (int i = 0; i < 5; ++i) Cycle(g->AllocateBlock(kBytes));
+    kept.CountDown();
+    closed.Wait();
+  });
+  ASSERT_TRUE(kept.Wait());
+  EXPECT_EQ(theirs->Held(kClass), 1u);
+  g->Close();
+  EXPECT_EQ(theirs->Held(kClass), 0u);
+  EXPECT_EQ(owner.use_count(), 1);
+  g.reset();
+  EXPECT_FALSE(ArenaListed(arena));
+  closed.CountDown();
+  idle.join();
+}
+
+TEST_F(ThreadBlockCacheTest, TrimTakesBackMagazinesUntouchedSinceTheLastPass) {
+  auto g = MemGroup::Create("trim-idle");
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  std::vector<SizedMessageMemBase*> held;
+  for (int i = 0; i < 4; ++i) held.push_back(g->AllocateBlock(kBytes));
+  for (auto* b : held) Cycle(b);
+  EXPECT_EQ(cache->Held(kClass), 4u);
+  pool.Trim();  // used since the last pass: kept
+  EXPECT_EQ(cache->Held(kClass), 4u);
+  pool.Trim();  // idle for a whole pass: back to the pool
+  EXPECT_EQ(cache->Held(kClass), 0u);
+  EXPECT_EQ(pool.freeCount.load(), 4u);
+  EXPECT_EQ(pool.InUse(), 0u);
+}
+
+TEST_F(ThreadBlockCacheTest, AThreadThatEndsGivesItsBlocksBack) {
+  auto g = MemGroup::Create("ends");
+  SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  std::thread([&] {
+    NBThread* t = NBThread::Current();
+    for (int i = 0; i < 3; ++i) Cycle(g->AllocateBlock(kBytes));
+    EXPECT_EQ(ThreadBlockCache::Current()->Held(kClass), 1u);
+    t->DetachFromThread();
+    delete t;
+  }).join();
+  EXPECT_EQ(pool.freeCount.load(), 1u);
+  EXPECT_EQ(pool.InUse(), 0u);
+}
+
+}  // namespace

@@ -68,7 +68,11 @@ TEST_F(Quotes, SkinsRoundTripThroughSlots) {
   EXPECT_EQ(s.Q2CurrentSkin.value, "Mine");
   config.ApplySkin("Missing");  // no slot: nothing happens
   EXPECT_EQ(s.Q2CurrentSkin.value, "Mine");
-  for (int i = 2; i < 16; ++i) config.StoreSkin(i, "S" + std::to_string(i), ".");
+  for (int i = 2; i < 16; ++i) {
+    std::string name = "S";
+    name += std::to_string(i);
+    config.StoreSkin(i, name, ".");
+  }
   EXPECT_EQ(config.StoreSkin(-1, "Full", "x"), -1);
 }
 

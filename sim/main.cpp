@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -17,7 +20,9 @@ const char* kUsage =
     "Usage: nimbrel-sim [--config-port N] [--config-data FILE]\n"
     "  Serves the simulated broker on 127.0.0.1 until interrupted.\n"
     "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
-    "  --config-data FILE configuration trees and users (default: the demo data)";
+    "  --config-data FILE configuration trees and users (default: the demo data)\n"
+    "Commands on standard input:\n"
+    "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +64,25 @@ int main(int argc, char** argv) {
   std::printf("config %u\n", static_cast<unsigned>(port));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
+
+  // Test hooks from standard input; the end of input leaves the servers running.
+  std::thread commands([&config] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      std::istringstream words(line);
+      std::string verb, user, kind, reason;
+      words >> verb >> user >> kind;
+      std::getline(words >> std::ws, reason);
+      if (verb == "disconnect" && !user.empty()) {
+        config.ForceDisconnect(user, reason.empty() ? "Disconnected by the administrator" : reason, kind);
+        std::printf("disconnected %s\n", user.c_str());
+        std::fflush(stdout);
+      }
+    }
+  });
+  commands.detach();
   while (!g_stop) pause();
-  return 0;
+  // The command thread may still be reading: leave without tearing the servers down under it.
+  std::fflush(stdout);
+  _exit(0);
 }

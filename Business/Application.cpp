@@ -12,13 +12,17 @@
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
 #include "Business/ServiceAppServ.h"
+#include "config/ConfigRecords.h"
+#include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
 #include "net/MessageAlerter.h"
 #include "net/NetLog.h"
 #include "net/VPNSession.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
@@ -203,11 +207,76 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   record.config->SetServiceLink(configService_.get());
   record.config->SetLocalAddresses(GetLocalAddresses());
   record.config->Impl().SetMarketStatusSink([this](char letter) { impl_->SetMarketStatus(letter); });
+  QVConfig::Hooks& hooks = record.config->NeighbourHooks();
+  hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
+  hooks.vpnSwitch = [this](bool on) { useVpn = on; };
+  hooks.updateMockAccounts = [this] { UpdateAccounts(); };
+  hooks.connectionLost = [this] { CheckTradingConnectionStatus(); };
   accounts_[user] = record;
   return record.config;
 }
 
 QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
+
+const AccountRecord* Application::FindAccount(const std::string& id) const {
+  auto it = accounts_.find(id);
+  return it == accounts_.end() ? nullptr : &it->second;
+}
+
+const AccountRecord& Application::AddAccount(const std::string& id, const std::string& name) {
+  AccountRecord record;
+  record.id = id;
+  record.name = name;
+  record.kind = 2;
+  record.config = std::make_shared<QVConfig>(id, false);
+  record.config->SetServiceLink(configService_.get());
+  return accounts_[id] = std::move(record);
+}
+
+void Application::UpdateAccounts() {
+  QVConfig* current = QVConfig::current;
+  if (!current) return;
+  auto& mocks = current->Settings().MockAccounts;
+  std::vector<std::string> keys = mocks.Keys();
+  std::set<std::string> wanted(keys.begin(), keys.end());
+  for (auto it = accounts_.begin(); it != accounts_.end();) {
+    if (it->second.kind == 2 && !wanted.count(it->first)) {
+      removedAccounts_[it->first] = std::move(it->second);
+      it = accounts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const std::string& key : keys) {
+    if (accounts_.count(key)) continue;
+    std::string name;
+    if (auto* entry = dynamic_cast<ConfigValueAtomic<MockAccount>*>(mocks.FindValue(key))) name = entry->value.name;
+    AddAccount(key, name);
+  }
+}
+
+std::string Application::ShortAccountId(const std::string& text) const {
+  std::string head;
+  for (unsigned char c : text) {
+    if (head.size() == 6) break;
+    if (c > ' ') head.push_back(static_cast<char>(c));
+  }
+  size_t digits = 8 - head.size();
+  uint64_t limit = 1;
+  for (size_t i = 0; i < digits; ++i) limit *= 10;
+  for (uint64_t n = 0; n < limit; ++n) {
+    std::string counter = std::to_string(n);
+    std::string id = head + std::string(digits - counter.size(), '0') + counter;
+    if (!FindAccount(id)) return id;
+  }
+  return {};
+}
+
+void Application::CheckTradingConnectionStatus() {
+  configLossTime_ = plat::UtcNowTicks();
+  int64_t delay = (static_cast<int64_t>(settings_.reconnectGracePeriod) + 100) * plat::kTicksPerMs;
+  impl_->ScheduleConnectionCheck(delay);
+}
 
 NamedThread* Application::FindNamedThread(const std::string& name) const {
   for (const auto& t : namedThreads_)

@@ -43,6 +43,7 @@ class WindowThreadPort;
 // 1 logged-in user, 2 mock) and configuration.
 struct AccountRecord {
   std::string id;
+  std::string name;
   int kind = 0;
   std::shared_ptr<QVConfig> config;
 };
@@ -105,6 +106,21 @@ class Application {
   const AccountRecord& DefaultAccount() const { return defaultAccount_; }
   const std::map<std::string, AccountRecord>& Accounts() const { return accounts_; }
   std::string FindById(int32_t id) const { return links_.FindById(id); }
+  // The account with that id; null when absent.
+  const AccountRecord* FindAccount(const std::string& id) const;
+  // A mock account (kind 2) whose configuration has the id as owner.
+  const AccountRecord& AddAccount(const std::string& id, const std::string& name);
+  // Mock accounts brought in line with the current configuration's "MockAccounts".
+  void UpdateAccounts();
+  const std::map<std::string, AccountRecord>& RemovedAccounts() const { return removedAccounts_; }
+  // A new account id from typed text: its first six characters above blank, then a
+  // zero-padded counter filling eight characters; empty when every candidate is taken.
+  std::string ShortAccountId(const std::string& text) const;
+
+  // The configuration connection was lost: notes the time and runs the reconnection pass
+  // after the grace period ("ReconnectGracePeriod") plus 100 ms.
+  void CheckTradingConnectionStatus();
+  int64_t ConfigLossTime() const { return configLossTime_; }
 
   // Server flags set at every login.
   bool scannerConfigured = false;
@@ -172,6 +188,8 @@ class Application {
   bool loggedIn_ = false;
   AccountRecord defaultAccount_;
   std::map<std::string, AccountRecord> accounts_;
+  std::map<std::string, AccountRecord> removedAccounts_;
+  int64_t configLossTime_ = 0;
   LinkManager links_;
   std::unique_ptr<ServiceConfig> configService_;
 

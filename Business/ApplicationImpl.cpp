@@ -50,3 +50,14 @@ void ApplicationImpl::CheckReconnections() {
                kReconnectStepDelay);
   }
 }
+
+void ApplicationImpl::ScheduleConnectionCheck(int64_t delay) {
+  std::weak_ptr<bool> armed = armed_;
+  scheduler_(nullptr,
+             [this, armed] {
+               auto a = armed.lock();
+               if (!a || !*a || Application::IsShuttingDown()) return;
+               CheckReconnections();
+             },
+             delay);
+}

@@ -34,6 +34,8 @@ class ApplicationImpl {
   // reconnects it if it is still down.
   void CheckReconnections();
   int64_t LastCheckDelay() const { return lastDelay_; }
+  // One reconnection pass after delay (the connection check after a configuration loss).
+  void ScheduleConnectionCheck(int64_t delay);
 
   // Market status letter ('I' is kept as 'F').
   void SetMarketStatus(char letter) { marketStatus_ = letter == 'I' ? 'F' : letter; }

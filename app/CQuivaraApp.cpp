@@ -25,6 +25,8 @@ CQuivaraApp::CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostr
 
 CQuivaraApp::~CQuivaraApp() = default;
 
+ObserverScheduler* CQuivaraApp::GetObserverScheduler() { return AppRuntime::GetObserverScheduler(); }
+
 void CQuivaraApp::Wake() {
   if (WindowThread* main = AppRuntime::MainThread()) main->OwnStrand()->Post([] {});
 }
@@ -157,6 +159,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     err_ << "Nimbrel: login failed: " << text << "\n";
   } else {
     out_ << text << std::endl;
+    app_->warningSink = [this](const std::string& warning) { err_ << "Nimbrel: " << warning << std::endl; };
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int, const std::string& why) { RequestExit(kEndedByServer, why); });
     if (onLoggedIn) onLoggedIn(*this);

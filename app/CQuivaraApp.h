@@ -20,6 +20,7 @@ class RegistryStore;
 }
 class Application;
 class LoginSequence;
+class ObserverScheduler;
 
 class CQuivaraApp {
  public:
@@ -31,6 +32,9 @@ class CQuivaraApp {
   CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
               std::filesystem::path dataFolder = {});
   ~CQuivaraApp();
+
+  // The application's one observer scheduler, made on first use.
+  static ObserverScheduler* GetObserverScheduler();
 
   // Start-up, the message loop and the exit; the process exit code.
   int Run(const std::vector<std::string>& args);

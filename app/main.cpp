@@ -13,6 +13,9 @@
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through the orderly stop: every thread started
   // from here on inherits the blocked set, and one thread waits for them.
+  // A start in the background leaves SIGINT ignored; asked for by name, it must still stop us.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);

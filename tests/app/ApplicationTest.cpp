@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "net/NetEnvironment.h"
 #include "net/StreamConnection.h"
@@ -159,7 +160,15 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   // The alerter warns once, as the trader's setting asks.
   EXPECT_TRUE(PumpUntil([&] { return !warnings.empty(); }));
   EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Connection to config server has been lost"});
-  app.Impl().CheckReconnections();
+  // The configuration root reports the loss: the connection check runs after the grace period.
+  ASSERT_TRUE(PumpUntil([&] { return !steps.empty(); }));
+  EXPECT_NE(app.ConfigLossTime(), 0);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].service, nullptr);
+  EXPECT_EQ(steps[0].delay, (300000 + 100) * plat::kTicksPerMs);
+  auto connectionCheck = std::move(steps[0].fn);
+  steps.clear();
+  connectionCheck();
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].service, &service);
   EXPECT_EQ(steps[0].delay, ApplicationImpl::kReconnectStepDelay);
@@ -235,6 +244,46 @@ TEST_F(ApplicationTest, AppServListenerAcceptsFiveLocalConnections) {
   EXPECT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 0; }));
   service.reset();
   PumpPending();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
+  Application app(StartupSettings(), DataFolder());
+  EXPECT_EQ(app.FindAccount("ABCDEF00"), nullptr);
+  const AccountRecord& added = app.AddAccount("ABCDEF00", "First mock");
+  EXPECT_EQ(added.kind, 2);
+  EXPECT_EQ(added.config->OwnerId(), "ABCDEF00");
+  EXPECT_FALSE(added.config->IsCurrent());
+  ASSERT_NE(app.FindAccount("ABCDEF00"), nullptr);
+  EXPECT_EQ(app.FindAccount("ABCDEF00")->name, "First mock");
+  app.AddAccount("AB000000", "");
+  struct Case {
+    const char* text;
+    const char* id;
+  } cases[] = {
+      {"ABCDEFGH", "ABCDEF01"},  // the first candidate is taken
+      {"a b", "ab000000"},       // blanks are skipped
+      {"AB", "AB000001"},
+      {"", "00000000"},
+      {"XYZ", "XYZ00000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app.ShortAccountId(c.text), c.id) << c.text;
+}
+
+TEST_F(ApplicationTest, TheConfigurationsVpnSwitchReachesTheApplication) {
+  Application app(StartupSettings(), DataFolder());
+  auto config = app.CreateUserConfig("trader7");
+  EXPECT_FALSE(app.useVpn);
+  ASSERT_TRUE(config->NeighbourHooks().vpnSwitch);
+  config->NeighbourHooks().vpnSwitch(true);
+  EXPECT_TRUE(app.useVpn);
+  app.Impl().SetMarketStatus('I');
+  EXPECT_EQ(config->NeighbourHooks().applicationMarketStatus(), 'F');
 }
 
 }  // namespace

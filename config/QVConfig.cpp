@@ -183,6 +183,7 @@ void QVConfig::SendRelogin() {
 
 void QVConfig::SetupBeneficial(bool isCurrent) {
   loading_ = false;
+  if (hooks_.applicationMarketStatus) lastMarketStatus_ = hooks_.applicationMarketStatus();
   if (link_ && link_->MessageSource() && !serviceAttachment_)
     serviceAttachment_ = link_->MessageSource()->AttachReturningAttachment(this, {ObserverSet::kAll});
 }

@@ -15,6 +15,10 @@ namespace nbsim {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+namespace {
+constexpr size_t kMaxMessage = 64u << 20;
+}  // namespace
+
 struct ConfigServer::Session {
   explicit Session(asio::io_context& io) : socket(io) {}
   tcp::socket socket;
@@ -146,6 +150,10 @@ void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
       if (s->closed) return;
     }
     s->received.erase(0, start);
+    if (s->received.size() > kMaxMessage) {  // no terminator in sight: not our protocol
+      Close(s);
+      return;
+    }
     StartRead(s);
   });
 }

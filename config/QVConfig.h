@@ -5,13 +5,17 @@
 // configuration service's messages.
 //
 // Lifecycle of the logged-in trader's configuration (all on the user-interface thread):
-//   QVConfig cfg(login, true);              // becomes QVConfig::current; loading
-//   cfg.SetServiceLink(&service);           // ServiceConfig (config/ServiceConfig.h)
-//   cfg.SetPassword(password);              // kept for re-login, never logged
-//   ... register values ...
-//   cfg.SetupBeneficial(true);              // clears loading, attaches to the service
-//   rows (809) are applied as they arrive; at their end (810) every watcher is told
-//   cfg.MigrateSettings(); cfg.CallSectionsAfterLoad(); cfg.SaveCopy();
+//   QVConfig cfg(login, true);     // creates and registers its settings (config/QVConfigSettings.h)
+//                                  // and sections; becomes QVConfig::current; loading
+//   cfg.SetServiceLink(&service);  // ServiceConfig (config/ServiceConfig.h)
+//   cfg.SetPassword(password);     // kept for re-login requests only, never logged or traced
+//   rows (809) are applied to registered values as they arrive
+//   login completion, for every account's configuration:
+//     cfg.SetupBeneficial(isCurrent);  // clears loading, attaches to the service's messages
+//     cfg.MigrateSettings();           // current configuration only
+//     cfg.SaveCopy(); cfg.NotifyAllWatchers();
+//     ... services configured ...  cfg.CallSectionsAfterLoad();
+//   a later end of rows (810) tells every watcher again; at shutdown ReplayPendingRows().
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

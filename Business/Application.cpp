@@ -134,6 +134,8 @@ void Application::MakePorts() {
   if (chartsGroup_) chartsGroup_->InitMemGroup(chartsMaintenance_);
 }
 
+std::string Application::GetVersionText() { return NB_VERSION_TEXT; }
+
 const std::shared_ptr<ObserverQueue>& Application::DefaultQueue() const { return defaultStrand_->Queue(); }
 
 StrandPtr Application::NewServiceStrand() {

@@ -69,6 +69,9 @@ class Application {
   LogSession& GetLogSession() { return *logSession_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
+  // The program's version: major.minor.build.
+  static std::string GetVersionText();
+
   // Start-up settings as read.
   const StartupSettings& Settings() const { return settings_; }
   int GetNetworkMode() const { return settings_.networkMode; }

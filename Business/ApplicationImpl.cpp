@@ -1,7 +1,10 @@
 #include "Business/ApplicationImpl.h"
 
 #include "Business/Application.h"
+#include "net/EasternTime.h"
 #include "net/Service.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 
 ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
@@ -19,6 +22,7 @@ void ApplicationImpl::ArmReconnectionCheck() {
   *armed_ = false;
   armed_ = std::make_shared<bool>(true);
   ScheduleCheck(kFirstCheckDelay + random_(kFirstCheckDelay));
+  ArmMidnight();
 }
 
 void ApplicationImpl::StopReconnectionCheck() { *armed_ = false; }
@@ -60,4 +64,24 @@ void ApplicationImpl::ScheduleConnectionCheck(int64_t delay) {
                CheckReconnections();
              },
              delay);
+}
+
+void ApplicationImpl::ResetMidnight() {
+  RenewCurrentDayNumber();
+  ArmMidnight();
+}
+
+void ApplicationImpl::ArmMidnight() {
+  int64_t now = plat::UtcNowTicks();
+  int64_t localNow = nbnet::UtcToEastern(now);
+  int64_t localMidnight = (localNow / nbnet::kTicksPerDay + 1) * nbnet::kTicksPerDay;
+  int64_t delay = nbnet::EasternToUtc(localMidnight) - now;
+  std::weak_ptr<bool> armed = armed_;
+  scheduler_(nullptr,
+             [this, armed] {
+               auto a = armed.lock();
+               if (!a || !*a || Application::IsShuttingDown()) return;
+               ResetMidnight();
+             },
+             delay > 0 ? delay : 1);
 }

@@ -37,6 +37,11 @@ class ApplicationImpl {
   // One reconnection pass after delay (the connection check after a configuration loss).
   void ScheduleConnectionCheck(int64_t delay);
 
+  // The midnight reset: renews the current day number and arms itself for the next
+  // midnight in the market time zone.
+  void ResetMidnight();
+  void ArmMidnight();
+
   // Market status letter ('I' is kept as 'F').
   void SetMarketStatus(char letter) { marketStatus_ = letter == 'I' ? 'F' : letter; }
   char MarketStatus() const { return marketStatus_; }

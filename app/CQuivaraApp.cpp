@@ -134,7 +134,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
 
   exitRequested_.store(false);
   app_ = std::make_unique<Application>(settings_, dataFolder_);
-  app_->Log("Startup", "Nimbrel starting");
+  app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   bool finished = false, ok = false;
   std::string text;
   auto login = std::make_unique<LoginSequence>(*app_, [&](bool success, const std::string& t) {

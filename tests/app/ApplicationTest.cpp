@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "net/NetEnvironment.h"
@@ -52,6 +53,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
     EXPECT_EQ(nbnet::Net().tracesent, 1);
     EXPECT_EQ(nbnet::Net().networkPort, app.NetworkContextPort());
     EXPECT_EQ(app.GetConfigService().ServiceName(), "Config");
+    EXPECT_EQ(Application::GetVersionText(), "0.1.0");
     EXPECT_EQ(app.DefaultAccount().kind, 0);
     EXPECT_NE(app.DefaultAccount().config, nullptr);
     EXPECT_EQ(app.CurrentConfig(), nullptr);
@@ -140,10 +142,13 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   ASSERT_TRUE(ok);
 
-  // Armed at login: half a second plus the random part.
-  ASSERT_EQ(steps.size(), 1u);
+  // Armed at login: half a second plus the random part; then the midnight reset.
+  ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0].service, nullptr);
   EXPECT_EQ(steps[0].delay, ApplicationImpl::kFirstCheckDelay + ApplicationImpl::kFirstCheckDelay - 1);
+  EXPECT_GT(steps[1].delay, 0);
+  EXPECT_LE(steps[1].delay, 25 * 3600 * plat::kTicksPerSecond);
+  steps.pop_back();
 
   // Nothing is down: the pass schedules only the next check.
   auto check = std::move(steps[0].fn);
@@ -284,6 +289,34 @@ TEST_F(ApplicationTest, TheConfigurationsVpnSwitchReachesTheApplication) {
   EXPECT_TRUE(app.useVpn);
   app.Impl().SetMarketStatus('I');
   EXPECT_EQ(config->NeighbourHooks().applicationMarketStatus(), 'F');
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The midnight reset renews the day number at the next midnight in the market zone.
+TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
+  // 2026-03-07 23:00 Eastern standard time = 2026-03-08 04:00 UTC; the next midnight is one hour on.
+  int64_t utc = (nbnet::DaysFromCivil(2026, 3, 8) * 86400 + 4 * 3600) * plat::kTicksPerSecond;
+  plat::ManualUtcClock clock(utc);
+  plat::SetUtcClock(&clock);
+  Application app(StartupSettings(), DataFolder());
+  std::vector<std::pair<std::function<void()>, int64_t>> steps;
+  app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
+  app.Impl().ArmReconnectionCheck();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1].second, 3600 * plat::kTicksPerSecond);
+  int32_t before = CurrentDayNumber();
+  clock.Advance(3600 * plat::kTicksPerSecond);
+  steps[1].first();
+  EXPECT_EQ(CurrentDayNumber(), before + 1);
+  // The next one is a day of 23 hours: daylight time begins on 8 March 2026.
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[2].second, 23 * 3600 * plat::kTicksPerSecond);
+  plat::SetUtcClock(nullptr);
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     std::function<std::string(const std::string&)> marketAlias;
     std::function<void()> storeLayout;  // the main frame stores its layout into the settings
     std::function<void(const std::string&)> adminCommands;
+    // A general operation for the quote notifier's observers: 2 tier sizes changed, 3 rebuild books.
+    std::function<void(int op)> quoteGeneralOp;
   };
   Hooks& NeighbourHooks() { return hooks_; }
   void ToggleHideCnt();

@@ -75,7 +75,10 @@ void QVConfig::UpdatePriceDenominators() {
 
 int32_t QVConfig::GetSizeDivisor() const { return mmBoxes_ && mmBoxes_->MMB_RoundingFactor.value ? 100 : 1000; }
 
-void QVConfig::UpdateSizeDivisor() { sizeDivisor = GetSizeDivisor(); }
+void QVConfig::UpdateSizeDivisor() {
+  sizeDivisor = GetSizeDivisor();
+  if (hooks_.quoteGeneralOp) hooks_.quoteGeneralOp(3);
+}
 
 uint32_t QVConfig::GetRouteTimeInForce(const RouteOrder& o) const {
   if (o.route == "SOES" || o.soesRoute) return settings_->SoesAutoCancel.value;

@@ -53,7 +53,7 @@ void QVConfigImpl::RebuildTierSizes() {
     nbnet::NetLog("ChangeTierSize:", symbol + " " + std::to_string(size));
     if (tierSizeChanged) tierSizeChanged(symbol, size);
   }
-  if (tierSizesRebuilt) tierSizesRebuilt();
+  if (auto& op = root_->NeighbourHooks().quoteGeneralOp) op(2);
 }
 
 QVConfigImpl::~QVConfigImpl() = default;

@@ -54,9 +54,9 @@ class QVConfigImpl {
   static std::map<std::string, int32_t>& TierSizes();
   static int32_t DefaultTierSize();
   void RebuildTierSizes();
-  // Told about every symbol whose tier size changed, and once after each rebuild.
+  // Told about every symbol whose tier size changed (the quote notifier's general operation 2
+  // follows each rebuild).
   std::function<void(const std::string& symbol, int32_t size)> tierSizeChanged;
-  std::function<void()> tierSizesRebuilt;
 
  private:
   QVConfig* root_;

@@ -148,11 +148,14 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
     config.HandleMessage(&m);
   }
   EXPECT_EQ(changed, (std::vector<std::string>{"AAPL=300", "MSFT=500"}));
+  int ops = 0;
+  config.NeighbourHooks().quoteGeneralOp = [&](int op) { ops += op == 2; };
   EXPECT_EQ(QVConfigImpl::TierSizes().at("MSFT"), 500);
   EXPECT_EQ(QVConfigImpl::DefaultTierSize(), 200);
   ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "20000_500_0"});  // flag clear: dropped
   config.HandleMessage(&drop);
   EXPECT_EQ(QVConfigImpl::TierSizes().count("MSFT"), 0u);
+  EXPECT_EQ(ops, 1);
 }
 
 }  // namespace

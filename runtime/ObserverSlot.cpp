@@ -41,9 +41,22 @@ void ObserverSlot::Reset() {
   Handle* h = h_;
   if (!h) return;
   h_ = nullptr;
-  if (h->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  Drop(h, 1);
+}
+
+void ObserverSlot::Drop(Handle* h, int32_t n) {
+  if (h->count.fetch_sub(n, std::memory_order_acq_rel) != n) return;
   if (ObserverState* s = h->state.exchange(nullptr, std::memory_order_acq_rel)) s->Release();
   delete h;
+}
+
+void ObserverSlot::ReleaseBatch::Flush() {
+  if (!h_) return;
+  Handle* h = h_;
+  const int32_t n = n_;
+  h_ = nullptr;
+  n_ = 0;
+  Drop(h, n);
 }
 
 ObserverState* ObserverSlot::State() const {

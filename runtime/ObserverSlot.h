@@ -10,6 +10,8 @@ class ObserverState;
 class MemGroup;
 
 class ObserverSlot {
+  struct Handle;
+
  public:
   ObserverSlot() = default;
   // A new handle on state, taking one state reference (state may be null).
@@ -36,6 +38,30 @@ class ObserverSlot {
   // reads the type from the item. The caller keeps its reference to the item.
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
 
+  // Lets go of many slots at once: runs of copies of one handle cost one count update
+  // instead of one per copy (a chain of returned call nodes mostly holds one handle).
+  class ReleaseBatch {
+   public:
+    ReleaseBatch() = default;
+    ReleaseBatch(const ReleaseBatch&) = delete;
+    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+    ~ReleaseBatch() { Flush(); }
+    void Add(ObserverSlot&& slot) {
+      if (!slot.h_) return;
+      if (slot.h_ != h_) {
+        Flush();
+        h_ = slot.h_;
+      }
+      ++n_;
+      slot.h_ = nullptr;
+    }
+    void Flush();
+
+   private:
+    Handle* h_ = nullptr;
+    int32_t n_ = 0;
+  };
+
  private:
   // The count changes with every post on the posting thread while deliveries read the
   // state pointer on the owner strand: each on a line of its own.
@@ -43,5 +69,7 @@ class ObserverSlot {
     alignas(64) std::atomic<ObserverState*> state;
     alignas(64) std::atomic<int32_t> count;
   };
+  // Drops n references of the handle; the last frees it.
+  static void Drop(Handle* h, int32_t n);
   Handle* h_ = nullptr;
 };

@@ -27,9 +27,33 @@ void SizedMsgPool::GiveUseBack(uint32_t n) {
   if (old == kClosedBit + n) Empty();
 }
 
+namespace {
+// Header of a depot chain, in the payload of its first block.
+struct DepotChain {
+  SizedMsgPool::Link* nextChain;
+  SizedMsgPool::Link* last;
+  uint32_t count;
+};
+static_assert(sizeof(DepotChain) <= 64, "fits the smallest payload");
+
+DepotChain* ChainOf(SizedMsgPool::Link* first) {
+  return reinterpret_cast<DepotChain*>(SizedMessageMemBase::FromLink(first)->FreePayload());
+}
+}  // namespace
+
+void SizedMsgPool::SpliceDepotLocked() {
+  while (Link* first = depot) {
+    DepotChain* c = ChainOf(first);
+    depot = c->nextChain;
+    c->last->next = freeList;
+    freeList = first;
+  }
+}
+
 uint32_t SizedMsgPool::TakeFree(uint32_t max, Link** first, Link** last) {
   if (freeCount.load(std::memory_order_relaxed) == 0) return 0;
-  // Reserve the uses first: a closed pool hands out nothing.
+  // Reserve the uses first: a closed pool hands out nothing, and a pool whose blocks are
+  // counted as in use cannot be emptied under us.
   uint32_t u = use.load(std::memory_order_relaxed);
   for (;;) {
     if (u > kInUseMask) return 0;
@@ -37,23 +61,31 @@ uint32_t SizedMsgPool::TakeFree(uint32_t max, Link** first, Link** last) {
     NBPrimSync::CpuPause();
   }
   uint32_t taken = 0;
-  Link* head;
+  Link* head = nullptr;
+  Link* end = nullptr;
   {
     SpinLock::Lock g(lock);
-    head = freeList;
-    Link* end = nullptr;
-    for (Link* n = head; n && taken < max; n = n->next) {
-      end = n;
-      ++taken;
+    if (depot && ChainOf(depot)->count <= max) {
+      head = depot;
+      DepotChain* c = ChainOf(head);
+      depot = c->nextChain;
+      end = c->last;
+      taken = c->count;
+    } else {
+      head = freeList;
+      for (Link* n = head; n && taken < max / 2; n = n->next) {
+        end = n;
+        ++taken;
+      }
+      if (end) freeList = end->next;
     }
     if (end) {
-      freeList = end->next;
       end->next = nullptr;
       freeCount.store(freeCount.load(std::memory_order_relaxed) - taken, std::memory_order_relaxed);
     }
-    *last = end;
   }
   *first = taken ? head : nullptr;
+  *last = end;
   const uint32_t wanted = (u & kInUseMask) + taken;
   uint32_t hw = highWater.load(std::memory_order_relaxed);
   while (wanted > hw && !highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
@@ -63,11 +95,19 @@ uint32_t SizedMsgPool::TakeFree(uint32_t max, Link** first, Link** last) {
   return taken;
 }
 
-void SizedMsgPool::GiveBack(Link* first, Link* last, uint32_t n) {
+void SizedMsgPool::GiveBack(Link* first, Link* last, uint32_t n, uint32_t maxBatch) {
   {
     SpinLock::Lock g(lock);
-    last->next = freeList;
-    freeList = first;
+    if (n >= 2 && n <= maxBatch) {
+      DepotChain* c = ChainOf(first);
+      c->nextChain = depot;
+      c->last = last;
+      c->count = n;
+      depot = first;
+    } else {
+      last->next = freeList;
+      freeList = first;
+    }
     freeCount.store(freeCount.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
   }
   // The blocks just pushed hold this state until the pool lets them go.
@@ -78,6 +118,7 @@ void SizedMsgPool::Empty() {
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* list;
   {
     SpinLock::Lock g(lock);
+    SpliceDepotLocked();
     list = freeList;
     freeList = nullptr;
     freeCount.store(0, std::memory_order_relaxed);
@@ -127,6 +168,7 @@ void SizedMsgPool::Trim() {
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* chain = nullptr;
   {
     SpinLock::Lock g(lock);
+    SpliceDepotLocked();
     NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>** tail = &chain;
     uint32_t taken = 0;
     while (drop > 0 && freeList) {
@@ -239,6 +281,7 @@ SizedMessageMemBase* SizedMsgAllocatorBase::AllocateBlock(
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* head;
   {
     SpinLock::Lock g(pool.lock);
+    if (!pool.freeList) pool.SpliceDepotLocked();
     head = pool.freeList;
     if (head) {
       pool.freeList = head->next;

@@ -36,6 +36,10 @@ struct alignas(64) SizedMsgPool {
   SpinLock::Word lock{0};
   std::atomic<uint32_t> freeCount{0};  // changed under the lock, read anywhere
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* freeList = nullptr;
+  // Batches spilled by threads' magazines, kept whole so that a refill takes one in a
+  // single step: a stack of chains whose first block's payload holds the chain's header.
+  // Part of the free list as far as counts, trims and emptying go.
+  NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* depot = nullptr;
   alignas(64) uint32_t ring[kRing] = {};
   uint32_t ringIndex = 0;
   uint32_t sum = 0;
@@ -57,11 +61,15 @@ struct alignas(64) SizedMsgPool {
 
   // The uses of returned blocks go back; the last block of a closed pool empties it.
   void GiveUseBack(uint32_t n = 1);
-  // Up to max free blocks as one chain first..last, counted as in use (a thread's
-  // magazine refill); 0 when the pool is closed or has no free block.
+  // Free blocks as one chain first..last, counted as in use (a thread's magazine refill):
+  // a whole spilled batch when there is one (at most max blocks), else up to max / 2
+  // blocks of the free list; 0 when the pool is closed or has no free block.
   uint32_t TakeFree(uint32_t max, Link** first, Link** last);
-  // A chain of n released blocks back onto the free list, and their uses.
-  void GiveBack(Link* first, Link* last, uint32_t n);
+  // A chain of n released blocks back onto the free list, and their uses. A batch goes
+  // to the depot whole when it holds at most maxBatch blocks.
+  void GiveBack(Link* first, Link* last, uint32_t n, uint32_t maxBatch = 0);
+  // Under the lock: every depot chain onto the free list.
+  void SpliceDepotLocked();
   // Frees every block of the free list to the arena and lets go of the anchor.
   void Empty();
   // Sets the closed bit; empties the pool at once when no block is in use.
@@ -98,6 +106,8 @@ class SizedMessageMemBase : public NBPtr::buffer {
     return reinterpret_cast<SizedMessageMemBase*>(reinterpret_cast<char*>(e) - LinkOffset());
   }
   NBPrimSync::NBSimpleSListEntry<NBPtr::buffer>* Link() { return &link_; }
+  // The payload of a free block holds its pool's bookkeeping.
+  char* FreePayload() { return Payload(); }
 
   // Gives the block back to the arena for good (count 1 to 0).
   void Discard();

@@ -101,7 +101,7 @@ SizedMessageMemBase* ThreadBlockCache::Refill(SizedMsgAllocatorBase& allocator, 
 
   Link* first = nullptr;
   Link* last = nullptr;
-  const uint32_t got = pool->TakeFree(Capacity(pool->SizeClass()) / 2, &first, &last);
+  const uint32_t got = pool->TakeFree(Capacity(pool->SizeClass()), &first, &last);
   if (got == 0) return allocator.Allocate();  // nothing free: a new block from the arena
   Link* mine = first;
   first = first->next;
@@ -148,7 +148,7 @@ bool ThreadBlockCache::Put(SizedMessageMemBase* block) {
       }
     }
   }
-  if (spill) pool->GiveBack(spill, spillEnd, spilled);
+  if (spill) pool->GiveBack(spill, spillEnd, spilled, Capacity(pool->SizeClass()));
   return true;
 }
 

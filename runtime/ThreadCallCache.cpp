@@ -124,6 +124,24 @@ void ThreadCallCache::TakeReturned(Family<Node>& f) {
   }
 }
 
+// Call nodes come back in chains that mostly hold copies of one slot: one count update
+// per run of copies.
+template <>
+void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f) {
+  ObserverCallNode* n = f.returned.TakeAll();
+  ObserverSlot::ReleaseBatch slots;
+  while (n) {
+    ObserverCallNode* next = n->next;
+    slots.Add(std::move(n->slot));
+    if (n->item) {
+      n->item->Release();
+      n->item = nullptr;
+    }
+    PushLocal(f, n);
+    n = next;
+  }
+}
+
 uint32_t ThreadCallCache::TrimTarget(TrimStats& s) {
   uint32_t sample = s.peak;
   s.sum += sample - s.ring[s.index];

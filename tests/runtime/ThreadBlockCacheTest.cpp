@@ -101,6 +101,45 @@ TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
   EXPECT_EQ(pool.InUse(), (cap + 1) / 2);
 }
 
+// A full magazine's spill stays whole in the pool, so the next refill, on any thread, takes
+// it in one step; the pool's own paths (allocation, close) still see those blocks.
+TEST_F(ThreadBlockCacheTest, ASpilledBatchIsTakenWholeByTheNextRefill) {
+  auto owner = std::make_shared<int>(0);
+  auto g = MemGroup::Create("depot", 5, AnchorOf(owner));
+  MemArena* arena = g->Arena();
+  SizedMsgAllocatorBase& alloc = g->GetSizedAllocatorBase(kBytes);
+  SizedMsgPool& pool = *alloc.pool;
+  const uint32_t cap = ThreadBlockCache::Capacity(kClass);
+  std::vector<SizedMessageMemBase*> held;
+  for (uint32_t i = 0; i <= cap; ++i) held.push_back(g->AllocateBlock(kBytes));
+  for (auto* b : held) Cycle(b);
+  const uint32_t spilled = cap + 1 - (cap + 1) / 2;
+  ASSERT_EQ(pool.freeCount.load(), spilled);
+
+  std::thread([&] {
+    NBThread::Current();
+    SizedMessageMemBase* b = g->AllocateBlock(kBytes);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ThreadBlockCache::Current()->Held(kClass), spilled - 1);
+    EXPECT_EQ(pool.freeCount.load(), 0u);
+    Cycle(b);
+    ThreadBlockCache::Current()->GiveAllBack();  // one chain of `spilled` blocks
+  }).join();
+  EXPECT_EQ(pool.freeCount.load(), spilled);
+
+  // The plain pool path takes from the spilled blocks too.
+  SizedMessageMemBase* direct = alloc.Allocate();
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(pool.freeCount.load(), spilled - 1);
+  Cycle(direct);
+
+  g->Close();
+  EXPECT_EQ(pool.freeCount.load(), 0u);
+  EXPECT_EQ(owner.use_count(), 1);
+  g.reset();
+  EXPECT_FALSE(ArenaListed(arena));
+}
+
 TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatThisThreadKeepsAndReleasesAllMemory) {
   auto owner = std::make_shared<int>(0);
   auto g = MemGroup::Create("close-own", 3, AnchorOf(owner));

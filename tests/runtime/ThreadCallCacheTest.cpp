@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runtime/Observer.h"
+
 namespace {
 
 // Far ahead of the real steady clock, so reclaims done inside allocation are never due.
@@ -109,6 +111,31 @@ TEST(ThreadCallCacheTest, NodesFinishedElsewhereReturnWithTheirReferencesUntilRe
   EXPECT_EQ(h.cache->CallStats().freeCount, 1u);
   EXPECT_EQ(h.cache->AllocateCallNode(), node) << "reused, not allocated again";
   ThreadCallCache::ReturnCallNode(node);
+}
+
+// Returned nodes mostly hold copies of one slot: they are let go of together on reclaim,
+// and the handle still goes (with its hold on the observer's state) once the last copy does.
+TEST(ThreadCallCacheTest, ReclaimLetsGoOfTheSlotsOfReturnedNodes) {
+  CacheHolder h;
+  Observer observer{std::shared_ptr<ObserverQueue>()};
+  ObserverState* st = observer.State();
+  const int32_t base = st->slotCount.load();
+  ObserverSlot a = Observer::MakeHandle(st);
+  ObserverSlot b = Observer::MakeHandle(st);
+  std::vector<ObserverCallNode*> nodes;
+  for (const ObserverSlot* s : {&a, &a, &b, &a, &a}) {
+    nodes.push_back(h.cache->AllocateCallNode());
+    nodes.back()->slot = *s;
+  }
+  a.Reset();
+  b.Reset();
+  EXPECT_EQ(st->slotCount.load(), base + 2) << "the nodes keep both handles";
+  for (auto* n : nodes) ThreadCallCache::ReturnCallNode(n);  // not this thread's cache
+  EXPECT_EQ(st->slotCount.load(), base + 2);
+  h.cache->Reclaim(0);
+  EXPECT_EQ(st->slotCount.load(), base);
+  EXPECT_EQ(h.cache->CallStats().freeCount, 5u);
+  for (auto* n : nodes) EXPECT_FALSE(n->slot);
 }
 
 // A node that finishes after its thread has ended is freed at once, so the cache it

@@ -11,6 +11,7 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
+#include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
@@ -27,7 +28,9 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
 #include "runtime/MemGroup.h"
+#include "runtime/Observable.h"
 #include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
@@ -74,6 +77,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   defaultAccount_.kind = 0;
   defaultAccount_.config = std::make_shared<QVConfig>("", false);
   impl_ = std::make_unique<ApplicationImpl>(*this);
+  notifier_ = std::make_unique<Observable>(defaultStrand_->Queue());
 }
 
 Application::~Application() {
@@ -97,6 +101,7 @@ Application::~Application() {
   nbnet::Net().networkPort = nullptr;
   nbnet::Net().isShuttingDown = nullptr;
   impl_.reset();
+  notifier_.reset();
   chartStrands_.clear();
   serviceStrand_.reset();
   statisticsStrand_.reset();
@@ -284,6 +289,21 @@ NamedThread* Application::FindNamedThread(const std::string& name) const {
   for (const auto& t : namedThreads_)
     if (t->Name() == name) return t.get();
   return nullptr;
+}
+
+attachment Application::Subscribe(Observer* observer) {
+  return notifier_->AttachReturningAttachment(observer, {ObserverSet::kAll});
+}
+
+std::shared_ptr<ServiceStarter> Application::StartService(Service* service) {
+  std::lock_guard<std::mutex> lock(startersMutex_);
+  std::weak_ptr<ServiceStarter>& slot = starters_[service];
+  std::shared_ptr<ServiceStarter> starter = slot.lock();
+  if (!starter) {
+    starter = std::make_shared<ServiceStarter>(service);
+    slot = starter;
+  }
+  return starter;
 }
 
 void Application::CreateServices() {

@@ -35,6 +35,10 @@ class ObserverQueue;
 class QVConfig;
 class Service;
 class ServiceAppServ;
+class ServiceStarter;
+class Observer;
+class Observable;
+class attachment;
 class ServiceConfig;
 class VPNSession;
 class WindowThreadPort;
@@ -145,6 +149,15 @@ class Application {
 
   ApplicationImpl& Impl() { return *impl_; }
 
+  // Attaches an observer to the application's notifications (7403 selected account,
+  // 7406 midnight, 7407 trading session); the attachment detaches it when it goes.
+  attachment Subscribe(Observer* observer);
+  Observable& Notifier() { return *notifier_; }
+
+  // The counted starter of a service: the first call starts it; it stays started while a
+  // starter is held.
+  std::shared_ptr<ServiceStarter> StartService(Service* service);
+
   // The orderly stop; reason and counts go to the log. Safe to call twice.
   void Shutdown(const std::string& reason, bool cancelOrders);
   // Order of the steps the last Shutdown ran (tests and the log).
@@ -204,6 +217,9 @@ class Application {
   std::unique_ptr<AppAlerterHost> alerterHost_;
   std::unique_ptr<MessageAlerter> alerter_;
   std::unique_ptr<ApplicationImpl> impl_;
+  std::unique_ptr<Observable> notifier_;
+  std::mutex startersMutex_;
+  std::map<Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;
   bool shutDown_ = false;
 };

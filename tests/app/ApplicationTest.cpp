@@ -17,7 +17,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "net/NetEnvironment.h"
+#include "net/InternalMessages.h"
 #include "net/StreamConnection.h"
+#include "runtime/ObserverSet.h"
 #include "runtime/ContextPort.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
@@ -317,6 +319,55 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[2].second, 23 * 3600 * plat::kTicksPerSecond);
   plat::SetUtcClock(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(ApplicationTest, StartersKeepAServiceStartedWhileHeld) {
+  Application app(StartupSettings(), DataFolder());
+  nbsim::LoopbackServer server;
+  ServiceConfig service(app.NewServiceStrand(), "Other");
+  service.Configure("127.0.0.1", server.Port(), false, false);
+  auto first = app.StartService(&service);
+  auto second = app.StartService(&service);
+  EXPECT_EQ(first, second);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  EXPECT_TRUE(PumpUntil([&] { return service.IsConnected(); }));
+  first.reset();
+  PumpPending();
+  EXPECT_TRUE(service.IsConnected());
+  second.reset();
+  EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
+  // A new starter starts it again.
+  auto again = app.StartService(&service);
+  EXPECT_TRUE(server.WaitForConnections(2));
+  again.reset();
+  PumpUntil([&] { return server.ClientClosed(); });
+}
+
+struct Counter : Observer {
+  explicit Counter(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override { types.push_back(m->type); }
+  std::vector<uint32_t> types;
+};
+
+TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetached) {
+  Application app(StartupSettings(), DataFolder());
+  Counter counter(app.DefaultQueue());
+  {
+    attachment a = app.Subscribe(&counter);
+    NBPtr::buffer_ptr m = MakeMessage<RequestTextMessage>(7406, "");
+    app.Notifier().Notify(m);
+    EXPECT_TRUE(PumpUntil([&] { return counter.types.size() == 1; }));
+  }
+  NBPtr::buffer_ptr m = MakeMessage<RequestTextMessage>(7407, "");
+  app.Notifier().Notify(m);
+  PumpPending();
+  EXPECT_EQ(counter.types, std::vector<uint32_t>{7406});
 }
 
 }  // namespace

@@ -130,9 +130,23 @@ bool MemArena::AddRegionLocked(size_t need) {
 }
 
 void* MemArena::Allocate(size_t n) {
-  if (n > SIZE_MAX / 2) return nullptr;
+  void* p = nullptr;
+  return AllocateMany(n, &p, 1) ? p : nullptr;
+}
+
+size_t MemArena::AllocateMany(size_t n, void** out, size_t count) {
+  if (n > SIZE_MAX / 2) return 0;
   n = RoundUp(std::max(n, kMinBlock), alignment_);
   SpinLock::Lock g(lock_);
+  size_t made = 0;
+  for (; made < count; ++made) {
+    out[made] = AllocateLocked(n);
+    if (!out[made]) break;
+  }
+  return made;
+}
+
+void* MemArena::AllocateLocked(size_t n) {
   auto it = freeBySize_.lower_bound({n, 0});
   if (it == freeBySize_.end()) {
     if (!AddRegionLocked(n)) return nullptr;

@@ -31,6 +31,8 @@ class MemArena {
 
   // At least n bytes aligned to the arena's alignment, or null.
   void* Allocate(size_t n);
+  // Up to count blocks of n bytes under one lock, into out; returns how many.
+  size_t AllocateMany(size_t n, void** out, size_t count);
   void Free(void* block);
 
   void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
@@ -71,6 +73,7 @@ class MemArena {
   void InsertFree(uintptr_t addr, size_t size);
   void EraseFree(uintptr_t addr, size_t size);
   bool AddRegionLocked(size_t need);
+  void* AllocateLocked(size_t n);  // n already rounded
   std::map<uintptr_t, Region>::iterator RegionOf(uintptr_t addr);
 
   char name_[16];

@@ -299,3 +299,34 @@ SizedMessageMemBase* SizedMsgAllocatorBase::AllocateBlock(
   }
   return construct(mem, self->pool);
 }
+
+uint32_t SizedMsgAllocatorBase::CarveBatch(uint32_t count, SizedMsgPool::Link** first, SizedMsgPool::Link** last) {
+  SizedMsgPool& p = *pool;
+  void* mem[64];
+  if (count > 64) count = 64;
+  if (count == 0 || !construct) return 0;
+  uint32_t u = p.use.load(std::memory_order_relaxed);
+  for (;;) {
+    if (u > SizedMsgPool::kInUseMask) return 0;
+    if (p.use.compare_exchange_weak(u, u + count, std::memory_order_acq_rel, std::memory_order_relaxed)) break;
+    NBPrimSync::CpuPause();
+  }
+  const uint32_t wanted = (u & SizedMsgPool::kInUseMask) + count;
+  uint32_t hw = p.highWater.load(std::memory_order_relaxed);
+  while (wanted > hw && !p.highWater.compare_exchange_weak(hw, wanted, std::memory_order_acq_rel,
+                                                           std::memory_order_relaxed))
+    NBPrimSync::CpuPause();
+  const auto made = static_cast<uint32_t>(p.arena->AllocateMany(blockTotal, mem, count));
+  SizedMsgPool::Link* head = nullptr;
+  SizedMsgPool::Link* tail = nullptr;
+  for (uint32_t i = 0; i < made; ++i) {
+    SizedMsgPool::Link* l = construct(mem[i], pool)->Link();
+    l->next = head;
+    head = l;
+    if (!tail) tail = l;
+  }
+  if (made < count) p.GiveUseBack(count - made);
+  *first = head;
+  *last = tail;
+  return made;
+}

@@ -148,12 +148,18 @@ class alignas(64) SizedMsgAllocatorBase {
 
   // A block with count 1, or null (pool closed, arena out of memory).
   SizedMessageMemBase* Allocate() { return allocate(this); }
+  // Up to count (at most 64) new blocks from the arena under one arena lock, as one chain
+  // first..last counted as in use: a thread's magazine refill when nothing is free.
+  // 0 when the pool is closed or the arena has no memory.
+  uint32_t CarveBatch(uint32_t count, SizedMsgPool::Link** first, SizedMsgPool::Link** last);
 
   AllocateFn allocate;
   std::shared_ptr<SizedMsgPool> pool;
   uint64_t blockSize;
   std::function<void(SizedMsgAllocatorBase*)> deleter;
   NBPtr::local_ptr<std::function<void()>> maintenance;  // the pool's trim callback
+  size_t blockTotal = 0;  // header and payload
+  SizedMessageMemBase* (*construct)(void*, std::shared_ptr<SizedMsgPool>) = nullptr;
 
  protected:
   // Shared by every class: count the use, reuse a free block or carve a new one.
@@ -165,7 +171,10 @@ template <size_t N>
 class SizedMsgAllocator final : public SizedMsgAllocatorBase {
  public:
   SizedMsgAllocator(MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)
-      : SizedMsgAllocatorBase(&SizedMsgAllocator::Allocate, N, arena, std::move(anchor)) {}
+      : SizedMsgAllocatorBase(&SizedMsgAllocator::Allocate, N, arena, std::move(anchor)) {
+    blockTotal = sizeof(SizedMessageMem<N>);
+    construct = &Construct;
+  }
 
   static SizedMessageMemBase* Allocate(SizedMsgAllocatorBase* self) {
     return AllocateBlock(self, sizeof(SizedMessageMem<N>), &Construct);

@@ -101,8 +101,10 @@ SizedMessageMemBase* ThreadBlockCache::Refill(SizedMsgAllocatorBase& allocator, 
 
   Link* first = nullptr;
   Link* last = nullptr;
-  const uint32_t got = pool->TakeFree(Capacity(pool->SizeClass()), &first, &last);
-  if (got == 0) return allocator.Allocate();  // nothing free: a new block from the arena
+  uint32_t got = pool->TakeFree(Capacity(pool->SizeClass()), &first, &last);
+  // Nothing free: new blocks from the arena, a batch under one arena lock.
+  if (got == 0) got = allocator.CarveBatch(Capacity(pool->SizeClass()) / 2, &first, &last);
+  if (got == 0) return allocator.Allocate();  // refused, or the arena is full
   Link* mine = first;
   first = first->next;
   mine->next = nullptr;

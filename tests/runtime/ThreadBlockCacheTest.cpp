@@ -47,11 +47,14 @@ TEST_F(ThreadBlockCacheTest, ABlockReleasedOnItsThreadIsKeptThereAndHandedOutAga
   static int hooks;
   hooks = 0;
   b->Init(5, 0, 0, [](void*) { ++hooks; });
+  // A new pool has nothing free: the magazine was filled with a batch of new blocks.
+  const uint32_t batch = ThreadBlockCache::Capacity(kClass) / 2;
+  EXPECT_EQ(cache->Held(kClass), batch - 1);
   Cycle(b);
   EXPECT_EQ(hooks, 1);
-  EXPECT_EQ(cache->Held(kClass), 1u);
+  EXPECT_EQ(cache->Held(kClass), batch);
   EXPECT_EQ(pool.freeCount.load(), 0u) << "the pool's shared list is not touched";
-  EXPECT_EQ(pool.InUse(), 1u) << "a kept block counts as in use for its pool";
+  EXPECT_EQ(pool.InUse(), batch) << "kept blocks count as in use for their pool";
   SizedMessageMemBase* again = g->AllocateBlock(kBytes);
   EXPECT_EQ(again, b);
   EXPECT_EQ(again->RefCount(), 1);
@@ -67,6 +70,9 @@ TEST_F(ThreadBlockCacheTest, BlocksReleasedOnAnotherThreadGoBackToTheirPool) {
     held.push_back(g->AllocateBlock(kBytes));
     ASSERT_TRUE(held.back()->AddRef());
   }
+  cache->GiveAllBack();  // what this thread kept, back to the pool; the magazine unkeyed
+  const uint32_t spare = pool.freeCount.load();
+  EXPECT_EQ(pool.InUse(), 3u);
   // One thread the runtime never attached, one it adopts (its magazines are keyed to
   // other pools): neither keeps a block of this pool.
   std::thread([&] { held[0]->Release(); }).join();
@@ -75,14 +81,15 @@ TEST_F(ThreadBlockCacheTest, BlocksReleasedOnAnotherThreadGoBackToTheirPool) {
     held[1]->Release();
     held[2]->Release();
   }).join();
-  EXPECT_EQ(pool.freeCount.load(), 3u);
+  EXPECT_EQ(pool.freeCount.load(), spare + 3);
   EXPECT_EQ(pool.InUse(), 0u);
   EXPECT_EQ(cache->Held(kClass), 0u);
-  // The next allocation here takes them back in one batch.
+  // The next allocation here takes them back in one batch, the last released first.
   SizedMessageMemBase* b = g->AllocateBlock(kBytes);
-  EXPECT_TRUE(b == held[0] || b == held[1] || b == held[2]);
-  EXPECT_EQ(pool.freeCount.load(), 0u);
-  EXPECT_EQ(cache->Held(kClass), 2u);
+  EXPECT_EQ(b, held[2]);
+  const uint32_t batch = std::min(spare + 3, ThreadBlockCache::Capacity(kClass) / 2);
+  EXPECT_EQ(pool.freeCount.load(), spare + 3 - batch);
+  EXPECT_EQ(cache->Held(kClass), batch - 1);
   Cycle(b);
 }
 
@@ -92,13 +99,24 @@ TEST_F(ThreadBlockCacheTest, AFullMagazineSpillsHalfToThePoolAtOnce) {
   const uint32_t cap = ThreadBlockCache::Capacity(kClass);
   std::vector<SizedMessageMemBase*> held;
   for (uint32_t i = 0; i <= cap; ++i) held.push_back(g->AllocateBlock(kBytes));
-  for (uint32_t i = 0; i < cap; ++i) Cycle(held[i]);
-  EXPECT_EQ(cache->Held(kClass), cap);
-  EXPECT_EQ(pool.freeCount.load(), 0u);
-  Cycle(held[cap]);
-  EXPECT_EQ(cache->Held(kClass), (cap + 1) / 2);
-  EXPECT_EQ(pool.freeCount.load(), cap + 1 - (cap + 1) / 2);
-  EXPECT_EQ(pool.InUse(), (cap + 1) / 2);
+  int spills = 0;
+  for (auto* b : held) {
+    const uint32_t before = cache->Held(kClass);
+    const uint32_t freeBefore = pool.freeCount.load();
+    const uint32_t inUseBefore = pool.InUse();
+    Cycle(b);
+    const uint32_t after = cache->Held(kClass);
+    if (after == before + 1) {
+      EXPECT_EQ(pool.freeCount.load(), freeBefore);
+      continue;
+    }
+    ++spills;
+    EXPECT_EQ(before, cap);
+    EXPECT_EQ(after, (cap + 1) / 2);
+    EXPECT_EQ(pool.freeCount.load(), freeBefore + cap + 1 - (cap + 1) / 2);
+    EXPECT_EQ(pool.InUse(), inUseBefore - (cap + 1 - (cap + 1) / 2));
+  }
+  EXPECT_GE(spills, 1);
 }
 
 // A full magazine's spill stays whole in the pool, so the next refill, on any thread, takes
@@ -114,23 +132,24 @@ TEST_F(ThreadBlockCacheTest, ASpilledBatchIsTakenWholeByTheNextRefill) {
   for (uint32_t i = 0; i <= cap; ++i) held.push_back(g->AllocateBlock(kBytes));
   for (auto* b : held) Cycle(b);
   const uint32_t spilled = cap + 1 - (cap + 1) / 2;
-  ASSERT_EQ(pool.freeCount.load(), spilled);
+  const uint32_t spare = pool.freeCount.load();
+  ASSERT_GE(spare, spilled);
 
   std::thread([&] {
     NBThread::Current();
     SizedMessageMemBase* b = g->AllocateBlock(kBytes);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ThreadBlockCache::Current()->Held(kClass), spilled - 1);
-    EXPECT_EQ(pool.freeCount.load(), 0u);
+    EXPECT_EQ(pool.freeCount.load(), spare - spilled);
     Cycle(b);
-    ThreadBlockCache::Current()->GiveAllBack();  // one chain of `spilled` blocks
+    ThreadBlockCache::Current()->GiveAllBack();
   }).join();
-  EXPECT_EQ(pool.freeCount.load(), spilled);
+  EXPECT_EQ(pool.freeCount.load(), spare);
 
   // The plain pool path takes from the spilled blocks too.
   SizedMessageMemBase* direct = alloc.Allocate();
   ASSERT_NE(direct, nullptr);
-  EXPECT_EQ(pool.freeCount.load(), spilled - 1);
+  EXPECT_EQ(pool.freeCount.load(), spare - 1);
   Cycle(direct);
 
   g->Close();
@@ -180,7 +199,7 @@ TEST_F(ThreadBlockCacheTest, ClosingTakesBackWhatAnIdleThreadKeeps) {
     closed.Wait();
   });
   ASSERT_TRUE(kept.Wait());
-  EXPECT_EQ(theirs->Held(kClass), 1u);
+  EXPECT_GT(theirs->Held(kClass), 0u);
   g->Close();
   EXPECT_EQ(theirs->Held(kClass), 0u);
   EXPECT_EQ(owner.use_count(), 1);
@@ -196,26 +215,29 @@ TEST_F(ThreadBlockCacheTest, TrimTakesBackMagazinesUntouchedSinceTheLastPass) {
   std::vector<SizedMessageMemBase*> held;
   for (int i = 0; i < 4; ++i) held.push_back(g->AllocateBlock(kBytes));
   for (auto* b : held) Cycle(b);
-  EXPECT_EQ(cache->Held(kClass), 4u);
+  const uint32_t kept = cache->Held(kClass);
+  EXPECT_GE(kept, 4u);
   pool.Trim();  // used since the last pass: kept
-  EXPECT_EQ(cache->Held(kClass), 4u);
+  EXPECT_EQ(cache->Held(kClass), kept);
   pool.Trim();  // idle for a whole pass: back to the pool
   EXPECT_EQ(cache->Held(kClass), 0u);
-  EXPECT_EQ(pool.freeCount.load(), 4u);
+  EXPECT_EQ(pool.freeCount.load(), kept);
   EXPECT_EQ(pool.InUse(), 0u);
 }
 
 TEST_F(ThreadBlockCacheTest, AThreadThatEndsGivesItsBlocksBack) {
   auto g = MemGroup::Create("ends");
   SizedMsgPool& pool = *g->GetSizedAllocatorBase(kBytes).pool;
+  uint32_t kept = 0;
   std::thread([&] {
     NBThread* t = NBThread::Current();
     for (int i = 0; i < 3; ++i) Cycle(g->AllocateBlock(kBytes));
-    EXPECT_EQ(ThreadBlockCache::Current()->Held(kClass), 1u);
+    kept = ThreadBlockCache::Current()->Held(kClass);
+    EXPECT_GT(kept, 0u);
     t->DetachFromThread();
     delete t;
   }).join();
-  EXPECT_EQ(pool.freeCount.load(), 1u);
+  EXPECT_EQ(pool.freeCount.load(), kept);
   EXPECT_EQ(pool.InUse(), 0u);
 }
 

@@ -1,0 +1,24 @@
+#include "config/AlertDesc.h"
+
+#include "config/ConfigText.h"
+#include "config/DelimitedReader.h"
+#include "config/DelimitedWriter.h"
+
+AlertDesc AlertDesc::Parse(std::string_view text) {
+  AlertDesc d;
+  DelimitedReader r(text, U'_');
+  std::string f;
+  if (r.NextField(f)) d.symbol = f;
+  if (r.NextField(f)) d.price = cfgtext::ParseDoubleText(f);
+  if (r.NextField(f)) d.number = cfgtext::ParseUnsignedText(f);
+  if (r.NextField(f)) d.kind = static_cast<int8_t>(cfgtext::ParseSignedText(f));
+  return d;
+}
+
+std::string AlertDesc::ToText() const {
+  std::string out;
+  DelimitedWriter w(out, U'_');
+  w.Append(symbol).Append(price, 2, 11);
+  w.Append(std::to_string(number)).Append(static_cast<int32_t>(kind));
+  return out;
+}

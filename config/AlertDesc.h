@@ -1,0 +1,39 @@
+#pragma once
+// The key of a price alert: symbol, price, a 64-bit number and a signed 8-bit number, as one
+// text of four '_'-separated fields (backslash escapes, missing trailing fields read as 0).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "config/ConfigValueAggregate.h"
+
+struct AlertDesc {
+  std::string symbol;
+  double price = 0;
+  uint64_t number = 0;
+  int8_t kind = 0;
+
+  static AlertDesc Parse(std::string_view text);
+  std::string ToText() const;
+  // Equal when all four parts are (the price compared exactly).
+  bool operator==(const AlertDesc& o) const {
+    return symbol == o.symbol && price == o.price && number == o.number && kind == o.kind;
+  }
+  bool operator<(const AlertDesc& o) const {
+    return std::tie(symbol, price, number, kind) < std::tie(o.symbol, o.price, o.number, o.kind);
+  }
+};
+
+inline std::string KeyText(const AlertDesc& k) { return k.ToText(); }
+inline void KeyFromText(const std::string& t, AlertDesc& k) { k = AlertDesc::Parse(t); }
+
+// Alerts by their description; an alert without a symbol is never kept.
+template <class Params>
+class ConfigValueMapAlertDescTo : public ConfigValueMapTo<AlertDesc, Params> {
+ public:
+  using ConfigValueMapTo<AlertDesc, Params>::ConfigValueMapTo;
+  ConfigValueMapAlertDescTo(QVConfigParent* parent, std::string_view key)
+      : ConfigValueMapTo<AlertDesc, Params>(parent, kCatUser, key, true, true, true) {}
+  bool AcceptsKey(const AlertDesc& key) const override { return !key.symbol.empty(); }
+};

@@ -38,14 +38,6 @@ class OversizeBlock final : public SizedMessageMemBase {
 
 }  // namespace
 
-int MemGroup::SizeClassOf(size_t n) { return n <= 1 ? 0 : std::bit_width(n - 1); }
-
-int MemGroup::ClassFor(size_t n) {
-  if (n <= 64) return kMinClass;
-  const int k = SizeClassOf(n);
-  return k <= kMaxClass ? k : -1;
-}
-
 MemArena* MemGroup::CreateArena(const char* name, size_t regionSize, size_t maxSize, bool fileMapping,
                                 int numaNode, int alignShift) {
   return MemArena::Create(name, regionSize, maxSize, fileMapping, numaNode, alignShift);
@@ -137,20 +129,22 @@ SizedMsgAllocatorBase* MemGroup::MakePool(int k) {
   return pool;
 }
 
-SizedMsgAllocatorBase& MemGroup::GetSizedAllocatorBase(size_t n) {
+SizedMsgAllocatorBase& MemGroup::MakePoolFor(size_t n) {
   const int k = ClassFor(n);
   if (k < 0) throw std::length_error("message block above the largest size class");
-  if (SizedMsgAllocatorBase* p = pools_[k].load(std::memory_order_acquire)) return *p;
   return *MakePool(k);
 }
 
 SizedMessageMemBase* MemGroup::AllocateBlock(size_t n) {
+  return AllocateBlock(n, ClassFor(n) <= ThreadBlockCache::kMaxClass ? ThreadBlockCache::Current() : nullptr);
+}
+
+SizedMessageMemBase* MemGroup::AllocateBlock(size_t n, ThreadBlockCache* cache) {
   if (const int k = ClassFor(n); k >= 0) {
     try {
       SizedMsgAllocatorBase& pool = GetSizedAllocatorBase(n);
       // Small blocks through the calling thread's magazine when it has one.
-      if (k <= ThreadBlockCache::kMaxClass)
-        if (ThreadBlockCache* cache = ThreadBlockCache::Current()) return cache->Take(pool);
+      if (cache && k <= ThreadBlockCache::kMaxClass) return cache->Take(pool);
       return pool.Allocate();
     } catch (const std::bad_alloc&) {  // no memory for the pool itself
       return nullptr;

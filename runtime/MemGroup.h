@@ -8,6 +8,7 @@
 // dropped from the list once the owner lets go.
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 
 class ExtLifetime2;
 class Strand;
+class ThreadBlockCache;
 namespace NBMemory { class NBHeap; }
 
 class MemGroup {
@@ -37,9 +39,13 @@ class MemGroup {
   using CallbackHandle = NBPtr::local_ptr<Callback>;
 
   // ⌈log₂ n⌉ (1 gives 0, 65 gives 7).
-  static int SizeClassOf(size_t n);
+  static int SizeClassOf(size_t n) { return n <= 1 ? 0 : static_cast<int>(std::bit_width(n - 1)); }
   // The class serving n bytes: 6 up to 64 bytes, else SizeClassOf(n); above 23 none (-1).
-  static int ClassFor(size_t n);
+  static int ClassFor(size_t n) {
+    if (n <= 64) return kMinClass;
+    const int k = SizeClassOf(n);
+    return k <= kMaxClass ? k : -1;
+  }
 
   static MemArena* CreateArena(const char* name, size_t regionSize, size_t maxSize, bool fileMapping, int numaNode,
                                int alignShift);
@@ -58,11 +64,18 @@ class MemGroup {
 
   // The pool for n bytes (n up to 8 MB; larger requests throw std::length_error: use
   // AllocateBlock, which serves them outside the pools).
-  SizedMsgAllocatorBase& GetSizedAllocatorBase(size_t n);
+  SizedMsgAllocatorBase& GetSizedAllocatorBase(size_t n) {
+    const int k = ClassFor(n);
+    if (k >= 0)
+      if (SizedMsgAllocatorBase* p = pools_[k].load(std::memory_order_acquire)) return *p;
+    return MakePoolFor(n);
+  }
   // A block of at least n payload bytes with count 1, or null (never throws). Small blocks
   // come through the calling thread's block cache when it has one. Requests above the largest
   // class get a one-off block from the arena that is freed when its object is finished.
   SizedMessageMemBase* AllocateBlock(size_t n);
+  // The same with the calling thread's block cache already at hand (null: none).
+  SizedMessageMemBase* AllocateBlock(size_t n, ThreadBlockCache* cache);
 
   void Close();
   bool IsClosed();
@@ -80,6 +93,7 @@ class MemGroup {
   friend class NBMemory::NBHeap;
   MemGroup(std::string name, MemArena* arena, std::weak_ptr<const ExtLifetime2> anchor);
   SizedMsgAllocatorBase* MakePool(int k);
+  SizedMsgAllocatorBase& MakePoolFor(size_t n);
   static void DoEfs(const std::weak_ptr<MemGroup>& group, const NBPtr::local_ptr<Strand>& strand);
 
   std::string name_;

@@ -36,8 +36,12 @@ void HeapBlock::Release() {
 NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group) {
   // By default the memory group of the port the calling thread serves; a thread without
   // one uses counted heap blocks.
-  if (!group) group = NBThread::Current()->Group().get();
-  if (group) return group->AllocateBlock(n);
+  if (group) {
+    NBThread* thread = NBThread::CurrentIfAny();
+    return group->AllocateBlock(n, thread ? thread->Blocks() : nullptr);
+  }
+  NBThread* thread = NBThread::Current();
+  if (MemGroup* own = thread->Group().get()) return own->AllocateBlock(n, thread->Blocks());
   return HeapBlock::Create(n);
 }
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/AppRuntime.h"
 #include "runtime/MemGroup.h"
+#include "runtime/NBThread.h"
 
 namespace {
 
@@ -60,9 +62,28 @@ void BM_Malloc_Burst64(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 64);
 }
 
+// Through the memory group, as messages are built: small blocks come from the calling
+// thread's block cache.
+void BM_MessageMem_GroupAllocFree(benchmark::State& state) {
+  if (state.threads() == 1)
+    AppRuntime::AttachMainThread();  // the process's first thread, as in the program
+  else
+    NBThread::Current();  // other threads are adopted, and released when they end
+  MemGroup& g = Group();
+  const auto n = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    SizedMessageMemBase* b = g.AllocateBlock(n);
+    b->AddRef();
+    benchmark::DoNotOptimize(b->GetData());
+    b->Release();
+  }
+}
+
 BENCHMARK(BM_MessageMem_AllocFree)->Arg(64)->Arg(256)->Arg(4096)->Arg(65536);
+BENCHMARK(BM_MessageMem_GroupAllocFree)->Arg(64)->Arg(256)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_Malloc_AllocFree)->Arg(64)->Arg(256)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_MessageMem_AllocFree)->Arg(256)->Threads(4);
+BENCHMARK(BM_MessageMem_GroupAllocFree)->Arg(256)->Threads(4);
 BENCHMARK(BM_Malloc_AllocFree)->Arg(256)->Threads(4);
 BENCHMARK(BM_MessageMem_Burst64)->Arg(256)->Arg(65536);
 BENCHMARK(BM_Malloc_Burst64)->Arg(256)->Arg(65536);

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <unistd.h>
 #include <netinet/in.h>
 #include <thread>
 
@@ -390,6 +391,14 @@ std::vector<std::string> Application::GetLocalAddresses() {
   }
   if (out.empty()) out.emplace_back("127.0.0.1");
   return out;
+}
+
+const std::string& ProcessUniqueName() {
+  static const std::string name = [] {
+    std::string digits = std::to_string(static_cast<long>(getpid()));
+    return std::string(digits.rbegin(), digits.rend()) + "NimbrelTraderHost";
+  }();
+  return name;
 }
 
 void AppLog(std::string category, std::string text) {

@@ -224,6 +224,10 @@ class Application {
   bool shutDown_ = false;
 };
 
+// Built once per process: the decimal digits of the process id, least significant first,
+// followed by "NimbrelTraderHost".
+const std::string& ProcessUniqueName();
+
 // One entry in the application log (the debug log while no application log is open).
 void AppLog(std::string category, std::string text);
 // One entry in the debug log.

@@ -12,6 +12,7 @@ ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
     strand->Post(std::move(fn), delay);
   };
   random_ = [this](int64_t bound) {
+    std::lock_guard<std::mutex> lock(randomMutex_);
     return bound > 0 ? static_cast<int64_t>(engine_() % static_cast<uint64_t>(bound)) : 0;
   };
 }
@@ -28,7 +29,7 @@ void ApplicationImpl::ArmReconnectionCheck() {
 void ApplicationImpl::StopReconnectionCheck() { *armed_ = false; }
 
 void ApplicationImpl::ScheduleCheck(int64_t delay) {
-  lastDelay_ = delay;
+  lastDelay_.store(delay);
   std::weak_ptr<bool> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {

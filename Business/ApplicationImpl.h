@@ -2,9 +2,11 @@
 // The application core's inner state: the market status letter and the periodic
 // reconnection check. Timing goes through an injectable scheduler (a delayed post by
 // default) and random source, so the check can be driven step by step.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 
 class Application;
@@ -33,7 +35,7 @@ class ApplicationImpl {
   // One pass: every service whose connection is down gets a step one second later that
   // reconnects it if it is still down.
   void CheckReconnections();
-  int64_t LastCheckDelay() const { return lastDelay_; }
+  int64_t LastCheckDelay() const { return lastDelay_.load(); }
   // One reconnection pass after delay (the connection check after a configuration loss).
   void ScheduleConnectionCheck(int64_t delay);
 
@@ -52,8 +54,9 @@ class ApplicationImpl {
   Application& app_;
   Scheduler scheduler_;
   Random random_;
+  std::mutex randomMutex_;  // the checks run on the general strand, arming on the UI thread
   std::mt19937_64 engine_{std::random_device{}()};
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(false);
-  int64_t lastDelay_ = 0;
+  std::atomic<int64_t> lastDelay_{0};
   char marketStatus_ = 'D';
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "AppTestSupport.h"
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
@@ -368,6 +370,16 @@ TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetac
   app.Notifier().Notify(m);
   PumpPending();
   EXPECT_EQ(counter.types, std::vector<uint32_t>{7406});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessUniqueNameTest, ProcessIdDigitsReversedThenTheHostName) {
+  std::string pid = std::to_string(static_cast<long>(getpid()));
+  EXPECT_EQ(ProcessUniqueName(), std::string(pid.rbegin(), pid.rend()) + "NimbrelTraderHost");
+  EXPECT_EQ(&ProcessUniqueName(), &ProcessUniqueName());
 }
 
 }  // namespace

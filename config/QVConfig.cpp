@@ -111,6 +111,13 @@ bool QVConfig::PostToOwner(std::function<void()> fn) {
 void QVConfig::SendUpdateRequest(ConfigRow row, bool send) {
   if (row.empty()) return;
   KeyPath path(row.begin(), row.end() - 1);
+  if (applyingServerRow_) {
+    // A row the server sent is not offered back to it (one echo per received row, and two
+    // sessions of one user would echo each other's changes for ever); the server's value
+    // also replaces a change of ours still waiting for that key path.
+    ForgetUnsent(path);
+    return;
+  }
   if (ServiceAccepts() && send) {
     ForgetUnsent(path);
     link_->PostUpdate(ownerId_, row);
@@ -314,7 +321,9 @@ void QVConfig::OnRow(const std::vector<std::string>& fields) {
   ConfigValue* v = FindValueForRow(fields[0]);
   if (!v) return;
   RowFields rest(fields.data() + 1, fields.size() - 1);
+  applyingServerRow_ = true;
   v->ParseRow(rest);
+  applyingServerRow_ = false;
   handlers_->Impl().OnRowReceived(v, rest);
 }
 

@@ -306,6 +306,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::string noKey_;
   bool isCurrent_;
   bool loading_ = true;
+  // Set while a row from the server is applied: the server already holds that value.
+  bool applyingServerRow_ = false;
   std::string password_;
   std::map<std::string, ConfigValue*> registry_;
   std::function<void()> clearWindowIds_;

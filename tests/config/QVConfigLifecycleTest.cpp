@@ -43,6 +43,27 @@ TEST(Lifecycle, TradedSymbolsUnhideAndKeepOneEntryPerPrice) {
   EXPECT_EQ(s.TradedStockMap.Find("MSFT"), nullptr);
 }
 
+TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
+  QVConfig config("trader", true);
+  RecordingLink link;
+  config.SetServiceLink(&link);
+  auto& s = config.Settings();
+  s.SoesAutoCancel.SetSendImmediately(false);
+  s.SoesAutoCancel.Set(5);  // a change of ours still waiting
+  ASSERT_EQ(config.PendingRows().count({"SoesAutoCancel"}), 1u);
+  s.SoesAutoCancel.SetSendImmediately(true);
+  link.updates.clear();
+
+  ConfigMessages::MsgRspUpdate row(ConfigRow{"SoesAutoCancel", "99999"});
+  config.HandleMessage(&row);
+  EXPECT_EQ(s.SoesAutoCancel.value, 99999u);
+  EXPECT_TRUE(link.updates.empty());
+  EXPECT_EQ(config.PendingRows().count({"SoesAutoCancel"}), 0u);
+
+  s.SoesAutoCancel.Set(7);  // the trader's own changes still go out
+  EXPECT_EQ(link.updates, (std::vector<ConfigRow>{{"SoesAutoCancel", "7"}}));
+}
+
 TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {
   QVConfig config("trader", true);
   std::vector<std::string> shown;

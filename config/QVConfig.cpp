@@ -1,4 +1,5 @@
 #include "config/QVConfig.h"
+#include "config/SymbolEntitlements.h"
 
 #include <boost/asio/ip/host_name.hpp>
 #include <stdexcept>
@@ -48,6 +49,8 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     Register(&mmBoxes_->MMB_BundlingFactor);
     Register(&mmBoxes_->MMB_RoundingFactor);
     Register(&mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket);
+    SymbolEntitlements::Instance()->SetSymbolChangeNoSaveValue(&settings_->TS_SymbolChangeNoSave);
+    SymbolEntitlements::Instance()->SetDvpRightValue(&rights_->UserRightsDVP);
   }
   if (makeCurrent) {
     settings_->ApplyIndexListDefaults();
@@ -69,6 +72,12 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
 QVConfig::~QVConfig() {
   // Never leave the process-wide pointer dangling.
   if (current == this) current = nullptr;
+  // Neither may the entitlement tables keep references into this tree.
+  auto* tables = SymbolEntitlements::Instance();
+  if (isCurrent_) {
+    tables->SetSymbolChangeNoSaveValue(nullptr);
+    tables->SetDvpRightValue(nullptr);
+  }
   serviceAttachment_ = attachment();
 }
 

@@ -7,6 +7,8 @@
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigRights.h"
+#include "config/SymbolEntitlements.h"
 
 namespace {
 
@@ -62,6 +64,20 @@ TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
 
   s.SoesAutoCancel.Set(7);  // the trader's own changes still go out
   EXPECT_EQ(link.updates, (std::vector<ConfigRow>{{"SoesAutoCancel", "7"}}));
+}
+
+TEST(Lifecycle, EntitlementTablesFollowTheCurrentConfiguration) {
+  auto* tables = SymbolEntitlements::Instance();
+  {
+    QVConfig config("trader", true);
+    EXPECT_FALSE(tables->DvpRight());
+    config.Rights().UserRightsDVP.Set(true);
+    config.Settings().TS_SymbolChangeNoSave.Set(true);
+    EXPECT_TRUE(tables->DvpRight());
+    EXPECT_TRUE(tables->SymbolChangeNoSave());
+  }
+  EXPECT_FALSE(tables->DvpRight());  // no reference outlives its configuration
+  EXPECT_FALSE(tables->SymbolChangeNoSave());
 }
 
 TEST(Lifecycle, AdministratorHistoryShowsTheLastOrdinaryText) {

@@ -1,0 +1,6 @@
+#include "config/SymbolEntitlements.h"
+
+SymbolEntitlements* SymbolEntitlements::Instance() {
+  static SymbolEntitlements tables;
+  return &tables;
+}

@@ -2,6 +2,7 @@
 // stroked arcs and the cursor marks, anti-aliased by both rasteriser variants.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ui/draw/ArcSegment.h"
@@ -63,5 +64,32 @@ void BuildPicturePaths(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildPicture());
 }
 BENCHMARK(BuildPicturePaths)->Unit(benchmark::kMicrosecond);
+
+// One layer of n edges: a 16-point star outline repeated in rings, so the edge count grows
+// while the area stays 200 x 200. Shows how the rasteriser scales with edges per layer.
+void RenderLayerOfEdges(benchmark::State& state) {
+  const int rings = static_cast<int>(state.range(0));
+  layer_base layer(figure_attributes_function::OutlinedArgb(1.5f, 0xFF000000, 0x80206040, surround::inside));
+  for (int k = 0; k < rings; ++k) {
+    PathBuilder star(false);
+    const double r = 95.0 - k * (90.0 / rings);
+    star.AddSubpath({{100 + r, 100}});
+    for (int i = 1; i < 32; ++i) {
+      const double a = i * 3.141592653589793 / 16, rr = (i % 2) ? r * 0.85 : r;
+      star.AddSegments({{100 + rr * std::cos(a), 100 + rr * std::sin(a)}});
+    }
+    star.ClosePath();
+    layer.AddShape(star);
+  }
+  BitmapBits bits;
+  bits.Make(200, 200);
+  for (auto _ : state) {
+    bits.GetView().FillRect(RECT{0, 0, 200, 200}, 0);
+    layer.Render(bits.GetView(), RECT{0, 0, 200, 200}, true, false);
+    benchmark::DoNotOptimize(bits.pixels[100 * 200 + 100]);
+  }
+  state.counters["edges"] = static_cast<double>(layer.edges.size());
+}
+BENCHMARK(RenderLayerOfEdges)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <numeric>
 
 namespace OffDrawGraphics {
@@ -20,36 +21,126 @@ float PairDistance(const Edge& a, const Edge& b) {
   return static_cast<float>(std::min(d1, d2) * 0.25);
 }
 
+// Smallest limit a list is built with, in squared pixels: most walks stay below it.
+constexpr double kFirstLimit = 16.0;
+
 }  // namespace
 
 EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<int32_t>(layer.edges.size())) {
   if (n_ < 2) return;
-  const auto& e = layer.edges;
-  pairs_.resize(static_cast<size_t>(n_) * (n_ - 1) / 2);
-  for (int32_t b = 1; b < n_; ++b)
-    for (int32_t a = 0; a < b; ++a) pairs_[static_cast<size_t>(b) * (b - 1) / 2 + a] = PairDistance(e[a], e[b]);
   lists_.resize(static_cast<size_t>(n_));
+  boxes_.reserve(static_cast<size_t>(n_));
+  for (const Edge& e : layer.edges) {
+    const Box b{std::min<double>(e.x0, e.x1), std::min<double>(e.y0, e.y1), std::max<double>(e.x0, e.x1),
+                std::max<double>(e.y0, e.y1)};
+    maxHeight_ = std::max(maxHeight_, b.bottom - b.top);
+    boxes_.push_back(b);
+  }
+  byTop_.resize(static_cast<size_t>(n_));
+  std::iota(byTop_.begin(), byTop_.end(), 0);
+  std::sort(byTop_.begin(), byTop_.end(), [&](int32_t a, int32_t b) {
+    return boxes_[static_cast<size_t>(a)].top < boxes_[static_cast<size_t>(b)].top;
+  });
+  double left = DBL_MAX, top = DBL_MAX, right = -DBL_MAX, bottom = -DBL_MAX;
+  for (const Box& b : boxes_) {
+    left = std::min(left, b.left);
+    top = std::min(top, b.top);
+    right = std::max(right, b.right);
+    bottom = std::max(bottom, b.bottom);
+  }
+  span_ = std::max(right - left, bottom - top);
+  tops_.reserve(static_cast<size_t>(n_));
+  for (int32_t i : byTop_) tops_.push_back(boxes_[static_cast<size_t>(i)].top);
 }
 
+float EdgeTable::PairValue(int32_t a, int32_t b) const {
+  if (a > b) std::swap(a, b);
+  return PairDistance(layer_.edges[static_cast<size_t>(a)], layer_.edges[static_cast<size_t>(b)]);
+}
 
-// Lists are ordered on demand: a walk usually stops after a few neighbours, so each edge
-// keeps only the front of its list, rebuilt twice as long when a walk goes past it.
-// Ordering (value, index) pairs gives the order of a stable sort by value.
-int32_t EdgeTable::Neighbour(int32_t edge, int32_t i) {
+// Every neighbour whose pair value is at most limit. Two edges whose pair value is v lie
+// at most 2 * sqrt(v) apart (the pair value comes from a point of each edge), so only
+// edges whose boxes come that close are measured.
+void EdgeTable::Build(int32_t edge, double limit) {
+  NeighbourList& list = lists_[static_cast<size_t>(edge)];
+  list.items.clear();
+  list.sorted = 0;
+  const double reach = 2.0 * std::sqrt(limit) * 1.0001 + 0.01;
+  const Box& me = boxes_[static_cast<size_t>(edge)];
+  const auto from = std::lower_bound(tops_.begin(), tops_.end(), me.top - reach - maxHeight_) - tops_.begin();
+  const auto to = std::upper_bound(tops_.begin(), tops_.end(), me.bottom + reach) - tops_.begin();
+  for (auto k = from; k < to; ++k) {
+    const int32_t j = byTop_[static_cast<size_t>(k)];
+    if (j == edge) continue;
+    const Box& o = boxes_[static_cast<size_t>(j)];
+    if (o.bottom < me.top - reach || o.left > me.right + reach || o.right < me.left - reach) continue;
+    const float v = PairValue(edge, j);
+    if (v <= limit) list.items.emplace_back(v, j);
+  }
+  list.limit = limit;
+  list.complete = list.items.size() == static_cast<size_t>(n_ - 1);
+}
+
+int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value) {
   NeighbourList& list = lists_[static_cast<size_t>(edge)];
   const auto at = static_cast<size_t>(i);
-  if (at >= list.front.size()) {
-    const size_t count = static_cast<size_t>(n_ - 1);
-    const size_t want = std::min(count, std::max({at + 1, list.front.size() * 2, size_t{8}}));
-    scratch_.clear();
-    for (int32_t j = 0; j < n_; ++j)
-      if (j != edge) scratch_.emplace_back(PairValue(edge, j), j);
-    const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(want);
-    if (want < count) std::nth_element(scratch_.begin(), mid, scratch_.end());
-    std::sort(scratch_.begin(), mid);
-    list.front.assign(scratch_.begin(), mid);
+  for (;;) {
+    if (at < list.items.size()) {
+      // A walk usually stops after a few neighbours: order only the front, twice as much
+      // each time a walk goes past it. Ordering (value, index) pairs gives the order of a
+      // stable sort by value.
+      if (at >= list.sorted) {
+        const size_t want = std::min(list.items.size(), std::max({at + 1, list.sorted * 2, size_t{8}}));
+        const auto first = list.items.begin() + static_cast<std::ptrdiff_t>(list.sorted);
+        const auto mid = list.items.begin() + static_cast<std::ptrdiff_t>(want);
+        if (mid != list.items.end()) std::nth_element(first, mid, list.items.end());
+        std::sort(first, mid);
+        list.sorted = want;
+      }
+      value = list.items[at].first;
+      return list.items[at].second;
+    }
+    // Past the list: the next neighbour's value is above the list's limit.
+    if (list.complete || list.limit >= bound) return -1;
+    Build(edge, std::max({bound, list.limit * 4, kFirstLimit}));
   }
-  return list.front[at].second;
+}
+
+NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p) {
+  if (n_ < 2 || !std::isfinite(span_) || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
+  const auto& edges = layer_.edges;
+  // An edge at distance d from p has its box within d of p, so once the best distance
+  // found among the boxes within reach is below the reach, no other edge can match it.
+  constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
+  for (double reach = 8.0;; reach *= 4) {
+    const auto from = std::lower_bound(tops_.begin(), tops_.end(), p.y - reach - maxHeight_) - tops_.begin();
+    const auto to = std::upper_bound(tops_.begin(), tops_.end(), p.y + reach) - tops_.begin();
+    candidates_.clear();
+    for (auto k = from; k < to; ++k) {
+      const int32_t j = byTop_[static_cast<size_t>(k)];
+      const Box& o = boxes_[static_cast<size_t>(j)];
+      if (o.bottom < p.y - reach || o.left > p.x + reach || o.right < p.x - reach) continue;
+      candidates_.push_back(j);
+    }
+    std::sort(candidates_.begin(), candidates_.end());
+    NearestEdgeResult out;
+    double best = DBL_MAX;
+    for (const int32_t j : candidates_) {
+      const ClosestPointResult r = edges[static_cast<size_t>(j)].ClosestPoint(p);
+      const double d = Distance2(p, r);
+      if (out.index < 0 || d < best) {
+        best = d;
+        out.index = j;
+        out.closest = r;
+      }
+    }
+    if (out.index >= 0 && std::sqrt(best) + kSlack <= reach) {
+      out.distance2 = best;
+      return out;
+    }
+    if ((out.index >= 0 && std::isnan(best)) || reach > 2 * span_ + 2 * std::sqrt(best) || reach > 1e12)
+      return layer_.NearestEdge(p);
+  }
 }
 
 void EdgeTable::BeginRow(int32_t row) {
@@ -68,7 +159,7 @@ NearestEdgeResult EdgeTable::NearestEdge(PointD p) {
   int32_t i = -1;
   NearestEdgeResult out;
   for (;;) {
-    const ClosestPointResult r = edges[c].ClosestPoint(p);
+    const ClosestPointResult r = edges[static_cast<size_t>(c)].ClosestPoint(p);
     const double d = Distance2(p, r);
     if (best > d) {
       best = d;
@@ -78,8 +169,9 @@ NearestEdgeResult EdgeTable::NearestEdge(PointD p) {
     }
     if (i + 2 == n_) break;
     ++i;
-    c = Neighbour(b, i);
-    if (best < PairValue(b, c)) break;
+    float value = 0;
+    c = Neighbour(b, i, best, value);
+    if (c < 0 || best < value) break;
   }
   hint_ = b;
   if (firstHit_ == -1) firstHit_ = b;

@@ -1,7 +1,10 @@
 #pragma once
 // Per-fill search structure of a layer: for every edge its neighbours ordered by a pair
 // value (the square of half the distance between the two edges), so that the nearest-edge
-// search walks from the previous pixel's answer and stops early.
+// search walks from the previous pixel's answer and stops early. A walk from an edge only
+// reads neighbours whose pair value is at most the best distance so far, so each edge's
+// list holds just the neighbours up to a limit, found through the edges' boxes sorted by
+// their tops, and is rebuilt with a larger limit when a walk needs more.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,23 +21,37 @@ class EdgeTable {
   void BeginRow(int32_t row);
   NearestEdgeResult NearestEdge(PointD p);
 
-  float PairValue(int32_t a, int32_t b) const {
-    if (a > b) std::swap(a, b);
-    return pairs_[static_cast<size_t>(b) * (b - 1) / 2 + a];
-  }
+  // What layer_base::NearestEdge answers (the first edge with the smallest distance),
+  // measuring only the edges whose boxes lie near p.
+  NearestEdgeResult NearestEdgeExact(PointD p);
+
+  float PairValue(int32_t a, int32_t b) const;
   const layer_base& Layer() const { return layer_; }
 
  private:
-  struct NeighbourList {
-    std::vector<std::pair<float, int32_t>> front;  // the nearest (pair value, edge), in order
+  struct Box {
+    double left, top, right, bottom;
   };
-  int32_t Neighbour(int32_t edge, int32_t i);
+  struct NeighbourList {
+    std::vector<std::pair<float, int32_t>> items;  // every neighbour up to limit, (value, edge)
+    size_t sorted = 0;                             // items ordered so far, from the front
+    double limit = -1;                             // negative until built
+    bool complete = false;                         // holds every other edge
+  };
+  // The i-th neighbour of edge in (value, index) order, with its value in value; -1 when
+  // that neighbour's value is known to exceed bound.
+  int32_t Neighbour(int32_t edge, int32_t i, double bound, float& value);
+  void Build(int32_t edge, double limit);
 
   const layer_base& layer_;
   int32_t n_ = 0;
   std::vector<NeighbourList> lists_;
-  std::vector<std::pair<float, int32_t>> scratch_;
-  std::vector<float> pairs_;         // lower-triangular, (a, b) with a < b at b * (b - 1) / 2 + a
+  std::vector<Box> boxes_;
+  std::vector<int32_t> byTop_;  // edge indices ordered by their box tops
+  std::vector<double> tops_;    // the tops in that order
+  double maxHeight_ = 0;
+  double span_ = 0;                 // the larger side of the box around all edges
+  std::vector<int32_t> candidates_;
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;
   int32_t hint_ = -1;

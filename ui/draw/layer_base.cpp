@@ -145,12 +145,13 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
     PaintEdgeNeighbourhood(list, layer.edges[i], style, layer.Style(style).width, clip);
   }
   list.Merge();
+  EdgeTable table(layer);
   for (Band& band : list.bands) {
     for (Span& span : band.spans) {
       if (span.kind != kSpanOutside) continue;
       const PointD centre{(static_cast<float>(span.left) + static_cast<float>(span.right)) / 2.0f,
                           (static_cast<float>(band.top) + static_cast<float>(band.bottom)) / 2.0f};
-      const NearestEdgeResult r = layer.NearestEdge(centre);
+      const NearestEdgeResult r = table.NearestEdgeExact(centre);
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
         span.kind = kSpanInside;

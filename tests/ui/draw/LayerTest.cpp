@@ -245,3 +245,30 @@ TEST(RasterizerGolden, ClipLimitsTheDrawing) {
       ASSERT_EQ(part.at(x, y), in ? full.at(x, y) : 0xFFFFFFFFu) << x << "," << y;
     }
 }
+
+// Many edges of very different lengths (long crossing spokes over short zigzags): the
+// search through the edges' boxes answers exactly what the exhaustive search answers,
+// ties included, near the edges and far from them.
+TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
+  layer_base layer(figure_attributes_function{});
+  std::vector<PointD> zig;
+  for (int k = 0; k <= 120; ++k) zig.push_back({2.0 + k * 0.5, (k % 2) ? 30.0 : 33.5});
+  layer.AddLineStrip(zig, false);
+  for (int k = 0; k < 12; ++k) {
+    const double a = k * M_PI / 12;
+    layer.AddEdge(MakeEdge({32 - 30 * std::cos(a), 32 - 30 * std::sin(a)}, {32 + 30 * std::cos(a), 32 + 30 * std::sin(a)},
+                           false));
+  }
+  layer.AddEdge(MakeEdge({40, 40}, {40, 40}, false));  // degenerate
+  EdgeTable table(layer);
+  for (int y = -40; y < 110; y += 2) {
+    for (int x = -40; x < 110; x += (y % 14 == 0) ? 1 : 17) {
+      for (const PointD p : {PointD{x + 0.25, y + 0.5}, PointD{double(x), double(y)}}) {
+        const NearestEdgeResult a = table.NearestEdgeExact(p), b = layer.NearestEdge(p);
+        ASSERT_EQ(a.index, b.index) << p.x << "," << p.y;
+        ASSERT_EQ(a.distance2, b.distance2);
+      }
+    }
+  }
+  EXPECT_EQ(table.NearestEdgeExact({1e6, -1e6}).index, layer.NearestEdge({1e6, -1e6}).index);
+}

@@ -77,6 +77,50 @@ TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
   EXPECT_EQ(area.Target().pixels[0], 0u);
 }
 
+// A device context as the window layer makes one: it records the pixels it was made over
+// and whether they were still the target's when it went away.
+struct FakeCanvasDc : OffDrawGraphics::CanvasDeviceContext {
+  static inline int made = 0;
+  static inline bool pixelsHeldAtEnd = false;
+  explicit FakeCanvasDc(BitmapBits& t) : target(t), pixels(t.pixels) { ++made; }
+  ~FakeCanvasDc() override { pixelsHeldAtEnd = target.pixels == pixels; }
+  CDC* Dc() override { return reinterpret_cast<CDC*>(this); }
+  BitmapBits& target;
+  uint32_t* pixels;
+};
+
+TEST(DisplayElements, CanvasDeviceContextIsMadeOnceAndGoesBeforeTheBuffer) {
+  {
+    Canvas none(RECT{0, 0, 4, 4});
+    EXPECT_EQ(none.GetHdc(), nullptr);  // no window layer installed
+  }
+  OffDrawGraphics::SetCanvasDcMaker([](BitmapBits& t) -> std::unique_ptr<OffDrawGraphics::CanvasDeviceContext> {
+    return std::make_unique<FakeCanvasDc>(t);
+  });
+  FakeCanvasDc::made = 0;
+  {
+    OffDrawGraphics::CanvasWithLayer c(RECT{2, 2, 6, 6}, RECT{0, 0, 12, 10});
+    CDC* dc = c.GetHdc();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(c.GetHdc(), dc);
+    EXPECT_EQ(reinterpret_cast<FakeCanvasDc*>(dc)->pixels, c.Target().pixels);
+    EXPECT_EQ(c.Target().GetWidth(), 12);
+  }
+  EXPECT_EQ(FakeCanvasDc::made, 1);
+  EXPECT_TRUE(FakeCanvasDc::pixelsHeldAtEnd);
+  {
+    BitmapBits tile;
+    tile.Make(4, 4);
+    OffDrawGraphics::LayerCanvas layer(&tile, RECT{8, 8, 12, 12});
+    EXPECT_EQ(reinterpret_cast<FakeCanvasDc*>(layer.GetHdc())->pixels, tile.pixels);  // the borrowed bitmap
+  }
+  {
+    Canvas empty(RECT{5, 5, 5, 9});
+    EXPECT_EQ(empty.GetHdc(), nullptr);  // no pixels
+  }
+  OffDrawGraphics::SetCanvasDcMaker(nullptr);
+}
+
 TEST(DisplayElements, BlitCopiesTheRegionSpansInsideTheCanvas) {
   Canvas c(RECT{10, 10, 20, 20});
   Clear(c);

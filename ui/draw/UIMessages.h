@@ -13,5 +13,7 @@ class MsgWindowThreadMessage : public Message {
   explicit MsgWindowThreadMessage(const MSG& m) : Message(kType), msg(m) {}
   MSG msg;
 };
+// One block of the 128-byte size class: the message plus 8 bytes of alignment room.
+static_assert(sizeof(MsgWindowThreadMessage) + 8 <= 128);
 
 }  // namespace UIMessages

@@ -12,6 +12,7 @@
 #include "platform/gui/PixelCursor.h"
 #include "platform/gui/TooltipMixin.h"
 #include "platform/gui/Win32UI.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/WndServiceHost.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/BitmapBits.h"
@@ -239,6 +240,24 @@ TEST_F(Win32UITest, WindowServiceOverAWindowOfTheWindowLayer) {
   service.HandleMessage(m);
   EXPECT_TRUE(service.IsTrackingLeave());
   service.Invalidate(POINT{30, 20}, POINT{10, 5});  // corners in any order
+}
+
+TEST(WndServiceHostTest, InvalidatesTheWindowAndAnswersZerosWithoutOne) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  CWnd wnd;
+  WndServiceHost host(&wnd);
+  OffDrawGraphics::WindowService service(&host, nullptr, nullptr);
+  const RECT none = service.GetClientRect();
+  EXPECT_EQ(none.right, 0);  // no handle yet
+  service.Invalidate(POINT{1, 1}, POINT{2, 2});  // nothing to invalidate, no harm
+  ASSERT_TRUE(wnd.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(10, 20, 110, 70), nullptr, 0));
+  EXPECT_EQ(service.GetClientRect().right, 100);
+  const int before = plat::WindowLayerFakeBackend::PeerOf(wnd)->invalidations;
+  service.Invalidate(POINT{30, 20}, POINT{10, 5});
+  EXPECT_EQ(plat::WindowLayerFakeBackend::PeerOf(wnd)->invalidations, before + 1);
+  EXPECT_TRUE(host.TrackMouseLeave());
+  wnd.DestroyWindow();
 }
 
 TEST_F(Win32UITest, TooltipMixinCoversTheWindowWithOneTool) {

@@ -1,4 +1,5 @@
 #include "platform/gui/Shell.h"
+#include "platform/gui/PixelCursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -84,9 +85,14 @@ HCURSOR SetCursor(HCURSOR cursor) {
   QWidget* w = QWidget::mouseGrabber();
   if (!w) w = QApplication::widgetAt(QCursor::pos());
   if (!w) return old;
-  if (cursor)
+  if (const plat::PixelCursorImage* img = cursor ? plat::PixelCursorOf(cursor) : nullptr) {
+    // A cursor drawn by the program: its pixels wrapped, then copied into the cursor.
+    QImage image(reinterpret_cast<const uchar*>(img->pixels.data()), img->width, img->height,
+                 img->width * 4, QImage::Format_ARGB32_Premultiplied);
+    w->setCursor(QCursor(QPixmap::fromImage(image.copy()), img->hotSpot.x, img->hotSpot.y));
+  } else if (cursor) {
     w->setCursor(QCursor(static_cast<Qt::CursorShape>(plat::CursorShapeOf(cursor))));
-  else
+  } else
     w->setCursor(QCursor(Qt::BlankCursor));
   return old;
 }

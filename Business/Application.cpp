@@ -1,6 +1,7 @@
 #include "Business/Application.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -26,6 +27,8 @@
 #include "net/VPNSession.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
 #include "runtime/MemGroup.h"
@@ -84,7 +87,9 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
 Application::~Application() {
   impl_->StopReconnectionCheck();
   alerter_.reset();
+  if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
+  if (configService_) StopAndRelease(*configService_);
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -290,6 +295,20 @@ NamedThread* Application::FindNamedThread(const std::string& name) const {
   for (const auto& t : namedThreads_)
     if (t->Name() == name) return t.get();
   return nullptr;
+}
+
+void Application::StopAndRelease(Service& service) {
+  DriverRef driver = service.CurrentDriver();
+  service.Stop();
+  if (!driver) return;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (driver->RefCount() > 1 && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(5);
+  }
 }
 
 attachment Application::Subscribe(Observer* observer) {

@@ -57,6 +57,7 @@ void ApplicationImpl::CheckReconnections() {
 }
 
 void ApplicationImpl::ScheduleConnectionCheck(int64_t delay) {
+  if (!*armed_) return;  // before the login or after the checks were stopped
   std::weak_ptr<bool> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {

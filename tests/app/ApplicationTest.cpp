@@ -314,7 +314,9 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1].second, 3600 * plat::kTicksPerSecond);
   int32_t before = CurrentDayNumber();
-  clock.Advance(3600 * plat::kTicksPerSecond);
+  // Other threads read the clock: a second one takes over rather than changing this one.
+  plat::ManualUtcClock later(utc + 3600 * plat::kTicksPerSecond);
+  plat::SetUtcClock(&later);
   steps[1].first();
   EXPECT_EQ(CurrentDayNumber(), before + 1);
   // The next one is a day of 23 hours: daylight time begins on 8 March 2026.
@@ -348,7 +350,7 @@ TEST_F(ApplicationTest, StartersKeepAServiceStartedWhileHeld) {
   auto again = app.StartService(&service);
   EXPECT_TRUE(server.WaitForConnections(2));
   again.reset();
-  PumpUntil([&] { return server.ClientClosed(); });
+  Application::StopAndRelease(service);
 }
 
 struct Counter : Observer {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "config/Utf8.h"
+#include "runtime/TextHelpers.h"
 
 namespace cfgtext {
 
@@ -138,46 +139,7 @@ uint32_t PackStyleFlags(uint16_t high, bool b0, bool b1, bool b2) {
 }
 
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
-  if (std::isnan(value)) {
-    out += "nan";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-inf" : "inf";
-    return;
-  }
-  // The exact decimal expansion (well past the kept digits), then half-up on the magnitude.
-  char buf[400];
-  int len = std::snprintf(buf, sizeof buf, "%.*f", maxDecimals + 25, std::fabs(value));
-  std::string digits(buf, static_cast<size_t>(len));
-  size_t dot = digits.find('.');
-  std::string intPart = digits.substr(0, dot);
-  std::string frac = digits.substr(dot + 1);
-  bool up = frac[static_cast<size_t>(maxDecimals)] >= '5';
-  frac.resize(static_cast<size_t>(maxDecimals));
-  std::string all = intPart + frac;
-  if (up) {
-    int i = static_cast<int>(all.size()) - 1;
-    for (; i >= 0; --i) {
-      if (all[static_cast<size_t>(i)] == '9') {
-        all[static_cast<size_t>(i)] = '0';
-      } else {
-        ++all[static_cast<size_t>(i)];
-        break;
-      }
-    }
-    if (i < 0) all.insert(all.begin(), '1');
-  }
-  intPart = all.substr(0, all.size() - static_cast<size_t>(maxDecimals));
-  frac = all.substr(all.size() - static_cast<size_t>(maxDecimals));
-  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
-  bool zero = std::all_of(all.begin(), all.end(), [](char c) { return c == '0'; });
-  if (value < 0 && !zero) out += '-';
-  out += intPart;
-  if (!frac.empty()) {
-    out += '.';
-    out += frac;
-  }
+  ::AppendFixed(out, value, minDecimals, maxDecimals);
 }
 
 std::string FormatFixed(double value, int minDecimals, int maxDecimals) {
@@ -186,31 +148,7 @@ std::string FormatFixed(double value, int minDecimals, int maxDecimals) {
   return s;
 }
 
-double ParseDoubleText(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  bool neg = false;
-  if (i < text.size() && text[i] == '-') {
-    neg = true;
-    ++i;
-  }
-  if (i >= text.size()) return 0;
-  char c = text[i];
-  bool number = (c >= '0' && c <= '9') || c == '.';
-  bool word = c == 'i' || c == 'I' || c == 'n' || c == 'N';
-  if (!number && !word) return 0;
-  double v = 0;
-  auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
-    // from_chars leaves v alone on overflow: give the infinity or zero the text stands for
-    size_t e = text.find_first_of("eE", i);
-    bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
-    v = tiny ? 0.0 : HUGE_VAL;
-  } else if (r.ec != std::errc()) {
-    return 0;
-  }
-  return neg ? -v : v;
-}
+double ParseDoubleText(std::string_view text) { return ::ParseDouble(text); }
 
 int64_t ParseSignedText(std::string_view text) {
   size_t i = 0;

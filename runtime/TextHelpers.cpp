@@ -291,53 +291,46 @@ double ParseDouble(std::string_view text) {
   return neg ? -v : v;
 }
 
-void FormatFixed2(std::string& text, double value) {
+void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
   if (std::isnan(value)) {
-    text += "nan";
+    out += "nan";
     return;
   }
   if (std::isinf(value)) {
-    text += value < 0 ? "-inf" : "inf";
+    out += value < 0 ? "-inf" : "inf";
     return;
   }
-  // The exact decimal expansion, then rounded at the eleventh decimal, halves away from zero.
+  // The exact decimal expansion (well past the kept digits), then half up on the magnitude.
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.40f", std::fabs(value));
-  std::string digits = buf;
+  const int len = std::snprintf(buf, sizeof buf, "%.*f", maxDecimals + 25, std::fabs(value));
+  std::string digits(buf, static_cast<size_t>(len));
   const size_t dot = digits.find('.');
-  std::string intPart = digits.substr(0, dot);
-  std::string frac = digits.substr(dot + 1, 11);
-  const bool roundUp = digits[dot + 12] >= '5';
-  if (roundUp) {
-    int k = static_cast<int>(frac.size()) - 1;
-    for (; k >= 0; --k) {
-      if (frac[k] == '9') {
-        frac[k] = '0';
+  std::string all = digits.substr(0, dot) + digits.substr(dot + 1, static_cast<size_t>(maxDecimals));
+  if (digits[dot + 1 + static_cast<size_t>(maxDecimals)] >= '5') {
+    int i = static_cast<int>(all.size()) - 1;
+    for (; i >= 0; --i) {
+      if (all[static_cast<size_t>(i)] == '9') {
+        all[static_cast<size_t>(i)] = '0';
       } else {
-        ++frac[k];
+        ++all[static_cast<size_t>(i)];
         break;
       }
     }
-    if (k < 0) {
-      int m = static_cast<int>(intPart.size()) - 1;
-      for (; m >= 0; --m) {
-        if (intPart[m] == '9') {
-          intPart[m] = '0';
-        } else {
-          ++intPart[m];
-          break;
-        }
-      }
-      if (m < 0) intPart.insert(intPart.begin(), '1');
-    }
+    if (i < 0) all.insert(all.begin(), '1');
   }
-  while (frac.size() > 2 && frac.back() == '0') frac.pop_back();
-  const bool zero = intPart.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
-  if (value < 0 && !zero) text += '-';
-  text += intPart;
-  text += '.';
-  text += frac;
+  std::string intPart = all.substr(0, all.size() - static_cast<size_t>(maxDecimals));
+  std::string frac = all.substr(all.size() - static_cast<size_t>(maxDecimals));
+  while (static_cast<int>(frac.size()) > minDecimals && frac.back() == '0') frac.pop_back();
+  const bool zero = all.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !zero) out += '-';
+  out += intPart;
+  if (!frac.empty()) {
+    out += '.';
+    out += frac;
+  }
 }
+
+void FormatFixed2(std::string& text, double value) { AppendFixed(text, value, 2, 11); }
 
 double RoundToFraction(double x, int32_t n, int mode) {
   if (mode == kRoundNone || n <= 0) return x;

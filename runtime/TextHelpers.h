@@ -54,6 +54,10 @@ std::string ToUpperUtf8(std::string_view text);
 double ParseDouble(std::string_view text);
 // 2 to 11 decimals, trailing zeros after the second left out, halves away from zero.
 void FormatFixed2(std::string& text, double value);
+// Fixed notation with minDecimals..maxDecimals decimals, rounded half away from zero at the
+// last kept decimal, trailing zeros beyond minDecimals dropped, no "-" on a value that
+// rounds to zero; "inf", "-inf", "nan" for the special values.
+void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals);
 
 enum RoundMode : int { kRoundNearest = 0, kRoundDown = 1, kRoundUp = 2, kRoundNone = 3 };
 // Rounds to a multiple of 1/n with a tolerance of 1e-8.

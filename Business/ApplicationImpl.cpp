@@ -20,21 +20,20 @@ ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
 ApplicationImpl::~ApplicationImpl() { StopReconnectionCheck(); }
 
 void ApplicationImpl::ArmReconnectionCheck() {
-  *armed_ = false;
-  armed_ = std::make_shared<bool>(true);
+  if (armed_->exchange(true)) return;  // one chain of checks at a time
   ScheduleCheck(kFirstCheckDelay + random_(kFirstCheckDelay));
   ArmMidnight();
 }
 
-void ApplicationImpl::StopReconnectionCheck() { *armed_ = false; }
+void ApplicationImpl::StopReconnectionCheck() { armed_->store(false); }
 
 void ApplicationImpl::ScheduleCheck(int64_t delay) {
   lastDelay_.store(delay);
-  std::weak_ptr<bool> armed = armed_;
+  std::weak_ptr<std::atomic<bool>> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {
                auto a = armed.lock();
-               if (!a || !*a || Application::IsShuttingDown()) return;
+               if (!a || !a->load() || Application::IsShuttingDown()) return;
                CheckReconnections();
                ScheduleCheck(kCheckPeriod + random_(kCheckPeriod));
              },
@@ -57,12 +56,12 @@ void ApplicationImpl::CheckReconnections() {
 }
 
 void ApplicationImpl::ScheduleConnectionCheck(int64_t delay) {
-  if (!*armed_) return;  // before the login or after the checks were stopped
-  std::weak_ptr<bool> armed = armed_;
+  if (!armed_->load()) return;  // before the login or after the checks were stopped
+  std::weak_ptr<std::atomic<bool>> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {
                auto a = armed.lock();
-               if (!a || !*a || Application::IsShuttingDown()) return;
+               if (!a || !a->load() || Application::IsShuttingDown()) return;
                CheckReconnections();
              },
              delay);
@@ -78,11 +77,11 @@ void ApplicationImpl::ArmMidnight() {
   int64_t localNow = nbnet::UtcToEastern(now);
   int64_t localMidnight = (localNow / nbnet::kTicksPerDay + 1) * nbnet::kTicksPerDay;
   int64_t delay = nbnet::EasternToUtc(localMidnight) - now;
-  std::weak_ptr<bool> armed = armed_;
+  std::weak_ptr<std::atomic<bool>> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {
                auto a = armed.lock();
-               if (!a || !*a || Application::IsShuttingDown()) return;
+               if (!a || !a->load() || Application::IsShuttingDown()) return;
                ResetMidnight();
              },
              delay > 0 ? delay : 1);

@@ -56,7 +56,8 @@ class ApplicationImpl {
   Random random_;
   std::mutex randomMutex_;  // the checks run on the general strand, arming on the UI thread
   std::mt19937_64 engine_{std::random_device{}()};
-  std::shared_ptr<bool> armed_ = std::make_shared<bool>(false);
+  // Read by the checks on the general strand, switched on the user-interface thread.
+  std::shared_ptr<std::atomic<bool>> armed_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<int64_t> lastDelay_{0};
   char marketStatus_ = 'D';
 };

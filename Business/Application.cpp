@@ -298,11 +298,10 @@ NamedThread* Application::FindNamedThread(const std::string& name) const {
 }
 
 void Application::StopAndRelease(Service& service) {
-  DriverRef driver = service.CurrentDriver();
   service.Stop();
-  if (!driver) return;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (driver->RefCount() > 1 && std::chrono::steady_clock::now() < deadline) {
+  // The stop runs on the service's strand and reports back through this thread's queue.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (service.IsConnected() && std::chrono::steady_clock::now() < deadline) {
     MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);

@@ -154,8 +154,8 @@ class Application {
   attachment Subscribe(Observer* observer);
   Observable& Notifier() { return *notifier_; }
 
-  // Stops the service and waits (bounded, running this thread's queue) until its transport
-  // has been let go everywhere, so that the service can be destroyed.
+  // Stops the service and waits (bounded, running this thread's queue) until its
+  // connection is down, so that the service can be destroyed.
   static void StopAndRelease(Service& service);
 
   // The counted starter of a service: the first call starts it; it stays started while a

@@ -365,8 +365,7 @@ void ContextPortConnection::DeliverReceived() {
           transport_->Deliver(x.message);
         } else {
           auto* mm = const_cast<Message*>(m);
-          mm->outstanding = &transport_->Outstanding();
-          transport_->Outstanding().fetch_add(1);
+          transport_->CountInFlight(mm);
           Notify(x.message);
         }
       }

@@ -16,7 +16,10 @@ ServiceDriver::ServiceDriver(Service* service, const std::shared_ptr<ServiceDeta
   g_live.fetch_add(1);
 }
 
-ServiceDriver::~ServiceDriver() { g_live.fetch_sub(1); }
+ServiceDriver::~ServiceDriver() {
+  outstanding_->ReleaseOwner();  // messages still in flight keep the count alive
+  g_live.fetch_sub(1);
+}
 
 int ServiceDriver::LiveDrivers() { return g_live.load(); }
 
@@ -56,11 +59,11 @@ int32_t ServiceDriver::Release(ServiceDriver* d) {
 }
 
 bool ServiceDriver::ThrottleReceive() {
-  if (outstanding_.load() > outstandingLimit_ / 2) {
+  if (outstanding_->Load() > outstandingLimit_ / 2) {
     if (NBThread* t = NBThread::CurrentIfAny())
       if (t->Cache()) t->Cache()->Reclaim();
   }
-  return outstanding_.load() > outstandingLimit_;
+  return outstanding_->Load() > outstandingLimit_;
 }
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {
@@ -74,7 +77,6 @@ void ServiceDriver::PostToSide(std::function<void()> fn) {
 void ServiceDriver::Deliver(NBPtr::buffer_ptr& message) {
   if (!ServiceAlive()) return;
   auto* m = const_cast<Message*>(Message::FromItem(message.get()));
-  m->outstanding = &outstanding_;
-  outstanding_.fetch_add(1, std::memory_order_acq_rel);
+  CountInFlight(m);
   service_->NotifyMessage(message);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/InFlightCounter.h"
+#include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
@@ -50,7 +52,12 @@ class ServiceDriver : public Observer {
   // The factory's reference for the service (from the base hold of 1 to 2).
   void AdoptFactoryReference() { references_.fetch_add(1, std::memory_order_acq_rel); }
 
-  std::atomic<int32_t>& Outstanding() { return outstanding_; }
+  std::atomic<int32_t>& Outstanding() { return outstanding_->Count(); }
+  // Counts a received message as outstanding until it is released, wherever that happens.
+  void CountInFlight(Message* m) {
+    m->outstanding = outstanding_;
+    outstanding_->Add();
+  }
   // Transports alive in the process (tests).
   static int LiveDrivers();
   int32_t OutstandingLimit() const { return outstandingLimit_; }
@@ -74,7 +81,7 @@ class ServiceDriver : public Observer {
   std::atomic<int32_t> references_{1};
   std::shared_ptr<ServiceDetails> details_;
   Service* service_;
-  std::atomic<int32_t> outstanding_{0};
+  InFlightCounter* outstanding_ = InFlightCounter::Create();
   int32_t outstandingLimit_ = kOutstandingLimit;
   StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;

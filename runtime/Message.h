@@ -1,6 +1,7 @@
 #pragma once
 // The common base of every protocol and application message, and how messages are built
 // in counted blocks that travel as call items.
+#include "runtime/InFlightCounter.h"
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ class Message : public NBPtr::enable_buffer_from_this {
   Message(uint32_t type, uint64_t key) : type(type), key(key) {}
   ~Message() {
     if (outstanding) {
-      outstanding->fetch_sub(1, std::memory_order_acq_rel);
+      outstanding->Done();
       outstanding = nullptr;
     }
   }
@@ -43,7 +44,7 @@ class Message : public NBPtr::enable_buffer_from_this {
   // buffer back pointer: enable_buffer_from_this
   uint64_t key;
   std::string text;
-  std::atomic<int32_t>* outstanding = nullptr;
+  InFlightCounter* outstanding = nullptr;
 };
 
 namespace message_detail {

@@ -179,6 +179,37 @@ TEST_F(ServiceTest, ReadingPausesAboveTheOutstandingLimitAndResumes) {
   EXPECT_EQ(holder.texts, 45001u);
 }
 
+// Messages still held after their service and transport are gone release their count safely
+// (the count lives as long as the last message that points to it).
+TEST_F(ServiceTest, MessagesOutliveTheirTransport) {
+  class Holder : public Observer {
+   public:
+    using Observer::Observer;
+    void HandleMessage(const Message* m) override {
+      if (m->type == kTextType) held.emplace_back(m->buffer_from_this());
+    }
+    std::vector<NBPtr::buffer_ptr> held;
+  };
+  nbsim::LoopbackServer server;
+  auto s = std::make_unique<TestService>("Quote", strand_);
+  Holder holder(strand_->Queue());
+  s->Attach(&holder, {ObserverSet::kAll});
+  s->Configure("127.0.0.1", server.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(PumpUntil([&] { return s->IsConnected(); }));
+  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(server.Send("A@B@C@"));
+  ASSERT_TRUE(PumpUntil([&] { return holder.held.size() == 3; }));
+  const auto* counted = Message::FromItem(holder.held[0].get());
+  EXPECT_EQ(counted->outstanding->Load(), 3);
+  s->Stop();
+  s.reset();
+  PumpPending();
+  holder.held.pop_back();
+  EXPECT_EQ(counted->outstanding->Load(), 2);
+  holder.held.clear();  // the last release frees the count
+}
+
 TEST_F(ServiceTest, RefusedConnectsAreReportedEachTimeAndLoggedOnce) {
   LogCapture log;
   auto s = MakeService();

@@ -15,31 +15,19 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/QueuePump.h"
 
 namespace apptest {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
 
 inline void AttachMain() {
   static bool attached = (AppRuntime::AttachMainThread(), true);
   (void)attached;
 }
 
-// Runs the test thread's queue until pred holds (the bound only turns a hang into a failure).
-inline bool PumpUntil(const std::function<bool()>& pred) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    if (PeekMessage(&msg, PM_REMOVE))
-      DispatchMessage(&msg);
-    else
-      plat::ThreadQueue::Current().WaitForInput(50);
-  }
-  return pred();
-}
 
-inline void PumpPending() {
-  MSG msg;
-  for (int i = 0; i < 100000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
-}
 
 class TempFolder {
  public:

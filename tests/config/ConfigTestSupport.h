@@ -13,8 +13,12 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/QueuePump.h"
 
 namespace cfgtest {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
 
 inline StrandPtr MainStrand() {
   static std::once_flag once;
@@ -22,24 +26,7 @@ inline StrandPtr MainStrand() {
   return Strand::Create(AppRuntime::AppPort());
 }
 
-// Runs what is queued right now (and what that queues), without waiting for I/O.
-inline void PumpPending() {
-  MSG msg;
-  for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
-}
 
-// Runs the queue until pred holds (the bound only turns a hang into a failure).
-inline bool PumpUntil(const std::function<bool()>& pred) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    if (PeekMessage(&msg, PM_REMOVE))
-      DispatchMessage(&msg);
-    else
-      plat::ThreadQueue::Current().WaitForInput(50);
-  }
-  return pred();
-}
 
 // Runs fn on the strand and waits for it.
 inline void OnStrand(const StrandPtr& strand, std::function<void()> fn) {

@@ -17,8 +17,12 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/QueuePump.h"
 
 namespace nettest {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
 
 constexpr uint32_t kTextType = 9000;
 constexpr uint32_t kLoginType = 9001;
@@ -114,24 +118,7 @@ class Recorder : public Observer {
   std::vector<Seen> seen;
 };
 
-// Runs the test thread's queue until pred holds (the bound only turns a hang into a failure).
-inline bool PumpUntil(const std::function<bool()>& pred) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
-    MSG msg;
-    if (PeekMessage(&msg, PM_REMOVE))
-      DispatchMessage(&msg);
-    else
-      plat::ThreadQueue::Current().WaitForInput(50);
-  }
-  return pred();
-}
 
-// Drains what is queued right now (and what that queues), without waiting for I/O.
-inline void PumpPending() {
-  MSG msg;
-  for (int i = 0; i < 100000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
-}
 
 struct LogCapture {
   LogCapture() {

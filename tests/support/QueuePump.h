@@ -1,0 +1,30 @@
+#pragma once
+// Drives the test thread's own message queue (its runtime port and windows).
+#include <chrono>
+#include <functional>
+
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+
+namespace nbtest {
+
+// Runs the queue until pred holds (the bound only turns a hang into a failure).
+inline bool PumpUntil(const std::function<bool()>& pred) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (PeekMessage(&msg, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      plat::ThreadQueue::Current().WaitForInput(50);
+  }
+  return pred();
+}
+
+// Runs what is queued right now (and what that queues), without waiting for I/O.
+inline void PumpPending() {
+  MSG msg;
+  for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
+}
+
+}  // namespace nbtest

@@ -13,6 +13,12 @@ std::atomic<int> g_live{0};
 
 ServiceDriver::ServiceDriver(Service* service, const std::shared_ptr<ServiceDetails>& details)
     : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()), serviceName_(service->ServiceName()) {
+  // Counted handles to the side observer: other threads post through these copies and never
+  // touch the observer object, which the service may destroy at any time.
+  if (Observer* side = service->GetStrandObserver()) {
+    sideSlot_ = side->Slot();
+    sideQueue_ = side->Queue();
+  }
   g_live.fetch_add(1);
 }
 
@@ -68,8 +74,9 @@ bool ServiceDriver::ThrottleReceive() {
 
 void ServiceDriver::PostToSide(std::function<void()> fn) {
   if (!ServiceAlive()) return;
+  if (!sideQueue_) return;
   auto alive = alive_;
-  service_->GetStrandObserver()->Post([alive, fn = std::move(fn)] {
+  Observer::PostFunctionTo(sideQueue_, sideSlot_, [alive, fn = std::move(fn)] {
     if (alive->load()) fn();
   });
 }

@@ -85,6 +85,8 @@ class ServiceDriver : public Observer {
   int32_t outstandingLimit_ = kOutstandingLimit;
   StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
+  ObserverSlot sideSlot_;
+  std::shared_ptr<ObserverQueue> sideQueue_;
   std::string serviceName_;
 };
 

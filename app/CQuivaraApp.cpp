@@ -43,6 +43,10 @@ void CQuivaraApp::RequestExit(int code, const std::string& reason) {
 }
 
 void CQuivaraApp::Loop(const std::function<bool()>& done) {
+  if (eventLoop_) {
+    eventLoop_([&] { return exitRequested_.load() || done(); });
+    return;
+  }
   while (!exitRequested_.load() && !done()) {
     MSG msg;
     if (!GetMessage(&msg)) {

@@ -43,6 +43,10 @@ class CQuivaraApp {
 
   // Called on the user-interface thread once the login has completed.
   std::function<void(CQuivaraApp&)> onLoggedIn;
+  // The user-interface thread's event loop: runs until stop() answers true. Unset, the
+  // thread's own message loop runs (tests); the program installs the window layer's loop.
+  using EventLoop = std::function<void(const std::function<bool()>& stop)>;
+  void SetEventLoop(EventLoop loop) { eventLoop_ = std::move(loop); }
   Application* GetApplication() const { return app_.get(); }
   const StartupSettings& Settings() const { return settings_; }
 
@@ -64,4 +68,5 @@ class CQuivaraApp {
   std::atomic<int> exitCode_{0};
   std::string exitReason_;
   std::mutex exitMutex_;
+  EventLoop eventLoop_;
 };

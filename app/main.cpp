@@ -7,8 +7,36 @@
 
 #include <pthread.h>
 
+#include "Business/Application.h"
 #include "app/CQuivaraApp.h"
 #include "platform/core/RegistryStore.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GuiApplication.h"
+#include "res/NimbrelRes.h"
+
+namespace {
+
+// The user-interface thread runs the window layer's event loop, made on first use (after
+// the command-line actions that need no windows). Without a display it runs offscreen.
+plat::GuiApplication& Gui() {
+  static int argc = 1;
+  static char name[] = "Nimbrel";
+  static char* argv[] = {name, nullptr};
+  static plat::GuiApplication* gui = [] {
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* g = new plat::GuiApplication(argc, argv);
+    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+    OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
+      AppDebugLog(entry, text);
+    });
+    return g;
+  }();
+  return *gui;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through the orderly stop: every thread started
@@ -27,6 +55,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
+  app.SetEventLoop([](const std::function<bool()>& stop) {
+    while (!Gui().RunUntil(stop, 1000)) {
+    }
+  });
   std::thread([&app, stopSignals] {
     int sig = 0;
     if (sigwait(&stopSignals, &sig) == 0) app.RequestExit(0, sig == SIGINT ? "SIGINT" : "SIGTERM");

@@ -1,6 +1,6 @@
 #pragma once
-// Collects the parts of multi-part replies by key: a begin message announces the
-// count, the parts gather under the first one, the end message hands the head over.
+// Collects the pieces of multi-piece replies by key: a begin message announces the
+// count, the pieces gather under the first one, the end message hands the head over.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
-// A message that collects the parts of a multi-part reply.
+// A message that collects the pieces of a multi-piece reply.
 class MessageCorrelated : public Message {
  public:
   using Message::Message;

@@ -65,7 +65,7 @@ DebugTraceSink g_sink;
 
 }  // namespace
 
-void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec spec) {
+void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec pad) {
   const auto separator = static_cast<uint32_t>(options & 0xFFFFFFFFu);
   const auto signMode = static_cast<uint32_t>(options >> 32);
   std::string s;
@@ -89,7 +89,7 @@ void AppendInteger(std::string& text, int32_t value, uint64_t options, FieldSpec
     out.append(s, j, i - j);
     i = j;
   }
-  if (static_cast<int>(out.size()) < spec.width) text.append(spec.width - out.size(), spec.fill);
+  if (static_cast<int>(out.size()) < pad.width) text.append(pad.width - out.size(), pad.fill);
   text += out;
 }
 

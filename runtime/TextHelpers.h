@@ -23,7 +23,7 @@ constexpr uint32_t kSignAboveZero = 0;
 constexpr uint32_t kSignAlways = 1;
 constexpr uint32_t kSignNever = 2;
 
-void AppendInteger(std::string& text, int32_t value, uint64_t options = 0, FieldSpec spec = {});
+void AppendInteger(std::string& text, int32_t value, uint64_t options = 0, FieldSpec pad = {});
 
 // The name of a time-in-force value, or the seconds as hours, minutes and seconds (1h1m40s).
 void TimeInForceName(int32_t seconds, std::string& out);

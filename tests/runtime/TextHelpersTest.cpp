@@ -44,7 +44,7 @@ TEST(TextHelpersTest, AppendIntegerSignsSeparatorsAndPadding) {
   struct Case {
     int32_t v;
     uint64_t options;
-    FieldSpec spec;
+    FieldSpec pad;
     const char* text;
   } cases[] = {
       {5, IntegerOptions(0, kSignAboveZero), {}, "+5"},
@@ -63,7 +63,7 @@ TEST(TextHelpersTest, AppendIntegerSignsSeparatorsAndPadding) {
   };
   for (const auto& c : cases) {
     std::string s;
-    AppendInteger(s, c.v, c.options, c.spec);
+    AppendInteger(s, c.v, c.options, c.pad);
     EXPECT_EQ(s, c.text) << c.v;
   }
 }

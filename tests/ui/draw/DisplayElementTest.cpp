@@ -42,7 +42,7 @@ class SolidPic : public BitmapBits {
 TEST(DisplayElements, CanvasIsTranslatedToItsRectangle) {
   Canvas c(RECT{100, 50, 110, 60});
   Clear(c);
-  c.GetView().FillRect(RECT{0, 0, 105, 55}, 7);  // only the part inside the canvas lands
+  c.GetView().FillRect(RECT{0, 0, 105, 55}, 7);  // only what lies inside the canvas lands
   EXPECT_EQ(Count(c, 7), 25);
   EXPECT_EQ(c.Target().pixels[0], 7u);
   EXPECT_EQ(c.GetView().At(104, 54), 7u);
@@ -69,7 +69,7 @@ TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
     tile.Make(4, 4);
     OffDrawGraphics::LayerCanvas layer(&tile, RECT{0, 0, 4, 4});  // borrows: the pool is untouched
   }
-  // The area canvas is untranslated: its rectangle is only the part to paint.
+  // The area canvas is untranslated: its rectangle is only the area to paint.
   Canvas area(RECT{10, 10, 20, 20}, RECT{0, 0, 40, 30});
   EXPECT_EQ(area.Target().GetWidth(), 40);
   area.GetView().FillRect(area.GetRect(), 3);

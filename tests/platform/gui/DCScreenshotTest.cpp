@@ -14,10 +14,7 @@
 
 namespace {
 
-std::string GoldenPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/golden/frame.png";
-}
+std::string GoldenPath() { return std::string(NB_GUI_GOLDEN_DIR) + "/frame.png"; }
 
 void PaintFrame(CDC& dc, int w, int h) {
   CFont title, body;

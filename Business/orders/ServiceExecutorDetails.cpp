@@ -279,10 +279,19 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->text = W::Text(line, 26, 6);
-    // Shares, side and price of the skeleton when the executor fills them.
-    if (!W::TextTrimmed(line, 32, 9).empty()) m->shares = W::Number(line, 32, 9);
-    if (W::Char(line, 41) != ' ') m->side = W::Char(line, 41);
-    if (!W::TextTrimmed(line, 42, 20).empty()) m->price = W::Price(line, 42, 20);
+    // Shares, side and price: from [82..111] when the line carries them there, else (single
+    // link) from the skeleton's columns when filled; blank fields keep 0.
+    size_t sharesAt = 32, sideAt = 41, priceAt = 42;
+    bool read = !multiLink;
+    if (L >= 112) {
+      sharesAt = 82, sideAt = 91, priceAt = 92;
+      read = true;
+    }
+    if (read) {
+      if (!W::TextTrimmed(line, sharesAt, 9).empty()) m->shares = W::Number(line, sharesAt, 9);
+      if (W::Char(line, sideAt) != ' ') m->side = W::Char(line, sideAt);
+      if (!W::TextTrimmed(line, priceAt, 20).empty()) m->price = W::Price(line, priceAt, 20);
+    }
     if (multiLink) {
       m->linkId = W::Number(line, 34, 10);
       m->sequenceNo = W::Number(line, 44, 10);

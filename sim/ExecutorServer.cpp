@@ -425,7 +425,7 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
     W::PutText(r, 40, 10, account);
     W::PutNumber(r, 50, 10, clientLink);
     W::PutText(r, 72, 10, "LOGON-");
-    W::PutText(r, 80, 32, reason);
+    W::PutText(r, 82, 30, reason);  // [80..81] end the reply word
     Write(s, r + "\r\n");
   };
   if (it == accounts_.end()) return deny("unknown account");

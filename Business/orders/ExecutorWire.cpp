@@ -108,11 +108,10 @@ void PutShortPrice(std::string& line, size_t start, double value) {
   int64_t ip, frac;
   bool negative;
   Split(value + 0.00000001, 4, ip, frac, negative);
-  char buf[32];
-  int n = std::snprintf(buf, sizeof buf, "%4lld.%04lld", static_cast<long long>(negative ? -ip : ip),
-                        static_cast<long long>(frac));
-  // More than 4 integer digits: the first characters stay.
-  PutText(line, start, 9, std::string_view(buf, static_cast<size_t>(n)));
+  // The integer part is a 4-column number: longer ones keep their first digits.
+  PutNumber(line, start, 4, negative ? -ip : ip);
+  line[start + 4] = '.';
+  PutNumber(line, start + 5, 4, frac, '0');
 }
 
 bool PutFixed9(std::string& line, size_t start, double value) {

@@ -464,7 +464,7 @@ void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std
     W::PutNumber(r, 30, 10, link);
     W::PutText(r, 72, 10, "OTJ");
     r.resize(114, ' ');
-    W::PutText(r, 82, 32, "write access held by another device");
+    W::PutText(r, 82, 32, "held by another device");
     Write(s, r + "\r\n");
     return;
   }

@@ -15,6 +15,8 @@
 #include "Business/NamedThread.h"
 #include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
+#include "Business/orders/OrderSettings.h"
+#include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
@@ -90,6 +92,9 @@ Application::~Application() {
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
+  executorStarter_.reset();
+  if (executor_) StopAndRelease(*executor_);
+  executor_.reset();
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -331,6 +336,19 @@ void Application::CreateServices() {
   // The market data, executor and scanner services come with their subsystems; their
   // threads stand ready.
   for (const char* name : kNamedThreads) namedThreads_.push_back(std::make_unique<NamedThread>(name));
+  // The executor connection runs on its own thread. The in-process executor of the test
+  // settings needs no server but a port all the same.
+  if (NamedThread* thread = FindNamedThread("ExecutorThread")) {
+    executor_ = std::make_unique<ServiceExecutor>(thread->GetStrand());
+    OrderSettings& orders = OrderSettings::Instance();
+    int32_t port = settings_.executorPort;
+    if (port <= 0 && orders.testMode() && orders.manualExecutor()) port = 1;
+    if (port > 0 && port <= 65535) {
+      executor_->Configure(settings_.executorHost, static_cast<uint16_t>(port), settings_.executorSsl,
+                           settings_.tracesent != 0 || settings_.tracercvd != 0);
+      executorStarter_ = StartService(executor_.get());
+    }
+  }
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");

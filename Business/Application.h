@@ -40,6 +40,7 @@ class Observer;
 class Observable;
 class attachment;
 class ServiceConfig;
+class ServiceExecutor;
 class VPNSession;
 class WindowThreadPort;
 
@@ -139,6 +140,8 @@ class Application {
   bool ServicesCreated() const { return servicesCreated_; }
   NamedThread* FindNamedThread(const std::string& name) const;
   ServiceAppServ* AppServService() const { return appServ_.get(); }
+  // The order executor's connection, on "ExecutorThread" (null before CreateServices).
+  ServiceExecutor* ExecutorService() const { return executor_.get(); }
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -216,6 +219,8 @@ class Application {
   bool servicesCreated_ = false;
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;
   std::unique_ptr<ServiceAppServ> appServ_;
+  std::unique_ptr<ServiceExecutor> executor_;
+  std::shared_ptr<ServiceStarter> executorStarter_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

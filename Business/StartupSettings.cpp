@@ -36,6 +36,9 @@ void StartupSettings::Load(const plat::RegistryStore& store) {
   configServerHost = ReadText(store, "ConfigSvr Address", "127.0.0.1");
   configServerPort = ReadInt(store, "ConfigSvr Port", 0);
   configServerSsl = ReadInt(store, "ConfigSvr SSL Enabled", 0) != 0;
+  executorHost = ReadText(store, "Executor Address", "127.0.0.1");
+  executorPort = ReadInt(store, "Executor Port", 0);
+  executorSsl = ReadInt(store, "Executor SSL Enabled", 0) != 0;
   accountTimeout = ReadInt(store, "AccountTimeout", 40000);
   reconnectGracePeriod = ReadInt(store, "ReconnectGracePeriod", 300000);
   writeAccessTimeout = ReadInt(store, "WriteAccessTimeout", 5000);

@@ -31,6 +31,10 @@ class StartupSettings {
   std::string configServerHost = "127.0.0.1";
   int32_t configServerPort = 0;
   bool configServerSsl = false;
+  // The order executor (plain TCP unless TLS is switched on).
+  std::string executorHost = "127.0.0.1";
+  int32_t executorPort = 0;
+  bool executorSsl = false;
   // Accounts and links.
   int32_t accountTimeout = 40000;           // ms
   int32_t reconnectGracePeriod = 300000;    // ms

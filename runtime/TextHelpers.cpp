@@ -132,6 +132,15 @@ std::string FormatDuration(int32_t seconds) {
   return s;
 }
 
+std::string FormatSecondsFromNanos(int64_t nanos) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(nanos) / 1e9);
+  std::string s(buf);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
 int32_t ParseDuration(std::string_view text) {
   std::string_view parts[3];
   int count = 0;

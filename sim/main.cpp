@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sim/ConfigServer.h"
+#include "sim/ExecutorServer.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -21,6 +22,8 @@ const char* kUsage =
     "  Serves the simulated broker on 127.0.0.1 until interrupted.\n"
     "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
     "  --config-data FILE configuration trees and users (default: the demo data)\n"
+    "  --executor-port N  order executor port (0: any free port; printed as \"executor <port>\")\n"
+    "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
 }  // namespace
@@ -28,6 +31,8 @@ const char* kUsage =
 int main(int argc, char** argv) {
   long configPort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
+  long executorPort = 0;
+  std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       std::puts(kUsage);
@@ -42,6 +47,15 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--config-data") && i + 1 < argc) {
       configData = argv[++i];
+    } else if (!std::strcmp(argv[i], "--executor-port") && i + 1 < argc) {
+      char* end = nullptr;
+      executorPort = std::strtol(argv[++i], &end, 10);
+      if (*end || executorPort < 0 || executorPort > 65535) {
+        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--executor-data") && i + 1 < argc) {
+      executorData = argv[++i];
     } else {
       std::fputs(kUsage, stderr);
       std::fputc('\n', stderr);
@@ -62,6 +76,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
+
+  nbsim::ExecutorServer executor;
+  if (!executor.LoadScenarioFile(executorData)) {
+    std::fprintf(stderr, "nimbrel-sim: cannot read executor data %s\n", executorData.c_str());
+    return 1;
+  }
+  uint16_t eport = executor.Start(static_cast<uint16_t>(executorPort));
+  if (!eport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", executorPort);
+    return 1;
+  }
+  std::printf("executor %u\n", static_cast<unsigned>(eport));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

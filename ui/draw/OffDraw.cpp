@@ -73,15 +73,6 @@ void OffDraw::SetSteadyClock(SteadyClock clock) {
   g_clock = std::move(clock);
 }
 
-std::string FormatSecondsFromNanos(int64_t nanos) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(nanos) / 1e9);
-  std::string s(buf);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
 OffDraw::OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand)
     : WindowService(host != nullptr ? host->GetHost() : nullptr, nullptr, drawStrand->Queue()),
       host_(host),

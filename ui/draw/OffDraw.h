@@ -15,6 +15,7 @@
 
 #include "runtime/SpinLock.h"
 #include "runtime/Strand.h"
+#include "runtime/TextHelpers.h"
 #include "ui/draw/OffDrawBitmapLayer.h"
 #include "ui/draw/WindowService.h"
 
@@ -94,6 +95,3 @@ class OffDraw : public OffDrawGraphics::WindowService {
   std::atomic<bool> stopped_{false};
   bool suspended_ = false;
 };
-
-// Seconds from nanoseconds with up to six decimals ("0.0125", "2").
-std::string FormatSecondsFromNanos(int64_t nanos);

@@ -1,0 +1,50 @@
+#include "Business/orders/ExecutorMessages.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "Business/orders/Order.h"
+#include "net/InternalMessages.h"
+
+namespace ExecutorMessages {
+
+MsgReqCreateOrder::MsgReqCreateOrder(std::string acc) : Keyed(kCreateOrder, acc), account(std::move(acc)) {}
+
+NBPtr::buffer_ptr MsgReqCreateOrder::Make(const std::string& account) {
+  NBPtr::buffer_ptr p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgReqCreateOrder>(account));
+  if (p) {
+    auto* m = const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(MessageOf(p)));
+    m->createdAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+  }
+  return p;
+}
+
+std::string MsgRspOrderReceived::Dump() const {
+  std::string s = "KEY:" + std::to_string(orderKey) + "/" + std::to_string(orderKey2);
+  s += " REFERENCEID:" + std::to_string(referenceId);
+  s += " LINKID:" + std::to_string(linkId);
+  s += " SEQUENCENO:" + std::to_string(sequenceNo);
+  s += " ENTERTIME:" + FormatOrderTime(enterTime, OrderTimeForm::kFull);
+  s += "   " + text;
+  s += " SHARES:" + std::to_string(shares);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10f", price);
+  s += " PRICE";
+  s += buf;
+  s += " EXECUTEDSHARES:" + std::to_string(executedShares);
+  s += " ACTIVESHARES:" + std::to_string(shares - killedShares - canceledShares - executedShares - rejectedShares);
+  s += " SIDE:";
+  if (side) s += side;
+  s += " MARKET:" + market;
+  s += " CONTRA:" + contra;
+  s += historical ? " HISTORICAL" : " NOT historical";
+  s += " CANCELEDSHARES:" + std::to_string(canceledShares);
+  s += " REJECTEDSHARES:" + std::to_string(rejectedShares);
+  s += " KILLEDSHARES:" + std::to_string(killedShares);
+  if (cancelTime) s += " CANCELTIME:" + FormatOrderTime(cancelTime, OrderTimeForm::kFull);
+  return s;
+}
+
+}  // namespace ExecutorMessages

@@ -1,0 +1,477 @@
+#include "Business/orders/ExecutorWire.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Business/orders/ExecutorMessages.h"
+#include "net/EasternTime.h"
+
+namespace ExecutorWire {
+
+namespace {
+
+// Decimal text of a number, '-' in front of a negative one.
+size_t Digits(int64_t value, char* buf) {
+  char tmp[24];
+  size_t n = 0;
+  uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    tmp[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  size_t len = 0;
+  if (value < 0) buf[len++] = '-';
+  while (n) buf[len++] = tmp[--n];
+  return len;
+}
+
+void Ensure(std::string& line, size_t end) {
+  if (line.size() < end) line.resize(end, ' ');
+}
+
+// Rounds half up at the given decimals: integer part and decimals as integers.
+void Split(double value, int decimals, int64_t& integer, int64_t& fraction, bool& negative) {
+  double scale = std::pow(10.0, decimals);
+  negative = value < 0;
+  double scaled = std::floor(std::abs(value) * scale + 0.5);
+  double ip = std::floor(scaled / scale);
+  integer = static_cast<int64_t>(ip);
+  fraction = static_cast<int64_t>(scaled - ip * scale);
+}
+
+}  // namespace
+
+void PutText(std::string& line, size_t start, size_t width, std::string_view text) {
+  Ensure(line, start + width);
+  size_t n = std::min(width, text.size());
+  std::memcpy(&line[start], text.data(), n);
+  std::memset(&line[start + n], ' ', width - n);
+}
+
+void PutTextRight(std::string& line, size_t start, size_t width, std::string_view text) {
+  Ensure(line, start + width);
+  if (text.size() >= width) {
+    std::memcpy(&line[start], text.data(), width);
+    return;
+  }
+  std::memset(&line[start], ' ', width - text.size());
+  std::memcpy(&line[start + width - text.size()], text.data(), text.size());
+}
+
+bool PutNumber(std::string& line, size_t start, size_t width, int64_t value, char fill) {
+  char buf[24];
+  size_t n = Digits(value, buf);
+  Ensure(line, start + width);
+  if (n > width) {
+    std::memcpy(&line[start], buf, width);
+    return false;
+  }
+  std::memset(&line[start], fill, width - n);
+  std::memcpy(&line[start + width - n], buf, n);
+  return true;
+}
+
+bool PutNumberLeft(std::string& line, size_t start, size_t width, int64_t value) {
+  char buf[24];
+  size_t n = Digits(value, buf);
+  PutText(line, start, width, std::string_view(buf, n));
+  return n <= width;
+}
+
+int DecimalsOf(int32_t priceMultiplier) {
+  char buf[24];
+  size_t n = Digits(priceMultiplier < 0 ? -static_cast<int64_t>(priceMultiplier) : priceMultiplier, buf);
+  int d = static_cast<int>(n) - 1;
+  return d < 0 ? 0 : (d > 9 ? 9 : d);
+}
+
+bool PutPrice(std::string& line, size_t start, double price, int32_t priceMultiplier) {
+  int d = DecimalsOf(priceMultiplier);
+  int64_t ip, frac;
+  bool negative;
+  Split(price + 0.00000001, d, ip, frac, negative);
+  bool fits = PutNumber(line, start, 9, negative ? -ip : ip);
+  Ensure(line, start + 20);
+  line[start + 9] = '.';
+  std::memset(&line[start + 10], '0', 10);
+  if (d > 0) {
+    char buf[24];
+    size_t n = Digits(frac, buf);
+    // Leading zeros of the decimals, then the digits.
+    size_t pad = static_cast<size_t>(d) - n;
+    std::memcpy(&line[start + 10 + pad], buf, n);
+  }
+  return fits && !(negative && ip == 0 && frac != 0);
+}
+
+void PutShortPrice(std::string& line, size_t start, double value) {
+  int64_t ip, frac;
+  bool negative;
+  Split(value + 0.00000001, 4, ip, frac, negative);
+  // The integer part is a 4-column number: longer ones keep their first digits.
+  PutNumber(line, start, 4, negative ? -ip : ip);
+  line[start + 4] = '.';
+  PutNumber(line, start + 5, 4, frac, '0');
+}
+
+bool PutFixed9(std::string& line, size_t start, double value) {
+  int64_t ip, frac;
+  bool negative;
+  Split(value, 4, ip, frac, negative);
+  char buf[40];
+  int n = std::snprintf(buf, sizeof buf, "%s%lld.%04lld", negative ? "-" : "", static_cast<long long>(ip),
+                        static_cast<long long>(frac));
+  PutTextRight(line, start, 9, std::string_view(buf, static_cast<size_t>(n)));
+  return n <= 9;
+}
+
+std::string_view Field(std::string_view line, size_t start, size_t width) {
+  if (start >= line.size()) return {};
+  return line.substr(start, width);
+}
+
+std::string Text(std::string_view line, size_t start, size_t width) {
+  std::string_view f = Field(line, start, width);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  return std::string(f);
+}
+
+std::string TextTrimmed(std::string_view line, size_t start, size_t width) {
+  std::string_view f = Field(line, start, width);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+  return std::string(f);
+}
+
+std::string TextLeftTrimmed(std::string_view line, size_t start, size_t width) { return TextTrimmed(line, start, width); }
+
+int64_t Number64(std::string_view line, size_t start, size_t width) {
+  std::string_view f = Field(line, start, width);
+  size_t i = 0;
+  while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < f.size() && (f[i] == '-' || f[i] == '+')) negative = f[i++] == '-';
+  uint64_t v = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
+    if (v > (UINT64_MAX - 9) / 10) break;  // more digits than any field holds
+    v = v * 10 + static_cast<uint64_t>(f[i] - '0');
+  }
+  if (v > static_cast<uint64_t>(INT64_MAX)) v = static_cast<uint64_t>(INT64_MAX);
+  return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+}
+
+int32_t Number(std::string_view line, size_t start, size_t width) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Number64(line, start, width))));
+}
+
+double Price(std::string_view line, size_t start, size_t width) {
+  std::string_view f = Field(line, start, width);
+  size_t i = 0;
+  while (i < f.size() && f[i] == ' ') ++i;
+  bool negative = false;
+  if (i < f.size() && f[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  double v = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) v = v * 10 + (f[i] - '0');
+  if (i < f.size() && f[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i, scale /= 10) v += (f[i] - '0') * scale;
+  }
+  return negative ? -v : v;
+}
+
+char Char(std::string_view line, size_t column) { return column < line.size() ? line[column] : ' '; }
+
+namespace {
+
+void Blank(std::string& out, size_t n) { out.assign(n, ' '); }
+
+bool Check(bool fits, const char* name, std::string* cut, bool& ok) {
+  if (!fits && ok) {
+    ok = false;
+    if (cut) *cut = name;
+  }
+  return fits;
+}
+
+}  // namespace
+
+bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisabled, std::string& out,
+                      std::string* cutField) {
+  bool ok = true;
+  std::string line;
+  Blank(line, 158);
+  line[0] = m.isComplex ? 'C' : 'R';
+  Check(PutNumber(line, 1, 9, m.legNumber), "legNumber", cutField, ok);
+  Check(PutNumber(line, 10, 10, m.referenceId), "referenceId", cutField, ok);
+  PutText(line, 20, 6, m.account);
+  bool shortSymbol = m.symbol.size() <= 6 && m.expiration == 0;
+  if (shortSymbol) PutText(line, 26, 6, m.symbol);
+  Check(PutNumber(line, 32, 9, m.shares), "shares", cutField, ok);
+  line[41] = m.side;
+  Check(PutPrice(line, 42, m.price, m.priceMultiplier), "price", cutField, ok);
+  PutTextRight(line, 62, 4, m.market);
+  PutText(line, 66, 6, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
+  PutText(line, 72, 18, m.typeLetters);
+  line[90] = m.isMarket ? 'M' : 'L';
+  line[91] = 'N';
+  line[92] = 'Y';
+  Check(PutNumberLeft(line, 93, 5, m.timeInForce), "timeInForce", cutField, ok);
+  line[98] = ' ';
+  line[99] = m.displayFlag;
+  line[100] = codDisabled || m.timeInForce == 99996 ? 'N' : 'Y';
+  int32_t reserve = 0;
+  if (m.displayShares > 0) reserve = m.shares - m.displayShares < 0 ? 0 : m.shares - m.displayShares;
+  Check(PutNumber(line, 101, 5, reserve, '0'), "displayShares", cutField, ok);
+  line[106] = m.routeFlag;
+  PutShortPrice(line, 107, m.bid);
+  PutShortPrice(line, 116, m.ask);
+  PutText(line, 125, 4, m.marginGroup);
+  if (m.hasTypeBlock) {
+    if (m.typePrice != 0.0) Check(PutFixed9(line, 139, m.typePrice), "typePrice", cutField, ok);
+    line[148] = m.typeCode ? m.typeCode : ' ';
+    if (m.typePrice2 != 0.0) Check(PutFixed9(line, 149, m.typePrice2), "typePrice2", cutField, ok);
+  }
+  if (m.hasShortComment) {
+    std::string block;
+    Blank(block, 76);
+    block[0] = m.shortAffirmation;
+    PutText(block, 1, 75, m.shortComment);
+    line += block;
+  }
+  if (m.routeFlags[0] != ' ') {
+    line += 'R';
+    line.append(m.routeFlags, 4);
+  }
+  if (m.hasDiscretion) {
+    std::string block;
+    Blank(block, 19);
+    block[0] = 'D';
+    int64_t ip, frac;
+    bool negative;
+    double scale = 100.0;
+    double scaled = std::floor(std::abs(m.discretion) * scale + 0.5);
+    ip = static_cast<int64_t>(std::floor(scaled / scale));
+    frac = static_cast<int64_t>(scaled - ip * scale);
+    negative = m.discretion < 0;
+    Check(PutNumber(block, 1, 4, negative ? -ip : ip), "discretion", cutField, ok);
+    block[5] = '.';
+    PutNumber(block, 6, 2, frac, '0');
+    block[8] = 'N';
+    PutNumber(block, 9, 10, 0);
+    line += block;
+  }
+  if (m.symbol.size() > 6 && m.expiration == 0) {
+    std::string block;
+    Blank(block, 13);
+    block[0] = 'S';
+    PutText(block, 1, 12, m.symbol);
+    line += block;
+  }
+  if (m.expiration != 0) {
+    std::string block;
+    Blank(block, 61);
+    block[0] = 'O';
+    PutText(block, 1, 8, m.optionRoot);
+    block[9] = m.putCall == 'P' ? 'P' : 'C';
+    block[10] = m.isCloseOption ? 'C' : 'O';
+    double scaled = std::floor(std::abs(m.strike) * 1000.0 + 0.5);
+    int64_t ip = static_cast<int64_t>(std::floor(scaled / 1000.0));
+    int64_t frac = static_cast<int64_t>(scaled - ip * 1000.0);
+    Check(PutNumber(block, 11, 8, ip, '0'), "strike", cutField, ok);
+    block[19] = '.';
+    PutNumber(block, 20, 3, frac, '0');
+    int64_t local = nbnet::UtcToEastern(m.expiration);
+    int64_t days = local >= 0 ? local / nbnet::kTicksPerDay : (local - nbnet::kTicksPerDay + 1) / nbnet::kTicksPerDay;
+    int64_t year;
+    unsigned month, day;
+    nbnet::CivilFromDays(days, year, month, day);
+    PutNumber(block, 23, 2, year % 100, '0');
+    PutNumber(block, 25, 2, month, '0');
+    PutNumber(block, 27, 2, day, '0');
+    PutText(block, 29, 32, m.symbol);
+    line += block;
+  }
+  {
+    std::string block;
+    Blank(block, 49);
+    block[0] = 'U';
+    Check(PutNumber(block, 1, 10, m.linkId), "linkId", cutField, ok);
+    PutText(block, 11, 6, m.linkAccount);
+    line += block;
+  }
+  out += line;
+  return ok;
+}
+
+void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder& m) {
+  m.isComplex = Char(line, 0) == 'C';
+  m.legNumber = Number(line, 1, 9);
+  m.referenceId = Number(line, 10, 10);
+  m.symbol = Text(line, 26, 6);
+  m.shares = Number(line, 32, 9);
+  m.side = Char(line, 41);
+  m.price = Price(line, 42, 20);
+  m.market = TextTrimmed(line, 62, 4);
+  m.contra = Text(line, 66, 6);
+  m.typeLetters = Text(line, 72, 18);
+  m.isMarket = Char(line, 90) == 'M';
+  m.timeInForce = Number(line, 93, 5);
+  m.displayFlag = Char(line, 99);
+  m.displayShares = m.shares - Number(line, 101, 5);
+  m.routeFlag = Char(line, 106);
+  m.bid = Price(line, 107, 9);
+  m.ask = Price(line, 116, 9);
+  m.marginGroup = Text(line, 125, 4);
+  if (line.size() > 157) {
+    m.hasTypeBlock = true;
+    m.typeNumber = Number(line, 129, 10);
+    m.typePrice = Price(line, 139, 9);
+    char code = Char(line, 148);
+    m.typeCode = code == ' ' ? 0 : code;
+    m.typePrice2 = Price(line, 149, 9);
+  }
+  size_t at = 158;
+  while (at < line.size()) {
+    std::string_view b = line.substr(at);
+    switch (b[0]) {
+      case 'D':
+        m.hasDiscretion = true;
+        m.discretion = Price(b, 1, 7);
+        at += 19;
+        break;
+      case 'O': {
+        m.optionRoot = Text(b, 1, 8);
+        m.putCall = Char(b, 9) == 'C' ? 'C' : 'P';
+        m.isCloseOption = Char(b, 10) != 'O';
+        m.strike = Price(b, 11, 12);
+        int yy = Number(b, 23, 2), mm = Number(b, 25, 2), dd = Number(b, 27, 2);
+        if (mm >= 1 && mm <= 12 && dd >= 1 && dd <= 31)
+          m.expiration = nbnet::EasternToUtc(nbnet::DaysFromCivil(2000 + yy, static_cast<unsigned>(mm),
+                                                                  static_cast<unsigned>(dd)) * nbnet::kTicksPerDay);
+        m.symbol = Text(b, 29, 32);
+        at += 61;
+        break;
+      }
+      case 'R': {
+        std::string_view f = Field(b, 1, 4);
+        for (size_t i = 0; i < 4; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
+        at += 5;
+        break;
+      }
+      case 'S':
+        m.symbol = Text(b, 1, 12);
+        at += 13;
+        break;
+      case 'U':
+        m.linkId = Number(b, 1, 10);
+        m.linkAccount = Text(b, 11, 6);
+        at += 49;
+        break;
+      case 'Y':
+        m.hasShortComment = true;
+        m.shortComment = Text(b, 1, 75);
+        at += 76;
+        break;
+      default:
+        return;  // an unknown block: the rest of the line cannot be placed
+    }
+  }
+}
+
+bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string& out, std::string* cutField) {
+  bool ok = true;
+  std::string line;
+  Blank(line, 82);
+  Check(PutNumber(line, 0, 10, m.orderKey), "orderKey", cutField, ok);
+  PutNumber(line, 10, 10, m.orderKey);
+  PutText(line, 20, 6, m.account);
+  line[41] = 'X';
+  Check(PutNumber(line, 42, 10, m.linkId), "linkId", cutField, ok);
+  PutText(line, 52, 6, m.linkAccount);
+  PutText(line, 72, 10, "CANCEL");
+  out += line;
+  return ok;
+}
+
+std::string EscapePassword(std::string_view password) {
+  std::string s;
+  for (char c : password) {
+    if (c == '\\' || c == '|' || c == '@') s += '\\';
+    s += c;
+  }
+  return s;
+}
+
+void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
+                bool* passwordCut) {
+  std::string line;
+  Blank(line, 149);
+  PutNumber(line, 0, 10, 0, '0');
+  PutNumber(line, 10, 10, m.logonNumber, '0');
+  PutText(line, 20, 6, m.primaryAccount);
+  PutText(line, 26, 10, m.deviceId);
+  line[41] = m.serverFlag ? 'S' : 'C';
+  std::string escaped = EscapePassword(m.password);
+  if (passwordCut) *passwordCut = escaped.size() > kPasswordWidth;
+  PutText(line, kPasswordStart, kPasswordWidth, escaped);
+  std::fill(escaped.begin(), escaped.end(), '\0');
+  PutText(line, 72, 10, "LOGON");
+  PutNumberLeft(line, 93, 5, 0);
+  line[99] = m.autoCancelAtLogoff ? 'Y' : 'N';
+  PutText(line, 100, 16, "NimBrel");
+  PutText(line, 116, 8, version);
+  PutText(line, 124, 10, m.account);
+  PutNumber(line, 134, 10, m.linkId);
+  out += line;
+}
+
+void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out) {
+  std::string line;
+  Blank(line, 82);
+  PutText(line, 10, 6, m.account);
+  PutText(line, 20, 6, m.primaryAccount);
+  PutNumber(line, 30, 10, m.linkId);
+  PutText(line, 72, 10, "OTQ");
+  out += line;
+}
+
+void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out) {
+  std::string line;
+  Blank(line, 122);
+  PutText(line, 20, 6, m.primaryAccount);
+  PutText(line, 30, 10, m.deviceId);
+  line[41] = m.serverFlag ? 'S' : 'C';
+  PutText(line, 50, 10, m.account);
+  PutNumber(line, 60, 10, m.linkId);
+  PutText(line, 72, 10, "LOGOUT");
+  PutText(line, 90, 32, m.reason);
+  out += line;
+}
+
+void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter, std::string& out) {
+  std::string line;
+  Blank(line, 105);
+  PutNumber(line, 0, 10, m.stamp);
+  PutNumber(line, 10, 10, m.sequence);
+  PutText(line, 20, 6, m.primaryAccount);
+  line[41] = m.kind;
+  PutText(line, 72, 10, "PING");
+  PutNumberLeft(line, 93, 5, 0);
+  line[99] = cancelAtLogoffLetter;
+  out += line;
+}
+
+LineSpan FindLine(const char* begin, const char* end) {
+  size_t n = static_cast<size_t>(end - begin);
+  const char* p = static_cast<const char*>(std::memchr(begin, '\r', n));
+  if (!p) p = static_cast<const char*>(std::memchr(begin, '\n', n));
+  if (!p) return {end, end};
+  const char* q = p + 1;
+  while (q < end && (*q == '\r' || *q == '\n')) ++q;
+  return {p, q};
+}
+
+}  // namespace ExecutorWire

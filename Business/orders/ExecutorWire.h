@@ -1,0 +1,71 @@
+#pragma once
+// Fixed-width fields of the executor's records and the record layouts the workstation
+// writes and reads (columns counted from 0; see ExecutorWire.md for the choices of ours).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ExecutorMessages {
+struct MsgReqCreateOrder;
+struct MsgReqCancelOrder;
+struct MsgReqLogon;
+struct MsgReqWriteRequest;
+struct MsgReqLogoff;
+struct MsgReqPing;
+}  // namespace ExecutorMessages
+
+namespace ExecutorWire {
+
+// Writers fill columns of a line already padded with blanks. A text or number longer than
+// its field keeps its first characters; the number writers report whether that happened.
+void PutText(std::string& line, size_t start, size_t width, std::string_view text);
+void PutTextRight(std::string& line, size_t start, size_t width, std::string_view text);
+bool PutNumber(std::string& line, size_t start, size_t width, int64_t value, char fill = ' ');
+bool PutNumberLeft(std::string& line, size_t start, size_t width, int64_t value);
+// 9 integer columns, '.', the decimals of the multiplier padded with '0' to 10 columns.
+bool PutPrice(std::string& line, size_t start, double price, int32_t priceMultiplier);
+// 4 integer columns, '.', 4 decimals (cut when longer).
+void PutShortPrice(std::string& line, size_t start, double value);
+// Exactly 4 decimals, right-justified in 9 columns.
+bool PutFixed9(std::string& line, size_t start, double value);
+int DecimalsOf(int32_t priceMultiplier);
+
+// Readers: a field beyond the end of the line reads as blanks.
+std::string_view Field(std::string_view line, size_t start, size_t width);
+std::string Text(std::string_view line, size_t start, size_t width);          // trailing blanks off
+std::string TextTrimmed(std::string_view line, size_t start, size_t width);   // both sides
+std::string TextLeftTrimmed(std::string_view line, size_t start, size_t width);  // both sides
+int32_t Number(std::string_view line, size_t start, size_t width);
+int64_t Number64(std::string_view line, size_t start, size_t width);
+double Price(std::string_view line, size_t start, size_t width);
+char Char(std::string_view line, size_t column);
+
+// Order record (both directions). Returns false, and names the field, when a number of the
+// order would not fit its column; the line is then unusable.
+bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisabled, std::string& out,
+                      std::string* cutField = nullptr);
+// Reads a line that begins with 'C' or 'R' into a request made for the account of [20..25].
+void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder& m);
+
+bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string& out, std::string* cutField = nullptr);
+// Logon record (144 columns, then 5 blanks); passwordCut tells when the escaped password
+// did not fit its 16 columns.
+void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
+                bool* passwordCut = nullptr);
+constexpr size_t kPasswordStart = 50;
+constexpr size_t kPasswordWidth = 16;
+std::string EscapePassword(std::string_view password);
+void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out);
+void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out);
+void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter, std::string& out);
+
+// The line end: the first CR; without a CR, the first LF; the next line after the run of
+// CR and LF. Both results are end while the line is incomplete.
+struct LineSpan {
+  const char* lineEnd;
+  const char* next;
+};
+LineSpan FindLine(const char* begin, const char* end);
+
+}  // namespace ExecutorWire

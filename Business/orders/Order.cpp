@@ -1,0 +1,218 @@
+#include "Business/orders/Order.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Business/orders/OrderSettings.h"
+#include "Business/orders/SymData.h"
+#include "net/EasternTime.h"
+#include "platform/core/Clock.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+const char* const kCancelTypeNames[] = {
+    "uninitiated", "canceled_partial", "option_command", "coe_modify", "super_smart", "smart", "general", "loe",
+    "coe", "option_l2", "option_l2_showown", "equity_l2", "equity_l2_showown", "tif", "bp_check",
+    "cancel_crossed", "repeat", "extension", "extension_all", "extension_position", "update_ssm",
+    "sendorder_ssm", "complex_sendorder_ssm", "order_window", "order_row_inc", "requirements_window", "chart",
+    "chart_inc", "external_link", "terminate", "cancel_on_zero_pos", "trading_monitor_position_value",
+    "trading_monitor_underlier_value_check", "trading_monitor_order_value", "trading_monitor_global_level",
+    "trading_monitor_symbol_type", "trading_monitor_symbol", "trading_monitor_underlier",
+    "trading_mointor_option", "trading_monitor_master_global_level", "trading_monitor_master_symbol_level",
+    "trading_monitor_master_underlier_level", "trading_monitor_master_option_level"};
+constexpr int32_t kCancelTypeCount = sizeof kCancelTypeNames / sizeof kCancelTypeNames[0];
+
+std::string Price(double v) {
+  std::string s;
+  AppendFixed(s, v, 2, 8);
+  return s;
+}
+
+void CopyCommon(Order& o, const OrderArgs& a) {
+  o.symbol = a.symbol;
+  o.orderType = a.orderType;
+  o.market = a.market;
+  o.contra = a.contra;
+  o.route = a.route;
+  o.requestedContra = a.contra;
+  o.symData = a.symData;
+  o.price = a.price;
+  o.secondaryPrice = a.secondaryPrice;
+  o.bpPrice = a.bpPrice;
+  o.account = a.account;
+  o.shares = a.shares;
+  o.displaySize = a.displaySize;
+  o.orderId = a.orderId;
+  o.timeInForce = a.timeInForce;
+  o.side = a.side;
+  o.displayFlag = a.displayFlag;
+  o.isMarket = a.isMarket;
+  o.isTest = IsTestSymbol(a.symbol);
+  o.enterTime = a.enterTime;
+  o.activeShares = a.shares;
+  o.carriedText1 = a.carriedText1;
+  o.carriedText2 = a.carriedText2;
+  o.key = a.key;
+  o.isHiddenLeg = a.isHiddenLeg;
+  o.isHistorical = a.isHistorical;
+  o.statusCode = a.statusCode;
+  o.isSoes = a.market == "SOES";
+  o.requestValues = a.requestValues;
+  if (a.hasExpiry && a.timeInForce < 99996) {
+    o.expirySeconds = a.timeInForce ? a.timeInForce : 1;
+    o.hasExpiry = true;
+  }
+}
+
+}  // namespace
+
+const char* CancelTypeName(int32_t type) {
+  if (type < 0 || type >= kCancelTypeCount) return "invalid_cancel_type";
+  return kCancelTypeNames[type];
+}
+
+Order::Order(const OrderArgs& a) {
+  CopyCommon(*this, a);
+  isClose = a.isClose;
+  isShortSide = IsBuySide(side) != (isClose == 0);
+  projectedPosition = a.projectedPosition;
+  replyTime = a.isHistorical && a.statusCode == 0 ? a.replyTime : 0;
+  if (market == "INET") market = "INCA";
+  if (contra == "0000") contra = "SORT";
+  if (market == "0000") market = "SNET";
+}
+
+std::shared_ptr<Order> Order::InitNew(const OrderArgs& a) {
+  std::shared_ptr<Order> o(new Order());
+  CopyCommon(*o, a);
+  o->legs = a.legs;
+  o->legFills = a.legFills;
+  o->isClose = 1;
+  o->isShortSide = false;
+  o->replyTime = a.isHistorical ? a.replyTime : 0;
+  return o;
+}
+
+std::string Order::ToString() const {
+  std::string s = "KEY:" + std::to_string(key);
+  s += " ENTERTIME:" + FormatOrderTime(enterTime, OrderTimeForm::kFull);
+  s += "   " + symbol;
+  s += " SHARES:" + std::to_string(shares) + " PRICE" + Price(price);
+  s += " EXECUTEDSHARES:" + std::to_string(executedShares) + " ACTIVESHARES:" + std::to_string(activeShares);
+  double average = executedShares ? std::abs(executedAmount[0] + executedAmount[1]) / executedShares : price;
+  s += " AVERAGEPRICE:" + Price(average);
+  s += " SIDE:";
+  if (side) s += side;
+  s += " MARKET:" + market + " CONTRA:" + contra;
+  s += " CLOSEDPL:" + closedPL.ToString();
+  s += isHistorical ? " HISTORICAL" : " NOT historical";
+  s += " CANCELEDSHARES:" + std::to_string(canceledShares);
+  s += " REJECTEDSHARES:" + std::to_string(rejectedShares);
+  s += " KILLEDSHARES:" + std::to_string(killedShares);
+  if (cancelTime) s += " CANCELTIME:" + FormatOrderTime(cancelTime, OrderTimeForm::kFull);
+  return s;
+}
+
+std::shared_ptr<const SymData> Order::GetUnderlierData() const { return SymData::GetUnderlier(symData); }
+
+void Order::NotifyCallbacks(const std::function<bool(OrderCallback&, const std::shared_ptr<Order>&)>& fn) {
+  std::shared_ptr<Order> self = shared_from_this();
+  std::vector<std::shared_ptr<OrderCallback>> kept;
+  // A callback may add callbacks while it runs: walk a copy, keep those added meanwhile.
+  std::vector<std::shared_ptr<OrderCallback>> current = std::move(callbacks);
+  callbacks.clear();
+  for (auto& c : current)
+    if (fn(*c, self)) kept.push_back(c);
+  for (auto& added : callbacks) kept.push_back(std::move(added));
+  callbacks = std::move(kept);
+}
+
+void Order::SetSSMReplaceQuantity(int32_t closeQuantity, int32_t openQuantity, cancel_type type) {
+  ssmCloseQuantity = closeQuantity;
+  ssmOpenQuantity = openQuantity;
+  if (heldRequest && closeQuantity == 0 && openQuantity == 0) {
+    cancelType = type;
+    int64_t now = plat::UtcNowTicks();
+    NotifyCallbacks([now](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnCancelRequested(o, now); });
+  }
+}
+
+BPAmount Order::GetFees() const {
+  FeeRates r = OrderSettings::Instance().feeRates();
+  double fee = r.perThousandRemoving * removedShares / 1000 + r.perThousandShares * executedEquityShares / 1000 -
+               r.perThousandAdding * addedShares / 1000 + r.perContract * executedOptionContracts +
+               r.perRemovingContract * removedContracts - r.perAddingContract * addedContracts;
+  BPAmount a;
+  a.Set(BPAmount::kEquity, fee);
+  return a;
+}
+
+BPAmount Order::GetClosedPLNet() const {
+  const BPAmount& closed = OrderSettings::Instance().pnlSecondMode() ? closedPL2 : closedPL;
+  if (closed[0] + closed[1] == 0) return BPAmount{};
+  BPAmount fees = GetFees();
+  BPAmount r;
+  r[0] = closed[0] - fees[0];
+  r[1] = closed[1] - fees[1];
+  r[3] = closed[3] - fees[3];
+  r[2] = r[0] - r[3];
+  r.valid = closed.valid;
+  return r;
+}
+
+BPAmount Order::GetPositionPLAtFill() const {
+  return OrderSettings::Instance().pnlSecondMode() ? positionPL2AtFill : positionPLAtFill;
+}
+
+std::string GetMarketAlias(const std::string& code) {
+  auto map = OrderSettings::Instance().smartMarketTranslation();
+  auto it = map.find(code);
+  return it == map.end() ? code : it->second;
+}
+
+std::string GetMarketFromAlias(const std::string& text) {
+  for (const auto& [code, alias] : OrderSettings::Instance().smartMarketTranslation())
+    if (alias == text) return code;
+  return text;
+}
+
+bool IsNonEcnRoute(std::string_view code) {
+  if (code.empty() || code.size() > 4) return false;
+  if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
+  if (auto global = GlobalQuoteData::Current())
+    if (global->ecnNames.count(code)) return false;
+  return true;
+}
+
+std::string FormatOrderTime(int64_t ticks, OrderTimeForm form) {
+  int64_t local = nbnet::UtcToEastern(ticks);
+  int64_t days = local >= 0 ? local / nbnet::kTicksPerDay : (local - nbnet::kTicksPerDay + 1) / nbnet::kTicksPerDay;
+  int64_t rest = local - days * nbnet::kTicksPerDay;
+  int64_t year;
+  unsigned month, day;
+  nbnet::CivilFromDays(days, year, month, day);
+  int64_t ms = rest / 10'000;
+  int h = static_cast<int>(ms / 3'600'000), m = static_cast<int>(ms / 60'000 % 60),
+      sec = static_cast<int>(ms / 1000 % 60), milli = static_cast<int>(ms % 1000);
+  char buf[64];
+  switch (form) {
+    case OrderTimeForm::kFull:
+      std::snprintf(buf, sizeof buf, "%04d/%02u/%02u %02d:%02d:%02d.%03d", static_cast<int>(year), month, day, h, m,
+                    sec, milli);
+      break;
+    case OrderTimeForm::kTime:
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, sec);
+      break;
+    case OrderTimeForm::kTimeMs:
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", h, m, sec, milli);
+      break;
+  }
+  return buf;
+}
+
+namespace AccountMessages {
+NBPtr::buffer_ptr MakeOrderSnapshot(const Order& order) {
+  return NBPtr::buffer_ptr::Adopt(BuildMessage<OrderSnapshot>(static_cast<const OrderStatus&>(order)));
+}
+}  // namespace AccountMessages

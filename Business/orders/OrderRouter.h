@@ -1,0 +1,38 @@
+#pragma once
+// The process-wide order router: numbered route definitions from the configuration
+// ("OrderRoutes", "OrderRouteOptions"), each a filter on order attributes and the settings to
+// apply ("Reject", "Market", "Contra"); the best matching route's settings for an order.
+// Lives on the accounts' thread; it has no lock.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct OrderRoute {
+  std::map<std::string, std::string> filter;
+  std::map<std::string, std::string> settings;
+};
+
+class OrderRouter {
+ public:
+  using StringMap = std::map<std::string, std::string>;
+  using RouteList = std::list<std::shared_ptr<OrderRoute>>;
+
+  static const std::shared_ptr<OrderRouter>& Instance();
+
+  void Rebuild(const std::map<int32_t, std::string>& definitions, const StringMap& options);
+  const StringMap& GetRoutes(const StringMap& attributes) const;
+
+  // The configuration's text-to-text map form: "EMPTY", or entries "key:value" joined by '*'.
+  static StringMap ParseStringMap(const std::string& text);
+
+  std::map<int32_t, std::shared_ptr<OrderRoute>> routes;
+  std::map<std::string, RouteList> bySymbol;
+  std::map<std::string, RouteList> byExchange;
+  RouteList general;
+  StringMap options;
+  std::set<std::string> attributeKeys{"SYM", "EX", "MKT", "MKTSTAT", "MKTABLE"};
+  StringMap noSettings;
+};

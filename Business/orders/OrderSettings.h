@@ -1,0 +1,36 @@
+#pragma once
+// What orders and the executor link read of the current configuration and the primary
+// account: the test switches, the user rights, the market alias map and the fee rates.
+// Each value is looked up by its configuration key in the current configuration when it is
+// registered there; tests and the account model may replace the lookups.
+#include <functional>
+#include <map>
+#include <string>
+
+struct FeeRates {
+  double perThousandShares = 0;
+  double perThousandRemoving = 0;
+  double perThousandAdding = 0;
+  double perContract = 0;
+  double perRemovingContract = 0;
+  double perAddingContract = 0;
+};
+
+struct OrderSettings {
+  // The process-wide lookups.
+  static OrderSettings& Instance();
+  // Back to the configuration lookups.
+  void Reset();
+
+  std::function<bool()> testMode;         // "TestMode"
+  std::function<bool()> manualExecutor;   // "ManualExecutor"
+  std::function<bool()> manualCancel;     // "ManualCancel"
+  std::function<bool()> codDisabled;      // "UserRightsCODDisabled"
+  std::function<std::map<std::string, std::string>()> smartMarketTranslation;  // "SmartMarketTranslation"
+  // The primary account's fee rates and profit-and-loss mode flag.
+  std::function<FeeRates()> feeRates;
+  std::function<bool()> pnlSecondMode;
+
+  // A boolean setting of the current configuration by key; false when absent.
+  static bool ConfigFlag(const std::string& key);
+};

@@ -1,0 +1,13 @@
+#include "Business/orders/ServiceExecutor.h"
+
+#include "Business/orders/ServiceExecutorDetails.h"
+
+ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
+
+ServiceExecutor::~ServiceExecutor() { Stop(); }
+
+std::shared_ptr<ServiceDetails> ServiceExecutor::CreateDetails() {
+  return std::make_shared<ServiceExecutorDetails>(this);
+}
+
+ServiceExecutorDetails& ServiceExecutor::Details() { return static_cast<ServiceExecutorDetails&>(*EnsureDetails()); }

@@ -1,0 +1,18 @@
+#pragma once
+// The connection to the executor server: a service whose codec writes and reads the
+// executor's fixed-width records (ServiceExecutorDetails). Accounts post their requests
+// to it and observe it for the replies. Runs on the "ExecutorThread" strand.
+#include <memory>
+#include <string>
+
+#include "net/Service.h"
+
+class ServiceExecutorDetails;
+
+class ServiceExecutor : public Service {
+ public:
+  explicit ServiceExecutor(StrandPtr strand, const std::string& name = "Executor");
+  ~ServiceExecutor() override;
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  ServiceExecutorDetails& Details();
+};

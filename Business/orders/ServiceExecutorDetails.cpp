@@ -1,0 +1,777 @@
+#include "Business/orders/ServiceExecutorDetails.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include "Business/Application.h"
+#include "Business/orders/BPAmount.h"
+#include "Business/orders/ExecutorWire.h"
+#include "Business/orders/OrderSettings.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
+#include "runtime/MTSchedulable.h"
+#include "runtime/TextHelpers.h"
+
+using namespace ExecutorMessages;
+namespace W = ExecutorWire;
+
+namespace {
+
+std::mutex g_sinkMutex;
+ServiceExecutorDetails::LogSink g_sink;
+
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+void ServiceExecutorDetails::SetLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(g_sinkMutex);
+  g_sink = std::move(sink);
+}
+
+ServiceExecutorDetails::ServiceExecutorDetails(ServiceExecutor* service)
+    : CRLFServiceDetails(service), executor_(service) {
+  accountLinks.reserve(8);
+  accountLinks.max_load_factor(1.0f);
+  books.reserve(8);
+  books.max_load_factor(1.0f);
+  steadyNow = [] { return plat::SteadyNowTicks(); };
+  if (Application* app = Application::Get())
+    multiLink = app->Settings().MultiLinkMode();
+  else
+    multiLink = StartupSettings::Instance().MultiLinkMode();
+  keepAlive_ = std::make_unique<MTSchedulable>([this] { OnKeepAlive(); }, service->GetStrand());
+  lastReceived_ = steadyNow();
+}
+
+ServiceExecutorDetails::~ServiceExecutorDetails() = default;
+
+void ServiceExecutorDetails::Log(const std::string& category, const std::string& text, bool debug) {
+  {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    if (g_sink) {
+      g_sink(category, text, debug);
+      return;
+    }
+  }
+  if (debug)
+    AppDebugLog(category, text);
+  else
+    AppLog(category, text);
+}
+
+template <class M, class... Args>
+NBPtr::buffer_ptr ServiceExecutorDetails::Make(Args&&... args) {
+  MemGroup* group = group_ ? group_.get() : executor_->Group().get();
+  if (group) return NBPtr::buffer_ptr::Adopt(BuildMessageIn<M>(group, std::forward<Args>(args)...));
+  return NBPtr::buffer_ptr::Adopt(BuildMessage<M>(std::forward<Args>(args)...));
+}
+
+int32_t ServiceExecutorDetails::GetDriverKind() {
+  OrderSettings& s = OrderSettings::Instance();
+  return s.testMode() && s.manualExecutor() ? 3 : 0;
+}
+
+int64_t ServiceExecutorDetails::ReceiveTime() const { return executor_->LastActivity().load(); }
+
+bool ServiceExecutorDetails::IsTraceSuppressed(const Message* message) { return message && message->type == kLogon; }
+
+nbnet::DelimiterSpan ServiceExecutorDetails::FindDelimiter(const char* begin, const char* end) {
+  W::LineSpan s = W::FindLine(begin, end);
+  return {s.lineEnd, s.next};
+}
+
+void ServiceExecutorDetails::OnConnected() {
+  lastReceived_ = steadyNow();
+  CRLFServiceDetails::OnConnected();
+}
+
+bool ServiceExecutorDetails::Serialize(const Message* message, std::string& out) {
+  if (!message) return false;
+  size_t start = out.size();
+  switch (message->type) {
+    case kCreateOrder: {
+      auto& m = static_cast<const MsgReqCreateOrder&>(*message);
+      std::string cut;
+      if (!W::WriteCreateOrder(m, OrderSettings::Instance().codDisabled(), out, &cut)) {
+        out.resize(start);
+        Log("ERROR", "CreateOrder(" + accountText + "): order " + std::to_string(m.referenceId) +
+                         " not sent: its " + cut + " does not fit the record");
+        return false;
+      }
+      Log("CreateOrder(" + accountText + "):", out.substr(start));
+      break;
+    }
+    case kCancelOrder: {
+      auto& m = static_cast<const MsgReqCancelOrder&>(*message);
+      std::string cut;
+      if (!W::WriteCancelOrder(m, out, &cut)) {
+        out.resize(start);
+        Log("ERROR", "CancelOrder(" + accountText + "): cancel of " + std::to_string(m.orderKey) +
+                         " not sent: its " + cut + " does not fit the record");
+        return false;
+      }
+      Log("CancelOrder(" + accountText + "):", out.substr(start));
+      break;
+    }
+    case kLogon: {
+      auto& m = static_cast<const MsgReqLogon&>(*message);
+      cancelAtLogoffLetter = m.autoCancelAtLogoff ? 'Y' : 'N';
+      bool cut = false;
+      W::WriteLogon(m, Application::GetVersionText(), out, &cut);
+      pingAccount = m.primaryAccount;
+      std::string copy = out.substr(start);
+      copy.replace(W::kPasswordStart, W::kPasswordWidth, W::kPasswordWidth, '*');
+      if (cut)
+        Log("WARNING", "ExecutorLogon(" + m.account + "): the escaped password is longer than " +
+                           std::to_string(W::kPasswordWidth) + " characters and was cut");
+      Log("ExecutorLogon(" + m.account + "):", copy);
+      ArmKeepAlive();
+      break;
+    }
+    case kWriteRequest:
+      W::WriteWriteRequest(static_cast<const MsgReqWriteRequest&>(*message), out);
+      Log("ExecutorWriteRequest(" + accountText + "):", out.substr(start));
+      break;
+    case kLogoff:
+      W::WriteLogoff(static_cast<const MsgReqLogoff&>(*message), out);
+      Log("ExecutorLogoff(" + accountText + "):", out.substr(start));
+      break;
+    case kPingRequest: {
+      auto& m = static_cast<const MsgReqPing&>(*message);
+      W::WritePing(m, cancelAtLogoffLetter, out);
+      if (m.kind == 'Q') ArmKeepAlive();
+      break;
+    }
+    case kManualFill:
+    case kManualCancel:
+      return true;
+    default:
+      out.append(message->text.c_str());
+      break;
+  }
+  AppendDelimiter(out);
+  return true;
+}
+
+bool ServiceExecutorDetails::AfterSend(const Message* message) {
+  if (!message) return true;
+  OrderSettings& s = OrderSettings::Instance();
+  if (s.testMode() && s.manualExecutor()) ManualExecutor(message);
+  if (message->type == kCreateOrder) {
+    auto& m = static_cast<const MsgReqCreateOrder&>(*message);
+    if (m.createdAt) Log("timeorder", FormatSecondsFromNanos(SteadyNanos() - m.createdAt), true);
+  }
+  return true;
+}
+
+void ServiceExecutorDetails::ArmKeepAlive() {
+  if (keepAliveArmed_) return;
+  keepAliveArmed_ = true;
+  if (armTimer)
+    armTimer(kKeepAlivePeriod);
+  else if (keepAlive_)
+    keepAlive_->ScheduleAfter(kKeepAlivePeriod);
+}
+
+void ServiceExecutorDetails::OnKeepAlive() {
+  keepAliveArmed_ = false;
+  DriverRef d = executor_->CurrentDriver();
+  if (!d || !d->IsConnected()) return;
+  if (GetDriverKind() != 3 && steadyNow() - lastReceived_ >= kLivenessTimeout) {
+    Log("ERROR", "Executor(" + accountText + "): nothing received for " +
+                     std::to_string((steadyNow() - lastReceived_) / plat::kTicksPerSecond) +
+                     " s, dropping the connection");
+    executor_->Disconnect();
+    return;
+  }
+  NBPtr::buffer_ptr ping = Make<MsgReqPing>();
+  if (!ping) return;
+  auto* p = const_cast<MsgReqPing*>(static_cast<const MsgReqPing*>(MessageOf(ping)));
+  p->sequence = 0;
+  p->stamp = 0;
+  p->kind = 'Q';
+  p->primaryAccount = pingAccount;
+  PostToService(std::move(ping));
+}
+
+void ServiceExecutorDetails::PostToService(NBPtr::buffer_ptr message) {
+  ServiceExecutor* svc = executor_;
+  std::shared_ptr<std::atomic<bool>> alive = svc->Alive();
+  svc->Observer::Post([svc, alive, message] {
+    if (alive->load()) svc->SendIfConnected(MessageOf(message));
+  });
+}
+
+void ServiceExecutorDetails::Deliver(NBPtr::buffer_ptr message) {
+  if (message) executor_->NotifyMessage(message);
+}
+
+bool ServiceExecutorDetails::CheckLength(const char* line, size_t length, size_t least) {
+  if (length >= least) return false;
+  Log("ERROR: Length of message received from the Executor is less than expected " + std::to_string(least) +
+          " chars:",
+      std::string(WithoutLineEnd(std::string_view(line, length))));
+  return true;
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::parseMessage(const char* data, size_t length) {
+  lastReceived_ = steadyNow();
+  return ParseLine(std::string_view(data, length));
+}
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
+  if (CheckLength(line.data(), line.size(), 82)) return {};
+  NBPtr::buffer_ptr result;
+  bool logIt = true;
+  char first = line[0];
+  if (first == 'C' || first == 'R') {
+    result = Make<MsgReqCreateOrder>(W::Text(line, 20, 6));
+    if (result) W::ReadCreateOrder(line, *const_cast<MsgReqCreateOrder*>(static_cast<const MsgReqCreateOrder*>(MessageOf(result))));
+  } else {
+    std::string word = W::Text(line, 72, 10);
+    if (word == "PING") logIt = false;
+    result = ParseReply(line, word);
+  }
+  if (logIt) Log("Received(Executor " + accountText + "):", std::string(WithoutLineEnd(line)));
+  return result;
+}
+
+namespace {
+
+template <class M>
+M* Edit(const NBPtr::buffer_ptr& p) {
+  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
+}
+
+}  // namespace
+
+NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, const std::string& word) {
+  const int64_t received = ReceiveTime();
+  const size_t L = line.size();
+  if (word == "CANCEL") {
+    auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
+    if (!p) return p;
+    auto* m = Edit<MsgReqCancelOrder>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->linkId = W::Number(line, 42, 10);
+    m->linkAccount = W::Text(line, 52, 6);
+    m->auxNumber = W::Number(line, 58, 10);
+    return p;
+  }
+  if (word == "SENT") {
+    auto p = Make<MsgRspOrderReceived>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspOrderReceived>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->referenceId = W::Number(line, 10, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->text = W::Text(line, 26, 6);
+    // Shares, side and price: from [82..111] when the line carries them there, else (single
+    // link) from the skeleton's columns when filled; blank fields keep 0.
+    size_t sharesAt = 32, sideAt = 41, priceAt = 42;
+    bool read = !multiLink;
+    if (L >= 112) {
+      sharesAt = 82, sideAt = 91, priceAt = 92;
+      read = true;
+    }
+    if (read) {
+      if (!W::TextTrimmed(line, sharesAt, 9).empty()) m->shares = W::Number(line, sharesAt, 9);
+      if (W::Char(line, sideAt) != ' ') m->side = W::Char(line, sideAt);
+      if (!W::TextTrimmed(line, priceAt, 20).empty()) m->price = W::Price(line, priceAt, 20);
+    }
+    if (multiLink) {
+      m->linkId = W::Number(line, 34, 10);
+      m->sequenceNo = W::Number(line, 44, 10);
+    }
+    m->enterTime = received;
+    m->cancelTime = 0;
+    m->flag2 = false;
+    m->isMarket = !m->text.empty() && m->price == 0.0;
+    return p;
+  }
+  if (word == "EXECUTED") {
+    if (CheckLength(line.data(), L, 100)) return {};
+    auto p = Make<MsgRspOrderExecuted>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspOrderExecuted>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    if (multiLink) m->linkNumber = W::Number(line, 10, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->text = W::Text(line, 26, 6);
+    m->shares = W::Number(line, 32, 9);
+    m->side = W::Char(line, 41);
+    m->price = W::Price(line, 42, 20);
+    m->market = W::TextTrimmed(line, 62, 4);
+    m->contra = W::Text(line, 66, 6);
+    m->legNumber = W::Number(line, 82, 5);
+    m->liquidity = ' ';
+    for (size_t c = 90; c <= 92; ++c)
+      if (W::Char(line, c) != ' ') {
+        m->liquidity = W::Char(line, c);
+        break;
+      }
+    if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
+    if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
+    if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
+    m->receiveTime = received;
+    m->historical = false;
+    m->origin = 'E';
+    return p;
+  }
+  if (word == "CANCELED" || word == "PARTIALCXL") {
+    auto p = Make<MsgRspCancel>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspCancel>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+    m->receiveTime = received;
+    return p;
+  }
+  if (word == "REJECTED") {
+    auto p = Make<MsgRspRejection>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspRejection>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->referenceId = W::Number(line, 10, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    m->shares = W::Number(line, 32, 9);
+    if (multiLink) {
+      m->linkId = W::Number(line, 41, 10);
+      m->linkNumber = W::Number(line, 51, 10);
+    }
+    if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+    if (L >= 133) m->reasonSource = W::TextTrimmed(line, 132, 32);
+    m->receiveTime = received;
+    return p;
+  }
+  if (word == "CXLREJECT") {
+    auto p = Make<MsgRspCancelRejection>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspCancelRejection>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+    m->receiveTime = received;
+    return p;
+  }
+  if (word == "KILLED") {
+    auto p = Make<MsgRspKill>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspKill>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    m->shares = W::Number(line, 32, 9);
+    if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+    return p;
+  }
+  if (word == "PING") {
+    auto p = Make<MsgRspPing>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspPing>(p);
+    m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
+    m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
+    m->kind = W::Char(line, 41);
+    if (m->kind == 'Q') {
+      ArmKeepAlive();
+      if (auto answer = Make<MsgReqPing>()) {
+        auto* a = Edit<MsgReqPing>(answer);
+        a->sequence = m->sequence;
+        a->stamp = m->stamp;
+        a->kind = 'R';
+        PostToService(std::move(answer));
+      }
+    }
+    return p;
+  }
+  if (word == "LOGON+") {
+    auto p = Make<MsgRspLogonAccepted>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspLogonAccepted>(p);
+    m->account = W::Text(line, 20, 6);
+    m->deviceId = W::Text(line, 30, 10);
+    m->linkAccount = W::Text(line, 40, 10);
+    if (m->linkAccount.empty()) m->linkAccount = m->account;
+    m->Rekey(m->linkAccount);
+    m->linkId = W::Number(line, 50, 10);
+    m->linkValue = W::Number(line, 60, 10);
+    m->writeLinkId = W::Number(line, 90, 10);
+    m->logonValue = -1;
+    if (L >= 113) {
+      std::string v = W::TextTrimmed(line, 100, 12);
+      if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
+    }
+    m->service = executor_;
+    accountText = m->linkAccount;
+    SetIsRemotelyLoggedOffDrv(false);
+    executor_->MarkRemotelyLoggedOff();
+    return p;
+  }
+  if (word == "LOGON-") {
+    auto p = Make<MsgRspLogonDenied>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspLogonDenied>(p);
+    m->account = W::Text(line, 20, 6);
+    m->deviceId = W::Text(line, 30, 10);
+    m->linkAccount = W::Text(line, 40, 10);
+    m->Rekey(m->linkAccount);
+    m->linkId = W::Number(line, 50, 10);
+    if (L >= 112) m->reason = W::TextTrimmed(line, 80, 32);
+    m->service = executor_;
+    SetIsRemotelyLoggedOffDrv(false);
+    return p;
+  }
+  if (word == "PENDING") {
+    auto p = Make<MsgRspOrderPending>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspOrderPending>(p);
+    m->orderKey = W::Number(line, 0, 10);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->text = W::Text(line, 26, 6);
+    if (multiLink) m->linkNumber = W::Number(line, 44, 10);
+    return p;
+  }
+  if (word == "OTJ") {
+    auto p = Make<MsgRspWriteRequestReject>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspWriteRequestReject>(p);
+    m->account = W::Text(line, 10, 6);
+    m->Rekey(m->account);
+    m->primaryAccount = W::Text(line, 20, 6);
+    m->linkId = W::Number(line, 30, 10);
+    m->reason = W::Text(line, 82, 32);
+    return p;
+  }
+  if (word == "OTG") {
+    auto p = Make<MsgRspWriteRequestChange>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspWriteRequestChange>(p);
+    m->account = W::Text(line, 10, 6);
+    m->Rekey(m->account);
+    m->primaryAccount = W::Text(line, 20, 6);
+    m->linkId = W::Number(line, 30, 10);
+    m->number2 = W::Number(line, 40, 10);
+    return p;
+  }
+  if (word == "LOGOUT") {
+    SetIsRemotelyLoggedOffDrv(true);
+    return {};
+  }
+  // Account and start-of-day reports (ExecutorWire.md).
+  if (word == "POSITION") {
+    auto p = Make<MsgRspPosition>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspPosition>(p);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    m->shares = W::Number(line, 32, 9);
+    m->price = W::Price(line, 42, 20);
+    m->time = W::Number64(line, 82, 20);
+    if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
+    return p;
+  }
+  if (word == "BPOWER") {
+    auto p = Make<MsgRspBuyingPower>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspBuyingPower>(p);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->amount1 = W::Price(line, 82, 20);
+    m->amount2 = W::Price(line, 102, 20);
+    m->amount3 = W::Price(line, 122, 20);
+    m->flag = W::Char(line, 142) == 'Y';
+    m->value = W::Number64(line, 143, 20);
+    return p;
+  }
+  if (word == "MAXSHARES") {
+    auto p = Make<MsgRspMaxOrderShares>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspMaxOrderShares>(p);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->maxOrderShares = W::Number(line, 32, 9);
+    m->maxOrderShares2 = W::Number(line, 82, 10);
+    m->marginGroup = W::Text(line, 92, 4);
+    m->routeFlag = W::Char(line, 96);
+    return p;
+  }
+  if (word == "OVNPOS" || word == "OVNEST") {
+    auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspOvernightPosition>(p);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    m->shares = W::Number(line, 32, 9);
+    m->price = W::Price(line, 42, 20);
+    m->costPrice = W::Price(line, 82, 20);
+    m->price2 = W::Price(line, 102, 20);
+    m->marginLong = W::Price(line, 122, 9);
+    m->marginShort = W::Price(line, 131, 9);
+    if (L > 140) {
+      std::string longSymbol = W::TextTrimmed(line, 140, 32);
+      if (!longSymbol.empty()) m->symbol = longSymbol;
+    }
+    m->underlier = W::TextTrimmed(line, 172, 32);
+    return p;
+  }
+  if (word == "OVNPL") {
+    auto p = Make<MsgRspOvernightPL>();
+    if (!p) return p;
+    auto* m = Edit<MsgRspOvernightPL>(p);
+    m->account = W::Text(line, 20, 6);
+    m->Rekey(m->account);
+    m->symbol = W::Text(line, 26, 6);
+    m->amount = W::Price(line, 42, 20);
+    if (L > 82) {
+      std::string longSymbol = W::TextTrimmed(line, 82, 32);
+      if (!longSymbol.empty()) m->symbol = longSymbol;
+    }
+    m->reportText = W::TextTrimmed(line, 114, 32);
+    return p;
+  }
+  Log("Unknown status in executor message:", word);
+  return {};
+}
+
+int32_t ServiceExecutorDetails::ManualOrderKey(int32_t linkId, int32_t referenceId) {
+  auto [it, added] = manualKeys_.try_emplace({linkId, referenceId}, 0);
+  if (added) it->second = ++nextManualKey_;
+  return it->second;
+}
+
+ExecutorBook* ServiceExecutorDetails::BookOf(const std::string& account) {
+  auto it = books.find(account);
+  return it == books.end() ? nullptr : &it->second;
+}
+
+void ServiceExecutorDetails::ManualExecutor(const Message* message) {
+  switch (message->type) {
+    case kCreateOrder: {
+      auto& r = static_cast<const MsgReqCreateOrder&>(*message);
+      Deliver(NBPtr::buffer_ptr(message->buffer_from_this()));
+      int32_t key = ManualOrderKey(r.linkId, r.referenceId);
+      auto link = accountLinks.find(r.account);
+      int32_t writeLink = link == accountLinks.end() ? 0 : link->second;
+      if (writeLink == r.linkId) {
+        auto [book, added] = books.try_emplace(r.account, this);
+        book->second.Add(key, r);
+        if (r.legNumber != 0) return;
+        if (auto p = Make<MsgRspOrderReceived>()) {
+          auto* m = Edit<MsgRspOrderReceived>(p);
+          m->orderKey = key;
+          m->referenceId = r.referenceId;
+          m->linkId = r.linkId;
+          m->text = r.symbol;
+          m->account = r.account;
+          m->Rekey(r.account);
+          m->enterTime = ReceiveTime();
+          m->isMarket = r.isMarket;
+          Deliver(p);
+        }
+        if (r.isMarket) book->second.Fill(r.account, r.referenceId, r.shares, 0);
+      } else if (r.legNumber == 0) {
+        if (auto p = Make<MsgRspRejection>()) {
+          auto* m = Edit<MsgRspRejection>(p);
+          m->reason = "manualexecutor no linkid";
+          m->reasonSource = "manualexecutor";
+          m->text = r.symbol;
+          m->account = r.account;
+          m->Rekey(r.account);
+          m->receiveTime = ReceiveTime();
+          m->linkId = r.linkId;
+          m->referenceId = r.referenceId;
+          m->shares = r.shares;
+          Deliver(p);
+        }
+      }
+      break;
+    }
+    case kCancelOrder: {
+      auto& r = static_cast<const MsgReqCancelOrder&>(*message);
+      Deliver(NBPtr::buffer_ptr(message->buffer_from_this()));
+      if (!OrderSettings::Instance().manualCancel())
+        if (ExecutorBook* book = BookOf(r.account)) book->Cancel(r.account, r.orderKey);
+      break;
+    }
+    case kLogon: {
+      auto& r = static_cast<const MsgReqLogon&>(*message);
+      auto link = accountLinks.find(r.account);
+      if (auto p = Make<MsgRspLogonAccepted>()) {
+        auto* m = Edit<MsgRspLogonAccepted>(p);
+        m->writeLinkId = link == accountLinks.end() ? 0 : link->second;
+        m->linkId = r.linkId;
+        m->account = r.primaryAccount;
+        m->deviceId = r.deviceId;
+        m->linkAccount = r.account;
+        m->Rekey(r.account);
+        m->service = executor_;
+        m->logonValue = 0;
+        m->linkValue = 0;
+        Deliver(p);
+      }
+      accountText = r.account;
+      executor_->MarkRemotelyLoggedOff();
+      break;
+    }
+    case kWriteRequest: {
+      auto& r = static_cast<const MsgReqWriteRequest&>(*message);
+      accountLinks[r.account] = r.linkId;
+      if (auto p = Make<MsgRspWriteRequestChange>()) {
+        auto* m = Edit<MsgRspWriteRequestChange>(p);
+        m->account = r.account;
+        m->Rekey(r.account);
+        m->primaryAccount = r.primaryAccount;
+        m->linkId = r.linkId;
+        Deliver(p);
+      }
+      break;
+    }
+    case kPingRequest:
+      ArmKeepAlive();
+      if (auto p = Make<MsgRspPing>()) Deliver(p);
+      break;
+    case kManualFill: {
+      auto& r = static_cast<const MsgReqManualFill&>(*message);
+      if (ExecutorBook* book = BookOf(r.account)) book->Fill(r.account, r.referenceId, r.shares, r.legNumber);
+      break;
+    }
+    case kManualCancel: {
+      auto& r = static_cast<const MsgReqManualCancel&>(*message);
+      if (ExecutorBook* book = BookOf(r.account)) book->Cancel(r.account, r.orderKey);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ExecutorBook ---------------------------------------------------------------------------
+
+const MsgReqCreateOrder* BookedOrder::Entry::Request() const {
+  return static_cast<const MsgReqCreateOrder*>(MessageOf(request));
+}
+
+void ExecutorBook::Add(int32_t orderKey, const MsgReqCreateOrder& request) {
+  auto [it, added] = orders.try_emplace(request.referenceId);
+  BookedOrder& order = it->second;
+  if (added) {
+    order.orderKey = orderKey;
+    order.name = request.text;
+  }
+  order.entries.push_back({request.legNumber, request.shares, NBPtr::buffer_ptr(request.buffer_from_this())});
+  if (request.legNumber == 0 && order.entries.size() >= 2) {
+    std::stable_sort(order.entries.begin(), order.entries.end(),
+                     [](const BookedOrder::Entry& a, const BookedOrder::Entry& b) { return a.legNumber < b.legNumber; });
+    int32_t units = order.entries.front().Request()->shares;
+    for (auto& e : order.entries)
+      if (e.legNumber != 0) e.remaining = e.Request()->shares * units;
+  }
+}
+
+void ExecutorBook::Fill(const std::string& account, int32_t referenceId, int32_t shares, int32_t legIndex) {
+  if (shares < 1) return;
+  auto it = orders.find(referenceId);
+  if (it == orders.end()) return;
+  BookedOrder& order = it->second;
+  auto legsRemaining = [&order] {
+    for (auto& e : order.entries)
+      if (e.legNumber != 0 && e.remaining > 0) return true;
+    return false;
+  };
+  if (legIndex == 0 && order.entries.size() == 1) {
+    auto& e = order.entries[0];
+    int32_t fill = std::min(e.remaining, shares);
+    e.remaining -= fill;
+    ReportFill(*e.Request(), order.orderKey, fill);
+    if (e.remaining > 0) return;
+  } else if (legIndex == 0) {
+    for (auto& e : order.entries) {
+      if (e.legNumber == 0) continue;
+      int32_t fill = std::min(e.remaining, shares * e.Request()->shares);
+      e.remaining -= fill;
+      ReportFill(*e.Request(), order.orderKey, fill);
+    }
+    for (auto& e : order.entries)
+      if (e.remaining > 0 && e.legNumber != 0) return;
+  } else if (static_cast<size_t>(legIndex) < order.entries.size()) {
+    auto& e = order.entries[static_cast<size_t>(legIndex)];
+    int32_t fill = std::min(e.remaining, shares);
+    e.remaining -= fill;
+    ReportFill(*e.Request(), order.orderKey, fill);
+    if (legsRemaining()) return;
+  }
+  orders.erase(it);
+}
+
+bool ExecutorBook::Cancel(const std::string& account, int32_t orderKey) {
+  for (auto it = orders.begin(); it != orders.end(); ++it) {
+    if (it->second.orderKey != orderKey) continue;
+    std::string name = it->second.name;
+    orders.erase(it);
+    if (auto p = codec_->Make<MsgRspCancel>()) {
+      auto* m = Edit<MsgRspCancel>(p);
+      m->orderKey = orderKey;
+      m->text = name;
+      m->account = account;
+      m->Rekey(account);
+      m->receiveTime = codec_->ReceiveTime();
+      codec_->Deliver(p);
+    }
+    return true;
+  }
+  return false;
+}
+
+void ExecutorBook::ReportFill(const MsgReqCreateOrder& r, int32_t orderKey, int32_t fill) {
+  if (r.legNumber == 0 && r.symbol.empty()) return;
+  bool buy = IsBuySide(r.side);
+  double price = r.price;
+  bool market = std::abs(r.price) < 0.00000001;
+  if (market) price = buy ? r.ask : r.bid;
+  char liquidity = 'R';
+  if (!market && ((buy && r.price < r.ask - 0.00000001) || (!buy && r.price > r.bid + 0.00000001))) liquidity = 'A';
+  auto p = codec_->Make<MsgRspOrderExecuted>();
+  if (!p) return;
+  auto* m = Edit<MsgRspOrderExecuted>(p);
+  m->legNumber = r.legNumber;
+  m->receiveTime = codec_->ReceiveTime();
+  m->orderKey = orderKey;
+  m->shares = fill;
+  m->price = price;
+  m->market = r.market;
+  m->contra = r.contra;
+  m->text = r.symbol;
+  m->side = r.side;
+  m->liquidity = liquidity;
+  m->openClose = static_cast<char>(r.isCloseOption ? 1 : 0);
+  m->account = r.account;
+  m->Rekey(r.account);
+  m->historical = false;
+  m->origin = 'E';
+  codec_->Deliver(p);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Codec of the executor service: writes the fixed-width request records and reads the
+// executor's lines into ExecutorMessages records (layouts in ExecutorWire), logs every
+// record (the logon with its password masked, never traced), keeps the connection alive
+// with one ping a second and drops it when the executor has been silent for
+// kLivenessTimeout. With the test settings "TestMode" and "ManualExecutor" on, its
+// transport is the in-process stream and it answers the requests itself.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "Business/orders/ExecutorBook.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "net/DelimitedServiceDetails.h"
+
+class MTSchedulable;
+class ServiceExecutor;
+
+class ServiceExecutorDetails : public CRLFServiceDetails {
+ public:
+  static constexpr int64_t kKeepAlivePeriod = 10'000'000;  // 1 s in 100-ns ticks
+  // Nothing received for this long (five keep-alive periods): the connection is dropped.
+  static constexpr int64_t kLivenessTimeout = 5 * kKeepAlivePeriod;
+
+  explicit ServiceExecutorDetails(ServiceExecutor* service);
+  ~ServiceExecutorDetails() override;
+
+  int32_t GetDriverKind() override;
+  bool Serialize(const Message* message, std::string& out) override;
+  bool IsTraceSuppressed(const Message* message) override;
+  bool AfterSend(const Message* message) override;
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  nbnet::DelimiterSpan FindDelimiter(const char* begin, const char* end) override;
+  void OnConnected() override;
+
+  void OnKeepAlive();
+  // Logs the short-line error and returns true when the line is shorter than least.
+  bool CheckLength(const char* line, size_t length, size_t least);
+
+  // Log entries of the codec (application log, or the debug log for "timeorder").
+  using LogSink = std::function<void(const std::string& category, const std::string& text, bool debug)>;
+  static void SetLogSink(LogSink sink);
+
+  // Test seams: the steady clock (100-ns ticks), the keep-alive timer and the message memory.
+  std::function<int64_t()> steadyNow;
+  std::function<void(int64_t delay)> armTimer;
+  void SetMessageGroup(std::shared_ptr<MemGroup> group) { group_ = std::move(group); }
+  bool KeepAliveArmed() const { return keepAliveArmed_; }
+
+  // Multi-link mode: the link and sequence columns of the replies are read.
+  bool multiLink = false;
+
+  std::string accountText;
+  std::string pingAccount;
+  char cancelAtLogoffLetter = 'Y';
+  std::unordered_map<std::string, int32_t> accountLinks;
+  std::unordered_map<std::string, ExecutorBook> books;
+
+  // The in-process executor's delivery: to the service's observers, as if read.
+  void Deliver(NBPtr::buffer_ptr message);
+  template <class M, class... Args>
+  NBPtr::buffer_ptr Make(Args&&... args);
+  ServiceExecutor* Executor() const { return executor_; }
+  int64_t ReceiveTime() const;
+
+ private:
+  void ArmKeepAlive();
+  void PostToService(NBPtr::buffer_ptr message);
+  NBPtr::buffer_ptr ParseLine(std::string_view line);
+  NBPtr::buffer_ptr ParseReply(std::string_view line, const std::string& word);
+  void Log(const std::string& category, const std::string& text, bool debug = false);
+  void ManualExecutor(const Message* message);
+  int32_t ManualOrderKey(int32_t linkId, int32_t referenceId);
+  ExecutorBook* BookOf(const std::string& account);
+
+  ServiceExecutor* executor_;
+  std::unique_ptr<MTSchedulable> keepAlive_;
+  bool keepAliveArmed_ = false;
+  int64_t lastReceived_ = 0;
+  std::shared_ptr<MemGroup> group_;
+  std::map<std::pair<int32_t, int32_t>, int32_t> manualKeys_;
+  int32_t nextManualKey_ = 10000;
+};

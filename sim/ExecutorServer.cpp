@@ -1,0 +1,634 @@
+#include "sim/ExecutorServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/ExecutorWire.h"
+
+namespace nbsim {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+namespace W = ExecutorWire;
+
+namespace {
+constexpr size_t kMaxLine = 1 << 20;
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+bool IsBuy(char side) { return ((side - 'B') & 0xFA) == 0 && side != 'G'; }
+}  // namespace
+
+struct ExecutorServer::Session {
+  explicit Session(tcp::socket s) : socket(std::move(s)) {}
+  tcp::socket socket;
+  std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
+  std::string in;
+  char buf[65536];
+  std::deque<std::string> out;
+  bool writing = false;
+  bool closed = false;
+  std::string account;  // after logon
+  std::string device;
+  int32_t linkId = 0;
+  bool autoCancel = false;
+};
+
+ExecutorServer::ExecutorServer() : acceptor_(io_) {}
+
+ExecutorServer::~ExecutorServer() {
+  asio::post(io_, [this] {
+    boost::system::error_code ec;
+    acceptor_.close(ec);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& s : sessions_) s->socket.close(ec);
+    sessions_.clear();
+  });
+  work_.reset();
+  if (thread_.joinable()) thread_.join();
+}
+
+uint16_t ExecutorServer::Start(uint16_t port, std::optional<ExecutorTls> tls) {
+  boost::system::error_code ec;
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
+  acceptor_.open(ep.protocol(), ec);
+  if (ec) return 0;
+  acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  acceptor_.bind(ep, ec);
+  if (ec) return 0;
+  acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return 0;
+  if (tls) {
+    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    ssl_->use_certificate_chain(asio::buffer(tls->certPem), ec);
+    if (!ec) ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem, ec);
+    if (ec) return 0;
+  }
+  port_ = acceptor_.local_endpoint().port();
+  work_.emplace(io_.get_executor());
+  Accept();
+  thread_ = std::thread([this] { io_.run(); });
+  return port_;
+}
+
+bool ExecutorServer::LoadScenarioFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  return LoadScenarioText(s.str());
+}
+
+bool ExecutorServer::LoadScenarioText(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (verb == "account") {
+      std::string name, password, option;
+      words >> name >> password;
+      bool shortAllowed = true;
+      double limit = 0;
+      while (words >> option) {
+        if (option == "noshort") shortAllowed = false;
+        if (option == "limit") words >> limit;
+      }
+      if (name.empty()) return false;
+      AddAccount(name, password, shortAllowed, limit);
+    } else if (verb == "liquidity") {
+      std::string symbol;
+      char side = 0;
+      double price = 0;
+      int32_t shares = 0;
+      if (!(words >> symbol >> side >> price >> shares)) return false;
+      AddLiquidity(symbol, side, price, shares);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ExecutorServer::AddAccount(const std::string& name, const std::string& password, bool shortAllowed,
+                                double riskLimit) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Account& a = accounts_[name.substr(0, 6)];
+  a.password = password;
+  a.shortAllowed = shortAllowed;
+  a.riskLimit = riskLimit;
+}
+
+void ExecutorServer::AddLiquidity(const std::string& symbol, char side, double price, int32_t shares) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto& levels = side == 'B' ? bids_[symbol] : offers_[symbol];
+  levels.push_back({price, shares});
+  std::stable_sort(levels.begin(), levels.end(), [side](const Level& a, const Level& b) {
+    return side == 'B' ? a.price > b.price : a.price < b.price;
+  });
+}
+
+void ExecutorServer::SetRefuseWriteMoves(bool refuse) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  refuseWriteMoves_ = refuse;
+}
+
+void ExecutorServer::SetStepMode(bool on) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  stepMode_ = on;
+}
+
+int ExecutorServer::ReleaseHeld(int n) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int sent = 0;
+  while (!held_.empty() && (n < 0 || sent < n)) {
+    auto [account, line] = held_.front();
+    held_.pop_front();
+    for (auto& s : SessionsOf(account)) Write(s, line + "\r\n");
+    ++sent;
+  }
+  return sent;
+}
+
+void ExecutorServer::SetClock(int64_t seconds) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  clock_ = seconds;
+  for (auto& [key, o] : orders_)
+    if (o.open > 0 && o.expiresAt && o.expiresAt <= clock_) CancelOrder(o, "CANCELED");
+}
+
+void ExecutorServer::GoSilent(bool silent) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  silent_ = silent;
+}
+
+void ExecutorServer::SendRaw(const std::string& bytes) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& s : sessions_) Write(s, bytes);
+}
+
+void ExecutorServer::SendPing() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string line(82, ' ');
+  W::PutNumber(line, 0, 10, 7);
+  W::PutNumber(line, 10, 10, 42);
+  line[41] = 'Q';
+  W::PutText(line, 72, 10, "PING");
+  for (auto& s : sessions_) Write(s, line + "\r\n");
+}
+
+void ExecutorServer::RemoteLogout(const std::string& account) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string line = Skeleton(account, 0, "", "LOGOUT");
+  for (auto& s : SessionsOf(account)) Write(s, line + "\r\n");
+}
+
+void ExecutorServer::DisconnectAll() {
+  asio::post(io_, [this] {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto all = sessions_;
+    for (auto& s : all) Close(s);
+  });
+}
+
+void ExecutorServer::Halt(const std::string& symbol) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto& [key, o] : orders_) {
+    if (o.open <= 0 || o.symbol != symbol) continue;
+    std::string line = Skeleton(o.account, o.key, o.symbol, "KILLED");
+    W::PutNumber(line, 32, 9, o.open);
+    W::PutNumber(line, 51, 10, o.linkId);
+    o.open = 0;
+    Reply(o.account, line);
+  }
+}
+
+std::vector<ExecutorServer::LedgerEntry> ExecutorServer::Ledger(const std::string& account) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = accounts_.find(account.substr(0, 6));
+  return it == accounts_.end() ? std::vector<LedgerEntry>{} : it->second.ledger;
+}
+
+std::vector<std::string> ExecutorServer::Received() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return received_;
+}
+
+int ExecutorServer::Connections() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return static_cast<int>(sessions_.size());
+}
+
+int ExecutorServer::RestingOrders(const std::string& symbol) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int n = 0;
+  for (auto& [key, o] : orders_) n += o.open > 0 && o.symbol == symbol;
+  return n;
+}
+
+bool ExecutorServer::WaitUntil(const std::function<bool()>& pred) {
+  std::unique_lock<std::recursive_mutex> lock(mutex_);
+  return cv_.wait_for(lock, std::chrono::seconds(10), pred);
+}
+
+void ExecutorServer::Accept() {
+  acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+    if (ec) return;
+    auto s = std::make_shared<Session>(std::move(socket));
+    s->socket.set_option(tcp::no_delay(true));
+    if (ssl_) {
+      s->tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(s->socket, *ssl_);
+      s->tls->async_handshake(asio::ssl::stream_base::server, [this, s](boost::system::error_code hec) {
+        if (hec) return;
+        {
+          std::lock_guard<std::recursive_mutex> lock(mutex_);
+          sessions_.insert(s);
+        }
+        cv_.notify_all();
+        StartRead(s);
+      });
+    } else {
+      {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        sessions_.insert(s);
+      }
+      cv_.notify_all();
+      StartRead(s);
+    }
+    Accept();
+  });
+}
+
+void ExecutorServer::StartRead(const std::shared_ptr<Session>& s) {
+  auto handler = [this, s](boost::system::error_code ec, size_t n) {
+    if (ec) {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      Close(s);
+      return;
+    }
+    s->in.append(s->buf, n);
+    OnData(s);
+    if (!s->closed) StartRead(s);
+  };
+  if (s->tls)
+    s->tls->async_read_some(asio::buffer(s->buf), handler);
+  else
+    s->socket.async_read_some(asio::buffer(s->buf), handler);
+}
+
+void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const char* begin = s->in.data();
+  const char* end = begin + s->in.size();
+  const char* p = begin;
+  while (p < end) {
+    W::LineSpan span = W::FindLine(p, end);
+    if (span.lineEnd == span.next) break;
+    std::string line(p, span.lineEnd);
+    p = span.next;
+    received_.push_back(line);
+    if (!silent_) OnLine(s, line);
+  }
+  s->in.erase(0, static_cast<size_t>(p - begin));
+  if (s->in.size() > kMaxLine) Close(s);
+  cv_.notify_all();
+}
+
+std::string ExecutorServer::Skeleton(const std::string& account, int32_t key, const std::string& symbol,
+                                     const char* word) {
+  std::string line(82, ' ');
+  W::PutNumber(line, 0, 10, key);
+  W::PutText(line, 20, 6, account);
+  W::PutText(line, 26, 6, symbol.size() <= 6 ? symbol : std::string());
+  W::PutText(line, 72, 10, word);
+  return line;
+}
+
+std::vector<std::shared_ptr<ExecutorServer::Session>> ExecutorServer::SessionsOf(const std::string& account) {
+  std::vector<std::shared_ptr<Session>> out;
+  for (auto& s : sessions_)
+    if (s->account == account) out.push_back(s);
+  return out;
+}
+
+void ExecutorServer::Reply(const std::string& account, std::string line, Session* only) {
+  auto it = accounts_.find(account);
+  if (it != accounts_.end()) {
+    int32_t seq = ++it->second.sequence;
+    if (W::Text(line, 72, 10) == "SENT") W::PutNumber(line, 44, 10, seq);
+    it->second.ledger.push_back({false, seq, line});
+  }
+  if (stepMode_) {
+    held_.emplace_back(account, line);
+    return;
+  }
+  for (auto& s : sessions_)
+    if (only ? s.get() == only : s->account == account) Write(s, line + "\r\n");
+}
+
+void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string& bytes) {
+  if (s->closed || silent_) return;
+  s->out.push_back(bytes);
+  // Writes start on the Asio thread; test threads hand them over.
+  asio::post(io_, [this, s] {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Flush(s);
+  });
+}
+
+void ExecutorServer::Flush(const std::shared_ptr<Session>& s) {
+  if (s->writing || s->out.empty() || s->closed) return;
+  s->writing = true;
+  auto data = std::make_shared<std::string>(std::move(s->out.front()));
+  s->out.pop_front();
+  auto done = [this, s, data](boost::system::error_code ec, size_t) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    s->writing = false;
+    if (ec) {
+      Close(s);
+      return;
+    }
+    Flush(s);
+  };
+  if (s->tls)
+    asio::async_write(*s->tls, asio::buffer(*data), done);
+  else
+    asio::async_write(s->socket, asio::buffer(*data), done);
+}
+
+void ExecutorServer::Close(const std::shared_ptr<Session>& s) {
+  if (s->closed) return;
+  s->closed = true;
+  boost::system::error_code ec;
+  s->socket.shutdown(tcp::socket::shutdown_both, ec);
+  s->socket.close(ec);
+  sessions_.erase(s);
+  // Auto-cancel at logoff: the link's open orders go when its connection does.
+  if (s->autoCancel && !s->account.empty())
+    for (auto& [key, o] : orders_)
+      if (o.open > 0 && o.account == s->account && o.linkId == s->linkId) CancelOrder(o, "CANCELED");
+  cv_.notify_all();
+}
+
+void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string& line) {
+  if (line.size() < 82) return;
+  if (line[0] == 'C' || line[0] == 'R') {
+    OnOrder(s, line);
+    return;
+  }
+  std::string word = W::Text(line, 72, 10);
+  if (word == "LOGON") {
+    OnLogon(s, line);
+  } else if (word == "CANCEL") {
+    OnCancel(s, line);
+  } else if (word == "OTQ") {
+    OnWriteRequest(s, line);
+  } else if (word == "LOGOUT") {
+    if (!s->account.empty()) accounts_[s->account].ledger.push_back({true, 0, line});
+    Close(s);
+  } else if (word == "PING") {
+    if (W::Char(line, 41) == 'Q') {
+      std::string reply(82, ' ');
+      W::PutText(reply, 0, 20, W::Field(line, 0, 20));
+      reply[41] = 'R';
+      W::PutText(reply, 72, 10, "PING");
+      Write(s, reply + "\r\n");
+    }
+  }
+}
+
+void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::string& line) {
+  std::string primary = W::Text(line, 20, 6);
+  std::string device = W::Text(line, 26, 10);
+  std::string password = Unescape(W::Text(line, W::kPasswordStart, W::kPasswordWidth));
+  std::string account = W::TextTrimmed(line, 124, 10).substr(0, 6);
+  if (account.empty()) account = primary;
+  int32_t clientLink = W::Number(line, 134, 10);
+  auto it = accounts_.find(account);
+  auto deny = [&](const std::string& reason) {
+    std::string r(112, ' ');
+    W::PutText(r, 20, 6, primary);
+    W::PutText(r, 30, 10, device);
+    W::PutText(r, 40, 10, account);
+    W::PutNumber(r, 50, 10, clientLink);
+    W::PutText(r, 72, 10, "LOGON-");
+    W::PutText(r, 82, 30, reason);  // [80..81] end the reply word
+    Write(s, r + "\r\n");
+  };
+  if (it == accounts_.end()) return deny("unknown account");
+  if (it->second.password != password) return deny("invalid password");
+  Account& a = it->second;
+  s->account = account;
+  s->device = device;
+  s->linkId = ++a.nextLink;
+  s->autoCancel = W::Char(line, 99) == 'Y';
+  if (a.writeLink == 0) a.writeLink = s->linkId;
+  a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
+                                   line.substr(W::kPasswordStart + W::kPasswordWidth)});
+  std::string r(113, ' ');
+  W::PutText(r, 20, 6, primary);
+  W::PutText(r, 30, 10, device);
+  W::PutText(r, 40, 10, account);
+  W::PutNumber(r, 50, 10, s->linkId);
+  W::PutNumber(r, 60, 10, 0);
+  W::PutText(r, 72, 10, "LOGON+");
+  W::PutNumber(r, 90, 10, a.writeLink);
+  W::PutNumber(r, 100, 12, a.sequence);
+  Write(s, r + "\r\n");
+}
+
+void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {
+  std::string account = W::Text(line, 10, 6);
+  auto it = accounts_.find(account);
+  if (it == accounts_.end() || s->account != account) return;
+  Account& a = it->second;
+  int32_t link = W::Number(line, 30, 10);
+  if (link != s->linkId) link = s->linkId;
+  std::string r(82, ' ');
+  W::PutText(r, 10, 6, account);
+  W::PutText(r, 20, 6, W::Text(line, 20, 6));
+  if (refuseWriteMoves_ && a.writeLink != 0 && a.writeLink != link) {
+    W::PutNumber(r, 30, 10, link);
+    W::PutText(r, 72, 10, "OTJ");
+    r.resize(114, ' ');
+    W::PutText(r, 82, 32, "held by another device");
+    Write(s, r + "\r\n");
+    return;
+  }
+  a.writeLink = link;
+  W::PutNumber(r, 30, 10, link);
+  W::PutText(r, 72, 10, "OTG");
+  for (auto& other : SessionsOf(account)) Write(other, r + "\r\n");
+}
+
+void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::string& line) {
+  ExecutorMessages::MsgReqCreateOrder req(W::Text(line, 20, 6));
+  W::ReadCreateOrder(line, req);
+  auto it = accounts_.find(req.account);
+  auto reject = [&](const std::string& reason, int32_t key) {
+    std::string r = Skeleton(req.account, key, req.symbol, "REJECTED");
+    W::PutNumber(r, 10, 10, req.referenceId);
+    W::PutNumber(r, 32, 9, req.shares);
+    W::PutNumber(r, 41, 10, req.linkId);
+    W::PutNumber(r, 51, 10, s->linkId);
+    r.resize(164, ' ');
+    W::PutText(r, 100, 32, reason);
+    W::PutText(r, 132, 32, "nimbrel-sim");
+    if (it != accounts_.end())
+      Reply(req.account, r, s.get());
+    else
+      Write(s, r + "\r\n");
+  };
+  if (it == accounts_.end() || s->account != req.account) return reject("unknown account", 0);
+  Account& a = it->second;
+  a.ledger.push_back({true, 0, line});
+  // The order goes to the account's other devices as it came.
+  for (auto& other : SessionsOf(req.account))
+    if (other != s) Write(other, line + "\r\n");
+  if (req.legNumber != 0) return;  // legs ride with their parent
+  if (a.writeLink != s->linkId) return reject("no write access", 0);
+  if (req.shares <= 0) return reject("invalid shares", 0);
+  if (req.side == 'T' && !a.shortAllowed) return reject("short not permissioned", 0);
+  double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
+  if (a.riskLimit > 0 && value > a.riskLimit) return reject("risk check failed", 0);
+
+  Order o;
+  o.key = ++nextKey_;
+  o.account = req.account;
+  o.symbol = req.symbol;
+  o.side = req.side;
+  o.shares = o.open = req.shares;
+  o.price = req.price;
+  o.market = req.isMarket || req.price == 0.0;
+  o.tif = req.timeInForce;
+  o.linkId = s->linkId;
+  o.referenceId = req.referenceId;
+  o.contra = req.contra;
+  o.marketCode = req.market;
+  o.seq = ++orderSeq_;
+  if (o.tif >= 1 && o.tif <= 28799) o.expiresAt = clock_ + o.tif;
+
+  std::string sent = Skeleton(o.account, o.key, o.symbol, "SENT");
+  W::PutNumber(sent, 10, 10, o.referenceId);
+  W::PutNumber(sent, 34, 10, o.linkId);
+  sent.resize(112, ' ');
+  W::PutNumber(sent, 82, 9, o.shares);
+  sent[91] = o.side;
+  W::PutPrice(sent, 92, o.price, 10000);
+  Reply(o.account, sent);
+  Order& stored = orders_[o.key] = o;
+  Match(stored, s.get());
+}
+
+void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity) {
+  o.open -= shares;
+  o.filled += shares;
+  std::string r = Skeleton(o.account, o.key, o.symbol, "EXECUTED");
+  W::PutNumber(r, 10, 10, o.linkId);
+  W::PutNumber(r, 32, 9, shares);
+  r[41] = o.side;
+  W::PutPrice(r, 42, price, 10000);
+  W::PutTextRight(r, 62, 4, o.marketCode);
+  W::PutText(r, 66, 6, o.contra);
+  r.resize(148, ' ');
+  W::PutNumber(r, 82, 5, 0);
+  r[90] = liquidity;
+  if (!o.symbol.empty() && o.symbol[0] == '!') r[100] = 'O';
+  W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
+  W::PutText(r, 113, 35, o.symbol);
+  Reply(o.account, r);
+}
+
+void ExecutorServer::CancelOrder(Order& o, const char* word) {
+  if (o.open <= 0) return;
+  std::string r = Skeleton(o.account, o.key, o.symbol, o.filled > 0 ? "PARTIALCXL" : word);
+  W::PutNumber(r, 51, 10, o.linkId);
+  o.open = 0;
+  Reply(o.account, r);
+}
+
+void ExecutorServer::Match(Order& o, Session*) {
+  bool buy = IsBuy(o.side);
+  auto& levels = buy ? offers_[o.symbol] : bids_[o.symbol];
+  auto crosses = [&](double price) {
+    if (o.market) return true;
+    return buy ? o.price >= price - 1e-9 : o.price <= price + 1e-9;
+  };
+  // Resting orders of the other side, best price first, then time.
+  auto bestResting = [&]() -> Order* {
+    Order* best = nullptr;
+    for (auto& [key, r] : orders_) {
+      if (&r == &o || r.open <= 0 || r.symbol != o.symbol || IsBuy(r.side) == buy || r.market) continue;
+      if (!best || (buy ? r.price < best->price : r.price > best->price) ||
+          (r.price == best->price && r.seq < best->seq))
+        best = &r;
+    }
+    return best;
+  };
+  if (o.tif == 99997) {  // fill or kill: all at once or nothing
+    int64_t available = 0;
+    for (auto& l : levels)
+      if (crosses(l.price)) available += l.shares;
+    for (auto& [key, r] : orders_)
+      if (&r != &o && r.open > 0 && r.symbol == o.symbol && IsBuy(r.side) != buy && !r.market && crosses(r.price))
+        available += r.open;
+    if (available < o.open) {
+      CancelOrder(o, "CANCELED");
+      return;
+    }
+  }
+  while (o.open > 0) {
+    Level* level = levels.empty() ? nullptr : &levels.front();
+    Order* resting = bestResting();
+    bool useLevel = level && crosses(level->price) &&
+                    (!resting || (buy ? level->price <= resting->price : level->price >= resting->price));
+    if (useLevel) {
+      int32_t n = std::min(o.open, level->shares);
+      double price = level->price;
+      level->shares -= n;
+      if (level->shares == 0) levels.erase(levels.begin());
+      Fill(o, n, price, 'R');
+    } else if (resting && crosses(resting->price)) {
+      int32_t n = std::min(o.open, resting->open);
+      double price = resting->price;
+      Fill(*resting, n, price, 'A');
+      Fill(o, n, price, 'R');
+    } else {
+      break;
+    }
+  }
+  if (o.open > 0 && (o.market || o.tif == 0)) CancelOrder(o, "CANCELED");
+}
+
+void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::string& line) {
+  std::string account = W::Text(line, 20, 6);
+  if (s->account != account) return;
+  accounts_[account].ledger.push_back({true, 0, line});
+  for (auto& other : SessionsOf(account))
+    if (other != s) Write(other, line + "\r\n");
+  int32_t key = W::Number(line, 0, 10);
+  auto it = orders_.find(key);
+  if (it == orders_.end() || it->second.open <= 0 || it->second.account != account) {
+    std::string r = Skeleton(account, key, it == orders_.end() ? "" : it->second.symbol, "CXLREJECT");
+    r.resize(132, ' ');
+    W::PutText(r, 100, 32, it == orders_.end() ? "unknown order" : "order not open");
+    Reply(account, r);
+    return;
+  }
+  CancelOrder(it->second, "CANCELED");
+}
+
+}  // namespace nbsim

@@ -1,0 +1,156 @@
+#pragma once
+// Simulated order executor: speaks the executor's fixed-width records on 127.0.0.1 (plain
+// TCP or TLS) on its own Asio thread. Accounts with passwords, logons with device links and
+// one write-access holder per account, order records matched against a per-symbol book of
+// scripted contra liquidity and resting orders (price-time priority; market, limit, IOC, FOK,
+// day/GTC and timed orders), cancels, rejects, kills, pings, and one day ledger per account.
+// Tests drive it through this interface; nimbrel-sim loads a scenario file.
+//
+// Scenario file lines ('#' starts a comment):
+//   account <name> <password> [noshort] [limit <money>]
+//   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+
+namespace nbsim {
+
+struct ExecutorTls {
+  std::string certPem;
+  std::string keyPem;
+};
+
+class ExecutorServer {
+ public:
+  struct LedgerEntry {
+    bool fromClient = false;  // an order or request the account sent; else a reply
+    int32_t sequence = 0;     // the account's reply sequence (replies only)
+    std::string line;
+  };
+
+  ExecutorServer();
+  ~ExecutorServer();
+  ExecutorServer(const ExecutorServer&) = delete;
+  ExecutorServer& operator=(const ExecutorServer&) = delete;
+
+  // Listens on 127.0.0.1 (0: ephemeral); the bound port, 0 on failure.
+  uint16_t Start(uint16_t port, std::optional<ExecutorTls> tls = std::nullopt);
+  uint16_t Port() const { return port_; }
+
+  // Scenario.
+  bool LoadScenarioFile(const std::string& path);
+  bool LoadScenarioText(const std::string& text);
+  void AddAccount(const std::string& name, const std::string& password, bool shortAllowed = true,
+                  double riskLimit = 0);
+  void AddLiquidity(const std::string& symbol, char side, double price, int32_t shares);
+  // Write requests of other links are refused (OTJ) instead of moving write access.
+  void SetRefuseWriteMoves(bool refuse);
+
+  // Control.
+  void SetStepMode(bool on);   // replies are held until released
+  int ReleaseHeld(int n = -1); // sends up to n held replies (-1: all); returns how many
+  void SetClock(int64_t seconds);  // the injected clock: expires timed orders
+  void GoSilent(bool silent);  // reads but answers nothing, pings included
+  void SendRaw(const std::string& bytes);  // to every connection
+  void SendPing();             // the executor's own 'Q' ping on every connection
+  void RemoteLogout(const std::string& account);
+  void DisconnectAll();
+  void Halt(const std::string& symbol);  // kills the symbol's resting orders
+
+  // Inspection.
+  std::vector<LedgerEntry> Ledger(const std::string& account);
+  std::vector<std::string> Received();  // every line received, in order
+  int Connections();
+  int RestingOrders(const std::string& symbol);
+  bool WaitUntil(const std::function<bool()>& pred);
+
+ private:
+  struct Session;
+  struct Order {
+    int32_t key = 0;
+    std::string account;
+    std::string symbol;
+    std::string longSymbol;
+    char side = 'B';
+    int32_t shares = 0;
+    int32_t open = 0;
+    int32_t filled = 0;
+    double price = 0;
+    bool market = false;
+    int32_t tif = 99999;
+    int64_t expiresAt = 0;
+    int32_t linkId = 0;
+    int32_t referenceId = 0;
+    std::string contra;
+    std::string marketCode;
+    int64_t seq = 0;  // time priority
+  };
+  struct Level {
+    double price = 0;
+    int32_t shares = 0;
+  };
+  struct Account {
+    std::string password;
+    bool shortAllowed = true;
+    double riskLimit = 0;
+    int32_t nextLink = 0;
+    int32_t writeLink = 0;
+    int32_t sequence = 0;
+    std::vector<LedgerEntry> ledger;
+  };
+
+  void Accept();
+  void StartRead(const std::shared_ptr<Session>& s);
+  void OnData(const std::shared_ptr<Session>& s);
+  void OnLine(const std::shared_ptr<Session>& s, const std::string& line);
+  void OnLogon(const std::shared_ptr<Session>& s, const std::string& line);
+  void OnOrder(const std::shared_ptr<Session>& s, const std::string& line);
+  void OnCancel(const std::shared_ptr<Session>& s, const std::string& line);
+  void OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line);
+  void Match(Order& o, Session* s);
+  void Fill(Order& o, int32_t shares, double price, char liquidity);
+  void Reply(const std::string& account, std::string line, Session* only = nullptr);
+  void Write(const std::shared_ptr<Session>& s, const std::string& bytes);
+  void Flush(const std::shared_ptr<Session>& s);
+  void Close(const std::shared_ptr<Session>& s);
+  void CancelOrder(Order& o, const char* word);
+  std::string Skeleton(const std::string& account, int32_t key, const std::string& symbol, const char* word);
+  std::vector<std::shared_ptr<Session>> SessionsOf(const std::string& account);
+
+  boost::asio::io_context io_;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<boost::asio::ssl::context> ssl_;
+  uint16_t port_ = 0;
+  std::thread thread_;
+
+  std::recursive_mutex mutex_;
+  std::condition_variable_any cv_;
+  std::map<std::string, Account> accounts_;
+  std::set<std::shared_ptr<Session>> sessions_;
+  std::map<int32_t, Order> orders_;  // by key
+  std::map<std::string, std::vector<Level>> bids_, offers_;  // contra liquidity, best first
+  std::vector<std::string> received_;
+  std::deque<std::pair<std::string, std::string>> held_;  // account, line
+  int32_t nextKey_ = 1000;
+  int32_t nextExecId_ = 1;
+  int64_t orderSeq_ = 0;
+  int64_t clock_ = 0;
+  bool stepMode_ = false;
+  bool silent_ = false;
+  bool refuseWriteMoves_ = false;
+};
+
+}  // namespace nbsim

@@ -1,0 +1,259 @@
+// The simulated executor's matching, logons and write access, seen through the executor
+// service over loopback.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Business/orders/ExecutorWire.h"
+#include "ExecutorTestSupport.h"
+#include "sim/ExecutorServer.h"
+
+namespace {
+
+using namespace ordertest;
+using namespace ExecutorMessages;
+using namespace InternalMessages;
+
+class ExecutorSimTest : public ExecutorFixture {
+ protected:
+  void SetUp() override {
+    ExecutorFixture::SetUp();
+    sim_.AddAccount("ACCT1", "pw", true, 1e6);
+    sim_.AddAccount("NOSHRT", "pw", false);
+    sim_.AddAccount("OTHER", "pw");
+    sim_.AddLiquidity("IBM", 'S', 10.00, 100);
+    sim_.AddLiquidity("IBM", 'S', 10.05, 200);
+    sim_.AddLiquidity("IBM", 'B', 9.95, 100);
+    port_ = sim_.Start(0);
+    ASSERT_NE(port_, 0);
+  }
+  void TearDown() override {
+    for (auto& s : extra_) {
+      s->Stop();
+      PumpUntil([&] { return !s->IsConnected(); });
+    }
+    PumpPending();
+    extra_.clear();
+    ExecutorFixture::TearDown();
+  }
+  ServiceExecutor& Link(const std::string& account, const std::string& password = "pw", bool autoCancel = false) {
+    ServiceExecutor* s = service_.get();
+    if (linked_++) {
+      extra_.push_back(std::make_unique<ServiceExecutor>(strand_));
+      s = extra_.back().get();
+      s->Attach(recorder_.get(), {ObserverSet::kAll});
+      s->Details().multiLink = false;
+    }
+    s->Configure("127.0.0.1", port_, false, false);
+    s->Start();
+    EXPECT_TRUE(PumpUntil([&] { return s->IsConnected(); }));
+    int before = recorder_->Count(kLogonAccepted) + recorder_->Count(kLogonDenied);
+    auto p = MakeMessage<MsgReqLogon>(account);
+    Edit<MsgReqLogon>(p)->primaryAccount = account;
+    Edit<MsgReqLogon>(p)->password = password;
+    Edit<MsgReqLogon>(p)->autoCancelAtLogoff = autoCancel;
+    Send(*s, p);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return recorder_->Count(kLogonAccepted) + recorder_->Count(kLogonDenied) == before + 1; }));
+    return *s;
+  }
+  void Send(ServiceExecutor& s, NBPtr::buffer_ptr p) {
+    ServiceExecutor* svc = &s;
+    strand_->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+  }
+  NBPtr::buffer_ptr Order(const std::string& account, char side, int32_t shares, double price,
+                          int32_t tif = 99999) {
+    auto p = MsgReqCreateOrder::Make(account);
+    auto* m = Edit<MsgReqCreateOrder>(p);
+    m->symbol = "IBM";
+    m->side = side;
+    m->shares = shares;
+    m->price = price;
+    m->isMarket = price == 0.0;
+    m->timeInForce = tif;
+    m->referenceId = ++reference_;
+    return p;
+  }
+  // Replies of a type after the n-th seen so far.
+  int Count(uint32_t type) { return recorder_->Count(type); }
+  template <class M>
+  const M* Last(uint32_t type) {
+    int n = recorder_->Count(type);
+    return n ? recorder_->Nth<M>(type, n - 1) : nullptr;
+  }
+
+  nbsim::ExecutorServer sim_;
+  uint16_t port_ = 0;
+  int linked_ = 0;
+  int32_t reference_ = 0;
+  std::vector<std::unique_ptr<ServiceExecutor>> extra_;
+};
+
+TEST_F(ExecutorSimTest, MatchingByTimeInForceAndPrice) {
+  ServiceExecutor& s = Link("ACCT1");
+  struct Case {
+    const char* name;
+    char side;
+    int32_t shares;
+    double price;
+    int32_t tif;
+    std::vector<std::pair<int32_t, double>> fills;
+    bool canceled;
+    int resting;
+  } cases[] = {
+      {"IOC partial", 'B', 150, 10.00, 0, {{100, 10.00}}, true, 0},
+      {"FOK short of liquidity", 'B', 300, 10.05, 99997, {}, true, 0},
+      {"FOK", 'B', 150, 10.05, 99997, {{150, 10.05}}, false, 0},
+      {"market sell", 'S', 150, 0, 99999, {{100, 9.95}}, true, 0},
+      {"day limit rests", 'B', 100, 9.00, 99999, {}, false, 1},
+      {"GTC rests", 'B', 100, 9.00, 99996, {}, false, 2},
+  };
+  for (const auto& c : cases) {
+    int sent = Count(kOrderReceived), fills = Count(kOrderExecuted), cancels = Count(kCancel);
+    Send(s, Order("ACCT1", c.side, c.shares, c.price, c.tif));
+    ASSERT_TRUE(PumpUntil([&] {
+      return Count(kOrderReceived) == sent + 1 && Count(kOrderExecuted) == fills + static_cast<int>(c.fills.size()) &&
+             Count(kCancel) == cancels + (c.canceled ? 1 : 0);
+    })) << c.name;
+    for (size_t i = 0; i < c.fills.size(); ++i) {
+      auto* f = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, fills + static_cast<int>(i));
+      EXPECT_EQ(f->shares, c.fills[i].first) << c.name;
+      EXPECT_DOUBLE_EQ(f->price, c.fills[i].second) << c.name;
+      EXPECT_EQ(f->liquidity, 'R') << c.name;
+    }
+    EXPECT_EQ(sim_.RestingOrders("IBM"), c.resting) << c.name;
+  }
+  // Cancel a resting order, then again: the second is refused.
+  int32_t key = Last<MsgRspOrderReceived>(kOrderReceived)->orderKey;
+  for (int i = 0; i < 2; ++i) {
+    auto cancel = MakeMessage<MsgReqCancelOrder>("ACCT1");
+    Edit<MsgReqCancelOrder>(cancel)->orderKey = key;
+    Send(s, cancel);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCancelRejection) == 1; }));
+  EXPECT_EQ(Last<MsgRspCancelRejection>(kCancelRejection)->reason, "order not open");
+  EXPECT_EQ(Last<MsgRspCancel>(kCancel)->orderKey, key);
+
+  // A timed order expires on the injected clock; a halt kills what rests.
+  Send(s, Order("ACCT1", 'B', 100, 9.00, 30));
+  ASSERT_TRUE(PumpUntil([&] { return sim_.RestingOrders("IBM") == 2; }));
+  int cancels = Count(kCancel);
+  sim_.SetClock(29);
+  EXPECT_EQ(sim_.RestingOrders("IBM"), 2);
+  sim_.SetClock(30);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCancel) == cancels + 1; }));
+  sim_.Halt("IBM");
+  ASSERT_TRUE(PumpUntil([&] { return Count(kKill) == 1; }));
+  EXPECT_EQ(Last<MsgRspKill>(kKill)->shares, 100);
+
+  // Sequence numbers of one account rise with every reply.
+  auto ledger = sim_.Ledger("ACCT1");
+  int32_t last = 0;
+  for (auto& e : ledger)
+    if (!e.fromClient) {
+      EXPECT_GT(e.sequence, last);
+      last = e.sequence;
+    }
+}
+
+TEST_F(ExecutorSimTest, RestingOrdersOfOtherAccountsAreMatchedInPriceTimeOrder) {
+  ServiceExecutor& a = Link("ACCT1");
+  ServiceExecutor& b = Link("OTHER");
+  Send(b, Order("OTHER", 'S', 50, 9.97));
+  Send(b, Order("OTHER", 'S', 50, 9.96));
+  ASSERT_TRUE(PumpUntil([&] { return sim_.RestingOrders("IBM") == 2; }));
+  Send(a, Order("ACCT1", 'B', 80, 9.98));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderExecuted) == 4; }));
+  // Each account's fills in order (the two connections' replies interleave freely).
+  std::map<std::string, std::vector<std::tuple<int32_t, double, char>>> got;
+  for (int i = 0; i < 4; ++i) {
+    auto* f = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, i);
+    got[f->account].emplace_back(f->shares, f->price, f->liquidity);
+  }
+  using Fills = std::vector<std::tuple<int32_t, double, char>>;
+  EXPECT_EQ(got["OTHER"], (Fills{{50, 9.96, 'A'}, {30, 9.97, 'A'}}));
+  EXPECT_EQ(got["ACCT1"], (Fills{{50, 9.96, 'R'}, {30, 9.97, 'R'}}));
+  EXPECT_EQ(sim_.RestingOrders("IBM"), 1);
+}
+
+TEST_F(ExecutorSimTest, RefusalsCarryTheirReasons) {
+  ServiceExecutor& s = Link("NOSHRT");
+  ServiceExecutor& t = Link("ACCT1");
+  struct Case {
+    ServiceExecutor* link;
+    std::string account;
+    char side;
+    int32_t shares;
+    double price;
+    std::string reason;
+  } cases[] = {{&s, "NOSHRT", 'T', 100, 10, "short not permissioned"},
+               {&t, "ACCT1", 'B', 200000, 10, "risk check failed"},
+               {&t, "ACCT1", 'B', 0, 10, "invalid shares"},
+               {&t, "NOSHRT", 'B', 10, 10, "unknown account"}};
+  for (const auto& c : cases) {
+    int before = Count(kRejection);
+    Send(*c.link, Order(c.account, c.side, c.shares, c.price));
+    ASSERT_TRUE(PumpUntil([&] { return Count(kRejection) == before + 1; })) << c.reason;
+    auto* r = Last<MsgRspRejection>(kRejection);
+    EXPECT_EQ(r->reason, c.reason);
+    EXPECT_EQ(r->reasonSource, "nimbrel-sim");
+  }
+  Link("ACCT1", "wrong");
+  ASSERT_EQ(Count(kLogonDenied), 1);
+  EXPECT_EQ(Last<MsgRspLogonDenied>(kLogonDenied)->reason, "invalid password");
+  Link("NOBODY");
+  EXPECT_EQ(Last<MsgRspLogonDenied>(kLogonDenied)->reason, "unknown account");
+}
+
+TEST_F(ExecutorSimTest, WriteAccessMovesBetweenDevicesAndOrdersAreEchoed) {
+  ServiceExecutor& first = Link("ACCT1");
+  ServiceExecutor& second = Link("ACCT1");
+  auto* accepted = Last<MsgRspLogonAccepted>(kLogonAccepted);
+  EXPECT_EQ(accepted->linkId, 2);
+  EXPECT_EQ(accepted->writeLinkId, 1);
+
+  Send(second, Order("ACCT1", 'B', 10, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kRejection) == 1; }));
+  EXPECT_EQ(Last<MsgRspRejection>(kRejection)->reason, "no write access");
+  EXPECT_EQ(Count(kCreateOrder), 1);  // echoed to the first device
+
+  auto otq = MakeMessage<MsgReqWriteRequest>("ACCT1");
+  Edit<MsgReqWriteRequest>(otq)->primaryAccount = "ACCT1";
+  Edit<MsgReqWriteRequest>(otq)->linkId = 2;
+  Send(second, otq);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kWriteRequestChange) == 2; }));  // to both links
+  EXPECT_EQ(Last<MsgRspWriteRequestChange>(kWriteRequestChange)->linkId, 2);
+  Send(second, Order("ACCT1", 'B', 10, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 2 && Count(kCreateOrder) == 2; }));  // both links
+  auto* echo = Last<MsgReqCreateOrder>(kCreateOrder);
+  EXPECT_EQ(echo->shares, 10);
+  EXPECT_EQ(echo->symbol, "IBM");
+
+  sim_.SetRefuseWriteMoves(true);
+  auto back = MakeMessage<MsgReqWriteRequest>("ACCT1");
+  Edit<MsgReqWriteRequest>(back)->linkId = 1;
+  Send(first, back);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kWriteRequestReject) == 1; }));
+  EXPECT_EQ(Last<MsgRspWriteRequestReject>(kWriteRequestReject)->reason, "held by another device");
+
+  sim_.RemoteLogout("ACCT1");
+  ASSERT_TRUE(PumpUntil([&] { return first.Details().IsRemotelyLoggedOff() && second.Details().IsRemotelyLoggedOff(); }));
+}
+
+TEST_F(ExecutorSimTest, StepModeHoldsRepliesAndLogoffCancels) {
+  ServiceExecutor& s = Link("ACCT1", "pw", true);
+  sim_.SetStepMode(true);
+  Send(s, Order("ACCT1", 'B', 100, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return sim_.RestingOrders("IBM") == 1; }));
+  PumpPending();
+  EXPECT_EQ(Count(kOrderReceived), 0);
+  EXPECT_EQ(sim_.ReleaseHeld(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 1; }));
+  sim_.SetStepMode(false);
+  // The link asked for its orders to go at logoff: its connection ends, the order goes.
+  s.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return sim_.RestingOrders("IBM") == 0; }));
+  EXPECT_EQ(ExecutorWire::Text(sim_.Ledger("ACCT1").back().line, 72, 10), "CANCELED");
+}
+
+}  // namespace

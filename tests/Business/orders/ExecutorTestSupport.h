@@ -1,0 +1,113 @@
+#pragma once
+// A runtime on the test thread, an executor service on it, the codec's log lines and a
+// recorder of the messages its observers receive.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/OrderSettings.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+#include "tests/support/QueuePump.h"
+
+namespace ordertest {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
+
+class Recorder : public Observer {
+ public:
+  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
+  std::string GetName() const override { return "ExecutorRecorder"; }
+  int Count(uint32_t type) const {
+    int n = 0;
+    for (auto& p : held) n += MessageOf(p)->type == type;
+    return n;
+  }
+  // The n-th message of a type (0-based), or null.
+  template <class M>
+  const M* Nth(uint32_t type, int n = 0) const {
+    for (auto& p : held)
+      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
+    return nullptr;
+  }
+  std::vector<NBPtr::buffer_ptr> held;
+};
+
+struct LogLines {
+  LogLines() {
+    ServiceExecutorDetails::SetLogSink([this](const std::string& c, const std::string& t, bool) {
+      std::lock_guard<std::mutex> lock(mutex);
+      lines.push_back(c + "|" + t);
+    });
+  }
+  ~LogLines() { ServiceExecutorDetails::SetLogSink(nullptr); }
+  int Count(const std::string& part) {
+    std::lock_guard<std::mutex> lock(mutex);
+    int n = 0;
+    for (auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  std::string All() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string s;
+    for (auto& l : lines) s += l + "\n";
+    return s;
+  }
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+class ExecutorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::once_flag once;
+    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    strand_ = Strand::Create(AppRuntime::AppPort());
+    side_ = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side_->Queue();
+    recorder_ = std::make_unique<Recorder>(strand_->Queue());
+    service_ = std::make_unique<ServiceExecutor>(strand_);
+    service_->Attach(recorder_.get(), {ObserverSet::kAll});
+    details_ = &service_->Details();
+    details_->multiLink = false;
+  }
+  void TearDown() override {
+    service_->Stop();
+    PumpUntil([&] { return !service_->IsConnected(); });
+    PumpPending();
+    service_.reset();
+    PumpPending();
+    recorder_.reset();
+    nbnet::Net().sideQueue.reset();
+    OrderSettings::Instance().Reset();
+  }
+  template <class M>
+  M* Edit(const NBPtr::buffer_ptr& p) {
+    return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
+  }
+  // Sends through the service's strand, as an account posting to it would.
+  void Post(NBPtr::buffer_ptr m) {
+    ServiceExecutor* s = service_.get();
+    strand_->Post([s, m] { s->SendIfConnected(MessageOf(m)); });
+  }
+
+  LogLines log_;
+  StrandPtr strand_, side_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<ServiceExecutor> service_;
+  ServiceExecutorDetails* details_ = nullptr;
+};
+
+}  // namespace ordertest

@@ -1,0 +1,43 @@
+// The application core makes the executor service on "ExecutorThread" with the start-up
+// host and port, and connects it.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/NamedThread.h"
+#include "Business/StartupSettings.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "platform/core/RegistryStore.h"
+#include "sim/ExecutorServer.h"
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(AppFixture, CreateServicesConnectsTheExecutorOnItsThread) {
+  nbsim::ExecutorServer sim;
+  uint16_t port = sim.Start(0);
+  ASSERT_NE(port, 0);
+  store_->SetDword(StartupSettings::kKey, "Executor Port", port);
+  StartupSettings settings;
+  settings.Load(*store_);
+  EXPECT_EQ(settings.executorHost, "127.0.0.1");
+  EXPECT_EQ(settings.executorPort, port);
+  EXPECT_FALSE(settings.executorSsl);
+  {
+    Application app(settings, DataFolder());
+    EXPECT_EQ(app.ExecutorService(), nullptr);
+    app.CreateServices();
+    ServiceExecutor* executor = app.ExecutorService();
+    ASSERT_NE(executor, nullptr);
+    EXPECT_EQ(executor->GetStrand(), app.FindNamedThread("ExecutorThread")->GetStrand());
+    EXPECT_EQ(executor->GetPort(), port);
+    EXPECT_TRUE(PumpUntil([&] { return executor->IsConnected() && sim.Connections() == 1; }));
+    app.Shutdown("test", false);
+    app.GetLogSession().Drain();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return sim.Connections() == 0; }));
+}
+
+}  // namespace

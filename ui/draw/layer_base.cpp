@@ -202,42 +202,70 @@ bool SameRect(const RECT& a, const RECT& b) {
 inline bool Better(double d, int32_t i, const Found& f) { return d < f.distance2 || (d == f.distance2 && i < f.index); }
 
 // The nearest edge (the first of equals, as layer_base::NearestEdge) for the pixels of one
-// row after another, top to bottom and left to right. The edges within `reach` of the row
-// are kept in order of their left sides, with their row terms computed once per row; along
-// the row only those within reach of the pixel are measured, the previous pixel's answer
-// first, skipping every edge whose box is farther than the best distance found. An answer
-// farther than the reach is looked up over all edges.
+// row after another, top to bottom and left to right. For each edge near the row, the run
+// of the row within `reach` of it is worked out once per row (where the row crosses the
+// edge's capsule), with the edge's row terms; along the row only the edges whose runs hold
+// the pixel are measured, the previous pixel's answer first. An answer not clearly within
+// the reach is looked up over all edges.
 class RowSearch {
  public:
   RowSearch(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop, float reach)
-      : layer_(layer), geom_(geom), byTop_(byTop), reach_(reach) {}
+      : layer_(layer), geom_(geom), byTop_(byTop), reach_(reach), sure_(double{reach} - 0.05) {}
 
   void BeginRow(int32_t y, int32_t xFrom, int32_t xTo) {
     const float fy = static_cast<float>(y);
     y_ = fy;
-    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy) {
-      const int32_t e = byTop_[nextTop_++];
-      const float left = geom_[static_cast<size_t>(e)].left;
-      auto at = std::upper_bound(rowEdges_.begin(), rowEdges_.end(), left, [&](float l, int32_t o) {
-        return l < geom_[static_cast<size_t>(o)].left;
-      });
-      rowEdges_.insert(at, e);
-    }
+    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy)
+      rowEdges_.push_back(byTop_[nextTop_++]);
     std::erase_if(rowEdges_, [&](int32_t e) { return geom_[static_cast<size_t>(e)].bottom + reach_ < fy; });
     cands_.clear();
+    const double r = reach_, r2 = r * r;
     for (const int32_t e : rowEdges_) {
       const EdgeGeom& g = geom_[static_cast<size_t>(e)];
       if (g.left - reach_ > static_cast<float>(xTo) || g.right + reach_ < static_cast<float>(xFrom)) continue;
+      const double py = double{fy} - g.y0;
+      // The row's run within r of the edge: the end discs and the strip beside the edge.
+      double lo = DBL_MAX, hi = -DBL_MAX;
+      const auto disc = [&](double cx, double cy) {
+        const double h = r2 - (fy - cy) * (fy - cy);
+        if (h < 0) return;
+        const double w = std::sqrt(h);
+        lo = std::min(lo, cx - w);
+        hi = std::max(hi, cx + w);
+      };
+      disc(g.x0, g.y0);
+      disc(double{g.fx1}, double{g.fy1});
+      if (!g.degenerate) {
+        // u = x - x0: 0 <= u dx + py dy <= dx^2 + dy^2 and |dx py - dy u| <= r |d|.
+        double uLo = -DBL_MAX, uHi = DBL_MAX;
+        const double len2 = g.dx * g.dx + g.dy * g.dy, rl = r * std::sqrt(len2);
+        const auto within = [&](double slope, double from, double to) {  // from <= slope u <= to
+          if (slope == 0) {
+            if (from > 0 || to < 0) uLo = DBL_MAX;
+            return;
+          }
+          double p = from / slope, q = to / slope;
+          if (p > q) std::swap(p, q);
+          uLo = std::max(uLo, p);
+          uHi = std::min(uHi, q);
+        };
+        within(g.dx, -py * g.dy, len2 - py * g.dy);
+        within(-g.dy, -rl - g.dx * py, rl - g.dx * py);
+        if (uLo <= uHi) {
+          lo = std::min(lo, g.x0 + uLo);
+          hi = std::max(hi, g.x0 + uHi);
+        }
+      }
+      if (!(lo <= hi) || lo - 0.01 > xTo || hi + 0.01 < xFrom) continue;
       Cand c;
       c.edge = e;
-      c.left = g.left;
-      c.right = g.right;
-      c.gapY = fy < g.top ? static_cast<float>(g.top - fy) : fy > g.bottom ? static_cast<float>(fy - g.bottom) : 0.0f;
-      const double py = double{fy} - g.y0;
+      c.from = lo - 0.01;
+      c.to = hi + 0.01;
       c.pydy = py * g.dy;
       c.dxpy = g.dx * py;
       cands_.push_back(c);
     }
+    std::sort(cands_.begin(), cands_.end(), [](const Cand& p, const Cand& q) { return p.from < q.from; });
     next_ = 0;
     live_.clear();
   }
@@ -245,21 +273,19 @@ class RowSearch {
   // The pixel (x, y) of the row, x growing along the row.
   Found Nearest(int32_t xi) {
     const float fx = static_cast<float>(xi);
-    Admit(fx);
-    Found f;
     const double x = fx;
+    while (next_ < cands_.size() && cands_[next_].from <= x) live_.push_back(next_++);
+    Found f;
     if (hint_ >= 0) Measure(hint_, x, double{y_}, fx, y_, f);
     for (size_t k = 0; k < live_.size();) {
       const Cand& c = cands_[live_[k]];
-      if (c.right + reach_ < fx) {
+      if (c.to < x) {
         live_[k] = live_.back();
         live_.pop_back();
         continue;
       }
       ++k;
       if (c.edge == hint_) continue;
-      const float gx = fx < c.left ? c.left - fx : fx > c.right ? fx - c.right : 0.0f;
-      if (BoxBound(gx, c.gapY) > f.distance2) continue;
       const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
       ClosestPointResult r;
       if (g.degenerate) {
@@ -271,7 +297,7 @@ class RowSearch {
       const double d = Distance2F(fx, y_, r);
       if (Better(d, c.edge, f)) f = Found{c.edge, r, d};
     }
-    if (!(f.distance2 < double{reach_} * reach_)) f = Exhaustive(x, double{y_});
+    if (!(f.distance2 < sure_ * sure_)) f = Exhaustive(x, double{y_});
     hint_ = f.index;
     return f;
   }
@@ -281,15 +307,13 @@ class RowSearch {
     Found f;
     const double x = sx, y = sy;
     for (const size_t k : live_) {
-      const Cand& c = cands_[k];
-      const float gx = sx < c.left ? c.left - sx : sx > c.right ? sx - c.right : 0.0f;
-      const float gy = sy < geom_[static_cast<size_t>(c.edge)].top ? geom_[static_cast<size_t>(c.edge)].top - sy
-                       : sy > geom_[static_cast<size_t>(c.edge)].bottom ? sy - geom_[static_cast<size_t>(c.edge)].bottom
-                                                                        : 0.0f;
+      const EdgeGeom& g = geom_[static_cast<size_t>(cands_[k].edge)];
+      const float gx = sx < g.left ? g.left - sx : sx > g.right ? sx - g.right : 0.0f;
+      const float gy = sy < g.top ? g.top - sy : sy > g.bottom ? sy - g.bottom : 0.0f;
       if (BoxBound(gx, gy) > f.distance2) continue;
-      Measure(c.edge, x, y, sx, sy, f);
+      Measure(cands_[k].edge, x, y, sx, sy, f);
     }
-    const double sure = double{reach_} - 1.0;
+    const double sure = sure_ - 0.6;
     if (!(f.distance2 < sure * sure)) f = Exhaustive(x, y);
     return f;
   }
@@ -297,13 +321,9 @@ class RowSearch {
  private:
   struct Cand {
     int32_t edge;
-    float left, right, gapY;
+    double from, to;  // the run of the row within reach
     double pydy, dxpy;
   };
-
-  void Admit(float fx) {
-    while (next_ < cands_.size() && cands_[next_].left - reach_ <= fx) live_.push_back(next_++);
-  }
 
   void Measure(int32_t e, double x, double y, float fx, float fy, Found& f) const {
     const ClosestPointResult r = ClosestAt(geom_[static_cast<size_t>(e)], x, y);
@@ -326,10 +346,11 @@ class RowSearch {
   const std::vector<EdgeGeom>& geom_;
   const std::vector<int32_t>& byTop_;
   const float reach_;
+  const double sure_;  // answers closer than this cannot be beaten by an edge left out
   float y_ = 0;
   size_t nextTop_ = 0;
-  std::vector<int32_t> rowEdges_;  // within reach of the row, by left side
-  std::vector<Cand> cands_;        // those within reach of the row's edge spans
+  std::vector<int32_t> rowEdges_;  // edges whose boxes come within reach of the row
+  std::vector<Cand> cands_;        // those whose runs meet the row's edge spans, by run start
   size_t next_ = 0;                // first candidate not yet admitted along the row
   std::vector<size_t> live_;       // admitted candidates
   int32_t hint_ = -1;
@@ -507,7 +528,7 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
   }
   // Edge spans reach a stroke's half width and a pixel beyond an edge piece of at most 8
   // pixels: their pixels almost always lie this close to an edge; the rest search further.
-  g->reach = 10.0f + widest;
+  g->reach = 8.0f + widest;
   g->geom.reserve(edges.size());
   for (const Edge& e : edges) {
     EdgeGeom eg;

@@ -120,9 +120,15 @@ std::shared_ptr<ThreadQueue> WindowRegistry::OwnerQueue(HWND hwnd) {
 
 DWORD WindowRegistry::OwnerThreadId(HWND hwnd) { return Lookup(hwnd).ownerThread; }
 
+namespace {
+thread_local DWORD t_threadId = 0;  // CurrentThreadId(), kept where it is cheapest to read
+}  // namespace
+
 MessageTarget* WindowRegistry::OwnTarget(HWND hwnd) {
   const Live l = Lookup(hwnd);
-  return l.ownerThread != 0 && l.ownerThread == CurrentThreadId() ? l.target : nullptr;
+  if (l.ownerThread == 0) return nullptr;
+  if (t_threadId == 0) t_threadId = CurrentThreadId();
+  return l.ownerThread == t_threadId ? l.target : nullptr;
 }
 
 }  // namespace plat

@@ -73,24 +73,41 @@ const AFX_MSGMAP_ENTRY* WalkMaps(const AFX_MSGMAP* map, UINT message, UINT code,
   return nullptr;
 }
 
-// Message maps are constant, so each thread remembers its recent answers (misses too) in a
-// small direct-mapped table instead of walking the chain again.
-struct FoundEntry {
+// Message maps are constant, so each thread remembers its recent answers (misses too) in
+// small direct-mapped tables instead of walking the chain again: one for window messages,
+// one for commands and notifications (code and id).
+struct FoundMessage {
+  const AFX_MSGMAP* map;
+  UINT message;
+  const AFX_MSGMAP_ENTRY* entry;
+};
+struct FoundCommand {
   const AFX_MSGMAP* map;
   UINT message, code, id;
   bool byId;
   const AFX_MSGMAP_ENTRY* entry;
 };
 constexpr size_t kFoundSlots = 256;
-thread_local FoundEntry t_found[kFoundSlots];
+thread_local FoundMessage t_foundMessage[kFoundSlots];
+thread_local FoundCommand t_foundCommand[kFoundSlots];
+
+inline size_t FoundSlot(const AFX_MSGMAP* map, UINT message) {
+  const uint64_t h = ((reinterpret_cast<uintptr_t>(map) >> 3) ^ (uint64_t{message} << 20)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 56);  // kFoundSlots == 256
+}
 
 const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool byId) {
-  const uintptr_t h = (reinterpret_cast<uintptr_t>(map) >> 4) ^ (message * 0x9E3779B1u) ^ (code * 0x85EBCA6Bu) ^
-                      (id * 0xC2B2AE35u) ^ (byId ? 0x5Bu : 0);
-  FoundEntry& f = t_found[(h ^ (h >> 8) ^ (h >> 16)) & (kFoundSlots - 1)];
+  if (!byId && code == 0) {
+    FoundMessage& f = t_foundMessage[FoundSlot(map, message)];
+    if (f.map == map && f.message == message && map) return f.entry;
+    const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, 0, 0, false);
+    f = FoundMessage{map, message, e};
+    return e;
+  }
+  FoundCommand& f = t_foundCommand[FoundSlot(map, message ^ (code * 0x85EBCA6Bu) ^ (id * 0xC2B2AE35u))];
   if (f.map == map && f.message == message && f.code == code && f.id == id && f.byId == byId && map) return f.entry;
   const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, code, id, byId);
-  f = FoundEntry{map, message, code, id, byId, e};
+  f = FoundCommand{map, message, code, id, byId, e};
   return e;
 }
 }  // namespace

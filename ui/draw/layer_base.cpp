@@ -268,6 +268,8 @@ class RowSearch {
     std::sort(cands_.begin(), cands_.end(), [](const Cand& p, const Cand& q) { return p.from < q.from; });
     next_ = 0;
     live_.clear();
+    runnerUp_ = -1;  // nothing known on this row yet
+    runnerX_ = xFrom;
   }
 
   // The pixel (x, y) of the row, x growing along the row.
@@ -276,7 +278,13 @@ class RowSearch {
     const double x = fx;
     while (next_ < cands_.size() && cands_[next_].from <= x) live_.push_back(next_++);
     Found f;
-    if (hint_ >= 0) Measure(hint_, x, double{y_}, fx, y_, f);
+    if (hint_ >= 0) {
+      Measure(hint_, x, double{y_}, fx, y_, f);
+      // Distances change by at most the step along the row: while the last answer stays
+      // clearly nearer than the runner-up can have come, it is still the only nearest edge.
+      if (std::sqrt(f.distance2) + 1e-3 < runnerUp_ - (x - runnerX_)) return f;
+    }
+    double second = DBL_MAX;
     for (size_t k = 0; k < live_.size();) {
       const Cand& c = cands_[live_[k]];
       if (c.to < x) {
@@ -295,9 +303,21 @@ class RowSearch {
         r = Closest(g, (px * g.dx + c.pydy) * g.k, (c.dxpy - g.dy * px) * g.k);
       }
       const double d = Distance2F(fx, y_, r);
-      if (Better(d, c.edge, f)) f = Found{c.edge, r, d};
+      if (Better(d, c.edge, f)) {
+        second = std::min(second, f.distance2);
+        f = Found{c.edge, r, d};
+      } else {
+        second = std::min(second, d);
+      }
     }
-    if (!(f.distance2 < sure_ * sure_)) f = Exhaustive(x, double{y_});
+    if (!(f.distance2 < sure_ * sure_)) {
+      f = Exhaustive(x, double{y_});
+      runnerUp_ = -1;
+    } else {
+      // Edges not measured lie farther than the reach.
+      runnerUp_ = std::min(std::sqrt(second), sure_);
+      runnerX_ = x;
+    }
     hint_ = f.index;
     return f;
   }
@@ -354,6 +374,8 @@ class RowSearch {
   size_t next_ = 0;                // first candidate not yet admitted along the row
   std::vector<size_t> live_;       // admitted candidates
   int32_t hint_ = -1;
+  double runnerUp_ = -1;  // lower bound on every other edge's distance at runnerX_ (x never goes back)
+  double runnerX_ = 0;
   std::unique_ptr<EdgeTable> table_;
 };
 
@@ -526,9 +548,10 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     g->widths.push_back(f.width);
     if (std::isfinite(f.width)) widest = std::max(widest, f.width);
   }
-  // Edge spans reach a stroke's half width and a pixel beyond an edge piece of at most 8
-  // pixels: their pixels almost always lie this close to an edge; the rest search further.
-  g->reach = 8.0f + widest;
+  // Most pixels of the edge spans (a stroke's reach around edge pieces of at most 8 pixels)
+  // lie this close to an edge; the rest search all edges. A larger reach measures more
+  // edges per pixel, a smaller one searches all edges more often.
+  g->reach = 5.0f + widest;
   g->geom.reserve(edges.size());
   for (const Edge& e : edges) {
     EdgeGeom eg;

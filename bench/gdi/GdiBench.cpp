@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/GdiQt.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/WindowInput.h"
 
@@ -35,6 +37,22 @@ void BM_DrawTextCell(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.dc.DrawText("412.55", &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX));
 }
 BENCHMARK(BM_DrawTextCell);
+
+// The bound for the cell: Qt's painter drawing the same text in the same font at the
+// position DrawText works out, on the same kind of image, with no clip or layout of its own.
+void BM_QPainterDrawTextCell(benchmark::State& state) {
+  Surface s(200, 40);
+  QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  painter.setFont(plat::QtFont(s.font));
+  painter.setPen(QColor(0, 0, 0));
+  const QString text = QStringLiteral("412.55");
+  const TEXTMETRICW& tm = plat::FontMetrics(s.font);
+  const int width = static_cast<int>(std::lround(plat::QtFontMetrics(s.font).horizontalAdvance(text)));
+  const QPointF at(120 - width, (18 - tm.tmHeight) / 2 + tm.tmAscent);
+  for (auto _ : state) painter.drawText(at, text);
+}
+BENCHMARK(BM_QPainterDrawTextCell);
 
 void BM_DrawTextWordBreakEllipsis(benchmark::State& state) {
   Surface s(300, 200);

@@ -58,6 +58,31 @@ void BM_SendThroughMapChain(benchmark::State& state) {
 }
 BENCHMARK(BM_SendThroughMapChain);
 
+// The bound SendMessage is held against: a virtual call the compiler cannot see through.
+class Receiver {
+ public:
+  virtual ~Receiver() = default;
+  virtual LRESULT Receive(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+};
+class CountingReceiver : public Receiver {
+ public:
+  int64_t hits = 0;
+  LRESULT Receive(UINT, WPARAM, LPARAM) override {
+    ++hits;
+    return 0;
+  }
+};
+
+void BM_VirtualCall(benchmark::State& state) {
+  CountingReceiver counting;
+  Receiver* r = &counting;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(r);
+    benchmark::DoNotOptimize(r->Receive(WM_BENCH, 1, 2));
+  }
+}
+BENCHMARK(BM_VirtualCall);
+
 void BM_PostAndDrain(benchmark::State& state) {
   plat::WindowLayerFakeBackend fake;
   Level3 w;

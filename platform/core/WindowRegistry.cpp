@@ -1,5 +1,6 @@
 #include "platform/core/WindowRegistry.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -9,17 +10,25 @@ namespace plat {
 
 namespace {
 
+// Slots live in chunks that never move, so a handle can be checked without the lock: the
+// target, owner thread and generation are atomics written under g_mutex and read in that
+// order; a generation still matching after the reads means the target and owner belong to
+// the handle (a slot's next target is stored only after its generation moved on).
 struct Slot {
-  uint32_t generation = 1;
-  MessageTarget* target = nullptr;
-  std::shared_ptr<ThreadQueue> owner;
+  std::atomic<uint32_t> generation{1};
+  std::atomic<MessageTarget*> target{nullptr};
+  std::atomic<DWORD> ownerThread{0};  // 0 when the registering thread had no queue
+  std::shared_ptr<ThreadQueue> owner;  // under g_mutex
 };
 
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kMaxChunks = 4096;
+
 std::mutex g_mutex;
-std::vector<Slot>& Slots() {
-  static auto* slots = new std::vector<Slot>(1);  // slot 0 is never used: null handle
-  return *slots;
-}
+std::atomic<Slot*> g_chunks[kMaxChunks];
+std::atomic<uint32_t> g_slotCount{1};  // slot 0 is never used: null handle
+
 std::vector<uint32_t>& FreeSlots() {
   static auto* free = new std::vector<uint32_t>;
   return *free;
@@ -29,16 +38,34 @@ uintptr_t Encode(uint32_t index, uint32_t generation) {
   return (static_cast<uintptr_t>(generation) << 32) | index;
 }
 
+uint32_t IndexOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFFFFFFu); }
+uint32_t GenerationOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) >> 32); }
+
+Slot* SlotAt(uint32_t index) {
+  if (index == 0 || index >= g_slotCount.load(std::memory_order_acquire)) return nullptr;
+  Slot* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
 // The slot for a live handle, or null. Caller holds g_mutex.
 Slot* Find(HWND hwnd) {
-  auto v = reinterpret_cast<uintptr_t>(hwnd);
-  uint32_t index = static_cast<uint32_t>(v & 0xFFFFFFFFu);
-  uint32_t generation = static_cast<uint32_t>(v >> 32);
-  auto& slots = Slots();
-  if (index == 0 || index >= slots.size()) return nullptr;
-  Slot& s = slots[index];
-  if (s.generation != generation || !s.target) return nullptr;
-  return &s;
+  Slot* s = SlotAt(IndexOf(hwnd));
+  if (!s || s->generation.load() != GenerationOf(hwnd) || !s->target.load()) return nullptr;
+  return s;
+}
+
+struct Live {
+  MessageTarget* target = nullptr;
+  DWORD ownerThread = 0;
+};
+
+// Any thread, no lock: the target and owner thread of a live handle.
+Live Lookup(HWND hwnd) {
+  const Slot* s = SlotAt(IndexOf(hwnd));
+  if (!s) return {};
+  Live out{s->target.load(), s->ownerThread.load()};
+  if (s->generation.load() != GenerationOf(hwnd) || !out.target) return {};
+  return out;
 }
 
 }  // namespace
@@ -51,41 +78,39 @@ void MessageTarget::DestroyHandle(HWND hwnd) {
 HWND WindowRegistry::Register(MessageTarget* target) {
   auto owner = ThreadQueue::Current().CurrentIfAny();
   std::lock_guard lock(g_mutex);
-  auto& slots = Slots();
   uint32_t index;
   if (!FreeSlots().empty()) {
     index = FreeSlots().back();
     FreeSlots().pop_back();
   } else {
-    index = static_cast<uint32_t>(slots.size());
-    slots.emplace_back();
+    index = g_slotCount.load();
+    if ((index >> kChunkBits) >= kMaxChunks) return nullptr;
+    if (!g_chunks[index >> kChunkBits].load()) g_chunks[index >> kChunkBits].store(new Slot[kChunkSize]);
+    g_slotCount.store(index + 1, std::memory_order_release);
   }
-  Slot& s = slots[index];
-  s.target = target;
+  Slot& s = *SlotAt(index);
+  s.ownerThread.store(owner ? owner->ThreadId() : 0);
   s.owner = std::move(owner);
-  return reinterpret_cast<HWND>(Encode(index, s.generation));
+  s.target.store(target);
+  return reinterpret_cast<HWND>(Encode(index, s.generation.load()));
 }
 
 void WindowRegistry::Unregister(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   Slot* s = Find(hwnd);
   if (!s) return;
-  s->target = nullptr;
+  s->target.store(nullptr);
+  s->ownerThread.store(0);
+  uint32_t next = s->generation.load() + 1;
+  if (next == 0) next = 1;
+  s->generation.store(next);
   s->owner.reset();
-  if (++s->generation == 0) s->generation = 1;
-  FreeSlots().push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFFFFFFu));
+  FreeSlots().push_back(IndexOf(hwnd));
 }
 
-bool WindowRegistry::IsLive(HWND hwnd) {
-  std::lock_guard lock(g_mutex);
-  return Find(hwnd) != nullptr;
-}
+bool WindowRegistry::IsLive(HWND hwnd) { return Lookup(hwnd).target != nullptr; }
 
-MessageTarget* WindowRegistry::Target(HWND hwnd) {
-  std::lock_guard lock(g_mutex);
-  Slot* s = Find(hwnd);
-  return s ? s->target : nullptr;
-}
+MessageTarget* WindowRegistry::Target(HWND hwnd) { return Lookup(hwnd).target; }
 
 std::shared_ptr<ThreadQueue> WindowRegistry::OwnerQueue(HWND hwnd) {
   std::lock_guard lock(g_mutex);
@@ -93,9 +118,17 @@ std::shared_ptr<ThreadQueue> WindowRegistry::OwnerQueue(HWND hwnd) {
   return s ? s->owner : nullptr;
 }
 
-DWORD WindowRegistry::OwnerThreadId(HWND hwnd) {
-  auto q = OwnerQueue(hwnd);
-  return q ? q->ThreadId() : 0;
+DWORD WindowRegistry::OwnerThreadId(HWND hwnd) { return Lookup(hwnd).ownerThread; }
+
+namespace {
+thread_local DWORD t_threadId = 0;  // CurrentThreadId(), kept where it is cheapest to read
+}  // namespace
+
+MessageTarget* WindowRegistry::OwnTarget(HWND hwnd) {
+  const Live l = Lookup(hwnd);
+  if (l.ownerThread == 0) return nullptr;
+  if (t_threadId == 0) t_threadId = CurrentThreadId();
+  return l.ownerThread == t_threadId ? l.target : nullptr;
 }
 
 }  // namespace plat
@@ -127,6 +160,8 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The window's own thread calls it directly, without the lock or the queue.
+  if (auto* t = WindowRegistry::OwnTarget(hwnd)) return t->WindowProc(hwnd, msg, wParam, lParam);
   auto q = WindowRegistry::OwnerQueue(hwnd);
   if (!q) return 0;
   return q->SendCall([=]() -> LRESULT {

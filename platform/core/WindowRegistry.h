@@ -30,6 +30,8 @@ class WindowRegistry {
   static MessageTarget* Target(HWND hwnd);
   static std::shared_ptr<ThreadQueue> OwnerQueue(HWND hwnd);
   static DWORD OwnerThreadId(HWND hwnd);
+  // The target when the calling thread owns the (live) window, else null. No lock taken.
+  static MessageTarget* OwnTarget(HWND hwnd);
 };
 
 }  // namespace plat

@@ -74,21 +74,47 @@ struct CDC::Impl {
     deviceBounds = image.rect();
   }
 
-  // Sets the painter's transform and clip from the DC state.
+  // Sets the painter's transform and clip from the DC state, touching only what differs.
   bool Prepare() {
     if (!painter) return false;
-    painter->setTransform(base);
-    if (st.clip) {
-      painter->setClipRegion(*st.clip);
-    } else {
-      painter->setClipping(false);
+    RestoreClip();
+    const QTransform want = QTransform::fromTranslate(Origin().x(), Origin().y()) * base;
+    if (painter->transform() != want) painter->setTransform(want);
+    const QPainter::RenderHints hints = painter->renderHints();
+    const bool smooth = st.stretchMode == HALFTONE;
+    if ((hints & QPainter::Antialiasing) || hints.testFlag(QPainter::SmoothPixmapTransform) != smooth) {
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
-    painter->setTransform(QTransform::fromTranslate(Origin().x(), Origin().y()) * base);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, st.stretchMode == HALFTONE);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setOpacity(1.0);
+    if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+      painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (painter->opacity() != 1.0) painter->setOpacity(1.0);
     return true;
+  }
+
+  // The painter's font set only when it holds another: setting it makes Qt resolve and
+  // look the font up again.
+  void SetFont(const CFont& font, const QFont& qf) {
+    const uint64_t serial = font.Data().serial;
+    if (serial != 0 && serial == fontSerial && painter->font() == fontSet) return;
+    painter->setFont(qf);
+    fontSet = painter->font();
+    fontSerial = serial;
+  }
+  QFont fontSet;           // the painter's font as last set here
+  uint64_t fontSerial = 0;  // and the serial of the font it came from
+
+  // The DC's own clip (device coordinates) back on the painter; the transform is left as
+  // it was.
+  void RestoreClip() {
+    if (!st.clip) {
+      if (painter->hasClipping()) painter->setClipping(false);
+      return;
+    }
+    const QTransform was = painter->transform();
+    painter->setTransform(base);
+    painter->setClipRegion(*st.clip);
+    painter->setTransform(was);
   }
 
   void ApplyRop2() {
@@ -755,12 +781,54 @@ TextRun StripPrefix(const QString& s) {
   return run;
 }
 
+// Widths of texts recently measured, per thread, by font (its serial), tab expansion and
+// text: a grid repaints the same cell texts over and over.
+struct KnownWidth {
+  uint64_t font = 0;
+  bool tabs = false;
+  QString text;
+  int width = 0;
+  bool hasInk = false;
+  QRectF ink;  // covers every pixel the text touches drawn with its baseline origin at (0, 0)
+};
+constexpr size_t kKnownWidths = 512;
+thread_local std::vector<KnownWidth> t_knownWidths;
+
 class Measurer {
  public:
-  Measurer(const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs)
-      : fm_(fm), tm_(tm), expandTabs_(expandTabs) {}
+  Measurer(const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs, uint64_t font)
+      : fm_(fm), tm_(tm), expandTabs_(expandTabs), font_(font) {}
 
   int Width(QStringView s) const {
+    if (font_ == 0) return Measure(s);
+    return Known(s).width;
+  }
+  // Whether Ink answers: only for fonts that can be told apart.
+  bool Remembers() const { return font_ != 0; }
+  const QRectF& Ink(QStringView s) const {
+    KnownWidth& k = Known(s);
+    if (!k.hasInk) {
+      k.ink = fm_.boundingRect(k.text);
+      k.hasInk = true;
+    }
+    return k.ink;
+  }
+  int TabWidth() const { return std::max<LONG>(1, tm_.tmAveCharWidth * 8); }
+
+ private:
+  KnownWidth& Known(QStringView s) const {
+    if (t_knownWidths.empty()) t_knownWidths.resize(kKnownWidths);
+    const size_t h = (qHash(s) ^ (font_ * 0x9E3779B97F4A7C15ull) ^ (expandTabs_ ? 0x55u : 0u)) % kKnownWidths;
+    KnownWidth& k = t_knownWidths[h];
+    if (k.font == font_ && k.tabs == expandTabs_ && k.text == s) return k;
+    k.width = Measure(s);
+    k.font = font_;
+    k.tabs = expandTabs_;
+    k.text = s.toString();
+    k.hasInk = false;
+    return k;
+  }
+  int Measure(QStringView s) const {
     if (!expandTabs_ || !s.contains(QLatin1Char('\t'))) return Round(fm_.horizontalAdvance(s.toString()));
     const int tab = TabWidth();
     int x = 0;
@@ -773,13 +841,11 @@ class Measurer {
       from = t + 1;
     }
   }
-  int TabWidth() const { return std::max<LONG>(1, tm_.tmAveCharWidth * 8); }
-
- private:
   static int Round(double v) { return static_cast<int>(std::lround(v)); }
   const QFontMetricsF& fm_;
   const TEXTMETRICW& tm_;
   bool expandTabs_;
+  uint64_t font_;
 };
 
 // The longest start of s that fits with "..." after it (binary search on the length).
@@ -894,7 +960,7 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
   const QFontMetricsF& fm = MetricsOf(font);
-  const Measurer m(fm, tm, (format & DT_EXPANDTABS) != 0);
+  const Measurer m(fm, tm, (format & DT_EXPANDTABS) != 0, font.Data().serial);
   // Left-aligned text drawn without a background needs no line widths.
   const bool needWidths = (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || impl_->st.bkMode == OPAQUE;
   const std::vector<Line> lines = LayoutLines(text, *r, format, m, needWidths);
@@ -918,19 +984,49 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   if (!impl_->Prepare()) return result;
 
   QPainter* p = impl_->painter;
-  if (!(format & DT_NOCLIP)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
-  p->setFont(qf);
-  const QColor textColour = plat::QtColor(impl_->st.textColor);
-  p->setPen(textColour);
   const bool hidePrefix = (format & DT_HIDEPREFIX) != 0;
   const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
   const bool tabs = (format & DT_EXPANDTABS) != 0;
+  const bool opaque = impl_->st.bkMode == OPAQUE && !prefixOnly;
+  const auto lineX = [&](const Line& l) {
+    if (format & DT_CENTER) return r->left + (r->right - r->left - l.width) / 2;
+    if (format & DT_RIGHT) return r->right - l.width;
+    return static_cast<int>(r->left);
+  };
+  // Clipping to the rectangle changes nothing when all that is drawn lies inside it (the
+  // text's ink box, remembered with its width, covers every pixel it touches), and
+  // setting and lifting the clip costs as much as drawing a short text.
+  bool clip = !(format & DT_NOCLIP);
+  if (clip && m.Remembers()) {
+    bool inside = true;
+    int ly = y;
+    for (const Line& l : lines) {
+      const int x = lineX(l);
+      if ((l.run.underline >= 0 && !hidePrefix) || (tabs && l.run.text.contains(QLatin1Char('\t'))) ||
+          (opaque && (x < r->left || x + l.width > r->right || ly < r->top || ly + lineHeight > r->bottom))) {
+        inside = false;
+        break;
+      }
+      if (!prefixOnly) {
+        const QRectF& ink = m.Ink(l.run.text);
+        if (!ink.isEmpty() && (std::floor(ink.left() + x) < r->left || std::ceil(ink.right() + x) > r->right ||
+                               std::floor(ink.top() + ly + tm.tmAscent) < r->top ||
+                               std::ceil(ink.bottom() + ly + tm.tmAscent) > r->bottom)) {
+          inside = false;
+          break;
+        }
+      }
+      ly += lineHeight;
+    }
+    clip = !inside;
+  }
+  if (clip) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
+  impl_->SetFont(font, qf);
+  const QColor textColour = plat::QtColor(impl_->st.textColor);
+  p->setPen(textColour);
   for (const Line& l : lines) {
-    int x = r->left;
-    if (format & DT_CENTER) x = r->left + (r->right - r->left - l.width) / 2;
-    else if (format & DT_RIGHT) x = r->right - l.width;
-    if (impl_->st.bkMode == OPAQUE && !prefixOnly)
-      p->fillRect(QRect(x, y, l.width, lineHeight), plat::QtColor(impl_->st.bkColor));
+    const int x = lineX(l);
+    if (opaque) p->fillRect(QRect(x, y, l.width, lineHeight), plat::QtColor(impl_->st.bkColor));
     if (!prefixOnly) {
       if (tabs && l.run.text.contains(QLatin1Char('\t'))) {
         const QStringList parts = l.run.text.split(QLatin1Char('\t'));
@@ -952,7 +1048,7 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
     }
     y += lineHeight;
   }
-  if (!(format & DT_NOCLIP)) impl_->Prepare();  // back to the DC's own clip
+  if (clip) impl_->RestoreClip();
   return result;
 }
 
@@ -1009,7 +1105,7 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
   if (r && (options & ETO_CLIPPED)) p->setClipRect(plat::QtRect(*r), Qt::IntersectClip);
   if (impl_->st.bkMode == OPAQUE && !(options & ETO_OPAQUE))
     p->fillRect(QRect(left, top, width, tm.tmHeight), plat::QtColor(impl_->st.bkColor));
-  p->setFont(qf);
+  impl_->SetFont(font, qf);
   p->setPen(plat::QtColor(impl_->st.textColor));
   p->drawText(QPointF(left, top + tm.tmAscent), text);
   if (r && (options & ETO_CLIPPED)) impl_->Prepare();

@@ -152,7 +152,11 @@ std::mutex& FontCacheMutex() {
 const QFont& QtFont(const CFont& font) {
   const GdiFontData& d = font.Data();
   std::lock_guard<std::mutex> lock(FontCacheMutex());
-  if (!d.font) d.font = QtFontFor(d.lf);
+  if (!d.font) {
+    static uint64_t serials = 0;
+    d.font = QtFontFor(d.lf);
+    d.serial = ++serials;
+  }
   return *d.font;
 }
 

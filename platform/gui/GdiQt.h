@@ -20,6 +20,7 @@ struct GdiFontData {
   mutable std::optional<QFont> font;
   mutable std::optional<TEXTMETRICW> metrics;
   mutable std::optional<QFontMetricsF> fontMetrics;
+  mutable uint64_t serial = 0;  // new for every Qt font made, so text widths can be remembered per font
 };
 
 struct GdiRegionData {

@@ -33,24 +33,32 @@ RegionRectsFn CurrentRegionHook() { return g_regionRects; }
 using plat::CurrentBackend;
 
 namespace {
-// The message each window is handling, innermost last (for Default()).
-thread_local std::vector<MSG> t_current;
+// The message each window is handling, innermost first (for Default()): a frame on the
+// stack of each Dispatch, linked through a plain thread-local pointer.
+struct CurrentFrame {
+  MSG msg;
+  const CurrentFrame* outer;
+};
+thread_local const CurrentFrame* t_current = nullptr;
 
 struct CurrentScope {
+  CurrentFrame frame;
   CurrentScope(HWND h, UINT m, WPARAM w, LPARAM l) {
-    MSG msg;
-    msg.hwnd = h;
-    msg.message = m;
-    msg.wParam = w;
-    msg.lParam = l;
-    t_current.push_back(msg);
+    frame.msg.hwnd = h;
+    frame.msg.message = m;
+    frame.msg.wParam = w;
+    frame.msg.lParam = l;
+    frame.outer = t_current;
+    t_current = &frame;
   }
-  ~CurrentScope() { t_current.pop_back(); }
+  ~CurrentScope() { t_current = frame.outer; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
 };
 
 bool IsCtlColor(UINT m) { return m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC; }
 
-const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool byId) {
+const AFX_MSGMAP_ENTRY* WalkMaps(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool byId) {
   for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->pfn; ++e) {
       if (e->nMessage != message) continue;
@@ -63,6 +71,44 @@ const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code
     }
   }
   return nullptr;
+}
+
+// Message maps are constant, so each thread remembers its recent answers (misses too) in
+// small direct-mapped tables instead of walking the chain again: one for window messages,
+// one for commands and notifications (code and id).
+struct FoundMessage {
+  const AFX_MSGMAP* map;
+  UINT message;
+  const AFX_MSGMAP_ENTRY* entry;
+};
+struct FoundCommand {
+  const AFX_MSGMAP* map;
+  UINT message, code, id;
+  bool byId;
+  const AFX_MSGMAP_ENTRY* entry;
+};
+constexpr size_t kFoundSlots = 256;
+thread_local FoundMessage t_foundMessage[kFoundSlots];
+thread_local FoundCommand t_foundCommand[kFoundSlots];
+
+inline size_t FoundSlot(const AFX_MSGMAP* map, UINT message) {
+  const uint64_t h = ((reinterpret_cast<uintptr_t>(map) >> 3) ^ (uint64_t{message} << 20)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 56);  // kFoundSlots == 256
+}
+
+const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool byId) {
+  if (!byId && code == 0) {
+    FoundMessage& f = t_foundMessage[FoundSlot(map, message)];
+    if (f.map == map && f.message == message && map) return f.entry;
+    const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, 0, 0, false);
+    f = FoundMessage{map, message, e};
+    return e;
+  }
+  FoundCommand& f = t_foundCommand[FoundSlot(map, message ^ (code * 0x85EBCA6Bu) ^ (id * 0xC2B2AE35u))];
+  if (f.map == map && f.message == message && f.code == code && f.id == id && f.byId == byId && map) return f.entry;
+  const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, code, id, byId);
+  f = FoundCommand{map, message, code, id, byId, e};
+  return e;
 }
 }  // namespace
 
@@ -320,8 +366,8 @@ LRESULT CWnd::Default() {
 }
 
 const MSG* CWnd::GetCurrentMessage() const {
-  for (auto it = t_current.rbegin(); it != t_current.rend(); ++it) {
-    if (it->hwnd == m_hWnd) return &*it;
+  for (const CurrentFrame* f = t_current; f; f = f->outer) {
+    if (f->msg.hwnd == m_hWnd) return &f->msg;
   }
   return nullptr;
 }

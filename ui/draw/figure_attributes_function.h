@@ -48,4 +48,29 @@ class figure_attributes_function {
 // A colour function that keeps the destination.
 GraphicsUnits::argb_color Destination(const TestPoint& p);
 
+// What a colour function does when it is one of the styles' own (a constant, a constant on
+// one side, a colour over the destination, the destination), so the rasteriser can colour
+// whole spans and pixels without calling it; any other function stays a call.
+struct colour_op {
+  enum kind_t : uint8_t { call, destination, constant, constant_on_side, over, over_on_side };
+  kind_t kind = call;
+  bool inside = false;  // the side painted by the *_on_side kinds
+  GraphicsUnits::argb_color colour = 0;
+  const colour_function* fn = nullptr;  // kind call
+
+  static colour_op Of(const colour_function& f);
+
+  GraphicsUnits::argb_color operator()(const TestPoint& p) const {
+    switch (kind) {
+      case destination: return p.colour;
+      case constant: return colour;
+      case constant_on_side: return p.inside == inside ? colour : p.colour;
+      case over: return AlphaBlendARGB(colour, p.colour);
+      case over_on_side: return p.inside == inside ? AlphaBlendARGB(colour, p.colour) : p.colour;
+      case call: break;
+    }
+    return (*fn)(p);
+  }
+};
+
 }  // namespace OffDrawGraphics

@@ -3,7 +3,9 @@
 // style. Pixels far from every edge get the fill function of their uniform region (one
 // inside test per region); pixels near an edge are coloured from the distance to the
 // nearest edge, anti-aliased by a linear ramp or by 4 x 4 supersampling.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -26,6 +28,12 @@ class layer_base {
  public:
   // A layer whose only style (index 0, current) is the given one.
   explicit layer_base(figure_attributes_function style);
+  // A copy starts without the source's kept tables; a move takes them along.
+  layer_base(const layer_base& other);
+  layer_base(layer_base&& other) noexcept;
+  layer_base& operator=(const layer_base& other);
+  layer_base& operator=(layer_base&& other) noexcept;
+  ~layer_base();
 
   static layer_base FromRgb(GraphicsUnits::rgb_color c);                          // (C, inside)
   static layer_base FromRgbOutlined(float w, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color fill);
@@ -51,6 +59,8 @@ class layer_base {
   // but not closed: repeat the first point at the end to close one.
   void AddLineStrip(const std::vector<PointD>& points, bool closed);
 
+  // Keeps the spans and search tables of the last clip while the edges, their styles and
+  // the styles' widths stay as they were (checked on every call).
   void Render(const BitsView& view, RECT clip, bool blend, bool supersample) const;
   void FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
   // Exhaustive search: the first edge with the smallest distance.
@@ -64,6 +74,15 @@ class layer_base {
   std::vector<Edge> edges;
   std::vector<int32_t> styleIndices;
   std::vector<figure_attributes_function> styles;
+
+  struct Geometry;
+  struct RenderCache;
+
+ private:
+  std::shared_ptr<const Geometry> KeptGeometry() const;
+  void FillSpans(const Geometry& g, const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
+
+  mutable std::atomic<std::shared_ptr<const RenderCache>> cache_;
 };
 
 SpanList RasterizeSegments(const layer_base& layer, RECT clip);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
@@ -48,11 +50,44 @@ TEST(ThreadQueue, StaleHandleFailsEvenWhenSlotIsReused) {
   HWND wb = CreateMessageWindow(&b);
   EXPECT_FALSE(IsWindow(wa));
   EXPECT_FALSE(PostMessage(wa, WM_USER, 0, 0));
+  EXPECT_EQ(SendMessage(wa, WM_USER, 5, 0), 0);  // the owner thread's direct call checks the handle too
+  EXPECT_EQ(plat::WindowRegistry::Target(wa), nullptr);
+  EXPECT_TRUE(b.seen.empty());
   EXPECT_TRUE(IsWindow(wb));
+  EXPECT_EQ(SendMessage(wb, WM_USER, 5, 0), 6);
   DestroyWindow(wb);
   MSG m;
   while (PeekMessage(&m, PM_REMOVE)) {
   }
+}
+
+// Handles are checked without the registry lock: while one thread keeps registering and
+// forgetting windows (slots reused), another looking a handle up sees its own target or
+// nothing, never the target a reused slot holds now.
+TEST(ThreadQueue, LockFreeLookupNeverAnswersAnotherWindowsTarget) {
+  constexpr int kRounds = 2000;
+  std::vector<Recorder> targets(kRounds);
+  std::atomic<int> published{-1};
+  std::vector<HWND> handles(kRounds);
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      const int i = published.load(std::memory_order_acquire);
+      if (i < 0) continue;
+      for (int k = std::max(0, i - 3); k <= i; ++k) {
+        plat::MessageTarget* t = plat::WindowRegistry::Target(handles[static_cast<size_t>(k)]);
+        ASSERT_TRUE(t == nullptr || t == &targets[static_cast<size_t>(k)]) << k;
+        IsWindow(handles[static_cast<size_t>(k)]);
+      }
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    handles[static_cast<size_t>(i)] = plat::WindowRegistry::Register(&targets[static_cast<size_t>(i)]);
+    published.store(i, std::memory_order_release);
+    plat::WindowRegistry::Unregister(handles[static_cast<size_t>(i)]);
+  }
+  done.store(true);
+  reader.join();
 }
 
 TEST(ThreadQueue, PostToWindowOfEndedThreadFails) {

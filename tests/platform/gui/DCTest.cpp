@@ -182,6 +182,65 @@ TEST_F(DCTest, DrawTextPlacesAndUnderlinesPrefix) {
   EXPECT_GT(Ink(all).right(), 30);
 }
 
+// DrawText leaves out its clip when everything it draws lies inside the rectangle: the
+// picture must be the unclipped one cut to the rectangle (and to the DC's own clip),
+// whichever side the text leaves by, and text widths must follow a font made anew.
+TEST_F(DCTest, DrawTextClipsExactlyToItsRectangle) {
+  struct Case {
+    const char* text;
+    RECT r;
+    UINT format;
+    bool opaque;
+  } cases[] = {
+      {"412.55", {10, 10, 120, 28}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, false},  // fits
+      {"412.55", {10, 10, 120, 28}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, true},
+      {"A long right-aligned cell text", {60, 10, 110, 28}, DT_SINGLELINE | DT_RIGHT, false},  // leaves left
+      {"A long left-aligned cell text", {10, 10, 60, 28}, DT_SINGLELINE, true},                // leaves right
+      {"Tall", {10, 10, 80, 16}, DT_SINGLELINE | DT_VCENTER, false},                          // leaves top and bottom
+      {"Two lines of\nwrapped text", {10, 10, 150, 30}, DT_WORDBREAK, false},                // second line leaves bottom
+      {"&Prefix", {10, 10, 150, 40}, DT_SINGLELINE, false},
+  };
+  const QImage& im = bitmap_.Data().image;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dc_.SetBkMode(c.opaque ? OPAQUE : TRANSPARENT);
+    dc_.SetBkColor(RGB(255, 200, 0));
+    dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    RECT free = c.r;
+    dc_.DrawText(c.text, &free, c.format | DT_NOCLIP);
+    const QImage unclipped = im.copy();
+    dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    RECT r = c.r;
+    dc_.DrawText(c.text, &r, c.format);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool in = x >= c.r.left && x < c.r.right && y >= c.r.top && y < c.r.bottom;
+        ASSERT_EQ(im.pixel(x, y), in ? unclipped.pixel(x, y) : 0xFFFFFFFFu) << x << "," << y;
+      }
+  }
+  dc_.SetBkMode(TRANSPARENT);
+
+  // The DC's own clip still holds when the text fits its rectangle.
+  dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+  dc_.IntersectClipRect(0, 0, 100, 80);
+  RECT cell{10, 10, 190, 30};
+  dc_.DrawText("412.55", &cell, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  EXPECT_TRUE(Ink(QRect(0, 0, 200, 80)).isEmpty());
+  dc_.SelectClipRgn(nullptr);
+
+  // Widths are remembered per font: the same object made again at another size measures anew.
+  RECT calc{0, 0, 200, 80};
+  dc_.DrawText("412.55", &calc, DT_SINGLELINE | DT_CALCRECT);
+  const LONG small = calc.right;
+  dc_.SelectObject(static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT))));
+  font_.DeleteObject();
+  font_.CreateFont(-26, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+  dc_.SelectObject(&font_);
+  calc = RECT{0, 0, 200, 80};
+  dc_.DrawText("412.55", &calc, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_GT(calc.right, small * 3 / 2);
+}
+
 TEST_F(DCTest, OpaqueBackgroundFillsTextCell) {
   dc_.SetBkMode(OPAQUE);
   dc_.SetBkColor(RGB(255, 0, 0));

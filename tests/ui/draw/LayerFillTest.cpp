@@ -1,0 +1,178 @@
+// The layer fill against its definition: every pixel of an edge span coloured from the
+// exhaustive nearest edge (first of equals), uniform spans from their style's fill.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ui/draw/ArcSegment.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+
+using namespace OffDrawGraphics;
+using GraphicsUnits::argb_color;
+
+namespace {
+
+argb_color RampColour(const figure_attributes_function& s, const TestPoint& p, double d2, float c) {
+  const float h = s.width * 0.5f + c;
+  const float inner = h - c;
+  if (d2 > double{h} * h) return s.fill(p);
+  if (d2 < double{inner} * inner) return s.edge(p);
+  const float q = static_cast<float>((d2 - double{inner} * inner) / (double{h} * h - double{inner} * inner));
+  return GraphicsUnits::BlendRgbF(q, s.fill(p), s.edge(p));
+}
+
+argb_color Reference(const layer_base& layer, TestPoint p, float reach) {
+  const NearestEdgeResult n = layer.NearestEdge(PointD{p.x, p.y});
+  if (n.index < 0) return RampColour(layer.Style(0), p, DBL_MAX, reach);
+  p.inside = layer.edges[static_cast<size_t>(n.index)].Coverage(PointD{p.x, p.y}, n.closest);
+  return RampColour(layer.Style(layer.EdgeStyle(n.index)), p, n.distance2, reach);
+}
+
+argb_color ReferenceSupersampled(const layer_base& layer, const TestPoint& p) {
+  const NearestEdgeResult n = layer.NearestEdge(PointD{p.x, p.y});
+  const float w = n.index < 0 ? layer.Style(0).width : layer.Style(layer.EdgeStyle(n.index)).width;
+  const float h = w * 0.5f + 0.70710677f, inner = h - 0.70710677f;
+  if (n.index < 0 || n.distance2 > double{h} * h || n.distance2 < double{inner} * inner)
+    return Reference(layer, p, 0.70710677f);
+  uint32_t sum[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      TestPoint s = p;
+      s.x = p.x - 0.5f + 0.125f + 0.25f * static_cast<float>(i);
+      s.y = p.y - 0.5f + 0.125f + 0.25f * static_cast<float>(j);
+      const argb_color c = Reference(layer, s, 0.17677669f);
+      if ((c >> 24) == 0) continue;
+      for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;
+    }
+  argb_color out = 0;
+  for (int k = 0; k < 4; ++k) out |= (sum[k] / 16) << (8 * k);
+  return out;
+}
+
+// What Render must produce over the background, pixel by pixel.
+void RenderReference(const layer_base& layer, const BitsView& view, RECT clip, bool blend, bool supersample) {
+  const SpanList spans = RasterizeSegments(layer, clip);
+  for (const Band& band : spans.bands)
+    for (int32_t y = band.top; y < band.bottom; ++y)
+      for (const Span& span : band.spans)
+        for (int32_t x = span.left; x < span.right; ++x) {
+          const TestPoint p{static_cast<float>(x), static_cast<float>(y), blend ? view.At(x, y) : 0u,
+                            span.kind == kSpanInside};
+          if (span.kind != kSpanEdge) view.At(x, y) = layer.Style(span.style).fill(p);
+          else view.At(x, y) = supersample ? ReferenceSupersampled(layer, p) : Reference(layer, p, 0.70710677f);
+        }
+}
+
+void Background(BitsView v, int w, int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) v.At(x, y) = 0xFF000000u | static_cast<uint32_t>((x * 5) << 8 | (y * 3));
+}
+
+layer_base StarRings(int rings, double cx, double r0, figure_attributes_function style) {
+  layer_base layer(std::move(style));
+  for (int k = 0; k < rings; ++k) {
+    PathBuilder star(false);
+    const double r = r0 - k * (r0 * 0.9 / rings);
+    star.AddSubpath({{cx + r, cx}});
+    for (int i = 1; i < 32; ++i) {
+      const double a = i * M_PI / 16, rr = (i % 2) ? r * 0.85 : r;
+      star.AddSegments({{cx + rr * std::cos(a), cx + rr * std::sin(a)}});
+    }
+    star.ClosePath();
+    layer.AddShape(star);
+  }
+  return layer;
+}
+
+struct Scene {
+  std::string name;
+  layer_base layer;
+  RECT clip;
+};
+
+std::vector<Scene> Scenes() {
+  std::vector<Scene> out;
+  out.push_back({"star rings 2", StarRings(2, 40, 38, figure_attributes_function::OutlinedArgb(1.5f, 0xFF000000, 0x80206040, surround::inside)),
+                 RECT{0, 0, 80, 80}});
+  out.push_back({"star rings 12, clipped", StarRings(12, 40, 38, figure_attributes_function::OutlinedArgb(1.5f, 0xFF000000, 0x80206040, surround::inside)),
+                 RECT{7, 3, 71, 77}});
+  out.push_back({"thick open polyline", layer_base::FromRgbLine(11.0f, 0x2080C0), RECT{0, 0, 80, 80}});
+  out.back().layer.AddLineStrip({{5, 70}, {30, 10}, {31, 60}, {75, 40}}, false);
+  {
+    // Two styles, crossing shapes, a degenerate edge and a custom fill function.
+    layer_base l(figure_attributes_function::Outlined(3.0f, 0x000000, 0xFFFFFF, surround::inside));
+    l.AddLineStrip({{10, 10}, {60, 12}, {40, 70}, {10, 10}}, true);
+    l.AddStyle(figure_attributes_function::LineArgb(2.0f, 0xC0FF0000, [](const TestPoint& p) {
+      return p.inside ? 0xFF00FF00u : p.colour;
+    }));
+    l.AddLineStrip({{5, 40}, {75, 35}, {70, 78}, {5, 40}}, true);
+    l.AddEdge(MakeEdge({50, 50}, {50, 50}, false), 0);
+    out.push_back({"styles, crossings, degenerate edge", std::move(l), RECT{0, 0, 80, 80}});
+  }
+  {
+    layer_base l = layer_base::FromArgb(0xA0103070);
+    ArcSegment disc(PointD{40, 40}, 30, 20, 0.4, 0, 2 * M_PI, false, true, -1);
+    for (const Edge& e : disc.edges) l.AddEdge(e);
+    out.push_back({"ellipse", std::move(l), RECT{0, 0, 80, 80}});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(LayerFill, EqualsTheExhaustiveNearestEdgeDefinition) {
+  for (const Scene& scene : Scenes()) {
+    for (const bool blend : {true, false}) {
+      for (const bool ss : {false, true}) {
+        BitmapBits got, want;
+        got.Make(80, 80);
+        want.Make(80, 80);
+        Background(got.GetView(), 80, 80);
+        Background(want.GetView(), 80, 80);
+        scene.layer.Render(got.GetView(), scene.clip, blend, ss);
+        RenderReference(scene.layer, want.GetView(), scene.clip, blend, ss);
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+          for (int x = 0; x < 80; ++x)
+            if (got.GetView().At(x, y) != want.GetView().At(x, y) && differing++ == 0)
+              ADD_FAILURE() << scene.name << " blend " << blend << " ss " << ss << " first at " << x << "," << y
+                            << std::hex << " got " << got.GetView().At(x, y) << " want " << want.GetView().At(x, y);
+        EXPECT_EQ(differing, 0) << scene.name << " blend " << blend << " ss " << ss;
+      }
+    }
+  }
+}
+
+// A layer keeps its tables between repaints: changing an edge, a style's width or the clip
+// must show in the next repaint exactly as in a freshly built layer.
+TEST(LayerFill, KeptTablesFollowChangesToTheLayer) {
+  layer_base layer = StarRings(3, 40, 38, figure_attributes_function::OutlinedArgb(1.5f, 0xFF000000, 0x80206040, surround::inside));
+  const auto matchesFresh = [&](RECT clip, const char* what) {
+    BitmapBits kept, fresh;
+    kept.Make(80, 80);
+    fresh.Make(80, 80);
+    Background(kept.GetView(), 80, 80);
+    Background(fresh.GetView(), 80, 80);
+    layer.Render(kept.GetView(), clip, true, false);
+    const layer_base copy = layer;  // a copy starts without tables
+    copy.Render(fresh.GetView(), clip, true, false);
+    for (int i = 0; i < 80 * 80; ++i) ASSERT_EQ(kept.pixels[i], fresh.pixels[i]) << what << " pixel " << i;
+  };
+  matchesFresh(RECT{0, 0, 80, 80}, "first");
+  matchesFresh(RECT{0, 0, 80, 80}, "repaint");
+  layer.edges[5].x1 += 6;
+  layer.edges[6].x0 += 6;
+  matchesFresh(RECT{0, 0, 80, 80}, "moved vertex");
+  layer.styles[0].width = 6;
+  matchesFresh(RECT{0, 0, 80, 80}, "wider line");
+  layer.styles[0] = figure_attributes_function::OutlinedArgb(6, 0xFF0000FF, 0xFFFFFF00, surround::inside);
+  matchesFresh(RECT{0, 0, 80, 80}, "new colours");
+  matchesFresh(RECT{10, 20, 50, 60}, "other clip");
+  layer.AddEdge(MakeEdge({0, 0}, {79, 79}, false));
+  matchesFresh(RECT{10, 20, 50, 60}, "added edge");
+}

@@ -1,6 +1,7 @@
 #include "runtime/ObserverQueue.h"
 
 #include "platform/core/Clock.h"
+#include "runtime/CpuPause.h"
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
@@ -32,7 +33,7 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   ObserverCallNode* node = cache->AllocateCallNode();
   bool pushed = false;
   if (node) {
-    node->slot = slot;
+    cache->CopySlot(node->slot, slot);
     node->item = item;
     incoming_.Push(node);
     pushed = true;
@@ -41,36 +42,85 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   return pushed;
 }
 
+bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>&& fn) {
+  if (!slot) return false;
+  ThreadCallCache* cache = ThreadCallCache::Current();
+  ObserverCallNode* node = cache->AllocateCallNode();
+  if (!node) return false;
+  cache->CopySlot(node->slot, slot);
+  node->fn = std::move(fn);
+  incoming_.Push(node);
+  Wake();
+  return true;
+}
+
 void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own) {
-  node->slot.Deliver(node->item, -1);
+  if (node->item) {
+    node->slot.Deliver(node->item, -1);
+  } else {
+    node->slot.DeliverFunction(node->fn);
+    node->fn = nullptr;  // what the call captured goes here, on the observer's strand
+  }
   if (node->owner == own) {
     ThreadCallCache::ReturnCallNode(node);
     return;
   }
-  if (returnHead_ && returnHead_->owner != node->owner) FlushReturns();
-  node->next = returnHead_;
-  returnHead_ = node;
-  if (!returnTail_) returnTail_ = node;
+  // Finished nodes wait in one chain per owning cache and go back a chain at a time, so
+  // the nodes of posters taking turns do not cost one push each.
+  ReturnChain* chain = nullptr;
+  for (ReturnChain& c : returns_)
+    if (c.owner == node->owner || !c.owner) {
+      chain = &c;
+      break;
+    }
+  if (!chain) {
+    chain = &returns_[0];
+    FlushReturns(*chain);
+  }
+  chain->owner = node->owner;
+  node->next = chain->head;
+  chain->head = node;
+  if (!chain->tail) chain->tail = node;
+  if (++chain->count == kReturnChain) FlushReturns(*chain);
 }
 
-void ObserverQueue::FlushReturns() {
-  if (!returnHead_) return;
-  ThreadCallCache::ReturnForeignCallChain(returnHead_, returnTail_);
-  returnHead_ = returnTail_ = nullptr;
+void ObserverQueue::FlushReturns(ReturnChain& c) {
+  if (c.head) ThreadCallCache::ReturnForeignCallChain(c.head, c.tail);
+  c = ReturnChain{};
 }
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
   CpuClock clock = cpuClock.load(std::memory_order_relaxed);
   const int64_t start = clock();
+  // While this run drains the queue posters find the flag raised and leave the strand's
+  // work item alone: in a flood a post costs its push and one read.
+  pending_.store(1, std::memory_order_relaxed);
   int batch = kBatch;
-  bool tookStack = false;
+  int idleSpins = kIdleSpins;
+  int takes = kTakesPerRun;
   for (;;) {
     if (!local_) {
-      if (tookStack) break;
+      if (takes-- == 0) {
+        // The port's other work gets its turn; what came meanwhile waits for the next run.
+        pending_.store(0, std::memory_order_seq_cst);
+        if (!incoming_.EmptySeqCst()) Wake();
+        break;
+      }
       local_ = incoming_.TakeAllInOrder();
-      tookStack = true;
-      if (!local_) break;
+      if (!local_) {
+        // Watch a short while for the next post before letting go of the worker.
+        while (idleSpins > 0 && incoming_.Empty()) {
+          --idleSpins;
+          CpuPause();
+        }
+        if (!incoming_.Empty()) continue;
+        // Lower the flag, then look again: a post that missed the raised flag is seen here.
+        pending_.store(0, std::memory_order_seq_cst);
+        if (incoming_.EmptySeqCst()) break;
+        pending_.store(1, std::memory_order_relaxed);
+        continue;
+      }
     }
     ObserverCallNode* node = local_;
     local_ = node->next;
@@ -78,13 +128,15 @@ void ObserverQueue::Run(NBThread* thread) {
     RunNode(node, own);
     if (--batch == 0) {
       if (clock() - start >= kBudgetTicks) {
-        if (local_) Wake();
+        // Spent: the rest waits for the next run, behind the port's other work.
+        pending_.store(0, std::memory_order_seq_cst);
+        Wake();
         break;
       }
       batch = kBatch;
     }
   }
-  FlushReturns();
+  for (ReturnChain& c : returns_) FlushReturns(c);
   deferredSlots_.clear();
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/ObserverQueue.h"
 
 #include "platform/core/Clock.h"
-#include "runtime/CpuPause.h"
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
@@ -94,64 +93,36 @@ void ObserverQueue::Run(NBThread* thread) {
   CpuClock clock = cpuClock.load(std::memory_order_relaxed);
   const int64_t start = clock();
   // While this run drains the queue posters find the flag raised and leave the strand's
-  // work item alone: in a flood a post costs its push and one read.
+  // work item alone: in a flood a post costs its push and one read. The run delivers the
+  // calls queued when it began; later ones wait for the next run, as calls posted by the
+  // calls of this run do.
   pending_.store(1, std::memory_order_relaxed);
+  ObserverCallNode* const last = incoming_.Newest();
   int batch = kBatch;
-  int idleSpins = kIdleSpins;
-  int takes = kTakesPerRun;
-  for (;;) {
-    if (!local_) {
-      if (takes-- == 0) {
-        // The port's other work gets its turn; what came meanwhile waits for the next run.
-        pending_.store(0, std::memory_order_seq_cst);
-        if (!incoming_.EmptySeqCst()) Wake();
-        break;
-      }
-      local_ = incoming_.TakeAllInOrder();
-      if (!local_) {
-        // Watch a short while for the next post before letting go of the worker.
-        while (idleSpins > 0 && incoming_.Empty()) {
-          --idleSpins;
-          CpuPause();
-        }
-        if (!incoming_.Empty()) continue;
-        // Lower the flag, then look again: a post that missed the raised flag is seen here.
-        pending_.store(0, std::memory_order_seq_cst);
-        if (incoming_.EmptySeqCst()) break;
-        pending_.store(1, std::memory_order_relaxed);
-        continue;
-      }
-    }
-    ObserverCallNode* node = local_;
-    local_ = node->next;
+  for (ObserverCallNode* node = last ? incoming_.Pop() : nullptr; node;) {
+    const bool wasLast = node == last;
     node->next = nullptr;
     RunNode(node, own);
+    if (wasLast) break;
     if (--batch == 0) {
-      if (clock() - start >= kBudgetTicks) {
-        // Spent: the rest waits for the next run, behind the port's other work.
-        pending_.store(0, std::memory_order_seq_cst);
-        Wake();
-        break;
-      }
+      if (clock() - start >= kBudgetTicks) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
+    // Null only while a poster is still linking a node: the next run takes the rest.
+    node = incoming_.Pop();
   }
+  // Lower the flag, then look again: a post that found it raised is seen here.
+  pending_.store(0, std::memory_order_seq_cst);
+  if (!incoming_.Idle()) Wake();
   for (ReturnChain& c : returns_) FlushReturns(c);
   deferredSlots_.clear();
 }
 
 ObserverQueue::~ObserverQueue() {
   // Undelivered calls go back to their caches, which release item and slot.
-  auto giveBack = [](ObserverCallNode* n) {
-    while (n) {
-      ObserverCallNode* next = n->next;
-      n->next = nullptr;
-      ThreadCallCache::ReturnCallNode(n);
-      n = next;
-    }
-  };
-  giveBack(local_);
-  local_ = nullptr;
-  giveBack(incoming_.TakeAll());
+  while (ObserverCallNode* n = incoming_.Pop()) {
+    n->next = nullptr;
+    ThreadCallCache::ReturnCallNode(n);
+  }
   deferredSlots_.clear();
 }

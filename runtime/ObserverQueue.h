@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/LockFreeStack.h"
+#include "runtime/MpscQueue.h"
 #include "runtime/ObserverSlot.h"
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
@@ -39,11 +40,7 @@ class ObserverQueue final : public StrandMethod {
  private:
   explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
   ~ObserverQueue() override;
-  // Pauses a run waits for the next post once the queue is empty.
-  static constexpr int kIdleSpins = 256;
   static constexpr int kReturnChain = 64;
-  // Times a run takes the posted calls before it leaves the worker to the port's other work.
-  static constexpr int kTakesPerRun = 16;
   struct ReturnChain {
     ThreadCallCache* owner = nullptr;
     ObserverCallNode* head = nullptr;
@@ -53,8 +50,7 @@ class ObserverQueue final : public StrandMethod {
   void RunNode(ObserverCallNode* node, ThreadCallCache* own);
   void FlushReturns(ReturnChain& chain);
 
-  alignas(64) LockFreeStack<ObserverCallNode> incoming_;
-  alignas(64) ObserverCallNode* local_ = nullptr;
+  alignas(64) MpscQueue<ObserverCallNode> incoming_;
   std::vector<ObserverSlot> deferredSlots_;
   // Nodes of other threads' caches finished during a run, given back a chain at a time.
   ReturnChain returns_[4];

@@ -75,6 +75,13 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
 }
 
 NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
+  // Rows, the bulk of a login, are decoded straight into their message's fields.
+  if (text.size() > configwire::kRow.size() && text.starts_with(configwire::kRow) &&
+      text[configwire::kRow.size()] == '|') {
+    ConfigRow row;
+    if (!LineToRow(text.substr(configwire::kRow.size() + 1), row)) return {};
+    return MakeMessage<MsgRspUpdate>(std::move(row));
+  }
   ConfigRow f;
   if (!configwire::Decode(text, f) || f.empty()) return {};
   const std::string& tag = f[0];

@@ -1,5 +1,7 @@
 #include "config/ConfigValue.h"
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -34,6 +36,16 @@ void ConfigValue::NotifyChanged() {
   parent_->OnChildChanged();
 }
 
+bool ConfigValue::MayHavePendingRow(const std::map<KeyPath, std::optional<std::string>>& pending) const {
+  if (pending.empty()) return false;
+  if (pending.size() > 16) return true;  // not worth a scan
+  const std::string* top = &key_;
+  for (const QVConfigParent* p = parent_; p && p->GetParent(); p = p->GetParent()) top = &p->GetKey();
+  for (const auto& [path, text] : pending)
+    if (!path.empty() && path.front() == *top) return true;
+  return false;
+}
+
 KeyPath ConfigValue::FullKeyPath() const {
   KeyPath path;
   if (parent_) parent_->BuildKeyPath(path);
@@ -54,6 +66,10 @@ void ConfigValue::SendValueUpdate(std::string text) {
   if (!persistent_ || !parent_) return;
   QVConfig* root = parent_->GetConfig();
   if (!root) return;
+  // A row from the server is never offered back; its only effect would be to forget a
+  // waiting change of ours, and with none waiting below this value's top-level key there
+  // is no key path to build.
+  if (root->ApplyingServerRow() && !MayHavePendingRow(root->PendingRows())) return;
   ConfigRow row = FullKeyPath();
   row.push_back(std::move(text));
   root->SendUpdateRequest(std::move(row), sendImmediately_);
@@ -70,16 +86,27 @@ std::string RowToLine(const ConfigRow& row) {
 
 bool LineToRow(std::string_view line, ConfigRow& row) {
   row.clear();
+  if (line.empty()) {
+    row.emplace_back();
+    return true;
+  }
+  row.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), '|')) + 1);
+  // Escapes all start with the marker's first byte: a field without it is its own text.
+  const char markerLead = cfgtext::kRowMarkerUtf8[0];
   bool ok = true;
-  size_t start = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
   for (;;) {
-    size_t bar = line.find('|', start);
-    std::string_view raw = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-    std::string field;
-    ok = cfgtext::UnescapeField(raw, field) && ok;
-    row.push_back(std::move(field));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
+    const char* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(end - p)));
+    const char* stop = bar ? bar : end;
+    std::string_view raw(p, static_cast<size_t>(stop - p));
+    std::string& field = row.emplace_back();
+    if (raw.find(markerLead) == std::string_view::npos)
+      field.assign(raw);
+    else
+      ok = cfgtext::UnescapeField(raw, field) && ok;
+    if (!bar) break;
+    p = bar + 1;
   }
   return ok;
 }

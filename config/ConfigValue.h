@@ -4,6 +4,8 @@
 // server update path and the settings export reach a setting without knowing its type.
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +81,8 @@ class ConfigValue {
   void SendValueUpdate(std::string text);
   // Key path of this value: its parent's path, then its own key.
   KeyPath FullKeyPath() const;
+  // False when no waiting row can have this value's key path (cheap: no path is built).
+  bool MayHavePendingRow(const std::map<KeyPath, std::optional<std::string>>& pending) const;
   // All rows of the value as one bulk update for another owner id (settings replication).
   void SendRowsForOwner(const std::string& ownerId) const;
   // One line per row for the key path made of the value's own key, fields escaped.

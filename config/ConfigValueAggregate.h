@@ -2,10 +2,12 @@
 // Container settings: keyed maps, fixed-length lists and sets of strings. A container is
 // the parent of its children; its rows are the children's rows with the entry key inserted.
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -91,15 +93,20 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       entries.erase(key);
       return;
     }
-    if (auto it = entries.find(key); it != entries.end()) {
+    // One search, none for a key past the last (a load sends its rows in key order): the
+    // bound found serves as the hint of a new entry.
+    auto it = !entries.empty() && entries.key_comp()(std::prev(entries.end())->first, key)
+                  ? entries.end()
+                  : entries.lower_bound(key);
+    if (it != entries.end() && !entries.key_comp()(key, it->first)) {
       it->second.ParseRow(rest);
       if (!it->second.IsValid()) entries.erase(it);
       return;
     }
     // The child keeps the key's canonical text, so its rows never differ from the map's key.
-    auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key),
-                                           typename V::ValueType{}, this->InSnapshot(), this->Persistent(),
-                                           this->InLayoutExport());
+    it = entries.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(this, this->Category(), KeyText(key), typename V::ValueType{},
+                                                    this->InSnapshot(), this->Persistent(), this->InLayoutExport()));
     it->second.SetSendImmediately(this->SendImmediately());
     it->second.ParseRow(rest);
     if (it->second.IsValid())

@@ -134,6 +134,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void NoteUnsentDelete(const KeyPath& keyPath);
   // Pending rows by key path: a text for an update, nothing for a delete.
   const std::map<KeyPath, std::optional<std::string>>& PendingRows() const { return pendingRows_; }
+  // True while a row the server sent is being applied.
+  bool ApplyingServerRow() const { return applyingServerRow_; }
   // Sends every pending row the service accepts now (at shutdown). Returns how many went.
   int ReplayPendingRows();
   // Every persistent value with a category bit of the mask, as one bulk update per value

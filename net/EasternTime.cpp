@@ -73,15 +73,15 @@ int64_t EasternToUtc(int64_t local) {
   return local + 5 * kTicksPerHour;
 }
 
+void EasternDayCache::Refill(int64_t utc) {
+  int64_t localDay = FloorDiv(UtcToEastern(utc), kTicksPerDay) * kTicksPerDay;
+  start_ = EasternToUtc(localDay);
+  next_ = EasternToUtc(localDay + kTicksPerDay);
+}
+
 int64_t CurrentUtcDay() {
-  // Every time field of the quote stream asks; the answer changes once a day.
-  thread_local int64_t dayStart = 0, nextDayStart = 0;
-  int64_t now = plat::UtcNowTicks();
-  if (now >= dayStart && now < nextDayStart) return dayStart;
-  int64_t localDay = FloorDiv(UtcToEastern(now), kTicksPerDay) * kTicksPerDay;
-  dayStart = EasternToUtc(localDay);
-  nextDayStart = EasternToUtc(localDay + kTicksPerDay);
-  return dayStart;
+  thread_local EasternDayCache days;
+  return days.DayStartAt(plat::UtcNowTicks());
 }
 
 }  // namespace nbnet

@@ -20,4 +20,20 @@ int64_t EasternToUtc(int64_t localTicks);
 // The UTC time at which the current Eastern day began (reads plat::UtcNowTicks).
 int64_t CurrentUtcDay();
 
+// The UTC start of the Eastern day of a given UTC time, recomputed only when a time outside
+// the cached day comes in (midnight, a change of daylight time, a clock set back).
+class EasternDayCache {
+ public:
+  int64_t DayStartAt(int64_t utc) {
+    if (utc >= start_ && utc < next_) return start_;
+    Refill(utc);
+    return start_;
+  }
+
+ private:
+  void Refill(int64_t utc);
+  int64_t start_ = 0;
+  int64_t next_ = 0;  // empty until the first call
+};
+
 }  // namespace nbnet

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "net/EasternTime.h"
@@ -139,8 +140,34 @@ bool FieldReader::AtMessageEnd() const {
 
 bool FieldReader::IsEmptyField() { return AtFieldEnd(); }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// High bit set in each byte of w that is '|' or '@' (exact: no false positives).
+inline uint64_t StopBytes(uint64_t w) {
+  auto zeroBytes = [](uint64_t x) {
+    // Per byte: 0x80 when the byte is 0, without carries from one byte into the next.
+    return ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
+  };
+  return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
+}
+
+}  // namespace
+
 void FieldReader::SkipField() {
   const char* p = cursor_;
+  // Eight bytes at a time while all eight lie within the readable range (end_ included).
+  while (end_ - p >= 7) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (uint64_t hit = StopBytes(w)) {
+      cursor_ = p + (__builtin_ctzll(hit) >> 3);
+      return;
+    }
+    p += 8;
+  }
   while (p <= end_ && *p != '|' && *p != '@') ++p;
   cursor_ = p;
   if (p > end_) Fail(premature_stream_end, "Premature end of stream");
@@ -276,7 +303,8 @@ bool FieldReader::ReadTime(int64_t& out) {
       seconds = ParseInt(f.substr(c2 + 1));
     }
   }
-  out = nbnet::CurrentUtcDay() + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
+  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : nbnet::CurrentUtcDay();
+  out = day + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
   return true;
 }
 

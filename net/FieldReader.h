@@ -35,6 +35,10 @@ class FieldReader : public FieldSpan {
   FieldReader(const char* begin, size_t length, bool throwing = false)
       : FieldSpan(begin, length), throwing_(throwing) {}
 
+  // The UTC start of the Eastern day that time-of-day fields count from, taken once per
+  // received block (nbnet::EasternDayCache); without it each time field reads the clock.
+  void SetDayStart(int64_t utcDayStart) { dayStart_ = utcDayStart; }
+
   uint64_t Errors() const { return errors_; }
   void SetError(uint64_t bits) { errors_ |= bits; }
   const char* Cursor() const { return cursor_; }
@@ -110,7 +114,10 @@ class FieldReader : public FieldSpan {
   // Reads the field with an optional unit prefix: value and divisor.
   void ReadDeltaParts(double& value, double& unit);
 
+  static constexpr int64_t kNoDayStart = INT64_MIN;
+
   uint64_t errors_ = 0;
+  int64_t dayStart_ = kNoDayStart;
   bool throwing_;
 };
 

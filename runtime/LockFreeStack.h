@@ -32,6 +32,9 @@ class LockFreeStack {
   Node* TakeAllInOrder() { return Reverse(TakeAll()); }
 
   bool Empty() const { return head_.load(std::memory_order_acquire) == nullptr; }
+  // Ordered with the pushers' exchanges: after lowering a flag the pushers read, a consumer
+  // that finds the stack empty here will be told of the next push.
+  bool EmptySeqCst() const { return head_.load(std::memory_order_seq_cst) == nullptr; }
 
   static Node* Reverse(Node* n) {
     Node* out = nullptr;

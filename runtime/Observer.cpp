@@ -32,7 +32,7 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
   state_ = new ObserverState();
   state_->queue = std::move(queue);
   state_->observer = this;
-  slot_ = MakeHandle(state_);
+  slot_ = ObserverSlot::MakeOwn(state_);
   // The creator's reference stays with the observer until its destruction ends, so the
   // observer can let its own slot go early and still be destroyed safely.
 }
@@ -69,12 +69,7 @@ bool Observer::IsOnOwnerThread() const { return IsOnStrandOf(state_); }
 
 bool Observer::PostFunctionTo(const std::shared_ptr<ObserverQueue>& queue, const ObserverSlot& slot,
                               std::function<void()> fn) {
-  if (!queue || !slot) return false;
-  NimbrelTrader::N_Buffer* item = BuildMessage<ObserverManagement::MsgDoProc>(std::move(fn));
-  if (!item) return false;
-  if (queue->Post(slot, item)) return true;
-  item->Release();
-  return false;
+  return queue && queue->PostFunction(slot, std::move(fn));
 }
 
 bool Observer::PostFunction(const ObserverSlot& slot, std::function<void()> fn) {

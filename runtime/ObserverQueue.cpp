@@ -32,7 +32,7 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   ObserverCallNode* node = cache->AllocateCallNode();
   bool pushed = false;
   if (node) {
-    node->slot = slot;
+    cache->CopySlot(node->slot, slot);
     node->item = item;
     incoming_.Push(node);
     pushed = true;
@@ -41,65 +41,88 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   return pushed;
 }
 
+bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>&& fn) {
+  if (!slot) return false;
+  ThreadCallCache* cache = ThreadCallCache::Current();
+  ObserverCallNode* node = cache->AllocateCallNode();
+  if (!node) return false;
+  cache->CopySlot(node->slot, slot);
+  node->fn = std::move(fn);
+  incoming_.Push(node);
+  Wake();
+  return true;
+}
+
 void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own) {
-  node->slot.Deliver(node->item, -1);
+  if (node->item) {
+    node->slot.Deliver(node->item, -1);
+  } else {
+    node->slot.DeliverFunction(node->fn);
+    node->fn = nullptr;  // what the call captured goes here, on the observer's strand
+  }
   if (node->owner == own) {
     ThreadCallCache::ReturnCallNode(node);
     return;
   }
-  if (returnHead_ && returnHead_->owner != node->owner) FlushReturns();
-  node->next = returnHead_;
-  returnHead_ = node;
-  if (!returnTail_) returnTail_ = node;
+  // Finished nodes wait in one chain per owning cache and go back a chain at a time, so
+  // the nodes of posters taking turns do not cost one push each.
+  ReturnChain* chain = nullptr;
+  for (ReturnChain& c : returns_)
+    if (c.owner == node->owner || !c.owner) {
+      chain = &c;
+      break;
+    }
+  if (!chain) {
+    chain = &returns_[0];
+    FlushReturns(*chain);
+  }
+  chain->owner = node->owner;
+  node->next = chain->head;
+  chain->head = node;
+  if (!chain->tail) chain->tail = node;
+  if (++chain->count == kReturnChain) FlushReturns(*chain);
 }
 
-void ObserverQueue::FlushReturns() {
-  if (!returnHead_) return;
-  ThreadCallCache::ReturnForeignCallChain(returnHead_, returnTail_);
-  returnHead_ = returnTail_ = nullptr;
+void ObserverQueue::FlushReturns(ReturnChain& c) {
+  if (c.head) ThreadCallCache::ReturnForeignCallChain(c.head, c.tail);
+  c = ReturnChain{};
 }
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
   CpuClock clock = cpuClock.load(std::memory_order_relaxed);
   const int64_t start = clock();
+  // While this run drains the queue posters find the flag raised and leave the strand's
+  // work item alone: in a flood a post costs its push and one read. The run delivers the
+  // calls queued when it began; later ones wait for the next run, as calls posted by the
+  // calls of this run do.
+  pending_.store(1, std::memory_order_relaxed);
+  ObserverCallNode* const last = incoming_.Newest();
   int batch = kBatch;
-  bool tookStack = false;
-  for (;;) {
-    if (!local_) {
-      if (tookStack) break;
-      local_ = incoming_.TakeAllInOrder();
-      tookStack = true;
-      if (!local_) break;
-    }
-    ObserverCallNode* node = local_;
-    local_ = node->next;
+  for (ObserverCallNode* node = last ? incoming_.Pop() : nullptr; node;) {
+    const bool wasLast = node == last;
     node->next = nullptr;
     RunNode(node, own);
+    if (wasLast) break;
     if (--batch == 0) {
-      if (clock() - start >= kBudgetTicks) {
-        if (local_) Wake();
-        break;
-      }
+      if (clock() - start >= kBudgetTicks) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
+    // Null only while a poster is still linking a node: the next run takes the rest.
+    node = incoming_.Pop();
   }
-  FlushReturns();
+  // Lower the flag, then look again: a post that found it raised is seen here.
+  pending_.store(0, std::memory_order_seq_cst);
+  if (!incoming_.Idle()) Wake();
+  for (ReturnChain& c : returns_) FlushReturns(c);
   deferredSlots_.clear();
 }
 
 ObserverQueue::~ObserverQueue() {
   // Undelivered calls go back to their caches, which release item and slot.
-  auto giveBack = [](ObserverCallNode* n) {
-    while (n) {
-      ObserverCallNode* next = n->next;
-      n->next = nullptr;
-      ThreadCallCache::ReturnCallNode(n);
-      n = next;
-    }
-  };
-  giveBack(local_);
-  local_ = nullptr;
-  giveBack(incoming_.TakeAll());
+  while (ObserverCallNode* n = incoming_.Pop()) {
+    n->next = nullptr;
+    ThreadCallCache::ReturnCallNode(n);
+  }
   deferredSlots_.clear();
 }

@@ -2,10 +2,12 @@
 // The queue of calls addressed to the observers of one strand. Any thread pushes a call
 // node; the strand's work item delivers them in posting order within a CPU-time budget.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "runtime/LockFreeStack.h"
+#include "runtime/MpscQueue.h"
 #include "runtime/ObserverSlot.h"
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
@@ -21,8 +23,10 @@ class ObserverQueue final : public StrandMethod {
   static std::shared_ptr<ObserverQueue> Create(Strand* strand);
 
   // Any thread. The item's reference moves into the queue only when true is returned.
-  // cache: the poster's call cache, or null for the calling thread's.
+  // cache: the calling thread's call cache when the caller has it at hand, else null.
   bool Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, ThreadCallCache* cache = nullptr);
+  // Any thread: the function travels in the call node itself. True when queued.
+  bool PostFunction(const ObserverSlot& slot, std::function<void()>&& fn);
 
   void Run(NBThread* thread) override;
 
@@ -36,13 +40,18 @@ class ObserverQueue final : public StrandMethod {
  private:
   explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
   ~ObserverQueue() override;
+  static constexpr int kReturnChain = 64;
+  struct ReturnChain {
+    ThreadCallCache* owner = nullptr;
+    ObserverCallNode* head = nullptr;
+    ObserverCallNode* tail = nullptr;
+    int count = 0;
+  };
   void RunNode(ObserverCallNode* node, ThreadCallCache* own);
-  void FlushReturns();
+  void FlushReturns(ReturnChain& chain);
 
-  alignas(64) LockFreeStack<ObserverCallNode> incoming_;
-  alignas(64) ObserverCallNode* local_ = nullptr;
+  alignas(64) MpscQueue<ObserverCallNode> incoming_;
   std::vector<ObserverSlot> deferredSlots_;
-  // Nodes of one other thread's cache finished during a run, given back in one push.
-  ObserverCallNode* returnHead_ = nullptr;
-  ObserverCallNode* returnTail_ = nullptr;
+  // Nodes of other threads' caches finished during a run, given back a chain at a time.
+  ReturnChain returns_[4];
 };

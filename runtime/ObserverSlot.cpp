@@ -16,6 +16,12 @@ ObserverSlot ObserverSlot::Make(ObserverState* state) {
   return s;
 }
 
+ObserverSlot ObserverSlot::MakeOwn(ObserverState* state) {
+  ObserverSlot s = Make(state);
+  s.h_->creditable = true;
+  return s;
+}
+
 ObserverSlot::ObserverSlot(const ObserverSlot& other) : h_(other.h_) {
   if (h_) h_->count.fetch_add(1, std::memory_order_relaxed);
 }
@@ -57,6 +63,36 @@ void ObserverSlot::ReleaseBatch::Flush() {
   h_ = nullptr;
   n_ = 0;
   Drop(h, n);
+}
+
+void ObserverSlot::Credit::Copy(ObserverSlot& to, const ObserverSlot& from) {
+  Handle* h = from.h_;
+  if (!h) return;
+  if (!h->creditable) {
+    // A handle nobody detaches lives as long as its references: never held in advance.
+    h->count.fetch_add(1, std::memory_order_relaxed);
+    to.h_ = h;
+    return;
+  }
+  if (h != h_) {
+    Drop();
+    h->count.fetch_add(kBatch, std::memory_order_relaxed);
+    h_ = h;
+    n_ = kBatch;
+  } else if (n_ == 0) {
+    h->count.fetch_add(kBatch, std::memory_order_relaxed);
+    n_ = kBatch;
+  }
+  --n_;
+  to.h_ = h;
+}
+
+void ObserverSlot::Credit::Drop() {
+  Handle* h = h_;
+  const int32_t n = n_;
+  h_ = nullptr;
+  n_ = 0;
+  if (h && n) ObserverSlot::Drop(h, n);
 }
 
 ObserverState* ObserverSlot::State() const {
@@ -104,24 +140,9 @@ struct DispatchScope {
 
 }  // namespace
 
-void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
-  ObserverState* st = State();
-  if (!st) return;
-  if (st->dispatching) {
-    // Never a call inside another call of the same observer: run it after this one.
-    if (!item->AddRef()) return;
-    ObserverCallNode* node = ThreadCallCache::Current()->AllocateCallNode();
-    node->slot = *this;
-    node->item = item;
-    node->next = st->pending;
-    st->pending = node;
-    return;
-  }
-  uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
-  st->AddRef();  // the dispatch's own hold: the state outlives every slot let go meanwhile
-  st->dispatching = true;
-  DispatchScope scope{st};
-  RunItem(st, item, t);
+namespace {
+
+void RunPending(ObserverState* st) {
   while (ObserverCallNode* list = st->pending) {
     st->pending = nullptr;
     list = LockFreeStack<ObserverCallNode>::Reverse(list);
@@ -130,8 +151,58 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
       list = node->next;
       node->next = nullptr;
       // A call whose slot was let go of meanwhile is dropped like a queued one.
-      if (node->slot.State()) RunItem(st, node->item, node->item->GetType());
+      if (node->slot.State()) {
+        if (node->item)
+          RunItem(st, node->item, node->item->GetType());
+        else if (st->observer)
+          node->fn();
+      }
       ThreadCallCache::ReturnCallNode(node);
     }
   }
+}
+
+// Queues a call behind the running one of the same observer.
+void Defer(ObserverState* st, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item,
+           std::function<void()>* fn) {
+  ObserverCallNode* node = ThreadCallCache::Current()->AllocateCallNode();
+  node->slot = slot;
+  node->item = item;
+  if (fn) node->fn = std::move(*fn);
+  node->next = st->pending;
+  st->pending = node;
+}
+
+}  // namespace
+
+void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
+  ObserverState* st = State();
+  if (!st) return;
+  if (st->dispatching) {
+    // Never a call inside another call of the same observer: run it after this one.
+    if (!item->AddRef()) return;
+    Defer(st, *this, item, nullptr);
+    return;
+  }
+  uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
+  st->AddRef();  // the dispatch's own hold: the state outlives every slot let go meanwhile
+  st->dispatching = true;
+  DispatchScope scope{st};
+  RunItem(st, item, t);
+  RunPending(st);
+}
+
+void ObserverSlot::DeliverFunction(std::function<void()>& fn) const {
+  ObserverState* st = State();
+  if (!st) return;
+  if (st->dispatching) {
+    Defer(st, *this, nullptr, &fn);
+    return;
+  }
+  if (!st->observer) return;
+  st->AddRef();
+  st->dispatching = true;
+  DispatchScope scope{st};
+  fn();
+  RunPending(st);
 }

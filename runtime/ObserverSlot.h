@@ -3,6 +3,7 @@
 // handle object; detaching the handle empties every copy at once, wherever it is queued.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace NimbrelTrader { class N_Buffer; }
@@ -16,6 +17,9 @@ class ObserverSlot {
   ObserverSlot() = default;
   // A new handle on state, taking one state reference (state may be null).
   static ObserverSlot Make(ObserverState* state);
+  // The same for the observer's own handle, which its destruction detaches: posting
+  // threads may hold references to it in advance (Credit).
+  static ObserverSlot MakeOwn(ObserverState* state);
 
   ObserverSlot(const ObserverSlot& other);
   ObserverSlot(ObserverSlot&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
@@ -37,6 +41,33 @@ class ObserverSlot {
   // Runs one call item for the observer behind the slot, on its owner strand. type -1
   // reads the type from the item. The caller keeps its reference to the item.
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
+  // The same for a posted function (moved out when it has to wait for a running call).
+  void DeliverFunction(std::function<void()>& fn) const;
+
+  // References to one handle taken in advance by one thread: copies made from it and
+  // copies given back to it write nothing shared. Not thread-safe; the owner drops it.
+  class Credit {
+   public:
+    Credit() = default;
+    Credit(const Credit&) = delete;
+    Credit& operator=(const Credit&) = delete;
+    ~Credit() { Drop(); }
+    // to becomes a copy of from (to must be empty).
+    void Copy(ObserverSlot& to, const ObserverSlot& from);
+    // Takes slot's reference when it is a copy of the credited handle.
+    bool TakeBack(ObserverSlot& slot) {
+      if (!slot.h_ || slot.h_ != h_ || n_ >= kBatch) return false;
+      slot.h_ = nullptr;
+      ++n_;
+      return true;
+    }
+    void Drop();
+
+   private:
+    static constexpr int32_t kBatch = 256;
+    Handle* h_ = nullptr;
+    int32_t n_ = 0;
+  };
 
   // Lets go of many slots at once: runs of copies of one handle cost one count update
   // instead of one per copy (a chain of returned call nodes mostly holds one handle).
@@ -67,6 +98,7 @@ class ObserverSlot {
   // state pointer on the owner strand: each on a line of its own.
   struct Handle {
     alignas(64) std::atomic<ObserverState*> state;
+    bool creditable = false;  // set before the handle is shared
     alignas(64) std::atomic<int32_t> count;
   };
   // Drops n references of the handle; the last frees it.

@@ -13,6 +13,7 @@ void ObserverCallNode::ReleaseContents() {
     item->Release();
     item = nullptr;
   }
+  fn = nullptr;
 }
 
 namespace {
@@ -51,6 +52,14 @@ Node* ThreadCallCache::Allocate(Family<Node>& f) {
 }
 
 ObserverCallNode* ThreadCallCache::AllocateCallNode() { return Allocate(call_); }
+
+void ThreadCallCache::CopySlot(ObserverSlot& to, const ObserverSlot& from) { slotCredit_.Copy(to, from); }
+
+void ThreadCallCache::DropSlotCredit() { slotCredit_.Drop(); }
+
+void ThreadCallCache::TakeBackSlot(ObserverSlot&& slot, ObserverSlot::ReleaseBatch& batch) {
+  if (!slotCredit_.TakeBack(slot)) batch.Add(std::move(slot));
+}
 PortNode* ThreadCallCache::AllocatePortNode() { return Allocate(port_); }
 
 template <class Node>
@@ -132,11 +141,12 @@ void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f) {
   ObserverSlot::ReleaseBatch slots;
   while (n) {
     ObserverCallNode* next = n->next;
-    slots.Add(std::move(n->slot));
+    TakeBackSlot(std::move(n->slot), slots);
     if (n->item) {
       n->item->Release();
       n->item = nullptr;
     }
+    n->fn = nullptr;
     PushLocal(f, n);
     n = next;
   }
@@ -200,6 +210,7 @@ void ThreadCallCache::ReleaseReturnedReferences() {
 
 void ThreadCallCache::DrainAll() {
   AddRef();
+  slotCredit_.Drop();
   closed_.store(true, std::memory_order_seq_cst);
   FreeReturnedAfterClose(call_);
   FreeReturnedAfterClose(port_);

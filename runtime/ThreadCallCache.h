@@ -4,6 +4,7 @@
 // on another thread it goes back to its owner's returned stack.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "runtime/LockFreeStack.h"
 #include "runtime/ObserverSlot.h"
@@ -14,14 +15,17 @@ class N_Work;
 }
 class ThreadCallCache;
 
-// Node of an observer queue.
+// Node of an observer queue: a call item, or a posted function held in the node itself
+// (item null), so posting a function builds no message. One cache line.
 struct alignas(64) ObserverCallNode {
   ObserverCallNode* next = nullptr;
   ObserverSlot slot;
   NimbrelTrader::N_Buffer* item = nullptr;  // one reference, owned
   ThreadCallCache* owner = nullptr;         // counted
+  std::function<void()> fn;                 // when item is null
   void ReleaseContents();
 };
+static_assert(sizeof(ObserverCallNode) == 64, "a call node fills one cache line");
 
 // Node of a port. A context port builds its I/O operation inside the node, so posting
 // there allocates nothing either.
@@ -57,6 +61,11 @@ class ThreadCallCache {
   static ThreadCallCache* Current();
 
   ObserverCallNode* AllocateCallNode();
+  // Owner thread: makes to a copy of from, paid from references taken in advance from its
+  // handle, so a run of posts to one observer does not write the handle's count each time.
+  void CopySlot(ObserverSlot& to, const ObserverSlot& from);
+  // Owner thread: gives back the references taken in advance.
+  void DropSlotCredit();
   PortNode* AllocatePortNode();
   // After the node's work ran: back to the local free list when it is ours, else onto
   // its owner's returned stack with its references.
@@ -108,7 +117,12 @@ class ThreadCallCache {
   template <class Node>
   void FreeReturnedAfterClose(Family<Node>& f);
 
+  // A returned node's slot reference goes back to the credit when it is the credited
+  // handle's, else into the batch.
+  void TakeBackSlot(ObserverSlot&& slot, ObserverSlot::ReleaseBatch& batch);
+
   Family<ObserverCallNode> call_;
+  ObserverSlot::Credit slotCredit_;
   Family<PortNode> port_;
   alignas(64) int64_t lastTrimNs_ = 0;
   std::atomic<int32_t> refs_{1};

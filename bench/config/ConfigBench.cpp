@@ -1,9 +1,14 @@
-// Loading a configuration tree of 50,000 rows as the server sends it, and writing the
-// snapshot of such a tree.
+// Loading a configuration tree of 50,000 rows as the server sends it, beside the bound of
+// splitting the same wire text into an unordered_map, and writing the snapshot of such a
+// tree. Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for
+// interleaved rounds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <filesystem>
 #include <memory>
 
@@ -58,6 +63,36 @@ void BM_Load50000Rows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
+
+// The bound: each message cut at '@', its fields at '|', the entry key and its (still
+// escaped) text stored in an unordered_map.
+void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) {
+  std::string wire = WireRows();
+  for (auto _ : state) {
+    auto map = std::make_unique<std::unordered_map<std::string, std::string>>();
+    const char* p = wire.data();
+    const char* e = p + wire.size();
+    std::string_view f[4];
+    while (const char* at = static_cast<const char*>(std::memchr(p, '@', static_cast<size_t>(e - p)))) {
+      size_t n = 0;
+      while (n < 4) {
+        const char* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(at - p)));
+        if (!bar) bar = at;
+        f[n++] = std::string_view(p, static_cast<size_t>(bar - p));
+        p = bar + 1;
+        if (bar == at) break;
+      }
+      if (n == 4 && f[0] == configwire::kRow && f[1] == "Big") (*map)[std::string(f[2])] = std::string(f[3]);
+      p = at + 1;
+    }
+    benchmark::DoNotOptimize(map->find("SYM149999"));
+    state.PauseTiming();
+    map.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SplitIntoUnorderedMap50000Rows)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSnapshot50000Rows(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("nbcfgbench_" + std::to_string(::getpid()));

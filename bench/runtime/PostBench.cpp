@@ -1,7 +1,11 @@
-// Cross-thread posting: a strand on a one-worker context port against a mutex, condition
-// variable and std::function queue with one consumer thread, measured in the same run.
+// Cross-thread posting: a strand on a one-worker context port against queues a user would
+// pick instead, each with one consumer thread and a std::function payload, measured in the
+// same run: a mutex + condition variable deque, the blocking moodycamel ConcurrentQueue and
+// a Boost.Lockfree queue of heap-held functions (the peers only when their headers exist).
 // Throughput: every benchmark thread floods the target; latency: every benchmark thread
-// posts one call and waits for it to run (round trip).
+// posts one call and waits for it to run (round trip); CPU: the posting thread's CPU time
+// per post in a flood. Run with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true for interleaved rounds.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +20,13 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
+
+#if NB_HAVE_CONCURRENTQUEUE
+#include <concurrentqueue/blockingconcurrentqueue.h>
+#endif
+#if NB_HAVE_BOOST_LOCKFREE
+#include <boost/lockfree/queue.hpp>
+#endif
 
 namespace {
 
@@ -62,6 +73,76 @@ MutexQueue& Baseline() {
   static auto* q = new MutexQueue();
   return *q;
 }
+
+#if NB_HAVE_CONCURRENTQUEUE
+// The blocking moodycamel queue: the consumer sleeps on the queue's semaphore when empty.
+class MoodycamelQueue {
+ public:
+  MoodycamelQueue() : consumer_([this] { Consume(); }) {}
+  void Post(std::function<void()> fn) { q_.enqueue(std::move(fn)); }
+
+ private:
+  void Consume() {
+    std::function<void()> fn;
+    for (;;) {
+      q_.wait_dequeue(fn);
+      fn();
+    }
+  }
+  moodycamel::BlockingConcurrentQueue<std::function<void()>> q_;
+  std::thread consumer_;
+};
+
+MoodycamelQueue& Moodycamel() {
+  static auto* q = new MoodycamelQueue();
+  return *q;
+}
+#endif
+
+#if NB_HAVE_BOOST_LOCKFREE
+// Boost.Lockfree holds trivially copyable items only: each function lives on the heap. The
+// consumer spins a while on an empty queue, then sleeps on a wake counter.
+class LockfreeQueue {
+ public:
+  LockfreeQueue() : consumer_([this] { Consume(); }) {}
+  void Post(std::function<void()> fn) {
+    auto* item = new std::function<void()>(std::move(fn));
+    while (!q_.push(item)) {
+    }
+    if (sleeping_.load(std::memory_order_seq_cst)) {
+      wake_.fetch_add(1, std::memory_order_seq_cst);
+      wake_.notify_one();
+    }
+  }
+
+ private:
+  void Consume() {
+    std::function<void()>* item = nullptr;
+    for (;;) {
+      int spins = 0;
+      while (!q_.pop(item)) {
+        if (++spins < 2000) continue;
+        const uint32_t seen = wake_.load(std::memory_order_seq_cst);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        if (q_.empty()) wake_.wait(seen, std::memory_order_seq_cst);
+        sleeping_.store(false, std::memory_order_relaxed);
+        spins = 0;
+      }
+      (*item)();
+      delete item;
+    }
+  }
+  boost::lockfree::queue<std::function<void()>*> q_{1024};
+  alignas(64) std::atomic<bool> sleeping_{false};
+  alignas(64) std::atomic<uint32_t> wake_{0};
+  std::thread consumer_;
+};
+
+LockfreeQueue& Lockfree() {
+  static auto* q = new LockfreeQueue();
+  return *q;
+}
+#endif
 
 // The consumer's counter on a line of its own, away from the poster's stack frame.
 struct alignas(64) RunCounter {
@@ -117,6 +198,34 @@ void BM_MutexQueuePostLatency(benchmark::State& state) {
   PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
 }
 
+#if NB_HAVE_CONCURRENTQUEUE
+void BM_MoodycamelPostThroughput(benchmark::State& state) {
+  MoodycamelQueue& q = Moodycamel();
+  Flood(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+void BM_MoodycamelPostLatency(benchmark::State& state) {
+  MoodycamelQueue& q = Moodycamel();
+  PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+BENCHMARK(BM_MoodycamelPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MoodycamelPostLatency)->Threads(1)->Threads(4)->UseRealTime();
+// CPU time of the posting thread per post (no real-time switch: benchmark CPU time).
+BENCHMARK(BM_MoodycamelPostThroughput)->Name("BM_MoodycamelPostCpu")->Threads(1);
+#endif
+
+#if NB_HAVE_BOOST_LOCKFREE
+void BM_LockfreePostThroughput(benchmark::State& state) {
+  LockfreeQueue& q = Lockfree();
+  Flood(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+void BM_LockfreePostLatency(benchmark::State& state) {
+  LockfreeQueue& q = Lockfree();
+  PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+BENCHMARK(BM_LockfreePostThroughput)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_LockfreePostLatency)->Threads(1)->Threads(4)->UseRealTime();
+#endif
+
 // The queue alone: one ready-made item re-posted by reference (as the multi-thread
 // schedulables do), so no message is built per post.
 class CountingObserver final : public Observer {
@@ -144,6 +253,7 @@ void BM_StrandPostCallItemThroughput(benchmark::State& state) {
 
 BENCHMARK(BM_StrandPostCallItemThroughput)->Threads(1)->UseRealTime();
 BENCHMARK(BM_StrandPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_StrandPostThroughput)->Name("BM_StrandPostCpu")->Threads(1);
 BENCHMARK(BM_MutexQueuePostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostLatency)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MutexQueuePostLatency)->Threads(1)->Threads(4)->UseRealTime();

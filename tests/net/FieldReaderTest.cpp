@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -172,6 +173,50 @@ TEST(FieldReaderTest, ReadTime) {
       EXPECT_EQ(out, midnight + c.offset) << c.text;
     else
       EXPECT_EQ(r.Errors(), uint64_t{FieldReader::invalid_time_format}) << c.text;
+  }
+}
+
+TEST(FieldReaderTest, TimeFieldsCountFromTheDayStartTheReaderWasGiven) {
+  FixedClock clock(Utc(2024, 3, 15, 18, 0, 0));  // another day than the one given below
+  const int64_t dayStart = Utc(2024, 7, 1, 4, 0, 0);
+  Msg m("9:30:05|A12");
+  auto r = m.Reader();
+  r.SetDayStart(dayStart);
+  int64_t out = 0, previous = 0;
+  ASSERT_TRUE(r.ReadTimeUpdate(false, out, previous));
+  EXPECT_EQ(out, dayStart + 9 * kHour + 30 * kMinute + 5 * kSecond);
+}
+
+// The scan takes eight bytes at a time: fields ending at every offset around the end of an
+// exactly sized buffer (so a read past it shows under the address sanitizer).
+TEST(FieldReaderTest, FieldsEndingAtEveryOffsetNearTheBufferEnd) {
+  for (size_t len = 0; len <= 24; ++len) {
+    for (char last : {'@', 'z'}) {
+      std::unique_ptr<char[]> buf(new char[len + 1]);
+      for (size_t i = 0; i < len; ++i) buf[i] = static_cast<char>('a' + i % 26);
+      buf[len] = last;  // the byte at the end position: terminator, or not a stop at all
+      FieldReader r(buf.get(), len);
+      std::string_view v;
+      r.ReadSpan(v);
+      EXPECT_EQ(v, std::string_view(buf.get(), len)) << len << last;
+      EXPECT_EQ(r.Errors(), last == '@' ? 0u : uint64_t{FieldReader::premature_stream_end}) << len << last;
+    }
+    // Two fields with the separator at each position.
+    for (size_t bar = 0; bar < len; ++bar) {
+      std::unique_ptr<char[]> buf(new char[len + 1]);
+      for (size_t i = 0; i < len; ++i) buf[i] = 'x';
+      buf[bar] = '|';
+      buf[len] = '@';
+      FieldReader r(buf.get(), len);
+      std::string_view first, second;
+      r.ReadSpan(first);
+      ASSERT_TRUE(r.ExpectSeparator());
+      r.ReadSpan(second);
+      EXPECT_EQ(first.size(), bar) << len << " " << bar;
+      EXPECT_EQ(second.size(), len - bar - 1) << len << " " << bar;
+      EXPECT_EQ(r.Errors(), 0u);
+      EXPECT_TRUE(r.AtMessageEnd());
+    }
   }
 }
 
@@ -378,6 +423,25 @@ TEST(FieldReaderTest, SplitKeepsInnerEmptiesAndStopsWhenFull) {
   EXPECT_EQ(parts[2], "b");
   EXPECT_EQ(SplitFields3("1-2-3-4-5", "-", parts), 3u);
   EXPECT_EQ(parts[2], "3");
+}
+
+// One cache walked through midnights, both daylight changes and a clock set back: each
+// time gets the start of its own Eastern day.
+TEST(EasternTimeTest, DayCacheFollowsMidnightsDaylightChangesAndClocksSetBack) {
+  struct Case {
+    int64_t utc, dayStart;
+  } cases[] = {
+      {Utc(2024, 3, 10, 4, 59, 59), Utc(2024, 3, 9, 5, 0, 0)},   // 23:59:59 EST, 9 March
+      {Utc(2024, 3, 10, 5, 0, 0), Utc(2024, 3, 10, 5, 0, 0)},    // midnight: a 23-hour day begins
+      {Utc(2024, 3, 11, 3, 59, 59), Utc(2024, 3, 10, 5, 0, 0)},  // 23:59:59 EDT
+      {Utc(2024, 3, 11, 4, 0, 0), Utc(2024, 3, 11, 4, 0, 0)},
+      {Utc(2024, 3, 9, 12, 0, 0), Utc(2024, 3, 9, 5, 0, 0)},     // clock set back
+      {Utc(2024, 11, 3, 4, 0, 0), Utc(2024, 11, 3, 4, 0, 0)},    // a 25-hour day begins
+      {Utc(2024, 11, 4, 4, 59, 59), Utc(2024, 11, 3, 4, 0, 0)},  // 23:59:59 EST
+      {Utc(2024, 11, 4, 5, 0, 0), Utc(2024, 11, 4, 5, 0, 0)},
+  };
+  nbnet::EasternDayCache days;
+  for (const auto& c : cases) EXPECT_EQ(days.DayStartAt(c.utc), c.dayStart) << c.utc;
 }
 
 TEST(EasternTimeTest, DaylightSavingEdges) {

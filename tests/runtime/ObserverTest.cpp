@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
+#include "runtime/ContextPort.h"
 #include "runtime/Message.h"
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
@@ -213,6 +215,74 @@ TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {
   ASSERT_EQ(order.size(), 250u);
   for (int i = 0; i < 250; ++i) EXPECT_EQ(order[i], i);
   strand.reset();
+}
+
+// Posters on several threads keep posting through copies of an observer's slot while its
+// strand, on a worker of its own, destroys it: every call either ran before the destruction
+// began, in posting order per poster, or was dropped, and every posted function is let go.
+TEST(ObserverQueueTest, PostsRacingTheObserversDestructionRunBeforeItOrAreDroppedAndReleased) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  constexpr int kPosters = 4;
+  constexpr int kPosts = 20000;
+
+  struct Shared {
+    std::atomic<bool> destroyed{false};
+    std::atomic<int> alive{0};
+    std::atomic<int> ran{0};
+    std::atomic<int> lateCalls{0};
+    std::atomic<int> outOfOrder{0};
+    int last[kPosters] = {};  // observer's strand only
+  } shared;
+  struct Held {
+    explicit Held(Shared* s) : s(s) { s->alive.fetch_add(1); }
+    Held(const Held& o) : s(o.s) { s->alive.fetch_add(1); }
+    ~Held() { s->alive.fetch_sub(1); }
+    Shared* s;
+  };
+  class Target final : public Observer {
+   public:
+    Target(std::shared_ptr<ObserverQueue> q, Shared* s) : Observer(std::move(q)), s_(s) {}
+    ~Target() override { s_->destroyed.store(true); }
+
+   private:
+    Shared* s_;
+  };
+
+  auto* target = new Target(strand->Queue(), &shared);
+  const ObserverSlot slot = target->Slot();
+  const std::shared_ptr<ObserverQueue> queue = target->Queue();
+  std::atomic<int> started{0};
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p)
+    posters.emplace_back([&, p] {
+      started.fetch_add(1);
+      Held held(&shared);
+      for (int i = 1; i <= kPosts; ++i) {
+        Observer::PostFunctionTo(queue, slot, [&shared, held, p, i] {
+          if (shared.destroyed.load()) shared.lateCalls.fetch_add(1);
+          if (shared.last[p] >= i) shared.outOfOrder.fetch_add(1);
+          shared.last[p] = i;
+          shared.ran.fetch_add(1);
+        });
+      }
+    });
+  while (started.load() != kPosters) std::this_thread::yield();
+  Observer::QueueDelete(target);  // from here: queued behind whatever the posters got in first
+  for (auto& t : posters) t.join();
+
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });  // behind every call the posters queued
+  ASSERT_TRUE(drained.Wait());
+  EXPECT_TRUE(shared.destroyed.load());
+  EXPECT_EQ(shared.lateCalls.load(), 0) << "no call after the destruction began";
+  EXPECT_EQ(shared.outOfOrder.load(), 0) << "calls of one poster run in its order";
+  EXPECT_LE(shared.ran.load(), kPosters * kPosts);
+  EXPECT_EQ(shared.alive.load(), 0) << "every function, run or dropped, was let go";
+  EXPECT_EQ(slot.State(), nullptr);
+  strand.reset();
+  port->Release();
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Intrusive multi-producer, single-consumer FIFO of nodes linked through a plain `next`
+// pointer. A push is one exchange on the tail and one store, never a retry; the consumer
+// pops in push order without a reversal pass. A push whose link is not yet stored makes
+// the queue look empty to Pop but not to Idle, so the consumer never takes it for idle.
+#include <atomic>
+
+template <class Node>
+class MpscQueue {
+ public:
+  MpscQueue() = default;
+  MpscQueue(const MpscQueue&) = delete;
+  MpscQueue& operator=(const MpscQueue&) = delete;
+
+  // Any thread. Sequentially consistent exchange: a pusher that then reads a consumer's
+  // flag and a consumer that lowers the flag and then calls Idle never both miss.
+  void Push(Node* node) {
+    Link(node).store(nullptr, std::memory_order_relaxed);
+    Node* prev = tail_.exchange(node, std::memory_order_seq_cst);
+    Link(prev).store(node, std::memory_order_release);
+  }
+
+  // Consumer: the oldest node, or null when none is ready.
+  Node* Pop() {
+    Node* head = head_;
+    Node* next = Link(head).load(std::memory_order_acquire);
+    if (head == &stub_) {
+      if (!next) return nullptr;
+      head_ = next;
+      head = next;
+      next = Link(head).load(std::memory_order_acquire);
+    }
+    if (next) {
+      head_ = next;
+      return head;
+    }
+    if (tail_.load(std::memory_order_acquire) != head) return nullptr;  // a push is linking
+    Push(&stub_);
+    next = Link(head).load(std::memory_order_acquire);
+    if (!next) return nullptr;
+    head_ = next;
+    return head;
+  }
+
+  // Consumer: the newest node pushed, or null when Idle (Pop returns it last among the
+  // nodes pushed so far).
+  Node* Newest() const {
+    Node* t = tail_.load(std::memory_order_acquire);
+    return t == &stub_ ? nullptr : t;
+  }
+
+  // Consumer: true when nothing was pushed that Pop has not returned (a push still linking
+  // counts as pushed).
+  bool Idle() const { return head_ == &stub_ && tail_.load(std::memory_order_seq_cst) == &stub_; }
+
+ private:
+  static std::atomic_ref<Node*> Link(Node* n) { return std::atomic_ref<Node*>(n->next); }
+  static std::atomic_ref<Node*> Link(const Node* n) { return std::atomic_ref<Node*>(const_cast<Node*>(n)->next); }
+
+  Node stub_;
+  alignas(64) std::atomic<Node*> tail_{&stub_};
+  alignas(64) Node* head_ = &stub_;
+};

@@ -73,8 +73,8 @@ void DetachedWindowState::SetField(int field, std::string_view text) {
     case 3: right = ReadLength(text); break;
     case 4: bottom = ReadLength(text); break;
     case 5: maximised = ReadFlag(text); break;
-    case 6: maximisedX = ReadLength(text); break;
-    case 7: maximisedY = ReadLength(text); break;
+    case 6: maximisedX = cfgtext::ParseDoubleText(text); break;
+    case 7: maximisedY = cfgtext::ParseDoubleText(text); break;
     case 8: locked = ReadFlag(text); break;
     case 9: alwaysOnTop = ReadFlag(text); break;
     case 10: styleFlag = ReadFlag(text); break;

@@ -56,13 +56,16 @@ bool UnescapeField(std::string_view text, std::string& out) {
   return true;
 }
 
-size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set) {
+size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set, InvalidUtf8 invalid) {
   size_t before = out.size();
   size_t pos = 0;
   while (pos < text.size()) {
     size_t start = pos;
     char32_t cp;
-    if (!DecodeUtf8(text, pos, cp)) continue;
+    if (!DecodeUtf8(text, pos, cp)) {
+      if (invalid == InvalidUtf8::kKeep) out += text[start];
+      continue;
+    }
     if (cp == U'\\' || InSet(set, cp))
       AppendHexEscape(out, "\\", cp);
     else
@@ -78,8 +81,9 @@ std::string ReadEscaped(std::string_view text) {
     if (text[pos] == '\\') {
       ++pos;
       char32_t cp;
-      if (!ReadHexEscape(text, pos, cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        break;
+      if (!ReadHexEscape(text, pos, cp)) break;
+      // Never let an escape put bytes outside UTF-8 into a text.
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
       AppendUtf8(out, cp);
     } else {
       out += text[pos++];

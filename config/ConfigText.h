@@ -22,10 +22,16 @@ void AppendEscapedField(std::string& out, std::string_view text, const EscapeSet
 // Inverse of EscapeField. A malformed escape ends the field there; returns false then.
 bool UnescapeField(std::string_view text, std::string& out);
 
-// Backslash escaping of delimited texts: drops invalid UTF-8; the backslash and each code
-// point of `set` become a backslash plus a hex code. Returns the number of bytes appended.
-size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set);
-// Inverse of WriteEscaped over a whole text. A cut-short escape ends the text there.
+// What the backslash escape does with bytes that are not UTF-8: row-side texts drop them,
+// settings texts keep each such byte as it stands.
+enum class InvalidUtf8 { kDrop, kKeep };
+
+// Backslash escaping of delimited texts: the backslash and each code point of `set` become
+// a backslash plus a hex code. Returns the number of bytes appended.
+size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& set,
+                    InvalidUtf8 invalid = InvalidUtf8::kDrop);
+// Inverse of WriteEscaped over a whole text. A cut-short escape ends the text there; an
+// escape naming no Unicode scalar value (above U+10FFFF, or a surrogate) reads as U+FFFD.
 std::string ReadEscaped(std::string_view text);
 
 // Splits at the first `sep` into at most two pieces (see the tests for the exact rules);

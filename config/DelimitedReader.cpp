@@ -1,12 +1,22 @@
 #include "config/DelimitedReader.h"
 
+#include <cmath>
+
 #include "config/ConfigText.h"
+#include "config/DelimitedWriter.h"
 #include "config/Utf8.h"
 
 DelimitedReader::DelimitedReader(std::string_view text, char32_t separator)
     : text_(text), separator_(separator) {}
 
 bool DelimitedReader::NextField(std::string& field) {
+  std::string_view raw;
+  if (!NextRawField(raw)) return false;
+  field = cfgtext::ReadEscaped(raw);
+  return true;
+}
+
+bool DelimitedReader::NextRawField(std::string_view& field) {
   if (pos_ >= text_.size()) return false;
   // Cut at the next separator code point first, then decode the escapes of the field.
   size_t start = pos_;
@@ -21,7 +31,7 @@ bool DelimitedReader::NextField(std::string& field) {
     }
   }
   pos_ = end < text_.size() ? p : text_.size();
-  field = cfgtext::ReadEscaped(text_.substr(start, end - start));
+  field = text_.substr(start, end - start);
   return true;
 }
 
@@ -59,5 +69,31 @@ bool DelimitedReader::Read(std::vector<std::string>& list) {
   std::string f;
   if (!NextField(f)) return false;
   list = cfgtext::ListFromText(f);
+  return true;
+}
+
+bool FieldTokenizer::ReadNumber(uint32_t& value) {
+  std::string f;
+  if (!NextField(f)) return false;
+  value = static_cast<uint32_t>(cfgtext::ParseUnsignedText(f));
+  return true;
+}
+
+double RoundPoints(double value) {
+  const double sign = value < 0 ? -1.0 : 1.0;
+  return sign * std::trunc((std::fabs(value) * 10000 + 5) / 10) / 1000;
+}
+
+bool FieldTokenizer::ReadPoints(double& value) {
+  std::string f;
+  if (!NextField(f)) return false;
+  value = RoundPoints(cfgtext::ParseDoubleText(f));
+  return true;
+}
+
+bool FieldTokenizer::ReadTimePoint(int64_t& ticks) {
+  std::string f;
+  if (!NextField(f)) return false;
+  ticks = ReadTimePointText(f);
   return true;
 }

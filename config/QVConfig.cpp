@@ -9,10 +9,15 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigGroups.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigLinking.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigServers.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
@@ -21,17 +26,23 @@
 
 QVConfig* QVConfig::current = nullptr;
 
-QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
-    : ownerId_(std::move(ownerId)), isCurrent_(makeCurrent) {
+QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account)
+    : ownerId_(std::move(ownerId)), account_(account), isCurrent_(makeCurrent) {
   settings_ = std::make_unique<QVConfigSettings>(this);
   if (makeCurrent) current = this;
+  // The sections in their creation order; each may read only the sections made before it.
   handlers_ = std::make_shared<QVConfigHandlers>(this);
   impl_ = std::make_unique<QVConfigImpl>(this);
   rights_ = std::make_shared<QVConfigRights>(this);
-  trading_ = std::make_shared<QVConfigTrading>(this);
+  servers_ = std::make_shared<QVConfigServers>(this);
+  test_ = std::make_shared<QVConfigTest>(this, account);
+  trading_ = std::make_shared<QVConfigTrading>(this, account);
   if (makeCurrent) {
+    linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
+    groups_ = std::make_shared<QVConfigGroups>(this);
+    layout_ = std::make_shared<QVConfigLayout>(this);
     mmBoxes_ = std::make_shared<QVConfigMMBoxes>(this);
   }
   settings_->Register(*this, makeCurrent);
@@ -40,9 +51,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent)
     Register(&rights_->SaveSettingsVisible);
     Register(&rights_->UserRightsAutoCancelAtLogoff);
     Register(&trading_->PNLMode);
-    // The sections' other settings, so that their rows reach them.
-    Register(&rights_->UserRightsDVP);
-    Register(&trading_->CancelOnCloseEvents);
+    // The stand-in sections' settings, so that their rows reach them.
     Register(&quotes_->ECNsCrossedIOC);
     for (auto& v : commandSettings_->priceIncr) Register(&v);
     for (auto& v : commandSettings_->fractionIncr) Register(&v);
@@ -211,6 +220,7 @@ void QVConfig::MigrateSettings() {
   } catch (const std::runtime_error& e) {
     nbnet::NetLog("Config", e.what());
   }
+  trading_->MigrateSettings();
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();
   UpdateSizeDivisor();
@@ -290,9 +300,33 @@ void QVConfig::NotifyAllWatchers() {
   handlers_->Impl().OnValuesChanged(all);
 }
 
+std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
+  std::vector<QVConfigBase*> order;
+  if (isCurrent_)
+    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commandSettings_.get(),
+                                                                groups_.get(), layout_.get()})
+      if (s) order.push_back(s);
+  for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),
+                                                              trading_.get()})
+    order.push_back(s);
+  return order;
+}
+
 void QVConfig::CallSectionsAfterLoad() {
+  for (QVConfigBase* s : AfterLoadOrder()) s->AfterLoad();
   for (auto& fn : sectionsAfterLoad_) fn();
 }
+
+void QVConfig::ShowMessageBoxLater(std::string text) {
+  if (!sectionHooks_.messageBox) return;
+  // Never a nested modal loop inside a change handler: the box waits for the queue.
+  if (!PostToOwner([this, text] {
+        if (sectionHooks_.messageBox) sectionHooks_.messageBox(text);
+      }))
+    sectionHooks_.messageBox(text);
+}
+
+bool QVConfig::HasOptionsEntitlement() { return rights_->HasEntitlement("OPTIONS"); }
 
 void QVConfig::SaveCopy() {
   for (const auto& [key, v] : registry_) v->SaveCopy();

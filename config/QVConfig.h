@@ -30,6 +30,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "config/ConfigSectionHooks.h"
 #include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
 #include "config/QuoteWindowSettings.h"
@@ -41,8 +42,15 @@
 class QVConfigHandlers;
 class QVConfigImpl;
 class QVConfigSettings;
+class QVConfigBase;
 class QVConfigRights;
+class QVConfigServers;
+class QVConfigTest;
 class QVConfigTrading;
+class QVConfigLinking;
+class QVConfigGroups;
+class QVConfigLayout;
+class ConfigAccount;
 class QVConfigQuotes;
 class QVConfigCommandSettings;
 class QVConfigMMBoxes;
@@ -52,8 +60,9 @@ class ConfigValueMapOf;
 
 class QVConfig : public Observer, public Observable, public QVConfigParent {
  public:
-  // A configuration created as current becomes QVConfig::current until it is destroyed.
-  QVConfig(std::string ownerId, bool makeCurrent);
+  // A configuration created as current becomes QVConfig::current until it is destroyed. The
+  // account that owns the configuration (if any) outlives it; its sections reach it.
+  QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account = nullptr);
   ~QVConfig() override;
   QVConfig(const QVConfig&) = delete;
   QVConfig& operator=(const QVConfig&) = delete;
@@ -72,6 +81,11 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::string GetName() const override { return "Config"; }
 
   const std::string& OwnerId() const { return ownerId_; }
+  ConfigAccount* Account() const { return account_; }
+  // The neighbours the sections' handlers reach (window code, application, services).
+  ConfigSectionHooks& SectionHooks() { return sectionHooks_; }
+  // Shows the message box from the root's queue once the running handler has returned.
+  void ShowMessageBoxLater(std::string text);
   bool IsCurrent() const { return isCurrent_; }
 
   // Registry of the tree's values by key (the first field of a row), ordered bytewise. A key
@@ -109,6 +123,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void SetWindowIdHooks(std::function<std::set<int32_t>()> referencedIds, std::function<void(int32_t)> markAllocated) {
     referencedIds_ = std::move(referencedIds);
     markAllocated_ = std::move(markAllocated);
+  }
+  // Reserves a window id read from a stored per-window entry.
+  void MarkWindowIdAllocated(int32_t id) {
+    if (markAllocated_) markAllocated_(id);
   }
   // Drops per-window entries of windows no saved state references.
   void CollectLayoutWindowKeys();
@@ -161,9 +179,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void MigrateSettings();
   // Every registered value to the change handlers, as if all had changed.
   void NotifyAllWatchers();
-  // After-load passes of the sections, in registration order.
+  // After-load hooks of the sections: the current-only sections first (linking, quotes,
+  // style, alerts, commands, command settings, groups, layout, windows), then handlers,
+  // rights, servers, test and trading; then the passes added with AddAfterLoad.
   void AddAfterLoad(std::function<void()> fn) { sectionsAfterLoad_.push_back(std::move(fn)); }
   void CallSectionsAfterLoad();
+  std::vector<QVConfigBase*> AfterLoadOrder() const;
   // Market status letter from the quote service: at the close (or the extended session's
   // opening) after a trading session the non-GTC orders are cancelled when the trading section
   // asks for it; every letter becomes the last market status.
@@ -221,10 +242,17 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   // The settings directly under the root (config/QVConfigSettings.h).
   QVConfigSettings& Settings() { return *settings_; }
-  // Sections: rights and trading in every configuration; the others in the current one only
-  // (null elsewhere).
+  // Sections: rights, servers, test and trading in every configuration; the others in the
+  // current one only (null elsewhere).
   QVConfigRights& Rights() { return *rights_; }
+  QVConfigServers& Servers() { return *servers_; }
+  QVConfigTest& Test() { return *test_; }
   QVConfigTrading& Trading() { return *trading_; }
+  QVConfigLinking* Linking() { return linking_.get(); }
+  QVConfigGroups* Groups() { return groups_.get(); }
+  QVConfigLayout* Layout() { return layout_.get(); }
+  // True when the rights' market-data entitlements hold "OPTIONS".
+  bool HasOptionsEntitlement();
   QVConfigQuotes* Quotes() { return quotes_.get(); }
   QVConfigCommandSettings* CommandSettings() { return commandSettings_.get(); }
   QVConfigMMBoxes* MMBoxes() { return mmBoxes_.get(); }
@@ -305,6 +333,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void OnRow(const std::vector<std::string>& fields);
 
   std::string ownerId_;
+  ConfigAccount* account_;
+  ConfigSectionHooks sectionHooks_;
   std::string noKey_;
   bool isCurrent_;
   bool loading_ = true;
@@ -333,7 +363,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   attachment serviceAttachment_;
   std::unique_ptr<QVConfigSettings> settings_;
   std::shared_ptr<QVConfigRights> rights_;
+  std::shared_ptr<QVConfigServers> servers_;
+  std::shared_ptr<QVConfigTest> test_;
   std::shared_ptr<QVConfigTrading> trading_;
+  std::shared_ptr<QVConfigLinking> linking_;
+  std::shared_ptr<QVConfigGroups> groups_;
+  std::shared_ptr<QVConfigLayout> layout_;
   std::shared_ptr<QVConfigQuotes> quotes_;
   std::shared_ptr<QVConfigCommandSettings> commandSettings_;
   std::shared_ptr<QVConfigMMBoxes> mmBoxes_;

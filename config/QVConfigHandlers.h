@@ -7,6 +7,7 @@
 #include <set>
 
 #include "config/ConfigValue.h"
+#include "config/QVConfigBase.h"
 
 class QVConfig;
 
@@ -37,17 +38,13 @@ class QVConfigHandlersImpl : public std::enable_shared_from_this<QVConfigHandler
 };
 
 // The handlers section of a configuration root.
-class QVConfigHandlers {
+class QVConfigHandlers : public QVConfigBase {
  public:
-  explicit QVConfigHandlers(QVConfig* root) : root_(root), impl_(std::make_shared<QVConfigHandlersImpl>(root)) {}
-  virtual ~QVConfigHandlers() = default;
-  virtual void AfterLoad() {}
-  QVConfig* Root() const { return root_; }
+  explicit QVConfigHandlers(QVConfig* root) : QVConfigBase(root), impl_(std::make_shared<QVConfigHandlersImpl>(root)) {}
   QVConfigHandlersImpl& Impl() { return *impl_; }
   const std::shared_ptr<QVConfigHandlersImpl>& ImplPtr() const { return impl_; }
 
  private:
-  QVConfig* root_;
   std::shared_ptr<QVConfigHandlersImpl> impl_;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Load completion, traded symbols, administrator texts and the per-window clean-up.
 #include <gtest/gtest.h>
 
@@ -144,8 +145,10 @@ TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
   config.SetServiceLink(&link);
   config.Settings().ShaveAmounts.ParseRow(std::vector<std::string>{"AAPL", "0.05"});
   config.SendCategoryTo("other", kCatRoutes);
-  ASSERT_EQ(link.bulk.size(), 1u);  // "MMPrefsRevertToSoes" is the one route setting
-  EXPECT_EQ(link.bulk[0], (ConfigRows{{"MMPrefsRevertToSoes", "1"}}));
+  // "MMPrefsRevertToSoes" and the seven venues' older reserve sizes and book-or-kill switches
+  ASSERT_EQ(link.bulk.size(), 15u);
+  EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"MMPrefsRevertToSoes", "1"}}), link.bulk.end());
+  EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"ISLD_DefaultReserve", "0"}}), link.bulk.end());
 }
 
 TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {

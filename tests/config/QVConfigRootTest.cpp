@@ -16,11 +16,14 @@ TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {
   QVConfig current("trader", true);
   QVConfig other("mock", false);
   EXPECT_EQ(QVConfig::current, &current);
-  std::vector<std::string> keys;
-  for (auto& [k, v] : other.Registry()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"CrashCount", "HiddenPosLogoffSave", "HiddenPosOvernightSave",
-                                            "HiddenPositions", "MigrateFlags", "NimbrelMode", "PhantomLogoffSave",
-                                            "PhantomOvernightSave", "PhantomStockMap", "TradedStockMap"}));
+  // The root's own settings there; the sections of every configuration add theirs.
+  for (const char* k : {"CrashCount", "HiddenPosLogoffSave", "HiddenPosOvernightSave", "HiddenPositions",
+                        "MigrateFlags", "NimbrelMode", "PhantomLogoffSave", "PhantomOvernightSave", "PhantomStockMap",
+                        "TradedStockMap"})
+    EXPECT_NE(other.Find(k), nullptr) << k;
+  for (const char* k : {"LinkXlateRuleA", "ApplyMaxLimits", "PNLMode", "TestMode", "OrderConfirm", "General_Enable",
+                        "GR_Symbols", "Detached0"})
+    EXPECT_EQ(other.Find(k), nullptr) << k;
   EXPECT_FALSE(other.Settings().TradedStockMap.SendImmediately());
 }
 

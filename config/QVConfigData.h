@@ -1,0 +1,25 @@
+#pragma once
+// Configuration rows that arrive before the value they belong to can take them, grouped by
+// the row's first field (the value's key), each key's rows in arrival order.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigValue.h"
+
+class QVConfigData {
+ public:
+  static std::shared_ptr<QVConfigData> Create() { return std::shared_ptr<QVConfigData>(new QVConfigData); }
+
+  // A row of fewer than two fields is ignored; the rest after the key is kept as one row.
+  void AddRow(const std::vector<std::string>& row);
+  // Hands the rows of the value's key to its ParseRow in arrival order, signals the change
+  // once and drops the entry. Nothing when the buffer holds no rows for the key.
+  void ApplyTo(ConfigValue& value);
+  size_t KeyCount() const { return rows_.size(); }
+
+ private:
+  QVConfigData() = default;
+  std::map<std::string, std::vector<std::vector<std::string>>> rows_;
+};

@@ -1,0 +1,10 @@
+#include "config/QVConfigGroups.h"
+
+#include "config/QVConfig.h"
+
+QVConfigGroups::QVConfigGroups(QVConfig* root) : QVConfigBase(root) {
+  for (ConfigValue* v : std::initializer_list<ConfigValue*>{&GR_Deps, &GR_OptionSymbols, &GR_Symbols, &GR_OptionSpotSymbols}) {
+    v->SetSendImmediately(false);
+    root->Register(v);
+  }
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The trader's desktop: the saved detached frames of the ten pages and of the laptop-mode
+// set, the saved states of two popups, the page names, per-window column layouts and symbol
+// lists of the risers-and-fallers and option most-active windows, and a few display choices.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigValueAggregate.h"
+#include "config/ConfigValueSTLMap.h"
+#include "config/QVConfigBase.h"
+
+// The saved state of one window: its name, a number and its settings texts by version.
+struct WindowState {
+  std::string name;
+  int32_t number = 0;
+  std::map<int32_t, std::string> settings;
+  bool operator==(const WindowState&) const = default;
+  // Fields joined by "`", each escaped.
+  std::string ToString() const;
+  static WindowState FromString(std::string_view text);
+};
+
+// The saved state of one detached frame. Lengths are points.
+struct DetachedWindowState {
+  WindowState hosted;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool maximised = false;
+  double maximisedX = 0, maximisedY = 0;
+  bool locked = false;
+  bool alwaysOnTop = false;
+  bool styleFlag = false;
+  bool spare = false;
+  // Rectangles and maximised positions equal at 1/10000 of a point, flags and hosted state equal.
+  bool operator==(const DetachedWindowState& o) const;
+  // Field 0 to 11 as saved ("100r", "12.25r", "1", ...); empty for a number above 11.
+  std::string GetField(int field) const;
+  void SetField(int field, std::string_view text);
+  // The twelve fields joined by "_", each escaped for "_" and the backslash.
+  std::string ToText() const;
+  static DetachedWindowState FromText(std::string_view text);
+};
+
+template <>
+struct ValueText<DetachedWindowState> : ValueTextEq<DetachedWindowState> {
+  static std::string Write(const DetachedWindowState& v) { return v.ToText(); }
+  static DetachedWindowState Read(std::string_view t) { return DetachedWindowState::FromText(t); }
+};
+template <>
+struct MapCodec<DetachedWindowState> {
+  static std::string Write(const DetachedWindowState& v) { return v.ToText(); }
+  static DetachedWindowState Read(std::string_view t) { return DetachedWindowState::FromText(t); }
+};
+
+// Window ids in rows: base 36 with "0"-"9" and "A"-"Z", read in either case.
+std::string WindowIdText(uint32_t id);
+uint32_t WindowIdFromText(std::string_view text);
+
+// Settings keyed by window id; the ids are written in base 36 and reserved in the window-id
+// allocation when a stored entry is read.
+template <class V>
+class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
+ public:
+  using Base = ConfigValueMapTo<int32_t, V>;
+  using Base::Base;
+
+  void CollectRows(const KeyPath& keyPath, ConfigRows& rows) const override {
+    KeyPath path = keyPath;
+    for (const auto& [k, child] : this->entries) {
+      path.push_back(WindowIdText(static_cast<uint32_t>(k)));
+      child.CollectRows(path, rows);
+      path.pop_back();
+    }
+  }
+  void ParseRow(RowFields fields) override {
+    if (fields.size() < 2) return;
+    std::vector<std::string> row(fields.begin(), fields.end());
+    row[0] = std::to_string(static_cast<int32_t>(WindowIdFromText(row[0])));
+    Base::ParseRow(RowFields(row));
+  }
+  bool Remove(const int32_t& key) override {
+    auto it = this->entries.find(key);
+    if (it == this->entries.end()) return false;
+    KeyPath path = this->FullKeyPath();
+    path.push_back(WindowIdText(static_cast<uint32_t>(key)));
+    ConfigRows rows;
+    it->second.CollectRows(path, rows);
+    if (QVConfig* root = this->GetConfig(); root && this->Persistent())
+      for (auto& row : rows) {
+        if (row.size() <= path.size()) continue;
+        row.pop_back();
+        root->SendDeleteRequest(row, this->SendImmediately());
+      }
+    this->entries.erase(it);
+    this->NotifyChanged();
+    return true;
+  }
+  bool CopyEntry(const int32_t& from, const int32_t& to) override {
+    if (from == to) return true;
+    auto it = this->entries.find(from);
+    if (it == this->entries.end()) return false;
+    KeyPath path = this->FullKeyPath();
+    const size_t prefix = path.size();
+    path.push_back(WindowIdText(static_cast<uint32_t>(to)));
+    ConfigRows rows;
+    it->second.CollectRows(path, rows);
+    QVConfig* root = this->GetConfig();
+    for (auto& row : rows) {
+      ParseRow(RowFields(row).subspan(prefix));
+      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendImmediately());
+    }
+    this->NotifyChanged();
+    return true;
+  }
+  void OnEntryAdded(const int32_t& key) override {
+    if (QVConfig* root = this->GetConfig()) root->MarkWindowIdAllocated(key);
+  }
+};
+
+// A window mode's column list text, keyed by the decimal mode number.
+class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueString> {
+ public:
+  using ValueType = int32_t;  // entries are made empty and filled from their rows
+  ConfigValueModeColumns(QVConfigParent* parent, uint16_t category, std::string_view key, int32_t, bool inSnapshot,
+                         bool persistent, bool inLayoutExport)
+      : ConfigValueMapTo<int32_t, ConfigValueString>(parent, category, key, inSnapshot, persistent, inLayoutExport) {}
+  bool IsValid() const override { return Size() != 0; }
+};
+using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
+using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
+
+class QVConfigLayout : public QVConfigBase {
+ public:
+  explicit QVConfigLayout(QVConfig* root);
+  ~QVConfigLayout() override;
+
+  // "Detached0" to "Detached10"; null for another page.
+  ConfigValueSTLMap<uint32_t, DetachedWindowState>* GetDetachedState(int page);
+  // The page-names watch: fills the page-name maps and has the hot buttons windows refresh.
+  void userPageNamesChanged();
+  // Display names by "Homepage", "Page 1" ... "Page 9" and by "Homepage", "Page1" ... "Page9".
+  const std::map<std::string, std::string>& PageNames() const { return pageNames_; }
+  const std::map<std::string, std::string>& ShortPageNames() const { return shortPageNames_; }
+
+  ConfigValueBool ColorizeMPL{Parent(), kCatUser, "ColorizeMPL", false, true, true, true};
+  ConfigValueBool twoDecCol{Parent(), kCatUser, "twoDecCol", false, true, true, true};
+  ConfigValueUInt ExitTimeout{Parent(), kCatServer, "ExitTimeout", 60000u, true, false, false};
+  std::array<std::unique_ptr<ConfigValueSTLMap<uint32_t, DetachedWindowState>>, 11> Detached;
+  ConfigValueAtomic<DetachedWindowState> MouseStylePopup;
+  ConfigValueAtomic<DetachedWindowState> MockTradePopup;
+  ConfigValueLong PLAlg{Parent(), kCatUser, "PLAlg", 0, true, true, true};
+  ConfigValueBool RDMode{Parent(), kCatUser, "RDMode", false, true, true, true};
+  ConfigValueString UserCustomPageNames{Parent(), kCatUser, "UserCustomPageNames",
+                                        "Homepage^Homepage^Page 1^Page1^Page 2^Page2^Page 3^Page3^Page 4^Page4^Page "
+                                        "5^Page5^Page 6^Page6^Page 7^Page7^Page 8^Page8^Page 9^Page9",
+                                        true, true, true};
+  ConfigValueWindowColumns RnFCols{Parent(), kCatUser, "RnFCols$", true, true, true};
+  ConfigValueWindowColumns OMACols{Parent(), kCatUser, "OMACols$", true, true, true};
+  ConfigValueWindowSymbols IncludeSymbols{Parent(), kCatUser, "IncludeSymbols$", true, true, true};
+  ConfigValueWindowSymbols ExcludeSymbols{Parent(), kCatUser, "ExcludeSymbols$", true, true, true};
+  ConfigValueWindowSymbols HighlightSymbols{Parent(), kCatUser, "HighlightSymbols$", true, true, true};
+
+ private:
+  std::map<std::string, std::string> pageNames_;
+  std::map<std::string, std::string> shortPageNames_;
+  bool pageNamesSeen_ = false;
+};

@@ -114,7 +114,7 @@ std::map<std::string, std::string> Describe(const Message& msg) {
     d["p"] = Num(m->price1) + "," + Num(m->price2);
   } else if (auto* m = dynamic_cast<const MsgRspOrderImbalance*>(&msg)) {
     d["pair1"] = Join(m->pair1); d["pair2"] = Join(m->pair2); d["pres"] = Ch(m->presence);
-    d["num"] = Num(m->number); d["kind"] = Ch(m->kind); d["cross"] = Ch(m->crossType); d["p"] = Join(m->price);
+    d["num"] = Num(m->number); d["c1"] = Ch(m->char1); d["kind"] = Ch(m->kind); d["cross"] = Ch(m->crossType); d["p"] = Join(m->price);
     d["rt"] = Num(m->receiveTime);
   } else if (auto* m = dynamic_cast<const MsgRspIndicationUpdate*>(&msg)) {
     d["p"] = Num(m->price1) + "," + Num(m->price2); d["num"] = Num(m->number);

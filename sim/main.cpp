@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sim/ConfigServer.h"
+#include "sim/QuoteServer.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -21,12 +22,14 @@ const char* kUsage =
     "  Serves the simulated broker on 127.0.0.1 until interrupted.\n"
     "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
     "  --config-data FILE configuration trees and users (default: the demo data)\n"
+    "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
 }  // namespace
 
 int main(int argc, char** argv) {
   long configPort = 0;
+  long quotePort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -37,6 +40,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       configPort = std::strtol(argv[++i], &end, 10);
       if (*end || configPort < 0 || configPort > 65535) {
+        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--quote-port") && i + 1 < argc) {
+      char* end = nullptr;
+      quotePort = std::strtol(argv[++i], &end, 10);
+      if (*end || quotePort < 0 || quotePort > 65535) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
         return 2;
       }
@@ -62,6 +72,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(static_cast<uint16_t>(quotePort));
+  if (!qport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", quotePort);
+    return 1;
+  }
+  std::printf("quote %u\n", static_cast<unsigned>(qport));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

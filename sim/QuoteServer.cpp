@@ -28,7 +28,8 @@ struct QuoteServer::Session {
   bool closed = false;
 };
 
-QuoteServer::QuoteServer() : acceptor_(io_) {}
+QuoteServer::QuoteServer()
+    : acceptor_(io_), known_{"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX", "SPX", "SPXW"} {}
 
 QuoteServer::~QuoteServer() {
   if (thread_.joinable()) {
@@ -125,12 +126,104 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
     if (text.rfind("OQ", 0) == 0) {
       reply = login_.reject ? quote::LoginRejected()
                             : quote::LoginReply("NBQS", "1", login_.flags, "sim", login_.version, "simq", login_.settings);
-    } else if (text.rfind("FQ", 0) == 0 && !withholdHeartbeat_) {
-      reply = quote::HeartbeatReply(std::strtoull(text.c_str() + 2, nullptr, 10), 0);
+    } else if (text.rfind("FQ", 0) == 0) {
+      if (!withholdHeartbeat_) reply = quote::HeartbeatReply(std::strtoull(text.c_str() + 2, nullptr, 10), 0);
+    } else {
+      reply = Answer(text);
     }
   }
   cv_.notify_all();
   if (!reply.empty()) Write(s, std::move(reply));
+}
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 2;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+// Symbol lists and option chains the server answers correlated requests with.
+std::vector<std::string> SymbolList(const std::string& name) {
+  if (name == "NYSE") return {"IBM", "XYZ", "GE", "T"};
+  if (name == "NASDAQ") return {"AAPL", "MSFT"};
+  return {};
+}
+
+std::vector<std::string> OptionChain(const std::string& root) {
+  std::vector<std::string> out;
+  if (root != "SPX" && root != "SPXW" && root != ".SPX") return out;
+  const char* roots[] = {"SPX", "SPXW"};
+  for (const char* r : roots) {
+    if (root != ".SPX" && root != r) continue;
+    for (int strike = 4900; strike <= 5100; strike += 50)
+      for (char cp : {'C', 'P'}) out.push_back(std::string("!") + r + "/261218" + cp + std::to_string(strike) + ".0000");
+  }
+  return out;
+}
+
+std::string Correlated(const std::string& key, const std::vector<std::string>& items, bool chain) {
+  std::vector<std::vector<std::string>> parts;
+  for (size_t i = 0; i < items.size(); i += 3)
+    parts.emplace_back(items.begin() + i, items.begin() + std::min(items.size(), i + 3));
+  std::string out = quote::Begin(key, static_cast<int32_t>(parts.size()));
+  for (auto& p : parts) out += chain ? quote::OptionChainPart(key, p) : quote::SymbolListPart(key, p);
+  return out + quote::End(key);
+}
+
+}  // namespace
+
+std::string QuoteServer::Answer(const std::string& text) {
+  if (text.size() < 2) return {};
+  std::string tag = text.substr(0, 2);
+  std::vector<std::string> f = Fields(text);
+  const std::string& symbol = f[0];
+  if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
+  if (tag == "MX" && f.size() >= 2) return Correlated(f[0], OptionChain(f[1]), true);
+  // Dynamic and cancel requests change the subscription state; snapshots only answer.
+  static const struct {
+    const char* dynamic;
+    const char* cancel;
+    const char* snapshot;
+    const char* kind;
+  } kinds[] = {{"1D", "1X", "1S", "1"}, {"2D", "2X", "2S", "2"}, {"TD", "TX", "TS", "T"}, {"DD", "DX", "DS", "D"},
+               {"ED", "EX", "ES", "E"}, {"MI", "MJ", "MH", "M"}, {"HD", "HX", "HS", "H"}, {"PQ", "PX", "", "P"},
+               {"1C", "1V", "", "1C"}, {"TI", "TJ", "", "TI"}, {"TA", "TB", "", "TA"}};
+  for (const auto& k : kinds) {
+    bool dynamic = tag == k.dynamic, cancel = tag == k.cancel, snapshot = *k.snapshot && tag == k.snapshot;
+    if (!dynamic && !cancel && !snapshot) continue;
+    std::string key = std::string(k.kind) == "E" && f.size() >= 2 ? symbol + "|" + f[1]
+                      : std::string(k.kind) == "TA"                ? std::string()
+                                                                   : symbol;
+    if (dynamic) subscriptions_.insert({k.kind, key});
+    if (cancel) subscriptions_.erase({k.kind, key});
+    bool keyed = std::string(k.kind) != "TI" && std::string(k.kind) != "TA";
+    if ((dynamic || snapshot) && keyed && !known_.count(symbol)) return quote::Error(symbol, "Unknown symbol");
+    return {};
+  }
+  return {};
+}
+
+bool QuoteServer::IsSubscribed(const std::string& kind, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subscriptions_.count({kind, key}) != 0;
+}
+
+bool QuoteServer::WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return (subscriptions_.count({kind, key}) != 0) == subscribed; });
+}
+
+void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  known_ = std::move(symbols);
 }
 
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {

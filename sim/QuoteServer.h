@@ -51,6 +51,16 @@ class QuoteServer {
   std::vector<std::string> Requests();
   int Sessions();
 
+  // Subscription state from the dynamic and cancel requests, by kind (the request's tag
+  // without its last letter: "1" level 1, "2" level 2, "T" trades, "D" index, "E" ECN
+  // book, "M" greeks, "H" chart, "P" position management, "1C" level 1 change,
+  // "TI" imbalances, "TA" indications) and key (symbol, "symbol|ECN", or market letter).
+  bool IsSubscribed(const std::string& kind, const std::string& key);
+  // Waits until the key's subscription is in the given state.
+  bool WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed);
+  // Symbols the server knows; snapshot requests for others are answered with "&E".
+  void SetKnownSymbols(std::set<std::string> symbols);
+
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
   // Closes the newest session at once.
@@ -61,6 +71,8 @@ class QuoteServer {
   void Accept();
   void StartRead(const std::shared_ptr<Session>& s);
   void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
+  // Under the lock: the subscription change or reply a request asks for.
+  std::string Answer(const std::string& text);
   void Write(const std::shared_ptr<Session>& s, std::string bytes);
   std::vector<size_t> Cuts(size_t n);
 
@@ -78,6 +90,8 @@ class QuoteServer {
   Segmentation segmentation_ = Segmentation::Whole;
   uint64_t rng_ = 1;
   bool withholdHeartbeat_ = false;
+  std::set<std::pair<std::string, std::string>> subscriptions_;
+  std::set<std::string> known_;
 };
 
 }  // namespace nbsim

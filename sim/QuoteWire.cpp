@@ -464,6 +464,18 @@ std::string OptionChainPart(const std::string& key, const std::vector<std::strin
   return Part("MY", key, options);
 }
 
+std::string FaultBytes(Fault fault) {
+  switch (fault) {
+    case Fault::UnknownTag: return "ZQwhat|is|this@";
+    case Fault::MissingSeparator: return "1UAAPL|U|10.5@";
+    case Fault::CountBeyondEntries: return "2RAAPL|2|Q|500|6|T|1|1|R|1|R|@";
+    case Fault::OversizeExpansion: return "&EX" + std::string(120'000, '\x89') + "@";
+    case Fault::BinaryLengthZero: return std::string("&B\0\0TU", 6) + std::string(20, '\0');
+    case Fault::BinaryLengthShort: return std::string("&B\x0c\0TU", 6) + std::string(20, '\0');
+  }
+  return {};
+}
+
 std::string CompressDelimiters(const std::string& message) {
   std::string out;
   size_t n = message.size();

@@ -165,6 +165,17 @@ std::string End(const std::string& key);
 std::string SymbolListPart(const std::string& key, const std::vector<std::string>& symbols);
 std::string OptionChainPart(const std::string& key, const std::vector<std::string>& options);
 
+// Broken input the server sends on demand.
+enum class Fault {
+  UnknownTag,          // a tag outside the table
+  MissingSeparator,    // a level 1 update cut after its bid
+  CountBeyondEntries,  // a book announcing more entries than it carries
+  OversizeExpansion,   // a compressed message that expands past 1 MB
+  BinaryLengthZero,    // "&B" with a total length of 0
+  BinaryLengthShort,   // "&B" with a total length below its header
+};
+std::string FaultBytes(Fault fault);
+
 // The delimiter-compressed form of a text message ('@' kept as it is).
 std::string CompressDelimiters(const std::string& message);
 

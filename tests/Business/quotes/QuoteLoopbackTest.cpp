@@ -219,3 +219,108 @@ TEST(QuoteLoopbackTest, HeartbeatsAnsweredOrWithheld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads until at least n messages were parsed (bounded by the client's wait).
+bool ReadMessages(Client& client, QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& got,
+                  size_t n) {
+  while (got.size() < n) {
+    if (!client.Read(pending)) return false;
+    Drain(rig, pending, got);
+  }
+  return true;
+}
+
+TEST(QuoteLoopbackTest, SubscriptionsAndCorrelatedReplies) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+
+  ASSERT_TRUE(client.Write("1DAAPL|N|@2DAAPL|50|Q@EDXYZ|ARCA|10@TIN@"));
+  EXPECT_TRUE(server.WaitForSubscription("1", "AAPL", true));
+  EXPECT_TRUE(server.WaitForSubscription("2", "AAPL", true));
+  EXPECT_TRUE(server.WaitForSubscription("E", "XYZ|ARCA", true));
+  EXPECT_TRUE(server.WaitForSubscription("TI", "N", true));
+  ASSERT_TRUE(client.Write("1XAAPL|N|@"));
+  EXPECT_TRUE(server.WaitForSubscription("1", "AAPL", false));
+  EXPECT_TRUE(server.IsSubscribed("2", "AAPL"));
+
+  ASSERT_TRUE(client.Write("1DNOPE|N|@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  auto* error = MessageIn<MsgRspError>(got[0]);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text, "NOPE");
+
+  NBPtr::buffer_ptr listRequest = MsgReqSymbolList::New("NYSE", 1);
+  rig->details.messageData.Register(*Message::FromItem(listRequest.get()), "5");
+  NBPtr::buffer_ptr chainRequest = MsgReqOptionChain::New("SPX");
+  rig->details.messageData.Register(*Message::FromItem(chainRequest.get()), "6");
+  ASSERT_TRUE(client.Write("SQ5|NYSE|1|1|@MX6|SPX|@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 3));
+  auto* list = MessageIn<MsgRspSymbolList>(got[1]);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->listName, "NYSE");
+  EXPECT_EQ(list->symbols.size(), 4u);
+  auto* chain = MessageIn<MsgRspOptionChain>(got[2]);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->text, "SPX");
+  ASSERT_EQ(chain->options.size(), 10u);
+  EXPECT_EQ(chain->options[0], "!SPX/261218C4900.0000");
+}
+
+TEST(QuoteLoopbackTest, FaultsAreDroppedAndTheStreamGoesOn) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  server.SetSegmentation(nbsim::QuoteServer::Segmentation::Random, 11);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  rig->state.serverVersion = 2;
+  rig->state.fieldCompressionActive = true;
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  std::string wire;
+  for (q::Fault f : {q::Fault::UnknownTag, q::Fault::MissingSeparator, q::Fault::CountBeyondEntries})
+    wire += q::FaultBytes(f) + q::Error("OK", "after");
+  ASSERT_TRUE(server.Send(wire));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 3));
+  for (auto& m : got) EXPECT_EQ(MessageIn<MsgRspError>(m)->error, "after");
+  int errors = 0, unknown = 0;
+  for (auto& [category, text] : rig->host.logs) {
+    errors += category == "ERROR PARSING QUOTE MESSAGE";
+    unknown += category == "UNKNOWN QUOTE MESSAGE";
+  }
+  EXPECT_EQ(errors, 2);
+  EXPECT_EQ(unknown, 1);
+
+  // A compressed stream: an oversize expansion is dropped, the next message parses.
+  rig->state.delimiterCompressionRequested = true;
+  got.clear();
+  ASSERT_TRUE(server.Send(q::FaultBytes(q::Fault::OversizeExpansion) + q::CompressDelimiters(q::Error("OK", "next"))));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  EXPECT_EQ(MessageIn<MsgRspError>(got[0])->error, "next");
+
+  // A binary length of 0 cannot be framed (the transport is told so); one below the
+  // fixed header is consumed whole and dropped, never read past.
+  std::string zero = q::FaultBytes(q::Fault::BinaryLengthZero);
+  EXPECT_EQ(rig->details.ExtractMessage(zero.data(), zero.data() + zero.size()).used, nbnet::kMalformedFrame);
+  std::string shortFrame = q::FaultBytes(q::Fault::BinaryLengthShort);
+  ServiceDetails::Extracted x = rig->details.ExtractMessage(shortFrame.data(), shortFrame.data() + shortFrame.size());
+  EXPECT_EQ(x.used, 12u);
+  EXPECT_FALSE(x.message);
+  EXPECT_EQ(rig->host.logs.back().first, "ERROR PARSING BINARY QUOTE MESSAGE");
+
+  // An abrupt close ends the stream.
+  server.Disconnect();
+  std::string rest;
+  while (client.Read(rest)) {
+  }
+  SUCCEED();
+}
+
+}  // namespace

@@ -127,7 +127,11 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       reply = login_.reject ? quote::LoginRejected()
                             : quote::LoginReply("NBQS", "1", login_.flags, "sim", login_.version, "simq", login_.settings);
     } else if (text.rfind("FQ", 0) == 0) {
-      if (!withholdHeartbeat_) reply = quote::HeartbeatReply(std::strtoull(text.c_str() + 2, nullptr, 10), 0);
+      std::string fr = quote::HeartbeatReply(std::strtoull(text.c_str() + 2, nullptr, 10), 0);
+      if (delayHeartbeat_)
+        heldReplies_.push_back(fr);
+      else if (!withholdHeartbeat_)
+        reply = fr;
     } else {
       reply = Answer(text);
     }
@@ -185,6 +189,8 @@ std::string QuoteServer::Answer(const std::string& text) {
   std::string tag = text.substr(0, 2);
   std::vector<std::string> f = Fields(text);
   const std::string& symbol = f[0];
+  if (text == "VD") return quote::MarketStatus(marketStatus_);
+  if (text == "LQ") return quote::EcnList(ecnList_);
   if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
   if (tag == "MX" && f.size() >= 2) return Correlated(f[0], OptionChain(f[1]), true);
   // Dynamic and cancel requests change the subscription state; snapshots only answer.
@@ -284,6 +290,29 @@ void QuoteServer::Disconnect() {
     done.set_value();
   });
   done.get_future().wait_for(kWait);
+}
+
+void QuoteServer::DelayHeartbeatReplies(bool on) {
+  std::string held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delayHeartbeat_ = on;
+    if (!on) {
+      for (std::string& r : heldReplies_) held += r;
+      heldReplies_.clear();
+    }
+  }
+  if (!held.empty()) Send(held);
+}
+
+void QuoteServer::SetMarketStatus(char letter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  marketStatus_ = letter;
+}
+
+void QuoteServer::SetEcnList(std::vector<std::string> names) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ecnList_ = std::move(names);
 }
 
 bool QuoteServer::WaitForSessions(int n) {

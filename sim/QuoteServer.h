@@ -44,6 +44,11 @@ class QuoteServer {
   void SetSegmentation(Segmentation mode, uint64_t seed = 1);
   // While set, heartbeat requests get no answer.
   void WithholdHeartbeatReplies(bool on);
+  // While set, heartbeat answers wait; clearing it sends the held ones.
+  void DelayHeartbeatReplies(bool on);
+  // The market status letter ("VD" is answered with it) and the ECN list ("LQ").
+  void SetMarketStatus(char letter);
+  void SetEcnList(std::vector<std::string> names);
 
   bool WaitForSessions(int n);
   // Waits until a request starting with prefix is in the log.
@@ -90,6 +95,10 @@ class QuoteServer {
   Segmentation segmentation_ = Segmentation::Whole;
   uint64_t rng_ = 1;
   bool withholdHeartbeat_ = false;
+  bool delayHeartbeat_ = false;
+  std::vector<std::string> heldReplies_;
+  char marketStatus_ = 'F';
+  std::vector<std::string> ecnList_{"ARCA", "BATS", "EDGX", "ISLD"};
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
 };

@@ -448,6 +448,21 @@ std::string HeartbeatReply(uint64_t stamp, uint64_t peer) {
 std::string LuldBand(const std::string& symbol, char indicator, double b1, double b2) {
   return "LU" + symbol + "|" + std::string(1, indicator) + "|" + Price(b1) + "|" + Price(b2) + "@";
 }
+std::string Shutdown(const std::string& t1, const std::string& t2) { return "NA" + t1 + "|" + t2 + "|@"; }
+std::string CodeTable(const char* tag, const std::map<char, std::string>& codes) {
+  std::string s = tag;
+  for (auto& [code, name] : codes) s += (s.size() > 2 ? ";" : "") + std::string(1, code) + "," + name;
+  return s + "@";
+}
+std::string EcnList(const std::vector<std::string>& names) {
+  std::string s = "LR";
+  for (const std::string& n : names) s += n + "|";
+  return s + "|@";
+}
+std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time) {
+  return "PH" + symbol + "|" + reason + "|" + time + "@";
+}
+std::string Resumed(const std::string& symbol, const std::string& time) { return "PR" + symbol + "|" + time + "@"; }
 std::string Begin(const std::string& key, int32_t parts) { return "&1" + key + "|" + I(parts) + "|@"; }
 std::string End(const std::string& key) { return "&2" + key + "@"; }
 namespace {

@@ -159,6 +159,13 @@ std::string DirectQuotesLost(const std::string& symbol);
 std::string HeartbeatRequest(uint64_t stamp);
 std::string HeartbeatReply(uint64_t stamp, uint64_t peer);
 std::string LuldBand(const std::string& symbol, char indicator, double band1, double band2);
+std::string Shutdown(const std::string& text1, const std::string& text2);
+// "MS" (market maker codes) or "MT" (ECN codes): code letter and name pairs.
+std::string CodeTable(const char* tag, const std::map<char, std::string>& codes);
+// "LR": the ECN names, ended by an empty name.
+std::string EcnList(const std::vector<std::string>& names);
+std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time);
+std::string Resumed(const std::string& symbol, const std::string& time);
 // Correlated replies: begin, symbol list parts, option chain parts, end.
 std::string Begin(const std::string& key, int32_t parts);
 std::string End(const std::string& key);

@@ -216,6 +216,54 @@ TEST(QuoteLoopbackTest, HeartbeatsAnsweredOrWithheld) {
     Drain(*rig, pending, got);
   }
   EXPECT_TRUE(MessageIn<MsgRspMarketStatus>(got[0]));
+
+  // Delayed: the answer comes when the server lets it go, after what was sent meanwhile.
+  server.WithholdHeartbeatReplies(false);
+  server.DelayHeartbeatReplies(true);
+  ASSERT_TRUE(client.Write("FQ300|@"));
+  ASSERT_TRUE(server.WaitForRequest("FQ300"));
+  ASSERT_TRUE(server.Send(q::Shutdown("maintenance", "soon") + q::MarketStatus('H')));
+  server.DelayHeartbeatReplies(false);
+  got.clear();
+  while (got.size() < 2) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'H');
+  EXPECT_EQ(MessageIn<MsgRspHeartbeat>(got[1])->stamp, 300u);
+  bool shutdownLogged = false;
+  for (auto& [category, text] : rig->host.logs) shutdownLogged |= category == "QS SHUTDOWN" && text == "maintenance|soon";
+  EXPECT_TRUE(shutdownLogged);
+}
+
+TEST(QuoteLoopbackTest, SessionRequestsAndTables) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  server.SetMarketStatus('P');
+  server.SetEcnList({"ARCA", "EDGX", "ISLD"});
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  ASSERT_TRUE(client.Write("VD@LQ@"));
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  while (got.size() < 2) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'P');
+  EXPECT_EQ(MessageIn<MsgRspECNList>(got[1])->names, (std::set<std::string>{"ARCA", "ISLD"}));
+
+  ASSERT_TRUE(server.Send(q::CodeTable("MS", {{'Q', "NSDQ"}, {'N', "NYSE"}}) + q::Logoff("bye")));
+  got.clear();
+  while (got.empty()) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgReqLogoff>(got[0])->reason, "bye");
+  EXPECT_EQ(rig->state.exchangeCodes.size(), 2u);
+  EXPECT_EQ(rig->state.exchangeCodes['Q'], "NSDQ");
+  EXPECT_TRUE(rig->details.IsRemotelyLoggedOff());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sim/QuoteMarket.h"
 
+#include <cstdio>
+
 namespace nbsim::quote {
 
 namespace {
@@ -36,6 +38,87 @@ MarketEvent QuoteMarket::Next() {
   if (s.bidTicks + step > 100) s.bidTicks += step;
   s.spreadTicks = Uniform(1, 10) * 100;
   MarketEvent e;
+  if (!updatesOnly) {
+    switch (Random() % 24) {
+      case 0: {
+        e.kind = MarketEvent::Book;
+        e.symbol = s.name;
+        e.source = Random() % 2 ? 'Q' : 'N';
+        int32_t seq = s.sequence;
+        for (auto* side : {&e.bids, &e.asks}) {
+          int64_t n = Uniform(0, 200);
+          for (int64_t i = 0; i < n; ++i) {
+            BookEntry b;
+            char id[8];
+            std::snprintf(id, sizeof id, "M%03d", static_cast<int>(Uniform(0, 62)));
+            b.mmid = Random() % 4 ? std::string(kMakers[Random() % 8]) : std::string(id);
+            int64_t off = (i / 3) * 100;
+            b.price = Px(side == &e.bids ? s.bidTicks - off : s.bidTicks + s.spreadTicks + off);
+            b.size = static_cast<int32_t>(Uniform(1, 10) * 100);
+            b.condition = Random() % 6 == 0 ? 'L' : 'R';
+            b.sequence = ++seq;
+            side->push_back(b);
+          }
+        }
+        s.sequence = seq;
+        return e;
+      }
+      case 1: {
+        e.kind = MarketEvent::EcnBook;
+        e.symbol = s.name;
+        e.ecnName = kEcns[Random() % 4];
+        bool levels = Random() % 2;
+        for (auto* side : {&e.ecnBids, &e.ecnAsks}) {
+          int64_t n = Uniform(0, 20);
+          for (int64_t i = 0; i < n; ++i) {
+            int64_t off = i * 100;
+            EcnLevel l;
+            l.price = Px(side == &e.ecnBids ? s.bidTicks - off : s.bidTicks + s.spreadTicks + off);
+            l.size = static_cast<int32_t>(Uniform(1, 30) * 100);
+            l.level = levels ? static_cast<int32_t>(i + 1) : kNone;
+            side->push_back(l);
+          }
+        }
+        return e;
+      }
+      case 2: {
+        e.kind = MarketEvent::Index;
+        e.symbol = ".SPX";
+        for (double& v : e.index) v = Px(Uniform(40'000'000, 60'000'000));
+        e.indexText1 = "I";
+        e.indexText2 = Random() % 2 ? "X" : "";
+        return e;
+      }
+      case 3: {
+        e.kind = MarketEvent::OrderImbalance;
+        Imbalance& m = e.imbalance;
+        m.symbol = s.name;
+        m.a = static_cast<int32_t>(Uniform(0, 100'000));
+        m.b = static_cast<int32_t>(Uniform(0, 100'000));
+        m.presence = Random() % 2 ? '+' : '-';
+        m.number = static_cast<int32_t>(Uniform(0, 9));
+        m.hasPrice = m.hasCross = true;
+        m.price1 = Px(s.bidTicks);
+        m.char1 = "BS"[Random() % 2];
+        m.kind = Random() % 2 ? '1' : '0';
+        m.cross = "OCHQS"[Random() % 5];  // opening, closing, halt, and the two IPO kinds
+        m.price2 = Px(s.bidTicks + 100);
+        m.x = Px(s.bidTicks - 200);
+        m.y = Px(s.bidTicks + 200);
+        return e;
+      }
+      case 4: {
+        e.kind = MarketEvent::Band;
+        e.symbol = s.name;
+        e.bandIndicator = "ABC"[Random() % 3];
+        e.band1 = Px(s.bidTicks * 95 / 100 / 100 * 100);
+        e.band2 = Px(s.bidTicks * 105 / 100 / 100 * 100);
+        return e;
+      }
+      default:
+        break;
+    }
+  }
   switch (Random() % 4) {
     case 0: {
       e.kind = MarketEvent::Level1;
@@ -109,6 +192,13 @@ std::string QuoteMarket::Encode(Encoder& encoder, const MarketEvent& e, bool bin
     case MarketEvent::Trade: return binary ? Encoder::BinaryTradeUpdate(e.trade) : encoder.EncodeTradeUpdate(e.trade);
     case MarketEvent::Ecn: return binary ? Encoder::BinaryEcnUpdate(e.ecn) : encoder.EncodeEcnUpdate(e.ecn);
     case MarketEvent::Level2: return binary ? Encoder::BinaryL2Update(e.l2) : encoder.EncodeL2Update(e.l2);
+    case MarketEvent::Book: return encoder.EncodeBook(e.symbol, e.source, e.bids, e.asks);
+    case MarketEvent::EcnBook:
+      return binary ? Encoder::BinaryEcnBook(e.symbol, e.ecnName, e.ecnBids, e.ecnAsks)
+                    : encoder.EncodeEcnBook(e.symbol, e.ecnName, e.ecnBids, e.ecnAsks);
+    case MarketEvent::Index: return encoder.EncodeIndex(e.symbol, e.index, e.indexText1, e.indexText2);
+    case MarketEvent::OrderImbalance: return encoder.EncodeImbalance(e.imbalance);
+    case MarketEvent::Band: return LuldBand(e.symbol, e.bandIndicator, e.band1, e.band2);
   }
   return {};
 }

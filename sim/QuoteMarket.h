@@ -12,19 +12,31 @@
 namespace nbsim::quote {
 
 struct MarketEvent {
-  enum Kind { Level1, Trade, Ecn, Level2 } kind = Level1;
+  enum Kind { Level1, Trade, Ecn, Level2, Book, EcnBook, Index, OrderImbalance, Band } kind = Level1;
   L1Update l1;
   TradeUpdate trade;
   EcnUpdate ecn;
   L2Update l2;
+  // Books: level 2 ("2R", up to 200 market makers a side) or one ECN's levels ("ER").
+  std::string symbol, ecnName;
+  char source = 'Q';
+  std::vector<BookEntry> bids, asks;
+  std::vector<EcnLevel> ecnBids, ecnAsks;
+  double index[5] = {};
+  std::string indexText1, indexText2;
+  Imbalance imbalance;
+  char bandIndicator = ' ';
+  double band1 = 0, band2 = 0;
 };
 
 class QuoteMarket {
  public:
   explicit QuoteMarket(uint64_t seed, std::vector<std::string> symbols = {"AAPL", "MSFT", "IBM", "XYZ"});
 
-  // The next event of the walk.
+  // The next event of the walk; with updatesOnly false, books, indexes, imbalances and
+  // price bands come in between.
   MarketEvent Next();
+  bool updatesOnly = false;
   // The wire form of an event: text through the encoder, or binary.
   static std::string Encode(Encoder& encoder, const MarketEvent& e, bool binary);
   // Checksum of the current prices, sizes and volumes of every symbol.

@@ -52,6 +52,7 @@ enum Form { Plain, Update, Compressed, Binary };
 // kind: 0 "1U", 1 "2U", 2 "TU", 3 "2R".
 std::string MakeStream(int kind, Form form, int& count) {
   q::QuoteMarket market(42);
+  market.updatesOnly = true;
   q::Encoder enc;
   enc.update = form != Plain;
   enc.version = 2;

@@ -62,6 +62,7 @@ TEST(QuoteAllocationTest, SteadyStateUpdatesAllocateNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     nbsim::quote::QuoteMarket market(3);
+    market.updatesOnly = true;
     nbsim::quote::Encoder enc;
     enc.update = c.update;
     std::string stream;

@@ -64,7 +64,7 @@ void Drain(QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_
   pending.erase(0, at);
 }
 
-void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain) {
+void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain, bool v2) {
   auto near = [](double a, double b) { return std::fabs(a - b) < 1e-8; };
   switch (e.kind) {
     case q::MarketEvent::Level1: {
@@ -118,6 +118,75 @@ void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool pla
       EXPECT_EQ(r->askSize, e.l2.askSize);
       EXPECT_EQ(r->isL, e.l2.cond[0] == 'L');
       EXPECT_EQ(r->sequence, e.l2.sequence);
+      break;
+    }
+    case q::MarketEvent::Book: {
+      auto* r = dynamic_cast<const MsgRspL2*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->source, v2 ? e.source : 'Q');
+      for (int side = 0; side < 2; ++side) {
+        const auto& want = side ? e.asks : e.bids;
+        const auto& have = side ? r->asks : r->bids;
+        ASSERT_EQ(have.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_EQ(have[i].mmid, want[i].mmid);
+          EXPECT_TRUE(near(have[i].price, want[i].price));
+          EXPECT_EQ(have[i].size, want[i].size);
+          EXPECT_EQ(have[i].isL, want[i].condition == 'L');
+          EXPECT_EQ(have[i].condition, want[i].condition);
+          EXPECT_EQ(have[i].sequence, v2 ? want[i].sequence : kAbsent);
+        }
+      }
+      break;
+    }
+    case q::MarketEvent::EcnBook: {
+      auto* r = dynamic_cast<const MsgRspECN*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->mmid, e.ecnName);
+      for (int side = 0; side < 2; ++side) {
+        const auto& want = side ? e.ecnAsks : e.ecnBids;
+        const auto& have = side ? r->asks : r->bids;
+        ASSERT_EQ(have.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_TRUE(near(have[i].price, want[i].price));
+          EXPECT_EQ(have[i].size, want[i].size);
+          EXPECT_EQ(have[i].level, v2 || binary ? want[i].level : kAbsent);
+        }
+      }
+      break;
+    }
+    case q::MarketEvent::Index: {
+      auto* r = dynamic_cast<const MsgRspIndex*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      const double got[5] = {r->price1, r->price2, r->price3, r->price4, r->price5};
+      for (int i = 0; i < 5; ++i) EXPECT_TRUE(near(got[i], e.index[i]));
+      EXPECT_EQ(r->text1, e.indexText1);
+      EXPECT_EQ(r->text2, e.indexText2);
+      break;
+    }
+    case q::MarketEvent::OrderImbalance: {
+      auto* r = dynamic_cast<const MsgRspOrderImbalance*>(&m);
+      ASSERT_TRUE(r);
+      const q::Imbalance& w = e.imbalance;
+      EXPECT_EQ(r->text, w.symbol);
+      EXPECT_EQ(w.kind == '1' ? r->pair2 : r->pair1, (std::array<int32_t, 2>{w.a, w.b}));
+      EXPECT_EQ(r->kind, w.kind);
+      EXPECT_EQ(r->crossType, w.cross);
+      bool qs = w.cross == 'Q' || w.cross == 'S';
+      EXPECT_TRUE(near(r->price[qs ? 2 : 4], w.x));
+      EXPECT_TRUE(near(r->price[qs ? 3 : 5], w.y));
+      break;
+    }
+    case q::MarketEvent::Band: {
+      auto* r = dynamic_cast<const MsgRspLULD*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->indicator, e.bandIndicator);
+      EXPECT_TRUE(near(r->band1, e.band1));
+      EXPECT_TRUE(near(r->band2, e.band2));
       break;
     }
   }
@@ -186,7 +255,7 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
     EXPECT_TRUE(rig->host.logs.size() <= 1u);  // the login reply line only
     for (size_t i = 0; i < events.size(); ++i) {
       SCOPED_TRACE(i);
-      ExpectSame(events[i], *Message::FromItem(got[i].get()), sc.binary, (sc.flags & 4) == 0 && !sc.binary);
+      ExpectSame(events[i], *Message::FromItem(got[i].get()), sc.binary, (sc.flags & 4) == 0 && !sc.binary, sc.version > 1);
       if (HasFailure()) break;
     }
   }

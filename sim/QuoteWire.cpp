@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace nbsim::quote {
@@ -346,6 +347,111 @@ std::string Encoder::EncodeGreeks(const std::string& symbol, const double v[6]) 
          Price(v[3]) + "|" + Price(v[5]) + "@";
 }
 
+std::string Encoder::EncodeRefresh(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                                   const std::vector<BookEntry>& asks) {
+  std::string s = "22" + symbol + "|";
+  size_t rows = std::min(bids.size(), asks.size());
+  if (version <= 1) {
+    s += I(static_cast<int64_t>(rows)) + "|";
+    for (size_t i = 0; i < rows; ++i)
+      s += bids[i].mmid + "|" + Price(bids[i].price) + "|" + I(bids[i].size) + "|" + Price(asks[i].price) + "|" +
+           I(asks[i].size) + "|" + std::string(1, bids[i].condition) + "|";
+    return s + "@";
+  }
+  s += "2|" + std::string(1, source) + "|" + I(static_cast<int64_t>(rows)) + "|8|";
+  double prevBid = 0, prevAsk = 0;
+  int32_t prevSeq = 0;
+  for (size_t i = 0; i < rows; ++i) {
+    const BookEntry& b = bids[i];
+    const BookEntry& a = asks[i];
+    if (update) {
+      s += (i > 0 && b.mmid == bids[i - 1].mmid ? std::string() : Code(b.mmid, exchangeCodes)) + "|";
+      s += Delta(b.price - prevBid) + "|" + Lots(b.size) + "|" + Delta(a.price - prevAsk) + "|" + Lots(a.size) + "|";
+      s += (b.condition == 'L' ? "L" : "") + std::string("|");
+      s += (b.sequence == kNone ? std::string("A0") : "A" + I(b.sequence)) + "|";
+      s += (b.condition == 'R' ? std::string() : std::string(1, b.condition)) + "|";
+    } else {
+      s += b.mmid + "|" + Price(b.price) + "|" + I(b.size) + "|" + Price(a.price) + "|" + I(a.size) + "|" +
+           (b.condition == 'L' ? "L" : "R") + "|" + I(b.sequence == kNone ? 0 : b.sequence) + "|" +
+           std::string(1, b.condition) + "|";
+    }
+    prevBid = b.price;
+    prevAsk = a.price;
+    if (b.sequence != kNone) prevSeq = b.sequence;
+  }
+  (void)prevSeq;
+  return s + "@";
+}
+
+namespace {
+std::string Group(const BookEntry& e) {
+  return "|" + e.mmid + "|" + Price(e.price) + "|" + I(e.size) + "|" + std::string(1, e.condition) +
+         (e.sequence == kNone ? std::string() : "|" + I(e.sequence)) + "#";
+}
+}  // namespace
+
+std::string Encoder::EncodeBookGrouped(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                                       const std::vector<BookEntry>& asks) {
+  std::string s = "2r" + symbol + "|" + std::string(1, source) + "|" + I(static_cast<int64_t>(bids.size()));
+  for (const BookEntry& e : bids) s += Group(e);
+  s += "|" + I(static_cast<int64_t>(asks.size()));
+  for (const BookEntry& e : asks) s += Group(e);
+  return s + "@";
+}
+
+std::string Encoder::EncodeRefreshGrouped(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                                          const std::vector<BookEntry>& asks) {
+  size_t rows = std::min(bids.size(), asks.size());
+  std::string s = "23" + symbol + "|" + std::string(1, source) + "|" + I(static_cast<int64_t>(rows));
+  for (size_t i = 0; i < rows; ++i) {
+    const BookEntry& b = bids[i];
+    s += "|" + b.mmid + "|" + Price(b.price) + "|" + I(b.size) + "|" + Price(asks[i].price) + "|" + I(asks[i].size) +
+         "|" + std::string(1, b.condition) + (b.sequence == kNone ? std::string() : "|" + I(b.sequence)) + "#";
+  }
+  return s + "@";
+}
+
+std::string Encoder::EncodeTrades(const std::string& symbol, const std::vector<TradeUpdate>& ticks) {
+  std::string s = "TR" + symbol + "|";
+  if (version <= 1) {
+    s += I(static_cast<int64_t>(ticks.size()));
+    for (const TradeUpdate& t : ticks) {
+      char tod[32];
+      int64_t sec = ((t.timeSeconds % 86400) + 86400) % 86400;
+      std::snprintf(tod, sizeof tod, "%02d:%02d:%02d", static_cast<int>(sec / 3600), static_cast<int>(sec / 60 % 60),
+                    static_cast<int>(sec % 60));
+      s += "|" + Price(t.price) + "|" + I(t.size) + "|" + I(t.flags & 7) + "|x|" + tod;
+    }
+    return s + "@";
+  }
+  const int fields = update ? 8 : 9;  // price, size, flags, [ignored], time, market, skipped, second, condition
+  s += "1|" + I(static_cast<int64_t>(ticks.size())) + "|" + I(fields) + "|";
+  double prevPrice = 0, prevSecond = 0;
+  int64_t prevTime = 0;
+  std::string prevMarket = "0XXX";
+  for (const TradeUpdate& t : ticks) {
+    if (update) {
+      s += Delta(t.price - prevPrice) + "|" + (t.size == 100 ? std::string() : Lots(t.size)) + "|" +
+           ((t.flags & 7) == 1 ? std::string() : I(t.flags & 7)) + "|";
+      s += (prevTime != 0 && t.timeSeconds == prevTime ? std::string() : "A" + I(t.timeSeconds)) + "|";
+      s += (t.market == prevMarket ? std::string() : Code(t.market, exchangeCodes)) + "|";
+      s += "|" + Delta(t.secondPrice - prevSecond) + "|" + t.condition + "|";
+    } else {
+      char tod[32];
+      int64_t sec = ((t.timeSeconds % 86400) + 86400) % 86400;
+      std::snprintf(tod, sizeof tod, "%02d:%02d:%02d", static_cast<int>(sec / 3600), static_cast<int>(sec / 60 % 60),
+                    static_cast<int>(sec % 60));
+      s += Price(t.price) + "|" + I(t.size) + "|" + I(t.flags & 7) + "|x|" + tod + "|" + t.market + "||" +
+           Price(t.secondPrice) + "|" + t.condition + "|";
+    }
+    prevPrice = t.price;
+    prevSecond = t.secondPrice;
+    prevTime = t.timeSeconds;
+    prevMarket = t.market;
+  }
+  return s + "@";
+}
+
 std::string Encoder::BinaryTradeUpdate(const TradeUpdate& m) {
   std::string s = BinHeader("TU", m.symbol);
   BinPx(s, m.price);
@@ -458,6 +564,47 @@ std::string EcnList(const std::vector<std::string>& names) {
   std::string s = "LR";
   for (const std::string& n : names) s += n + "|";
   return s + "|@";
+}
+std::string InsideUpdate(const std::string& symbol, char c, double p1, double p2) {
+  return "1I" + symbol + "|" + std::string(1, c) + "|" + Price(p1) + "|" + Price(p2) + "@";
+}
+std::string TradeCorrection(const std::string& symbol, const double p[3], int64_t count) {
+  return "TC" + symbol + "|" + Price(p[0]) + "|" + Price(p[1]) + "|" + Price(p[2]) + "|" + I(count) + "@";
+}
+std::string TradeClosing(const std::string& symbol, const double p[4], int64_t count) {
+  return "TZ" + symbol + "|" + Price(p[0]) + "|" + Price(p[1]) + "|" + Price(p[2]) + "|" + Price(p[3]) + "|" + I(count) +
+         "@";
+}
+std::string IndexUpdate(const std::string& symbol, double p1, double p2) {
+  return "DU" + symbol + "|" + Price(p1) + "|" + Price(p2) + "@";
+}
+std::string Indication(const std::string& symbol, double p1, double p2, int32_t number) {
+  return "TE" + symbol + "|" + Price(p1) + "|" + Price(p2) + "|" + I(number) + "@";
+}
+std::string SymbolListUpdate(const std::string& member, const std::string& list, bool add) {
+  return "SU" + member + "|" + list + "|" + (add ? "+" : "-") + "@";
+}
+std::string OptionChainChange(const std::string& root, const std::string& option, char change) {
+  return "MW" + root + "|" + option + "|" + std::string(1, change) + "@";
+}
+std::string OptionLevel1Update(const std::string& symbol, double p1, double p2, int32_t n1, int32_t n2) {
+  return "MB" + symbol + "|" + Price(p1) + "|" + Price(p2) + "|" + I(n1) + "|" + I(n2) + "|@";
+}
+std::string GreeksUpdate(const std::string& symbol, const double v[6]) {
+  return "ML" + symbol + "|" + Price(v[0]) + "|" + Price(v[1]) + "|" + Price(v[2]) + "|" + Price(v[4]) + "|" +
+         Price(v[3]) + "|" + Price(v[5]) + "|@";
+}
+std::string ChartUpdate(const std::string& symbol, int hour, int minute, const double p[4], int64_t volume) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%02d:%02d", hour, minute);
+  return "HU" + symbol + "|" + t + "|" + Price(p[0]) + "|" + Price(p[1]) + "|" + Price(p[2]) + "|" + Price(p[3]) + "|" +
+         I(volume) + "@";
+}
+std::string PositionQuote(const std::string& symbol, char direction, double p1, double p2, int32_t n1, int32_t n2,
+                          const std::string& mmid, int32_t n3) {
+  char d = direction == 'D' ? '-' : direction == 'U' ? '+' : direction == 'N' ? ' ' : direction;
+  return "PU" + symbol + "|x|" + std::string(1, d) + "|" + Price(p1) + "|" + Price(p2) + "|" + I(n1) + "|" + I(n2) + "|" +
+         mmid + "|" + I(n3) + "@";
 }
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time) {
   return "PH" + symbol + "|" + reason + "|" + time + "@";

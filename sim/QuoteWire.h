@@ -115,6 +115,17 @@ class Encoder {
   std::string EncodeIndex(const std::string& symbol, const double p[5], const std::string& t1, const std::string& t2);
   std::string EncodeImbalance(const Imbalance& m);
   std::string EncodeGreeks(const std::string& symbol, const double values[6]);
+  // "22" rows (one market maker's bid and ask) in the encoder's version; the ask entry
+  // shares the bid entry's code, condition and sequence.
+  std::string EncodeRefresh(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                            const std::vector<BookEntry>& asks);
+  // The grouped forms "2r" (bids and asks) and "23" (rows).
+  static std::string EncodeBookGrouped(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                                       const std::vector<BookEntry>& asks);
+  static std::string EncodeRefreshGrouped(const std::string& symbol, char source, const std::vector<BookEntry>& bids,
+                                          const std::vector<BookEntry>& asks);
+  // "TR" in the encoder's version: ticks of price, size, flags, time and market.
+  std::string EncodeTrades(const std::string& symbol, const std::vector<TradeUpdate>& ticks);
 
   // Binary forms.
   static std::string BinaryTradeUpdate(const TradeUpdate& m);
@@ -164,6 +175,18 @@ std::string Shutdown(const std::string& text1, const std::string& text2);
 std::string CodeTable(const char* tag, const std::map<char, std::string>& codes);
 // "LR": the ECN names, ended by an empty name.
 std::string EcnList(const std::vector<std::string>& names);
+std::string InsideUpdate(const std::string& symbol, char c, double p1, double p2);
+std::string TradeCorrection(const std::string& symbol, const double p[3], int64_t count);
+std::string TradeClosing(const std::string& symbol, const double p[4], int64_t count);
+std::string IndexUpdate(const std::string& symbol, double p1, double p2);
+std::string Indication(const std::string& symbol, double p1, double p2, int32_t number);
+std::string SymbolListUpdate(const std::string& member, const std::string& list, bool add);
+std::string OptionChainChange(const std::string& root, const std::string& option, char change);
+std::string OptionLevel1Update(const std::string& symbol, double p1, double p2, int32_t n1, int32_t n2);
+std::string GreeksUpdate(const std::string& symbol, const double values[6]);
+std::string ChartUpdate(const std::string& symbol, int hour, int minute, const double p[4], int64_t volume);
+std::string PositionQuote(const std::string& symbol, char direction, double p1, double p2, int32_t n1, int32_t n2,
+                          const std::string& mmid, int32_t n3);
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time);
 std::string Resumed(const std::string& symbol, const std::string& time);
 // Correlated replies: begin, symbol list parts, option chain parts, end.

@@ -140,6 +140,29 @@ std::string Encode(const GoldenRow& row, q::Encoder& enc) {
   if (tag == "EU") return enc.EncodeEcnUpdate(Ecn(f));
   if (tag == "ER") return enc.EncodeEcnBook(f.S("sym"), f.S("mm"), Levels(f.S("bids")), Levels(f.S("asks")));
   if (tag == "2R") return enc.EncodeBook(f.S("sym"), f.C("src"), Entries(f.S("bids")), Entries(f.S("asks")));
+  if (tag == "22") return enc.EncodeRefresh(f.S("sym"), f.C("src"), Entries(f.S("bids")), Entries(f.S("asks")));
+  if (tag == "2r") return q::Encoder::EncodeBookGrouped(f.S("sym"), f.C("src"), Entries(f.S("bids")), Entries(f.S("asks")));
+  if (tag == "23")
+    return q::Encoder::EncodeRefreshGrouped(f.S("sym"), f.C("src"), Entries(f.S("bids")), Entries(f.S("asks")));
+  if (tag == "1I") return q::InsideUpdate(f.S("sym"), f.C("c1"), f.D("p1"), f.D("p2"));
+  if (tag == "TC") return q::TradeCorrection(f.S("sym"), Doubles(f.S("p")).data(), f.N("count"));
+  if (tag == "TZ") return q::TradeClosing(f.S("sym"), Doubles(f.S("p")).data(), f.N("count"));
+  if (tag == "DU") {
+    auto p = Doubles(f.S("p"));
+    return q::IndexUpdate(f.S("sym"), p[0], p[1]);
+  }
+  if (tag == "TE") {
+    auto p = Doubles(f.S("p"));
+    return q::Indication(f.S("sym"), p[0], p[1], static_cast<int32_t>(f.N("num")));
+  }
+  if (tag == "SU") return q::SymbolListUpdate(f.S("member"), f.S("sym"), f.S("add") == "1");
+  if (tag == "MW") return q::OptionChainChange(f.S("sym"), f.S("opt"), f.C("chg"));
+  if (tag == "MB") {
+    auto p = Doubles(f.S("p"));
+    auto n = Doubles(f.S("n"));
+    return q::OptionLevel1Update(f.S("sym"), p[0], p[1], static_cast<int32_t>(n[0]), static_cast<int32_t>(n[1]));
+  }
+  if (tag == "ML") return q::GreeksUpdate(f.S("sym"), Doubles(f.S("g")).data());
   if (tag == "LU") return q::LuldBand(f.S("sym"), f.C("ind"), f.D("b1"), f.D("b2"));
   if (tag == "HR") {
     std::vector<q::ChartBar> bars;

@@ -36,3 +36,27 @@ NBPtr::buffer_ptr MessageDataMap::Collect(const NBPtr::buffer_ptr& message, cons
   }
   return {};
 }
+
+NBPtr::buffer_ptr MessageDataMap::Collect(const Message& m, const std::string& key) {
+  if (m.type == kRspBegin) {
+    if (auto* c = dynamic_cast<const MessagePartCount*>(&m)) Find(key, true)->announcedCount = c->AnnouncedParts();
+    return {};
+  }
+  if (m.type == kRspEnd) {
+    std::shared_ptr<MessageData> d = Find(key, false);
+    if (!d) return {};
+    NBPtr::buffer_ptr head = std::move(d->head);
+    d->head = NBPtr::buffer_ptr();
+    return head;
+  }
+  auto* start = dynamic_cast<const MessageCorrelatedStart*>(&m);
+  if (!start) return {};
+  std::shared_ptr<MessageData> d = Find(key, true);
+  if (!d->head) {
+    d->head = start->NewCorrelatedReply();
+  } else if (auto* reply = dynamic_cast<MessageCorrelatedReply*>(
+                 const_cast<Message*>(Message::FromItem(d->head.get())))) {
+    reply->OfferPart(m);
+  }
+  return {};
+}

@@ -25,6 +25,26 @@ class MessagePartCount {
   virtual int32_t AnnouncedParts() const = 0;
 };
 
+// A request or reply part that starts an assembled reply: the first part collected under a
+// key makes the empty reply (offering itself to it); later parts are offered to that reply.
+class MessageCorrelatedStart {
+ public:
+  // Null when no block could be had for the reply.
+  virtual NBPtr::buffer_ptr NewCorrelatedReply() const = 0;
+
+ protected:
+  ~MessageCorrelatedStart() = default;
+};
+
+// The assembled reply: takes what it keeps of each part, in arrival order.
+class MessageCorrelatedReply {
+ public:
+  virtual void OfferPart(const Message& part) = 0;
+
+ protected:
+  ~MessageCorrelatedReply() = default;
+};
+
 struct MessageData {
   int32_t announcedCount = 0;
   NBPtr::buffer_ptr head;
@@ -39,6 +59,12 @@ class MessageDataMap {
   std::shared_ptr<MessageData> Find(const std::string& key, bool create);
   // Null until the end message of the key's reply arrives; then the collected head.
   NBPtr::buffer_ptr Collect(const NBPtr::buffer_ptr& message, const std::string& key);
+  // The same for messages that need not live in a block (parts are offered, not kept): a
+  // begin records its count, a MessageCorrelatedStart part starts or feeds the key's reply,
+  // the end hands the reply over.
+  NBPtr::buffer_ptr Collect(const Message& message, const std::string& key);
+  // A request whose replies will be assembled under key: it starts the reply.
+  void Register(const Message& request, const std::string& key) { Collect(request, key); }
 
  private:
   std::unordered_map<std::string, std::shared_ptr<MessageData>> map_;

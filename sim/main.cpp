@@ -12,6 +12,7 @@
 
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "sim/QuoteServer.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -24,12 +25,14 @@ const char* kUsage =
     "  --config-data FILE configuration trees and users (default: the demo data)\n"
     "  --executor-port N  order executor port (0: any free port; printed as \"executor <port>\")\n"
     "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
+    "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
 }  // namespace
 
 int main(int argc, char** argv) {
   long configPort = 0;
+  long quotePort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   long executorPort = 0;
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
@@ -42,6 +45,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       configPort = std::strtol(argv[++i], &end, 10);
       if (*end || configPort < 0 || configPort > 65535) {
+        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--quote-port") && i + 1 < argc) {
+      char* end = nullptr;
+      quotePort = std::strtol(argv[++i], &end, 10);
+      if (*end || quotePort < 0 || quotePort > 65535) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
         return 2;
       }
@@ -88,6 +98,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("executor %u\n", static_cast<unsigned>(eport));
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(static_cast<uint16_t>(quotePort));
+  if (!qport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", quotePort);
+    return 1;
+  }
+  std::printf("quote %u\n", static_cast<unsigned>(qport));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

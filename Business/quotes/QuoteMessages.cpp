@@ -1,0 +1,138 @@
+#include "Business/quotes/QuoteMessages.h"
+
+#include "runtime/Observer.h"
+
+namespace QuoteMessages {
+
+NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderImbalance& r) {
+  NBPtr::buffer_ptr p = New(group);
+  auto* c = const_cast<MsgRspOrderImbalance*>(MessageIn<MsgRspOrderImbalance>(p));
+  if (!c) return {};
+  c->text = r.text;
+  c->pair1 = r.pair1;
+  c->presence = r.presence;
+  c->number = r.number;
+  c->price = r.price;
+  c->char1 = r.char1;
+  c->kind = r.kind;
+  c->crossType = r.crossType;
+  c->pair2 = r.pair2;
+  c->receiveTime = r.receiveTime;
+  return p;
+}
+
+NBPtr::buffer_ptr MsgRspIndicationUpdate::Copy(const MsgRspIndicationUpdate& u) {
+  NBPtr::buffer_ptr p = New(nullptr);
+  auto* c = const_cast<MsgRspIndicationUpdate*>(MessageIn<MsgRspIndicationUpdate>(p));
+  if (!c) return {};
+  c->text = u.text;
+  c->price1 = u.price1;
+  c->price2 = u.price2;
+  c->number = u.number;
+  return p;
+}
+
+NBPtr::buffer_ptr MsgRspOptionInfo::Copy(MemGroup* group, const MsgRspOptionInfo& i) {
+  NBPtr::buffer_ptr p = New(group);
+  auto* c = const_cast<MsgRspOptionInfo*>(MessageIn<MsgRspOptionInfo>(p));
+  if (!c) return {};
+  c->text = i.text;
+  c->text1 = i.text1;
+  c->text2 = i.text2;
+  c->char1 = i.char1;
+  c->price1 = i.price1;
+  c->price2 = i.price2;
+  c->number = i.number;
+  c->expiry = i.expiry;
+  c->symData = i.symData;
+  return p;
+}
+
+NBPtr::buffer_ptr MsgRspSymbolList::Copy(MemGroup* group, const MsgRspSymbolList& l) {
+  NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(group);
+  auto* c = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p));
+  if (!c) return {};
+  c->text = l.text;
+  c->listName = l.listName;
+  c->symbols.max_load_factor(l.symbols.max_load_factor());
+  c->symbols.reserve(l.symbols.size());
+  for (const std::string& s : l.symbols) c->symbols.insert(s);
+  return p;
+}
+
+NBPtr::buffer_ptr MsgRspSymbolList::NewCorrelatedReply() const {
+  NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(nullptr);
+  if (auto* reply = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p))) reply->OfferPart(*this);
+  return p;
+}
+
+NBPtr::buffer_ptr MsgReqSymbolList::NewCorrelatedReply() const {
+  NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspSymbolList>(nullptr);
+  if (auto* reply = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(p))) reply->OfferPart(*this);
+  return p;
+}
+
+void MsgRspSymbolList::OfferPart(const Message& part) {
+  if (part.type == kReqSymbolList) {
+    listName = static_cast<const MsgReqSymbolList&>(part).listName;
+    text = listName;
+  } else if (part.type == kRspSymbolList || part.type == kRspSymbolListRefresh) {
+    for (const std::string& s : static_cast<const MsgRspSymbolList&>(part).symbols) symbols.insert(s);
+  }
+}
+
+NBPtr::buffer_ptr MsgRspOptionChain::Copy(const MsgRspOptionChain& chain) {
+  NBPtr::buffer_ptr p = New(nullptr);
+  auto* c = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p));
+  if (!c) return {};
+  c->text = chain.text;
+  c->options = chain.options;
+  return p;
+}
+
+NBPtr::buffer_ptr MsgRspOptionChain::NewCorrelatedReply() const {
+  NBPtr::buffer_ptr p = New(nullptr);
+  if (auto* reply = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p))) reply->OfferPart(*this);
+  return p;
+}
+
+NBPtr::buffer_ptr MsgReqOptionChain::NewCorrelatedReply() const {
+  NBPtr::buffer_ptr p = MsgRspOptionChain::New(nullptr);
+  if (auto* reply = const_cast<MsgRspOptionChain*>(MessageIn<MsgRspOptionChain>(p))) reply->OfferPart(*this);
+  return p;
+}
+
+void MsgRspOptionChain::OfferPart(const Message& part) {
+  if (part.type == kReqOptionChain) {
+    text = part.text;
+  } else if (part.type == kRspOptionChain) {
+    const auto& more = static_cast<const MsgRspOptionChain&>(part).options;
+    options.insert(options.end(), more.begin(), more.end());
+  }
+}
+
+}  // namespace QuoteMessages
+
+namespace SubscriptionMessages {
+
+MsgSubscribeChange::MsgSubscribeChange(int32_t subscribe, const Observer* observer, int32_t flag, std::string_view key,
+                                       int32_t scope, std::string_view text)
+    : Message(kId), key(key), extra(text), subscribe(subscribe), scope(scope), flag(flag) {
+  this->text.assign(key);
+  // Only a live observer is taken.
+  if (observer && observer->Slot().State()) this->observer = observer->Slot();
+}
+
+NBPtr::buffer_ptr MsgSubscribeChange::New(int32_t subscribe, const Observer* observer) {
+  return NewQuoteMessage<MsgSubscribeChange>(nullptr, subscribe, observer, 1, std::string_view(), 0,
+                                             std::string_view());
+}
+
+NBPtr::buffer_ptr MsgSubscribeChange::NewKeyed(int32_t subscribe, const Observer* observer, char flag,
+                                               std::string_view key, int32_t scope) {
+  return NewQuoteMessage<MsgSubscribeChange>(nullptr, subscribe, observer,
+                                             static_cast<int32_t>(static_cast<unsigned char>(flag)), key, scope,
+                                             std::string_view());
+}
+
+}  // namespace SubscriptionMessages

@@ -1,0 +1,924 @@
+#pragma once
+// The quote messages: every message the quote server sends, the requests the builders
+// make, the subscription change record and the service address update. Each pooled class
+// lives in a counted block of its size class (New); the correlated replies and the
+// begin/end/shutdown messages are built on the stack.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "net/MessageDataMap.h"
+#include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+#include "runtime/NimbrelTraderMessageViews.h"
+#include "runtime/ObserverSlot.h"
+
+class MemGroup;
+class Observer;
+class Service;
+struct SymData;
+
+namespace quote_detail {
+// Constructs M at the start of block (taken with the pool's hold) and takes the caller's
+// reference; null when the block is missing or already dead (the object is destroyed again).
+template <class M, class... Args>
+NBPtr::buffer_ptr Place(NimbrelTrader::N_Buffer* block, Args&&... args) {
+  if (!block) return {};
+  char* data = static_cast<char*>(block->GetData());
+  size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
+  M* m = new (data + off) M(std::forward<Args>(args)...);
+  m->set_buffer(block);
+  block->Init(m->type, static_cast<uint32_t>(off), static_cast<uint32_t>(off),
+              [](void* p) { static_cast<M*>(p)->~M(); });
+  if (!block->AddRef()) {
+    m->~M();
+    return {};
+  }
+  return NBPtr::buffer_ptr::Adopt(block);
+}
+}  // namespace quote_detail
+
+// A message of class M in a block of its size class from group (null: the calling thread's).
+template <class M, class... Args>
+NBPtr::buffer_ptr NewQuoteMessage(MemGroup* group, Args&&... args) {
+  static_assert(sizeof(M) + 8 <= M::kBlock, "message does not fit its block class");
+  return quote_detail::Place<M>(message_detail::AllocateBlock(M::kBlock, group), std::forward<Args>(args)...);
+}
+
+// The message held by a counted block (null for an empty pointer).
+template <class M>
+const M* MessageIn(const NBPtr::buffer_ptr& p) {
+  return p ? dynamic_cast<const M*>(Message::FromItem(p.get())) : nullptr;
+}
+
+#define NB_POOLED(Self, Block)                                                    \
+  static constexpr size_t kBlock = Block;                                         \
+  template <class... Args>                                                        \
+  static NBPtr::buffer_ptr New(MemGroup* group, Args&&... args) {                 \
+    return NewQuoteMessage<Self>(group, std::forward<Args>(args)...);             \
+  }
+
+#define NB_VIEW_BASE                                                              \
+  const NimbrelTrader::N_Message* ExtensionView() const override { return this; } \
+  uint32_t GetMessageType() const override { return type; }                       \
+  const char* GetSymbol() const override { return text.c_str(); }
+
+namespace QuoteMessages {
+
+constexpr int32_t kAbsent = static_cast<int32_t>(0x80000000u);
+constexpr int64_t kTicksPerSecondQ = 10'000'000;
+// Day count to 100-ns ticks.
+constexpr int64_t DaysToTicks(int64_t days) { return days * 864'000'000'000LL; }
+
+enum Id : uint32_t {
+  kRspError = 3000, kReqHeartbeat = 3001, kRspHeartbeat = 3002, kRspBegin = 3003, kRspEnd = 3004,
+  kReqLogin = 3010, kRspLogin = 3011, kRejLogin = 3012, kReqLogoff = 3013, kRspQuoteShutdown = 3015,
+  kRspCompressed = 3016, kRspBinary = 3017,
+  kReqIndexStatic = 3101, kRspIndex = 3104, kRspIndexUpdate = 3105,
+  kRspECN = 3213, kRspECNUpdate = 3214, kRspDirectQuotesLost = 3215,
+  kReqL1Static = 3220, kRspL1 = 3223, kRspL1Update = 3224, kRspL1InsideUpdate = 3225, kRspL1Change = 3228,
+  kRspL2 = 3233, kRspL2Grouped = 3234, kRspL2Update = 3235, kRspL2Refresh = 3236, kRspL2RefreshGrouped = 3237,
+  kReqTRADEStatic = 3240, kRspTRADE = 3243, kRspTRADEUpdate = 3244, kRspTRADECorrection = 3245,
+  kRspTRADEClosingReport = 3246, kRspPosMan = 3261,
+  kRspMarketStatus = 3301, kRspStockHalted = 3302, kRspStockResumed = 3303, kRspOrderImbalance = 3304,
+  kRspECNList = 3307, kReqSymbolList = 3313, kRspSymbolList = 3314, kRspSymbolListUpdate = 3315,
+  kRspSymbolListRefresh = 3316, kRspMarketCodes = 3321, kRspEcnCodes = 3322,
+  kReqImbalances = 3323, kReqImbalancesCancel = 3324, kReqIndication = 3325, kReqIndicationCancel = 3326,
+  kRspIndicationUpdate = 3327, kRspLULD = 3328,
+  kReqOptionChain = 3501, kRspOptionChain = 3502, kRspOptionInfo = 3504, kRspOptionLevel1Static = 3505,
+  kRspOptionLevel1Update = 3506, kRspOptionTradeStatic = 3507, kRspOptionTradeUpdate = 3508,
+  kRspGreeksSnapshot = 3512, kRspGreeksUpdate = 3513, kRspOptionChainChange = 3514,
+  kRspChartSnapshot = 3602, kRspChartUpdate = 3604,
+};
+
+// ---- session -------------------------------------------------------------------------
+
+class MsgRspError final : public Message, public NimbrelTrader::N_MsgError {
+ public:
+  NB_POOLED(MsgRspError, 128)
+  MsgRspError() : Message(kRspError) {}
+  NB_VIEW_BASE
+  const char* GetErrorText() const override { return error.c_str(); }
+  std::string error;
+};
+
+class MsgReqHeartbeat final : public Message {
+ public:
+  NB_POOLED(MsgReqHeartbeat, 128)
+  explicit MsgReqHeartbeat(uint64_t stamp = 0) : Message(kReqHeartbeat), stamp(stamp) {}
+  uint64_t stamp;  // ms since the exchange day began
+};
+
+class MsgRspHeartbeat final : public Message {
+ public:
+  NB_POOLED(MsgRspHeartbeat, 128)
+  MsgRspHeartbeat(uint64_t stamp = 0, uint64_t peerStamp = 0)
+      : Message(kRspHeartbeat), stamp(stamp), peerStamp(peerStamp) {}
+  uint64_t stamp;
+  uint64_t peerStamp;
+};
+
+class MsgRspBegin final : public Message, public MessagePartCount {
+ public:
+  MsgRspBegin(std::string key, int32_t count) : Message(kRspBegin), key(std::move(key)), count(count) {}
+  int32_t AnnouncedParts() const override { return count; }
+  std::string key;
+  int32_t count;
+};
+
+class MsgRspEnd final : public Message {
+ public:
+  explicit MsgRspEnd(std::string key) : Message(kRspEnd), key(std::move(key)) {}
+  std::string key;
+};
+
+class MsgReqLogin final : public Message {
+ public:
+  NB_POOLED(MsgReqLogin, 256)
+  MsgReqLogin() : Message(kReqLogin) {}
+  std::string clientCode, traderId, third, applicationName, version;
+  uint32_t flags = 0;
+  int32_t protocolLevel = 2;
+};
+
+class MsgRspLogin final : public Message {
+ public:
+  NB_POOLED(MsgRspLogin, 512)
+  explicit MsgRspLogin(Service* service = nullptr) : Message(kRspLogin), service(service) {}
+  std::array<std::string, 4> texts;
+  int32_t flags = 0;
+  int32_t version = 0;
+  std::map<std::string, std::string> settings;
+  bool nightMode = false;
+  Service* service;
+};
+
+class MsgRejLogin final : public Message {
+ public:
+  NB_POOLED(MsgRejLogin, 128)
+  explicit MsgRejLogin(Service* service = nullptr) : Message(kRejLogin), service(service) {}
+  Service* service;
+};
+
+class MsgReqLogoff final : public Message {
+ public:
+  NB_POOLED(MsgReqLogoff, 128)
+  explicit MsgReqLogoff(std::string reason = {}, Service* service = nullptr)
+      : Message(kReqLogoff), reason(std::move(reason)), service(service) {}
+  std::string reason;
+  Service* service;
+};
+
+class MsgRspQuoteShutdown final : public Message {
+ public:
+  MsgRspQuoteShutdown() : Message(kRspQuoteShutdown) {}
+  std::string text1, text2;
+};
+
+class MsgRspDirectQuotesLost final : public Message, public NimbrelTrader::N_MsgDirectQuotesLost {
+ public:
+  NB_POOLED(MsgRspDirectQuotesLost, 128)
+  MsgRspDirectQuotesLost() : Message(kRspDirectQuotesLost) {}
+  NB_VIEW_BASE
+};
+
+class MsgRspMarketStatus final : public Message, public NimbrelTrader::N_MsgMarketStatus {
+ public:
+  NB_POOLED(MsgRspMarketStatus, 128)
+  MsgRspMarketStatus(char status = 0, Service* service = nullptr)
+      : Message(kRspMarketStatus), status(status), service(service) {}
+  NB_VIEW_BASE
+  char GetStatus() const override { return status; }
+  char status;
+  Service* service;
+};
+
+// ---- level 1, halts, bands -------------------------------------------------------------
+
+class MsgRspL1 final : public Message, public NimbrelTrader::N_MsgL1 {
+ public:
+  NB_POOLED(MsgRspL1, 1024)
+  MsgRspL1() : Message(kRspL1) {}
+  NB_VIEW_BASE
+  double GetBid() const override { return bid; }
+  double GetAsk() const override { return ask; }
+  int32_t GetBidSize() const override { return bidSize; }
+  int32_t GetAskSize() const override { return askSize; }
+  double GetLast() const override { return last; }
+  double GetHigh() const override { return high; }
+  double GetLow() const override { return low; }
+  int64_t GetVolume() const override { return volume; }
+  double GetPrevClose() const override { return prevClose; }
+  double GetOpen() const override { return open; }
+  double GetClose() const override { return close; }
+  const char* GetPrimaryMarket() const override { return primaryMarket.c_str(); }
+  char GetMarketStatus() const override { return status; }
+  int32_t GetRoundLot() const override { return roundLot; }
+
+  std::string levelText;
+  std::unordered_map<std::string, double> margins;  // group to requirement
+  bool marginFlag = false;
+  char status = 0;
+  double last = 0, high = 0, low = 0;
+  int64_t volume = 0;
+  double prevClose = 0;
+  std::string securityType;
+  double bid = 0, ask = 0;
+  int32_t bidSize = 0, askSize = 0;
+  std::string primaryMarket;
+  int32_t roundLot = 100;
+  double open = 0, close = 0;
+  char char1 = 0, char2 = 0;
+  std::map<std::string, uint8_t> borrow;  // account ("****": every account) to code
+  std::array<double, 12> price{};         // price 1 to 12 at index 0 to 11
+  std::array<int64_t, 6> count{};         // count 1 to 6
+  std::array<int32_t, 2> number{};
+  uint32_t date = 0;  // year | month << 16 | day << 24
+  int32_t receiveMs = 0;
+};
+
+class MsgRspL1Change final : public Message, public NimbrelTrader::N_MsgL1Change {
+ public:
+  NB_POOLED(MsgRspL1Change, 512)
+  MsgRspL1Change() : Message(kRspL1Change) {}
+  NB_VIEW_BASE
+  double GetPrevClose() const override { return prevClose; }
+  double GetOpen() const override { return open; }
+  double GetLow() const override { return low; }
+  double GetHigh() const override { return high; }
+  int64_t GetVolume() const override { return volume; }
+  double GetClose() const override { return close; }
+
+  std::string levelText;
+  std::unordered_map<std::string, double> margins;
+  bool marginFlag = false;
+  double prevClose = 0, open = 0, low = 0, high = 0;
+  int64_t volume = 0;
+  std::string securityType;
+  char char1 = 0, char2 = 0;
+  std::map<std::string, uint8_t> borrow;
+  double close = 0, price1 = 0, price2 = 0;
+};
+
+class MsgRspL1Update final : public Message, public NimbrelTrader::N_MsgL1Update {
+ public:
+  NB_POOLED(MsgRspL1Update, 256)
+  MsgRspL1Update() : Message(kRspL1Update) {}
+  NB_VIEW_BASE
+  double GetBid() const override { return bid; }
+  double GetAsk() const override { return ask; }
+  int32_t GetBidSize() const override { return bidSize; }
+  int32_t GetAskSize() const override { return askSize; }
+  double GetLast() const override { return last; }
+  int64_t GetVolume() const override { return volume; }
+  char GetTick() const override { return char1; }
+  int32_t GetReceiveTimeMs() const override { return receiveMs; }
+
+  char char1 = 'N', char2 = 'N';
+  double bid = 0, ask = 0;
+  int32_t bidSize = 0, askSize = 0;
+  double last = 0;
+  int64_t volume = 0;
+  std::array<double, 5> price{};  // price 1 to 5
+  std::array<int32_t, 2> number{};
+  int64_t count1 = 0;
+  double priceChange = 0;
+  int32_t receiveMs = 0;
+};
+
+class MsgRspL1InsideUpdate final : public Message {
+ public:
+  NB_POOLED(MsgRspL1InsideUpdate, 128)
+  MsgRspL1InsideUpdate() : Message(kRspL1InsideUpdate) {}
+  char char1 = 0;
+  double price1 = 0, price2 = 0;
+};
+
+class MsgRspLULD final : public Message, public NimbrelTrader::N_MsgLULD {
+ public:
+  NB_POOLED(MsgRspLULD, 128)
+  MsgRspLULD() : Message(kRspLULD) {}
+  NB_VIEW_BASE
+  char GetIndicator() const override { return indicator; }
+  double GetBand(int32_t i) const override { return i == 1 ? band1 : i == 2 ? band2 : 0; }
+  char indicator = 0;
+  double band1 = 0, band2 = 0;
+};
+
+class MsgRspStockHalted final : public Message, public NimbrelTrader::N_MsgStockHalted {
+ public:
+  NB_POOLED(MsgRspStockHalted, 256)
+  MsgRspStockHalted() : Message(kRspStockHalted) {}
+  NB_VIEW_BASE
+  const char* GetReason() const override { return reason.c_str(); }
+  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  std::string reason;
+  int64_t time = 0;
+};
+
+class MsgRspStockResumed final : public Message, public NimbrelTrader::N_MsgStockResumed {
+ public:
+  NB_POOLED(MsgRspStockResumed, 128)
+  MsgRspStockResumed() : Message(kRspStockResumed) {}
+  NB_VIEW_BASE
+  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  int64_t time = 0;
+};
+
+// ---- books ------------------------------------------------------------------------------
+
+// Messages whose filter key routes by market maker or ECN: the code's first four bytes
+// (zero-padded) low, the id high.
+class MsgMmidWithSymbol : public Message {
+ public:
+  explicit MsgMmidWithSymbol(uint32_t id) : Message(id) {}
+  void SetMmid(std::string code) {
+    mmid = std::move(code);
+    key = KeyFor(mmid, type);
+  }
+  static uint64_t KeyFor(std::string_view code, uint32_t id) {
+    uint32_t low = 0;
+    for (size_t i = 0; i < 4 && i < code.size(); ++i) low |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (8 * i);
+    return (static_cast<uint64_t>(id) << 32) | low;
+  }
+  std::string mmid;
+};
+
+class MsgRspL2 : public Message, public NimbrelTrader::N_MsgL2Refresh {
+ public:
+  NB_POOLED(MsgRspL2, 256)
+  class MMQuote final : public NimbrelTrader::N_MsgL2::N_MMQuote {
+   public:
+    const char* GetMarketMaker() const override { return mmid.c_str(); }
+    double GetPrice() const override { return price; }
+    bool IsL() const override { return isL; }
+    char GetCondition() const override { return condition; }
+    int32_t GetSize() const override { return size; }
+    int32_t GetSequence() const override { return sequence; }
+    std::string mmid;
+    double price = 0;
+    bool isL = false;
+    char condition = 0;
+    int32_t size = 0;
+    int32_t sequence = kAbsent;
+  };
+
+  MsgRspL2() : Message(kRspL2) {}
+  NB_VIEW_BASE
+  char GetBookSource() const override { return source; }
+  int32_t GetBidCount() const override { return static_cast<int32_t>(bids.size()); }
+  int32_t GetAskCount() const override { return static_cast<int32_t>(asks.size()); }
+  const N_MMQuote* GetFirstBid() const override { return bids.empty() ? nullptr : &bids.front(); }
+  const N_MMQuote* GetFirstAsk() const override { return asks.empty() ? nullptr : &asks.front(); }
+  const N_MMQuote* GetLastBid() const override { return bids.empty() ? nullptr : &bids.back(); }
+  const N_MMQuote* GetLastAsk() const override { return asks.empty() ? nullptr : &asks.back(); }
+  int32_t GetEntryStride() const override { return sizeof(MMQuote); }
+  bool IsRefresh() const override { return type == kRspL2Refresh; }
+
+  char source = 0;  // 0: not sent
+  std::vector<MMQuote> bids, asks;
+
+ protected:
+  explicit MsgRspL2(uint32_t id) : Message(id) {}
+};
+static_assert(sizeof(MsgRspL2::MMQuote) == 64, "level 2 entry stride");
+
+class MsgRspL2Refresh final : public MsgRspL2 {
+ public:
+  NB_POOLED(MsgRspL2Refresh, 256)
+  MsgRspL2Refresh() : MsgRspL2(kRspL2Refresh) {}
+};
+
+class MsgRspL2Update final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgL2Update {
+ public:
+  NB_POOLED(MsgRspL2Update, 256)
+  MsgRspL2Update() : MsgMmidWithSymbol(kRspL2Update) {}
+  NB_VIEW_BASE
+  const char* GetMarketMaker() const override { return mmid.c_str(); }
+  double GetBid() const override { return bid; }
+  double GetAsk() const override { return ask; }
+  int32_t GetBidSize() const override { return bidSize; }
+  int32_t GetAskSize() const override { return askSize; }
+  bool IsL() const override { return isL; }
+  char GetCondition(int32_t i) const override { return i >= 1 && i <= 4 ? condition[i - 1] : 0; }
+  int32_t GetSequence() const override { return sequence; }
+  double bid = 0, ask = 0;
+  int32_t bidSize = 0, askSize = 0;
+  bool isL = false;
+  std::array<char, 4> condition{'R', 'N', 'N', 'R'};
+  int32_t sequence = kAbsent;
+  int32_t extra1 = -1, extra2 = -1;
+};
+
+class MsgRspECN final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgECN {
+ public:
+  NB_POOLED(MsgRspECN, 256)
+  class ECNQuote final : public NimbrelTrader::N_MsgECN::N_ECNQuote {
+   public:
+    ECNQuote() = default;
+    ECNQuote(double price, int32_t size, int32_t level) : price(price), size(size), level(level) {}
+    double GetPrice() const override { return price; }
+    int32_t GetSize() const override { return size; }
+    int32_t GetLevel() const override { return level; }
+    double price = 0;
+    int32_t size = 0;
+    int32_t level = kAbsent;
+  };
+  MsgRspECN() : MsgMmidWithSymbol(kRspECN) {}
+  NB_VIEW_BASE
+  const char* GetEcn() const override { return mmid.c_str(); }
+  int32_t GetBidCount() const override { return static_cast<int32_t>(bids.size()); }
+  int32_t GetAskCount() const override { return static_cast<int32_t>(asks.size()); }
+  const N_ECNQuote* GetFirstBid() const override { return bids.empty() ? nullptr : &bids.front(); }
+  const N_ECNQuote* GetFirstAsk() const override { return asks.empty() ? nullptr : &asks.front(); }
+  const N_ECNQuote* GetLastBid() const override { return bids.empty() ? nullptr : &bids.back(); }
+  const N_ECNQuote* GetLastAsk() const override { return asks.empty() ? nullptr : &asks.back(); }
+  int32_t GetLevelStride() const override { return sizeof(ECNQuote); }
+  std::vector<ECNQuote> bids, asks;
+};
+static_assert(sizeof(MsgRspECN::ECNQuote) == 24, "ECN level stride");
+
+class MsgRspECNUpdate final : public MsgMmidWithSymbol, public NimbrelTrader::N_MsgECNUpdate {
+ public:
+  NB_POOLED(MsgRspECNUpdate, 256)
+  MsgRspECNUpdate() : MsgMmidWithSymbol(kRspECNUpdate) {}
+  NB_VIEW_BASE
+  const char* GetEcn() const override { return mmid.c_str(); }
+  char GetSide() const override { return side; }
+  double GetPrice() const override { return price; }
+  int32_t GetSize() const override { return size; }
+  int32_t GetLevel() const override { return level; }
+  char side = 0;
+  double price = 0;
+  int32_t size = 0;
+  int32_t level = kAbsent;
+};
+
+class MsgRspPosMan final : public MsgMmidWithSymbol {
+ public:
+  NB_POOLED(MsgRspPosMan, 256)
+  MsgRspPosMan() : MsgMmidWithSymbol(kRspPosMan) {}
+  char direction = 0;
+  double price1 = 0, price2 = 0;
+  std::array<int32_t, 3> number{};
+};
+
+class MsgRspECNList final : public Message, public NimbrelTrader::N_MsgECNList {
+ public:
+  NB_POOLED(MsgRspECNList, 256)
+  class const_api_iterator final : public N_ECNListIterator {
+   public:
+    const_api_iterator(const std::set<std::string>* names, std::set<std::string>::const_iterator at)
+        : names_(names), at_(at) {}
+    const char* GetName() const override { return at_ == names_->end() ? "" : at_->c_str(); }
+    void Next() override {
+      if (at_ != names_->end()) ++at_;
+    }
+    void Previous() override {
+      if (at_ != names_->begin()) --at_;
+    }
+    bool Equals(const N_ECNListIterator* other) const override {
+      auto* o = dynamic_cast<const const_api_iterator*>(other);
+      return o && o->names_ == names_ && o->at_ == at_;
+    }
+    void Destroy() override { delete this; }
+
+   private:
+    const std::set<std::string>* names_;
+    std::set<std::string>::const_iterator at_;
+  };
+  struct const_api_begin_iterator {
+    static const_api_iterator* Make(const std::set<std::string>& s) { return new const_api_iterator(&s, s.begin()); }
+  };
+  struct const_api_end_iterator {
+    static const_api_iterator* Make(const std::set<std::string>& s) { return new const_api_iterator(&s, s.end()); }
+  };
+
+  MsgRspECNList() : Message(kRspECNList) {}
+  NB_VIEW_BASE
+  int32_t GetCount() const override { return static_cast<int32_t>(names.size()); }
+  N_ECNListIterator* GetBegin() const override { return const_api_begin_iterator::Make(names); }
+  N_ECNListIterator* GetEnd() const override { return const_api_end_iterator::Make(names); }
+  std::set<std::string> names;
+};
+
+// ---- trades and charts ----------------------------------------------------------------
+
+class MsgRspTRADE final : public Message, public NimbrelTrader::N_MsgTrade {
+ public:
+  NB_POOLED(MsgRspTRADE, 128)
+  class TradeTick final : public NimbrelTrader::N_MsgTrade::N_TradeTick {
+   public:
+    double GetPrice() const override { return price; }
+    int32_t GetSize() const override { return size; }
+    int32_t GetFlags() const override { return flags; }
+    int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+    const char* GetMarket() const override { return market.c_str(); }
+    char GetCondition() const override {
+      for (char c : condition)
+        if (c != ' ') return c;
+      return ' ';
+    }
+    const char* GetConditionText() const override { return condition.c_str(); }
+    double GetSecondPrice() const override { return secondPrice; }
+    double price = 0;
+    int32_t size = 0;
+    int32_t flags = 0;
+    int64_t time = 0;
+    std::string market;
+    std::string condition;
+    double secondPrice = 0;
+  };
+  MsgRspTRADE() : Message(kRspTRADE) {}
+  NB_VIEW_BASE
+  int32_t GetTickCount() const override { return static_cast<int32_t>(ticks.size()); }
+  const N_TradeTick* GetFirstTick() const override { return ticks.empty() ? nullptr : &ticks.front(); }
+  const N_TradeTick* GetLastTick() const override { return ticks.empty() ? nullptr : &ticks.back(); }
+  int32_t GetTickStride() const override { return sizeof(TradeTick); }
+  std::vector<TradeTick> ticks;
+};
+static_assert(sizeof(MsgRspTRADE::TradeTick) == 104, "trade tick stride");
+
+class MsgRspTRADEUpdate final : public Message, public NimbrelTrader::N_MsgTradeUpdate {
+ public:
+  NB_POOLED(MsgRspTRADEUpdate, 256)
+  MsgRspTRADEUpdate() : Message(kRspTRADEUpdate) {}
+  NB_VIEW_BASE
+  double GetPrice() const override { return price; }
+  int32_t GetSize() const override { return size; }
+  int32_t GetFlags() const override { return flags; }
+  int64_t GetTimeSeconds() const override { return time / kTicksPerSecondQ; }
+  const char* GetMarket() const override { return market.c_str(); }
+  const char* GetConditionText() const override { return condition.c_str(); }
+  double GetSecondPrice() const override { return secondPrice; }
+  bool IsOutOfSession() const override { return outOfSession; }
+  double price = 0;
+  int32_t size = 0;
+  int32_t flags = 0;
+  int64_t time = 0;
+  std::string market;
+  std::string condition;
+  double secondPrice = 0;
+  bool outOfSession = false;
+  std::string secondMarket;  // binary form only
+};
+
+class MsgRspTRADECorrection final : public Message, public NimbrelTrader::N_MsgTradeCorrection {
+ public:
+  NB_POOLED(MsgRspTRADECorrection, 128)
+  MsgRspTRADECorrection() : Message(kRspTRADECorrection) {}
+  NB_VIEW_BASE
+  double GetPrice(int32_t i) const override { return i >= 1 && i <= 3 ? price[i - 1] : 0; }
+  int64_t GetCount() const override { return count; }
+  std::array<double, 3> price{};
+  int64_t count = 0;
+};
+
+class MsgRspTRADEClosingReport final : public Message, public NimbrelTrader::N_MsgTradeClosingReport {
+ public:
+  NB_POOLED(MsgRspTRADEClosingReport, 256)
+  MsgRspTRADEClosingReport() : Message(kRspTRADEClosingReport) {}
+  NB_VIEW_BASE
+  double GetPrice(int32_t i) const override { return i >= 1 && i <= 4 ? price[i - 1] : 0; }
+  int64_t GetCount() const override { return count; }
+  std::array<double, 4> price{};
+  int64_t count = 0;
+};
+
+using ChartBar = NimbrelTrader::N_ChartBar;
+
+class MsgRspChartSnapshot final : public Message, public NimbrelTrader::N_MsgChartSnapshot {
+ public:
+  NB_POOLED(MsgRspChartSnapshot, 256)
+  MsgRspChartSnapshot() : Message(kRspChartSnapshot) {}
+  NB_VIEW_BASE
+  int32_t GetTradingDay() const override { return tradingDay; }
+  int64_t GetSessionStartSeconds() const override { return sessionStart / kTicksPerSecondQ; }
+  int32_t GetBarCount() const override { return static_cast<int32_t>(bars.size()); }
+  const ChartBar* GetFirstBar() const override { return bars.empty() ? nullptr : &bars.front(); }
+  const ChartBar* GetLastBar() const override { return bars.empty() ? nullptr : &bars.back(); }
+  int32_t GetBarStride() const override { return sizeof(ChartBar); }
+  int32_t tradingDay = 0;  // days since 1970
+  int64_t sessionStart = 0;
+  std::vector<ChartBar> bars;
+};
+
+class MsgRspChartUpdate final : public Message, public NimbrelTrader::N_MsgChartUpdate {
+ public:
+  NB_POOLED(MsgRspChartUpdate, 256)
+  MsgRspChartUpdate() : Message(kRspChartUpdate) {}
+  NB_VIEW_BASE
+  int64_t GetBarTimeSeconds() const override { return barTime / kTicksPerSecondQ; }
+  int32_t GetMinute() const override { return minute; }
+  double GetPrice(int32_t i) const override { return i >= 1 && i <= 5 ? price[i - 1] : 0; }
+  int64_t GetVolume() const override { return volume; }
+  int64_t barTime = 0;
+  int32_t minute = 0;
+  std::array<double, 5> price{};
+  int64_t volume = 0;
+};
+
+// ---- indexes, imbalances, indications ------------------------------------------------
+
+class MsgRspIndexBase : public Message {
+ public:
+  explicit MsgRspIndexBase(uint32_t id) : Message(id) {}
+  double price1 = 0, price2 = 0;
+};
+
+class MsgRspIndex final : public MsgRspIndexBase, public NimbrelTrader::N_MsgIndex {
+ public:
+  NB_POOLED(MsgRspIndex, 256)
+  MsgRspIndex() : MsgRspIndexBase(kRspIndex) {}
+  NB_VIEW_BASE
+  double GetPrice(int32_t i) const override {
+    switch (i) {
+      case 1: return price1;
+      case 2: return price2;
+      case 3: return price3;
+      case 4: return price4;
+      case 5: return price5;
+      default: return 0;
+    }
+  }
+  const char* GetText(int32_t i) const override { return i == 2 ? text2.c_str() : text1.c_str(); }
+  double price3 = 0, price4 = 0, price5 = 0;
+  std::string text1, text2;
+};
+
+class MsgRspIndexUpdate final : public MsgRspIndexBase, public NimbrelTrader::N_MsgIndexUpdate {
+ public:
+  NB_POOLED(MsgRspIndexUpdate, 128)
+  MsgRspIndexUpdate() : MsgRspIndexBase(kRspIndexUpdate) {}
+  NB_VIEW_BASE
+  double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
+};
+
+class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOrderImbalance {
+ public:
+  NB_POOLED(MsgRspOrderImbalance, 256)
+  MsgRspOrderImbalance() : Message(kRspOrderImbalance) {}
+  NB_VIEW_BASE
+  int32_t GetFirstPair(int32_t i) const override { return i == 1 ? pair1[1] : pair1[0]; }
+  int32_t GetSecondPair(int32_t i) const override { return i == 1 ? pair2[1] : pair2[0]; }
+  char GetPresence() const override { return presence; }
+  int32_t GetNumber() const override { return number; }
+  double GetPrice(int32_t slot) const override { return slot >= 1 && slot <= 6 ? price[slot - 1] : 0; }
+  char GetKind() const override { return kind; }
+  char GetCrossType() const override { return crossType; }
+  int64_t GetReceiveTimeSeconds() const override { return receiveTime / kTicksPerSecondQ; }
+  // A copy in its own block of group.
+  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOrderImbalance& record);
+
+  std::array<int32_t, 2> pair1{};
+  char presence = 0;
+  int32_t number = 0;
+  std::array<double, 6> price{};  // price 1 (slot 1), price 2 (slot 2), slots 3 to 6
+  char char1 = ' ', kind = '0', crossType = ' ';
+  std::array<int32_t, 2> pair2{};
+  int64_t receiveTime = 0;
+};
+
+class MsgRspIndicationUpdate final : public Message, public NimbrelTrader::N_MsgIndicationUpdate {
+ public:
+  NB_POOLED(MsgRspIndicationUpdate, 128)
+  MsgRspIndicationUpdate() : Message(kRspIndicationUpdate) {}
+  NB_VIEW_BASE
+  double GetPrice(int32_t i) const override { return i == 1 ? price1 : i == 2 ? price2 : 0; }
+  int32_t GetNumber() const override { return number; }
+  // A copy in a block of the calling thread's group.
+  static NBPtr::buffer_ptr Copy(const MsgRspIndicationUpdate& update);
+  double price1 = 0, price2 = 0;
+  int32_t number = 0;
+};
+
+// ---- symbol lists and option chains (assembled from correlated parts) -----------------
+
+class MsgRspSymbolList : public Message, public MessageCorrelatedStart, public MessageCorrelatedReply {
+ public:
+  NB_POOLED(MsgRspSymbolList, 256)
+  MsgRspSymbolList() : Message(kRspSymbolList) {}
+  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  void OfferPart(const Message& part) override;
+  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspSymbolList& list);
+  static NBPtr::buffer_ptr CopyHere(const MsgRspSymbolList& list) { return Copy(nullptr, list); }
+  std::string listName;
+  std::unordered_set<std::string> symbols;
+
+ protected:
+  explicit MsgRspSymbolList(uint32_t id) : Message(id) {}
+};
+
+class MsgRspSymbolListRefresh final : public MsgRspSymbolList {
+ public:
+  MsgRspSymbolListRefresh() : MsgRspSymbolList(kRspSymbolListRefresh) {}
+};
+
+class MsgRspSymbolListUpdate final : public Message {
+ public:
+  NB_POOLED(MsgRspSymbolListUpdate, 256)
+  MsgRspSymbolListUpdate() : Message(kRspSymbolListUpdate) {}
+  std::string member;  // the list key is the message's name
+  bool add = false;
+};
+
+class MsgRspOptionChain final : public Message, public MessageCorrelatedStart, public MessageCorrelatedReply {
+ public:
+  NB_POOLED(MsgRspOptionChain, 128)
+  MsgRspOptionChain() : Message(kRspOptionChain) {}
+  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  void OfferPart(const Message& part) override;
+  static NBPtr::buffer_ptr Copy(const MsgRspOptionChain& chain);
+  std::vector<std::string> options;
+};
+
+class MsgRspOptionChainChange final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionChainChange, 128)
+  MsgRspOptionChainChange() : Message(kRspOptionChainChange) {}
+  std::string option;
+  char change = 0;
+};
+
+class MsgRspOptionInfo final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionInfo, 256)
+  MsgRspOptionInfo() : Message(kRspOptionInfo) {}
+  // A copy in group; the symbol record is shared, not copied.
+  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOptionInfo& info);
+  std::string text1, text2;
+  char char1 = 0;
+  double price1 = 0, price2 = 0;
+  std::array<int32_t, 5> number{};
+  int64_t expiry = 0;  // start of the expiry day, UTC ticks; 0 when none
+  std::shared_ptr<const SymData> symData;
+};
+
+class MsgRspOptionLevel1Static final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionLevel1Static, 256)
+  MsgRspOptionLevel1Static() : Message(kRspOptionLevel1Static) {}
+  std::array<double, 4> price{};
+  std::array<int32_t, 2> number{};
+  std::string market1, market2;
+};
+
+class MsgRspOptionLevel1Update final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionLevel1Update, 128)
+  MsgRspOptionLevel1Update() : Message(kRspOptionLevel1Update) {}
+  std::array<double, 2> price{};
+  std::array<int32_t, 2> number{};
+};
+
+struct OptionTrade {
+  std::string market;
+  double priceA = 0, priceB = 0, priceC = 0;
+  int64_t time = 0;
+  int32_t number1 = 0, number2 = 0;
+  char condition = 0;
+};
+
+class MsgRspOptionTradeStatic final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionTradeStatic, 256)
+  MsgRspOptionTradeStatic() : Message(kRspOptionTradeStatic) {}
+  std::array<double, 6> price{};
+  int64_t count1 = 0, count2 = 0;
+  int32_t number1 = 0, number2 = 0, number3 = 0, number4 = 0;
+  int64_t time1 = 0;
+  std::string text1;
+  std::vector<OptionTrade> trades;
+};
+
+class MsgRspOptionTradeUpdate final : public Message {
+ public:
+  NB_POOLED(MsgRspOptionTradeUpdate, 256)
+  MsgRspOptionTradeUpdate() : Message(kRspOptionTradeUpdate) {}
+  double price = 0;
+  int32_t size = 0;
+  int64_t time = 0;
+  int64_t count = 0;
+  std::string market;
+  char condition = 0;
+  int32_t number = 0;
+};
+
+class MsgRspGreeks final : public Message {
+ public:
+  static constexpr size_t kBlock = 128;
+  explicit MsgRspGreeks(uint32_t id) : Message(id) {}
+  std::array<double, 6> values{};  // wire order 1, 2, 3, 5, 4, 6
+};
+
+// ---- requests made by the builders --------------------------------------------------
+
+class MsgReqKeyed final : public Message {
+ public:
+  static constexpr size_t kBlock = 128;
+  MsgReqKeyed(uint32_t id, std::string_view key, int32_t count = 0) : Message(id), count(count) { text.assign(key); }
+  int32_t count;  // trades snapshot only
+};
+
+struct MsgReqIndexStatic {
+  static NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqIndexStatic, key); }
+};
+struct MsgReqL1Static {
+  static NBPtr::buffer_ptr New(std::string_view key) { return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqL1Static, key); }
+};
+struct MsgReqTRADEStatic {
+  static NBPtr::buffer_ptr New(std::string_view key, int32_t count) {
+    return NewQuoteMessage<MsgReqKeyed>(nullptr, kReqTRADEStatic, key, count);
+  }
+};
+
+class MsgReqMarket final : public Message {
+ public:
+  static constexpr size_t kBlock = 128;
+  MsgReqMarket(uint32_t id, char market) : Message(id), market(market) {}
+  char market;  // 0 when the request has no market
+};
+
+struct MsgReqImbalances {
+  static NBPtr::buffer_ptr New(char market) { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqImbalances, market); }
+};
+struct MsgReqImbalancesCancel {
+  static NBPtr::buffer_ptr New(char market) {
+    return NewQuoteMessage<MsgReqMarket>(nullptr, kReqImbalancesCancel, market);
+  }
+};
+struct MsgReqIndication {
+  static NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndication, '\0'); }
+};
+struct MsgReqIndicationCancel {
+  static NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndicationCancel, '\0'); }
+};
+
+class MsgReqSymbolList final : public Message, public MessageCorrelatedStart {
+ public:
+  static constexpr size_t kBlock = 128;
+  MsgReqSymbolList(std::string_view listName, char flag) : Message(kReqSymbolList), listName(listName), flag(flag) {}
+  static NBPtr::buffer_ptr New(std::string_view listName, char flag) {
+    return NewQuoteMessage<MsgReqSymbolList>(nullptr, listName, flag);
+  }
+  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+  std::string listName;
+  char flag;
+};
+
+class MsgReqOptionChain final : public Message, public MessageCorrelatedStart {
+ public:
+  static constexpr size_t kBlock = 128;
+  explicit MsgReqOptionChain(std::string_view root) : Message(kReqOptionChain) { text.assign(root); }
+  static NBPtr::buffer_ptr New(std::string_view root) { return NewQuoteMessage<MsgReqOptionChain>(nullptr, root); }
+  NBPtr::buffer_ptr NewCorrelatedReply() const override;
+};
+
+}  // namespace QuoteMessages
+
+namespace SubscriptionMessages {
+
+class MsgSubscribeChange final : public Message {
+ public:
+  static constexpr uint32_t kId = 7100;
+  static constexpr size_t kBlock = 256;
+  MsgSubscribeChange(int32_t subscribe, const Observer* observer, int32_t flag, std::string_view key, int32_t scope,
+                     std::string_view text);
+  static NBPtr::buffer_ptr New(int32_t subscribe, const Observer* observer);
+  static NBPtr::buffer_ptr NewKeyed(int32_t subscribe, const Observer* observer, char flag, std::string_view key,
+                                    int32_t scope);
+  std::string key;
+  std::string extra;  // the market of an ECN book subscription
+  ObserverSlot observer;
+  int32_t subscribe;
+  int32_t scope;
+  int32_t flag;
+};
+
+}  // namespace SubscriptionMessages
+
+namespace ConfigMessages {
+
+class MsgReqUpdateServiceIp final : public Message {
+ public:
+  static constexpr uint32_t kId = 826;
+  static constexpr size_t kBlock = 256;
+  MsgReqUpdateServiceIp(std::string name, std::string address, int32_t number)
+      : Message(kId), name(std::move(name)), number(number), address(std::move(address)) {}
+  static NBPtr::buffer_ptr New(MemGroup* group, std::string name, std::string address, int32_t number) {
+    return NewQuoteMessage<MsgReqUpdateServiceIp>(group, std::move(name), std::move(address), number);
+  }
+  std::string name;
+  int32_t number;
+  std::string address;
+};
+
+}  // namespace ConfigMessages

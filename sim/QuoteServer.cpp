@@ -1,0 +1,342 @@
+#include "sim/QuoteServer.h"
+
+#include <future>
+
+#include "sim/QuoteWire.h"
+
+namespace nbsim {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+constexpr size_t kMaxRequest = 1 << 20;
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+struct QuoteServer::Session {
+  explicit Session(asio::io_context& io) : socket(io) {}
+  tcp::socket socket;
+  std::string received;
+  char buf[16384];
+  bool closed = false;
+};
+
+QuoteServer::QuoteServer()
+    : acceptor_(io_), known_{"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX", "SPX", "SPXW"} {}
+
+QuoteServer::~QuoteServer() {
+  if (thread_.joinable()) {
+    asio::post(io_, [this] {
+      boost::system::error_code ec;
+      acceptor_.close(ec);
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& s : sessions_) s->socket.close(ec);
+    });
+    work_.reset();
+    io_.stop();
+    thread_.join();
+  }
+}
+
+uint16_t QuoteServer::Start(uint16_t port) {
+  boost::system::error_code ec;
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
+  acceptor_.open(ep.protocol(), ec);
+  if (ec) return 0;
+  acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  acceptor_.bind(ep, ec);
+  if (ec) return 0;
+  acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return 0;
+  port_ = acceptor_.local_endpoint().port();
+  work_.emplace(io_.get_executor());
+  Accept();
+  thread_ = std::thread([this] { io_.run(); });
+  return port_;
+}
+
+void QuoteServer::SetLogin(const Login& login) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  login_ = login;
+}
+
+void QuoteServer::SetSegmentation(Segmentation mode, uint64_t seed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  segmentation_ = mode;
+  rng_ = seed;
+}
+
+void QuoteServer::WithholdHeartbeatReplies(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  withholdHeartbeat_ = on;
+}
+
+void QuoteServer::Accept() {
+  auto s = std::make_shared<Session>(io_);
+  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+    if (ec) return;
+    boost::system::error_code ignored;
+    s->socket.set_option(tcp::no_delay(true), ignored);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sessions_.push_back(s);
+    }
+    cv_.notify_all();
+    StartRead(s);
+    Accept();
+  });
+}
+
+void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
+  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+    if (ec) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      s->closed = true;
+      cv_.notify_all();
+      return;
+    }
+    s->received.append(s->buf, n);
+    size_t at;
+    while ((at = s->received.find('@')) != std::string::npos) {
+      std::string text = s->received.substr(0, at);
+      s->received.erase(0, at + 1);
+      OnRequest(s, text);
+    }
+    if (s->received.size() > kMaxRequest) {  // a peer that never frames: drop it
+      boost::system::error_code ignored;
+      s->socket.close(ignored);
+      return;
+    }
+    StartRead(s);
+  });
+}
+
+void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
+  std::string reply;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(text);
+    if (text.rfind("OQ", 0) == 0) {
+      reply = login_.reject ? quote::LoginRejected()
+                            : quote::LoginReply("NBQS", "1", login_.flags, "sim", login_.version, "simq", login_.settings);
+    } else if (text.rfind("FQ", 0) == 0) {
+      std::string fr = quote::HeartbeatReply(std::strtoull(text.c_str() + 2, nullptr, 10), 0);
+      if (delayHeartbeat_)
+        heldReplies_.push_back(fr);
+      else if (!withholdHeartbeat_)
+        reply = fr;
+    } else {
+      reply = Answer(text);
+    }
+  }
+  cv_.notify_all();
+  if (!reply.empty()) Write(s, std::move(reply));
+}
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 2;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+// Symbol lists and option chains the server answers correlated requests with.
+std::vector<std::string> SymbolList(const std::string& name) {
+  if (name == "NYSE") return {"IBM", "XYZ", "GE", "T"};
+  if (name == "NASDAQ") return {"AAPL", "MSFT"};
+  return {};
+}
+
+std::vector<std::string> OptionChain(const std::string& root) {
+  std::vector<std::string> out;
+  if (root != "SPX" && root != "SPXW" && root != ".SPX") return out;
+  const char* roots[] = {"SPX", "SPXW"};
+  for (const char* r : roots) {
+    if (root != ".SPX" && root != r) continue;
+    for (int strike = 4900; strike <= 5100; strike += 50)
+      for (char cp : {'C', 'P'}) out.push_back(std::string("!") + r + "/261218" + cp + std::to_string(strike) + ".0000");
+  }
+  return out;
+}
+
+std::string Correlated(const std::string& key, const std::vector<std::string>& items, bool chain) {
+  std::vector<std::vector<std::string>> parts;
+  for (size_t i = 0; i < items.size(); i += 3)
+    parts.emplace_back(items.begin() + i, items.begin() + std::min(items.size(), i + 3));
+  std::string out = quote::Begin(key, static_cast<int32_t>(parts.size()));
+  for (auto& p : parts) out += chain ? quote::OptionChainPart(key, p) : quote::SymbolListPart(key, p);
+  return out + quote::End(key);
+}
+
+}  // namespace
+
+std::string QuoteServer::Answer(const std::string& text) {
+  if (text.size() < 2) return {};
+  std::string tag = text.substr(0, 2);
+  std::vector<std::string> f = Fields(text);
+  const std::string& symbol = f[0];
+  if (text == "VD") return quote::MarketStatus(marketStatus_);
+  if (text == "LQ") return quote::EcnList(ecnList_);
+  if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
+  if (tag == "MX" && f.size() >= 2) return Correlated(f[0], OptionChain(f[1]), true);
+  // Dynamic and cancel requests change the subscription state; snapshots only answer.
+  static const struct {
+    const char* dynamic;
+    const char* cancel;
+    const char* snapshot;
+    const char* kind;
+  } kinds[] = {{"1D", "1X", "1S", "1"}, {"2D", "2X", "2S", "2"}, {"TD", "TX", "TS", "T"}, {"DD", "DX", "DS", "D"},
+               {"ED", "EX", "ES", "E"}, {"MI", "MJ", "MH", "M"}, {"HD", "HX", "HS", "H"}, {"PQ", "PX", "", "P"},
+               {"1C", "1V", "", "1C"}, {"TI", "TJ", "", "TI"}, {"TA", "TB", "", "TA"}};
+  for (const auto& k : kinds) {
+    bool dynamic = tag == k.dynamic, cancel = tag == k.cancel, snapshot = *k.snapshot && tag == k.snapshot;
+    if (!dynamic && !cancel && !snapshot) continue;
+    std::string key = std::string(k.kind) == "E" && f.size() >= 2 ? symbol + "|" + f[1]
+                      : std::string(k.kind) == "TA"                ? std::string()
+                                                                   : symbol;
+    if (dynamic) subscriptions_.insert({k.kind, key});
+    if (cancel) subscriptions_.erase({k.kind, key});
+    bool keyed = std::string(k.kind) != "TI" && std::string(k.kind) != "TA";
+    if ((dynamic || snapshot) && keyed && !known_.count(symbol)) return quote::Error(symbol, "Unknown symbol");
+    return {};
+  }
+  return {};
+}
+
+bool QuoteServer::IsSubscribed(const std::string& kind, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subscriptions_.count({kind, key}) != 0;
+}
+
+bool QuoteServer::WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return (subscriptions_.count({kind, key}) != 0) == subscribed; });
+}
+
+void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  known_ = std::move(symbols);
+}
+
+void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {
+  // Synchronous on the Asio thread: replies are small and keep their order with sends.
+  boost::system::error_code ec;
+  asio::write(s->socket, asio::buffer(bytes), ec);
+}
+
+std::vector<size_t> QuoteServer::Cuts(size_t n) {
+  std::vector<size_t> sizes;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (size_t done = 0; done < n;) {
+    size_t step = n - done;
+    if (segmentation_ == Segmentation::OneByte) step = 1;
+    if (segmentation_ == Segmentation::Random) step = std::min<size_t>(step, 1 + SplitMix(rng_) % 97);
+    sizes.push_back(step);
+    done += step;
+  }
+  return sizes;
+}
+
+bool QuoteServer::Send(const std::string& bytes) {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sessions_.empty()) return false;
+    s = sessions_.back();
+  }
+  std::vector<size_t> cuts = Cuts(bytes.size());
+  std::promise<bool> done;
+  auto future = done.get_future();
+  asio::post(io_, [s, &bytes, cuts, &done] {
+    size_t at = 0;
+    boost::system::error_code ec;
+    for (size_t n : cuts) {
+      asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
+      if (ec) break;
+      at += n;
+    }
+    done.set_value(!ec);
+  });
+  if (future.wait_for(kWait) != std::future_status::ready) return false;
+  return future.get();
+}
+
+void QuoteServer::Disconnect() {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sessions_.empty()) return;
+    s = sessions_.back();
+  }
+  std::promise<void> done;
+  asio::post(io_, [s, &done] {
+    boost::system::error_code ec;
+    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
+    s->socket.close(ec);
+    done.set_value();
+  });
+  done.get_future().wait_for(kWait);
+}
+
+void QuoteServer::DelayHeartbeatReplies(bool on) {
+  std::string held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delayHeartbeat_ = on;
+    if (!on) {
+      for (std::string& r : heldReplies_) held += r;
+      heldReplies_.clear();
+    }
+  }
+  if (!held.empty()) Send(held);
+}
+
+void QuoteServer::SetMarketStatus(char letter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  marketStatus_ = letter;
+}
+
+void QuoteServer::SetEcnList(std::vector<std::string> names) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ecnList_ = std::move(names);
+}
+
+bool QuoteServer::WaitForSessions(int n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
+}
+
+bool QuoteServer::WaitForRequest(const std::string& prefix) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] {
+    for (const std::string& r : requests_)
+      if (r.rfind(prefix, 0) == 0) return true;
+    return false;
+  });
+}
+
+std::vector<std::string> QuoteServer::Requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+int QuoteServer::Sessions() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(sessions_.size());
+}
+
+}  // namespace nbsim

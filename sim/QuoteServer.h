@@ -1,0 +1,106 @@
+#pragma once
+// Simulated quote server on 127.0.0.1, on its own Asio thread: answers the login ("OQ"
+// with "OR" or "OS") and heartbeats ("FQ" with "FR", which can be withheld), keeps every
+// '@'-framed request in a log that tests query, and sends what the test or the synthetic
+// market gives it, cut into segments as asked (whole, one byte, or random sizes from a
+// seed). Waits are bounded and wait for events, never for a fixed time.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio.hpp>
+
+namespace nbsim {
+
+class QuoteServer {
+ public:
+  static constexpr std::chrono::seconds kWait{10};
+
+  struct Login {
+    bool reject = false;
+    int version = 2;
+    int32_t flags = 4;  // 4: field compression
+    std::string settings;
+  };
+  enum class Segmentation { Whole, OneByte, Random };
+
+  QuoteServer();
+  ~QuoteServer();
+  QuoteServer(const QuoteServer&) = delete;
+  QuoteServer& operator=(const QuoteServer&) = delete;
+
+  // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
+  uint16_t Start(uint16_t port);
+  uint16_t Port() const { return port_; }
+
+  void SetLogin(const Login& login);
+  void SetSegmentation(Segmentation mode, uint64_t seed = 1);
+  // While set, heartbeat requests get no answer.
+  void WithholdHeartbeatReplies(bool on);
+  // While set, heartbeat answers wait; clearing it sends the held ones.
+  void DelayHeartbeatReplies(bool on);
+  // The market status letter ("VD" is answered with it) and the ECN list ("LQ").
+  void SetMarketStatus(char letter);
+  void SetEcnList(std::vector<std::string> names);
+
+  bool WaitForSessions(int n);
+  // Waits until a request starting with prefix is in the log.
+  bool WaitForRequest(const std::string& prefix);
+  std::vector<std::string> Requests();
+  int Sessions();
+
+  // Subscription state from the dynamic and cancel requests, by kind (the request's tag
+  // without its last letter: "1" level 1, "2" level 2, "T" trades, "D" index, "E" ECN
+  // book, "M" greeks, "H" chart, "P" position management, "1C" level 1 change,
+  // "TI" imbalances, "TA" indications) and key (symbol, "symbol|ECN", or market letter).
+  bool IsSubscribed(const std::string& kind, const std::string& key);
+  // Waits until the key's subscription is in the given state.
+  bool WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed);
+  // Symbols the server knows; snapshot requests for others are answered with "&E".
+  void SetKnownSymbols(std::set<std::string> symbols);
+
+  // Writes bytes to the newest session in segments; true once all were handed to the kernel.
+  bool Send(const std::string& bytes);
+  // Closes the newest session at once.
+  void Disconnect();
+
+ private:
+  struct Session;
+  void Accept();
+  void StartRead(const std::shared_ptr<Session>& s);
+  void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
+  // Under the lock: the subscription change or reply a request asks for.
+  std::string Answer(const std::string& text);
+  void Write(const std::shared_ptr<Session>& s, std::string bytes);
+  std::vector<size_t> Cuts(size_t n);
+
+  boost::asio::io_context io_;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  uint16_t port_ = 0;
+  std::thread thread_;
+
+  std::mutex mutex_;  // everything below (the Asio thread and test threads)
+  std::condition_variable cv_;
+  std::vector<std::shared_ptr<Session>> sessions_;
+  std::vector<std::string> requests_;
+  Login login_;
+  Segmentation segmentation_ = Segmentation::Whole;
+  uint64_t rng_ = 1;
+  bool withholdHeartbeat_ = false;
+  bool delayHeartbeat_ = false;
+  std::vector<std::string> heldReplies_;
+  char marketStatus_ = 'F';
+  std::vector<std::string> ecnList_{"ARCA", "BATS", "EDGX", "ISLD"};
+  std::set<std::pair<std::string, std::string>> subscriptions_;
+  std::set<std::string> known_;
+};
+
+}  // namespace nbsim

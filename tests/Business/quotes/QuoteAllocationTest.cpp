@@ -1,0 +1,102 @@
+// Parsing the quote updates allocates nothing from the heap once the pools and caches are
+// warm. Every heap allocation of this test binary is counted by the replacement operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> heapAllocations{0};
+
+void* Counted(std::size_t n, std::size_t align) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (n == 0) n = 1;
+  void* p = align <= alignof(std::max_align_t) ? std::malloc(n)
+                                               : std::aligned_alloc(align, (n + align - 1) / align * align);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Counted(n, 0); }
+void* operator new[](std::size_t n) { return Counted(n, 0); }
+void* operator new(std::size_t n, std::align_val_t a) { return Counted(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return Counted(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(n, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#include <memory>
+
+#include "QuoteTestHost.h"
+#include "runtime/MemGroup.h"
+#include "sim/QuoteMarket.h"
+
+namespace {
+
+class PooledHost : public QuoteTestHost {
+ public:
+  MemGroup* Group() override { return group.get(); }
+  std::shared_ptr<MemGroup> group = MemGroup::Create("quotes test");
+};
+
+TEST(QuoteAllocationTest, SteadyStateUpdatesAllocateNothing) {
+  struct Case {
+    const char* name;
+    bool update;
+    bool binary;
+  } cases[] = {{"update text", true, false}, {"binary", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nbsim::quote::QuoteMarket market(3);
+    market.updatesOnly = true;
+    nbsim::quote::Encoder enc;
+    enc.update = c.update;
+    std::string stream;
+    for (int i = 0; i < 20'000; ++i) stream += nbsim::quote::QuoteMarket::Encode(enc, market.Next(), c.binary);
+    PooledHost host;
+    auto state = std::make_unique<QuoteParserState>();
+    state->fieldCompressionActive = c.update;
+    state->serverVersion = 2;
+    ServiceQuoteDetails details(nullptr, host, *state);
+    auto run = [&](const char* p, const char* end) {
+      size_t n = 0;
+      while (p < end) {
+        ServiceDetails::Extracted x = details.ExtractMessage(p, end);
+        if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
+        n += x.message ? 1 : 0;
+        p += x.used;
+      }
+      return n;
+    };
+    const char* mid = stream.data() + stream.size() / 2;
+    while (*mid != '@' && !c.binary) ++mid;
+    if (!c.binary) ++mid;
+    if (c.binary) {  // cut at a frame boundary
+      const char* p = stream.data();
+      while (p < stream.data() + stream.size() / 2) p += static_cast<unsigned char>(p[2]) | (static_cast<unsigned char>(p[3]) << 8);
+      mid = p;
+    }
+    run(stream.data(), mid);  // warm-up: pools, caches and symbols
+    long before = heapAllocations.load();
+    size_t n = run(mid, stream.data() + stream.size());
+    long allocations = heapAllocations.load() - before;
+    EXPECT_GT(n, 9'000u);
+    EXPECT_EQ(allocations, 0) << "over " << n << " messages";
+  }
+}
+
+}  // namespace

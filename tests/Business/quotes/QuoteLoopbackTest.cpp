@@ -1,0 +1,443 @@
+// A seeded scenario from the simulated quote server over a real loopback socket, cut into
+// one-byte and random segments, through the quote framing into the parser: the records
+// equal the simulator's model.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+
+#include "QuoteTestHost.h"
+#include "net/EasternTime.h"
+#include "sim/QuoteMarket.h"
+#include "sim/QuoteServer.h"
+
+using namespace QuoteMessages;
+namespace q = nbsim::quote;
+
+namespace {
+
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Client() { ::close(fd_); }
+  bool Connected() const { return connected_; }
+  bool Write(const std::string& s) { return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
+  // Appends what arrives within the bound; false on close or time-out.
+  bool Read(std::string& into) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 10'000) != 1) return false;
+    char buf[65536];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    into.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// Frames the bytes received so far and parses every complete message.
+void Drain(QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& out) {
+  size_t at = 0;
+  for (;;) {
+    ServiceDetails::Extracted x = rig.details.ExtractMessage(pending.data() + at, pending.data() + pending.size());
+    if (x.used == 0) break;
+    ASSERT_NE(x.used, nbnet::kMalformedFrame);
+    if (x.message) out.push_back(std::move(x.message));
+    at += x.used;
+  }
+  pending.erase(0, at);
+}
+
+void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain, bool v2) {
+  auto near = [](double a, double b) { return std::fabs(a - b) < 1e-8; };
+  switch (e.kind) {
+    case q::MarketEvent::Level1: {
+      auto* r = dynamic_cast<const MsgRspL1Update*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.l1.symbol);
+      EXPECT_EQ(r->char1, e.l1.tick);
+      EXPECT_TRUE(near(r->bid, e.l1.bid)) << r->bid << " " << e.l1.bid;
+      EXPECT_TRUE(near(r->ask, e.l1.ask)) << r->ask << " " << e.l1.ask;
+      EXPECT_EQ(r->bidSize, e.l1.bidSize);
+      EXPECT_EQ(r->askSize, e.l1.askSize);
+      if (e.l1.hasTrade || binary) {
+        EXPECT_TRUE(near(r->last, e.l1.last));
+        EXPECT_EQ(r->volume, e.l1.volume);
+      }
+      break;
+    }
+    case q::MarketEvent::Trade: {
+      auto* r = dynamic_cast<const MsgRspTRADEUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.trade.symbol);
+      EXPECT_TRUE(near(r->price, e.trade.price));
+      EXPECT_EQ(r->size, e.trade.size);
+      EXPECT_EQ(r->flags, e.trade.flags & 7);
+      if (plain)  // a time of day on the reader's exchange day
+        EXPECT_EQ(r->time - nbnet::CurrentUtcDay(), e.trade.timeSeconds % 86400 * 10'000'000);
+      else
+        EXPECT_EQ(r->time, e.trade.timeSeconds * 10'000'000);
+      EXPECT_EQ(r->market, e.trade.market);
+      break;
+    }
+    case q::MarketEvent::Ecn: {
+      auto* r = dynamic_cast<const MsgRspECNUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.ecn.symbol);
+      EXPECT_EQ(r->mmid, e.ecn.ecn);
+      EXPECT_EQ(r->side, e.ecn.side);
+      EXPECT_TRUE(near(r->price, e.ecn.price));
+      EXPECT_EQ(r->size, e.ecn.size);
+      EXPECT_EQ(r->level, e.ecn.level);
+      break;
+    }
+    case q::MarketEvent::Level2: {
+      auto* r = dynamic_cast<const MsgRspL2Update*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.l2.symbol);
+      EXPECT_EQ(r->mmid, e.l2.mmid);
+      EXPECT_TRUE(near(r->bid, e.l2.bid));
+      EXPECT_TRUE(near(r->ask, e.l2.ask));
+      EXPECT_EQ(r->bidSize, e.l2.bidSize);
+      EXPECT_EQ(r->askSize, e.l2.askSize);
+      EXPECT_EQ(r->isL, e.l2.cond[0] == 'L');
+      EXPECT_EQ(r->sequence, e.l2.sequence);
+      break;
+    }
+    case q::MarketEvent::Book: {
+      auto* r = dynamic_cast<const MsgRspL2*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->source, v2 ? e.source : 'Q');
+      for (int side = 0; side < 2; ++side) {
+        const auto& want = side ? e.asks : e.bids;
+        const auto& have = side ? r->asks : r->bids;
+        ASSERT_EQ(have.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_EQ(have[i].mmid, want[i].mmid);
+          EXPECT_TRUE(near(have[i].price, want[i].price));
+          EXPECT_EQ(have[i].size, want[i].size);
+          EXPECT_EQ(have[i].isL, want[i].condition == 'L');
+          EXPECT_EQ(have[i].condition, want[i].condition);
+          EXPECT_EQ(have[i].sequence, v2 ? want[i].sequence : kAbsent);
+        }
+      }
+      break;
+    }
+    case q::MarketEvent::EcnBook: {
+      auto* r = dynamic_cast<const MsgRspECN*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->mmid, e.ecnName);
+      for (int side = 0; side < 2; ++side) {
+        const auto& want = side ? e.ecnAsks : e.ecnBids;
+        const auto& have = side ? r->asks : r->bids;
+        ASSERT_EQ(have.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_TRUE(near(have[i].price, want[i].price));
+          EXPECT_EQ(have[i].size, want[i].size);
+          EXPECT_EQ(have[i].level, v2 || binary ? want[i].level : kAbsent);
+        }
+      }
+      break;
+    }
+    case q::MarketEvent::Index: {
+      auto* r = dynamic_cast<const MsgRspIndex*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      const double got[5] = {r->price1, r->price2, r->price3, r->price4, r->price5};
+      for (int i = 0; i < 5; ++i) EXPECT_TRUE(near(got[i], e.index[i]));
+      EXPECT_EQ(r->text1, e.indexText1);
+      EXPECT_EQ(r->text2, e.indexText2);
+      break;
+    }
+    case q::MarketEvent::OrderImbalance: {
+      auto* r = dynamic_cast<const MsgRspOrderImbalance*>(&m);
+      ASSERT_TRUE(r);
+      const q::Imbalance& w = e.imbalance;
+      EXPECT_EQ(r->text, w.symbol);
+      EXPECT_EQ(w.kind == '1' ? r->pair2 : r->pair1, (std::array<int32_t, 2>{w.a, w.b}));
+      EXPECT_EQ(r->kind, w.kind);
+      EXPECT_EQ(r->crossType, w.cross);
+      bool qs = w.cross == 'Q' || w.cross == 'S';
+      EXPECT_TRUE(near(r->price[qs ? 2 : 4], w.x));
+      EXPECT_TRUE(near(r->price[qs ? 3 : 5], w.y));
+      break;
+    }
+    case q::MarketEvent::Band: {
+      auto* r = dynamic_cast<const MsgRspLULD*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->indicator, e.bandIndicator);
+      EXPECT_TRUE(near(r->band1, e.band1));
+      EXPECT_TRUE(near(r->band2, e.band2));
+      break;
+    }
+  }
+}
+
+struct Scenario {
+  const char* name;
+  nbsim::QuoteServer::Segmentation cut;
+  int version;
+  int32_t flags;
+  bool delimiterCompression;
+  bool binary;
+  int events;
+};
+
+TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
+  const Scenario scenarios[] = {
+      {"update v2, one byte", nbsim::QuoteServer::Segmentation::OneByte, 2, 4, false, false, 300},
+      {"update v2, random", nbsim::QuoteServer::Segmentation::Random, 2, 4, false, false, 3000},
+      {"plain v1, random", nbsim::QuoteServer::Segmentation::Random, 0, 0, false, false, 1000},
+      {"update, delimiter-compressed", nbsim::QuoteServer::Segmentation::Random, 2, 4, true, false, 1000},
+      {"binary, one byte", nbsim::QuoteServer::Segmentation::OneByte, 2, 4, false, true, 200},
+  };
+  uint64_t seed = 7;
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    nbsim::QuoteServer server;
+    ASSERT_NE(server.Start(0), 0);
+    server.SetLogin({false, sc.version, sc.flags, "NightMode=0"});
+    Client client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    auto rig = std::make_unique<QuoteParserRig>();
+    rig->state.delimiterCompressionRequested = false;  // the login reply is never compressed here
+    ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
+    std::string pending;
+    std::vector<NBPtr::buffer_ptr> got;
+    while (got.empty()) {
+      ASSERT_TRUE(client.Read(pending));
+      Drain(*rig, pending, got);
+    }
+    ASSERT_TRUE(MessageIn<MsgRspLogin>(got[0]));
+    EXPECT_EQ(rig->state.serverVersion, sc.version);
+    EXPECT_EQ(rig->state.fieldCompressionActive, (sc.flags & 4) != 0);
+    EXPECT_EQ(server.Requests().at(0), "OQNBPD|trader||NimBrel|0.1|12|2|");
+    got.clear();
+    rig->state.delimiterCompressionRequested = sc.delimiterCompression;
+
+    server.SetSegmentation(sc.cut, seed++);
+    q::QuoteMarket market(seed);
+    q::Encoder encoder;
+    encoder.update = (sc.flags & 4) != 0;
+    encoder.version = sc.version;
+    std::vector<q::MarketEvent> events;
+    std::string wire;
+    for (int i = 0; i < sc.events; ++i) {
+      events.push_back(market.Next());
+      std::string bytes = q::QuoteMarket::Encode(encoder, events.back(), sc.binary);
+      wire += sc.delimiterCompression ? q::CompressDelimiters(bytes) : bytes;
+    }
+    ASSERT_TRUE(server.Send(wire));
+    while (got.size() < events.size()) {
+      ASSERT_TRUE(client.Read(pending)) << got.size() << " of " << events.size();
+      Drain(*rig, pending, got);
+    }
+    EXPECT_TRUE(rig->host.logs.size() <= 1u);  // the login reply line only
+    for (size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectSame(events[i], *Message::FromItem(got[i].get()), sc.binary, (sc.flags & 4) == 0 && !sc.binary, sc.version > 1);
+      if (HasFailure()) break;
+    }
+  }
+}
+
+TEST(QuoteLoopbackTest, HeartbeatsAnsweredOrWithheld) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  ASSERT_TRUE(client.Write("FQ100|@"));
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  while (got.empty()) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgRspHeartbeat>(got[0])->stamp, 100u);
+  server.WithholdHeartbeatReplies(true);
+  ASSERT_TRUE(client.Write("FQ200|@"));
+  ASSERT_TRUE(server.WaitForRequest("FQ200"));
+  ASSERT_TRUE(server.Send(q::MarketStatus('F')));  // what arrives next is not an FR
+  got.clear();
+  while (got.empty()) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_TRUE(MessageIn<MsgRspMarketStatus>(got[0]));
+
+  // Delayed: the answer comes when the server lets it go, after what was sent meanwhile.
+  server.WithholdHeartbeatReplies(false);
+  server.DelayHeartbeatReplies(true);
+  ASSERT_TRUE(client.Write("FQ300|@"));
+  ASSERT_TRUE(server.WaitForRequest("FQ300"));
+  ASSERT_TRUE(server.Send(q::Shutdown("maintenance", "soon") + q::MarketStatus('H')));
+  server.DelayHeartbeatReplies(false);
+  got.clear();
+  while (got.size() < 2) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'H');
+  EXPECT_EQ(MessageIn<MsgRspHeartbeat>(got[1])->stamp, 300u);
+  bool shutdownLogged = false;
+  for (auto& [category, text] : rig->host.logs) shutdownLogged |= category == "QS SHUTDOWN" && text == "maintenance|soon";
+  EXPECT_TRUE(shutdownLogged);
+}
+
+TEST(QuoteLoopbackTest, SessionRequestsAndTables) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  server.SetMarketStatus('P');
+  server.SetEcnList({"ARCA", "EDGX", "ISLD"});
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  ASSERT_TRUE(client.Write("VD@LQ@"));
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  while (got.size() < 2) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'P');
+  EXPECT_EQ(MessageIn<MsgRspECNList>(got[1])->names, (std::set<std::string>{"ARCA", "ISLD"}));
+
+  ASSERT_TRUE(server.Send(q::CodeTable("MS", {{'Q', "NSDQ"}, {'N', "NYSE"}}) + q::Logoff("bye")));
+  got.clear();
+  while (got.empty()) {
+    ASSERT_TRUE(client.Read(pending));
+    Drain(*rig, pending, got);
+  }
+  EXPECT_EQ(MessageIn<MsgReqLogoff>(got[0])->reason, "bye");
+  EXPECT_EQ(rig->state.exchangeCodes.size(), 2u);
+  EXPECT_EQ(rig->state.exchangeCodes['Q'], "NSDQ");
+  EXPECT_TRUE(rig->details.IsRemotelyLoggedOff());
+}
+
+}  // namespace
+
+namespace {
+
+// Reads until at least n messages were parsed (bounded by the client's wait).
+bool ReadMessages(Client& client, QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& got,
+                  size_t n) {
+  while (got.size() < n) {
+    if (!client.Read(pending)) return false;
+    Drain(rig, pending, got);
+  }
+  return true;
+}
+
+TEST(QuoteLoopbackTest, SubscriptionsAndCorrelatedReplies) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+
+  ASSERT_TRUE(client.Write("1DAAPL|N|@2DAAPL|50|Q@EDXYZ|ARCA|10@TIN@"));
+  EXPECT_TRUE(server.WaitForSubscription("1", "AAPL", true));
+  EXPECT_TRUE(server.WaitForSubscription("2", "AAPL", true));
+  EXPECT_TRUE(server.WaitForSubscription("E", "XYZ|ARCA", true));
+  EXPECT_TRUE(server.WaitForSubscription("TI", "N", true));
+  ASSERT_TRUE(client.Write("1XAAPL|N|@"));
+  EXPECT_TRUE(server.WaitForSubscription("1", "AAPL", false));
+  EXPECT_TRUE(server.IsSubscribed("2", "AAPL"));
+
+  ASSERT_TRUE(client.Write("1DNOPE|N|@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  auto* error = MessageIn<MsgRspError>(got[0]);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text, "NOPE");
+
+  NBPtr::buffer_ptr listRequest = MsgReqSymbolList::New("NYSE", 1);
+  rig->details.messageData.Register(*Message::FromItem(listRequest.get()), "5");
+  NBPtr::buffer_ptr chainRequest = MsgReqOptionChain::New("SPX");
+  rig->details.messageData.Register(*Message::FromItem(chainRequest.get()), "6");
+  ASSERT_TRUE(client.Write("SQ5|NYSE|1|1|@MX6|SPX|@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 3));
+  auto* list = MessageIn<MsgRspSymbolList>(got[1]);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->listName, "NYSE");
+  EXPECT_EQ(list->symbols.size(), 4u);
+  auto* chain = MessageIn<MsgRspOptionChain>(got[2]);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->text, "SPX");
+  ASSERT_EQ(chain->options.size(), 10u);
+  EXPECT_EQ(chain->options[0], "!SPX/261218C4900.0000");
+}
+
+TEST(QuoteLoopbackTest, FaultsAreDroppedAndTheStreamGoesOn) {
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  server.SetSegmentation(nbsim::QuoteServer::Segmentation::Random, 11);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  rig->state.serverVersion = 2;
+  rig->state.fieldCompressionActive = true;
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  std::string wire;
+  for (q::Fault f : {q::Fault::UnknownTag, q::Fault::MissingSeparator, q::Fault::CountBeyondEntries})
+    wire += q::FaultBytes(f) + q::Error("OK", "after");
+  ASSERT_TRUE(server.Send(wire));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 3));
+  for (auto& m : got) EXPECT_EQ(MessageIn<MsgRspError>(m)->error, "after");
+  int errors = 0, unknown = 0;
+  for (auto& [category, text] : rig->host.logs) {
+    errors += category == "ERROR PARSING QUOTE MESSAGE";
+    unknown += category == "UNKNOWN QUOTE MESSAGE";
+  }
+  EXPECT_EQ(errors, 2);
+  EXPECT_EQ(unknown, 1);
+
+  // A compressed stream: an oversize expansion is dropped, the next message parses.
+  rig->state.delimiterCompressionRequested = true;
+  got.clear();
+  ASSERT_TRUE(server.Send(q::FaultBytes(q::Fault::OversizeExpansion) + q::CompressDelimiters(q::Error("OK", "next"))));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  EXPECT_EQ(MessageIn<MsgRspError>(got[0])->error, "next");
+
+  // A binary length of 0 cannot be framed (the transport is told so); one below the
+  // fixed header is consumed whole and dropped, never read past.
+  std::string zero = q::FaultBytes(q::Fault::BinaryLengthZero);
+  EXPECT_EQ(rig->details.ExtractMessage(zero.data(), zero.data() + zero.size()).used, nbnet::kMalformedFrame);
+  std::string shortFrame = q::FaultBytes(q::Fault::BinaryLengthShort);
+  ServiceDetails::Extracted x = rig->details.ExtractMessage(shortFrame.data(), shortFrame.data() + shortFrame.size());
+  EXPECT_EQ(x.used, 12u);
+  EXPECT_FALSE(x.message);
+  EXPECT_EQ(rig->host.logs.back().first, "ERROR PARSING BINARY QUOTE MESSAGE");
+
+  // An abrupt close ends the stream.
+  server.Disconnect();
+  std::string rest;
+  while (client.Read(rest)) {
+  }
+  SUCCEED();
+}
+
+}  // namespace

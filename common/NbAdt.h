@@ -135,7 +135,6 @@ class algebra_case {
     return &tag;
   }
 
- protected:
   algebra_case() { Stamp(); }
   algebra_case(const algebra_case&) { Stamp(); }
   algebra_case& operator=(const algebra_case&) { return *this; }

@@ -193,6 +193,28 @@ void LogSession::CloseAllLogFiles() {
   for (auto& [name, file] : files_) file->Close();
 }
 
+void LogSession::SetUploadContext(UploadContext context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  upload_ = std::make_shared<UploadContext>(std::move(context));
+}
+
+void LogSession::UploadLogs(std::vector<std::pair<std::string, std::string>> entries, std::function<void(bool)> done) {
+  strand_->Post([this, entries = std::move(entries), done = std::move(done)] {
+    std::string user;
+    std::vector<std::filesystem::path> files;
+    std::shared_ptr<UploadContext> context;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      user = user_;
+      context = upload_;
+      for (const auto& [name, file] : files_) files.push_back(file->Path());
+    }
+    bool ok = false;
+    if (context) ok = UploadLogFiles(*context, user, files, entries);
+    if (done) done(ok);
+  });
+}
+
 void LogSession::Drain() {
   std::promise<void> done;
   auto f = done.get_future();

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "Business/LogUpload.h"
 #include "runtime/Strand.h"
 
 // The line that starts a day section; only a line that is exactly this (a CR allowed) counts.
@@ -61,6 +64,13 @@ class LogSession {
   void SetUserName(const std::string& user);
   std::string UserName() const;
   void CloseAllLogFiles();
+  // What the upload packs besides the session's files, and where it sends them.
+  void SetUploadContext(UploadContext context);
+  // Queues the upload: packs every log file, the version file, the entries and the crash
+  // dumps into "<log folder>/<user>.zip" on the strand and sends it from there (bounded by
+  // the transfer's timeouts). `done`, when given, gets the result on the strand.
+  void UploadLogs(std::vector<std::pair<std::string, std::string>> entries,
+                  std::function<void(bool)> done = nullptr);
   // Blocks until everything queued so far is written (shutdown and tests).
   void Drain();
   const StrandPtr& GetStrand() const { return strand_; }
@@ -70,4 +80,5 @@ class LogSession {
   mutable std::mutex mutex_;
   std::string user_;
   std::unordered_map<std::string, std::shared_ptr<LogFile>> files_;
+  std::shared_ptr<UploadContext> upload_;
 };

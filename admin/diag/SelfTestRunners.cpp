@@ -24,6 +24,8 @@ const SuiteEntry kCore[] = {
 };
 
 const SuiteEntry kCalc[] = {
+    {scratch_test, "scratch_test"},
+    {option_calc_test, "option_calc_test"},
     {base64_test, "base64_test"},
     {binary_unit_test, "binary_unit_test"},
 };

@@ -1,5 +1,9 @@
 #pragma once
 // The suites of the runner lists.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "admin/diag/SelfTest.h"
 
 void unicode_unit_test(test_case& t);
@@ -39,3 +43,20 @@ inline uint64_t LcgValue(uint64_t& s) {
 }
 // Written so that every computation of a timed section is performed.
 extern volatile uint64_t g_selfTestSink;
+
+// One short or long option position of the margin comparison.
+struct OptionCalcCase {
+  std::string name;
+  bool buy;
+  double quantity;
+  double strike;
+  bool call;
+  double premium;
+  double close;
+  double umargin;
+  // "sell 1 110.00 Call @5.20, close = 112.13, umargin = 0.9"
+  void Describe(std::string& out) const;
+  void Margins(double& oldMargin, double& newMargin) const;
+};
+// The 24 fixed cases, in report order.
+std::vector<OptionCalcCase> OptionCalcCases();

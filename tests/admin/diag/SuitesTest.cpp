@@ -16,7 +16,11 @@ struct Param {
 std::vector<Param> AllSuites() {
   std::vector<Param> all;
   for (size_t i = 0; i < CoreSuites().second; ++i) all.push_back({false, i});
-  for (size_t i = 0; i < CalcSuites().second; ++i) all.push_back({true, i});
+  // The calculation list's own two suites decide nothing; they have tests of their own.
+  for (size_t i = 0; i < CalcSuites().second; ++i) {
+    const std::string name = CalcSuites().first[i].name;
+    if (name != "scratch_test" && name != "option_calc_test") all.push_back({true, i});
+  }
   return all;
 }
 

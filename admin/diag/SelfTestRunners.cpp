@@ -19,6 +19,7 @@ const SuiteEntry kCore[] = {
     {aligned_allocation_test, "aligned_allocation_test"},
     {test_solve, "test_solve"},
     {fib_test, "fib_test"},
+    {ssl_test, "ssl_test"},
     {base64_test, "base64_test"},
     {binary_unit_test, "binary_unit_test"},
 };

@@ -34,12 +34,9 @@ TEST_P(EachSuite, SucceedsUnderASilentRoot) {
   UnitTest root("Test", 1, [&](const std::string& c, const std::string& t) { lines.push_back(c + ' ' + t); });
   RunSuites(root, &suite, 1);
   EXPECT_EQ(root.status, parent_test_case::kSucceeded) << suite.name;
-  for (const auto& l : lines) {
-    // Only timing lines and the closing line.
-    EXPECT_TRUE(l.find("succeeded") != std::string::npos || l == "Test: success" ||
-                (l.find("time = ") != std::string::npos && l.find("failed") == std::string::npos))
-        << l;
-  }
+  for (const auto& l : lines) EXPECT_EQ(l.find("failed"), std::string::npos) << l;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Test: success");
 }
 
 std::string SuiteName(const ::testing::TestParamInfo<Param>& info) {

@@ -11,6 +11,8 @@ const SuiteEntry kCore[] = {
     {deserializeinttest, "deserializeinttest"},
     {stringtointtest, "stringtointtest"},
     {stringtofptest, "stringtofptest"},
+    {tztime_test, "tztime_test"},
+    {tztimeformat_unittest, "tztimeformat_unittest"},
     {log2ceil_test, "log2ceil_test"},
     {log10ceil_test, "log10ceil_test"},
     {algebra_test, "algebra_test"},

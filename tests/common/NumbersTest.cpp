@@ -121,3 +121,54 @@ TEST(Matrix2x3, PivotChoiceAndSingularSystems) {
 }
 
 }  // namespace
+
+#include "common/CalendarDate.h"
+#include "common/LocalTimeZone.h"
+
+namespace {
+
+TEST(NextDay, YearAndMonthEnds) {
+  const struct {
+    CalendarDate in, out;
+  } cases[] = {{{2023, 12, 31}, {2024, 1, 1}}, {{2024, 2, 28}, {2024, 2, 29}}, {{2100, 2, 28}, {2100, 3, 1}},
+               {{2000, 2, 28}, {2000, 2, 29}}, {{2024, 4, 30}, {2024, 5, 1}},  {{2024, 12, 30}, {2024, 12, 31}}};
+  for (auto c : cases) {
+    NextDay(c.in);
+    EXPECT_EQ(c.in.year, c.out.year);
+    EXPECT_EQ(c.in.month, c.out.month);
+    EXPECT_EQ(c.in.day, c.out.day);
+  }
+}
+
+TEST(LocalTimeZone, PosixRules) {
+  TimeZoneInfo z;
+  ASSERT_TRUE(TimeZoneFromPosix("EST5EDT,M3.2.0,M11.1.0", z));
+  EXPECT_STREQ(z.standardName, "EST");
+  EXPECT_STREQ(z.daylightName, "EDT");
+  EXPECT_EQ(z.bias, 300);
+  EXPECT_EQ(z.daylightBias, -60);
+  EXPECT_EQ(z.daylightRule.month, 3);
+  EXPECT_EQ(z.daylightRule.day, 2);
+  EXPECT_EQ(z.daylightRule.dayOfWeek, 0);
+  EXPECT_EQ(z.daylightRule.hour, 2);
+  EXPECT_EQ(z.standardRule.month, 11);
+  ASSERT_TRUE(TimeZoneFromPosix("<+0330>-3:30", z));
+  EXPECT_EQ(z.bias, -210);
+  EXPECT_EQ(z.daylightRule.month, 0);
+  ASSERT_TRUE(TimeZoneFromPosix("IST-1GMT0,M10.5.0,M3.5.0/1", z));  // daylight before standard
+  EXPECT_EQ(z.bias, -60);
+  EXPECT_EQ(z.daylightBias, 60);
+  EXPECT_EQ(z.standardRule.hour, 1);
+  for (const char* bad : {"", "E5", "EST", "EST5EDT,M13.1.0,M11.1.0", "EST5EDT,J60,J300", "EST5EDT,M3.2.0"}) {
+    EXPECT_FALSE(TimeZoneFromPosix(bad, z)) << bad;
+  }
+  // A zone file's footer; a file that is not one leaves the record alone.
+  TimeZoneInfo ny;
+  if (LoadTimeZone("America/New_York", ny)) {
+    EXPECT_EQ(ny.bias, 300);
+    EXPECT_EQ(ny.daylightRule.month, 3);
+  }
+  EXPECT_FALSE(LoadTimeZone("../../etc/passwd", ny));
+}
+
+}  // namespace

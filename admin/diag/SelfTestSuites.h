@@ -60,3 +60,16 @@ struct OptionCalcCase {
 };
 // The 24 fixed cases, in report order.
 std::vector<OptionCalcCase> OptionCalcCases();
+
+namespace PrimMath::intervals {
+class range_region;
+}
+// Region operations of the region suite (until the region bands carry them).
+bool RegionIsNormalized(const PrimMath::intervals::range_region& r);
+PrimMath::intervals::range_region RegionIntersection(const PrimMath::intervals::range_region& a,
+                                                     const PrimMath::intervals::range_region& b);
+PrimMath::intervals::range_region RegionUnion(const PrimMath::intervals::range_region& a,
+                                              const PrimMath::intervals::range_region& b);
+PrimMath::intervals::range_region RegionRemove(const PrimMath::intervals::range_region& a,
+                                               const PrimMath::intervals::range_region& b);
+bool RegionsIntersect(const PrimMath::intervals::range_region& a, const PrimMath::intervals::range_region& b);

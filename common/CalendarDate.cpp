@@ -1,5 +1,7 @@
 #include "common/CalendarDate.h"
 
+#include "runtime/TextHelpers.h"
+
 namespace {
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int DaysIn(int y, int m) {
@@ -20,4 +22,14 @@ void NextDay(CalendarDate& date) {
   while (dayOfYear > DaysIn(date.year, m)) dayOfYear -= DaysIn(date.year, m++);
   date.month = static_cast<uint8_t>(m);
   date.day = static_cast<uint8_t>(dayOfYear);
+}
+
+std::string FormatSeconds(int64_t nanos) {
+  std::string fixed;
+  AppendFixed(fixed, static_cast<double>(nanos) / 1e9, 0, 6);
+  const size_t sign = !fixed.empty() && fixed[0] == '-' ? 1 : 0;
+  size_t integerEnd = fixed.find('.');
+  if (integerEnd == std::string::npos) integerEnd = fixed.size();
+  for (size_t at = integerEnd; at > sign + 3; at -= 3) fixed.insert(at - 3, 1, ',');
+  return fixed;
 }

@@ -20,3 +20,7 @@ struct EcnBookLevel {
   EcnBookLevel() = default;
   EcnBookLevel(double p, int32_t s, std::string m) : price(p), size(s), market(std::move(m)) {}
 };
+
+// Seconds of a nanosecond count: at most six decimals (the sixth rounded half up), no
+// trailing zeros or bare point, thousands grouped with "," (1,234.567891).
+std::string FormatSeconds(int64_t nanos);

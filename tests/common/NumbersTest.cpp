@@ -172,3 +172,18 @@ TEST(LocalTimeZone, PosixRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormatSeconds, Table) {
+  const struct {
+    int64_t nanos;
+    const char* text;
+  } cases[] = {{1'000'000'000, "1"},     {1'500'000'000, "1.5"},  {1'234'567'891'000, "1,234.567891"},
+               {1'000, "0.000001"},      {400, "0"},             {0, "0"},
+               {600, "0.000001"},        {-400, "0"},            {-1'234'567'891'000'000, "-1,234,567.891"},
+               {999'999'999'600, "1,000"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatSeconds(c.nanos), c.text) << c.nanos;
+}
+
+}  // namespace

@@ -30,6 +30,11 @@ constexpr char32_t kNoDigit = 0xFFFFFFFF;
 
 // One code point from i, advancing i; a byte or unit that is no code point gives kNoDigit.
 inline char32_t Next(std::string_view t, size_t& i) {
+  const auto b = static_cast<unsigned char>(t[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
   char32_t cp;
   const size_t n = DecodeUtf8(t, i, cp);
   if (n == 0) {
@@ -68,6 +73,12 @@ T Read(View text, unsigned base) {
   unsigned d = DigitValue(c);
   if (d >= base) return 0;
   U value = static_cast<U>(d);
+  if (base == 10) {
+    // Plain ASCII decimal digits need no decoding.
+    while (i < text.size() && static_cast<char32_t>(text[i]) - U'0' < 10u) {
+      value = static_cast<U>(value * 10u + static_cast<U>(text[i++] - '0'));
+    }
+  }
   while (i < text.size()) {
     d = DigitValue(Next(text, i));
     if (d >= base) break;

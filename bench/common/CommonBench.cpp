@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <mutex>
 #include <memory>
 #include <random>
 #include <string>
@@ -216,5 +220,37 @@ void BM_LogEntries4Writers(benchmark::State& state) {
   state.counters["caller_ns_per_entry"] = callerNs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LogEntries4Writers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: every writer formats and writes its own line under one mutex, synchronously.
+void BM_LogDirectWrite4Writers(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "nb_log_bench";
+  std::filesystem::create_directories(dir);
+  constexpr int kPerWriter = 20000;
+  double callerNs = 0;
+  for (auto _ : state) {
+    const int fd = ::open((dir / "direct.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    std::mutex m;
+    std::vector<std::thread> writers;
+    std::vector<double> ns(4);
+    for (int w = 0; w < 4; ++w) {
+      writers.emplace_back([&, w] {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPerWriter; ++i) {
+          const std::string line = LogFile::FormatLine(0, "BENCH", "entry text of a typical length, 42") + "\r\n";
+          std::lock_guard<std::mutex> g(m);
+          if (::write(fd, line.data(), line.size()) < 0) break;
+        }
+        ns[w] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+      });
+    }
+    for (auto& t : writers) t.join();
+    ::close(fd);
+    for (double v : ns) callerNs += v / kPerWriter / 4;
+    std::filesystem::remove(dir / "direct.log");
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * kPerWriter);
+  state.counters["caller_ns_per_entry"] = callerNs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LogDirectWrite4Writers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

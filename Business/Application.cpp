@@ -61,6 +61,7 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   defaultStrand_ = main ? main->OwnStrand() : Strand::Create(AppRuntime::AppPort());
   MakePorts();
   logSession_ = std::make_unique<LogSession>(generalStrand_);
+  logSession_->SetUploadContext(MakeUploadContext());
   instance_.store(this, std::memory_order_release);
 
   nbnet::NetEnvironment& net = nbnet::Net();
@@ -187,6 +188,28 @@ void Application::LogTo(bool debug, std::string category, std::string text) {
     }
   }
   file->OnLogMessage(std::move(category), std::move(text));
+}
+
+UploadContext Application::MakeUploadContext() const {
+  UploadContext context;
+  context.logFolder = dataFolder_;
+  context.versionText = GetVersionText();
+  const std::filesystem::path trusted = dataFolder_ / "certs" / "trusted.pem";
+  // Read when the transfer starts, from the logged-in trader's configuration.
+  context.settings = [trusted] {
+    UploadSettings s;
+    s.trustedCertificates = trusted;
+    if (Application* app = Application::Get()) {
+      if (QVConfig* config = app->CurrentConfig()) {
+        s.server = config->Settings().UsageFtpServer.value;
+        s.user = config->Settings().UsageFtpUser.value;
+        s.password = config->Settings().UsageFtpPassword.value;
+      }
+    }
+    return s;
+  };
+  context.log = [](const std::string& text) { AppDebugLog("Upload", text); };
+  return context;
 }
 
 void Application::Log(std::string category, std::string text) { LogTo(false, std::move(category), std::move(text)); }

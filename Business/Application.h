@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Business/LinkManager.h"
+#include "Business/LogUpload.h"
 #include "Business/StartupSettings.h"
 #include "runtime/Strand.h"
 
@@ -72,6 +73,9 @@ class Application {
   // The application log of that name ("<name>.log" in the data folder, log name "<name>_UI").
   void OpenLogFile(const std::string& name);
   LogSession& GetLogSession() { return *logSession_; }
+  // What the log upload packs and where it sends it (the usage-file settings of the current
+  // configuration, read when the transfer starts).
+  UploadContext MakeUploadContext() const;
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
   // The program's version: major.minor.build.

@@ -1,10 +1,13 @@
 #include "Business/LogSession.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <future>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
@@ -43,6 +46,49 @@ std::string LogFile::FormatLine(int64_t utcTicks, const std::string& category, c
   return std::string(stamp) + "   " + category + " " + text;
 }
 
+bool IsDayMarkerLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line == kDayMarker;
+}
+
+bool CompactLogFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string content;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<size_t>(n));
+  // Everything up to and including the first marker line goes; each later line is kept with
+  // its own CR and one LF.
+  size_t at = 0;
+  bool found = false;
+  while (at < content.size()) {
+    size_t end = content.find('\n', at);
+    end = end == std::string::npos ? content.size() : end + 1;
+    const bool marker = IsDayMarkerLine(std::string_view(content).substr(at, end - at));
+    at = end;
+    if (marker) {
+      found = true;
+      break;
+    }
+  }
+  bool ok = true;
+  if (found) {
+    std::string kept;
+    while (at < content.size()) {
+      size_t end = content.find('\n', at);
+      const size_t stop = end == std::string::npos ? content.size() : end;
+      kept.append(content, at, stop - at);
+      kept += '\n';
+      at = end == std::string::npos ? content.size() : end + 1;
+    }
+    ok = ::pwrite(fd, kept.data(), kept.size(), 0) == static_cast<ssize_t>(kept.size()) &&
+         ::ftruncate(fd, static_cast<off_t>(kept.size())) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
 LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
     : strand_(std::move(strand)), name_(std::move(name)), path_(std::move(path)), state_(std::make_shared<State>()) {
   strand_->Post([state = state_, path = path_] {
@@ -57,11 +103,28 @@ LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
       EasternDate(plat::UtcNowTicks(), y2, m2, d2, t);
       newDay = y1 != y2 || m1 != m2 || d1 != d2;
     }
+    if (newDay) CompactLogFile(path);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    state->stream.open(path, std::ios::app);
-    if (newDay && state->stream) state->stream << "@NBDATE\n" << std::flush;
+    state->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (newDay && state->fd >= 0) state->Write(std::string(kDayMarker) + kLineEnd);
   });
+}
+
+void LogFile::State::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (fd >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+LogFile::State::~State() {
+  if (fd >= 0) ::close(fd);
 }
 
 LogFile::~LogFile() { Close(); }
@@ -69,15 +132,16 @@ LogFile::~LogFile() { Close(); }
 void LogFile::OnLogMessage(std::string category, std::string text) {
   int64_t now = plat::UtcNowTicks();
   strand_->Post([state = state_, now, category = std::move(category), text = std::move(text)] {
-    if (state->closed || !state->stream) return;
-    state->stream << FormatLine(now, category, text) << '\n' << std::flush;
+    if (state->closed || state->fd < 0) return;
+    state->Write(FormatLine(now, category, text) + kLineEnd);
   });
 }
 
 void LogFile::Close() {
   strand_->Post([state = state_] {
     state->closed = true;
-    if (state->stream.is_open()) state->stream.close();
+    if (state->fd >= 0) ::close(state->fd);
+    state->fd = -1;
   });
 }
 
@@ -88,14 +152,27 @@ LogSession::~LogSession() {
   Drain();
 }
 
-static bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return a.lexically_normal() == b.lexically_normal();
+bool SameLogPath(std::string_view a, std::string_view b) {
+  auto sep = [](char c) { return c == '/' || c == '\\'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (sep(a[i]) && sep(b[j])) {
+      while (i < a.size() && sep(a[i])) ++i;
+      while (j < b.size() && sep(b[j])) ++j;
+      continue;
+    }
+    if (a[i] != b[j]) return false;
+    ++i, ++j;
+  }
+  while (i < a.size() && sep(a[i])) ++i;
+  while (j < b.size() && sep(b[j])) ++j;
+  return i == a.size() && j == b.size();
 }
 
 std::shared_ptr<LogFile> LogSession::GetLogFile(const std::string& name, const std::filesystem::path& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = files_.find(name);
-  if (it != files_.end() && SamePath(it->second->Path(), path)) return it->second;
+  if (it != files_.end() && SameLogPath(it->second->Path().native(), path.native())) return it->second;
   auto file = std::make_shared<LogFile>(strand_, name, path);
   files_[name] = file;
   return file;
@@ -114,6 +191,28 @@ std::string LogSession::UserName() const {
 void LogSession::CloseAllLogFiles() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& [name, file] : files_) file->Close();
+}
+
+void LogSession::SetUploadContext(UploadContext context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  upload_ = std::make_shared<UploadContext>(std::move(context));
+}
+
+void LogSession::UploadLogs(std::vector<std::pair<std::string, std::string>> entries, std::function<void(bool)> done) {
+  strand_->Post([this, entries = std::move(entries), done = std::move(done)] {
+    std::string user;
+    std::vector<std::filesystem::path> files;
+    std::shared_ptr<UploadContext> context;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      user = user_;
+      context = upload_;
+      for (const auto& [name, file] : files_) files.push_back(file->Path());
+    }
+    bool ok = false;
+    if (context) ok = UploadLogFiles(*context, user, files, entries);
+    if (done) done(ok);
+  });
 }
 
 void LogSession::Drain() {

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "Business/Application.h"
+#include "admin/diag/SelfTest.h"
 #include "app/CQuivaraApp.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   // The password on the command line is not left readable in the process's argument list.
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
+  InstallSelfTestRunners();
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
   app.SetEventLoop([](const std::function<bool()>& stop) {
     while (!Gui().RunUntil(stop, 1000)) {

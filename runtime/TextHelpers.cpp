@@ -340,6 +340,7 @@ void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimal
 }
 
 void FormatFixed2(std::string& text, double value) { AppendFixed(text, value, 2, 11); }
+void FormatFixed2(std::string& text, float value) { FormatFixed2(text, static_cast<double>(value)); }
 
 double RoundToFraction(double x, int32_t n, int mode) {
   if (mode == kRoundNone || n <= 0) return x;

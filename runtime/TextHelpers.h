@@ -56,6 +56,8 @@ std::string ToUpperUtf8(std::string_view text);
 double ParseDouble(std::string_view text);
 // 2 to 11 decimals, trailing zeros after the second left out, halves away from zero.
 void FormatFixed2(std::string& text, double value);
+// The single-precision value widened exactly (0.1f gives 0.10000000149).
+void FormatFixed2(std::string& text, float value);
 // Fixed notation with minDecimals..maxDecimals decimals, rounded half away from zero at the
 // last kept decimal, trailing zeros beyond minDecimals dropped, no "-" on a value that
 // rounds to zero; "inf", "-inf", "nan" for the special values.

@@ -86,8 +86,8 @@ TEST_F(ApplicationTest, LogsGoToTheDebugLogUntilTheApplicationLogIsOpen) {
   AppLog("Late", "after");
   app.GetLogSession().Drain();
   std::string debug = ReadFile(DataFolder() / "DebugLog_DEFAULT.log");
-  EXPECT_NE(debug.find("   Early before the user\n"), std::string::npos);
-  EXPECT_NE(debug.find("   Dbg debug line\n"), std::string::npos);
+  EXPECT_NE(debug.find("   Early before the user\r\n"), std::string::npos);
+  EXPECT_NE(debug.find("   Dbg debug line\r\n"), std::string::npos);
   EXPECT_EQ(debug.find("Late"), std::string::npos);
   // A user name never leads out of the data folder.
   std::string safe = plat::SafeFileName("../escape/user");
@@ -115,7 +115,7 @@ TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
   app.GetLogSession().GetLogFile("today", DataFolder() / "today.log")->OnLogMessage("C", "t");
   app.GetLogSession().Drain();
   std::string oldText = ReadFile(DataFolder() / "old.log");
-  EXPECT_EQ(oldText.rfind("yesterday\n@NBDATE\n", 0), 0u) << oldText;
+  EXPECT_EQ(oldText.rfind("yesterday\n@NBDATE\r\n", 0), 0u) << oldText;
   EXPECT_EQ(ReadFile(DataFolder() / "today.log").find("@NBDATE"), std::string::npos);
 }
 

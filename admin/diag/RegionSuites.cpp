@@ -1,0 +1,193 @@
+// Integer region operations checked on every pair of regions of a 3 by 3 grid.
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "admin/diag/SelfTestSuites.h"
+#include "ui/draw/RangeRegion.h"
+
+using PrimMath::intervals::range_band;
+using PrimMath::intervals::range_region;
+using PrimMath::intervals::range_span;
+
+namespace {
+
+RECT Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  RECT r;
+  r.left = left, r.top = top, r.right = right, r.bottom = bottom;
+  return r;
+}
+
+// The region of one band rectangle per run of set cells in each grid row.
+range_region GridRegion(unsigned mask) {
+  range_region r;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3;) {
+      if (!(mask >> (3 * i + j) & 1)) {
+        ++j;
+        continue;
+      }
+      const int a = j;
+      while (j < 3 && (mask >> (3 * i + j) & 1)) ++j;
+      r.AddRow(Rect(a, i, j, i + 1));
+    }
+  }
+  RegionBands::Normalize(r);
+  return r;
+}
+
+unsigned MaskOf(const range_region& r) {
+  unsigned mask = 0;
+  for (const range_band& b : r.bands) {
+    for (int y = b.top; y < b.bottom; ++y) {
+      for (const range_span& s : b.spans) {
+        for (int x = s.left; x < s.right; ++x) {
+          if (x >= 0 && x < 3 && y >= 0 && y < 3) mask |= 1u << (3 * y + x);
+        }
+      }
+    }
+  }
+  return mask;
+}
+
+void AddBands(range_region& out, const range_region& from) {
+  for (const range_band& b : from.bands) {
+    for (const range_span& s : b.spans) out.AddRow(Rect(s.left, b.top, s.right, b.bottom));
+  }
+}
+
+}  // namespace
+
+// Region operations of the suites.
+bool RegionIsNormalized(const range_region& r) {
+  const range_band* previous = nullptr;
+  for (const range_band& b : r.bands) {
+    if (b.top >= b.bottom || b.spans.empty()) return false;
+    for (size_t i = 0; i < b.spans.size(); ++i) {
+      if (b.spans[i].left >= b.spans[i].right) return false;
+      if (i > 0 && b.spans[i].left <= b.spans[i - 1].right) return false;
+    }
+    if (previous) {
+      if (b.top < previous->bottom) return false;
+      if (b.top == previous->bottom && b.spans == previous->spans) return false;
+    }
+    previous = &b;
+  }
+  return true;
+}
+
+range_region RegionIntersection(const range_region& a, const range_region& b) {
+  range_region result;
+  for (const range_band& ra : a.bands) {
+    for (const range_band& rb : b.bands) {
+      if (ra.bottom <= rb.top || rb.bottom <= ra.top) continue;
+      for (const range_span& sa : ra.spans) {
+        for (const range_span& sb : rb.spans) {
+          if (sa.right <= sb.left || sb.right <= sa.left) continue;
+          const int32_t top = std::max(ra.top, rb.top), left = std::max(sa.left, sb.left);
+          result.AddRow(Rect(left, top, std::max(left, std::min(sa.right, sb.right)),
+                             std::max(top, std::min(ra.bottom, rb.bottom))));
+        }
+      }
+    }
+  }
+  RegionBands::Normalize(result);
+  return result;
+}
+
+range_region RegionUnion(const range_region& a, const range_region& b) {
+  range_region result = a;
+  AddBands(result, b);
+  RegionBands::Normalize(result);
+  return result;
+}
+
+range_region RegionRemove(const range_region& a, const range_region& b) {
+  range_region result;
+  std::set<int32_t> cuts;
+  for (const range_region* r : {&a, &b}) {
+    for (const range_band& band : r->bands) cuts.insert({band.top, band.bottom});
+  }
+  auto spansAt = [](const range_region& r, int32_t y) {
+    for (const range_band& band : r.bands) {
+      if (band.top <= y && y < band.bottom) return band.spans;
+    }
+    return std::vector<range_span>{};
+  };
+  for (auto it = cuts.begin(); it != cuts.end() && std::next(it) != cuts.end(); ++it) {
+    const int32_t top = *it, bottom = *std::next(it);
+    const auto removed = spansAt(b, top);
+    for (const range_span& s : spansAt(a, top)) {
+      int32_t x = s.left;
+      for (const range_span& r : removed) {
+        if (r.right <= x || r.left >= s.right) continue;
+        if (r.left > x) result.AddRow(Rect(x, top, r.left, bottom));
+        x = std::max(x, r.right);
+      }
+      if (x < s.right) result.AddRow(Rect(x, top, s.right, bottom));
+    }
+  }
+  RegionBands::Normalize(result);
+  return result;
+}
+
+bool RegionsIntersect(const range_region& a, const range_region& b) {
+  for (const range_band& ra : a.bands) {
+    for (const range_band& rb : b.bands) {
+      if (ra.bottom <= rb.top || rb.bottom <= ra.top) continue;
+      for (const range_span& sa : ra.spans) {
+        for (const range_span& sb : rb.spans) {
+          if (sa.left < sb.right && sb.left < sa.right) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// A failing check is made once more at once, so each failing case counts two failures.
+void Check(test_case& t, const std::function<bool()>& condition) {
+  if (!test_check(t, condition(), {})) test_check(t, condition(), {});
+}
+
+}  // namespace
+
+void test_rect_region(test_case& t) {
+  std::vector<range_region> grid;
+  grid.reserve(512);
+  for (unsigned m = 0; m < 512; ++m) grid.push_back(GridRegion(m));
+  {
+    test_case section(t, "normalization");
+    for (unsigned a = 0; a < 512; ++a) {
+      Check(section, [&] { return RegionIsNormalized(grid[a]); });
+      for (unsigned b = 0; b < 512; ++b) {
+        Check(section, [&] { return RegionIsNormalized(RegionIntersection(grid[a], grid[b])); });
+        Check(section, [&] { return RegionIsNormalized(RegionUnion(grid[a], grid[b])); });
+        Check(section, [&] { return RegionIsNormalized(RegionRemove(grid[a], grid[b])); });
+      }
+    }
+  }
+  {
+    test_case section(t, "intersects");
+    for (unsigned a = 0; a < 512; ++a)
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return RegionsIntersect(grid[a], grid[b]) == ((a & b) != 0); });
+  }
+  {
+    test_case section(t, "&");
+    for (unsigned a = 0; a < 512; ++a)
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(RegionIntersection(grid[a], grid[b])) == (a & b); });
+  }
+  {
+    test_case section(t, "|");
+    for (unsigned a = 0; a < 512; ++a)
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(RegionUnion(grid[a], grid[b])) == (a | b); });
+  }
+  {
+    test_case section(t, "-");
+    for (unsigned a = 0; a < 512; ++a)
+      for (unsigned b = 0; b < 512; ++b)
+        Check(section, [&] { return MaskOf(RegionRemove(grid[a], grid[b])) == (a & ~b & 511u); });
+  }
+}

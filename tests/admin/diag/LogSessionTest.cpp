@@ -1,0 +1,151 @@
+#include "Business/LogSession.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "net/EasternTime.h"
+#include "platform/core/Clock.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
+#include "runtime/Strand.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 14:00 UTC is 09:00 or 10:00 Eastern: safely inside the Eastern day.
+int64_t UtcTicks(int y, unsigned m, unsigned d, int hour = 14) {
+  return (nbnet::DaysFromCivil(y, m, d) * 86400 + hour * 3600) * plat::kTicksPerSecond;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text, int64_t mtimeTicks) {
+  std::ofstream(p, std::ios::binary) << text;
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = mtimeTicks / plat::kTicksPerSecond;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+class LogSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("nb_logsession_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    plat::SetUtcClock(&clock_);
+    session_ = std::make_unique<LogSession>(Strand::Create(AppRuntime::DefaultPort()));
+  }
+  void TearDown() override {
+    session_.reset();
+    plat::SetUtcClock(nullptr);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  plat::ManualUtcClock clock_{UtcTicks(2026, 3, 10)};
+  std::unique_ptr<LogSession> session_;
+};
+
+TEST_F(LogSessionTest, DayRollKeepsTheLastSectionOnly) {
+  const struct {
+    const char* name;
+    std::string before;
+    int64_t written;
+    std::string after;  // before today's lines
+  } cases[] = {
+      {"none", "a\r\nb\r\n", UtcTicks(2026, 3, 9), "a\r\nb\r\n@NBDATE\r\n"},
+      {"one", "a\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 9), "b\r\n@NBDATE\r\n"},
+      {"two", "a\r\n@NBDATE\r\nb\r\n@NBDATE\r\nc\r\n", UtcTicks(2026, 3, 1), "b\r\n@NBDATE\r\nc\r\n@NBDATE\r\n"},
+      // A logged text that merely holds the marker is no marker.
+      {"text", "a\r\n260309_09:00:00.000   C says @NBDATE\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 9),
+       "b\r\n@NBDATE\r\n"},
+      {"textonly", "a\r\nx @NBDATE\r\n", UtcTicks(2026, 3, 9), "a\r\nx @NBDATE\r\n@NBDATE\r\n"},
+      // A later date also counts as another day; a last line without its end gets one.
+      {"later", "@NBDATE\r\nb", UtcTicks(2026, 3, 11), "b\n@NBDATE\r\n"},
+      // The same Eastern day: nothing cut, no marker.
+      {"same", "a\r\n@NBDATE\r\nb\r\n", UtcTicks(2026, 3, 10, 5), "a\r\n@NBDATE\r\nb\r\n"},
+  };
+  std::vector<std::shared_ptr<LogFile>> files;
+  for (const auto& c : cases) {
+    Write(dir_ / (std::string(c.name) + ".log"), c.before, c.written);
+    auto file = session_->GetLogFile(c.name, dir_ / (std::string(c.name) + ".log"));
+    file->OnLogMessage("C", "today");
+    files.push_back(file);
+  }
+  session_->Drain();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(dir_ / (std::string(c.name) + ".log")), c.after + "260310_10:00:00.000   C today\r\n") << c.name;
+  }
+}
+
+TEST_F(LogSessionTest, NewFilesAreMadeWithTheirFoldersAndPrivate) {
+  auto file = session_->GetLogFile("deep", dir_ / "a" / "b" / "deep.log");
+  file->OnLogMessage("CAT", "text");
+  session_->Drain();
+  EXPECT_EQ(Read(dir_ / "a" / "b" / "deep.log"), "260310_10:00:00.000   CAT text\r\n");
+  struct stat st{};
+  ASSERT_EQ(::stat((dir_ / "a" / "b" / "deep.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogSessionTest, NamesAndPathsPickTheFile) {
+  const std::string base = dir_.string();
+  auto first = session_->GetLogFile("x", base + "/sub/x.log");
+  EXPECT_EQ(session_->GetLogFile("x", base + "\\sub\\x.log"), first);
+  EXPECT_EQ(session_->GetLogFile("x", base + "//sub\\/x.log"), first);
+  auto other = session_->GetLogFile("x", base + "/sub/y.log");
+  EXPECT_NE(other, first);
+  EXPECT_EQ(session_->GetLogFile("x", base + "/sub/y.log"), other);
+  // The replaced file stays open for those who still hold it.
+  first->OnLogMessage("A", "old");
+  other->OnLogMessage("B", "new");
+  session_->Drain();
+  EXPECT_NE(Read(dir_ / "sub" / "x.log").find("A old"), std::string::npos);
+  EXPECT_NE(Read(dir_ / "sub" / "y.log").find("B new"), std::string::npos);
+  EXPECT_FALSE(SameLogPath("/a/b", "/a/bc"));
+  EXPECT_TRUE(SameLogPath("/a/b/", "/a/b"));
+}
+
+TEST_F(LogSessionTest, EachWritersEntriesStayInOrderAndCloseDropsLaterOnes) {
+  auto file = session_->GetLogFile("many", dir_ / "many.log");
+  constexpr int kWriters = 4, kEntries = 2000;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kEntries; ++i) file->OnLogMessage("W" + std::to_string(w), std::to_string(i));
+    });
+  }
+  for (auto& t : writers) t.join();
+  session_->CloseAllLogFiles();
+  file->OnLogMessage("late", "dropped");
+  session_->Drain();
+  std::istringstream lines(Read(dir_ / "many.log"));
+  std::vector<int> next(kWriters, 0);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.back(), '\r');
+    const size_t w = line.find("   W");
+    ASSERT_NE(w, std::string::npos) << line;
+    const int writer = line[w + 4] - '0';
+    EXPECT_EQ(std::stoi(line.substr(w + 6)), next[writer]++);
+    ++count;
+  }
+  EXPECT_EQ(count, kWriters * kEntries);
+}
+
+}  // namespace

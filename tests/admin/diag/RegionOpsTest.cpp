@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "admin/diag/SelfTestSuites.h"
+#include "ui/draw/RangeRegion.h"
+
+namespace {
+
+using PrimMath::intervals::range_band;
+using PrimMath::intervals::range_region;
+
+range_region Bands(std::vector<range_band> bands) {
+  range_region r;
+  r.bands = std::move(bands);
+  return r;
+}
+
+TEST(RegionOps, NormalisedFormAndOperations) {
+  // Rejected forms: touching intervals, overlapping rows, equal neighbouring rows, empty ranges.
+  EXPECT_TRUE(RegionIsNormalized(Bands({})));
+  EXPECT_TRUE(RegionIsNormalized(Bands({{0, 2, {{0, 1}}}, {2, 3, {{0, 2}}}})));
+  EXPECT_FALSE(RegionIsNormalized(Bands({{0, 1, {{0, 1}, {1, 2}}}})));
+  EXPECT_FALSE(RegionIsNormalized(Bands({{0, 2, {{0, 1}}}, {1, 3, {{0, 2}}}})));
+  EXPECT_FALSE(RegionIsNormalized(Bands({{0, 1, {{0, 1}}}, {1, 2, {{0, 1}}}})));
+  EXPECT_FALSE(RegionIsNormalized(Bands({{0, 0, {{0, 1}}}})));
+  EXPECT_FALSE(RegionIsNormalized(Bands({{0, 1, {{2, 2}}}})));
+
+  const range_region a = Bands({{0, 2, {{0, 1}}}});              // cells (0,0) and (1,0)
+  const range_region b = Bands({{1, 2, {{1, 2}}}});              // cell (1,1)
+  const range_region c = Bands({{0, 3, {{0, 3}}}});              // everything
+  EXPECT_FALSE(RegionsIntersect(a, b));
+  EXPECT_TRUE(RegionIntersection(a, b).bands.empty());
+  EXPECT_TRUE(RegionsIntersect(a, c));
+  const range_region u = RegionUnion(a, b);
+  ASSERT_EQ(u.bands.size(), 2u);
+  ASSERT_EQ(u.bands[1].spans.size(), 1u);  // touching cells merge
+  EXPECT_EQ(u.bands[1].spans[0].right, 2);
+  const range_region hole = RegionRemove(c, b);
+  EXPECT_TRUE(RegionIsNormalized(hole));
+  ASSERT_EQ(hole.bands.size(), 3u);
+  EXPECT_EQ(hole.bands[1].spans.size(), 2u);
+  EXPECT_TRUE(RegionRemove(a, c).bands.empty());
+}
+
+}  // namespace

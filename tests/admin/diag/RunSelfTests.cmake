@@ -1,0 +1,16 @@
+# Runs the program with -t or -ts in an empty data folder, without a display, and expects
+# exit 0 and "CmdLine: success" as the last report line of the debug log.
+file(REMOVE_RECURSE ${DATA})
+file(MAKE_DIRECTORY ${DATA})
+set(ENV{NB_DATA_DIR} ${DATA})
+set(ENV{HOME} ${DATA})
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+execute_process(COMMAND ${PROGRAM} ${SWITCH} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ${SWITCH} ended with ${code}\n${out}\n${err}")
+endif()
+file(READ ${DATA}/DebugLog_DEFAULT.log log)
+if(NOT log MATCHES "CmdLine: success")
+  message(FATAL_ERROR "no success line in the debug log:\n${log}")
+endif()

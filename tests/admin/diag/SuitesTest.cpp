@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "admin/diag/SelfTest.h"
+#include "runtime/AppRuntime.h"
+
+namespace {
+
+struct Param {
+  bool calc;
+  size_t index;
+};
+
+std::vector<Param> AllSuites() {
+  std::vector<Param> all;
+  for (size_t i = 0; i < CoreSuites().second; ++i) all.push_back({false, i});
+  // The calculation list's own two suites decide nothing; they have tests of their own.
+  for (size_t i = 0; i < CalcSuites().second; ++i) {
+    const std::string name = CalcSuites().first[i].name;
+    if (name != "scratch_test" && name != "option_calc_test") all.push_back({true, i});
+  }
+  return all;
+}
+
+class EachSuite : public ::testing::TestWithParam<Param> {};
+
+TEST_P(EachSuite, SucceedsUnderASilentRoot) {
+  AppRuntime::AppGroup();
+  const auto [list, n] = GetParam().calc ? CalcSuites() : CoreSuites();
+  const SuiteEntry& suite = list[GetParam().index];
+  std::vector<std::string> lines;
+  UnitTest root("Test", 1, [&](const std::string& c, const std::string& t) { lines.push_back(c + ' ' + t); });
+  RunSuites(root, &suite, 1);
+  EXPECT_EQ(root.status, parent_test_case::kSucceeded) << suite.name;
+  for (const auto& l : lines) EXPECT_EQ(l.find("failed"), std::string::npos) << l;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Test: success");
+}
+
+std::string SuiteName(const ::testing::TestParamInfo<Param>& info) {
+  const auto lists = info.param.calc ? CalcSuites() : CoreSuites();
+  return std::string(info.param.calc ? "calc_" : "core_") + lists.first[info.param.index].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, EachSuite, ::testing::ValuesIn(AllSuites()), SuiteName);
+
+}  // namespace

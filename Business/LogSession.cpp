@@ -8,6 +8,7 @@
 
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataPaths.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
     }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    plat::MakePrivateFile(path);  // logs hold configuration rows: the user's alone
     state->stream.open(path, std::ios::app);
     if (newDay && state->stream) state->stream << "@NBDATE\n" << std::flush;
   });

@@ -31,6 +31,8 @@ class StartupSettings {
   std::string configServerHost = "127.0.0.1";
   int32_t configServerPort = 0;
   bool configServerSsl = false;
+  // The login fails when it has not completed within this time ("LoginTimeout"; 0: no limit).
+  int32_t loginTimeout = 30000;  // ms
   // Accounts and links.
   int32_t accountTimeout = 40000;           // ms
   int32_t reconnectGracePeriod = 300000;    // ms

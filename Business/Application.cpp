@@ -419,7 +419,8 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
       if (account.config) account.config->ReplayPendingRows();
     shutdownSteps_.push_back("ReplayPendingRows");
     if (QVConfig* current = QVConfig::current) {
-      if (!current->WriteSnapshot()) Log("Shutdown", "Configuration snapshot not written");
+      snapshotFailed_ = !current->WriteSnapshot();
+      if (snapshotFailed_) Log("Shutdown", "Configuration snapshot not written");
       shutdownSteps_.push_back("WriteSnapshot");
     }
   }

@@ -173,6 +173,8 @@ class Application {
   void Shutdown(const std::string& reason, bool cancelOrders);
   // Order of the steps the last Shutdown ran (tests and the log).
   const std::vector<std::string>& ShutdownSteps() const { return shutdownSteps_; }
+  // True when the last Shutdown could not write the configuration snapshot (logged).
+  bool SnapshotFailed() const { return snapshotFailed_; }
 
   // The connection-lost warnings are shown through this (logged in any case).
   std::function<void(const std::string&)> warningSink;
@@ -235,6 +237,7 @@ class Application {
   std::map<Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;
   bool shutDown_ = false;
+  bool snapshotFailed_ = false;
 };
 
 // Built once per process: the decimal digits of the process id, least significant first,

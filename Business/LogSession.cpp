@@ -11,6 +11,7 @@
 
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DataPaths.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
     if (newDay) CompactLogFile(path);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    state->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    state->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (state->fd >= 0) ::fchmod(state->fd, 0600);  // logs hold configuration rows: the user's alone
     if (newDay && state->fd >= 0) state->Write(std::string(kDayMarker) + kLineEnd);
   });
 }

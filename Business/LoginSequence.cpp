@@ -9,12 +9,21 @@
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/VPNSession.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/WindowThread.h"
 
 using namespace ConfigMessages;
 
-LoginSequence::LoginSequence(Application& app, Done done) : Observer(app.DefaultQueue()), app_(app), done_(std::move(done)) {}
+LoginSequence::LoginSequence(Application& app, Done done)
+    : Observer(app.DefaultQueue()), app_(app), done_(std::move(done)),
+      timeout_(static_cast<int64_t>(app.Settings().loginTimeout) * 10'000) {
+  timer_ = [](std::function<void()> fire, int64_t delay) {
+    if (WindowThread* ui = AppRuntime::MainThread()) ui->OwnStrand()->Post(std::move(fire), delay);
+  };
+}
 
 LoginSequence::~LoginSequence() {
+  self_.reset();
   serviceAttachment_ = attachment();
   std::lock_guard<std::mutex> lock(vpnMutex_);
   vpnAttachment_ = attachment();
@@ -29,6 +38,7 @@ void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, c
   password_ = std::move(password);
   app_.SetUser(user_, password_);
   app_.Log("Login", "User " + user_ + " to " + host_ + ":" + std::to_string(port_));
+  ArmTimeout();
   if (app_.useVpn) {
     state_ = State::Vpn;
     app_.CreateVPNSession([this](VPNSession& session) {
@@ -39,6 +49,26 @@ void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, c
     return;
   }
   Connect();
+}
+
+void LoginSequence::ArmTimeout() {
+  if (timeout_ <= 0 || !timer_) return;
+  std::weak_ptr<LoginSequence*> self = self_;
+  timer_(
+      [self] {
+        auto s = self.lock();
+        if (!s) return;
+        LoginSequence& login = **s;
+        if (login.state_ == State::Done || login.state_ == State::Failed) return;
+        static const char* kWaitingFor[] = {"the start", "the trading VPN", "the connection", "the login reply",
+                                            "the configuration tree"};
+        int64_t ms = login.timeout_ / 10'000;
+        std::string after = ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s";
+        login.Fail("Login timed out after " + after + " waiting for " +
+                   kWaitingFor[static_cast<int>(login.state_)] + " from " + login.host_ + ":" +
+                   std::to_string(login.port_));
+      },
+      timeout_);
 }
 
 void LoginSequence::Connect() {
@@ -104,10 +134,16 @@ void LoginSequence::HandleMessage(const Message* message) {
            (m ? ": " + m->error : std::string()));
       return;
     }
-    case InternalMessages::kConnectionLost:
-      Fail("The configuration server closed the connection during login");
+    case InternalMessages::kConnectionLost: {
+      auto* m = dynamic_cast<const InternalMessages::MsgConnectionLost*>(message);
+      if (m && !m->dropReason.empty())
+        Fail("Nimbrel closed the connection to the configuration server during login: " + m->dropReason);
+      else
+        Fail("The configuration server closed the connection during login");
       return;
+    }
     case kRspLogin: {
+      if (state_ != State::LoggingIn) return;
       auto* m = static_cast<const MsgRspLogin*>(message);
       if (m->status != 'A') {
         Fail("Login refused" + (m->text.empty() ? std::string() : ": " + m->text));
@@ -118,6 +154,7 @@ void LoginSequence::HandleMessage(const Message* message) {
       return;
     }
     case kRspReconnect2: {
+      if (state_ != State::LoggingIn && state_ != State::Receiving) return;
       auto* m = static_cast<const MsgRspReconnect2*>(message);
       state_ = State::Receiving;
       app_.Log("Login", "Accepted with " + std::to_string(m->entries.size()) + " links, " +
@@ -125,9 +162,16 @@ void LoginSequence::HandleMessage(const Message* message) {
       return;
     }
     case kRspUpdate:
+      // Rows count only after an accepted login.
+      if (state_ != State::Receiving) return;
       if (QVConfig* config = app_.CurrentConfig()) config->HandleMessage(message);
       return;
     case kRspEnd:
+      // The tree completes a login only after the server accepted it.
+      if (state_ != State::Receiving) {
+        Fail("The configuration server ended the tree without accepting the login");
+        return;
+      }
       Complete();
       return;
     case kReqForcedDisconnect: {

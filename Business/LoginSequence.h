@@ -3,7 +3,9 @@
 // log in with the user name and password, take the configuration tree row by row and, at
 // its end, run the completion sequence and create the services. Runs on the
 // user-interface thread; the outcome is reported once through the done callback.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,9 +19,15 @@ class LoginSequence : public Observer {
  public:
   enum class State { Idle, Vpn, Connecting, LoggingIn, Receiving, Done, Failed };
   using Done = std::function<void(bool ok, const std::string& text)>;
+  // Runs fire on the user-interface thread after delay 100-ns ticks (tests step it by hand).
+  using Timer = std::function<void(std::function<void()> fire, int64_t delay)>;
 
   LoginSequence(Application& app, Done done);
   ~LoginSequence() override;
+
+  // The login fails when it has not completed this long after Start (0: no limit).
+  void SetTimeout(int64_t ticks) { timeout_ = ticks; }
+  void SetTimer(Timer timer) { timer_ = std::move(timer); }
 
   // The password goes to the configuration (for re-login) and the login request only.
   void Start(const std::string& host, uint16_t port, bool secure, const std::string& user, std::string password);
@@ -38,6 +46,7 @@ class LoginSequence : public Observer {
   void Complete();
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
+  void ArmTimeout();
 
   Application& app_;
   Done done_;
@@ -49,6 +58,9 @@ class LoginSequence : public Observer {
   std::string password_;
   std::string text_;
   std::vector<std::string> steps_;
+  int64_t timeout_ = 0;
+  Timer timer_;
+  std::shared_ptr<LoginSequence*> self_ = std::make_shared<LoginSequence*>(this);  // the time-out's way back
   attachment serviceAttachment_;
   std::mutex vpnMutex_;
   attachment vpnAttachment_;

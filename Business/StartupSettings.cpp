@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/RegistryStore.h"
 
@@ -39,6 +40,7 @@ void StartupSettings::Load(const plat::RegistryStore& store) {
   executorHost = ReadText(store, "Executor Address", "127.0.0.1");
   executorPort = ReadInt(store, "Executor Port", 0);
   executorSsl = ReadInt(store, "Executor SSL Enabled", 0) != 0;
+  loginTimeout = ReadInt(store, "LoginTimeout", 30000);
   accountTimeout = ReadInt(store, "AccountTimeout", 40000);
   reconnectGracePeriod = ReadInt(store, "ReconnectGracePeriod", 300000);
   writeAccessTimeout = ReadInt(store, "WriteAccessTimeout", 5000);
@@ -58,8 +60,7 @@ bool StartupSettings::SetNoUpgradeDialog(plat::RegistryStore& store, const std::
 
 void StartupSettings::SetLaptopMode(bool on) {
   laptopMode = on;
-  std::ofstream out(LaptopFile(), std::ios::trunc);
-  if (out) out << (on ? "1" : "0");
+  plat::WriteFileAtomically(LaptopFile(), on ? "1" : "0");
 }
 
 bool StartupSettings::WriteInt(plat::RegistryStore& store, const std::string& name, uint32_t value) {

@@ -35,6 +35,8 @@ class StartupSettings {
   std::string executorHost = "127.0.0.1";
   int32_t executorPort = 0;
   bool executorSsl = false;
+  // The login fails when it has not completed within this time ("LoginTimeout"; 0: no limit).
+  int32_t loginTimeout = 30000;  // ms
   // Accounts and links.
   int32_t accountTimeout = 40000;           // ms
   int32_t reconnectGracePeriod = 300000;    // ms

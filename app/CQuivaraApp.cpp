@@ -141,6 +141,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   bool finished = false, ok = false;
   std::string text;
+  // A login that never completes times out (StartupSettings::loginTimeout) and fails.
   auto login = std::make_unique<LoginSequence>(*app_, [&](bool success, const std::string& t) {
     finished = true;
     ok = success;
@@ -154,9 +155,12 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   int code = 0;
   std::string reason;
   if (!finished) {
-    code = exitCode_.load();
-    reason = "Login interrupted";
-    err_ << "Nimbrel: login interrupted\n";
+    code = kLoginInterrupted;
+    {
+      std::lock_guard<std::mutex> lock(exitMutex_);
+      reason = "Login interrupted" + (exitReason_.empty() ? std::string() : " (" + exitReason_ + ")");
+    }
+    err_ << "Nimbrel: " << reason << "\n";
   } else if (!ok) {
     code = kLoginFailed;
     reason = "Login failed";
@@ -176,6 +180,10 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
+  if (app_->SnapshotFailed()) {
+    err_ << "Nimbrel: the configuration snapshot could not be written (see the log)\n";
+    if (code == 0) code = kNotSaved;
+  }
   login.reset();
   app_->GetLogSession().Drain();
   app_.reset();

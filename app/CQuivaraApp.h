@@ -28,6 +28,8 @@ class CQuivaraApp {
   static constexpr int kBadCommandLine = 2;
   static constexpr int kLoginFailed = 1;
   static constexpr int kEndedByServer = 3;
+  static constexpr int kLoginInterrupted = 4;  // asked to exit (SIGINT, SIGTERM) before the login completed
+  static constexpr int kNotSaved = 5;          // otherwise clean, but the configuration snapshot was not written
 
   CQuivaraApp(plat::RegistryStore& store, std::istream& in, std::ostream& out, std::ostream& err,
               std::filesystem::path dataFolder = {});

@@ -7,9 +7,11 @@
 
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
+#include "config/Utf8.h"
 
 namespace {
-const cfgtext::EscapeSet kRowEscapes{U'|', U'@'};
+// Line ends and NUL are escaped as well: a field must never break its row in two.
+const cfgtext::EscapeSet kRowEscapes{U'|', U'@', U'\r', U'\n', U'\0'};
 }
 
 void QVConfigParent::BuildKeyPath(KeyPath& path) const {
@@ -82,6 +84,12 @@ std::string RowToLine(const ConfigRow& row) {
     cfgtext::AppendEscapedField(line, row[i], kRowEscapes);
   }
   return line;
+}
+
+bool RowIsUtf8(const ConfigRow& row) {
+  for (const auto& field : row)
+    if (!cfgtext::IsValidUtf8(field)) return false;
+  return true;
 }
 
 bool LineToRow(std::string_view line, ConfigRow& row) {

@@ -105,8 +105,11 @@ class ConfigValue {
   bool sendImmediately_ = true;
 };
 
-// Row lines: fields joined by "|", each escaped for "|" and "@".
+// Row lines: fields joined by "|", each escaped for "|", "@", CR, LF and NUL, so the line
+// holds none of them raw. Bytes that are not UTF-8 are left out (RowIsUtf8 tells).
 std::string RowToLine(const ConfigRow& row);
+// True when every field is valid UTF-8, so RowToLine keeps every byte.
+bool RowIsUtf8(const ConfigRow& row);
 // Splits a line (without its line end) at "|" and unescapes each field. Returns false
 // when a field holds a malformed escape (that field ends at the escape).
 bool LineToRow(std::string_view line, ConfigRow& row);

@@ -361,6 +361,11 @@ void QVConfig::CollectLayoutWindowKeys() {
 
 void QVConfig::OnRow(const std::vector<std::string>& fields) {
   if (fields.empty()) return;
+  // Such a row could not be kept whole in the local files: refuse it as it arrives.
+  if (!RowIsUtf8(fields)) {
+    nbnet::NetLog("Config", "Row refused, not UTF-8: " + RowToLine({fields[0]}));
+    return;
+  }
   ConfigValue* v = FindValueForRow(fields[0]);
   if (!v) return;
   RowFields rest(fields.data() + 1, fields.size() - 1);

@@ -1,10 +1,10 @@
 // The configuration root's local files: the snapshot and the layout settings text.
-#include <unistd.h>
-
 #include <istream>
 #include <ostream>
 
 #include "config/QVConfig.h"
+#include "net/NetLog.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
 
 bool QVConfig::IsLayoutExportable(const ConfigValue& v) {
@@ -16,47 +16,52 @@ std::filesystem::path QVConfig::SnapshotPath() const {
   return plat::UserDataFolder() / (plat::SafeFileName(ownerId_, "Nimbrel") + ".nbc");
 }
 
+namespace {
+
+// Rows are written whole or, for bytes that are not UTF-8, reported: never changed silently.
+void AppendRowLine(std::string& out, const ConfigRow& row, std::string_view eol, const char* where) {
+  if (!RowIsUtf8(row))
+    nbnet::NetLog("Config", std::string(where) + ": bytes that are not UTF-8 left out of " + RowToLine({row[0]}));
+  out += RowToLine(row);
+  out += eol;
+}
+
+}  // namespace
+
 bool QVConfig::WriteSnapshot() const {
-  int fd = plat::CreatePrivateFile(SnapshotPath());
-  if (fd < 0) return false;
+  // The earlier snapshot stays until the new one is complete on disk.
+  plat::AtomicFileWriter file(SnapshotPath());
   std::string buf = "Config Snapshot 1\r\n";
   ConfigRows rows;
-  bool ok = true;
-  auto flush = [&] {
-    const char* p = buf.data();
-    size_t left = buf.size();
-    while (left && ok) {
-      ssize_t n = ::write(fd, p, left);
-      if (n <= 0) ok = false;
-      p += n > 0 ? n : 0;
-      left -= n > 0 ? static_cast<size_t>(n) : left;
-    }
-    buf.clear();
-  };
   for (const auto& [key, value] : registry_) {
     if (!value->InSnapshot()) continue;
     rows.clear();
     value->CollectRows(KeyPath{key}, rows);
-    for (const auto& row : rows) {
-      buf += RowToLine(row);
-      buf += "\r\n";
+    for (const auto& row : rows) AppendRowLine(buf, row, "\r\n", "Snapshot");
+    if (buf.size() > 64 * 1024) {
+      file.Write(buf);
+      buf.clear();
     }
-    if (buf.size() > 64 * 1024) flush();
   }
-  flush();
-  ::close(fd);
-  return ok;
+  if (file.Write(buf) && file.Commit()) return true;
+  nbnet::NetLog("Config", "Snapshot not written: " + file.Error());
+  return false;
 }
 
 void QVConfig::WriteLayoutText(std::ostream& out, bool all) const {
   if (!out) return;
   out << "Version 1\n";
   ConfigRows rows;
+  std::string line;
   for (const auto& [key, value] : registry_) {
     if (!all && !IsLayoutExportable(*value)) continue;
     rows.clear();
     value->CollectRows(KeyPath{key}, rows);
-    for (const auto& row : rows) out << RowToLine(row) << '\n';
+    for (const auto& row : rows) {
+      line.clear();
+      AppendRowLine(line, row, "\n", "Layout");
+      out << line;
+    }
   }
 }
 

@@ -1,13 +1,13 @@
 // The open-orders list written when the main frame closes: three header lines, then one
 // line per order and per execution, texts escaped as configuration rows are.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 
 #include "config/OpenOrdersSource.h"
 #include "config/QVConfig.h"
 #include "net/EasternTime.h"
+#include "net/NetLog.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
@@ -68,20 +68,9 @@ bool QVConfig::WriteOpenOrdersFile(const OpenOrdersSource& account) const {
                   Price(x.price), x.reference, Stamp(x.time), x.symbol, std::string(1, x.side),
                   std::string(1, x.liquidity ? x.liquidity : ' ')});
   });
-  int fd = plat::CreatePrivateFile(OpenOrdersPath());
-  if (fd < 0) return false;
-  const char* p = out.data();
-  size_t left = out.size();
-  bool ok = true;
-  while (left) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  ::close(fd);
-  return ok;
+  // The earlier list stays until the new one is complete on disk.
+  std::string error;
+  if (plat::WriteFileAtomically(OpenOrdersPath(), out, &error)) return true;
+  nbnet::NetLog("Config", "Open orders not written: " + error);
+  return false;
 }

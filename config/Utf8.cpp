@@ -12,6 +12,14 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp) {
 
 void AppendUtf8(std::string& out, char32_t cp) { ::AppendUtf8(out, cp); }
 
+bool IsValidUtf8(std::string_view text) {
+  size_t pos = 0;
+  char32_t cp;
+  while (pos < text.size())
+    if (!DecodeUtf8(text, pos, cp)) return false;
+  return true;
+}
+
 void AppendHexEscape(std::string& out, std::string_view marker, char32_t cp) {
   static const char kHex[] = "0123456789ABCDEF";
   out += marker;

@@ -14,6 +14,9 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp);
 
 void AppendUtf8(std::string& out, char32_t cp);
 
+// True when every byte of the text belongs to a valid sequence (as DecodeUtf8 reads them).
+bool IsValidUtf8(std::string_view text);
+
 // Appends marker + hex code: two digits below 0x80, "u" + four below 0x10000, else "U" + eight.
 void AppendHexEscape(std::string& out, std::string_view marker, char32_t cp);
 

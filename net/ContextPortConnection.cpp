@@ -335,6 +335,7 @@ void ContextPortConnection::DeliverReceived() {
     std::string error;
     if (!InflateBlocksToString(receiver_.text, scratch_, static_cast<size_t>(receiveSize_), &error)) {
       Log("Dropping connection: " + error);
+      dropReason = error;
       fail = true;
       break;
     }
@@ -351,6 +352,7 @@ void ContextPortConnection::DeliverReceived() {
       if (x.used == 0) break;
       if (x.used == nbnet::kMalformedFrame || x.used > r) {
         Log("Dropping connection: malformed message framing");
+        dropReason = "malformed message framing";
         fail = true;
         break;
       }
@@ -377,6 +379,7 @@ void ContextPortConnection::DeliverReceived() {
     if (fail || !blockAhead) break;
   }
   if (!fail && !cutAny && receiver_.text.size() >= kMessageTooLong) {
+    dropReason = "message too long (" + std::to_string(receiver_.text.size()) + " bytes without a terminator)";
     Log("Message too long (" + std::to_string(receiver_.text.size()) + ")");
     fail = true;
   }

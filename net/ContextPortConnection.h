@@ -44,6 +44,9 @@ class ContextPortConnection : public open_ssl_connection,
   void Shutdown(int direction);
   void CloseClientSocketAbort();
   void Log(const std::string& text, const boost::system::error_code& ec = {}, bool debug = false);
+  // Why this side dropped the connection over what the peer sent; empty otherwise. Set
+  // before the connection stops, read by the transport once it has stopped.
+  std::string dropReason;
 
   bool ReportedConnected() const { return reportedConnected_; }
   int ShutdownState() const { return shutdownState_; }

@@ -2,8 +2,9 @@
 
 namespace InternalMessages {
 
-NBPtr::buffer_ptr MsgConnectionLost::New(Service* service, std::string host, bool remotelyLoggedOff) {
-  return MakeMessage<MsgConnectionLost>(service, std::move(host), remotelyLoggedOff);
+NBPtr::buffer_ptr MsgConnectionLost::New(Service* service, std::string host, bool remotelyLoggedOff,
+                                         std::string dropReason) {
+  return MakeMessage<MsgConnectionLost>(service, std::move(host), remotelyLoggedOff, std::move(dropReason));
 }
 
 }  // namespace InternalMessages

@@ -1,5 +1,7 @@
 #include "net/ServiceDriverContextPortTCP.h"
 
+#include <utility>
+
 #include <boost/asio.hpp>
 
 #include "net/ContextPortConnection.h"
@@ -229,6 +231,7 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
 void ServiceDriverContextPortTCP::Stopped(const std::shared_ptr<ContextPortConnection>& c) {
   if (!connected_.erase(c)) unconnected_.erase(c);
   if (!listener_) {
+    if (!c->dropReason.empty()) dropReason_ = c->dropReason;
     if (secure_ && up_ && !c->ReportedConnected()) {
       // The handshake failed: a failed connection, never an established one.
       up_ = 0;
@@ -260,7 +263,8 @@ void ServiceDriverContextPortTCP::StopOnHomeStrand() {
   }
   if (wasUp && ServiceAlive()) {
     details_->OnDisconnecting();
-    auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff());
+    auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
+                                                      std::exchange(dropReason_, {}));
     if (m) service_->NotifyMessage(m);
     auto details = details_;
     PostToSide([details] { details->OnClosed(); });

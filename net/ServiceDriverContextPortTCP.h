@@ -82,5 +82,6 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   bool listener_, notifyThroughService_, secure_;
   int started_ = 0;
   std::atomic<bool> remotelyLoggedOff_{false};
+  std::string dropReason_;  // why this side dropped the connection, for the lost message (home strand)
   std::atomic<int> up_{0};
 };

@@ -1,5 +1,7 @@
 #include "net/ServiceDriverTCP.h"
 
+#include <utility>
+
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 #include "net/NetLog.h"
@@ -128,6 +130,7 @@ void ServiceDriverTCP::QueueOutgoing(const std::string& bytes) {
 void ServiceDriverTCP::OnReceive(int error) {
   if (stopPending_) return;
   if (error != 0 || (connected_ && framer_.Room() == 0)) {
+    if (error == 0) dropReason_ = "receive buffer full without a complete message";
     Stop();
     return;
   }
@@ -196,12 +199,14 @@ void ServiceDriverTCP::ReceiveTask() {
       },
       &error);
   if (result == nbnet::ReceiveFramer::Result::Malformed) {
+    dropReason_ = "malformed message framing (" + error + ")";
     Log("Dropping connection: " + error);
     Stop();
     return;
   }
   if (result == nbnet::ReceiveFramer::Result::Full) {
-    Log("Dropping connection: receive buffer full without a complete message");
+    dropReason_ = "receive buffer full without a complete message";
+    Log("Dropping connection: " + dropReason_);
     Stop();
     return;
   }
@@ -262,7 +267,8 @@ void ServiceDriverTCP::Stop() {
   OnSocketClosed();
   if (!ServiceAlive()) return;
   details_->OnDisconnecting();
-  auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff());
+  auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
+                                                    std::exchange(dropReason_, {}));
   if (m) service_->NotifyMessage(m);
   auto details = details_;
   PostToSide([details] { details->OnClosed(); });

@@ -71,6 +71,7 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   bool connecting_ = false;
   bool stopPending_ = false;
   std::atomic<bool> remotelyLoggedOff_{false};
+  std::string dropReason_;  // why this side dropped the connection, for the lost message
   std::string serialised_;
   bool receiveScheduled_ = false;
   bool sendScheduled_ = false;

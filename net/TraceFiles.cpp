@@ -1,6 +1,7 @@
 #include "net/TraceFiles.h"
 
 #include "net/EasternTime.h"
+#include "platform/core/DataPaths.h"
 
 namespace nbnet {
 
@@ -73,6 +74,8 @@ std::ofstream& TraceFiles::Open(bool sent) {
   if (!opened_[i]) {
     opened_[i] = true;
     bool on = sent ? TraceSwitches::sent.load() : TraceSwitches::received.load();
+    // Traces hold every message, configuration rows included: the user's alone.
+    if (on) plat::MakePrivateFile(PathFor(sent));
     files_[i].open(on ? PathFor(sent) : std::string("/dev/null"), std::ios::out | std::ios::trunc | std::ios::binary);
   }
   return files_[i];

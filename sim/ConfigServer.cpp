@@ -3,7 +3,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -15,29 +17,27 @@ namespace nbsim {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-namespace {
-constexpr size_t kMaxMessage = 64u << 20;
-}  // namespace
-
 struct ConfigServer::Session {
   explicit Session(asio::io_context& io) : socket(io) {}
   tcp::socket socket;
   std::string user;  // empty until logged in
   std::string received;
   std::deque<std::string> outbox;
+  size_t queued = 0;  // bytes in the outbox and in the write under way
   bool writing = false;
   bool closeAfterWrite = false;
   bool closed = false;
   char buf[65536];
 };
 
-ConfigServer::ConfigServer() : acceptor_(io_) {}
+ConfigServer::ConfigServer() : acceptor_(io_), acceptRetry_(io_) {}
 
 ConfigServer::~ConfigServer() {
   if (thread_.joinable()) {
     asio::post(io_, [this] {
       boost::system::error_code ec;
       acceptor_.close(ec);
+      acceptRetry_.cancel();
       for (auto& s : sessions_) s->socket.close(ec);
       sessions_.clear();
     });
@@ -123,15 +123,63 @@ uint16_t ConfigServer::Start(uint16_t port) {
   return port_;
 }
 
+void ConfigServer::Log(const std::string& line) {
+  if (log_)
+    log_(line);
+  else
+    std::fprintf(stderr, "nimbrel-sim: config: %s\n", line.c_str());
+}
+
 void ConfigServer::Accept() {
   auto s = std::make_shared<Session>(io_);
   acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
-    if (ec) return;
-    s->socket.set_option(tcp::no_delay(true));
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;  // stopping
+    if (ec) {
+      // Out of descriptors (or another passing failure): the connection waits in the
+      // backlog; pause a little, longer each time, and accept again.
+      acceptBackoff_ = std::min(std::chrono::milliseconds(1000),
+                                std::max(std::chrono::milliseconds(10), acceptBackoff_ * 2));
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++acceptFailures_;
+      }
+      cv_.notify_all();
+      Log("accept failed: " + ec.message() + "; again in " + std::to_string(acceptBackoff_.count()) + " ms");
+      acceptRetry_.expires_after(acceptBackoff_);
+      acceptRetry_.async_wait([this](const boost::system::error_code& wec) {
+        if (!wec) Accept();
+      });
+      return;
+    }
+    acceptBackoff_ = std::chrono::milliseconds(0);
+    boost::system::error_code ignored;
+    if (sessions_.size() >= limits_.maxSessions) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++refused_;
+      }
+      cv_.notify_all();
+      Log("connection refused: " + std::to_string(sessions_.size()) + " sessions open, the most allowed");
+      s->socket.shutdown(tcp::socket::shutdown_both, ignored);
+      s->socket.close(ignored);
+      Accept();
+      return;
+    }
+    s->socket.set_option(tcp::no_delay(true), ignored);
     sessions_.insert(s);
     StartRead(s);
     Accept();
   });
+}
+
+void ConfigServer::Drop(const std::shared_ptr<Session>& s, const std::string& why) {
+  Log("session dropped: " + why);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++dropped_;
+  }
+  cv_.notify_all();
+  Close(s);
 }
 
 void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
@@ -150,8 +198,9 @@ void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
       if (s->closed) return;
     }
     s->received.erase(0, start);
-    if (s->received.size() > kMaxMessage) {  // no terminator in sight: not our protocol
-      Close(s);
+    if (s->received.size() > limits_.maxUnparsedBytes) {  // no terminator in sight
+      Drop(s, std::to_string(s->received.size()) + " bytes without a message end (at most " +
+                  std::to_string(limits_.maxUnparsedBytes) + ")");
       return;
     }
     StartRead(s);
@@ -169,6 +218,12 @@ void ConfigServer::Close(const std::shared_ptr<Session>& s) {
 
 void ConfigServer::Send(const std::shared_ptr<Session>& s, std::string bytes, bool closeAfter) {
   if (s->closed) return;
+  s->queued += bytes.size();
+  if (s->queued > limits_.maxQueuedBytes) {  // it does not read what it is sent
+    Drop(s, std::to_string(s->queued) + " bytes waiting to be sent (at most " +
+                std::to_string(limits_.maxQueuedBytes) + ")");
+    return;
+  }
   s->outbox.push_back(std::move(bytes));
   s->closeAfterWrite = s->closeAfterWrite || closeAfter;
   Flush(s);
@@ -185,6 +240,7 @@ void ConfigServer::Flush(const std::shared_ptr<Session>& s) {
   s->outbox.pop_front();
   asio::async_write(s->socket, asio::buffer(*data), [this, s, data](const boost::system::error_code& ec, size_t) {
     s->writing = false;
+    s->queued -= data->size();
     if (ec) {
       Close(s);
       return;
@@ -195,8 +251,10 @@ void ConfigServer::Flush(const std::shared_ptr<Session>& s) {
 
 void ConfigServer::PushToOthers(const std::shared_ptr<Session>& from, const std::string& bytes) {
   if (bytes.empty()) return;
+  std::vector<std::shared_ptr<Session>> targets;  // a send may drop a session, changing sessions_
   for (const auto& o : sessions_)
-    if (o != from && o->user == from->user) Send(o, bytes);
+    if (o != from && o->user == from->user) targets.push_back(o);
+  for (const auto& o : targets) Send(o, bytes);
 }
 
 void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f) {

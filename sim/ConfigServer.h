@@ -6,9 +6,12 @@
 //
 // Seed file: "Config Snapshot 1", then for each user a line "@user|<name>|<sha-256 of the
 // password in hex>" followed by that user's rows ("key|...|value", escaped as the snapshot's).
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +28,14 @@ namespace nbsim {
 
 class ConfigServer {
  public:
+  // Bounds that keep the server up whatever its clients do; set before Start.
+  struct Limits {
+    size_t maxSessions = 64;              // further connections are accepted and closed at once
+    size_t maxUnparsedBytes = 8u << 20;   // a session holding more without a terminator is dropped
+    size_t maxQueuedBytes = 32u << 20;    // a session that leaves more unsent (it does not read) is dropped
+  };
+  using LogSink = std::function<void(const std::string& line)>;
+
   ConfigServer();
   ~ConfigServer();
   ConfigServer(const ConfigServer&) = delete;
@@ -35,6 +46,10 @@ class ConfigServer {
   bool LoadSeedText(const std::string& text);
   void AddUser(const std::string& name, const std::string& password);
   void AddRows(const std::string& user, const ConfigRows& rows);
+
+  void SetLimits(const Limits& limits) { limits_ = limits; }
+  // Where the server's log lines go (standard error unless set); set before Start.
+  void SetLog(LogSink sink) { log_ = std::move(sink); }
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
@@ -47,6 +62,10 @@ class ConfigServer {
   size_t RowCount(const std::string& user);
   int Logins();
   int Requests();  // requests handled after login (updates, deletes, bulk updates, tokens)
+  // Also callable inside a WaitUntil predicate.
+  int AcceptFailures() const { return acceptFailures_.load(); }  // failed accepts (each retried after a pause)
+  int RefusedSessions() const { return refused_.load(); }  // closed at once: the session cap was reached
+  int DroppedSessions() const { return dropped_.load(); }  // dropped past a memory bound
   // Waits (bounded) until pred holds under the server's lock.
   bool WaitUntil(const std::function<bool()>& pred);
 
@@ -59,6 +78,8 @@ class ConfigServer {
     std::map<KeyPath, std::string> tree;
   };
   void Accept();
+  void Log(const std::string& line);
+  void Drop(const std::shared_ptr<Session>& s, const std::string& why);
   void StartRead(const std::shared_ptr<Session>& s);
   void OnMessage(const std::shared_ptr<Session>& s, std::string_view text);
   void OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f);
@@ -70,8 +91,12 @@ class ConfigServer {
   boost::asio::io_context io_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer acceptRetry_;
+  std::chrono::milliseconds acceptBackoff_{0};
   uint16_t port_ = 0;
   std::thread thread_;
+  Limits limits_;
+  LogSink log_;
 
   std::mutex mutex_;  // users_, counters (the Asio thread and test threads)
   std::condition_variable cv_;
@@ -80,6 +105,10 @@ class ConfigServer {
   int logins_ = 0;
   int requests_ = 0;
   int tokens_ = 0;
+  // Changed under mutex_ (so WaitUntil sees them), read without it.
+  std::atomic<int> acceptFailures_{0};
+  std::atomic<int> refused_{0};
+  std::atomic<int> dropped_{0};
 };
 
 }  // namespace nbsim

@@ -1,6 +1,10 @@
 // nimbrel-sim: the simulated broker host. Serves the broker protocols on loopback.
+#include <poll.h>
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,55 +19,66 @@
 #include "sim/QuoteServer.h"
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 const char* kUsage =
-    "Usage: nimbrel-sim [--config-port N] [--config-data FILE]\n"
-    "  Serves the simulated broker on 127.0.0.1 until interrupted.\n"
+    "Usage: nimbrel-sim [--config-port N] [--config-data FILE] [--max-sessions N] [--max-unparsed BYTES]\n"
+    "                   [--max-queued BYTES]\n"
+    "  Serves the simulated broker on 127.0.0.1 until SIGINT or SIGTERM, then stops cleanly.\n"
     "  --config-port N    configuration server port (0: any free port; printed as \"config <port>\")\n"
     "  --config-data FILE configuration trees and users (default: the demo data)\n"
     "  --executor-port N  order executor port (0: any free port; printed as \"executor <port>\")\n"
     "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
     "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
+    "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
+    "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
+    "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
     "Commands on standard input:\n"
     "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
+// A whole decimal number within [low, high].
+bool ParseNumber(const char* text, long long low, long long high, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(text, &end, 10);
+  return end != text && !*end && errno == 0 && out >= low && out <= high;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  long configPort = 0;
-  long quotePort = 0;
+  long long configPort = 0, executorPort = 0, quotePort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
-  long executorPort = 0;
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
+  nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
       std::puts(kUsage);
       return 0;
     }
-    if (!std::strcmp(argv[i], "--config-port") && i + 1 < argc) {
-      char* end = nullptr;
-      configPort = std::strtol(argv[++i], &end, 10);
-      if (*end || configPort < 0 || configPort > 65535) {
+    const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
+                        !std::strcmp(argv[i], "--quote-port");
+    if (isPort && i + 1 < argc) {
+      long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
+                        : !std::strcmp(argv[i], "--executor-port") ? executorPort
+                                                                   : quotePort;
+      if (!ParseNumber(argv[++i], 0, 65535, port)) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
         return 2;
       }
-    } else if (!std::strcmp(argv[i], "--quote-port") && i + 1 < argc) {
-      char* end = nullptr;
-      quotePort = std::strtol(argv[++i], &end, 10);
-      if (*end || quotePort < 0 || quotePort > 65535) {
-        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
+    } else if ((!std::strcmp(argv[i], "--max-sessions") || !std::strcmp(argv[i], "--max-unparsed") ||
+                !std::strcmp(argv[i], "--max-queued")) &&
+               i + 1 < argc) {
+      const char* name = argv[i];
+      long long n = 0;
+      if (!ParseNumber(argv[++i], 1, 1LL << 40, n)) {
+        std::fprintf(stderr, "nimbrel-sim: bad number %s for %s\n", argv[i], name);
         return 2;
       }
+      size_t& limit = !std::strcmp(name, "--max-sessions")   ? limits.maxSessions
+                      : !std::strcmp(name, "--max-unparsed") ? limits.maxUnparsedBytes
+                                                              : limits.maxQueuedBytes;
+      limit = static_cast<size_t>(n);
     } else if (!std::strcmp(argv[i], "--config-data") && i + 1 < argc) {
       configData = argv[++i];
-    } else if (!std::strcmp(argv[i], "--executor-port") && i + 1 < argc) {
-      char* end = nullptr;
-      executorPort = std::strtol(argv[++i], &end, 10);
-      if (*end || executorPort < 0 || executorPort > 65535) {
-        std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
-        return 2;
-      }
     } else if (!std::strcmp(argv[i], "--executor-data") && i + 1 < argc) {
       executorData = argv[++i];
     } else {
@@ -72,17 +87,22 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // The stop signals are taken by sigwait below; every thread started from here blocks them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   nbsim::ConfigServer config;
+  config.SetLimits(limits);
   if (!config.LoadSeedFile(configData)) {
     std::fprintf(stderr, "nimbrel-sim: cannot read configuration data %s\n", configData.c_str());
     return 1;
   }
   uint16_t port = config.Start(static_cast<uint16_t>(configPort));
   if (!port) {
-    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", configPort);
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", configPort);
     return 1;
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
@@ -94,38 +114,70 @@ int main(int argc, char** argv) {
   }
   uint16_t eport = executor.Start(static_cast<uint16_t>(executorPort));
   if (!eport) {
-    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", executorPort);
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", executorPort);
     return 1;
   }
   std::printf("executor %u\n", static_cast<unsigned>(eport));
+
   nbsim::QuoteServer quote;
   uint16_t qport = quote.Start(static_cast<uint16_t>(quotePort));
   if (!qport) {
-    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %ld\n", quotePort);
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", quotePort);
     return 1;
   }
   std::printf("quote %u\n", static_cast<unsigned>(qport));
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 
-  // Test hooks from standard input; the end of input leaves the servers running.
-  std::thread commands([&config] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      std::istringstream words(line);
-      std::string verb, user, kind, reason;
-      words >> verb >> user >> kind;
-      std::getline(words >> std::ws, reason);
-      if (verb == "disconnect" && !user.empty()) {
-        config.ForceDisconnect(user, reason.empty() ? "Disconnected by the administrator" : reason, kind);
-        std::printf("disconnected %s\n", user.c_str());
-        std::fflush(stdout);
+  // Test hooks from standard input; the end of input leaves the servers running. The
+  // reader waits on standard input and on a pipe that wakes it for the stop.
+  int wake[2];
+  if (::pipe(wake) != 0) {
+    std::perror("nimbrel-sim: pipe");
+    return 1;
+  }
+  std::thread commands([&config, wakeFd = wake[0]] {
+    std::string pending;
+    bool inputOpen = true;
+    for (;;) {
+      pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+      if (::poll(fds, inputOpen ? 2 : 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[0].revents) return;
+      if (!inputOpen || !fds[1].revents) continue;
+      char buf[4096];
+      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        inputOpen = false;
+        continue;
+      }
+      pending.append(buf, static_cast<size_t>(n));
+      for (size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
+        std::istringstream words(pending.substr(0, eol));
+        std::string verb, user, kind, reason;
+        words >> verb >> user >> kind;
+        std::getline(words >> std::ws, reason);
+        if (verb == "disconnect" && !user.empty()) {
+          config.ForceDisconnect(user, reason.empty() ? "Disconnected by the administrator" : reason, kind);
+          std::printf("disconnected %s\n", user.c_str());
+          std::fflush(stdout);
+        }
       }
     }
   });
-  commands.detach();
-  while (!g_stop) pause();
-  // The command thread may still be reading: leave without tearing the servers down under it.
+  int sig = 0;
+  while (sigwait(&stopSignals, &sig) != 0) {
+  }
+  // Stop the reader, then the servers (their destructors close every session).
+  char one = 1;
+  (void)!::write(wake[1], &one, 1);
+  commands.join();
+  ::close(wake[0]);
+  ::close(wake[1]);
+  std::printf("nimbrel-sim: stopped (%s)\n", sig == SIGINT ? "SIGINT" : "SIGTERM");
   std::fflush(stdout);
-  _exit(0);
+  return 0;
 }

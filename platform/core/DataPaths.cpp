@@ -45,4 +45,12 @@ int CreatePrivateFile(const std::filesystem::path& path) {
   return fd;
 }
 
+bool MakePrivateFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace plat

@@ -19,4 +19,8 @@ std::string SafeFileName(std::string_view name, std::string_view fallback = "_")
 // Returns -1 on failure; errno is kept.
 int CreatePrivateFile(const std::filesystem::path& path);
 
+// Creates the file (0600) when missing, and makes an existing one readable by the user
+// alone, keeping its contents: for files a stream then opens (logs, traces).
+bool MakePrivateFile(const std::filesystem::path& path);
+
 }  // namespace plat

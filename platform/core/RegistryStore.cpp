@@ -1,5 +1,7 @@
 #include "platform/core/RegistryStore.h"
 
+#include "platform/core/AtomicFile.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -136,6 +138,7 @@ constexpr const char* kHeader = "NimbrelRegistry 1";
 struct RegistryStore::Data {
   std::map<std::string, Key> keys;  // by lower-case normalized path
   std::string loadError;
+  std::string reported;  // the last problem printed
   struct stat stamp {};  // the file as last read or written
   bool seen = false;
 
@@ -297,45 +300,6 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& out, int& err
   return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes text to a temporary file beside the target (mode 0600), flushes it and renames it
-// over the target, so a reader sees either the old or the new store, never a mix.
-bool AtomicWrite(const std::filesystem::path& file, const std::string& text) {
-  std::error_code ec;
-  auto dir = file.parent_path();
-  if (!dir.empty()) {
-    if (std::filesystem::create_directories(dir, ec)) ::chmod(dir.c_str(), 0700);  // ours alone
-    if (ec) return false;
-  }
-  auto tmp = file;
-  tmp += ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 // An advisory lock on "<file>.lock", held while a store reads, changes and writes the file.
 class FileLock {
  public:
@@ -403,7 +367,7 @@ void RegistryStore::Load() const {
     // Never replace a file we cannot read.
     data_->loadError = "cannot read " + file_.string() + ": " + std::strerror(err);
     readOnly_ = true;
-    std::fprintf(stderr, "Nimbrel: %s\n", data_->loadError.c_str());
+    Report();
     return;
   }
   std::string why;
@@ -422,6 +386,13 @@ void RegistryStore::Load() const {
   data_->keys.clear();
   data_->seen = false;
   if (!moved) readOnly_ = true;  // never overwrite a file we could not keep aside
+  Report();
+}
+
+// Every read looks at the file again: a problem that persists is printed once, a new one again.
+void RegistryStore::Report() const {
+  if (data_->loadError == data_->reported) return;
+  data_->reported = data_->loadError;
   std::fprintf(stderr, "Nimbrel: %s\n", data_->loadError.c_str());
 }
 
@@ -476,7 +447,7 @@ bool RegistryStore::Write(const std::function<bool(Data&)>& change) {
   Data next;
   next.keys = data_->keys;
   if (!change(next)) return false;
-  if (!AtomicWrite(file_, next.Serialize())) return false;
+  if (!WriteFileAtomically(file_, next.Serialize())) return false;
   data_->keys.swap(next.keys);
   struct stat st {};
   data_->seen = ::stat(file_.c_str(), &st) == 0;

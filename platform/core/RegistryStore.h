@@ -54,6 +54,7 @@ class RegistryStore {
   struct Data;
   bool Write(const std::function<bool(Data&)>& change);
   void Load() const;
+  void Report() const;
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   Data* data_;

@@ -117,6 +117,9 @@ TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
   std::string oldText = ReadFile(DataFolder() / "old.log");
   EXPECT_EQ(oldText.rfind("yesterday\n@NBDATE\r\n", 0), 0u) << oldText;
   EXPECT_EQ(ReadFile(DataFolder() / "today.log").find("@NBDATE"), std::string::npos);
+  // Logs hold configuration rows: an older file others could read becomes the user's alone.
+  for (const char* name : {"old.log", "today.log"})
+    EXPECT_EQ(std::filesystem::status(DataFolder() / name).permissions(), std::filesystem::perms(0600)) << name;
 }
 
 // The reconnection check, stepped through its injected scheduler.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -152,6 +153,43 @@ TEST_F(CQuivaraAppTest, ForcedDisconnectAfterTheLoginEndsTheProgramThroughTheSto
   EXPECT_EQ(code, CQuivaraApp::kEndedByServer);
   EXPECT_NE(err_.str().find("ended by the server: Phone Logging In"), std::string::npos) << err_.str();
   EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("Shutdown Phone Logging In"), std::string::npos);
+}
+
+TEST_F(CQuivaraAppTest, UnfinishedLoginsAndUnsavedSnapshotsExitNonZero) {
+  {  // interrupted while the server stays silent
+    nbsim::LoopbackServer silent;
+    PointAt(silent.Port());
+    CQuivaraApp app(*store_, in_, out_, err_, DataFolder());
+    std::thread interrupt([&] {
+      if (silent.WaitForConnections(1)) app.RequestExit(0, "SIGINT");
+    });
+    int code = app.Run({"demo", "pw"});
+    interrupt.join();
+    EXPECT_EQ(code, CQuivaraApp::kLoginInterrupted);
+    EXPECT_NE(err_.str().find("Nimbrel: Login interrupted (SIGINT)"), std::string::npos) << err_.str();
+  }
+  {  // timed out
+    nbsim::LoopbackServer silent;
+    PointAt(silent.Port());
+    ASSERT_TRUE(StartupSettings::WriteInt(*store_, "LoginTimeout", 1));
+    EXPECT_EQ(Run({"demo", "pw"}), CQuivaraApp::kLoginFailed);
+    EXPECT_NE(err_.str().find("Nimbrel: login failed: Login timed out after 1 ms"), std::string::npos) << err_.str();
+    ASSERT_TRUE(StartupSettings::WriteInt(*store_, "LoginTimeout", 30000));
+  }
+  {  // logged in and out, but the snapshot could not replace the earlier one
+    nbsim::ConfigServer server;
+    server.AddUser("demo", "pw");
+    PointAt(server.Start(0));
+    std::ofstream(DataFolder() / "demo.nbc") << "Config Snapshot 1\r\nearlier\r\n";
+    auto blocker = DataFolder() / ("demo.nbc.tmp" + std::to_string(::getpid()));
+    std::filesystem::create_directory(blocker);  // the new snapshot cannot be made, even by root
+    int code = Run({"demo", "pw"}, "", [](CQuivaraApp& app) { app.RequestExit(0, "Test exit"); });
+    EXPECT_EQ(code, CQuivaraApp::kNotSaved);
+    EXPECT_NE(err_.str().find("the configuration snapshot could not be written"), std::string::npos) << err_.str();
+    EXPECT_EQ(ReadFile(DataFolder() / "demo.nbc"), "Config Snapshot 1\r\nearlier\r\n");
+    EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("Configuration snapshot not written"), std::string::npos);
+    std::filesystem::remove(blocker);
+  }
 }
 
 }  // namespace

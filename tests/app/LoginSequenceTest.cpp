@@ -178,6 +178,17 @@ TEST_F(LoginSequenceTest, ForcedDisconnectOrLossDuringTheLoginFailsIt) {
        false, "Disconnected by the server: Another Device Logging In"},
       {"closed", configwire::Encode(configwire::kLoginReply, {"A", ""}), true,
        "The configuration server closed the connection during login"},
+      // The end of the tree completes nothing before an accepted login; rows before it are not applied.
+      {"810 without 805", configwire::Encode(configwire::kRow, {"DefaultSymbol", "IBM"}) +
+                              configwire::Encode(configwire::kEnd, {}),
+       false, "The configuration server ended the tree without accepting the login"},
+      {"refused, then the tree", configwire::Encode(configwire::kLoginReply, {"R", "no"}) +
+                                     configwire::Encode(configwire::kEnd, {}),
+       false, "Login refused: no"},
+      // This side drops a connection whose framing is broken, and says so.
+      {"no terminator", std::string(4u << 20, 'x'), false,
+       "Nimbrel closed the connection to the configuration server during login: receive buffer full without a "
+       "complete message"},
   };
   for (const Case& c : cases) {
     ended_ = false;
@@ -198,6 +209,38 @@ TEST_F(LoginSequenceTest, ForcedDisconnectOrLossDuringTheLoginFailsIt) {
     EXPECT_FALSE(app_->IsLoggedIn()) << c.name;
     PumpPending();
   }
+}
+
+TEST_F(LoginSequenceTest, ALoginThatIsNeverAnsweredTimesOut) {
+  EXPECT_EQ(app_->Settings().loginTimeout, 30000);
+  nbsim::LoopbackServer server;
+  std::vector<std::pair<std::function<void()>, int64_t>> timers;
+  login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string& text) {
+    ended_ = true;
+    ok_ = ok;
+    text_ = text;
+  });
+  login_->SetTimer([&](std::function<void()> fire, int64_t delay) { timers.emplace_back(std::move(fire), delay); });
+  login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw");
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].second, 30 * 10'000'000LL);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  ASSERT_TRUE(PumpUntil([&] { return server.Received().find("LI|trader7|") != std::string::npos; }));
+  PumpPending();
+  EXPECT_FALSE(ended_);
+  timers[0].first();  // the server stayed silent past the time-out
+  ASSERT_TRUE(ended_);
+  EXPECT_FALSE(ok_);
+  EXPECT_EQ(text_, "Login timed out after 30 s waiting for the login reply from 127.0.0.1:" +
+                       std::to_string(server.Port()));
+  EXPECT_NE(AllLogs().find("Failed: Login timed out after 30 s"), std::string::npos);
+  EXPECT_TRUE(server.WaitForClientClose());
+  // A time-out that fires after the login ended, or after the sequence is gone, does nothing.
+  ended_ = false;
+  timers[0].first();
+  EXPECT_FALSE(ended_);
+  login_.reset();
+  timers[0].first();
 }
 
 TEST_F(LoginSequenceTest, LoginCarriesTheExecutorLinksWhenThereAreAny) {

@@ -20,6 +20,7 @@ TEST_F(StartupSettingsTest, DefaultsWhenNothingIsStored) {
   EXPECT_EQ(s.tracesent, 0);
   EXPECT_EQ(s.networkMode, 0);
   EXPECT_EQ(s.accountTimeout, 40000);
+  EXPECT_EQ(s.loginTimeout, 30000);
   EXPECT_EQ(s.reconnectGracePeriod, 300000);
   EXPECT_EQ(s.writeAccessTimeout, 5000);
   EXPECT_FALSE(s.singleAccount);
@@ -39,7 +40,8 @@ TEST_F(StartupSettingsTest, StoredValuesAreReadAndTheScannerBufferFollowsRcvbuf)
   } ints[] = {{"rcvbuf", 65536},         {"sndbuf", 32768},          {"tracercvd", 1},
               {"tracesent", 1},          {"NetworkMode", 1},         {"AccountTimeout", 1000},
               {"ReconnectGracePeriod", 2000}, {"WriteAccessTimeout", 3000}, {"SingleAccount", 1},
-              {"SyncExecutorWithConfig", 0},  {"ConfigSvr SSL Enabled", 1},  {"ConfigSvr Port", 4100}};
+              {"SyncExecutorWithConfig", 0},  {"ConfigSvr SSL Enabled", 1},  {"ConfigSvr Port", 4100},
+              {"LoginTimeout", 4000}};
   for (const Int& i : ints) ASSERT_TRUE(StartupSettings::WriteInt(*store_, i.name, i.value)) << i.name;
   ASSERT_TRUE(store_->SetString(key, "DeviceName", "desk-7"));
   ASSERT_TRUE(store_->SetString(key, "ConfigSvr Address", "localhost"));
@@ -52,6 +54,7 @@ TEST_F(StartupSettingsTest, StoredValuesAreReadAndTheScannerBufferFollowsRcvbuf)
   EXPECT_EQ(s.tracesent, 1);
   EXPECT_EQ(s.networkMode, 1);
   EXPECT_EQ(s.accountTimeout, 1000);
+  EXPECT_EQ(s.loginTimeout, 4000);
   EXPECT_EQ(s.reconnectGracePeriod, 2000);
   EXPECT_EQ(s.writeAccessTimeout, 3000);
   EXPECT_TRUE(s.singleAccount);

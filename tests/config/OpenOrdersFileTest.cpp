@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -133,6 +134,25 @@ TEST_F(OpenOrders, EmptyAccountNamesAndDisabledFiles) {
   QVConfig off("off", false);
   EXPECT_FALSE(off.WriteOpenOrdersFile(acct));
   EXPECT_FALSE(std::filesystem::exists(dir / "off.nba"));
+}
+
+TEST_F(OpenOrders, AFailedWriteKeepsTheEarlierList) {
+  Account acct;
+  QVConfig config("trader", false);
+  ASSERT_TRUE(config.WriteOpenOrdersFile(acct));
+  const std::string before = Slurp(dir / "trader.nba");
+  OpenOrderInfo o;
+  o.key = 1;
+  o.symbol = "AAPL";
+  o.side = 'B';
+  o.reference = std::string(2000, 'r');
+  acct.orders.push_back(o);
+  {
+    FileSizeLimit full(before.size() + 10);
+    EXPECT_FALSE(config.WriteOpenOrdersFile(acct));
+  }
+  EXPECT_EQ(Slurp(dir / "trader.nba"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 
+#include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfig.h"
+#include "config/Utf8.h"
+#include "net/NetLog.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -43,7 +49,152 @@ struct Tree {
   }
 };
 
+// Texts a server, a file or a trader could put in a value: line ends, the row separators,
+// the escape marker whole, cut short and followed by what looks like an escape, NUL, and
+// bytes that are not UTF-8. Generated texts join a few of these with random bytes.
+const std::vector<std::string> kHostile = {
+    "\r", "\n", "\r\n", "|", "@", "\xCF\xB6", "\xCF", "\xB6", "\xCF\xB6" "7C", "\xCF\xB6u03", "\xCF\xB6U0001F6",
+    std::string(1, '\0'), "x", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xC0\x80", "\xFF", "Key|1\r\nVPN|evil",
+};
+
+std::vector<std::string> HostileTexts(size_t generated) {
+  std::vector<std::string> texts = kHostile;
+  texts.push_back("ends with a line feed\n");
+  texts.push_back("");
+  std::mt19937 rng(11);
+  for (size_t i = 0; i < generated; ++i) {
+    std::string t;
+    for (int n = static_cast<int>(rng() % 6); n >= 0; --n) {
+      if (rng() % 4 == 0)
+        t += static_cast<char>(rng() & 0xFF);
+      else
+        t += kHostile[rng() % kHostile.size()];
+    }
+    texts.push_back(std::move(t));
+  }
+  return texts;
+}
+
+// Collects the configuration's log lines for one test.
+struct LogLines {
+  std::vector<std::string> lines;
+  LogLines() {
+    nbnet::SetNetLogSink([this](std::string_view, std::string_view text, bool) { lines.emplace_back(text); });
+  }
+  ~LogLines() { nbnet::SetNetLogSink(nullptr); }
+  size_t Count(std::string_view part) const {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+// The snapshot's rows as a reader of its format sees them: one row a CR LF line.
+std::vector<ConfigRow> SnapshotRows(const std::string& body) {
+  std::vector<ConfigRow> rows;
+  size_t start = body.find("\r\n");
+  if (start == std::string::npos) return rows;
+  start += 2;
+  while (start < body.size()) {
+    size_t end = body.find("\r\n", start);
+    if (end == std::string::npos) end = body.size();
+    ConfigRow row;
+    EXPECT_TRUE(LineToRow(std::string_view(body).substr(start, end - start), row));
+    rows.push_back(std::move(row));
+    start = end + 2;
+  }
+  return rows;
+}
+
 }  // namespace
+
+TEST_F(Files, EveryServerRowSurvivesTheSnapshotOrIsRefusedAsItArrives) {
+  LogLines log;
+  QVConfig config("demo", false);
+  ConfigValueMapStringTo<ConfigValueString> map{&config, "Map"};
+  ConfigValueString text{&config, kCatUser, "Text", "", true, true, true};
+  config.Register(&map);
+  config.Register(&text);
+
+  std::set<ConfigRow> expected;
+  size_t refused = 0;
+  std::vector<std::string> texts = HostileTexts(400);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string key = "k" + std::to_string(i) + ":" + texts[(i * 7) % texts.size()];
+    ConfigRow row{"Map", key, texts[i]};
+    ConfigMessages::MsgRspUpdate m(row);
+    config.HandleMessage(&m);
+    if (cfgtext::IsValidUtf8(key) && cfgtext::IsValidUtf8(texts[i]))
+      expected.insert(row);
+    else
+      ++refused;
+  }
+  ConfigMessages::MsgRspUpdate last(ConfigRow{"Text", "a\r\nText|injected"});
+  config.HandleMessage(&last);
+  expected.insert(ConfigRow{"Text", "a\r\nText|injected"});
+  ASSERT_GT(refused, 0u);
+  EXPECT_EQ(log.Count("Row refused, not UTF-8"), refused);
+
+  ASSERT_TRUE(config.WriteSnapshot());
+  std::vector<ConfigRow> back = SnapshotRows(Slurp(config.SnapshotPath()));
+  // Every row written reads back unchanged, in its place, and no other row appears.
+  ConfigRows written;
+  for (const auto& [key, value] : config.Registry())
+    if (value->InSnapshot()) value->CollectRows(KeyPath{key}, written);
+  EXPECT_EQ(back, written);
+  std::set<ConfigRow> received;
+  for (const auto& row : back)
+    if (row[0] == "Map" || row[0] == "Text") received.insert(row);
+  EXPECT_EQ(received, expected);
+}
+
+TEST_F(Files, LayoutRoundTripKeepsEveryTextAndReportsWhatItCannotKeep) {
+  std::vector<std::string> texts = HostileTexts(400);
+  QVConfig a("demo", false), b("demo", false);
+  ConfigValueMapStringTo<ConfigValueString> mapA{&a, "Map"};
+  ConfigValueMapStringTo<ConfigValueString> mapB{&b, "Map"};
+  a.Register(&mapA);
+  b.Register(&mapB);
+  std::map<std::string, std::string> whole;
+  size_t cut = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string key = "k" + std::to_string(i) + ":" + texts[(i * 3) % texts.size()];
+    mapA.ParseRow(std::vector<std::string>{key, texts[i]});
+    if (cfgtext::IsValidUtf8(key) && cfgtext::IsValidUtf8(texts[i]))
+      whole[key] = texts[i];
+    else
+      ++cut;
+  }
+  ASSERT_GT(cut, 0u);
+  std::stringstream s;
+  LogLines log;
+  a.WriteLayoutText(s, false);
+  EXPECT_EQ(log.Count("Layout: bytes that are not UTF-8 left out"), cut);
+  ASSERT_TRUE(b.ReadLayoutText(s));
+  for (const auto& [key, value] : whole) {
+    ASSERT_NE(mapB.Find(key), nullptr) << key;
+    EXPECT_EQ(mapB.Find(key)->value, value) << key;
+  }
+  EXPECT_EQ(mapB.Size(), mapA.Size());  // the cut rows arrive under their cut keys, no more
+}
+
+TEST_F(Files, FailedWritesKeepTheEarlierFileAndAreReported) {
+  Tree t("demo");
+  t.text.Set("first");
+  ASSERT_TRUE(t.config.WriteSnapshot());
+  const std::string before = Slurp(t.config.SnapshotPath());
+  t.text.Set(std::string(4096, 'x'));
+  LogLines log;
+  {
+    FileSizeLimit full(before.size() + 100);
+    EXPECT_FALSE(t.config.WriteSnapshot());
+  }
+  EXPECT_EQ(Slurp(t.config.SnapshotPath()), before);
+  EXPECT_EQ(log.Count("Snapshot not written"), 1u);
+  size_t files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u);
+}
 
 TEST_F(Files, SnapshotRowsEscapedPrivateAndNamedSafely) {
   Tree t("../evil/user");

@@ -90,6 +90,7 @@ TEST_F(ContextPortTransportTest, ClientReceivesSendsAndReportsTheLossOnce) {
   ASSERT_TRUE(PumpUntil([&] { return server.Received() == "SUB|MSFT@"; }));
   server.Reset();
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
+  EXPECT_EQ(recorder_->seen.back().dropReason, "");  // the peer closed it
   EXPECT_TRUE(s->IsConnectionDown());
   s->Stop();
   s->Stop();
@@ -177,6 +178,9 @@ TEST_F(ContextPortTransportTest, UnframeableTextOverTenMegabytesClosesTheConnect
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 1; }));
   sender.join();
   EXPECT_EQ(log.Count("Message too long ("), 1);
+  // The loss says that this side dropped the connection, and why.
+  for (const auto& seen : recorder_->seen)
+    if (seen.type == kConnectionLost) EXPECT_EQ(seen.dropReason.rfind("message too long (", 0), 0u) << seen.dropReason;
 }
 
 TEST_F(ContextPortTransportTest, TlsListenerServesWithItsOwnCertificate) {

@@ -87,6 +87,7 @@ struct Seen {
   uint32_t type;
   std::string text;  // message text, host or error
   bool remote = false;
+  std::string dropReason;  // connection lost: why this side dropped it
 };
 
 class Recorder : public Observer {
@@ -97,6 +98,7 @@ class Recorder : public Observer {
     if (auto* l = dynamic_cast<const InternalMessages::MsgConnectionLost*>(m)) {
       s.text = l->host;
       s.remote = l->remotelyLoggedOff;
+      s.dropReason = l->dropReason;
     } else if (auto* f = dynamic_cast<const InternalMessages::MsgConnectionFailed*>(m)) {
       s.text = f->error;
     } else if (auto* c = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(m)) {

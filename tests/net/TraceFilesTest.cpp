@@ -57,6 +57,14 @@ TEST(TraceFilesTest, OnlySwitchedOnDirectionsAreWritten) {
   EXPECT_TRUE(fs::exists(dir.path / "tracesent_trader1Quote_3.txt"));
   EXPECT_FALSE(fs::exists(dir.path / "tracercvd_trader1Quote_3.txt"));
   EXPECT_EQ(ReadAll(dir.path / "tracesent_trader1Quote_3.txt"), "240315_09:30:00.125 quotes.example 5000: L|x@\n");
+  // Traces hold what the servers send, configuration rows included: the user's alone, even
+  // over an older file that others could read.
+  fs::permissions(dir.path / "tracesent_trader1Quote_3.txt", fs::perms(0644));
+  {
+    nbnet::TraceFiles t(dir.path.string(), "trader1", "Quote", 3);
+    t.TraceMessage("L|x@", true, 0, "h", 1);
+  }
+  EXPECT_EQ(fs::status(dir.path / "tracesent_trader1Quote_3.txt").permissions(), fs::perms(0600));
 }
 
 }  // namespace

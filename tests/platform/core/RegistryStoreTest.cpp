@@ -221,3 +221,18 @@ TEST(RegistryStore, UserStoreLivesUnderXdgConfigHome) {
 }
 
 }  // namespace
+
+TEST(RegistryStore, AProblemThatPersistsIsPrintedOnce) {
+  TempDir dir;
+  fs::path file = dir.path / "r";
+  fs::create_directory(file);
+  ::testing::internal::CaptureStderr();
+  {
+    RegistryStore s(file);
+    for (int i = 0; i < 17; ++i) s.GetDword("A", Numbered("v", i));
+  }
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  size_t lines = 0;
+  for (char c : printed) lines += c == '\n';
+  EXPECT_EQ(lines, 1u) << printed;
+}

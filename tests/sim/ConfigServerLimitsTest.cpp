@@ -1,0 +1,214 @@
+// The simulated configuration server under clients that would bring it down: descriptors
+// running out, too many sessions, endless messages and clients that never read. Plain
+// blocking sockets on loopback play the clients; the bounds are set small by each test.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include <boost/asio.hpp>
+
+#include "config/ConfigWire.h"
+#include "sim/ConfigServer.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+// A blocking client of the server (reads give up after ten seconds instead of hanging).
+struct WireClient {
+  asio::io_context io;
+  tcp::socket socket{io};
+  explicit WireClient(int receiveBuffer = 0) {
+    socket.open(tcp::v4());
+    if (receiveBuffer) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
+    timeval tv{10, 0};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  bool Connect(uint16_t port) {
+    boost::system::error_code ec;
+    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    return !ec;
+  }
+  bool Write(const std::string& bytes) {
+    boost::system::error_code ec;
+    asio::write(socket, asio::buffer(bytes), ec);
+    return !ec;
+  }
+  bool LogIn(const std::string& user, const std::string& password) {
+    return Write(configwire::Encode(configwire::kLogin, {user, password, "host", "127.0.0.1", ""}));
+  }
+  // Reads until the text arrives (true) or the server closes the connection (false).
+  bool ReadUntil(const std::string& text) {
+    std::string got;
+    char buf[65536];
+    for (;;) {
+      if (got.find(text) != std::string::npos) return true;
+      boost::system::error_code ec;
+      size_t n = socket.read_some(asio::buffer(buf), ec);
+      if (ec) return false;
+      got.append(buf, n);
+    }
+  }
+  // True once the server has closed the connection (whatever it sent before).
+  bool ClosedByServer() {
+    char buf[65536];
+    for (;;) {
+      boost::system::error_code ec;
+      socket.read_some(asio::buffer(buf), ec);
+      if (ec) return ec == asio::error::eof || ec == asio::error::connection_reset;
+    }
+  }
+};
+
+const std::string kEnd = configwire::Encode(configwire::kEnd, {});
+
+struct Limited : ::testing::Test {
+  nbsim::ConfigServer server;
+  std::mutex mutex;
+  std::vector<std::string> log;
+  uint16_t Start(nbsim::ConfigServer::Limits limits) {
+    server.SetLimits(limits);
+    server.SetLog([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(mutex);
+      log.push_back(line);
+    });
+    server.AddUser("demo", "pw");
+    server.AddRows("demo", {{"DefaultSymbol", "AAPL"}});
+    return server.Start(0);
+  }
+  bool Logged(const std::string& part) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& l : log)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(Limited, AcceptingGoesOnAfterTheDescriptorsRanOut) {
+  uint16_t port = Start({});
+  ASSERT_NE(port, 0);
+  WireClient waiting;  // made before the limit: its socket exists already
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor for anyone
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  bool connected = waiting.Connect(port);  // completes in the kernel's backlog
+  bool failed = server.WaitUntil([&] { return server.AcceptFailures() >= 2; });  // tried again
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  ASSERT_TRUE(connected);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(Logged("accept failed: "));
+  // Descriptors are back: the waiting client and a new one are both served.
+  ASSERT_TRUE(waiting.LogIn("demo", "pw"));
+  EXPECT_TRUE(waiting.ReadUntil(kEnd));
+  WireClient later;
+  ASSERT_TRUE(later.Connect(port));
+  ASSERT_TRUE(later.LogIn("demo", "pw"));
+  EXPECT_TRUE(later.ReadUntil(kEnd));
+}
+
+TEST_F(Limited, SessionsPastTheCapAreClosedAndTheOthersServed) {
+  nbsim::ConfigServer::Limits limits;
+  limits.maxSessions = 2;
+  uint16_t port = Start(limits);
+  WireClient a, b, surplus;
+  ASSERT_TRUE(a.Connect(port));
+  ASSERT_TRUE(a.LogIn("demo", "pw"));
+  ASSERT_TRUE(a.ReadUntil(kEnd));  // a is a session before b connects, b before the surplus
+  ASSERT_TRUE(b.Connect(port));
+  ASSERT_TRUE(b.LogIn("demo", "pw"));
+  ASSERT_TRUE(b.ReadUntil(kEnd));
+  ASSERT_TRUE(surplus.Connect(port));
+  EXPECT_TRUE(surplus.ClosedByServer());
+  EXPECT_EQ(server.RefusedSessions(), 1);
+  EXPECT_TRUE(Logged("connection refused: 2 sessions open"));
+  // A session that ends frees its place.
+  a.socket.close();
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {  // until the server has seen a's close
+    WireClient c;
+    served = c.Connect(port) && c.LogIn("demo", "pw") && c.ReadUntil(kEnd);
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST_F(Limited, SessionsPastAMemoryBoundAreDropped) {
+  nbsim::ConfigServer::Limits limits;
+  limits.maxUnparsedBytes = 32 * 1024;
+  limits.maxQueuedBytes = 256 * 1024;
+  uint16_t port = Start(limits);
+
+  // A message that never ends.
+  WireClient endless;
+  ASSERT_TRUE(endless.Connect(port));
+  ASSERT_TRUE(endless.Write(std::string(64 * 1024, 'x')));
+  EXPECT_TRUE(endless.ClosedByServer());
+  EXPECT_TRUE(Logged("bytes without a message end (at most 32768)"));
+
+  // A session that never reads while another session of its user keeps changing settings.
+  WireClient deaf(4096), busy;
+  ASSERT_TRUE(deaf.Connect(port));
+  ASSERT_TRUE(deaf.LogIn("demo", "pw"));
+  ASSERT_TRUE(busy.Connect(port));
+  ASSERT_TRUE(busy.LogIn("demo", "pw"));
+  ASSERT_TRUE(busy.ReadUntil(kEnd));
+  const std::string big(16 * 1024, 'v');
+  for (int i = 0; i < 4000 && server.DroppedSessions() < 2; ++i)
+    ASSERT_TRUE(busy.Write(configwire::Encode(configwire::kUpdate, {"demo", "Text", big + std::to_string(i)})));
+  EXPECT_EQ(server.DroppedSessions(), 2);
+  EXPECT_TRUE(Logged("bytes waiting to be sent (at most 262144)"));
+  EXPECT_TRUE(deaf.ClosedByServer());
+  // The writer is still served.
+  ASSERT_TRUE(busy.Write(configwire::Encode(configwire::kTokenRequest, {"demo"})));
+  EXPECT_TRUE(busy.ReadUntil("access-1"));
+}
+
+TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execl(NB_SIM_BINARY, NB_SIM_BINARY, "--config-port", "0", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* f = ::fdopen(out[0], "r");
+    std::string text;
+    char line[256];
+    while (text.find("ready") == std::string::npos && std::fgets(line, sizeof line, f)) text += line;
+    ASSERT_NE(text.find("nimbrel-sim: ready"), std::string::npos) << text;
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "config %u", &port), 1);
+    WireClient c;  // a session is open when the signal comes
+    ASSERT_TRUE(c.Connect(static_cast<uint16_t>(port)));
+    ASSERT_TRUE(c.LogIn("demo", "demo"));
+    ASSERT_TRUE(c.ReadUntil(kEnd));
+    ::kill(pid, sig);
+    while (std::fgets(line, sizeof line, f)) text += line;
+    std::fclose(f);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find(sig == SIGINT ? "stopped (SIGINT)" : "stopped (SIGTERM)"), std::string::npos) << text;
+    EXPECT_TRUE(c.ClosedByServer());
+  }
+}

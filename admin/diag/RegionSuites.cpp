@@ -191,3 +191,72 @@ void test_rect_region(test_case& t) {
         Check(section, [&] { return MaskOf(RegionRemove(grid[a], grid[b])) == (a & ~b & 511u); });
   }
 }
+
+#include "ui/draw/ArcSegment.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+
+bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
+  const OffDrawGraphics::Band* previous = nullptr;
+  for (const OffDrawGraphics::Band& b : list.bands) {
+    if (b.top >= b.bottom || b.spans.empty()) return false;
+    for (size_t i = 0; i < b.spans.size(); ++i) {
+      const auto& s = b.spans[i];
+      if (s.left >= s.right) return false;
+      if (i > 0) {
+        const auto& p = b.spans[i - 1];
+        if (s.left < p.right) return false;
+        if (s.left == p.right && s.style == p.style && s.kind == p.kind) return false;
+      }
+    }
+    if (previous) {
+      if (b.top < previous->bottom) return false;
+      if (b.top == previous->bottom && b.spans == previous->spans) return false;
+    }
+    previous = &b;
+  }
+  return true;
+}
+
+namespace {
+
+RECT ClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return Rect(left, top, right, bottom); }
+
+}  // namespace
+
+// The rasteriser's span rows of a layer stand for the border spans of its figures.
+void test_border_region(test_case& t) {
+  using namespace OffDrawGraphics;
+  {
+    layer_base layer = layer_base::FromRgbLine(2.0f, 0xFFFFFF);
+    const double pi = 3.14159265358979323846;
+    ArcSegment circle(PointD{100.5, 100.5}, 70.5, 70.5, 0, 0, 2 * pi, false, true, -1);
+    for (const Edge& e : circle.edges) layer.AddEdge(e);
+    test_case section(t, "ellipseborder");
+    test_check(section, SpanRowsAreNormalized(RasterizeSegments(layer, ClipRect(30, 30, 171, 171))), {});
+  }
+  {
+    layer_base layer = layer_base::FromArgbLine(1.5f, ToPremultipliedARGB(0x00FF4040, 220));
+    PathBuilder path(true);
+    path.AddSubpath({PointD{1730, 268}, PointD{1760, 263}, PointD{1790, 257}});
+    layer.AddShape(path);
+    test_case section(t, "chartlineborder");
+    const RECT clip = ClipRect(1745, 79, 1775, 631);
+    const SpanList spans = RasterizeSegments(layer, clip);
+    if (!test_check(section, SpanRowsAreNormalized(spans), {})) {
+      SpanList rebuilt(clip);
+      for (const Band& b : spans.bands) {
+        for (const Span& s : b.spans) rebuilt.PaintRect(ClipRect(s.left, b.top, s.right, b.bottom), 0, kSpanEdge);
+      }
+      rebuilt.Merge();
+      test_check(section, SpanRowsAreNormalized(rebuilt), "rebuilt normal");
+      bool same = rebuilt.bands.size() == spans.bands.size();
+      for (size_t i = 0; same && i < spans.bands.size(); ++i) {
+        same = rebuilt.bands[i].top == spans.bands[i].top && rebuilt.bands[i].bottom == spans.bands[i].bottom &&
+               rebuilt.bands[i].spans == spans.bands[i].spans;
+      }
+      test_check(section, same, "rebuilt ==");
+    }
+  }
+}

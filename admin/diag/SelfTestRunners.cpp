@@ -20,6 +20,7 @@ const SuiteEntry kCore[] = {
     {executor_format_test, "executor_format_test"},
     {aligned_allocation_test, "aligned_allocation_test"},
     {test_rect_region, "test_rect_region"},
+    {test_border_region, "test_border_region"},
     {test_solve, "test_solve"},
     {fib_test, "fib_test"},
     {ssl_test, "ssl_test"},

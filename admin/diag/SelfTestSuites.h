@@ -73,3 +73,8 @@ PrimMath::intervals::range_region RegionUnion(const PrimMath::intervals::range_r
 PrimMath::intervals::range_region RegionRemove(const PrimMath::intervals::range_region& a,
                                                const PrimMath::intervals::range_region& b);
 bool RegionsIntersect(const PrimMath::intervals::range_region& a, const PrimMath::intervals::range_region& b);
+namespace OffDrawGraphics {
+class SpanList;
+}
+// Span rows in order, without empty or overlapping spans, touching only where tags differ.
+bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list);

@@ -42,3 +42,26 @@ TEST(RegionOps, NormalisedFormAndOperations) {
 }
 
 }  // namespace
+
+#include "ui/draw/SpanList.h"
+
+namespace {
+
+TEST(RegionOps, NormalisedSpanRows) {
+  using OffDrawGraphics::Band;
+  using OffDrawGraphics::SpanList;
+  auto list = [](std::vector<Band> bands) {
+    SpanList l;
+    l.bands = std::move(bands);
+    return l;
+  };
+  EXPECT_TRUE(SpanRowsAreNormalized(list({{0, 1, {{0, 2, 0, 1}, {2, 4, 0, 2}}}})));   // touching, tags differ
+  EXPECT_FALSE(SpanRowsAreNormalized(list({{0, 1, {{0, 2, 0, 2}, {2, 4, 0, 2}}}})));  // touching, same tag
+  EXPECT_FALSE(SpanRowsAreNormalized(list({{0, 1, {{0, 3, 0, 1}, {2, 4, 0, 2}}}})));  // overlapping
+  EXPECT_FALSE(SpanRowsAreNormalized(list({{0, 1, {{0, 2, 0, 1}}}, {1, 2, {{0, 2, 0, 1}}}})));
+  EXPECT_TRUE(SpanRowsAreNormalized(list({{0, 1, {{0, 2, 0, 1}}}, {1, 2, {{0, 2, 0, 2}}}})));
+  EXPECT_FALSE(SpanRowsAreNormalized(list({{1, 2, {{0, 2, 0, 1}}}, {0, 1, {{0, 2, 0, 2}}}})));
+  EXPECT_FALSE(SpanRowsAreNormalized(list({{0, 1, {{2, 2, 0, 1}}}})));
+}
+
+}  // namespace

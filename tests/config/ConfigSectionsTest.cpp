@@ -416,6 +416,11 @@ TEST(Layout, WindowIdMapsReadBase36AndReserveTheirIds) {
   layout.RnFCols.CollectRows({"RnFCols$"}, rows);
   layout.IncludeSymbols.CollectRows({"IncludeSymbols$"}, rows);
   EXPECT_EQ(rows, (ConfigRows{{"RnFCols$", "10", "2", "Sym,Last"}, {"IncludeSymbols$", "Z", "AAPL/IBM"}}));
+  EXPECT_EQ(layout.IncludeSymbols.Find(35)->FullKeyPath(), (KeyPath{"IncludeSymbols$", "Z"}));
+  auto& made = layout.HighlightSymbols.MakeChild(37);
+  EXPECT_EQ(made.Key(), "11");
+  EXPECT_EQ(&layout.HighlightSymbols.MakeChild(37), &made);
+  EXPECT_EQ(reserved.back(), 37);
   config.CollectLayoutWindowKeys();  // no saved frame references them
   EXPECT_EQ(layout.IncludeSymbols.Size(), 0u);
   EXPECT_EQ(layout.RnFCols.Size(), 0u);

@@ -75,11 +75,25 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
       path.pop_back();
     }
   }
+  // Children are keyed by the id's base-36 text, so that their own updates carry it.
   void ParseRow(RowFields fields) override {
     if (fields.size() < 2) return;
-    std::vector<std::string> row(fields.begin(), fields.end());
-    row[0] = std::to_string(static_cast<int32_t>(WindowIdFromText(row[0])));
-    Base::ParseRow(RowFields(row));
+    const auto id = static_cast<int32_t>(WindowIdFromText(fields[0]));
+    RowFields rest = fields.subspan(1);
+    if (auto it = this->entries.find(id); it != this->entries.end()) {
+      it->second.ParseRow(rest);
+      if (!it->second.IsValid()) this->entries.erase(it);
+      return;
+    }
+    auto [it, added] = this->entries.try_emplace(id, this, this->Category(), WindowIdText(static_cast<uint32_t>(id)),
+                                                 typename V::ValueType{}, this->InSnapshot(), this->Persistent(),
+                                                 this->InLayoutExport());
+    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.ParseRow(rest);
+    if (it->second.IsValid())
+      OnEntryAdded(id);
+    else
+      this->entries.erase(it);
   }
   bool Remove(const int32_t& key) override {
     auto it = this->entries.find(key);
@@ -114,6 +128,19 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     }
     this->NotifyChanged();
     return true;
+  }
+  // The inner value of a window id, made when the id has none yet (with the map's category and
+  // flags, keyed by the id's base-36 text); a new entry's id is reserved and the map marked
+  // changed. The risers-and-fallers and option most-active windows get their entries so.
+  V& MakeChild(int32_t id) {
+    if (V* existing = this->Find(id)) return *existing;
+    auto [it, added] = this->entries.try_emplace(id, this, this->Category(), WindowIdText(static_cast<uint32_t>(id)),
+                                                 typename V::ValueType{}, this->InSnapshot(), this->Persistent(),
+                                                 this->InLayoutExport());
+    it->second.SetSendImmediately(this->SendImmediately());
+    OnEntryAdded(id);
+    this->NotifyChanged();
+    return it->second;
   }
   void OnEntryAdded(const int32_t& key) override {
     if (QVConfig* root = this->GetConfig()) root->MarkWindowIdAllocated(key);

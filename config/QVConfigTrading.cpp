@@ -8,6 +8,7 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
+#include "config/SymbolEntitlements.h"
 #include "net/EasternTime.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
@@ -49,6 +50,12 @@ std::function<int64_t()>& QVConfigTrading::Clock() {
 
 void QVConfigTrading::Register(std::initializer_list<ConfigValue*> values) {
   for (ConfigValue* v : values) Root()->Register(v);
+}
+
+QVConfigTrading::~QVConfigTrading() {
+  // The entitlement tables must not keep a reference into a configuration that has gone.
+  auto* tables = SymbolEntitlements::Instance();
+  if (tables->TradingValueRef() == &ListedTradingStyle) tables->SetTradingValue(nullptr);
 }
 
 QVConfigTrading::QVConfigTrading(QVConfig* root, ConfigAccount* account) : QVConfigBase(root), ownAccount_(account) {
@@ -176,6 +183,8 @@ void QVConfigTrading::InstallStep2() {
     &PLRemoveRateOpt,
     &PLAddRateOpt,
   });
+  SymbolEntitlements::Instance()->SetTradingNumber(ExecutionSelectedSound.value);
+  SymbolEntitlements::Instance()->SetTradingValue(&ListedTradingStyle);
   auto& handlers = Root()->Handlers().Impl();
   QVConfig* root = Root();
   handlers.AddCallback(&ForcedModifiers, [this, root] {

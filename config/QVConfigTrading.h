@@ -49,6 +49,7 @@ const AccountTradingTypeInfo* FindAccountTradingType(int32_t type);
 class QVConfigTrading : public QVConfigBase {
  public:
   QVConfigTrading(QVConfig* root, ConfigAccount* account);
+  ~QVConfigTrading() override;
 
   // The one-time copy of the equity warnings to the option warnings, then the completion of
   // the per-venue reserve map.

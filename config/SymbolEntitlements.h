@@ -13,10 +13,19 @@ class SymbolEntitlements {
   void SetDvpRightValue(const ValueAtomic<bool>* value) { dvpRight_ = value; }
   void SetSymbolChangeNoSaveValue(const ValueAtomic<bool>* value) { symbolChangeNoSave_ = value; }
   bool DvpRight() const { return dvpRight_ && dvpRight_->value; }
+  // The trading section's "ExecutionSelectedSound" as it was when the trader's configuration
+  // was built, and a reference to its "ListedTradingStyle" (null allowed: read as 0).
+  void SetTradingNumber(int32_t number) { tradingNumber_ = number; }
+  int32_t TradingNumber() const { return tradingNumber_; }
+  void SetTradingValue(const ValueAtomic<uint32_t>* value) { tradingValue_ = value; }
+  uint32_t TradingValue() const { return tradingValue_ ? tradingValue_->value : 0; }
+  const ValueAtomic<uint32_t>* TradingValueRef() const { return tradingValue_; }
   bool SymbolChangeNoSave() const { return symbolChangeNoSave_ && symbolChangeNoSave_->value; }
 
  private:
   SymbolEntitlements() = default;
   const ValueAtomic<bool>* dvpRight_ = nullptr;
   const ValueAtomic<bool>* symbolChangeNoSave_ = nullptr;
+  int32_t tradingNumber_ = 0;
+  const ValueAtomic<uint32_t>* tradingValue_ = nullptr;
 };

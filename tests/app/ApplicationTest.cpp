@@ -13,6 +13,7 @@
 #include <boost/asio.hpp>
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
 #include "runtime/TimeZoneInfo.h"
@@ -141,8 +142,7 @@ TEST_F(ApplicationTest, ReconnectionCheckReconnectsServicesThatAreStillDown) {
   std::vector<std::string> warnings;
   app.warningSink = [&](const std::string& text) { warnings.push_back(text); };
   auto config = app.CreateUserConfig("trader7");
-  ConfigValueAtomic<bool> warn(config.get(), 0x04, "WarnConfigConnLost", true, true, true, false);
-  config->Register(&warn);
+  config->Trading().WarnConfigConnLost.Set(true, false);
   bool ended = false, ok = false;
   LoginSequence login(app, [&](bool success, const std::string&) { ended = true; ok = success; });
   login.Start("127.0.0.1", port, false, "trader7", "pw");

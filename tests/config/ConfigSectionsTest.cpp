@@ -19,6 +19,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "config/SymbolEntitlements.h"
 #include "config/ConfigMessages.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
@@ -63,9 +64,16 @@ TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
     EXPECT_EQ(s->RiskMonitor(), &otherAccount.risk);
   }
   EXPECT_EQ(otherAccount.trading.bound, &other.Trading());
+  EXPECT_EQ(SymbolEntitlements::Instance()->TradingValueRef(), &trader.Trading().ListedTradingStyle);
   // Only the trading section's hook changes anything: it completes the reserves.
   other.CallSectionsAfterLoad();
   EXPECT_EQ(other.Trading().MapReserve.value.size(), 10u);
+}
+
+TEST(Sections, EntitlementTablesLoseTheTradingReferenceWithTheConfiguration) {
+  auto trader = std::make_unique<QVConfig>("trader", true);
+  trader.reset();
+  EXPECT_EQ(SymbolEntitlements::Instance()->TradingValueRef(), nullptr);
 }
 
 TEST(Sections, RowsReachTheKeysEachKindOfConfigurationRegisters) {
@@ -408,6 +416,11 @@ TEST(Layout, WindowIdMapsReadBase36AndReserveTheirIds) {
   layout.RnFCols.CollectRows({"RnFCols$"}, rows);
   layout.IncludeSymbols.CollectRows({"IncludeSymbols$"}, rows);
   EXPECT_EQ(rows, (ConfigRows{{"RnFCols$", "10", "2", "Sym,Last"}, {"IncludeSymbols$", "Z", "AAPL/IBM"}}));
+  EXPECT_EQ(layout.IncludeSymbols.Find(35)->FullKeyPath(), (KeyPath{"IncludeSymbols$", "Z"}));
+  auto& made = layout.HighlightSymbols.MakeChild(37);
+  EXPECT_EQ(made.Key(), "11");
+  EXPECT_EQ(&layout.HighlightSymbols.MakeChild(37), &made);
+  EXPECT_EQ(reserved.back(), 37);
   config.CollectLayoutWindowKeys();  // no saved frame references them
   EXPECT_EQ(layout.IncludeSymbols.Size(), 0u);
   EXPECT_EQ(layout.RnFCols.Size(), 0u);

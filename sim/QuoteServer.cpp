@@ -21,8 +21,10 @@ uint64_t SplitMix(uint64_t& state) {
 }  // namespace
 
 struct QuoteServer::Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
+  Session(asio::io_context& io, asio::ssl::context* ssl)
+      : socket(io), tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
   tcp::socket socket;
+  std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
   std::string received;
   char buf[16384];
   bool closed = false;
@@ -45,8 +47,14 @@ QuoteServer::~QuoteServer() {
   }
 }
 
-uint16_t QuoteServer::Start(uint16_t port) {
+uint16_t QuoteServer::Start(uint16_t port, std::optional<Tls> tls) {
   boost::system::error_code ec;
+  if (tls) {
+    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    ssl_->use_certificate_chain(asio::buffer(tls->certPem), ec);
+    if (!ec) ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem, ec);
+    if (ec) return 0;
+  }
   tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
   acceptor_.open(ep.protocol(), ec);
   if (ec) return 0;
@@ -79,23 +87,31 @@ void QuoteServer::WithholdHeartbeatReplies(bool on) {
 }
 
 void QuoteServer::Accept() {
-  auto s = std::make_shared<Session>(io_);
+  auto s = std::make_shared<Session>(io_, ssl_.get());
   acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
     if (ec) return;
     boost::system::error_code ignored;
     s->socket.set_option(tcp::no_delay(true), ignored);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(s);
-    }
-    cv_.notify_all();
-    StartRead(s);
+    auto ready = [this, s] {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.push_back(s);
+      }
+      cv_.notify_all();
+      StartRead(s);
+    };
+    if (s->tls)
+      s->tls->async_handshake(asio::ssl::stream_base::server, [s, ready](const boost::system::error_code& hec) {
+        if (!hec) ready();
+      });
+    else
+      ready();
     Accept();
   });
 }
 
 void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+  auto onRead = [this, s](const boost::system::error_code& ec, size_t n) {
     if (ec) {
       std::lock_guard<std::mutex> lock(mutex_);
       s->closed = true;
@@ -115,7 +131,11 @@ void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
       return;
     }
     StartRead(s);
-  });
+  };
+  if (s->tls)
+    s->tls->async_read_some(asio::buffer(s->buf), onRead);
+  else
+    s->socket.async_read_some(asio::buffer(s->buf), onRead);
 }
 
 void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
@@ -235,7 +255,10 @@ void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {
   // Synchronous on the Asio thread: replies are small and keep their order with sends.
   boost::system::error_code ec;
-  asio::write(s->socket, asio::buffer(bytes), ec);
+  if (s->tls)
+    asio::write(*s->tls, asio::buffer(bytes), ec);
+  else
+    asio::write(s->socket, asio::buffer(bytes), ec);
 }
 
 std::vector<size_t> QuoteServer::Cuts(size_t n) {
@@ -265,7 +288,10 @@ bool QuoteServer::Send(const std::string& bytes) {
     size_t at = 0;
     boost::system::error_code ec;
     for (size_t n : cuts) {
-      asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
+      if (s->tls)
+        asio::write(*s->tls, asio::buffer(bytes.data() + at, n), ec);
+      else
+        asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
       if (ec) break;
       at += n;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 namespace nbsim {
 
@@ -36,8 +37,14 @@ class QuoteServer {
   QuoteServer(const QuoteServer&) = delete;
   QuoteServer& operator=(const QuoteServer&) = delete;
 
-  // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
-  uint16_t Start(uint16_t port);
+  // Server certificate and key (PEM) for TLS sessions.
+  struct Tls {
+    std::string certPem;
+    std::string keyPem;
+  };
+
+  // Listens on 127.0.0.1 (port 0: ephemeral), with TLS when given; the bound port, 0 on failure.
+  uint16_t Start(uint16_t port, std::optional<Tls> tls = std::nullopt);
   uint16_t Port() const { return port_; }
 
   void SetLogin(const Login& login);
@@ -84,6 +91,7 @@ class QuoteServer {
   boost::asio::io_context io_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t port_ = 0;
   std::thread thread_;
 

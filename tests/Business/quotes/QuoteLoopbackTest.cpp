@@ -441,3 +441,67 @@ TEST(QuoteLoopbackTest, FaultsAreDroppedAndTheStreamGoesOn) {
 }
 
 }  // namespace
+
+#include <boost/asio/ssl.hpp>
+
+#include "sim/peers/TestCertificateAuthority.h"
+
+namespace {
+
+TEST(QuoteLoopbackTest, TlsSessionCarriesTheStream) {
+  namespace asio = boost::asio;
+  nbsim::TestCertificateAuthority ca;
+  nbsim::IssuedCert cert = ca.Issue({});
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0, nbsim::QuoteServer::Tls{cert.CertPem(), cert.KeyPem()}), 0);
+  server.SetSegmentation(nbsim::QuoteServer::Segmentation::Random, 5);
+
+  asio::io_context io;
+  asio::ssl::context ctx(asio::ssl::context::tls_client);
+  ca.Trust(ctx.native_handle());
+  ctx.set_verify_mode(asio::ssl::verify_peer);
+  asio::ssl::stream<asio::ip::tcp::socket> tls(io, ctx);
+  boost::system::error_code ec;
+  tls.next_layer().connect({asio::ip::make_address("127.0.0.1"), server.Port()}, ec);
+  ASSERT_FALSE(ec);
+  tls.handshake(asio::ssl::stream_base::client, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  asio::write(tls, asio::buffer(std::string("OQNBPD|trader||NimBrel|0.1|12|2|@")), ec);
+  ASSERT_FALSE(ec);
+
+  auto rig = std::make_unique<QuoteParserRig>();
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  auto readUntil = [&](size_t n) {
+    char buf[16384];
+    while (got.size() < n) {
+      size_t k = tls.read_some(asio::buffer(buf), ec);
+      if (ec) return false;
+      pending.append(buf, k);
+      Drain(*rig, pending, got);
+    }
+    return true;
+  };
+  ASSERT_TRUE(readUntil(1));
+  ASSERT_TRUE(MessageIn<MsgRspLogin>(got[0]));
+  got.clear();
+
+  q::QuoteMarket market(21);
+  q::Encoder encoder;
+  encoder.update = true;
+  std::vector<q::MarketEvent> events;
+  std::string wire;
+  for (int i = 0; i < 300; ++i) {
+    events.push_back(market.Next());
+    wire += q::QuoteMarket::Encode(encoder, events.back(), false);
+  }
+  ASSERT_TRUE(server.Send(wire));
+  ASSERT_TRUE(readUntil(events.size())) << ec.message();
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSame(events[i], *Message::FromItem(got[i].get()), false, false, true);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace

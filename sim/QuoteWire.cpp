@@ -606,6 +606,16 @@ std::string PositionQuote(const std::string& symbol, char direction, double p1, 
   return "PU" + symbol + "|x|" + std::string(1, d) + "|" + Price(p1) + "|" + Price(p2) + "|" + I(n1) + "|" + I(n2) + "|" +
          mmid + "|" + I(n3) + "@";
 }
+std::string OptionInfo(const std::string& option, const std::string& t1, const std::string& t2, char c1, double p1,
+                       int32_t n1, int32_t n2, int32_t n3, int32_t expiry, double p2, int32_t n4, int32_t n5) {
+  return "MR" + option + "|" + t1 + "|" + t2 + "|" + std::string(1, c1) + "|" + Price(p1) + "|" + I(n1) + "|" + I(n2) +
+         "|" + I(n3) + "|" + I(expiry) + "|" + Price(p2) + "|" + I(n4) + "|" + I(n5) + "|||@";
+}
+std::string OptionTradeUpdate(const std::string& option, double price, int32_t size, int64_t timeSeconds, int64_t count,
+                              const std::string& market, char condition, int32_t number) {
+  return "MD" + option + "|" + Price(price) + "|" + I(size) + "|" + I(timeSeconds) + "|" + I(count) + "|" + market + "|" +
+         std::string(1, condition) + "|" + I(number) + "|@";
+}
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time) {
   return "PH" + symbol + "|" + reason + "|" + time + "@";
 }

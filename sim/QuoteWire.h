@@ -187,6 +187,12 @@ std::string GreeksUpdate(const std::string& symbol, const double values[6]);
 std::string ChartUpdate(const std::string& symbol, int hour, int minute, const double p[4], int64_t volume);
 std::string PositionQuote(const std::string& symbol, char direction, double p1, double p2, int32_t n1, int32_t n2,
                           const std::string& mmid, int32_t n3);
+// "MR": option information; expiry as YYYYMMDD (0 for none).
+std::string OptionInfo(const std::string& option, const std::string& t1, const std::string& t2, char c1, double p1,
+                       int32_t n1, int32_t n2, int32_t n3, int32_t expiry, double p2, int32_t n4, int32_t n5);
+// "MD": an option trade; time in seconds since 1970, market as its four letters.
+std::string OptionTradeUpdate(const std::string& option, double price, int32_t size, int64_t timeSeconds, int64_t count,
+                              const std::string& market, char condition, int32_t number);
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time);
 std::string Resumed(const std::string& symbol, const std::string& time);
 // Correlated replies: begin, symbol list parts, option chain parts, end.

@@ -180,6 +180,79 @@ void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool pla
       EXPECT_TRUE(near(r->price[qs ? 3 : 5], w.y));
       break;
     }
+    case q::MarketEvent::OptionQuote: {
+      auto* r = dynamic_cast<const MsgRspOptionLevel1Update*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price[0], e.optionPrice[0]));
+      EXPECT_TRUE(near(r->price[1], e.optionPrice[1]));
+      EXPECT_EQ(r->number[0], e.optionNumber[0]);
+      EXPECT_EQ(r->number[1], e.optionNumber[1]);
+      break;
+    }
+    case q::MarketEvent::OptionTrade: {
+      auto* r = dynamic_cast<const MsgRspOptionTradeUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price, e.optionPrice[0]));
+      EXPECT_EQ(r->size, e.optionNumber[0]);
+      EXPECT_EQ(r->time, e.timeSeconds * 10'000'000);
+      EXPECT_EQ(r->count, e.count);
+      EXPECT_EQ(r->market, e.market);
+      break;
+    }
+    case q::MarketEvent::Greeks: {
+      auto* r = dynamic_cast<const MsgRspGreeks*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->type, 3513u);
+      for (int i = 0; i < 6; ++i) EXPECT_TRUE(near(r->values[i], e.greeks[i]));
+      break;
+    }
+    case q::MarketEvent::OptionInformation: {
+      auto* r = dynamic_cast<const MsgRspOptionInfo*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->number[0], e.contractSize);
+      EXPECT_EQ(r->number[1], e.multiplier);
+      int64_t day = DaysFromCivil(e.expiry / 10000, e.expiry / 100 % 100, e.expiry % 100);
+      EXPECT_EQ(r->expiry, ConvertTime(day * kTicksPerDay, EasternZoneForTests(), UtcTimeZone()));
+      break;
+    }
+    case q::MarketEvent::Chart: {
+      auto* r = dynamic_cast<const MsgRspChartSnapshot*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      if (!v2) break;  // version 1 bars carry no minute, so no gaps either
+      ASSERT_EQ(r->bars.size(), e.bars.size());
+      for (size_t i = 0; i < e.bars.size(); ++i) {
+        EXPECT_EQ(r->bars[i].minute, e.bars[i].minute);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(near(r->bars[i].price[k], e.bars[i].p[k]));
+        EXPECT_EQ(r->bars[i].volume, e.bars[i].volume);
+      }
+      break;
+    }
+    case q::MarketEvent::Halt: {
+      auto* r = dynamic_cast<const MsgRspStockHalted*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->reason, e.reason);
+      break;
+    }
+    case q::MarketEvent::Resume: {
+      auto* r = dynamic_cast<const MsgRspStockResumed*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      break;
+    }
+    case q::MarketEvent::IndicationUpdate: {
+      auto* r = dynamic_cast<const MsgRspIndicationUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price1, e.optionPrice[0]));
+      EXPECT_TRUE(near(r->price2, e.optionPrice[1]));
+      EXPECT_EQ(r->number, e.optionNumber[0]);
+      break;
+    }
     case q::MarketEvent::Band: {
       auto* r = dynamic_cast<const MsgRspLULD*>(&m);
       ASSERT_TRUE(r);
@@ -252,7 +325,8 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
       ASSERT_TRUE(client.Read(pending)) << got.size() << " of " << events.size();
       Drain(*rig, pending, got);
     }
-    EXPECT_TRUE(rig->host.logs.size() <= 1u);  // the login reply line only
+    for (auto& [category, text] : rig->host.logs)
+      EXPECT_TRUE(category == "QS Login Response" || category == "MarketStatus Quote") << category << " " << text;
     for (size_t i = 0; i < events.size(); ++i) {
       SCOPED_TRACE(i);
       ExpectSame(events[i], *Message::FromItem(got[i].get()), sc.binary, (sc.flags & 4) == 0 && !sc.binary, sc.version > 1);

@@ -565,6 +565,74 @@ std::string EcnList(const std::vector<std::string>& names) {
   for (const std::string& n : names) s += n + "|";
   return s + "|@";
 }
+namespace {
+std::string Margins(const L1Snapshot& m) {
+  std::string s;
+  for (auto& [v, g] : m.margins) s += (s.empty() ? "" : ":") + Price(v) + ":" + g;
+  return s;
+}
+std::string Borrow(const L1Snapshot& m) {
+  std::string s;
+  for (auto& [n, account] : m.borrow) s += (s.empty() ? "" : ":") + I(n) + (account.empty() ? "" : ":" + account);
+  return s;
+}
+}  // namespace
+
+std::string L1SnapshotText(const L1Snapshot& m, const std::map<std::string, char>& codes) {
+  auto code = codes.find(m.primaryMarket);
+  std::string s = "1R" + m.symbol + "|" + m.levelText + "|" + Margins(m) + "|" + std::string(1, m.status) + "|" +
+                  Price(m.last) + "|" + Price(m.high) + "|" + Price(m.low) + "|" + I(m.volume) + "|" + Price(m.price[0]) +
+                  "|" + Price(m.prevClose) + "|" + m.securityType + "|" + Price(m.bid) + "|" + Price(m.ask) + "|" +
+                  I(m.bidSize) + "|" + I(m.askSize) + "|" +
+                  (code == codes.end() ? m.primaryMarket : std::string(1, code->second)) + "|x|" + I(m.count[0]) + "|" +
+                  I(m.roundLot) + "|" + Price(m.open) + "|" + Price(m.close) + "|" + std::string(1, m.char1) + "|" +
+                  Borrow(m) + "|";
+  if (m.blocks >= 1) {
+    s += std::string(1, m.char2) + "|";
+    for (int i = 1; i <= 4; ++i) s += Price(m.price[i]) + "|";
+    s += I(m.count[1]) + "|" + Price(m.price[5]) + "|" + Price(m.price[6]) + "|" + I(m.number[0]) + "|" +
+         I(m.number[1]) + "|" + Price(m.price[7]) + "|" + Price(m.price[8]) + "|" + I(m.count[2]) + "|" +
+         Price(m.price[9]) + "|" + Price(m.price[10]) + "|" + I(m.count[3]) + "|";
+  }
+  if (m.blocks >= 2) s += I(m.count[4]) + "|" + Price(m.price[11]) + "|" + I(m.count[5]) + "|" + m.date + "|";
+  return s + "@";
+}
+
+std::string L1ChangeText(const L1Snapshot& m) {
+  return "1T" + m.symbol + "|" + m.levelText + "|" + Margins(m) + "|" + Price(m.prevClose) + "|" + Price(m.open) + "|" +
+         Price(m.low) + "|" + Price(m.high) + "|" + I(m.volume) + "|" + m.securityType + "|" + std::string(1, m.char1) +
+         "|x|" + Borrow(m) + "|" + Price(m.close) + "|" + std::string(1, m.char2) + "|" + Price(m.price[0]) + "|" +
+         Price(m.price[1]) + "|@";
+}
+
+std::string OptionLevel1Static(const std::string& symbol, const double p[4], int32_t n1, int32_t n2,
+                               const std::string& market1, const std::string& market2) {
+  return "MA" + symbol + "|" + Price(p[0]) + "|" + Price(p[1]) + "|" + I(n1) + "|" + I(n2) + "|" + market1 + "|" +
+         market2 + "|" + Price(p[2]) + "|" + Price(p[3]) + "|@";
+}
+
+std::string OptionTradesStatic(const std::string& symbol, const double p[6], int64_t count1, int32_t n1, int32_t n2,
+                               int64_t timeSeconds, const std::string& text, int32_t n3, int64_t count2, int32_t n4,
+                               const std::vector<OptionTradeEntry>& trades) {
+  std::string s = "MC" + symbol + "|";
+  for (int i = 0; i < 6; ++i) s += Price(p[i]) + "|";
+  s += I(count1) + "|" + I(n1) + "|" + I(n2) + "|" + I(timeSeconds) + "|" + text + "|15|" + I(n3) + "|" + I(count2) + "|" +
+       I(n4) + "|" + I(static_cast<int64_t>(trades.size())) + "|";
+  if (!trades.empty()) {
+    s += "8|";
+    for (const OptionTradeEntry& t : trades)
+      s += Price(t.priceA) + "|" + I(t.number1) + "|" + I(t.timeSeconds) + "|" + t.market + "|" +
+           std::string(1, t.condition) + "|" + I(t.number2) + "|" + Price(t.priceB) + "|" + Price(t.priceC) + "|";
+  }
+  return s + "@";
+}
+
+std::string SymbolListRefreshPart(const std::string& key, const std::vector<std::string>& symbols) {
+  std::string s = "SS" + key + "|" + I(static_cast<int64_t>(symbols.size())) + "|";
+  for (const std::string& sym : symbols) s += sym + "|";
+  return s + "@";
+}
+
 std::string InsideUpdate(const std::string& symbol, char c, double p1, double p2) {
   return "1I" + symbol + "|" + std::string(1, c) + "|" + Price(p1) + "|" + Price(p2) + "@";
 }

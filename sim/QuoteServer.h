@@ -1,6 +1,7 @@
 #pragma once
-// Simulated quote server on 127.0.0.1, on its own Asio thread: answers the login ("OQ"
-// with "OR" or "OS") and heartbeats ("FQ" with "FR", which can be withheld), keeps every
+// Simulated quote server on 127.0.0.1 (optionally TLS), on its own Asio thread: answers the
+// login ("OQ" with "OR" or "OS"), heartbeats ("FQ" with "FR", which can be withheld or
+// delayed) and snapshot requests (from the symbol alone), keeps every
 // '@'-framed request in a log that tests query, and sends what the test or the synthetic
 // market gives it, cut into segments as asked (whole, one byte, or random sizes from a
 // seed). Waits are bounded and wait for events, never for a fixed time.
@@ -85,6 +86,8 @@ class QuoteServer {
   void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
   // Under the lock: the subscription change or reply a request asks for.
   std::string Answer(const std::string& text);
+  // The reply to a snapshot request, from the symbol alone.
+  std::string Snapshot(const std::string& tag, const std::vector<std::string>& fields);
   void Write(const std::shared_ptr<Session>& s, std::string bytes);
   std::vector<size_t> Cuts(size_t n);
 

@@ -579,3 +579,55 @@ TEST(QuoteLoopbackTest, TlsSessionCarriesTheStream) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Mode {
+  bool update;
+  int version;
+};
+
+TEST(QuoteLoopbackTest, SnapshotRequestsAreAnswered) {
+  struct Case {
+    const char* request;
+    uint32_t id;
+  } cases[] = {
+      {"1SAAPL|N|@", 3223}, {"2SAAPL|50|N@", 3233}, {"TSAAPL|3@", 3243}, {"DS.SPX@", 3104},
+      {"ESXYZ|ARCA|10@", 3213}, {"HSAAPL|09:30||@", 3602}, {"MQ!SPX/261218C5000.0000|@", 3504},
+      {"MH!SPXW/261218P4950.0000|@", 3512}, {"1SNOPE|N|@", 3000},
+  };
+  for (const Mode& mode : {Mode{false, 0}, Mode{true, 2}}) {
+    nbsim::QuoteServer server;
+    ASSERT_NE(server.Start(0), 0);
+    server.SetLogin({false, mode.version, mode.update ? 4 : 0, ""});
+    Client client(server.Port());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    auto rig = std::make_unique<QuoteParserRig>();
+    std::string pending;
+    std::vector<NBPtr::buffer_ptr> got;
+    ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.request);
+      got.clear();
+      ASSERT_TRUE(client.Write(c.request));
+      ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+      EXPECT_EQ(Message::FromItem(got[0].get())->type, c.id);
+    }
+    got.clear();
+    ASSERT_TRUE(client.Write("2SAAPL|50|N@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    auto* book = MessageIn<MsgRspL2>(got[0]);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->bids.size(), 5u);
+    EXPECT_GT(book->asks[0].price, book->bids[0].price);
+    got.clear();
+    ASSERT_TRUE(client.Write("HSAAPL|09:30||@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    auto* chart = MessageIn<MsgRspChartSnapshot>(got[0]);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->bars.size(), mode.version > 1 ? 9u : 5u);  // version 2 carries the minutes and their gaps
+  }
+}
+
+}  // namespace

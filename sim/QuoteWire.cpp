@@ -1,5 +1,7 @@
 #include "sim/QuoteWire.h"
 
+#include "sim/peers/StreamBuilders.h"
+
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -715,6 +717,8 @@ std::string FaultBytes(Fault fault) {
   }
   return {};
 }
+
+std::string ZlibBlock(const std::string& messages) { return CompressedBlock(messages); }
 
 std::string CompressDelimiters(const std::string& message) {
   std::string out;

@@ -254,6 +254,9 @@ enum class Fault {
 };
 std::string FaultBytes(Fault fault);
 
+// A zlib block (0xA5, 32-bit length, zlib data, 'Z') holding whole messages.
+std::string ZlibBlock(const std::string& messages);
+
 // The delimiter-compressed form of a text message ('@' kept as it is).
 std::string CompressDelimiters(const std::string& message);
 

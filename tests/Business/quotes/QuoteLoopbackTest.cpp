@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "QuoteTestHost.h"
+#include "net/CompressedBlocks.h"
 #include "net/EasternTime.h"
 #include "sim/QuoteMarket.h"
 #include "sim/QuoteServer.h"
@@ -51,17 +52,24 @@ class Client {
   bool connected_ = false;
 };
 
-// Frames the bytes received so far and parses every complete message.
+// Inflates zlib blocks at the front as the transport does, frames the bytes received so
+// far and parses every complete message.
 void Drain(QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& out) {
-  size_t at = 0;
-  for (;;) {
-    ServiceDetails::Extracted x = rig.details.ExtractMessage(pending.data() + at, pending.data() + pending.size());
-    if (x.used == 0) break;
-    ASSERT_NE(x.used, nbnet::kMalformedFrame);
-    if (x.message) out.push_back(std::move(x.message));
-    at += x.used;
+  std::string scratch;
+  for (bool progress = true; progress;) {
+    progress = false;
+    ASSERT_TRUE(InflateBlocksToString(pending, scratch, 1 << 24));
+    size_t at = 0;
+    while (at < pending.size() && static_cast<unsigned char>(pending[at]) != nbnet::kBlockStart) {
+      ServiceDetails::Extracted x = rig.details.ExtractMessage(pending.data() + at, pending.data() + pending.size());
+      if (x.used == 0) break;
+      ASSERT_NE(x.used, nbnet::kMalformedFrame);
+      if (x.message) out.push_back(std::move(x.message));
+      at += x.used;
+    }
+    pending.erase(0, at);
+    progress = at > 0;
   }
-  pending.erase(0, at);
 }
 
 void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain, bool v2) {
@@ -273,6 +281,7 @@ struct Scenario {
   bool delimiterCompression;
   bool binary;
   int events;
+  bool zlib = false;
 };
 
 TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
@@ -282,6 +291,7 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
       {"plain v1, random", nbsim::QuoteServer::Segmentation::Random, 0, 0, false, false, 1000},
       {"update, delimiter-compressed", nbsim::QuoteServer::Segmentation::Random, 2, 4, true, false, 1000},
       {"binary, one byte", nbsim::QuoteServer::Segmentation::OneByte, 2, 4, false, true, 200},
+      {"update v2 in zlib blocks, random", nbsim::QuoteServer::Segmentation::Random, 2, 4, false, false, 1000, true},
   };
   uint64_t seed = 7;
   for (const Scenario& sc : scenarios) {
@@ -314,11 +324,15 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
     encoder.update = (sc.flags & 4) != 0;
     encoder.version = sc.version;
     std::vector<q::MarketEvent> events;
-    std::string wire;
+    std::string wire, batch;
     for (int i = 0; i < sc.events; ++i) {
       events.push_back(market.Next());
       std::string bytes = q::QuoteMarket::Encode(encoder, events.back(), sc.binary);
-      wire += sc.delimiterCompression ? q::CompressDelimiters(bytes) : bytes;
+      batch += sc.delimiterCompression ? q::CompressDelimiters(bytes) : bytes;
+      if (!sc.zlib || i % 50 == 49 || i + 1 == sc.events) {
+        wire += sc.zlib ? q::ZlibBlock(batch) : batch;
+        batch.clear();
+      }
     }
     ASSERT_TRUE(server.Send(wire));
     while (got.size() < events.size()) {

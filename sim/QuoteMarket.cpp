@@ -39,7 +39,7 @@ MarketEvent QuoteMarket::Next() {
   s.spreadTicks = Uniform(1, 10) * 100;
   MarketEvent e;
   if (!updatesOnly) {
-    switch (Random() % 24) {
+    switch (Random() % 32) {
       case 0: {
         e.kind = MarketEvent::Book;
         e.symbol = s.name;
@@ -115,6 +115,91 @@ MarketEvent QuoteMarket::Next() {
         e.band2 = Px(s.bidTicks * 105 / 100 / 100 * 100);
         return e;
       }
+      case 5:
+      case 6:
+      case 7:
+      case 8: {
+        // Options on .SPX: SPX (contract size 150 against multiplier 100) and SPXW, four
+        // decimal strikes, some already expired.
+        const char* root = Random() % 2 ? "SPX" : "SPXW";
+        int strike = static_cast<int>(Uniform(98, 102)) * 50;
+        bool expired = Random() % 5 == 0;
+        char sym[64];
+        std::snprintf(sym, sizeof sym, "!%s/%s%c%d.%04d", root, expired ? "261201" : "261218", Random() % 2 ? 'C' : 'P',
+                      strike, static_cast<int>(Uniform(0, 1)) * 5000);
+        e.symbol = sym;
+        int which = static_cast<int>(Random() % 4);
+        if (which == 0) {
+          e.kind = MarketEvent::OptionQuote;
+          e.optionPrice[0] = Px(Uniform(100, 50'000) * 100);
+          e.optionPrice[1] = e.optionPrice[0] + 0.1;
+          e.optionNumber[0] = static_cast<int32_t>(Uniform(1, 500));
+          e.optionNumber[1] = static_cast<int32_t>(Uniform(1, 500));
+        } else if (which == 1) {
+          e.kind = MarketEvent::OptionTrade;
+          e.optionPrice[0] = Px(Uniform(100, 50'000) * 100);
+          e.optionNumber[0] = static_cast<int32_t>(Uniform(1, 100));
+          e.timeSeconds = s.time;
+          e.count = Uniform(0, 100'000);
+          e.market = kMakers[Random() % 6];
+        } else if (which == 2) {
+          e.kind = MarketEvent::Greeks;
+          for (double& g : e.greeks) g = Px(Uniform(-10'000, 10'000));
+        } else {
+          e.kind = MarketEvent::OptionInformation;
+          e.contractSize = std::string(root) == "SPX" ? 150 : 100;
+          e.multiplier = 100;
+          e.expiry = expired ? 20261201 : 20261218;
+          e.optionPrice[0] = strike;
+        }
+        return e;
+      }
+      case 9: {
+        e.kind = MarketEvent::Chart;
+        e.symbol = s.name;
+        e.hour = 9;
+        e.minute = 30;
+        int32_t minute = 570;
+        int64_t price = s.bidTicks / 100 * 100;  // whole cents: the compressed bars carry hundredths
+        for (int i = 0; i < 30; ++i) {
+          minute += static_cast<int32_t>(Random() % 4 == 0 ? Uniform(2, 5) : 1);  // gaps now and then
+          ChartBar b;
+          b.minute = minute;
+          b.p[0] = Px(price);
+          b.p[1] = Px(price + 300);
+          b.p[2] = Px(price - 200);
+          price += Uniform(-3, 3) * 100;
+          b.p[3] = Px(price);
+          b.volume = Uniform(1, 50) * 100;
+          // The reader fills the gap minutes with empty bars.
+          if (!e.bars.empty())
+            for (int32_t m = e.bars.back().minute + 1; m < minute; ++m) {
+              ChartBar gap;
+              gap.minute = m;
+              e.bars.push_back(gap);
+            }
+          e.bars.push_back(b);
+        }
+        return e;
+      }
+      case 10:
+        e.kind = MarketEvent::Halt;
+        e.symbol = s.name;
+        e.reason = Random() % 2 ? "LUDP" : "T1";
+        e.timeText = "10:" + std::to_string(Uniform(10, 59)) + ":00";
+        return e;
+      case 11:
+        e.kind = MarketEvent::Resume;
+        e.symbol = s.name;
+        e.timeText = "10:" + std::to_string(Uniform(10, 59)) + ":30";
+        return e;
+      case 12:
+        e.kind = MarketEvent::IndicationUpdate;
+        e.symbol = s.name;
+        e.optionPrice[0] = Px(s.bidTicks - 500);
+        e.optionPrice[1] = Px(s.bidTicks + 500);
+        e.optionNumber[0] = static_cast<int32_t>(Uniform(0, 9));
+        return e;
       default:
         break;
     }
@@ -199,6 +284,22 @@ std::string QuoteMarket::Encode(Encoder& encoder, const MarketEvent& e, bool bin
     case MarketEvent::Index: return encoder.EncodeIndex(e.symbol, e.index, e.indexText1, e.indexText2);
     case MarketEvent::OrderImbalance: return encoder.EncodeImbalance(e.imbalance);
     case MarketEvent::Band: return LuldBand(e.symbol, e.bandIndicator, e.band1, e.band2);
+    case MarketEvent::OptionQuote:
+      return OptionLevel1Update(e.symbol, e.optionPrice[0], e.optionPrice[1], e.optionNumber[0], e.optionNumber[1]);
+    case MarketEvent::OptionTrade:
+      return OptionTradeUpdate(e.symbol, e.optionPrice[0], e.optionNumber[0], e.timeSeconds, e.count,
+                               encoder.exchangeCodes.count(e.market) ? std::string(1, encoder.exchangeCodes[e.market])
+                                                                     : e.market,
+                               'A', 0);
+    case MarketEvent::Greeks: return GreeksUpdate(e.symbol, e.greeks);
+    case MarketEvent::OptionInformation:
+      return OptionInfo(e.symbol, "SPX", "Index option", 'E', e.optionPrice[0], e.contractSize, e.multiplier, 0, e.expiry,
+                        0.05, 0, 0);
+    case MarketEvent::Chart: return encoder.EncodeChart(e.symbol, e.hour, e.minute, e.bars);
+    case MarketEvent::Halt: return Halted(e.symbol, e.reason, e.timeText);
+    case MarketEvent::Resume: return Resumed(e.symbol, e.timeText);
+    case MarketEvent::IndicationUpdate:
+      return Indication(e.symbol, e.optionPrice[0], e.optionPrice[1], e.optionNumber[0]);
   }
   return {};
 }

@@ -12,7 +12,10 @@
 namespace nbsim::quote {
 
 struct MarketEvent {
-  enum Kind { Level1, Trade, Ecn, Level2, Book, EcnBook, Index, OrderImbalance, Band } kind = Level1;
+  enum Kind {
+    Level1, Trade, Ecn, Level2, Book, EcnBook, Index, OrderImbalance, Band,
+    OptionQuote, OptionTrade, Greeks, OptionInformation, Chart, Halt, Resume, IndicationUpdate
+  } kind = Level1;
   L1Update l1;
   TradeUpdate trade;
   EcnUpdate ecn;
@@ -27,6 +30,19 @@ struct MarketEvent {
   Imbalance imbalance;
   char bandIndicator = ' ';
   double band1 = 0, band2 = 0;
+  // Options: the option symbol in symbol; two prices, two numbers, greeks, trade fields.
+  double optionPrice[2] = {};
+  int32_t optionNumber[2] = {};
+  double greeks[6] = {};
+  int64_t count = 0;
+  int64_t timeSeconds = 0;
+  std::string market;
+  // Option information: contract size against multiplier, expiry as YYYYMMDD.
+  int32_t contractSize = 0, multiplier = 0, expiry = 0;
+  // Chart: session start and bars with gaps; halt reason and time text.
+  int hour = 9, minute = 30;
+  std::vector<ChartBar> bars;
+  std::string reason, timeText;
 };
 
 class QuoteMarket {

@@ -21,8 +21,10 @@ uint64_t SplitMix(uint64_t& state) {
 }  // namespace
 
 struct QuoteServer::Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
+  Session(asio::io_context& io, asio::ssl::context* ssl)
+      : socket(io), tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
   tcp::socket socket;
+  std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
   std::string received;
   char buf[16384];
   bool closed = false;
@@ -45,8 +47,14 @@ QuoteServer::~QuoteServer() {
   }
 }
 
-uint16_t QuoteServer::Start(uint16_t port) {
+uint16_t QuoteServer::Start(uint16_t port, std::optional<Tls> tls) {
   boost::system::error_code ec;
+  if (tls) {
+    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    ssl_->use_certificate_chain(asio::buffer(tls->certPem), ec);
+    if (!ec) ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem, ec);
+    if (ec) return 0;
+  }
   tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
   acceptor_.open(ep.protocol(), ec);
   if (ec) return 0;
@@ -79,23 +87,31 @@ void QuoteServer::WithholdHeartbeatReplies(bool on) {
 }
 
 void QuoteServer::Accept() {
-  auto s = std::make_shared<Session>(io_);
+  auto s = std::make_shared<Session>(io_, ssl_.get());
   acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
     if (ec) return;
     boost::system::error_code ignored;
     s->socket.set_option(tcp::no_delay(true), ignored);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(s);
-    }
-    cv_.notify_all();
-    StartRead(s);
+    auto ready = [this, s] {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.push_back(s);
+      }
+      cv_.notify_all();
+      StartRead(s);
+    };
+    if (s->tls)
+      s->tls->async_handshake(asio::ssl::stream_base::server, [s, ready](const boost::system::error_code& hec) {
+        if (!hec) ready();
+      });
+    else
+      ready();
     Accept();
   });
 }
 
 void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+  auto onRead = [this, s](const boost::system::error_code& ec, size_t n) {
     if (ec) {
       std::lock_guard<std::mutex> lock(mutex_);
       s->closed = true;
@@ -115,7 +131,11 @@ void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
       return;
     }
     StartRead(s);
-  });
+  };
+  if (s->tls)
+    s->tls->async_read_some(asio::buffer(s->buf), onRead);
+  else
+    s->socket.async_read_some(asio::buffer(s->buf), onRead);
 }
 
 void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
@@ -184,6 +204,82 @@ std::string Correlated(const std::string& key, const std::vector<std::string>& i
 
 }  // namespace
 
+std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std::string>& f) {
+  const std::string& symbol = f[0];
+  // Prices from the symbol, so every snapshot of a symbol agrees.
+  uint64_t h = 1469598103934665603ull;
+  for (char c : symbol) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  double base = static_cast<double>(1000 + h % 49'000) / 100;
+  quote::Encoder enc;
+  enc.update = (login_.flags & 4) != 0;
+  enc.version = login_.version;
+  if (tag == "1S") {
+    quote::L1Snapshot m;
+    m.symbol = symbol;
+    m.status = marketStatus_;
+    m.last = base;
+    m.high = base + 1;
+    m.low = base - 1;
+    m.volume = static_cast<int64_t>(h % 10'000'000);
+    m.prevClose = base - 0.5;
+    m.bid = base - 0.01;
+    m.ask = base + 0.01;
+    m.bidSize = 300;
+    m.askSize = 500;
+    m.open = base - 0.25;
+    m.close = base - 0.5;
+    return quote::L1SnapshotText(m, enc.exchangeCodes);
+  }
+  if (tag == "2S" || tag == "ES") {
+    std::vector<quote::BookEntry> bids, asks;
+    std::vector<quote::EcnLevel> ecnBids, ecnAsks;
+    static const char* makers[] = {"NSDQ", "NYSE", "ARCA", "GSCO", "MSCO"};
+    for (int i = 0; i < 5; ++i) {
+      bids.push_back({makers[i], base - 0.01 * (i + 1), 100 * (i + 1), 'R', i + 1});
+      asks.push_back({makers[(i + 2) % 5], base + 0.01 * (i + 1), 100 * (i + 2), 'R', i + 10});
+      ecnBids.push_back({base - 0.01 * (i + 1), 100 * (i + 1), i + 1});
+      ecnAsks.push_back({base + 0.01 * (i + 1), 100 * (i + 2), i + 1});
+    }
+    if (tag == "ES") return enc.EncodeEcnBook(symbol, f.size() > 1 ? f[1] : "ARCA", ecnBids, ecnAsks);
+    char source = f.size() > 2 && !f[2].empty() ? f[2][0] : 'Q';
+    return enc.EncodeBook(symbol, source, bids, asks);
+  }
+  if (tag == "TS") {
+    int n = f.size() > 1 && !f[1].empty() ? std::max(1, std::min(std::atoi(f[1].c_str()), 100)) : 5;
+    std::vector<quote::TradeUpdate> ticks;
+    for (int i = 0; i < n; ++i)
+      ticks.push_back({symbol, base + 0.01 * (i % 3), 100 * (1 + i % 4), 0, 1'700'000'000 + i, "NSDQ", 0, "", ""});
+    return enc.EncodeTrades(symbol, ticks);
+  }
+  if (tag == "DS") {
+    double p[5] = {base, base - 1, base + 1, base - 2, base + 2};
+    return enc.EncodeIndex(symbol, p, "I", "");
+  }
+  if (tag == "HS") {
+    std::vector<quote::ChartBar> bars;
+    for (int i = 0; i < 5; ++i) {
+      quote::ChartBar b;
+      b.minute = 570 + i * 2;  // every other minute: the reader fills the gaps
+      b.p[0] = base;
+      b.p[1] = base + 0.1;
+      b.p[2] = base - 0.1;
+      b.p[3] = base + 0.01 * i;
+      b.volume = 100 * (i + 1);
+      bars.push_back(b);
+    }
+    return enc.EncodeChart(symbol, 9, 30, bars);
+  }
+  if (tag == "MQ") {
+    bool spx = symbol.rfind("!SPX/", 0) == 0;
+    return quote::OptionInfo(symbol, "SPX", "Index option", 'E', base, spx ? 150 : 100, 100, 0, 20261218, 0.05, 0, 0);
+  }
+  if (tag == "MH") {
+    double g[6] = {0.5, 0.01, -0.2, 0.3, 0.25, 0.02};
+    return enc.EncodeGreeks(symbol, g);
+  }
+  return {};
+}
+
 std::string QuoteServer::Answer(const std::string& text) {
   if (text.size() < 2) return {};
   std::string tag = text.substr(0, 2);
@@ -211,9 +307,13 @@ std::string QuoteServer::Answer(const std::string& text) {
     if (dynamic) subscriptions_.insert({k.kind, key});
     if (cancel) subscriptions_.erase({k.kind, key});
     bool keyed = std::string(k.kind) != "TI" && std::string(k.kind) != "TA";
-    if ((dynamic || snapshot) && keyed && !known_.count(symbol)) return quote::Error(symbol, "Unknown symbol");
+    bool option = symbol.rfind("!SPX/", 0) == 0 || symbol.rfind("!SPXW/", 0) == 0;
+    if ((dynamic || snapshot) && keyed && !known_.count(symbol) && !option)
+      return quote::Error(symbol, "Unknown symbol");
+    if (snapshot) return Snapshot(tag, f);
     return {};
   }
+  if ((tag == "MQ" || tag == "MH") && !symbol.empty()) return Snapshot(tag, f);
   return {};
 }
 
@@ -235,7 +335,10 @@ void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {
   // Synchronous on the Asio thread: replies are small and keep their order with sends.
   boost::system::error_code ec;
-  asio::write(s->socket, asio::buffer(bytes), ec);
+  if (s->tls)
+    asio::write(*s->tls, asio::buffer(bytes), ec);
+  else
+    asio::write(s->socket, asio::buffer(bytes), ec);
 }
 
 std::vector<size_t> QuoteServer::Cuts(size_t n) {
@@ -265,7 +368,10 @@ bool QuoteServer::Send(const std::string& bytes) {
     size_t at = 0;
     boost::system::error_code ec;
     for (size_t n : cuts) {
-      asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
+      if (s->tls)
+        asio::write(*s->tls, asio::buffer(bytes.data() + at, n), ec);
+      else
+        asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
       if (ec) break;
       at += n;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Simulated quote server on 127.0.0.1, on its own Asio thread: answers the login ("OQ"
-// with "OR" or "OS") and heartbeats ("FQ" with "FR", which can be withheld), keeps every
+// Simulated quote server on 127.0.0.1 (optionally TLS), on its own Asio thread: answers the
+// login ("OQ" with "OR" or "OS"), heartbeats ("FQ" with "FR", which can be withheld or
+// delayed) and snapshot requests (from the symbol alone), keeps every
 // '@'-framed request in a log that tests query, and sends what the test or the synthetic
 // market gives it, cut into segments as asked (whole, one byte, or random sizes from a
 // seed). Waits are bounded and wait for events, never for a fixed time.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 namespace nbsim {
 
@@ -36,8 +38,14 @@ class QuoteServer {
   QuoteServer(const QuoteServer&) = delete;
   QuoteServer& operator=(const QuoteServer&) = delete;
 
-  // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
-  uint16_t Start(uint16_t port);
+  // Server certificate and key (PEM) for TLS sessions.
+  struct Tls {
+    std::string certPem;
+    std::string keyPem;
+  };
+
+  // Listens on 127.0.0.1 (port 0: ephemeral), with TLS when given; the bound port, 0 on failure.
+  uint16_t Start(uint16_t port, std::optional<Tls> tls = std::nullopt);
   uint16_t Port() const { return port_; }
 
   void SetLogin(const Login& login);
@@ -78,12 +86,15 @@ class QuoteServer {
   void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
   // Under the lock: the subscription change or reply a request asks for.
   std::string Answer(const std::string& text);
+  // The reply to a snapshot request, from the symbol alone.
+  std::string Snapshot(const std::string& tag, const std::vector<std::string>& fields);
   void Write(const std::shared_ptr<Session>& s, std::string bytes);
   std::vector<size_t> Cuts(size_t n);
 
   boost::asio::io_context io_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<boost::asio::ssl::context> ssl_;
   uint16_t port_ = 0;
   std::thread thread_;
 

@@ -1,5 +1,7 @@
 #include "sim/QuoteWire.h"
 
+#include "sim/peers/StreamBuilders.h"
+
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -565,6 +567,74 @@ std::string EcnList(const std::vector<std::string>& names) {
   for (const std::string& n : names) s += n + "|";
   return s + "|@";
 }
+namespace {
+std::string Margins(const L1Snapshot& m) {
+  std::string s;
+  for (auto& [v, g] : m.margins) s += (s.empty() ? "" : ":") + Price(v) + ":" + g;
+  return s;
+}
+std::string Borrow(const L1Snapshot& m) {
+  std::string s;
+  for (auto& [n, account] : m.borrow) s += (s.empty() ? "" : ":") + I(n) + (account.empty() ? "" : ":" + account);
+  return s;
+}
+}  // namespace
+
+std::string L1SnapshotText(const L1Snapshot& m, const std::map<std::string, char>& codes) {
+  auto code = codes.find(m.primaryMarket);
+  std::string s = "1R" + m.symbol + "|" + m.levelText + "|" + Margins(m) + "|" + std::string(1, m.status) + "|" +
+                  Price(m.last) + "|" + Price(m.high) + "|" + Price(m.low) + "|" + I(m.volume) + "|" + Price(m.price[0]) +
+                  "|" + Price(m.prevClose) + "|" + m.securityType + "|" + Price(m.bid) + "|" + Price(m.ask) + "|" +
+                  I(m.bidSize) + "|" + I(m.askSize) + "|" +
+                  (code == codes.end() ? m.primaryMarket : std::string(1, code->second)) + "|x|" + I(m.count[0]) + "|" +
+                  I(m.roundLot) + "|" + Price(m.open) + "|" + Price(m.close) + "|" + std::string(1, m.char1) + "|" +
+                  Borrow(m) + "|";
+  if (m.blocks >= 1) {
+    s += std::string(1, m.char2) + "|";
+    for (int i = 1; i <= 4; ++i) s += Price(m.price[i]) + "|";
+    s += I(m.count[1]) + "|" + Price(m.price[5]) + "|" + Price(m.price[6]) + "|" + I(m.number[0]) + "|" +
+         I(m.number[1]) + "|" + Price(m.price[7]) + "|" + Price(m.price[8]) + "|" + I(m.count[2]) + "|" +
+         Price(m.price[9]) + "|" + Price(m.price[10]) + "|" + I(m.count[3]) + "|";
+  }
+  if (m.blocks >= 2) s += I(m.count[4]) + "|" + Price(m.price[11]) + "|" + I(m.count[5]) + "|" + m.date + "|";
+  return s + "@";
+}
+
+std::string L1ChangeText(const L1Snapshot& m) {
+  return "1T" + m.symbol + "|" + m.levelText + "|" + Margins(m) + "|" + Price(m.prevClose) + "|" + Price(m.open) + "|" +
+         Price(m.low) + "|" + Price(m.high) + "|" + I(m.volume) + "|" + m.securityType + "|" + std::string(1, m.char1) +
+         "|x|" + Borrow(m) + "|" + Price(m.close) + "|" + std::string(1, m.char2) + "|" + Price(m.price[0]) + "|" +
+         Price(m.price[1]) + "|@";
+}
+
+std::string OptionLevel1Static(const std::string& symbol, const double p[4], int32_t n1, int32_t n2,
+                               const std::string& market1, const std::string& market2) {
+  return "MA" + symbol + "|" + Price(p[0]) + "|" + Price(p[1]) + "|" + I(n1) + "|" + I(n2) + "|" + market1 + "|" +
+         market2 + "|" + Price(p[2]) + "|" + Price(p[3]) + "|@";
+}
+
+std::string OptionTradesStatic(const std::string& symbol, const double p[6], int64_t count1, int32_t n1, int32_t n2,
+                               int64_t timeSeconds, const std::string& text, int32_t n3, int64_t count2, int32_t n4,
+                               const std::vector<OptionTradeEntry>& trades) {
+  std::string s = "MC" + symbol + "|";
+  for (int i = 0; i < 6; ++i) s += Price(p[i]) + "|";
+  s += I(count1) + "|" + I(n1) + "|" + I(n2) + "|" + I(timeSeconds) + "|" + text + "|15|" + I(n3) + "|" + I(count2) + "|" +
+       I(n4) + "|" + I(static_cast<int64_t>(trades.size())) + "|";
+  if (!trades.empty()) {
+    s += "8|";
+    for (const OptionTradeEntry& t : trades)
+      s += Price(t.priceA) + "|" + I(t.number1) + "|" + I(t.timeSeconds) + "|" + t.market + "|" +
+           std::string(1, t.condition) + "|" + I(t.number2) + "|" + Price(t.priceB) + "|" + Price(t.priceC) + "|";
+  }
+  return s + "@";
+}
+
+std::string SymbolListRefreshPart(const std::string& key, const std::vector<std::string>& symbols) {
+  std::string s = "SS" + key + "|" + I(static_cast<int64_t>(symbols.size())) + "|";
+  for (const std::string& sym : symbols) s += sym + "|";
+  return s + "@";
+}
+
 std::string InsideUpdate(const std::string& symbol, char c, double p1, double p2) {
   return "1I" + symbol + "|" + std::string(1, c) + "|" + Price(p1) + "|" + Price(p2) + "@";
 }
@@ -606,6 +676,16 @@ std::string PositionQuote(const std::string& symbol, char direction, double p1, 
   return "PU" + symbol + "|x|" + std::string(1, d) + "|" + Price(p1) + "|" + Price(p2) + "|" + I(n1) + "|" + I(n2) + "|" +
          mmid + "|" + I(n3) + "@";
 }
+std::string OptionInfo(const std::string& option, const std::string& t1, const std::string& t2, char c1, double p1,
+                       int32_t n1, int32_t n2, int32_t n3, int32_t expiry, double p2, int32_t n4, int32_t n5) {
+  return "MR" + option + "|" + t1 + "|" + t2 + "|" + std::string(1, c1) + "|" + Price(p1) + "|" + I(n1) + "|" + I(n2) +
+         "|" + I(n3) + "|" + I(expiry) + "|" + Price(p2) + "|" + I(n4) + "|" + I(n5) + "|||@";
+}
+std::string OptionTradeUpdate(const std::string& option, double price, int32_t size, int64_t timeSeconds, int64_t count,
+                              const std::string& market, char condition, int32_t number) {
+  return "MD" + option + "|" + Price(price) + "|" + I(size) + "|" + I(timeSeconds) + "|" + I(count) + "|" + market + "|" +
+         std::string(1, condition) + "|" + I(number) + "|@";
+}
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time) {
   return "PH" + symbol + "|" + reason + "|" + time + "@";
 }
@@ -637,6 +717,8 @@ std::string FaultBytes(Fault fault) {
   }
   return {};
 }
+
+std::string ZlibBlock(const std::string& messages) { return CompressedBlock(messages); }
 
 std::string CompressDelimiters(const std::string& message) {
   std::string out;

@@ -87,6 +87,38 @@ struct Imbalance {
   double price2 = 0, x = 0, y = 0;
 };
 
+// A level 1 snapshot ("1R"); blocks says how many of the two optional blocks are sent.
+struct L1Snapshot {
+  std::string symbol, levelText = "L1";
+  std::vector<std::pair<double, std::string>> margins;  // requirement, group
+  char status = 'F';
+  double last = 0, high = 0, low = 0;
+  int64_t volume = 0;
+  double price[12] = {};
+  double prevClose = 0;
+  std::string securityType = "E";
+  double bid = 0, ask = 0;
+  int32_t bidSize = 0, askSize = 0;
+  std::string primaryMarket = "NSDQ";  // sent as its code letter
+  int64_t count[6] = {};
+  int32_t roundLot = 100;
+  double open = 0, close = 0;
+  char char1 = 'A', char2 = 'B';
+  std::vector<std::pair<int, std::string>> borrow;  // code number, account (empty: every account, last)
+  int32_t number[2] = {};
+  std::string date;  // YYYYMMDD
+  int blocks = 2;
+};
+
+// Option trade entry of an "MC" message.
+struct OptionTradeEntry {
+  double priceA = 0, priceB = 0, priceC = 0;
+  int32_t number1 = 0, number2 = 0;
+  int64_t timeSeconds = 0;
+  std::string market;
+  char condition = ' ';
+};
+
 // Decimal text of a price without trailing zeros ("10.5", "300", "-0.25").
 std::string Price(double v);
 
@@ -175,6 +207,16 @@ std::string Shutdown(const std::string& text1, const std::string& text2);
 std::string CodeTable(const char* tag, const std::map<char, std::string>& codes);
 // "LR": the ECN names, ended by an empty name.
 std::string EcnList(const std::vector<std::string>& names);
+std::string L1SnapshotText(const L1Snapshot& m, const std::map<std::string, char>& codes);
+// "1T": the level 1 change from the same record (close, char 2, price 1 and 2 included).
+std::string L1ChangeText(const L1Snapshot& m);
+std::string OptionLevel1Static(const std::string& symbol, const double p[4], int32_t n1, int32_t n2,
+                               const std::string& market1, const std::string& market2);
+std::string OptionTradesStatic(const std::string& symbol, const double p[6], int64_t count1, int32_t n1, int32_t n2,
+                               int64_t timeSeconds, const std::string& text, int32_t n3, int64_t count2, int32_t n4,
+                               const std::vector<OptionTradeEntry>& trades);
+// "SS": a refresh part of a symbol list.
+std::string SymbolListRefreshPart(const std::string& key, const std::vector<std::string>& symbols);
 std::string InsideUpdate(const std::string& symbol, char c, double p1, double p2);
 std::string TradeCorrection(const std::string& symbol, const double p[3], int64_t count);
 std::string TradeClosing(const std::string& symbol, const double p[4], int64_t count);
@@ -187,6 +229,12 @@ std::string GreeksUpdate(const std::string& symbol, const double values[6]);
 std::string ChartUpdate(const std::string& symbol, int hour, int minute, const double p[4], int64_t volume);
 std::string PositionQuote(const std::string& symbol, char direction, double p1, double p2, int32_t n1, int32_t n2,
                           const std::string& mmid, int32_t n3);
+// "MR": option information; expiry as YYYYMMDD (0 for none).
+std::string OptionInfo(const std::string& option, const std::string& t1, const std::string& t2, char c1, double p1,
+                       int32_t n1, int32_t n2, int32_t n3, int32_t expiry, double p2, int32_t n4, int32_t n5);
+// "MD": an option trade; time in seconds since 1970, market as its four letters.
+std::string OptionTradeUpdate(const std::string& option, double price, int32_t size, int64_t timeSeconds, int64_t count,
+                              const std::string& market, char condition, int32_t number);
 std::string Halted(const std::string& symbol, const std::string& reason, const std::string& time);
 std::string Resumed(const std::string& symbol, const std::string& time);
 // Correlated replies: begin, symbol list parts, option chain parts, end.
@@ -205,6 +253,9 @@ enum class Fault {
   BinaryLengthShort,   // "&B" with a total length below its header
 };
 std::string FaultBytes(Fault fault);
+
+// A zlib block (0xA5, 32-bit length, zlib data, 'Z') holding whole messages.
+std::string ZlibBlock(const std::string& messages);
 
 // The delimiter-compressed form of a text message ('@' kept as it is).
 std::string CompressDelimiters(const std::string& message);

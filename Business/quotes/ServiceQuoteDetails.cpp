@@ -153,7 +153,8 @@ size_t ServiceQuoteDetails::ExpandDelimiters(const char* data, size_t length, ch
 }
 
 int32_t ServiceQuoteDetails::ReceiveMs() {
-  return static_cast<int32_t>((host_.ReceiveTime() - host_.CurrentUtcDay()) / kTicksPerMs);
+  state_.currentDay = host_.CurrentUtcDay();
+  return static_cast<int32_t>((host_.ReceiveTime() - state_.currentDay) / kTicksPerMs);
 }
 
 int64_t ServiceQuoteDetails::ExchangeDayStart(int64_t dayNumber) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "QuoteTestHost.h"
+#include "net/CompressedBlocks.h"
 #include "net/EasternTime.h"
 #include "sim/QuoteMarket.h"
 #include "sim/QuoteServer.h"
@@ -51,17 +52,24 @@ class Client {
   bool connected_ = false;
 };
 
-// Frames the bytes received so far and parses every complete message.
+// Inflates zlib blocks at the front as the transport does, frames the bytes received so
+// far and parses every complete message.
 void Drain(QuoteParserRig& rig, std::string& pending, std::vector<NBPtr::buffer_ptr>& out) {
-  size_t at = 0;
-  for (;;) {
-    ServiceDetails::Extracted x = rig.details.ExtractMessage(pending.data() + at, pending.data() + pending.size());
-    if (x.used == 0) break;
-    ASSERT_NE(x.used, nbnet::kMalformedFrame);
-    if (x.message) out.push_back(std::move(x.message));
-    at += x.used;
+  std::string scratch;
+  for (bool progress = true; progress;) {
+    progress = false;
+    ASSERT_TRUE(InflateBlocksToString(pending, scratch, 1 << 24));
+    size_t at = 0;
+    while (at < pending.size() && static_cast<unsigned char>(pending[at]) != nbnet::kBlockStart) {
+      ServiceDetails::Extracted x = rig.details.ExtractMessage(pending.data() + at, pending.data() + pending.size());
+      if (x.used == 0) break;
+      ASSERT_NE(x.used, nbnet::kMalformedFrame);
+      if (x.message) out.push_back(std::move(x.message));
+      at += x.used;
+    }
+    pending.erase(0, at);
+    progress = at > 0;
   }
-  pending.erase(0, at);
 }
 
 void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool plain, bool v2) {
@@ -180,6 +188,79 @@ void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool pla
       EXPECT_TRUE(near(r->price[qs ? 3 : 5], w.y));
       break;
     }
+    case q::MarketEvent::OptionQuote: {
+      auto* r = dynamic_cast<const MsgRspOptionLevel1Update*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price[0], e.optionPrice[0]));
+      EXPECT_TRUE(near(r->price[1], e.optionPrice[1]));
+      EXPECT_EQ(r->number[0], e.optionNumber[0]);
+      EXPECT_EQ(r->number[1], e.optionNumber[1]);
+      break;
+    }
+    case q::MarketEvent::OptionTrade: {
+      auto* r = dynamic_cast<const MsgRspOptionTradeUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price, e.optionPrice[0]));
+      EXPECT_EQ(r->size, e.optionNumber[0]);
+      EXPECT_EQ(r->time, e.timeSeconds * 10'000'000);
+      EXPECT_EQ(r->count, e.count);
+      EXPECT_EQ(r->market, e.market);
+      break;
+    }
+    case q::MarketEvent::Greeks: {
+      auto* r = dynamic_cast<const MsgRspGreeks*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->type, 3513u);
+      for (int i = 0; i < 6; ++i) EXPECT_TRUE(near(r->values[i], e.greeks[i]));
+      break;
+    }
+    case q::MarketEvent::OptionInformation: {
+      auto* r = dynamic_cast<const MsgRspOptionInfo*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->number[0], e.contractSize);
+      EXPECT_EQ(r->number[1], e.multiplier);
+      int64_t day = DaysFromCivil(e.expiry / 10000, e.expiry / 100 % 100, e.expiry % 100);
+      EXPECT_EQ(r->expiry, ConvertTime(day * kTicksPerDay, EasternZoneForTests(), UtcTimeZone()));
+      break;
+    }
+    case q::MarketEvent::Chart: {
+      auto* r = dynamic_cast<const MsgRspChartSnapshot*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      if (!v2) break;  // version 1 bars carry no minute, so no gaps either
+      ASSERT_EQ(r->bars.size(), e.bars.size());
+      for (size_t i = 0; i < e.bars.size(); ++i) {
+        EXPECT_EQ(r->bars[i].minute, e.bars[i].minute);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(near(r->bars[i].price[k], e.bars[i].p[k]));
+        EXPECT_EQ(r->bars[i].volume, e.bars[i].volume);
+      }
+      break;
+    }
+    case q::MarketEvent::Halt: {
+      auto* r = dynamic_cast<const MsgRspStockHalted*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_EQ(r->reason, e.reason);
+      break;
+    }
+    case q::MarketEvent::Resume: {
+      auto* r = dynamic_cast<const MsgRspStockResumed*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      break;
+    }
+    case q::MarketEvent::IndicationUpdate: {
+      auto* r = dynamic_cast<const MsgRspIndicationUpdate*>(&m);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->text, e.symbol);
+      EXPECT_TRUE(near(r->price1, e.optionPrice[0]));
+      EXPECT_TRUE(near(r->price2, e.optionPrice[1]));
+      EXPECT_EQ(r->number, e.optionNumber[0]);
+      break;
+    }
     case q::MarketEvent::Band: {
       auto* r = dynamic_cast<const MsgRspLULD*>(&m);
       ASSERT_TRUE(r);
@@ -200,6 +281,7 @@ struct Scenario {
   bool delimiterCompression;
   bool binary;
   int events;
+  bool zlib = false;
 };
 
 TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
@@ -209,6 +291,7 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
       {"plain v1, random", nbsim::QuoteServer::Segmentation::Random, 0, 0, false, false, 1000},
       {"update, delimiter-compressed", nbsim::QuoteServer::Segmentation::Random, 2, 4, true, false, 1000},
       {"binary, one byte", nbsim::QuoteServer::Segmentation::OneByte, 2, 4, false, true, 200},
+      {"update v2 in zlib blocks, random", nbsim::QuoteServer::Segmentation::Random, 2, 4, false, false, 1000, true},
   };
   uint64_t seed = 7;
   for (const Scenario& sc : scenarios) {
@@ -241,18 +324,23 @@ TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
     encoder.update = (sc.flags & 4) != 0;
     encoder.version = sc.version;
     std::vector<q::MarketEvent> events;
-    std::string wire;
+    std::string wire, batch;
     for (int i = 0; i < sc.events; ++i) {
       events.push_back(market.Next());
       std::string bytes = q::QuoteMarket::Encode(encoder, events.back(), sc.binary);
-      wire += sc.delimiterCompression ? q::CompressDelimiters(bytes) : bytes;
+      batch += sc.delimiterCompression ? q::CompressDelimiters(bytes) : bytes;
+      if (!sc.zlib || i % 50 == 49 || i + 1 == sc.events) {
+        wire += sc.zlib ? q::ZlibBlock(batch) : batch;
+        batch.clear();
+      }
     }
     ASSERT_TRUE(server.Send(wire));
     while (got.size() < events.size()) {
       ASSERT_TRUE(client.Read(pending)) << got.size() << " of " << events.size();
       Drain(*rig, pending, got);
     }
-    EXPECT_TRUE(rig->host.logs.size() <= 1u);  // the login reply line only
+    for (auto& [category, text] : rig->host.logs)
+      EXPECT_TRUE(category == "QS Login Response" || category == "MarketStatus Quote") << category << " " << text;
     for (size_t i = 0; i < events.size(); ++i) {
       SCOPED_TRACE(i);
       ExpectSame(events[i], *Message::FromItem(got[i].get()), sc.binary, (sc.flags & 4) == 0 && !sc.binary, sc.version > 1);
@@ -438,6 +526,122 @@ TEST(QuoteLoopbackTest, FaultsAreDroppedAndTheStreamGoesOn) {
   while (client.Read(rest)) {
   }
   SUCCEED();
+}
+
+}  // namespace
+
+#include <boost/asio/ssl.hpp>
+
+#include "sim/peers/TestCertificateAuthority.h"
+
+namespace {
+
+TEST(QuoteLoopbackTest, TlsSessionCarriesTheStream) {
+  namespace asio = boost::asio;
+  nbsim::TestCertificateAuthority ca;
+  nbsim::IssuedCert cert = ca.Issue({});
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0, nbsim::QuoteServer::Tls{cert.CertPem(), cert.KeyPem()}), 0);
+  server.SetSegmentation(nbsim::QuoteServer::Segmentation::Random, 5);
+
+  asio::io_context io;
+  asio::ssl::context ctx(asio::ssl::context::tls_client);
+  ca.Trust(ctx.native_handle());
+  ctx.set_verify_mode(asio::ssl::verify_peer);
+  asio::ssl::stream<asio::ip::tcp::socket> tls(io, ctx);
+  boost::system::error_code ec;
+  tls.next_layer().connect({asio::ip::make_address("127.0.0.1"), server.Port()}, ec);
+  ASSERT_FALSE(ec);
+  tls.handshake(asio::ssl::stream_base::client, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  asio::write(tls, asio::buffer(std::string("OQNBPD|trader||NimBrel|0.1|12|2|@")), ec);
+  ASSERT_FALSE(ec);
+
+  auto rig = std::make_unique<QuoteParserRig>();
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  auto readUntil = [&](size_t n) {
+    char buf[16384];
+    while (got.size() < n) {
+      size_t k = tls.read_some(asio::buffer(buf), ec);
+      if (ec) return false;
+      pending.append(buf, k);
+      Drain(*rig, pending, got);
+    }
+    return true;
+  };
+  ASSERT_TRUE(readUntil(1));
+  ASSERT_TRUE(MessageIn<MsgRspLogin>(got[0]));
+  got.clear();
+
+  q::QuoteMarket market(21);
+  q::Encoder encoder;
+  encoder.update = true;
+  std::vector<q::MarketEvent> events;
+  std::string wire;
+  for (int i = 0; i < 300; ++i) {
+    events.push_back(market.Next());
+    wire += q::QuoteMarket::Encode(encoder, events.back(), false);
+  }
+  ASSERT_TRUE(server.Send(wire));
+  ASSERT_TRUE(readUntil(events.size())) << ec.message();
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSame(events[i], *Message::FromItem(got[i].get()), false, false, true);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct Mode {
+  bool update;
+  int version;
+};
+
+TEST(QuoteLoopbackTest, SnapshotRequestsAreAnswered) {
+  struct Case {
+    const char* request;
+    uint32_t id;
+  } cases[] = {
+      {"1SAAPL|N|@", 3223}, {"2SAAPL|50|N@", 3233}, {"TSAAPL|3@", 3243}, {"DS.SPX@", 3104},
+      {"ESXYZ|ARCA|10@", 3213}, {"HSAAPL|09:30||@", 3602}, {"MQ!SPX/261218C5000.0000|@", 3504},
+      {"MH!SPXW/261218P4950.0000|@", 3512}, {"1SNOPE|N|@", 3000},
+  };
+  for (const Mode& mode : {Mode{false, 0}, Mode{true, 2}}) {
+    nbsim::QuoteServer server;
+    ASSERT_NE(server.Start(0), 0);
+    server.SetLogin({false, mode.version, mode.update ? 4 : 0, ""});
+    Client client(server.Port());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    auto rig = std::make_unique<QuoteParserRig>();
+    std::string pending;
+    std::vector<NBPtr::buffer_ptr> got;
+    ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.request);
+      got.clear();
+      ASSERT_TRUE(client.Write(c.request));
+      ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+      EXPECT_EQ(Message::FromItem(got[0].get())->type, c.id);
+    }
+    got.clear();
+    ASSERT_TRUE(client.Write("2SAAPL|50|N@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    auto* book = MessageIn<MsgRspL2>(got[0]);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->bids.size(), 5u);
+    EXPECT_GT(book->asks[0].price, book->bids[0].price);
+    got.clear();
+    ASSERT_TRUE(client.Write("HSAAPL|09:30||@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    auto* chart = MessageIn<MsgRspChartSnapshot>(got[0]);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->bars.size(), mode.version > 1 ? 9u : 5u);  // version 2 carries the minutes and their gaps
+  }
 }
 
 }  // namespace

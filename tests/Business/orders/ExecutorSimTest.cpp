@@ -133,6 +133,11 @@ TEST_F(ExecutorSimTest, MatchingByTimeInForceAndPrice) {
   }
   ASSERT_TRUE(PumpUntil([&] { return Count(kCancelRejection) == 1; }));
   EXPECT_EQ(Last<MsgRspCancelRejection>(kCancelRejection)->reason, "order not open");
+  auto unknown = MakeMessage<MsgReqCancelOrder>("ACCT1");
+  Edit<MsgReqCancelOrder>(unknown)->orderKey = 999999;
+  Send(s, unknown);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCancelRejection) == 2; }));
+  EXPECT_EQ(Last<MsgRspCancelRejection>(kCancelRejection)->reason, "unknown order");
   EXPECT_EQ(Last<MsgRspCancel>(kCancel)->orderKey, key);
 
   // A timed order expires on the injected clock; a halt kills what rests.

@@ -116,6 +116,24 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       int32_t shares = 0;
       if (!(words >> symbol >> side >> price >> shares)) return false;
       AddLiquidity(symbol, side, price, shares);
+    } else if (verb == "fault") {
+      static const std::map<std::string, Fault> kNames = {
+          {"duplicate-sent", Fault::kDuplicateSent},
+          {"duplicate-executed", Fault::kDuplicateExecuted},
+          {"duplicate-canceled", Fault::kDuplicateCanceled},
+          {"executed-before-sent", Fault::kExecutedBeforeSent},
+          {"fill-after-cancel", Fault::kFillAfterCancel},
+          {"overfill", Fault::kOverfill},
+          {"sequence-gap", Fault::kSequenceGap},
+          {"sequence-regression", Fault::kSequenceRegression},
+          {"disconnect-after-sent", Fault::kDisconnectAfterSent}};
+      std::string name;
+      words >> name;
+      auto it = kNames.find(name);
+      if (it == kNames.end()) return false;
+      AddFault(it->second);
+    } else if (verb == "pending-first") {
+      SetPendingFirst(true);
     } else {
       return false;
     }

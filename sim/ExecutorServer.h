@@ -9,6 +9,8 @@
 // Scenario file lines ('#' starts a comment):
 //   account <name> <password> [noshort] [limit <money>]
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
+//   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
+//   pending-first                                  PENDING ahead of every SENT
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

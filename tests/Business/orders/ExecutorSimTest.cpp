@@ -268,6 +268,23 @@ namespace {
 
 using Fault = nbsim::ExecutorServer::Fault;
 
+TEST(ExecutorScenarioTest, ScenarioTextIsReadWholeOrRefused) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"# demo\naccount A1 pw noshort limit 1000\nliquidity IBM S 10.5 100\nfault overfill\npending-first\n", true},
+      {"liquidity IBM S ten 100\n", false},
+      {"fault nonsense\n", false},
+      {"account\n", false},
+      {"launch rockets\n", false},
+  };
+  for (const auto& c : cases) {
+    nbsim::ExecutorServer sim;
+    EXPECT_EQ(sim.LoadScenarioText(c.text), c.ok) << c.text;
+  }
+}
+
 TEST_F(ExecutorSimTest, ScriptedFaultsReachTheClientAsWritten) {
   ServiceExecutor& s = Link("ACCT1");
   struct Case {

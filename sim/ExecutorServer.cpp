@@ -43,6 +43,7 @@ struct ExecutorServer::Session {
   std::string device;
   int32_t linkId = 0;
   bool autoCancel = false;
+  bool scripted = false;  // a device of the scenario, not a connection
 };
 
 ExecutorServer::ExecutorServer() : acceptor_(io_) {}
@@ -526,7 +527,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
       }
     return;
   }
-  if (a.writeLink != s->linkId) return reject("no write access", 0);
+  if (a.writeLink != s->linkId && !s->scripted) return reject("no write access", 0);
   if (req.shares <= 0) return reject("invalid shares", 0);
   if (req.side == 'T' && !a.shortAllowed) return reject("short not permissioned", 0);
   double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
@@ -588,6 +589,18 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   }
   if (before) Reply(stored.account, sent);
   duplicateFills_ = false;
+}
+
+void ExecutorServer::DeviceOrder(const std::string& account, const std::string& orderRecord) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = accounts_.find(account.substr(0, 6));
+  if (it == accounts_.end()) return;
+  auto device = std::make_shared<Session>(tcp::socket(io_));
+  device->account = it->first;
+  device->device = "SCRIPTED";
+  device->linkId = ++it->second.nextLink;
+  device->scripted = true;
+  OnOrder(device, orderRecord);
 }
 
 void ExecutorServer::AddFault(Fault fault) {

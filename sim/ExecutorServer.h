@@ -84,6 +84,9 @@ class ExecutorServer {
   void DisconnectAll();
   void Halt(const std::string& symbol);  // kills the symbol's resting orders
   void AddFault(Fault fault);
+  // A scripted second device of the account enters an order record (as the workstation
+  // writes it): the account's links get the record and every reply.
+  void DeviceOrder(const std::string& account, const std::string& orderRecord);
   void SetPendingFirst(bool on);  // PENDING ahead of every SENT
   // Fills a complex order (its legs came as 'C' records after the whole) in ratio:
   // units x each leg's quantity; false when the order or its legs are unknown.

@@ -235,6 +235,16 @@ TEST_F(ExecutorSimTest, WriteAccessMovesBetweenDevicesAndOrdersAreEchoed) {
   EXPECT_EQ(echo->shares, 10);
   EXPECT_EQ(echo->symbol, "IBM");
 
+  // Another device of the account (scripted) enters an order: both links see it and its replies.
+  std::string record;
+  auto device = Order("ACCT1", 'S', 25, 10.50);
+  Edit<MsgReqCreateOrder>(device)->linkId = 9;
+  ExecutorWire::WriteCreateOrder(*static_cast<const MsgReqCreateOrder*>(MessageOf(device)), false, record);
+  sim_.DeviceOrder("ACCT1", record);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCreateOrder) == 4 && Count(kOrderReceived) == 4; }));
+  EXPECT_EQ(Last<MsgReqCreateOrder>(kCreateOrder)->linkId, 9);
+  EXPECT_EQ(Last<MsgReqCreateOrder>(kCreateOrder)->side, 'S');
+
   sim_.SetRefuseWriteMoves(true);
   auto back = MakeMessage<MsgReqWriteRequest>("ACCT1");
   Edit<MsgReqWriteRequest>(back)->linkId = 1;

@@ -43,6 +43,7 @@ struct ExecutorServer::Session {
   std::string device;
   int32_t linkId = 0;
   bool autoCancel = false;
+  bool scripted = false;  // a device of the scenario, not a connection
 };
 
 ExecutorServer::ExecutorServer() : acceptor_(io_) {}
@@ -116,6 +117,24 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       int32_t shares = 0;
       if (!(words >> symbol >> side >> price >> shares)) return false;
       AddLiquidity(symbol, side, price, shares);
+    } else if (verb == "fault") {
+      static const std::map<std::string, Fault> kNames = {
+          {"duplicate-sent", Fault::kDuplicateSent},
+          {"duplicate-executed", Fault::kDuplicateExecuted},
+          {"duplicate-canceled", Fault::kDuplicateCanceled},
+          {"executed-before-sent", Fault::kExecutedBeforeSent},
+          {"fill-after-cancel", Fault::kFillAfterCancel},
+          {"overfill", Fault::kOverfill},
+          {"sequence-gap", Fault::kSequenceGap},
+          {"sequence-regression", Fault::kSequenceRegression},
+          {"disconnect-after-sent", Fault::kDisconnectAfterSent}};
+      std::string name;
+      words >> name;
+      auto it = kNames.find(name);
+      if (it == kNames.end()) return false;
+      AddFault(it->second);
+    } else if (verb == "pending-first") {
+      SetPendingFirst(true);
     } else {
       return false;
     }
@@ -312,7 +331,7 @@ std::string ExecutorServer::Skeleton(const std::string& account, int32_t key, co
   std::string line(82, ' ');
   W::PutNumber(line, 0, 10, key);
   W::PutText(line, 20, 6, account);
-  W::PutText(line, 26, 6, symbol.size() <= 6 ? symbol : std::string());
+  W::PutText(line, 26, 6, symbol);  // a longer symbol's first characters; EXECUTED adds it whole
   W::PutText(line, 72, 10, word);
   return line;
 }
@@ -327,6 +346,8 @@ std::vector<std::shared_ptr<ExecutorServer::Session>> ExecutorServer::SessionsOf
 void ExecutorServer::Reply(const std::string& account, std::string line, Session* only) {
   auto it = accounts_.find(account);
   if (it != accounts_.end()) {
+    if (Take(Fault::kSequenceGap)) it->second.sequence += 5;
+    if (Take(Fault::kSequenceRegression)) it->second.sequence -= 2;
     int32_t seq = ++it->second.sequence;
     if (W::Text(line, 72, 10) == "SENT") W::PutNumber(line, 44, 10, seq);
     it->second.ledger.push_back({false, seq, line});
@@ -498,8 +519,15 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   // The order goes to the account's other devices as it came.
   for (auto& other : SessionsOf(req.account))
     if (other != s) Write(other, line + "\r\n");
-  if (req.legNumber != 0) return;  // legs ride with their parent
-  if (a.writeLink != s->linkId) return reject("no write access", 0);
+  if (req.legNumber != 0) {  // a leg of the complex order made last with this reference
+    for (auto rit = orders_.rbegin(); rit != orders_.rend(); ++rit)
+      if (rit->second.complex && rit->second.account == req.account && rit->second.referenceId == req.referenceId) {
+        rit->second.legs.push_back({req.symbol, req.side, req.shares, req.price});
+        break;
+      }
+    return;
+  }
+  if (a.writeLink != s->linkId && !s->scripted) return reject("no write access", 0);
   if (req.shares <= 0) return reject("invalid shares", 0);
   if (req.side == 'T' && !a.shortAllowed) return reject("short not permissioned", 0);
   double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
@@ -521,6 +549,12 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   o.seq = ++orderSeq_;
   if (o.tif >= 1 && o.tif <= 28799) o.expiresAt = clock_ + o.tif;
 
+  o.complex = req.isComplex;
+  if (pendingFirst_) {
+    std::string pending = Skeleton(o.account, o.key, o.symbol, "PENDING");
+    W::PutNumber(pending, 44, 10, o.linkId);
+    Reply(o.account, pending);
+  }
   std::string sent = Skeleton(o.account, o.key, o.symbol, "SENT");
   W::PutNumber(sent, 10, 10, o.referenceId);
   W::PutNumber(sent, 34, 10, o.linkId);
@@ -528,9 +562,85 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   W::PutNumber(sent, 82, 9, o.shares);
   sent[91] = o.side;
   W::PutPrice(sent, 92, o.price, 10000);
-  Reply(o.account, sent);
   Order& stored = orders_[o.key] = o;
-  Match(stored, s.get());
+  duplicateFills_ = Take(Fault::kDuplicateExecuted);
+  bool before = Take(Fault::kExecutedBeforeSent);
+  if (!before) {
+    Reply(stored.account, sent);
+    if (Take(Fault::kDuplicateSent)) Reply(stored.account, sent);
+  }
+  if (Take(Fault::kDisconnectAfterSent)) {
+    duplicateFills_ = false;
+    auto account = stored.account;
+    asio::post(io_, [this, account] {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      for (auto& session : SessionsOf(account)) Close(session);
+    });
+    return;
+  }
+  if (!stored.complex) {
+    // Overfill: one share more than the order comes back.
+    bool overfill = Take(Fault::kOverfill);
+    Match(stored, s.get());
+    if (overfill && stored.filled > 0) {
+      stored.open += 1;
+      Fill(stored, 1, stored.price, 'R');
+    }
+  }
+  if (before) Reply(stored.account, sent);
+  duplicateFills_ = false;
+}
+
+void ExecutorServer::DeviceOrder(const std::string& account, const std::string& orderRecord) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = accounts_.find(account.substr(0, 6));
+  if (it == accounts_.end()) return;
+  auto device = std::make_shared<Session>(tcp::socket(io_));
+  device->account = it->first;
+  device->device = "SCRIPTED";
+  device->linkId = ++it->second.nextLink;
+  device->scripted = true;
+  OnOrder(device, orderRecord);
+}
+
+void ExecutorServer::AddFault(Fault fault) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  faults_.insert(fault);
+}
+
+void ExecutorServer::SetPendingFirst(bool on) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  pendingFirst_ = on;
+}
+
+bool ExecutorServer::FillComplex(const std::string& account, int32_t referenceId, int32_t units) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
+    Order& o = it->second;
+    if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
+    if (o.legs.empty() || o.open <= 0) return false;
+    units = std::min(units, o.open);
+    int leg = 0;
+    for (const auto& l : o.legs) {
+      ++leg;
+      std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
+      W::PutNumber(r, 10, 10, o.linkId);
+      W::PutNumber(r, 32, 9, units * l.ratio);
+      r[41] = l.side;
+      W::PutPrice(r, 42, l.price, 10000);
+      r.resize(148, ' ');
+      W::PutNumber(r, 82, 5, leg);
+      r[90] = 'R';
+      if (!l.symbol.empty() && l.symbol[0] == '!') r[100] = 'O';
+      W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
+      W::PutText(r, 113, 35, l.symbol);
+      Reply(o.account, r);
+    }
+    o.open -= units;
+    o.filled += units;
+    return true;
+  }
+  return false;
 }
 
 void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity) {
@@ -550,6 +660,7 @@ void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity
   W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
   W::PutText(r, 113, 35, o.symbol);
   Reply(o.account, r);
+  if (duplicateFills_) Reply(o.account, r);
 }
 
 void ExecutorServer::CancelOrder(Order& o, const char* word) {
@@ -558,6 +669,12 @@ void ExecutorServer::CancelOrder(Order& o, const char* word) {
   W::PutNumber(r, 51, 10, o.linkId);
   o.open = 0;
   Reply(o.account, r);
+  if (Take(Fault::kDuplicateCanceled)) Reply(o.account, r);
+  if (Take(Fault::kFillAfterCancel)) {
+    o.open = 1;
+    Fill(o, 1, o.price, 'R');
+    o.open = 0;
+  }
 }
 
 void ExecutorServer::Match(Order& o, Session*) {

@@ -9,6 +9,8 @@
 // Scenario file lines ('#' starts a comment):
 //   account <name> <password> [noshort] [limit <money>]
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
+//   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
+//   pending-first                                  PENDING ahead of every SENT
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +36,19 @@ struct ExecutorTls {
 
 class ExecutorServer {
  public:
+  // One-shot faults, applied to the next order (or cancel) that meets them.
+  enum class Fault {
+    kDuplicateSent,        // SENT twice
+    kDuplicateExecuted,    // every fill of the order twice
+    kDuplicateCanceled,    // CANCELED twice
+    kExecutedBeforeSent,   // the fills go out ahead of SENT
+    kFillAfterCancel,      // one more fill after the order's CANCELED
+    kOverfill,             // one share more than the order
+    kSequenceGap,          // the account's reply sequence jumps by 5
+    kSequenceRegression,   // and steps back by 2
+    kDisconnectAfterSent,  // the account's connections close right after SENT
+  };
+
   struct LedgerEntry {
     bool fromClient = false;  // an order or request the account sent; else a reply
     int32_t sequence = 0;     // the account's reply sequence (replies only)
@@ -68,6 +83,14 @@ class ExecutorServer {
   void RemoteLogout(const std::string& account);
   void DisconnectAll();
   void Halt(const std::string& symbol);  // kills the symbol's resting orders
+  void AddFault(Fault fault);
+  // A scripted second device of the account enters an order record (as the workstation
+  // writes it): the account's links get the record and every reply.
+  void DeviceOrder(const std::string& account, const std::string& orderRecord);
+  void SetPendingFirst(bool on);  // PENDING ahead of every SENT
+  // Fills a complex order (its legs came as 'C' records after the whole) in ratio:
+  // units x each leg's quantity; false when the order or its legs are unknown.
+  bool FillComplex(const std::string& account, int32_t referenceId, int32_t units);
 
   // Inspection.
   std::vector<LedgerEntry> Ledger(const std::string& account);
@@ -96,6 +119,14 @@ class ExecutorServer {
     std::string contra;
     std::string marketCode;
     int64_t seq = 0;  // time priority
+    bool complex = false;
+    struct Leg {
+      std::string symbol;
+      char side = 'B';
+      int32_t ratio = 1;
+      double price = 0;
+    };
+    std::vector<Leg> legs;
   };
   struct Level {
     double price = 0;
@@ -151,6 +182,15 @@ class ExecutorServer {
   bool stepMode_ = false;
   bool silent_ = false;
   bool refuseWriteMoves_ = false;
+  bool pendingFirst_ = false;
+  std::multiset<Fault> faults_;
+  bool Take(Fault f) {
+    auto it = faults_.find(f);
+    if (it == faults_.end()) return false;
+    faults_.erase(it);
+    return true;
+  }
+  bool duplicateFills_ = false;
 };
 
 }  // namespace nbsim

@@ -18,7 +18,7 @@ class Service;
 // The message key of an account text.
 inline uint64_t AccountKey(std::string_view account) {
   uint64_t key = 0;
-  std::memcpy(&key, account.data(), account.size() < 8 ? account.size() : 8);
+  if (!account.empty()) std::memcpy(&key, account.data(), account.size() < 8 ? account.size() : 8);
   return key;
 }
 

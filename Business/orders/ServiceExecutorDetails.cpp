@@ -324,9 +324,10 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
         m->liquidity = W::Char(line, c);
         break;
       }
-    if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
     if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
     if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
+    // An option's open/close letter; the long symbol tells it when [26..31] is blank.
+    if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
     m->receiveTime = received;
     m->historical = false;
     m->origin = 'E';

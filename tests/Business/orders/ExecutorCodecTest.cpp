@@ -469,6 +469,14 @@ TEST_F(ExecutorCodecTest, LogonAcceptedAndMultiLinkColumns) {
   }
 }
 
+TEST_F(ExecutorCodecTest, TheTestSettingsChooseTheInProcessStream) {
+  for (auto [test, manual, kind] : {std::tuple{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 3}}) {
+    OrderSettings::Instance().testMode = [test = test] { return test; };
+    OrderSettings::Instance().manualExecutor = [manual = manual] { return manual; };
+    EXPECT_EQ(details_->GetDriverKind(), kind) << test << manual;
+  }
+}
+
 TEST_F(ExecutorCodecTest, PingQuestionIsAnsweredAndNotLogged) {
   std::vector<int64_t> armed;
   details_->armTimer = [&](int64_t d) { armed.push_back(d); };

@@ -6,6 +6,7 @@
 
 #include "Business/orders/ExecutorWire.h"
 #include "ExecutorTestSupport.h"
+#include "net/EasternTime.h"
 #include "sim/ExecutorServer.h"
 
 namespace {
@@ -132,6 +133,11 @@ TEST_F(ExecutorSimTest, MatchingByTimeInForceAndPrice) {
   }
   ASSERT_TRUE(PumpUntil([&] { return Count(kCancelRejection) == 1; }));
   EXPECT_EQ(Last<MsgRspCancelRejection>(kCancelRejection)->reason, "order not open");
+  auto unknown = MakeMessage<MsgReqCancelOrder>("ACCT1");
+  Edit<MsgReqCancelOrder>(unknown)->orderKey = 999999;
+  Send(s, unknown);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCancelRejection) == 2; }));
+  EXPECT_EQ(Last<MsgRspCancelRejection>(kCancelRejection)->reason, "unknown order");
   EXPECT_EQ(Last<MsgRspCancel>(kCancel)->orderKey, key);
 
   // A timed order expires on the injected clock; a halt kills what rests.
@@ -229,6 +235,16 @@ TEST_F(ExecutorSimTest, WriteAccessMovesBetweenDevicesAndOrdersAreEchoed) {
   EXPECT_EQ(echo->shares, 10);
   EXPECT_EQ(echo->symbol, "IBM");
 
+  // Another device of the account (scripted) enters an order: both links see it and its replies.
+  std::string record;
+  auto device = Order("ACCT1", 'S', 25, 10.50);
+  Edit<MsgReqCreateOrder>(device)->linkId = 9;
+  ExecutorWire::WriteCreateOrder(*static_cast<const MsgReqCreateOrder*>(MessageOf(device)), false, record);
+  sim_.DeviceOrder("ACCT1", record);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kCreateOrder) == 4 && Count(kOrderReceived) == 4; }));
+  EXPECT_EQ(Last<MsgReqCreateOrder>(kCreateOrder)->linkId, 9);
+  EXPECT_EQ(Last<MsgReqCreateOrder>(kCreateOrder)->side, 'S');
+
   sim_.SetRefuseWriteMoves(true);
   auto back = MakeMessage<MsgReqWriteRequest>("ACCT1");
   Edit<MsgReqWriteRequest>(back)->linkId = 1;
@@ -254,6 +270,138 @@ TEST_F(ExecutorSimTest, StepModeHoldsRepliesAndLogoffCancels) {
   s.Stop();
   ASSERT_TRUE(PumpUntil([&] { return sim_.RestingOrders("IBM") == 0; }));
   EXPECT_EQ(ExecutorWire::Text(sim_.Ledger("ACCT1").back().line, 72, 10), "CANCELED");
+}
+
+}  // namespace
+
+namespace {
+
+using Fault = nbsim::ExecutorServer::Fault;
+
+TEST(ExecutorScenarioTest, ScenarioTextIsReadWholeOrRefused) {
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"# demo\naccount A1 pw noshort limit 1000\nliquidity IBM S 10.5 100\nfault overfill\npending-first\n", true},
+      {"liquidity IBM S ten 100\n", false},
+      {"fault nonsense\n", false},
+      {"account\n", false},
+      {"launch rockets\n", false},
+  };
+  for (const auto& c : cases) {
+    nbsim::ExecutorServer sim;
+    EXPECT_EQ(sim.LoadScenarioText(c.text), c.ok) << c.text;
+  }
+}
+
+TEST_F(ExecutorSimTest, ScriptedFaultsReachTheClientAsWritten) {
+  ServiceExecutor& s = Link("ACCT1");
+  struct Case {
+    Fault fault;
+    char side;
+    int32_t shares;
+    double price;
+    int32_t tif;
+    std::vector<uint32_t> replies;  // the order's replies in arrival order
+  } cases[] = {
+      {Fault::kDuplicateSent, 'B', 10, 9.0, 99999, {kOrderReceived, kOrderReceived}},
+      {Fault::kDuplicateExecuted, 'B', 10, 10.0, 99999, {kOrderReceived, kOrderExecuted, kOrderExecuted}},
+      {Fault::kExecutedBeforeSent, 'B', 10, 10.0, 99999, {kOrderExecuted, kOrderReceived}},
+      {Fault::kDuplicateCanceled, 'B', 10, 9.0, 0, {kOrderReceived, kCancel, kCancel}},
+      {Fault::kFillAfterCancel, 'B', 10, 9.0, 0, {kOrderReceived, kCancel, kOrderExecuted}},
+      {Fault::kOverfill, 'B', 10, 10.0, 99999, {kOrderReceived, kOrderExecuted, kOrderExecuted}},
+  };
+  for (const auto& c : cases) {
+    size_t before = recorder_->held.size();
+    sim_.AddFault(c.fault);
+    Send(s, Order("ACCT1", c.side, c.shares, c.price, c.tif));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_->held.size() >= before + c.replies.size(); }))
+        << static_cast<int>(c.fault);
+    PumpPending();
+    std::vector<uint32_t> got;
+    for (size_t i = before; i < recorder_->held.size(); ++i) got.push_back(MessageOf(recorder_->held[i])->type);
+    EXPECT_EQ(got, c.replies) << static_cast<int>(c.fault);
+  }
+  // The overfill's last fill takes the order one share past its quantity.
+  EXPECT_EQ(Last<MsgRspOrderExecuted>(kOrderExecuted)->shares, 1);
+
+  // The connection goes right after an acknowledgement.
+  sim_.AddFault(Fault::kDisconnectAfterSent);
+  int lost = Count(kConnectionLost);
+  Send(s, Order("ACCT1", 'B', 1, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kConnectionLost) == lost + 1; }));
+}
+
+TEST_F(ExecutorSimTest, SequenceFaultsShowInTheMultiLinkColumns) {
+  details_->multiLink = true;
+  ServiceExecutor& s = Link("ACCT1");
+  details_->multiLink = true;
+  auto seqOfLast = [&] { return Last<MsgRspOrderReceived>(kOrderReceived)->sequenceNo; };
+  Send(s, Order("ACCT1", 'B', 1, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 1; }));
+  int32_t first = seqOfLast();
+  sim_.AddFault(Fault::kSequenceGap);
+  Send(s, Order("ACCT1", 'B', 1, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 2; }));
+  EXPECT_EQ(seqOfLast(), first + 6);
+  sim_.AddFault(Fault::kSequenceRegression);
+  Send(s, Order("ACCT1", 'B', 1, 9.0));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 3; }));
+  EXPECT_EQ(seqOfLast(), first + 5);
+  EXPECT_EQ(Last<MsgRspOrderReceived>(kOrderReceived)->linkId, 1);
+}
+
+TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
+  ServiceExecutor& s = Link("ACCT1");
+  sim_.SetPendingFirst(true);
+  auto whole = Order("ACCT1", 'B', 5, 1.25);
+  Edit<MsgReqCreateOrder>(whole)->symbol.clear();
+  Edit<MsgReqCreateOrder>(whole)->isComplex = true;
+  int32_t ref = Edit<MsgReqCreateOrder>(whole)->referenceId;
+  Send(s, whole);
+  struct LegSpec {
+    std::string symbol;
+    char side;
+    int32_t ratio;
+    double price;
+  } legs[] = {{"!IBM/250620C100", 'B', 1, 2.5}, {"IBM", 'S', 100, 170.0}};
+  int n = 0;
+  for (const auto& l : legs) {
+    auto p = Order("ACCT1", l.side, l.ratio, l.price);
+    auto* m = Edit<MsgReqCreateOrder>(p);
+    m->symbol = l.symbol;
+    if (l.symbol[0] == '!') {
+      m->optionRoot = "IBM";
+      m->strike = 100;
+      m->expiration = nbnet::EasternToUtc(nbnet::DaysFromCivil(2025, 6, 20) * nbnet::kTicksPerDay);
+    }
+    m->referenceId = ref;
+    m->legNumber = ++n;
+    m->isComplex = true;
+    Send(s, p);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 1 && Count(kOrderPending) == 1; }));
+  EXPECT_EQ(MessageOf(recorder_->held[recorder_->held.size() - 2])->type, kOrderPending);
+  // The legs have reached the executor (logon, whole order and two legs in its ledger).
+  ASSERT_TRUE(PumpUntil([&] {
+    int fromClient = 0;
+    for (auto& e : sim_.Ledger("ACCT1")) fromClient += e.fromClient;
+    return fromClient == 4;
+  }));
+  ASSERT_TRUE(sim_.FillComplex("ACCT1", ref, 3));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderExecuted) == 2; }));
+  auto* first = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 0);
+  auto* second = recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 1);
+  EXPECT_EQ(first->legNumber, 1);
+  EXPECT_EQ(first->shares, 3);
+  EXPECT_EQ(first->Symbol(), "!IBM/250620C100");
+  EXPECT_EQ(first->openClose, 'O');
+  EXPECT_EQ(second->legNumber, 2);
+  EXPECT_EQ(second->shares, 300);
+  EXPECT_EQ(second->side, 'S');
+  EXPECT_EQ(first->orderKey, Last<MsgRspOrderReceived>(kOrderReceived)->orderKey);
+  EXPECT_FALSE(sim_.FillComplex("ACCT1", ref + 100, 1));
 }
 
 }  // namespace

@@ -144,6 +144,11 @@ TEST_F(ServiceExecutorTest, KeepAliveAndLivenessDrop) {
   ASSERT_TRUE(PumpUntil([&] { return pings() == 4; }));
   EXPECT_EQ(sim_.Received().back()[41], 'R');
   EXPECT_EQ(armed.size(), 4u);
+  // A storm of questions: each answered, still one timer.
+  for (int i = 0; i < 200; ++i) sim_.SendPing();
+  ASSERT_TRUE(PumpUntil([&] { return pings() == 204; }));
+  EXPECT_EQ(armed.size(), 4u);
+  EXPECT_TRUE(service_->IsConnected());
 
   // Half-open: nothing comes back. Pings go out until the executor has been silent too long.
   sim_.GoSilent(true);

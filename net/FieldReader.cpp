@@ -46,6 +46,8 @@ bool IsSingleCharacter(std::string_view s) {
   return n != 0 && n == s.size();
 }
 
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
 size_t SplitFields(std::string_view text, std::string_view seps, std::string_view* parts, size_t max) {
   size_t count = 0, start = 0;
   for (size_t i = 0; i <= text.size() && count < max; ++i) {
@@ -72,6 +74,14 @@ size_t SplitFields3(std::string_view text, std::string_view separators, std::str
 }
 
 int64_t FieldReader::ParseInt(std::string_view t) {
+  if (!t.empty() && IsDigitChar(t[0])) {
+    uint64_t v = 0;  // wraps instead of overflowing
+    for (char c : t) {
+      if (!IsDigitChar(c)) break;
+      v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return static_cast<int64_t>(v);
+  }
   size_t i = 0;
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n' || t[i] == '\v' ||
                           t[i] == '\f'))
@@ -113,6 +123,8 @@ void FieldReader::Fail(uint64_t bit, const char* what) {
   if (throwing_ && what) throw std::runtime_error(what);
 }
 
+void FieldReader::FailStreamEnd() { Fail(premature_stream_end, "Premature end of stream"); }
+
 std::string FieldReader::ErrorText() const {
   static const char* const kNames[] = {"field_overflow",    "premature_stream_end", "premature_field_end",
                                        "missing_separator", "invalid_time_format",  "unknown_message_type"};
@@ -125,71 +137,16 @@ std::string FieldReader::ErrorText() const {
   return out;
 }
 
-bool FieldReader::AtFieldEnd() {
-  if (cursor_ > end_) {
-    Fail(premature_stream_end, "Premature end of stream");
-    return true;
-  }
-  return *cursor_ == '|' || *cursor_ == '@';
-}
 
 bool FieldReader::AtMessageEnd() const {
   if (cursor_ >= end_) return true;
   return *cursor_ == '@' || (*cursor_ == '|' && cursor_[1] == '@');
 }
 
-bool FieldReader::IsEmptyField() { return AtFieldEnd(); }
 
-namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
 
-// High bit set in each byte of w that is '|' or '@' (exact: no false positives).
-inline uint64_t StopBytes(uint64_t w) {
-  auto zeroBytes = [](uint64_t x) {
-    // Per byte: 0x80 when the byte is 0, without carries from one byte into the next.
-    return ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
-  };
-  return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
-}
 
-}  // namespace
-
-void FieldReader::SkipField() {
-  const char* p = cursor_;
-  // Eight bytes at a time while all eight lie within the readable range (end_ included).
-  while (end_ - p >= 7) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (uint64_t hit = StopBytes(w)) {
-      cursor_ = p + (__builtin_ctzll(hit) >> 3);
-      return;
-    }
-    p += 8;
-  }
-  while (p <= end_ && *p != '|' && *p != '@') ++p;
-  cursor_ = p;
-  if (p > end_) Fail(premature_stream_end, "Premature end of stream");
-}
-
-bool FieldReader::ExpectSeparator() {
-  if (AtFieldEnd()) {
-    ++cursor_;
-    return true;
-  }
-  Fail(missing_separator, "Missing separator");
-  return false;
-}
-
-bool FieldReader::ReadSpan(std::string_view& out) {
-  const char* start = cursor_;
-  SkipField();
-  // A field that ran over the end position stops at it: nothing past the range is handed out.
-  const char* stop = cursor_ > end_ ? end_ : cursor_;
-  out = start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
-  return true;
-}
 
 bool FieldReader::ReadString(std::string& out) {
   std::string_view v;
@@ -277,9 +234,26 @@ bool FieldReader::ReadStringUntil(char stop, std::string& out) {
   return true;
 }
 
+namespace {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline int64_t Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+}  // namespace
+
 bool FieldReader::ReadTime(int64_t& out) {
   std::string_view f;
   ReadSpan(f);
+  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : nbnet::CurrentUtcDay();
+  // The usual form, H:MM:SS or HH:MM:SS, read in one pass; every other form below.
+  if (f.size() == 7 || f.size() == 8) {
+    const char* p = f.data();
+    const size_t h = f.size() - 6;
+    if (IsDigit(p[0]) && (h == 1 || IsDigit(p[1])) && p[h] == ':' && IsDigit(p[h + 1]) && IsDigit(p[h + 2]) &&
+        p[h + 3] == ':' && IsDigit(p[h + 4]) && IsDigit(p[h + 5])) {
+      const int64_t hours = h == 1 ? p[0] - '0' : Two(p);
+      out = day + hours * 36'000'000'000 + Two(p + h + 1) * 600'000'000 + Two(p + h + 4) * kTicksPerSecond;
+      return true;
+    }
+  }
   size_t c1 = f.find(':');
   if (f.empty() || c1 == std::string_view::npos || c1 + 1 >= f.size()) {
     Fail(invalid_time_format, "Invalid time");
@@ -303,7 +277,6 @@ bool FieldReader::ReadTime(int64_t& out) {
       seconds = ParseInt(f.substr(c2 + 1));
     }
   }
-  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : nbnet::CurrentUtcDay();
   out = day + hours * 36'000'000'000 + minutes * 600'000'000 + seconds * kTicksPerSecond;
   return true;
 }

@@ -3,6 +3,7 @@
 // ended by '@'. Malformed fields set error bits (or throw in throwing mode).
 // The byte at the end position must be readable (the terminator or a string's 0).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,12 +45,47 @@ class FieldReader : public FieldSpan {
   const char* Cursor() const { return cursor_; }
   std::string ErrorText() const;
 
-  bool AtFieldEnd();
+  bool AtFieldEnd() {
+    if (cursor_ > end_) {
+      FailStreamEnd();
+      return true;
+    }
+    return *cursor_ == '|' || *cursor_ == '@';
+  }
   bool AtMessageEnd() const;
-  void SkipField();
-  bool ExpectSeparator();
+  void SkipField() {
+    const char* p = cursor_;
+    // Eight bytes at a time while all eight lie within the readable range (end_ included).
+    while (end_ - p >= 7) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (uint64_t hit = StopBytes(w)) {
+        cursor_ = p + (__builtin_ctzll(hit) >> 3);
+        return;
+      }
+      p += 8;
+    }
+    while (p <= end_ && *p != '|' && *p != '@') ++p;
+    cursor_ = p;
+    if (p > end_) FailStreamEnd();
+  }
+  bool ExpectSeparator() {
+    if (AtFieldEnd()) {
+      ++cursor_;
+      return true;
+    }
+    Fail(missing_separator, "Missing separator");
+    return false;
+  }
 
-  bool ReadSpan(std::string_view& out);
+  bool ReadSpan(std::string_view& out) {
+    const char* start = cursor_;
+    SkipField();
+    // A field that ran over the end position stops at it: nothing past the range is handed out.
+    const char* stop = cursor_ > end_ ? end_ : cursor_;
+    out = start < stop ? std::string_view(start, static_cast<size_t>(stop - start)) : std::string_view();
+    return true;
+  }
   bool ReadString(std::string& out);
   bool SkipToMessageEnd(std::string& out);
   bool ReadRest(std::string& out);
@@ -110,7 +146,16 @@ class FieldReader : public FieldSpan {
 
  private:
   void Fail(uint64_t bit, const char* what);
-  bool IsEmptyField();
+  void FailStreamEnd();
+  bool IsEmptyField() { return AtFieldEnd(); }
+  // High bit set in each byte of w that is '|' or '@' (exact: no false positives).
+  static uint64_t StopBytes(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    // Per byte: 0x80 when the byte is 0, without carries from one byte into the next.
+    auto zeroBytes = [](uint64_t x) { return ~(((x & kLows) + kLows) | x | kLows); };
+    return zeroBytes(w ^ (kOnes * '|')) | zeroBytes(w ^ (kOnes * '@'));
+  }
   // Reads the field with an optional unit prefix: value and divisor.
   void ReadDeltaParts(double& value, double& unit);
 

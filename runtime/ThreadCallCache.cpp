@@ -30,9 +30,17 @@ ThreadCallCache* ThreadCallCache::Create() {
 
 ThreadCallCache* ThreadCallCache::Current() { return NBThread::Current()->Cache(); }
 
+template <>
+void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f);
+
 template <class Node>
 Node* ThreadCallCache::Allocate(Family<Node>& f) {
   Node* n = f.freeHead;
+  if (!n) {
+    // Nodes given back first; the clock (for the trim) only when none came back.
+    TakeReturned(f);
+    n = f.freeHead;
+  }
   if (!n) {
     Reclaim();
     n = f.freeHead;

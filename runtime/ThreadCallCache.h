@@ -61,7 +61,7 @@ class ThreadCallCache {
   static ThreadCallCache* Current();
 
   ObserverCallNode* AllocateCallNode();
-  // Owner thread: makes to a copy of from, paid from references taken in advance from its
+  // Owner thread: makes `to` a copy of `from`, paid from references taken in advance on its
   // handle, so a run of posts to one observer does not write the handle's count each time.
   void CopySlot(ObserverSlot& to, const ObserverSlot& from);
   // Owner thread: gives back the references taken in advance.

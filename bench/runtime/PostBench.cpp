@@ -109,7 +109,9 @@ class LockfreeQueue {
     auto* item = new std::function<void()>(std::move(fn));
     while (!q_.push(item)) {
     }
-    if (sleeping_.load(std::memory_order_seq_cst)) {
+    // Fences on both sides: a push and a consumer going to sleep never miss each other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_relaxed)) {
       wake_.fetch_add(1, std::memory_order_seq_cst);
       wake_.notify_one();
     }
@@ -123,7 +125,8 @@ class LockfreeQueue {
       while (!q_.pop(item)) {
         if (++spins < 2000) continue;
         const uint32_t seen = wake_.load(std::memory_order_seq_cst);
-        sleeping_.store(true, std::memory_order_seq_cst);
+        sleeping_.store(true, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         if (q_.empty()) wake_.wait(seen, std::memory_order_seq_cst);
         sleeping_.store(false, std::memory_order_relaxed);
         spins = 0;

@@ -136,8 +136,8 @@ void LoginSequence::HandleMessage(const Message* message) {
     }
     case InternalMessages::kConnectionLost: {
       auto* m = dynamic_cast<const InternalMessages::MsgConnectionLost*>(message);
-      if (m && !m->dropReason.empty())
-        Fail("Nimbrel closed the connection to the configuration server during login: " + m->dropReason);
+      if (m && !m->text.empty())  // this side dropped it, and says why
+        Fail("Nimbrel closed the connection to the configuration server during login: " + m->text);
       else
         Fail("The configuration server closed the connection during login");
       return;

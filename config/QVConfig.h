@@ -96,7 +96,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   ConfigValue* FindValueForRow(const std::string& key) const { return Find(key); }
   const std::map<std::string, ConfigValue*>& Registry() const { return registry_; }
 
-  // Local files. The snapshot is written at shutdown and never read.
+  // Local files. The snapshot is written at shutdown and never read. It replaces the
+  // earlier one only once complete on disk; false (and a log line) when it could not.
   std::filesystem::path SnapshotPath() const;
   bool WriteSnapshot() const;
   // Layout settings text: "Version 1", then the rows of the exportable values (or of

@@ -26,15 +26,16 @@ struct MsgConnectionEstablished : Message {
 };
 
 struct MsgConnectionLost : Message {
+  // `text` holds why, when this side dropped the connection over what the peer sent.
   MsgConnectionLost(Service* s, std::string h, bool remote, std::string why = {})
-      : Message(kConnectionLost), service(s), host(std::move(h)), remotelyLoggedOff(remote), dropReason(std::move(why)) {}
+      : Message(kConnectionLost), service(s), host(std::move(h)), remotelyLoggedOff(remote) {
+    text = std::move(why);
+  }
   // Null when no block could be had.
   static NBPtr::buffer_ptr New(Service* service, std::string host, bool remotelyLoggedOff, std::string dropReason = {});
   Service* service;
   std::string host;
   uint8_t remotelyLoggedOff;
-  // Set when this side dropped the connection over what the peer sent (why it did).
-  std::string dropReason;
 };
 
 struct MsgConnectionFailed : Message {

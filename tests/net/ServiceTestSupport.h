@@ -98,7 +98,7 @@ class Recorder : public Observer {
     if (auto* l = dynamic_cast<const InternalMessages::MsgConnectionLost*>(m)) {
       s.text = l->host;
       s.remote = l->remotelyLoggedOff;
-      s.dropReason = l->dropReason;
+      s.dropReason = l->text;
     } else if (auto* f = dynamic_cast<const InternalMessages::MsgConnectionFailed*>(m)) {
       s.text = f->error;
     } else if (auto* c = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(m)) {

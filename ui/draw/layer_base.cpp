@@ -142,7 +142,6 @@ constexpr float kSampleReach = 0.17677669f;
 
 namespace {
 
-// An edge's closest-point terms, computed as Edge::ClosestPoint computes them.
 // Edge::Coverage at one end: the cut's terms, worked out once as Coverage works them out.
 struct EndCut {
   bool straight;  // cut along the normal: only the side of the edge line counts
@@ -151,6 +150,8 @@ struct EndCut {
   double ox, oy, wx, wy, q;
 };
 
+// An edge's closest-point and coverage terms, computed as Edge::ClosestPoint and
+// Edge::Coverage compute them.
 struct EdgeGeom {
   double x0, y0, dx, dy, k;
   float fx0, fy0, fx1, fy1;

@@ -14,10 +14,9 @@
 
 namespace {
 
-std::string GoldenPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/golden/frame.png";
-}
+// From the build (the compiler may see the source by a path relative to its own directory,
+// which is not where CTest runs the test).
+std::string GoldenPath() { return std::string(NB_GUI_GOLDEN_DIR) + "/frame.png"; }
 
 void PaintFrame(CDC& dc, int w, int h) {
   CFont title, body;

@@ -142,13 +142,53 @@ constexpr float kSampleReach = 0.17677669f;
 
 namespace {
 
-// An edge's closest-point terms, computed as Edge::ClosestPoint computes them.
+// Edge::Coverage at one end: the cut's terms, worked out once as Coverage works them out.
+struct EndCut {
+  bool straight;  // cut along the normal: only the side of the edge line counts
+  bool claims;    // for a straight cut: whether that end claims the side toward n
+  bool flip;      // for a slanted cut: its normal component is negative
+  double ox, oy, wx, wy, q;
+};
+
+// An edge's closest-point and coverage terms, computed as Edge::ClosestPoint and
+// Edge::Coverage compute them.
 struct EdgeGeom {
   double x0, y0, dx, dy, k;
   float fx0, fy0, fx1, fy1;
   float left, top, right, bottom;  // box of the end points
   bool degenerate;
+  EndCut start, end;
 };
+
+EndCut MakeEndCut(const Edge& e, bool atStart) {
+  EndCut c{};
+  const CutVector cut = atStart ? e.startCut : e.endCut;
+  const double a = cut.along;
+  const double b = cut.normal;
+  c.ox = atStart ? e.x0 : e.x1;
+  c.oy = atStart ? e.y0 : e.y1;
+  c.straight = std::fabs(b) < 1e-4;
+  c.claims = atStart ? a < 0 : a > 0;
+  c.flip = !(b > 0);
+  const double dx = static_cast<double>(e.x1) - e.x0;
+  const double dy = static_cast<double>(e.y1) - e.y0;
+  c.wx = static_cast<double>(static_cast<float>(a * dx)) - static_cast<float>(b * dy);
+  c.wy = static_cast<double>(static_cast<float>(a * dy)) + static_cast<float>(b * dx);
+  c.q = 1.0 / (dx * c.wy - dy * c.wx);
+  return c;
+}
+
+// Edge::Coverage(p, r) from the kept terms.
+inline bool Covers(const EdgeGeom& g, double px, double py, const ClosestPointResult& r) {
+  if (g.degenerate) return false;
+  const bool atStart = r.t <= 0.5f;
+  const EndCut& c = atStart ? g.start : g.end;
+  if (c.straight) return c.claims && r.v >= 0;
+  const double s = ((px - c.ox) * c.wy - (py - c.oy) * c.wx) * c.q;
+  const double n = ((py - c.oy) * g.dx - (px - c.ox) * g.dy) * c.q;
+  const bool in = atStart ? (s >= 0 && n >= 0) : (s <= 0 && n >= 0);
+  return c.flip ? !in : in;
+}
 
 struct Shader {
   colour_op edge;
@@ -563,6 +603,8 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.k = eg.degenerate ? 0 : 1.0 / (eg.dx * eg.dx + eg.dy * eg.dy);
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
+    eg.start = MakeEndCut(e, true);
+    eg.end = MakeEndCut(e, false);
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
         !std::isfinite(eg.k))
       g->finite = false;
@@ -641,7 +683,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
             row[x] = ShadeOp(shaderOf(0), tp, DBL_MAX, kPixelReach);
             continue;
           }
-          tp.inside = edges[static_cast<size_t>(f.index)].Coverage(PointD{tp.x, tp.y}, f.closest);
+          tp.inside = Covers(geo.geom[static_cast<size_t>(f.index)], tp.x, tp.y, f.closest);
           const Shader& s = shaderOf(EdgeStyle(f.index));
           if (!supersample) {
             row[x] = ShadeOp(s, tp, f.distance2, kPixelReach);
@@ -665,7 +707,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
                 sp.inside = false;
                 c = ShadeOp(shaderOf(0), sp, DBL_MAX, kSampleReach);
               } else {
-                sp.inside = edges[static_cast<size_t>(sf.index)].Coverage(PointD{sp.x, sp.y}, sf.closest);
+                sp.inside = Covers(geo.geom[static_cast<size_t>(sf.index)], sp.x, sp.y, sf.closest);
                 c = ShadeOp(shaderOf(EdgeStyle(sf.index)), sp, sf.distance2, kSampleReach);
               }
               if ((c >> 24) == 0) continue;

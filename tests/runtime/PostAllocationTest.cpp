@@ -1,6 +1,8 @@
 // Posting allocates nothing from the heap once caches and pools are warm. Every heap
-// allocation of this test binary is counted by the replacement operator new below.
+// allocation of this test binary is counted.
 #include <gtest/gtest.h>
+
+#include "tests/support/HeapAllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,38 +14,7 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/Observer.h"
 
-namespace {
-std::atomic<long> heapAllocations{0};
-
-void* Counted(std::size_t n, std::size_t align) {
-  heapAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (n == 0) n = 1;
-  void* p = align <= alignof(std::max_align_t) ? std::malloc(n)
-                                               : std::aligned_alloc(align, (n + align - 1) / align * align);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n, 0); }
-void* operator new[](std::size_t n) { return Counted(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return Counted(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return Counted(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Counted(n, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+using nbtest::heapAllocations;
 
 namespace {
 

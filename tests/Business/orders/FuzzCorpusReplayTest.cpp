@@ -1,25 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "fuzz/ExecutorParseFuzzBody.h"
+#include "tests/support/CorpusReplay.h"
 
-// Replays the executor fuzz corpus (seeds and any crash reproducers saved beside them).
-TEST(ExecutorFuzzCorpusTest, EveryCorpusFileRunsClean) {
-  namespace fs = std::filesystem;
-  fs::path dir = NB_ORDERS_CORPUS_DIR;
-  ASSERT_TRUE(fs::is_directory(dir));
-  int files = 0;
-  for (auto& e : fs::directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(e.path().string());
-    FuzzExecutorParseOnce(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ++files;
-  }
-  EXPECT_GT(files, 0);
-}
+TEST(ExecutorFuzzCorpusTest, EveryCorpusFileRunsClean) { nbtest::ReplayCorpus(NB_ORDERS_CORPUS_DIR, FuzzExecutorParseOnce); }

@@ -1,0 +1,40 @@
+#pragma once
+// Replaces the global operator new and delete so that a test can count heap allocations.
+// Include it in exactly one source file of a test binary: it defines the operators.
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace nbtest {
+inline std::atomic<long> heapAllocations{0};
+
+inline void* CountedAlloc(std::size_t n, std::size_t align) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (n == 0) n = 1;
+  void* p = align <= alignof(std::max_align_t) ? std::malloc(n)
+                                               : std::aligned_alloc(align, (n + align - 1) / align * align);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace nbtest
+
+void* operator new(std::size_t n) { return nbtest::CountedAlloc(n, 0); }
+void* operator new[](std::size_t n) { return nbtest::CountedAlloc(n, 0); }
+void* operator new(std::size_t n, std::align_val_t a) { return nbtest::CountedAlloc(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return nbtest::CountedAlloc(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return nbtest::CountedAlloc(n, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

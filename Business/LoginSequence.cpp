@@ -6,6 +6,8 @@
 #include "Business/ApplicationImpl.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigServers.h"
+#include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/VPNSession.h"
@@ -164,7 +166,7 @@ void LoginSequence::HandleMessage(const Message* message) {
     case kRspUpdate:
       // Rows count only after an accepted login.
       if (state_ != State::Receiving) return;
-      if (QVConfig* config = app_.CurrentConfig()) config->HandleMessage(message);
+      if (QVConfig* config = app_.CurrentConfig()) TakeRow(*config, message);
       return;
     case kRspEnd:
       // The tree completes a login only after the server accepted it.
@@ -185,10 +187,34 @@ void LoginSequence::HandleMessage(const Message* message) {
   }
 }
 
+void LoginSequence::TakeRow(QVConfig& config, const Message* message) {
+  auto* m = dynamic_cast<const MsgRspUpdate*>(message);
+  if (!m || m->fields.empty()) return;
+  const std::string& key = m->fields.front();
+  // A key that already waits in the buffer keeps its later rows there too, in order.
+  if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(m->fields)) {
+    buffered_->AddRow(m->fields);
+    return;
+  }
+  config.HandleMessage(message);
+}
+
+void LoginSequence::HandBufferedRows(QVConfig& config) {
+  for (const std::string& key : buffered_->Keys())
+    if (ConfigValue* value = config.FindValueForRow(key)) buffered_->ApplyTo(*value);
+}
+
 void LoginSequence::Complete() {
   std::vector<QVConfig*> configs;
   for (const auto& [id, account] : app_.Accounts())
     if (account.config) configs.push_back(account.config.get());
+  QVConfig* current = app_.CurrentConfig();
+  if (current) {
+    // The tags of this connection pick the server settings in force.
+    current->Servers().SetConnectionTags(secure_, current->Settings().VPN.value);
+    // Values registered while the tree streamed in take the rows that came before them.
+    HandBufferedRows(*current);
+  }
   for (QVConfig* c : configs) {
     c->SetupBeneficial(c->IsCurrent());
     steps_.push_back("SetupBeneficial");
@@ -203,18 +229,19 @@ void LoginSequence::Complete() {
   }
   app_.CreateServices();
   steps_.push_back("CreateServices");
-  // Server flags of this login; the servers section supplies the addresses.
-  app_.scannerConfigured = false;
-  app_.portfolioMarginConfigured = false;
+  // Optional servers of this login, by the hosts in force.
+  app_.scannerConfigured = current && current->Servers().IsConfigured("Scanner");
+  app_.portfolioMarginConfigured = current && current->Servers().IsConfigured("PortfolioMargin");
   steps_.push_back("ConfigureServices");
   for (QVConfig* c : configs) {
     c->CallSectionsAfterLoad();
     steps_.push_back("CallSectionsAfterLoad");
   }
+  // And values the after-load passes registered.
+  if (current) HandBufferedRows(*current);
   app_.SetLoggedIn(true);
   app_.Impl().ArmReconnectionCheck();
   // From now on the configuration root takes the rows the server pushes.
-  QVConfig* current = app_.CurrentConfig();
   if (current && current->ServiceLink() && !current->ServiceLink()->MessageSource()) {
     ServiceConfig& service = app_.GetConfigService();
     serviceAttachment_ = service.AttachReturningAttachment(current, {ObserverSet::kAll});

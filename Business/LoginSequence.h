@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfigData.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
 class Application;
+class QVConfig;
 
 class LoginSequence : public Observer {
  public:
@@ -39,11 +41,16 @@ class LoginSequence : public Observer {
   const std::string& Text() const { return text_; }
   // The completion steps in the order they ran.
   const std::vector<std::string>& Steps() const { return steps_; }
+  // Rows of the tree that no value of the trader's configuration could take when they
+  // arrived; a value registered later takes its rows with QVConfigData::ApplyTo.
+  const std::shared_ptr<QVConfigData>& Buffered() const { return buffered_; }
 
  private:
   void Connect();
   void SendLogin();
   void Complete();
+  void TakeRow(QVConfig& config, const Message* message);
+  void HandBufferedRows(QVConfig& config);
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
   void ArmTimeout();
@@ -58,6 +65,7 @@ class LoginSequence : public Observer {
   std::string password_;
   std::string text_;
   std::vector<std::string> steps_;
+  std::shared_ptr<QVConfigData> buffered_ = QVConfigData::Create();
   int64_t timeout_ = 0;
   Timer timer_;
   std::shared_ptr<LoginSequence*> self_ = std::make_shared<LoginSequence*>(this);  // the time-out's way back

@@ -13,3 +13,10 @@ void QVConfigData::ApplyTo(ConfigValue& value) {
   for (const auto& row : rows) value.ParseRow(RowFields(row));
   value.NotifyChanged();
 }
+
+std::vector<std::string> QVConfigData::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(rows_.size());
+  for (const auto& [key, rows] : rows_) keys.push_back(key);
+  return keys;
+}

@@ -18,6 +18,9 @@ class QVConfigData {
   // once and drops the entry. Nothing when the buffer holds no rows for the key.
   void ApplyTo(ConfigValue& value);
   size_t KeyCount() const { return rows_.size(); }
+  bool Has(const std::string& key) const { return rows_.count(key) != 0; }
+  // The keys that hold rows, in key order.
+  std::vector<std::string> Keys() const;
 
  private:
   QVConfigData() = default;

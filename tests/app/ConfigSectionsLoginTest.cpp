@@ -1,13 +1,16 @@
 // A login against the simulated configuration server fills the sections from a seeded tree;
 // local changes go back as update and delete requests, settings kept local send nothing, and
-// a login seeded from the snapshot file gives the same values.
+// a login seeded from the snapshot file gives the same values. The login sets the tags of its
+// connection and hands rows that came before their value to it.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigData.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigLinking.h"
@@ -35,9 +38,10 @@ class ConfigSectionsLogin : public AppFixture {
     EndSession();
     AppFixture::TearDown();
   }
-  bool LogIn(uint16_t port) {
+  bool LogIn(uint16_t port, const std::function<void(QVConfig&)>& prepare = {}) {
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
     config_ = app_->CreateUserConfig(kUser);
+    if (prepare) prepare(*config_);
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
       ended = true;
@@ -76,9 +80,13 @@ TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {
   ASSERT_TRUE(LogIn(port));
   QVConfig& c = *config_;
 
-  // Servers: the value in force follows the connection's tags.
+  // Servers: a plain login without the trading VPN; the value in force follows the tags.
   auto& quote = c.Servers().Quote();
-  EXPECT_EQ(quote.ip->GetCurrent(), "quote.plain");
+  EXPECT_EQ(c.Servers().ActiveTags(), (std::set<std::string>{"NOSSL", "NOVPN"}));
+  EXPECT_EQ(quote.ip->GetCurrent(), "quote.direct");
+  EXPECT_EQ(quote.port->GetCurrent(), 9100);
+  EXPECT_FALSE(app_->scannerConfigured);  // "0.0.0.0" in force without TLS
+  EXPECT_TRUE(app_->portfolioMarginConfigured);
   c.Servers().SetConnectionTags(true, true);
   EXPECT_EQ(quote.ip->GetCurrent(), "quote.tls.vpn");
   EXPECT_TRUE(quote.ssl->GetCurrent());
@@ -154,6 +162,36 @@ TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {
   ASSERT_TRUE(LogIn(port2));
   EXPECT_EQ(SnapshotRows(), first);
   EXPECT_EQ(config_->Groups()->GR_Symbols.value, (std::map<int32_t, std::string>{{1, "IBM"}}));
+}
+
+TEST_F(ConfigSectionsLogin, VpnSettingTagsTheLoginAndLateValuesTakeTheirRows) {
+  nbsim::ConfigServer server;
+  ASSERT_TRUE(server.LoadSeedText(SeedText("VPN|1\n"
+                                           "SRV_Ip_Quote|quote.plain\n"
+                                           "SRV_Ip_Quote|NOSSL|quote.direct\n"
+                                           "SRV_Ip_Quote|NOSSL/VPN|quote.vpn\n"
+                                           "SRV_Ip_Quote|SSL/VPN|quote.tls.vpn\n"
+                                           "LateSymbol|MSFT\n"
+                                           "LateSymbol|IBM\n"
+                                           "NoSuchValue|x\n")));
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  // A value its owner registers once the sections have loaded: its rows waited.
+  std::unique_ptr<ConfigValueAtomic<std::string>> late;
+  ASSERT_TRUE(LogIn(port, [&](QVConfig& c) {
+    late = std::make_unique<ConfigValueAtomic<std::string>>(&c, 0x04, "LateSymbol", "AAPL", true, true, false);
+    c.AddAfterLoad([&c, &late] { c.Register(late.get()); });
+  }));
+  EXPECT_EQ(config_->Servers().ActiveTags(), (std::set<std::string>{"NOSSL", "VPN"}));
+  EXPECT_EQ(config_->Servers().Quote().ip->GetCurrent(), "quote.vpn");
+  EXPECT_EQ(late->value, "IBM");  // both rows, in arrival order
+  QVConfigData& buffered = *login_->Buffered();
+  EXPECT_EQ(buffered.Keys(), std::vector<std::string>{"NoSuchValue"});
+  // Taken rows are gone: a second hand-over changes nothing.
+  late->value = "AAPL";
+  buffered.ApplyTo(*late);
+  EXPECT_EQ(late->value, "AAPL");
+  EndSession();  // before the value goes
 }
 
 }  // namespace

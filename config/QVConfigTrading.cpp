@@ -48,6 +48,16 @@ std::function<int64_t()>& QVConfigTrading::Clock() {
   return clock;
 }
 
+QVConfigTrading::RouterRebuild& QVConfigTrading::OrderRouterRebuild() {
+  static RouterRebuild rebuild;
+  return rebuild;
+}
+
+void QVConfigTrading::RebuildOrderRouter() {
+  if (auto& fn = OrderRouterRebuild()) fn(OrderRoutes.value, OrderRouteOptions.value);
+  if (auto& fn = Root()->SectionHooks().rebuildOrderRouter) fn();
+}
+
 void QVConfigTrading::Register(std::initializer_list<ConfigValue*> values) {
   for (ConfigValue* v : values) Root()->Register(v);
 }
@@ -190,12 +200,9 @@ void QVConfigTrading::InstallStep2() {
   handlers.AddCallback(&ForcedModifiers, [this, root] {
     if (auto& fn = root->SectionHooks().modifierIndicator) fn(ForcedModifiers.value);
   });
-  auto rebuild = [root] {
-    if (auto& fn = root->SectionHooks().rebuildOrderRouter) fn();
-  };
-  auto routes = handlers.AddCallback(&OrderRoutes, rebuild);
+  auto routes = handlers.AddCallback(&OrderRoutes, [this] { RebuildOrderRouter(); });
   handlers.AddHandler(&OrderRouteOptions, routes);
-  rebuild();
+  RebuildOrderRouter();
   handlers.AddCallback(&DupOrderLimit, [this] {
     if (Account()) Account()->SetDupOrderLimit(DupOrderLimit.value);
   });

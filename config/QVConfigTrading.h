@@ -5,6 +5,7 @@
 // inputs and profit and loss rates. Present in every configuration; the settings that only
 // the logged-in trader's configuration enters are marked in the constructor.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -78,6 +79,14 @@ class QVConfigTrading : public QVConfigBase {
 
   // The clock of the risk log (100-ns ticks since 1970); the system clock unless replaced.
   static std::function<int64_t()>& Clock();
+  // The process-wide order router, rebuilt by the current configuration's section from its
+  // route definitions and route options when it is built and whenever either changes. The
+  // orders library installs it; empty, the rebuild is skipped.
+  using RouterRebuild =
+      std::function<void(const std::map<int32_t, std::string>& definitions, const std::map<std::string, std::string>& options)>;
+  static RouterRebuild& OrderRouterRebuild();
+  // Runs the installed rebuild (and the root's hook) with this section's route values.
+  void RebuildOrderRouter();
 
   ConfigValueSTLMap<ConfigTimePoint, std::string> RiskLog{Parent(), 0x01, "RiskLog", {}, false, true, false};
   ConfigValueSTLMap<int32_t, std::string> Risk{Parent(), 0x40, "Risk", {}, false, true, false};

@@ -1,5 +1,7 @@
 #include "Business/orders/OrderRouter.h"
 
+#include "config/QVConfigTrading.h"
+
 namespace {
 
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {
@@ -29,6 +31,16 @@ const std::shared_ptr<OrderRouter>& OrderRouter::Instance() {
   static const std::shared_ptr<OrderRouter> router = std::make_shared<OrderRouter>();
   return router;
 }
+
+void OrderRouter::FollowConfiguration() {
+  QVConfigTrading::OrderRouterRebuild() = [](const std::map<int32_t, std::string>& definitions,
+                                             const StringMap& options) { Instance()->Rebuild(definitions, options); };
+}
+
+namespace {
+// Wherever the router is linked in, the trading section keeps it rebuilt.
+[[maybe_unused]] const bool followsConfiguration = (OrderRouter::FollowConfiguration(), true);
+}  // namespace
 
 OrderRouter::StringMap OrderRouter::ParseStringMap(const std::string& text) {
   StringMap out;

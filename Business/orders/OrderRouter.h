@@ -2,7 +2,8 @@
 // The process-wide order router: numbered route definitions from the configuration
 // ("OrderRoutes", "OrderRouteOptions"), each a filter on order attributes and the settings to
 // apply ("Reject", "Market", "Contra"); the best matching route's settings for an order.
-// Lives on the accounts' thread; it has no lock.
+// Rebuilt by the current configuration's trading section when it is built and whenever those
+// two values change. Lives on the accounts' thread; it has no lock.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -21,6 +22,9 @@ class OrderRouter {
   using RouteList = std::list<std::shared_ptr<OrderRoute>>;
 
   static const std::shared_ptr<OrderRouter>& Instance();
+  // Has the current configuration's trading section rebuild the process-wide router from
+  // its "OrderRoutes" and "OrderRouteOptions" values (done when the program starts).
+  static void FollowConfiguration();
 
   void Rebuild(const std::map<int32_t, std::string>& definitions, const StringMap& options);
   const StringMap& GetRoutes(const StringMap& attributes) const;

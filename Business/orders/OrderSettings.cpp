@@ -1,14 +1,20 @@
 #include "Business/orders/OrderSettings.h"
 
-#include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
 
-bool OrderSettings::ConfigFlag(const std::string& key) {
+namespace {
+
+// A value of the current configuration's sections, or the fallback when there is none.
+template <class F, class T>
+auto FromCurrent(F read, T fallback) {
   QVConfig* config = QVConfig::current;
-  if (!config) return false;
-  auto* value = dynamic_cast<ConfigValueAtomic<bool>*>(config->Find(key));
-  return value && value->value;
+  return config ? read(*config) : fallback;
 }
+
+}  // namespace
 
 OrderSettings& OrderSettings::Instance() {
   static OrderSettings settings = [] {
@@ -20,18 +26,23 @@ OrderSettings& OrderSettings::Instance() {
 }
 
 void OrderSettings::Reset() {
-  testMode = [] { return ConfigFlag("TestMode"); };
-  manualExecutor = [] { return ConfigFlag("ManualExecutor"); };
-  manualCancel = [] { return ConfigFlag("ManualCancel"); };
-  codDisabled = [] { return ConfigFlag("UserRightsCODDisabled"); };
+  testMode = [] { return FromCurrent([](QVConfig& c) { return c.Test().TestMode.value; }, false); };
+  manualExecutor = [] { return FromCurrent([](QVConfig& c) { return c.Test().ManualExecutor.value; }, false); };
+  manualCancel = [] { return FromCurrent([](QVConfig& c) { return c.Test().ManualCancel.value; }, false); };
+  codDisabled = [] { return FromCurrent([](QVConfig& c) { return c.Rights().UserRightsCODDisabled.value; }, false); };
   smartMarketTranslation = [] {
-    return std::map<std::string, std::string>{{"ARCA", "ARCA-NB"}, {"EDGX", "EDGX-NB"}, {"NSDQ", "NSDQ-NB"}};
+    return FromCurrent([](QVConfig& c) { return c.Trading().SmartMarketTranslation.value; },
+                       std::map<std::string, std::string>{{"ARCA", "ARCA-NB"}, {"EDGX", "EDGX-NB"}, {"NSDQ", "NSDQ-NB"}});
   };
-  feeRates = [] { return FeeRates{}; };
-  pnlSecondMode = [] {
-    QVConfig* config = QVConfig::current;
-    if (!config) return false;
-    auto* value = dynamic_cast<ConfigValueAtomic<int32_t>*>(config->Find("PNLMode"));
-    return value && value->value != 0;
+  // The primary account copies the six profit and loss rates of the trading settings.
+  feeRates = [] {
+    return FromCurrent(
+        [](QVConfig& c) {
+          const QVConfigTrading& t = c.Trading();
+          return FeeRates{t.PLBaseRate.value,    t.PLRemoveRate.value,    t.PLAddRate.value,
+                          t.PLBaseRateOpt.value, t.PLRemoveRateOpt.value, t.PLAddRateOpt.value};
+        },
+        FeeRates{});
   };
+  pnlSecondMode = [] { return FromCurrent([](QVConfig& c) { return c.Trading().PNLMode.value != 0; }, false); };
 }

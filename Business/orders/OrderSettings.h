@@ -1,8 +1,9 @@
 #pragma once
 // What orders and the executor link read of the current configuration and the primary
 // account: the test switches, the user rights, the market alias map and the fee rates.
-// Each value is looked up by its configuration key in the current configuration when it is
-// registered there; tests and the account model may replace the lookups.
+// Each value is read from the current configuration's test, rights and trading sections (the
+// defaults when there is no current configuration); tests and the account model may replace
+// the lookups.
 #include <functional>
 #include <map>
 #include <string>
@@ -30,7 +31,4 @@ struct OrderSettings {
   // The primary account's fee rates and profit-and-loss mode flag.
   std::function<FeeRates()> feeRates;
   std::function<bool()> pnlSecondMode;
-
-  // A boolean setting of the current configuration by key; false when absent.
-  static bool ConfigFlag(const std::string& key);
 };

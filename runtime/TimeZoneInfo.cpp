@@ -105,20 +105,21 @@ struct Zones {
 };
 
 std::mutex g_zonesMutex;
-Zones* g_zones = nullptr;
+std::atomic<Zones*> g_zones{nullptr};
 std::atomic<int32_t> g_dayNumber{INT32_MIN};
 
 Zones& LoadedZones() {
+  if (Zones* z = g_zones.load(std::memory_order_acquire)) return *z;  // read on every conversion
   std::lock_guard<std::mutex> g(g_zonesMutex);
-  if (!g_zones) {
+  if (!g_zones.load(std::memory_order_relaxed)) {
     auto* z = new Zones;  // lives for the process
     plat::RegistryStore& store = plat::RegistryStore::User();
     SeedTimeZones(store);
     TimeZoneFromRegistry(z->market, "Eastern Standard Time", store);
     TimeZoneFromRegistry(z->central, "Central Standard Time", store);
-    g_zones = z;
+    g_zones.store(z, std::memory_order_release);
   }
-  return *g_zones;
+  return *g_zones.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -216,7 +217,7 @@ void LoadTimeZones(plat::RegistryStore& store) {
   TimeZoneFromRegistry(z->central, "Central Standard Time", store);
   std::lock_guard<std::mutex> g(g_zonesMutex);
   // Records handed out before stay valid: the old set is kept, not freed.
-  g_zones = z;
+  g_zones.store(z, std::memory_order_release);
   g_dayNumber.store(INT32_MIN);
 }
 

@@ -1,7 +1,6 @@
 #include "Business/ApplicationImpl.h"
 
 #include "Business/Application.h"
-#include "net/EasternTime.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
@@ -74,9 +73,10 @@ void ApplicationImpl::ResetMidnight() {
 
 void ApplicationImpl::ArmMidnight() {
   int64_t now = plat::UtcNowTicks();
-  int64_t localNow = nbnet::UtcToEastern(now);
-  int64_t localMidnight = (localNow / nbnet::kTicksPerDay + 1) * nbnet::kTicksPerDay;
-  int64_t delay = nbnet::EasternToUtc(localMidnight) - now;
+  const TimeZoneInfo& market = MarketTimeZone();
+  int64_t localNow = ConvertTime(now, UtcTimeZone(), market);
+  int64_t localMidnight = (localNow / kTicksPerDay + 1) * kTicksPerDay;
+  int64_t delay = ConvertTime(localMidnight, market, UtcTimeZone()) - now;
   std::weak_ptr<std::atomic<bool>> armed = armed_;
   scheduler_(nullptr,
              [this, armed] {

@@ -9,21 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "net/EasternTime.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
+// A UTC time as date and time of day in the market zone.
 void EasternDate(int64_t utcTicks, int64_t& y, unsigned& m, unsigned& d, int64_t& ticksOfDay) {
-  int64_t local = nbnet::UtcToEastern(utcTicks);
-  int64_t days = local / nbnet::kTicksPerDay;
-  ticksOfDay = local % nbnet::kTicksPerDay;
-  if (ticksOfDay < 0) {
-    ticksOfDay += nbnet::kTicksPerDay;
-    --days;
-  }
-  nbnet::CivilFromDays(days, y, m, d);
+  const DateTimeParts p = DateTimeParts::FromUtc(utcTicks, MarketTimeZone());
+  y = p.year;
+  m = p.month;
+  d = p.day;
+  ticksOfDay = p.TimeOfDayTicks();
 }
 
 int64_t FileTimeTicks(const std::filesystem::path& p, bool& ok) {

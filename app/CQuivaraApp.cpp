@@ -13,6 +13,7 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 
 namespace {
@@ -129,6 +130,7 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
 int CQuivaraApp::Run(const std::vector<std::string>& args) {
   AppRuntime::AttachMainThread();
   settings_.Load(store_);
+  LoadTimeZones(store_);  // the market zones, seeded into the store when missing
   CommandLine cmd = CommandLine::Parse(args);
   if (std::optional<int> early = RunCommandLineAction(cmd)) return *early;
   if (settings_.configServerPort <= 0 || settings_.configServerPort > 65535) {

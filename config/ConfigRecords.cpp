@@ -6,8 +6,8 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
-#include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -309,7 +309,7 @@ AChartTool ReadAChartTool(std::string_view t) { return AChartTool{MakeChartTool(
 }  // namespace recordtext
 
 int32_t DatedSize::Today() {
-  return static_cast<int32_t>(nbnet::UtcToEastern(plat::UtcNowTicks()) / 864000000000LL);
+  return static_cast<int32_t>(ConvertTime(plat::UtcNowTicks(), UtcTimeZone(), MarketTimeZone()) / kTicksPerDay);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "config/OpenOrdersSource.h"
 #include "config/QVConfig.h"
-#include "net/EasternTime.h"
 #include "net/NetLog.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -25,7 +24,7 @@ std::string Price(double value) {
   return out + std::to_string(units / 10000) + "." + frac;
 }
 
-DateTimeParts Eastern(int64_t utcTicks) { return DateTimeParts::FromLocalTicks(nbnet::UtcToEastern(utcTicks)); }
+DateTimeParts Eastern(int64_t utcTicks) { return DateTimeParts::FromUtc(utcTicks, MarketTimeZone()); }
 
 std::string Stamp(int64_t utcTicks) {
   DateTimeParts p = Eastern(utcTicks);

@@ -9,9 +9,9 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/SymbolEntitlements.h"
-#include "net/EasternTime.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 
 std::string MapCodec<NBReserve>::Write(const NBReserve& v) {
   return std::to_string(v.size) + "," + (v.showReserveFirst ? "1" : "0") + "," + (v.bookOrKill ? "1" : "0");
@@ -400,19 +400,11 @@ void QVConfigTrading::RiskLogChanged() {
   if (QVConfig* current = QVConfig::current) {
     for (const auto& [stamp, text] : current->Trading().RiskLog.value) {
       if (!loggedStamps_.insert(stamp).second) continue;
-      int64_t year;
-      unsigned month, day;
-      const int64_t local = nbnet::UtcToEastern(stamp.ticks);
-      int64_t days = local / nbnet::kTicksPerDay;
-      int64_t rest = local % nbnet::kTicksPerDay;
-      if (rest < 0) {
-        rest += nbnet::kTicksPerDay;
-        --days;
-      }
-      nbnet::CivilFromDays(days, year, month, day);
-      const int64_t seconds = rest / 10000000;
+      const DateTimeParts p = DateTimeParts::FromUtc(stamp.ticks, MarketTimeZone());
+      const int64_t seconds = p.TimeOfDayTicks() / 10000000;
       char line[64];
-      std::snprintf(line, sizeof line, "%02u/%02u/%lld-%02lld:%02lld:%02lld:", month, day, static_cast<long long>(year),
+      std::snprintf(line, sizeof line, "%02u/%02u/%lld-%02lld:%02lld:%02lld:", unsigned{p.month}, unsigned{p.day},
+                    static_cast<long long>(p.year),
                     static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
                     static_cast<long long>(seconds % 60));
       nbnet::NetLog("RiskLog:", line + text);

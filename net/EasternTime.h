@@ -1,12 +1,13 @@
 #pragma once
-// US Eastern time (the market zone) without a time-zone database: standard time
-// UTC-5, daylight time UTC-4 from the second Sunday of March 02:00 to the first
-// Sunday of November 02:00 (rules in force since 2007).
+// US Eastern time (the market zone) for the net library and its callers: thin calls into
+// the market zone of runtime/TimeZoneInfo, which follows the zone's rules of each year.
 #include <cstdint>
+
+#include "runtime/TimeZoneInfo.h"
 
 namespace nbnet {
 
-constexpr int64_t kTicksPerDay = 864'000'000'000;
+using ::kTicksPerDay;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
@@ -16,9 +17,6 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
 // are read as standard time; the repeated autumn hour as daylight time).
 int64_t UtcToEastern(int64_t utcTicks);
 int64_t EasternToUtc(int64_t localTicks);
-
-// The UTC time at which the current Eastern day began (reads plat::UtcNowTicks).
-int64_t CurrentUtcDay();
 
 // The UTC start of the Eastern day of a given UTC time, recomputed only when a time outside
 // the cached day comes in (midnight, a change of daylight time, a clock set back).

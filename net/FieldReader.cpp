@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ inline int64_t Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 bool FieldReader::ReadTime(int64_t& out) {
   std::string_view f;
   ReadSpan(f);
-  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : nbnet::CurrentUtcDay();
+  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : ::CurrentUtcDay();
   // The usual form, H:MM:SS or HH:MM:SS, read in one pass; every other form below.
   if (f.size() == 7 || f.size() == 8) {
     const char* p = f.data();

@@ -37,7 +37,8 @@ class FieldReader : public FieldSpan {
       : FieldSpan(begin, length), throwing_(throwing) {}
 
   // The UTC start of the Eastern day that time-of-day fields count from, taken once per
-  // received block (nbnet::EasternDayCache); without it each time field reads the clock.
+  // received block (nbnet::EasternDayCache); without it time fields count from the current
+  // market day (CurrentUtcDay, renewed at midnight).
   void SetDayStart(int64_t utcDayStart) { dayStart_ = utcDayStart; }
 
   uint64_t Errors() const { return errors_; }

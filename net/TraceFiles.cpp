@@ -1,7 +1,7 @@
 #include "net/TraceFiles.h"
 
-#include "net/EasternTime.h"
 #include "platform/core/DataPaths.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace nbnet {
 
@@ -36,21 +36,12 @@ std::string TraceFileName(bool sent, std::string_view user, std::string_view ser
 }
 
 std::string TraceTimeStamp(int64_t utc) {
-  int64_t local = UtcToEastern(utc);
-  int64_t days = local / kTicksPerDay;
-  int64_t rem = local % kTicksPerDay;
-  if (rem < 0) {
-    rem += kTicksPerDay;
-    --days;
-  }
-  int64_t y;
-  unsigned mo, d;
-  CivilFromDays(days, y, mo, d);
-  int64_t ms = rem / 10'000;
+  const DateTimeParts p = DateTimeParts::FromUtc(utc, MarketTimeZone());
+  const int64_t ms = p.TimeOfDayTicks() / 10'000;
   std::string out;
-  Append2(out, static_cast<unsigned>(((y % 100) + 100) % 100));
-  Append2(out, mo);
-  Append2(out, d);
+  Append2(out, static_cast<unsigned>(((p.year % 100) + 100) % 100));
+  Append2(out, p.month);
+  Append2(out, p.day);
   out += '_';
   Append2(out, static_cast<unsigned>(ms / 3'600'000));
   out += ':';

@@ -105,20 +105,22 @@ struct Zones {
 };
 
 std::mutex g_zonesMutex;
-Zones* g_zones = nullptr;
+std::atomic<Zones*> g_zones{nullptr};
 std::atomic<int32_t> g_dayNumber{INT32_MIN};
+std::atomic<int64_t> g_utcDay{INT64_MIN};  // midnight of g_dayNumber as UTC ticks
 
 Zones& LoadedZones() {
+  if (Zones* z = g_zones.load(std::memory_order_acquire)) return *z;  // read on every conversion
   std::lock_guard<std::mutex> g(g_zonesMutex);
-  if (!g_zones) {
+  if (!g_zones.load(std::memory_order_relaxed)) {
     auto* z = new Zones;  // lives for the process
     plat::RegistryStore& store = plat::RegistryStore::User();
     SeedTimeZones(store);
     TimeZoneFromRegistry(z->market, "Eastern Standard Time", store);
     TimeZoneFromRegistry(z->central, "Central Standard Time", store);
-    g_zones = z;
+    g_zones.store(z, std::memory_order_release);
   }
-  return *g_zones;
+  return *g_zones.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -216,13 +218,16 @@ void LoadTimeZones(plat::RegistryStore& store) {
   TimeZoneFromRegistry(z->central, "Central Standard Time", store);
   std::lock_guard<std::mutex> g(g_zonesMutex);
   // Records handed out before stay valid: the old set is kept, not freed.
-  g_zones = z;
+  g_zones.store(z, std::memory_order_release);
   g_dayNumber.store(INT32_MIN);
+  g_utcDay.store(INT64_MIN);
 }
 
 void RenewCurrentDayNumber() {
-  const int64_t local = ConvertTime(plat::UtcNowTicks(), UtcTimeZone(), MarketTimeZone());
-  g_dayNumber.store(static_cast<int32_t>(FloorDiv(local, kTicksPerDay)));
+  const TimeZoneInfo& market = MarketTimeZone();
+  const int64_t day = FloorDiv(ConvertTime(plat::UtcNowTicks(), UtcTimeZone(), market), kTicksPerDay);
+  g_utcDay.store(ConvertTime(day * kTicksPerDay, market, UtcTimeZone()));
+  g_dayNumber.store(static_cast<int32_t>(day));
 }
 
 int32_t CurrentDayNumber() {
@@ -236,8 +241,13 @@ int32_t CurrentDayNumber() {
 
 void CurrentDayNumber(int32_t& out) { out = CurrentDayNumber(); }
 
-int64_t CurrentUtcDay() {
-  return ConvertTime(int64_t{CurrentDayNumber()} * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
+int64_t CurrentUtcDay() {  // read for every time-of-day field: one load once renewed
+  int64_t t = g_utcDay.load();
+  if (t == INT64_MIN) {
+    RenewCurrentDayNumber();
+    t = g_utcDay.load();
+  }
+  return t;
 }
 
 int64_t DaysFromCivil(int64_t y, int32_t m, int32_t d) {

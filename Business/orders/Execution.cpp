@@ -6,8 +6,8 @@
 
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/SymData.h"
-#include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 std::atomic<int32_t> g_sequence{0};
@@ -137,7 +137,7 @@ const std::string& Execution::Symbol() const {
   return symData ? symData->symbol : none;
 }
 
-int64_t Execution::GetTimeOfDayMs() const { return (time - nbnet::CurrentUtcDay()) / 10'000; }
+int64_t Execution::GetTimeOfDayMs() const { return (time - ::CurrentUtcDay()) / 10'000; }
 
 namespace MatchExecutionHandler {
 

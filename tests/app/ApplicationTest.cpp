@@ -17,6 +17,7 @@
 #include "config/ServiceConfig.h"
 #include "net/EasternTime.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/SeededTimeZones.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 #include "net/NetEnvironment.h"
@@ -104,6 +105,29 @@ TEST(LogFileTest, LinesCarryTheEasternTime) {
   // Summer: UTC-4.
   int64_t july = (nbnet::DaysFromCivil(2026, 7, 1) * 86400 + 3 * 3600) * 10'000'000;
   EXPECT_EQ(LogFile::FormatLine(july, "A", "b"), "260630_23:00:00.000   A b");
+}
+
+// Log lines follow the zone's rules of each year: before 2007 daylight time began on the first
+// Sunday of April and ended on the last Sunday of October.
+TEST(LogFileTest, LinesFollowTheRulesOfEachYear) {
+  LoadSeededTimeZones();
+  struct Case {
+    int y, mo, d, h, mi;  // UTC
+    const char* line;
+  } cases[] = {
+      {2006, 3, 15, 14, 0, "060315_09:00:00.000   C t"},
+      {2006, 4, 2, 6, 59, "060402_01:59:00.000   C t"},
+      {2006, 4, 2, 7, 0, "060402_03:00:00.000   C t"},
+      {2006, 10, 29, 5, 59, "061029_01:59:00.000   C t"},
+      {2006, 10, 29, 6, 0, "061029_01:00:00.000   C t"},
+      {2006, 11, 1, 14, 0, "061101_09:00:00.000   C t"},
+      {2007, 3, 15, 14, 0, "070315_10:00:00.000   C t"},
+      {2007, 11, 1, 14, 0, "071101_10:00:00.000   C t"},
+  };
+  for (const auto& c : cases) {
+    const int64_t utc = (nbnet::DaysFromCivil(c.y, c.mo, c.d) * 1440 + c.h * 60 + c.mi) * 60 * plat::kTicksPerSecond;
+    EXPECT_EQ(LogFile::FormatLine(utc, "C", "t"), c.line);
+  }
 }
 
 TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {
@@ -326,6 +350,43 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[2].second, 23 * 3600 * plat::kTicksPerSecond);
   plat::SetUtcClock(nullptr);
+}
+
+// 23:00 Eastern the evening before: the day that follows lasts as the rules of its year say.
+TEST_F(ApplicationTest, MidnightResetFollowsTheRulesOfEachYear) {
+  LoadSeededTimeZones();
+  struct Case {
+    int y, mo, d;  // 04:00 or 03:00 UTC of this day is 23:00 Eastern the day before
+    int utcHour, hoursOfDay;
+  } cases[] = {
+      {2006, 3, 12, 4, 24},  // the second Sunday of March: no change before 2007
+      {2006, 4, 2, 4, 23},
+      {2006, 10, 29, 3, 25},
+      {2007, 3, 11, 4, 23},
+      {2007, 11, 4, 3, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.mo) + "-" + std::to_string(c.d));
+    const int64_t utc = (nbnet::DaysFromCivil(c.y, c.mo, c.d) * 86400 + c.utcHour * 3600) * plat::kTicksPerSecond;
+    plat::ManualUtcClock clock(utc);
+    plat::SetUtcClock(&clock);
+    struct Restore {
+      ~Restore() { plat::SetUtcClock(nullptr); }
+    } restore;
+    {
+      Application app(StartupSettings(), DataFolder());
+      std::vector<std::pair<std::function<void()>, int64_t>> steps;
+      app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });
+      app.Impl().ArmReconnectionCheck();
+      ASSERT_EQ(steps.size(), 2u);
+      EXPECT_EQ(steps[1].second, 3600 * plat::kTicksPerSecond);
+      clock.Advance(3600 * plat::kTicksPerSecond);
+      steps[1].first();
+      ASSERT_EQ(steps.size(), 3u);
+      EXPECT_EQ(steps[2].second, c.hoursOfDay * 3600 * plat::kTicksPerSecond);
+      EXPECT_EQ(CurrentUtcDay(), utc + 3600 * plat::kTicksPerSecond);
+    }
+  }
 }
 
 }  // namespace

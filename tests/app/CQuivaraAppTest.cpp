@@ -11,6 +11,7 @@
 #include "app/SelfTests.h"
 #include "config/QVConfig.h"
 #include "platform/core/CrashDumpSettings.h"
+#include "runtime/TimeZoneInfo.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
@@ -35,6 +36,23 @@ class CQuivaraAppTest : public AppFixture {
   std::istringstream in_;
   std::ostringstream out_, err_;
 };
+
+// The market zones come from the application's store at start-up, seeded there when missing.
+TEST_F(CQuivaraAppTest, StartUpLoadsTheZonesFromItsStore) {
+  const std::string eastern = std::string(kTimeZonesKey) + "Eastern Standard Time";
+  const std::string central = std::string(kTimeZonesKey) + "Central Standard Time";
+  ASSERT_FALSE(store_->KeyExists(central));
+  SeedTimeZones(*store_);
+  store_->SetString(eastern, "Std", "Market Test Time");
+  store_->DeleteKey(central);
+  EXPECT_EQ(Run({"-h"}), 0);
+  EXPECT_STREQ(MarketTimeZone().standardName, "Market Test Time");
+  EXPECT_STREQ(CentralTimeZone().standardName, "Central Standard Time");
+  EXPECT_TRUE(store_->KeyExists(central));
+  // The same rules as seeded: 1 July 2024 16:00 UTC is noon Eastern daylight time.
+  const int64_t noonUtc = (DaysFromCivil(2024, 7, 1) * 24 + 16) * 60 * kTicksPerMinute;
+  EXPECT_EQ(ConvertTime(noonUtc, UtcTimeZone(), MarketTimeZone()), noonUtc - 4 * 60 * kTicksPerMinute);
+}
 
 TEST_F(CQuivaraAppTest, CommandLineFormsThatEndBeforeTheLogin) {
   struct Case {

@@ -5,6 +5,8 @@
 #include "config/ConfigRecords.h"
 #include "config/QVConfig.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/support/SeededTimeZones.h"
 
 namespace {
 
@@ -29,6 +31,28 @@ TEST(Records, Dates) {
   EXPECT_EQ(ValueText<DatedValue>::Write(d), "2024_1_5");
   EXPECT_EQ(RoundTrip(d), d);
   EXPECT_EQ(ValueText<DatedValue>::Read("2024_1"), (DatedValue{2024, 1, 0}));
+}
+
+// The day count of tier sizes turns at Eastern midnight by the rules of the year: 04:30 UTC
+// is still the day before in standard time, already the day in daylight time.
+TEST_F(FixedClock, DatedSizeDayTurnsAtEasternMidnight) {
+  LoadSeededTimeZones();
+  struct Case {
+    int y, mo, d;
+    int32_t dayOffset;
+  } cases[] = {
+      {2006, 3, 20, -1},  // standard time until 2 April
+      {2006, 4, 10, 0},
+      {2006, 10, 30, -1},  // standard time again from 29 October
+      {2007, 3, 20, 0},    // daylight time from 11 March
+      {2007, 10, 30, 0},   // until 4 November
+      {2007, 11, 10, -1},
+  };
+  for (const auto& c : cases) {
+    const int64_t day = DaysFromCivil(c.y, c.mo, c.d);
+    clock.Set((day * 1440 + 4 * 60 + 30) * kTicksPerMinute);
+    EXPECT_EQ(DatedSize::Today(), day + c.dayOffset) << c.y << "-" << c.mo << "-" << c.d;
+  }
 }
 
 TEST_F(FixedClock, PhantomPositions) {

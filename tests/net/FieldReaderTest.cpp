@@ -10,6 +10,8 @@
 
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/support/SeededTimeZones.h"
 
 namespace {
 
@@ -27,8 +29,15 @@ struct Msg {
 // Fixes "now" so that the current Eastern day is known.
 class FixedClock {
  public:
-  explicit FixedClock(int64_t utc) : clock_(utc) { plat::SetUtcClock(&clock_); }
-  ~FixedClock() { plat::SetUtcClock(nullptr); }
+  explicit FixedClock(int64_t utc) : clock_(utc) {
+    LoadSeededTimeZones();
+    plat::SetUtcClock(&clock_);
+    RenewCurrentDayNumber();
+  }
+  ~FixedClock() {
+    plat::SetUtcClock(nullptr);
+    RenewCurrentDayNumber();
+  }
 
  private:
   plat::ManualUtcClock clock_;
@@ -150,6 +159,7 @@ TEST(FieldReaderTest, StringsRestAndUntil) {
 TEST(FieldReaderTest, ReadTime) {
   FixedClock clock(Utc(2024, 3, 15, 18, 0, 0));  // 14:00 Eastern daylight time
   int64_t midnight = Utc(2024, 3, 15, 4, 0, 0);
+  ASSERT_EQ(CurrentUtcDay(), midnight);
   struct Case {
     const char* text;
     bool ok;
@@ -452,7 +462,70 @@ TEST(EasternTimeTest, DaylightSavingEdges) {
   EXPECT_EQ(nbnet::UtcToEastern(Utc(2024, 11, 3, 6, 0, 0)), Utc(2024, 11, 3, 1, 0, 0));
   EXPECT_EQ(nbnet::EasternToUtc(Utc(2024, 7, 1, 9, 30, 0)), Utc(2024, 7, 1, 13, 30, 0));
   FixedClock clock(Utc(2024, 1, 2, 3, 0, 0));  // still 1 January in New York
-  EXPECT_EQ(nbnet::CurrentUtcDay(), Utc(2024, 1, 1, 5, 0, 0));
+  EXPECT_EQ(CurrentUtcDay(), Utc(2024, 1, 1, 5, 0, 0));
+}
+
+// The rules of each year: 2006 and before, daylight time from the first Sunday of April to
+// the last Sunday of October; from 2007, the second Sunday of March to the first of November.
+TEST(EasternTimeTest, FollowsTheRulesOfEachYear) {
+  LoadSeededTimeZones();
+  struct Case {
+    int64_t utc, local;
+  } toLocal[] = {
+      {Utc(2005, 4, 3, 6, 59, 0), Utc(2005, 4, 3, 1, 59, 0)},
+      {Utc(2005, 4, 3, 7, 0, 0), Utc(2005, 4, 3, 3, 0, 0)},
+      {Utc(2006, 3, 15, 12, 0, 0), Utc(2006, 3, 15, 7, 0, 0)},  // after the second Sunday of March
+      {Utc(2006, 4, 2, 6, 59, 0), Utc(2006, 4, 2, 1, 59, 0)},
+      {Utc(2006, 4, 2, 7, 0, 0), Utc(2006, 4, 2, 3, 0, 0)},
+      {Utc(2006, 10, 29, 5, 59, 0), Utc(2006, 10, 29, 1, 59, 0)},
+      {Utc(2006, 10, 29, 6, 0, 0), Utc(2006, 10, 29, 1, 0, 0)},
+      {Utc(2006, 11, 1, 12, 0, 0), Utc(2006, 11, 1, 7, 0, 0)},  // before the first Sunday of November
+      {Utc(2007, 3, 11, 6, 59, 0), Utc(2007, 3, 11, 1, 59, 0)},
+      {Utc(2007, 3, 11, 7, 0, 0), Utc(2007, 3, 11, 3, 0, 0)},
+      {Utc(2007, 4, 1, 12, 0, 0), Utc(2007, 4, 1, 8, 0, 0)},
+      {Utc(2007, 10, 29, 12, 0, 0), Utc(2007, 10, 29, 8, 0, 0)},
+      {Utc(2007, 11, 4, 5, 59, 0), Utc(2007, 11, 4, 1, 59, 0)},
+      {Utc(2007, 11, 4, 6, 0, 0), Utc(2007, 11, 4, 1, 0, 0)},
+  };
+  for (const auto& c : toLocal) EXPECT_EQ(nbnet::UtcToEastern(c.utc), c.local) << c.utc;
+  struct Back {
+    int64_t local, utc;
+  } toUtc[] = {
+      {Utc(2006, 3, 15, 7, 0, 0), Utc(2006, 3, 15, 12, 0, 0)},
+      {Utc(2006, 4, 2, 2, 30, 0), Utc(2006, 4, 2, 7, 30, 0)},     // the spring gap: standard time
+      {Utc(2006, 10, 29, 1, 30, 0), Utc(2006, 10, 29, 5, 30, 0)},  // the repeated hour: daylight time
+      {Utc(2006, 11, 1, 7, 0, 0), Utc(2006, 11, 1, 12, 0, 0)},
+      {Utc(2007, 3, 11, 2, 30, 0), Utc(2007, 3, 11, 7, 30, 0)},
+      {Utc(2007, 4, 1, 8, 0, 0), Utc(2007, 4, 1, 12, 0, 0)},
+      {Utc(2007, 11, 4, 1, 30, 0), Utc(2007, 11, 4, 5, 30, 0)},
+  };
+  for (const auto& c : toUtc) EXPECT_EQ(nbnet::EasternToUtc(c.local), c.utc) << c.local;
+  // Day starts through the cache and through the current day of an injected "now".
+  struct Day {
+    int64_t now, dayStart;
+  } days[] = {
+      {Utc(2006, 3, 15, 18, 0, 0), Utc(2006, 3, 15, 5, 0, 0)},
+      {Utc(2006, 4, 2, 12, 0, 0), Utc(2006, 4, 2, 5, 0, 0)},  // a 23-hour day begins
+      {Utc(2006, 4, 3, 3, 59, 59), Utc(2006, 4, 2, 5, 0, 0)},
+      {Utc(2006, 4, 3, 4, 0, 0), Utc(2006, 4, 3, 4, 0, 0)},
+      {Utc(2006, 10, 30, 3, 0, 0), Utc(2006, 10, 29, 4, 0, 0)},  // a 25-hour day
+      {Utc(2006, 10, 30, 12, 0, 0), Utc(2006, 10, 30, 5, 0, 0)},
+      {Utc(2007, 3, 15, 18, 0, 0), Utc(2007, 3, 15, 4, 0, 0)},
+  };
+  nbnet::EasternDayCache cache;
+  for (const auto& c : days) {
+    EXPECT_EQ(cache.DayStartAt(c.now), c.dayStart) << c.now;
+    FixedClock clock(c.now);
+    EXPECT_EQ(CurrentUtcDay(), c.dayStart) << c.now;
+    Msg m("9:30:05|2006-03-15 09:30:00");
+    auto r = m.Reader();
+    int64_t time = 0, dateTime = 0;
+    ASSERT_TRUE(r.ReadTime(time));
+    r.ExpectSeparator();
+    r.ReadDateTime(dateTime);
+    EXPECT_EQ(time, c.dayStart + 9 * kHour + 30 * kMinute + 5 * kSecond) << c.now;
+    EXPECT_EQ(dateTime, Utc(2006, 3, 15, 14, 30, 0));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "net/EasternTime.h"
+#include "tests/support/SeededTimeZones.h"
 
 namespace {
 
@@ -41,6 +42,26 @@ TEST(TraceFilesTest, NamesAreSanitisedAndStayInTheFolder) {
   nbnet::TraceFiles t("/data/Nimbrel", "../evil", "Quote", 4);
   fs::path p = t.PathFor(false);
   EXPECT_EQ(p.parent_path(), fs::path("/data/Nimbrel"));
+}
+
+// Stamps in Eastern time by the rules of their year (2006: daylight time from 2 April to
+// 29 October; 2007: from 11 March to 4 November).
+TEST(TraceFilesTest, StampsFollowTheRulesOfEachYear) {
+  LoadSeededTimeZones();
+  struct Case {
+    int y;
+    unsigned mo, d;
+    int h, mi;  // UTC
+    const char* stamp;
+  } cases[] = {
+      {2006, 3, 20, 13, 30, "060320_08:30:00.000"},  {2006, 4, 2, 7, 0, "060402_03:00:00.000"},
+      {2006, 10, 29, 6, 0, "061029_01:00:00.000"},   {2006, 11, 2, 4, 30, "061101_23:30:00.000"},
+      {2007, 3, 20, 13, 30, "070320_09:30:00.000"},  {2007, 11, 2, 4, 30, "071102_00:30:00.000"},
+  };
+  for (const auto& c : cases) {
+    const int64_t utc = nbnet::DaysFromCivil(c.y, c.mo, c.d) * nbnet::kTicksPerDay + (c.h * 60 + c.mi) * 600'000'000LL;
+    EXPECT_EQ(nbnet::TraceTimeStamp(utc), c.stamp);
+  }
 }
 
 TEST(TraceFilesTest, OnlySwitchedOnDirectionsAreWritten) {

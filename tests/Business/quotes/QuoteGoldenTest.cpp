@@ -8,7 +8,8 @@
 #include "QuoteDescribe.h"
 #include "QuoteGoldenTable.h"
 #include "QuoteTestHost.h"
-#include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/support/SeededTimeZones.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool Logged(const QuoteTestHost& h, const std::string& category) {
 }
 
 TEST(QuoteGoldenTest, EveryRowParsesToItsRecord) {
+  LoadSeededTimeZones();
   std::vector<GoldenRow> rows = LoadGoldenRows(NB_QUOTE_GOLDEN);
   ASSERT_FALSE(rows.empty());
   std::unique_ptr<QuoteParserRig> rig;
@@ -73,7 +75,7 @@ TEST(QuoteGoldenTest, EveryRowParsesToItsRecord) {
         int64_t t = 0;
         if (auto* h = MessageIn<QuoteMessages::MsgRspStockHalted>(p)) t = h->time;
         if (auto* u = MessageIn<QuoteMessages::MsgRspTRADEUpdate>(p)) t = u->time;
-        EXPECT_EQ(std::to_string(t - nbnet::CurrentUtcDay()), want);
+        EXPECT_EQ(std::to_string(t - CurrentUtcDay()), want);
       } else if (want == "receive") {
         EXPECT_EQ(got[k], std::to_string(QuoteTestHost::kReceive));
       } else {

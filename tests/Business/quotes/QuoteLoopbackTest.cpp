@@ -14,7 +14,8 @@
 
 #include "QuoteTestHost.h"
 #include "net/CompressedBlocks.h"
-#include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/support/SeededTimeZones.h"
 #include "sim/QuoteMarket.h"
 #include "sim/QuoteServer.h"
 
@@ -98,7 +99,7 @@ void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool pla
       EXPECT_EQ(r->size, e.trade.size);
       EXPECT_EQ(r->flags, e.trade.flags & 7);
       if (plain)  // a time of day on the reader's exchange day
-        EXPECT_EQ(r->time - nbnet::CurrentUtcDay(), e.trade.timeSeconds % 86400 * 10'000'000);
+        EXPECT_EQ(r->time - CurrentUtcDay(), e.trade.timeSeconds % 86400 * 10'000'000);
       else
         EXPECT_EQ(r->time, e.trade.timeSeconds * 10'000'000);
       EXPECT_EQ(r->market, e.trade.market);
@@ -285,6 +286,7 @@ struct Scenario {
 };
 
 TEST(QuoteLoopbackTest, SeededScenariosMatchTheModel) {
+  LoadSeededTimeZones();
   const Scenario scenarios[] = {
       {"update v2, one byte", nbsim::QuoteServer::Segmentation::OneByte, 2, 4, false, false, 300},
       {"update v2, random", nbsim::QuoteServer::Segmentation::Random, 2, 4, false, false, 3000},

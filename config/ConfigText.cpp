@@ -179,6 +179,8 @@ std::string ListToText(const std::vector<std::string>& list) {
     if (i) out += '/';
     WriteEscaped(out, list[i], kSlash);
   }
+  // A trailing "/" adds no element when read, so a final empty element needs one more.
+  if (!list.empty() && list.back().empty()) out += '/';
   return out;
 }
 

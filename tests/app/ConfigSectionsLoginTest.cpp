@@ -59,11 +59,10 @@ class ConfigSectionsLogin : public AppFixture {
     PumpPending();
   }
   // The rows of every registered value that the snapshot holds.
-  // (A list whose last element is empty does not survive its text form: left out here.)
   ConfigRows SnapshotRows() {
     ConfigRows rows;
     for (const auto& [key, v] : config_->Registry())
-      if (v->InSnapshot() && key != "PasswordRestrictionMessage") v->CollectRows({key}, rows);
+      if (v->InSnapshot()) v->CollectRows({key}, rows);
     return rows;
   }
 

@@ -159,4 +159,8 @@ TEST(ConfigText, Lists) {
   EXPECT_TRUE(ListFromText("--EMPTY").empty());
   EXPECT_EQ(ListFromText("a/"), (std::vector<std::string>{"a"}));
   EXPECT_EQ(ListFromText("/a"), (std::vector<std::string>{"", "a"}));
+  // Every list survives its text form, empty elements at either end included.
+  const std::vector<std::vector<std::string>> lists = {
+      {}, {""}, {"", ""}, {"a", ""}, {"", "a"}, {"a", "", "b"}, {"a/", "/"}, {"a", "", ""}};
+  for (const auto& list : lists) EXPECT_EQ(ListFromText(ListToText(list)), list) << ListToText(list);
 }

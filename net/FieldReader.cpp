@@ -526,7 +526,12 @@ bool FieldReader::ReadTimeUpdate(bool update, int64_t& out, int64_t& previous) {
     if (absolute) ++cursor_;
     int64_t seconds;
     ReadInt64(seconds);
-    out = seconds * kTicksPerSecond + (absolute ? 0 : previous);
+    int64_t ticks = 0;
+    if (__builtin_mul_overflow(seconds, kTicksPerSecond, &ticks) ||
+        __builtin_add_overflow(ticks, absolute ? 0 : previous, &out)) {
+      Fail(field_overflow, "Time out of range");
+      out = previous;
+    }
   }
   if (out != 0) previous = out;
   return true;

@@ -424,6 +424,16 @@ TEST(FieldReaderTest, UpdateModeSizesTimesAndTicks) {
   EXPECT_FALSE(kept);
   EXPECT_EQ(out, "NEW");
   EXPECT_EQ(updates, 1);
+
+  // Seconds whose ticks do not fit 64 bits are refused, and the time stays what it was.
+  for (const char* text : {"A999999999999999999", "922337203686", "-922337203686"}) {
+    Msg big(text);
+    auto rb = big.Reader();
+    int64_t bt = 0, bprev = 5'000'000'000'000'000'000;
+    rb.ReadTimeUpdate(true, bt, bprev);
+    EXPECT_EQ(rb.Errors() & FieldReader::field_overflow, FieldReader::field_overflow) << text;
+    EXPECT_EQ(bt, 5'000'000'000'000'000'000) << text;
+  }
 }
 
 TEST(FieldReaderTest, SplitKeepsInnerEmptiesAndStopsWhenFull) {

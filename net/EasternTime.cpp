@@ -16,14 +16,6 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   return ::DaysFromCivil(y, static_cast<int32_t>(m), static_cast<int32_t>(d));
 }
 
-void CivilFromDays(int64_t z, int64_t& year, unsigned& month, unsigned& day) {
-  int32_t y, m, d;
-  ::CivilFromDays(z, y, m, d);
-  year = y;
-  month = static_cast<unsigned>(m);
-  day = static_cast<unsigned>(d);
-}
-
 int64_t UtcToEastern(int64_t utc) { return ConvertTime(utc, UtcTimeZone(), MarketTimeZone()); }
 
 int64_t EasternToUtc(int64_t local) {

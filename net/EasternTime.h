@@ -11,7 +11,6 @@ using ::kTicksPerDay;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
-void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
 
 // UTC ticks to Eastern local ticks and back (local times inside the spring gap
 // are read as standard time; the repeated autumn hour as daylight time).

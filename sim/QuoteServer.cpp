@@ -1,6 +1,7 @@
 #include "sim/QuoteServer.h"
 
 #include <future>
+#include <utility>
 
 #include "sim/QuoteWire.h"
 
@@ -26,6 +27,7 @@ struct QuoteServer::Session {
   tcp::socket socket;
   std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
   std::string received;
+  std::string held;  // output kept back by the hold (guarded by the server's mutex)
   char buf[16384];
   bool closed = false;
 };
@@ -334,11 +336,27 @@ void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
 
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {
   // Synchronous on the Asio thread: replies are small and keep their order with sends.
+  if (!Held(s, bytes.data(), bytes.size())) WriteNow(*s, bytes.data(), bytes.size());
+}
+
+boost::system::error_code QuoteServer::WriteNow(Session& s, const char* data, size_t n) {
   boost::system::error_code ec;
-  if (s->tls)
-    asio::write(*s->tls, asio::buffer(bytes), ec);
+  if (s.tls)
+    asio::write(*s.tls, asio::buffer(data, n), ec);
   else
-    asio::write(s->socket, asio::buffer(bytes), ec);
+    asio::write(s.socket, asio::buffer(data, n), ec);
+  return ec;
+}
+
+bool QuoteServer::Held(const std::shared_ptr<Session>& s, const char* data, size_t n) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Bytes still held go first, so nothing overtakes them once the hold is cleared.
+    if (!holdOutput_ && s->held.empty()) return false;
+    s->held.append(data, n);
+  }
+  cv_.notify_all();
+  return true;
 }
 
 std::vector<size_t> QuoteServer::Cuts(size_t n) {
@@ -364,15 +382,15 @@ bool QuoteServer::Send(const std::string& bytes) {
   std::vector<size_t> cuts = Cuts(bytes.size());
   std::promise<bool> done;
   auto future = done.get_future();
-  asio::post(io_, [s, &bytes, cuts, &done] {
+  asio::post(io_, [this, s, &bytes, cuts, &done] {
+    if (Held(s, bytes.data(), bytes.size())) {
+      done.set_value(true);
+      return;
+    }
     size_t at = 0;
     boost::system::error_code ec;
     for (size_t n : cuts) {
-      if (s->tls)
-        asio::write(*s->tls, asio::buffer(bytes.data() + at, n), ec);
-      else
-        asio::write(s->socket, asio::buffer(bytes.data() + at, n), ec);
-      if (ec) break;
+      if ((ec = WriteNow(*s, bytes.data() + at, n))) break;
       at += n;
     }
     done.set_value(!ec);
@@ -396,6 +414,51 @@ void QuoteServer::Disconnect() {
     done.set_value();
   });
   done.get_future().wait_for(kWait);
+}
+
+void QuoteServer::HoldOutput(bool on) {
+  std::promise<void> done;
+  // On the Asio thread, so that no reply slips out between clearing the hold and the flush.
+  asio::post(io_, [this, on, &done] {
+    std::vector<std::pair<std::shared_ptr<Session>, std::string>> flush;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      holdOutput_ = on;
+      if (!on)
+        for (auto& s : sessions_)
+          if (!s->held.empty()) flush.emplace_back(s, std::exchange(s->held, {}));
+    }
+    for (auto& [s, bytes] : flush) WriteNow(*s, bytes.data(), bytes.size());
+    done.set_value();
+  });
+  done.get_future().wait_for(kWait);
+}
+
+size_t QuoteServer::ReleaseHeld(size_t n) {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sessions_.empty()) return 0;
+    s = sessions_.back();
+  }
+  std::promise<size_t> done;
+  auto future = done.get_future();
+  asio::post(io_, [this, s, n, &done] {
+    std::string bytes;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bytes = s->held.substr(0, n);
+      s->held.erase(0, bytes.size());
+    }
+    done.set_value(WriteNow(*s, bytes.data(), bytes.size()) ? 0 : bytes.size());
+  });
+  if (future.wait_for(kWait) != std::future_status::ready) return 0;
+  return future.get();
+}
+
+bool QuoteServer::WaitForHeld(size_t n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return !sessions_.empty() && sessions_.back()->held.size() >= n; });
 }
 
 void QuoteServer::DelayHeartbeatReplies(bool on) {

@@ -4,7 +4,8 @@
 // delayed) and snapshot requests (from the symbol alone), keeps every
 // '@'-framed request in a log that tests query, and sends what the test or the synthetic
 // market gives it, cut into segments as asked (whole, one byte, or random sizes from a
-// seed). Waits are bounded and wait for events, never for a fixed time.
+// seed). A slow server is played by holding its output back until the test releases it.
+// Waits are bounded and wait for events, never for a fixed time.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -79,6 +80,14 @@ class QuoteServer {
   // Closes the newest session at once.
   void Disconnect();
 
+  // Slow server: while held, everything for a session (replies and sends) is kept back in
+  // order, and Send returns once its bytes are queued. Clearing the hold sends what is held.
+  void HoldOutput(bool on);
+  // Writes at most n of the newest session's held bytes; the number written.
+  size_t ReleaseHeld(size_t n);
+  // Waits until the newest session holds at least n bytes.
+  bool WaitForHeld(size_t n);
+
  private:
   struct Session;
   void Accept();
@@ -89,6 +98,9 @@ class QuoteServer {
   // The reply to a snapshot request, from the symbol alone.
   std::string Snapshot(const std::string& tag, const std::vector<std::string>& fields);
   void Write(const std::shared_ptr<Session>& s, std::string bytes);
+  // On the Asio thread: true when the bytes were queued behind the hold instead of written.
+  bool Held(const std::shared_ptr<Session>& s, const char* data, size_t n);
+  static boost::system::error_code WriteNow(Session& s, const char* data, size_t n);
   std::vector<size_t> Cuts(size_t n);
 
   boost::asio::io_context io_;
@@ -105,6 +117,7 @@ class QuoteServer {
   Login login_;
   Segmentation segmentation_ = Segmentation::Whole;
   uint64_t rng_ = 1;
+  bool holdOutput_ = false;
   bool withholdHeartbeat_ = false;
   bool delayHeartbeat_ = false;
   std::vector<std::string> heldReplies_;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Business/orders/ExecutorMessages.h"
-#include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace ExecutorWire {
 
@@ -283,14 +283,10 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
     Check(PutNumber(block, 11, 8, ip, '0'), "strike", cutField, ok);
     block[19] = '.';
     PutNumber(block, 20, 3, frac, '0');
-    int64_t local = nbnet::UtcToEastern(m.expiration);
-    int64_t days = local >= 0 ? local / nbnet::kTicksPerDay : (local - nbnet::kTicksPerDay + 1) / nbnet::kTicksPerDay;
-    int64_t year;
-    unsigned month, day;
-    nbnet::CivilFromDays(days, year, month, day);
-    PutNumber(block, 23, 2, year % 100, '0');
-    PutNumber(block, 25, 2, month, '0');
-    PutNumber(block, 27, 2, day, '0');
+    const DateTimeParts expiry = DateTimeParts::FromUtc(m.expiration, MarketTimeZone());
+    PutNumber(block, 23, 2, expiry.year % 100, '0');
+    PutNumber(block, 25, 2, expiry.month, '0');
+    PutNumber(block, 27, 2, expiry.day, '0');
     PutText(block, 29, 32, m.symbol);
     line += block;
   }
@@ -349,8 +345,7 @@ void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder&
         m.strike = Price(b, 11, 12);
         int yy = Number(b, 23, 2), mm = Number(b, 25, 2), dd = Number(b, 27, 2);
         if (mm >= 1 && mm <= 12 && dd >= 1 && dd <= 31)
-          m.expiration = nbnet::EasternToUtc(nbnet::DaysFromCivil(2000 + yy, static_cast<unsigned>(mm),
-                                                                  static_cast<unsigned>(dd)) * nbnet::kTicksPerDay);
+          m.expiration = ConvertTime(DaysFromCivil(2000 + yy, mm, dd) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
         m.symbol = Text(b, 29, 32);
         at += 61;
         break;

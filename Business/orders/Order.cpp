@@ -5,9 +5,9 @@
 
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
-#include "net/EasternTime.h"
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -186,20 +186,13 @@ bool IsNonEcnRoute(std::string_view code) {
 }
 
 std::string FormatOrderTime(int64_t ticks, OrderTimeForm form) {
-  int64_t local = nbnet::UtcToEastern(ticks);
-  int64_t days = local >= 0 ? local / nbnet::kTicksPerDay : (local - nbnet::kTicksPerDay + 1) / nbnet::kTicksPerDay;
-  int64_t rest = local - days * nbnet::kTicksPerDay;
-  int64_t year;
-  unsigned month, day;
-  nbnet::CivilFromDays(days, year, month, day);
-  int64_t ms = rest / 10'000;
-  int h = static_cast<int>(ms / 3'600'000), m = static_cast<int>(ms / 60'000 % 60),
-      sec = static_cast<int>(ms / 1000 % 60), milli = static_cast<int>(ms % 1000);
+  const DateTimeParts t = DateTimeParts::FromUtc(ticks, MarketTimeZone());
+  const int h = t.time.hours, m = t.time.minutes, sec = t.time.seconds, milli = t.time.ticks / 10'000;
   char buf[64];
   switch (form) {
     case OrderTimeForm::kFull:
-      std::snprintf(buf, sizeof buf, "%04d/%02u/%02u %02d:%02d:%02d.%03d", static_cast<int>(year), month, day, h, m,
-                    sec, milli);
+      std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d.%03d", int{t.year}, int{t.month}, int{t.day}, h,
+                    m, sec, milli);
       break;
     case OrderTimeForm::kTime:
       std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, sec);

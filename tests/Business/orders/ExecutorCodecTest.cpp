@@ -4,8 +4,8 @@
 
 #include "Business/orders/ExecutorWire.h"
 #include "ExecutorTestSupport.h"
-#include "net/EasternTime.h"
 #include "runtime/MemGroup.h"
+#include "runtime/TimeZoneInfo.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(ExecutorCodecTest, OutgoingRecordsAreWrittenColumnForColumn) {
     m->putCall = 'C';
     m->isCloseOption = 0;
     // 03:00 UTC on the 18th is still the 17th in New York.
-    m->expiration = nbnet::DaysFromCivil(2025, 1, 18) * nbnet::kTicksPerDay + 3 * 36'000'000'000LL;
+    m->expiration = DaysFromCivil(2025, 1, 18) * kTicksPerDay + 3 * 36'000'000'000LL;
   }
   std::string optionLine = plainLine.substr(0, 26) + S(6) + plainLine.substr(32, 158 - 32) + "OABC     CO00000152.500" +
                            "250117" + "!ABC/250117C152.5" + S(15) + kUserBlock0 + "\r\n";
@@ -263,7 +263,7 @@ TEST_F(ExecutorCodecTest, WhatIsWrittenReadsBack) {
   m->putCall = 'P';
   m->isCloseOption = 1;
   m->strike = 95;
-  m->expiration = nbnet::EasternToUtc(nbnet::DaysFromCivil(2025, 6, 20) * nbnet::kTicksPerDay);
+  m->expiration = ConvertTime(DaysFromCivil(2025, 6, 20) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
   std::string out = Write(p);
   out.resize(out.size() - 2);
   auto back = Read(out);

@@ -6,7 +6,7 @@
 
 #include "Business/orders/ExecutorWire.h"
 #include "ExecutorTestSupport.h"
-#include "net/EasternTime.h"
+#include "runtime/TimeZoneInfo.h"
 #include "sim/ExecutorServer.h"
 
 namespace {
@@ -374,7 +374,7 @@ TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
     if (l.symbol[0] == '!') {
       m->optionRoot = "IBM";
       m->strike = 100;
-      m->expiration = nbnet::EasternToUtc(nbnet::DaysFromCivil(2025, 6, 20) * nbnet::kTicksPerDay);
+      m->expiration = ConvertTime(DaysFromCivil(2025, 6, 20) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
     }
     m->referenceId = ref;
     m->legNumber = ++n;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +38,11 @@ class Client {
   ~Client() { ::close(fd_); }
   bool Connected() const { return connected_; }
   bool Write(const std::string& s) { return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
+  // Nothing is waiting to be read (checked without waiting).
+  bool Idle() {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
   // Appends what arrives within the bound; false on close or time-out.
   bool Read(std::string& into) {
     pollfd p{fd_, POLLIN, 0};
@@ -644,6 +650,82 @@ TEST(QuoteLoopbackTest, SnapshotRequestsAreAnswered) {
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->bars.size(), mode.version > 1 ? 9u : 5u);  // version 2 carries the minutes and their gaps
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuoteLoopbackTest, SlowServerStreamArrivesIntactWhenReleased) {
+  LoadSeededTimeZones();
+  nbsim::QuoteServer server;
+  ASSERT_NE(server.Start(0), 0);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  rig->state.serverVersion = 2;
+  rig->state.fieldCompressionActive = true;
+
+  // A reply and a stream of updates, both kept back by the stalled server.
+  server.SetMarketStatus('H');
+  server.HoldOutput(true);
+  const std::string status = q::MarketStatus('H');
+  ASSERT_TRUE(client.Write("VD@"));
+  ASSERT_TRUE(server.WaitForHeld(status.size()));
+  q::QuoteMarket market(31);
+  q::Encoder encoder;
+  encoder.update = true;
+  encoder.version = 2;
+  std::vector<q::MarketEvent> events;
+  std::vector<size_t> ends{status.size()};  // where each message's bytes end in the held stream
+  std::string wire;
+  for (int i = 0; i < 200; ++i) {
+    events.push_back(market.Next());
+    wire += q::QuoteMarket::Encode(encoder, events.back(), false);
+    ends.push_back(status.size() + wire.size());
+  }
+  ASSERT_TRUE(server.Send(wire));
+  ASSERT_TRUE(server.WaitForHeld(ends.back()));
+  EXPECT_TRUE(client.Idle()) << "a held server sent bytes";
+
+  // Released a few bytes at a time: the parser yields exactly the messages whose last byte
+  // arrived, in order, and the rest waits in the framing.
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  size_t released = 0, received = 0;
+  for (size_t step : {1, 2, 7, 13, 64, 301}) {
+    for (int k = 0; k < 5 && released < ends.back(); ++k) {
+      const size_t n = server.ReleaseHeld(step);
+      ASSERT_EQ(n, std::min(step, ends.back() - released));
+      released += n;
+      while (received < released) {
+        const size_t before = pending.size();
+        ASSERT_TRUE(client.Read(pending));
+        received += pending.size() - before;
+        Drain(*rig, pending, got);
+      }
+      ASSERT_EQ(received, released);
+      const size_t complete = std::upper_bound(ends.begin(), ends.end(), released) - ends.begin();
+      ASSERT_EQ(got.size(), complete) << released << " bytes released";
+    }
+  }
+  // Clearing the hold sends the rest at once.
+  server.HoldOutput(false);
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, ends.size()));
+  EXPECT_TRUE(pending.empty());
+  EXPECT_EQ(MessageIn<MsgRspMarketStatus>(got[0])->status, 'H');
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSame(events[i], *Message::FromItem(got[i + 1].get()), false, false, true);
+    if (HasFailure()) break;
+  }
+  for (auto& [category, text] : rig->host.logs) EXPECT_EQ(category, "MarketStatus Quote") << text;
+
+  // Output flows straight through again.
+  got.clear();
+  ASSERT_TRUE(server.Send(q::Error("OK", "live")));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  EXPECT_EQ(MessageIn<MsgRspError>(got[0])->error, "live");
 }
 
 }  // namespace

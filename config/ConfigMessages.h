@@ -60,7 +60,15 @@ struct MsgRspReconnect2 : Message {
 struct MsgReqForcedDisconnect : Message {
   MsgReqForcedDisconnect(std::string r, std::string k)
       : Message(kReqForcedDisconnect), reason(std::move(r)), kind(std::move(k)) {}
-  std::string reason;
+  MsgReqForcedDisconnect(std::string u, std::string a, std::string r, std::string k)
+      : Message(kReqForcedDisconnect),
+        userId(std::move(u)),
+        address(std::move(a)),
+        reason(std::move(r)),
+        kind(std::move(k)) {}
+  std::string userId;
+  std::string address;
+  std::string reason;  // the address text when the client builds it
   std::string kind;  // "W" web, "M" phone, anything else another device
 };
 

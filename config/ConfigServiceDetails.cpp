@@ -4,6 +4,7 @@
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigWire.h"
+#include "config/MessageMakers.h"
 #include "net/InternalMessages.h"
 
 using namespace ConfigMessages;
@@ -109,7 +110,7 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   }
   if (tag == configwire::kForcedDisconnect) {
     if (f.size() < 3) return {};
-    return MakeMessage<MsgReqForcedDisconnect>(f[1], f[2]);
+    return MakeMsgReqForcedDisconnect({}, {}, f[1], f[2]);
   }
   if (tag == configwire::kTokenReply) {
     if (f.size() < 4) return {};

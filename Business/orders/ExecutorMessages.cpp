@@ -21,6 +21,8 @@ NBPtr::buffer_ptr MsgReqCreateOrder::Make(const std::string& account) {
   return p;
 }
 
+NBPtr::buffer_ptr MakeMsgRspBuyingPower() { return NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspBuyingPower>()); }
+
 std::string MsgRspOrderReceived::Dump() const {
   std::string s = "KEY:" + std::to_string(orderKey) + "/" + std::to_string(orderKey2);
   s += " REFERENCEID:" + std::to_string(referenceId);

@@ -344,6 +344,10 @@ struct MsgRspBuyingPower : Keyed {
   int64_t value = 0;
 };
 
+// A buying-power answer with every field 0, false or empty, in a block of the calling
+// thread's memory group; empty when no block can be had (the pool is closing).
+NBPtr::buffer_ptr MakeMsgRspBuyingPower();
+
 struct MsgRspMaxOrderShares : Keyed {
   MsgRspMaxOrderShares() : Keyed(kMaxOrderShares, {}) {}
   std::string account;

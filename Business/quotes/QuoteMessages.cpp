@@ -111,6 +111,12 @@ void MsgRspOptionChain::OfferPart(const Message& part) {
   }
 }
 
+NBPtr::buffer_ptr MakeMsgRspL1Change(MemGroup* group) {
+  NBPtr::buffer_ptr p = MsgRspL1Change::New(group);
+  if (p) const_cast<MsgRspL1Change*>(MessageIn<MsgRspL1Change>(p))->char1 = '0';
+  return p;
+}
+
 }  // namespace QuoteMessages
 
 namespace SubscriptionMessages {

@@ -268,6 +268,10 @@ class MsgRspL1Change final : public Message, public NimbrelTrader::N_MsgL1Change
   double close = 0, price1 = 0, price2 = 0;
 };
 
+// A level 1 change with empty maps and texts, char 1 '0' and the other numbers and flags 0,
+// in a block of group (null: the calling thread's); empty when no block can be had.
+NBPtr::buffer_ptr MakeMsgRspL1Change(MemGroup* group = nullptr);
+
 class MsgRspL1Update final : public Message, public NimbrelTrader::N_MsgL1Update {
  public:
   NB_POOLED(MsgRspL1Update, 256)

@@ -467,7 +467,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
 }
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
-  NBPtr::buffer_ptr p = MsgRspL1Change::New(host_.Group());
+  NBPtr::buffer_ptr p = MakeMsgRspL1Change(host_.Group());
   auto* m = Made<MsgRspL1Change>(p);
   if (!m) return {};
   auto sep = [&] { r.ExpectSeparator(); };

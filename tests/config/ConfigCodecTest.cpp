@@ -58,6 +58,8 @@ TEST(ConfigCodec, ServerMessagesParseAndMalformedOnesAreDropped) {
   auto fd = ConfigServiceDetails::ParseText("FD|Logged in elsewhere|M");
   ASSERT_TRUE(fd);
   EXPECT_EQ(static_cast<const MsgReqForcedDisconnect*>(MessageOf(fd))->kind, "M");
+  EXPECT_EQ(static_cast<const MsgReqForcedDisconnect*>(MessageOf(fd))->reason, "Logged in elsewhere");
+  EXPECT_EQ(static_cast<const MsgReqForcedDisconnect*>(MessageOf(fd))->userId, "");
   auto tok = ConfigServiceDetails::ParseText("TR|a|r|t");
   ASSERT_TRUE(tok);
   EXPECT_EQ(static_cast<const MsgRspBasicToken*>(MessageOf(tok))->refreshToken, "r");

@@ -1,0 +1,16 @@
+#pragma once
+// Makers of the administration and configuration messages that are built outside the
+// configuration codec's parse: each builds in a block of the calling thread's memory group
+// and returns empty when no block can be had (the pool is closing).
+#include <string>
+
+#include "runtime/NBPtr.h"
+
+// AdminMessages::MsgRspLogoff with its flag (true: logged off by the administrator or the
+// server; false: the login session was lost).
+NBPtr::buffer_ptr MakeMsgRspLogoff(bool byAdmin);
+// AdminMessages::MsgTradingSession with its fields 0; the caller sets the number.
+NBPtr::buffer_ptr MakeMsgTradingSession();
+// ConfigMessages::MsgReqForcedDisconnect with the four texts copied.
+NBPtr::buffer_ptr MakeMsgReqForcedDisconnect(const std::string& userId, const std::string& address,
+                                             const std::string& addressText, const std::string& kind);

@@ -35,6 +35,38 @@ std::set<Service*, ServiceOrder>& Registry() {
 
 }  // namespace
 
+// ---- life
+
+namespace {
+// The lives the calling thread is using, once per use.
+thread_local std::vector<const ServiceLife*> t_uses;
+}  // namespace
+
+bool ServiceLife::Enter() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!alive_->load()) return false;
+  ++users_;
+  t_uses.push_back(this);
+  return true;
+}
+
+void ServiceLife::Leave() {
+  {
+    auto it = std::find(t_uses.rbegin(), t_uses.rend(), this);
+    if (it != t_uses.rend()) t_uses.erase(std::next(it).base());
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  --users_;
+  if (!alive_->load()) left_.notify_all();
+}
+
+void ServiceLife::End() {
+  int own = static_cast<int>(std::count(t_uses.begin(), t_uses.end(), this));
+  std::unique_lock<std::mutex> lock(mutex_);
+  alive_->store(false);
+  left_.wait(lock, [&] { return users_ <= own; });
+}
+
 // ---- statistic
 
 std::string Stat_MessagesOutstanding::CategoryName() const { return impl_->name + "_MsgOut"; }
@@ -103,7 +135,7 @@ Service::Service(const std::string& name, StrandPtr strand)
 }
 
 Service::~Service() {
-  *alive_ = false;
+  life_->End();
   {
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry().erase(this);
@@ -273,9 +305,12 @@ void Service::ProcessReceived(const std::string& text) {
 
 void Service::Trace(std::string prefix, std::string_view text) {
   prefix.append(text);
-  std::weak_ptr<ServiceImpl> weak = impl_;
-  impl_->sideObserver->Post([weak, line = std::move(prefix)] {
-    if (auto impl = weak.lock()) impl->service->TraceToLog(line);
+  std::weak_ptr<ServiceLife> life = life_;
+  Service* self = this;
+  impl_->sideObserver->Post([life, self, line = std::move(prefix)] {
+    auto held = life.lock();
+    ServiceLife::Use use(held.get());
+    if (use) self->TraceToLog(line);
   });
 }
 

@@ -3,6 +3,7 @@
 // files. Start, stop, disconnect and reconnect are posted to the service's strand;
 // parsed messages and connection events go to the observers attached to it.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,40 @@ class Stat_MessagesOutstanding {
   DriverRef driver_;
   int32_t first_ = -1;
   int32_t second_ = -1;
+};
+
+// Lets other threads use a service without racing its destruction: a use begins only
+// while the service is alive, and the service's destructor waits for the uses that
+// other threads are in before anything of it goes.
+class ServiceLife {
+ public:
+  explicit ServiceLife(std::shared_ptr<std::atomic<bool>> alive) : alive_(std::move(alive)) {}
+
+  class Use {
+   public:
+    explicit Use(ServiceLife* life) : life_(life && life->Enter() ? life : nullptr) {}
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use() {
+      if (life_) life_->Leave();
+    }
+    explicit operator bool() const { return life_ != nullptr; }
+
+   private:
+    ServiceLife* life_;
+  };
+
+  bool Enter();
+  void Leave();
+  // Ends the service's life: no use begins any more, and the call returns once the uses
+  // on other threads have left (the calling thread's own uses are its own affair).
+  void End();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable left_;
+  int users_ = 0;
+  std::shared_ptr<std::atomic<bool>> alive_;
 };
 
 class ServiceImpl {
@@ -108,6 +143,8 @@ class Service : public Observable, public Observer {
   const std::shared_ptr<ServiceImpl>& Impl() const { return impl_; }
   // Cleared when the service is being destroyed; transports and posted steps check it.
   const std::shared_ptr<std::atomic<bool>>& Alive() const { return alive_; }
+  // Uses of the service from other threads; the destructor waits for those under way.
+  const std::shared_ptr<ServiceLife>& Life() const { return life_; }
   const StrandPtr& GetStrand() const { return strand_; }
   const std::shared_ptr<MemGroup>& Group() const { return group_; }
   std::atomic<int64_t>& LastActivity() { return lastActivity_; }
@@ -121,6 +158,7 @@ class Service : public Observable, public Observer {
   void PostDriverStep(DriverRef ref, void (ServiceDriver::*step)());
 
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<ServiceLife> life_ = std::make_shared<ServiceLife>(alive_);
   std::shared_ptr<ServiceImpl> impl_;
   StrandPtr strand_;
   std::shared_ptr<MemGroup> group_;

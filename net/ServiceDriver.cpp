@@ -12,7 +12,7 @@ std::atomic<int> g_live{0};
 }
 
 ServiceDriver::ServiceDriver(Service* service, const std::shared_ptr<ServiceDetails>& details)
-    : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()), serviceName_(service->ServiceName()) {
+    : Observer(service->GetStrand()->Queue()), details_(details), service_(service), strand_(service->GetStrand()), alive_(service->Alive()), life_(service->Life()), serviceName_(service->ServiceName()) {
   // Counted handles to the side observer: other threads post through these copies and never
   // touch the observer object, which the service may destroy at any time.
   if (Observer* side = service->GetStrandObserver()) {
@@ -75,14 +75,16 @@ bool ServiceDriver::ThrottleReceive() {
 void ServiceDriver::PostToSide(std::function<void()> fn) {
   if (!ServiceAlive()) return;
   if (!sideQueue_) return;
-  auto alive = alive_;
-  Observer::PostFunctionTo(sideQueue_, sideSlot_, [alive, fn = std::move(fn)] {
-    if (alive->load()) fn();
+  auto life = life_;
+  Observer::PostFunctionTo(sideQueue_, sideSlot_, [life, fn = std::move(fn)] {
+    ServiceLife::Use use(life.get());
+    if (use) fn();
   });
 }
 
 void ServiceDriver::Deliver(NBPtr::buffer_ptr& message) {
-  if (!ServiceAlive()) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   auto* m = const_cast<Message*>(Message::FromItem(message.get()));
   CountInFlight(m);
   service_->NotifyMessage(message);

@@ -18,6 +18,7 @@
 class Message;
 class Service;
 class ServiceDetails;
+class ServiceLife;
 
 class ServiceDriver : public Observer {
  public:
@@ -74,7 +75,11 @@ class ServiceDriver : public Observer {
   bool ThrottleReceive();
   // False once the service is being destroyed: nothing may reach it any more.
   bool ServiceAlive() const { return alive_->load(); }
-  // Runs fn on the service's side observer, unless the service has gone by then.
+  // Code that reaches the service from a transport thread holds a ServiceLife::Use on
+  // this: the service is not destroyed while it is held.
+  ServiceLife* Life() const { return life_.get(); }
+  // Runs fn on the service's side observer, unless the service has gone by then; the
+  // service stays while fn runs.
   void PostToSide(std::function<void()> fn);
 
   // One base hold (1) plus the holders; the factory's reference makes 2.
@@ -85,6 +90,7 @@ class ServiceDriver : public Observer {
   int32_t outstandingLimit_ = kOutstandingLimit;
   StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
+  std::shared_ptr<ServiceLife> life_;
   ObserverSlot sideSlot_;
   std::shared_ptr<ObserverQueue> sideQueue_;
   std::string serviceName_;

@@ -218,7 +218,10 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
   connected_.insert(c);
   if (listener_) {
     StartAccept();
-    if (!notifyThroughService_ && started_ && up_ && ServiceAlive()) details_->OnConnectionAdded(c.get());
+    if (!notifyThroughService_ && started_ && up_) {
+      ServiceLife::Use use(Life());
+      if (use) details_->OnConnectionAdded(c.get());
+    }
   } else {
     up_ = 1;
     lastLogCategory_.clear();
@@ -241,7 +244,10 @@ void ServiceDriverContextPortTCP::Stopped(const std::shared_ptr<ContextPortConne
     }
     StopOnHomeStrand();
   } else {
-    if (!notifyThroughService_ && ServiceAlive()) details_->OnConnectionRemoved(c.get());
+    if (!notifyThroughService_) {
+      ServiceLife::Use use(Life());
+      if (use) details_->OnConnectionRemoved(c.get());
+    }
     StartAccept();
   }
 }
@@ -261,7 +267,8 @@ void ServiceDriverContextPortTCP::StopOnHomeStrand() {
       c->SendProcessingSignal();
     }
   }
-  if (wasUp && ServiceAlive()) {
+  ServiceLife::Use use(wasUp ? Life() : nullptr);
+  if (use) {
     details_->OnDisconnecting();
     auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
                                                       std::exchange(dropReason_, {}));
@@ -295,7 +302,8 @@ ssl_context& ServiceDriverContextPortTCP::get_client_ctx() {
 }
 
 int ServiceDriverContextPortTCP::VerifyLog(int ok, const x509_store_ctx_view& store) {
-  if (ok && (!ServiceAlive() || !service_->Impl()->traceToLog)) return ok;
+  ServiceLife::Use use(Life());
+  if (ok && (!use || !service_->Impl()->traceToLog)) return ok;
   X509* cert = store.current_cert();
   std::string text = "SSL_CTX_Verify preverify_ok=" + std::to_string(ok) + " err=" + std::to_string(store.error()) +
                      "(" + std::string(VerifyErrorText(store)) + ") depth=" + std::to_string(store.depth()) +

@@ -15,7 +15,8 @@ void ServiceDriverNullStream::Start() {
 }
 
 bool ServiceDriverNullStream::Send(const Message* message) {
-  if (!ServiceAlive()) return false;
+  ServiceLife::Use use(Life());
+  if (!use) return false;
   buffer_.clear();
   if (!details_->Serialize(message, buffer_)) return false;
   if (!(message && details_->IsTraceSuppressed(message))) details_->OnMessageSent(buffer_);
@@ -27,7 +28,8 @@ void ServiceDriverNullStream::Stop() {
   if (!started_) return;
   started_ = false;
   remotelyLoggedOff_ = false;
-  if (!ServiceAlive()) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   details_->OnDisconnecting();
   auto m = InternalMessages::MsgConnectionLost::New(service_, "manualexecutor", details_->IsRemotelyLoggedOff());
   if (m) service_->NotifyMessage(m);

@@ -167,7 +167,9 @@ void ServiceDriverTCP::ScheduleSend() {
 }
 
 void ServiceDriverTCP::ReceiveTask() {
-  if (!connected_ || !ServiceAlive()) return;
+  if (!connected_) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   service_->LastActivity() = plat::UtcNowTicks();
   if (ThrottleReceive()) {
     ScheduleReceive(1'000'000);  // 100 ms: observers still hold too many messages
@@ -214,7 +216,8 @@ void ServiceDriverTCP::ReceiveTask() {
 }
 
 bool ServiceDriverTCP::Send(const Message* message) {
-  if (!ServiceAlive()) return false;
+  ServiceLife::Use use(Life());
+  if (!use) return false;
   serialised_.clear();
   if (!details_->Serialize(message, serialised_)) return false;
   if (!(message && details_->IsTraceSuppressed(message))) {
@@ -226,7 +229,9 @@ bool ServiceDriverTCP::Send(const Message* message) {
 }
 
 void ServiceDriverTCP::SendTask() {
-  if (!connected_ || !ServiceAlive()) return;
+  if (!connected_) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   service_->LastActivity() = plat::UtcNowTicks();
   while (sendOffset_ < sendQueue_.size()) {
     int n = socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_);
@@ -265,7 +270,8 @@ void ServiceDriverTCP::Stop() {
   sendQueue_.clear();
   sendOffset_ = 0;
   OnSocketClosed();
-  if (!ServiceAlive()) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   details_->OnDisconnecting();
   auto m = InternalMessages::MsgConnectionLost::New(service_, host_, details_->IsRemotelyLoggedOff(),
                                                     std::exchange(dropReason_, {}));

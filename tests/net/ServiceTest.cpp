@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <mutex>
+#include <thread>
 
 #include "ServiceTestSupport.h"
 #include "net/ServiceDriverFactory.h"
@@ -349,6 +350,44 @@ TEST_F(ServiceTest, ProcessReceivedFeedsTextThroughTheCodec) {
   auto all = Service::AllServices();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], second.get());  // ordered by name
+}
+
+// A transport thread in the middle of using its service keeps it: the destructor marks
+// it gone at once (no new use begins) but waits until the use is over.
+TEST_F(ServiceTest, DestructionWaitsForATransportThreadStillUsingTheService) {
+  auto owned = MakeService();
+  TestService* s = owned.get();
+  std::shared_ptr<ServiceLife> life = s->Life();
+  std::shared_ptr<std::atomic<bool>> alive = s->Alive();
+  std::atomic<bool> destroyed{false};
+  std::thread destroyer;
+  {
+    ServiceLife::Use use(life.get());
+    ASSERT_TRUE(use);
+    destroyer = std::thread([&] {
+      owned.reset();
+      destroyed = true;
+    });
+    while (alive->load()) std::this_thread::yield();
+    EXPECT_FALSE(ServiceLife::Use(life.get()));
+    EXPECT_FALSE(destroyed.load());
+    EXPECT_EQ(s->ServiceName(), "Quote");
+    auto m = MakeMessage<RequestTextMessage>(kTextType, "after");
+    s->NotifyMessage(m);
+  }
+  destroyer.join();
+  EXPECT_TRUE(destroyed.load());
+}
+
+// A use on the destroying thread itself (an observer called inline deleting the service)
+// does not hold the destructor up.
+TEST_F(ServiceTest, DestructionFromInsideAUseOnTheSameThreadGoesAhead) {
+  auto s = MakeService();
+  std::shared_ptr<ServiceLife> life = s->Life();
+  ServiceLife::Use use(life.get());
+  ASSERT_TRUE(use);
+  s.reset();
+  EXPECT_FALSE(ServiceLife::Use(life.get()));
 }
 
 }  // namespace

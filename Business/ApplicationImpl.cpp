@@ -43,11 +43,11 @@ void ApplicationImpl::CheckReconnections() {
   if (Application::IsShuttingDown()) return;
   for (Service* s : Service::AllServices()) {
     if (!s->Impl()->reconnect.load() || !s->IsConnectionDown()) continue;
-    std::weak_ptr<std::atomic<bool>> alive = s->Alive();
+    std::shared_ptr<ServiceLife> life = s->Life();
     scheduler_(s,
-               [s, alive] {
-                 auto a = alive.lock();
-                 if (!a || !a->load() || Application::IsShuttingDown()) return;
+               [s, life] {
+                 ServiceLife::Use use(life.get());
+                 if (!use || Application::IsShuttingDown()) return;
                  if (s->Impl()->reconnect.load() && s->IsConnectionDown()) s->Reconnect();
                },
                kReconnectStepDelay);

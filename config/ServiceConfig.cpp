@@ -14,10 +14,10 @@ std::shared_ptr<ServiceDetails> ServiceConfig::CreateDetails() { return std::mak
 void ServiceConfig::Post(NBPtr::buffer_ptr message) {
   if (!message) return;
   auto holder = std::make_shared<NBPtr::buffer_ptr>(std::move(message));
-  std::weak_ptr<std::atomic<bool>> alive = Alive();
-  GetStrand()->Post([this, holder, alive] {
-    auto a = alive.lock();
-    if (a && a->load()) SendIfConnected(MessageOf(*holder));
+  std::shared_ptr<ServiceLife> life = Life();
+  GetStrand()->Post([this, holder, life] {
+    ServiceLife::Use use(life.get());
+    if (use) SendIfConnected(MessageOf(*holder));
   });
 }
 

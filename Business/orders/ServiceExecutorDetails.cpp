@@ -208,9 +208,10 @@ void ServiceExecutorDetails::OnKeepAlive() {
 
 void ServiceExecutorDetails::PostToService(NBPtr::buffer_ptr message) {
   ServiceExecutor* svc = executor_;
-  std::shared_ptr<std::atomic<bool>> alive = svc->Alive();
-  svc->Observer::Post([svc, alive, message] {
-    if (alive->load()) svc->SendIfConnected(MessageOf(message));
+  std::shared_ptr<ServiceLife> life = svc->Life();
+  svc->Observer::Post([svc, life, message] {
+    ServiceLife::Use use(life.get());
+    if (use) svc->SendIfConnected(MessageOf(message));
   });
 }
 

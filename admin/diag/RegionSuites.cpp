@@ -162,13 +162,6 @@ bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
   return true;
 }
 
-namespace {
-
-RECT ClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return Rect(left, top, right, bottom); }
-
-}  // namespace
-
-// The rasteriser's span rows of a layer stand for the border spans of its figures.
 void test_border_region(test_case& t) {
   using namespace OffDrawGraphics;
   {
@@ -177,7 +170,7 @@ void test_border_region(test_case& t) {
     ArcSegment circle(PointD{100.5, 100.5}, 70.5, 70.5, 0, 0, 2 * pi, false, true, -1);
     for (const Edge& e : circle.edges) layer.AddEdge(e);
     test_case section(t, "ellipseborder");
-    test_check(section, SpanRowsAreNormalized(RasterizeSegments(layer, ClipRect(30, 30, 171, 171))), {});
+    test_check(section, SpanRowsAreNormalized(layer.BorderSpans(Rect(30, 30, 171, 171))), {});
   }
   {
     layer_base layer = layer_base::FromArgbLine(1.5f, ToPremultipliedARGB(0x00FF4040, 220));
@@ -185,12 +178,14 @@ void test_border_region(test_case& t) {
     path.AddSubpath({PointD{1730, 268}, PointD{1760, 263}, PointD{1790, 257}});
     layer.AddShape(path);
     test_case section(t, "chartlineborder");
-    const RECT clip = ClipRect(1745, 79, 1775, 631);
-    const SpanList spans = RasterizeSegments(layer, clip);
+    const RECT clip = Rect(1745, 79, 1775, 631);
+    const SpanList spans = layer.BorderSpans(clip);
     if (!test_check(section, SpanRowsAreNormalized(spans), {})) {
-      SpanList rebuilt(clip);
-      for (const Band& b : spans.bands) {
-        for (const Span& s : b.spans) rebuilt.PaintRect(ClipRect(s.left, b.top, s.right, b.bottom), 0, kSpanEdge);
+      const SpanList again = layer.BorderSpans(clip);
+      SpanList rebuilt;
+      for (const Band& b : again.bands) {
+        for (const Span& s : b.spans)
+          rebuilt.AddTile(MakeClipRect(0, kSpanEdge, Rect(s.left, b.top, s.right, b.bottom)));
       }
       rebuilt.Merge();
       test_check(section, SpanRowsAreNormalized(rebuilt), "rebuilt normal");

@@ -1,7 +1,6 @@
 // Integer region operations checked on every pair of regions of a 3 by 3 grid.
 #include <algorithm>
 #include <functional>
-#include <set>
 
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
@@ -18,7 +17,7 @@ RECT Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return r;
 }
 
-// The region of one band rectangle per run of set cells in each grid row.
+// One row per run of set cells in each grid row, concatenated and normalised.
 range_region GridRegion(unsigned mask) {
   range_region r;
   for (int i = 0; i < 3; ++i) {
@@ -29,7 +28,7 @@ range_region GridRegion(unsigned mask) {
       }
       const int a = j;
       while (j < 3 && (mask >> (3 * i + j) & 1)) ++j;
-      r.AddRow(Rect(a, i, j, i + 1));
+      r.bands.push_back(RegionBands::BandFromRect(Rect(a, i, j, i + 1)));
     }
   }
   RegionBands::Normalize(r);
@@ -50,15 +49,28 @@ unsigned MaskOf(const range_region& r) {
   return mask;
 }
 
-void AddBands(range_region& out, const range_region& from) {
-  for (const range_band& b : from.bands) {
-    for (const range_span& s : b.spans) out.AddRow(Rect(s.left, b.top, s.right, b.bottom));
-  }
+range_region Intersection(const range_region& a, const range_region& b) {
+  range_region r = a;
+  r.intersection(b);
+  return r;
+}
+
+// A copy of a with the rows of b appended, normalised.
+range_region Union(const range_region& a, const range_region& b) {
+  range_region r = a;
+  r.bands.insert(r.bands.end(), b.bands.begin(), b.bands.end());
+  RegionBands::Normalize(r);
+  return r;
+}
+
+range_region Removal(const range_region& a, const range_region& b) {
+  range_region r = a;
+  r.remove(b);
+  return r;
 }
 
 }  // namespace
 
-// Region operations of the suites.
 bool RegionIsNormalized(const range_region& r) {
   const range_band* previous = nullptr;
   for (const range_band& b : r.bands) {
@@ -74,75 +86,6 @@ bool RegionIsNormalized(const range_region& r) {
     previous = &b;
   }
   return true;
-}
-
-range_region RegionIntersection(const range_region& a, const range_region& b) {
-  range_region result;
-  for (const range_band& ra : a.bands) {
-    for (const range_band& rb : b.bands) {
-      if (ra.bottom <= rb.top || rb.bottom <= ra.top) continue;
-      for (const range_span& sa : ra.spans) {
-        for (const range_span& sb : rb.spans) {
-          if (sa.right <= sb.left || sb.right <= sa.left) continue;
-          const int32_t top = std::max(ra.top, rb.top), left = std::max(sa.left, sb.left);
-          result.AddRow(Rect(left, top, std::max(left, std::min(sa.right, sb.right)),
-                             std::max(top, std::min(ra.bottom, rb.bottom))));
-        }
-      }
-    }
-  }
-  RegionBands::Normalize(result);
-  return result;
-}
-
-range_region RegionUnion(const range_region& a, const range_region& b) {
-  range_region result = a;
-  AddBands(result, b);
-  RegionBands::Normalize(result);
-  return result;
-}
-
-range_region RegionRemove(const range_region& a, const range_region& b) {
-  range_region result;
-  std::set<int32_t> cuts;
-  for (const range_region* r : {&a, &b}) {
-    for (const range_band& band : r->bands) cuts.insert({band.top, band.bottom});
-  }
-  auto spansAt = [](const range_region& r, int32_t y) {
-    for (const range_band& band : r.bands) {
-      if (band.top <= y && y < band.bottom) return band.spans;
-    }
-    return std::vector<range_span>{};
-  };
-  for (auto it = cuts.begin(); it != cuts.end() && std::next(it) != cuts.end(); ++it) {
-    const int32_t top = *it, bottom = *std::next(it);
-    const auto removed = spansAt(b, top);
-    for (const range_span& s : spansAt(a, top)) {
-      int32_t x = s.left;
-      for (const range_span& r : removed) {
-        if (r.right <= x || r.left >= s.right) continue;
-        if (r.left > x) result.AddRow(Rect(x, top, r.left, bottom));
-        x = std::max(x, r.right);
-      }
-      if (x < s.right) result.AddRow(Rect(x, top, s.right, bottom));
-    }
-  }
-  RegionBands::Normalize(result);
-  return result;
-}
-
-bool RegionsIntersect(const range_region& a, const range_region& b) {
-  for (const range_band& ra : a.bands) {
-    for (const range_band& rb : b.bands) {
-      if (ra.bottom <= rb.top || rb.bottom <= ra.top) continue;
-      for (const range_span& sa : ra.spans) {
-        for (const range_span& sb : rb.spans) {
-          if (sa.left < sb.right && sb.left < sa.right) return true;
-        }
-      }
-    }
-  }
-  return false;
 }
 
 namespace {
@@ -163,32 +106,32 @@ void test_rect_region(test_case& t) {
     for (unsigned a = 0; a < 512; ++a) {
       Check(section, [&] { return RegionIsNormalized(grid[a]); });
       for (unsigned b = 0; b < 512; ++b) {
-        Check(section, [&] { return RegionIsNormalized(RegionIntersection(grid[a], grid[b])); });
-        Check(section, [&] { return RegionIsNormalized(RegionUnion(grid[a], grid[b])); });
-        Check(section, [&] { return RegionIsNormalized(RegionRemove(grid[a], grid[b])); });
+        Check(section, [&] { return RegionIsNormalized(Intersection(grid[a], grid[b])); });
+        Check(section, [&] { return RegionIsNormalized(Union(grid[a], grid[b])); });
+        Check(section, [&] { return RegionIsNormalized(Removal(grid[a], grid[b])); });
       }
     }
   }
   {
     test_case section(t, "intersects");
     for (unsigned a = 0; a < 512; ++a)
-      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return RegionsIntersect(grid[a], grid[b]) == ((a & b) != 0); });
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return grid[a].intersects(grid[b]) == ((a & b) != 0); });
   }
   {
     test_case section(t, "&");
     for (unsigned a = 0; a < 512; ++a)
-      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(RegionIntersection(grid[a], grid[b])) == (a & b); });
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(Intersection(grid[a], grid[b])) == (a & b); });
   }
   {
     test_case section(t, "|");
     for (unsigned a = 0; a < 512; ++a)
-      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(RegionUnion(grid[a], grid[b])) == (a | b); });
+      for (unsigned b = 0; b < 512; ++b) Check(section, [&] { return MaskOf(Union(grid[a], grid[b])) == (a | b); });
   }
   {
     test_case section(t, "-");
     for (unsigned a = 0; a < 512; ++a)
       for (unsigned b = 0; b < 512; ++b)
-        Check(section, [&] { return MaskOf(RegionRemove(grid[a], grid[b])) == (a & ~b & 511u); });
+        Check(section, [&] { return MaskOf(Removal(grid[a], grid[b])) == (a & ~b & 511u); });
   }
 }
 
@@ -219,13 +162,6 @@ bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
   return true;
 }
 
-namespace {
-
-RECT ClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return Rect(left, top, right, bottom); }
-
-}  // namespace
-
-// The rasteriser's span rows of a layer stand for the border spans of its figures.
 void test_border_region(test_case& t) {
   using namespace OffDrawGraphics;
   {
@@ -234,7 +170,7 @@ void test_border_region(test_case& t) {
     ArcSegment circle(PointD{100.5, 100.5}, 70.5, 70.5, 0, 0, 2 * pi, false, true, -1);
     for (const Edge& e : circle.edges) layer.AddEdge(e);
     test_case section(t, "ellipseborder");
-    test_check(section, SpanRowsAreNormalized(RasterizeSegments(layer, ClipRect(30, 30, 171, 171))), {});
+    test_check(section, SpanRowsAreNormalized(layer.BorderSpans(Rect(30, 30, 171, 171))), {});
   }
   {
     layer_base layer = layer_base::FromArgbLine(1.5f, ToPremultipliedARGB(0x00FF4040, 220));
@@ -242,12 +178,14 @@ void test_border_region(test_case& t) {
     path.AddSubpath({PointD{1730, 268}, PointD{1760, 263}, PointD{1790, 257}});
     layer.AddShape(path);
     test_case section(t, "chartlineborder");
-    const RECT clip = ClipRect(1745, 79, 1775, 631);
-    const SpanList spans = RasterizeSegments(layer, clip);
+    const RECT clip = Rect(1745, 79, 1775, 631);
+    const SpanList spans = layer.BorderSpans(clip);
     if (!test_check(section, SpanRowsAreNormalized(spans), {})) {
-      SpanList rebuilt(clip);
-      for (const Band& b : spans.bands) {
-        for (const Span& s : b.spans) rebuilt.PaintRect(ClipRect(s.left, b.top, s.right, b.bottom), 0, kSpanEdge);
+      const SpanList again = layer.BorderSpans(clip);
+      SpanList rebuilt;
+      for (const Band& b : again.bands) {
+        for (const Span& s : b.spans)
+          rebuilt.AddTile(MakeClipRect(0, kSpanEdge, Rect(s.left, b.top, s.right, b.bottom)));
       }
       rebuilt.Merge();
       test_check(section, SpanRowsAreNormalized(rebuilt), "rebuilt normal");

@@ -64,15 +64,8 @@ std::vector<OptionCalcCase> OptionCalcCases();
 namespace PrimMath::intervals {
 class range_region;
 }
-// Region operations of the region suite (until the region bands carry them).
+// Rows in order, disjoint in y, with sorted intervals that neither overlap nor touch.
 bool RegionIsNormalized(const PrimMath::intervals::range_region& r);
-PrimMath::intervals::range_region RegionIntersection(const PrimMath::intervals::range_region& a,
-                                                     const PrimMath::intervals::range_region& b);
-PrimMath::intervals::range_region RegionUnion(const PrimMath::intervals::range_region& a,
-                                              const PrimMath::intervals::range_region& b);
-PrimMath::intervals::range_region RegionRemove(const PrimMath::intervals::range_region& a,
-                                               const PrimMath::intervals::range_region& b);
-bool RegionsIntersect(const PrimMath::intervals::range_region& a, const PrimMath::intervals::range_region& b);
 namespace OffDrawGraphics {
 class SpanList;
 }

@@ -2,6 +2,7 @@
 // A region as rows of integer x-intervals: rectangles are added, then normalised into
 // disjoint horizontal bands whose spans are sorted and merged.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -28,6 +29,18 @@ class range_region {
   // The bounding rectangle of the normalised bands; (0, 0, 0, 0) when empty.
   RECT Bounds() const;
 
+  // Calls fn for every pair of overlapping intervals of rows that overlap in y, both regions
+  // walked in row order; answers true as soon as fn does, else false after the walk.
+  using IntersectFn = std::function<bool(const range_band& mine, const range_span& mineSpan,
+                                         const range_band& theirs, const range_span& theirSpan)>;
+  bool enumerate_intersecting(const range_region& other, const IntersectFn& fn) const;
+  // True when the two regions share any cell.
+  bool intersects(const range_region& other) const;
+  // Keeps only the cells shared with other, normalised.
+  void intersection(const range_region& other);
+  // Subtracts other's cells, normalised.
+  void remove(const range_region& other);
+
   std::vector<RECT> added;        // rectangles not yet normalised
   std::vector<range_band> bands;  // after RegionBands::Normalize
 };
@@ -38,4 +51,17 @@ namespace RegionBands {
 // Folds the added rectangles (and any bands already there) into disjoint bands, merging
 // overlapping and touching spans and equal neighbouring bands.
 void Normalize(PrimMath::intervals::range_region& region);
+// The row of the rectangle: its y-range with its x-range as the only interval (none when empty).
+PrimMath::intervals::range_band BandFromRect(const RECT& r);
+// Every interval overlapping [left, right) is replaced by its non-empty parts outside it.
+void RemoveInterval(std::vector<PrimMath::intervals::range_span>& spans, int32_t left, int32_t right);
+// Removes the rectangle's cells; rows crossing its top or bottom are split there.
+void RemoveRect(PrimMath::intervals::range_region& region, const RECT& r);
+// The union of the rectangles of every row and interval; empty for an empty region.
+RECT BoundingRect(const PrimMath::intervals::range_region& region);
 }  // namespace RegionBands
+
+// The region of one rectangle: empty when it has no width or height.
+PrimMath::intervals::range_region MakeRectRegion(const RECT& r);
+// The smallest rectangle holding both; an empty one (right <= left or bottom <= top) gives the other.
+RECT RectUnion(const RECT& a, const RECT& b);  // namespace RegionBands

@@ -67,7 +67,52 @@ void SpanList::PaintRect(RECT r, int32_t style, int32_t kind) {
   bands.insert(at, std::make_move_iterator(middle.begin()), std::make_move_iterator(middle.end()));
 }
 
+TileRect MakeClipRect(int32_t style, int32_t kind, const RECT& r) {
+  const RECT n = NormalizeRect(r);
+  return TileRect{style, kind, n.left, n.right, n.top, n.bottom};
+}
+
+void SpanList::AddTile(const TileRect& tile) {
+  bands.push_back(Band{tile.top, tile.bottom, {Span{tile.left, tile.right, tile.style, tile.kind}}});
+}
+
+namespace {
+
+bool Partitioned(const std::vector<Band>& bands) {
+  for (size_t i = 1; i < bands.size(); ++i) {
+    if (bands[i].top < bands[i - 1].bottom) return false;
+  }
+  return true;
+}
+
+// Cuts the bands at every edge and paints each band's spans over the slabs it covers, in order.
+std::vector<Band> Repartition(const std::vector<Band>& bands) {
+  std::vector<int32_t> ys;
+  for (const Band& b : bands) {
+    if (b.top >= b.bottom) continue;
+    ys.push_back(b.top);
+    ys.push_back(b.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<Band> out;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    Band slab{ys[i], ys[i + 1], {}};
+    for (const Band& b : bands) {
+      if (b.top > slab.top || b.bottom < slab.bottom) continue;
+      for (const Span& s : b.spans) {
+        if (s.left < s.right) PaintSpans(slab.spans, s.left, s.right, s.style, s.kind);
+      }
+    }
+    if (!slab.spans.empty()) out.push_back(std::move(slab));
+  }
+  return out;
+}
+
+}  // namespace
+
 void SpanList::Merge() {
+  if (!Partitioned(bands)) bands = Repartition(bands);
   std::vector<Band> out;
   out.reserve(bands.size());
   for (Band& b : bands) {
@@ -82,6 +127,7 @@ void SpanList::Merge() {
       else
         spans.push_back(s);
     }
+    if (spans.empty()) continue;
     if (!out.empty() && out.back().bottom == b.top && out.back().spans == spans) {
       out.back().bottom = b.bottom;
       continue;

@@ -25,6 +25,18 @@ struct Band {
 
 enum SpanKind : int32_t { kSpanInside = 0, kSpanOutside = 1, kSpanEdge = 2 };
 
+// A rectangle tagged with a style and a kind.
+struct TileRect {
+  int32_t style = 0;
+  int32_t kind = kSpanEdge;
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+};
+// The tile of r with left <= right and top <= bottom.
+TileRect MakeClipRect(int32_t style, int32_t kind, const RECT& r);
+
 class SpanList {
  public:
   // One band over clip with one span of style 0 and kind 1; nothing when clip is empty.
@@ -33,7 +45,11 @@ class SpanList {
 
   // Paints r (clipped to the list) with style and kind over whatever was there.
   void PaintRect(RECT r, int32_t style, int32_t kind);
+  // Appends the tile as one band holding one span; Merge folds it in.
+  void AddTile(const TileRect& tile);
   // Sorts and joins: touching spans with equal style and kind, touching bands with equal spans.
+  // Bands out of order or overlapping in y (as after AddTile) are first cut at every band edge,
+  // a later band's spans painted over an earlier one's where they overlap.
   void Merge();
 
   std::vector<Band> bands;

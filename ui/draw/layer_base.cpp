@@ -86,11 +86,14 @@ namespace {
 
 bool IsPowerOfTwo(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-void PaintEdgeNeighbourhood(SpanList& list, const Edge& e, int32_t style, float width, RECT clip) {
+// Hands tile the stroke bounds of the edge, in pieces of at most 8 units when it is longer
+// than about one.
+template <class Tile>
+void ForEachStrokeTile(const Edge& e, float width, RECT clip, Tile&& tile) {
   const double dx = double{e.x1} - e.x0, dy = double{e.y1} - e.y0;
   const double length = std::sqrt(dx * dx + dy * dy);
   if (length < 0.9999) {
-    list.PaintRect(StrokeBounds(e, clip, width), style, kSpanEdge);
+    tile(StrokeBounds(e, clip, width));
     return;
   }
   const double step = std::min(length, 8.0);
@@ -100,9 +103,13 @@ void PaintEdgeNeighbourhood(SpanList& list, const Edge& e, int32_t style, float 
   for (int64_t k = 1; k <= static_cast<int64_t>(count); ++k) {
     const double along = static_cast<double>(k) * step;
     const PointD to = along >= length ? PointD{e.x1, e.y1} : PointD{e.x0 + ux * along, e.y0 + uy * along};
-    list.PaintRect(StrokeBounds(MakeEdge(from, to, true), clip, width), style, kSpanEdge);
+    tile(StrokeBounds(MakeEdge(from, to, true), clip, width));
     from = to;
   }
+}
+
+void PaintEdgeNeighbourhood(SpanList& list, const Edge& e, int32_t style, float width, RECT clip) {
+  ForEachStrokeTile(e, width, clip, [&](const RECT& r) { list.PaintRect(r, style, kSpanEdge); });
 }
 
 // Colour at squared distance d2 from the nearest edge; c is the reach of the ramp beyond
@@ -489,6 +496,19 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
         span.kind = kSpanInside;
     }
+  }
+  list.Merge();
+  return list;
+}
+
+SpanList layer_base::BorderSpans(RECT clip) const {
+  SpanList list;
+  clip = NormalizeRect(clip);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (i >= 2 && IsPowerOfTwo(i)) list.Merge();
+    const int32_t style = EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokeTile(edges[i], Style(style).width, clip,
+                      [&](const RECT& r) { list.AddTile(MakeClipRect(style, kSpanEdge, r)); });
   }
   list.Merge();
   return list;

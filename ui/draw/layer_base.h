@@ -63,6 +63,9 @@ class layer_base {
   // the styles' widths stay as they were (checked on every call).
   void Render(const BitsView& view, RECT clip, bool blend, bool supersample) const;
   void FillInto(const BitsView& view, const SpanList& spans, bool blend, bool supersample) const;
+  // The rows covering the stroked edges inside clip, each span tagged with its edge's style
+  // and kind 2; only what the strokes reach, nothing for the rest of the clip.
+  SpanList BorderSpans(RECT clip) const;
   // Exhaustive search: the first edge with the smallest distance.
   NearestEdgeResult NearestEdge(PointD p) const;
 

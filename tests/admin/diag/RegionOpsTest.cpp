@@ -27,18 +27,25 @@ TEST(RegionOps, NormalisedFormAndOperations) {
   const range_region a = Bands({{0, 2, {{0, 1}}}});              // cells (0,0) and (1,0)
   const range_region b = Bands({{1, 2, {{1, 2}}}});              // cell (1,1)
   const range_region c = Bands({{0, 3, {{0, 3}}}});              // everything
-  EXPECT_FALSE(RegionsIntersect(a, b));
-  EXPECT_TRUE(RegionIntersection(a, b).bands.empty());
-  EXPECT_TRUE(RegionsIntersect(a, c));
-  const range_region u = RegionUnion(a, b);
+  EXPECT_FALSE(a.intersects(b));
+  range_region ab = a;
+  ab.intersection(b);
+  EXPECT_TRUE(ab.bands.empty());
+  EXPECT_TRUE(a.intersects(c));
+  range_region u = a;
+  u.bands.push_back(b.bands[0]);
+  RegionBands::Normalize(u);
   ASSERT_EQ(u.bands.size(), 2u);
   ASSERT_EQ(u.bands[1].spans.size(), 1u);  // touching cells merge
   EXPECT_EQ(u.bands[1].spans[0].right, 2);
-  const range_region hole = RegionRemove(c, b);
+  range_region hole = c;
+  hole.remove(b);
   EXPECT_TRUE(RegionIsNormalized(hole));
   ASSERT_EQ(hole.bands.size(), 3u);
   EXPECT_EQ(hole.bands[1].spans.size(), 2u);
-  EXPECT_TRUE(RegionRemove(a, c).bands.empty());
+  range_region none = a;
+  none.remove(c);
+  EXPECT_TRUE(none.bands.empty());
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ UploadContext Application::MakeUploadContext() const {
     UploadSettings s;
     s.trustedCertificates = trusted;
     if (Application* app = Application::Get()) {
+      s.allowPlainFtp = app->Settings().usageFtpAllowPlain;
       if (QVConfig* config = app->CurrentConfig()) {
         s.server = config->Settings().UsageFtpServer.value;
         s.user = config->Settings().UsageFtpUser.value;

@@ -48,6 +48,7 @@ void StartupSettings::Load(const plat::RegistryStore& store) {
   syncExecutorWithConfig = ReadInt(store, "SyncExecutorWithConfig", 1) != 0;
   deviceName = ReadText(store, "DeviceName", "");
   noUpgradeDialog = ReadText(store, "No Upgrade Dialog", "");
+  usageFtpAllowPlain = ReadInt(store, "UsageFtpAllowPlain", 0) != 0;
   std::ifstream laptop(LaptopFile());
   std::string flag;
   laptopMode = laptop && std::getline(laptop, flag) && !flag.empty() && flag[0] == '1';

@@ -46,6 +46,8 @@ class StartupSettings {
   std::string deviceName;
   // Upgrade notice and laptop mode.
   std::string noUpgradeDialog;
+  // The log upload may fall back to plain FTP, credentials in clear ("UsageFtpAllowPlain").
+  bool usageFtpAllowPlain = false;
   bool laptopMode = false;
 
   bool MultiLinkMode() const { return !singleAccount; }

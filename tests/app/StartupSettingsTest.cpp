@@ -30,6 +30,7 @@ TEST_F(StartupSettingsTest, DefaultsWhenNothingIsStored) {
   EXPECT_EQ(s.configServerHost, "127.0.0.1");
   EXPECT_EQ(s.configServerPort, 0);
   EXPECT_FALSE(s.laptopMode);
+  EXPECT_FALSE(s.usageFtpAllowPlain);
 }
 
 TEST_F(StartupSettingsTest, StoredValuesAreReadAndTheScannerBufferFollowsRcvbuf) {
@@ -41,7 +42,7 @@ TEST_F(StartupSettingsTest, StoredValuesAreReadAndTheScannerBufferFollowsRcvbuf)
               {"tracesent", 1},          {"NetworkMode", 1},         {"AccountTimeout", 1000},
               {"ReconnectGracePeriod", 2000}, {"WriteAccessTimeout", 3000}, {"SingleAccount", 1},
               {"SyncExecutorWithConfig", 0},  {"ConfigSvr SSL Enabled", 1},  {"ConfigSvr Port", 4100},
-              {"LoginTimeout", 4000}};
+              {"LoginTimeout", 4000}, {"UsageFtpAllowPlain", 1}};
   for (const Int& i : ints) ASSERT_TRUE(StartupSettings::WriteInt(*store_, i.name, i.value)) << i.name;
   ASSERT_TRUE(store_->SetString(key, "DeviceName", "desk-7"));
   ASSERT_TRUE(store_->SetString(key, "ConfigSvr Address", "localhost"));
@@ -64,6 +65,7 @@ TEST_F(StartupSettingsTest, StoredValuesAreReadAndTheScannerBufferFollowsRcvbuf)
   EXPECT_EQ(s.configServerPort, 4100);
   EXPECT_EQ(s.configServerHost, "localhost");
   EXPECT_EQ(s.deviceName, "desk-7");
+  EXPECT_TRUE(s.usageFtpAllowPlain);
 
   ASSERT_TRUE(StartupSettings::WriteInt(*store_, "marketscannerrcvbuf", 4096));
   s.Load(*store_);

@@ -28,6 +28,8 @@
 #include "net/NetLog.h"
 #include "net/VPNSession.h"
 #include "platform/core/Clock.h"
+#include "platform/core/CrashDumpSettings.h"
+#include "platform/core/RegistryStore.h"
 #include "platform/core/DataPaths.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -210,6 +212,14 @@ UploadContext Application::MakeUploadContext() const {
     return s;
   };
   context.log = [](const std::string& text) { AppDebugLog("Upload", text); };
+  // The newest dumps where the crash-dump settings send them (the default folder without any).
+  context.crashDumps = [] {
+    auto dumpSettings = plat::CrashDumpSettings::Load(plat::RegistryStore::User(), "Nimbrel");
+    std::string folder = dumpSettings ? dumpSettings->Folder() : plat::CrashDumpSettings::DefaultFolder();
+    std::vector<std::filesystem::path> dumps;
+    for (const std::string& file : plat::CrashDumpSettings::NewestDumps(folder)) dumps.emplace_back(file);
+    return dumps;
+  };
   return context;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <unistd.h>
 
 #include "AppTestSupport.h"
@@ -128,6 +131,21 @@ TEST(LogFileTest, LinesFollowTheRulesOfEachYear) {
     const int64_t utc = (nbnet::DaysFromCivil(c.y, c.mo, c.d) * 1440 + c.h * 60 + c.mi) * 60 * plat::kTicksPerSecond;
     EXPECT_EQ(LogFile::FormatLine(utc, "C", "t"), c.line);
   }
+}
+
+TEST_F(ApplicationTest, UploadTakesTheNewestCrashDumpsAndThePlainFtpSetting) {
+  StartupSettings settings;
+  settings.usageFtpAllowPlain = true;
+  Application app(settings, DataFolder());
+  const std::filesystem::path dumps = DataFolder() / "CrashDumps";
+  std::filesystem::create_directories(dumps);
+  for (const char* name : {"a.dmp", "b.dmp", "notes.txt"}) std::ofstream(dumps / name) << name;
+  UploadContext context = app.MakeUploadContext();
+  ASSERT_TRUE(context.crashDumps);
+  std::vector<std::filesystem::path> found = context.crashDumps();
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::filesystem::path>{dumps / "a.dmp", dumps / "b.dmp"}));
+  EXPECT_TRUE(context.settings().allowPlainFtp);
 }
 
 TEST_F(ApplicationTest, ANewDayStartsWithADayMarker) {

@@ -37,13 +37,15 @@ constexpr uint32_t kBulkUpload = 7402;
 struct MsgInit : Message {
   MsgInit() : Message(kInit) {}
 };
-// One entry, stamped when it was logged (100-ns ticks since 1970, UTC).
+// One entry, stamped when it was logged (100-ns ticks since 1970, UTC); the entry's text is
+// the message's own `text`, which keeps the message in the smaller block size.
 struct MsgLogMessage : Message {
-  MsgLogMessage(int64_t time, std::string category, std::string text)
-      : Message(kLogMessage), time(time), category(std::move(category)), text(std::move(text)) {}
+  MsgLogMessage(int64_t time, std::string category, std::string entry)
+      : Message(kLogMessage), time(time), category(std::move(category)) {
+    text = std::move(entry);
+  }
   int64_t time;
   std::string category;
-  std::string text;
 };
 // Packs and sends the session's logs with these (name, content) entries.
 struct MsgBulkUpload : Message {

@@ -88,70 +88,6 @@ bool CompactLogFile(const std::filesystem::path& path) {
   return ok;
 }
 
-LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
-    : strand_(std::move(strand)), name_(std::move(name)), path_(std::move(path)), state_(std::make_shared<State>()) {
-  strand_->Post([state = state_, path = path_] {
-    if (state->closed) return;
-    bool existed = false;
-    int64_t written = FileTimeTicks(path, existed);
-    bool newDay = false;
-    if (existed) {
-      int64_t y1, y2, t;
-      unsigned m1, m2, d1, d2;
-      EasternDate(written, y1, m1, d1, t);
-      EasternDate(plat::UtcNowTicks(), y2, m2, d2, t);
-      newDay = y1 != y2 || m1 != m2 || d1 != d2;
-    }
-    if (newDay) CompactLogFile(path);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    state->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (state->fd >= 0) ::fchmod(state->fd, 0600);  // logs hold configuration rows: the user's alone
-    if (newDay && state->fd >= 0) state->Write(std::string(kDayMarker) + kLineEnd);
-  });
-}
-
-void LogFile::State::Write(const std::string& bytes) {
-  size_t done = 0;
-  while (fd >= 0 && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-LogFile::State::~State() {
-  if (fd >= 0) ::close(fd);
-}
-
-LogFile::~LogFile() { Close(); }
-
-void LogFile::OnLogMessage(std::string category, std::string text) {
-  int64_t now = plat::UtcNowTicks();
-  strand_->Post([state = state_, now, category = std::move(category), text = std::move(text)] {
-    if (state->closed || state->fd < 0) return;
-    state->Write(FormatLine(now, category, text) + kLineEnd);
-  });
-}
-
-void LogFile::Close() {
-  strand_->Post([state = state_] {
-    state->closed = true;
-    if (state->fd >= 0) ::close(state->fd);
-    state->fd = -1;
-  });
-}
-
-LogSession::LogSession(StrandPtr strand) : strand_(std::move(strand)) {}
-
-LogSession::~LogSession() {
-  CloseAllLogFiles();
-  Drain();
-}
-
 bool SameLogPath(std::string_view a, std::string_view b) {
   auto sep = [](char c) { return c == '/' || c == '\\'; };
   size_t i = 0, j = 0;
@@ -169,7 +105,112 @@ bool SameLogPath(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
-std::shared_ptr<LogFile> LogSession::GetLogFile(const std::string& name, const std::filesystem::path& path) {
+namespace {
+
+// Posts a pooled message to the observer; the message is freed when it cannot be queued.
+void PostTo(Observer* target, NimbrelTrader::N_Buffer* item) {
+  if (!item) return;
+  if (!target->PostCallItem(target->Slot(), item)) item->Release();
+}
+
+template <class T>
+std::unique_ptr<T, std::function<void(T*)>> OwnOnStrand(T* p) {
+  return std::unique_ptr<T, std::function<void(T*)>>(p, [](T* q) { Observer::QueueDelete(q); });
+}
+
+}  // namespace
+
+LogFileImpl::LogFileImpl(std::shared_ptr<ObserverQueue> queue, std::string name, std::filesystem::path path)
+    : Observer(std::move(queue)), name_(std::move(name)), path_(std::move(path)) {}
+
+LogFileImpl::~LogFileImpl() { CloseStream(); }
+
+void LogFileImpl::HandleMessage(const Message* message) {
+  if (!message) return;
+  switch (message->type) {
+    case ApplicationMessages::kInit:
+      Open();
+      break;
+    case ApplicationMessages::kLogMessage: {
+      auto* m = static_cast<const ApplicationMessages::MsgLogMessage*>(message);
+      WriteLine(m->time, m->category, m->text);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void LogFileImpl::Open() {
+  if (closed_) return;
+  bool existed = false;
+  int64_t written = FileTimeTicks(path_, existed);
+  bool newDay = false;
+  if (existed) {
+    int64_t y1, y2, t;
+    unsigned m1, m2, d1, d2;
+    EasternDate(written, y1, m1, d1, t);
+    EasternDate(plat::UtcNowTicks(), y2, m2, d2, t);
+    newDay = y1 != y2 || m1 != m2 || d1 != d2;
+  }
+  if (newDay) CompactLogFile(path_);
+  std::error_code ec;
+  std::filesystem::create_directories(path_.parent_path(), ec);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ >= 0) ::fchmod(fd_, 0600);  // logs hold configuration rows: the user's alone
+  if (newDay && fd_ >= 0) Write(std::string(kDayMarker) + kLineEnd);
+}
+
+void LogFileImpl::WriteLine(int64_t utcTicks, const std::string& category, const std::string& text) {
+  if (closed_ || fd_ < 0) return;
+  Write(LogFile::FormatLine(utcTicks, category, text) + kLineEnd);
+}
+
+void LogFileImpl::CloseStream() {
+  closed_ = true;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void LogFileImpl::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (fd_ >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+LogFile::LogFile(StrandPtr strand, std::string name, std::filesystem::path path)
+    : impl_(OwnOnStrand(new LogFileImpl(strand->Queue(), std::move(name), std::move(path)))) {
+  PostTo(impl_.get(), BuildMessage<ApplicationMessages::MsgInit>());
+}
+
+LogFile::~LogFile() = default;
+
+void LogFile::OnLogMessage(std::string category, std::string text) {
+  PostTo(impl_.get(),
+         BuildMessage<ApplicationMessages::MsgLogMessage>(plat::UtcNowTicks(), std::move(category), std::move(text)));
+}
+
+void LogFile::Close() {
+  LogFileImpl* impl = impl_.get();
+  impl->Post([impl] { impl->CloseStream(); });
+}
+
+LogSessionImpl::LogSessionImpl(StrandPtr strand) : Observer(strand->Queue()), strand_(std::move(strand)) {}
+
+void LogSessionImpl::HandleMessage(const Message* message) {
+  if (!message || message->type != ApplicationMessages::kBulkUpload) return;
+  auto* m = static_cast<const ApplicationMessages::MsgBulkUpload*>(message);
+  UploadLogs(m->entries, m->done);
+}
+
+std::shared_ptr<LogFile> LogSessionImpl::GetLogFile(const std::string& name, const std::filesystem::path& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = files_.find(name);
   if (it != files_.end() && SameLogPath(it->second->Path().native(), path.native())) return it->second;
@@ -178,41 +219,52 @@ std::shared_ptr<LogFile> LogSession::GetLogFile(const std::string& name, const s
   return file;
 }
 
-void LogSession::SetUserName(const std::string& user) {
+void LogSessionImpl::SetUserName(const std::string& user) {
   std::lock_guard<std::mutex> lock(mutex_);
   user_ = user;
 }
 
-std::string LogSession::UserName() const {
+std::string LogSessionImpl::UserName() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return user_;
 }
 
-void LogSession::CloseAllLogFiles() {
+void LogSessionImpl::CloseAllLogFiles() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& [name, file] : files_) file->Close();
 }
 
-void LogSession::SetUploadContext(UploadContext context) {
+void LogSessionImpl::SetUploadContext(UploadContext context) {
   std::lock_guard<std::mutex> lock(mutex_);
   upload_ = std::make_shared<UploadContext>(std::move(context));
 }
 
+void LogSessionImpl::UploadLogs(const std::vector<std::pair<std::string, std::string>>& entries,
+                                const std::function<void(bool)>& done) {
+  std::string user;
+  std::vector<std::filesystem::path> files;
+  std::shared_ptr<UploadContext> context;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    user = user_;
+    context = upload_;
+    for (const auto& [name, file] : files_) files.push_back(file->Path());
+  }
+  bool ok = false;
+  if (context) ok = UploadLogFiles(*context, user, files, entries);
+  if (done) done(ok);
+}
+
+LogSession::LogSession(StrandPtr strand) : strand_(strand), impl_(OwnOnStrand(new LogSessionImpl(std::move(strand)))) {}
+
+LogSession::~LogSession() {
+  CloseAllLogFiles();
+  impl_.reset();
+  Drain();
+}
+
 void LogSession::UploadLogs(std::vector<std::pair<std::string, std::string>> entries, std::function<void(bool)> done) {
-  strand_->Post([this, entries = std::move(entries), done = std::move(done)] {
-    std::string user;
-    std::vector<std::filesystem::path> files;
-    std::shared_ptr<UploadContext> context;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      user = user_;
-      context = upload_;
-      for (const auto& [name, file] : files_) files.push_back(file->Path());
-    }
-    bool ok = false;
-    if (context) ok = UploadLogFiles(*context, user, files, entries);
-    if (done) done(ok);
-  });
+  PostTo(impl_.get(), BuildMessage<ApplicationMessages::MsgBulkUpload>(std::move(entries), std::move(done)));
 }
 
 void LogSession::Drain() {

@@ -1,8 +1,10 @@
 #pragma once
 // The writer of the program's text logs. Callers on any thread hand entries to a LogFile;
-// each entry is stamped at once and written later, in order, on the session's strand.
+// each entry is stamped at once and written later, in order, as a message to the file's
+// observer on the session's strand.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "Business/LogUpload.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
 // The line that starts a day section; only a line that is exactly this (a CR allowed) counts.
@@ -24,10 +28,61 @@ bool CompactLogFile(const std::filesystem::path& path);
 // Path equality of log requests: a run of '/' and '\\' counts as one separator.
 bool SameLogPath(std::string_view a, std::string_view b);
 
+namespace ApplicationMessages {
+constexpr uint32_t kInit = 7400;
+constexpr uint32_t kLogMessage = 7401;
+constexpr uint32_t kBulkUpload = 7402;
+
+// Opens a log file.
+struct MsgInit : Message {
+  MsgInit() : Message(kInit) {}
+};
+// One entry, stamped when it was logged (100-ns ticks since 1970, UTC); the entry's text is
+// the message's own `text`, which keeps the message in the smaller block size.
+struct MsgLogMessage : Message {
+  MsgLogMessage(int64_t time, std::string category, std::string entry)
+      : Message(kLogMessage), time(time), category(std::move(category)) {
+    text = std::move(entry);
+  }
+  int64_t time;
+  std::string category;
+};
+// Packs and sends the session's logs with these (name, content) entries.
+struct MsgBulkUpload : Message {
+  MsgBulkUpload(std::vector<std::pair<std::string, std::string>> entries, std::function<void(bool)> done)
+      : Message(kBulkUpload), entries(std::move(entries)), done(std::move(done)) {}
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::function<void(bool)> done;  // optional: gets the result on the log strand
+};
+}  // namespace ApplicationMessages
+
+// The writer of one file; lives and dies on the session's strand.
+class LogFileImpl : public Observer {
+ public:
+  LogFileImpl(std::shared_ptr<ObserverQueue> queue, std::string name, std::filesystem::path path);
+  ~LogFileImpl() override;
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "LogFile_" + name_; }
+
+  const std::string& Name() const { return name_; }
+  const std::filesystem::path& Path() const { return path_; }
+  // Opens (creates, 0600) the file. The first open on a new Eastern day keeps only the
+  // section after the first day marker and starts a new section with a marker.
+  void Open();
+  void WriteLine(int64_t utcTicks, const std::string& category, const std::string& text);
+  // Closes the file for good: later entries are dropped.
+  void CloseStream();
+
+ private:
+  void Write(const std::string& bytes);
+  std::string name_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool closed_ = false;
+};
+
 class LogFile {
  public:
-  // Opens (creates, 0600) the file on the strand. The first open on a new Eastern day keeps
-  // only the section after the first day marker and starts a new section with a marker.
   LogFile(StrandPtr strand, std::string name, std::filesystem::path path);
   ~LogFile();
 
@@ -36,22 +91,36 @@ class LogFile {
   // Queues the closing of the file; later entries are dropped.
   void Close();
 
-  const std::string& Name() const { return name_; }
-  const std::filesystem::path& Path() const { return path_; }
+  const std::string& Name() const { return impl_->Name(); }
+  const std::filesystem::path& Path() const { return impl_->Path(); }
   // "240305_09:07:03.042   CATEGORY text": the time in Eastern time.
   static std::string FormatLine(int64_t utcTicks, const std::string& category, const std::string& text);
 
  private:
-  struct State {
-    int fd = -1;
-    bool closed = false;
-    void Write(const std::string& bytes);
-    ~State();
-  };
+  std::unique_ptr<LogFileImpl, std::function<void(LogFileImpl*)>> impl_;
+};
+
+// The session's own observer: the file map, the user name and the upload.
+class LogSessionImpl : public Observer {
+ public:
+  explicit LogSessionImpl(StrandPtr strand);
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "LogSession"; }
+
+  std::shared_ptr<LogFile> GetLogFile(const std::string& name, const std::filesystem::path& path);
+  void SetUserName(const std::string& user);
+  std::string UserName() const;
+  void CloseAllLogFiles();
+  void SetUploadContext(UploadContext context);
+  void UploadLogs(const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::function<void(bool)>& done);
+
+ private:
   StrandPtr strand_;
-  std::string name_;
-  std::filesystem::path path_;
-  std::shared_ptr<State> state_;
+  mutable std::mutex mutex_;
+  std::string user_;
+  std::unordered_map<std::string, std::shared_ptr<LogFile>> files_;
+  std::shared_ptr<UploadContext> upload_;
 };
 
 class LogSession {
@@ -60,12 +129,14 @@ class LogSession {
   ~LogSession();
 
   // The file of that log name; a new one when the name is unknown or its path differs.
-  std::shared_ptr<LogFile> GetLogFile(const std::string& name, const std::filesystem::path& path);
-  void SetUserName(const std::string& user);
-  std::string UserName() const;
-  void CloseAllLogFiles();
+  std::shared_ptr<LogFile> GetLogFile(const std::string& name, const std::filesystem::path& path) {
+    return impl_->GetLogFile(name, path);
+  }
+  void SetUserName(const std::string& user) { impl_->SetUserName(user); }
+  std::string UserName() const { return impl_->UserName(); }
+  void CloseAllLogFiles() { impl_->CloseAllLogFiles(); }
   // What the upload packs besides the session's files, and where it sends them.
-  void SetUploadContext(UploadContext context);
+  void SetUploadContext(UploadContext context) { impl_->SetUploadContext(std::move(context)); }
   // Queues the upload: packs every log file, the version file, the entries and the crash
   // dumps into "<log folder>/<user>.zip" on the strand and sends it from there (bounded by
   // the transfer's timeouts). `done`, when given, gets the result on the strand.
@@ -77,8 +148,5 @@ class LogSession {
 
  private:
   StrandPtr strand_;
-  mutable std::mutex mutex_;
-  std::string user_;
-  std::unordered_map<std::string, std::shared_ptr<LogFile>> files_;
-  std::shared_ptr<UploadContext> upload_;
+  std::unique_ptr<LogSessionImpl, std::function<void(LogSessionImpl*)>> impl_;
 };

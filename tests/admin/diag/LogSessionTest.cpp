@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -146,6 +147,25 @@ TEST_F(LogSessionTest, EachWritersEntriesStayInOrderAndCloseDropsLaterOnes) {
     ++count;
   }
   EXPECT_EQ(count, kWriters * kEntries);
+}
+
+TEST_F(LogSessionTest, EntriesKeepTheirLoggingTimeAndAreWrittenBeforeAClose) {
+  // Hold the log strand so the entries are written only after the clock has moved on, the
+  // caller has let go of the file and the close is queued.
+  std::promise<void> release;
+  std::shared_future<void> held = release.get_future().share();
+  session_->GetStrand()->Post([held] { held.wait(); });
+  {
+    auto file = session_->GetLogFile("held", dir_ / "held.log");
+    file->OnLogMessage("C", "first");
+    clock_.Advance(90 * plat::kTicksPerSecond);
+    file->OnLogMessage("C", "second");
+  }
+  session_->CloseAllLogFiles();
+  clock_.Advance(3600 * plat::kTicksPerSecond);
+  release.set_value();
+  session_->Drain();
+  EXPECT_EQ(Read(dir_ / "held.log"), "260310_10:00:00.000   C first\r\n260310_10:01:30.000   C second\r\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "sim/ConfigServer.h"
+#include "sim/Listen.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -109,14 +110,8 @@ void ConfigServer::AddRows(const std::string& user, const ConfigRows& rows) {
 }
 
 uint16_t ConfigServer::Start(uint16_t port) {
-  boost::system::error_code ec;
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
-  acceptor_.open(ep.protocol(), ec);
-  if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) acceptor_.bind(ep, ec);
-  if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return 0;
-  port_ = acceptor_.local_endpoint().port();
+  port_ = ListenOnLoopback(acceptor_, port);
+  if (!port_) return 0;
   work_.emplace(io_.get_executor());
   Accept();
   thread_ = std::thread([this] { io_.run(); });

@@ -1,4 +1,5 @@
 #include "sim/ExecutorServer.h"
+#include "sim/Listen.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,21 +62,8 @@ ExecutorServer::~ExecutorServer() {
 }
 
 uint16_t ExecutorServer::Start(uint16_t port, std::optional<ExecutorTls> tls) {
-  boost::system::error_code ec;
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
-  acceptor_.open(ep.protocol(), ec);
-  if (ec) return 0;
-  acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
-  acceptor_.bind(ep, ec);
-  if (ec) return 0;
-  acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return 0;
-  if (tls) {
-    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    ssl_->use_certificate_chain(asio::buffer(tls->certPem), ec);
-    if (!ec) ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem, ec);
-    if (ec) return 0;
-  }
+  if (!ListenOnLoopback(acceptor_, port)) return 0;
+  if (tls && !(ssl_ = MakeServerTls(tls->certPem, tls->keyPem))) return 0;
   port_ = acceptor_.local_endpoint().port();
   work_.emplace(io_.get_executor());
   Accept();

@@ -1,4 +1,5 @@
 #include "sim/QuoteServer.h"
+#include "sim/Listen.h"
 
 #include <future>
 #include <utility>
@@ -50,22 +51,9 @@ QuoteServer::~QuoteServer() {
 }
 
 uint16_t QuoteServer::Start(uint16_t port, std::optional<Tls> tls) {
-  boost::system::error_code ec;
-  if (tls) {
-    ssl_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-    ssl_->use_certificate_chain(asio::buffer(tls->certPem), ec);
-    if (!ec) ssl_->use_private_key(asio::buffer(tls->keyPem), asio::ssl::context::pem, ec);
-    if (ec) return 0;
-  }
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port);
-  acceptor_.open(ep.protocol(), ec);
-  if (ec) return 0;
-  acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
-  acceptor_.bind(ep, ec);
-  if (ec) return 0;
-  acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return 0;
-  port_ = acceptor_.local_endpoint().port();
+  if (tls && !(ssl_ = MakeServerTls(tls->certPem, tls->keyPem))) return 0;
+  port_ = ListenOnLoopback(acceptor_, port);
+  if (!port_) return 0;
   work_.emplace(io_.get_executor());
   Accept();
   thread_ = std::thread([this] { io_.run(); });

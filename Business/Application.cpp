@@ -15,6 +15,7 @@
 #include "Business/NamedThread.h"
 #include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
+#include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
@@ -374,6 +375,7 @@ void Application::CreateServices() {
   // settings needs no server but a port all the same.
   if (NamedThread* thread = FindNamedThread("ExecutorThread")) {
     executor_ = std::make_unique<ServiceExecutor>(thread->GetStrand());
+    OrderRouter::FollowConfiguration();  // the routes follow the trading section
     OrderSettings& orders = OrderSettings::Instance();
     int32_t port = settings_.executorPort;
     if (port <= 0 && orders.testMode() && orders.manualExecutor()) port = 1;

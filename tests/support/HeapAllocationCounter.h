@@ -19,6 +19,11 @@ inline void* CountedAlloc(std::size_t n, std::size_t align) {
 }
 }  // namespace nbtest
 
+// The replacements pair malloc with free themselves; GCC still sees new and free meet.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) { return nbtest::CountedAlloc(n, 0); }
 void* operator new[](std::size_t n) { return nbtest::CountedAlloc(n, 0); }
 void* operator new(std::size_t n, std::align_val_t a) { return nbtest::CountedAlloc(n, static_cast<std::size_t>(a)); }
@@ -38,3 +43,6 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

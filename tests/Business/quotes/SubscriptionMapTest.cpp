@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
@@ -50,6 +51,17 @@ class TestMap : public SubscriptionMapDynamic {
   }
   bool IsSnapshotReply(const Message* m) const override { return m->type == kSnapshot; }
   bool IsStatic() const override { return static_; }
+  NBPtr::buffer_ptr GetCachedReply(const std::string& k) override {
+    auto it = cache.find(k);
+    return it == cache.end() ? NBPtr::buffer_ptr() : it->second;
+  }
+  void StoreReply(const std::string& k, const Message* m) override {
+    if (caching) cache.try_emplace(k, NBPtr::buffer_ptr(m->buffer_from_this()));
+  }
+
+ public:
+  bool caching = false;
+  std::unordered_map<std::string, NBPtr::buffer_ptr> cache;
 
  private:
   bool static_;
@@ -201,6 +213,24 @@ TEST_F(SubscriptionMapFixture, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope)
     Server(map, kUpdate, "IBM");
     EXPECT_EQ(Take(), (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM"}));
   }
+}
+
+TEST_F(SubscriptionMapFixture, ACachedReplyAnswersOnlyTheNewcomerWithoutARequest) {
+  TestMap map(strand->Queue(), true);
+  map.caching = true;
+  Recorder a(strand->Queue(), "a", &log), b(strand->Queue(), "b", &log);
+  map.Subscribe("IBM", &a);
+  Drain();
+  Server(map, kSnapshot, "IBM");
+  Take();
+  map.Subscribe("IBM", &b);
+  Drain();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b:snap:IBM"}));
+  EXPECT_EQ(map.requests, (std::vector<std::string>{"N IBM 0"}));
+  Server(map, kUpdate, "IBM");
+  std::vector<std::string> got = Take();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"a:upd:IBM", "b:upd:IBM"}));
 }
 
 }  // namespace

@@ -354,3 +354,37 @@ class N_MsgChartUpdate : public N_Message {
 };
 
 }  // namespace NimbrelTrader
+
+namespace NimbrelTrader {
+
+// Account messages.
+class N_MsgOrderChange : public N_Message {
+ public:
+  virtual int32_t GetOrderId() const = 0;
+  virtual int32_t GetOrderKey() const = 0;
+  virtual int32_t GetKind() const = 0;
+  virtual void* GetExtra() const = 0;
+
+ protected:
+  ~N_MsgOrderChange() = default;
+};
+
+class N_MsgPositionChange : public N_Message {
+ protected:
+  ~N_MsgPositionChange() = default;
+};
+
+class N_MsgOrderRequested : public N_Message {
+ public:
+  virtual int32_t GetRequestId() const = 0;
+  virtual int32_t GetResultCode() const = 0;
+  virtual int32_t GetPlacedShares() const = 0;
+  virtual int32_t GetCloseOrderId() const = 0;
+  virtual int32_t GetOpenOrderId() const = 0;
+  virtual int32_t GetOrderId() const = 0;
+
+ protected:
+  ~N_MsgOrderRequested() = default;
+};
+
+}  // namespace NimbrelTrader

@@ -21,6 +21,24 @@ NBPtr::buffer_ptr MsgReqCreateOrder::Make(const std::string& account) {
   return p;
 }
 
+NBPtr::buffer_ptr MsgRspRejection::Make(MemGroup* group) {
+  constexpr size_t kBlock = 512;
+  static_assert(sizeof(MsgRspRejection) + 8 <= kBlock, "rejection does not fit its block class");
+  NimbrelTrader::N_Buffer* block = message_detail::AllocateBlock(kBlock, group);
+  if (!block) return {};
+  char* data = static_cast<char*>(block->GetData());
+  size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
+  auto* m = new (data + off) MsgRspRejection();
+  m->set_buffer(block);
+  block->Init(m->type, static_cast<uint32_t>(off), static_cast<uint32_t>(off),
+              [](void* p) { static_cast<MsgRspRejection*>(p)->~MsgRspRejection(); });
+  if (!block->AddRef()) {
+    m->~MsgRspRejection();
+    return {};
+  }
+  return NBPtr::buffer_ptr::Adopt(block);
+}
+
 NBPtr::buffer_ptr MakeMsgRspBuyingPower() { return NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspBuyingPower>()); }
 
 std::string MsgRspOrderReceived::Dump() const {

@@ -110,6 +110,14 @@ struct MsgReqCreateOrder : Keyed {
 
 struct MsgReqCancelOrder : Keyed {
   explicit MsgReqCancelOrder(std::string account) : Keyed(kCancelOrder, account), account(std::move(account)) {}
+  // The cancel an account sends for its order number through the given link.
+  MsgReqCancelOrder(int32_t number, std::string account, std::string linkAccount, int32_t linkId, int32_t auxNumber)
+      : Keyed(kCancelOrder, account),
+        account(std::move(account)),
+        linkAccount(std::move(linkAccount)),
+        linkId(linkId),
+        auxNumber(auxNumber),
+        orderKey(number) {}
   std::string text1, text2;
   std::string account;
   std::string linkAccount;
@@ -154,7 +162,7 @@ struct MsgRspLogonDenied : Keyed {
 };
 
 struct MsgRspOrderReceived : Keyed {
-  MsgRspOrderReceived() : Keyed(kOrderReceived, {}) {}
+  explicit MsgRspOrderReceived(uint32_t kind = kOrderReceived) : Keyed(kind, {}) {}
   // One line: keys, ids, times, symbol, shares, price and the share counters.
   std::string Dump() const;
   const std::string& Symbol() const { return text; }
@@ -195,6 +203,9 @@ struct MsgRspCancel : Keyed {
 
 struct MsgRspRejection : Keyed {
   MsgRspRejection() : Keyed(kRejection, {}) {}
+  // An empty rejection in a block of the given memory group (null: the calling thread's);
+  // empty when the group refuses the block.
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr);
   std::string text1;
   std::string reason;
   std::string reasonSource;
@@ -235,6 +246,25 @@ struct MsgRspKill : Keyed {
 
 struct MsgRspOrderExecuted : Keyed {
   MsgRspOrderExecuted() : Keyed(kOrderExecuted, {}) {}
+  // A fill an account reports itself (manual and mock fills): live, origin 'E'.
+  MsgRspOrderExecuted(std::string reportedText, std::string contra, std::string market, std::string executionId,
+                      std::string account, int64_t receiveTime, double price, int32_t linkNumber, int32_t orderKey,
+                      int32_t number, int32_t shares, int32_t legNumber, char side)
+      : Keyed(kOrderExecuted, account),
+        contra(std::move(contra)),
+        market(std::move(market)),
+        executionId(std::move(executionId)),
+        account(std::move(account)),
+        receiveTime(receiveTime),
+        price(price),
+        linkNumber(linkNumber),
+        orderKey(orderKey),
+        number(number),
+        shares(shares),
+        legNumber(legNumber),
+        side(side) {
+    text = std::move(reportedText);
+  }
   const std::string& Symbol() const { return text; }
   std::string contra;
   std::string market;

@@ -180,7 +180,7 @@ TEST_F(ContextPortTransportTest, UnframeableTextOverTenMegabytesClosesTheConnect
   EXPECT_EQ(log.Count("Message too long ("), 1);
   // The loss says that this side dropped the connection, and why.
   for (const auto& seen : recorder_->seen)
-    if (seen.type == kConnectionLost) EXPECT_EQ(seen.dropReason.rfind("message too long (", 0), 0u) << seen.dropReason;
+    if (seen.type == kConnectionLost) { EXPECT_EQ(seen.dropReason.rfind("message too long (", 0), 0u) << seen.dropReason; }
 }
 
 TEST_F(ContextPortTransportTest, TlsListenerServesWithItsOwnCertificate) {

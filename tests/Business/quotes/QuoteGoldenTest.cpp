@@ -53,12 +53,12 @@ TEST(QuoteGoldenTest, EveryRowParsesToItsRecord) {
       EXPECT_FALSE(p);
       ASSERT_FALSE(r.host.logs.empty());
       EXPECT_EQ(r.host.logs.back().first, binary ? "UNKNOWN BINARY QUOTE MESSAGE" : "UNKNOWN QUOTE MESSAGE");
-      if (!binary) EXPECT_EQ(r.host.logs.back().second, row.wire.substr(0, row.wire.size() - 1));
+      if (!binary) { EXPECT_EQ(r.host.logs.back().second, row.wire.substr(0, row.wire.size() - 1)); }
       continue;
     }
     EXPECT_FALSE(Logged(r.host, "ERROR PARSING QUOTE MESSAGE"));
     EXPECT_FALSE(Logged(r.host, "ERROR PARSING BINARY QUOTE MESSAGE"));
-    if (row.Has("none")) EXPECT_FALSE(p);
+    if (row.Has("none")) { EXPECT_FALSE(p); }
     std::map<std::string, std::string> got;
     if (p) got = quote_test::Describe(*Message::FromItem(p.get()));
     for (auto& [k, want] : row.expect) {

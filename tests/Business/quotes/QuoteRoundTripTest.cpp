@@ -45,7 +45,7 @@ TEST(QuoteRoundTripTest, TradeListsInEveryMode) {
         EXPECT_NEAR(m->ticks[i].secondPrice, ticks[i].secondPrice, 1e-8);
         EXPECT_EQ(m->ticks[i].condition, ticks[i].condition);
       }
-      if (mode.update) EXPECT_EQ(m->ticks[i].time, ticks[i].timeSeconds * 10'000'000);
+      if (mode.update) { EXPECT_EQ(m->ticks[i].time, ticks[i].timeSeconds * 10'000'000); }
     }
   }
 }
@@ -77,7 +77,7 @@ TEST(QuoteRoundTripTest, RefreshRowsInEveryMode) {
         EXPECT_EQ(m->asks[i].size, asks[i].size);
         EXPECT_EQ(m->bids[i].isL, bids[i].condition == 'L');
         EXPECT_EQ(m->asks[i].condition, bids[i].condition);
-        if (mode.version > 1 || grouped) EXPECT_EQ(m->asks[i].sequence, bids[i].sequence);
+        if (mode.version > 1 || grouped) { EXPECT_EQ(m->asks[i].sequence, bids[i].sequence); }
       }
     }
   }

@@ -65,6 +65,22 @@ std::string_view ReadSpan(QuoteFieldReader& r) {
   return v;
 }
 bool More(QuoteFieldReader& r) { return !r.AtMessageEnd(); }
+
+// A correlated list reply: its key, a count we do not trust, then one name a field; empty
+// names are skipped. Returns the key.
+template <class Add>
+std::string ReadNameList(QuoteFieldReader& r, Add add) {
+  std::string key;
+  r.ReadString(key); r.ExpectSeparator();
+  ReadI(r); r.ExpectSeparator();
+  while (More(r)) {
+    std::string s;
+    r.ReadString(s);
+    if (!s.empty()) add(std::move(s));
+    if (More(r)) r.ExpectSeparator();
+  }
+  return key;
+}
 // The field at the cursor is empty (guarded against a cursor past the data).
 bool EmptyField(QuoteFieldReader& r) { return r.AtMessageEnd() || r.AtFieldEnd(); }
 
@@ -1270,15 +1286,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolList(QuoteFieldReader& r, bool
   MsgRspSymbolListRefresh refreshPart;
   MsgRspSymbolList plainPart;
   MsgRspSymbolList& m = refresh ? static_cast<MsgRspSymbolList&>(refreshPart) : plainPart;
-  std::string key;
-  r.ReadString(key); r.ExpectSeparator();
-  ReadI(r); r.ExpectSeparator();
-  while (More(r)) {
-    std::string s;
-    r.ReadString(s);
-    if (!s.empty()) m.symbols.insert(std::move(s));
-    if (More(r)) r.ExpectSeparator();
-  }
+  std::string key = ReadNameList(r, [&](std::string s) { m.symbols.insert(std::move(s)); });
   return messageData.Collect(m, key);
 }
 
@@ -1294,15 +1302,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolListUpdate(QuoteFieldReader& r
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChain(QuoteFieldReader& r) {
   MsgRspOptionChain m;
-  std::string key;
-  r.ReadString(key); r.ExpectSeparator();
-  ReadI(r); r.ExpectSeparator();
-  while (More(r)) {
-    std::string s;
-    r.ReadString(s);
-    if (!s.empty()) m.options.push_back(std::move(s));
-    if (More(r)) r.ExpectSeparator();
-  }
+  std::string key = ReadNameList(r, [&](std::string s) { m.options.push_back(std::move(s)); });
   return messageData.Collect(m, key);
 }
 

@@ -142,23 +142,20 @@ bool UnicodeIteration(test_case& t, std::mt19937_64& g) {
   test_check(it, Y == S8, "unescaped");
 
   const auto lastFirst = Reversed(U);
-  std::string prepended;
-  for (char32_t cp : lastFirst) {
-    std::string one;
-    Utf8Of(one, cp);
-    prepended.insert(0, one);
-  }
-  test_check(it, prepended == S8, "prepended-C");
+  // Each code point of the reversed text put in front of what came before it.
+  auto prepend = [&](auto text, auto encode) {
+    for (char32_t cp : lastFirst) {
+      decltype(text) one;
+      encode(one, cp);
+      text.insert(0, one);
+    }
+    return text;
+  };
+  test_check(it, prepend(std::string(), Utf8Of) == S8, "prepended-C");
   test_check(it, BackFill<char>(2001, lastFirst, Utf8Of) == S8, "utf_buffer-C 32");
   test_check(it, BackFill<char>(2001, BackwardsUtf16(S16), Utf8Of) == S8, "utf_buffer-C iW");
   test_check(it, BackFill<char32_t>(2001, BackwardsUtf8(S8), Utf32Of) == U, "utf_buffer-32 iC");
-  std::u16string prependedW;
-  for (char32_t cp : lastFirst) {
-    std::u16string one;
-    Utf16Of(one, cp);
-    prependedW.insert(0, one);
-  }
-  test_check(it, prependedW == S16, "prepended-W");
+  test_check(it, prepend(std::u16string(), Utf16Of) == S16, "prepended-W");
   test_check(it, BackFill<char16_t>(1001, lastFirst, Utf16Of) == S16, "utf_buffer-W 32");
   test_check(it, BackFill<char16_t>(1001, BackwardsUtf8(S8), Utf16Of) == S16, "utf_buffer-W iC");
   test_check(it, BackFill<char32_t>(1001, BackwardsUtf16(S16), Utf32Of) == U, "utf_buffer-32 iW");

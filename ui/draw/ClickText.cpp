@@ -284,7 +284,8 @@ COLORREF InterpolateColor(double w, COLORREF a, COLORREF b) {
   COLORREF out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const double v = w * ((a >> shift) & 0xFF) + (1 - w) * ((b >> shift) & 0xFF);
-    out |= (static_cast<COLORREF>(v + 0.5) & 0xFF) << shift;
+    // x is not clamped: the truncated value keeps its low 8 bits.
+    out |= (static_cast<COLORREF>(static_cast<int64_t>(v + 0.5)) & 0xFF) << shift;
   }
   return out;
 }

@@ -12,6 +12,7 @@ class DEText : public DisplayElement {
  public:
   DEText(std::string_view text, POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
+  void SetTextOffset(int32_t dx, int32_t dy) { textOffset = POINT{dx, dy}; }
 
   std::string text;
   const OffDrawGraphics::TextFont* font;

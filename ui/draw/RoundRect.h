@@ -31,10 +31,18 @@ class RoundRect : public RoundRectAbstract {
         borderColour(ToPremultipliedARGB(border, alpha)) {}
 
   GraphicsUnits::argb_color GetFillColor(int32_t, int32_t) const override { return fillColour; }
+  GraphicsUnits::argb_color GetOutsideColor(int32_t, int32_t) const override { return thirdColour; }
   GraphicsUnits::argb_color GetBorderColor(int32_t, int32_t) const override { return borderColour; }
+  // Fill, border and the third (outside the corners) colour, opaque; draw again with Make.
+  void SetColors(GraphicsUnits::rgb_color fill, GraphicsUnits::rgb_color border, GraphicsUnits::rgb_color third) {
+    fillColour = GraphicsUnits::ToArgb(fill);
+    borderColour = GraphicsUnits::ToArgb(border);
+    thirdColour = GraphicsUnits::ToArgb(third);
+  }
 
   GraphicsUnits::argb_color fillColour;
   GraphicsUnits::argb_color borderColour;
+  GraphicsUnits::argb_color thirdColour = 0;
 };
 
 }  // namespace OffDrawGraphics

@@ -1,0 +1,29 @@
+#pragma once
+// The look of drawn forms under the current UI style: colour ids resolved, the style's font,
+// and a form's background (a rounded frame under the newer style, a line or bitmap frame
+// under the classic ones).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/WinTypes.h"
+#include "ui/controls/FormLayout.h"
+
+class CFont;
+
+// The main frame's colour theme as the configuration sections give it: its colour for a
+// value (ColorTheme::GetColor) and its font face. Until one is installed, the default style
+// record: the default colour scheme, then the classic table, and the face "Arial".
+struct ColorThemeSource {
+  std::function<COLORREF(COLORREF)> getColor;
+  std::function<std::string()> fontFace;
+};
+void SetColorThemeSource(ColorThemeSource source);
+COLORREF ThemeColor(COLORREF value);
+std::string ThemeFontFace();
+
+// Classic table below style 3, the theme from 3 on; literal colours unchanged.
+COLORREF ResolveColor(COLORREF value);
+// "Arial" below style 3, the theme's face from 3 on.
+CFont* GetStyleFont(int pixelHeight, bool bold);
+std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emphasis, bool caution);

@@ -1,0 +1,51 @@
+#pragma once
+// The dialog base of the settings pages and the program's modal forms: it keeps its form
+// layout, sizes its client area to the layout's background (with the window region of a
+// rounded background), paints background and elements through one canvas, and offers
+// messages to its window service first. Elements added to the service at run time are
+// drawn over the layout's.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/controls/FormLayout.h"
+#include "ui/draw/WindowService.h"
+
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+class QVForm : public CDialog {
+ public:
+  // layout may be empty (a name nobody registered): the form then gets a plain background
+  // of its template's size and one debug-log line.
+  QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent = nullptr);
+  ~QVForm() override;
+
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // Fits the background to the client rectangle (renewing a rounded window region), then
+  // draws it, the layout's elements and the service's elements.
+  void PaintContent(OffDrawGraphics::Canvas& canvas);
+
+  OffDrawGraphics::WindowService& Service() { return service_; }
+  const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
+
+  // Where the debug-log lines go (entry, text); empty drops them.
+  using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
+  static void SetDebugLog(DebugLog log);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void EnsureLayout();
+  void ApplyWindowRegion();
+
+  std::shared_ptr<FormLayout> layout_;
+  WndServiceHost host_;
+  OffDrawGraphics::WindowService service_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Point sizes (1/72 inch) to device pixels, and small rectangle helpers.
+#include <cstdint>
+
+#include "platform/core/WinTypes.h"
+
+// Whole pixels, halves away from zero, with the kept screen DPI.
+int32_t PointsToPixels(double points);
+// The same, computing the factor on every call.
+int32_t PointsToPixelsDirect(double points);
+inline int PointsToPixelsInt(double points) { return PointsToPixels(points); }
+
+// A pixel length made from a point size.
+struct Pixels {
+  int32_t value = 0;
+  Pixels() = default;
+  explicit Pixels(int32_t v) : value(v) {}
+  static Pixels FromPoints(double points) { return Pixels(PointsToPixels(points)); }
+};
+
+inline bool RectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT RectIntersection(const RECT& a, const RECT& b);
+inline RECT RectInflate(const RECT& r, int32_t dx, int32_t dy) {
+  return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+}

@@ -1,0 +1,113 @@
+#include "ui/draw/TriArrowPic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "ui/draw/Edge.h"
+#include "ui/draw/PathBuilder.h"
+#include "ui/draw/layer_base.h"
+
+namespace OffDrawGraphics {
+
+namespace {
+
+void RenderTriangle(BitmapBits& pic, GraphicsUnits::argb_color colour, const std::vector<PointD>& corners,
+                    const PointD* shaftFrom, const PointD* shaftTo, double shaftWidth) {
+  const int32_t w = pic.GetWidth(), h = pic.GetHeight();
+  std::vector<layer_base> layers;
+  PathBuilder path;
+  path.AddSubpath(corners);
+  path.ClosePath();
+  layers.emplace_back(figure_attributes_function::SolidArgb(colour, surround::inside));
+  layers.back().AddShape(path);
+  if (shaftFrom != nullptr) {
+    layers.push_back(layer_base::FromArgbLine(static_cast<float>(shaftWidth), colour));
+    layers.back().AddEdge(MakeEdge(*shaftFrom, *shaftTo, false));
+  }
+  DrawLayers(layers, pic.GetView(), RECT{0, 0, w, h}, false, true);
+}
+
+}  // namespace
+
+void TriArrowPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double w = W, h = H, v = headFactor, u = shaftFactor;
+  const double F = stretch ? w : std::min(w, h), L = stretch ? h : std::min(w, h);
+  const bool shaft = std::fabs(u) > 1e-8;
+  std::vector<PointD> tri;
+  PointD s0{}, s1{};
+  double shaftWidth;
+  if (direction == 1 || direction == 3) {
+    const double A = v * F * 0.5, S = (F - A) * u, o = (w - (S + A)) / 2, p = w - o;
+    const double yt = (halfFlags & 1) ? (h - v * L) / 2 : h / 2, yb = (halfFlags & 2) ? (v * L + h) / 2 : h / 2;
+    if (direction == 1) {
+      tri = {{o + S, yt}, {p, h / 2}, {o + S, yb}};
+      s0 = {o, h / 2};
+      s1 = {o + S, h / 2};
+    } else {
+      tri = {{p - S, yt}, {p - S, yb}, {o, h / 2}};
+      s0 = {p - S, h / 2};
+      s1 = {p, h / 2};
+    }
+    shaftWidth = v * L * 0.1875;
+  } else {
+    const double A = v * L * 0.5, S = (L - A) * u, t = (h - (S + A)) / 2, b = h - t;
+    const double xl = (halfFlags & 1) ? (w - v * F) / 2 : w / 2, xr = (halfFlags & 2) ? (v * F + w) / 2 : w / 2;
+    if (direction == 2) {
+      tri = {{xr, t + S}, {w / 2, b}, {xl, t + S}};
+      s0 = {w / 2, t};
+      s1 = {w / 2, t + S};
+    } else {
+      tri = {{xr, b - S}, {xl, b - S}, {w / 2, t}};
+      s0 = {w / 2, b};
+      s1 = {w / 2, t + A};
+    }
+    shaftWidth = v * F * 0.1875;
+  }
+  RenderTriangle(*this, colour, tri, shaft ? &s0 : nullptr, &s1, shaftWidth);
+}
+
+const std::shared_ptr<TriArrowPic>& TriArrowPic::GetShared(GraphicsUnits::rgb_color colour, int32_t size,
+                                                           uint8_t direction) {
+  static std::map<std::tuple<GraphicsUnits::rgb_color, int32_t, uint8_t>, std::shared_ptr<TriArrowPic>> cache;
+  auto& slot = cache[{colour, size, direction}];
+  if (!slot) {
+    slot = std::make_shared<TriArrowPic>(GraphicsUnits::ToArgb(colour), direction, 3, 0.33, 0.4, true);
+    slot->Make(size, size);
+  }
+  return slot;
+}
+
+void SimpleTriPic::Make(int32_t W, int32_t H) {
+  BitmapBits::Make(W, H);
+  if (pixels == nullptr) return;
+  const double w = W, h = H, k = sizeFactor;
+  std::vector<PointD> tri;
+  if (direction == 1 || direction == 3) {
+    const double g = w * (1 - k) / 2, hh = w * (1 + k) / 2;
+    const double yt = (halfFlags & 1) ? h * (1 - k) / 2 : h / 2, yb = (halfFlags & 2) ? h * (1 + k) / 2 : h / 2;
+    if (direction == 1)
+      tri = {{g, yt}, {hh, h / 2}, {g, yb}};
+    else
+      tri = {{hh, yt}, {hh, yb}, {g, h / 2}};
+  } else {
+    const double y0 = h * (1 - k) / 2, y1 = h * (1 + k) / 2;
+    const double xl = (halfFlags & 1) ? w * (1 - k) / 2 : w / 2, xr = (halfFlags & 2) ? w * (1 + k) / 2 : w / 2;
+    if (direction == 2)
+      tri = {{xr, y0}, {w / 2, y1}, {xl, y0}};
+    else
+      tri = {{xr, y1}, {xl, y1}, {w / 2, y0}};
+  }
+  RenderTriangle(*this, colour, tri, nullptr, nullptr, 0);
+}
+
+const std::shared_ptr<BitmapBits>& GetEmptyPicture() {
+  static const std::shared_ptr<BitmapBits> empty = std::make_shared<BitmapBits>();
+  return empty;
+}
+
+}  // namespace OffDrawGraphics

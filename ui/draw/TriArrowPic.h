@@ -1,0 +1,51 @@
+#pragma once
+// Direction arrows as pictures: a triangle head with an optional shaft, a plain triangle,
+// and the shared picture without pixels that stands where no arrow applies.
+// Directions: 0 up, 1 right, 2 down, 3 left. Half flags: bit 0 the first half of the head,
+// bit 1 the second (3 = the whole head).
+#include <cstdint>
+#include <memory>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class TriArrowPic : public BitmapBits {
+ public:
+  // headFactor v sizes the head, shaftFactor u the shaft (0: none); with stretch the
+  // picture uses its width and height as given, else a square of the smaller side.
+  TriArrowPic(GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double headFactor,
+              double shaftFactor, bool stretch)
+      : colour(colour), direction(direction), halfFlags(halfFlags), headFactor(headFactor),
+        shaftFactor(shaftFactor), stretch(stretch) {}
+  void Make(int32_t width, int32_t height) override;
+
+  // The one picture per (colour, size, direction), made at size x size on first request.
+  static const std::shared_ptr<TriArrowPic>& GetShared(GraphicsUnits::rgb_color colour, int32_t size,
+                                                        uint8_t direction);
+
+  GraphicsUnits::argb_color colour;
+  uint8_t direction;
+  int32_t halfFlags;
+  double headFactor;
+  double shaftFactor;
+  bool stretch;
+};
+
+class SimpleTriPic : public BitmapBits {
+ public:
+  SimpleTriPic(GraphicsUnits::argb_color colour, uint8_t direction, int32_t halfFlags, double sizeFactor)
+      : colour(colour), direction(direction), halfFlags(halfFlags), sizeFactor(sizeFactor) {}
+  void Make(int32_t width, int32_t height) override;
+
+  GraphicsUnits::argb_color colour;
+  uint8_t direction;
+  int32_t halfFlags;
+  double sizeFactor;
+};
+
+// The process-wide picture without pixels.
+const std::shared_ptr<BitmapBits>& GetEmptyPicture();
+
+}  // namespace OffDrawGraphics

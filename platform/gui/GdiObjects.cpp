@@ -46,6 +46,9 @@ QString ResolveFaceName(const QString& face) {
       {"lucida console", "Liberation Mono"},
       {"times new roman", "Liberation Serif"},
       {"calibri", "Carlito"},
+      {"arial narrow", "Liberation Sans Narrow"},
+      // No metric twin: a humanist sans of about the same width.
+      {"trebuchet ms", "Carlito"},
   };
   const QString key = face.trimmed().toLower();
   if (key.isEmpty()) return QStringLiteral("Liberation Sans");

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/TextHelpers.h"  // FieldSpec
+
 class StringWriter {
  public:
   StringWriter() : target_(&own_) {}
@@ -32,13 +34,8 @@ class StringWriter {
   size_t startLength_ = 0;
 };
 
-// The field a formatter writes: at least width characters, padded on the left with fill.
-struct FieldSpec {
-  int32_t width = 0;
-  char fill = ' ';
-};
-
-// signMode 0: "+" unless the value is 0; 1: always "+"; 2: no sign. separator 0: none.
+// Unsigned values (AppendInteger of the runtime is the signed 32-bit twin). signMode 0: "+"
+// unless the value is 0; 1: always "+"; 2: no sign. separator 0: none.
 void FormatIntegerGrouped(StringWriter& writer, uint64_t value, char32_t separator, int signMode,
                           const FieldSpec& spec = {});
 void FormatHexByte(StringWriter& writer, uint8_t value, char32_t separator, int signMode, const FieldSpec& spec = {});

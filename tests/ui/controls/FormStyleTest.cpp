@@ -104,13 +104,14 @@ TEST(FormStyleTest, FormBackgroundByStyleAndFlags) {
 }
 
 TEST(FormStyleTest, RoundRectPicturesAreSharedAndSized) {
-  const size_t before = RoundRectPictureCount();
   const auto& a = GetRoundRectPicture({0x1, 0x2, 7.0, 1.0});
   const auto& b = GetRoundRectPicture({0x1, 0x2, 7.0, 1.0});
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->GetWidth(), 17);  // 2 * ceil(8) + 1
   EXPECT_EQ(GetRoundRectPicture({0x1, 0x2, 10.5, 1.5})->GetHeight(), 25);
-  EXPECT_EQ(RoundRectPictureCount(), before + 2);
+  const size_t count = RoundRectPictureCount();
+  GetRoundRectPicture({0x1, 0x2, 10.5, 1.5});
+  EXPECT_EQ(RoundRectPictureCount(), count);
 }
 
 TEST(DialogLayoutsTest, OptionsAlertAndConfirmAt96And144) {

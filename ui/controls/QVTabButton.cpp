@@ -75,15 +75,20 @@ void QVTabButton::UpdatePosition(CWnd* dialog) {
   if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr && !Inside(other, now)) dialog->InvalidateRect(&other, FALSE);
 }
 
-void QVTabButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+void QVTabButton::PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& r) {
   ClickText* look = isCurrent ? currentLook : otherLook;
-  const RECT r = dis->rcItem;
   if (look == nullptr || r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
   // The look's bottom border falls below the button and is not seen.
   look->SetRect(RECT{r.left, r.top, r.right, r.bottom + Px(2.5)}, POINT{0, 0});
   look->Label() = caption;
   look->Draw(canvas);
+}
+
+void QVTabButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+  const RECT r = dis->rcItem;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  OffDrawGraphics::Canvas canvas(r);
+  PaintLook(canvas, r);
   if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
     if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
 }

@@ -8,6 +8,9 @@
 #include "platform/gui/Button.h"
 
 class ClickText;
+namespace OffDrawGraphics {
+class Canvas;
+}
 
 class QVTabButton : public CButton {
  public:
@@ -27,6 +30,8 @@ class QVTabButton : public CButton {
   void UpdatePosition(CWnd* dialog);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // Draws the look of the tab's state with the caption over rect of the canvas.
+  void PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& rect);
 
   std::string caption;
   ClickFn onClick;

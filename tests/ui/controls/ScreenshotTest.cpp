@@ -1,0 +1,95 @@
+// Pictures of the shared looks drawn offscreen with the real text renderer and the resource
+// library's bitmaps, compared with golden PNGs (NB_UPDATE_GOLDENS=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/QtTextMeasurer.h"
+#include "res/NimbrelRes.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/controls/BuiltInLayouts.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/QVTabButton.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ResourceBitmaps.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/draw/UIStyle.h"
+
+namespace {
+
+constexpr int kTolerance = 24;  // glyph edges may shift a little between font builds
+
+struct ScreenshotTest : ::testing::Test {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+    ResourceBitmaps::SetLoader([this](int id) { return res.GetBitmapBits(id); });
+    res.BuildBuiltInLayouts();
+  }
+  void TearDown() override {
+    ResourceBitmaps::SetLoader({});
+    plat::SetBitmapResourceFinder(nullptr);
+    SetScreenDpiProvider(nullptr);
+    ClearUIStyleSettings();
+    res.Shutdown();
+  }
+
+  static void Draw(OffDrawGraphics::Canvas& canvas, const FormLayout& layout) {
+    layout.background->Draw(canvas);
+    for (const auto& e : layout.elements) e->Draw(canvas);
+  }
+  static PngImage Shot(const FormLayout& layout) {
+    const RECT r = layout.background->Rect();
+    OffDrawGraphics::Canvas canvas(r);
+    Draw(canvas, layout);
+    return CopyView(canvas.GetView());
+  }
+
+  QVResources res;
+};
+
+TEST_F(ScreenshotTest, RoundedLoginBackground) {
+  EXPECT_EQ(CompareWithGolden("login_background", Shot(*res.GetFormLayout("QVLoginDlg")), kTolerance), "");
+}
+
+TEST_F(ScreenshotTest, SettingsPageWithGroupFrames) {
+  EXPECT_EQ(CompareWithGolden("page_order_groups", Shot(*res.GetFormLayout("QVFormWindowsOrder")), kTolerance), "");
+}
+
+TEST_F(ScreenshotTest, OptionsDialogWithARowOfTabs) {
+  SetUIStyle(3);
+  const auto layout = MakeOptionsDlgLayout();
+  OffDrawGraphics::Canvas canvas(layout->background->Rect());
+  Draw(canvas, *layout);
+  std::vector<std::unique_ptr<QVTabButton>> tabs;
+  int x = DpiPoints::ToPixels(8);
+  for (const char* caption : {"General", "Trading", "Windows", "Linking"}) {
+    tabs.push_back(std::make_unique<QVTabButton>(caption, nullptr, false));
+    if (tabs.size() == 1) tabs.back()->SetFirstInRow();
+    tabs.back()->LayoutInRow(x, 1);
+  }
+  tabs[1]->isCurrent = true;
+  // Bottom of the z-order first, the current tab on top.
+  for (auto& t : tabs)
+    if (!t->isCurrent) t->PaintLook(canvas, t->normalRect);
+  tabs[1]->PaintLook(canvas, tabs[1]->currentRect);
+  EXPECT_EQ(CompareWithGolden("options_tabs", CopyView(canvas.GetView()), kTolerance), "");
+}
+
+TEST_F(ScreenshotTest, BothFacesOfAnAlert) {
+  const auto alert = res.MakeAlertDlgLayout(1);
+  alert->titleText->text = "MSFT";
+  alert->secondText->text = "Last above 410.00";
+  EXPECT_EQ(CompareWithGolden("alert_silver", Shot(*alert), kTolerance), "");
+  alert->Blink();
+  EXPECT_EQ(CompareWithGolden("alert_signal", Shot(*alert), kTolerance), "");
+}
+
+}  // namespace

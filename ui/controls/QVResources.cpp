@@ -20,9 +20,11 @@ struct QVResources::FontEntry {
 namespace {
 
 // Fonts of every resources object by address, for TextFontOf.
+// Never destroyed: the process-wide resources object unregisters its fonts from here when it
+// is destroyed at exit, after function-local statics made later are gone.
 std::unordered_map<const CFont*, const OffDrawGraphics::TextFont*>& DrawFonts() {
-  static std::unordered_map<const CFont*, const OffDrawGraphics::TextFont*> fonts;
-  return fonts;
+  static auto* fonts = new std::unordered_map<const CFont*, const OffDrawGraphics::TextFont*>();
+  return *fonts;
 }
 
 std::wstring WideFace(std::string_view face) {

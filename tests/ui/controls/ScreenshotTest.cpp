@@ -24,11 +24,20 @@ namespace {
 
 constexpr int kTolerance = 24;  // glyph edges may shift a little between font builds
 
+// Text is measured with the real renderer in every test of this binary: the shared
+// measurers keep the renderer they were made with, whichever test makes them first.
+struct RealTextEnvironment : ::testing::Environment {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+  }
+};
+::testing::Environment* const kRealText = ::testing::AddGlobalTestEnvironment(new RealTextEnvironment);
+
 struct ScreenshotTest : ::testing::Test {
   void SetUp() override {
     EnsureGuiTestApp();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
     ResourceBitmaps::SetLoader([this](int id) { return res.GetBitmapBits(id); });
     res.BuildBuiltInLayouts();
@@ -72,7 +81,10 @@ TEST_F(ScreenshotTest, OptionsDialogWithARowOfTabs) {
   int x = DpiPoints::ToPixels(8);
   for (const char* caption : {"General", "Trading", "Windows", "Linking"}) {
     tabs.push_back(std::make_unique<QVTabButton>(caption, nullptr, false));
-    if (tabs.size() == 1) tabs.back()->SetFirstInRow();
+    // This test's own looks, made at 96 DPI (the process-wide ones keep the DPI of their
+    // first use, which another test may have chosen).
+    tabs.back()->currentLook = res.buttonLooks[tabs.size() == 1 ? 2 : 0].get();
+    tabs.back()->otherLook = res.buttonLooks[1].get();
     tabs.back()->LayoutInRow(x, 1);
   }
   tabs[1]->isCurrent = true;

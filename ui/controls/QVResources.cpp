@@ -62,7 +62,10 @@ QVResources& QVResources::Get() {
 }
 
 void QVResources::ShutdownShared() {
-  if (QVResources* r = SharedInstance()) r->Shutdown();
+  if (QVResources* r = SharedInstance()) {
+    ResourceBitmaps::SetLoader({});
+    r->Shutdown();
+  }
 }
 
 void QVResources::BuildBuiltInLayouts() {
@@ -186,6 +189,8 @@ void QVResources::Shutdown() {
   bitmaps_.clear();
   popupMenu_.reset();
   for (size_t i = buttonLooks.size(); i-- > 0;) buttonLooks[i].reset();
+  // The layouts' texts point at the fonts just deleted.
+  formLayouts_.clear();
 }
 
 CFont* GetFont(std::string_view face, int pixelHeight, bool bold, bool italic, bool underline) {

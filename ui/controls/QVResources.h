@@ -36,7 +36,8 @@ class QVResources {
   // The process-wide object; the first call registers the built-in layouts (a call made
   // while they are being built returns at once).
   static QVResources& Get();
-  // Runs Shutdown on the process-wide object when it exists.
+  // Runs Shutdown on the process-wide object when it exists; the program calls it before
+  // its application object goes.
   static void ShutdownShared();
 
   // Legacy faces are replaced ("NBFont" is bold Arial, ...); the face used, the height and
@@ -59,7 +60,8 @@ class QVResources {
   // Registers the built-in layouts (both groups) on this object; Get does it once.
   void BuildBuiltInLayouts();
 
-  // Deletes the fonts, brushes, bitmaps, the popup menu and the looks.
+  // Deletes the fonts, brushes, bitmaps, the popup menu and the looks, and drops the
+  // registered layouts (their texts use those fonts). Nothing is drawn afterwards.
   void Shutdown();
 
   // The drawing engine's description of a font of this object (null for null).

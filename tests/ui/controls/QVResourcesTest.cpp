@@ -362,3 +362,21 @@ TEST(AlertLayoutTest, KindsBlinkingAndIndependence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QVResourcesShutdownTest, ReleasesEverythingTheToolkitBacks) {
+  DpiScope scope(96);
+  QVResources res;
+  res.BuildBuiltInLayouts();
+  CFont* font = res.GetFont("Arial", 13, false, false, false, false, true);
+  ASSERT_NE(QVResources::TextFontOf(font), nullptr);
+  res.GetPopupMenu();
+  res.Shutdown();
+  EXPECT_EQ(QVResources::TextFontOf(font), nullptr);
+  for (const auto& look : res.buttonLooks) EXPECT_EQ(look, nullptr);
+  EXPECT_EQ(res.GetFormLayout("QVFormAdminRisk"), nullptr);
+  EXPECT_TRUE(res.layoutsBuilt);  // never built twice
+}
+
+}  // namespace

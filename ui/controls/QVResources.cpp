@@ -8,6 +8,7 @@
 #include "runtime/Utf8.h"
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/frame/QVWnd.h"
@@ -180,6 +181,11 @@ std::shared_ptr<FormLayout> QVResources::GetFormLayout(const std::string& name) 
 
 void QVResources::SetFormLayout(const std::string& name, std::shared_ptr<FormLayout> layout) {
   formLayouts_[name] = std::move(layout);
+}
+
+std::shared_ptr<FormLayout> QVResources::MakeFormBackground(SIZE size, bool framed, bool emphasis,
+                                                            bool caution) const {
+  return ::MakeFormBackground(size, framed, emphasis, caution);
 }
 
 void QVResources::Shutdown() {

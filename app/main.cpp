@@ -15,6 +15,8 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "res/NimbrelRes.h"
+#include "ui/controls/QVForm.h"
+#include "ui/controls/QVResources.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ plat::GuiApplication& Gui() {
     OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);
     });
+    QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;
   }();
   return *gui;
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     if (sigwait(&stopSignals, &sig) == 0) app.RequestExit(0, sig == SIGINT ? "SIGINT" : "SIGTERM");
   }).detach();
   int code = app.Run(args);
+  // The shared fonts, brushes and menu are window-layer objects: they go while the layer is up.
+  QVResources::ShutdownShared();
   std::cout.flush();
   std::_Exit(code & 0xff);
 }

@@ -274,10 +274,10 @@ void Position::HandleMessage(const Message* message) {
       if (IsUnderlierSymbol(m.text)) {
         underlierBid = m.bid;
         underlierAsk = m.ask;
-        double price = m.last > 0 ? m.last
-                       : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2
-                                                        : underlierPrice;
-        double next = price * underlierRatio;
+        // Without a price the current one stays: it already carries the ratio.
+        double next = m.last > 0                         ? m.last * underlierRatio
+                      : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 * underlierRatio
+                                                       : underlierPrice;
         changed = next != underlierPrice;
         underlierPrice = next;
         auto decimals = GetPriceDecimals(underlierPrice, marketCode);

@@ -104,7 +104,9 @@ class FakeAccount : public PositionOwner {
   void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> list,
                             const std::string& description) override {
     std::string text = description + ":";
-    for (const auto& o : list) text += " " + std::to_string(o->orderId);
+    std::set<int32_t> ids;
+    for (const auto& o : list) ids.insert(o->orderId);
+    for (int32_t id : ids) text += " " + std::to_string(id);
     zeroCancels.push_back(text);
   }
 

@@ -228,8 +228,9 @@ void Position::DetachMarketData() {
 
 void Position::PostPositionChange(int32_t flag) {
   if (!owner) return;
-  std::shared_ptr<Position> self = shared_from_this();
-  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(self);
+  std::shared_ptr<Position> self = weak_from_this().lock();
+  if (!self) return;  // not owned by an account (yet): nobody to tell
+  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(std::move(self));
   if (!message) return;
   auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(message));
   m->SetFigures(shares, phantomShares, tradedShares, "    ", flag);
@@ -356,8 +357,8 @@ void Position::HandleMessage(const Message* message) {
         bid = m.price1;
         ask = m.price2;
         quoteCondition = m.direction;
-        if (owner) {
-          NBPtr::buffer_ptr change = AccountMessages::MsgPositionChange::Make(shared_from_this());
+        if (std::shared_ptr<Position> self = owner ? weak_from_this().lock() : nullptr) {
+          NBPtr::buffer_ptr change = AccountMessages::MsgPositionChange::Make(std::move(self));
           if (change) {
             auto* c = const_cast<AccountMessages::MsgPositionChange*>(
                 MessageIn<AccountMessages::MsgPositionChange>(change));

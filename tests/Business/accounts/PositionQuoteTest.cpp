@@ -60,6 +60,19 @@ TEST_F(PositionFixture, LevelOneOfTheOptionAndItsUnderlier) {
           << r.symbol << r.bid;
     }
     EXPECT_EQ(p->quoteCondition, 'N');
+
+    // A level 1 change only refreshes the margins, for refreshed non-option, non-index symbols.
+    struct Change {
+      const char* symbol;
+      bool refresh;
+      size_t refreshes;
+    } changes[] = {{"SPX", true, 1}, {"SPX", false, 0}, {"!SPXC", true, 0}, {".SPX", true, 0}, {"", true, 1}};
+    for (const Change& c : changes) {
+      account->Clear();
+      Feed(*p, Make<MsgRspL1Change>(c.symbol, [&](MsgRspL1Change& m) { m.marginFlag = c.refresh; }));
+      EXPECT_EQ(account->marginRefreshes.size(), c.refreshes) << c.symbol << c.refresh;
+      EXPECT_TRUE(account->messages.empty());
+    }
   });
 }
 

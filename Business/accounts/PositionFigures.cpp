@@ -88,18 +88,18 @@ BPAmount Position::GetMarkedPL() const {
 }
 
 BPAmount Position::GetLotRealizedPL() const {
-  return Minus(lotAmount.Scaled(Sign(shares)).Scaled(GetMultiplier()),
+  return Minus(Scaled(lotAmount, Sign(shares) * GetMultiplier()),
                Set1(boughtShares * avgBuyValue - soldShares * avgSellValue));
 }
 
 BPAmount Position::GetOpenPL() const { return Minus(GetMarkedPL(), GetLotRealizedPL()); }
 
-BPAmount Position::GetAverageOpenPL() const { return Minus(GetMarkedPL(), closedPL.Scaled(GetMultiplier())); }
+BPAmount Position::GetAverageOpenPL() const { return Minus(GetMarkedPL(), Scaled(closedPL, GetMultiplier())); }
 
 BPAmount Position::GetGainsFigures() const { return IsAverage(*this) ? GetAverageOpenPL() : GetOpenPL(); }
 
 BPAmount Position::GetClosedPLByMethod() const {
-  return IsAverage(*this) ? closedPL.Scaled(GetMultiplier()) : GetLotRealizedPL();
+  return IsAverage(*this) ? Scaled(closedPL, GetMultiplier()) : GetLotRealizedPL();
 }
 
 BPAmount Position::GetFees() const {
@@ -142,15 +142,15 @@ BPAmount Position::GetCBMarkedPL() const {
 }
 
 BPAmount Position::GetCBLotClosedPL() const {
-  return Minus(lotCostAmount.Scaled(Sign(shares)).Scaled(GetMultiplier()),
+  return Minus(Scaled(lotCostAmount, Sign(shares) * GetMultiplier()),
                Set1(cbBoughtShares * cbAvgBuyValue - cbSoldShares * cbAvgSellValue));
 }
 
 BPAmount Position::GetCBClosedPL() const {
-  return IsAverage(*this) ? cbClosedPL.Scaled(GetMultiplier()) : GetCBLotClosedPL();
+  return IsAverage(*this) ? Scaled(cbClosedPL, GetMultiplier()) : GetCBLotClosedPL();
 }
 
-BPAmount Position::GetCBAverageOpenPL() const { return Minus(GetCBMarkedPL(), cbClosedPL.Scaled(GetMultiplier())); }
+BPAmount Position::GetCBAverageOpenPL() const { return Minus(GetCBMarkedPL(), Scaled(cbClosedPL, GetMultiplier())); }
 
 BPAmount Position::GetCBOpenPL() const {
   return IsAverage(*this) ? GetCBAverageOpenPL() : Minus(GetCBMarkedPL(), GetCBLotClosedPL());
@@ -246,7 +246,7 @@ BPAmount Position::GetGainPart() const {
 
 BPAmount Position::GetLossPart() const {
   BPAmount x = Minus(GetOpenPL(), GetSpreadAdjustment());
-  return Sum(x) < 0 ? x.Scaled(-1) : BPAmount();
+  return Sum(x) < 0 ? Scaled(x, -1) : BPAmount();
 }
 
 void Position::AddFill(int32_t signedShares, double price, double costPrice) {
@@ -273,7 +273,7 @@ void Position::AddFill(int32_t signedShares, double price, double costPrice) {
   }
 }
 
-void Position::AddDollarValue(double amount) { AddTo(dollarValue, Set1(amount).Scaled(GetMultiplier())); }
+void Position::AddDollarValue(double amount) { AddTo(dollarValue, Scaled(Set1(amount), GetMultiplier())); }
 
 // ---- fill bookkeeping ---------------------------------------------------------------------
 
@@ -338,7 +338,7 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
     const BPAmount closedBefore = p.closedPL;
     CloseAverage(p.avgCost, p.closedPL, fill->amount, j, k, l, e, s);
     CloseAverage(p.cbCost, p.cbClosedPL, fill->costAmount, j, k, l, e, s);
-    BPAmount avgChange = Minus(p.closedPL, closedBefore).Scaled(m);
+    BPAmount avgChange = Scaled(Minus(p.closedPL, closedBefore), m);
     if (counted) AddTo(sums.avgClosedSum, avgChange);
     if (order) {
       AddTo(order->closedPL2, avgChange);
@@ -359,7 +359,7 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
         continue;
       }
       double wPrice = w.GetPrice();
-      BPAmount profit = BPAmount::ForSymbol(p.symbol, (sells ? fillPrice - wPrice : wPrice - fillPrice) * q).Scaled(m);
+      BPAmount profit = Scaled(BPAmount::ForSymbol(p.symbol, (sells ? fillPrice - wPrice : wPrice - fillPrice) * q), m);
       AddTo(lotProfit, profit);
       if (order) AddTo(order->closedPL, profit);
 
@@ -429,7 +429,7 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
   owner.RequestBPUpdate();
   PositionFillSums& sums = owner.FillSums();
   sums.lotClosedSumMax = BPAmount::Max(sums.lotClosedSumMax, sums.lotClosedSum2);
-  sums.lotClosedSumMin = BPAmount::Max(sums.lotClosedSumMin.Scaled(-1), sums.lotClosedSum2.Scaled(-1)).Scaled(-1);
+  sums.lotClosedSumMin = Scaled(BPAmount::Max(Scaled(sums.lotClosedSumMin, -1), Scaled(sums.lotClosedSum2, -1)), -1);
   owner.StartBPInUseJob();
   return result;
 }

@@ -24,9 +24,25 @@ inline BPAmount Plus(const BPAmount& a, const BPAmount& b) {
   return r;
 }
 
-inline BPAmount Minus(const BPAmount& a, const BPAmount& b) { return Plus(a, b.Scaled(-1)); }
+inline BPAmount Minus(const BPAmount& a, const BPAmount& b) {
+  BPAmount r;
+  r.c[0] = a.c[0] - b.c[0];
+  r.c[1] = a.c[1] - b.c[1];
+  r.c[3] = a.c[3] - b.c[3];
+  r.c[2] = r.c[0] - r.c[3];
+  r.valid = a.valid | b.valid;
+  return r;
+}
 
-inline BPAmount Scaled(const BPAmount& a, double f) { return a.Scaled(f); }
+// Every component times f (the figures call this on every repaint: kept inline).
+inline BPAmount Scaled(const BPAmount& a, double f) {
+  BPAmount r = a;
+  r.c[0] *= f;
+  r.c[1] *= f;
+  r.c[3] *= f;
+  r.c[2] = r.c[0] - r.c[3];
+  return r;
+}
 
 // The number a column shows: component 0 plus component 1.
 inline double Sum(const BPAmount& a) { return a.c[0] + a.c[1]; }

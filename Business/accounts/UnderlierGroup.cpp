@@ -53,15 +53,19 @@ void UnderlierGroup::Recalculate() {
     ++i;
     if (p->isTestSymbol && !testStats) continue;
     using namespace figures;
-    s->openPL = Plus(s->openPL, p->GetOpenPL());
+    const BPAmount open = p->GetOpenPL();
+    s->openPL = Plus(s->openPL, open);
     s->averageOpenPL = Plus(s->averageOpenPL, p->GetAverageOpenPL());
     BPAmount spread = p->GetSpreadAdjustment();
     s->spreadAdjustment = Plus(s->spreadAdjustment, spread);
     s->value = Plus(s->value, p->positionValue);
     s->dollarValue = Plus(s->dollarValue, p->dollarValue);
     s->absValue = Plus(s->absValue, p->shares < 0 ? Scaled(p->positionValue, -1) : p->positionValue);
-    BPAmount gain = p->GetGainPart();
-    BPAmount loss = p->GetLossPart();
+    // The gain and loss parts from one open figure.
+    BPAmount x = Minus(open, spread);
+    double xSum = Sum(x);
+    BPAmount gain = xSum > 0 ? x : BPAmount();
+    BPAmount loss = xSum < 0 ? Scaled(x, -1) : BPAmount();
     if (Sum(gain) > 0) Add(s->winnerCounts, BPCount::ForSymbol(p->symbol));
     if (Sum(loss) > 0) Add(s->loserCounts, BPCount::ForSymbol(p->symbol));
     s->gains = Plus(s->gains, gain);

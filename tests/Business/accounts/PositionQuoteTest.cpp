@@ -290,6 +290,33 @@ TEST_F(PositionFixture, AttachAndDetach) {
   });
 }
 
+TEST_F(PositionFixture, MarketFromTheQuoteAndTheChangeRecord) {
+  Run([&] {
+    auto p = account->GetOrCreatePosition(Equity("IBM"));
+    EXPECT_EQ(p->market, "") << "no fixed quote at construction";
+    auto quote = std::make_shared<Quote>("IBM");
+    quote->listingMarket = "N";
+    p->SetQuote(quote);
+    EXPECT_EQ(p->market, "NYSE");
+    quote->listingMarket = "NQ";  // unknown: the market stays
+    p->SetQuote(quote);
+    EXPECT_EQ(p->market, "NYSE");
+
+    p->bid = 10;
+    p->shares = 100;
+    NBPtr::buffer_ptr change = AccountMessages::MsgPositionChange::Make(p);
+    auto* c = MessageIn<AccountMessages::MsgPositionChange>(change);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->text, "IBM");
+    EXPECT_DOUBLE_EQ(c->markPrice, 10);
+    NBPtr::buffer_ptr none = AccountMessages::MsgPositionChange::Make(nullptr);
+    auto* n = MessageIn<AccountMessages::MsgPositionChange>(none);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->text, "");
+    EXPECT_DOUBLE_EQ(n->markPrice, 0);
+  });
+}
+
 TEST_F(PositionFixture, QuoteMessagesReachAnAttachedPositionThroughItsQuote) {
   std::shared_ptr<Position> p;
   std::shared_ptr<Quote> quote;

@@ -317,6 +317,19 @@ TEST_F(PositionFixture, MarketFromTheQuoteAndTheChangeRecord) {
   });
 }
 
+TEST_F(PositionFixture, MarginRateAndLeverage) {
+  Run([&] {
+    auto data = Equity("IBM");
+    data->marginPercent = 50;
+    Position p(data, account.get());
+    EXPECT_DOUBLE_EQ(p.marginRate, 50);
+    EXPECT_DOUBLE_EQ(p.leverageFactor, 2);  // 50 % of leverage 4
+    account->leverage = 1;
+    EXPECT_DOUBLE_EQ(p.UpdateMarginRate(), 0.5);  // factor 1 (never below) over 2
+    EXPECT_DOUBLE_EQ(p.leverageFactor, 1);
+  });
+}
+
 TEST_F(PositionFixture, QuoteMessagesReachAnAttachedPositionThroughItsQuote) {
   std::shared_ptr<Position> p;
   std::shared_ptr<Quote> quote;

@@ -207,6 +207,23 @@ TEST_F(PositionFixture, OptionAllocationRules) {
   }
 }
 
+TEST_F(PositionFixture, OptionReportText) {
+  Run([&] {
+    auto p = account->GetOrCreatePosition(Option("!IBMC", Equity("IBM")));
+    p->shares = 10;
+    auto o = MakeOrder("!IBMC", {1, 'S', 10, 1.0, "", false, sendorder_ssm});
+    o->isClose = 1;
+    p->AddActiveOrder(o);
+    ComplexOrderDiff diff(account.get(), false, "!IBMC", 2);
+    p->CollectComplexLegs(diff, 0);
+    diff.Report(sendorder_ssm);
+    EXPECT_EQ(account->logs, std::vector<std::string>{
+                                 "Short Sale Mgmt|!IBMC\n\t1 @1.00 from SELL-CLOSE 10 to CLOSE 10 OPEN 0"});
+    EXPECT_TRUE(account->canceled.empty());
+    EXPECT_EQ(o->ssmCloseQuantity, 10) << "an order being replaced takes its quantities at once";
+  });
+}
+
 TEST_F(PositionFixture, UnderlierGroupSums) {
   for (bool testStats : {false, true}) {
     std::shared_ptr<UnderlierGroup> group;

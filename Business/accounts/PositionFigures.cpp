@@ -363,10 +363,10 @@ int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& 
       AddTo(lotProfit, profit);
       if (order) AddTo(order->closedPL, profit);
 
-      auto piece = std::make_shared<Execution>(w);
-      piece->ReduceShares(static_cast<uint32_t>(std::abs(w.shares) - q));
-      piece->closedBy = fill->sequence;
-      p.lots.closedLots.push_back(piece);
+      auto closedPart = std::make_shared<Execution>(w);
+      closedPart->ReduceShares(static_cast<uint32_t>(std::abs(w.shares) - q));
+      closedPart->closedBy = fill->sequence;
+      p.lots.closedLots.push_back(closedPart);
 
       const double amountBefore = w.amount, costBefore = w.costAmount, bpBefore = w.bpValue;
       const bool lotOvernight = w.isOvernight;

@@ -1,5 +1,6 @@
 #include "Business/accounts/AccountMessages.h"
 
+#include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 
 namespace AccountMessages {
@@ -56,6 +57,35 @@ NBPtr::buffer_ptr MsgOrderRequested::MakePlaced(int32_t requestId, std::string s
   m->closeOrder = std::move(closeOrder);
   m->openOrder = std::move(openOrder);
   return p;
+}
+
+MsgPositionChange::MsgPositionChange(std::shared_ptr<Position> p) : Message(kPositionChange), position(std::move(p)) {
+  if (position) {
+    text = position->symbol;
+    markPrice = position->GetMarkPrice();
+  }
+}
+
+NBPtr::buffer_ptr MsgPositionChange::Make(std::shared_ptr<Position> position, MemGroup* group) {
+  return New(group, std::move(position));
+}
+
+void MsgPositionChange::SetFigures(int32_t shares, int32_t phantomShares, int32_t tradedShares, std::string n,
+                                   int32_t flag) {
+  value32a = shares;
+  value32b = phantomShares;
+  value64 = tradedShares;
+  note = std::move(n);
+  value8 = static_cast<uint8_t>(flag);
+}
+
+MsgPositionPendingSharesChanged::MsgPositionPendingSharesChanged(std::shared_ptr<Position> p)
+    : Message(kPositionPendingSharesChanged), position(std::move(p)) {
+  if (position) text = position->symbol;
+}
+
+NBPtr::buffer_ptr MsgPositionPendingSharesChanged::Make(std::shared_ptr<Position> position, MemGroup* group) {
+  return New(group, std::move(position));
 }
 
 NBPtr::buffer_ptr MsgBPChange::Make(MemGroup* group) { return New(group); }

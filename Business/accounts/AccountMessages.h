@@ -24,6 +24,7 @@ enum : uint32_t {
   kOrderChange = 302,
   kPositionChange = 303,
   kBPChange = 306,
+  kPositionPendingSharesChanged = 311,
   kPositionDeleted = 315,
   kOrderRequested = 317,
   kMockExec = 325,
@@ -74,8 +75,17 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
 class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPositionChange {
  public:
   NB_POOLED(MsgPositionChange, 256)
-  explicit MsgPositionChange(std::shared_ptr<Position> p) : Message(kPositionChange), position(std::move(p)) {}
+  explicit MsgPositionChange(std::shared_ptr<Position> p);
+  // The position's symbol and mark price; empty text and mark 0 without position.
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
   NB_VIEW_BASE
+  // What a position posts with a change: its shares, phantom and traded shares, the note and
+  // the flag (-1, or 25 for a change made by a trade).
+  void SetFigures(int32_t shares, int32_t phantomShares, int32_t tradedShares, std::string note, int32_t flag);
+  int32_t Shares() const { return value32a; }
+  int32_t PhantomShares() const { return value32b; }
+  int32_t TradedShares() const { return static_cast<int32_t>(value64); }
+  int32_t Flag() const { return static_cast<int8_t>(value8); }
 
   std::shared_ptr<Position> position;
   std::shared_ptr<void> execution;
@@ -85,6 +95,14 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   uint8_t value8 = 0;
   int64_t value64 = 0;
   int32_t value32b = 0;
+};
+
+class MsgPositionPendingSharesChanged final : public Message {
+ public:
+  NB_POOLED(MsgPositionPendingSharesChanged, 128)
+  explicit MsgPositionPendingSharesChanged(std::shared_ptr<Position> p);
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
+  std::shared_ptr<Position> position;
 };
 
 struct MsgPositionDeleted : Message {

@@ -1,18 +1,128 @@
 #include "Business/accounts/Position.h"
 
 #include <algorithm>
+#include <string>
 
-Position::Position(std::shared_ptr<const SymData> data, Account* owner)
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/UnderlierGroup.h"
+#include "Business/quotes/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+
+namespace {
+
+constexpr double kNoPrice = 999999999.0;
+
+bool Inside(double price) { return price > 0 && price < kNoPrice; }
+
+template <class F, class T>
+auto FromCurrent(F read, T fallback) {
+  QVConfig* config = QVConfig::current;
+  return config ? read(*config) : fallback;
+}
+
+std::string_view UnderlierOf(const std::shared_ptr<const SymData>& data, std::string_view own) {
+  if (data && data->option && data->underlier) return data->underlier->symbol;
+  if (data && data->option && !data->option->underlierSymbol.empty()) return data->option->underlierSymbol;
+  return own;
+}
+
+}  // namespace
+
+PositionSettings& PositionSettings::Instance() {
+  static PositionSettings settings = [] {
+    PositionSettings s;
+    s.Reset();
+    return s;
+  }();
+  return settings;
+}
+
+void PositionSettings::Reset() {
+  pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(c.Trading().PNLMode.value); }, 0); };
+  cancelOnZeroPositions = [] {
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().CancelOnZeroPositions.value); }, false);
+  };
+  optionSSMReplace = [] {
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().OptionSSMReplace.value); }, false);
+  };
+  testStockStats = [] {
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Test().TestStockStats.value); }, false);
+  };
+  marketStatus = [] {
+    Application* app = Application::Get();
+    return app ? app->Impl().MarketStatus() : 'F';
+  };
+  marketOpen = [] { return PositionSettings::Instance().marketStatus() == 'F'; };
+  subscribeL1 = [](const std::string&, Observer*, bool) {};
+}
+
+// ---- release queues --------------------------------------------------------------------
+
+void OrderReleaseQueue::QueueOrder(const std::shared_ptr<Order>& order) {
+  orders.push_back(order);
+  if (owner) owner->Log("SSMQueue", std::to_string(order->orderId) + " added to " + name + " queue");
+}
+
+void OrderReleaseQueue::UnqueueOrder(int32_t orderId) {
+  auto it = std::find_if(orders.begin(), orders.end(),
+                         [orderId](const std::shared_ptr<Order>& o) { return o && o->orderId == orderId; });
+  if (it == orders.end()) return;
+  orders.erase(it);
+  if (owner) owner->Log("SSMQueue", std::to_string(orderId) + " removed from " + name + " queue");
+}
+
+void OrderReleaseQueue::Release() {
+  std::deque<std::shared_ptr<Order>> released;
+  released.swap(orders);
+  for (const std::shared_ptr<Order>& order : released) {
+    if (!order) continue;
+    NBPtr::buffer_ptr request = std::move(order->heldRequest);
+    order->heldRequest = NBPtr::buffer_ptr();
+    if (!owner) continue;
+    owner->SendOnWriteAccess(order, std::move(request));
+    owner->Log("SSMQueue", std::to_string(order->orderId) + " released from " + name + " queue to executor");
+  }
+}
+
+// ---- position ---------------------------------------------------------------------------
+
+Position::Position(std::shared_ptr<const SymData> data, PositionOwner* owner)
     : sellQueue("sell", owner),
       sellStopQueue("sell-stop", owner),
       buyQueue("buy", owner),
       buyStopQueue("buy-stop", owner),
-      lots(data, owner),
-      overnightLots(data, owner),
+      lots(data, owner ? owner->AsAccount() : nullptr),
+      overnightLots(data, owner ? owner->AsAccount() : nullptr),
       symbol(data ? data->symbol : std::string()),
       symData(std::move(data)),
-      account(owner) {
+      account(owner ? owner->AsAccount() : nullptr),
+      owner(owner) {
+  double refPrice = symData ? symData->refPrice : 0;
+  marketCode = symData ? symData->marketCode : std::string();
+  auto decimals = GetPriceDecimals(refPrice, marketCode);
+  priceFormat[0] = decimals[0];
+  priceFormat[1] = decimals[1];
   isTestSymbol = IsTestSymbol(symbol);
+  underlierSymbol_ = std::string(UnderlierOf(symData, symbol));
+  if (owner && symData) underlierGroup = owner->GetOrCreateUnderlierGroup(symData);
+  if (symData && symData->option) {
+    double unit = symData->option->unitValue;
+    underlierRatio = unit != 0 ? symData->option->contractMultiplier / unit : 1.0;
+  }
+  if (std::shared_ptr<Quote> fixed = Quote::GetFixed(symbol, false)) {
+    quote = fixed;
+    market = MarketOfListing(quote->symbol, quote->listingMarket);
+  }
+  UpdateMarginRate();
+}
+
+Position::~Position() {
+  if (quote && marketDataAttached) quote->Set()->RemoveAll(Slot());
 }
 
 std::string Position::MarketOfListing(std::string_view quoteSymbol, std::string_view code) {
@@ -56,9 +166,272 @@ void Position::SetHighLowClose(double h, double l, double c, double cAux) {
   closeAux = cAux;
 }
 
+void Position::SetQuote(std::shared_ptr<Quote> q) {
+  quote = std::move(q);
+  if (!quote) return;
+  std::string m = MarketOfListing(quote->symbol, quote->listingMarket);
+  if (!m.empty()) market = std::move(m);
+}
+
+double Position::UpdateMarginRate() {
+  const SymData* data = underlierGroup && underlierGroup->symData ? underlierGroup->symData.get()
+                                                                   : SymData::GetUnderlier(symData).get();
+  static const std::string kNoGroup;
+  double rate = SymData::GetMarginRequirement(data, owner ? owner->MarginGroup() : kNoGroup, shares < 0);
+  double previous = leverageFactor;
+  marginRate = rate;
+  leverageFactor = std::max(1.0, rate * (owner ? owner->Leverage() : 0.0) / 100);
+  return previous != 0 ? leverageFactor / previous : 1.0;
+}
+
+void Position::AddActiveOrder(const std::shared_ptr<Order>& order) {
+  if (!order) return;
+  if (order->legs.empty())
+    activeOrders.insert(order);
+  else
+    activeComplexOrders.insert(order);
+}
+
+void Position::StartTimers(bool bpInUse, bool group) {
+  if (bpInUse && owner) owner->StartBPInUseJob();
+  if (group && underlierGroup) underlierGroup->StartRecalculation();
+}
+
+void Position::AttachMarketData() {
+  if (!quote) SetQuote(Quote::GetFixed(symbol, true));
+  if (marketDataAttached) return;
+  if (quote) {
+    quote->Attach(this, {-1});
+    bid = quote->bid;
+    ask = quote->ask;
+    quoteCondition = 'N';
+    SetHighLowClose(quote->high, quote->low, quote->close, quote->closeAux);
+    SetLast(quote->last, quote->lastSize, quote->lastTime, {});
+    marketDataAttached = true;
+  }
+  std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
+  underlierPrice = (under ? under->refPrice : 0) * underlierRatio;
+  if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, true);
+  PostPositionChange(-1);
+  StartTimers(true, true);
+}
+
+void Position::DetachMarketData() {
+  if (!quote) return;
+  if (marketDataAttached) {
+    quote->Set()->RemoveAll(Slot());
+    if (underlierSymbol_ != symbol) PositionSettings::Instance().subscribeL1(underlierSymbol_, this, false);
+    marketDataAttached = false;
+  }
+  quote.reset();
+}
+
+void Position::PostPositionChange(int32_t flag) {
+  if (!owner) return;
+  std::shared_ptr<Position> self = weak_from_this().lock();
+  if (!self) return;  // not owned by an account (yet): nobody to tell
+  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(std::move(self));
+  if (!message) return;
+  auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(message));
+  m->SetFigures(shares, phantomShares, tradedShares, "    ", flag);
+  owner->NotifyObservers(message);
+}
+
+bool Position::IsUnderlierSymbol(std::string_view text) const { return text == underlierSymbol_; }
+
+void Position::ApplyTrade(double price, int32_t size, int64_t time, std::string_view marketCenter) {
+  if (price == 0) return;
+  double before = last;
+  SetLast(price, size, time, marketCenter);
+  if (last != before) PostPositionChange(kTradeChange);
+  StartTimers(false, true);
+}
+
+void Position::ApplyOptionInside(double b, double a, int32_t bSize, int32_t aSize) {
+  bool changed = b != bid || a != ask;
+  bid = b;
+  ask = a;
+  quoteCondition = 'N';
+  bidSize = bSize;
+  askSize = aSize;
+  if (changed) PostPositionChange(-1);
+  StartTimers(true, true);
+}
+
+void Position::RefreshMarginOf(const Message& message, bool refresh) {
+  if (!refresh || !owner) return;
+  const std::string& s = message.text;
+  if (!s.empty() && (s[0] == '!' || s[0] == '.')) return;
+  owner->RefreshSymbolMargin(underlierGroup ? underlierGroup->symData : SymData::GetUnderlier(symData));
+}
+
+void Position::HandleMessage(const Message* message) {
+  using namespace QuoteMessages;
+  if (!message) return;
+  switch (message->type) {
+    case kRspL1: {
+      auto& m = static_cast<const MsgRspL1&>(*message);
+      bool changed = false, own = false;
+      if (IsUnderlierSymbol(m.text)) {
+        underlierBid = m.bid;
+        underlierAsk = m.ask;
+        // Without a price the current one stays: it already carries the ratio.
+        double next = m.last > 0                         ? m.last * underlierRatio
+                      : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 * underlierRatio
+                                                       : underlierPrice;
+        changed = next != underlierPrice;
+        underlierPrice = next;
+        auto decimals = GetPriceDecimals(underlierPrice, marketCode);
+        priceFormat[0] = decimals[0];
+        priceFormat[1] = decimals[1];
+      }
+      if (m.text == symbol) {
+        bidSize = m.bidSize;
+        askSize = m.askSize;
+        SetHighLowClose(m.high, m.low, m.prevClose, m.close);
+        bid = m.bid;
+        ask = m.ask;
+        quoteCondition = 'N';
+        SetLast(m.last, 0, 0, {});
+        StartTimers(false, true);
+        changed = own = true;
+      }
+      if (changed) PostPositionChange(-1);
+      if (own) StartTimers(true, false);
+      RefreshMarginOf(m, m.marginFlag);
+      break;
+    }
+    case kRspL1Update: {
+      auto& m = static_cast<const MsgRspL1Update&>(*message);
+      bool changed = false, own = false;
+      if (IsUnderlierSymbol(m.text)) {
+        underlierBid = m.bid;
+        underlierAsk = m.ask;
+        double next = m.last > 0 ? m.last : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 : underlierPrice;
+        changed = next != underlierPrice;
+        underlierPrice = next;
+      }
+      if (m.text == symbol) {
+        bidSize = m.bidSize;
+        askSize = m.askSize;
+        if (quote && quote->insideUpdate && (m.bid != bid || m.ask != ask)) {
+          bid = m.bid;
+          ask = m.ask;
+          quoteCondition = 'N';
+          StartTimers(false, true);
+          changed = own = true;
+        }
+      }
+      if (changed) PostPositionChange(-1);
+      if (own) StartTimers(true, false);
+      break;
+    }
+    case kRspL1Change: {
+      auto& m = static_cast<const MsgRspL1Change&>(*message);
+      RefreshMarginOf(m, m.marginFlag);
+      break;
+    }
+    case kRspTRADE: {
+      auto& m = static_cast<const MsgRspTRADE&>(*message);
+      if (m.ticks.empty()) break;
+      const MsgRspTRADE::TradeTick& t = m.ticks.back();
+      ApplyTrade(t.price, t.size, t.time, t.market);
+      break;
+    }
+    case kRspTRADEUpdate: {
+      auto& m = static_cast<const MsgRspTRADEUpdate&>(*message);
+      if (m.flags & 1) ApplyTrade(m.price, m.size, m.time, m.market);
+      break;
+    }
+    case kRspTRADECorrection: {
+      auto& m = static_cast<const MsgRspTRADECorrection&>(*message);
+      ApplyTrade(m.price[0], static_cast<int32_t>(m.count), 0, {});
+      break;
+    }
+    case kRspPosMan: {
+      auto& m = static_cast<const MsgRspPosMan&>(*message);
+      if (m.mmid == "OPEN") break;
+      bidSize = m.number[0];
+      askSize = m.number[1];
+      if (m.price1 != bid || m.price2 != ask || m.direction != quoteCondition) {
+        bid = m.price1;
+        ask = m.price2;
+        quoteCondition = m.direction;
+        if (std::shared_ptr<Position> self = owner ? weak_from_this().lock() : nullptr) {
+          NBPtr::buffer_ptr change = AccountMessages::MsgPositionChange::Make(std::move(self));
+          if (change) {
+            auto* c = const_cast<AccountMessages::MsgPositionChange*>(
+                MessageIn<AccountMessages::MsgPositionChange>(change));
+            // The event's text, flag and number; its two prices are the new inside of the position.
+            c->note = m.mmid;
+            c->value8 = static_cast<uint8_t>(m.direction);
+            c->value32a = m.number[2];
+            owner->NotifyObservers(change);
+          }
+        }
+        StartTimers(false, true);
+      }
+      if (owner) {
+        NBPtr::buffer_ptr forward(message->buffer_from_this());
+        if (forward) owner->NotifyObservers(forward);
+      }
+      break;
+    }
+    case kRspOptionLevel1Static: {
+      auto& m = static_cast<const MsgRspOptionLevel1Static&>(*message);
+      bool first = Inside(m.price[1]);
+      ApplyOptionInside(first ? m.price[0] : m.price[2], first ? m.price[1] : m.price[3], m.number[0], m.number[1]);
+      break;
+    }
+    case kRspOptionLevel1Update: {
+      auto& m = static_cast<const MsgRspOptionLevel1Update&>(*message);
+      ApplyOptionInside(m.price[0], m.price[1], m.number[0], m.number[1]);
+      break;
+    }
+    case kRspOptionTradeStatic: {
+      // Prices: high, low, close, the fourth value, then the last trade.
+      auto& m = static_cast<const MsgRspOptionTradeStatic&>(*message);
+      double before = last;
+      SetHighLowClose(m.price[0], m.price[1], m.price[2], m.price[3]);
+      SetLast(m.price[4], m.number1, m.time1, {});
+      if (last != before) PostPositionChange(-1);
+      StartTimers(true, true);
+      break;
+    }
+    case kRspOptionTradeUpdate: {
+      auto& m = static_cast<const MsgRspOptionTradeUpdate&>(*message);
+      ApplyTrade(m.price, m.size, m.time, m.market);
+      break;
+    }
+    default:
+      break;  // greeks stay in the quote; the figures read them there
+  }
+}
+
+// ---- queues, emptiness, icon ------------------------------------------------------------
+
+OrderReleaseQueue& Position::QueueFor(const Order& order) {
+  if (IsBuySide(order.side)) return order.IsStop() ? buyStopQueue : buyQueue;
+  return order.IsStop() ? sellStopQueue : sellQueue;
+}
+
+void Position::UnqueueOrder(Order& order) {
+  order.heldRequest = NBPtr::buffer_ptr();
+  for (OrderReleaseQueue* q : {&sellQueue, &sellStopQueue, &buyQueue, &buyStopQueue}) q->UnqueueOrder(order.orderId);
+}
+
 bool Position::MustQueueOrder(bool optionClose, bool stop) const {
   if (optionClose) return std::max(-shares, 0) < (stop ? buyStopQueue : buyQueue).queuedShares;
   return std::max(shares, 0) < (stop ? sellStopQueue : sellQueue).queuedShares;
+}
+
+void Position::ReleaseQueues() {
+  int32_t longShares = std::max(shares, 0);
+  int32_t shortShares = std::max(-shares, 0);
+  if (longShares + buyStopQueue.queuedShares >= sellQueue.queuedShares) sellQueue.Release();
+  if (longShares + buyQueue.queuedShares >= sellStopQueue.queuedShares) sellStopQueue.Release();
+  if (sellStopQueue.queuedShares + shortShares >= buyQueue.queuedShares) buyQueue.Release();
+  if (sellQueue.queuedShares + shortShares >= buyStopQueue.queuedShares) buyStopQueue.Release();
 }
 
 bool Position::IsEmpty() const {
@@ -76,3 +449,40 @@ int Position::GetStateGlyph() const {
   }
   return shares > 0 ? base - 1 : shares < 0 ? base : base - 2;
 }
+
+// ---- pending shares ---------------------------------------------------------------------
+
+namespace AccountPositions {
+
+std::shared_ptr<Position> UpdatePendingShares(PositionOwner& owner, const std::string& symbol, char side,
+                                              int32_t shares, bool stop, int32_t isClose) {
+  std::shared_ptr<Position> p = owner.FindPosition(symbol);
+  // Callers book the order's position first; without one there is nothing to count in.
+  if (!p) return p;
+  bool option = !symbol.empty() && symbol[0] == '!';
+  if (IsBuySide(side)) {
+    p->pendingBuyShares += shares;
+    if (option && isClose == 1) (stop ? p->buyStopQueue : p->buyQueue).queuedShares += shares;
+  } else {
+    p->pendingSellShares += shares;
+    if ((!option && side != 'T') || (option && isClose == 1))
+      (stop ? p->sellStopQueue : p->sellQueue).queuedShares += shares;
+  }
+  if (option && p->symData) {
+    std::shared_ptr<const SymData> under = SymData::GetUnderlier(p->symData);
+    if (under && under != p->symData) {
+      if (std::shared_ptr<Position> u = owner.GetOrCreatePosition(under)) u->pendingOptionShares += shares;
+    }
+  }
+  if (p->shares || p->phantomShares || p->pendingBuyShares || p->pendingSellShares) {
+    if (!p->marketDataAttached) p->AttachMarketData();
+  } else if (p->marketDataAttached) {
+    p->DetachMarketData();
+  }
+  NBPtr::buffer_ptr changed = AccountMessages::MsgPositionPendingSharesChanged::Make(p);
+  if (changed) owner.NotifyObservers(changed);
+  owner.StartBPInUseJob();
+  return p;
+}
+
+}  // namespace AccountPositions

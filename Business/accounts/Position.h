@@ -4,20 +4,42 @@
 // position covers them.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "Business/accounts/PositionOwner.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "runtime/NBPtr.h"
 #include "runtime/Observer.h"
 
 class Account;
+class ComplexOrderDiff;
+class Quote;
 class UnderlierGroup;
+
+// What positions read of the configuration, the application and the quote service. Each
+// lookup reads the current configuration (defaults without one); tests replace them.
+struct PositionSettings {
+  static PositionSettings& Instance();
+  // Back to the configuration lookups.
+  void Reset();
+
+  std::function<int32_t()> pnlMode;                // "PNLMode": 0 inside, 1 last, 2 NYSE last
+  std::function<bool()> cancelOnZeroPositions;     // "CancelOnZeroPositions"
+  std::function<bool()> optionSSMReplace;          // "OptionSSMReplace"
+  std::function<bool()> testStockStats;            // "TestStockStats"
+  std::function<char()> marketStatus;              // the application's market status letter
+  std::function<bool()> marketOpen;                // the application's market-open flag
+  // The quote service's dynamic level 1 of a symbol for an observer (subscribe or not).
+  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1;
+};
 
 // The figures of a position that change with its fills; copied whole for other threads.
 struct ChangingPositionData {
@@ -53,18 +75,45 @@ struct ChangingPositionData {
 
 // Orders of one side held back until the position covers them.
 struct OrderReleaseQueue {
-  OrderReleaseQueue(std::string name, Account* account) : name(std::move(name)), account(account) {}
+  OrderReleaseQueue(std::string name, PositionOwner* owner) : name(std::move(name)), owner(owner) {}
+  // Appends the order; logged under "SSMQueue".
+  void QueueOrder(const std::shared_ptr<Order>& order);
+  // Removes the first order with the id; nothing (and no log) when absent.
+  void UnqueueOrder(int32_t orderId);
+  // Sends every order's held request to the executor in arrival order and empties the queue.
+  void Release();
+
   std::deque<std::shared_ptr<Order>> orders;  // arrival order
   std::string name;
-  Account* account;
+  PositionOwner* owner;
   int32_t queuedShares = 0;  // shares counted against this queue by open orders
 };
 
 class Position : public ChangingPositionData, public Observer, public std::enable_shared_from_this<Position> {
  public:
-  Position(std::shared_ptr<const SymData> symData, Account* account);
+  static constexpr int64_t kJobDelay = 250'000;  // 25 ms
+  static constexpr int32_t kTradeChange = 25;    // flag of changes made by a trade
+
+  // Only the account makes positions (through make_shared).
+  Position(std::shared_ptr<const SymData> symData, PositionOwner* owner);
+  ~Position() override;
 
   std::string GetName() const override { return "Position - " + symbol; }
+  void HandleMessage(const Message* message) override;
+
+  void AttachMarketData();
+  void DetachMarketData();
+  void SetQuote(std::shared_ptr<Quote> quote);
+  // Posts a position change (flag -1, or kTradeChange) to the account's observers.
+  void PostPositionChange(int32_t flag);
+  // Recomputes marginRate and leverageFactor; new leverage factor over the previous one.
+  double UpdateMarginRate();
+  void AddActiveOrder(const std::shared_ptr<Order>& order);
+  // The release queue of an order: by side, and stop or not.
+  OrderReleaseQueue& QueueFor(const Order& order);
+  // Takes the order out of all four queues and drops its held request.
+  void UnqueueOrder(Order& order);
+  void ReleaseQueues();
 
   // The market name of a one-letter listing code; empty for any other code.
   static std::string MarketOfListing(std::string_view quoteSymbol, std::string_view listingCode);
@@ -80,6 +129,52 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   bool IsEmpty() const;
   // Strategy column icon: long, short or flat equity, call or put; 0 for an unknown option type.
   int GetStateGlyph() const;
+
+  // Profit and loss figures (computed on demand; they allocate nothing).
+  double GetMultiplier() const;
+  double GetMarkPrice() const;
+  BPAmount GetMarkedPL() const;
+  BPAmount GetLotRealizedPL() const;
+  BPAmount GetOpenPL() const;
+  BPAmount GetAverageOpenPL() const;
+  BPAmount GetGainsFigures() const;
+  BPAmount GetClosedPLByMethod() const;
+  BPAmount GetFees() const;
+  BPAmount GetNetMarkedPL() const;
+  BPAmount GetNetClosedPL() const;
+  double GetNetOpenPL() const;
+  double GetChangePerShare() const;
+  BPAmount GetCBMarkedPL() const;
+  BPAmount GetCBLotClosedPL() const;
+  BPAmount GetCBClosedPL() const;
+  BPAmount GetCBAverageOpenPL() const;
+  BPAmount GetCBOpenPL() const;
+  double GetAverageCost() const;
+  double GetPositionPrice() const;
+  double GetCostBasis() const;
+  double GetPercentChangeCB() const;
+  double GetPercentChangeCBOpenPL() const;
+  double GetDynamicDollarValue() const;
+  double GetMarkedPLWithoutOvernight() const;
+  double GetValue() const;
+  double GetDollarValueFigure() const;
+  double GetPositionDelta() const;
+  double GetPositionTheta() const;
+  double GetTimeWeightedVega() const;
+  double GetPremiumPrice() const;
+  double GetPositionPremium() const;
+  BPAmount GetPositionValue() const { return positionValue; }
+  BPAmount GetDollarValue() const { return dollarValue; }
+  BPAmount GetSpreadAdjustment() const;
+  BPAmount GetGainPart() const;
+  BPAmount GetLossPart() const;
+
+  // A fill's running averages and day totals (before the rest of the fill bookkeeping).
+  void AddFill(int32_t signedShares, double price, double costPrice);
+  void AddDollarValue(double amount);
+
+  // Fills the diff with the working orders of this symbol on its side and allocates them.
+  void CollectComplexLegs(ComplexOrderDiff& diff, int32_t excludedOrderId);
 
   OrderReleaseQueue sellQueue;
   OrderReleaseQueue sellStopQueue;
@@ -113,15 +208,38 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   int32_t executionCount = 0;
   std::set<std::shared_ptr<Order>> activeOrders;
   std::set<std::shared_ptr<Order>> activeComplexOrders;
+  std::shared_ptr<Quote> quote;  // the fixed quote while market data is attached
   int32_t priceFormat[2] = {0, 0};
   std::string marketCode;
   int32_t lastTradeShares = 0;
   double lastTradePrice = 0;
   Account* account;
+  PositionOwner* owner;
   bool marketDataAttached = false;
   bool isTestSymbol = false;
   std::shared_ptr<UnderlierGroup> underlierGroup;
   double underlierRatio = 1.0;
   double underlierPrice = 0;
   double underlierBid = 0, underlierAsk = 999999999.0;
+
+ private:
+  void StartTimers(bool bpInUse, bool group);
+  void ApplyTrade(double price, int32_t size, int64_t time, std::string_view marketCenter);
+  void ApplyOptionInside(double bid, double ask, int32_t bidSize, int32_t askSize);
+  void RefreshMarginOf(const Message& message, bool refresh);
+  bool IsUnderlierSymbol(std::string_view text) const;
+  std::string underlierSymbol_;
 };
+
+// The account's bookkeeping of positions (the account's own operations forward to these).
+namespace AccountPositions {
+// Counts an order's open shares in its position (signed: plus when it opens, minus when its
+// open quantity goes away); null when the account has no position of the symbol.
+std::shared_ptr<Position> UpdatePendingShares(PositionOwner& owner, const std::string& symbol, char side,
+                                              int32_t shares, bool stop, int32_t isClose);
+// A fill (or its remainder) that opens or adds to the position.
+void AddExecutionFigures(PositionOwner& owner, Position& position, const Execution& fill);
+// 1 the position became open, 0 unchanged, -1 it became flat.
+int ApplyFillToPosition(PositionOwner& owner, const std::shared_ptr<Execution>& fill,
+                        const std::shared_ptr<Position>& position);
+}  // namespace AccountPositions

@@ -16,6 +16,8 @@ struct OptionInfo {
   int32_t contractDivisor = 1;
   double strike = 0;
   char putCall = 'C';
+  double unitValue = 1;   // of the contract record
+  double timeWeight = 1;
 };
 
 struct SymData {
@@ -23,6 +25,7 @@ struct SymData {
   bool valid = false;
   std::string exchange;     // the order attribute "EX"
   std::string primaryMarket;
+  std::string marketCode;   // one-letter market code text
   double refPrice = 0;
   double refPrice2 = 0;
   double marginPercent = 100;

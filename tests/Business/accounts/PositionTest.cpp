@@ -25,8 +25,8 @@ std::shared_ptr<const SymData> Option(char putCall) {
 TEST(PositionTest, NewEquityPosition) {
   Position p(Equity("IBM"), nullptr);
   EXPECT_EQ(p.GetName(), "Position - IBM");
-  EXPECT_DOUBLE_EQ(p.marginRate, -1.0);
-  EXPECT_DOUBLE_EQ(p.leverageFactor, 1.0);
+  EXPECT_DOUBLE_EQ(p.marginRate, 100.0);  // looked up at construction
+  EXPECT_DOUBLE_EQ(p.leverageFactor, 1.0);  // no account: no leverage
   EXPECT_DOUBLE_EQ(p.underlierRatio, 1.0);
   EXPECT_DOUBLE_EQ(p.underlierAsk, 999999999.0);
   EXPECT_EQ(p.quoteCondition, ' ');

@@ -1,0 +1,73 @@
+#pragma once
+// What positions, underlier groups and order allocation need of the account that owns them.
+// The account implements it; positions hold it beside their plain account pointer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Business/orders/BPAmount.h"
+#include "Business/orders/Order.h"
+#include "runtime/NBPtr.h"
+
+class Account;
+class Position;
+class UnderlierGroup;
+struct SymData;
+
+// The closed profit-and-loss sums the fill bookkeeping keeps on the account.
+struct PositionFillSums {
+  BPAmount avgClosedSum;
+  BPAmount lotClosedSum;
+  BPAmount lotClosedSum2;
+  BPAmount lotClosedSumMin;
+  BPAmount lotClosedSumMax;
+};
+
+class PositionOwner {
+ public:
+  virtual ~PositionOwner() = default;
+
+  virtual Account* AsAccount() = 0;
+
+  // Settings of the account.
+  virtual const std::string& MarginGroup() const = 0;
+  virtual double Leverage() const = 0;
+  virtual char RouteFlag() const = 0;
+  virtual int32_t PLMethod() const = 0;  // 0 traditional (lots), 1 average cost
+  virtual PositionFillSums& FillSums() = 0;
+
+  // Application log entry under the category followed by the account name.
+  virtual void Log(std::string_view category, std::string_view text) = 0;
+  // Delivers the message to the account's observers.
+  virtual void NotifyObservers(NBPtr::buffer_ptr& message) = 0;
+
+  // The account's buying-power-in-use job (25 ms; starting an armed one does nothing).
+  virtual void StartBPInUseJob() = 0;
+  virtual void RequestBPUpdate() = 0;
+  virtual void RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) = 0;
+
+  // Registries.
+  virtual std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& symData) = 0;
+  virtual std::shared_ptr<Position> FindPosition(std::string_view symbol) = 0;
+  virtual std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const SymData>& symData) = 0;
+  virtual std::shared_ptr<Order> FindOrderByKey(int32_t key) = 0;
+
+  // Position maps: long and short maps follow the sign of the shares; the open map returns
+  // whether the position was newly added or was there before removal.
+  virtual void UpdateLongShort(const std::shared_ptr<Position>& position) = 0;
+  virtual bool AddOpenPosition(const std::shared_ptr<Position>& position) = 0;
+  virtual void RemoveOpenPosition(const std::shared_ptr<Position>& position) = 0;
+
+  // Write access and order traffic.
+  virtual bool HasWriteAccess() const = 0;
+  // Hands a held create request to the order's link (or the current one) for sending once
+  // the link has write access.
+  virtual void SendOnWriteAccess(const std::shared_ptr<Order>& order, NBPtr::buffer_ptr request) = 0;
+  virtual void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) = 0;
+  // One cancel command over the orders and the client-side supervised orders of the symbol
+  // that still hold shares, run through the command manager under the source "Account".
+  virtual void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
+                                    const std::string& description) = 0;
+};

@@ -1,0 +1,100 @@
+#include "Business/accounts/UnderlierGroup.h"
+
+#include "Business/accounts/Position.h"
+#include "Business/accounts/PositionFigures.h"
+#include "Business/quotes/Quote.h"
+#include "runtime/Schedulable.h"
+
+namespace {
+void Add(BPCount& a, const BPCount& b) {
+  a.equity += b.equity;
+  a.second += b.second;
+  a.option += b.option;
+}
+
+const UnderlierSums& ZeroSums() {
+  static const UnderlierSums zero;
+  return zero;
+}
+}  // namespace
+
+UnderlierGroup::UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner)
+    : symData(std::move(underlier)), account(owner) {
+  recalc = std::shared_ptr<STSchedulableImpl>(STSchedulableImpl::Create([this] { Recalculate(); }),
+                                              [](STSchedulableImpl* s) { Observer::QueueDelete(s); });
+  sumsBlock = UnderlierSums::New(nullptr);
+  sums = MessageIn<UnderlierSums>(sumsBlock);
+}
+
+UnderlierGroup::~UnderlierGroup() = default;
+
+const UnderlierSums& UnderlierGroup::Sums() const { return sums ? *sums : ZeroSums(); }
+
+void UnderlierGroup::AddMember(const std::shared_ptr<Position>& position) {
+  members.push_back(position);
+  StartRecalculation();
+}
+
+bool UnderlierGroup::StartRecalculation() { return recalc && recalc->ScheduleAfter(Position::kJobDelay); }
+
+void UnderlierGroup::Recalculate() {
+  NBPtr::buffer_ptr block = UnderlierSums::New(nullptr);
+  auto* s = const_cast<UnderlierSums*>(MessageIn<UnderlierSums>(block));
+  if (!s) return;  // no memory for new sums: the previous ones stay
+  closedTotal = 0;
+  kept_.clear();
+  bool testStats = PositionSettings::Instance().testStockStats();
+  for (size_t i = 0; i < members.size();) {
+    std::shared_ptr<Position> p = members[i].lock();
+    if (!p) {
+      members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+    if (p->isTestSymbol && !testStats) continue;
+    using namespace figures;
+    const BPAmount open = p->GetOpenPL();
+    s->openPL = Plus(s->openPL, open);
+    s->averageOpenPL = Plus(s->averageOpenPL, p->GetAverageOpenPL());
+    BPAmount spread = p->GetSpreadAdjustment();
+    s->spreadAdjustment = Plus(s->spreadAdjustment, spread);
+    s->value = Plus(s->value, p->positionValue);
+    s->dollarValue = Plus(s->dollarValue, p->dollarValue);
+    s->absValue = Plus(s->absValue, p->shares < 0 ? Scaled(p->positionValue, -1) : p->positionValue);
+    // The gain and loss parts from one open figure.
+    BPAmount x = Minus(open, spread);
+    double xSum = Sum(x);
+    BPAmount gain = xSum > 0 ? x : BPAmount();
+    BPAmount loss = xSum < 0 ? Scaled(x, -1) : BPAmount();
+    if (Sum(gain) > 0) Add(s->winnerCounts, BPCount::ForSymbol(p->symbol));
+    if (Sum(loss) > 0) Add(s->loserCounts, BPCount::ForSymbol(p->symbol));
+    s->gains = Plus(s->gains, gain);
+    s->losses = Plus(s->losses, loss);
+    if (p->shares > 0) {
+      s->longValue = Plus(s->longValue, p->positionValue);
+      s->longDollarValue = Plus(s->longDollarValue, p->dollarValue);
+    } else if (p->shares < 0) {
+      s->shortValue = Plus(s->shortValue, p->positionValue);
+      s->shortDollarValue = Plus(s->shortDollarValue, p->dollarValue);
+    }
+    double delta = p->GetPositionDelta();
+    s->delta += delta;
+    s->theta += p->GetPositionTheta();
+    s->dollarDelta += delta * p->underlierPrice;
+    s->timeWeightedVega += p->GetTimeWeightedVega();
+    s->premium += p->GetPositionPremium();
+    if (p->quote) {
+      double mn = p->GetMultiplier() * p->shares;
+      s->gamma += mn * p->quote->gamma;
+      s->rho += mn * p->quote->rho;
+      s->vega += mn * p->quote->vega;
+    }
+    closedTotal += p->GetLotRealizedPL()[0];
+    kept_.push_back(std::move(p));
+  }
+  sumsBlock = std::move(block);
+  sums = s;
+  for (const std::shared_ptr<Position>& p : kept_) p->PostPositionChange(-1);
+  kept_.clear();
+  if (account) account->RequestBPUpdate();
+}

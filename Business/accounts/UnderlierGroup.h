@@ -1,0 +1,63 @@
+#pragma once
+// An account's positions on one underlier (the stock and its options) and their summed
+// figures, rebuilt at most once per 25 ms by a job that positions start.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Business/orders/BPAmount.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+
+class Position;
+class PositionOwner;
+class STSchedulableImpl;
+struct SymData;
+
+// The sums of one recalculation, in a pooled block replaced as a whole.
+class UnderlierSums final : public Message {
+ public:
+  NB_POOLED(UnderlierSums, 1024)
+  UnderlierSums() : Message(kRecordSnapshotType) {}
+
+  BPAmount openPL;
+  BPAmount averageOpenPL;
+  BPAmount spreadAdjustment;
+  BPAmount value;
+  BPAmount dollarValue;
+  BPAmount absValue;
+  BPCount winnerCounts;
+  BPCount loserCounts;
+  BPAmount gains;
+  BPAmount losses;
+  BPAmount longValue, shortValue;
+  BPAmount longDollarValue, shortDollarValue;
+  double delta = 0, gamma = 0, rho = 0, theta = 0, vega = 0, dollarDelta = 0, timeWeightedVega = 0, premium = 0;
+};
+
+class UnderlierGroup {
+ public:
+  UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner);
+  ~UnderlierGroup();
+  UnderlierGroup(const UnderlierGroup&) = delete;
+  UnderlierGroup& operator=(const UnderlierGroup&) = delete;
+
+  // A new position of the account on this underlier; starts the recalculation.
+  void AddMember(const std::shared_ptr<Position>& position);
+  // Arms the recalculation 25 ms ahead; false when it is already armed.
+  bool StartRecalculation();
+  void Recalculate();
+  const UnderlierSums& Sums() const;
+
+  const UnderlierSums* sums = nullptr;
+  std::vector<std::weak_ptr<Position>> members;
+  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<STSchedulableImpl> recalc;
+  PositionOwner* account;
+  double closedTotal = 0;
+  NBPtr::buffer_ptr sumsBlock;
+
+ private:
+  std::vector<std::shared_ptr<Position>> kept_;  // reused between runs
+};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PngFile.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/HighlightRect.h"
@@ -116,12 +117,14 @@ TEST(ControlPictures, CogMinimiseAndStarGolden) {
 }
 
 TEST(ControlPictures, SharedHighlightPictures) {
+  SetUIStyle(3);
   const auto& a = GetHighlightRect(0x00FF0000, 20);
   EXPECT_EQ(&a, &GetHighlightRect(0x00FF0000, 20));
   EXPECT_NE(&a, &GetHighlightRect(0x00FF0000, 21));
   EXPECT_EQ(a.GetWidth(), 20);
   EXPECT_EQ(a.GetView().At(10, 10), ToPremultipliedARGB(0x00FF0000, 32));  // flat look: a faint fill
   EXPECT_EQ(a.GetView().At(0, 0), 0u);                                     // outside the rounded corner
+  ClearUIStyleSettings();
 }
 
 TEST(ControlPictures, ChartDecoration) {

@@ -1,5 +1,7 @@
 #include "ui/draw/ToolTipService.h"
 
+#include "ui/draw/UIStyle.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -35,6 +37,7 @@ struct Timer {
 
 struct ToolTipServiceTest : ::testing::Test {
   void SetUp() override {
+    SetUIStyle(3);  // the flat look draws the summary box
     rt_test::AttachMain();
     strand = Strand::Create(port.Port());
     port.Drain();
@@ -44,6 +47,7 @@ struct ToolTipServiceTest : ::testing::Test {
     tips->SetTimerPosterForTest([this](std::function<void()> c, int64_t due) { timers.push_back({std::move(c), due}); });
   }
   void TearDown() override {
+    ClearUIStyleSettings();
     tips.reset();
     service.reset();
     plat::SetUtcClock(nullptr);

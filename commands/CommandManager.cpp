@@ -5,6 +5,7 @@
 
 #include "commands/CommandAggregate.h"
 #include "commands/CommandKinds.h"
+#include "commands/WindowCommand.h"
 
 namespace {
 template <class T>
@@ -33,8 +34,9 @@ CommandManager::CommandManager() {
   RegisterType("Custom", Maker<CommandCustom>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Named", Maker<CommandNamed>());
-  RegisterType("LOE", Maker<CommandLOEMappable>());
-  RegisterType("WMessage", Maker<CommandWMessage>());
+  // A function has no text form: stored "MISC" commands come back as window commands.
+  RegisterType("WIND", Maker<WindowCommand>());
+  RegisterType("MISC", Maker<WindowCommand>());
 }
 
 void CommandManager::RegisterType(const std::string& type, Factory factory) { factories_[type] = std::move(factory); }

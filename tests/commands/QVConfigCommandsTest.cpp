@@ -4,6 +4,7 @@
 
 #include "CommandsTestSupport.h"
 #include "commands/QVPermissions.h"
+#include "commands/WindowCommand.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -310,4 +311,35 @@ TEST_F(Trader, RouteCommands) {
   EXPECT_EQ(dynamic_cast<CommandCustom&>(*section->Registrations().at("StopBidFull")->command).TimeInForce(), 28800u);
   section->AddRouteCommand("ARCA", 1800, 0);
   EXPECT_EQ(section->Registrations().at("ARCABuyFull")->description, "ArcaBuyTier");
+}
+
+TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
+  int focused = 0;
+  auto first = std::make_shared<WindowCommand>(WindowCommand::MakeUniqueName(*section, 1), [&] { ++focused; });
+  EXPECT_EQ(first->Name(), "FocusWnd1");
+  WindowCommand::Register(*section, 1, first);
+  auto second = std::make_shared<WindowCommand>(WindowCommand::MakeUniqueName(*section, 1), [&] { ++focused; });
+  EXPECT_EQ(second->Name(), "FocusWnd2");
+  WindowCommand::Register(*section, 1, second);
+  EXPECT_TRUE(WindowCommand::Unregister(*section, "FocusWnd1"));
+  EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 1), "FocusWnd1");
+  EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 0), "TopSymbol1");
+  EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 7), "WndCommand1");
+
+  CommandEnvironment env;
+  section->FindCommand("FocusWnd2")->Run(env);
+  EXPECT_EQ(focused, 1);
+  second->SetActive(false);
+  second->Run(env);
+  EXPECT_EQ(focused, 1);
+
+  // Stored window commands come back as inactive window commands; the factory makes only
+  // the listed types.
+  section->WindowAccessCmds.ParseRow(std::vector<std::string>{"FocusWnd3", "WIND:"});
+  auto stored = std::dynamic_pointer_cast<WindowCommand>(section->WindowAccessCmds.value.at("FocusWnd3"));
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(stored->IsActive());
+  EXPECT_TRUE(std::dynamic_pointer_cast<WindowCommand>(CommandManager::Instance().CreateCommand("MISC:")));
+  for (const char* type : {"WMessage:", "LOE:", "smart:", "Smart :"})
+    EXPECT_EQ(CommandManager::Instance().CreateCommand(type), nullptr) << type;
 }

@@ -343,3 +343,33 @@ TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
   for (const char* type : {"WMessage:", "LOE:", "smart:", "Smart :"})
     EXPECT_EQ(CommandManager::Instance().CreateCommand(type), nullptr) << type;
 }
+
+TEST_F(Trader, PermissionValues) {
+  config->Rights().MarketPerm.Set({"OPTIONS"});
+  ConfigValueBool flag(config.get(), kCatUser, "BenchFlag", false, false, false, false);
+  const int32_t id = QVPermissions::GetOrAddId(&flag);
+  EXPECT_EQ(QVPermissions::GetOrAddId(&flag), id);
+  struct Case {
+    int32_t value;
+    bool flagOn;
+    bool permitted;
+  };
+  const Case cases[] = {
+      {0, false, true},
+      {QVPermissions::kInvert, false, false},
+      {QVPermissions::kOptions, false, true},
+      {QVPermissions::kGreeks, false, false},
+      {QVPermissions::kGreeks | QVPermissions::kInvert, false, true},
+      {QVPermissions::kOptions | QVPermissions::kInvert, false, false},
+      {QVPermissions::kFutures, false, false},
+      {QVPermissions::kEquityCommands | 0x20000000, false, true},  // the venue bit is not tested
+      {id, false, false},
+      {id, true, true},
+      {id | QVPermissions::kOptions, true, true},
+      {id | QVPermissions::kTestMode, true, false},
+  };
+  for (const auto& c : cases) {
+    flag.value = c.flagOn;
+    EXPECT_EQ(QVPermissions::IsPermitted(config.get(), c.value), c.permitted) << std::hex << c.value;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "platform/core/WinTypes.h"
 
 namespace {
 const KeyCommandServices* g_services = nullptr;

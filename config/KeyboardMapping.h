@@ -12,9 +12,9 @@
 #include <string>
 
 #include "config/QVKeyStroke.h"
-#include "platform/core/WinTypes.h"
 
 class Command;
+struct MSG;
 
 class KeyCommandServices {
  public:

@@ -135,3 +135,11 @@ class Command {
   int32_t permission_ = 0;
   std::vector<std::pair<std::string, Value*>> parameters_;
 };
+
+// A command with its parameters registered.
+template <class T, class... A>
+std::shared_ptr<T> MakeCommand(A&&... args) {
+  auto c = std::make_shared<T>(std::forward<A>(args)...);
+  c->Init();
+  return c;
+}

@@ -4,7 +4,11 @@
 #include <array>
 
 #include "commands/CommandAggregate.h"
-#include "commands/CommandKinds.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandNamed.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "commands/CommandWMessage.h"
 #include "commands/WindowCommand.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include "commands/QVConfigCommands.h"
 
+#include "commands/CommandLOEMappable.h"
+#include "commands/CommandMisc.h"
+#include "commands/CommandNamed.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"

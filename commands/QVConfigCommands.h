@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "commands/CommandKinds.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandWrapper.h"
 #include "commands/OL2CommandDef.h"

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "commands/KeyCommands.h"
+#include "commands/CommandLOEMappable.h"
+#include "commands/CommandMisc.h"
+#include "commands/CommandNamed.h"
+#include "commands/CommandNull.h"
+#include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 

@@ -8,6 +8,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "app/SelfTests.h"
+#include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
@@ -139,6 +140,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   }
 
   exitRequested_.store(false);
+  RegisterCommandsLibrary();
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   bool finished = false, ok = false;

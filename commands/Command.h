@@ -2,10 +2,12 @@
 // The command framework's base: a named command with persisted parameters (plain typed values
 // registered by key), the environment a command runs in with its caches, and the result of a run.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,20 +86,39 @@ class Command {
   virtual std::string GetType() const = 0;
   // Registers the persisted parameters, base classes first.
   virtual void Init() {}
+  // True only for the placeholder CommandNull.
+  virtual bool IsNull() const { return false; }
+  // Whether a held key may run the command again.
+  virtual bool IsRepeatable() const { return false; }
+  // The listener kind of a window-message command; 9999 for every other command.
+  virtual int32_t GetListener() const { return 9999; }
 
   ExecutedPtr Run(CommandEnvironment& env) { return DoExecute(env); }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  // The text a command is listed and found by.
-  const std::string& DisplayText() const { return name_; }
+  // The text a command is listed and found by: the description, else the name.
+  const std::string& GetDescription() const { return description_.empty() ? name_ : description_; }
+  const std::string& DisplayText() const { return GetDescription(); }
+  void SetDescription(std::string description) { description_ = std::move(description); }
+  // The value QVPermissions::IsPermitted tests.
+  int32_t GetPermission() const { return permission_; }
+  void SetPermission(int32_t permission) { permission_ = permission; }
+
+  // The definition text: the type tag, ":", then "key:value," for every parameter that differs
+  // from its default, in key order, with the backslash, ",", ":" and "|" escaped.
+  std::string ToText() const;
+  // Applies the parameter part of a definition text (what follows the type tag's ":"): items
+  // with an empty or unknown key are skipped.
+  void ReadParameters(std::string_view text);
 
   Value* Parameter(const std::string& key) const;
   const std::vector<std::pair<std::string, Value*>>& Parameters() const { return parameters_; }
 
  protected:
   // A copy holds the same values; its parameters are registered again by its own Init.
-  Command(const Command& other) : name_(other.name_) {}
+  Command(const Command& other)
+      : name_(other.name_), description_(other.description_), permission_(other.permission_) {}
   void RegisterParameter(std::string key, Value* value) { parameters_.emplace_back(std::move(key), value); }
 
   // A copy of a command class with its parameters registered.
@@ -110,5 +131,15 @@ class Command {
 
  private:
   std::string name_;
+  std::string description_;
+  int32_t permission_ = 0;
   std::vector<std::pair<std::string, Value*>> parameters_;
 };
+
+// A command with its parameters registered.
+template <class T, class... A>
+std::shared_ptr<T> MakeCommand(A&&... args) {
+  auto c = std::make_shared<T>(std::forward<A>(args)...);
+  c->Init();
+  return c;
+}

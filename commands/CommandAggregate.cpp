@@ -4,7 +4,6 @@
 
 #include "commands/QVConfigCommands.h"
 
-QVConfigCommands* QVConfigCommands::current = nullptr;
 
 namespace {
 constexpr uint32_t kTifMarketClose = 28801;

@@ -44,8 +44,12 @@ class CommandTrading : public CommandConfirmable {
   const CommandSize& Size2() const { return size2_.value; }
   bool SetSize1(const CommandSize& v) { return size1_.Set(v, true); }
   bool SetSize2(const CommandSize& v) { return size2_.Set(v, true); }
+  // The first text field: an order-type display text such as "Stop Limit".
+  const std::string& FirstText() const { return firstText_; }
+  void SetFirstText(std::string text) { firstText_ = std::move(text); }
 
  protected:
+  std::string firstText_;
   ValueBool bid_{true};
   ValueLong priceBase_{0};
   ValueDouble shave_{0.0};

@@ -1,23 +1,182 @@
 #pragma once
-// The configured commands of the current configuration, found by their display text.
+// The commands section of the logged-in trader's configuration: the stored smart and super
+// smart orders, site applications, key tables, user, option and window commands; and its
+// run-time side: the catalogue of registered commands, the lookups by name, description and
+// key, the command lists of the pages, the route commands and the key tables it builds into
+// key maps 1 and 11 with the system-wide hot key. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "commands/Command.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandWrapper.h"
+#include "commands/OL2CommandDef.h"
+#include "config/ConfigValueSTLMap.h"
+#include "config/QVConfigCommandsLink.h"
+#include "config/QVConfigHandlers.h"
+#include "config/QVKeyStroke.h"
 
-class QVConfigCommands {
+// Texts of the section's map keys and elements.
+template <>
+struct MapCodec<QVKeyStroke> {
+  static std::string Write(QVKeyStroke v) { return v.ToText(); }
+  static QVKeyStroke Read(std::string_view t) { return QVKeyStroke::FromText(t); }
+};
+template <>
+struct MapCodec<std::shared_ptr<Command>> {
+  static std::string Write(const std::shared_ptr<Command>& v) { return v ? v->ToText() : std::string(); }
+  static std::shared_ptr<Command> Read(std::string_view t) { return CommandManager::Instance().CreateCommand(t); }
+};
+template <>
+struct MapCodec<OL2CommandDef> {
+  static std::string Write(const OL2CommandDef& v) { return v.ToText(); }
+  static OL2CommandDef Read(std::string_view t) { return OL2CommandDef::FromText(t); }
+};
+
+// A stored smart order: the definition text of the command; a text that does not make a
+// command of the class gives a new one with default parameters. Changes compare objects.
+template <class T>
+struct ValueText<std::shared_ptr<T>> {
+  static std::string Write(const std::shared_ptr<T>& v) { return v ? v->ToText() : std::string(); }
+  static std::shared_ptr<T> Read(std::string_view t) {
+    if (auto made = std::dynamic_pointer_cast<T>(CommandManager::Instance().CreateCommand(t))) return made;
+    return MakeCommand<T>();
+  }
+  static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }
+};
+
+class ConfigValueCommandSmart : public ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
+  ConfigValueCommandSmart(QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+};
+class ConfigValueCommandSmart07 : public ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
+ public:
+  ConfigValueCommandSmart07(QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+};
+
+using KeyTable = std::map<QVKeyStroke, std::string>;
+using CommandTable = std::map<std::string, std::shared_ptr<Command>>;
+using WrapperPtr = std::shared_ptr<CommandWrapper>;
+
+// What the section reaches outside the configuration: the system-wide hot key (the hook
+// library), the main frame's window and the site-application pages. Tests install their own.
+struct CommandsSectionHooks {
+  // XQJKBHook_RemoveKeyboardHook and XQJKBHook_SetKeyboardHook.
+  std::function<void()> removeHotKey;
+  std::function<void(void* window, unsigned virtualKey, int alt, int ctrl, int shift, unsigned commandId)> setHotKey;
+  // The main frame's window handle; null while there is none.
+  std::function<void*()> mainFrameWindow;
+  // Application::OpenSiteApplications with the page of a site application.
+  std::function<void(const std::string& page)> openSiteApplications;
+};
+
+class QVConfigCommands : public QVConfigCommandsLink {
+ public:
+  static constexpr unsigned kHotKeyCommand = 30000;
+  static constexpr const char* kHotKeyName = "Show Application When Hidden";
+
   // The commands section of the current configuration; null when there is none.
   static QVConfigCommands* current;
+  static CommandsSectionHooks& Hooks();
 
-  void Add(std::shared_ptr<Command> command) { commands_.push_back(std::move(command)); }
-  std::shared_ptr<Command> FindByDisplayText(const std::string& text) const {
-    for (const auto& c : commands_)
-      if (c->DisplayText() == text) return c;
-    return nullptr;
+  explicit QVConfigCommands(QVConfig* root);
+  ~QVConfigCommands() override;
+
+  // Registration.
+  void RegisterCommand(const std::string& name, std::shared_ptr<Command> command);
+  WrapperPtr AddToCatalogue(const std::string& name, const std::string& description, int32_t category, int32_t order,
+                            uint8_t marker = 0, int32_t scope = 0);
+  void AddCommand(const std::string& name, std::shared_ptr<Command> command, int32_t category, int32_t order,
+                  const std::string& description, int32_t permission, uint8_t marker = 0, int32_t scope = 0);
+  void AddBuiltInCommand(const std::string& name, uint16_t legacyId, int32_t listener, int32_t category,
+                         int32_t order, const std::string& description, int32_t permission, uint8_t marker = 0,
+                         int32_t scope = 0);
+  // Route commands: up to eighteen custom order commands of a venue or order type.
+  using RouteTransform = std::function<std::shared_ptr<CommandCustom>(std::shared_ptr<CommandCustom>)>;
+  void AddRouteCommand(const std::string& name, const std::string& routeText, int32_t order, int32_t permission,
+                       bool switch1, bool switch2, RouteTransform transform);
+  void AddRouteCommand(const std::string& name, const std::string& routeText, int32_t order, int32_t permission,
+                       bool switch1, bool switch2) {
+    AddRouteCommand(name, routeText, order, permission, switch1, switch2, nullptr);
+  }
+  void AddRouteCommand(const std::string& name, int32_t order, int32_t permission) {
+    AddRouteCommand(name, name, order, permission, true, false, nullptr);
   }
 
+  // Lookup.
+  std::shared_ptr<Command> FindCommand(const std::string& name);
+  std::shared_ptr<Command> FindByDisplayText(const std::string& text) const;
+  std::pair<QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
+  WrapperPtr MakeCommandWrapper(const std::string& name);
+  std::set<WrapperPtr> ListCommands(int32_t category);
+  std::set<WrapperPtr> ListOptionWindowCommands();
+
+  // Window commands.
+  void SetWindowCommand(const std::string& name, std::shared_ptr<Command> command);
+  void SetWindowAccessCommand(const std::string& name, std::shared_ptr<Command> command);
+  bool DeleteWindowCommand(const std::string& name);
+
+  // List-order-entry commands.
+  bool RemoveListOrderEntryCommand(const std::string& name);
+  void SyncListOrderEntryCommands();
+  const CommandTable& ListOrderEntryCommands() const { return loeCommands_; }
+
+  // Key tables into key maps 1 and 11, and the hot key.
+  void RebuildKeyTables() override;
+  void RemoveStoredKey(QVKeyStroke code) override;
+
+  const CommandTable& BuiltInCommands() const { return builtIn_; }
+  const std::map<std::string, WrapperPtr>& Registrations() const { return catalogue_->registrations; }
+
+  // The settings, in declaration order.
+  ConfigValueCommandSmart SmartOrder1_New2{Parent(), "SmartOrder1_New2"};
+  ConfigValueCommandSmart SmartOrder2_New2{Parent(), "SmartOrder2_New2"};
+  ConfigValueCommandSmart SmartOrder3_New2{Parent(), "SmartOrder3_New2"};
+  ConfigValueCommandSmart07 SuperSmartOrder1{Parent(), "SuperSmartOrder1"};
+  ConfigValueCommandSmart07 SuperSmartOrder2{Parent(), "SuperSmartOrder2"};
+  ConfigValueSTLMap<std::string, std::string> SiteApp{Parent(), kCatServer, "SiteApp", {}, true, true, true};
+  ConfigValueSTLMap<QVKeyStroke, std::string> CommandMap{Parent(), kCatRoutes, "CommandMap", {}, true, true, true};
+  ConfigValueSTLMap<QVKeyStroke, std::string> PopupCommandMap{Parent(), kCatRoutes, "PopupCommandMap", {}, true, true, true};
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands{Parent(), kCatRoutes, "UserCommands", {}, true, true, true};
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals{Parent(), kCatRoutes, "UserOptCommandVals", {}, true, false, true};
+  ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings{Parent(), kCatRoutes, "UserOptCommandStrings", {}, true, true, true};
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands{Parent(), kCatUser, "WindowCommands", {}, true, true, true};
+  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds{Parent(), kCatUser, "WindowAccessCmds", {}, true, true, true};
+
  private:
-  std::vector<std::shared_ptr<Command>> commands_;
+  struct Catalogue {
+    std::map<std::string, WrapperPtr> registrations;
+    std::map<std::string, std::function<std::shared_ptr<Command>()>> factories;
+    std::map<std::string, std::set<QVKeyStroke>> keysByName;
+    std::set<QVKeyStroke> boundKeys;
+  };
+  static std::shared_ptr<Command> Entry(const CommandTable& table, const std::string& name);
+  // Removes a key from "CommandMap" and the first "PopupCommandMap" entry naming the command.
+  void RemoveKeys(const std::string& name, bool popupToo);
+  void RebuildMainMap();
+  void RebuildPopupMap();
+  bool Permitted(const Command& command);
+
+  CommandTable builtIn_;
+  CommandTable loeCommands_;
+  std::unique_ptr<Catalogue> catalogue_;
+  std::vector<std::pair<ConfigValue*, ConfigCallbackHolder>> callbacks_;
+  std::weak_ptr<QVConfigHandlersImpl> handlers_;
 };
+
+// The site applications of the configuration's "SiteApp" as catalogued commands.
+void AddSiteAppCommands(QVConfig* config);
+
+// Registers the commands section's factory with the configuration and the key maps' command
+// services; the program and the tests call it once before the configuration is made.
+void RegisterCommandsLibrary();

@@ -9,6 +9,7 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigCommandsLink.h"
 #include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigLinking.h"
@@ -41,6 +42,8 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
+    CreateKeyMaps();
+    if (const auto& makeCommands = QVConfigCommandsLink::GetFactory()) commands_ = makeCommands(this);
     groups_ = std::make_shared<QVConfigGroups>(this);
     layout_ = std::make_shared<QVConfigLayout>(this);
     mmBoxes_ = std::make_shared<QVConfigMMBoxes>(this);
@@ -53,8 +56,6 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     Register(&trading_->PNLMode);
     // The stand-in sections' settings, so that their rows reach them.
     Register(&quotes_->ECNsCrossedIOC);
-    for (auto& v : commandSettings_->priceIncr) Register(&v);
-    for (auto& v : commandSettings_->fractionIncr) Register(&v);
     Register(&mmBoxes_->MMB_BundlingFactor);
     Register(&mmBoxes_->MMB_RoundingFactor);
     Register(&mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket);
@@ -303,7 +304,7 @@ void QVConfig::NotifyAllWatchers() {
 std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
   std::vector<QVConfigBase*> order;
   if (isCurrent_)
-    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commandSettings_.get(),
+    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commands_.get(), commandSettings_.get(),
                                                                 groups_.get(), layout_.get()})
       if (s) order.push_back(s);
   for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),

@@ -33,6 +33,7 @@
 #include "config/ConfigSectionHooks.h"
 #include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
+#include "config/KeyboardMapping.h"
 #include "config/QuoteWindowSettings.h"
 #include "config/SymbolHistory.h"
 #include "runtime/Observable.h"
@@ -54,6 +55,7 @@ class ConfigAccount;
 class QVConfigQuotes;
 class QVConfigCommandSettings;
 class QVConfigMMBoxes;
+class QVConfigCommandsLink;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -257,6 +259,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   QVConfigQuotes* Quotes() { return quotes_.get(); }
   QVConfigCommandSettings* CommandSettings() { return commandSettings_.get(); }
   QVConfigMMBoxes* MMBoxes() { return mmBoxes_.get(); }
+  // The commands section (made by the factory the commands library registers; null without).
+  QVConfigCommandsLink* Commands() { return commands_.get(); }
 
   // Derived values.
   // Effective price increment of a modifier combination (0 none, 1 Shift, 2 Ctrl, 3 Shift+Ctrl,
@@ -316,9 +320,26 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   int CountNamedSkins() const;
   std::string SkinNameAt(int index) const;
 
-  // Keyboard maps by number (created on first use).
-  KeyboardMap& KeyMap(int number) { return keyMaps_[number]; }
-  bool HasKeyMap(int number) const { return keyMaps_.count(number) != 0; }
+  // Keyboard maps 0 to 13: the current configuration creates them with itself; map i, or
+  // null when i is not below the number of maps.
+  KeyboardMapping* GetKeyMap(uint32_t i) { return i < keyMaps_.size() ? &keyMaps_[i] : nullptr; }
+  size_t KeyMapCount() const { return keyMaps_.size(); }
+  // Creates the fourteen maps when there are none.
+  void CreateKeyMaps();
+  // Map `number` (0 to 13), the maps created first when there are none.
+  KeyboardMapping& KeyMap(int number) {
+    CreateKeyMaps();
+    return keyMaps_.at(static_cast<size_t>(number));
+  }
+  bool HasKeyMap(int number) const { return number >= 0 && static_cast<size_t>(number) < keyMaps_.size(); }
+  // Keys that may be mapped (the forced modifiers of bare keys apply to these).
+  const std::set<QVKeyStroke>& MappableKeys() const { return mappableKeys_; }
+  void AddMappableKey(uint32_t virtualKey, uint32_t modifiers) {
+    mappableKeys_.insert(QVKeyStroke::Of(virtualKey, modifiers));
+  }
+  // Withdraws a key: from the mappable keys, from map 1 (with its reservation and closeout
+  // layer) and from the stored key table "CommandMap".
+  void UnmapKey(uint32_t virtualKey, uint32_t modifiers);
   // Keypad keys bound to the tier-size commands while "TS_QuoteNumberSetTierSize" is on.
   void ApplyTierSizeKeys();
   // Key "5" bound to the tier-size change in keyboard map 3 while "TS_FIVE" is on.
@@ -373,10 +394,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::shared_ptr<QVConfigQuotes> quotes_;
   std::shared_ptr<QVConfigCommandSettings> commandSettings_;
   std::shared_ptr<QVConfigMMBoxes> mmBoxes_;
+  std::shared_ptr<QVConfigCommandsLink> commands_;
   double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
   QuoteWindowSettings quote_;
   OptionLevel2Look optionLook_;
-  std::map<int, KeyboardMap> keyMaps_;
+  std::vector<KeyboardMapping> keyMaps_;
+  std::set<QVKeyStroke> mappableKeys_;
   SymbolHistory symbols_;
   std::shared_ptr<QVConfigHandlers> handlers_;
   std::unique_ptr<QVConfigImpl> impl_;

@@ -448,43 +448,6 @@ std::string QVConfig::SkinNameAt(int index) const {
   return names[static_cast<size_t>(index)].value;
 }
 
-namespace {
-struct TierKey {
-  uint32_t virtualKey;
-  const char* command;
-  int32_t number;
-};
-const TierKey kTierKeys[] = {
-    {96, "IDM_TIERSIZE0", 31401},        {97, "IDM_TIERSIZE1", 31402},          {98, "IDM_TIERSIZE2", 31403},
-    {99, "IDM_TIERSIZE3", 31404},        {100, "IDM_TIERSIZE4", 31405},         {101, "IDM_TIERSIZE5", 31406},
-    {102, "IDM_TIERSIZE6", 31407},       {103, "IDM_TIERSIZE7", 31408},         {104, "IDM_TIERSIZE8", 31409},
-    {105, "IDM_TIERSIZE9", 31410},       {111, "IDM_TIERSIZEDIVIDE", 31411},    {106, "IDM_TIERSIZEMULTIPLY", 31412},
-    {109, "IDM_TIERSIZESUBTRACT", 31413}, {107, "IDM_TIERSIZEADD", 31414},
-};
-}  // namespace
-
-void QVConfig::ApplyTierSizeKeys() {
-  KeyboardMap& map = KeyMap(1);
-  bool on = settings_->TS_QuoteNumberSetTierSize.value;
-  for (const TierKey& k : kTierKeys) {
-    KeyboardMap::Binding binding{k.command, k.number};
-    if (on) {
-      map.Unmap(k.virtualKey, 0);
-      map.Map(k.virtualKey, 0, binding);
-    } else if (const KeyboardMap::Binding* b = map.Find(k.virtualKey, 0); b && *b == binding) {
-      map.Unmap(k.virtualKey, 0);
-    }
-  }
-}
-
-void QVConfig::ApplyFiveKey() {
-  if (!HasKeyMap(3)) return;
-  if (settings_->TS_FIVE.value)
-    KeyMap(3).Map('5', 0, {"ID_CHANGE_TIER_SIZE", 30163});
-  else
-    KeyMap(3).Unmap('5', 0);
-}
-
 void QVConfig::NoteSymbolUse(const std::string& symbol) {
   symbols_.NoteUse(symbol, static_cast<uint32_t>(plat::SteadyNowTicks() / plat::kTicksPerMs));
 }

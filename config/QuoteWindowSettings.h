@@ -1,6 +1,6 @@
 #pragma once
 // The quote window's settings as the windows read them, rebuilt from the quote settings texts
-// of the configuration root; and the keypad keys bound to commands.
+// of the configuration root.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -24,26 +24,6 @@ struct QuoteWindowSettings {
   std::string optionLevel1Layout;
   // Font texts by font name ("Q2L1HDG", "Q2L2DATA", ...).
   std::map<std::string, std::string> fonts;
-};
-
-// Key bindings of one keyboard map: (virtual key, modifiers) to command text and number.
-class KeyboardMap {
- public:
-  struct Binding {
-    std::string commandText;
-    int32_t commandNumber = 0;
-    bool operator==(const Binding&) const = default;
-  };
-  void Map(uint32_t virtualKey, uint32_t modifiers, Binding binding) { keys_[{virtualKey, modifiers}] = std::move(binding); }
-  void Unmap(uint32_t virtualKey, uint32_t modifiers) { keys_.erase({virtualKey, modifiers}); }
-  const Binding* Find(uint32_t virtualKey, uint32_t modifiers) const {
-    auto it = keys_.find({virtualKey, modifiers});
-    return it == keys_.end() ? nullptr : &it->second;
-  }
-  size_t size() const { return keys_.size(); }
-
- private:
-  std::map<std::pair<uint32_t, uint32_t>, Binding> keys_;
 };
 
 // The trading section's option level-2 look, carried by skins.

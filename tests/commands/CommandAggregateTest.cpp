@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
 
 namespace {
 
@@ -30,23 +31,22 @@ class TestOrder : public CommandTradingSimple {
 
 struct Aggregate : ::testing::Test {
   std::vector<std::string> log;
-  QVConfigCommands section;
+  QVConfig config{"trader", true};
+  QVConfigCommands section{&config};
   std::shared_ptr<CommandAggregate> agg = std::make_shared<CommandAggregate>();
   CommandEnvironment env;
 
   void SetUp() override {
-    QVConfigCommands::current = &section;
     auto buy = std::make_shared<TestOrder>("Buy", true, &log);
     auto sell = std::make_shared<TestOrder>("Sell", false, &log);
     buy->Init();
     sell->Init();
-    section.Add(buy);
-    section.Add(sell);
+    section.RegisterCommand("Buy", buy);
+    section.RegisterCommand("Sell", sell);
     agg->Init();
     agg->SetName("A");
     env.context.quote = "AAPL";
   }
-  void TearDown() override { QVConfigCommands::current = nullptr; }
 };
 
 TEST_F(Aggregate, RunsTheKnownCommandsWithoutConfirmationAndCollectsTheirResults) {

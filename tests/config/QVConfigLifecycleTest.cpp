@@ -145,8 +145,9 @@ TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
   config.SetServiceLink(&link);
   config.Settings().ShaveAmounts.ParseRow(std::vector<std::string>{"AAPL", "0.05"});
   config.SendCategoryTo("other", kCatRoutes);
-  // "MMPrefsRevertToSoes" and the seven venues' older reserve sizes and book-or-kill switches
-  ASSERT_EQ(link.bulk.size(), 15u);
+  // "MMPrefsRevertToSoes" and the seven venues' older reserve sizes and book-or-kill switches;
+  // the command settings' SOES and through settings and their three ECN order flags
+  ASSERT_EQ(link.bulk.size(), 30u);
   EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"MMPrefsRevertToSoes", "1"}}), link.bulk.end());
   EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"ISLD_DefaultReserve", "0"}}), link.bulk.end());
 }

@@ -101,7 +101,7 @@ TEST(DerivedValues, PriceIncrementPresetsTouchOnlyTheirOwnPair) {
   EXPECT_DOUBLE_EQ(cs.priceIncr[6].value, 0.1);
   EXPECT_DOUBLE_EQ(config.PriceIncrement(6), 0.1);
   EXPECT_DOUBLE_EQ(config.PriceIncrement(1), 0.5);
-  EXPECT_DOUBLE_EQ(cs.priceIncr[2].value, 0.0);
+  EXPECT_DOUBLE_EQ(cs.priceIncr[2].value, 0.05) << "from the default 1/16";
   EXPECT_DOUBLE_EQ(config.PriceIncrement(9), config.PriceIncrement(0)) << "other numbers count as none";
 }
 
@@ -177,3 +177,40 @@ TEST(DerivedValues, TextHelpers) {
 }
 
 }  // namespace
+
+TEST(CommandSettings, DefaultStepsChoicesAndTheEcnList) {
+  QVConfig config("trader", true);
+  auto& cs = *config.CommandSettings();
+  for (int m : {0, 1, 4, 2, 3, 5, 6}) config.ApplyPriceIncrementPreset(m);
+  const double steps[] = {0.1, 0.02, 0.05, 0.02, 0.04, 0.04, 0.05};
+  for (int m = 0; m < 7; ++m) {
+    EXPECT_NEAR(config.PriceIncrement(m), steps[m], 1e-12) << m;
+    EXPECT_NEAR(cs.priceIncr[static_cast<size_t>(m)].value, steps[m], 1e-12) << m;
+  }
+  EXPECT_EQ(cs.priceIncr[4].Key(), "PriceIncrAlt");
+  EXPECT_EQ(cs.sizeIncr[6].Key(), "SIncrAltCtrl");
+  EXPECT_EQ(cs.sizeIncr[0].value, 0u);
+  EXPECT_EQ(cs.sizeIncr[2].value, 500u);
+  EXPECT_EQ(QVConfigCommandSettings::FamilyMask(7), 1) << "all three: Shift's step";
+  EXPECT_EQ(QVConfigCommandSettings::FamilyMask(6), 6);
+  EXPECT_EQ(cs.IncrMMKey.value & 3, 3u) << "MM Scroll for both choices";
+  for (const char* key : {"SJump", "IncrECNs", "IncrTierSizeKey", "Through_Isld_OrderSizeHidden", "ECNOrdersAddOnly",
+                          "PIncrShiftAlt", "SIncr"})
+    EXPECT_NE(config.Find(key), nullptr) << key;
+  EXPECT_EQ(config.Find("Isld_HideAllOrders")->Category(), 12);
+
+  ConfigRows rows;
+  cs.IncrECNs.CollectRows({"IncrECNs"}, rows);
+  EXPECT_TRUE(rows.empty());
+  cs.IncrECNs.ParseRow(std::vector<std::string>{"0", "ARCA"});
+  cs.IncrECNs.ParseRow(std::vector<std::string>{"1"});
+  cs.IncrECNs.ParseRow(std::vector<std::string>{"1", "EDGX"});
+  EXPECT_FALSE(cs.IncrECNs.CopyEntry(5, 2));
+  EXPECT_TRUE(cs.IncrECNs.CopyEntry(1, 1));
+  EXPECT_TRUE(cs.IncrECNs.CopyEntry(0, 2));
+  cs.IncrECNs.CollectRows({"IncrECNs"}, rows);
+  EXPECT_EQ(rows, (ConfigRows{{"IncrECNs", "0", "ARCA"}, {"IncrECNs", "1", "EDGX"}, {"IncrECNs", "2", "ARCA"}}));
+  cs.IncrECNs.Assign({{0, "BATS"}, {1, "EDGX"}});
+  EXPECT_EQ(cs.IncrECNs.Size(), 2u);
+  EXPECT_EQ(cs.IncrECNs.Find(0)->value, "BATS");
+}

@@ -91,25 +91,6 @@ TEST_F(Quotes, SkinTextsWithoutColoursOrLayoutGetTheirDefaults) {
   EXPECT_EQ(s.Q2BgColors.elements[1].value, rgb_color(9545724));
 }
 
-TEST_F(Quotes, TierSizeKeysFollowTheSwitchAndLeaveOtherBindings) {
-  config.KeyMap(1).Map(98, 0, {"SOMETHING_ELSE", 1});
-  config.ApplyTierSizeKeys();  // on by default
-  ASSERT_NE(config.KeyMap(1).Find(96, 0), nullptr);
-  EXPECT_EQ(config.KeyMap(1).Find(107, 0)->commandText, "IDM_TIERSIZEADD");
-  EXPECT_EQ(config.KeyMap(1).Find(98, 0)->commandNumber, 31403);
-  config.KeyMap(1).Map(99, 0, {"MINE", 2});
-  s.TS_QuoteNumberSetTierSize.Set(false);
-  config.ApplyTierSizeKeys();
-  EXPECT_EQ(config.KeyMap(1).Find(96, 0), nullptr);
-  EXPECT_EQ(config.KeyMap(1).Find(99, 0)->commandText, "MINE");
-
-  config.ApplyFiveKey();
-  EXPECT_FALSE(config.HasKeyMap(3));
-  config.KeyMap(3);
-  config.ApplyFiveKey();
-  EXPECT_EQ(config.KeyMap(3).Find('5', 0)->commandNumber, 30163);
-}
-
 TEST(SymbolHistoryTest, OrdersByNameRecencyAndUse) {
   SymbolHistory h;
   h.NoteUse("msft", 1);

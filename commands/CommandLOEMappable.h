@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commands/Command.h"
+
+// The mappable command of a list-order-entry definition; the list-order-entry window runs it.
+class CommandLOEMappable : public Command {
+ public:
+  CommandLOEMappable() = default;
+  explicit CommandLOEMappable(std::string name) { SetName(std::move(name)); }
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  ExecutedPtr DoExecute(CommandEnvironment&) override;
+  std::string GetType() const override { return "LOE"; }
+  // Hands the command to the list-order-entry windows; unset, running does nothing.
+  static std::function<void(const std::string& name)>& Runner();
+};

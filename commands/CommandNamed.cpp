@@ -1,0 +1,18 @@
+#include "commands/CommandNamed.h"
+
+#include "commands/QVConfigCommands.h"
+
+std::shared_ptr<Command> CommandNamed::Resolve() const {
+  QVConfigCommands* section = QVConfigCommands::current;
+  if (!section) return nullptr;
+  auto found = section->FindCommand(Name());
+  if (!found || found.get() == this || dynamic_cast<CommandNamed*>(found.get())) return nullptr;
+  return found;
+}
+
+ExecutedPtr CommandNamed::DoExecute(CommandEnvironment& env) {
+  if (auto found = Resolve()) return found->Run(env);
+  auto r = std::make_shared<ExecutedCommand>();
+  r->errors.push_back("Unknown command: " + Name());
+  return r;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "commands/Command.h"
+
+// The one placeholder command "Null": bound to a key, it leaves the key to the window.
+class CommandNull : public Command {
+ public:
+  CommandNull() { SetName("Null"); }
+  static const std::shared_ptr<CommandNull>& Instance();
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  ExecutedPtr DoExecute(CommandEnvironment&) override { return nullptr; }
+  std::string GetType() const override { return "Null"; }
+  bool IsNull() const override { return true; }
+};

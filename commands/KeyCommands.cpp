@@ -1,0 +1,53 @@
+#include "commands/KeyCommands.h"
+
+#include "commands/CommandManager.h"
+#include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
+#include "ui/frame/QVWnd.h"
+
+namespace {
+class CommandKeyServices : public KeyCommandServices {
+ public:
+  int32_t Listener(const Command& command) const override { return command.GetListener(); }
+
+  // "Tier" in the command's text replaced by "CloseoutFull" names the twin.
+  std::shared_ptr<Command> CloseoutFullVariant(const Command& command) const override {
+    const std::string& text = command.GetDescription();
+    size_t tier = text.find("Tier");
+    if (tier == std::string::npos || !QVConfigCommands::current) return nullptr;
+    return QVConfigCommands::current->FindByDisplayText(text.substr(0, tier) + "CloseoutFull" + text.substr(tier + 4));
+  }
+
+  std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const override {
+    return CommandManager::Instance().FromLegacyCommand(name, id, listener);
+  }
+
+  std::string Name(const Command& command) const override { return command.Name(); }
+
+  bool CloseoutMode() const override {
+    auto& mode = GetKeyCommandHooks().closeoutMode;
+    return mode && mode();
+  }
+
+  bool KeyDown(uint32_t virtualKey) const override {
+    auto& down = GetKeyCommandHooks().keyDown;
+    return down && down(virtualKey);
+  }
+};
+}  // namespace
+
+KeyCommandHooks& GetKeyCommandHooks() {
+  static KeyCommandHooks hooks;
+  return hooks;
+}
+
+void InstallKeyCommandServices() {
+  static const CommandKeyServices services;
+  KeyboardMapping::SetServices(&services);
+}
+
+void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
+  env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
+  env.isNullCommand = [](const Command& command) { return command.IsNull(); };
+  env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The commands library's part in the key maps: the services the configuration's key maps call
+// for command-dependent steps, and the key pre-translation's command hooks.
+#include <cstdint>
+#include <functional>
+
+struct KeyPreTranslationEnvironment;
+
+struct KeyCommandHooks {
+  // The application's closeout mode (toggled from the main frame).
+  std::function<bool()> closeoutMode;
+  // Whether a virtual key is held at this moment (the live keyboard state).
+  std::function<bool(uint32_t virtualKey)> keyDown;
+};
+KeyCommandHooks& GetKeyCommandHooks();
+
+// Makes the key maps use the command manager and the current commands section.
+void InstallKeyCommandServices();
+// KeyboardMapping::FromMessage, Command::IsNull and Command::IsRepeatable for the window
+// layer's key pre-translation.
+void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);

@@ -1,0 +1,58 @@
+#include "commands/QVPermissions.h"
+
+#include <map>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
+
+namespace {
+struct Registry {
+  std::vector<std::function<bool()>> conditions;  // id i + 1 at index i
+  std::map<const ConfigValueBool*, int32_t> settings;
+};
+Registry& Ids() {
+  static Registry registry;
+  return registry;
+}
+constexpr int32_t kIdMask = 0xFFFFF;
+}  // namespace
+
+std::function<bool()>& QVPermissions::ApplicationFlag() {
+  static std::function<bool()> flag;
+  return flag;
+}
+
+int32_t QVPermissions::RegisterPredicate(std::function<bool()> predicate) {
+  Ids().conditions.push_back(std::move(predicate));
+  return static_cast<int32_t>(Ids().conditions.size());
+}
+
+int32_t QVPermissions::GetOrAddId(const ConfigValueBool* setting) {
+  auto& known = Ids().settings;
+  if (auto it = known.find(setting); it != known.end()) return it->second;
+  int32_t id = RegisterPredicate([setting] { return setting->value; });
+  known.emplace(setting, id);
+  return id;
+}
+
+bool QVPermissions::IsPermitted(QVConfig* config, int32_t value) {
+  if (value == 0) return true;
+  if (value == kInvert) return false;
+  const bool invert = (value & kInvert) != 0;
+  auto holds = [&](bool condition) { return condition != invert; };
+  if ((value & kTestMode) && !holds(config && config->Test().TestMode.value)) return false;
+  if ((value & kEquityCommands) && !holds(config && config->Rights().UserRightsEquityCommands.value)) return false;
+  if ((value & kFutures) && !holds(false)) return false;
+  if ((value & kOptions) && !holds(config && config->Rights().HasEntitlement("OPTIONS"))) return false;
+  if ((value & kGreeks) && !holds(config && config->Rights().HasEntitlement("GREEKS"))) return false;
+  if ((value & kApplication) && !holds(ApplicationFlag() && ApplicationFlag()())) return false;
+  if (int32_t id = value & kIdMask) {
+    const auto& conditions = Ids().conditions;
+    bool condition = id <= static_cast<int32_t>(conditions.size()) && conditions[static_cast<size_t>(id - 1)] &&
+                     conditions[static_cast<size_t>(id - 1)]();
+    if (!holds(condition)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,90 @@
+#include "config/KeyboardMapping.h"
+
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "platform/core/WinTypes.h"
+
+namespace {
+const KeyCommandServices* g_services = nullptr;
+
+KeyboardMapping* ReservedMap() { return QVConfig::current ? QVConfig::current->GetKeyMap(0) : nullptr; }
+
+constexpr UINT kKeyDown = 0x100;
+constexpr UINT kSysKeyDown = 0x104;
+constexpr uint32_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
+}  // namespace
+
+void KeyboardMapping::SetServices(const KeyCommandServices* services) { g_services = services; }
+const KeyCommandServices* KeyboardMapping::Services() { return g_services; }
+
+const KeyboardMapping::Bindings& KeyboardMapping::GetBindings() const {
+  static const Bindings kNone;
+  return block_ ? block_->bindings : kNone;
+}
+
+std::shared_ptr<Command> KeyboardMapping::Find(QVKeyStroke code) const {
+  if (!block_) return nullptr;
+  auto it = block_->bindings.find(code);
+  return it == block_->bindings.end() ? nullptr : it->second;
+}
+
+// 1. A main-frame window-message command bound on map 1 is reserved in map 0 too.
+// 2. A tier command's closeout-full twin takes the closeout layer of the code.
+// 3. The command takes the code. No step replaces an existing binding.
+void KeyboardMapping::Map(QVKeyStroke code, std::shared_ptr<Command> command) {
+  if (!command) return;
+  if (index_ == 1 && g_services && g_services->Listener(*command) == 0)
+    if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this) reserved->Insert(code, command);
+  if (auto twin = GetCloseoutFullVariant(*command)) Insert(code.CloseoutTwin(), twin);
+  Insert(code, command);
+}
+
+void KeyboardMapping::MapLegacy(uint32_t virtualKey, uint32_t modifiers, const std::string& legacyName,
+                                uint32_t legacyId) {
+  if (!g_services) return;
+  auto command = g_services->FromLegacyCommand(legacyName, static_cast<uint16_t>(legacyId), index_);
+  if (command) Map(QVKeyStroke::Of(virtualKey & 0xFFFF, modifiers & 0xFFFF), std::move(command));
+}
+
+void KeyboardMapping::Unmap(QVKeyStroke code) {
+  if (index_ == 1)
+    if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this) reserved->Erase(code);
+  Erase(code.CloseoutTwin());
+  Erase(code);
+}
+
+std::shared_ptr<Command> KeyboardMapping::GetCloseoutFullVariant(const Command& command) {
+  return g_services ? g_services->CloseoutFullVariant(command) : nullptr;
+}
+
+// Key-down and system key-down of any key but Shift and Ctrl alone; the modifiers from the
+// live keyboard state; a bare key whose forced-modifier code is mappable takes the forced
+// modifiers ("ForcedModifiers").
+std::shared_ptr<Command> KeyboardMapping::FromMessage(const MSG& msg) const {
+  if (msg.message != kKeyDown && msg.message != kSysKeyDown) return nullptr;
+  uint32_t vk = static_cast<uint32_t>(msg.wParam & 0xFFFF);
+  if (vk == kVkShift || vk == kVkControl) return nullptr;
+  uint32_t mods = 0;
+  if (g_services) {
+    if (g_services->KeyDown(kVkMenu)) mods |= QVKeyStroke::kAlt;
+    if (g_services->KeyDown(kVkControl)) mods |= QVKeyStroke::kCtrl;
+    if (g_services->KeyDown(kVkShift)) mods |= QVKeyStroke::kShift;
+  }
+  if (mods == 0 && QVConfig::current) {
+    uint32_t forced = QVConfig::current->Trading().ForcedModifiers.value;
+    if (QVConfig::current->MappableKeys().count(QVKeyStroke::Of(vk, forced & 0xFFFF))) mods = forced;
+  }
+  return Lookup(QVKeyStroke((vk << 16) | mods));
+}
+
+// The closeout layer answers first while the closeout mode is on; a key that map 0 reserves
+// belongs to the main map alone.
+std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
+  if (g_services && g_services->CloseoutMode())
+    if (auto twin = Find(code.CloseoutTwin())) return twin;
+  auto command = Find(code);
+  if (!command) return nullptr;
+  if (index_ != 1)
+    if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this && reserved->Find(code)) return nullptr;
+  return command;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// One key map of the configuration: key codes bound to commands, with the closeout layer
+// (code | 0xC0000000) and the reserved keys that map 1 records in map 0. Movable, not
+// copyable; the bindings live in a block the map owns alone (null only once moved from).
+// The command-dependent steps (listener kind, closeout-full twins, legacy commands, the
+// closeout mode) go through the services the commands library installs; without them a map
+// binds plainly. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "config/QVKeyStroke.h"
+
+class Command;
+struct MSG;
+
+class KeyCommandServices {
+ public:
+  virtual ~KeyCommandServices() = default;
+  // Command::GetListener: 0 for the main frame's window-message commands, 9999 for others.
+  virtual int32_t Listener(const Command& command) const = 0;
+  // The command whose text is the command's text with "CloseoutFull" in place of "Tier".
+  virtual std::shared_ptr<Command> CloseoutFullVariant(const Command& command) const = 0;
+  // CommandManager::FromLegacyCommand.
+  virtual std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t id, int32_t listener) const = 0;
+  // The command's name.
+  virtual std::string Name(const Command& command) const = 0;
+  // The application's closeout mode.
+  virtual bool CloseoutMode() const { return false; }
+  // Whether a key is held at this moment (the live keyboard state).
+  virtual bool KeyDown(uint32_t virtualKey) const { return false; }
+};
+
+class KeyboardMapping {
+ public:
+  using Bindings = std::map<QVKeyStroke, std::shared_ptr<Command>>;
+
+  explicit KeyboardMapping(int32_t index) : block_(std::make_unique<Block>()), index_(index) {}
+  KeyboardMapping(KeyboardMapping&& other) noexcept : block_(std::move(other.block_)), index_(other.index_) {}
+  KeyboardMapping& operator=(KeyboardMapping&&) = delete;
+  KeyboardMapping(const KeyboardMapping&) = delete;
+  KeyboardMapping& operator=(const KeyboardMapping&) = delete;
+
+  int32_t Index() const { return index_; }
+  // False once the contents were moved away.
+  bool HasBlock() const { return block_ != nullptr; }
+  const Bindings& GetBindings() const;
+  bool RefusalShown() const { return block_ && block_->refusalShown; }
+  void SetRefusalShown(bool shown) {
+    if (block_) block_->refusalShown = shown;
+  }
+
+  // Binds a command to a code; the first binding of a code wins (see the .cpp).
+  void Map(QVKeyStroke code, std::shared_ptr<Command> command);
+  // Binds the legacy command of the name and id (both 16-bit) to the key with the modifiers.
+  void MapLegacy(uint32_t virtualKey, uint32_t modifiers, const std::string& legacyName, uint32_t legacyId);
+  // Removes a code and its closeout twin (and on map 1 its reservation in map 0).
+  void Unmap(QVKeyStroke code);
+  // Every binding.
+  void Clear() {
+    if (block_) block_->bindings.clear();
+  }
+  // The command bound to exactly this code, or null.
+  std::shared_ptr<Command> Find(QVKeyStroke code) const;
+  // The closeout-full twin of a tier command, or null.
+  static std::shared_ptr<Command> GetCloseoutFullVariant(const Command& command);
+
+  // The command of a key-down message, or null (see the .cpp).
+  std::shared_ptr<Command> FromMessage(const MSG& msg) const;
+  // The command bound to a code after the closeout layer and the reserved keys, or null.
+  std::shared_ptr<Command> Lookup(QVKeyStroke code) const;
+
+  static void SetServices(const KeyCommandServices* services);
+  static const KeyCommandServices* Services();
+
+ private:
+  struct Block {
+    Bindings bindings;
+    bool refusalShown = false;
+  };
+  void Insert(QVKeyStroke code, const std::shared_ptr<Command>& command) {
+    if (block_) block_->bindings.emplace(code, command);
+  }
+  void Erase(QVKeyStroke code) {
+    if (block_) block_->bindings.erase(code);
+  }
+
+  std::unique_ptr<Block> block_;
+  int32_t index_;
+};

@@ -1,0 +1,68 @@
+// The configuration's key maps: their creation, the mappable keys, the withdrawal of a key and
+// the keypad bindings that follow the quote settings.
+#include "config/KeyboardMapping.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigCommandsLink.h"
+#include "config/QVConfigSettings.h"
+
+namespace {
+QVConfigCommandsLink::Factory& CommandsFactory() {
+  static QVConfigCommandsLink::Factory factory;
+  return factory;
+}
+
+struct TierKey {
+  uint32_t virtualKey;
+  const char* command;
+  uint32_t number;
+};
+const TierKey kTierKeys[] = {
+    {96, "IDM_TIERSIZE0", 31401},        {97, "IDM_TIERSIZE1", 31402},          {98, "IDM_TIERSIZE2", 31403},
+    {99, "IDM_TIERSIZE3", 31404},        {100, "IDM_TIERSIZE4", 31405},         {101, "IDM_TIERSIZE5", 31406},
+    {102, "IDM_TIERSIZE6", 31407},       {103, "IDM_TIERSIZE7", 31408},         {104, "IDM_TIERSIZE8", 31409},
+    {105, "IDM_TIERSIZE9", 31410},       {111, "IDM_TIERSIZEDIVIDE", 31411},    {106, "IDM_TIERSIZEMULTIPLY", 31412},
+    {109, "IDM_TIERSIZESUBTRACT", 31413}, {107, "IDM_TIERSIZEADD", 31414},
+};
+constexpr size_t kKeyMaps = 14;
+}  // namespace
+
+void QVConfigCommandsLink::SetFactory(Factory factory) { CommandsFactory() = std::move(factory); }
+const QVConfigCommandsLink::Factory& QVConfigCommandsLink::GetFactory() { return CommandsFactory(); }
+
+void QVConfig::CreateKeyMaps() {
+  if (!keyMaps_.empty()) return;
+  for (size_t i = 0; i < kKeyMaps; ++i) keyMaps_.push_back(KeyboardMapping(static_cast<int32_t>(i)));
+}
+
+void QVConfig::UnmapKey(uint32_t virtualKey, uint32_t modifiers) {
+  if (keyMaps_.size() < 2) return;
+  QVKeyStroke code = QVKeyStroke::Of(virtualKey, modifiers);
+  mappableKeys_.erase(code);
+  keyMaps_[1].Unmap(code);
+  if (commands_) commands_->RemoveStoredKey(code);
+}
+
+void QVConfig::ApplyTierSizeKeys() {
+  KeyboardMapping* map = GetKeyMap(1);
+  if (!map) return;
+  bool on = settings_->TS_QuoteNumberSetTierSize.value;
+  const KeyCommandServices* services = KeyboardMapping::Services();
+  for (const TierKey& k : kTierKeys) {
+    if (on) {
+      UnmapKey(k.virtualKey, 0);
+      map->MapLegacy(k.virtualKey, 0, k.command, k.number);
+    } else if (auto bound = map->Find(QVKeyStroke::Of(k.virtualKey, 0));
+               bound && services && services->Name(*bound) == k.command) {
+      map->Unmap(QVKeyStroke::Of(k.virtualKey, 0));
+    }
+  }
+}
+
+void QVConfig::ApplyFiveKey() {
+  KeyboardMapping* map = GetKeyMap(3);
+  if (!map) return;
+  if (settings_->TS_FIVE.value)
+    map->MapLegacy('5', 0, "ID_CHANGE_TIER_SIZE", 30163);
+  else
+    map->Unmap(QVKeyStroke::Of('5', 0));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A logged-in trader's configuration with its commands section, a recording server link and
+// recording hot-key hooks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/KeyCommands.h"
+#include "commands/CommandLOEMappable.h"
+#include "commands/CommandMisc.h"
+#include "commands/CommandNamed.h"
+#include "commands/CommandNull.h"
+#include "commands/CommandWMessage.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+
+namespace cmdtest {
+
+struct RecordingLink : ConfigServiceLink {
+  std::vector<ConfigRow> updates;
+  bool IsReady() const override { return true; }
+  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
+  void PostDelete(const std::string&, const KeyPath&) override {}
+  void PostMassiveUpdate(const std::string&, const ConfigRows&) override {}
+};
+
+struct HotKeyCall {
+  void* window;
+  unsigned virtualKey;
+  int alt, ctrl, shift;
+  unsigned command;
+};
+
+struct Trader : ::testing::Test {
+  Trader() {
+    RegisterCommandsLibrary();
+    auto& hooks = QVConfigCommands::Hooks();
+    hooks.removeHotKey = [this] { calls.push_back("remove"); };
+    hooks.setHotKey = [this](void* w, unsigned vk, int alt, int ctrl, int shift, unsigned id) {
+      calls.push_back("set");
+      hotKeys.push_back({w, vk, alt, ctrl, shift, id});
+    };
+    hooks.mainFrameWindow = [this] { return mainFrame; };
+    config = std::make_unique<QVConfig>("trader", true);
+    config->SetServiceLink(&link);
+    section = dynamic_cast<QVConfigCommands*>(config->Commands());
+  }
+  ~Trader() override {
+    config.reset();
+    QVConfigCommands::Hooks() = {};
+  }
+
+  static std::shared_ptr<Command> Custom(const std::string& name) { return MakeCommand<CommandCustom>(name); }
+
+  RecordingLink link;
+  std::vector<std::string> calls;
+  std::vector<HotKeyCall> hotKeys;
+  void* mainFrame = reinterpret_cast<void*>(0x1234);
+  std::unique_ptr<QVConfig> config;
+  QVConfigCommands* section = nullptr;
+};
+
+}  // namespace cmdtest

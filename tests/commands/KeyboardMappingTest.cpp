@@ -1,0 +1,148 @@
+// Key maps: first binding wins, the closeout layer and its twins, the reserved keys of map 0,
+// the map record's moves, key messages and the keypad bindings of the quote settings.
+#include <gtest/gtest.h>
+
+#include "CommandsTestSupport.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "ui/frame/QVWnd.h"
+
+using cmdtest::Trader;
+
+namespace {
+std::shared_ptr<Command> Described(const std::string& name, const std::string& description) {
+  auto c = MakeCommand<CommandCustom>(name);
+  c->SetDescription(description);
+  return c;
+}
+}  // namespace
+
+TEST_F(Trader, FirstBindingWinsAndTierCommandsBindTheirTwin) {
+  KeyboardMapping& map = *config->GetKeyMap(3);
+  auto twin = MakeCommand<CommandCustom>();
+  section->RegisterCommand("SOESBuyCloseoutFull", twin);
+  auto tier = Described("SB", "SOESBuyTier");
+  const QVKeyStroke f2 = QVKeyStroke::Of(0x71, 0);
+  map.Map(f2, tier);
+  map.Map(f2, Trader::Custom("later"));
+  EXPECT_EQ(map.Find(f2), tier);
+  EXPECT_EQ(map.Find(f2.CloseoutTwin()), twin);
+
+  KeyboardMapping& other = *config->GetKeyMap(4);
+  other.Map(f2, Described("X", "NoSuchTier"));
+  EXPECT_EQ(other.Find(f2.CloseoutTwin()), nullptr);
+
+  GetKeyCommandHooks().closeoutMode = [] { return true; };
+  EXPECT_EQ(map.Lookup(f2), twin);
+  GetKeyCommandHooks().closeoutMode = nullptr;
+  EXPECT_EQ(map.Lookup(f2), tier);
+
+  map.Unmap(f2);
+  EXPECT_TRUE(map.GetBindings().empty());
+}
+
+TEST_F(Trader, MainFrameMessagesOnMapOneReserveTheirKeys) {
+  KeyboardMapping& main = *config->GetKeyMap(1);
+  KeyboardMapping& reserved = *config->GetKeyMap(0);
+  KeyboardMapping& quote = *config->GetKeyMap(3);
+  const QVKeyStroke key = QVKeyStroke::Of('Q', QVKeyStroke::kCtrl);
+  main.MapLegacy('Q', QVKeyStroke::kCtrl, "ID_APP_EXIT", 57665);  // listener 1: not reserved
+  EXPECT_TRUE(reserved.GetBindings().empty());
+  main.Unmap(key);
+
+  auto frame = CommandManager::Instance().FromLegacyCommand("ID_FRAME", 30001, 0);
+  main.Map(key, frame);
+  quote.Map(key, Trader::Custom("quote"));
+  EXPECT_EQ(reserved.Find(key), frame);
+  EXPECT_EQ(quote.Lookup(key), nullptr) << "the key belongs to the main map";
+  EXPECT_EQ(main.Lookup(key), frame);
+
+  quote.Unmap(key);
+  EXPECT_EQ(reserved.Find(key), frame) << "other maps leave map 0 alone";
+  main.Unmap(key);
+  EXPECT_EQ(reserved.Find(key), nullptr);
+}
+
+TEST_F(Trader, MapRecordsMoveAndTheConfigurationHoldsFourteen) {
+  EXPECT_EQ(config->KeyMapCount(), 14u);
+  EXPECT_EQ(config->GetKeyMap(14), nullptr);
+  EXPECT_EQ(config->GetKeyMap(static_cast<uint32_t>(-1)), nullptr);
+  config->CreateKeyMaps();
+  EXPECT_EQ(config->KeyMapCount(), 14u);
+  EXPECT_EQ(config->GetKeyMap(13)->Index(), 13);
+
+  auto shared = Trader::Custom("shared");
+  std::weak_ptr<Command> watch = shared;
+  KeyboardMapping a(5);
+  a.Map(QVKeyStroke::Of('A', 0), shared);
+  config->GetKeyMap(6)->Map(QVKeyStroke::Of('A', 0), shared);
+  shared.reset();
+  KeyboardMapping b(std::move(a));
+  EXPECT_FALSE(a.HasBlock());
+  EXPECT_EQ(a.Index(), 5);
+  EXPECT_EQ(b.Find(QVKeyStroke::Of('A', 0)), watch.lock());
+  { KeyboardMapping gone(std::move(b)); }
+  EXPECT_FALSE(watch.expired()) << "map 6 still holds the command";
+  EXPECT_FALSE(KeyboardMapping(2).RefusalShown());
+}
+
+TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
+  KeyboardMapping& map = *config->GetKeyMap(1);
+  auto shiftF1 = Trader::Custom("sf1");
+  auto f5 = Trader::Custom("f5");
+  map.Map(QVKeyStroke::Of(0x70, QVKeyStroke::kShift), shiftF1);
+  map.Map(QVKeyStroke::Of(0x74, QVKeyStroke::kAlt), f5);
+  bool shift = false;
+  GetKeyCommandHooks().keyDown = [&](uint32_t vk) { return vk == 0x10 && shift; };
+  MSG msg;
+  msg.message = 0x100;
+  msg.wParam = 0x70;
+  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  shift = true;
+  EXPECT_EQ(map.FromMessage(msg), shiftF1);
+  msg.message = 0x101;
+  EXPECT_EQ(map.FromMessage(msg), nullptr) << "key up";
+  msg.message = 0x104;
+  msg.wParam = 0x10;
+  EXPECT_EQ(map.FromMessage(msg), nullptr) << "Shift alone";
+
+  // A bare F5 is read with the forced Alt only while Alt+F5 is a mappable key.
+  shift = false;
+  config->Trading().ForcedModifiers.Set(QVKeyStroke::kAlt);
+  msg.wParam = 0x74;
+  EXPECT_EQ(map.FromMessage(msg), nullptr);
+  config->AddMappableKey(0x74, QVKeyStroke::kAlt);
+  EXPECT_EQ(map.FromMessage(msg), f5);
+
+  KeyPreTranslationEnvironment env;
+  InstallKeyPreTranslation(env);
+  EXPECT_EQ(env.commandFor(map, msg), f5);
+  EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
+  EXPECT_FALSE(env.isRepeatable(*f5));
+  GetKeyCommandHooks().keyDown = nullptr;
+}
+
+TEST_F(Trader, KeypadTierKeysFollowTheSwitchAndLeaveOtherBindings) {
+  KeyboardMapping& map = *config->GetKeyMap(1);
+  auto mine = Trader::Custom("MINE");
+  map.Map(QVKeyStroke::Of(99, 0), Trader::Custom("other"));
+  section->CommandMap.Set({{QVKeyStroke::Of(98, 0), "Smart1"}}, true);
+  config->ApplyTierSizeKeys();  // on by default
+  auto add = map.Find(QVKeyStroke::Of(107, 0));
+  ASSERT_TRUE(add);
+  EXPECT_EQ(add->Name(), "IDM_TIERSIZEADD");
+  EXPECT_EQ(map.Find(QVKeyStroke::Of(99, 0))->Name(), "IDM_TIERSIZE3") << "unmapped first";
+  EXPECT_TRUE(section->CommandMap.value.empty()) << "withdrawn from the stored key table too";
+
+  map.Unmap(QVKeyStroke::Of(99, 0));
+  map.Map(QVKeyStroke::Of(99, 0), mine);
+  config->Settings().TS_QuoteNumberSetTierSize.Set(false);
+  config->ApplyTierSizeKeys();
+  EXPECT_EQ(map.Find(QVKeyStroke::Of(96, 0)), nullptr);
+  EXPECT_EQ(map.Find(QVKeyStroke::Of(99, 0)), mine);
+
+  config->ApplyFiveKey();
+  auto five = config->GetKeyMap(3)->Find(QVKeyStroke::Of('5', 0));
+  ASSERT_TRUE(five);
+  EXPECT_EQ(dynamic_cast<CommandWMessage&>(*five).MessageId(), 30163);
+}

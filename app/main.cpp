@@ -9,12 +9,15 @@
 
 #include "Business/Application.h"
 #include "admin/diag/SelfTest.h"
+#include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
 #include "res/NimbrelRes.h"
+#include "ui/frame/QVWnd.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
@@ -34,6 +37,9 @@ plat::GuiApplication& Gui() {
     OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);
     });
+    // Key presses reach the configuration's key maps before the focused window.
+    InstallKeyPreTranslation(QVWnd::Environment());
+    GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;
   }();

@@ -19,6 +19,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -43,7 +44,8 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
     groups_ = std::make_shared<QVConfigGroups>(this);
     layout_ = std::make_shared<QVConfigLayout>(this);
-    mmBoxes_ = std::make_shared<QVConfigMMBoxes>(this);
+    windows_ = std::make_shared<QVConfigWindows>(this);
+    mmBoxes_ = &windows_->MMBoxes();
   }
   settings_->Register(*this, makeCurrent);
   if (makeCurrent) {
@@ -52,12 +54,8 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     Register(&rights_->UserRightsAutoCancelAtLogoff);
     Register(&trading_->PNLMode);
     // The stand-in sections' settings, so that their rows reach them.
-    Register(&quotes_->ECNsCrossedIOC);
     for (auto& v : commandSettings_->priceIncr) Register(&v);
     for (auto& v : commandSettings_->fractionIncr) Register(&v);
-    Register(&mmBoxes_->MMB_BundlingFactor);
-    Register(&mmBoxes_->MMB_RoundingFactor);
-    Register(&mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket);
     SymbolEntitlements::Instance()->SetSymbolChangeNoSaveValue(&settings_->TS_SymbolChangeNoSave);
     SymbolEntitlements::Instance()->SetDvpRightValue(&rights_->UserRightsDVP);
   }
@@ -221,6 +219,10 @@ void QVConfig::MigrateSettings() {
     nbnet::NetLog("Config", e.what());
   }
   trading_->MigrateSettings();
+  if (mmBoxes_) {
+    mmBoxes_->MigrateExchangeCodes();
+    mmBoxes_->CompleteOptionFields();
+  }
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();
   UpdateSizeDivisor();
@@ -304,7 +306,7 @@ std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
   std::vector<QVConfigBase*> order;
   if (isCurrent_)
     for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commandSettings_.get(),
-                                                                groups_.get(), layout_.get()})
+                                                                groups_.get(), layout_.get(), windows_.get()})
       if (s) order.push_back(s);
   for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),
                                                               trading_.get()})

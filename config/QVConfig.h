@@ -54,6 +54,9 @@ class ConfigAccount;
 class QVConfigQuotes;
 class QVConfigCommandSettings;
 class QVConfigMMBoxes;
+class QVConfigWindows;
+class QVConfigStyle;
+class QVConfigAlerts;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -256,7 +259,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   bool HasOptionsEntitlement();
   QVConfigQuotes* Quotes() { return quotes_.get(); }
   QVConfigCommandSettings* CommandSettings() { return commandSettings_.get(); }
-  QVConfigMMBoxes* MMBoxes() { return mmBoxes_.get(); }
+  QVConfigMMBoxes* MMBoxes() { return mmBoxes_; }
+  QVConfigWindows* Windows() { return windows_.get(); }
+  QVConfigStyle* Style() { return style_.get(); }
+  QVConfigAlerts* Alerts() { return alerts_.get(); }
 
   // Derived values.
   // Effective price increment of a modifier combination (0 none, 1 Shift, 2 Ctrl, 3 Shift+Ctrl,
@@ -372,7 +378,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::shared_ptr<QVConfigLayout> layout_;
   std::shared_ptr<QVConfigQuotes> quotes_;
   std::shared_ptr<QVConfigCommandSettings> commandSettings_;
-  std::shared_ptr<QVConfigMMBoxes> mmBoxes_;
+  std::shared_ptr<QVConfigStyle> style_;
+  std::shared_ptr<QVConfigAlerts> alerts_;
+  std::shared_ptr<QVConfigWindows> windows_;
+  QVConfigMMBoxes* mmBoxes_ = nullptr;  // owned by the windows section
   double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
   QuoteWindowSettings quote_;
   OptionLevel2Look optionLook_;

@@ -16,6 +16,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
+#include "config/QVConfigStyle.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -41,6 +42,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
   if (makeCurrent) {
     linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
+    style_ = std::make_shared<QVConfigStyle>(this);
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
     groups_ = std::make_shared<QVConfigGroups>(this);
     layout_ = std::make_shared<QVConfigLayout>(this);
@@ -226,6 +228,7 @@ void QVConfig::MigrateSettings() {
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();
   UpdateSizeDivisor();
+  if (style_) style_->UpgradeStyles();  // last of the migrations
 }
 
 void QVConfig::OnMarketStatus(char letter) {
@@ -305,7 +308,7 @@ void QVConfig::NotifyAllWatchers() {
 std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
   std::vector<QVConfigBase*> order;
   if (isCurrent_)
-    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commandSettings_.get(),
+    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), style_.get(), commandSettings_.get(),
                                                                 groups_.get(), layout_.get(), windows_.get()})
       if (s) order.push_back(s);
   for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),

@@ -6,6 +6,7 @@
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
+#include "config/QVConfigAlerts.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigCommandSettings.h"
@@ -43,6 +44,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
     style_ = std::make_shared<QVConfigStyle>(this);
+    alerts_ = std::make_shared<QVConfigAlerts>(this);
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
     groups_ = std::make_shared<QVConfigGroups>(this);
     layout_ = std::make_shared<QVConfigLayout>(this);
@@ -308,7 +310,8 @@ void QVConfig::NotifyAllWatchers() {
 std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
   std::vector<QVConfigBase*> order;
   if (isCurrent_)
-    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), style_.get(), commandSettings_.get(),
+    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), style_.get(), alerts_.get(),
+                                                                commandSettings_.get(),
                                                                 groups_.get(), layout_.get(), windows_.get()})
       if (s) order.push_back(s);
   for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),

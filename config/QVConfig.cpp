@@ -14,6 +14,7 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
@@ -41,6 +42,7 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
   test_ = std::make_shared<QVConfigTest>(this, account);
   trading_ = std::make_shared<QVConfigTrading>(this, account);
   if (makeCurrent) {
+    optionDefaults_ = std::make_shared<QVConfigOptionDefaults>(this);
     linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
     style_ = std::make_shared<QVConfigStyle>(this);

@@ -57,6 +57,7 @@ class QVConfigMMBoxes;
 class QVConfigWindows;
 class QVConfigStyle;
 class QVConfigAlerts;
+class QVConfigOptionDefaults;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -263,6 +264,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   QVConfigWindows* Windows() { return windows_.get(); }
   QVConfigStyle* Style() { return style_.get(); }
   QVConfigAlerts* Alerts() { return alerts_.get(); }
+  // The option and complex order entry defaults of the trading settings (current only).
+  QVConfigOptionDefaults* OptionDefaults() { return optionDefaults_.get(); }
 
   // Derived values.
   // Effective price increment of a modifier combination (0 none, 1 Shift, 2 Ctrl, 3 Shift+Ctrl,
@@ -381,6 +384,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::shared_ptr<QVConfigStyle> style_;
   std::shared_ptr<QVConfigAlerts> alerts_;
   std::shared_ptr<QVConfigWindows> windows_;
+  std::shared_ptr<QVConfigOptionDefaults> optionDefaults_;
   QVConfigMMBoxes* mmBoxes_ = nullptr;  // owned by the windows section
   double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
   QuoteWindowSettings quote_;

@@ -135,6 +135,9 @@ TEST_F(StyleFixture, SpecsNamesAndStoring) {
   style.StoreStyle("lower", StyleSpec());
   style.StoreStyle("Graphite Calibri", StyleSpec());
   EXPECT_EQ(style.GetStyleNames(), (std::set<std::string>{"Graphite Calibri", "Manuscript", "lower", "only chart"}));
+  size_t lowerRows = 0;
+  for (const auto& row : link.updates) lowerRows += row.size() == 3 && row[1] == "lower";
+  EXPECT_EQ(lowerRows, 4u) << "a new style at the defaults is stored all the same";
   link.updates.clear();
   style.StoreStyle("lower", StyleSpec());
   EXPECT_TRUE(link.updates.empty()) << "equal parts send nothing";

@@ -3,7 +3,6 @@
 // quote and grid windows, symbol shortcuts, the extra level-1 field catalogues and the
 // exchange code list, with the layout state the root derives from them. Built and owned by
 // the windows section.
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -101,26 +100,9 @@ class QVConfigMMBoxes : public QVConfigBase {
   // Appends the default option fields a stored list lacks and assigns the completed list.
   void CompleteOptionFields();
 
-  // Derived layout state: never registered, stored or sent.
+  // Derived state (never registered, stored or sent): the exchange code list. The layout the
+  // root derives from the quote window settings texts is kept in its QuoteWindowSettings.
   std::list<std::string> exchangeCodes;
-  std::array<int32_t, 12> level1Slots{};
-  std::list<std::string> level1Layout;
-  std::array<bool, 6> level1HeaderFlags{};
-  std::list<std::string> level1Layout2;
-  std::array<bool, 6> level2ColumnFlags{};
-  std::array<std::pair<int32_t, int32_t>, 4> level2Columns{};
-  std::array<std::pair<int32_t, int32_t>, 3> printsColumns{};
-  int32_t printsColumnCount = 0;
-  std::array<int32_t, 12> optionLevel1Slots{};
-  std::list<std::string> optionLevel1Layout;
-  std::array<bool, 6> optionLevel1HeaderFlags{};
-  std::list<std::string> optionLevel1Layout2;
-  int64_t number64 = 0;
-  int32_t number32 = 0;
-  std::array<int32_t, 18> array18a{};
-  std::array<int32_t, 18> array18b{};
-  std::array<int32_t, 10> array10a{};
-  std::array<int32_t, 10> array10b{};
 
   // The process-wide remove-crossed-quotes flag (quotes of the market data model, quote window).
   static std::atomic<bool> removeCrossedQuotes;

@@ -20,6 +20,25 @@ struct ValueText<MillisecondsSetting> : ValueTextEq<MillisecondsSetting> {
   static MillisecondsSetting Read(std::string_view t) { return MillisecondsSetting(valuetext::ReadSigned(t)); }
 };
 
+// The character map's whole text writes each key character as it is (nothing for NUL).
+template <>
+struct ValueText<std::map<char, int32_t>> : ValueTextEq<std::map<char, int32_t>> {
+  static std::string Write(const std::map<char, int32_t>& v) {
+    std::string out;
+    for (const auto& [k, n] : v) {
+      if (!out.empty()) out += '*';
+      if (k) out += k;
+      out += ':' + std::to_string(n);
+    }
+    return out;
+  }
+  static std::map<char, int32_t> Read(std::string_view t) {
+    std::map<char, int32_t> out;
+    for (auto& [k, n] : keyedtext::Items(t)) out.emplace(MapCodec<char>::Read(k), MapCodec<int32_t>::Read(n));
+    return out;
+  }
+};
+
 class QVConfigQuotes : public QVConfigBase {
  public:
   using TextSet = ConfigValueSTLSet;

@@ -32,6 +32,7 @@ TEST(QuotesSection, RowsAndTextsOfItsMaps) {
   q.QuoteConditions.ParseRow(std::vector<std::string>{"R", "junk"});
   EXPECT_EQ(q.QuoteConditions.value, (std::map<char, int32_t>{{'\0', 7}, {'R', 0}}));
   EXPECT_EQ(RowsOf(q.QuoteConditions), (Rows{{"QuoteConditions", "", "7"}, {"QuoteConditions", "R", "0"}}));
+  EXPECT_EQ(q.QuoteConditions.ToText(), ":7*R:0");
   // Whole-map texts: "EMPTY", a piece without ":" skipped, the first of two keys kept.
   q.ECNDigits.SetText("A:2*bogus*A:5*B\\3a:4");
   EXPECT_EQ(q.ECNDigits.value, (std::map<std::string, int32_t>{{"A", 2}, {"B:", 4}}));

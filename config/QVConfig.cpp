@@ -228,6 +228,8 @@ void QVConfig::MigrateSettings() {
   if (mmBoxes_) {
     mmBoxes_->MigrateExchangeCodes();
     mmBoxes_->CompleteOptionFields();
+    mmBoxes_->CompleteStockFields();
+    QVConfigMMBoxes::showNonExecutableQuotes = mmBoxes_->MMB_ShowNonExecutableQuotes.value;
   }
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();

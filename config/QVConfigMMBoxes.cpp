@@ -4,6 +4,7 @@
 #include "config/QVConfigHandlers.h"
 
 std::atomic<bool> QVConfigMMBoxes::removeCrossedQuotes{true};
+std::atomic<bool> QVConfigMMBoxes::showNonExecutableQuotes{false};
 
 QVConfigMMBoxes::Hooks& QVConfigMMBoxes::NeighbourHooks() {
   static Hooks hooks;
@@ -118,4 +119,15 @@ void QVConfigMMBoxes::CompleteOptionFields() {
   l1FieldList completed = Opt_L1_XUserFieldsV1.value;
   for (size_t i = completed.size(); i < defaults.size(); ++i) completed.fields.push_back(defaults.fields[i]);
   Opt_L1_XUserFieldsV1.Set(std::move(completed), true);
+}
+
+void QVConfigMMBoxes::CompleteStockFields() {
+  l1FieldList user = l1FieldList::Parse(MMB_L1_XUserFieldsV4.value);
+  const size_t before = user.size();
+  for (const l1Field& f : l1FieldList::Parse(DefaultStockL1FieldsText()).fields) {
+    bool present = false;
+    for (const l1Field& u : user.fields) present = present || u.id == f.id;
+    if (!present) user.fields.push_back(f);
+  }
+  if (user.size() != before) MMB_L1_XUserFieldsV4.Set(user.ToText(), true);
 }

@@ -99,6 +99,8 @@ class QVConfigMMBoxes : public QVConfigBase {
   void MigrateExchangeCodes();
   // Appends the default option fields a stored list lacks and assigns the completed list.
   void CompleteOptionFields();
+  // Appends to the user's stock level-1 fields the catalogue entries (by id) they lack.
+  void CompleteStockFields();
 
   // Derived state (never registered, stored or sent): the exchange code list. The layout the
   // root derives from the quote window settings texts is kept in its QuoteWindowSettings.
@@ -106,6 +108,8 @@ class QVConfigMMBoxes : public QVConfigBase {
 
   // The process-wide remove-crossed-quotes flag (quotes of the market data model, quote window).
   static std::atomic<bool> removeCrossedQuotes;
+  // The process-wide show-non-executable-quotes flag, copied when the configuration arrives.
+  static std::atomic<bool> showNonExecutableQuotes;
 
   // Neighbours the change callbacks reach (installed by the window code and the market data
   // model; an empty hook is skipped).

@@ -94,6 +94,7 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
                             "MMB_ShowMultiDiffLines", "ChainMaxPrices", "Watchlists"})
       EXPECT_NE(config.Find(key), nullptr) << key;
     config.Find("Opt_L1_XUserFieldsV1")->ParseRow(std::vector<std::string>{"1,Last,LAST,99,Mine,MN"});
+    config.Find("MMB_L1_XUserFieldsV4")->ParseRow(std::vector<std::string>{"36,My VWAP,MV,"});
     mm.MMB_ExchCodes.Set("", false);
     config.MigrateSettings();
     EXPECT_EQ(mm.MMB_ExchCodes.value, "XAMEX:SBOSX:CCINC:QNSDQ:MMWSE:PPAFC:NNYSE:ANAQS:OOTCBB:HPHLX:IISEX:BBATS:GGBEX:Z9999:");
@@ -110,6 +111,11 @@ TEST(MMBoxesSection, RegistryMigrationsAndCallbacks) {
     ASSERT_EQ(fields.size(), 21u);
     EXPECT_EQ(fields[1], (l1Field{99, "Mine", "MN"}));
     EXPECT_EQ(fields[2], DefaultOptionL1Fields().fields[2]);
+    // The stock list keeps its own entry for id 36 and gains the 35 others of the catalogue.
+    auto stock = l1FieldList::Parse(mm.MMB_L1_XUserFieldsV4.value);
+    ASSERT_EQ(stock.size(), 36u);
+    EXPECT_EQ(stock.fields[0], (l1Field{36, "My VWAP", "MV"}));
+    EXPECT_EQ(stock.fields[1].id, 1);
 
     config.SetupBeneficial(true);
     auto integrate = mm.MMB_IntegrateEcn.value;

@@ -11,14 +11,14 @@ AlertDesc AlertDesc::Parse(std::string_view text) {
   if (r.NextField(f)) d.symbol = f;
   if (r.NextField(f)) d.price = cfgtext::ParseDoubleText(f);
   if (r.NextField(f)) d.number = cfgtext::ParseUnsignedText(f);
-  if (r.NextField(f)) d.kind = static_cast<int8_t>(cfgtext::ParseSignedText(f));
+  if (r.NextField(f)) d.direction = static_cast<uint8_t>(cfgtext::ParseSignedText(f));
   return d;
 }
 
 std::string AlertDesc::ToText() const {
   std::string out;
   DelimitedWriter w(out, U'_');
-  w.Append(symbol).Append(price, 2, 11);
-  w.Append(std::to_string(number)).Append(static_cast<int32_t>(kind));
+  w.Append(symbol).Append(price, 2, 4);
+  w.Append(std::to_string(number)).Append(static_cast<int32_t>(direction));
   return out;
 }

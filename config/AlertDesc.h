@@ -1,6 +1,7 @@
 #pragma once
-// The key of a price alert: symbol, price, a 64-bit number and a signed 8-bit number, as one
-// text of four '_'-separated fields (backslash escapes, missing trailing fields read as 0).
+// The key of a price or volume alert: symbol, price, volume and direction (0 not yet known,
+// 1 fires at or below the price, 2 at or above), as one text of four '_'-separated fields
+// (backslash escapes, the price with two to four decimals, missing trailing fields read as 0).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,16 +13,18 @@ struct AlertDesc {
   std::string symbol;
   double price = 0;
   uint64_t number = 0;
-  int8_t kind = 0;
+  uint8_t direction = 0;
 
   static AlertDesc Parse(std::string_view text);
   std::string ToText() const;
   // Equal when all four parts are (the price compared exactly).
   bool operator==(const AlertDesc& o) const {
-    return symbol == o.symbol && price == o.price && number == o.number && kind == o.kind;
+    return symbol == o.symbol && price == o.price && number == o.number && direction == o.direction;
   }
+  // The direction takes no part in the order: two descriptions that differ only in it are
+  // one key.
   bool operator<(const AlertDesc& o) const {
-    return std::tie(symbol, price, number, kind) < std::tie(o.symbol, o.price, o.number, o.kind);
+    return std::tie(symbol, price, number) < std::tie(o.symbol, o.price, o.number);
   }
 };
 

@@ -125,7 +125,8 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key), typename V::ValueType{},
                                            this->InSnapshot(), this->Persistent(), this->InLayoutExport());
     it->second.SetSendImmediately(this->SendImmediately());
-    it->second.Set(value, true);
+    // A new entry is always announced and sent, also when its value equals the default.
+    if (!it->second.Set(value, true)) it->second.OnChanged(it->second.value, true);
     this->OnEntryAdded(key);
     return true;
   }

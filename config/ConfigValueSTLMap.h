@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "config/ConfigKeyedText.h"
+#include "config/ConfigText.h"
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/DelimitedWriter.h"
@@ -45,6 +46,18 @@ template <>
 struct MapCodec<double> {
   static std::string Write(double v) { return ValueText<double>::Write(v); }
   static double Read(std::string_view t) { return ValueText<double>::Read(t); }
+};
+// One byte: the first byte of the text (0 for an empty text, nothing written for 0).
+template <>
+struct MapCodec<char> {
+  static std::string Write(char v) { return ValueText<char>::Write(v); }
+  static char Read(std::string_view t) { return ValueText<char>::Read(t); }
+};
+// A list of texts: items joined by "/", each escaped for "/"; "--EMPTY" reads as none.
+template <>
+struct MapCodec<std::vector<std::string>> {
+  static std::string Write(const std::vector<std::string>& v) { return cfgtext::ListToText(v); }
+  static std::vector<std::string> Read(std::string_view t) { return cfgtext::ListFromText(t); }
 };
 // One character: the first code point of the text (0 for an empty text).
 template <>
@@ -113,6 +126,14 @@ class ConfigValueSTLMap : public ConfigValueAggregate, public ValueAtomic<std::m
     if (fields.size() < 2) return;
     this->value[MapCodec<K>::Read(fields[0])] = MapCodec<V>::Read(fields[1]);
   }
+
+  // The element of a key, or `absent` when the map has none.
+  V Lookup(const K& key, V absent) const {
+    auto it = this->value.find(key);
+    return it == this->value.end() ? absent : it->second;
+  }
+  // Replaces the whole map; false (nothing sent) when it equals the current one.
+  bool Assign(Map map, bool notify) { return this->Set(std::move(map), notify); }
 
   void SaveCopy() override { savedCopy = this->value; }
   void RestoreCopy() override {

@@ -6,6 +6,7 @@
 
 #include "config/ConfigMessages.h"
 #include "config/ConfigValueAggregate.h"
+#include "config/QVConfigAlerts.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigCommandSettings.h"
@@ -14,12 +15,15 @@
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
+#include "config/QVConfigStyle.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigWindows.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -39,14 +43,18 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
   test_ = std::make_shared<QVConfigTest>(this, account);
   trading_ = std::make_shared<QVConfigTrading>(this, account);
   if (makeCurrent) {
+    optionDefaults_ = std::make_shared<QVConfigOptionDefaults>(this);
     linking_ = std::make_shared<QVConfigLinking>(this);
     quotes_ = std::make_shared<QVConfigQuotes>(this);
+    style_ = std::make_shared<QVConfigStyle>(this);
+    alerts_ = std::make_shared<QVConfigAlerts>(this);
     commandSettings_ = std::make_shared<QVConfigCommandSettings>(this);
     CreateKeyMaps();
     if (const auto& makeCommands = QVConfigCommandsLink::GetFactory()) commands_ = makeCommands(this);
     groups_ = std::make_shared<QVConfigGroups>(this);
     layout_ = std::make_shared<QVConfigLayout>(this);
-    mmBoxes_ = std::make_shared<QVConfigMMBoxes>(this);
+    windows_ = std::make_shared<QVConfigWindows>(this);
+    mmBoxes_ = &windows_->MMBoxes();
   }
   settings_->Register(*this, makeCurrent);
   if (makeCurrent) {
@@ -54,11 +62,6 @@ QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account
     Register(&rights_->SaveSettingsVisible);
     Register(&rights_->UserRightsAutoCancelAtLogoff);
     Register(&trading_->PNLMode);
-    // The stand-in sections' settings, so that their rows reach them.
-    Register(&quotes_->ECNsCrossedIOC);
-    Register(&mmBoxes_->MMB_BundlingFactor);
-    Register(&mmBoxes_->MMB_RoundingFactor);
-    Register(&mmBoxes_->MMB_DisplayOnlyECNsBefreAfterMarket);
     SymbolEntitlements::Instance()->SetSymbolChangeNoSaveValue(&settings_->TS_SymbolChangeNoSave);
     SymbolEntitlements::Instance()->SetDvpRightValue(&rights_->UserRightsDVP);
   }
@@ -222,9 +225,16 @@ void QVConfig::MigrateSettings() {
     nbnet::NetLog("Config", e.what());
   }
   trading_->MigrateSettings();
+  if (mmBoxes_) {
+    mmBoxes_->MigrateExchangeCodes();
+    mmBoxes_->CompleteOptionFields();
+    mmBoxes_->CompleteStockFields();
+    QVConfigMMBoxes::showNonExecutableQuotes = mmBoxes_->MMB_ShowNonExecutableQuotes.value;
+  }
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();
   UpdateSizeDivisor();
+  if (style_) style_->UpgradeStyles();  // last of the migrations
 }
 
 void QVConfig::OnMarketStatus(char letter) {
@@ -304,8 +314,9 @@ void QVConfig::NotifyAllWatchers() {
 std::vector<QVConfigBase*> QVConfig::AfterLoadOrder() const {
   std::vector<QVConfigBase*> order;
   if (isCurrent_)
-    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), commands_.get(), commandSettings_.get(),
-                                                                groups_.get(), layout_.get()})
+    for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{linking_.get(), quotes_.get(), style_.get(), alerts_.get(),
+                                                                commands_.get(), commandSettings_.get(), groups_.get(),
+                                                                layout_.get(), windows_.get()})
       if (s) order.push_back(s);
   for (QVConfigBase* s : std::initializer_list<QVConfigBase*>{handlers_.get(), rights_.get(), servers_.get(), test_.get(),
                                                               trading_.get()})

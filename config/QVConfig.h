@@ -56,6 +56,10 @@ class QVConfigQuotes;
 class QVConfigCommandSettings;
 class QVConfigMMBoxes;
 class QVConfigCommandsLink;
+class QVConfigWindows;
+class QVConfigStyle;
+class QVConfigAlerts;
+class QVConfigOptionDefaults;
 class OpenOrdersSource;
 template <class K>
 class ConfigValueMapOf;
@@ -258,7 +262,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   bool HasOptionsEntitlement();
   QVConfigQuotes* Quotes() { return quotes_.get(); }
   QVConfigCommandSettings* CommandSettings() { return commandSettings_.get(); }
-  QVConfigMMBoxes* MMBoxes() { return mmBoxes_.get(); }
+  QVConfigMMBoxes* MMBoxes() { return mmBoxes_; }
+  QVConfigWindows* Windows() { return windows_.get(); }
+  QVConfigStyle* Style() { return style_.get(); }
+  QVConfigAlerts* Alerts() { return alerts_.get(); }
+  // The option and complex order entry defaults of the trading settings (current only).
+  QVConfigOptionDefaults* OptionDefaults() { return optionDefaults_.get(); }
   // The commands section (made by the factory the commands library registers; null without).
   QVConfigCommandsLink* Commands() { return commands_.get(); }
 
@@ -393,8 +402,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::shared_ptr<QVConfigLayout> layout_;
   std::shared_ptr<QVConfigQuotes> quotes_;
   std::shared_ptr<QVConfigCommandSettings> commandSettings_;
-  std::shared_ptr<QVConfigMMBoxes> mmBoxes_;
   std::shared_ptr<QVConfigCommandsLink> commands_;
+  std::shared_ptr<QVConfigStyle> style_;
+  std::shared_ptr<QVConfigAlerts> alerts_;
+  std::shared_ptr<QVConfigWindows> windows_;
+  std::shared_ptr<QVConfigOptionDefaults> optionDefaults_;
+  QVConfigMMBoxes* mmBoxes_ = nullptr;  // owned by the windows section
   double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
   QuoteWindowSettings quote_;
   OptionLevel2Look optionLook_;

@@ -10,7 +10,7 @@ namespace {
 TEST(AlertDescTest, ParseWriteAndCompare) {
   AlertDesc only = AlertDesc::Parse("AAPL");
   EXPECT_EQ(only, (AlertDesc{"AAPL", 0, 0, 0}));
-  AlertDesc full{"BRK_B", 412.5, 18446744073709551615ull, -3};
+  AlertDesc full{"BRK_B", 412.5, 18446744073709551615ull, 2};
   EXPECT_EQ(AlertDesc::Parse(full.ToText()), full);
   EXPECT_EQ(AlertDesc::Parse("X_1.25_7_2"), (AlertDesc{"X", 1.25, 7, 2}));
   EXPECT_FALSE(AlertDesc::Parse("X_1.25") == AlertDesc::Parse("X_1.2500001"));

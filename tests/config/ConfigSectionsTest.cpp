@@ -19,6 +19,9 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
+#include "config/QVConfigAlerts.h"
+#include "config/QVConfigStyle.h"
+#include "config/QVConfigWindows.h"
 #include "config/SymbolEntitlements.h"
 #include "config/ConfigMessages.h"
 #include "net/NetLog.h"
@@ -54,8 +57,9 @@ TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
   EXPECT_EQ(other.Groups(), nullptr);
   EXPECT_EQ(other.Layout(), nullptr);
   EXPECT_EQ(trader.AfterLoadOrder(),
-            (std::vector<QVConfigBase*>{trader.Linking(), trader.Quotes(), trader.CommandSettings(), trader.Groups(),
-                                        trader.Layout(), &trader.Handlers(), &trader.Rights(), &trader.Servers(),
+            (std::vector<QVConfigBase*>{trader.Linking(), trader.Quotes(), trader.Style(), trader.Alerts(),
+                                        trader.CommandSettings(), trader.Groups(),
+                                        trader.Layout(), trader.Windows(), &trader.Handlers(), &trader.Rights(), &trader.Servers(),
                                         &trader.Test(), &trader.Trading()}));
   // Every section holds its own account's side.
   for (QVConfigBase* s : other.AfterLoadOrder()) {

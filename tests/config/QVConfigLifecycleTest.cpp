@@ -118,7 +118,8 @@ TEST(Lifecycle, MigrationFixesQuoteTextsAndIncrements) {
   config.Settings().Q2L1Flds.Set("");
   config.MigrateSettings();
   EXPECT_EQ(config.Settings().Q2L2Cols.value, "Q2L2COLS:2:1,37,2,41,3,22,0,0,N,N,Y,N,Y,N");
-  EXPECT_EQ(QVConfig::sizeDivisor, 1000);
+  EXPECT_EQ(QVConfig::sizeDivisor, 100) << "the rounding factor's default is 2";
+  QVConfig::sizeDivisor = 1000;
 }
 
 TEST(Lifecycle, PerWindowEntriesOfUnreferencedWindowsAreDropped) {

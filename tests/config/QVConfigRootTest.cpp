@@ -115,8 +115,10 @@ TEST(DerivedValues, DenominatorsAndSizeDivisor) {
   }
   config.UpdatePriceDenominators();
   EXPECT_EQ(QVConfig::priceDenominatorBelow10, 20);
+  EXPECT_EQ(config.GetSizeDivisor(), 100) << "default rounding factor 2";
+  mm.MMB_RoundingFactor.Set(0);
   EXPECT_EQ(config.GetSizeDivisor(), 1000);
-  mm.MMB_RoundingFactor.Set(true);
+  mm.MMB_RoundingFactor.Set(1);
   config.UpdateSizeDivisor();
   EXPECT_EQ(QVConfig::sizeDivisor, 100);
   QVConfig::sizeDivisor = 1000;

@@ -260,8 +260,12 @@ void ServiceDriverTCP::Stop() {
   receivePending_ = false;
   if (!connected_) return;
   if (socket_) {
+    // What is still queued (a logoff before a change of server) goes out ahead of an
+    // orderly close; without it the close is abortive.
+    bool flushed = sendOffset_ < sendQueue_.size() &&
+                   socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_) > 0;
     socket_->ShutdownBoth();
-    socket_->SetLingerZero();
+    if (!flushed) socket_->SetLingerZero();
     socket_->Close();
   }
   connected_ = false;

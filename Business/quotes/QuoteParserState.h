@@ -65,7 +65,8 @@ class QuoteParserHost {
   virtual std::shared_ptr<const SymData> FindSymData(const std::string& symbol) = 0;
 
   // The codec's session steps, filled in by the quote service. Connecting: the settings of
-  // the login read and the login posted; connected: after the connection notice.
+  // the login read and the login posted; connected: after the connection notice. Closed
+  // comes from the transport's side thread.
   virtual void OnConnecting() {}
   virtual void OnConnected() {}
   virtual void OnChangingServers() {}

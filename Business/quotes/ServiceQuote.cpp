@@ -316,12 +316,15 @@ void ServiceQuoteImpl::OnDisconnecting() {
 }
 
 void ServiceQuoteImpl::OnClosed() {
-  loginAccepted.store(false);
-  state.lastHeartbeatSentMs = 0;
-  lastHeartbeatSentMs.store(0);
-  heartbeatSentAt = 0;
-  state.RestoreCodeTables();
-  SetEcnList({});
+  Post([this] {
+    if (service->IsConnected()) return;  // a new connection came up first
+    loginAccepted.store(false);
+    state.lastHeartbeatSentMs = 0;
+    lastHeartbeatSentMs.store(0);
+    heartbeatSentAt = 0;
+    state.RestoreCodeTables();
+    SetEcnList({});
+  });
 }
 
 int32_t ServiceQuoteImpl::ReceiveBufferSetting() {

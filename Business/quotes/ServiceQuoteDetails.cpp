@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "Business/quotes/QuoteRequests.h"
-#include "net/Service.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
@@ -166,9 +165,10 @@ void ServiceQuoteDetails::OnDisconnecting() {
   host_.OnDisconnecting();
 }
 
+// The transport reports the close from its side thread: the service state is restored on
+// the service's strand by the host.
 void ServiceQuoteDetails::OnClosed() {
   DelimitedAndBinaryServiceDetails::OnClosed();
-  state_.RestoreCodeTables();
   host_.OnClosed();
 }
 
@@ -392,7 +392,6 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogin(QuoteFieldReader& r, const cha
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogoff(QuoteFieldReader& r) {
   SetIsRemotelyLoggedOffDrv(true);
-  if (GetService()) GetService()->MarkRemotelyLoggedOff();
   std::string reason;
   r.ReadString(reason);
   return MsgReqLogoff::New(host_.Group(), std::move(reason), GetService());

@@ -106,6 +106,7 @@ Application::~Application() {
   executorStarter_.reset();
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
+  impl_->ObserveQuoteService(nullptr);
   quoteStarter_.reset();
   scannerStarter_.reset();
   if (scannerService_) StopAndRelease(*scannerService_);
@@ -273,7 +274,15 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   record.config = std::make_shared<QVConfig>(user, true);
   record.config->SetServiceLink(configService_.get());
   record.config->SetLocalAddresses(GetLocalAddresses());
-  record.config->Impl().SetMarketStatusSink([this](char letter) { impl_->SetMarketStatus(letter); });
+  // An administrator's status letter reaches the quote service's observers as a market
+  // status, as the server's would.
+  record.config->Impl().SetMarketStatusSink([this](char letter) {
+    if (ServiceQuote* quote = QuoteService()) {
+      quote->NotifyMarketStatus(letter);
+      return;
+    }
+    impl_->SetMarketStatus(letter);
+  });
   QVConfig::Hooks& hooks = record.config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
@@ -407,7 +416,10 @@ void Application::CreateServices() {
   if (current && current->Servers().IsConfigured("Scanner"))
     if (NamedThread* thread = FindNamedThread("ScannerServiceThread"))
       scannerService_ = MakeQuoteService("Scanner", thread->GetStrand());
-  if (quoteService_) statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
+  if (quoteService_) {
+    statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
+    impl_->ObserveQuoteService(quoteService_.get());
+  }
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");

@@ -470,6 +470,23 @@ void ServiceQuote::UnsubscribeImbalances(const Observer* observer) {
   if (std::shared_ptr<SubscriptionMap> map = Map("imbalance")) PostChangeTo(*map, MsgSubscribeChange::New(0, observer));
 }
 
+void ServiceQuote::SetImbalanceMarkets(bool n, bool q, bool p) {
+  impl_->imbalanceMarkets[0] = n;
+  impl_->imbalanceMarkets[1] = q;
+  impl_->imbalanceMarkets[2] = p;
+  if (impl_->applyImbalanceMarkets) impl_->applyImbalanceMarkets(n, q, p);
+}
+
+void ServiceQuote::NotifyMarketStatus(char letter) {
+  std::weak_ptr<ServiceQuote> weak = weak_from_this();
+  GetStrand()->Post([weak, letter] {
+    std::shared_ptr<ServiceQuote> s = weak.lock();
+    if (!s) return;
+    NBPtr::buffer_ptr m = MsgRspMarketStatus::New(s->Group().get(), letter, s.get());
+    if (m) s->NotifyMessage(m);
+  });
+}
+
 void ServiceQuote::SubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book) {
   if (!CheckKey(symbol, "SubscribeEcpBook") || !CheckKey(market, "SubscribeEcpBook")) return;
   PostChangeTo(*impl_, NewQuoteMessage<MsgSubscribeChange>(nullptr, 1, book, 1, symbol, 1, market));

@@ -182,6 +182,10 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::function<std::shared_ptr<SubscriptionMapDynamic>(ServiceQuote*, const std::string& market)> ecnBookFactory;
 
   std::shared_ptr<Stat_QuoteCross> quoteCrossStat;
+  // The imbalance markets N, Q, P last set, and how the imbalance map takes them (on its
+  // own thread); unset until the imbalance map is built in.
+  std::atomic<bool> imbalanceMarkets[3] = {false, false, false};
+  std::function<void(bool, bool, bool)> applyImbalanceMarkets;
 
  private:
   void CreateMaps();
@@ -213,6 +217,11 @@ class ServiceQuote : public Service, public std::enable_shared_from_this<Service
   void UnsubscribeL1Change(const std::string& key, const Observer* observer);
   void SubscribeImbalances(const Observer* observer);
   void UnsubscribeImbalances(const Observer* observer);
+  // The markets whose imbalances the imbalance map asks for (N, Q, P).
+  void SetImbalanceMarkets(bool n, bool q, bool p);
+  // A status letter that did not come from the server (an administrator's text) reaches
+  // the service's observers as a market status message.
+  void NotifyMarketStatus(char letter);
   void SubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
   void UnsubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
   attachment Level1StaticSubscription(const std::string& key, const Observer* observer);

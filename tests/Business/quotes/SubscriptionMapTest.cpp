@@ -177,11 +177,12 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     std::string tag = k.tag;
     ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 2; }));
     if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
-    ASSERT_TRUE(nettest::PumpUntil([&] { return log.size() >= 1; }));  // IBM active
+    // IBM active; a static map's option snapshot is answered too.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return log.size() >= (k.isStatic ? 2u : 1u); }));
     log.clear();
 
     server.Disconnect();
-    EXPECT_EQ(Take(k.isStatic ? 2 : 2), (std::vector<std::string>{"a:51:", "b:51:"}));
+    EXPECT_EQ(Take(2), (std::vector<std::string>{"a:51:", "b:51:"}));
     EXPECT_TRUE(map.Active().empty());
     EXPECT_EQ(map.Pending().size(), 2u);
 
@@ -196,7 +197,7 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     EXPECT_EQ(after, (std::vector<std::string>{tag + kOption + "|50", tag + "IBM"}));  // nothing is cancelled
     if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
     ASSERT_TRUE(server.Send(enc.EncodeTradeUpdate({"IBM", 10.6, 200, 0, 1'700'000'001, "NSDQ", 0, "", ""})));
-    std::vector<std::string> got = Take(2);
+    std::vector<std::string> got = Take(k.isStatic ? 3 : 2);
     got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& g) { return g.rfind("b:", 0) == 0; }),
               got.end());  // the option's snapshot (static) is b's
     EXPECT_EQ(got, (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM"}));

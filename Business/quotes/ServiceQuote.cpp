@@ -138,10 +138,19 @@ std::shared_ptr<CollectibleStatValue> Stat_HeartBeats::Collect() {
 ServiceQuoteImpl::ServiceQuoteImpl(ServiceQuote* owner)
     : Observer(owner->Queue()), service(owner), quoteCrossStat(owner->QuoteCrossStat()) {
   state.currentDay = ::CurrentUtcDay();
-  heartbeat_ = std::make_unique<MTSchedulable>([this] { Heartbeat(); }, owner->GetStrand());
-  heartbeatTimeout_ = std::make_unique<MTSchedulable>([this] { CheckHeartbeatTimeout(); }, owner->GetStrand());
+  heartbeat_ = std::make_unique<MTSchedulable>(Guarded([this] { Heartbeat(); }), owner->GetStrand());
+  heartbeatTimeout_ = std::make_unique<MTSchedulable>(Guarded([this] { CheckHeartbeatTimeout(); }), owner->GetStrand());
   CreateMaps();
   BuildQuoteCrossCounters();
+}
+
+std::function<void()> ServiceQuoteImpl::Guarded(std::function<void()> fn) {
+  std::weak_ptr<ServiceLife> weak = service->Life();
+  return [weak, fn = std::move(fn)] {
+    std::shared_ptr<ServiceLife> life = weak.lock();
+    ServiceLife::Use use(life.get());
+    if (use) fn();
+  };
 }
 
 ServiceQuoteImpl::~ServiceQuoteImpl() {
@@ -200,7 +209,7 @@ void ServiceQuoteImpl::SetLoginOptions(bool fieldCompression, int32_t version) {
 void ServiceQuoteImpl::SetLoggedIn() { loginAccepted.store(true); }
 
 void ServiceQuoteImpl::PostNightMode(bool nightMode) {
-  Post([this, nightMode] { state.nightMode = nightMode; });
+  Post(Guarded([this, nightMode] { state.nightMode = nightMode; }));
 }
 
 void ServiceQuoteImpl::SendHeartbeatReply(NBPtr::buffer_ptr reply) {
@@ -228,7 +237,7 @@ void ServiceQuoteImpl::EcnListReceived(const std::set<std::string>& names) {
       }
     }
   }
-  Post([this, names] { SetEcnList(names); });
+  Post(Guarded([this, names] { SetEcnList(names); }));
 }
 
 bool ServiceQuoteImpl::SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) {
@@ -272,7 +281,7 @@ void ServiceQuoteImpl::OnConnecting() {
     login->flags = settings.LoginFlags();
     login->protocolLevel = 2;
     auto held = std::make_shared<NBPtr::buffer_ptr>(std::move(p));
-    service->Post([this, held] { service->HandleMessage(Message::FromItem(held->get())); });
+    service->Post(Guarded([this, held] { service->HandleMessage(Message::FromItem(held->get())); }));
   }
 }
 
@@ -316,7 +325,7 @@ void ServiceQuoteImpl::OnDisconnecting() {
 }
 
 void ServiceQuoteImpl::OnClosed() {
-  Post([this] {
+  Post(Guarded([this] {
     if (service->IsConnected()) return;  // a new connection came up first
     loginAccepted.store(false);
     state.lastHeartbeatSentMs = 0;
@@ -324,7 +333,7 @@ void ServiceQuoteImpl::OnClosed() {
     heartbeatSentAt = 0;
     state.RestoreCodeTables();
     SetEcnList({});
-  });
+  }));
 }
 
 int32_t ServiceQuoteImpl::ReceiveBufferSetting() {

@@ -190,6 +190,8 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
  private:
   void CreateMaps();
   void BuildQuoteCrossCounters();
+  // A call that runs only while the service lives (posted calls may come after its end).
+  std::function<void()> Guarded(std::function<void()> fn);
 
   nbnet::EasternDayCache days_;
   std::unique_ptr<MTSchedulable> heartbeat_;

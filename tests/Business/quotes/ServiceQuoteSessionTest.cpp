@@ -121,6 +121,8 @@ TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswer
   // Unanswered: no second one goes out, and after 45 s the link is closed.
   Advance(15 * kSecond);
   Advance(15 * kSecond);
+  // The heartbeat statistic reports the age of the unanswered one.
+  EXPECT_EQ(Stat_HeartBeats(s).Collect()->Number(), 30'000);
   Advance(14 * kSecond);
   ASSERT_TRUE(Barrier(12));
   EXPECT_EQ(Count("FQ"), 2);
@@ -167,6 +169,43 @@ TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ", &other) == 1 && s->IsLoginAccepted(); }));
   EXPECT_TRUE(server_.WaitForRequest("OTAutomatic Disconnect - Changing Servers|"));
   EXPECT_EQ(LogCount("QS Logoff|OTAutomatic Disconnect - Changing Servers|@"), 1);
+}
+
+// ECN book maps follow the permitted names of each ECN list; a book subscription reaches
+// the map of its market only, and the maps go when the client disconnects.
+TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
+  struct EcnMap : NamedSubscriptionMap {
+    EcnMap(Service* s, std::string market) : NamedSubscriptionMap(s, {}, std::move(market)) {}
+    std::string GetBaseName() const override { return "ECN"; }
+    NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t) override {
+      return MsgReqECNDynamic::Make(key, Name(), 10);
+    }
+    NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override { return MsgReqECNCancel::Make(key, Name()); }
+  };
+  auto s = Connect("Quote", server_);
+  s->Impl().ecnBookFactory = [](ServiceQuote* service, const std::string& market) {
+    return std::make_shared<EcnMap>(service, market);
+  };
+  ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "BATS", "ISLD"})));
+  std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    s->GetSubscriptionMaps(maps);
+    return maps.size() == 2;
+  }));
+  EXPECT_EQ(maps[0]->GetMapName(), "ECN:ARCA");
+  EXPECT_EQ(maps[1]->GetMapName(), "ECN:ISLD");
+  nettest::Recorder book(strand_->Queue());
+  s->SubscribeEcpBook("BATS", "IBM", &book);  // not permitted: no map
+  s->SubscribeEcpBook("ARCA", "IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EDIBM|ARCA|10"); }));
+  s->UnsubscribeEcpBook("ARCA", "IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EXIBM|ARCA"); }));
+  ASSERT_TRUE(Barrier(21));
+  EXPECT_EQ(Count("ED"), 1);
+  s->Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  s->GetSubscriptionMaps(maps);
+  EXPECT_TRUE(maps.empty());
 }
 
 TEST_F(ServiceQuoteSessionTest, ScannerTakesItsOwnReceiveBufferOnlyOverAWideAreaLink) {

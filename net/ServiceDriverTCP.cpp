@@ -57,7 +57,13 @@ void ServiceDriverTCP::Start() {
     nbnet::TraceSwitches::sent = nbnet::Net().tracesent != 0;
     nbnet::TraceSwitches::received = nbnet::Net().tracercvd != 0;
     socket_->SetNoDelay(true);
-    if (details_->GetReceiveBufferSetting() != -1) socket_->SetReceiveBuffer(details_->GetReceiveBufferSetting());
+    if (int32_t asked = details_->GetReceiveBufferSetting(); asked != -1) {
+      socket_->SetReceiveBuffer(asked);
+      // The system caps the buffer (net.core.rmem_max): say so when less than asked is granted.
+      int granted = socket_->GetReceiveBuffer();
+      if (granted >= 0 && granted < asked)
+        Log("Receive buffer " + std::to_string(asked) + " asked, " + std::to_string(granted) + " in effect");
+    }
     if (details_->GetSendBufferSetting() != -1) socket_->SetSendBuffer(details_->GetSendBufferSetting());
   }
   connecting_ = true;

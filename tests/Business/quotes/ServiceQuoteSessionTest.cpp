@@ -32,6 +32,8 @@ namespace {
 
 using namespace quotetest;
 
+const std::string kOptionKey = "!SPX/261218C4900.0000";
+
 // A trades map: scope 3 (option trades) asks for 50 trades, others for the default.
 class TradesMap : public SubscriptionMapDynamic {
  public:
@@ -206,6 +208,48 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
   s->GetSubscriptionMaps(maps);
   EXPECT_TRUE(maps.empty());
+}
+
+// The symbol operations route keys by their first character to the maps of their kind.
+TEST_F(ServiceQuoteSessionTest, SymbolSubscriptionsReachTheMapsOfTheirKind) {
+  struct Map : SubscriptionMapDynamic {
+    using Make = std::function<NBPtr::buffer_ptr(const std::string&, int32_t)>;
+    Map(Service* s, Make make) : SubscriptionMapDynamic(s, {}), make(std::move(make)) {}
+    std::string GetMapName() const override { return "Test"; }
+    NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override { return make(key, scope); }
+    Make make;
+  };
+  auto s = Connect("Quote", server_);
+  auto add = [&](const char* field, Map::Make make) {
+    auto map = std::make_shared<Map>(s.get(), std::move(make));
+    s->Impl().mapsByField[field] = map;
+    s->Impl().allMaps.push_back(map);
+  };
+  add("l1", [](const std::string& k, int32_t) { return MsgReqL1Dynamic::Make(k); });
+  add("l1Static", [](const std::string& k, int32_t) { return MsgReqL1Static::New(k); });
+  add("l1Change", [](const std::string& k, int32_t) { return MsgReqL1Change::Make(k); });
+  add("trades", [](const std::string& k, int32_t scope) { return MsgReqTRADEDynamic::Make(k, scope == 3 ? 50 : 0); });
+  add("index", [](const std::string& k, int32_t) { return MsgReqIndexDynamic::Make(k); });
+  add("optionInfoStatic", [](const std::string& k, int32_t) { return MsgReqOptionInfo::Make(k); });
+  nettest::Recorder watcher(strand_->Queue());
+  s->SubscribeL1(".DJI", &watcher);  // an index: nothing
+  s->SubscribeL1Static(".SPX", &watcher);
+  s->SubscribeSymbol(".DJI", &watcher);
+  s->SubscribeSymbol("IBM", &watcher);
+  s->SubscribeSymbol(kOptionKey, &watcher);
+  s->SubscribeL1Static("GE", &watcher);
+  s->SubscribeL1("A|B", &watcher);  // refused
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("1SGE|N|"); }));
+  ASSERT_TRUE(Barrier(31));
+  std::vector<std::string> got;
+  for (const std::string& r : server_.Requests())
+    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0) got.push_back(r);
+  std::sort(got.begin(), got.end());
+  std::vector<std::string> want = {"1CIBM", "1DIBM|N|", "1D" + kOptionKey + "|N|", "1SGE|N|", "DD.DJI",
+                                   "MQ" + kOptionKey + "|", "TDIBM", "TD" + kOptionKey + "|50"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(LogCount("QS Request Refused"), 1);
 }
 
 TEST_F(ServiceQuoteSessionTest, ScannerTakesItsOwnReceiveBufferOnlyOverAWideAreaLink) {

@@ -5,7 +5,9 @@
 // keys of a map to be asked for again after a reconnect.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +135,65 @@ void BM_QuoteCodecOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_QuoteCodecOnly)->Unit(benchmark::kMillisecond);
+
+// Latency from the server's write of each 1 ms burst to the delivery of its last message,
+// for one second at the given rate (messages per second).
+class Stamper : public Observer {
+ public:
+  Stamper(std::shared_ptr<ObserverQueue> q, int burst) : Observer(std::move(q)), burst_(burst) {}
+  void HandleMessage(const Message* m) override {
+    if (m->type < 3000 || m->type >= 4000) return;
+    if (++seen % burst_ == 0) arrivals.push_back(std::chrono::steady_clock::now());
+  }
+  int64_t seen = 0;
+  std::vector<std::chrono::steady_clock::time_point> arrivals;
+
+ private:
+  int burst_;
+};
+
+void BM_QuoteServiceLatency(benchmark::State& state) {
+  const int rate = static_cast<int>(state.range(0));
+  const int burst = rate / 1000;
+  Rig rig;
+  q::QuoteMarket market(11, rig.symbols);
+  market.updatesOnly = true;
+  q::Encoder enc;
+  enc.update = true;
+  std::vector<std::string> bursts(1000);
+  for (std::string& b : bursts)
+    for (int i = 0; i < burst; ++i) b += q::QuoteMarket::Encode(enc, market.Next(), false);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    auto stamper = std::make_unique<Stamper>(rig.strand->Queue(), burst);
+    ObserverSlot slot = rig.service->Attach(stamper.get(), {ObserverSet::kAll});
+    std::vector<std::chrono::steady_clock::time_point> writes(bursts.size());
+    std::thread sender([&] {
+      auto start = std::chrono::steady_clock::now();
+      for (size_t i = 0; i < bursts.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+        writes[i] = std::chrono::steady_clock::now();
+        rig.server.Send(bursts[i]);
+      }
+    });
+    auto drained = [&] { return stamper->arrivals.size() >= bursts.size(); };
+    nbtest::PumpUntil(drained);
+    sender.join();
+    rig.service->Set()->RemoveAll(slot);
+    if (!drained()) state.SkipWithError("messages lost");
+    for (size_t i = 0; i < bursts.size() && i < stamper->arrivals.size(); ++i)
+      latencies.push_back(std::chrono::duration<double, std::micro>(stamper->arrivals[i] - writes[i]).count());
+    nbtest::PumpPending();
+  }
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&](double f) { return latencies.empty() ? 0 : latencies[static_cast<size_t>(f * (latencies.size() - 1))]; };
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["p999_us"] = at(0.999);
+  state.counters["max_us"] = latencies.empty() ? 0 : latencies.back();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bursts.size()) * burst);
+}
+BENCHMARK(BM_QuoteServiceLatency)->Arg(100'000)->Arg(500'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class TradesMap : public SubscriptionMapDynamic {
  public:

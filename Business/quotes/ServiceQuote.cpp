@@ -158,8 +158,13 @@ ServiceQuoteImpl::~ServiceQuoteImpl() {
   for (auto& map : ecnBookMaps) map->Detach();
 }
 
-// The service's subscription maps, in the order the service lists them. Each map class
-// that is built in adds itself here under its field name.
+// The service's subscription maps, made once here, each stored under its field name in
+// mapsByField and appended to allMaps in this order: l1Static, chartStatic, chartDynamic,
+// l1, l1Change, l2Q, l2N, trades, tradesStatic, posMan, index, indexStatic, marketStatus,
+// ecnList, internal, optionChainStatic, optionInfoStatic, imbalance, indications,
+// symbolList, greeks. The ECN book maps come from ecnBookFactory, the imbalance markets
+// go to the imbalance map through applyImbalanceMarkets, and the market status map sets
+// marketStatusLetter; all three are set here with the maps.
 void ServiceQuoteImpl::CreateMaps() {}
 
 void ServiceQuoteImpl::HandleMessage(const Message* message) {

@@ -171,7 +171,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::atomic<int32_t> lastHeartbeatSentMs{0};  // mirror of the state's, read by the statistic
   int64_t heartbeatSentAt = 0;                  // UTC ticks of the unanswered heartbeat
 
-  // The subscription maps in the service's order; filled by CreateMaps.
+  // The subscription maps in the service's order; filled once, by CreateMaps.
   std::vector<std::shared_ptr<SubscriptionMap>> allMaps;
   std::map<std::string, std::shared_ptr<SubscriptionMap>> mapsByField;
 

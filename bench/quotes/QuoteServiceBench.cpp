@@ -17,6 +17,7 @@
 #include "Business/quotes/ServiceQuoteDetails.h"
 #include "net/NetEnvironment.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
 #include "sim/QuoteMarket.h"
@@ -89,29 +90,36 @@ class Counter : public Observer {
   void HandleMessage(const Message* m) override {
     if (m->type >= 3000 && m->type < 4000) ++seen;
   }
-  int64_t seen = 0;
+  std::atomic<int64_t> seen{0};
 };
 
-// Server write to the observer's HandleMessage, every message of the stream.
+// A strand on a context port with a worker thread of its own.
+const StrandPtr& OtherThread() {
+  static StrandPtr strand = Strand::Create(ContextPort::Create(AppRuntime::AppGroup(), 1));
+  return strand;
+}
+
+// Server write to the observer's HandleMessage, every message of the stream; the observer
+// on the service's thread (0) or on another thread (1).
 void BM_QuoteServiceEndToEnd(benchmark::State& state) {
   Rig rig;
   int count = 0;
   std::string bytes = Stream(rig.symbols, count);
-  Counter counter(rig.strand->Queue());
+  Counter counter(state.range(0) ? OtherThread()->Queue() : rig.strand->Queue());
   ObserverSlot slot = rig.service->Attach(&counter, {ObserverSet::kAll});
   for (auto _ : state) {
-    int64_t want = counter.seen + count;
+    int64_t want = counter.seen.load() + count;
     std::thread sender([&] { rig.server.Send(bytes); });
-    nbtest::PumpUntil([&] { return counter.seen >= want; });
+    nbtest::PumpUntil([&] { return counter.seen.load() >= want; });
     sender.join();
-    if (counter.seen != want) state.SkipWithError("messages lost");
+    if (counter.seen.load() != want) state.SkipWithError("messages lost");
   }
   rig.service->Set()->RemoveAll(slot);
   if (rig.errors) state.SkipWithError("parse errors");
   state.SetItemsProcessed(state.iterations() * count);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_QuoteServiceEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuoteServiceEndToEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone on the same bytes: framing and parsing, no socket, no delivery.
 void BM_QuoteCodecOnly(benchmark::State& state) {

@@ -252,6 +252,20 @@ TEST_F(ServiceQuoteSessionTest, SymbolSubscriptionsReachTheMapsOfTheirKind) {
   EXPECT_EQ(LogCount("QS Request Refused"), 1);
 }
 
+// A binary message announcing less than its header drops the link, which comes back.
+TEST_F(ServiceQuoteSessionTest, ABinaryFrameShorterThanItsHeaderDropsTheConnection) {
+  auto s = Connect("Quote", server_);
+  ASSERT_TRUE(server_.Send(q::FaultBytes(q::Fault::BinaryLengthShort) + q::MarketStatus('F')));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  auto lost = std::find_if(recorder_->seen.begin(), recorder_->seen.end(),
+                           [](const nettest::Seen& x) { return x.type == InternalMessages::kConnectionLost; });
+  EXPECT_NE(lost->dropReason.find("malformed"), std::string::npos) << lost->dropReason;
+  EXPECT_EQ(recorder_->Count(kRspMarketStatus), 0);  // nothing behind it is read
+  EXPECT_EQ(LogCount("ERROR PARSING BINARY QUOTE MESSAGE|"), 1);
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ") == 2 && s->IsLoginAccepted(); }));
+}
+
 TEST_F(ServiceQuoteSessionTest, ScannerTakesItsOwnReceiveBufferOnlyOverAWideAreaLink) {
   settings_.rcvbuf = 1 << 20;
   settings_.marketscannerrcvbuf = 1 << 16;

@@ -18,13 +18,19 @@
 #include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/ServiceExecutor.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "config/ConfigMessages.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigServers.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
+#include "net/InternalMessages.h"
 #include "net/MessageAlerter.h"
 #include "net/NetLog.h"
 #include "net/VPNSession.h"
@@ -35,6 +41,7 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
+#include "runtime/CollectibleStat.h"
 #include "runtime/ContextPort.h"
 #include "runtime/MemGroup.h"
 #include "runtime/Observable.h"
@@ -99,6 +106,14 @@ Application::~Application() {
   executorStarter_.reset();
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
+  impl_->ObserveQuoteService(nullptr);
+  quoteStarter_.reset();
+  scannerStarter_.reset();
+  if (scannerService_) StopAndRelease(*scannerService_);
+  scannerService_.reset();
+  if (quoteService_) StopAndRelease(*quoteService_);
+  quoteService_.reset();
+  statistics_.reset();
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -259,7 +274,15 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   record.config = std::make_shared<QVConfig>(user, true);
   record.config->SetServiceLink(configService_.get());
   record.config->SetLocalAddresses(GetLocalAddresses());
-  record.config->Impl().SetMarketStatusSink([this](char letter) { impl_->SetMarketStatus(letter); });
+  // An administrator's status letter reaches the quote service's observers as a market
+  // status, as the server's would.
+  record.config->Impl().SetMarketStatusSink([this](char letter) {
+    if (ServiceQuote* quote = QuoteService()) {
+      quote->NotifyMarketStatus(letter);
+      return;
+    }
+    impl_->SetMarketStatus(letter);
+  });
   QVConfig::Hooks& hooks = record.config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
@@ -385,9 +408,85 @@ void Application::CreateServices() {
       executorStarter_ = StartService(executor_.get());
     }
   }
+  // The quote connections: "Quote", and "Scanner" only when a scanner server is configured.
+  statistics_ = std::make_unique<PerformanceStatistics>(
+      statisticsStrand_, [this](const std::string& name, const std::string& text) { DebugLog("Statistics", name + ": " + text); });
+  if (NamedThread* thread = FindNamedThread("QuoteServiceThread")) quoteService_ = MakeQuoteService("Quote", thread->GetStrand());
+  QVConfig* current = CurrentConfig();
+  if (current && current->Servers().IsConfigured("Scanner"))
+    if (NamedThread* thread = FindNamedThread("ScannerServiceThread"))
+      scannerService_ = MakeQuoteService("Scanner", thread->GetStrand());
+  if (quoteService_) {
+    statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
+    impl_->ObserveQuoteService(quoteService_.get());
+  }
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");
+}
+
+std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
+  QuoteServiceHooks hooks;
+  hooks.settings = [this] {
+    std::lock_guard<std::mutex> lock(quoteSettingsMutex_);
+    return quoteSettings_ ? *quoteSettings_ : QuoteSessionSettings();
+  };
+  hooks.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  // The quote server in use goes to the configuration server.
+  hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
+    auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(m);
+    if (!ip || !configService_) return;
+    auto report = MakeMessage<ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
+    if (report) configService_->PostCallItem(configService_->Slot(), report.release());
+  };
+  hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
+  auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
+  statistics_->AddCategory(service->QuoteCrossStat());
+  statistics_->AddCategory(service->Service::Impl()->statistic);
+  return service;
+}
+
+void Application::ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter) {
+  QVConfig* current = CurrentConfig();
+  QVConfigServers::Server* server = current ? current->Servers().Find(kind) : nullptr;
+  if (!server) return;
+  std::string host = server->ip->GetCurrent();
+  int port = server->port->GetCurrent();
+  bool ssl = server->ssl && server->ssl->GetCurrent();
+  if (host.empty() || host == "0.0.0.0" || port <= 0) {
+    Log("Application", kind + " server not configured");
+    return;
+  }
+  bool trace = (server->trace && server->trace->value) || settings_.tracesent != 0 || settings_.tracercvd != 0;
+  service.Configure(host, static_cast<uint16_t>(port), ssl, trace);
+  if (!starter) starter = StartService(&service);
+}
+
+void Application::ConnectQuoteService() {
+  QVConfig* current = CurrentConfig();
+  if (!current) return;
+  // What the connections read at each login: the user's rights and the start-up settings.
+  auto s = std::make_shared<QuoteSessionSettings>();
+  QVConfigRights& rights = current->Rights();
+  s->traderId = user_;
+  s->version = GetVersionText();
+  s->qszCompression = rights.UserRightsQSZCompression.value;
+  s->fieldCompression = rights.UserRightsFieldCompression.value;
+  s->delimiterCompression = rights.UserRightsDelimiterCompression.value;
+  s->binary = rights.UserRightsQSBinary.value;
+  s->ignoreWan = rights.UserRightsIgnoreWan.value;
+  s->wideArea = settings_.configServerSsl || current->Settings().VPN.value;
+  s->rcvbuf = settings_.rcvbuf;
+  s->marketscannerrcvbuf = settings_.marketscannerrcvbuf;
+  s->marketPerm = rights.MarketPerm.value;
+  s->primaryMarketCodes.clear();
+  for (const auto& [code, name] : rights.PrimaryMarketCodes.value) s->primaryMarketCodes[static_cast<uint32_t>(code)] = name;
+  {
+    std::lock_guard<std::mutex> lock(quoteSettingsMutex_);
+    quoteSettings_ = std::move(s);
+  }
+  if (quoteService_) ConnectQuote(*quoteService_, "Quote", quoteStarter_);
+  if (scannerService_) ConnectQuote(*scannerService_, "Scanner", scannerStarter_);
 }
 
 void Application::CreateVPNSession(std::function<void(VPNSession&)> beforeStart) {

@@ -42,6 +42,9 @@ class Observable;
 class attachment;
 class ServiceConfig;
 class ServiceExecutor;
+class ServiceQuote;
+class PerformanceStatistics;
+struct QuoteSessionSettings;
 class VPNSession;
 class WindowThreadPort;
 
@@ -146,6 +149,16 @@ class Application {
   ServiceAppServ* AppServService() const { return appServ_.get(); }
   // The order executor's connection, on "ExecutorThread" (null before CreateServices).
   ServiceExecutor* ExecutorService() const { return executor_.get(); }
+  // The quote connections, on "QuoteServiceThread" and, when a scanner server is
+  // configured, "ScannerServiceThread" (null before CreateServices). Without a scanner
+  // server the quote service serves the scanner too.
+  ServiceQuote* QuoteService() const { return quoteService_.get(); }
+  ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
+  // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
+  // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
+  void ConnectQuoteService();
+  // The statistics collector on the statistics strand (null before CreateServices).
+  PerformanceStatistics* Statistics() const { return statistics_.get(); }
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -227,6 +240,13 @@ class Application {
   std::unique_ptr<ServiceAppServ> appServ_;
   std::unique_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
+  std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
+  void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
+  std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
+  std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
+  std::mutex quoteSettingsMutex_;
+  std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
+  std::unique_ptr<PerformanceStatistics> statistics_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

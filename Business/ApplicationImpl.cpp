@@ -1,6 +1,10 @@
 #include "Business/ApplicationImpl.h"
 
 #include "Business/Application.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
@@ -16,7 +20,44 @@ ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   };
 }
 
-ApplicationImpl::~ApplicationImpl() { StopReconnectionCheck(); }
+ApplicationImpl::~ApplicationImpl() {
+  StopReconnectionCheck();
+  ObserveQuoteService(nullptr);
+}
+
+namespace {
+class QuoteStatusObserver : public Observer {
+ public:
+  QuoteStatusObserver(std::shared_ptr<ObserverQueue> queue, ApplicationImpl& impl, ServiceQuote& service)
+      : Observer(std::move(queue)), impl_(impl), service_(service) {}
+  std::string GetName() const override { return "ApplicationImpl"; }
+  void HandleMessage(const Message* message) override {
+    if (message->type == QuoteMessages::kRspMarketStatus) {
+      char letter = static_cast<const QuoteMessages::MsgRspMarketStatus*>(message)->status;
+      impl_.SetMarketStatus(letter);
+      if (QVConfig* current = QVConfig::current) current->OnMarketStatus(letter);
+    } else if (message->type == QuoteMessages::kRspLogin) {
+      QVConfig* current = QVConfig::current;
+      auto has = [current](const char* name) { return current && current->Rights().HasEntitlement(name); };
+      service_.SetImbalanceMarkets(has("IMBALANCE:N"), has("IMBALANCE:Q"), has("IMBALANCE:P"));
+    }
+  }
+
+ private:
+  ApplicationImpl& impl_;
+  ServiceQuote& service_;
+};
+}  // namespace
+
+void ApplicationImpl::ObserveQuoteService(ServiceQuote* service) {
+  if (quoteDetach_) std::exchange(quoteDetach_, nullptr)();
+  quoteObserver_.reset();
+  if (!service) return;
+  auto observer = Observer::make_shared_d<QuoteStatusObserver>(app_.DefaultQueue(), *this, *service);
+  ObserverSlot slot = service->Attach(observer.get(), {QuoteMessages::kRspMarketStatus, QuoteMessages::kRspLogin});
+  quoteDetach_ = [service, slot] { service->Set()->RemoveAll(slot); };
+  quoteObserver_ = std::move(observer);
+}
 
 void ApplicationImpl::ArmReconnectionCheck() {
   if (armed_->exchange(true)) return;  // one chain of checks at a time

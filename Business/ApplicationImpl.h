@@ -10,7 +10,9 @@
 #include <random>
 
 class Application;
+class Observer;
 class Service;
+class ServiceQuote;
 
 class ApplicationImpl {
  public:
@@ -44,9 +46,23 @@ class ApplicationImpl {
   void ResetMidnight();
   void ArmMidnight();
 
-  // Market status letter ('I' is kept as 'F').
-  void SetMarketStatus(char letter) { marketStatus_ = letter == 'I' ? 'F' : letter; }
-  char MarketStatus() const { return marketStatus_; }
+  // Market status letter ('I' is kept as 'F') and the session flags it sets: outside
+  // regular hours for D, H, J and M, the extended session for G. Written on the
+  // user-interface thread, read anywhere.
+  void SetMarketStatus(char letter) {
+    marketStatus_.store(letter == 'I' ? 'F' : letter, std::memory_order_relaxed);
+    outsideRegularHours_.store(letter == 'D' || letter == 'H' || letter == 'J' || letter == 'M',
+                               std::memory_order_relaxed);
+    extendedSession_.store(letter == 'G', std::memory_order_relaxed);
+  }
+  char MarketStatus() const { return marketStatus_.load(std::memory_order_relaxed); }
+  bool OutsideRegularHours() const { return outsideRegularHours_.load(std::memory_order_relaxed); }
+  bool ExtendedSession() const { return extendedSession_.load(std::memory_order_relaxed); }
+
+  // The core's observer of the quote service: each market status (3301) is stored and
+  // handed to the current configuration; each login reply sets the service's imbalance
+  // markets from the "IMBALANCE:N", ":Q" and ":P" entitlements. Null stops observing.
+  void ObserveQuoteService(ServiceQuote* service);
 
  private:
   void ScheduleCheck(int64_t delay);
@@ -59,5 +75,9 @@ class ApplicationImpl {
   // Read by the checks on the general strand, switched on the user-interface thread.
   std::shared_ptr<std::atomic<bool>> armed_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<int64_t> lastDelay_{0};
-  char marketStatus_ = 'D';
+  std::atomic<char> marketStatus_{'D'};
+  std::atomic<bool> outsideRegularHours_{false};
+  std::atomic<bool> extendedSession_{false};
+  std::shared_ptr<Observer> quoteObserver_;
+  std::function<void()> quoteDetach_;
 };

@@ -232,6 +232,8 @@ void LoginSequence::Complete() {
   // Optional servers of this login, by the hosts in force.
   app_.scannerConfigured = current && current->Servers().IsConfigured("Scanner");
   app_.portfolioMarginConfigured = current && current->Servers().IsConfigured("PortfolioMargin");
+  // The quote connections follow the servers of this login.
+  app_.ConnectQuoteService();
   steps_.push_back("ConfigureServices");
   for (QVConfig* c : configs) {
     c->CallSectionsAfterLoad();

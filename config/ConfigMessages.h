@@ -24,6 +24,7 @@ enum : uint32_t {
   kReqMassiveUpdate = 830,
   kReqForcedDisconnect = 841,
   kReqBasicToken = 842,
+  kReqUpdateServiceIp = 826,
   kRspBasicToken = 843,
 };
 
@@ -120,6 +121,16 @@ struct MsgReqMassiveUpdate : Message {
 struct MsgReqBasicToken : Message {
   explicit MsgReqBasicToken(std::string o) : Message(kReqBasicToken), owner(std::move(o)) {}
   std::string owner;
+};
+
+// The server a service uses, reported to the configuration server (the letter names the
+// kind of service, 'Q' the quote server).
+struct MsgReqServiceIp : Message {
+  MsgReqServiceIp(std::string t, std::string a, std::string k)
+      : Message(kReqUpdateServiceIp), trader(std::move(t)), address(std::move(a)), kind(std::move(k)) {}
+  std::string trader;
+  std::string address;
+  std::string kind;
 };
 
 }  // namespace ConfigMessages

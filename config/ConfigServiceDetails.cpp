@@ -64,6 +64,12 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
       configwire::AppendEncoded(out, configwire::kMassiveUpdate, f);
       return true;
     }
+    case kReqUpdateServiceIp: {
+      auto* m = dynamic_cast<const MsgReqServiceIp*>(message);
+      if (!m) return false;
+      configwire::AppendEncoded(out, configwire::kServiceIp, {m->trader, m->address, m->kind});
+      return true;
+    }
     case kReqBasicToken: {
       auto* m = dynamic_cast<const MsgReqBasicToken*>(message);
       if (!m) return false;

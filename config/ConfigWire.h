@@ -11,6 +11,7 @@
 //   804   to server  DE    owner | key path ...
 //   830   to server  MU    owner, then per row: its field count | its fields
 //   842   to server  TK    owner
+//   826   to server  SI    trader | server address | service letter
 //   805   to client  LR    status letter ('A' accepted) | text
 //   812   to client  L2R   per entry: link id | value | kind letter
 //   809   to client  RW    key | rest of the row
@@ -32,6 +33,7 @@ inline constexpr std::string_view kUpdate = "UP";
 inline constexpr std::string_view kDelete = "DE";
 inline constexpr std::string_view kMassiveUpdate = "MU";
 inline constexpr std::string_view kTokenRequest = "TK";
+inline constexpr std::string_view kServiceIp = "SI";
 inline constexpr std::string_view kLoginReply = "LR";
 inline constexpr std::string_view kLogin2Reply = "L2R";
 inline constexpr std::string_view kRow = "RW";

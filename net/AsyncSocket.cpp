@@ -120,6 +120,14 @@ bool SetInt(int fd, int level, int name, int value, int& err) {
 
 bool AsyncSocket::SetNoDelay(bool on) { return SetInt(impl_->fd, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0, lastError_); }
 bool AsyncSocket::SetReceiveBuffer(int bytes) { return SetInt(impl_->fd, SOL_SOCKET, SO_RCVBUF, bytes, lastError_); }
+int AsyncSocket::GetReceiveBuffer() const {
+  int fd = impl_->fd.load();
+  int value = 0;
+  socklen_t n = sizeof value;
+  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &value, &n) != 0) return -1;
+  return value;
+}
+
 bool AsyncSocket::SetSendBuffer(int bytes) { return SetInt(impl_->fd, SOL_SOCKET, SO_SNDBUF, bytes, lastError_); }
 
 void AsyncSocket::Connect(const std::string& host, uint16_t port) {

@@ -37,6 +37,9 @@ class AsyncSocket {
   bool IsOpen() const;
   bool SetNoDelay(bool on);
   bool SetReceiveBuffer(int bytes);
+  // The receive buffer in effect (Linux reports twice what it grants, capped by
+  // net.core.rmem_max); -1 when unknown.
+  int GetReceiveBuffer() const;
   bool SetSendBuffer(int bytes);
   // Resolves host (IPv4) and connects; every outcome, a failure at once included, arrives as OnConnect.
   void Connect(const std::string& host, uint16_t port);

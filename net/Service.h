@@ -13,6 +13,7 @@
 
 #include "net/ServiceDriver.h"
 #include "net/TraceFiles.h"
+#include "runtime/CollectibleStat.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
@@ -23,13 +24,17 @@ class ServiceDetails;
 class ServiceImpl;
 
 // Received messages still alive, against the transport's limit.
-class Stat_MessagesOutstanding {
+class Stat_MessagesOutstanding : public CollectibleStatCategory {
  public:
   explicit Stat_MessagesOutstanding(ServiceImpl* impl) : impl_(impl) {}
   std::string CategoryName() const;
-  int32_t FirstThreshold() const;
-  int32_t SecondThreshold() const;
+  std::string Name() const override { return CategoryName(); }
+  int32_t FirstThreshold() const override;
+  int32_t SecondThreshold() const override;
   int32_t Value() const;
+  std::shared_ptr<CollectibleStatValue> Collect() override {
+    return std::make_shared<CollectibleStatNumber>(Value());
+  }
   // Takes a reference to the new transport (or drops the old one) and recomputes the thresholds.
   void SetDriver(DriverRef driver);
 

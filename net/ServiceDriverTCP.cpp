@@ -57,7 +57,13 @@ void ServiceDriverTCP::Start() {
     nbnet::TraceSwitches::sent = nbnet::Net().tracesent != 0;
     nbnet::TraceSwitches::received = nbnet::Net().tracercvd != 0;
     socket_->SetNoDelay(true);
-    if (details_->GetReceiveBufferSetting() != -1) socket_->SetReceiveBuffer(details_->GetReceiveBufferSetting());
+    if (int32_t asked = details_->GetReceiveBufferSetting(); asked != -1) {
+      socket_->SetReceiveBuffer(asked);
+      // The system caps the buffer (net.core.rmem_max): say so when less than asked is granted.
+      int granted = socket_->GetReceiveBuffer();
+      if (granted >= 0 && granted < asked)
+        Log("Receive buffer " + std::to_string(asked) + " asked, " + std::to_string(granted) + " in effect");
+    }
     if (details_->GetSendBufferSetting() != -1) socket_->SetSendBuffer(details_->GetSendBufferSetting());
   }
   connecting_ = true;
@@ -260,8 +266,12 @@ void ServiceDriverTCP::Stop() {
   receivePending_ = false;
   if (!connected_) return;
   if (socket_) {
+    // What is still queued (a logoff before a change of server) goes out ahead of an
+    // orderly close; without it the close is abortive.
+    bool flushed = sendOffset_ < sendQueue_.size() &&
+                   socket_->Send(sendQueue_.data() + sendOffset_, sendQueue_.size() - sendOffset_) > 0;
     socket_->ShutdownBoth();
-    socket_->SetLingerZero();
+    if (!flushed) socket_->SetLingerZero();
     socket_->Close();
   }
   connected_ = false;

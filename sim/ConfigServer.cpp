@@ -109,6 +109,15 @@ void ConfigServer::AddRows(const std::string& user, const ConfigRows& rows) {
   }
 }
 
+void ConfigServer::AddRowsToEveryUser(const ConfigRows& rows) {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [name, user] : users_) names.push_back(name);
+  }
+  for (const std::string& name : names) AddRows(name, rows);
+}
+
 uint16_t ConfigServer::Start(uint16_t port) {
   port_ = ListenOnLoopback(acceptor_, port);
   if (!port_) return 0;
@@ -345,6 +354,8 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
         else
           store(std::move(row));
       }
+    } else if (tag == configwire::kServiceIp) {
+      serviceIps_.emplace_back(f.begin() + 1, f.end());
     } else if (tag == configwire::kTokenRequest) {
       ++tokens_;
       std::string n = std::to_string(tokens_);
@@ -356,6 +367,11 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
   }
   cv_.notify_all();
   PushToOthers(s, push);
+}
+
+std::vector<ConfigRow> ConfigServer::ServiceIpReports() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return serviceIps_;
 }
 
 void ConfigServer::ForceDisconnect(const std::string& user, const std::string& reason, const std::string& kind) {

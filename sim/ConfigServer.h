@@ -46,6 +46,7 @@ class ConfigServer {
   bool LoadSeedText(const std::string& text);
   void AddUser(const std::string& name, const std::string& password);
   void AddRows(const std::string& user, const ConfigRows& rows);
+  void AddRowsToEveryUser(const ConfigRows& rows);
 
   void SetLimits(const Limits& limits) { limits_ = limits; }
   // Where the server's log lines go (standard error unless set); set before Start.
@@ -62,6 +63,8 @@ class ConfigServer {
   size_t RowCount(const std::string& user);
   int Logins();
   int Requests();  // requests handled after login (updates, deletes, bulk updates, tokens)
+  // The service addresses reported (826): trader, address, service letter each.
+  std::vector<ConfigRow> ServiceIpReports();
   // Also callable inside a WaitUntil predicate.
   int AcceptFailures() const { return acceptFailures_.load(); }  // failed accepts (each retried after a pause)
   int RefusedSessions() const { return refused_.load(); }  // closed at once: the session cap was reached
@@ -73,6 +76,7 @@ class ConfigServer {
 
  private:
   struct Session;
+  std::vector<ConfigRow> serviceIps_;  // under the lock
   struct User {
     std::string passwordHash;
     std::map<KeyPath, std::string> tree;

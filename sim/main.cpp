@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("quote %u\n", static_cast<unsigned>(qport));
+  // Every user's configuration points at this quote server.
+  config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
+                             {"SRV_Port_Quote", std::to_string(qport)},
+                             {"SRV_SSL_Quote", "0"}});
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

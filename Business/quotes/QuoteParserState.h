@@ -63,6 +63,20 @@ class QuoteParserHost {
   virtual bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) = 0;
   // The symbol record an option information reply refers to (null when none).
   virtual std::shared_ptr<const SymData> FindSymData(const std::string& symbol) = 0;
+
+  // The codec's session steps, filled in by the quote service. Connecting: the settings of
+  // the login read and the login posted; connected: after the connection notice. Closed
+  // comes from the transport's side thread.
+  virtual void OnConnecting() {}
+  virtual void OnConnected() {}
+  virtual void OnChangingServers() {}
+  virtual void OnDisconnecting() {}
+  virtual void OnClosed() {}
+  // The UTC start of the Eastern day of the block being parsed, that time-of-day fields
+  // count from; 0: the current market day.
+  virtual int64_t BlockDayStart() { return 0; }
+  // The receive socket buffer size; -1: the transport's default.
+  virtual int32_t ReceiveBufferSetting() { return -1; }
 };
 
 namespace ServiceQuoteImplCaches {
@@ -162,6 +176,8 @@ struct QuoteParserState {
   std::set<std::string> permittedEcns;
   int64_t currentDay = 0;
   bool nightMode = false;
+  // Sequence numbers of correlated requests; the first one sent carries 2.
+  int64_t correlation = 1;
   // Start of the day of the last chart snapshot; unset until one arrives.
   int64_t chartDayBase = 0;
   bool chartDayBaseSet = false;

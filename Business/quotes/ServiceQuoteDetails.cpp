@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Business/quotes/QuoteRequests.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
@@ -148,6 +149,56 @@ ServiceQuoteDetails::ServiceQuoteDetails(Service* service, QuoteParserHost& host
       state_(state),
       decompressBuffer_(new char[kDecompressBufferSize]) {}
 
+// ---- session and framing ----------------------------------------------------------------
+
+void ServiceQuoteDetails::OnConnected() {
+  state_.ResetCaches();
+  host_.OnConnecting();
+  DelimitedAndBinaryServiceDetails::OnConnected();
+  host_.OnConnected();
+}
+
+void ServiceQuoteDetails::OnChangingServers() { host_.OnChangingServers(); }
+
+void ServiceQuoteDetails::OnDisconnecting() {
+  imbalanceTable.clear();
+  host_.OnDisconnecting();
+}
+
+// The transport reports the close from its side thread: the service state is restored on
+// the service's strand by the host.
+void ServiceQuoteDetails::OnClosed() {
+  DelimitedAndBinaryServiceDetails::OnClosed();
+  host_.OnClosed();
+}
+
+int32_t ServiceQuoteDetails::GetReceiveBufferSetting() {
+  int32_t n = host_.ReceiveBufferSetting();
+  return n == -1 ? DelimitedAndBinaryServiceDetails::GetReceiveBufferSetting() : n;
+}
+
+bool ServiceQuoteDetails::Serialize(const Message* message, std::string& out) {
+  QuoteRequestContext ctx;
+  ctx.now = host_.Now();
+  ctx.currentDay = host_.CurrentUtcDay();
+  ctx.exchangeZone = &host_.ExchangeZone();
+  ctx.correlation = &state_.correlation;
+  ctx.correlated = &messageData;
+  ctx.log = [this](const std::string& c, const std::string& t) { host_.Log(c, t); };
+  return SerializeQuoteRequest(message, out, ctx);
+}
+
+ServiceDetails::Extracted ServiceQuoteDetails::ExtractMessage(const char* begin, const char* end) {
+  if (end - begin >= 4 && begin[0] == '&' && begin[1] == 'B' && nbnet::ReadLE16(begin + 2) < kBinaryHeader) {
+    host_.Log("ERROR PARSING BINARY QUOTE MESSAGE",
+              "Binary message length " + std::to_string(nbnet::ReadLE16(begin + 2)) + " below its header");
+    Extracted r;
+    r.used = nbnet::kMalformedFrame;
+    return r;
+  }
+  return DelimitedAndBinaryServiceDetails::ExtractMessage(begin, end);
+}
+
 size_t ServiceQuoteDetails::ExpandDelimiters(const char* data, size_t length, char* out, size_t cap) {
   size_t n = 0;
   for (size_t i = 0; i < length; ++i) {
@@ -195,6 +246,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::parseMessage(const char* data, size_t len
     return {};
   }
   QuoteFieldReader r(data + 2, length - 2, true);
+  if (int64_t dayStart = host_.BlockDayStart()) r.SetDayStart(dayStart);
   try {
     return Dispatch(id, r, data, length);
   } catch (const std::exception&) {

@@ -26,7 +26,19 @@ class ServiceQuoteDetails : public DelimitedAndBinaryServiceDetails {
   // host and state belong to the quote service and outlive the codec.
   ServiceQuoteDetails(Service* service, QuoteParserHost& host, QuoteParserState& state);
 
+  // The smallest binary message: its header and symbol.
+  static constexpr size_t kBinaryHeader = 20;
+
   uint32_t GetBufferSize() override { return 0x1000000; }
+  void OnConnected() override;
+  void OnChangingServers() override;
+  void OnDisconnecting() override;
+  void OnClosed() override;
+  int32_t GetReceiveBufferSetting() override;
+  // The requests of the quote protocol; other messages with a ready text.
+  bool Serialize(const Message* message, std::string& out) override;
+  // A binary message announcing less than its header cannot be framed: the link is dropped.
+  Extracted ExtractMessage(const char* begin, const char* end) override;
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }
 

@@ -33,6 +33,7 @@ TEST(ConfigCodec, RequestsInTheirExactWireForm) {
       {MakeMessage<MsgReqDelete>("joe", KeyPath{"ShaveAmounts", "AAPL"}), "DE|joe|ShaveAmounts|AAPL@"},
       {MakeMessage<MsgReqMassiveUpdate>("joe", ConfigRows{{"M", ""}, {"A", "1", "x"}}), "MU|joe|2|M||3|A|1|x@"},
       {MakeMessage<MsgReqBasicToken>("joe"), "TK|joe@"},
+      {MakeMessage<MsgReqServiceIp>("joe", "10.0.0.1", "Q"), "SI|joe|10.0.0.1|Q@"},
   };
   cases[1].wire.replace(0, 2, "L2");
   for (auto& c : cases) EXPECT_EQ(Wire(c.message), c.wire);

@@ -518,15 +518,15 @@ TEST(QuoteLoopbackTest, FaultsAreDroppedAndTheStreamGoesOn) {
   ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
   EXPECT_EQ(MessageIn<MsgRspError>(got[0])->error, "next");
 
-  // A binary length of 0 cannot be framed (the transport is told so); one below the
-  // fixed header is consumed whole and dropped, never read past.
-  std::string zero = q::FaultBytes(q::Fault::BinaryLengthZero);
-  EXPECT_EQ(rig->details.ExtractMessage(zero.data(), zero.data() + zero.size()).used, nbnet::kMalformedFrame);
-  std::string shortFrame = q::FaultBytes(q::Fault::BinaryLengthShort);
-  ServiceDetails::Extracted x = rig->details.ExtractMessage(shortFrame.data(), shortFrame.data() + shortFrame.size());
-  EXPECT_EQ(x.used, 12u);
-  EXPECT_FALSE(x.message);
-  EXPECT_EQ(rig->host.logs.back().first, "ERROR PARSING BINARY QUOTE MESSAGE");
+  // A binary length of 0, or any below the fixed header, cannot be framed: the transport
+  // is told so and drops the link, with a log line.
+  for (q::Fault f : {q::Fault::BinaryLengthZero, q::Fault::BinaryLengthShort}) {
+    std::string bytes = q::FaultBytes(f);
+    ServiceDetails::Extracted x = rig->details.ExtractMessage(bytes.data(), bytes.data() + bytes.size());
+    EXPECT_EQ(x.used, nbnet::kMalformedFrame);
+    EXPECT_FALSE(x.message);
+    EXPECT_EQ(rig->host.logs.back().first, "ERROR PARSING BINARY QUOTE MESSAGE");
+  }
 
   // An abrupt close ends the stream.
   server.Disconnect();

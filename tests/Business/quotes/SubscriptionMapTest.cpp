@@ -1,6 +1,6 @@
-// The keyed map machinery on a strand the test drives: subscription, routing of snapshots
-// and updates, cancel, connection loss and resubscription after a login. The requests a
-// map makes are recorded where they would be handed to the service.
+// The keyed map machinery on the quote service against the simulated quote server over
+// loopback: subscription, routing of snapshots and updates, cancel, connection loss and
+// resubscription after a login, read from the server's request log.
 #include "Business/quotes/SubscriptionMap.h"
 
 #include <gtest/gtest.h>
@@ -10,61 +10,50 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Business/quotes/QuoteMessages.h"
-#include "net/InternalMessages.h"
-#include "runtime/ObserverQueue.h"
-#include "tests/runtime/RuntimeTestSupport.h"
+#include "ServiceQuoteFixture.h"
 
 namespace {
 
-constexpr uint32_t kSnapshot = 900, kUpdate = 901;
-constexpr uint32_t kSubscribe = 1, kCancel = 2, kSnapshotRequest = 3;
+using namespace quotetest;
 
-NBPtr::buffer_ptr Msg(uint32_t type, const std::string& key, uint64_t scope = 0) {
-  NBPtr::buffer_ptr p = NBPtr::buffer_ptr::Adopt(BuildMessage<Message>(type, scope));
-  const_cast<Message*>(Message::FromItem(p.get()))->text = key;
-  return p;
-}
-const Message* M(const NBPtr::buffer_ptr& p) { return Message::FromItem(p.get()); }
+const std::string kOption = "!SPX/261218C4900.0000";
 
-class TestMap : public SubscriptionMapDynamic {
+// A trades map: "TD" subscribes, "TX" cancels, "TS" asks for a snapshot ("TR"); scope 3
+// (option trades) asks for 50 trades. A static map only asks for snapshots.
+class TradesMap : public SubscriptionMapDynamic {
  public:
-  TestMap(std::shared_ptr<ObserverQueue> q, bool isStatic) : SubscriptionMapDynamic(nullptr, std::move(q)), static_(isStatic) {}
-  std::string GetMapName() const override { return "Test"; }
-  bool Accepts(const Message* m) const override { return m->type != kSubscribe; }
-  std::vector<std::string> requests;
+  TradesMap(Service* s, bool isStatic) : SubscriptionMapDynamic(s, {}), static_(isStatic) {
+    filterCodes_.insert(filterCodes_.end(), {kRspTRADE, kRspTRADEUpdate});
+  }
+  std::string GetMapName() const override { return "Trades"; }
+  bool Accepts(const Message* m) const override {
+    return m->type == kRspTRADE || m->type == kRspTRADEUpdate || m->type == kRspError;
+  }
+  bool caching = false;
 
  protected:
-  void PostRequest(NBPtr::buffer_ptr r) override {
-    const Message* m = M(r);
-    std::string kind = m->type == kSubscribe ? "S " : m->type == kCancel ? "C " : "N ";
-    requests.push_back(kind + m->text + (m->type == kCancel ? "" : " " + std::to_string(m->key)));
-  }
   NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& k, int32_t scope) override {
-    return static_ ? NBPtr::buffer_ptr() : Msg(kSubscribe, k, scope);
+    return static_ ? NBPtr::buffer_ptr() : MsgReqTRADEDynamic::Make(k, scope == 3 ? 50 : 0);
   }
   NBPtr::buffer_ptr MakeCancelRequest(const std::string& k) override {
-    return static_ ? NBPtr::buffer_ptr() : Msg(kCancel, k);
+    return static_ ? NBPtr::buffer_ptr() : MsgReqTRADECancel::Make(k);
   }
   NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& k, int32_t scope) override {
-    return Msg(kSnapshotRequest, k, scope);
+    return MsgReqTRADEStatic::New(k, scope == 3 ? 50 : 0);
   }
-  bool IsSnapshotReply(const Message* m) const override { return m->type == kSnapshot; }
+  bool IsSnapshotReply(const Message* m) const override { return m->type == kRspTRADE; }
   bool IsStatic() const override { return static_; }
   NBPtr::buffer_ptr GetCachedReply(const std::string& k) override {
-    auto it = cache.find(k);
-    return it == cache.end() ? NBPtr::buffer_ptr() : it->second;
+    auto it = cache_.find(k);
+    return it == cache_.end() ? NBPtr::buffer_ptr() : it->second;
   }
   void StoreReply(const std::string& k, const Message* m) override {
-    if (caching) cache.try_emplace(k, NBPtr::buffer_ptr(m->buffer_from_this()));
+    if (caching) cache_.try_emplace(k, NBPtr::buffer_ptr(m->buffer_from_this()));
   }
-
- public:
-  bool caching = false;
-  std::unordered_map<std::string, NBPtr::buffer_ptr> cache;
 
  private:
   bool static_;
+  std::unordered_map<std::string, NBPtr::buffer_ptr> cache_;
 };
 
 class Recorder : public Observer {
@@ -72,165 +61,162 @@ class Recorder : public Observer {
   Recorder(std::shared_ptr<ObserverQueue> q, std::string name, std::vector<std::string>* log)
       : Observer(std::move(q)), name(std::move(name)), log(log) {}
   void HandleMessage(const Message* m) override {
-    std::string what = m->type == kSnapshot ? "snap" : m->type == kUpdate ? "upd" : std::to_string(m->type);
+    std::string what = m->type == kRspTRADE ? "snap" : m->type == kRspTRADEUpdate ? "upd" : std::to_string(m->type);
     log->push_back(name + ":" + what + ":" + m->text);
   }
   std::string name;
   std::vector<std::string>* log;
 };
 
-struct SubscriptionMapFixture : ::testing::Test {
-  void SetUp() override {
-    rt_test::AttachMain();
-    strand = Strand::Create(port.Port());
-    Drain();
+class SubscriptionMapTest : public ServiceQuoteFixture {
+ protected:
+  // Runs until n deliveries were recorded; returns them sorted and forgets them.
+  std::vector<std::string> Take(size_t n) {
+    EXPECT_TRUE(nettest::PumpUntil([&] { return log.size() >= n; })) << log.size() << " of " << n;
+    nettest::PumpPending();
+    std::vector<std::string> got = std::exchange(log, {});
+    std::sort(got.begin(), got.end());
+    return got;
   }
-  void TearDown() override {
-    strand.reset();
-    Drain();
+  bool Snapshot(const std::string& symbol) {
+    return server_.Send(enc.EncodeTrades(symbol, {{symbol, 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}}));
   }
-  void Drain() {
-    while (port.Drain() > 0) {
-    }
+  bool Update(const std::string& symbol) {
+    return server_.Send(enc.EncodeTradeUpdate({symbol, 10.6, 200, 0, 1'700'000'001, "NSDQ", 0, "", ""}));
   }
-  void On(std::function<void()> fn) {
-    strand->Post(std::move(fn));
-    Drain();
+  // Waits until the server has seen n requests starting with prefix.
+  bool Requests(const std::string& prefix, int n) {
+    return nettest::PumpUntil([&] { return Count(prefix) == n; }) && Barrier(++barrier) && Count(prefix) == n;
   }
-  // Hands a server message to the map on its strand.
-  void Server(TestMap& map, uint32_t type, const std::string& key) {
-    NBPtr::buffer_ptr m = Msg(type, key);
-    On([&] { map.HandleMessage(M(m)); });
-  }
-  std::vector<std::string> Take() { return std::exchange(log, {}); }
-  rt_test::ManualPort port;
-  StrandPtr strand;
+
+  q::Encoder enc;
   std::vector<std::string> log;
+  uint64_t barrier = 100;
 };
 
-TEST_F(SubscriptionMapFixture, NewcomersGetTheirOwnSnapshotAndUpdatesReachEveryActiveObserver) {
-  TestMap map(strand->Queue(), false);
-  Recorder a(strand->Queue(), "a", &log), b(strand->Queue(), "b", &log), c(strand->Queue(), "c", &log);
+TEST_F(SubscriptionMapTest, NewcomersGetTheirOwnSnapshotAndUpdatesReachEveryActiveObserver) {
+  auto s = Connect("Quote", server_);
+  TradesMap map(s.get(), false);
+  Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log), c(strand_->Queue(), "c", &log);
   map.Subscribe("IBM", &a);
   map.Subscribe("IBM", &b);
-  Drain();
-  EXPECT_EQ(map.requests, (std::vector<std::string>{"S IBM 0"}));
-  Server(map, kSnapshot, "IBM");
-  Server(map, kUpdate, "IBM");
-  Server(map, kUpdate, "MSFT");  // nobody's key
-  std::vector<std::string> got = Take();
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM", "b:snap:IBM", "b:upd:IBM"}));
+  ASSERT_TRUE(Requests("TDIBM", 1));
+  ASSERT_TRUE(Snapshot("IBM"));
+  ASSERT_TRUE(Update("MSFT"));  // nobody's key
+  ASSERT_TRUE(Update("IBM"));
+  EXPECT_EQ(Take(4), (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM", "b:snap:IBM", "b:upd:IBM"}));
 
+  // The newcomer asks for a snapshot of its own; the running subscription is not repeated.
   map.Subscribe("IBM", &c);
-  Drain();
-  EXPECT_EQ(map.requests.back(), "N IBM 0");  // the running subscription is not repeated
-  Server(map, kUpdate, "IBM");
-  got = Take();
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"a:upd:IBM", "b:upd:IBM"}));
-  Server(map, kSnapshot, "IBM");
-  EXPECT_EQ(Take(), (std::vector<std::string>{"c:snap:IBM"}));
-  Server(map, kUpdate, "IBM");
-  EXPECT_EQ(Take().size(), 3u);
+  ASSERT_TRUE(Requests("TSIBM", 1));
+  EXPECT_EQ(Count("TDIBM"), 1);
+  EXPECT_EQ(Take(1), (std::vector<std::string>{"c:snap:IBM"}));  // the server's answer
+  ASSERT_TRUE(Update("IBM"));
+  EXPECT_EQ(Take(3).size(), 3u);
 
   SubscriptionEntries listed;
   map.Subscribe("AAPL", &a);
-  Drain();
-  map.CollectSubscriptions(listed);
+  ASSERT_TRUE(Requests("TDAAPL", 1));
+  strand_->Post([&] { map.CollectSubscriptions(listed); });
+  nettest::PumpPending();
   EXPECT_EQ(listed.count("IBM"), 1u);
   EXPECT_EQ(listed.count("!AAPL"), 1u);
 }
 
-TEST_F(SubscriptionMapFixture, LastUnsubscriptionCancelsOnceAndEmptyKeysDoNothing) {
+TEST_F(SubscriptionMapTest, LastUnsubscriptionCancelsOnceAndEmptyKeysDoNothing) {
+  auto s = Connect("Quote", server_);
   struct Case {
     const char* name;
     bool isStatic;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"streaming", false, {"S IBM 0", "C IBM"}},
-      {"static sends no cancel", true, {"N IBM 0"}},
-  };
+    int subscribes, snapshots, cancels;
+  } cases[] = {{"streaming", false, 1, 0, 1}, {"static sends no cancel", true, 0, 1, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    TestMap map(strand->Queue(), k.isStatic);
-    Recorder a(strand->Queue(), "a", &log), b(strand->Queue(), "b", &log);
+    int td = Count("TDIBM"), ts = Count("TSIBM"), tx = Count("TXIBM");
+    TradesMap map(s.get(), k.isStatic);
+    Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
     map.Subscribe("", &a);
-    Drain();
-    EXPECT_TRUE(map.IsEmpty());
     map.Subscribe("IBM", &a);
     map.Subscribe("IBM", &a);  // twice: two slots
     map.Subscribe("IBM", &b);
-    Drain();
-    Server(map, kSnapshot, "IBM");
-    EXPECT_EQ(Take().size(), 3u);
+    if (!k.isStatic) {
+      ASSERT_TRUE(Requests("TDIBM", td + 1));
+      ASSERT_TRUE(Snapshot("IBM"));
+    }
+    EXPECT_EQ(Take(3).size(), 3u);
     map.Unsubscribe("IBM", &a, 0);  // both of a's slots go
-    Drain();
-    Server(map, kUpdate, "IBM");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"b:upd:IBM"}));
+    ASSERT_TRUE(Barrier(++barrier));
+    ASSERT_TRUE(Update("IBM"));
+    EXPECT_EQ(Take(1), (std::vector<std::string>{"b:upd:IBM"}));
     map.Unsubscribe("IBM", &b, 0);
     map.UnsubscribeAll(&b);
-    Drain();
-    EXPECT_EQ(map.requests, k.expected);
+    ASSERT_TRUE(Barrier(++barrier));
+    EXPECT_EQ(Count("TDIBM") - td, k.subscribes);
+    EXPECT_EQ(Count("TSIBM") - ts, k.snapshots);
+    EXPECT_EQ(Count("TXIBM") - tx, k.cancels);
+    EXPECT_EQ(Count("TD|") + Count("TS|"), 0);  // the empty key asked for nothing
     EXPECT_TRUE(map.IsEmpty());
   }
 }
 
-TEST_F(SubscriptionMapFixture, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
+TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
   struct Case {
     const char* name;
     bool isStatic;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"streaming", false, {"S IBM 0", "S !OPT 3"}},
-      {"static", true, {"N IBM 0", "N !OPT 3"}},
-  };
+    const char* tag;
+  } cases[] = {{"streaming", false, "TD"}, {"static", true, "TS"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    TestMap map(strand->Queue(), k.isStatic);
-    Recorder a(strand->Queue(), "a", &log), b(strand->Queue(), "b", &log);
+    nbsim::QuoteServer server;
+    ASSERT_NE(server.Start(0), 0);
+    auto s = Connect(k.name, server);
+    TradesMap map(s.get(), k.isStatic);
+    Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
     map.Subscribe("IBM", &a);
-    Drain();
-    On([&] { map.AddSubscriber("!OPT", 3, b.Slot()); });
-    Server(map, kSnapshot, "IBM");  // IBM active, !OPT still pending
-    Take();
-    map.requests.clear();
+    strand_->Post([&] { map.AddSubscriber(kOption, 3, b.Slot()); });
+    std::string tag = k.tag;
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 2; }));
+    if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    // IBM active; a static map's option snapshot is answered too.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return log.size() >= (k.isStatic ? 2u : 1u); }));
+    log.clear();
 
-    Server(map, InternalMessages::kConnectionLost, "");
-    std::vector<std::string> got = Take();
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"a:51:", "b:51:"}));
+    server.Disconnect();
+    EXPECT_EQ(Take(2), (std::vector<std::string>{"a:51:", "b:51:"}));
     EXPECT_TRUE(map.Active().empty());
     EXPECT_EQ(map.Pending().size(), 2u);
-    EXPECT_TRUE(map.requests.empty());  // nothing is cancelled
 
-    Server(map, QuoteMessages::kRspLogin, "");
-    std::sort(map.requests.begin(), map.requests.end());
-    std::vector<std::string> expected = k.expected;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(map.requests, expected);
-    Server(map, kSnapshot, "IBM");
-    Server(map, kUpdate, "IBM");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM"}));
+    size_t before = server.Requests().size();
+    s->Reconnect();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 4; }));
+    std::vector<std::string> all = server.Requests();
+    std::vector<std::string> after;
+    for (size_t i = before; i < all.size(); ++i)
+      if (all[i].rfind("T", 0) == 0) after.push_back(all[i]);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::string>{tag + kOption + "|50", tag + "IBM"}));  // nothing is cancelled
+    if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    ASSERT_TRUE(server.Send(enc.EncodeTradeUpdate({"IBM", 10.6, 200, 0, 1'700'000'001, "NSDQ", 0, "", ""})));
+    std::vector<std::string> got = Take(k.isStatic ? 3 : 2);
+    got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& g) { return g.rfind("b:", 0) == 0; }),
+              got.end());  // the option's snapshot (static) is b's
+    EXPECT_EQ(got, (std::vector<std::string>{"a:snap:IBM", "a:upd:IBM"}));
   }
 }
 
-TEST_F(SubscriptionMapFixture, ACachedReplyAnswersOnlyTheNewcomerWithoutARequest) {
-  TestMap map(strand->Queue(), true);
+TEST_F(SubscriptionMapTest, ACachedReplyAnswersOnlyTheNewcomerWithoutARequest) {
+  auto s = Connect("Quote", server_);
+  TradesMap map(s.get(), true);
   map.caching = true;
-  Recorder a(strand->Queue(), "a", &log), b(strand->Queue(), "b", &log);
+  Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
   map.Subscribe("IBM", &a);
-  Drain();
-  Server(map, kSnapshot, "IBM");
-  Take();
+  EXPECT_EQ(Take(1), (std::vector<std::string>{"a:snap:IBM"}));
   map.Subscribe("IBM", &b);
-  Drain();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"b:snap:IBM"}));
-  EXPECT_EQ(map.requests, (std::vector<std::string>{"N IBM 0"}));
-  Server(map, kUpdate, "IBM");
-  std::vector<std::string> got = Take();
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"a:upd:IBM", "b:upd:IBM"}));
+  EXPECT_EQ(Take(1), (std::vector<std::string>{"b:snap:IBM"}));
+  ASSERT_TRUE(Barrier(++barrier));
+  EXPECT_EQ(Count("TSIBM"), 1);
+  ASSERT_TRUE(Update("IBM"));
+  EXPECT_EQ(Take(2), (std::vector<std::string>{"a:upd:IBM", "b:upd:IBM"}));
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+#pragma once
+// The connection to a quote server ("Quote", and "Scanner" when a scanner server is
+// configured): its codec, the send gate that holds requests back until the server has
+// accepted the login, the subscription maps, the ECN book maps of the current ECN list,
+// the heartbeat with its time-out and the crossed-quote statistic.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Business/quotes/QuoteParserState.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "net/EasternTime.h"
+#include "net/MessageDataMap.h"
+#include "net/Service.h"
+#include "runtime/CollectibleStat.h"
+#include "runtime/ObserverManagement.h"
+
+class MTSchedulable;
+class ServiceQuote;
+class ServiceQuoteDetails;
+
+// What the quote service reads of the user's login, rights and start-up settings when a
+// connection comes up. The application fills it; tests give their own.
+struct QuoteSessionSettings {
+  std::string traderId;
+  std::string version;
+  // Rights of the login flags.
+  bool qszCompression = false;
+  bool fieldCompression = true;
+  bool delimiterCompression = true;
+  bool binary = false;
+  // Receive buffer of the scanner over a wide-area link.
+  bool ignoreWan = false;
+  bool wideArea = false;  // "ConfigSvr SSL Enabled" or "VPN"
+  int32_t rcvbuf = 0x100000;
+  int32_t marketscannerrcvbuf = 0x100000;
+  // "MarketPerm" entries; "ECN:" ones name the permitted ECNs.
+  std::set<std::string> marketPerm;
+  MarketCodeTable primaryMarketCodes = QuoteParserState::BuiltInExchangeCodes();
+
+  // The login flags: 2 compressed blocks, 4 field compression, 8 delimiter compression,
+  // 16 binary messages.
+  uint32_t LoginFlags() const {
+    return (qszCompression ? 2u : 0u) | (fieldCompression ? 4u : 0u) | (delimiterCompression ? 8u : 0u) |
+           (binary ? 16u : 0u);
+  }
+};
+
+// The application's side of the quote services.
+struct QuoteServiceHooks {
+  std::function<QuoteSessionSettings()> settings;
+  // A message for the configuration service (the quote server in use, 826).
+  std::function<void(NBPtr::buffer_ptr)> toConfigService;
+  std::function<void(const std::string& category, const std::string& text)> log;
+  // The ECN names of the application's quote service, for the global quote data.
+  std::function<void(const std::set<std::string>&)> ecnListChanged;
+  std::function<bool(const std::string&, const std::unordered_map<std::string, double>&)> setMarginMap;
+  std::function<std::shared_ptr<const SymData>(const std::string&)> findSymData;
+  // True while the application shuts down: most subscription calls then do nothing.
+  std::function<bool()> shuttingDown;
+};
+
+// Crossed quotes by participant since the last collection.
+class Stat_QuoteCross : public CollectibleStatCategory {
+ public:
+  using Counters = std::unordered_map<std::string, std::unique_ptr<std::atomic<int32_t>>>;
+
+  class Value : public CollectibleStatValue {
+   public:
+    explicit Value(std::shared_ptr<const Counters> table);
+    std::string Text() const override;
+    int32_t Number() const override { return static_cast<int32_t>(total); }
+    std::shared_ptr<const Counters> table;
+    int64_t total = 0;
+  };
+
+  Stat_QuoteCross();
+  std::string Name() const override { return "QuoteCross"; }
+  int32_t FirstThreshold() const override { return 200; }
+  int32_t SecondThreshold() const override { return 10000; }
+  std::shared_ptr<CollectibleStatValue> Collect() override;
+
+  // A new table with a zero counter per name: the current table's names, then the given
+  // ones (a name already present keeps its first place).
+  void Rebuild(const std::vector<std::string>& names);
+  // Counts one crossed quote of a name in the table; others are not counted.
+  void Count(std::string_view name);
+  std::shared_ptr<const Counters> Current() const;
+
+ private:
+  static std::shared_ptr<const Counters> Fresh(const Counters* like, const std::vector<std::string>& extra);
+  std::shared_ptr<const Counters> Swap(std::shared_ptr<const Counters> table);
+  mutable std::mutex mutex_;  // the pointer only; counters are atomics
+  std::shared_ptr<const Counters> table_;
+};
+
+// The age of the unanswered heartbeat of a quote service, in milliseconds (0: none).
+class Stat_HeartBeats : public CollectibleStatCategory {
+ public:
+  explicit Stat_HeartBeats(std::weak_ptr<ServiceQuote> service) : service_(std::move(service)) {}
+  std::string Name() const override;
+  std::shared_ptr<CollectibleStatValue> Collect() override;
+
+ private:
+  std::weak_ptr<ServiceQuote> service_;
+};
+
+// The service state: the parser's host, the maps and the per-connection values.
+class ServiceQuoteImpl : public Observer, public QuoteParserHost {
+ public:
+  static constexpr int64_t kHeartbeatTimeout = 450'000'000;  // 45 s, three periods
+
+  explicit ServiceQuoteImpl(ServiceQuote* service);
+  ~ServiceQuoteImpl() override;
+
+  std::string GetName() const override { return "ServiceQuoteImpl"; }
+  // Subscribe-change messages of the ECN book maps.
+  void HandleMessage(const Message* message) override;
+
+  // QuoteParserHost.
+  const std::string& ServiceName() const override;
+  MemGroup* Group() override;
+  int64_t ReceiveTime() override;
+  int64_t Now() override;
+  int64_t CurrentUtcDay() override;
+  int32_t CurrentDayNumber() override;
+  const TimeZoneInfo& ExchangeZone() override;
+  char MarketStatusLetter() override { return marketStatusLetter.load(std::memory_order_relaxed); }
+  const MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }
+  void Log(const std::string& category, const std::string& text) override;
+  void SetLoginOptions(bool fieldCompression, int32_t version) override;
+  void SetLoggedIn() override;
+  void PostNightMode(bool nightMode) override;
+  void SendHeartbeatReply(NBPtr::buffer_ptr reply) override;
+  void ArmHeartbeat(int64_t delayTicks) override;
+  void EcnListReceived(const std::set<std::string>& names) override;
+  bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) override;
+  std::shared_ptr<const SymData> FindSymData(const std::string& symbol) override;
+
+  // The codec's session steps (service strand).
+  void OnConnecting() override;  // settings, delimiter right, login posted
+  void OnConnected() override;   // 826, heartbeat, permitted ECNs
+  void OnChangingServers() override;
+  void OnDisconnecting() override;
+  void OnClosed() override;
+  int32_t ReceiveBufferSetting() override;
+  // From the time the transport last received data, recomputed only when the day changes.
+  int64_t BlockDayStart() override { return days_.DayStartAt(ReceiveTime()); }
+
+  void SetEcnList(const std::set<std::string>& names);
+  void ResetMarketCodes() { state.RestoreCodeTables(); }
+  uint32_t LookupTag(std::string_view tag) const { return state.Lookup(tag); }
+  // The heartbeat call: sends "FQ" unless one is unanswered; closes the link when the
+  // unanswered one is older than the time-out.
+  void Heartbeat();
+  void CheckHeartbeatTimeout();
+
+  ServiceQuote* service;
+  QuoteParserState state;
+  QuoteSessionSettings settings;
+  std::atomic<bool> loginAccepted{false};
+  std::atomic<char> marketStatusLetter{'F'};
+  std::atomic<int32_t> lastHeartbeatSentMs{0};  // mirror of the state's, read by the statistic
+  int64_t heartbeatSentAt = 0;                  // UTC ticks of the unanswered heartbeat
+
+  // The subscription maps in the service's order; filled once, by CreateMaps.
+  std::vector<std::shared_ptr<SubscriptionMap>> allMaps;
+  std::map<std::string, std::shared_ptr<SubscriptionMap>> mapsByField;
+
+  std::mutex mutex;  // ecnBookMaps and ecnBooksByName
+  std::vector<std::shared_ptr<SubscriptionMapDynamic>> ecnBookMaps;
+  std::map<std::string, std::shared_ptr<SubscriptionMapDynamic>> ecnBooksByName;
+  // Makes the ECN book map of a market; none until the book maps are built in.
+  std::function<std::shared_ptr<SubscriptionMapDynamic>(ServiceQuote*, const std::string& market)> ecnBookFactory;
+
+  std::shared_ptr<Stat_QuoteCross> quoteCrossStat;
+  // The imbalance markets N, Q, P last set, and how the imbalance map takes them (on its
+  // own thread); unset until the imbalance map is built in.
+  std::atomic<bool> imbalanceMarkets[3] = {false, false, false};
+  std::function<void(bool, bool, bool)> applyImbalanceMarkets;
+
+ private:
+  void CreateMaps();
+  void BuildQuoteCrossCounters();
+  // A call that runs only while the service lives (posted calls may come after its end).
+  std::function<void()> Guarded(std::function<void()> fn);
+
+  nbnet::EasternDayCache days_;
+  std::unique_ptr<MTSchedulable> heartbeat_;
+  std::unique_ptr<MTSchedulable> heartbeatTimeout_;
+};
+
+class ServiceQuote : public Service, public std::enable_shared_from_this<ServiceQuote> {
+ public:
+  ServiceQuote(const std::string& name, StrandPtr strand, QuoteServiceHooks hooks = {});
+  ~ServiceQuote() override;
+
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  // The send gate: before the server has accepted the login only heartbeats and the
+  // login pass; requests naming a key the wire cannot carry are refused.
+  void HandleMessage(const Message* message) override;
+
+  // Subscriptions (any thread). Keys the wire cannot carry are refused with a log line.
+  void SubscribeSymbol(const std::string& key, const Observer* observer);
+  void UnsubscribeSymbol(const std::string& key, const Observer* observer);
+  void SubscribeL1(const std::string& key, const Observer* observer);
+  void UnsubscribeL1(const std::string& key, const Observer* observer);
+  void SubscribeL1Static(const std::string& key, const Observer* observer);
+  void UnsubscribeL1Static(const std::string& key, const Observer* observer);
+  void SubscribeL1Change(const std::string& key, const Observer* observer);
+  void UnsubscribeL1Change(const std::string& key, const Observer* observer);
+  void SubscribeImbalances(const Observer* observer);
+  void UnsubscribeImbalances(const Observer* observer);
+  // The markets whose imbalances the imbalance map asks for (N, Q, P).
+  void SetImbalanceMarkets(bool n, bool q, bool p);
+  // A status letter that did not come from the server (an administrator's text) reaches
+  // the service's observers as a market status message.
+  void NotifyMarketStatus(char letter);
+  void SubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
+  void UnsubscribeEcpBook(const std::string& market, const std::string& symbol, const Observer* book);
+  attachment Level1StaticSubscription(const std::string& key, const Observer* observer);
+  attachment IndexStaticSubscription(const std::string& key, const Observer* observer);
+  attachment OptionInfoSubscription(const std::string& key, const Observer* observer);
+  attachment InternalSubscription(const Observer* observer);
+  void GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionMap>>& out);
+  // A map by its field name ("l1", "trades", ...); null when it is not built.
+  std::shared_ptr<SubscriptionMap> Map(const std::string& field);
+
+  // Connection values.
+  void SetLoginOptions(int32_t flags, int32_t number);
+  bool IsFieldCompressionActive() const { return impl_->state.fieldCompressionActive; }
+  bool IsNewServer() const { return impl_->state.serverVersion > 1; }
+  char GetMarketStatusLetter() const { return impl_->MarketStatusLetter(); }
+  bool IsLoginAccepted() const { return impl_->loginAccepted.load(); }
+  int64_t HeartbeatRoundTrip() const { return impl_->state.heartbeatRoundTrip; }
+  int32_t LastHeartbeatSentMs() const { return impl_->lastHeartbeatSentMs.load(); }
+
+  void CountQuoteCross(std::string_view participant) { stat_->Count(participant); }
+  const std::shared_ptr<Stat_QuoteCross>& QuoteCrossStat() const { return stat_; }
+  ServiceQuoteImpl& Impl() { return *impl_; }
+  const QuoteServiceHooks& Hooks() const { return hooks_; }
+  // True for a key the wire can carry; logs and returns false otherwise.
+  bool CheckKey(std::string_view key, const char* what);
+
+ private:
+  bool ShuttingDown() const { return hooks_.shuttingDown && hooks_.shuttingDown(); }
+  void PostToMap(const std::string& field, bool subscribe, const std::string& key, const Observer* observer, int32_t flag);
+  attachment Detaching(std::function<void(ServiceQuote&)> undo);
+
+  QuoteServiceHooks hooks_;
+  std::shared_ptr<Stat_QuoteCross> stat_;
+  std::unique_ptr<ServiceQuoteImpl> impl_;
+};

@@ -1,0 +1,328 @@
+// The quote service against the simulated quote server over loopback: the send gate, the
+// login, the heartbeat and its time-out on a hand-driven clock, the server's own
+// heartbeat, the server's logoff, the change of server, the close, and the resubscription
+// of a map's keys after a new login.
+#include "Business/quotes/ServiceQuote.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/QuoteRequests.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "platform/core/Clock.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ObserverScheduler.h"
+#include "sim/QuoteServer.h"
+#include "sim/QuoteWire.h"
+#include "ServiceQuoteFixture.h"
+
+using namespace QuoteMessages;
+namespace q = nbsim::quote;
+
+namespace {
+
+using namespace quotetest;
+
+const std::string kOptionKey = "!SPX/261218C4900.0000";
+
+// A trades map: scope 3 (option trades) asks for 50 trades, others for the default.
+class TradesMap : public SubscriptionMapDynamic {
+ public:
+  explicit TradesMap(Service* s) : SubscriptionMapDynamic(s, {}) {}
+  std::string GetMapName() const override { return "Trades"; }
+
+ protected:
+  NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override {
+    return MsgReqTRADEDynamic::Make(key, scope == 3 ? 50 : 0);
+  }
+  NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override { return MsgReqTRADECancel::Make(key); }
+  NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override {
+    return MsgReqTRADEStatic::New(key, scope == 3 ? 50 : 0);
+  }
+};
+
+using ServiceQuoteSessionTest = ServiceQuoteFixture;
+
+TEST_F(ServiceQuoteSessionTest, LoginFirstAndNothingButHeartbeatsBeforeTheServerAcceptsIt) {
+  settings_.qszCompression = settings_.binary = true;
+  server_.HoldOutput(true);  // the login reply waits
+  auto s = Make("Quote");
+  s->Configure("127.0.0.1", server_.Port(), false, false);
+  s->Start();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("FQ") == 1; }));
+  EXPECT_EQ(server_.Requests().front(), "OQNBPD|T1||NimBrel|9.9|30|2");
+  Send(*s, MsgReqL1Dynamic::Make("IBM"));  // before the login reply: dropped
+  nettest::PumpPending();
+  EXPECT_FALSE(s->IsLoginAccepted());
+
+  server_.HoldOutput(false);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return s->IsLoginAccepted(); }));
+  Send(*s, MsgReqL1Dynamic::Make("MSFT"));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("1DMSFT|N|"); }));
+  EXPECT_EQ(Count("1DIBM"), 0);
+  EXPECT_EQ(LogCount("QS Login Response|OR"), 1);
+
+  // The quote server in use goes to the configuration server, for "Quote" only.
+  ASSERT_EQ(configNotices_.size(), 1u);
+  auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(configNotices_[0]);
+  ASSERT_TRUE(ip);
+  EXPECT_EQ(ip->name, "T1");
+  EXPECT_EQ(ip->address, "127.0.0.1");
+  EXPECT_EQ(ip->number, 'Q');
+  nbsim::QuoteServer scanner;
+  ASSERT_NE(scanner.Start(0), 0);
+  settings_.qszCompression = settings_.binary = false;
+  auto sc = Make("Scanner");
+  sc->Configure("127.0.0.1", scanner.Port(), false, false);
+  sc->Start();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return sc->IsLoginAccepted(); }));
+  EXPECT_EQ(scanner.Requests().front(), "OQNBPD|T1||NimBrel|9.9|12|2");
+  EXPECT_EQ(configNotices_.size(), 1u);
+  // The permitted ECNs come from "MarketPerm".
+  EXPECT_EQ(s->Impl().state.permittedEcns, (std::set<std::string>{"ARCA", "ISLD"}));
+}
+
+TEST_F(ServiceQuoteSessionTest, KeysTheWireCannotCarryAreRefused) {
+  auto s = Connect("Quote", server_);
+  const std::string bad[] = {"IBM|1S", "IB@M", std::string("IBM\x01", 4), "IBM\x85", "ABC\x7f"};
+  for (const std::string& key : bad) Send(*s, MsgReqL1Dynamic::Make(key));
+  Send(*s, MsgReqECNDynamic::Make("IBM", "AR|CA", 10));
+  Send(*s, MsgReqSymbolList::New("LIST@", 0));
+  Send(*s, MsgReqL1Dynamic::Make("GE"));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("1DGE|N|"); }));
+  EXPECT_EQ(Count("1D"), 1);
+  EXPECT_EQ(Count("ED"), 0);
+  EXPECT_EQ(Count("SQ"), 0);
+  EXPECT_EQ(LogCount("QS Request Refused"), 7);
+  EXPECT_EQ(LogCount("\\x85"), 1);  // logged readably
+  for (const std::string& key : bad) EXPECT_FALSE(s->CheckKey(key, "test")) << key;
+  EXPECT_TRUE(s->CheckKey("!SPX/261218C4900.0000", "test"));
+}
+
+TEST_F(ServiceQuoteSessionTest, OneHeartbeatAtATimeFifteenSecondsAfterEachAnswerAndTheTimeOutClosesTheLink) {
+  auto s = Connect("Quote", server_);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("FQ") == 1 && s->HeartbeatRoundTrip() != -1; }));
+  EXPECT_EQ(s->LastHeartbeatSentMs(), 0);
+  Advance(14 * kSecond);
+  ASSERT_TRUE(Barrier(11));
+  EXPECT_EQ(Count("FQ"), 1);
+  server_.WithholdHeartbeatReplies(true);
+  Advance(1 * kSecond);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("FQ") == 2; }));
+  EXPECT_NE(s->LastHeartbeatSentMs(), 0);
+
+  // Unanswered: no second one goes out, and after 45 s the link is closed.
+  Advance(15 * kSecond);
+  Advance(15 * kSecond);
+  // The heartbeat statistic reports the age of the unanswered one.
+  EXPECT_EQ(Stat_HeartBeats(s).Collect()->Number(), 30'000);
+  Advance(14 * kSecond);
+  ASSERT_TRUE(Barrier(12));
+  EXPECT_EQ(Count("FQ"), 2);
+  EXPECT_EQ(recorder_->Count(InternalMessages::kConnectionLost), 0);
+  Advance(1 * kSecond);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  EXPECT_EQ(LogCount("QS Heartbeat|"), 1);
+  EXPECT_EQ(s->LastHeartbeatSentMs(), 0);
+
+  // The reconnection brings it back with a fresh heartbeat.
+  server_.WithholdHeartbeatReplies(false);
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ") == 2 && s->IsLoginAccepted() && Count("FQ") == 3; }));
+}
+
+TEST_F(ServiceQuoteSessionTest, ServerLogoffChangeOfServerAndClose) {
+  auto s = Connect("Quote", server_);
+  // The server's code tables and an ECN list replace the built-in ones until the close.
+  ASSERT_TRUE(server_.Send(q::CodeTable("MS", {{'N', "XNYS"}}) + q::EcnList({"ARCA", "BATS", "ISLD"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return s->Impl().state.ecnNames == std::set<std::string>{"ARCA", "ISLD"} &&
+           s->Impl().state.exchangeCodes.count('N') && s->Impl().state.exchangeCodes.at('N') == "XNYS";
+  }));
+
+  // "OT" from the server: the loss is reported as a remote logoff.
+  ASSERT_TRUE(server_.Send(q::Logoff("Another session")));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(kReqLogoff) == 1; }));
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  auto lost = std::find_if(recorder_->seen.begin(), recorder_->seen.end(),
+                           [](const nettest::Seen& x) { return x.type == InternalMessages::kConnectionLost; });
+  EXPECT_TRUE(lost->remote);
+  // Closed: the built-in code tables are back, the ECN list is empty.
+  ASSERT_TRUE(nettest::PumpUntil([&] { return s->Impl().state.ecnNames.empty(); }));
+  EXPECT_EQ(s->Impl().state.exchangeCodes, QuoteParserState::BuiltInExchangeCodes());
+  EXPECT_EQ(s->Impl().state.ecnCodes, QuoteParserState::BuiltInEcnCodes());
+
+  // A change of server logs off from the old one first.
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ") == 2 && s->IsLoginAccepted(); }));
+  nbsim::QuoteServer other;
+  ASSERT_NE(other.Start(0), 0);
+  s->Configure("127.0.0.1", other.Port(), false, false);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ", &other) == 1 && s->IsLoginAccepted(); }));
+  EXPECT_TRUE(server_.WaitForRequest("OTAutomatic Disconnect - Changing Servers|"));
+  EXPECT_EQ(LogCount("QS Logoff|OTAutomatic Disconnect - Changing Servers|@"), 1);
+}
+
+// ECN book maps follow the permitted names of each ECN list; a book subscription reaches
+// the map of its market only, and the maps go when the client disconnects.
+TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
+  struct EcnMap : NamedSubscriptionMap {
+    EcnMap(Service* s, std::string market) : NamedSubscriptionMap(s, {}, std::move(market)) {}
+    std::string GetBaseName() const override { return "ECN"; }
+    NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t) override {
+      return MsgReqECNDynamic::Make(key, Name(), 10);
+    }
+    NBPtr::buffer_ptr MakeCancelRequest(const std::string& key) override { return MsgReqECNCancel::Make(key, Name()); }
+  };
+  auto s = Connect("Quote", server_);
+  s->Impl().ecnBookFactory = [](ServiceQuote* service, const std::string& market) {
+    return std::make_shared<EcnMap>(service, market);
+  };
+  ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "BATS", "ISLD"})));
+  std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    s->GetSubscriptionMaps(maps);
+    return maps.size() == 2;
+  }));
+  EXPECT_EQ(maps[0]->GetMapName(), "ECN:ARCA");
+  EXPECT_EQ(maps[1]->GetMapName(), "ECN:ISLD");
+  nettest::Recorder book(strand_->Queue());
+  s->SubscribeEcpBook("BATS", "IBM", &book);  // not permitted: no map
+  s->SubscribeEcpBook("ARCA", "IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EDIBM|ARCA|10"); }));
+  s->UnsubscribeEcpBook("ARCA", "IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EXIBM|ARCA"); }));
+  ASSERT_TRUE(Barrier(21));
+  EXPECT_EQ(Count("ED"), 1);
+  s->Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  s->GetSubscriptionMaps(maps);
+  EXPECT_TRUE(maps.empty());
+}
+
+// The symbol operations route keys by their first character to the maps of their kind.
+TEST_F(ServiceQuoteSessionTest, SymbolSubscriptionsReachTheMapsOfTheirKind) {
+  struct Map : SubscriptionMapDynamic {
+    using Make = std::function<NBPtr::buffer_ptr(const std::string&, int32_t)>;
+    Map(Service* s, Make make) : SubscriptionMapDynamic(s, {}), make(std::move(make)) {}
+    std::string GetMapName() const override { return "Test"; }
+    NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override { return make(key, scope); }
+    Make make;
+  };
+  auto s = Connect("Quote", server_);
+  auto add = [&](const char* field, Map::Make make) {
+    auto map = std::make_shared<Map>(s.get(), std::move(make));
+    s->Impl().mapsByField[field] = map;
+    s->Impl().allMaps.push_back(map);
+  };
+  add("l1", [](const std::string& k, int32_t) { return MsgReqL1Dynamic::Make(k); });
+  add("l1Static", [](const std::string& k, int32_t) { return MsgReqL1Static::New(k); });
+  add("l1Change", [](const std::string& k, int32_t) { return MsgReqL1Change::Make(k); });
+  add("trades", [](const std::string& k, int32_t scope) { return MsgReqTRADEDynamic::Make(k, scope == 3 ? 50 : 0); });
+  add("index", [](const std::string& k, int32_t) { return MsgReqIndexDynamic::Make(k); });
+  add("optionInfoStatic", [](const std::string& k, int32_t) { return MsgReqOptionInfo::Make(k); });
+  nettest::Recorder watcher(strand_->Queue());
+  s->SubscribeL1(".DJI", &watcher);  // an index: nothing
+  s->SubscribeL1Static(".SPX", &watcher);
+  s->SubscribeSymbol(".DJI", &watcher);
+  s->SubscribeSymbol("IBM", &watcher);
+  s->SubscribeSymbol(kOptionKey, &watcher);
+  s->SubscribeL1Static("GE", &watcher);
+  s->SubscribeL1("A|B", &watcher);  // refused
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("1SGE|N|"); }));
+  ASSERT_TRUE(Barrier(31));
+  std::vector<std::string> got;
+  for (const std::string& r : server_.Requests())
+    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0) got.push_back(r);
+  std::sort(got.begin(), got.end());
+  std::vector<std::string> want = {"1CIBM", "1DIBM|N|", "1D" + kOptionKey + "|N|", "1SGE|N|", "DD.DJI",
+                                   "MQ" + kOptionKey + "|", "TDIBM", "TD" + kOptionKey + "|50"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(LogCount("QS Request Refused"), 1);
+}
+
+// A binary message announcing less than its header drops the link, which comes back.
+TEST_F(ServiceQuoteSessionTest, ABinaryFrameShorterThanItsHeaderDropsTheConnection) {
+  auto s = Connect("Quote", server_);
+  ASSERT_TRUE(server_.Send(q::FaultBytes(q::Fault::BinaryLengthShort) + q::MarketStatus('F')));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  auto lost = std::find_if(recorder_->seen.begin(), recorder_->seen.end(),
+                           [](const nettest::Seen& x) { return x.type == InternalMessages::kConnectionLost; });
+  EXPECT_NE(lost->dropReason.find("malformed"), std::string::npos) << lost->dropReason;
+  EXPECT_EQ(recorder_->Count(kRspMarketStatus), 0);  // nothing behind it is read
+  EXPECT_EQ(LogCount("ERROR PARSING BINARY QUOTE MESSAGE|"), 1);
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("OQ") == 2 && s->IsLoginAccepted(); }));
+}
+
+TEST_F(ServiceQuoteSessionTest, ScannerTakesItsOwnReceiveBufferOnlyOverAWideAreaLink) {
+  settings_.rcvbuf = 1 << 20;
+  settings_.marketscannerrcvbuf = 1 << 16;
+  struct Case {
+    const char* name;
+    bool wideArea, ignoreWan;
+    int32_t expected;
+  } cases[] = {{"Scanner", true, false, 1 << 16}, {"Market", true, false, 1 << 16}, {"Scanner", false, false, 1 << 20},
+               {"Scanner", true, true, 1 << 20},   {"Quote", true, false, 1 << 20}};
+  for (const Case& c : cases) {
+    auto s = Make(c.name);
+    s->Impl().settings = settings_;
+    s->Impl().settings.wideArea = c.wideArea;
+    s->Impl().settings.ignoreWan = c.ignoreWan;
+    EXPECT_EQ(s->EnsureDetails()->GetReceiveBufferSetting(), c.expected) << c.name << c.wideArea << c.ignoreWan;
+  }
+}
+
+// After a new login every key is subscribed again once, with the scope it was first
+// subscribed with; keys given to the service go through its routing.
+TEST_F(ServiceQuoteSessionTest, ReconnectResubscribesEveryKeyOnceWithItsScope) {
+  auto s = Connect("Quote", server_);
+  auto trades = std::make_shared<TradesMap>(s.get());
+  s->Impl().mapsByField["trades"] = trades;
+  s->Impl().allMaps.push_back(trades);
+  nettest::Recorder watcher(strand_->Queue());
+  std::set<std::string> known;
+  for (int i = 0; i < 990; ++i) known.insert("S" + std::to_string(i));
+  server_.SetKnownSymbols(known);
+  for (const std::string& k : known) s->SubscribeSymbol(k, &watcher);
+  for (int i = 0; i < 10; ++i) s->SubscribeSymbol("!SPX/261218C" + std::to_string(4900 + i) + ".0000", &watcher);
+  s->SubscribeSymbol(".DJI", &watcher);  // an index: not the trades map's
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TD") == 1000; }));
+  EXPECT_EQ(Count("TD!SPX/"), 10);
+  EXPECT_TRUE(Has("TD!SPX/261218C4900.0000|50"));
+  EXPECT_TRUE(Has("TDS0"));
+
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  size_t before = server_.Requests().size();
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TD") == 2000; }));
+  ASSERT_TRUE(Barrier(13));
+  std::vector<std::string> all = server_.Requests();
+  std::vector<std::string> after(all.begin() + static_cast<long>(before), all.end());
+  std::map<std::string, int> byKey;
+  int snapshots = 0;
+  for (const std::string& r : after) {
+    if (r.rfind("TD", 0) == 0) ++byKey[r];
+    snapshots += r.rfind("TS", 0) == 0;
+  }
+  EXPECT_EQ(byKey.size(), 1000u);
+  for (const auto& [request, n] : byKey) EXPECT_EQ(n, 1) << request;
+  EXPECT_EQ(byKey.count("TD!SPX/261218C4909.0000|50"), 1u);
+  EXPECT_EQ(snapshots, 0);
+  for (const std::string& k : known) s->UnsubscribeSymbol(k, &watcher);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("TX") == 990; }));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// After a login the application connects its quote service (and, with a scanner server,
+// its scanner service) to the servers of the configuration; the quote service reports the
+// server it uses to the configuration server, and the application core follows its
+// market status.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "Business/NamedThread.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "sim/ConfigServer.h"
+#include "sim/QuoteServer.h"
+#include "sim/QuoteWire.h"
+
+namespace {
+
+using namespace apptest;
+
+class QuoteWiringTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  }
+  void TearDown() override {
+    login_.reset();
+    app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+  bool LogIn(uint16_t port, const std::string& user, const std::string& password) {
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
+      ended_ = true;
+      ok_ = ok;
+    });
+    login_->Start("127.0.0.1", port, false, user, password);
+    EXPECT_TRUE(PumpUntil([&] { return ended_; }));
+    return ok_;
+  }
+  std::string AllLogs() {
+    app_->GetLogSession().Drain();
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
+      if (e.path().extension() == ".log") all += ReadFile(e.path());
+    return all;
+  }
+
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  bool ended_ = false, ok_ = false;
+};
+
+TEST_F(QuoteWiringTest, TheLoginConnectsTheQuoteAndScannerServicesToTheConfiguredServers) {
+  nbsim::QuoteServer quote, scanner;
+  uint16_t qport = quote.Start(0), sport = scanner.Start(0);
+  ASSERT_TRUE(qport && sport);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"},
+                             {"SRV_Port_Quote", std::to_string(qport)},
+                             {"SRV_SSL_Quote", "0"},
+                             {"SRV_Ip_Scanner", "127.0.0.1"},
+                             {"SRV_Port_Scanner", std::to_string(sport)}});
+  uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+
+  ServiceQuote* q = app_->QuoteService();
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(app_->ScannerService(), q);
+  EXPECT_EQ(q->GetStrand(), app_->FindNamedThread("QuoteServiceThread")->GetStrand());
+  EXPECT_EQ(app_->ScannerService()->GetStrand(), app_->FindNamedThread("ScannerServiceThread")->GetStrand());
+  ASSERT_TRUE(PumpUntil([&] { return q->IsLoginAccepted() && app_->ScannerService()->IsLoginAccepted(); }));
+  // Default rights: field and delimiter compression.
+  std::string login = "OQNBPD|trader7||NimBrel|" + Application::GetVersionText() + "|12|2";
+  EXPECT_EQ(quote.Requests().front(), login);
+  EXPECT_EQ(scanner.Requests().front(), login);
+  // The quote server in use reaches the configuration server, from "Quote" only.
+  ASSERT_TRUE(PumpUntil([&] { return !server.ServiceIpReports().empty(); }));
+  EXPECT_EQ(server.ServiceIpReports(), (std::vector<ConfigRow>{{"trader7", "127.0.0.1", "Q"}}));
+
+  // The core follows the market status; an administrator's letter takes the same path.
+  ASSERT_TRUE(quote.Send(nbsim::quote::MarketStatus('G')));
+  ASSERT_TRUE(PumpUntil([&] { return app_->Impl().MarketStatus() == 'G'; }));
+  EXPECT_TRUE(app_->Impl().ExtendedSession());
+  EXPECT_FALSE(app_->Impl().OutsideRegularHours());
+  ASSERT_TRUE(quote.Send(nbsim::quote::MarketStatus('I')));
+  ASSERT_TRUE(PumpUntil([&] { return app_->Impl().MarketStatus() == 'F'; }));
+  q->NotifyMarketStatus('H');
+  ASSERT_TRUE(PumpUntil([&] { return app_->Impl().MarketStatus() == 'H'; }));
+  EXPECT_TRUE(app_->Impl().OutsideRegularHours());
+
+  app_->Shutdown("test", false);
+  EXPECT_NE(AllLogs().find("QS Login Response"), std::string::npos);
+}
+
+TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)},
+                             {"SRV_Ip_Scanner", "0.0.0.0"}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  ASSERT_NE(app_->QuoteService(), nullptr);
+  EXPECT_EQ(app_->ScannerService(), app_->QuoteService());
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  app_->Shutdown("test", false);
+}
+
+}  // namespace

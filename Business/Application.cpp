@@ -18,6 +18,7 @@
 #include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/ServiceExecutor.h"
+#include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
@@ -99,6 +100,9 @@ Application::~Application() {
   executorStarter_.reset();
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
+  randfStarter_.reset();
+  if (randf_) StopAndRelease(*randf_);
+  randf_.reset();
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -385,9 +389,15 @@ void Application::CreateServices() {
       executorStarter_ = StartService(executor_.get());
     }
   }
+  // The risers-and-fallers connection, on a service strand of its own.
+  randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");
+}
+
+void Application::StartRandFService() {
+  if (randf_ && !randfStarter_) randfStarter_ = StartService(randf_.get());
 }
 
 void Application::CreateVPNSession(std::function<void(VPNSession&)> beforeStart) {

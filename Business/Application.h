@@ -42,6 +42,7 @@ class Observable;
 class attachment;
 class ServiceConfig;
 class ServiceExecutor;
+class ServiceRandF;
 class VPNSession;
 class WindowThreadPort;
 
@@ -146,6 +147,10 @@ class Application {
   ServiceAppServ* AppServService() const { return appServ_.get(); }
   // The order executor's connection, on "ExecutorThread" (null before CreateServices).
   ServiceExecutor* ExecutorService() const { return executor_.get(); }
+  // The risers-and-fallers connection (null before CreateServices); configured and started
+  // by the login's service step.
+  ServiceRandF* RandFService() const { return randf_.get(); }
+  void StartRandFService();
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -227,6 +232,8 @@ class Application {
   std::unique_ptr<ServiceAppServ> appServ_;
   std::unique_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
+  std::shared_ptr<ServiceRandF> randf_;
+  std::shared_ptr<ServiceStarter> randfStarter_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

@@ -191,13 +191,22 @@ std::string RandFServer::ListReply(const std::string& text) {
   return {};
 }
 
+void RandFServer::SetLog(std::function<void(const std::string&)> log) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_ = std::move(log);
+}
+
 void RandFServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
-  std::string reply;
+  std::string reply, logLine;
+  std::function<void(const std::string&)> log;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(text);
     if (text.rfind("OQ", 0) == 0) {
       reply = LoginReply() + MarketCodes();
+      std::vector<std::string> f = Fields(text);
+      logLine = "login " + (f.size() > 1 ? f[1] : std::string());
+      log = log_;
     } else if (text.rfind("BA", 0) == 0) {
       std::vector<std::string> f = Fields(text);
       s->blockKeys.insert(f[0]);
@@ -207,6 +216,7 @@ void RandFServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
   }
   cv_.notify_all();
   if (!reply.empty()) WriteNow(*s, reply);
+  if (log && !logLine.empty()) log(logLine);
 }
 
 void RandFServer::WriteNow(Session& s, const std::string& bytes) {

@@ -7,6 +7,7 @@
 // query; the newest session can be closed at once. Waits are bounded and wait for events.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,9 @@ class RandFServer {
   std::vector<std::string> Requests();
   void ClearRequests();
 
+  // Called on the server's thread once a login has been answered, with "login <trader>".
+  void SetLog(std::function<void(const std::string&)> log);
+
   // Wire forms, for tests that build their own replies.
   std::string ListReply(const std::string& request);
   static std::string LoginReply();
@@ -84,6 +88,7 @@ class RandFServer {
   int listSize_ = 3;
   bool silent_ = false;
   int64_t tradeSerial_ = 0;
+  std::function<void(const std::string&)> log_;
 };
 
 }  // namespace nbsim

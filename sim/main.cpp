@@ -137,6 +137,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("randf %u\n", static_cast<unsigned>(rport));
+  randf.SetLog([](const std::string& line) {
+    std::printf("randf %s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  // The demo tree points the workstation at it.
+  config.AddRows("demo", {{"SRV_Ip_RandF", "127.0.0.1"}, {"SRV_Port_RandF", std::to_string(rport)}});
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

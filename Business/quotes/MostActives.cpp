@@ -83,7 +83,7 @@ class RnFMostActivesSubscriptionMapImpl {
   explicit RnFMostActivesSubscriptionMapImpl(RnFMostActivesSubscriptionMap* owner) : owner(owner) {}
 
   void StartRequests() {
-    if (lists.empty() || !owner->IsAttached()) return;
+    if (lists.empty() || !owner->IsAttached() || !owner->randf_) return;
     if (!timerRunning) {
       int64_t ms = owner->periodMs_ ? owner->periodMs_() : RnFMostActives::kDefaultPeriodMs;
       if (ms <= 0) ms = RnFMostActives::kDefaultPeriodMs;
@@ -149,6 +149,19 @@ bool RnFMostActivesSubscriptionMap::Subscribe(int32_t kind, const Observer* obse
 bool RnFMostActivesSubscriptionMap::Unsubscribe(int32_t kind, const Observer* observer) {
   if (nbnet::Net().ShuttingDown()) return false;
   return SubscriptionMap::Unsubscribe(std::to_string(kind), observer, 0);
+}
+
+bool RnFMostActivesSubscriptionMap::Unsubscribe(int32_t kind, const ObserverSlot& observer) {
+  if (nbnet::Net().ShuttingDown()) return false;
+  NBPtr::buffer_ptr change =
+      NewQuoteMessage<MsgSubscribeChange>(nullptr, 0, nullptr, 0, std::to_string(kind), 0, std::string_view());
+  auto* m = const_cast<MsgSubscribeChange*>(MessageIn<MsgSubscribeChange>(change));
+  if (!m) return false;
+  m->observer = observer;
+  NimbrelTrader::N_Buffer* b = change.release();
+  if (PostCallItem(Slot(), b)) return true;
+  b->Release();
+  return false;
 }
 
 bool RnFMostActivesSubscriptionMap::UpdateRefreshRate() {

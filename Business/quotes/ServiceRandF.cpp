@@ -451,6 +451,7 @@ class ServiceRandF::SessionWatch : public Observer {
 
 ServiceRandF::ServiceRandF(StrandPtr strand) : Service("RandF", std::move(strand)) {
   mostActives_ = Observer::make_shared_d<RnFMostActivesSubscriptionMap>(this);
+  mostActives_->SetPeriodSource([this] { return RefreshPeriodMs(); });
   watch_ = std::make_unique<SessionWatch>(this);
   Attach(watch_.get(), {kRspBlockTradeStockUpdate, kRspBlockTradeOptionUpdate});
 }
@@ -470,8 +471,9 @@ attachment ServiceRandF::RnFMostActivesSubscription(int32_t kind, const Observer
   if (nbnet::Net().ShuttingDown() || !observer) return {};
   std::weak_ptr<RnFMostActivesSubscriptionMap> map = mostActives_;
   if (!mostActives_->Subscribe(kind, observer)) return {};
-  return attachment([map, kind, observer] {
-    if (auto m = map.lock()) m->Unsubscribe(kind, observer);
+  // By handle: the attachment may outlive its observer.
+  return attachment([map, kind, slot = observer->Slot()] {
+    if (auto m = map.lock()) m->Unsubscribe(kind, slot);
   });
 }
 

@@ -79,6 +79,11 @@ class ServiceRandF : public Service, public std::enable_shared_from_this<Service
   void SetLoginIdentity(std::string traderId, std::string version);
   std::pair<std::string, std::string> LoginIdentity();
 
+  // The most-actives refresh period ("RnFMostActivesPeriod", milliseconds), set from the
+  // user's configuration on its own thread; UpdateRefreshRate of the map applies a change.
+  void SetRefreshPeriodMs(int64_t ms) { refreshPeriodMs_.store(ms > 0 ? ms : RnFMostActives::kDefaultPeriodMs); }
+  int64_t RefreshPeriodMs() const { return refreshPeriodMs_.load(); }
+
   // Connected and the login reply seen on this connection.
   bool IsLoggedIn();
 
@@ -102,6 +107,7 @@ class ServiceRandF : public Service, public std::enable_shared_from_this<Service
   std::mutex mutex_;
   std::unordered_map<std::string, bool> requestedBlockTrades_;
   std::atomic<bool> loggedIn_{false};
+  std::atomic<int64_t> refreshPeriodMs_{RnFMostActives::kDefaultPeriodMs};
   std::string traderId_, version_;  // guarded by mutex_
   std::unique_ptr<SessionWatch> watch_;
   std::shared_ptr<RnFMostActivesSubscriptionMap> mostActives_;

@@ -111,7 +111,10 @@ class RnFMostActivesSubscriptionMapImpl {
   // A periodic poll. The link has no heartbeat: when the polls of three periods in a row
   // went unanswered, it is taken for dead and closed; the reconnection check brings it back.
   void OnTimer() {
-    if (++unanswered >= RnFMostActives::kUnansweredPollLimit) {
+    // Only polls a logged-in link could have answered count.
+    if (!owner->randf_ || !owner->randf_->IsLoggedIn()) {
+      unanswered = 0;
+    } else if (++unanswered >= RnFMostActives::kUnansweredPollLimit) {
       nbnet::NetLog("R&F", "No reply to the last " + std::to_string(RnFMostActives::kUnansweredPollLimit) +
                                " polls: closing the connection");
       StopTimer();

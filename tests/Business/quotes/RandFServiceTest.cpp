@@ -401,6 +401,8 @@ TEST_F(RandFServiceTest, ASubscriptionWhileDisconnectedArmsTheTimerUntilTheConne
   attachment a = service_->RnFMostActivesSubscription(RnFMostActives::most_trades_underlier, &rec);
   PumpPending();
   EXPECT_TRUE(timers_.live);  // armed, its requests handed to a service that is not connected
+  for (int i = 0; i < 4; ++i) Fire();  // polls that could not be answered do not count
+  EXPECT_TRUE(timers_.live);
   Connect();
   ASSERT_TRUE(Requests("BH3|", 1));  // the login reply polls
   ASSERT_TRUE(PumpUntil([&] { return rec.Count(kRspMostActiveUnderlier) == 1; }));

@@ -478,6 +478,13 @@ attachment ServiceRandF::RnFMostActivesSubscription(int32_t kind, const Observer
 }
 
 void ServiceRandF::RequestBlockTrades(const std::string& key) {
+  // The key is written as it stands: one holding a separator, a terminator or a control
+  // byte would add requests of its own.
+  for (unsigned char c : key)
+    if (c == '|' || c == '@' || c < 0x20 || c >= 0x7F) {
+      nbnet::NetLog("R&F", "Block trade key refused: not a plain symbol");
+      return;
+    }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     bool& requested = requestedBlockTrades_[key];

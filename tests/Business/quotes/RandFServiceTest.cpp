@@ -309,10 +309,15 @@ TEST_F(RandFServiceTest, BlockTradesAreRequestedOncePerConnectionAndTheHistoryIs
   Connect();
   service_->RequestBlockTrades("IBM");
   service_->RequestBlockTrades("IBM");
+  // Keys that would add requests of their own are refused.
+  for (const char* bad : {"IBM|@BN1", "X@OQ", "A\nB", "\xC3\xA9"}) service_->RequestBlockTrades(bad);
   service_->RequestBlockTrades("*");
   ASSERT_TRUE(Requests("BA*", 1));
   PumpPending();
   EXPECT_EQ(sim_.CountRequests("BAIBM|"), 1u);
+  EXPECT_EQ(sim_.CountRequests("BA"), 2u);
+  EXPECT_EQ(sim_.CountRequests("BN"), 0u);
+  EXPECT_EQ(log_.Count("Block trade key refused"), 4);
 
   const int kTrades = 20001;
   ASSERT_TRUE(sim_.StreamBlockTrades(kTrades));

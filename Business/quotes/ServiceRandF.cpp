@@ -194,11 +194,8 @@ bool ServiceRandFDetails::WriteRequest(const Message* message, std::string& out)
 
 bool ServiceRandFDetails::Serialize(const Message* message, std::string& out) {
   if (WriteRequest(message, out)) return true;
-  if (!message) return false;
-  // Any other message: its text, ended by the delimiter.
-  out.append(message->text.c_str());
-  AppendDelimiter(out);
-  return true;
+  // Any other message carries its ready text.
+  return DelimitedServiceDetails::Serialize(message, out);
 }
 
 NBPtr::buffer_ptr ServiceRandFDetails::parseMessage(const char* data, size_t length) {

@@ -21,6 +21,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/ConfigMessages.h"
+#include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
@@ -114,6 +115,9 @@ Application::~Application() {
   if (quoteService_) StopAndRelease(*quoteService_);
   quoteService_.reset();
   statistics_.reset();
+  randfStarter_.reset();
+  if (randf_) StopAndRelease(*randf_);
+  randf_.reset();
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -420,6 +424,8 @@ void Application::CreateServices() {
     statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
     impl_->ObserveQuoteService(quoteService_.get());
   }
+  // The risers-and-fallers connection, on a service strand of its own.
+  randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");
@@ -487,6 +493,10 @@ void Application::ConnectQuoteService() {
   }
   if (quoteService_) ConnectQuote(*quoteService_, "Quote", quoteStarter_);
   if (scannerService_) ConnectQuote(*scannerService_, "Scanner", scannerStarter_);
+}
+
+void Application::StartRandFService() {
+  if (randf_ && !randfStarter_) randfStarter_ = StartService(randf_.get());
 }
 
 void Application::CreateVPNSession(std::function<void(VPNSession&)> beforeStart) {

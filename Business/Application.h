@@ -45,6 +45,7 @@ class ServiceExecutor;
 class ServiceQuote;
 class PerformanceStatistics;
 struct QuoteSessionSettings;
+class ServiceRandF;
 class VPNSession;
 class WindowThreadPort;
 
@@ -159,6 +160,10 @@ class Application {
   void ConnectQuoteService();
   // The statistics collector on the statistics strand (null before CreateServices).
   PerformanceStatistics* Statistics() const { return statistics_.get(); }
+  // The risers-and-fallers connection (null before CreateServices); configured and started
+  // by the login's service step.
+  ServiceRandF* RandFService() const { return randf_.get(); }
+  void StartRandFService();
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -247,6 +252,8 @@ class Application {
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
   std::unique_ptr<PerformanceStatistics> statistics_;
+  std::shared_ptr<ServiceRandF> randf_;
+  std::shared_ptr<ServiceStarter> randfStarter_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

@@ -4,8 +4,10 @@
 
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
+#include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
@@ -30,6 +32,31 @@ LoginSequence::~LoginSequence() {
   std::lock_guard<std::mutex> lock(vpnMutex_);
   vpnAttachment_ = attachment();
 }
+
+namespace {
+
+// The risers-and-fallers server of this login: its address from the servers section, the
+// market codes of the user's rights, the most-actives refresh period, then started.
+void ConfigureRandF(Application& app, QVConfig* current, const std::string& user) {
+  ServiceRandF* randf = app.RandFService();
+  if (!randf || !current || !current->Servers().IsConfigured("RandF")) return;
+  QVConfigServers::Server* server = current->Servers().Find("RandF");
+  if (!server) return;
+  MarketCodeTable codes;
+  for (const auto& [letter, name] : current->Rights().PrimaryMarketCodes.value) codes[static_cast<uint32_t>(letter)] = name;
+  SetRandFPrimaryMarketCodes(std::move(codes));
+  if (ConfigValue* period = current->Find("RnFMostActivesPeriod")) {
+    ConfigRows rows;
+    period->CollectRows({}, rows);
+    if (!rows.empty() && !rows.front().empty()) randf->SetRefreshPeriodMs(FieldReader::ParseInt(rows.front().back()));
+  }
+  randf->SetLoginIdentity(user, Application::GetVersionText());
+  randf->Configure(server->ip->GetCurrent(), server->port->GetCurrent(), server->ssl->GetCurrent(),
+                   server->trace->value);
+  app.StartRandFService();
+}
+
+}  // namespace
 
 void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, const std::string& user,
                           std::string password) {
@@ -234,6 +261,7 @@ void LoginSequence::Complete() {
   app_.portfolioMarginConfigured = current && current->Servers().IsConfigured("PortfolioMargin");
   // The quote connections follow the servers of this login.
   app_.ConnectQuoteService();
+  ConfigureRandF(app_, current, user_);
   steps_.push_back("ConfigureServices");
   for (QVConfig* c : configs) {
     c->CallSectionsAfterLoad();

@@ -17,6 +17,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
+#include "sim/RandFServer.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ const char* kUsage =
     "  --executor-port N  order executor port (0: any free port; printed as \"executor <port>\")\n"
     "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
     "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
+    "  --randf-port N     risers-and-fallers server port (0: any free port; printed as \"randf <port>\")\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
@@ -45,7 +47,7 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 }  // namespace
 
 int main(int argc, char** argv) {
-  long long configPort = 0, executorPort = 0, quotePort = 0;
+  long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   nbsim::ConfigServer::Limits limits;
@@ -55,10 +57,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
-                        !std::strcmp(argv[i], "--quote-port");
+                        !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port");
     if (isPort && i + 1 < argc) {
       long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
                         : !std::strcmp(argv[i], "--executor-port") ? executorPort
+                        : !std::strcmp(argv[i], "--randf-port")    ? randfPort
                                                                    : quotePort;
       if (!ParseNumber(argv[++i], 0, 65535, port)) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
@@ -130,6 +133,20 @@ int main(int argc, char** argv) {
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},
                              {"SRV_SSL_Quote", "0"}});
+
+  nbsim::RandFServer randf;
+  uint16_t rport = randf.Start(static_cast<uint16_t>(randfPort));
+  if (!rport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", randfPort);
+    return 1;
+  }
+  std::printf("randf %u\n", static_cast<unsigned>(rport));
+  randf.SetLog([](const std::string& line) {
+    std::printf("randf %s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  // The demo tree points the workstation at it.
+  config.AddRows("demo", {{"SRV_Ip_RandF", "127.0.0.1"}, {"SRV_Port_RandF", std::to_string(rport)}});
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

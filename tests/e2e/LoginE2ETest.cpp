@@ -8,6 +8,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +34,21 @@ std::string ReadFile(const std::filesystem::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// A loopback port that was free a moment ago.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
 }
 
 // A child process with its standard streams on pipes.
@@ -119,11 +137,14 @@ class LoginE2ETest : public ::testing::Test {
   void SetUp() override {
     std::string tmpl = (std::filesystem::temp_directory_path() / "nbe2e-XXXXXX").string();
     root_ = mkdtemp(tmpl.data());
+    randfPort_ = FreePort();
     std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|" << kUser << "|"
-                                      << nbsim::ConfigServer::PasswordHash(kPassword) << "\nDefaultSymbol|IBM\n";
+                                      << nbsim::ConfigServer::PasswordHash(kPassword) << "\nDefaultSymbol|IBM\n"
+                                      << "SRV_Ip_RandF|127.0.0.1\nSRV_Port_RandF|" << randfPort_ << "\n";
     env_ = {"XDG_CONFIG_HOME=" + (root_ / "config").string(), "NB_DATA_DIR=" + (root_ / "data").string()};
     sim_ = std::make_unique<Child>(std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data",
-                                                            (root_ / "seed.txt").string()},
+                                                            (root_ / "seed.txt").string(), "--randf-port",
+                                                            std::to_string(randfPort_)},
                                    env_);
     ASSERT_TRUE(sim_->WaitForOutput("nimbrel-sim: ready")) << sim_->out;
     auto at = sim_->out.find("config ");
@@ -154,6 +175,7 @@ class LoginE2ETest : public ::testing::Test {
   std::vector<std::string> env_;
   std::unique_ptr<Child> sim_;
   int port_ = 0;
+  int randfPort_ = 0;
 };
 
 TEST_F(LoginE2ETest, LogsInAndStopsInOrderOnEachSignal) {
@@ -171,6 +193,8 @@ TEST_F(LoginE2ETest, LogsInAndStopsInOrderOnEachSignal) {
     Child app(args, env_);
     if (c.restart) app.Write(std::string(kUser) + "\n" + kPassword + "\n");
     ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << c.name << ": " << app.out;
+    // The risers-and-fallers connection of the login's servers logs in too.
+    ASSERT_TRUE(sim_->WaitForOutput("randf login e2e")) << sim_->out;
     // The password is not left in the running program's argument list.
     std::string cmdline = ReadFile("/proc/" + std::to_string(app.Pid()) + "/cmdline");
     EXPECT_EQ(cmdline.find(kPassword), std::string::npos) << c.name;
@@ -179,6 +203,7 @@ TEST_F(LoginE2ETest, LogsInAndStopsInOrderOnEachSignal) {
     std::string log = ReadFile(Data() / "e2e.log");
     EXPECT_NE(log.find(std::string("Shutdown ") + c.name + ", orders: 0, positions: 0"), std::string::npos) << log;
     EXPECT_NE(log.find("Services stopped"), std::string::npos);
+    EXPECT_NE(log.find("R&F Login Response"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(Data() / "e2e.nbc").rfind("Config Snapshot 1", 0), 0u);
   }
   EXPECT_FALSE(AnyFileHolds(kPassword));

@@ -1,0 +1,17 @@
+#include "Business/quotes/GreeksMaps.h"
+
+#include "Business/quotes/MapRequests.h"
+
+using namespace QuoteMessages;
+
+GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
+    : TableKeyedMap(service, std::move(queue), "Greeks", [] {
+        Row r;
+        r.filterCodes = {kRspGreeksUpdate, kRspGreeksSnapshot};
+        r.accepts = {kRspError, kRspGreeksUpdate};
+        r.snapshots = {kRspGreeksSnapshot};
+        r.subscribe = [](const std::string& key, int32_t) { return MakeKeyedRequest(kReqGreeksDynamic, key); };
+        r.snapshot = [](const std::string& key, int32_t) { return MakeKeyedRequest(kReqGreeksStatic, key); };
+        r.cancel = [](const std::string& key) { return MakeKeyedRequest(kReqGreeksCancel, key); };
+        return r;
+      }()) {}

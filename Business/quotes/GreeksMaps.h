@@ -1,0 +1,9 @@
+#pragma once
+// Option greeks per option symbol, a snapshot then updates: a plain keyed map. The key is
+// the option symbol exactly as the subscriber gives it.
+#include "Business/quotes/KeyedMaps.h"
+
+class GreeksSubscriptionMap : public TableKeyedMap {
+ public:
+  GreeksSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue);
+};

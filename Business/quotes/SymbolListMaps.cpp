@@ -1,0 +1,76 @@
+#include "Business/quotes/SymbolListMaps.h"
+
+using namespace QuoteMessages;
+
+SymbolListSubscriptionMap::SymbolListSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
+    : SubscriptionMapDynamic(service, std::move(queue)) {
+  filterCodes_.insert(filterCodes_.end(), {kRspSymbolList, kRspSymbolListRefresh, kRspSymbolListUpdate});
+  OnConnected(nullptr);
+}
+
+bool SymbolListSubscriptionMap::Accepts(const Message* message) const {
+  return message->type == kRspSymbolListUpdate || message->type == kRspSymbolListRefresh;
+}
+
+NBPtr::buffer_ptr SymbolListSubscriptionMap::MakeSubscribeRequest(const std::string& key, int32_t) {
+  return MsgReqSymbolList::New(key, 1);
+}
+
+NBPtr::buffer_ptr SymbolListSubscriptionMap::MakeSnapshotRequest(const std::string& key, int32_t scope) {
+  return MakeSubscribeRequest(key, scope);
+}
+
+bool SymbolListSubscriptionMap::IsSnapshotReply(const Message* message) const {
+  return message->type == kRspSymbolList;
+}
+
+NBPtr::buffer_ptr SymbolListSubscriptionMap::GetCachedReply(const std::string& key) {
+  return cache_ ? cache_->Find(key) : NBPtr::buffer_ptr();
+}
+
+void SymbolListSubscriptionMap::OnConnected(const Message*) {
+  if (!cache_) cache_ = std::make_unique<SymbolListSubscriptionMapImpl>();
+}
+
+void SymbolListSubscriptionMap::Replace(const std::string& name, const MsgRspSymbolList& list) {
+  // Kept as a full list whatever it came as (a refresh is one too).
+  NBPtr::buffer_ptr copy = MsgRspSymbolList::CopyHere(list);
+  auto* kept = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(copy));
+  if (!kept) return;
+  cache_->Erase(name);
+  cache_->Store(name, kept);
+}
+
+void SymbolListSubscriptionMap::StoreReply(const std::string& key, const Message* message) {
+  auto* list = dynamic_cast<const MsgRspSymbolList*>(message);
+  if (cache_ && list) Replace(key, *list);
+}
+
+// A name nobody follows gets no more changes: its list would go stale, so it goes.
+void SymbolListSubscriptionMap::OnKeyReleased(const std::string& key) {
+  if (cache_) cache_->Erase(key);
+}
+
+NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& key, const Message* message) {
+  if (!cache_) return {};
+  if (message->type == kRspSymbolListRefresh) {
+    if (auto* list = dynamic_cast<const MsgRspSymbolList*>(message)) Replace(key, *list);
+    return {};
+  }
+  if (message->type != kRspSymbolListUpdate) return {};
+  const auto* update = static_cast<const MsgRspSymbolListUpdate*>(message);
+  const MsgRspSymbolList* cached = SymbolListSubscriptionMapImpl::ReplyIn(cache_->Find(key));
+  if (!cached) return {};
+  const bool held = cached->symbols.count(update->member) != 0;
+  if (update->add == held) return {};  // nothing changes: the old entry stays
+  NBPtr::buffer_ptr copy = MsgRspSymbolList::CopyHere(*cached);
+  auto* merged = const_cast<MsgRspSymbolList*>(MessageIn<MsgRspSymbolList>(copy));
+  if (!merged) return {};
+  if (update->add)
+    merged->symbols.insert(update->member);
+  else
+    merged->symbols.erase(update->member);
+  cache_->Erase(key);
+  cache_->Store(key, merged);
+  return {};
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Named symbol lists of the quote server, keyed by list name: the full list goes to the
+// subscribers that asked for it, its changes and refreshes to every subscriber of the name.
+// The map keeps the current list of every subscribed name (the full list, replaced by a
+// refresh, with the changes merged in), so a newcomer is served from it without a request.
+#include <memory>
+#include <string>
+
+#include "Business/quotes/MapStaticCachedImpl.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/SubscriptionMap.h"
+
+using SymbolListSubscriptionMapImpl = MapStaticCachedImpl<QuoteMessages::MsgRspSymbolList>;
+
+class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
+ public:
+  SymbolListSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue);
+
+  bool Accepts(const Message* message) const override;
+  std::string GetMapName() const override { return "SymbolList"; }
+  const SymbolListSubscriptionMapImpl* Cache() const { return cache_.get(); }
+
+ protected:
+  NBPtr::buffer_ptr MakeSubscribeRequest(const std::string& key, int32_t scope) override;
+  NBPtr::buffer_ptr MakeSnapshotRequest(const std::string& key, int32_t scope) override;
+  bool IsSnapshotReply(const Message* message) const override;
+  NBPtr::buffer_ptr GetCachedReply(const std::string& key) override;
+  void StoreReply(const std::string& key, const Message* message) override;
+  void OnKeyReleased(const std::string& key) override;
+  void OnConnected(const Message* message) override;
+  void OnConnectionLost() override { cache_.reset(); }
+  NBPtr::buffer_ptr TransformReply(const std::string& key, const Message* message) override;
+
+ private:
+  // Keeps list (as a full list) under its name in place of what was there.
+  void Replace(const std::string& name, const QuoteMessages::MsgRspSymbolList& list);
+
+  std::unique_ptr<SymbolListSubscriptionMapImpl> cache_;
+};

@@ -358,12 +358,12 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   app.Impl().ArmReconnectionCheck();
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1].second, 3600 * plat::kTicksPerSecond);
-  int32_t before = CurrentDayNumber();
   // Other threads read the clock: a second one takes over rather than changing this one.
   plat::ManualUtcClock later(utc + 3600 * plat::kTicksPerSecond);
   plat::SetUtcClock(&later);
   steps[1].first();
-  EXPECT_EQ(CurrentDayNumber(), before + 1);
+  // The day renewed is the new Eastern day, whatever an earlier reading left cached.
+  EXPECT_EQ(CurrentDayNumber(), nbnet::DaysFromCivil(2026, 3, 8));
   // The next one is a day of 23 hours: daylight time begins on 8 March 2026.
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[2].second, 23 * 3600 * plat::kTicksPerSecond);

@@ -17,21 +17,9 @@ CWnd* LayoutParentCWnd(const Layout& layout) {
   return layout.parentWindow ? layout.parentWindow->GetCWnd() : nullptr;
 }
 
-BEGIN_MESSAGE_MAP(PlaceholderWnd, CWnd)
+BEGIN_MESSAGE_MAP(PlaceholderWnd, QVBaseWnd2)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
-
-PlaceholderWnd::~PlaceholderWnd() {
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-bool PlaceholderWnd::Create(std::shared_ptr<Layout> layout) {
-  if (!layout) return false;
-  layout_ = std::move(layout);
-  kindTag = layout_->windowKind;
-  return CWnd::Create(nullptr, "", LayoutChildStyle(*layout_), layout_->rect, LayoutParentCWnd(*layout_),
-                      static_cast<UINT>(layout_->controlId)) != FALSE;
-}
 
 void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   canvas.TextOut(2, 2, Text(), nullptr, 0xFFFFFF);
@@ -40,12 +28,11 @@ void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 void PlaceholderWnd::OnPaint() {
   CPaintDC dc(this);
   RECT r{};
-  GetClientRect(&r);
-  dc.FillSolidRect(&r, layout_ ? layout_->background : 0);
+  CWnd::GetClientRect(&r);
+  dc.FillSolidRect(&r, GetColor(0x1000002));
   dc.SetTextColor(0xFFFFFF);
   dc.SetBkMode(TRANSPARENT);
-  const std::string text = Text();
-  dc.TextOut(2, 2, std::string_view(text));
+  dc.TextOut(2, 2, std::string_view(Text()));
 }
 
 DynCheckBox::DynCheckBox() { kindTag = nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag(); }

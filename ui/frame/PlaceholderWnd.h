@@ -9,27 +9,19 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/Wnd.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVWnd.h"
 
-class PlaceholderWnd : public CWnd, public QVWnd {
+class PlaceholderWnd : public QVBaseWnd2 {
  public:
   PlaceholderWnd() = default;
-  ~PlaceholderWnd() override;
-  // Child window at the Layout's rectangle under its parent window; visible when the
-  // control id is 0. Takes the Layout's window-kind tag.
-  bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  const std::shared_ptr<Layout>& GetLayout() const { return layout_; }
   // The text it draws: the window-type name.
-  std::string Text() const { return layout_ ? layout_->windowTypeName : std::string(); }
+  std::string Text() { auto l = GetLayout(); return l ? l->windowTypeName : std::string(); }
 
  protected:
   void OnPaint();
   DECLARE_MESSAGE_MAP()
-
- private:
-  std::shared_ptr<Layout> layout_;
 };
 
 // A check box made from a LayoutCheckBox; the layer's standard check box stands in for the

@@ -345,7 +345,7 @@ void QVBaseWnd::OnWindowCommand(UINT id) {
   QVDetachedFrame* f = GetDetachedFrame();
   switch (id) {
     case kCmdSettings:
-      if (unsigned tab = GetSettingsTabId(); tab && env.openSettings) env.openSettings(*this, tab);
+      if (unsigned tab = GetSettingsTabId()) RunSettingsDialog(tab);
       break;
     case kCmdShowBanner:
     case kCmdHideBanner:
@@ -358,6 +358,10 @@ void QVBaseWnd::OnWindowCommand(UINT id) {
     default:
       break;
   }
+}
+
+void QVBaseWnd::RunSettingsDialog(unsigned tab) {
+  if (const auto& open = ToolWindowEnvironment::Instance().openSettings) open(*this, tab);
 }
 
 BOOL QVBaseWnd::PreTranslateMessage(MSG* msg) {

@@ -90,6 +90,8 @@ class QVBaseWnd : public CWnd,
   virtual void OnTeardown() {}
   virtual void OnAllPagesChanged(bool allPages) {}
   virtual void OnPinClicked(int button, POINT cursor) {}
+  // Command 30101: the settings dialog at the window's tab.
+  virtual void RunSettingsDialog(unsigned tab);
 
   // QVWnd
   CWnd* GetCWnd() override { return this; }

@@ -8,6 +8,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/frame/WindowSettingsPages.h"
 
 namespace {
 std::set<QVBaseWnd2*>& Live() {
@@ -285,7 +286,19 @@ void QVBaseWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 
 void QVBaseWnd2::OpenSettingsDialog(const std::string& page) {
   const auto& env = SettingsWindowEnvironment::Instance();
-  if (env.runDialog) env.runDialog(*this, CreateSettingsForm(), page);
+  if (env.runDialog) {
+    env.runDialog(*this, CreateSettingsForm(), page);
+    return;
+  }
+  SettingsShellDlg dialog(*this, CreateSettingsForm(), page);
+  dialog.DoModal();
+}
+
+void QVBaseWnd2::RunSettingsDialog(unsigned tab) {
+  if (ToolWindowEnvironment::Instance().openSettings)
+    QVBaseWnd::RunSettingsDialog(tab);
+  else
+    OpenSettingsDialog(GetMainSettingsPage());
 }
 
 std::string QVBaseWnd2::ProposedTextFileName() {
@@ -329,4 +342,4 @@ void QVBaseWnd2::OnSaveAsText() {
   WriteText(out);
 }
 
-SettingsPageList QVBaseWnd2::CreateSettingsForm() { return {}; }
+SettingsPageList QVBaseWnd2::CreateSettingsForm() { return MakeWindowSettingsPages(*this); }

@@ -113,6 +113,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed {
   const std::shared_ptr<WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
   // Opens the settings dialog on the window's tab at a page.
   void OpenSettingsDialog(const std::string& page);
+  void RunSettingsDialog(unsigned tab) override;
   // Writes the window's text into a file the user picks (name and today's date proposed;
   // only the name while Ctrl is down).
   void OnSaveAsText();

@@ -494,3 +494,27 @@ void QVBaseWnd::OnRButtonUp(UINT flags, CPoint pt) {
   ClientToScreen(&screen);
   menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
+
+void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing) {
+  auto& env = QVWnd::Environment();
+  env.escDoesNothing = std::move(escDoesNothing);
+  env.toolWindowOf = [](CWnd* wnd, ToolWindowKeys& keys) {
+    for (; wnd; wnd = wnd->GetParent()) {
+      auto slot = QVWnd::FindByCWnd(wnd);
+      auto* tool = slot && slot->alive ? dynamic_cast<QVBaseWnd*>(slot->window) : nullptr;
+      if (!tool) continue;
+      keys.keyMapping = tool->keyMapping;
+      keys.acceptsKeyCommands = tool->AcceptsKeyCommands();
+      auto layout = tool->GetLayout();
+      keys.hasLayout = layout != nullptr;
+      if (layout) {
+        keys.layoutHasId = [layout](int id) { return layout->idSet.count(static_cast<uint32_t>(id)) != 0; };
+        keys.layoutExtraFlag1 = layout->extraFlag1;
+      }
+      keys.group = tool->GetGroup().get();
+      keys.member = tool;
+      return true;
+    }
+    return false;
+  };
+}

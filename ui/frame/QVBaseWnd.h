@@ -172,3 +172,8 @@ class QVBaseWnd : public CWnd,
   uint64_t dragId_;
   std::string nameCache_;
 };
+
+// Installs the tool windows' part of key pre-translation: the first tool window among a
+// window and its parents answers its key map, its Layout's typing fields and its group; and
+// the configuration's Escape choice (unset: Escape maps like any key).
+void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing);

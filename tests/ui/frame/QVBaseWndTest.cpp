@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "runtime/TimeZoneInfo.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
@@ -386,4 +387,30 @@ TEST_F(Fixture, SavedStatesRoundTripForEveryWindowType) {
     for (const auto& child : l2->children)
       if (auto slot = QVWnd::FindByCWnd(second->GetCWnd()->GetDlgItem(child->controlId))) delete slot->window;
   }
+}
+
+TEST_F(Fixture, KeyPreTranslationFindsTheToolWindow) {
+  auto saved = QVWnd::Environment();
+  bool esc = true;
+  InstallToolWindowKeyHooks([&] { return esc; });
+  auto l = MakeLayout();
+  l->idSet = {10912};
+  l->extraFlag1 = true;
+  auto& w = Open(l);
+  w.SetGroup(GroupManager::Instance().GetGroup(3));
+  CEdit field;
+  ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 20}, &w, 10912));
+  ToolWindowKeys keys;
+  ASSERT_TRUE(QVWnd::Environment().toolWindowOf(&field, keys));
+  EXPECT_EQ(keys.member, &w);
+  EXPECT_EQ(keys.group, w.GetGroup().get());
+  EXPECT_TRUE(keys.hasLayout);
+  EXPECT_TRUE(keys.layoutHasId(10912));
+  EXPECT_FALSE(keys.layoutHasId(10913));
+  EXPECT_TRUE(keys.layoutExtraFlag1);
+  ToolWindowKeys none;
+  EXPECT_FALSE(QVWnd::Environment().toolWindowOf(&host, none));
+  EXPECT_TRUE(QVWnd::Environment().escDoesNothing());
+  field.DestroyWindow();
+  QVWnd::Environment() = saved;
 }

@@ -1,5 +1,9 @@
 #include "ui/frame/WindowState.h"
 
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "ui/frame/ConfigEmbed.h"
+
 double UnwrapLegacyCoordinate(double points) {
   if (points < -8000) return points + 16000;
   if (points >= 8000) return points - 16000;
@@ -13,4 +17,25 @@ DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state) {
   s.right = UnwrapLegacyCoordinate(s.right);
   s.bottom = UnwrapLegacyCoordinate(s.bottom);
   return s;
+}
+
+std::set<int32_t> ReferencedWindowIds(QVConfig& config) {
+  std::set<int32_t> ids;
+  QVConfigLayout* layout = config.Layout();
+  if (!layout) return ids;
+  auto add = [&](const WindowState& s) {
+    for (int32_t id : s.CollectDollarIds()) ids.insert(id);
+  };
+  for (int page = 0; page <= 10; ++page)
+    if (auto* frames = layout->GetDetachedState(page))
+      for (const auto& [key, state] : frames->value) add(state.window);
+  add(layout->MouseStylePopup.value.window);
+  add(layout->MockTradePopup.value.window);
+  return ids;
+}
+
+void InstallWindowIdHooks(QVConfig& config) {
+  QVConfig* c = &config;
+  config.SetWindowIdHooks([c] { return ReferencedWindowIds(*c); }, [](int32_t id) { ConfigEmbed::MarkIdUsed(id); });
+  ConfigEmbed::AddCopyHandler([c](int32_t from, int32_t to) { c->CopyWindowEntries(from, to); });
 }

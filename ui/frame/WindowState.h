@@ -1,6 +1,9 @@
 #pragma once
 // Window state records of tool windows and detached frames (kept by the layout section),
 // and the restore-side wrap of coordinates written by older builds.
+#include <cstdint>
+#include <set>
+
 #include "config/WindowState.h"
 
 // Older builds stored coordinates beyond ±8000 points wrapped by 16000. The frame restore
@@ -9,3 +12,11 @@
 double UnwrapLegacyCoordinate(double points);
 // The state with its four coordinates unwrapped (minimised position untouched).
 DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state);
+
+class QVConfig;
+// Ties the configuration's window ids to the embedded-object identities of window
+// settings: stored states reserve theirs, and copies of '$' entries copy the configuration's
+// per-window entries.
+void InstallWindowIdHooks(QVConfig& config);
+// The identities referenced by the saved frames of every page and the popups' states.
+std::set<int32_t> ReferencedWindowIds(QVConfig& config);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/StringUtil.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 
 TEST(WindowState, TextForms) {
   WindowState s;
@@ -125,4 +128,24 @@ TEST(StringUtil, NumbersAndWideText) {
   EXPECT_EQ(StringUtil::WideToUtf8(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80");
   // Utf16ToUtf8 stops at the unpaired surrogate; WideToUtf8 goes on.
   EXPECT_EQ(StringUtil::Utf16ToUtf8(lone.data(), lone.data() + lone.size()), "a");
+}
+
+TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
+  QVConfig config("trader", true);
+  ConfigEmbed::ClearIds();
+  ConfigEmbed::ClearCopyHandlers();
+  InstallWindowIdHooks(config);
+  auto& layout = *config.Layout();
+  layout.Detached[0]->value[0].window = WindowState::FromSettings("Risers", "V1:$I:2#");
+  layout.MouseStylePopup.value.window = WindowState::FromSettings("Order", "V1:$P:0#");
+  EXPECT_EQ(ReferencedWindowIds(config), (std::set<int32_t>{0, 2}));
+  layout.RnFCols.ParseRow(std::vector<std::string>{"2", "0", "COLS"});
+  ASSERT_NE(layout.RnFCols.Find(2), nullptr);
+  config.CollectLayoutWindowKeys();
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 1);
+  EXPECT_EQ(ConfigEmbed::AllocateId(), 3);
+  ConfigEmbed::RunCopyHandlers(2, 3);
+  EXPECT_NE(layout.RnFCols.Find(3), nullptr);
+  ConfigEmbed::ClearCopyHandlers();
+  ConfigEmbed::ClearIds();
 }

@@ -1,6 +1,8 @@
 #include "platform/gui/DragDrop.h"
 
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -35,6 +37,21 @@ DWORD DeliverDrop(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed
   return DROPEFFECT_NONE;
 }
 
-void SetDragLoop(DragLoop loop) { Loop() = std::move(loop); }
+DragLoop SetDragLoop(DragLoop loop) { return std::exchange(Loop(), std::move(loop)); }
+
+std::string EncodeDragData(const DragData& data) {
+  std::string out = data.format;
+  out.push_back('\0');
+  out.append(data.bytes.begin(), data.bytes.end());
+  return out;
+}
+
+bool DecodeDragData(std::string_view bytes, DragData& data) {
+  const size_t nul = bytes.find('\0');
+  if (nul == std::string_view::npos) return false;
+  data.format = std::string(bytes.substr(0, nul));
+  data.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(nul) + 1, bytes.end());
+  return true;
+}
 
 }  // namespace plat

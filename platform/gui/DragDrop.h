@@ -42,6 +42,11 @@ DWORD DeliverDrop(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed
 
 // The backend's drag loop; unset: no drop.
 using DragLoop = std::function<DWORD(CWnd& source, const DragData& data, DWORD allowed)>;
-void SetDragLoop(DragLoop loop);
+// Installs the loop; answers the one it replaces.
+DragLoop SetDragLoop(DragLoop loop);
+// Drags between widgets of the Qt backend carry their format and bytes under this type.
+constexpr const char* kDragMimeType = "application/x-nimbrel-drag";
+std::string EncodeDragData(const DragData& data);
+bool DecodeDragData(std::string_view bytes, DragData& data);
 
 }  // namespace plat

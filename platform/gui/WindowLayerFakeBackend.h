@@ -96,6 +96,7 @@ class WindowLayerFakeBackend : public WindowBackend {
   WindowBackend* previous_;
   std::vector<MonitorRecord> monitors_;
   std::optional<POINT> dropAt_;
+  DragLoop previousDragLoop_;
   std::vector<DragData> drags_;
   POINT cursor_{};
   UINT buttons_ = 0;

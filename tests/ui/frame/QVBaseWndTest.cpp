@@ -414,3 +414,49 @@ TEST_F(Fixture, KeyPreTranslationFindsTheToolWindow) {
   field.DestroyWindow();
   QVWnd::Environment() = saved;
 }
+
+namespace {
+// A drop target like the palette's garbage can: it reads the dragged window from the block.
+class TrashTarget : public plat::DropTarget {
+ public:
+  DWORD OnDrop(CWnd&, const plat::DragData& data, POINT, DWORD allowed) override {
+    if (data.format != QVBaseWnd::GetClipFormat() || data.bytes.size() != sizeof(QVBaseWnd::GroupDragBlock))
+      return DROPEFFECT_NONE;
+    QVBaseWnd::GroupDragBlock block;
+    std::memcpy(&block, data.bytes.data(), sizeof block);
+    dropped = QVBaseWnd::FromDragId(block.window);
+    return dropped ? allowed : DROPEFFECT_NONE;
+  }
+  QVBaseWnd* dropped = nullptr;
+};
+}  // namespace
+
+TEST_F(Fixture, ScriptedDropReachesTheTargetUnderThePoint) {
+  CWnd trash;
+  ASSERT_TRUE(trash.CWnd::Create(nullptr, "trash", WS_CHILD | WS_VISIBLE, RECT{900, 700, 980, 780}, &host, 9));
+  CWnd lid;  // a child without a target: the drop goes up to the trash
+  ASSERT_TRUE(lid.CWnd::Create(nullptr, "lid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, &trash, 10));
+  TrashTarget target;
+  plat::RegisterDropTarget(trash, &target);
+  auto l = MakeLayout();
+  l->noDrag = false;
+  auto& w = Open(l);
+  fake.ScriptDrop(POINT{905, 705});
+  w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 10));
+  EXPECT_EQ(target.dropped, &w);
+  // A forged block naming no live window is ignored.
+  target.dropped = nullptr;
+  QVBaseWnd::GroupDragBlock forged{w.DragId() + 1000, 0, 0};
+  plat::DragData data{QVBaseWnd::GetClipFormat(), std::vector<uint8_t>(sizeof forged)};
+  std::memcpy(data.bytes.data(), &forged, sizeof forged);
+  EXPECT_EQ(plat::DeliverDrop(&lid, data, POINT{905, 705}, DROPEFFECT_MOVE), DROPEFFECT_NONE);
+  EXPECT_EQ(target.dropped, nullptr);
+  plat::DragData back;
+  ASSERT_TRUE(plat::DecodeDragData(plat::EncodeDragData(data), back));
+  EXPECT_EQ(back.format, data.format);
+  EXPECT_EQ(back.bytes, data.bytes);
+  plat::RevokeDropTarget(trash);
+  lid.DestroyWindow();
+  trash.DestroyWindow();
+}

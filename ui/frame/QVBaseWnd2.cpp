@@ -8,6 +8,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/frame/WindowSettingsPages.h"
 
 namespace {
@@ -74,6 +75,9 @@ void QVBaseWnd2Impl::UpdateGroupIndex() {
 BEGIN_MESSAGE_MAP(QVBaseWnd2, QVBaseWnd)
   ON_WM_TIMER()
   ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
+  ON_WM_WINDOWPOSCHANGING()
+  ON_COMMAND(QVBaseWnd2::kCmdOffDrawLogging, &QVBaseWnd2::OnOffDrawLogging)
   ON_MESSAGE(QVBaseWnd2::kMsgCreationStep, &QVBaseWnd2::OnCreationStep)
 END_MESSAGE_MAP()
 
@@ -138,6 +142,35 @@ void QVBaseWnd2::InvalidateClient() {
 void QVBaseWnd2::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd::OnSize(type, cx, cy);
   if (impl_->settingsActive) OnEmbedApply();
+}
+
+void QVBaseWnd2::ResumeDrawing() {
+  if (OffDraw* renderer = GetOffDraw()) renderer->Resume();
+}
+
+void QVBaseWnd2::SuspendDrawing() {
+  if (OffDraw* renderer = GetOffDraw()) renderer->Suspend();
+}
+
+void QVBaseWnd2::OnShowWindow(BOOL show, UINT status) {
+  if (show)
+    ResumeDrawing();
+  else
+    SuspendDrawing();
+  CWnd::OnShowWindow(show, status);
+}
+
+void QVBaseWnd2::OnWindowPosChanging(WINDOWPOS* wp) {
+  wp->flags |= SWP_NOCOPYBITS;
+  if (wp->flags & SWP_HIDEWINDOW)
+    SuspendDrawing();
+  else if (wp->flags & SWP_SHOWWINDOW)
+    ResumeDrawing();
+  CWnd::OnWindowPosChanging(wp);
+}
+
+void QVBaseWnd2::OnOffDrawLogging() {
+  if (OffDraw* renderer = GetOffDraw()) renderer->SetLogging(!renderer->IsLogging());
 }
 
 void QVBaseWnd2::OnValuesChanged(const std::set<const void*>& changed) {
@@ -281,6 +314,10 @@ void QVBaseWnd2::InitWithoutState() {
 
 void QVBaseWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   QVBaseWnd::AppendSettingsMenu(menu, flags, point);
+  const auto& env = ToolWindowEnvironment::Instance();
+  if (OffDraw* renderer = GetOffDraw(); renderer && env.debugMode && env.debugMode())
+    menu.AppendMenu(MF_STRING | (renderer->IsLogging() ? MF_CHECKED : MF_UNCHECKED), kCmdOffDrawLogging,
+                    "OffDraw Logging");
   AppendLinkMenuItems(menu, false);
 }
 

@@ -95,6 +95,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed {
   virtual void OnInitialized() {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
+  virtual class OffDraw* GetOffDraw() { return nullptr; }
+  // QVBaseWnd: pause and restart the window's renderer.
+  void ResumeDrawing() override;
+  void SuspendDrawing() override;
 
   // Arms the 25 ms apply unless armed; nothing before the creation step ran.
   void ScheduleSettingsApply();
@@ -127,6 +131,9 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed {
  protected:
   void OnTimer(UINT_PTR id);
   void OnSize(UINT type, int cx, int cy);
+  void OnShowWindow(BOOL show, UINT status);
+  void OnWindowPosChanging(WINDOWPOS* wp);
+  void OnOffDrawLogging();
   LRESULT OnCreationStep(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 

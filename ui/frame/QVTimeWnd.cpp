@@ -68,7 +68,7 @@ void Stat_PaintLag::RecordPaint() {
   previousPaint_ = lastPaint_;
 }
 
-BEGIN_MESSAGE_MAP(QVTimeWnd, CWnd)
+BEGIN_MESSAGE_MAP(QVTimeWnd, QVBaseWnd)
   ON_WM_CREATE()
   ON_WM_TIMER()
   ON_WM_PAINT()
@@ -96,7 +96,7 @@ bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   SetTimer(1, 200);
   return 0;
 }
@@ -106,7 +106,7 @@ void QVTimeWnd::OnTimer(UINT_PTR id) {
   time_ = SystemTicks();
   const auto& env = TimeWndEnvironment::Instance();
   if (env.mainWindowMinimised && env.mainWindowMinimised()) stat_->RecordPaint();
-  Invalidate(TRUE);
+  CWnd::Invalidate(TRUE);
 }
 
 std::string QVTimeWnd::ClockText(int64_t utcTicks) {

@@ -12,6 +12,7 @@
 #include "platform/gui/Wnd.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/PerformanceStatistics.h"
+#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVWnd.h"
 
 class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
@@ -56,12 +57,12 @@ struct TimeWndEnvironment {
   static TimeWndEnvironment& Instance();
 };
 
-class QVTimeWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd> {
+class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd> {
  public:
   QVTimeWnd();
   ~QVTimeWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
 
   // "hh:mm:ss" of a UTC time in US Eastern time.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
@@ -81,9 +84,44 @@ BEGIN_MESSAGE_MAP(QVBaseWnd2, QVBaseWnd)
   ON_MESSAGE(QVBaseWnd2::kMsgCreationStep, &QVBaseWnd2::OnCreationStep)
 END_MESSAGE_MAP()
 
-QVBaseWnd2::QVBaseWnd2() : impl_(std::make_unique<QVBaseWnd2Impl>(*this)) { Live().insert(this); }
+QVBaseWnd2::QVBaseWnd2() : impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
+  Live().insert(this);
+  Subscribe();
+}
+
+QVBaseWnd2::QVBaseWnd2(std::shared_ptr<ObserverQueue> queue)
+    : Observer(std::move(queue)), impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
+  Live().insert(this);
+  Subscribe();
+}
+
+void QVBaseWnd2::Subscribe() {
+  if (!Observer::Queue()) return;  // no strand to deliver on (tests without one)
+  if (Application* app = Application::Get()) applicationAttachment_ = app->Subscribe(this);
+  if (QVConfig* config = QVConfig::current) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
+}
+
+void QVBaseWnd2::HandleMessage(const Message* message) {
+  if (!message) return;
+  switch (message->type) {
+    case kMsgMidnight:
+    case kMsgTradingSessionChange:
+      ScheduleSettingsApply();
+      break;
+    case QVConfigMessages::kValuesChanged: {
+      const auto* changed = static_cast<const QVConfigMessages::ValuesChanged*>(message);
+      std::set<const void*> objects(changed->values.begin(), changed->values.end());
+      OnValuesChanged(objects);
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 QVBaseWnd2::~QVBaseWnd2() {
+  configAttachment_ = attachment();
+  applicationAttachment_ = attachment();
   if (auto g = GetGroup(); g && impl_->heldIndex > 0) g->ReleaseGroupIndex(impl_->heldUnder, impl_->heldIndex);
   if (impl_->focusCommand) {
     const auto& hooks = FocusCommandHooks::Instance();

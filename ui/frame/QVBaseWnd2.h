@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/QVBaseWnd.h"
 
@@ -54,14 +56,25 @@ class QVBaseWnd2Impl {
   std::shared_ptr<WindowCommand> focusCommand;
 };
 
-class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed {
+class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
  public:
   static constexpr UINT kApplyTimer = 0x5A11;
   static constexpr UINT kMsgCreationStep = WM_APP + 0x3A1;
   static constexpr UINT kCmdOffDrawLogging = 18529;
+  // Notices of the application core that concern every window.
+  static constexpr uint32_t kMsgSelectedAccount = 7403;
+  static constexpr uint32_t kMsgMidnight = 7406;
+  static constexpr uint32_t kMsgTradingSessionChange = 7407;
 
   QVBaseWnd2();
+  // The observer is bound to the given queue (the columned windows' form).
+  explicit QVBaseWnd2(std::shared_ptr<ObserverQueue> queue);
   ~QVBaseWnd2() override;
+
+  // Observer: midnight and trading-session notices of the application core and the
+  // configuration's change batches that name a tracked object schedule an apply.
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "WND:" + impl_->base.Name.value; }
 
   // QVWnd
   bool Create(std::shared_ptr<Layout> layout) override;
@@ -138,8 +151,12 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void Subscribe();
+
   std::shared_ptr<Layout> layout_;
   std::unique_ptr<QVBaseWnd2Impl> impl_;
+  attachment applicationAttachment_;
+  attachment configAttachment_;
 };
 
 // What save-as-text and the settings dialog need of the dialogs; unset uses the layer's.

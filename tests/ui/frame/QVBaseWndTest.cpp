@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Edit.h"
@@ -459,4 +460,28 @@ TEST_F(Fixture, ScriptedDropReachesTheTargetUnderThePoint) {
   plat::RevokeDropTarget(trash);
   lid.DestroyWindow();
   trash.DestroyWindow();
+}
+
+TEST_F(Fixture, NoticesScheduleAnApply) {
+  auto& w = Open(MakeLayout());
+  const int before = w.applies;
+  ConfigValue* tracked = config.Find("MaxLimitBooks");
+  ConfigValue* other = config.Find("MaxLimitLevel2s");
+  ASSERT_TRUE(tracked && other);
+  w.TrackObject(tracked);
+  QVConfigMessages::ValuesChanged untracked;
+  untracked.values = {other};
+  w.HandleMessage(&untracked);
+  fake.Advance(30);
+  EXPECT_EQ(w.applies, before);
+  QVConfigMessages::ValuesChanged changed;
+  changed.values = {other, tracked};
+  w.HandleMessage(&changed);
+  fake.Advance(30);
+  EXPECT_EQ(w.applies, before + 1);
+  Message midnight(QVBaseWnd2::kMsgMidnight);
+  w.HandleMessage(&midnight);
+  fake.Advance(30);
+  EXPECT_EQ(w.applies, before + 2);
+  EXPECT_EQ(w.GetName(), "WND:Tester");
 }

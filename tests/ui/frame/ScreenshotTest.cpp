@@ -2,21 +2,24 @@
 // with a pinned font, against a golden image within a tolerance.
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QImage>
-#include <QWidget>
 #include <filesystem>
 
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "platform/gui/GuiApplication.h"
-#include "platform/gui/QtWindowBackend.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVTimeWnd.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
 
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -30,8 +30,7 @@ bool ValueEmbedId::Set(int32_t v) {
 void EmbedBaseSettings::Register(ConfigEmbed& embed, std::string_view name, bool link) {
   Name.defaultValue = std::string(name);
   Name.Set(std::string(name));
-  LK.defaultValue = link;
-  LK.Set(link);
+  LK.SetDefault(link);
   embed.AddEntry("Name", &Name, 2);
   embed.AddEntry("DEF", &DEF, 2);
   embed.AddEntry("LI", &LI, 2);

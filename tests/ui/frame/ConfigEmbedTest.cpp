@@ -136,3 +136,17 @@ TEST(ConfigEmbed, LevelsSearchedInFirstRegistrationOrder) {
   EXPECT_EQ(embed.FindValue("K"), &replaced);
   EXPECT_EQ(embed.FindValue("missing"), nullptr);
 }
+
+TEST(ConfigEmbed, BoolSetDefaultMovesTheValueAndNotifiesOnChange) {
+  struct CountingBool : ValueBool {
+    CountingBool() : ValueBool(false) {}
+    void OnChanged(const bool&, bool) override { ++notices; }
+    int notices = 0;
+  } flag;
+  EXPECT_TRUE(flag.SetDefault(true));
+  EXPECT_TRUE(flag.value);
+  EXPECT_TRUE(flag.defaultValue);
+  EXPECT_EQ(flag.notices, 1);
+  EXPECT_FALSE(flag.SetDefault(true));
+  EXPECT_EQ(flag.notices, 1);
+}

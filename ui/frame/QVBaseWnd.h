@@ -34,6 +34,8 @@ struct ToolWindowEnvironment {
   std::function<void(class QVBaseWnd& wnd, unsigned tabId)> openSettings;
   std::function<bool()> testMode;   // the test section's "TestMode"
   std::function<bool()> debugMode;  // the test section's debug switch
+  // The main frame forgets its remembered tool window when that window goes.
+  std::function<void(QVBaseWnd& wnd)> windowGone;
   static ToolWindowEnvironment& Instance();
 };
 

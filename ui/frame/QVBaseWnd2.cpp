@@ -129,6 +129,7 @@ QVBaseWnd2::~QVBaseWnd2() {
     if (hooks.setDescription) hooks.setDescription(*impl_->focusCommand, "");
   }
   Live().erase(this);
+  if (const auto& gone = ToolWindowEnvironment::Instance().windowGone) gone(*this);
   if (GetSafeHwnd()) DestroyWindow();
   SetGroup(nullptr);
 }

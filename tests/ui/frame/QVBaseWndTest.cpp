@@ -485,3 +485,82 @@ TEST_F(Fixture, NoticesScheduleAnApply) {
   EXPECT_EQ(w.applies, before + 2);
   EXPECT_EQ(w.GetName(), "WND:Tester");
 }
+
+TEST_F(Fixture, LinkModeTwoFollowsInsteadOfJoining) {
+  auto& source = Open(MakeLayout("Q", 1));
+  source.detail = "Quote Window";
+  auto g7 = GroupManager::Instance().GetGroup(7);
+  source.SetGroup(g7);
+  g7->SetSymbol("IBM", 0, "", nullptr);
+  auto& follower = Open(MakeLayout("F", 2));
+  follower.SetGroup(g7);
+  auto own = follower.GetGroup();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, g7);  // it keeps a group of its own that follows group 7
+  EXPECT_EQ(own->GetLeaders().front(), g7);
+  EXPECT_EQ(follower.GetSymbol(), "IBM");
+  g7->SetSymbol("MSFT", 0, "", nullptr);
+  EXPECT_EQ(follower.GetSymbol(), "MSFT");
+
+  CMenu menu;
+  menu.CreatePopupMenu();
+  follower.AppendLinkMenuItems(menu, true);
+  // Unlink enabled (it follows a leader), Link To Focus enabled (the leader is not group 0),
+  // every group entry disabled while it follows.
+  const auto items = Items(menu);
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0], "18026 +Unlink");
+  EXPECT_EQ(items[1], "18025 +Link To Focus");
+  for (size_t i = 2; i < items.size(); ++i) EXPECT_NE(items[i].find(" -"), std::string::npos) << items[i];
+
+  // Following group 0 disables "Link To Focus".
+  follower.SetGroup(GroupManager::Instance().GetGroup(0));
+  menu.DestroyMenu();
+  menu.CreatePopupMenu();
+  follower.AppendLinkMenuItems(menu, false);
+  EXPECT_EQ(Items(menu)[1], "18025 -Link To Focus");
+}
+
+TEST_F(Fixture, FocusCommandThroughTheCommandHooks) {
+  struct FakeCommand {
+    std::string name, description;
+    bool active = true;
+    std::function<void()> action;
+  };
+  std::vector<std::shared_ptr<FakeCommand>> made;
+  std::vector<std::string> removed;
+  auto& hooks = FocusCommandHooks::Instance();
+  hooks.newName = [] { return std::string("FocusWnd3"); };
+  hooks.make = [&](const std::string& name, std::function<void()> action) {
+    made.push_back(std::make_shared<FakeCommand>(FakeCommand{name, "", true, std::move(action)}));
+    return std::shared_ptr<WindowCommand>(made.back(), reinterpret_cast<WindowCommand*>(made.back().get()));
+  };
+  hooks.setDescription = [](WindowCommand& c, const std::string& d) { reinterpret_cast<FakeCommand&>(c).description = d; };
+  hooks.setActive = [](WindowCommand& c, bool on) { reinterpret_cast<FakeCommand&>(c).active = on; };
+  hooks.remove = [&](const std::string& name) { removed.push_back(name); };
+
+  auto w = std::make_unique<CountingWnd>();
+  ASSERT_TRUE(w->Create(MakeLayout()));
+  fake.Pump();
+  w->CreateFocusCommand();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->name, "FocusWnd3");
+  EXPECT_EQ(w->Base().FCMD.value, "FocusWnd3");
+  EXPECT_EQ(made[0]->description, "Tester");
+  w->SetCaption("Main quotes");
+  EXPECT_EQ(made[0]->description, "Main quotes");
+  w->SetCaption("");
+  w->SetName("Renamed");
+  EXPECT_EQ(made[0]->description, "Renamed");
+  auto kept = made[0];
+  w.reset();  // the destructor deactivates and blanks the command
+  EXPECT_FALSE(kept->active);
+  EXPECT_EQ(kept->description, "");
+
+  auto& other = Open(MakeLayout());
+  other.CreateFocusCommand();
+  other.OnPageRemoved(nullptr, 1, 0);
+  EXPECT_EQ(removed, std::vector<std::string>{"FocusWnd3"});
+  EXPECT_EQ(other.FocusCommand(), nullptr);
+  hooks = {};
+}

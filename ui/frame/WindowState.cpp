@@ -2,6 +2,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/ConfigEmbed.h"
 
 double UnwrapLegacyCoordinate(double points) {
@@ -17,6 +18,14 @@ DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state) {
   s.right = UnwrapLegacyCoordinate(s.right);
   s.bottom = UnwrapLegacyCoordinate(s.bottom);
   return s;
+}
+
+DetachedWindowState UnwrapIfOffScreen(const DetachedWindowState& state, const std::vector<RECT>& monitors) {
+  const RECT r{DpiPoints::ToPixels(state.left), DpiPoints::ToPixels(state.top), DpiPoints::ToPixels(state.right),
+               DpiPoints::ToPixels(state.bottom)};
+  for (const RECT& m : monitors)
+    if (r.left < m.right && m.left < r.right && r.top < m.bottom && m.top < r.bottom) return state;
+  return UnwrapLegacyRect(state);
 }
 
 std::set<int32_t> ReferencedWindowIds(QVConfig& config) {

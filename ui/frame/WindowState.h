@@ -3,8 +3,10 @@
 // and the restore-side wrap of coordinates written by older builds.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "config/WindowState.h"
+#include "platform/core/WinTypes.h"
 
 // Older builds stored coordinates beyond ±8000 points wrapped by 16000. The frame restore
 // unwraps the rectangle only when it meets no monitor as stored: below -8000 adds 16000,
@@ -12,6 +14,9 @@
 double UnwrapLegacyCoordinate(double points);
 // The state with its four coordinates unwrapped (minimised position untouched).
 DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state);
+// What the frame restore uses: the state as stored when its rectangle (points, converted
+// to pixels) meets one of the monitors (pixels), else with the rectangle unwrapped.
+DetachedWindowState UnwrapIfOffScreen(const DetachedWindowState& state, const std::vector<RECT>& monitors);
 
 class QVConfig;
 // Ties the configuration's window ids to the embedded-object identities of window

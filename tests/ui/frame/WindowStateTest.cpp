@@ -149,3 +149,12 @@ TEST(WindowState, ConfigurationReservesStoredIdsAndCopiesPerWindowEntries) {
   ConfigEmbed::ClearCopyHandlers();
   ConfigEmbed::ClearIds();
 }
+
+TEST(DetachedWindowState, LegacyWrapOnlyForRectanglesOffEveryMonitor) {
+  const std::vector<RECT> monitors{{0, 0, 1920, 1080}, {1920, 0, 10240, 1440}};  // a wide desktop
+  DetachedWindowState wide = DetachedWindowState::FromText("_9000r_10r_9400r_300r");
+  EXPECT_EQ(UnwrapIfOffScreen(wide, monitors).left, 9000);  // on the second monitor: kept
+  DetachedWindowState old = DetachedWindowState::FromText("_-8500r_10r_-8100r_300r");
+  EXPECT_EQ(UnwrapIfOffScreen(old, monitors).left, 7500);   // meets no monitor: unwrapped
+  EXPECT_EQ(UnwrapIfOffScreen(old, monitors).right, 7900);
+}

@@ -114,6 +114,7 @@ Application::~Application() {
   scannerService_.reset();
   if (quoteService_) StopAndRelease(*quoteService_);
   quoteService_.reset();
+  if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
   if (randf_) StopAndRelease(*randf_);
@@ -412,9 +413,11 @@ void Application::CreateServices() {
       executorStarter_ = StartService(executor_.get());
     }
   }
-  // The quote connections: "Quote", and "Scanner" only when a scanner server is configured.
-  statistics_ = std::make_unique<PerformanceStatistics>(
+  // The statistics collector: services and windows register their categories with it.
+  statistics_ = std::make_shared<PerformanceStatistics>(
       statisticsStrand_, [this](const std::string& name, const std::string& text) { DebugLog("Statistics", name + ": " + text); });
+  PerformanceStatistics::Instance() = statistics_;
+  // The quote connections: "Quote", and "Scanner" only when a scanner server is configured.
   if (NamedThread* thread = FindNamedThread("QuoteServiceThread")) quoteService_ = MakeQuoteService("Quote", thread->GetStrand());
   QVConfig* current = CurrentConfig();
   if (current && current->Servers().IsConfigured("Scanner"))

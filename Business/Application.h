@@ -251,7 +251,7 @@ class Application {
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
-  std::unique_ptr<PerformanceStatistics> statistics_;
+  std::shared_ptr<PerformanceStatistics> statistics_;
   std::shared_ptr<ServiceRandF> randf_;
   std::shared_ptr<ServiceStarter> randfStarter_;
   mutable std::mutex vpnMutex_;

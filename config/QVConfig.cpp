@@ -357,6 +357,10 @@ void QVConfig::RequestAuthToken(
   impl_->QueueTokenRequest(std::move(callback));
 }
 
+void QVConfig::CopyWindowEntries(int32_t from, int32_t to) {
+  for (ConfigValueMapOf<int32_t>* map : windowIdMaps_) map->CopyEntry(from, to);
+}
+
 void QVConfig::CollectLayoutWindowKeys() {
   if (clearWindowIds_) clearWindowIds_();
   std::set<int32_t> referenced;

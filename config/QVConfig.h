@@ -126,6 +126,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // Per-window settings: maps keyed by window id, entered by the layout section.
   void AddWindowIdMap(ConfigValueMapOf<int32_t>* map) { windowIdMaps_.insert(map); }
   void RemoveWindowIdMap(ConfigValueMapOf<int32_t>* map) { windowIdMaps_.erase(map); }
+  // Copies every per-window entry of one window id to another (the windows' copy handler).
+  void CopyWindowEntries(int32_t from, int32_t to);
   // Window ids referenced by saved detached states, and the allocation they are marked in.
   void SetWindowIdHooks(std::function<std::set<int32_t>()> referencedIds, std::function<void(int32_t)> markAllocated) {
     referencedIds_ = std::move(referencedIds);

@@ -9,101 +9,6 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
-namespace {
-const cfgtext::EscapeSet kUnderscore{U'_'};
-
-bool SameAt10000(double a, double b) {
-  return static_cast<int64_t>(a * 10000) == static_cast<int64_t>(b * 10000);
-}
-
-std::string LengthText(double v) { return cfgtext::FormatFixed(v, 0, 3) + "r"; }
-double ReadLength(std::string_view t) { return RoundPoints(cfgtext::ParseDoubleText(t)); }
-bool ReadFlag(std::string_view t) { return !t.empty() && t[0] != '0'; }
-}  // namespace
-
-std::string WindowState::ToString() const {
-  std::string out;
-  DelimitedWriter w(out, U'`', cfgtext::InvalidUtf8::kKeep);
-  w.Append(name).Append(number);
-  for (const auto& [version, text] : settings) w.Append(version).Append(text);
-  return out;
-}
-
-WindowState WindowState::FromString(std::string_view text) {
-  WindowState s;
-  FieldTokenizer t(text, U'`');
-  t.ReadText(s.name);
-  t.ReadSigned(s.number);
-  int32_t version;
-  std::string settings;
-  while (t.ReadSigned(version) && t.ReadText(settings)) s.settings[version] = settings;
-  return s;
-}
-
-bool DetachedWindowState::operator==(const DetachedWindowState& o) const {
-  return SameAt10000(left, o.left) && SameAt10000(top, o.top) && SameAt10000(right, o.right) &&
-         SameAt10000(bottom, o.bottom) && SameAt10000(maximisedX, o.maximisedX) &&
-         SameAt10000(maximisedY, o.maximisedY) && maximised == o.maximised && locked == o.locked &&
-         alwaysOnTop == o.alwaysOnTop && styleFlag == o.styleFlag && spare == o.spare && hosted == o.hosted;
-}
-
-std::string DetachedWindowState::GetField(int field) const {
-  switch (field) {
-    case 0: return hosted.ToString();
-    case 1: return LengthText(left);
-    case 2: return LengthText(top);
-    case 3: return LengthText(right);
-    case 4: return LengthText(bottom);
-    case 5: return maximised ? "1" : "0";
-    case 6: return cfgtext::FormatFixed(maximisedX, 0, 4);
-    case 7: return cfgtext::FormatFixed(maximisedY, 0, 4);
-    case 8: return locked ? "1" : "0";
-    case 9: return alwaysOnTop ? "1" : "0";
-    case 10: return styleFlag ? "1" : "0";
-    case 11: return spare ? "1" : "0";
-    default: return {};
-  }
-}
-
-void DetachedWindowState::SetField(int field, std::string_view text) {
-  switch (field) {
-    case 0: hosted = WindowState::FromString(text); break;
-    case 1: left = ReadLength(text); break;
-    case 2: top = ReadLength(text); break;
-    case 3: right = ReadLength(text); break;
-    case 4: bottom = ReadLength(text); break;
-    case 5: maximised = ReadFlag(text); break;
-    case 6: maximisedX = cfgtext::ParseDoubleText(text); break;
-    case 7: maximisedY = cfgtext::ParseDoubleText(text); break;
-    case 8: locked = ReadFlag(text); break;
-    case 9: alwaysOnTop = ReadFlag(text); break;
-    case 10: styleFlag = ReadFlag(text); break;
-    case 11: spare = ReadFlag(text); break;
-    default: break;
-  }
-}
-
-std::string DetachedWindowState::ToText() const {
-  std::string out;
-  for (int i = 0; i < 12; ++i) {
-    if (i) out += '_';
-    cfgtext::WriteEscaped(out, GetField(i), kUnderscore, cfgtext::InvalidUtf8::kKeep);
-  }
-  return out;
-}
-
-DetachedWindowState DetachedWindowState::FromText(std::string_view text) {
-  DetachedWindowState s;
-  size_t start = 0;
-  for (int field = 0; field < 12 && start <= text.size(); ++field) {
-    size_t at = text.find('_', start);
-    s.SetField(field, cfgtext::ReadEscaped(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return s;
-}
-
 std::string WindowIdText(uint32_t id) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string text;
@@ -134,7 +39,7 @@ uint32_t WindowIdFromText(std::string_view text) {
 namespace {
 DetachedWindowState PopupDefault(const char* hostedName) {
   DetachedWindowState s;
-  s.hosted.name = hostedName;
+  s.window.identity = hostedName;
   return s;
 }
 }  // namespace

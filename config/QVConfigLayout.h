@@ -12,37 +12,7 @@
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueSTLMap.h"
 #include "config/QVConfigBase.h"
-
-// The saved state of one window: its name, a number and its settings texts by version.
-struct WindowState {
-  std::string name;
-  int32_t number = 0;
-  std::map<int32_t, std::string> settings;
-  bool operator==(const WindowState&) const = default;
-  // Fields joined by "`", each escaped.
-  std::string ToString() const;
-  static WindowState FromString(std::string_view text);
-};
-
-// The saved state of one detached frame. Lengths are points.
-struct DetachedWindowState {
-  WindowState hosted;
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool maximised = false;
-  double maximisedX = 0, maximisedY = 0;
-  bool locked = false;
-  bool alwaysOnTop = false;
-  bool styleFlag = false;
-  bool spare = false;
-  // Rectangles and maximised positions equal at 1/10000 of a point, flags and hosted state equal.
-  bool operator==(const DetachedWindowState& o) const;
-  // Field 0 to 11 as saved ("100r", "12.25r", "1", ...); empty for a number above 11.
-  std::string GetField(int field) const;
-  void SetField(int field, std::string_view text);
-  // The twelve fields joined by "_", each escaped for "_" and the backslash.
-  std::string ToText() const;
-  static DetachedWindowState FromText(std::string_view text);
-};
+#include "config/WindowState.h"
 
 template <>
 struct ValueText<DetachedWindowState> : ValueTextEq<DetachedWindowState> {

@@ -71,6 +71,14 @@ class ValueAtomic : public Value {
     return false;
   }
 
+  // Flags: moves the default to def and the value with it, reporting a change of the value.
+  bool SetDefault(T def)
+    requires std::is_same_v<T, bool>
+  {
+    defaultValue = def;
+    return Set(def, true);
+  }
+
   const T& Get() const { return value; }
 
   T value;

@@ -3,19 +3,28 @@
 #include <algorithm>
 
 PerformanceStatistics::PerformanceStatistics(StrandPtr strand, Printer printer)
-    : strand_(std::move(strand)), shared_(std::make_shared<Shared>()) {
+    : PerformanceStatistics(strand ? Poster([strand](std::function<void()> fn) { strand->Post(std::move(fn)); }) : Poster(),
+                            std::move(printer)) {}
+
+PerformanceStatistics::PerformanceStatistics(Poster post, Printer printer)
+    : post_(std::move(post)), shared_(std::make_shared<Shared>()) {
   shared_->printer = std::move(printer);
 }
 
+std::shared_ptr<PerformanceStatistics>& PerformanceStatistics::Instance() {
+  static std::shared_ptr<PerformanceStatistics> instance;
+  return instance;
+}
+
 void PerformanceStatistics::AddCategory(std::shared_ptr<CollectibleStatCategory> category) {
-  if (!category || !strand_) return;
+  if (!category || !post_) return;
   std::weak_ptr<CollectibleStatCategory> weak = category;
-  strand_->Post([shared = shared_, weak] { shared->categories.push_back(weak); });
+  post_([shared = shared_, weak] { shared->categories.push_back(weak); });
 }
 
 void PerformanceStatistics::CollectNow() {
-  if (!strand_ || shared_->pending.exchange(true)) return;
-  strand_->Post([shared = shared_] {
+  if (!post_ || shared_->pending.exchange(true)) return;
+  post_([shared = shared_] {
     shared->pending.store(false);
     auto& list = shared->categories;
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());

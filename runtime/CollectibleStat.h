@@ -15,7 +15,7 @@ class CollectibleStatValue {
  public:
   virtual ~CollectibleStatValue() = default;
   virtual std::string Text() const = 0;
-  virtual int32_t Number() const { return 0; }
+  virtual int64_t Number() const { return 0; }
 };
 
 class CollectibleStatCategory {
@@ -33,7 +33,7 @@ class CollectibleStatNumber : public CollectibleStatValue {
  public:
   explicit CollectibleStatNumber(int64_t n) : n_(n) {}
   std::string Text() const override { return std::to_string(n_); }
-  int32_t Number() const override { return static_cast<int32_t>(n_); }
+  int64_t Number() const override { return n_; }
 
  private:
   int64_t n_;
@@ -42,12 +42,19 @@ class CollectibleStatNumber : public CollectibleStatValue {
 class PerformanceStatistics {
  public:
   using Printer = std::function<void(const std::string& name, const std::string& text)>;
+  using Poster = std::function<void(std::function<void()>)>;
   PerformanceStatistics(StrandPtr strand, Printer printer);
+  // post runs a call on the statistics strand (tests run them by hand).
+  PerformanceStatistics(Poster post, Printer printer);
 
   // Adds the category on the statistics strand; categories that are gone are dropped.
   void AddCategory(std::shared_ptr<CollectibleStatCategory> category);
   // Posts one collection unless one is already pending.
   void CollectNow();
+  bool CollectionPending() const { return shared_->pending.load(); }
+
+  // The application's statistics; null until the application installs them.
+  static std::shared_ptr<PerformanceStatistics>& Instance();
 
  private:
   struct Shared {
@@ -55,6 +62,6 @@ class PerformanceStatistics {
     std::atomic<bool> pending{false};
     Printer printer;
   };
-  StrandPtr strand_;
+  Poster post_;
   std::shared_ptr<Shared> shared_;
 };

@@ -77,7 +77,7 @@ class Stat_QuoteCross : public CollectibleStatCategory {
    public:
     explicit Value(std::shared_ptr<const Counters> table);
     std::string Text() const override;
-    int32_t Number() const override { return static_cast<int32_t>(total); }
+    int64_t Number() const override { return total; }
     std::shared_ptr<const Counters> table;
     int64_t total = 0;
   };

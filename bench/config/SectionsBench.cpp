@@ -28,7 +28,7 @@ ConfigRows FullTree() {
     source.Groups()->GR_Symbols.value[i] = "SYM" + std::to_string(i);
   }
   DetachedWindowState frame;
-  frame.hosted.name = "Level2";
+  frame.window.identity = "Level2";
   frame.right = 640;
   frame.bottom = 480;
   for (int page = 0; page < 11; ++page)

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +15,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "platform/gui/DragDrop.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
@@ -70,6 +74,7 @@ class PeerWidget : public QWidget {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(true);
   }
   void Detach() { wnd_ = nullptr; }
 
@@ -126,6 +131,18 @@ class PeerWidget : public QWidget {
   }
   void moveEvent(QMoveEvent*) override { Outside(); }
   void resizeEvent(QResizeEvent*) override { Outside(); }
+  // Drops of the program's own drags go to the first window with a drop target.
+  void dragEnterEvent(QDragEnterEvent* e) override { DragOver(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e); }
+  void dropEvent(QDropEvent* e) override {
+    DragData data;
+    if (!wnd_ || !Decode(e->mimeData(), data)) return;
+    const QPoint g = mapToGlobal(e->position().toPoint());
+    const DWORD effect = DeliverDrop(wnd_, data, POINT{g.x(), g.y()}, Allowed(e->possibleActions()));
+    if (effect == DROPEFFECT_NONE) return;
+    e->setDropAction(effect & DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
+    e->accept();
+  }
 
  private:
   static POINT Global(QMouseEvent* e) {
@@ -137,6 +154,28 @@ class PeerWidget : public QWidget {
     UINT kind = MouseKind(e->type(), e->button());
     if (!kind) return;
     WindowInput::Mouse(wnd_, kind, Global(e), KeyFlags(e->buttons(), e->modifiers()));
+  }
+  static bool Decode(const QMimeData* mime, DragData& data) {
+    if (!mime || !mime->hasFormat(kDragMimeType)) return false;
+    const QByteArray bytes = mime->data(kDragMimeType);
+    return DecodeDragData(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), data);
+  }
+  static DWORD Allowed(Qt::DropActions actions) {
+    return (actions & Qt::MoveAction ? DROPEFFECT_MOVE : 0) | (actions & Qt::CopyAction ? DROPEFFECT_COPY : 0);
+  }
+  void DragOver(QDropEvent* e) {
+    DragData data;
+    if (!wnd_ || !Decode(e->mimeData(), data)) return;
+    const QPoint g = mapToGlobal(e->position().toPoint());
+    for (CWnd* w = wnd_; w; w = w->GetParent())
+      if (DropTarget* t = DropTargetOf(*w)) {
+        const DWORD effect = t->OnDragOver(*w, data, POINT{g.x(), g.y()}, Allowed(e->possibleActions()));
+        if (effect) {
+          e->setDropAction(effect & DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
+          e->accept();
+        }
+        return;
+      }
   }
   // A change made by the window manager (or the user through it).
   void Outside() {
@@ -163,9 +202,25 @@ Qt::WindowFlags TopLevelFlags(const CWnd& wnd) {
 QtWindowBackend::QtWindowBackend() {
   qApp->installEventFilter(this);
   WatchScreens();
+  // Drags run Qt's drag loop; the format and bytes travel under the program's own type.
+  SetDragLoop([](CWnd& source, const DragData& data, DWORD allowed) -> DWORD {
+    QWidget* widget = WidgetOf(source);
+    if (!widget) return DROPEFFECT_NONE;
+    auto* drag = new QDrag(widget);
+    auto* mime = new QMimeData;
+    const std::string encoded = EncodeDragData(data);
+    mime->setData(kDragMimeType, QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())));
+    drag->setMimeData(mime);
+    Qt::DropActions actions;
+    if (allowed & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+    if (allowed & DROPEFFECT_COPY) actions |= Qt::CopyAction;
+    const Qt::DropAction done = drag->exec(actions);
+    return done == Qt::MoveAction ? DROPEFFECT_MOVE : done == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  });
 }
 
 QtWindowBackend::~QtWindowBackend() {
+  SetDragLoop(nullptr);
   if (qApp) qApp->removeEventFilter(this);
   for (auto& [key, timer] : timers_) delete timer;
 }

@@ -24,9 +24,14 @@ WindowLayerFakeBackend::WindowLayerFakeBackend() : previous_(CurrentBackend()) {
   monitors_.push_back(m);
   SetBackend(this);
   Screens::Invalidate();
+  previousDragLoop_ = SetDragLoop([this](CWnd&, const DragData& data, DWORD allowed) {
+    drags_.push_back(data);
+    return dropAt_ ? DeliverDrop(WindowAt(*dropAt_), data, *dropAt_, allowed) : DROPEFFECT_NONE;
+  });
 }
 
 WindowLayerFakeBackend::~WindowLayerFakeBackend() {
+  SetDragLoop(std::move(previousDragLoop_));
   SetBackend(previous_);
   Screens::Invalidate();
 }

@@ -3,9 +3,11 @@
 // through the real window layer, virtual time for timers, and scripted monitors.
 #include <map>
 #include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/gui/DragDrop.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
 
@@ -56,6 +58,11 @@ class WindowLayerFakeBackend : public WindowBackend {
   // Paints a window now (WM_PAINT without a painter).
   void Paint(CWnd& wnd);
 
+  // Drag and drop: the next drags drop at this screen point (none: they drop nowhere).
+  void ScriptDrop(std::optional<POINT> screenPt) { dropAt_ = screenPt; }
+  // Every drag started while this backend is installed, in order.
+  const std::vector<DragData>& Drags() const { return drags_; }
+
   // WindowBackend
   void CreatePeer(CWnd& wnd) override;
   void DestroyPeer(CWnd& wnd) override;
@@ -88,6 +95,9 @@ class WindowLayerFakeBackend : public WindowBackend {
 
   WindowBackend* previous_;
   std::vector<MonitorRecord> monitors_;
+  std::optional<POINT> dropAt_;
+  DragLoop previousDragLoop_;
+  std::vector<DragData> drags_;
   POINT cursor_{};
   UINT buttons_ = 0;
   HWND grab_ = nullptr;  // implicit grab between press and release

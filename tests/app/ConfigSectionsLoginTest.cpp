@@ -123,11 +123,11 @@ TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {
   // Layout, linking and groups.
   auto& layout = *c.Layout();
   const DetachedWindowState& home = layout.Detached[0]->value.at(0);
-  EXPECT_EQ(home.hosted.name, "Level2");
-  EXPECT_EQ(home.hosted.settings.at(1), "a_`b");
+  EXPECT_EQ(home.window.identity, "Level2");
+  EXPECT_EQ(home.window.settings.at(1), "a_`b");
   EXPECT_EQ(home.right, 640);
   EXPECT_TRUE(home.alwaysOnTop);
-  EXPECT_EQ(layout.Detached[3]->value.at(2).maximisedX, 4.5);
+  EXPECT_EQ(layout.Detached[3]->value.at(2).minimisedX, 4.5);
   EXPECT_EQ(layout.MouseStylePopup.value.right, 200);
   EXPECT_EQ(layout.RnFCols.Size(), 1u);
   EXPECT_NE(layout.IncludeSymbols.Find(36), nullptr);

@@ -405,7 +405,7 @@ TEST(Layout, PageNamesAndWatches) {
   EXPECT_EQ(algorithms.back(), 2);
   EXPECT_EQ(layout.GetDetachedState(10), layout.Detached[10].get());
   EXPECT_EQ(layout.GetDetachedState(11), nullptr);
-  EXPECT_EQ(layout.MouseStylePopup.value.hosted.name, "Order");
+  EXPECT_EQ(layout.MouseStylePopup.value.window.identity, "Order");
 }
 
 TEST(Layout, WindowIdMapsReadBase36AndReserveTheirIds) {

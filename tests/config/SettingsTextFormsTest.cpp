@@ -152,24 +152,23 @@ TEST(SettingsText, RiskLogStampsAndReserves) {
 
 TEST(SettingsText, DetachedWindowStates) {
   DetachedWindowState s;
-  s.hosted.name = "Level_2";
-  s.hosted.number = 3;
-  s.hosted.settings = {{1, "a`b"}, {2, "c"}};
+  s.window.identity = "Level_2";
+  s.window.settings = {{1, "a`b"}, {2, "c"}};
   s.left = 100;
   s.top = 12.25;
   s.right = 640.1254;  // lengths are kept to 0.001
   s.bottom = 480;
-  s.maximised = true;
-  s.maximisedX = 1.2345;
+  s.minimised = true;
+  s.minimisedX = 1.2345;
   s.alwaysOnTop = true;
   EXPECT_EQ(s.GetField(1), "100r");
   EXPECT_EQ(s.GetField(2), "12.25r");
   EXPECT_EQ(s.GetField(3), "640.125r");
   s.right = 640.125;
   EXPECT_EQ(s.GetField(6), "1.2345");
-  EXPECT_EQ(s.GetField(12), "");
+  EXPECT_EQ(s.GetField(12), std::nullopt);
   const std::string text = s.ToText();
-  EXPECT_EQ(text.substr(text.find("100r")), "100r_12.25r_640.125r_480r_1_1.2345_0_0_1_0_0");
+  EXPECT_EQ(text.substr(text.find("100r")), "100r_12.25r_640.125r_480r_1_1.2345_0_0_1_1_0");
   EXPECT_EQ(DetachedWindowState::FromText(text), s);
   DetachedWindowState close = s;
   close.left += 0.00001;
@@ -181,7 +180,8 @@ TEST(SettingsText, DetachedWindowStates) {
   DetachedWindowState partial = DetachedWindowState::FromText("_5r_6r");
   EXPECT_EQ(partial.left, 5);
   EXPECT_EQ(partial.top, 6);
-  EXPECT_FALSE(partial.maximised);
+  EXPECT_FALSE(partial.minimised);
+  EXPECT_TRUE(partial.captionShown);
 
   EXPECT_EQ(WindowIdText(35), "Z");
   EXPECT_EQ(WindowIdText(36), "10");

@@ -1,5 +1,7 @@
 #include "ui/frame/StringUtil.h"
 
+#include "config/ConfigText.h"
+#include "config/DelimitedReader.h"
 #include "runtime/Utf8.h"
 
 namespace StringUtil {
@@ -42,5 +44,24 @@ std::string Utf16ToUtf8(const char16_t* pos, const char16_t* end) {
   }
   return out;
 }
+
+std::string WideToUtf8(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = ((cp & 0x3FF) << 10 | (text[i + 1] & 0x3FF)) + 0x10000;
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+double ToDouble3(std::string_view text) { return RoundPoints(cfgtext::ParseDoubleText(text)); }
+
+std::string FormatNumber(double value) { return cfgtext::FormatFixed(value, 0, 3) + "r"; }
 
 }  // namespace StringUtil

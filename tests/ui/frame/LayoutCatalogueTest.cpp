@@ -1,0 +1,190 @@
+// The window-type catalogue, the frame Layout and window trees made through the fake backend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVTimeWnd.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<std::shared_ptr<Layout>>& list) {
+  std::vector<std::string> names;
+  for (const auto& l : list) names.push_back(l->windowTypeName);
+  return names;
+}
+
+}  // namespace
+
+TEST(LayoutCatalogue, FramePalettesInOrder) {
+  QVConfig config{"trader", true};
+  LayoutFrame frame;
+  ASSERT_EQ(frame.palettes.size(), 1u);
+  auto first = std::static_pointer_cast<LayoutPalette>(frame.children.at(0));
+  EXPECT_FALSE(first->secondPalette);
+  EXPECT_EQ(Names(first->palette),
+            (std::vector<std::string>{"Positions3", "Account Summary", "Ticker Alert 3", "NB Chart", "Books",
+                                      "Halted Symbols", "Order Imbalances", "Block Trades", "Options Most Active",
+                                      "Time && Sales", "Messages3"}));
+  const auto& second = *frame.palettes[0];
+  EXPECT_TRUE(second.secondPalette);
+  EXPECT_EQ(Names(second.palette),
+            (std::vector<std::string>{"Positions3", "Account Summary", "Orders2", "Quotes", "Quote2",
+                                      "Ticker Alert 3", "NB Chart", "Books", "Halted Symbols", "Order Imbalances",
+                                      "Block Trades", "Options Most Active", "Watchlist3", "Time && Sales",
+                                      "Messages3"}));
+  // Refused and unknown names leave no trace (no options entitlement here).
+  for (const char* missing : {"Option Chain", "Options Quotes", "Complex Options Order Entry", "Admin Messages", "Messages"})
+    EXPECT_EQ(second.FindNamed(missing), nullptr) << missing;
+  // The alias keeps its own entry and Layout.
+  auto shortcuts = second.FindNamed("Shortcuts");
+  auto hot = second.FindNamed("HotButtons");
+  ASSERT_NE(shortcuts, nullptr);
+  ASSERT_NE(hot, nullptr);
+  EXPECT_NE(shortcuts, hot);
+  EXPECT_EQ(shortcuts->windowTypeName, "HotButtons");
+  EXPECT_EQ(shortcuts->menuCommandId, 3062);
+  EXPECT_EQ(hot->menuCommandId, 3060);
+  // The two palettes are separate catalogues.
+  EXPECT_NE(first->FindNamed("Positions"), second.FindNamed("Positions"));
+  // Six strip fields, the clock among them, and seven account fields.
+  int clocks = 0, accounts = 0;
+  for (const auto& child : frame.children) {
+    if (child->windowKind == nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()) ++clocks;
+    if (nb_adt::is<LayoutQVAccount>(*child)) ++accounts;
+  }
+  EXPECT_EQ(clocks, 1);
+  EXPECT_EQ(accounts, 7);
+  EXPECT_EQ(frame.title, "Nimbrel Trader");
+  EXPECT_EQ(frame.firstStripLayers.at(2).size(), 4u);
+}
+
+TEST(LayoutCatalogue, RegisterAddAndFind) {
+  QVConfig config{"trader", true};
+  LayoutPalette p;
+  auto orders = p.AddToPalette("Orders2");
+  EXPECT_EQ(p.AddToPalette("Orders2"), orders);
+  EXPECT_EQ(p.palette.size(), 1u);
+  EXPECT_EQ(p.RegisterWindowType("Orders2"), orders);  // the created Layout is reused
+  EXPECT_EQ(p.created.size(), 1u);
+  auto positions = p.RegisterWindowType("Positions");
+  EXPECT_EQ(p.palette.size(), 1u);  // registering does not list
+  EXPECT_EQ(p.AddToPalette("Positions"), positions);
+  EXPECT_EQ(p.created.size(), 2u);
+  EXPECT_EQ(p.RegisterWindowType("Admin Messages"), nullptr);
+  EXPECT_EQ(p.byName.count("Admin Messages"), 0u);
+  int32_t position = -5;
+  EXPECT_EQ(p.FindEntry("Positions", &position), positions);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(p.FindEntry("Watchlist", &position), nullptr);
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(p.FindCreated("Orders2"), orders);
+  EXPECT_EQ(p.FindNamed("Orders2"), orders);
+  EXPECT_EQ(p.FindNamed("Missing"), nullptr);
+}
+
+TEST(LayoutCatalogue, OrderLess) {
+  QVConfig config{"trader", true};
+  std::vector<std::shared_ptr<Layout>> list;
+  for (const char* name : {"Watchlist3", "Test-Base2", "Watchlist", "Quotes", "Watchlist2"})
+    list.push_back(Layout::CreateForType(name));
+  std::stable_sort(list.begin(), list.end(), LayoutOrderLess);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Quotes", "Watchlist", "Watchlist2", "Watchlist3", "Test-Base2"}));
+}
+
+namespace {
+
+// A host window standing in for the frame the tree is created in.
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+}  // namespace
+
+TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  config.Rights().MarketPerm.value.insert("OPTIONS");
+  HostWnd host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
+  LayoutFrame frame;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+  for (const auto& [name, l] : frame.palettes[0]->byName) {
+    SCOPED_TRACE(name);
+    auto fresh = Layout::CreateForType(name);
+    ASSERT_NE(fresh, nullptr);
+    fresh->parentWindow = &host;
+    fresh->controlId = 0;
+    const int before = QVWnd::CountWindowsOfKind(fresh->windowKind);
+    QVWnd* w = Layout::CreateWindowTree(fresh);
+    ASSERT_NE(w, nullptr);
+    windows.emplace_back(w);
+    EXPECT_EQ(w->kindTag, fresh->windowKind);
+    EXPECT_EQ(QVWnd::CountWindowsOfKind(fresh->windowKind), before + 1);
+    EXPECT_TRUE(w->GetCWnd()->GetStyle() & WS_VISIBLE);
+    if (auto* p = dynamic_cast<PlaceholderWnd*>(w)) EXPECT_EQ(p->Text(), fresh->windowTypeName);
+  }
+  // Children of the book: the symbol entry, "Link" and the books, inside the book window.
+  auto book = Layout::CreateForType("Books");
+  book->parentWindow = &host;
+  windows.emplace_back(Layout::CreateWindowTree(book));
+  for (const auto& child : book->children) EXPECT_EQ(child->parentWindow, windows.back().get());
+  auto* link = dynamic_cast<DynCheckBox*>(QVWnd::FindByCWnd(windows.back()->GetCWnd()->GetDlgItem(101))->window);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->textColor, 0xFFFFFFu);
+  EXPECT_EQ(link->pixelOffset, -1);
+  // A child with a control id is created hidden.
+  EXPECT_FALSE(link->GetStyle() & WS_VISIBLE);
+  // The tree's children are owned by their parent window's code; here the test frees them.
+  std::vector<std::unique_ptr<QVWnd>> children;
+  for (const auto& child : book->children)
+    if (auto slot = QVWnd::FindByCWnd(windows.back()->GetCWnd()->GetDlgItem(child->controlId)))
+      children.emplace_back(slot->window);
+  EXPECT_EQ(children.size(), book->children.size());
+  children.clear();
+  windows.clear();
+}
+
+TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNothing) {
+  plat::WindowLayerFakeBackend fake;
+  std::vector<std::string> logged;
+  LayoutEnvironment::Instance().log = [&](const std::string&, const std::string& text) { logged.push_back(text); };
+
+  // No creator: no window, yet the child is created, with no parent.
+  auto describer = std::make_shared<Layout2>();
+  auto child = std::make_shared<LayoutCheckBox>();
+  child->caption = "x";
+  describer->children.push_back(child);
+  const int boxes = QVWnd::CountWindowsOfKind(child->windowKind);
+  EXPECT_EQ(Layout::CreateWindowTree(describer), nullptr);
+  EXPECT_EQ(child->parentWindow, nullptr);
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(child->windowKind), boxes + 1);
+  std::vector<std::shared_ptr<WindowSlot>> slots;
+  QVWnd::ListWindowsOfKind(child->windowKind, slots);
+  for (auto& slot : slots) delete slot->window;
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(child->windowKind), boxes);
+
+  // A window whose creation fails (a check box given another Layout) is destroyed, not
+  // registered, and gets no children.
+  auto wrong = std::make_shared<LayoutStockInput>(20);
+  wrong->creator = NewDynCheckBox;
+  wrong->windowTypeName = "Wrong";
+  auto grandchild = std::make_shared<LayoutCheckBox>();
+  QVWnd* untouched = reinterpret_cast<QVWnd*>(&logged);  // a marker, never dereferenced
+  grandchild->parentWindow = untouched;
+  wrong->children.push_back(grandchild);
+  const int before = QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag());
+  EXPECT_EQ(Layout::CreateWindowTree(wrong), nullptr);
+  EXPECT_EQ(grandchild->parentWindow, untouched);
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag()), before);
+  EXPECT_EQ(logged, (std::vector<std::string>{"window creation failed: Wrong"}));
+  LayoutEnvironment::Instance().log = nullptr;
+}

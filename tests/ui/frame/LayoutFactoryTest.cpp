@@ -1,0 +1,335 @@
+// The window-type factory, the catalogue and the frame Layout, over a configuration whose
+// rights and entitlements the tests set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderPic.h"
+
+namespace {
+
+struct Dpi {
+  explicit Dpi(int dpi) { SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; }); }
+  ~Dpi() { SetScreenDpiProvider(nullptr); }
+};
+
+struct ConfigFixture : testing::Test {
+  QVConfig config{"trader", true};
+  void Options(bool on) {
+    if (on)
+      config.Rights().MarketPerm.value.insert("OPTIONS");
+    else
+      config.Rights().MarketPerm.value.erase("OPTIONS");
+  }
+};
+
+template <class T>
+const nb_adt::case_tag* Tag() {
+  return nb_adt::algebra_case<Layout, T>::Tag();
+}
+
+std::string PictureName(const Layout& l) {
+  auto* p = dynamic_cast<PlaceholderPic*>(l.picture.get());
+  return p ? p->name : "";
+}
+
+}  // namespace
+
+TEST_F(ConfigFixture, FactoryTable) {
+  Options(true);
+  config.Rights().UserRightsGrayBox.value = true;
+  config.Rights().UserRightsListOrderEntry.value = true;
+  config.Rights().UserRightsShortRequest.value = true;
+  struct Case {
+    const char* name;
+    const nb_adt::case_tag* tag;
+    const char* stored;
+    int32_t command;
+    const char* group;
+    const char* caption;
+    int32_t order;
+    RECT rect96;  // pixels at 96 DPI
+    const char* family;
+    const char* stem;
+    const char* picture;
+  };
+  const RECT none{0, 0, 0, 0};
+  const Case cases[] = {
+      {"Merged", Tag<LayoutMerged>(), "Merged", 3072, "", "", INT_MAX, {200, 0, 500, 100}, "Merged", "", ""},
+      {"Order Imbalances", Tag<LayoutImbalanceWnd>(), "Order Imbalances", 3088, "Streaming", "Order Imbalances", 300500, {200, 0, 748, 270}, "Order Imbalances", "", "OrderImbalancesPic"},
+      {"News2", Tag<LayoutNews2>(), "News2", 3068, "Symbol", "News", 100600, {200, 0, 1100, 250}, "News", "News", "NewsPic"},
+      {"News Story", Tag<LayoutNewsStory>(), "News Story", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"News Cast", Tag<LayoutNewsCast>(), "News Cast", 3024, "Symbol", "News Cast", 100610, none, "News Cast", "News Cast", ""},
+      {"Mock Trade", Tag<LayoutMockTrade>(), "Mock Trade", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Test-Base2", Tag<LayoutTestWnd2>(), "Test-Base2", 3070, "", "", INT_MAX, {200, 0, 500, 100}, "TestWnd2", "", ""},
+      {"Tetris", Tag<LayoutTetris>(), "Tetris", 3077, "", "", INT_MAX, {200, 0, 600, 410}, "Tetris", "", ""},
+      {"Order Entry 2", Tag<LayoutOrderEntry2>(), "Order Entry 2", 3055, "Order Entry", "Order Entry 2", 400200, {0, 0, 200, 200}, "Order Entry", "Order Entry", "OrderEntryPic(1)"},
+      {"Order Entry 4", Tag<LayoutOrderEntry2>(), "Order Entry 4", 3057, "Order Entry", "Order Entry", 400100, {0, 0, 417, 150}, "Order Entry X", "Order Entry", "OrderEntryPic(0)"},
+      {"Complex Options Order Entry", Tag<LayoutCOE>(), "Complex Options Order Entry", 3102, "Order Entry", "Complex Options Order Entry", 400700, none, "", "", "OrderEntryPic(3)"},
+      {"Option Level 2", Tag<LayoutOptionsQuote>(), "Option Level 2", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
+      {"Options Quotes", Tag<LayoutOptionsQuote>(), "Options Quotes", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
+      {"Order Modification", Tag<LayoutOrderModification>(), "Order Modification", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Shortcuts", Tag<LayoutHotButtons>(), "HotButtons", 3062, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
+      {"HotButtons", Tag<LayoutHotButtons>(), "HotButtons", 3060, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
+      {"Statistics", Tag<LayoutAccount2>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"Account", Tag<LayoutAccount2>(), "Account", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"Account Summary", Tag<LayoutAccount2>(), "Account Summary", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"RisersAndFallers", Tag<LayoutRisersAndFallersWnd>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
+      {"Risers and Fallers", Tag<LayoutRandF>(), "Risers and Fallers", 3085, "Streaming", "Risers & Fallers", 300400, {0, 0, 540, 232}, "", "", "RNFPic"},
+      {"Watchlist", Tag<LayoutWatchlist>(), "Watchlist", 3039, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
+      {"Watchlist2", Tag<LayoutWatchlist>(), "Watchlist2", 3066, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
+      {"Watchlist3", Tag<LayoutWatchlist>(), "Watchlist3", 3096, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
+      {"Option Chain", Tag<LayoutOptionChain>(), "Option Chain", 3024, "Option Symbol", "Option Chain", 200200, none, "", "", "ChainPic"},
+      {"List Order Entry", Tag<LayoutListOrderEntry>(), "List Order Entry", 3024, "Order Entry", "List Order Entry", 400600, none, "", "", "OrderEntryPic(2)"},
+      {"Ticker Alert", Tag<LayoutTickerAlert2>(), "Ticker Alert", 3025, "Streaming", "Ticker Alert", 300300, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
+      {"Ticker Alert 2", Tag<LayoutTickerAlert2>(), "Ticker Alert 2", 3076, "Streaming", "Ticker Alert", 300301, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
+      {"Ticker Alert 3", Tag<LayoutTickerAlert2>(), "Ticker Alert 3", 3100, "Streaming", "Ticker Alert", 300302, {0, 0, 320, 232}, "Ticker Alert 2", "Ticker Alert", "TickerAlertPic"},
+      {"Positions", Tag<LayoutPositions2>(), "Positions", 3038, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Positions2", Tag<LayoutPositions2>(), "Positions2", 3063, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Positions3", Tag<LayoutPositions2>(), "Positions3", 3097, "Account", "Positions", 500200, {0, 0, 786, 232}, "Positions", "Positions", "PositionsPic"},
+      {"Messages2", Tag<LayoutMessages2>(), "Messages2", 3064, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
+      {"Messages3", Tag<LayoutMessages2>(), "Messages3", 3099, "Account", "Messages", 500500, {0, 0, 786, 232}, "Messages", "Messages", "MessagesPic"},
+      {"New Group", Tag<LayoutCreateGroup>(), "New Group", 3103, "Create", "New Group", 1100100, {0, 0, 380, 260}, "New Group", "New Group", "NewGroupPic"},
+      {"Option Time && Sales", Tag<LayoutOptionTimeAndSales>(), "Option Time && Sales", 3095, "Option Symbol", "Option Time & Sales", 200300, {0, 0, 500, 300}, "Option Time && Sales", "Option Time & Sales", "TimeAndSalesPic(true)"},
+      {"Gray Box", Tag<LayoutGrayBox>(), "Gray Box", 3024, "Order Entry", "Gray Box", 400800, none, "Gray Box", "Gray Box", "GrayBoxPic"},
+      {"Executions", Tag<LayoutExecutionsWnd>(), "Executions", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
+      {"Requirements", Tag<LayoutExecutionsWnd>(), "Requirements", 3024, "Account", "Requirements", 500400, none, "Executions", "Requirements", "ColumnedPic"},
+      {"Blotter", Tag<LayoutOrder>(), "Blotter", 3048, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Orders", Tag<LayoutOrder>(), "Orders", 3049, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Orders2", Tag<LayoutOrder>(), "Orders2", 3098, "Account", "Orders", 500100, {0, 0, 786, 232}, "Orders", "Orders", "ColumnedPic"},
+      {"Alerts", Tag<LayoutAlerts>(), "Alerts", 3075, "Symbol", "Alerts", 100900, {0, 0, 422, 232}, "Alerts", "Alerts", "AlertsPic"},
+      {"Alerts2", Tag<LayoutAlerts>(), "Alerts2", 3101, "Symbol", "Alerts", 100900, {0, 0, 422, 232}, "Alerts", "Alerts", "AlertsPic"},
+      {"Time && Sales", Tag<LayoutTimeAndSalesNormal>(), "Time && Sales", 3044, "Symbol", "Time & Sales", 100500, {0, 0, 525, 300}, "Time && Sales", "Time & Sales", "TimeAndSalesPic"},
+      {"Block Trades", Tag<LayoutBlockTradeWnd>(), "Block Trades", 3090, "Streaming", "Block Trades", 300200, {0, 0, 525, 300}, "Block Trades", "Block Trades", "BlockTradesPic"},
+      {"Options Most Active", Tag<LayoutOptionsMostActiveWnd>(), "Options Most Active", 3112, "Streaming", "Options Most Active", 300201, {0, 0, 525, 300}, "Options Most Active", "Options Most Active", "MostActivePic"},
+      {"Halted Symbols", Tag<LayoutHaltedSymbols>(), "Halted Symbols", 3113, "Streaming", "Halted Symbols", 300900, {0, 0, 310, 300}, "Halted Symbols", "Halted Symbols", "HaltedSymbolsPic"},
+      {"Chart", Tag<LayoutAChart>(), "Chart", 3024, "Symbol", "Chart", 100700, none, "AChart", "", "ChartPic"},
+      {"NB Chart", Tag<LayoutAChart>(), "NB Chart", 3024, "Symbol", "Chart", 100700, none, "AChart", "", "ChartPic"},
+      {"Quotes", Tag<LayoutQuote>(), "Quotes", 3081, "Symbol", "Quotes", 100200, {3, 519, 336, 768}, "", "", "L2Pic(2)"},
+      {"Quote2", Tag<LayoutQuote>(), "Quote2", 3082, "Symbol", "Level 2", 100100, {3, 519, 463, 768}, "", "", "L2Pic(0)"},
+      {"Books", Tag<LayoutECPBook>(), "Books", 3087, "Symbol", "Books", 100400, {0, 0, 300, 232}, "", "", "BooksPic"},
+      {"Trace", Tag<LayoutTrace>(), "Trace", 3061, "", "Trace", INT_MAX, {0, 44, 352, 276}, "", "", ""},
+      {"TipRanks Daily Ratings", Tag<LayoutRankings>(), "TipRanks Daily Ratings", 3106, "TipRanks", "TipRanks Daily Ratings", 1000100, {0, 0, 900, 300}, "TipRanks Daily Ratings", "TipRanks Daily Ratings", "RankDailyPic(0.6)"},
+      {"TipRanks Highest Rated Stocks", Tag<LayoutRankings>(), "TipRanks Highest Rated Stocks", 3107, "TipRanks", "TipRanks Highest Rated Stocks", 1000200, none, "TipRanks Highest Rated Stocks", "TipRanks Highest Rated Stocks", "RankHighestPic(3, 0, 2)"},
+      {"TipRanks Analyst Ratings", Tag<LayoutRankings>(), "TipRanks Analyst Ratings", 3108, "TipRanks", "TipRanks Analyst Ratings", 1000300, {0, 0, 900, 600}, "TipRanks Analyst Ratings", "TipRanks Analyst Ratings", "RankAnalystPic(0.75)"},
+      {"SMA Accurate Accounts - Long", Tag<LayoutCAAccurateAccountsLong>(), "SMA Accurate Accounts - Long", 3024, "CA", "CA Accurate Accounts - Long", 1010100, none, "SMA Accurate Accounts - Long", "CA Accurate Accounts - Long", "CAAccurateAccountsPic(true)"},
+      {"SMA Accurate Accounts - Short", Tag<LayoutCAAccurateAccountsShort>(), "SMA Accurate Accounts - Short", 3024, "CA", "CA Accurate Accounts - Short", 1010110, none, "SMA Accurate Accounts - Short", "CA Accurate Accounts - Short", "CAAccurateAccountsPic(false)"},
+      {"SMA Sentiment Odometer", Tag<LayoutCASentimentOdometer>(), "SMA Sentiment Odometer", 3024, "CA", "CA Sentiment Odometer", 1010120, none, "SMA Sentiment Odometer", "CA Sentiment Odometer", "CASentimentOdometerPic"},
+      {"SMA Sentiment Trend", Tag<LayoutCAIntradaySentiment>(), "SMA Sentiment Trend", 3024, "CA", "CA Sentiment Trend", 1010130, none, "SMA Sentiment Trend", "CA Sentiment Trend", "CAIntradaySentimentPic"},
+      {"SMA Top 10 Sentiment", Tag<LayoutCATop10Sentiment>(), "SMA Top 10 Sentiment", 3024, "CA", "CA Top 10 Sentiment", 1010140, none, "SMA Top 10 Sentiment", "CA Top 10 Sentiment", "CATopBot10SentimentPic(true)"},
+      {"SMA Bottom 10 Sentiment", Tag<LayoutCABottom10Sentiment>(), "SMA Bottom 10 Sentiment", 3024, "CA", "CA Bottom 10 Sentiment", 1010150, none, "SMA Bottom 10 Sentiment", "CA Bottom 10 Sentiment", "CATopBot10SentimentPic(false)"},
+      {"CA Earnings Watcher", Tag<LayoutCAEarningsWatcher>(), "CA Earnings Watcher", 3024, "CA", "CA Earnings Watcher", 1010160, none, "CA Earnings Watcher", "CA Earnings Watcher", "CAEarningsWatcherPic"},
+      {"Short Request", Tag<LayoutShortRequest>(), "Short Request", 3024, "Order Entry", "Short Request", 400900, none, "Short Request", "Short Request", "ShortRequestPic"},
+      {"Fundamentals", Tag<LayoutFundamentals>(), "Fundamentals", 3110, "Symbol", "Fundamentals", 100950, {0, 0, 900, 300}, "Fundamentals", "Fundamentals", "FundamentalsPic"},
+      {"HtmlTest", Tag<LayoutHtmlTest>(), "HtmlTest", 3024, "", "HtmlTest", INT_MAX, none, "HtmlTest", "HtmlTest", "HTMLPic"},
+      {"HtmlTestLoggedIn", Tag<LayoutHtmlTestLoggedIn>(), "HtmlTestLoggedIn", 3024, "", "HtmlTestLoggedIn", INT_MAX, none, "HtmlTestLoggedIn", "HtmlTestLoggedIn", "HTMLPic"},
+      {"BrowserTest", Tag<LayoutBrowserTest>(), "BrowserTest", 3024, "", "BrowserTest", INT_MAX, none, "BrowserTest", "BrowserTest", "HTMLPic"},
+      {"Order", Tag<LayoutOrderPopup>(), "Order", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Order Entry Popup", Tag<LayoutOrderPopup>(), "Order Entry Popup", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Verolith", Tag<LayoutVerolith>(), "Verolith", 3024, "Order Entry", "Verolith", 400750, none, "Verolith", "Verolith", "VerolithPic"},
+      {"AIChat", Tag<LayoutAIChat>(), "AIChat", 3024, "Symbol", "Nimbrel AI", 100960, none, "AIChat", "Nimbrel AI", "AIChatPic"},
+  };
+  for (int dpi : {96, 144}) {
+    Dpi scale(dpi);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << dpi);
+      auto l = Layout::CreateForType(c.name);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->kindTag, c.tag);
+      EXPECT_EQ(l->windowTypeName, c.stored);
+      EXPECT_EQ(l->menuCommandId, c.command);
+      EXPECT_EQ(l->menuGroup, c.group);
+      EXPECT_EQ(l->menuCaption, c.caption);
+      EXPECT_EQ(l->orderNumber, c.order);
+      auto scaled = [dpi](int32_t v) { return static_cast<int32_t>(std::lround(v * dpi / 96.0)); };
+      EXPECT_EQ(l->rect.left, scaled(c.rect96.left));
+      EXPECT_EQ(l->rect.top, scaled(c.rect96.top));
+      EXPECT_EQ(l->rect.right, scaled(c.rect96.right));
+      EXPECT_EQ(l->rect.bottom, scaled(c.rect96.bottom));
+      if (const Layout2* l2 = l->AsLayout2()) {
+        EXPECT_EQ(l2->settingsFamily, c.family);
+        EXPECT_EQ(l2->nameStem, c.stem);
+      } else {
+        EXPECT_STREQ(c.family, "");
+      }
+      EXPECT_EQ(PictureName(*l), c.picture);
+      EXPECT_NE(l->windowKind, nullptr);
+      EXPECT_NE(l->creator, nullptr);
+    }
+  }
+}
+
+TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
+  Options(false);
+  for (const char* name : {"Option Chain", "Options Quotes", "Option Level 2", "Complex Options Order Entry",
+                           "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes"})
+    EXPECT_EQ(Layout::CreateForType(name), nullptr) << name;
+
+  // The vex scan needs the right and the scanner.
+  config.Rights().UserRightsMarketSummary.value = true;
+  LayoutEnvironment::Instance().scannerAvailable = [] { return true; };
+  EXPECT_NE(Layout::CreateForType("Vex Scan"), nullptr);
+  LayoutEnvironment::Instance().scannerAvailable = nullptr;
+
+  // Risers and fallers: the menu follows the right.
+  auto newer = Layout::CreateForType("RisersAndFallers");
+  auto older = Layout::CreateForType("Risers and Fallers");
+  EXPECT_EQ(newer->menuGroup, "");
+  EXPECT_EQ(older->menuGroup, "Streaming");
+  config.Rights().UserRightsRandFNew.value = true;
+  newer = Layout::CreateForType("RisersAndFallers");
+  older = Layout::CreateForType("Risers and Fallers");
+  EXPECT_EQ(newer->menuGroup, "Streaming");
+  EXPECT_EQ(newer->orderNumber, 300400);
+  EXPECT_EQ(older->menuGroup, "");
+  EXPECT_EQ(older->orderNumber, INT_MAX);
+  EXPECT_EQ(older->colorScheme, 6);
+  EXPECT_TRUE(older->perPagePlacement);
+
+  // Account summary size follows the equity-commands right.
+  config.Rights().UserRightsEquityCommands.value = false;
+  auto account = Layout::CreateForType("Account Summary");
+  EXPECT_EQ(account->rect.right - account->rect.left, 326);
+  EXPECT_EQ(account->rect.bottom - account->rect.top, 192);
+}
+
+TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
+  Options(true);
+  config.Settings().MaxLimitLevel2s.value = 4;
+  config.Settings().MaxLimitBooks.value = 2;
+  EXPECT_EQ(Layout::CreateForType("Quotes")->windowCountLimit, 4);
+  EXPECT_EQ(Layout::CreateForType("Quote2")->windowCountLimit, 4);
+  EXPECT_EQ(Layout::CreateForType("Books")->windowCountLimit, 2);
+  EXPECT_EQ(Layout::CreateForType("Option Level 2")->windowCountLimit, 6);
+  EXPECT_EQ(Layout::CreateForType("Option Chain")->windowCountLimit, 1);
+  EXPECT_EQ(Layout::CreateForType("Risers and Fallers")->windowCountLimit, 1);
+
+  auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 2"));
+  EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));
+  auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 4"));
+  EXPECT_EQ(oe4->oeFlag, 1);
+  EXPECT_EQ(oe4->background, 0xC0C0C0u);
+  auto hot = Layout::CreateForType("Shortcuts");
+  EXPECT_EQ(hot->linkMode, 4);
+  EXPECT_TRUE(hot->linkItems);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2>(Layout::CreateForType("Statistics"))->extraValue1, 0);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2>(Layout::CreateForType("Account"))->extraValue1, 1);
+  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2>(Layout::CreateForType("Messages3"))->messagesFlag);
+
+  // Older grid names take the older font; the newest keep the class's.
+  for (const char* older : {"Watchlist", "Watchlist2", "Ticker Alert", "Positions2", "Messages2", "Blotter", "Orders", "Alerts"}) {
+    auto grid = std::static_pointer_cast<LayoutColumnedWnd2>(Layout::CreateForType(older));
+    EXPECT_EQ(grid->fontFace, "NBFont") << older;
+    EXPECT_EQ(grid->fontValue3, 1) << older;
+  }
+  for (const char* newest : {"Watchlist3", "Ticker Alert 3", "Positions3", "Messages3", "Orders2", "Alerts2"})
+    EXPECT_EQ(std::static_pointer_cast<LayoutColumnedWnd2>(Layout::CreateForType(newest))->fontFace, "") << newest;
+
+  // Page addresses of the HTML windows.
+  LayoutEnvironment::Instance().windowsUrl = [](const std::string& key) { return "https://host/" + key; };
+  auto daily = std::static_pointer_cast<LayoutRankings>(Layout::CreateForType("TipRanks Daily Ratings"));
+  EXPECT_EQ(daily->url, "https://host/RankingsDailyUrl");
+  EXPECT_FALSE(daily->unlinkAll);
+  EXPECT_EQ(daily->linkMode, 0);
+  auto fundamentals = std::static_pointer_cast<LayoutFundamentals>(Layout::CreateForType("Fundamentals"));
+  EXPECT_EQ(fundamentals->linkMode, 1);
+  EXPECT_EQ(std::static_pointer_cast<LayoutHtmlTestLoggedIn>(Layout::CreateForType("HtmlTestLoggedIn"))->url,
+            "https://host/FundamentalsUrl?ticker=T");
+  LayoutEnvironment::Instance().windowsUrl = nullptr;
+}
+
+TEST_F(ConfigFixture, QuoteLayouts) {
+  auto first = std::static_pointer_cast<LayoutQuote>(Layout::CreateQuoteLayout(false));
+  auto second = std::static_pointer_cast<LayoutQuote>(Layout::CreateQuoteLayout(true));
+  for (auto* q : {first.get(), second.get()}) {
+    EXPECT_EQ(q->colorScheme, 3);
+    EXPECT_EQ(q->linkMode, 3);
+    EXPECT_EQ(q->groupNumber, -1);
+    EXPECT_TRUE(q->unlinkAll);
+    EXPECT_EQ(q->linkOrder, 1);
+    EXPECT_EQ(q->idSet, std::set<uint32_t>{1500});
+    EXPECT_EQ(q->symbolEntry->controlId, 1400);
+    EXPECT_EQ(q->symbolEntry->style, 1);
+  }
+  ASSERT_EQ(first->children.size(), 1u);
+  EXPECT_EQ(first->children[0], first->symbolEntry);
+  EXPECT_TRUE(second->children.empty());
+  EXPECT_EQ(first->colorList2.size(), 7u);
+  EXPECT_TRUE(second->colorList2.empty());
+  EXPECT_EQ(second->symbolEntry->color2, 0xDCFFDCu);
+}
+
+TEST_F(ConfigFixture, BookChildren) {
+  auto& s = config.Settings();
+  s.BookNames.SetAt(0, "ARCA", false);
+  s.BookNames.SetAt(1, "NSDQX", false);
+  s.BookNames.SetAt(2, "BATSYZ", false);
+  s.BookFontColors.SetAt(1, rgb_color(0x111111), false);
+  s.BookFontColors.SetAt(9, rgb_color(0x999999), false);
+  auto book = std::static_pointer_cast<LayoutECPBook>(Layout::CreateForType("Books"));
+  EXPECT_EQ(book->linkMode, 1);
+  ASSERT_EQ(book->children.size(), 2u + 9u);
+  EXPECT_TRUE(nb_adt::is<LayoutStockInput>(*book->children[0]));
+  EXPECT_EQ(book->children[0]->controlId, 100);
+  EXPECT_EQ(book->children[0]->rect.left, 7);
+  EXPECT_EQ(book->children[0]->rect.right, 59);
+  auto link = std::static_pointer_cast<LayoutCheckBox>(book->children[1]);
+  EXPECT_EQ(link->caption, "Link");
+  EXPECT_EQ(link->rect.right, 295);
+  EXPECT_EQ(link->rect.left, 249);
+  auto box = [&](size_t i) { return std::static_pointer_cast<LayoutCheckBox>(book->children[2 + i]); };
+  EXPECT_EQ(box(0)->caption, "ARCA");  // four characters: no suffix
+  EXPECT_EQ(box(0)->rect.bottom - box(0)->rect.top, 14);
+  EXPECT_EQ(box(1)->caption, "NSDQ\r\nSDQX");  // five: the last four as suffix
+  EXPECT_EQ(box(1)->rect.top, 18 + 29);
+  EXPECT_EQ(box(1)->rect.bottom - box(1)->rect.top, 28);
+  EXPECT_EQ(box(2)->caption, "BATS\r\nTSYZ");
+  EXPECT_EQ(box(2)->rect.top, 18 * 3 + 29 - 5);  // one earlier box with a suffix
+  EXPECT_EQ(box(0)->controlId, 1701);
+  EXPECT_EQ(box(0)->textColor, 0x111111u);  // entry i + 1
+  EXPECT_EQ(box(8)->textColor, 0x999999u);
+  EXPECT_EQ(box(8)->controlId, 1709);
+}
+
+TEST(LayoutTrace, Values) {
+  QVConfig config{"trader", true};
+  auto trace = std::static_pointer_cast<LayoutTrace>(Layout::CreateForType("Trace"));
+  EXPECT_EQ(trace->count, 50);
+  EXPECT_TRUE(trace->extraFlag1);
+  EXPECT_EQ(trace->pixelLength1, 20);
+  EXPECT_EQ(trace->pixelLength2, 7);
+  ASSERT_EQ(trace->columns.size(), 4u);
+  EXPECT_EQ(trace->columns[3].caption, "Data");
+  EXPECT_EQ(trace->columns[3].width, 500);
+  auto randf = std::static_pointer_cast<LayoutRandF>(Layout::CreateForType("Risers and Fallers"));
+  EXPECT_EQ(randf->columns.size(), 14u);
+  EXPECT_EQ(randf->count, 200);
+  EXPECT_EQ(randf->randfColors[4], 0xFF00FFu);
+  EXPECT_FALSE(randf->extraFlag1);
+  EXPECT_EQ(randf->font2Size, 12);
+}
+
+TEST(Layout, Defaults) {
+  auto a = std::make_shared<LayoutStockInput>(20);
+  auto b = std::make_shared<LayoutCheckBox>();
+  EXPECT_EQ(b->sequenceNumber, a->sequenceNumber + 1);
+  EXPECT_EQ(a->rejectedChars, "~`@#$%^&*()-_+{}:\"\\|<>? ");
+  EXPECT_EQ(a->rejectedChars.size(), 24u);
+  EXPECT_EQ(a->menuCommandId, 3024);
+  EXPECT_EQ(a->bitmapId, 1464);
+  EXPECT_TRUE(a->noDrag);
+  EXPECT_TRUE(a->publishGroup);
+  EXPECT_EQ(a->linkOrder, -1);
+}

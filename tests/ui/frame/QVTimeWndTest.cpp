@@ -1,0 +1,121 @@
+#include "ui/frame/QVTimeWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/TimeZoneInfo.h"
+#include "ui/frame/LayoutPalette.h"
+
+namespace {
+int64_t UtcTicks(int y, int m, int d, int hh, int mm, int ss) {
+  return (DaysFromCivil(y, m, d) * 86400 + hh * 3600 + mm * 60 + ss) * 10000000LL;
+}
+}  // namespace
+
+TEST(QVTimeWnd, EasternClockText) {
+  struct Case {
+    int64_t utc;
+    const char* text;
+  };
+  const Case cases[] = {
+      {UtcTicks(2026, 1, 16, 4, 59, 59), "23:59:59"},  // standard time, UTC-5
+      {UtcTicks(2026, 1, 16, 5, 0, 0), "00:00:00"},
+      {UtcTicks(2026, 7, 1, 3, 59, 59), "23:59:59"},  // daylight time, UTC-4
+      {UtcTicks(2026, 7, 1, 4, 0, 0), "00:00:00"},
+      {UtcTicks(2026, 3, 9, 13, 30, 5), "09:30:05"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QVTimeWnd::ClockText(c.utc), c.text);
+}
+
+TEST(QVTimeWnd, PaintLagReportsLongGapsOnce) {
+  std::vector<std::function<void()>> posted;
+  std::vector<std::string> logged;
+  auto stats = std::make_shared<PerformanceStatistics>([&](std::function<void()> f) { posted.push_back(std::move(f)); },
+                                                       [&](const std::string& name, const std::string& text) { logged.push_back(name + ": " + text); });
+  int64_t now = 1000000000;
+  auto stat = std::make_shared<Stat_PaintLag>(stats, [&] { return now; });
+  stats->AddCategory(stat);
+  ASSERT_EQ(posted.size(), 1u);  // the category joins on the statistics strand
+  posted[0]();
+  posted.clear();
+
+  stat->RecordPaint();  // the first paint always gives a sample (previous 0)
+  ASSERT_NE(stat->Pending(), nullptr);
+  EXPECT_EQ(stat->Pending()->previous, 0);
+  ASSERT_EQ(posted.size(), 1u);
+  posted[0]();
+  posted.clear();
+  EXPECT_EQ(logged, (std::vector<std::string>{"PaintLag: 1s"}));
+  EXPECT_EQ(stat->Pending(), nullptr);
+
+  now += 200000000;
+  stat->RecordPaint();
+  EXPECT_EQ(stat->Pending(), nullptr);  // 200 ms: no sample
+  EXPECT_TRUE(posted.empty());
+
+  now += 700000000;
+  stat->RecordPaint();
+  ASSERT_NE(stat->Pending(), nullptr);
+  EXPECT_EQ(stat->Pending()->Number(), 700000000);
+  EXPECT_EQ(stat->Pending()->Text(), "0.7s");
+  EXPECT_EQ(posted.size(), 1u);
+
+  now += 900000000;  // a second long gap before the collection runs replaces the sample
+  stat->RecordPaint();
+  EXPECT_EQ(stat->Pending()->Number(), 900000000);
+  EXPECT_EQ(posted.size(), 1u);
+  posted[0]();
+  EXPECT_EQ(logged.back(), "PaintLag: 0.9s");
+}
+
+TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
+  plat::GuiApplication::EnsureCreated();  // text output measures with the application's fonts
+  plat::WindowLayerFakeBackend fake;
+  int64_t utc = UtcTicks(2026, 1, 16, 4, 59, 59);
+  int64_t steady = 5000000000;
+  bool minimised = false;
+  auto& env = TimeWndEnvironment::Instance();
+  env.utcNow = [&] { return utc; };
+  env.steadyNow = [&] { return steady; };
+  env.mainWindowMinimised = [&] { return minimised; };
+
+  class Host : public CWnd, public QVWnd {
+   public:
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return this; }
+  } host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 100}, nullptr, 0));
+  auto layout = std::make_shared<LayoutTimeIndex>();
+  layout->parentWindow = &host;
+  layout->rect = RECT{10, 2, 90, 16};
+  std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(layout));
+  ASSERT_NE(clock, nullptr);
+  auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->Text(), "23:59:59");
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
+
+  utc += 10000000;
+  fake.Advance(200);  // timer 1
+  EXPECT_EQ(time->Text(), "00:00:00");
+  time->UpdateWindow();
+  EXPECT_EQ(WindowsById().count(0), 1u);
+  EXPECT_EQ(WindowsById()[0].kind, 3);
+
+  // While the frame is minimised every tick counts as a paint: no lag is reported.
+  minimised = true;
+  time->Statistic()->Collect();
+  for (int i = 0; i < 10; ++i) {
+    steady += 200000000;
+    time->OnTimer(1);
+  }
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+  clock.reset();
+  EXPECT_EQ(WindowsById().count(0), 0u);
+  env = {};
+}

@@ -1,0 +1,76 @@
+// One offscreen screenshot of a placeholder window and the clock through the Qt backend,
+// with a pinned font, against a golden image within a tolerance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "platform/gui/GuiApplication.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVTimeWnd.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+}  // namespace
+
+TEST(Screenshot, PlaceholderAndClock) {
+  if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  plat::GuiApplication::EnsureCreated();
+  const int id = QFontDatabase::addApplicationFont(kPinnedFont);
+  ASSERT_GE(id, 0);
+  const QFont saved = QGuiApplication::font();
+  QGuiApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).at(0), 9));
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  auto& env = TimeWndEnvironment::Instance();
+  env.utcNow = [] { return (DaysFromCivil(2026, 1, 16) * 86400 + 14 * 3600 + 30 * 60 + 5) * 10000000LL; };
+  {
+    Host host;
+    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 240, 40}, nullptr, 0));
+    auto placeholder = std::make_shared<LayoutWatchlist>();
+    placeholder->windowTypeName = "Watchlist3";
+    placeholder->background = 0x402010;
+    placeholder->rect = RECT{0, 0, 150, 40};
+    placeholder->parentWindow = &host;
+    std::unique_ptr<QVWnd> wnd(Layout::CreateWindowTree(placeholder));
+    auto clockLayout = std::make_shared<LayoutTimeIndex>();
+    clockLayout->rect = RECT{160, 10, 236, 30};
+    clockLayout->parentWindow = &host;
+    std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(clockLayout));
+    ASSERT_TRUE(wnd && clock);
+    host.ShowWindow(SW_SHOW);
+    const QImage shot = plat::QtWindowBackend::WidgetOf(host)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    PngImage image;
+    image.width = shot.width();
+    image.height = shot.height();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    EXPECT_EQ(CompareWithGolden("placeholder_and_clock", image, 48), "");
+    // The placeholder's background shows where no text is drawn.
+    EXPECT_EQ(shot.pixelColor(140, 35), QColor(0x10, 0x20, 0x40));
+    clock.reset();
+    wnd.reset();
+    host.DestroyWindow();
+  }
+  env = {};
+  plat::SetBackend(previous);
+  QGuiApplication::setFont(saved);
+}

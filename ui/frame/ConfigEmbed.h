@@ -1,0 +1,110 @@
+#pragma once
+// ConfigEmbed: a window's own settings as one "V1:" text. Values are registered under short
+// keys at levels (0 the window kind's settings, 1 more of them, 2 the base settings of every
+// settings-bearing window); keys a text carries that nobody claims are kept and written back.
+// '$' keys reference configuration objects by an embedded-object identity.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+
+// The value behind a '$' key: an embedded-object identity, -1 while none is assigned. Its
+// text is the identity in base 36 (as unsigned 32-bit) followed by '#'.
+class ValueEmbedId : public Value {
+ public:
+  explicit ValueEmbedId(int32_t def = -1) : id(def) {}
+  void LoadText(std::string_view text) override;
+  void SetText(std::string_view text) override { LoadText(text); }
+  void AssignFrom(const Value& other) override;
+  std::string ToText() const override;
+  // Stores a different identity; answers whether it changed.
+  bool Set(int32_t v);
+  virtual void OnChanged() {}
+
+  int32_t id;
+};
+
+class ConfigEmbed;
+
+// The six base settings of every settings-bearing window (level 2).
+struct EmbedBaseSettings {
+  ValueString Name{""};
+  ValueBool DEF{false};
+  ValueLong LI{-1};   // group number minus one
+  ValueBool LK{false};
+  ValueString FCMD{""};
+  ValueLong OS{-1};   // index in the group, -1 while none is held
+  // Name and LK take the name and link flag as value and default, then the six are
+  // registered at level 2 in the order Name, DEF, LI, LK, FCMD, OS.
+  void Register(ConfigEmbed& embed, std::string_view name, bool link);
+};
+
+class ConfigEmbed {
+ public:
+  ConfigEmbed() = default;
+  ConfigEmbed(const ConfigEmbed&) = delete;
+  ConfigEmbed& operator=(const ConfigEmbed&) = delete;
+  virtual ~ConfigEmbed() = default;
+
+  // The value under a plain key; levels searched in the order of their first registration.
+  virtual Value* FindValue(const std::string& key) const;
+  // The same over the '$' entries (key without the '$').
+  virtual ValueEmbedId* FindDollarValue(const std::string& key) const;
+  // Registers (or replaces at the same level) the value under a plain key.
+  virtual void AddEntry(const std::string& key, Value* value, int32_t level);
+  virtual void OnEmbedApply() {}
+  // Style hooks of the windows that keep a named style; the record is the style section's.
+  virtual void ReadStyle(void* style) {}
+  virtual void WriteStyle(const void* style) {}
+
+  void AddDollarEntry(const std::string& key, ValueEmbedId* value, int32_t level);
+
+  // Sets the registered values from a "V1:" text; any other text is ignored.
+  void Parse(std::string_view text);
+  // The "V1:" text; forCopy leaves out level 2 and re-identifies the '$' objects.
+  std::string Write(bool forCopy) const;
+
+  // A free-standing container holding only the six base settings of a shared default record.
+  static std::unique_ptr<ConfigEmbed> MakeDefaultEmbed(std::string_view name);
+
+  // Process-wide set of embedded-object identities in use.
+  static int32_t AllocateId();
+  static void MarkIdUsed(int32_t id);
+  static void ClearIds();
+  // Copy handlers of the configuration: copy the object of one identity to another, in
+  // registration order (the per-window maps of the configuration install themselves here).
+  using CopyHandler = std::function<void(int32_t from, int32_t to)>;
+  static void AddCopyHandler(CopyHandler handler);
+  static void ClearCopyHandlers();
+  static void RunCopyHandlers(int32_t from, int32_t to);
+
+  // Base 36 with '#': 71 -> "1Z#", -1 -> "1Z141Z3#".
+  static std::string IdText(int32_t id);
+  // Reads base-36 digits (either case) up to the first other character.
+  static uint32_t ReadIdText(std::string_view text);
+  // The items of a "V1:" text, unescaped, each split at its first ':'; items with an empty
+  // key are dropped. Empty when the text lacks the prefix.
+  static std::vector<std::pair<std::string, std::string>> ReadItems(std::string_view text);
+
+  template <class V>
+  struct Level {
+    int32_t level;
+    std::unordered_map<std::string, V*> entries;
+  };
+  // Levels in the order each received its first entry.
+  const std::vector<Level<Value>>& PlainLevels() const { return plainEntries_; }
+  const std::vector<Level<ValueEmbedId>>& DollarLevels() const { return dollarEntries_; }
+  const std::map<std::string, std::string>& UnknownEntries() const { return unknownEntries_; }
+
+ private:
+  std::vector<Level<Value>> plainEntries_;
+  std::vector<Level<ValueEmbedId>> dollarEntries_;
+  std::map<std::string, std::string> unknownEntries_;
+};

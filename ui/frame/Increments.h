@@ -1,0 +1,25 @@
+#pragma once
+// Price and size steps of spin and edit controls from the Alt, Shift and Ctrl keys and the
+// trader's increment settings.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Where the steps come from; unset entries read the current configuration.
+struct IncrementSource {
+  // The size increment setting by key ("SIncr", "SIncrShift", ...).
+  std::function<int64_t(const std::string& key)> sizeIncrement;
+  // The configuration's cached price increment by combination: 0 none, 1 Shift, 2 Ctrl,
+  // 3 Shift+Ctrl, 4 Alt, 5 Shift+Alt, 6 Alt+Ctrl.
+  std::function<double(int combination)> priceIncrement;
+  static IncrementSource& Instance();
+};
+
+// Combination of the keys: with Shift, Shift+Ctrl, else Shift+Alt, else Shift; without,
+// Alt+Ctrl, else Ctrl, else Alt, else none (numbers of IncrementSource::priceIncrement).
+int IncrementCombination(bool alt, bool shift, bool ctrl);
+// The size step; a setting of 0 or below counts as 100.
+double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl);
+// The price step; the stored 98 stands for 0.01 and 99 for 0.
+double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl);
+int StepSign(bool up);

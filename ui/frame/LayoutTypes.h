@@ -1,0 +1,136 @@
+#pragma once
+// The Layout classes the window-type factory names, as small classes with their tags and
+// fields. Their windows are placeholders until each window class arrives; each window's
+// code then gives its Layout class its own creator and widens it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/frame/Layout.h"
+
+#define NB_LAYOUT_CLASS(Name, Base)                                       \
+  NB_WINDOW_KIND(Name##Wnd)                                               \
+  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {   \
+   public:                                                                \
+    Name() {                                                              \
+      windowKind = Name##WndKind();                                       \
+      creator = NewPlaceholderWnd;                                        \
+    }                                                                     \
+  };
+
+// Grid windows: their font is set by the factory for older names.
+class LayoutColumnedWnd2 : public Layout2 {
+ public:
+  std::string fontFace;
+  int32_t fontSize = 0;  // points
+  int32_t fontValue3 = 0;
+};
+
+// Windows with a page address.
+class LayoutHtml : public Layout2 {
+ public:
+  std::string url;
+};
+
+class LayoutOrderEntry2Base : public Layout2 {
+ public:
+  int32_t oeFlag = 0;
+};
+class LayoutAccount2Base : public Layout2 {
+ public:
+  int32_t extraValue1 = 1;
+};
+class LayoutMessages2Base : public LayoutColumnedWnd2 {
+ public:
+  bool messagesFlag = true;
+};
+class LayoutMockTradeBase : public Layout2 {
+ public:
+  std::string text1;
+  std::string text2;
+};
+
+NB_LAYOUT_CLASS(LayoutMerged, Layout2)
+NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutNews2, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
+NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
+NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
+NB_LAYOUT_CLASS(LayoutTestWnd2, Layout2)
+NB_LAYOUT_CLASS(LayoutTetris, Layout2)
+NB_LAYOUT_CLASS(LayoutOrderEntry2, LayoutOrderEntry2Base)
+NB_LAYOUT_CLASS(LayoutCOE, Layout2)
+NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
+NB_LAYOUT_CLASS(LayoutOrderModification, Layout2)
+NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
+NB_LAYOUT_CLASS(LayoutAccount2, LayoutAccount2Base)
+NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutWatchlist, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
+NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
+NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutPositions2, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
+NB_LAYOUT_CLASS(LayoutVexscan, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutCreateGroup, Layout2)
+NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
+NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
+NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutOrder, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutAlerts, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutTimeAndSalesNormal, Layout2)
+NB_LAYOUT_CLASS(LayoutBlockTradeWnd, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutAChart, Layout2)
+NB_LAYOUT_CLASS(LayoutRankings, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutCAAccurateAccountsLong, Layout2)
+NB_LAYOUT_CLASS(LayoutCAAccurateAccountsShort, Layout2)
+NB_LAYOUT_CLASS(LayoutCASentimentOdometer, Layout2)
+NB_LAYOUT_CLASS(LayoutCAIntradaySentiment, Layout2)
+NB_LAYOUT_CLASS(LayoutCATop10Sentiment, Layout2)
+NB_LAYOUT_CLASS(LayoutCABottom10Sentiment, Layout2)
+NB_LAYOUT_CLASS(LayoutCAEarningsWatcher, Layout2)
+NB_LAYOUT_CLASS(LayoutShortRequest, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutFundamentals, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutHtmlTest, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutHtmlTestLoggedIn, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutBrowserTest, LayoutHtml)
+NB_LAYOUT_CLASS(LayoutOrderPopup, Layout2)
+NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
+NB_LAYOUT_CLASS(LayoutAIChat, Layout2)
+
+// The book window: the configured books and the child controls.
+NB_WINDOW_KIND(LayoutECPBookWnd)
+class LayoutECPBook : public Layout, public nb_adt::algebra_case<Layout, LayoutECPBook> {
+ public:
+  LayoutECPBook() {
+    windowKind = LayoutECPBookWndKind();
+    creator = NewPlaceholderWnd;
+  }
+  COLORREF color1 = 0;
+  COLORREF color2 = 0;
+  std::string fontFace;
+  std::vector<int32_t> lengths;
+  bool bookFlag = false;
+  uint32_t decimals = 0;
+  int32_t bookCount = 0;
+  std::vector<std::string> names;
+  std::vector<std::string> suffixes;
+  std::vector<COLORREF> fontColors;
+  std::vector<COLORREF> bgColors;
+  std::vector<bool> visible;
+};
+
+// Fields of the frame's strips.
+class LayoutField : public Layout {
+ public:
+  std::string fontFace;
+  int32_t fontSize = 0;
+  int32_t fieldNumber = 0;
+  COLORREF textColor = 0;
+};
+NB_LAYOUT_CLASS(LayoutQVIndex, LayoutField)
+NB_LAYOUT_CLASS(LayoutDkIndex, LayoutField)
+NB_LAYOUT_CLASS(LayoutQVAccount, LayoutField)

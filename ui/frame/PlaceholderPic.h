@@ -1,0 +1,18 @@
+#pragma once
+// Window-type icons until the pictures arrive: a framed square tinted from the picture's
+// name (its maker's name and arguments, such as "OrderEntryPic(1)").
+#include <memory>
+#include <string>
+
+#include "ui/draw/BitmapBits.h"
+
+class PlaceholderPic : public OffDrawGraphics::BitmapBits {
+ public:
+  explicit PlaceholderPic(std::string name);
+  void Make(int32_t width, int32_t height) override;
+  // Opaque 0xFFRRGGBB tint derived from the name.
+  uint32_t Tint() const;
+  const std::string name;
+};
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakePlaceholderPic(const std::string& name);

@@ -1,0 +1,151 @@
+#include "ui/frame/QVTimeWnd.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "config/ConfigText.h"
+#include "platform/gui/DC.h"
+#include "runtime/TimeZoneInfo.h"
+#include "ui/draw/Canvas.h"
+
+namespace {
+
+int64_t SystemTicks() {
+  auto& env = TimeWndEnvironment::Instance();
+  if (env.utcNow) return env.utcNow();
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+int64_t SteadyNanos() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::map<int32_t, RegisteredWindow>& WindowsById() {
+  static std::map<int32_t, RegisteredWindow> windows;
+  return windows;
+}
+
+TimeWndEnvironment& TimeWndEnvironment::Instance() {
+  static TimeWndEnvironment env;
+  return env;
+}
+
+std::string Stat_PaintLag::Value::Text() const {
+  const double seconds = static_cast<double>((time - previous) / 1000000) / 1000.0;
+  return cfgtext::FormatFixed(seconds, 0, 6) + "s";
+}
+
+Stat_PaintLag::Stat_PaintLag(std::shared_ptr<PerformanceStatistics> owner, std::function<int64_t()> now)
+    : owner_(owner), now_(now ? std::move(now) : std::function<int64_t()>(SteadyNanos)) {}
+
+std::shared_ptr<CollectibleStatValue> Stat_PaintLag::Collect() {
+  std::lock_guard guard(lock_);
+  if (pending_) return std::exchange(pending_, nullptr);
+  return std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
+}
+
+std::shared_ptr<Stat_PaintLag::Value> Stat_PaintLag::Pending() const {
+  std::lock_guard guard(lock_);
+  return pending_;
+}
+
+void Stat_PaintLag::RecordPaint() {
+  const int64_t now = now_();
+  int64_t gap;
+  {
+    std::lock_guard guard(lock_);
+    previousPaint_ = lastPaint_;
+    lastPaint_ = now;
+    gap = now - previousPaint_;
+    if (gap <= FirstThreshold()) return;
+    pending_ = std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
+  }
+  if (auto owner = owner_.lock()) owner->CollectNow();
+  std::lock_guard guard(lock_);
+  previousPaint_ = lastPaint_;
+}
+
+BEGIN_MESSAGE_MAP(QVTimeWnd, QVBaseWnd)
+  ON_WM_CREATE()
+  ON_WM_TIMER()
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+QVTimeWnd::QVTimeWnd() {
+  auto owner = PerformanceStatistics::Instance();
+  stat_ = std::make_shared<Stat_PaintLag>(owner, TimeWndEnvironment::Instance().steadyNow);
+  if (owner) owner->AddCategory(stat_);
+  time_ = SystemTicks();
+}
+
+QVTimeWnd::~QVTimeWnd() {
+  if (registered_ && layout_) WindowsById().erase(layout_->controlId);
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
+  if (!layout) return false;
+  layout_ = std::move(layout);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (layout_->controlId == 0) style |= WS_VISIBLE;
+  CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
+  return CWnd::Create(nullptr, "", style, layout_->rect, parent, static_cast<UINT>(layout_->controlId)) != FALSE;
+}
+
+int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  SetTimer(1, 200);
+  return 0;
+}
+
+void QVTimeWnd::OnTimer(UINT_PTR id) {
+  if (id != 1) return;
+  time_ = SystemTicks();
+  const auto& env = TimeWndEnvironment::Instance();
+  if (env.mainWindowMinimised && env.mainWindowMinimised()) stat_->RecordPaint();
+  CWnd::Invalidate(TRUE);
+}
+
+std::string QVTimeWnd::ClockText(int64_t utcTicks) {
+  const DateTimeParts p = DateTimeParts::FromUtc(utcTicks, MarketTimeZone());
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", p.time.hours, p.time.minutes, p.time.seconds);
+  return text;
+}
+
+void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  stat_->RecordPaint();
+  if (!registered_ && layout_) {
+    WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
+    registered_ = true;
+  }
+  const auto& env = TimeWndEnvironment::Instance();
+  if (env.paintFrameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    env.paintFrameBackground(canvas, POINT{r.left, r.top});
+  }
+  canvas.TextOut(0, -LayoutPx(2), Text(), nullptr, textColor_);
+}
+
+void QVTimeWnd::OnPaint() {
+  CPaintDC dc(this);
+  stat_->RecordPaint();
+  if (!registered_ && layout_) {
+    WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
+    registered_ = true;
+  }
+  dc.SetTextColor(textColor_);
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(0, -LayoutPx(2), std::string_view(Text()));
+}
+
+void InitTimeWndLayout(Layout& layout) {
+  layout.windowKind = nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag();
+  layout.creator = NewQVTimeWnd;
+}
+
+QVWnd* NewQVTimeWnd() { return new (std::nothrow) QVTimeWnd; }

@@ -1,0 +1,97 @@
+#pragma once
+// The clock of the frame's index strip: the time of day in US Eastern time, refreshed five
+// times a second (timer 1, 200 ms), and the paint-lag statistic that reports gaps of more
+// than half a second between two paints.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/gui/Wnd.h"
+#include "ui/frame/Layout.h"
+#include "runtime/CollectibleStat.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVWnd.h"
+
+class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
+ public:
+  class Value : public CollectibleStatValue {
+   public:
+    Value(std::shared_ptr<Stat_PaintLag> stat, int64_t time, int64_t previous)
+        : stat(std::move(stat)), time(time), previous(previous) {}
+    // The gap in seconds ("0.7s").
+    std::string Text() const override;
+    int64_t Number() const override { return time - previous; }
+    std::shared_ptr<Stat_PaintLag> stat;
+    int64_t time;
+    int64_t previous;
+  };
+
+  // now: steady clock in nanoseconds.
+  Stat_PaintLag(std::shared_ptr<PerformanceStatistics> owner, std::function<int64_t()> now);
+  std::string Name() const override { return "PaintLag"; }
+  int32_t FirstThreshold() const override { return 500000000; }  // ns
+  int32_t SecondThreshold() const override { return 1000000000; }
+  std::shared_ptr<CollectibleStatValue> Collect() override;
+  void RecordPaint();
+  std::shared_ptr<Value> Pending() const;
+
+ private:
+  mutable std::mutex lock_;
+  int64_t lastPaint_ = 0;
+  int64_t previousPaint_ = 0;
+  std::weak_ptr<PerformanceStatistics> owner_;
+  std::function<int64_t()> now_;
+  std::shared_ptr<Value> pending_;
+};
+
+// What the clock needs of the main frame; the frame installs it. Unset: nothing is painted
+// behind the text and the frame is never minimised.
+struct TimeWndEnvironment {
+  std::function<bool()> mainWindowMinimised;
+  std::function<void(OffDrawGraphics::Canvas& canvas, POINT offsetInFrame)> paintFrameBackground;
+  std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
+  std::function<int64_t()> steadyNow;  // nanoseconds
+  static TimeWndEnvironment& Instance();
+};
+
+class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd> {
+ public:
+  QVTimeWnd();
+  ~QVTimeWnd() override;
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+
+  // "hh:mm:ss" of a UTC time in US Eastern time.
+  static std::string ClockText(int64_t utcTicks);
+  std::string Text() const { return ClockText(time_); }
+  const std::shared_ptr<Stat_PaintLag>& Statistic() const { return stat_; }
+  void OnTimer(UINT_PTR id);
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::shared_ptr<Layout> layout_;
+  std::shared_ptr<Stat_PaintLag> stat_;
+  int64_t time_ = 0;
+  bool registered_ = false;
+  COLORREF textColor_ = 0xFFFFFF;
+};
+
+// The clock's descriptor: its window kind and NewQVTimeWnd as creator.
+void InitTimeWndLayout(Layout& layout);
+QVWnd* NewQVTimeWnd();
+
+// The registry of windows by identifier (kind value and window); the clock registers itself
+// on its first paint with kind 3.
+struct RegisteredWindow {
+  int32_t kind = 0;
+  CWnd* window = nullptr;
+};
+std::map<int32_t, RegisteredWindow>& WindowsById();

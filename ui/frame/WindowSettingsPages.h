@@ -1,0 +1,121 @@
+#pragma once
+// The window's part of the settings dialog: the "Window" page (name, default flag, group
+// link, copy of settings to another window of the family), the "Debug" page (every entry
+// of the window's settings) and the chooser of the other windows of the family; and the
+// minimal settings shell that shows a window's pages until the settings dialog arrives.
+// The layer's standard controls stand in for the drawn ones. User-interface thread only.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/ListBox.h"
+#include "ui/frame/QVBaseWnd2.h"
+
+// A page of the settings dialog: a child dialog that loads its controls from the window's
+// values and saves them back.
+class SettingsPage : public CDialog {
+ public:
+  SettingsPage(UINT templateId, QVBaseWnd2& window) : CDialog(templateId), window(window), templateId(templateId) {}
+  virtual void SavePage() {}
+  QVBaseWnd2& window;
+  const UINT templateId;
+};
+
+// The other windows of a family, sorted by settings family and then by address.
+class QVBaseWnd2Chooser : public CComboBox {
+ public:
+  static bool Less(QVBaseWnd2* a, QVBaseWnd2* b);
+  // Lists the windows; reselects the one selected before (the first when none was).
+  void Fill(const std::vector<QVBaseWnd2*>& windows);
+  void Select(QVBaseWnd2* window);
+  QVBaseWnd2* GetSelectedWindow() const;
+  std::vector<QVBaseWnd2*> Windows() const;
+  static std::string ItemText(QVBaseWnd2* window);
+};
+
+// One item of the link combo: label and group number (-1 "Unlink", 0 "Link To Focus").
+struct LinkComboItem {
+  std::string label;
+  int32_t group;
+  bool operator==(const LinkComboItem&) const = default;
+};
+
+class QVFormWindowsBase : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 1087;
+  static constexpr int kNameEdit = 10902, kDefaultButton = 10579, kLinkCombo = 10763, kCopyButton = 10577,
+                       kChooser = 10762, kDefaultCheck = 10578;
+  static constexpr const char* kNameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ _1234567890";
+
+  explicit QVFormWindowsBase(QVBaseWnd2& window);
+  // The link combo's items for a window, and whether the combo is enabled.
+  static std::vector<LinkComboItem> LinkItems(QVBaseWnd2& window, bool& enabled);
+  // The window's group as its LI value takes it: the chosen group number minus one.
+  static int32_t LinkValueToLI(int32_t group) { return group - 1; }
+  // Copies levels 0 and 1 to the target (referenced objects under new identities) and
+  // schedules its apply; the base settings stay.
+  static void CopySettings(QVBaseWnd2& from, QVBaseWnd2& to);
+  // After a save: a window that is now the default clears the flag on the rest of its family.
+  static void KeepOneDefault(QVBaseWnd2& window);
+  // Drops characters outside the allowed set.
+  static std::string FilterName(const std::string& text);
+
+  BOOL OnInitDialog() override;
+  void SavePage() override;
+  void OnDefault();
+  void OnCopy();
+  void OnChooserChange();
+  void OnNameChange();
+
+  CEdit nameEdit;
+  CButton defaultButton;
+  CComboBox linkCombo;
+  CButton copyButton;
+  QVBaseWnd2Chooser chooser;
+  CButton defaultCheck;
+  std::vector<LinkComboItem> linkItems;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class QVFormWindowsDebugBase : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 1090;
+  explicit QVFormWindowsDebugBase(QVBaseWnd2& window);
+  // "key:text" for the plain entries, "$key:text" for the '$' entries, "?key:text" for
+  // the unknown ones.
+  static std::vector<std::string> Lines(const ConfigEmbed& embed);
+  BOOL OnInitDialog() override;
+  CListBox list;
+};
+
+// The pages every settings-bearing window offers: "FocusWnd Key" waits for the keyboard
+// pages; "Window" when the window has one; "Debug" while the debug switch is on.
+SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window);
+
+// The minimal modal shell: one button per page switches pages; OK saves every page.
+class SettingsShellDlg : public CDialog {
+ public:
+  SettingsShellDlg(QVBaseWnd2& window, SettingsPageList pages, const std::string& page);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void ShowPage(size_t index);
+  SettingsPageList pages;
+  size_t current = 0;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  DialogTemplate template_;
+  std::string first_;
+};
+
+// Installs the shell as the settings dialog of settings-bearing windows.
+void InstallSettingsShell();

@@ -165,9 +165,10 @@ std::shared_ptr<const SymData> SymbolDataTable::AddOrUpdate(const std::shared_pt
 
 int32_t MarketCodeOf(std::string_view market) {
   if (market.empty()) return 0;
-  std::string text(market);
-  if (QVConfig* config = QVConfig::current) return static_cast<int32_t>(config->Rights().MarketLetter(text));
-  return static_cast<int32_t>(keyedtext::FirstCodePoint(text));
+  if (QVConfig* config = QVConfig::current)
+    for (const auto& [letter, code] : config->Rights().PrimaryMarketCodes.value)
+      if (code == market) return static_cast<int32_t>(letter);
+  return static_cast<int32_t>(keyedtext::FirstCodePoint(market));
 }
 
 const std::shared_ptr<const OptionInfo>& OptionInfoTable::Find(std::string_view optionSymbol) {

@@ -135,6 +135,7 @@ void Summary::MakeSymData() {
 void Summary::HandleMessage(const Message* m) {
   switch (m->type) {
     case kRspError:
+      if (m->text != symbol) return;
       answered = true;
       valid = false;
       break;
@@ -252,7 +253,10 @@ void Summary::OnL1(const Message* m) {
     valid = false;
     Unsubscribe();
     NBPtr::buffer_ptr error = MsgRspError::New(nullptr);
-    if (error) Notify(error);
+    if (auto* e = const_cast<MsgRspError*>(MessageIn<MsgRspError>(error))) {
+      e->text = symbol;
+      Notify(error);
+    }
     return;
   }
   valid = true;

@@ -74,7 +74,36 @@ Summary::Summary(const std::string& symbolText) {
   chart = HistChartMessages::MsgHistChart(symbol, '1', 0, 0, 1);
 }
 
-Summary::~Summary() = default;
+NBPtr::buffer_ptr SorterMessages::MsgSummaryInit::New() {
+  static_assert(sizeof(MsgSummaryInit) + 8 <= kBlock, "summary copy does not fit its block");
+  return quote_detail::Place<MsgSummaryInit>(message_detail::AllocateBlock(kBlock, nullptr));
+}
+
+Summary::~Summary() {
+  if (auto set = sourceSet_.lock(); set && sorterToken_) set->RemoveSlot(Queue(), sorterToken_);
+  sorterToken_.Reset();
+}
+
+void Summary::AddClient(ObserverSlot client) {
+  if (IsOnOwnerThread()) {
+    AddClientHere(client);
+    return;
+  }
+  Post([this, client] { AddClientHere(client); });
+}
+
+void Summary::AddClientHere(const ObserverSlot& client) {
+  if (!client.State()) return;
+  set_->AddSlot(client, {ObserverSet::kAll});
+  NBPtr::buffer_ptr item = SorterMessages::MsgSummaryInit::New();
+  auto* init = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(item));
+  if (!init) return;
+  init->text = symbol;
+  static_cast<SummaryData&>(*init) = *this;
+  init->sorterToken = client;
+  init->sourceSet = set_;
+  if (PostCallItem(client, item.get())) item.release();
+}
 
 void Summary::Feeds(bool subscribe) {
   SummaryFeeds* feeds = g_feeds.load();
@@ -238,6 +267,14 @@ void Summary::HandleMessage(const Message* m) {
       RecomputeWindows();
       break;
     case kRspChartUpdate: OnChartUpdate(m); break;
+    case SorterMessages::kMsgSummaryInit: {
+      const auto& x = As<SorterMessages::MsgSummaryInit>(m);
+      static_cast<SummaryData&>(*this) = x;
+      sourceSet_ = x.sourceSet;
+      sorterToken_ = x.sorterToken;
+      MakeSymData();
+      break;
+    }
     default: return;  // not broadcast
   }
   Broadcast(m);

@@ -10,10 +10,11 @@
 
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/Chart.h"
+#include "runtime/Message.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
-
-class Message;
+#include "runtime/ObserverSet.h"
+#include "runtime/ObserverSlot.h"
 
 struct SummaryWindow {
   double high = 0, low = 0;
@@ -88,12 +89,32 @@ class SummaryFeeds {
 // Set by the application once its quote services exist (null: summaries subscribe nothing).
 void SetSummaryFeeds(SummaryFeeds* feeds);
 
+namespace SorterMessages {
+enum : uint32_t { kMsgSummaryInit = 7004 };
+
+// A complete copy of a summary's data for a new client, with the client's slot in the sender's
+// observer set and that set.
+class MsgSummaryInit final : public Message, public SummaryData {
+ public:
+  static constexpr size_t kBlock = 4096;
+  // In a block of the calling thread's message memory.
+  static NBPtr::buffer_ptr New();
+  MsgSummaryInit() : Message(kMsgSummaryInit) {}
+  ObserverSlot sorterToken;
+  std::weak_ptr<ObserverSet> sourceSet;
+};
+}  // namespace SorterMessages
+
 class Summary : public SummaryData, public Observable, public Observer {
  public:
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
   explicit Summary(const std::string& symbol);
   ~Summary() override;
+
+  // Adds the client to the observers and sends it a copy of the data (posted to the summary's
+  // own thread when called elsewhere).
+  void AddClient(ObserverSlot client);
 
   void Subscribe(int32_t kind);
   void Unsubscribe();
@@ -122,5 +143,9 @@ class Summary : public SummaryData, public Observable, public Observer {
   void Broadcast(const Message* m);
   void Feeds(bool subscribe);
 
+  void AddClientHere(const ObserverSlot& client);
+
+  ObserverSlot sorterToken_;  // from a MsgSummaryInit
+  std::weak_ptr<ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
 };

@@ -266,6 +266,35 @@ TEST_F(SummaryFixture, ExtensionFiguresAtTheEdges) {
   EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 0, day + 630 * kTicksPerMinute), 100);   // 10:30
 }
 
+TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
+  Summary source("CLIENT1");
+  Feed(source, Snapshot(50.0, 51.0, 49.0, 500, 49.5));
+  size_t before = source.Set()->SlotCount();
+  {
+    Summary copy("CLIENT1");
+    copy.Subscribe(Summary::kNoFeeds);
+    Recorder r;
+    copy.Attach(&r, {ObserverSet::kAll});
+    source.AddClient(copy.Slot());
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return !r.types.empty(); }));
+    EXPECT_EQ(r.types[0], SorterMessages::kMsgSummaryInit);
+    EXPECT_EQ(copy.last, 50.0);
+    EXPECT_EQ(copy.high, 51.0);
+    EXPECT_EQ(copy.description, "Test Corp");
+    EXPECT_EQ(copy.windows[5].low, source.windows[5].low);
+    EXPECT_EQ(copy.symData, source.symData);  // the table's one entry
+    EXPECT_EQ(source.Set()->SlotCount(), before + 1);
+
+    Feed(source, Update(51.5, 51.5, 49.0, 700, 40000000));
+    rt_test::PumpUntil([&] { return copy.last == 51.5; });
+    EXPECT_EQ(copy.last, 51.5);
+    EXPECT_EQ(copy.lastTradeSize, 200);
+  }
+  // The client's slot left the source's set with the client.
+  rt_test::PumpUntil([&] { return source.Set()->SlotCount() == before; });
+  EXPECT_EQ(source.Set()->SlotCount(), before);
+}
+
 TEST_F(SummaryFixture, ImbalanceIndicationAndBands) {
   Summary s("IMB1");
   Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <regex>
 
+#include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observer.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
@@ -125,6 +126,23 @@ OptionSymbol OptionSymbol::Parse(std::string_view text) {
   o.root = std::string(text.substr(1, p - 1));
   o.symbol = std::string(text);
   return o;
+}
+
+std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& m) {
+  OptionInfoTable::Reply r;
+  r.option = m.text;
+  r.underlying = m.text1;
+  r.market = m.text2;
+  r.type = m.char1;
+  r.strike = m.price1;
+  r.contractSize = m.number[0];
+  r.days = m.number[1];
+  r.optionStyle = m.number[2];
+  r.expiry = m.expiry;
+  r.premiumMultiplier = m.price2;
+  r.contractTypeCode = m.number[3];
+  r.expirationTypeCode = m.number[4];
+  return OptionInfoTable::FromReply(r);
 }
 
 void SetOptionContractTypes(std::map<int32_t, std::string> types) {

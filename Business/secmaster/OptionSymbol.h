@@ -13,6 +13,9 @@
 #include "Business/orders/SymData.h"
 
 class Observer;
+namespace QuoteMessages {
+class MsgRspOptionInfo;
+}
 
 struct OptionSymbol {
   struct Date {
@@ -29,6 +32,9 @@ struct OptionSymbol {
 
   static OptionSymbol Parse(std::string_view text);
 };
+
+// The table's option information for an option information reply (made from it when new).
+std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& reply);
 
 // The contract type texts by code ("OptContractTypes"); set from the configuration.
 void SetOptionContractTypes(std::map<int32_t, std::string> types);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
@@ -215,6 +216,31 @@ TEST_F(OptionTexts, ParseOptionSymbolFieldsAndUnderlier) {
   underlier = "kept";
   ParseOptionSymbol("!Q/2407", underlier, expiry, type, strike);  // too short: nothing written
   EXPECT_EQ(underlier, "kept");
+}
+
+TEST_F(OptionTexts, OptionInfoFromTheReplyMessage) {
+  NBPtr::buffer_ptr b = QuoteMessages::MsgRspOptionInfo::New(nullptr);
+  auto* m = const_cast<QuoteMessages::MsgRspOptionInfo*>(MessageIn<QuoteMessages::MsgRspOptionInfo>(b));
+  m->text = "!RPLY1/240119C22.5";
+  m->text1 = "RPLY";
+  m->text2 = "OPRA";
+  m->char1 = 'C';
+  m->price1 = 22.5;
+  m->number = {150, 12, 1, 0, 2};
+  m->expiry = MarketMidnight(2024, 1, 19);
+  m->price2 = 100;
+  auto info = OptionInfoFromReply(*m);
+  EXPECT_EQ(OptionInfoTable::Find("!RPLY1/240119C22.5"), info);
+  EXPECT_EQ(info->root->root, "RPLY1");
+  EXPECT_EQ(info->root->underlying, "RPLY");
+  EXPECT_EQ(info->root->contractSize, 150);
+  EXPECT_EQ(info->root->expirationTypeCode, 2);
+  EXPECT_EQ(info->days, 12);
+  EXPECT_EQ(info->strike, 22.5);
+  EXPECT_EQ(info->expiryLocal.day, 19);
+  EXPECT_EQ(GetOptionUnderlying("!RPLY1/240119C22.5"), "RPLY");
+  // The underlier is part of the root: the root alone.
+  EXPECT_EQ(OptionDescription(*info), "RPLY1 Jan 19, '24 Call 22.50");
 }
 
 TEST_F(OptionTexts, NormalizeOptionSymbol) {

@@ -68,7 +68,18 @@ double AveragePerMinute(const SummaryData& s, int32_t n, int64_t now) {
 
 }  // namespace IntradayMinuteStats
 
-Summary::Summary(const std::string& symbolText) {
+Summary::Summary(const std::string& symbolText) { Init(symbolText); }
+
+Summary::Summary(const std::string& symbolText, std::shared_ptr<ObserverQueue> queue)
+    : Observable(queue), Observer(queue) {
+  Init(symbolText);
+}
+
+std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText, const Observer& owner) {
+  return std::unique_ptr<Summary>(new Summary(symbolText, owner.Queue()));
+}
+
+void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
   listed = SecurityMaster::Instance().IsNyseSymbol(symbol);
   chart = HistChartMessages::MsgHistChart(symbol, '1', 0, 0, 1);

@@ -110,6 +110,8 @@ class Summary : public SummaryData, public Observable, public Observer {
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
   explicit Summary(const std::string& symbol);
+  // Observers and the summary itself on the owner's queue (the extension interface's).
+  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const Observer& owner);
   ~Summary() override;
 
   // Adds the client to the observers and sends it a copy of the data (posted to the summary's
@@ -143,6 +145,8 @@ class Summary : public SummaryData, public Observable, public Observer {
   void Broadcast(const Message* m);
   void Feeds(bool subscribe);
 
+  Summary(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);
+  void Init(const std::string& symbol);
   void AddClientHere(const ObserverSlot& client);
 
   ObserverSlot sorterToken_;  // from a MsgSummaryInit

@@ -295,6 +295,23 @@ TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   EXPECT_EQ(source.Set()->SlotCount(), before);
 }
 
+TEST_F(SummaryFixture, SummaryForSorterRunsOnTheOwnersQueue) {
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  {
+    class Owner final : public Observer {
+     public:
+      using Observer::Observer;
+    } sorterOwner(strand->Queue());
+    auto s = Summary::SummaryForSorter("SORT1", sorterOwner);
+    EXPECT_EQ(s->Queue(), strand->Queue());
+    EXPECT_EQ(s->GetName(), "Summary SORT1");
+    EXPECT_FALSE(s->IsOnOwnerThread());
+  }
+  strand.reset();
+  port.Drain();
+}
+
 TEST_F(SummaryFixture, ImbalanceIndicationAndBands) {
   Summary s("IMB1");
   Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {

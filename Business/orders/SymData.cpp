@@ -205,7 +205,8 @@ std::shared_ptr<const OptionInfo> OptionInfoTable::GetOrAdd(const std::string& o
   if (root) {
     o->underlierSymbol = root->underlying;
     o->contractMultiplier = root->contractSize;
-    o->unitValue = root->contractSize / PremiumScale(*root);
+    double m = root->premiumMultiplier;
+    o->unitValue = m != 0 && std::isfinite(m) ? m : root->contractSize;  // the accounts scale by size / unit
   }
   std::string_view key = o->symbol;
   return g_options.emplace(key, std::move(o)).first->second;

@@ -80,8 +80,13 @@ TEST(SymbolTables, UnusablePremiumMultiplierScalesByOne) {
     auto info = OptionInfoTable::GetOrAdd("!" + name + "/240119C5", root, 'C', 10, 0, 5);
     auto option = SymData::Make(info->symbol, "CS", info, {}, 20.0, 1.0, 100, "NYSE");
     EXPECT_EQ(option->underlyingMark, 20.0) << multiplier;
-    EXPECT_TRUE(std::isfinite(info->contractMultiplier / info->unitValue)) << multiplier;
+    EXPECT_EQ(info->contractMultiplier / info->unitValue, 1.0) << multiplier;
   }
+  // No contract size either: the accounts' ratio stays finite.
+  auto root = Root("PMZ", "PMZ", 0, 0.0);
+  auto info = OptionInfoTable::GetOrAdd("!PMZ/240119C5", root, 'C', 10, 0, 5);
+  EXPECT_EQ(info->unitValue, 0.0);
+  EXPECT_EQ(SymData::Make(info->symbol, "CS", info, {}, 20.0, 1.0, 100, "NYSE")->underlyingMark, 20.0);
 }
 
 TEST(SymbolTables, TwoThreadsMakingOneSymbolGetOneEntry) {

@@ -1,0 +1,155 @@
+#pragma once
+// The per-symbol digest of one day's trading: level 1 figures, high and low with a new-high and
+// new-low state, the last trade, the one-minute bar chart, statistics over the last 1 to 61
+// bars, imbalance, indication and limit band figures. Re-broadcasts each handled message.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/Chart.h"
+#include "runtime/Message.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "runtime/ObserverSlot.h"
+
+struct SummaryWindow {
+  double high = 0, low = 0;
+  double close = 0;  // the reference price n + 1 bars back
+  int64_t volume = 0;
+  int32_t extremeTime = 0;
+  char trend = 0;
+  char state = 0;  // 2 new high, 1 at the high, 0 neither, -1 at the low, -2 new low
+};
+
+struct SummaryData {
+  static constexpr int kWindows = 61;
+
+  std::array<SummaryWindow, kWindows> windows{};  // window n covers the newest n + 1 bars
+  HistChartMessages::MsgHistChart chart;
+  std::shared_ptr<const SymData> symData;
+  std::string symbol, description, securityType;
+  int64_t updateFlags = 0;  // bit 0 last changed, bit 1 new day low, bit 2 new day high
+  double tradeLast = 0, snapshotLast = 0;
+  double last = 0, open = 0, high = 0, low = 0, closePrice = 0;
+  int64_t volume = 0;
+  double previousClose = 0;
+  int64_t auxCount = 0;
+  double bid = 0, ask = 0;
+  int32_t bidSize = 0, askSize = 0;
+  std::string primaryMarket;
+  double extra1 = 0, extra2 = 0, extra3 = 0;
+  int64_t extra4 = 0;
+  double extra5 = 0, extra6 = 0;
+  int32_t extra7 = 0, extra8 = 0;
+  std::unordered_map<std::string, int32_t> borrowableByGroup;
+  std::unordered_map<std::string, double> marginByGroup;
+  double marginRate = 100.0;
+  double extra9 = 0;
+  int64_t imbalancePairA = 0, imbalancePairB = 0;
+  int64_t imbalanceFigure1 = 0, imbalanceFigure2 = 0, imbalanceFigure3 = 0;
+  double imbalancePrice1 = 0, imbalancePrice2 = 0, imbalancePrice3 = 0, imbalancePrice4 = 0, imbalancePrice5 = 0,
+         imbalancePrice6 = 0;
+  int64_t imbalanceTime = 0;
+  double luldPriceLow = 0, luldPriceHigh = 0;
+  double yearLow = 0, yearHigh = 0;
+  std::array<double, 8> levelFigures{};
+  double indicationPrice1 = 0, indicationPrice2 = 0;
+  int32_t indicationCount = 0;
+  int32_t updateTime = 0;  // ms since midnight UTC of the last level 1 update
+  int32_t lastTradeTime = 0, lastTradeSize = 0;
+  int32_t roundLot = 100;
+  int32_t borrowable = -1;
+  int32_t extremeTime = 0;
+  char dayTrend = 0, dayState = 0;
+  bool answered = false, valid = false, refused = false, listed = false;
+  char l1Letter2 = '0', l1Letter = ' ', imbalanceLetter1 = ' ', imbalanceLetter2 = ' ', luldLetter = ' ';
+};
+
+// Statistics over the last N bars (N from 1 to 60; other N use the day's figures).
+namespace IntradayMinuteStats {
+double RangePercent(const SummaryData& s, int32_t n);
+// nowTicks: the current UTC time (0: the clock's), read for N of 0 or less.
+double AveragePerMinute(const SummaryData& s, int32_t n, int64_t nowTicks = 0);
+}  // namespace IntradayMinuteStats
+
+// Where a summary subscribes its feeds: the quote service (1) or the scanner service (2).
+class SummaryFeeds {
+ public:
+  enum Map { kChart, kImbalance, kIndications, kL1, kL1Change, kIndex };
+  virtual ~SummaryFeeds() = default;
+  virtual void Subscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) = 0;
+  virtual void Unsubscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) = 0;
+  // The application is shutting down: no new subscriptions of the quote service's own maps.
+  virtual bool ShuttingDown() const { return false; }
+};
+// Set by the application once its quote services exist (null: summaries subscribe nothing).
+void SetSummaryFeeds(SummaryFeeds* feeds);
+
+namespace SorterMessages {
+enum : uint32_t { kMsgSummaryInit = 7004 };
+
+// A complete copy of a summary's data for a new client, with the client's slot in the sender's
+// observer set and that set.
+class MsgSummaryInit final : public Message, public SummaryData {
+ public:
+  static constexpr size_t kBlock = 4096;
+  // In a block of the calling thread's message memory.
+  static NBPtr::buffer_ptr New();
+  MsgSummaryInit() : Message(kMsgSummaryInit) {}
+  ObserverSlot sorterToken;
+  std::weak_ptr<ObserverSet> sourceSet;
+};
+}  // namespace SorterMessages
+
+class Summary : public SummaryData, public Observable, public Observer {
+ public:
+  enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
+
+  explicit Summary(const std::string& symbol);
+  // Observers and the summary itself on the owner's queue (the extension interface's).
+  static std::unique_ptr<Summary> SummaryForSorter(const std::string& symbol, const Observer& owner);
+  ~Summary() override;
+
+  // Adds the client to the observers and sends it a copy of the data (posted to the summary's
+  // own thread when called elsewhere).
+  void AddClient(ObserverSlot client);
+
+  void Subscribe(int32_t kind);
+  void Unsubscribe();
+  int32_t SourceKindOf() const { return sourceKind_; }
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "Summary " + symbol; }
+
+  // The window figures of the extension view: N from 1 to 60 is window N - 1, else the day's.
+  double WindowHigh(int32_t n) const;
+  double WindowLow(int32_t n) const;
+  double WindowClose(int32_t n) const;
+  int64_t WindowVolume(int32_t n) const;
+  double WindowChange(int32_t n) const;
+  double WindowChangePercent(int32_t n) const;
+  int32_t WindowTrend(int32_t n) const;
+  double WindowRange(int32_t n) const;
+
+ private:
+  void OnL1(const Message* m);
+  void OnL1Update(const Message* m);
+  void OnChartUpdate(const Message* m);
+  void UpdateWindows(double price, double hi, double lo, int64_t size);
+  void RecomputeWindows();
+  void MakeSymData();
+  void Broadcast(const Message* m);
+  void Feeds(bool subscribe);
+
+  Summary(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);
+  void Init(const std::string& symbol);
+  void AddClientHere(const ObserverSlot& client);
+
+  ObserverSlot sorterToken_;  // from a MsgSummaryInit
+  std::weak_ptr<ObserverSet> sourceSet_;
+  int32_t sourceKind_ = kNone;
+};

@@ -1,0 +1,34 @@
+#include "Business/secmaster/UnderlierRecords.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kTolerance = 1e-8;
+}
+
+double TakeQuantity(double& remaining, double wanted) {
+  double r = remaining;
+  if (r > -kTolerance && r < kTolerance) {
+    remaining = 0;
+    return 0;
+  }
+  if (r > wanted + kTolerance) {
+    remaining = r - wanted;
+    return 1.0;
+  }
+  remaining = 0;
+  if (r < wanted - kTolerance) return r / wanted;
+  return 1.0;
+}
+
+bool IsNearZero(const double& value) { return value > -kTolerance && value < kTolerance; }
+
+std::unique_ptr<ModelUnderlier> ModelUnderlier::Clone(const ModelUnderlier& source) {
+  auto copy = std::make_unique<ModelUnderlier>();
+  copy->symData = source.symData;
+  for (const Execution& e : source.executions) copy->executions.push_back(e);
+  copy->firstOwnRates = std::find_if(copy->executions.begin(), copy->executions.end(), HasOwnRates);
+  copy->value64 = source.value64;
+  copy->value32 = source.value32;
+  return copy;
+}

@@ -1,0 +1,66 @@
+#include "Business/secmaster/Chart.h"
+
+#include <gtest/gtest.h>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "tests/support/SeededTimeZones.h"
+
+namespace {
+
+constexpr int64_t kMinute = 600000000;
+
+TEST(Chart, FloorToBarPeriod) {
+  const int64_t day = DaysFromCivil(2024, 1, 19) * 864000000000LL;
+  const int64_t t = day + (14 * 60 + 37) * kMinute + 123456789;  // 14:37:12.3 UTC
+  struct Case {
+    int32_t period;
+    int64_t expected;
+  } cases[] = {
+      {1, day + (14 * 60 + 37) * kMinute}, {2, day + (14 * 60 + 36) * kMinute}, {3, day + (14 * 60 + 35) * kMinute},
+      {4, day + (14 * 60 + 30) * kMinute}, {5, day + (14 * 60 + 30) * kMinute}, {6, day + (14 * 60 + 30) * kMinute},
+      {7, day + 14 * 60 * kMinute},        {0, t},                              {8, t},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FloorToBarPeriod(c.period, t), c.expected) << c.period;
+  EXPECT_EQ(FloorToBarPeriod(1, -1), -kMinute);  // before 1970: still the bar's start
+}
+
+TEST(Chart, ApplyTrade) {
+  const int64_t t = DaysFromCivil(2024, 1, 19) * 864000000000LL + 15 * 60 * kMinute + 5;
+  ChartPoint bar;
+  ChartPoint::ApplyTrade(bar, 0, 10, 100, 0, 1);  // no time: nothing
+  EXPECT_EQ(bar.volume, 0);
+  ChartPoint::ApplyTrade(bar, t, 10, 100, 9.9, 1);
+  EXPECT_EQ(bar.startTime, t - 5);
+  EXPECT_EQ(bar.open, 10);
+  EXPECT_EQ(bar.high, 10);
+  ChartPoint::ApplyTrade(bar, t + 1, 10.5, 50, 10.1, 1);
+  ChartPoint::ApplyTrade(bar, t + 2, 9.5, 50, 10.0, 1);
+  ChartPoint::ApplyTrade(bar, t + 3, 9.500000001, 1, 10.0, 1);  // within 1e-8: no new low
+  EXPECT_EQ(bar.open, 10);
+  EXPECT_EQ(bar.high, 10.5);
+  EXPECT_EQ(bar.low, 9.5);
+  EXPECT_EQ(bar.close, 9.500000001);
+  EXPECT_EQ(bar.volume, 201);
+  EXPECT_EQ(bar.link, 10.0);
+  EXPECT_EQ(bar.startTime, t - 5);
+}
+
+TEST(Chart, LoadChartSnapshotStartsBarsAtTheMarketDay) {
+  LoadSeededTimeZones();
+  NBPtr::buffer_ptr b = QuoteMessages::MsgRspChartSnapshot::New(nullptr);
+  auto* m = const_cast<QuoteMessages::MsgRspChartSnapshot*>(MessageIn<QuoteMessages::MsgRspChartSnapshot>(b));
+  m->tradingDay = static_cast<int32_t>(DaysFromCivil(2024, 7, 3));
+  m->bars.push_back({{10, 11, 9, 10.5}, 100, 10.2, 570});
+  m->bars.push_back({{0, 0, 0, 0}, 0, 0, 571});
+  HistChartMessages::MsgHistChart chart("X", '1', 0, 0, 1);
+  LoadChartSnapshot(chart, *m);
+  ASSERT_EQ(chart.bars.size(), 2u);
+  EXPECT_EQ(chart.barCount, 2);
+  EXPECT_EQ(chart.bars[0].startTime, MarketMidnight(2024, 7, 3) + 570 * kMinute);  // 09:30 EDT
+  EXPECT_EQ(chart.bars[0].startTime, DaysFromCivil(2024, 7, 3) * 864000000000LL + (13 * 60 + 30) * kMinute);
+  EXPECT_EQ(chart.bars[0].close, 10.5);
+  EXPECT_EQ(chart.bars[1].volume, 0);
+}
+
+}  // namespace

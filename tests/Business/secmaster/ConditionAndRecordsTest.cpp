@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "Business/orders/OrderRouter.h"
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/ConditionCodes.h"
+#include "Business/secmaster/UnderlierRecords.h"
+
+namespace {
+
+TEST(SaleConditions, IsRegular) {
+  struct Case {
+    const char* text;
+    bool regular;
+  } cases[] = {
+      {"", true},
+      {"no brackets", true},
+      {"[LX]", false},
+      {"[lx]", true},  // case matters
+      {"[XL]", true},
+      {"[X", true},
+      {"[]", true},
+      {"[[X]", false},  // the second '[' is tried too
+      {"sold 100 [M] at 10", false},
+      {"[T] then [d]", false},
+      {"[TRX]", false},
+      {"[TR]", true},
+      {"[DP]", false},
+      {"[D]", true},
+      {"[2][1]", false},
+      {"[3]", true},
+      {"[c] [C]", false},
+      {"trailing [", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SaleConditions::IsRegular(c.text), c.regular) << c.text;
+}
+
+TEST(UnderlierRecords, TakeQuantity) {
+  struct Case {
+    double remaining, wanted, fraction, left;
+  } cases[] = {
+      {300, 100, 1.0, 200},
+      {50, 200, 0.25, 0},
+      {100.000000005, 100, 1.0, 0},
+      {99.999999995, 100, 1.0, 0},
+      {0.000000005, 100, 0, 0},
+      {-0.000000005, 0, 0, 0},
+      {100.00000002, 100, 1.0, 0.00000002},
+  };
+  for (const Case& c : cases) {
+    double remaining = c.remaining;
+    EXPECT_DOUBLE_EQ(TakeQuantity(remaining, c.wanted), c.fraction) << c.remaining << " " << c.wanted;
+    EXPECT_NEAR(remaining, c.left, 1e-12) << c.remaining << " " << c.wanted;
+  }
+}
+
+TEST(UnderlierRecords, IsNearZero) {
+  struct Case {
+    double value;
+    bool nearZero;
+  } cases[] = {{0, true}, {1e-8, false}, {-1e-8, false}, {9.9e-9, true}, {-9.9e-9, true}, {1, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsNearZero(c.value), c.nearZero) << c.value;
+}
+
+TEST(UnderlierRecords, CloneFindsTheFirstOwnRatesExecutionAnew) {
+  auto data = std::make_shared<SymData>("IBM");
+  for (int ownFrom : {2, -1}) {
+    ModelUnderlier source;
+    source.symData = data;
+    source.value64 = 1234567890123;
+    source.value32 = -7;
+    for (int i = 0; i < 4; ++i) {
+      Execution e(data, nullptr);
+      e.shares = 100 + i;
+      e.isOvernight = ownFrom >= 0 && i >= ownFrom;
+      source.executions.push_back(e);
+    }
+    source.firstOwnRates = source.executions.begin();  // stale on purpose: not carried over
+
+    auto copy = ModelUnderlier::Clone(source);
+    EXPECT_EQ(copy->symData, data);
+    ASSERT_EQ(copy->executions.size(), 4u);
+    int i = 0;
+    for (const Execution& e : copy->executions) EXPECT_EQ(e.shares, 100 + i++);
+    EXPECT_NE(&copy->executions.front(), &source.executions.front());
+    if (ownFrom < 0) {
+      EXPECT_EQ(copy->firstOwnRates, copy->executions.end());
+    } else {
+      ASSERT_NE(copy->firstOwnRates, copy->executions.end());
+      EXPECT_EQ(copy->firstOwnRates->shares, 102);  // the third
+    }
+    EXPECT_EQ(copy->value64, 1234567890123);
+    EXPECT_EQ(copy->value32, -7);
+  }
+}
+
+TEST(UnderlierRecords, CopiedRouteSharesNothing) {
+  OrderRoute source;
+  source.filter = {{"SYM", "IBM"}};
+  source.settings = {{"Market", "NSDQ"}};
+  auto copy = std::make_shared<OrderRoute>(source);
+  copy->filter["EX"] = "ARCA";
+  copy->settings["Market"] = "ARCA";
+  EXPECT_EQ(source.filter.size(), 1u);
+  EXPECT_EQ(source.settings.at("Market"), "NSDQ");
+}
+
+}  // namespace

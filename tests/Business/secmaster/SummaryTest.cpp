@@ -1,0 +1,358 @@
+#include "Business/secmaster/Summary.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "runtime/ObserverSet.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/SeededTimeZones.h"
+
+namespace {
+
+using namespace QuoteMessages;
+
+template <class M>
+NBPtr::buffer_ptr Make(std::function<void(M&)> fill) {
+  NBPtr::buffer_ptr b = M::New(nullptr);
+  fill(*const_cast<M*>(MessageIn<M>(b)));
+  return b;
+}
+
+class Recorder final : public Observer {
+ public:
+  void HandleMessage(const Message* m) override { types.push_back(m->type); }
+  std::vector<uint32_t> types;
+};
+
+struct FakeFeeds final : SummaryFeeds {
+  void Subscribe(int32_t service, Map map, const std::string& symbol, Observer*) override {
+    log.push_back("+" + std::to_string(service) + ":" + std::to_string(map) + ":" + symbol);
+  }
+  void Unsubscribe(int32_t service, Map map, const std::string& symbol, Observer*) override {
+    log.push_back("-" + std::to_string(service) + ":" + std::to_string(map) + ":" + symbol);
+  }
+  bool ShuttingDown() const override { return shuttingDown; }
+  std::vector<std::string> log;
+  bool shuttingDown = false;
+};
+
+struct SummaryFixture : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    LoadSeededTimeZones();
+    SetSummaryFeeds(&feeds);
+  }
+  void TearDown() override { SetSummaryFeeds(nullptr); }
+
+  void Feed(Summary& s, const NBPtr::buffer_ptr& b) { s.HandleMessage(Message::FromItem(b.get())); }
+  NBPtr::buffer_ptr Snapshot(double last, double high, double low, int64_t volume, double previousClose) {
+    return Make<MsgRspL1>([=](MsgRspL1& m) {
+      m.levelText = "Test Corp";
+      m.last = last;
+      m.high = high;
+      m.low = low;
+      m.volume = volume;
+      m.prevClose = previousClose;
+      m.bid = last - 0.01;
+      m.ask = last + 0.01;
+      m.primaryMarket = "NYSE";
+      m.receiveMs = 36000000;
+    });
+  }
+  NBPtr::buffer_ptr Update(double last, double hi, double lo, int64_t volume, int32_t ms) {
+    return Make<MsgRspL1Update>([=](MsgRspL1Update& m) {
+      m.bid = last - 0.02;
+      m.ask = last + 0.02;
+      m.bidSize = 3;
+      m.askSize = 4;
+      m.last = last;
+      m.volume = volume;
+      m.price[0] = hi;
+      m.price[1] = lo;
+      m.receiveMs = ms;
+    });
+  }
+  FakeFeeds feeds;
+};
+
+TEST_F(SummaryFixture, EmptySnapshotDropsTheSubscriptionAndBroadcastsAnError) {
+  Summary s("EMPTY1");
+  Recorder r;
+  s.Attach(&r, {ObserverSet::kAll});
+  s.Subscribe(Summary::kQuote);
+  EXPECT_EQ(feeds.log, (std::vector<std::string>{"+1:0:EMPTY1", "+1:1:EMPTY1", "+1:2:EMPTY1", "+1:3:EMPTY1",
+                                                  "+1:4:EMPTY1"}));
+  feeds.log.clear();
+  Feed(s, Make<MsgRspL1>([](MsgRspL1&) {}));
+  rt_test::PumpUntil([&] { return !r.types.empty(); });
+  EXPECT_FALSE(s.answered);
+  EXPECT_FALSE(s.valid);
+  EXPECT_EQ(s.SourceKindOf(), Summary::kNone);
+  EXPECT_EQ(feeds.log.size(), 5u);
+  EXPECT_EQ(r.types, (std::vector<uint32_t>{kRspError}));
+}
+
+TEST_F(SummaryFixture, SubscriptionKinds) {
+  Summary index(".SPX");
+  index.Subscribe(Summary::kScanner);
+  EXPECT_EQ(feeds.log, (std::vector<std::string>{"+2:0:.SPX", "+1:1:.SPX", "+1:2:.SPX", "+1:5:.SPX"}));
+  feeds.log.clear();
+
+  // Another kind first drops the old subscription and applies nothing.
+  index.Subscribe(Summary::kQuote);
+  EXPECT_EQ(feeds.log, (std::vector<std::string>{"-2:0:.SPX", "-1:1:.SPX", "-1:2:.SPX", "-1:5:.SPX"}));
+  EXPECT_EQ(index.SourceKindOf(), Summary::kNone);
+  feeds.log.clear();
+
+  feeds.shuttingDown = true;
+  Summary stock("SHUT");
+  stock.Subscribe(Summary::kQuote);
+  EXPECT_EQ(feeds.log, (std::vector<std::string>{"+1:0:SHUT", "+1:3:SHUT", "+1:4:SHUT"}));
+  feeds.log.clear();
+
+  Summary owned("OWNED");
+  owned.Subscribe(Summary::kOwnerFed);
+  owned.Unsubscribe();
+  Summary none("NOFEED");
+  none.Subscribe(Summary::kNoFeeds);
+  EXPECT_EQ(none.SourceKindOf(), Summary::kNoFeeds);
+  EXPECT_TRUE(feeds.log.empty());
+}
+
+TEST_F(SummaryFixture, UpdatesWithAndWithoutATrade) {
+  Summary s("TRD1");
+  Feed(s, Snapshot(100.0, 100.5, 99.0, 1000, 98.0));
+  ASSERT_TRUE(s.valid && s.answered && s.listed);
+  ASSERT_TRUE(s.symData);
+  EXPECT_EQ(s.symData->mark, 98.0);
+  double windowHigh = s.windows[0].high;
+
+  // The cumulative volume did not grow: quotes and volume only.
+  Feed(s, Update(101.0, 101.0, 99.0, 1000, 36060000));
+  EXPECT_EQ(s.bid, 100.98);
+  EXPECT_EQ(s.bidSize, 3);
+  EXPECT_EQ(s.last, 100.0);
+  EXPECT_EQ(s.windows[0].high, windowHigh);
+  EXPECT_EQ(s.updateFlags, 0);
+
+  // 300 more at 0.01 above the day high.
+  Feed(s, Update(100.51, 100.51, 99.0, 1300, 36120000));
+  EXPECT_EQ(s.updateFlags, 1 | 4);
+  EXPECT_EQ(s.lastTradeSize, 300);
+  EXPECT_EQ(s.lastTradeTime, 36120000);
+  EXPECT_EQ(s.dayState, 2);
+  EXPECT_EQ(s.dayTrend, 2);
+  EXPECT_EQ(s.extremeTime, 36120000);
+  EXPECT_EQ(s.high, 100.51);
+  EXPECT_EQ(s.windows[0].state, 2);
+  EXPECT_EQ(s.windows[0].extremeTime, 36120000);
+  EXPECT_EQ(s.windows[60].volume, 300);
+
+  // At the high again: state 1, the trend stays up.
+  Feed(s, Update(100.51, 100.51, 99.0, 1400, 36180000));
+  EXPECT_EQ(s.dayState, 1);
+  EXPECT_EQ(s.dayTrend, 2);
+  EXPECT_EQ(s.updateFlags, 0);
+
+  // A new low.
+  Feed(s, Update(98.5, 100.51, 98.5, 1500, 36240000));
+  EXPECT_EQ(s.updateFlags, 1 | 2);
+  EXPECT_EQ(s.dayState, -2);
+  EXPECT_EQ(s.dayTrend, -2);
+}
+
+TEST_F(SummaryFixture, YearHighIsReplacedOnlyWhenExceededOrUnset) {
+  Summary s("YEAR1");
+  Feed(s, Make<MsgRspL1>([](MsgRspL1& m) {
+    m.last = 100;
+    m.prevClose = 99;
+    m.volume = 10;
+    m.price[9] = 200;  // high extreme; no low extreme, no day low
+  }));
+  EXPECT_EQ(s.yearHigh, 200);
+  EXPECT_EQ(s.yearLow, 0);
+  // A trade whose low reads 0 leaves the year low at 0; the year high stays.
+  Feed(s, Update(101, 101, 0, 20, 1000));
+  EXPECT_EQ(s.yearLow, 0);
+  EXPECT_EQ(s.yearHigh, 200);
+  Feed(s, Update(201, 201, 99, 30, 2000));
+  EXPECT_EQ(s.yearHigh, 201);
+  EXPECT_EQ(s.yearLow, 99);
+}
+
+TEST_F(SummaryFixture, WindowsFromTheChart) {
+  Summary s("CHART1");
+  Feed(s, Snapshot(10.8, 11.0, 9.5, 300, 9.0));
+  int64_t t0 = DaysFromCivil(2024, 1, 19) * kTicksPerDay + 15 * 36000000000LL;  // 10:00 EST
+  Feed(s, Make<MsgRspChartUpdate>([&](MsgRspChartUpdate& m) {
+    m.barTime = t0;
+    m.price = {10, 10.5, 9.5, 10, 0};
+    m.volume = 100;
+  }));
+  Feed(s, Make<MsgRspChartUpdate>([&](MsgRspChartUpdate& m) {
+    m.barTime = t0 + kTicksPerMinute;
+    m.price = {10, 11, 10, 10.8, 0};
+    m.volume = 200;
+  }));
+  ASSERT_EQ(s.chart.bars.size(), 2u);
+  EXPECT_EQ(s.chart.current.startTime, t0 + 2 * kTicksPerMinute);
+  // Window 0 is the current (empty) bar; window 1 adds the newest stored bar.
+  EXPECT_EQ(s.windows[0].high, 10.8);
+  EXPECT_EQ(s.windows[0].volume, 0);
+  EXPECT_EQ(s.windows[0].close, 10.8);
+  EXPECT_EQ(s.windows[1].high, 11);
+  EXPECT_EQ(s.windows[1].low, 10);
+  EXPECT_EQ(s.windows[1].volume, 200);
+  EXPECT_EQ(s.windows[1].close, 10);
+  EXPECT_EQ(s.windows[2].low, 9.5);
+  EXPECT_EQ(s.windows[2].volume, 300);
+  EXPECT_EQ(s.windows[2].close, 9.0);  // beyond the stored bars: the previous close
+  EXPECT_EQ(s.windows[60].low, 9.5);
+  EXPECT_EQ(s.windows[60].volume, 300);
+
+  // An update two minutes after the newest bar first appends a flat bar for the minute between.
+  Feed(s, Make<MsgRspChartUpdate>([&](MsgRspChartUpdate& m) {
+    m.barTime = t0 + 3 * kTicksPerMinute;
+    m.price = {10.8, 10.9, 10.7, 10.9, 0};
+    m.volume = 50;
+  }));
+  ASSERT_EQ(s.chart.bars.size(), 4u);
+  EXPECT_EQ(s.chart.barCount, 4);
+  EXPECT_EQ(s.chart.bars[2].startTime, t0 + 2 * kTicksPerMinute);
+  EXPECT_EQ(s.chart.bars[2].volume, 0);
+  EXPECT_EQ(s.chart.bars[2].open, 10.8);
+  EXPECT_EQ(s.chart.bars[2].high, 10.8);
+  EXPECT_EQ(s.chart.bars[3].close, 10.9);
+}
+
+TEST_F(SummaryFixture, ExtensionFiguresAtTheEdges) {
+  Summary s("EDGE1");
+  Feed(s, Snapshot(10.0, 12.0, 8.0, 6000, 10.0));
+  s.windows[0].high = 10.5;
+  s.windows[0].low = 9.5;
+  s.windows[0].close = 9.5;
+  s.windows[0].volume = 100;
+  s.windows[59].volume = 6000;
+  s.windows[0].trend = -1;
+  s.dayTrend = 1;
+  for (int32_t n : {0, 61, -5}) {
+    EXPECT_EQ(s.WindowHigh(n), 12.0) << n;
+    EXPECT_EQ(s.WindowLow(n), 8.0) << n;
+    EXPECT_EQ(s.WindowClose(n), 10.0) << n;
+    EXPECT_EQ(s.WindowVolume(n), 6000) << n;
+    EXPECT_EQ(s.WindowTrend(n), 1) << n;
+    EXPECT_EQ(s.WindowRange(n), 4.0) << n;
+    EXPECT_DOUBLE_EQ(IntradayMinuteStats::RangePercent(s, n), 40.0) << n;
+  }
+  EXPECT_EQ(s.WindowHigh(1), 10.5);
+  EXPECT_EQ(s.WindowTrend(1), -1);
+  EXPECT_DOUBLE_EQ(s.WindowChange(1), 0.5);
+  EXPECT_DOUBLE_EQ(s.WindowChangePercent(1), 0.5 * 100 / 9.5);
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::RangePercent(s, 1), 100.0 / 9.5);
+  s.windows[1].close = 0;
+  EXPECT_EQ(s.WindowChange(2), 0);
+  EXPECT_EQ(s.WindowChangePercent(2), 0);
+  EXPECT_EQ(IntradayMinuteStats::RangePercent(s, 2), 0);
+
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 1), 100);
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 60), 100);
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 61), 6000.0 / 61);
+  int64_t day = CurrentUtcDay();
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 0, day + 570 * kTicksPerMinute), 6000);  // 09:30
+  EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 0, day + 630 * kTicksPerMinute), 100);   // 10:30
+}
+
+TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
+  Summary source("CLIENT1");
+  Feed(source, Snapshot(50.0, 51.0, 49.0, 500, 49.5));
+  size_t before = source.Set()->SlotCount();
+  {
+    Summary copy("CLIENT1");
+    copy.Subscribe(Summary::kNoFeeds);
+    Recorder r;
+    copy.Attach(&r, {ObserverSet::kAll});
+    source.AddClient(copy.Slot());
+    ASSERT_TRUE(rt_test::PumpUntil([&] { return !r.types.empty(); }));
+    EXPECT_EQ(r.types[0], SorterMessages::kMsgSummaryInit);
+    EXPECT_EQ(copy.last, 50.0);
+    EXPECT_EQ(copy.high, 51.0);
+    EXPECT_EQ(copy.description, "Test Corp");
+    EXPECT_EQ(copy.windows[5].low, source.windows[5].low);
+    EXPECT_EQ(copy.symData, source.symData);  // the table's one entry
+    EXPECT_EQ(source.Set()->SlotCount(), before + 1);
+
+    Feed(source, Update(51.5, 51.5, 49.0, 700, 40000000));
+    rt_test::PumpUntil([&] { return copy.last == 51.5; });
+    EXPECT_EQ(copy.last, 51.5);
+    EXPECT_EQ(copy.lastTradeSize, 200);
+  }
+  // The client's slot left the source's set with the client.
+  rt_test::PumpUntil([&] { return source.Set()->SlotCount() == before; });
+  EXPECT_EQ(source.Set()->SlotCount(), before);
+}
+
+TEST_F(SummaryFixture, SummaryForSorterRunsOnTheOwnersQueue) {
+  rt_test::ManualPort port;
+  StrandPtr strand = Strand::Create(port.Port());
+  {
+    class Owner final : public Observer {
+     public:
+      using Observer::Observer;
+    } sorterOwner(strand->Queue());
+    auto s = Summary::SummaryForSorter("SORT1", sorterOwner);
+    EXPECT_EQ(s->Queue(), strand->Queue());
+    EXPECT_EQ(s->GetName(), "Summary SORT1");
+    EXPECT_FALSE(s->IsOnOwnerThread());
+  }
+  strand.reset();
+  port.Drain();
+}
+
+TEST_F(SummaryFixture, ImbalanceIndicationAndBands) {
+  Summary s("IMB1");
+  Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {
+    m.presence = '+';
+    m.pair1 = {10, 20};
+    m.number = 30;
+    m.price = {1, 2, 3, 4, 5, 6};
+    m.char1 = 'B';
+    m.crossType = 'O';
+    m.kind = '0';
+    m.pair2 = {7, 8};
+    m.receiveTime = 123;
+  }));
+  EXPECT_EQ(s.imbalanceFigure3, 30);
+  EXPECT_EQ(s.imbalancePairA, 7);  // both were 0
+  EXPECT_EQ(s.imbalancePrice6, 6);
+  EXPECT_EQ(s.imbalanceLetter1, 'B');
+  Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {
+    m.presence = '+';
+    m.kind = '0';
+    m.pair2 = {9, 9};
+  }));
+  EXPECT_EQ(s.imbalancePairA, 7);  // kept: the pair letter is not '1'
+  Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) { m.receiveTime = 456; }));
+  EXPECT_EQ(s.imbalancePairA, 0);
+  EXPECT_EQ(s.imbalanceLetter1, ' ');
+  EXPECT_EQ(s.imbalanceTime, 456);
+
+  Feed(s, Make<MsgRspIndicationUpdate>([](MsgRspIndicationUpdate& m) {
+    m.price1 = 1.5;
+    m.price2 = 2.5;
+    m.number = 3;
+  }));
+  Feed(s, Make<MsgRspLULD>([](MsgRspLULD& m) {
+    m.indicator = 'A';
+    m.band1 = 9;
+    m.band2 = 11;
+  }));
+  EXPECT_EQ(s.indicationCount, 3);
+  EXPECT_EQ(s.luldLetter, 'A');
+  EXPECT_EQ(s.luldPriceHigh, 11);
+}
+
+}  // namespace

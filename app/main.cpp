@@ -11,6 +11,7 @@
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
+#include "app/WindowHooks.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GdiObjects.h"
@@ -39,6 +40,7 @@ plat::GuiApplication& Gui() {
     });
     // Key presses reach the configuration's key maps before the focused window.
     InstallKeyPreTranslation(QVWnd::Environment());
+    InstallWindowHooks();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;

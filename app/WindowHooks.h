@@ -1,0 +1,3 @@
+#pragma once
+// Joins the tool windows to the commands section and the settings dialog.
+void InstallWindowHooks();

@@ -1,0 +1,51 @@
+#include "app/WindowHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/QVConfigCommands.h"
+#include "commands/WindowCommand.h"
+#include "config/QVConfig.h"
+#include "tests/commands/CommandsTestSupport.h"
+#include "ui/frame/QVBaseWnd2.h"
+
+namespace {
+
+struct WindowHooksTest : cmdtest::Trader {
+  WindowHooksTest() { InstallWindowHooks(); }
+  ~WindowHooksTest() override { FocusCommandHooks::Instance() = {}; }
+};
+
+// A window's focus command lives in the current configuration's "FocusWnd" group for as
+// long as the window keeps it, runs the window's action while active, and goes on removal.
+TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
+  auto& hooks = FocusCommandHooks::Instance();
+  ASSERT_TRUE(hooks.newName && hooks.make && hooks.setDescription && hooks.setActive && hooks.remove);
+  const std::string first = hooks.newName();
+  EXPECT_EQ(first, "FocusWnd1");
+  int focused = 0;
+  auto command = hooks.make(first, [&] { ++focused; });
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->IsActive());
+  EXPECT_EQ(hooks.newName(), "FocusWnd2");  // the first name is taken now
+  EXPECT_EQ(section->FindCommand(first), command);
+
+  hooks.setDescription(*command, "Quotes MSFT");
+  EXPECT_EQ(command->GetDescription(), "Quotes MSFT");
+  hooks.setActive(*command, false);
+  EXPECT_FALSE(command->IsActive());
+
+  hooks.remove(first);
+  EXPECT_EQ(hooks.newName(), "FocusWnd1");
+  EXPECT_EQ(focused, 0);
+}
+
+TEST(WindowHooksWithoutConfiguration, MakeNothing) {
+  InstallWindowHooks();
+  ASSERT_EQ(QVConfig::current, nullptr);
+  auto& hooks = FocusCommandHooks::Instance();
+  EXPECT_EQ(hooks.newName(), "");
+  EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
+  FocusCommandHooks::Instance() = {};
+}
+
+}  // namespace

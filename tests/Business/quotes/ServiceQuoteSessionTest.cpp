@@ -189,9 +189,16 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
     return std::make_shared<EcnMap>(service, market);
   };
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "BATS", "ISLD"})));
+  // The service's own maps come first; the ECN book maps follow them.
   std::vector<std::shared_ptr<SubscriptionMap>> maps;
-  ASSERT_TRUE(nettest::PumpUntil([&] {
+  auto ecnMaps = [&] {
     s->GetSubscriptionMaps(maps);
+    maps.erase(std::remove_if(maps.begin(), maps.end(),
+                              [](const auto& m) { return m->GetMapName().rfind("ECN:", 0) != 0; }),
+               maps.end());
+  };
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    ecnMaps();
     return maps.size() == 2;
   }));
   EXPECT_EQ(maps[0]->GetMapName(), "ECN:ARCA");
@@ -206,7 +213,7 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
   EXPECT_EQ(Count("ED"), 1);
   s->Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
-  s->GetSubscriptionMaps(maps);
+  ecnMaps();
   EXPECT_TRUE(maps.empty());
 }
 
@@ -243,7 +250,8 @@ TEST_F(ServiceQuoteSessionTest, SymbolSubscriptionsReachTheMapsOfTheirKind) {
   ASSERT_TRUE(Barrier(31));
   std::vector<std::string> got;
   for (const std::string& r : server_.Requests())
-    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0) got.push_back(r);
+    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0 && r != "TA0")  // indications at each login
+      got.push_back(r);
   std::sort(got.begin(), got.end());
   std::vector<std::string> want = {"1CIBM", "1DIBM|N|", "1D" + kOptionKey + "|N|", "1SGE|N|", "DD.DJI",
                                    "MQ" + kOptionKey + "|", "TDIBM", "TD" + kOptionKey + "|50"};

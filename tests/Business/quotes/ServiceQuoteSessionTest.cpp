@@ -334,3 +334,35 @@ TEST_F(ServiceQuoteSessionTest, ReconnectResubscribesEveryKeyOnceWithItsScope) {
 }
 
 }  // namespace
+
+// Level 2 updates and position events keep their id as filter key, so the maps attached
+// with the plain ids receive every market maker's; the ECN book messages route by ECN.
+TEST_F(ServiceQuoteSessionTest, LevelTwoUpdatesAndPositionEventsReachMapsOfThePlainId) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder book(strand_->Queue()), plain(strand_->Queue()), arca(strand_->Queue());
+  std::shared_ptr<SubscriptionMap> l2 = s->Map("l2Q");
+  ASSERT_TRUE(l2);
+  l2->Subscribe("IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2DIBM|200|Q"); }));
+  attachment plainSlot = s->AttachReturningAttachment(&plain, {kRspPosMan, kRspL2Update});
+  attachment arcaSlot =
+      s->AttachReturningAttachment(&arca, {static_cast<filter_code_t>(MsgMmidWithSymbol::KeyFor("ARCA", kRspECNUpdate))});
+  q::Encoder enc;
+  q::L2Update update{"IBM", "GSCO", 10.5, 10.6, 100, 200};
+  q::EcnUpdate arcaUpdate{"IBM", "ARCA", 'B', 10.4, 300};
+  q::EcnUpdate batsUpdate{"IBM", "BATS", 'B', 10.4, 300};
+  ASSERT_TRUE(server_.Send(enc.EncodeBook("IBM", 'Q', {{"GSCO", 10.5, 100}}, {{"GSCO", 10.6, 200}}) +
+                           enc.EncodeL2Update(update) + q::PositionQuote("IBM", 'U', 10.5, 10.6, 1, 2, "MSCO", 3) +
+                           enc.EncodeEcnUpdate(arcaUpdate) + enc.EncodeEcnUpdate(batsUpdate)));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return arca.seen.size() == 1 && plain.seen.size() == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return book.seen.size() == 2; }));
+  EXPECT_EQ(book.seen[0].type, kRspL2);
+  EXPECT_EQ(book.seen[1].type, kRspL2Update);
+  EXPECT_EQ(plain.seen[0].type, kRspL2Update);
+  EXPECT_EQ(plain.seen[1].type, kRspPosMan);
+  EXPECT_EQ(arca.seen[0].type, kRspECNUpdate);
+  ASSERT_TRUE(Barrier(41));
+  EXPECT_EQ(arca.seen.size(), 1u);  // not the other ECN's
+  l2->Unsubscribe("IBM", &book, 0);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2XIBM|Q"); }));
+}

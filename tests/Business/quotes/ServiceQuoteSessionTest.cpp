@@ -366,3 +366,60 @@ TEST_F(ServiceQuoteSessionTest, LevelTwoUpdatesAndPositionEventsReachMapsOfThePl
   l2->Unsubscribe("IBM", &book, 0);
   ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2XIBM|Q"); }));
 }
+
+// After a reconnection every key of the service's maps comes back with one request each
+// (option trades with their count of 50), the imbalances N before P, the ECN list again,
+// and key-less subscribers keep receiving without subscribing again.
+TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterAReconnection) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder a(strand_->Queue()), keyless(strand_->Queue());
+  s->SetImbalanceMarkets(true, false, true);
+  s->SubscribeImbalances(&keyless);
+  s->Map("ecnList")->SubscribeAll(&keyless);
+  auto trades = std::dynamic_pointer_cast<SubscriptionMapDynamic>(s->Map("trades"));
+  ASSERT_TRUE(trades);
+  for (int i = 0; i < 400; ++i) s->SubscribeL1("S" + std::to_string(i), &a);
+  for (int i = 0; i < 300; ++i)
+    strand_->Post([&, key = "!O" + std::to_string(i)] { trades->AddSubscriber(key, 3, a.Slot()); });
+  for (int i = 0; i < 200; ++i) s->Map("greeks")->Subscribe("!G" + std::to_string(i), &a);
+  for (int i = 0; i < 100; ++i) s->Map("tradesStatic")->Subscribe("T" + std::to_string(i), &a);
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return Count("1DS") == 400 && Count("TD!O") == 300 && Count("MI!G") == 200 && Count("TST") == 100 &&
+           Count("TIP") == 1 && Count("LQ") == 1;
+  }));
+
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  size_t before = server_.Requests().size();
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DS") == 800 && Count("TD!O") == 600 && Count("TIP") == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("MI!G") == 400 && Count("TST") == 200 && Count("LQ") == 2; }));
+  ASSERT_TRUE(Barrier(51));
+  std::vector<std::string> all = server_.Requests(), got;
+  for (size_t i = before; i < all.size(); ++i)
+    if (all[i].rfind("OQ", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i].rfind("FR", 0) != 0) got.push_back(all[i]);
+  auto n = std::find(got.begin(), got.end(), "TIN"), p = std::find(got.begin(), got.end(), "TIP");
+  EXPECT_LT(n, p);
+  std::vector<std::string> want = {"LQ", "TIN", "TIP", "TA0"};
+  for (int i = 0; i < 400; ++i) want.push_back("1DS" + std::to_string(i) + "|N|");
+  for (int i = 0; i < 300; ++i) want.push_back("TD!O" + std::to_string(i) + "|50");
+  for (int i = 0; i < 200; ++i) want.push_back("MI!G" + std::to_string(i) + "|");
+  for (int i = 0; i < 100; ++i) want.push_back("TST" + std::to_string(i));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+
+  keyless.seen.clear();
+  q::Encoder enc;
+  q::Imbalance imbalance;
+  imbalance.symbol = "IBM";
+  ASSERT_TRUE(server_.Send(enc.EncodeImbalance(imbalance) + q::EcnList({"ARCA"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return keyless.seen.size() >= 2; }));
+  std::vector<uint32_t> types;
+  for (const auto& seen : keyless.seen) types.push_back(seen.type);
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<uint32_t>{kRspOrderImbalance, kRspECNList}));
+  s->Map("ecnList")->UnsubscribeAll(&keyless);
+  s->UnsubscribeImbalances(&keyless);
+  nettest::PumpPending();
+}

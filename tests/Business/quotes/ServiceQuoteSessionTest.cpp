@@ -423,3 +423,34 @@ TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterARec
   s->UnsubscribeImbalances(&keyless);
   nettest::PumpPending();
 }
+
+// The status maps of the service: the market status letter the parser reads keeps a
+// resumed market ('I') as open ('F'); the ECN list is kept for late subscribers.
+TEST_F(ServiceQuoteSessionTest, StatusMapsKeepTheLetterAndTheEcnList) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder a(strand_->Queue()), late(strand_->Queue());
+  s->Map("marketStatus")->SubscribeAll(&a);
+  s->Map("ecnList")->SubscribeAll(&a);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("VD") == 1 && Count("LQ") == 1; }));
+  struct Case {
+    char sent, kept;
+  } cases[] = {{'P', 'P'}, {'I', 'F'}, {'H', 'H'}};
+  for (const Case& c : cases) {
+    size_t seen = a.seen.size();
+    ASSERT_TRUE(server_.Send(q::MarketStatus(c.sent)));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.size() > seen && a.seen.back().type == kRspMarketStatus; }));
+    EXPECT_EQ(a.seen.back().type, kRspMarketStatus);
+    EXPECT_EQ(s->GetMarketStatusLetter(), c.kept) << c.sent;
+  }
+  ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.back().type == kRspECNList; }));
+  s->Map("ecnList")->SubscribeAll(&late);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !late.seen.empty(); }));
+  EXPECT_EQ(late.seen[0].type, kRspECNList);
+  ASSERT_TRUE(Barrier(61));
+  EXPECT_EQ(Count("LQ"), 1);  // served from the cache
+  s->Map("ecnList")->UnsubscribeAll(&late);
+  s->Map("ecnList")->UnsubscribeAll(&a);
+  s->Map("marketStatus")->UnsubscribeAll(&a);
+  nettest::PumpPending();
+}

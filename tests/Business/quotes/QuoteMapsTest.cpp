@@ -1,7 +1,8 @@
 // The quote service's maps on a strand the test drives, attached to a small service that
 // records the requests posted to it and hands server messages to the maps through its
-// observer set (so filter codes route them). The same cases run over loopback once the
-// quote service is in place.
+// observer set (so filter codes route them). The service's own maps over loopback (the
+// reconnection of a thousand keys, the status maps, level 2 routing) are in
+// ServiceQuoteSessionTest.
 #include <gtest/gtest.h>
 
 #include <algorithm>

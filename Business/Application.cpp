@@ -449,6 +449,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
+  hooks.uiQueue = DefaultQueue();
   auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
   statistics_->AddCategory(service->QuoteCrossStat());
   statistics_->AddCategory(service->Service::Impl()->statistic);

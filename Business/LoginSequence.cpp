@@ -7,6 +7,7 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigSettings.h"
@@ -45,11 +46,8 @@ void ConfigureRandF(Application& app, QVConfig* current, const std::string& user
   MarketCodeTable codes;
   for (const auto& [letter, name] : current->Rights().PrimaryMarketCodes.value) codes[static_cast<uint32_t>(letter)] = name;
   SetRandFPrimaryMarketCodes(std::move(codes));
-  if (ConfigValue* period = current->Find("RnFMostActivesPeriod")) {
-    ConfigRows rows;
-    period->CollectRows({}, rows);
-    if (!rows.empty() && !rows.front().empty()) randf->SetRefreshPeriodMs(FieldReader::ParseInt(rows.front().back()));
-  }
+  if (QVConfigQuotes* quotes = current->Quotes())
+    randf->SetRefreshPeriodMs(quotes->RnFMostActivesPeriod.value.count());
   randf->SetLoginIdentity(user, Application::GetVersionText());
   randf->Configure(server->ip->GetCurrent(), server->port->GetCurrent(), server->ssl->GetCurrent(),
                    server->trace->value);

@@ -1,6 +1,6 @@
 #include "Business/quotes/GreeksMaps.h"
 
-#include "Business/quotes/MapRequests.h"
+#include "Business/quotes/QuoteRequests.h"
 
 using namespace QuoteMessages;
 
@@ -10,8 +10,8 @@ GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<O
         r.filterCodes = {kRspGreeksUpdate, kRspGreeksSnapshot};
         r.accepts = {kRspError, kRspGreeksUpdate};
         r.snapshots = {kRspGreeksSnapshot};
-        r.subscribe = [](const std::string& key, int32_t) { return MakeKeyedRequest(kReqGreeksDynamic, key); };
-        r.snapshot = [](const std::string& key, int32_t) { return MakeKeyedRequest(kReqGreeksStatic, key); };
-        r.cancel = [](const std::string& key) { return MakeKeyedRequest(kReqGreeksCancel, key); };
+        r.subscribe = [](const std::string& key, int32_t) { return MakeCountedRequest(kReqGreeksDynamic, key); };
+        r.snapshot = [](const std::string& key, int32_t) { return MakeCountedRequest(kReqGreeksStatic, key); };
+        r.cancel = [](const std::string& key) { return MakeCountedRequest(kReqGreeksCancel, key); };
         return r;
       }()) {}

@@ -5,7 +5,7 @@
 
 #include "Business/quotes/GreeksMaps.h"
 #include "Business/quotes/ImbalanceMaps.h"
-#include "Business/quotes/MapRequests.h"
+#include "Business/quotes/QuoteRequests.h"
 #include "Business/quotes/StatusMaps.h"
 #include "Business/quotes/SymbolListMaps.h"
 #include "net/Service.h"
@@ -21,10 +21,10 @@ bool Has(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.b
 std::vector<filter_code_t> Codes(std::initializer_list<uint32_t> ids) { return {ids.begin(), ids.end()}; }
 
 TableKeyedMap::Builder Keyed(uint32_t id) {
-  return [id](const std::string& key, int32_t) { return MakeKeyedRequest(id, key); };
+  return [id](const std::string& key, int32_t) { return MakeCountedRequest(id, key); };
 }
 std::function<NBPtr::buffer_ptr(const std::string&)> Cancel(uint32_t id) {
-  return [id](const std::string& key) { return MakeKeyedRequest(id, key); };
+  return [id](const std::string& key) { return MakeCountedRequest(id, key); };
 }
 // Option trades (scope 3) ask for the last 50 trades.
 int32_t TradeCount(int32_t scope) { return scope == 3 ? 50 : 0; }
@@ -60,7 +60,7 @@ TableKeyedMap::Row TradesRow(bool dynamic) {
                          kRspTRADEClosingReport, kRspOptionTradeUpdate});
   r.accepts = {kRspError, kRspTRADEUpdate, kRspTRADECorrection, kRspTRADEClosingReport, kRspOptionTradeUpdate};
   r.subscribe = [](const std::string& key, int32_t scope) {
-    return MakeKeyedRequest(kReqTRADEDynamic, key, TradeCount(scope));
+    return MakeCountedRequest(kReqTRADEDynamic, key, TradeCount(scope));
   };
   r.cancel = Cancel(kReqTRADECancel);
   return r;
@@ -135,12 +135,12 @@ L2SubscriptionMap::L2SubscriptionMap(Service* s, std::shared_ptr<ObserverQueue> 
                       r.accepts = {kRspError, kRspL2, kRspL2Update, kRspL2Refresh};
                       r.snapshots = {kRspL2};
                       r.subscribe = [market](const std::string& key, int32_t) {
-                        return MakeL2Request(kReqL2Dynamic, key, market, 200);
+                        return MakeBookRequest(kReqL2Dynamic, key, {}, 200, market);
                       };
                       r.snapshot = [market](const std::string& key, int32_t) {
-                        return MakeL2Request(kReqL2Static, key, market, 200);
+                        return MakeBookRequest(kReqL2Static, key, {}, 200, market);
                       };
-                      r.cancel = [market](const std::string& key) { return MakeL2Request(kReqL2Cancel, key, market, 0); };
+                      r.cancel = [market](const std::string& key) { return MakeBookRequest(kReqL2Cancel, key, {}, 0, market); };
                       return r;
                     }()),
       market_(market) {}
@@ -161,7 +161,7 @@ ChartSubscriptionMapStatic::ChartSubscriptionMapStatic(Service* s, std::shared_p
         r.filterCodes = Codes({kRspChartSnapshot});
         r.accepts = {kRspError, kRspChartSnapshot};
         r.snapshots = {kRspChartSnapshot};
-        r.snapshot = [](const std::string& key, int32_t) { return MakeChartRequest(kReqChartStatic, key, 0); };
+        r.snapshot = [](const std::string& key, int32_t) { return MakeCountedRequest(kReqChartStatic, key, 0, 0); };
         r.isStatic = true;
         return r;
       }()) {}
@@ -174,10 +174,10 @@ ChartSubscriptionMapDynamic::ChartSubscriptionMapDynamic(Service* s, std::shared
                       r.accepts = {kRspError, kRspChartUpdate};
                       r.snapshots = {kRspChartSnapshot};
                       r.subscribe = [range](const std::string& key, int32_t) {
-                        return MakeChartRequest(kReqChartDynamic, key, range);
+                        return MakeCountedRequest(kReqChartDynamic, key, 0, range);
                       };
                       r.snapshot = [range](const std::string& key, int32_t) {
-                        return MakeChartRequest(kReqChartStatic, key, range);
+                        return MakeCountedRequest(kReqChartStatic, key, 0, range);
                       };
                       r.cancel = Cancel(kReqChartCancel);
                       return r;
@@ -298,13 +298,13 @@ bool EcnBookSubscriptionMap::IsSnapshotReply(const Message* message) const {
 }
 
 NBPtr::buffer_ptr EcnBookSubscriptionMap::MakeSubscribeRequest(const std::string& key, int32_t) {
-  return MakeECNRequest(kReqECNDynamic, key, Name(), 200);
+  return MakeBookRequest(kReqECNDynamic, key, Name(), 200, 0);
 }
 NBPtr::buffer_ptr EcnBookSubscriptionMap::MakeCancelRequest(const std::string& key) {
-  return MakeECNRequest(kReqECNCancel, key, Name(), 0);
+  return MakeBookRequest(kReqECNCancel, key, Name(), 0, 0);
 }
 NBPtr::buffer_ptr EcnBookSubscriptionMap::MakeSnapshotRequest(const std::string& key, int32_t) {
-  return MakeECNRequest(kReqECNStatic, key, Name(), 200);
+  return MakeBookRequest(kReqECNStatic, key, Name(), 200, 0);
 }
 
 // ---- factories -------------------------------------------------------------------------------

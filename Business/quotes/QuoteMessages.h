@@ -339,15 +339,18 @@ class MsgRspStockResumed final : public Message, public NimbrelTrader::N_MsgStoc
 
 // ---- books ------------------------------------------------------------------------------
 
-// Messages whose filter key routes by market maker or ECN: the code's first four bytes
-// (zero-padded) low, the id high.
+// Messages that carry a market maker or ECN code. The ECN book messages (3213, 3214) route
+// by it: their filter key holds the code's first four bytes (zero-padded) low and the id
+// high. The others keep the id as their key, so the maps that take every market maker's
+// level 2 updates and position events receive them.
 class MsgMmidWithSymbol : public Message {
  public:
   explicit MsgMmidWithSymbol(uint32_t id) : Message(id) {}
   void SetMmid(std::string code) {
     mmid = std::move(code);
-    key = KeyFor(mmid, type);
+    key = RoutesByCode(type) ? KeyFor(mmid, type) : type;
   }
+  static bool RoutesByCode(uint32_t id) { return id == kRspECN || id == kRspECNUpdate; }
   static uint64_t KeyFor(std::string_view code, uint32_t id) {
     uint32_t low = 0;
     for (size_t i = 0; i < 4 && i < code.size(); ++i) low |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (8 * i);

@@ -67,7 +67,7 @@ struct MsgReqECNList {
 };
 
 NBPtr::buffer_ptr MakeBookRequest(uint32_t id, std::string_view key, std::string_view mmid, int32_t count, char market);
-NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count, int32_t range = 0);
+NBPtr::buffer_ptr MakeCountedRequest(uint32_t id, std::string_view key, int32_t count = 0, int32_t range = 0);
 
 struct MsgReqL2Static {
   static NBPtr::buffer_ptr Make(std::string_view key, int32_t count, char market) {

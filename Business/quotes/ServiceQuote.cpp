@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Business/quotes/GreeksMaps.h"
+#include "Business/quotes/ImbalanceMaps.h"
+#include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/QuoteRequests.h"
 #include "Business/quotes/ServiceQuoteDetails.h"
+#include "Business/quotes/StatusMaps.h"
+#include "Business/quotes/SymbolListMaps.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
 #include "runtime/MTSchedulable.h"
@@ -164,8 +169,57 @@ ServiceQuoteImpl::~ServiceQuoteImpl() {
 // ecnList, internal, optionChainStatic, optionInfoStatic, imbalance, indications,
 // symbolList, greeks. The ECN book maps come from ecnBookFactory, the imbalance markets
 // go to the imbalance map through applyImbalanceMarkets, and the market status map sets
-// marketStatusLetter; all three are set here with the maps.
-void ServiceQuoteImpl::CreateMaps() {}
+// the market status letter; all three are set here with the maps.
+void ServiceQuoteImpl::CreateMaps() {
+  QuoteServiceMaps m = QuoteServiceMaps::Create(service, service->Hooks().uiQueue);
+  const std::pair<const char*, std::shared_ptr<SubscriptionMap>> order[] = {
+      {"l1Static", m.l1Static},
+      {"chartStatic", m.chartStatic},
+      {"chartDynamic", m.chartDynamic},
+      {"l1", m.l1},
+      {"l1Change", m.l1Change},
+      {"l2Q", m.l2Q},
+      {"l2N", m.l2N},
+      {"trades", m.trades},
+      {"tradesStatic", m.tradesStatic},
+      {"posMan", m.posMan},
+      {"index", m.index},
+      {"indexStatic", m.indexStatic},
+      {"marketStatus", m.marketStatus},
+      {"ecnList", m.ecnList},
+      {"internal", m.internal},
+      {"optionChainStatic", m.optionChain},
+      {"optionInfoStatic", m.optionInfo},
+      {"imbalance", m.imbalances},
+      {"indications", m.indications},
+      {"symbolList", m.symbolList},
+      {"greeks", m.greeks},
+  };
+  for (const auto& [field, map] : order) {
+    if (!map) continue;
+    allMaps.push_back(map);
+    mapsByField.emplace(field, map);
+  }
+  marketStatusMap = m.marketStatus;
+  ecnBookFactory = [](ServiceQuote* owner, const std::string& market) -> std::shared_ptr<SubscriptionMapDynamic> {
+    std::vector<std::shared_ptr<EcnBookSubscriptionMap>> made = MakeEcnBookMaps(owner, {market});
+    return made.empty() ? nullptr : made.front();
+  };
+  // The imbalance map takes its markets on its own strand.
+  std::weak_ptr<ImbalanceSubscriptionMap> weak = m.imbalances;
+  applyImbalanceMarkets = [weak](bool n, bool q, bool p) {
+    std::shared_ptr<ImbalanceSubscriptionMap> map = weak.lock();
+    if (!map) return;
+    map->Post([weak, n, q, p] {
+      if (std::shared_ptr<ImbalanceSubscriptionMap> live = weak.lock()) live->SetWantedMarkets(n, q, p);
+    });
+  };
+}
+
+char ServiceQuoteImpl::MarketStatusLetter() {
+  char letter = marketStatusMap ? marketStatusMap->MarketStatus() : '\0';
+  return letter ? letter : 'F';
+}
 
 void ServiceQuoteImpl::HandleMessage(const Message* message) {
   if (message->type != MsgSubscribeChange::kId) return;

@@ -26,6 +26,7 @@
 class MTSchedulable;
 class ServiceQuote;
 class ServiceQuoteDetails;
+class SubscriptionMarketStatus;
 
 // What the quote service reads of the user's login, rights and start-up settings when a
 // connection comes up. The application fills it; tests give their own.
@@ -66,6 +67,9 @@ struct QuoteServiceHooks {
   std::function<std::shared_ptr<const SymData>(const std::string&)> findSymData;
   // True while the application shuts down: most subscription calls then do nothing.
   std::function<bool()> shuttingDown;
+  // The user-interface thread's queue, where the position-event map runs (it reads the
+  // canonical quotes there); the service's own strand when null.
+  std::shared_ptr<ObserverQueue> uiQueue;
 };
 
 // Crossed quotes by participant since the last collection.
@@ -133,7 +137,8 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   int64_t CurrentUtcDay() override;
   int32_t CurrentDayNumber() override;
   const TimeZoneInfo& ExchangeZone() override;
-  char MarketStatusLetter() override { return marketStatusLetter.load(std::memory_order_relaxed); }
+  // The market status map's letter; 'F' before the first status message.
+  char MarketStatusLetter() override;
   const MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }
   void Log(const std::string& category, const std::string& text) override;
   void SetLoginOptions(bool fieldCompression, int32_t version) override;
@@ -167,13 +172,13 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   QuoteParserState state;
   QuoteSessionSettings settings;
   std::atomic<bool> loginAccepted{false};
-  std::atomic<char> marketStatusLetter{'F'};
   std::atomic<int32_t> lastHeartbeatSentMs{0};  // mirror of the state's, read by the statistic
   int64_t heartbeatSentAt = 0;                  // UTC ticks of the unanswered heartbeat
 
   // The subscription maps in the service's order; filled once, by CreateMaps.
   std::vector<std::shared_ptr<SubscriptionMap>> allMaps;
   std::map<std::string, std::shared_ptr<SubscriptionMap>> mapsByField;
+  std::shared_ptr<SubscriptionMarketStatus> marketStatusMap;
 
   std::mutex mutex;  // ecnBookMaps and ecnBooksByName
   std::vector<std::shared_ptr<SubscriptionMapDynamic>> ecnBookMaps;

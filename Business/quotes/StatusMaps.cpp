@@ -1,6 +1,6 @@
 #include "Business/quotes/StatusMaps.h"
 
-#include "Business/quotes/MapRequests.h"
+#include "Business/quotes/QuoteRequests.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 

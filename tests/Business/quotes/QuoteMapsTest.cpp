@@ -1,7 +1,8 @@
 // The quote service's maps on a strand the test drives, attached to a small service that
 // records the requests posted to it and hands server messages to the maps through its
-// observer set (so filter codes route them). The same cases run over loopback once the
-// quote service is in place.
+// observer set (so filter codes route them). The service's own maps over loopback (the
+// reconnection of a thousand keys, the status maps, level 2 routing) are in
+// ServiceQuoteSessionTest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 #include "Business/quotes/GreeksMaps.h"
 #include "Business/quotes/ImbalanceMaps.h"
 #include "Business/quotes/KeyedMaps.h"
-#include "Business/quotes/MapRequests.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/QuoteRequests.h"
 #include "Business/quotes/StatusMaps.h"
 #include "Business/quotes/SymbolListMaps.h"
 #include "net/InternalMessages.h"
@@ -33,15 +34,19 @@ std::string Describe(const Message* m) {
   if (auto* r = dynamic_cast<const MsgReqMarket*>(m)) return r->market ? s + " " + r->market : s;
   if (!m->text.empty()) s += " " + m->text;
   if (auto* r = dynamic_cast<const MsgReqKeyed*>(m)) {
-    if (m->type == 3240 || m->type == 3241) s += " " + std::to_string(r->count);
-  } else if (auto* r = dynamic_cast<const MsgReqL2*>(m)) {
-    s += std::string(" ") + r->market;
-    if (m->type != kReqL2Cancel) s += " " + std::to_string(r->count);
-  } else if (auto* r = dynamic_cast<const MsgReqECN*>(m)) {
-    s += " " + r->mmid;
-    if (m->type != kReqECNCancel) s += " " + std::to_string(r->count);
-  } else if (auto* r = dynamic_cast<const MsgReqChart*>(m)) {
-    s += " r" + std::to_string(r->range);
+    if (m->type == 3240) s += " " + std::to_string(r->count);
+  } else if (auto* r = dynamic_cast<const MsgReqQuote*>(m)) {
+    if (m->type == kReqTRADEDynamic) {
+      s += " " + std::to_string(r->count);
+    } else if (m->type >= kReqL2Static && m->type <= kReqL2Cancel) {
+      s += std::string(" ") + r->market;
+      if (m->type != kReqL2Cancel) s += " " + std::to_string(r->count);
+    } else if (m->type >= kReqECNStatic && m->type <= kReqECNCancel) {
+      s += " " + r->mmid;
+      if (m->type != kReqECNCancel) s += " " + std::to_string(r->count);
+    } else if (m->type == kReqChartStatic || m->type == kReqChartDynamic) {
+      s += " r" + std::to_string(r->range);
+    }
   }
   return s;
 }

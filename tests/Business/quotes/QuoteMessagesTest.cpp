@@ -25,20 +25,30 @@ TEST(PackString8Test, FirstEightBytesLittleEndian) {
   for (const Case& c : cases) EXPECT_EQ(PackString8(c.text), c.key) << c.text;
 }
 
-TEST(QuoteMessagesTest, MarketMakerCodeBuildsTheFilterKey) {
+TEST(QuoteMessagesTest, EcnCodeBuildsTheFilterKeyOfBookMessagesOnly) {
   struct Case {
     std::string code;
-    uint64_t key;
+    uint64_t low;
   } cases[] = {
-      {"AB", (uint64_t{3235} << 32) | 0x4241},
-      {"NSDQ", (uint64_t{3235} << 32) | 0x5144534E},
-      {"NSDQX", (uint64_t{3235} << 32) | 0x5144534E},
-      {"", uint64_t{3235} << 32},
+      {"AB", 0x4241},
+      {"NSDQ", 0x5144534E},
+      {"NSDQX", 0x5144534E},
+      {"", 0},
   };
   for (const Case& c : cases) {
-    MsgRspL2Update m;
+    MsgRspECNUpdate m;
     m.SetMmid(c.code);
-    EXPECT_EQ(m.key, c.key) << c.code;
+    EXPECT_EQ(m.key, (uint64_t{3214} << 32) | c.low) << c.code;
+    MsgRspECN book;
+    book.SetMmid(c.code);
+    EXPECT_EQ(book.key, (uint64_t{3213} << 32) | c.low) << c.code;
+    // Level 2 updates and position events go to the maps of their plain id.
+    MsgRspL2Update l2;
+    l2.SetMmid(c.code);
+    EXPECT_EQ(l2.key, 3235u) << c.code;
+    MsgRspPosMan pos;
+    pos.SetMmid(c.code);
+    EXPECT_EQ(pos.key, 3261u) << c.code;
   }
   EXPECT_EQ(MsgRspTRADE().key, 3243u);  // others keep their id
 }

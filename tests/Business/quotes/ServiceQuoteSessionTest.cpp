@@ -189,9 +189,16 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
     return std::make_shared<EcnMap>(service, market);
   };
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "BATS", "ISLD"})));
+  // The service's own maps come first; the ECN book maps follow them.
   std::vector<std::shared_ptr<SubscriptionMap>> maps;
-  ASSERT_TRUE(nettest::PumpUntil([&] {
+  auto ecnMaps = [&] {
     s->GetSubscriptionMaps(maps);
+    maps.erase(std::remove_if(maps.begin(), maps.end(),
+                              [](const auto& m) { return m->GetMapName().rfind("ECN:", 0) != 0; }),
+               maps.end());
+  };
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    ecnMaps();
     return maps.size() == 2;
   }));
   EXPECT_EQ(maps[0]->GetMapName(), "ECN:ARCA");
@@ -206,7 +213,7 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
   EXPECT_EQ(Count("ED"), 1);
   s->Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
-  s->GetSubscriptionMaps(maps);
+  ecnMaps();
   EXPECT_TRUE(maps.empty());
 }
 
@@ -243,7 +250,8 @@ TEST_F(ServiceQuoteSessionTest, SymbolSubscriptionsReachTheMapsOfTheirKind) {
   ASSERT_TRUE(Barrier(31));
   std::vector<std::string> got;
   for (const std::string& r : server_.Requests())
-    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0) got.push_back(r);
+    if (r.rfind("OQ", 0) != 0 && r.rfind("FQ", 0) != 0 && r.rfind("FR", 0) != 0 && r != "TA0")  // indications at each login
+      got.push_back(r);
   std::sort(got.begin(), got.end());
   std::vector<std::string> want = {"1CIBM", "1DIBM|N|", "1D" + kOptionKey + "|N|", "1SGE|N|", "DD.DJI",
                                    "MQ" + kOptionKey + "|", "TDIBM", "TD" + kOptionKey + "|50"};
@@ -326,3 +334,123 @@ TEST_F(ServiceQuoteSessionTest, ReconnectResubscribesEveryKeyOnceWithItsScope) {
 }
 
 }  // namespace
+
+// Level 2 updates and position events keep their id as filter key, so the maps attached
+// with the plain ids receive every market maker's; the ECN book messages route by ECN.
+TEST_F(ServiceQuoteSessionTest, LevelTwoUpdatesAndPositionEventsReachMapsOfThePlainId) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder book(strand_->Queue()), plain(strand_->Queue()), arca(strand_->Queue());
+  std::shared_ptr<SubscriptionMap> l2 = s->Map("l2Q");
+  ASSERT_TRUE(l2);
+  l2->Subscribe("IBM", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2DIBM|200|Q"); }));
+  attachment plainSlot = s->AttachReturningAttachment(&plain, {kRspPosMan, kRspL2Update});
+  attachment arcaSlot =
+      s->AttachReturningAttachment(&arca, {static_cast<filter_code_t>(MsgMmidWithSymbol::KeyFor("ARCA", kRspECNUpdate))});
+  q::Encoder enc;
+  q::L2Update update{"IBM", "GSCO", 10.5, 10.6, 100, 200};
+  q::EcnUpdate arcaUpdate{"IBM", "ARCA", 'B', 10.4, 300};
+  q::EcnUpdate batsUpdate{"IBM", "BATS", 'B', 10.4, 300};
+  ASSERT_TRUE(server_.Send(enc.EncodeBook("IBM", 'Q', {{"GSCO", 10.5, 100}}, {{"GSCO", 10.6, 200}}) +
+                           enc.EncodeL2Update(update) + q::PositionQuote("IBM", 'U', 10.5, 10.6, 1, 2, "MSCO", 3) +
+                           enc.EncodeEcnUpdate(arcaUpdate) + enc.EncodeEcnUpdate(batsUpdate)));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return arca.seen.size() == 1 && plain.seen.size() == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return book.seen.size() == 2; }));
+  EXPECT_EQ(book.seen[0].type, kRspL2);
+  EXPECT_EQ(book.seen[1].type, kRspL2Update);
+  EXPECT_EQ(plain.seen[0].type, kRspL2Update);
+  EXPECT_EQ(plain.seen[1].type, kRspPosMan);
+  EXPECT_EQ(arca.seen[0].type, kRspECNUpdate);
+  ASSERT_TRUE(Barrier(41));
+  EXPECT_EQ(arca.seen.size(), 1u);  // not the other ECN's
+  l2->Unsubscribe("IBM", &book, 0);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("2XIBM|Q"); }));
+}
+
+// After a reconnection every key of the service's maps comes back with one request each
+// (option trades with their count of 50), the imbalances N before P, the ECN list again,
+// and key-less subscribers keep receiving without subscribing again.
+TEST_F(ServiceQuoteSessionTest, AThousandKeysComeBackWithOneRequestEachAfterAReconnection) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder a(strand_->Queue()), keyless(strand_->Queue());
+  s->SetImbalanceMarkets(true, false, true);
+  s->SubscribeImbalances(&keyless);
+  s->Map("ecnList")->SubscribeAll(&keyless);
+  auto trades = std::dynamic_pointer_cast<SubscriptionMapDynamic>(s->Map("trades"));
+  ASSERT_TRUE(trades);
+  for (int i = 0; i < 400; ++i) s->SubscribeL1("S" + std::to_string(i), &a);
+  for (int i = 0; i < 300; ++i)
+    strand_->Post([&, key = "!O" + std::to_string(i)] { trades->AddSubscriber(key, 3, a.Slot()); });
+  for (int i = 0; i < 200; ++i) s->Map("greeks")->Subscribe("!G" + std::to_string(i), &a);
+  for (int i = 0; i < 100; ++i) s->Map("tradesStatic")->Subscribe("T" + std::to_string(i), &a);
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    return Count("1DS") == 400 && Count("TD!O") == 300 && Count("MI!G") == 200 && Count("TST") == 100 &&
+           Count("TIP") == 1 && Count("LQ") == 1;
+  }));
+
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
+  size_t before = server_.Requests().size();
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DS") == 800 && Count("TD!O") == 600 && Count("TIP") == 2; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("MI!G") == 400 && Count("TST") == 200 && Count("LQ") == 2; }));
+  ASSERT_TRUE(Barrier(51));
+  std::vector<std::string> all = server_.Requests(), got;
+  for (size_t i = before; i < all.size(); ++i)
+    if (all[i].rfind("OQ", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i].rfind("FR", 0) != 0) got.push_back(all[i]);
+  auto n = std::find(got.begin(), got.end(), "TIN"), p = std::find(got.begin(), got.end(), "TIP");
+  EXPECT_LT(n, p);
+  std::vector<std::string> want = {"LQ", "TIN", "TIP", "TA0"};
+  for (int i = 0; i < 400; ++i) want.push_back("1DS" + std::to_string(i) + "|N|");
+  for (int i = 0; i < 300; ++i) want.push_back("TD!O" + std::to_string(i) + "|50");
+  for (int i = 0; i < 200; ++i) want.push_back("MI!G" + std::to_string(i) + "|");
+  for (int i = 0; i < 100; ++i) want.push_back("TST" + std::to_string(i));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+
+  keyless.seen.clear();
+  q::Encoder enc;
+  q::Imbalance imbalance;
+  imbalance.symbol = "IBM";
+  ASSERT_TRUE(server_.Send(enc.EncodeImbalance(imbalance) + q::EcnList({"ARCA"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return keyless.seen.size() >= 2; }));
+  std::vector<uint32_t> types;
+  for (const auto& seen : keyless.seen) types.push_back(seen.type);
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<uint32_t>{kRspOrderImbalance, kRspECNList}));
+  s->Map("ecnList")->UnsubscribeAll(&keyless);
+  s->UnsubscribeImbalances(&keyless);
+  nettest::PumpPending();
+}
+
+// The status maps of the service: the market status letter the parser reads keeps a
+// resumed market ('I') as open ('F'); the ECN list is kept for late subscribers.
+TEST_F(ServiceQuoteSessionTest, StatusMapsKeepTheLetterAndTheEcnList) {
+  auto s = Connect("Quote", server_);
+  nettest::Recorder a(strand_->Queue()), late(strand_->Queue());
+  s->Map("marketStatus")->SubscribeAll(&a);
+  s->Map("ecnList")->SubscribeAll(&a);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("VD") == 1 && Count("LQ") == 1; }));
+  struct Case {
+    char sent, kept;
+  } cases[] = {{'P', 'P'}, {'I', 'F'}, {'H', 'H'}};
+  for (const Case& c : cases) {
+    size_t seen = a.seen.size();
+    ASSERT_TRUE(server_.Send(q::MarketStatus(c.sent)));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.size() > seen && a.seen.back().type == kRspMarketStatus; }));
+    EXPECT_EQ(a.seen.back().type, kRspMarketStatus);
+    EXPECT_EQ(s->GetMarketStatusLetter(), c.kept) << c.sent;
+  }
+  ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return a.seen.back().type == kRspECNList; }));
+  s->Map("ecnList")->SubscribeAll(&late);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return !late.seen.empty(); }));
+  EXPECT_EQ(late.seen[0].type, kRspECNList);
+  ASSERT_TRUE(Barrier(61));
+  EXPECT_EQ(Count("LQ"), 1);  // served from the cache
+  s->Map("ecnList")->UnsubscribeAll(&late);
+  s->Map("ecnList")->UnsubscribeAll(&a);
+  s->Map("marketStatus")->UnsubscribeAll(&a);
+  nettest::PumpPending();
+}

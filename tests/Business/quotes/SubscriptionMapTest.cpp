@@ -192,7 +192,7 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     std::vector<std::string> all = server.Requests();
     std::vector<std::string> after;
     for (size_t i = before; i < all.size(); ++i)
-      if (all[i].rfind("T", 0) == 0) after.push_back(all[i]);
+      if (all[i].rfind("T", 0) == 0 && all[i] != "TA0") after.push_back(all[i]);  // not the indications request
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, (std::vector<std::string>{tag + kOption + "|50", tag + "IBM"}));  // nothing is cancelled
     if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));

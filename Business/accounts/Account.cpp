@@ -26,6 +26,14 @@
 
 using namespace ExecutorMessages;
 
+namespace {
+// The named accounts by the 6-column form of their names (user-interface thread only).
+std::map<uint64_t, std::set<Account*>>& ShortForms() {
+  static std::map<uint64_t, std::set<Account*>> forms;
+  return forms;
+}
+}  // namespace
+
 AccountEnvironment& Account::Environment() {
   static AccountEnvironment environment;
   return environment;
@@ -56,6 +64,10 @@ void Account::Construct(std::string configOwner, bool currentConfig) {
 }
 
 Account::~Account() {
+  if (!name.empty()) {
+    auto it = ShortForms().find(accountShortKey);
+    if (it != ShortForms().end() && it->second.erase(this) && it->second.empty()) ShortForms().erase(it);
+  }
   Reset();
   impl.reset();
   riskMonitor.reset();
@@ -91,6 +103,11 @@ void Account::SetIdentity(const std::string& accountName, const std::string& sec
   accountShortKey = ShortKey(accountName);
   name = accountName;
   secondaryName = secondary;
+  std::set<Account*>& sharing = ShortForms()[accountShortKey];
+  for (Account* other : sharing)
+    Log("WARNING", "accounts " + other->name + " and " + name + " share the executor's 6-column account form " +
+                       name.substr(0, 6) + ": its replies cannot tell them apart");
+  sharing.insert(this);
 }
 
 void Account::OpenLogFile(const std::filesystem::path& path, const std::string& logName) {

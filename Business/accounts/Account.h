@@ -75,6 +75,7 @@ struct AccountPositionHooks {
   std::function<void(Position&)> attachMarketData;
   std::function<void(Position&)> detachMarketData;
   std::function<void(Position&)> updateMarginRate;
+  std::function<double(const Position&)> markPrice;
   std::function<void(Account&, const std::string& symbol, double price, int32_t shares)> applyMockPosition;
 };
 

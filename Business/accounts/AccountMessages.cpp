@@ -1,5 +1,7 @@
 #include "Business/accounts/AccountMessages.h"
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 
 namespace AccountMessages {
@@ -56,6 +58,16 @@ NBPtr::buffer_ptr MsgOrderRequested::MakePlaced(int32_t requestId, std::string s
   m->closeOrder = std::move(closeOrder);
   m->openOrder = std::move(openOrder);
   return p;
+}
+
+MsgPositionChange::MsgPositionChange(std::shared_ptr<Position> p) : Message(kPositionChange), position(std::move(p)) {
+  if (!position) return;
+  text = position->symbol;
+  if (auto& mark = Account::PositionHooks().markPrice) markPrice = mark(*position);
+}
+
+NBPtr::buffer_ptr MsgPositionChange::Make(std::shared_ptr<Position> position, MemGroup* group) {
+  return New(group, std::move(position));
 }
 
 NBPtr::buffer_ptr MsgBPChange::Make(MemGroup* group) { return New(group); }

@@ -95,7 +95,9 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
 class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPositionChange {
  public:
   NB_POOLED(MsgPositionChange, 256)
-  explicit MsgPositionChange(std::shared_ptr<Position> p) : Message(kPositionChange), position(std::move(p)) {}
+  explicit MsgPositionChange(std::shared_ptr<Position> p);
+  // The position's symbol and mark price (empty text and 0 without a position).
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
   NB_VIEW_BASE
 
   std::shared_ptr<Position> position;

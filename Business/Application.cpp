@@ -297,6 +297,9 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
   hooks.updateMockAccounts = [this] { UpdateAccounts(); };
   hooks.connectionLost = [this] { CheckTradingConnectionStatus(); };
+  hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
+    OnServerChange(kind, id, host);
+  };
   accounts_[user] = account;
   return std::shared_ptr<QVConfig>(account, config);
 }
@@ -357,6 +360,21 @@ void Application::SetUpAccounts() {
     SetAccountExecutor(*account, executor_.get());
   }
   if (alerter_) alerter_->AttachAccounts();
+}
+
+void Application::OnServerChange(char kind, const std::string& id, const std::string& host) {
+  if (kind != 'X') {
+    Log("ServerChange", std::string(1, kind) + " " + host);
+    return;
+  }
+  Account* account = FindAccount(id);
+  if (!account || !account->executor || account->executor->GetHost() == host) return;
+  Service* executor = account->executor;
+  Log("ServerChange", "executor of " + id + " moves to " + host);
+  executor->Configure(host, executor->GetPort(), executor->IsSecure(),
+                      settings_.tracesent != 0 || settings_.tracercvd != 0);
+  executor->Reconnect();
+  SetAccountExecutor(*account, executor);
 }
 
 void Application::OnAccountChange() {

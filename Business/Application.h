@@ -124,6 +124,10 @@ class Application {
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
   static void SetAccountExecutor(Account& account, Service* executor);
+  // A server moved (1304). 'X': the account's executor, when its host differs, is
+  // reconnected to the new host with its port and flags and handed to the account again.
+  // 'Q' belongs to the quote service.
+  void OnServerChange(char kind, const std::string& account, const std::string& host);
   // The trading settings changed: every account takes "PLShowNet" and the six fee rates,
   // tells its observers (316) and updates its buying power.
   void OnAccountChange();

@@ -342,7 +342,7 @@ void Application::UpdateAccounts() {
 
 void Application::SetAccountExecutor(Account& account, Service* executor) {
   NimbrelTrader::N_Buffer* item = AccountMessages::MsgReqAccSetExecutor::Make(executor).release();
-  if (item && !account.PostCallItem(account.Slot(), item)) item->Release();
+  if (item && !ObserverRef(account).Post(item)) item->Release();
 }
 
 void Application::SetUpAccounts() {

@@ -387,6 +387,18 @@ void Account::NotifyObservers(NBPtr::buffer_ptr message) {
   if (message) Notify(message);
 }
 
+void Account::NotifyPositionChange(const std::shared_ptr<Position>& position,
+                                   const std::shared_ptr<Execution>& execution, bool starting) {
+  auto p = AccountMessages::MsgPositionChange::Make(position);
+  if (!p) return;
+  const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(p))->execution =
+      execution;
+  if (execution && !starting && position)
+    if (QVConfig* current = QVConfig::current)
+      current->NoteTradedSymbol(position->symbol, execution->shares, execution->GetPrice());
+  NotifyObservers(std::move(p));
+}
+
 AccountLink* Account::FindLink(int32_t linkId) const {
   if (!Environment().multiLink) return currentLink && currentLink->linkId == linkId ? currentLink : nullptr;
   auto it = linksById.find(linkId);

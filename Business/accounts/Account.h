@@ -196,6 +196,10 @@ class Account : public Observer, public Observable, public ConfigAccount, public
   void PostDelayed(std::function<void()> fn, int64_t delay);
   // Delivers a message to the account's observers.
   void NotifyObservers(NBPtr::buffer_ptr message);
+  // A position changed (303); a change with an execution outside the account's start also
+  // notes the traded symbol in the current configuration.
+  void NotifyPositionChange(const std::shared_ptr<Position>& position, const std::shared_ptr<Execution>& execution,
+                            bool starting = false);
 
   // ConfigAccount.
   ConfigTradingMonitor* GetTradingMonitor() override { return nullptr; }

@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
 #include "config/QVConfigSettings.h"
@@ -293,6 +294,48 @@ TEST(AccountPrices, RoundSymbolPrice) {
     EXPECT_NEAR(out, c.result, 1e-9) << c.price;
     EXPECT_EQ(scale, c.scale) << c.price;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+TEST_F(AccountFixture, TradedSymbolsReachTheCurrentConfiguration) {
+  QVConfig current("TRADER", true);
+  Account& a = Make();
+  a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  PumpPending();
+  auto position = a.GetOrCreatePosition(Equity("IBM"))->second;
+  auto fill = Execution::FromValues(1, 100, 10.1234567, false, Equity("IBM"), &a, 0);
+  a.NotifyPositionChange(position, fill, true);  // while the account starts: not noted
+  EXPECT_EQ(current.Settings().TradedStockMap.Find("IBM"), nullptr);
+  a.NotifyPositionChange(position, nullptr);
+  EXPECT_EQ(current.Settings().TradedStockMap.Find("IBM"), nullptr);
+  a.NotifyPositionChange(position, fill);
+  auto* traded = current.Settings().TradedStockMap.Find("IBM");
+  ASSERT_NE(traded, nullptr);
+  EXPECT_EQ(traded->value.shares, 100);
+  EXPECT_DOUBLE_EQ(traded->value.price, 10.123457);
+  PumpPending();
+  ASSERT_EQ(recorder.Count(AccountMessages::kPositionChange), 3);
+  EXPECT_EQ(recorder.Nth<AccountMessages::MsgPositionChange>(AccountMessages::kPositionChange, 2)->execution, fill);
+}
+
+TEST_F(AccountFixture, MessagesThroughACapturedHandleStopWithTheObserver) {
+  auto recorder = std::make_unique<Recorder>();
+  ObserverRef ref(*recorder);
+  auto item = AccountMessages::MsgReqAccSetExecutor::Make(nullptr);
+  EXPECT_TRUE(ref.Post(item.release()));
+  PumpPending();
+  EXPECT_EQ(recorder->Count(AccountMessages::kReqAccSetExecutor), 1);
+  recorder.reset();
+  auto late = AccountMessages::MsgReqAccSetExecutor::Make(nullptr);
+  EXPECT_FALSE(ref.Post(late.get()));  // untouched: the holder keeps its reference
+  PumpPending();
 }
 
 }  // namespace

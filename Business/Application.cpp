@@ -300,6 +300,18 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
     OnServerChange(kind, id, host);
   };
+  ConfigSectionHooks& sections = config->SectionHooks();
+  sections.accountChange = [this] { OnAccountChange(); };
+  sections.accounts = [this] {
+    std::vector<ConfigAccount*> all;
+    if (defaultAccount_) all.push_back(defaultAccount_.get());
+    for (const auto& [key, a] : accounts_) all.push_back(a.get());
+    return all;
+  };
+  sections.profitAlgorithm = [this](int32_t) {
+    if (defaultAccount_) defaultAccount_->SetPLMethod();
+    for (const auto& [key, a] : accounts_) a->SetPLMethod();
+  };
   accounts_[user] = account;
   return std::shared_ptr<QVConfig>(account, config);
 }

@@ -475,3 +475,40 @@ TEST_F(EngineTest, FillValuesAndSymbolMargin) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace accttest;
+
+TEST_F(AccountFixture, BuyingPowerMultiplier) {
+  Account& a = Make();
+  a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  PumpPending();
+  a.impl->executorBP[0] = 1000;
+  a.impl->executorBP[1] = 200;
+  a.impl->executorBP[3] = 100;
+  a.impl->executorBP.valid = 1;
+  BPAmount m;
+  m[0] = 2;
+  m[1] = 3;
+  m[3] = 0.5;
+  a.SetBPMultiplier(m);
+  EXPECT_DOUBLE_EQ(a.baseBP[0], 2000);
+  EXPECT_DOUBLE_EQ(a.baseBP[1], 600);
+  EXPECT_DOUBLE_EQ(a.baseBP[3], 50);
+  EXPECT_DOUBLE_EQ(a.baseBP[2], 1950);
+  EXPECT_TRUE(a.baseBP.IsValid());
+  EXPECT_DOUBLE_EQ(a.impl->CalcParameters()->floatingMultiple, 2);
+  PumpPending();
+  ASSERT_EQ(recorder.Count(AccountMessages::kAccountChange), 1);
+  ASSERT_EQ(recorder.Count(AccountMessages::kBPChange), 1);
+  auto* change = recorder.Nth<AccountMessages::MsgBPChange>(AccountMessages::kBPChange);
+  EXPECT_DOUBLE_EQ(change->amounts[0][0], 2000);
+  EXPECT_DOUBLE_EQ(change->amounts[4][1], 3);
+  // The account change comes first.
+  EXPECT_EQ(MessageOf(recorder.held[0])->type, AccountMessages::kAccountChange);
+}
+
+}  // namespace

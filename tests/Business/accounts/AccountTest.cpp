@@ -10,6 +10,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace {
@@ -336,6 +337,31 @@ TEST_F(AccountFixture, MessagesThroughACapturedHandleStopWithTheObserver) {
   auto late = AccountMessages::MsgReqAccSetExecutor::Make(nullptr);
   EXPECT_FALSE(ref.Post(late.get()));  // untouched: the holder keeps its reference
   PumpPending();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountRoutes, UnlistedNonEcnRoute) {
+  QVConfig current("TRADER", true);
+  char status = 'F';
+  Account::Environment().marketStatus = [&] { return status; };
+  current.Settings().MMPrefsRevertToSoes.Set(true, false);
+  current.Trading().OptionMarkets.Set("CITI,AMEX", false);
+  struct Case {
+    const char* route;
+    bool nyse;
+    bool expected;
+  } cases[] = {{"MLCO", false, true},  {"MLCO", true, false}, {"STOP", false, false}, {"TSTP", false, false},
+               {"AMEX", false, false}, {"CITI", false, false}, {"TOOLONG", false, false}, {"SOES", false, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(c.route, c.nyse), c.expected) << c.route;
+  status = 'D';
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  status = 'F';
+  current.Settings().MMPrefsRevertToSoes.Set(false, false);
+  EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
+  Account::Environment() = AccountEnvironment();
 }
 
 }  // namespace

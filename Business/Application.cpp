@@ -544,6 +544,8 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
       current->RestoreCategories();
       shutdownSteps_.push_back("RestoreCategories");
     }
+    // Mock accounts keep their open lots in the configuration.
+    for (auto& [id, account] : accounts_) account->SaveMockPositions();
     for (auto& [id, account] : accounts_)
       if (account->config) account->config->ReplayPendingRows();
     shutdownSteps_.push_back("ReplayPendingRows");

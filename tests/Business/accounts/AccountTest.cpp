@@ -365,3 +365,38 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace accttest;
+
+TEST_F(AccountFixture, MockPositionsAreSavedBack) {
+  QVConfig current("TRADER", true);
+  MockAccount record;
+  record.id = "MOCK1";
+  record.name = "Practice";
+  record.entries = {{"IBM", 10.0, 100}};
+  current.Settings().MockAccounts.Put("MOCK1", record);
+  Account& a = Make(2);
+  a.MakeLogName("MOCK1", "Practice");
+  a.OnPositionsReceived();
+  a.PostPositionUpdate("MSFT", 20.0, -50, true);
+  PumpPending();
+  a.SaveMockPositions();
+  auto* stored = current.Settings().MockAccounts.Find("MOCK1");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->value.entries.size(), 2u);
+  EXPECT_EQ(stored->value.entries[1].symbol, "MSFT");
+  EXPECT_EQ(stored->value.entries[1].shares, -50);
+  // Nothing left: the record goes.
+  a.impl->mockEntries.clear();
+  a.SaveMockPositions();
+  EXPECT_EQ(current.Settings().MockAccounts.Find("MOCK1"), nullptr);
+  // A trading account stores nothing.
+  Account& trading = Make(1);
+  trading.OpenLog("MOCK1", 1, "pw", "", "", 0, nullptr);
+  trading.SaveMockPositions();
+  EXPECT_EQ(current.Settings().MockAccounts.Find("MOCK1"), nullptr);
+}
+
+}  // namespace

@@ -30,6 +30,7 @@ class AccountImpl;
 class AccountLink;
 class Execution;
 class LogFile;
+struct OrderDesc;
 class Position;
 class QVConfig;
 class RiskMonitor;
@@ -60,16 +61,6 @@ struct AccountEnvironment {
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
   bool autoCancelAtLogoff = false;
-};
-
-// What the buying-power check reads of a prospective order's description.
-struct OrderDescView {
-  std::shared_ptr<const SymData> symData;
-  double price = 0;
-  int32_t shares = 0;
-  char side = 'B';
-  double bid = 0;
-  double ask = 999999999.0;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -140,7 +131,8 @@ class Account : public Observer,
   BPAmount GetBPInUse() const;
   double GetNightTradingBP() const;
   double GetNightBP() const;
-  bool CanPlaceOrders(const std::vector<OrderDescView>& descs, BPAmount& projected, BPAmount& needed);
+  // What-if check of prospective orders against the buying power (logged).
+  bool CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, BPAmount& projected, BPAmount& needed);
   std::shared_ptr<Order> FindOrderByKey(int32_t key) const;
   std::shared_ptr<Order> FindOrderById(int32_t id) const;
   BPCount GetOrderCounts() const;

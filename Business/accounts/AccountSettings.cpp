@@ -10,6 +10,7 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/OrderAllocation.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/ConfigRecords.h"
@@ -183,7 +184,8 @@ bool Exceeds(const BPAmount& a, const BPAmount& b) {
 }
 }  // namespace
 
-bool Account::CanPlaceOrders(const std::vector<OrderDescView>& descs, BPAmount& projected, BPAmount& needed) {
+bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, BPAmount& projected,
+                             BPAmount& needed) {
   std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
   double leverageValue = impl->CalcParameters()->leverage;
   auto figure = [&](const BPModel& m) {
@@ -192,11 +194,17 @@ bool Account::CanPlaceOrders(const std::vector<OrderDescView>& descs, BPAmount& 
   std::string text;
   BPAmount totalNeeded;
   int32_t prospective = -1;
-  for (const OrderDescView& d : descs) {
+  for (const std::shared_ptr<OrderDesc>& entry : descs) {
+    if (!entry) continue;
+    const OrderDesc& d = *entry;
     const std::string symbol = d.symData ? d.symData->symbol : std::string();
     text += "Symbol:" + symbol;
+    // The inside quote the position holds, else none (bid 0, ask unbounded).
+    double bid = 0, ask = 999999999.0;
     if (auto it = positions.find(symbol); it != positions.end()) {
       const Position& p = *it->second;
+      if (p.bid > 0) bid = p.bid;
+      if (p.ask > 0) ask = p.ask;
       if (p.shares) text += " Position:" + Num(p.shares);
       if (p.pendingBuyShares) text += " PendingBuy:" + Num(p.pendingBuyShares);
       if (p.pendingSellShares) text += " PendingSell:" + Num(p.pendingSellShares);
@@ -204,7 +212,7 @@ bool Account::CanPlaceOrders(const std::vector<OrderDescView>& descs, BPAmount& 
     bool buy = IsBuySide(d.side);
     text += std::string(buy ? " Buy:" : " Sell:") + Num(std::abs(d.shares)) + "@" + Price(d.price) + "\n";
     double before = figure(*fork);
-    fork->AddOrder(buy, std::abs(d.shares), prospective--, d.symData, d.bid, d.ask, d.price);
+    fork->AddOrder(buy, std::abs(d.shares), prospective--, d.symData, bid, ask, d.price);
     double after = figure(*fork);
     double amount = after > before + 1e-8 ? after - before : 0;
     // The total needed is the sum of the amounts each order needs.

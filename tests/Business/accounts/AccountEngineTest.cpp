@@ -8,6 +8,7 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/OrderAllocation.h"
 #include "Business/orders/Execution.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTest.h"
@@ -300,7 +301,8 @@ TEST_F(EngineTest, CanPlaceOrdersSumsWhatEachOrderNeeds) {
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   UnitLeverage(a);
   a.baseBP[0] = a.baseBP[2] = 1500;
-  std::vector<OrderDescView> descs{{Equity("IBM"), 10.0, 100, 'B'}, {Equity("MSFT"), 5.0, 100, 'S'}};
+  std::vector<std::shared_ptr<OrderDesc>> descs{OrderDesc::Make(&a, Equity("IBM"), 'B', 100, 10.0, 0, 0),
+                                                OrderDesc::Make(&a, Equity("MSFT"), 'S', 100, 5.0, 0, 0)};
   BPAmount projected, needed;
   EXPECT_FALSE(a.CanPlaceOrders(descs, projected, needed));
   // IBM needs 1000; MSFT (a sell at 5.00, at the short intraday threshold) 1000 as well.

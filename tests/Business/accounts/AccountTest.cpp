@@ -404,4 +404,112 @@ TEST_F(AccountFixture, MockPositionsAreSavedBack) {
   EXPECT_EQ(current.Settings().MockAccounts.Find("MOCK1"), nullptr);
 }
 
+// The account as the owner of its positions: orders wait in the queue of their side and kind.
+TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
+  Account& a = Make();
+  a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  auto position = a.GetOrCreatePosition(Equity("IBM"));
+  struct Case {
+    char side;
+    const char* type;
+    const char* queue;
+  } cases[] = {{'B', "", "buy"}, {'B', "X", "buy-stop"}, {'S', "", "sell"}, {'S', "X", "sell-stop"}};
+  int32_t id = 0;
+  for (const Case& c : cases) {
+    OrderArgs args;
+    args.account = &a;
+    args.orderId = ++id;
+    args.side = c.side;
+    args.shares = 100;
+    args.symbol = "IBM";
+    args.orderType = c.type;
+    auto order = std::make_shared<Order>(args);
+    order->LinkToPositionQueue(NBPtr::buffer_ptr::Adopt(BuildMessage<Message>(1u, 0u)));
+    EXPECT_TRUE(order->heldRequest) << c.queue;
+    OrderReleaseQueue& queue = position->QueueFor(*order);
+    EXPECT_EQ(queue.name, c.queue);
+    ASSERT_EQ(queue.orders.size(), 1u) << c.queue;
+    EXPECT_EQ(queue.orders[0], order);
+    EXPECT_NE(Lines().find("SSMQueue ACCT|" + std::to_string(id) + " added to " + c.queue + " queue"),
+              std::string::npos)
+        << Lines();
+    order->UnlinkFromPositionQueue();
+    EXPECT_FALSE(order->heldRequest);
+    EXPECT_TRUE(queue.orders.empty()) << c.queue;
+  }
+  // Without a valid request the order waits with nothing held.
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 9;
+  args.side = 'S';
+  args.symbol = "IBM";
+  auto order = std::make_shared<Order>(args);
+  order->LinkToPositionQueue(NBPtr::buffer_ptr());
+  EXPECT_FALSE(order->heldRequest);
+  EXPECT_EQ(position->sellQueue.orders.size(), 1u);
+}
+
+// Fills move the account's open, long and short maps; a fill that flattens the position
+// cancels its working orders when "Cancel On Zero Pos" is on.
+TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
+  PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  Account& a = Make();
+  a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  EXPECT_TRUE(a.HasWriteAccess());
+  auto ibm = Equity("IBM");
+  auto position = a.GetOrCreatePosition(ibm);
+  auto fill = [&](int32_t shares, double price) {
+    auto e = Execution::FromValues(0, shares, price, false, ibm, &a, Execution::NextSequence());
+    e->costAmount = e->amount;
+    e->bpValue = e->amount;
+    return a.ApplyFillToPosition(e, position);
+  };
+  EXPECT_EQ(fill(100, 10), 1);
+  EXPECT_EQ(a.openPositions.count("IBM"), 1u);
+  EXPECT_EQ(a.longPositions.count("IBM"), 1u);
+  EXPECT_EQ(a.openCounts.equity, 1);
+  EXPECT_EQ(a.longCounts.equity, 1);
+
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 5;
+  args.key = 5;
+  args.side = 'S';
+  args.shares = 200;
+  args.symbol = "IBM";
+  auto working = std::make_shared<Order>(args);
+  position->activeOrders.insert(working);
+  a.UpdatePendingShares("IBM", 'S', 200, false, 0);
+  EXPECT_EQ(fill(-300, 11), 0);  // long to short: still open
+  EXPECT_EQ(a.shortPositions.count("IBM"), 1u);
+  EXPECT_EQ(a.longPositions.count("IBM"), 0u);
+  EXPECT_EQ(a.longCounts.equity, 0);
+  EXPECT_EQ(a.shortCounts.equity, 1);
+  EXPECT_EQ(working->cancelType, uninitiated);
+
+  EXPECT_EQ(fill(200, 10.5), 0);  // flat, but the pending sale keeps it open
+  EXPECT_EQ(a.openPositions.count("IBM"), 1u);
+  EXPECT_TRUE(a.shortPositions.empty());
+  EXPECT_EQ(a.openCounts.equity, 1);
+  EXPECT_EQ(a.shortCounts.equity, 0);
+  EXPECT_EQ(working->cancelType, cancel_on_zero_pos);
+  EXPECT_EQ(CountLines("Account ACCT|Cancel On Zero Pos: IBM: 5"), 1) << Lines();
+}
+
+// In multi-link mode a held create waits on the link until write access is granted.
+TEST_F(AccountFixture, HeldCreatesWaitForWriteAccessOnTheLink) {
+  env().multiLink = true;
+  Account& a = Make();
+  a.OpenLog("ACCT", 3, "pw", "", "three", 0, nullptr);
+  ASSERT_NE(a.CurrentLink(), nullptr);
+  EXPECT_FALSE(a.HasWriteAccess());
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 1;
+  args.symbol = "IBM";
+  auto order = std::make_shared<Order>(args);
+  a.SendOnWriteAccess(order, NBPtr::buffer_ptr::Adopt(BuildMessage<Message>(1u, 0u)));
+  EXPECT_EQ(a.CurrentLink()->pending.size(), 1u);
+}
+
 }  // namespace

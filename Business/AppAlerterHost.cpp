@@ -1,6 +1,9 @@
 #include "Business/AppAlerterHost.h"
 
+#include <set>
+
 #include "Business/Application.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
@@ -23,4 +26,16 @@ void AppAlerterHost::PostToUIThread(std::function<void()> task) { app_.DefaultSt
 void AppAlerterHost::ShowWarningBox(const std::string& text) {
   app_.Log("Connection Alert", text);
   if (app_.warningSink) app_.warningSink(text);
+}
+
+std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {
+  std::set<Service*> seen;
+  auto note = [&](const Account& a) {
+    if (a.executor) seen.insert(a.executor);
+  };
+  note(app_.DefaultAccount());
+  for (const auto& [id, account] : app_.Accounts()) note(*account);
+  std::vector<std::shared_ptr<Service>> out;
+  for (Service* s : seen) out.emplace_back(std::shared_ptr<Service>(), s);  // not owned
+  return out;
 }

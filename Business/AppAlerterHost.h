@@ -9,7 +9,8 @@ class Application;
 class AppAlerterHost : public MessageAlerterHost {
  public:
   explicit AppAlerterHost(Application& app) : app_(app) {}
-  std::vector<std::shared_ptr<Service>> ExecutorServices() override { return {}; }
+  // The executor services the application's accounts use (held by the application).
+  std::vector<std::shared_ptr<Service>> ExecutorServices() override;
   Service* QuoteService() override { return nullptr; }
   Service* ConfigService() override;
   bool Setting(const std::string& key) override;

@@ -13,6 +13,9 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/UnderlierGroup.h"
 #include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
 #include "Business/orders/OrderRouter.h"
@@ -29,6 +32,7 @@
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
+#include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
 #include "net/InternalMessages.h"
@@ -91,16 +95,43 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   });
 
   configService_ = std::make_unique<ServiceConfig>(NewServiceStrand());
-  defaultAccount_.id = "";
-  defaultAccount_.kind = 0;
-  defaultAccount_.config = std::make_shared<QVConfig>("", false);
   impl_ = std::make_unique<ApplicationImpl>(*this);
   notifier_ = std::make_unique<Observable>(defaultStrand_->Queue());
+
+  // What the accounts read of the application.
+  AccountEnvironment& env = Account::Environment();
+  env = AccountEnvironment();
+  env.multiLink = settings_.MultiLinkMode();
+  env.sequenceCheck = settings_.syncExecutorWithConfig;
+  env.accountTimeoutMs = settings_.accountTimeout;
+  env.writeAccessTimeoutMs = settings_.writeAccessTimeout;
+  env.deviceName = settings_.deviceName;
+  env.logFolder = dataFolder_;
+  env.configService = configService_.get();
+  env.nightTradingAllowed = [this] { return NightTradingAllowed(); };
+  env.sessionTimes = [this] { return sessionTimes; };
+  env.marketStatus = [this] { return impl_->MarketStatus(); };
+  defaultAccount_ = Observer::make_shared_d<Account>(0, std::string(), false);
+  orderCount = [this] {
+    size_t n = defaultAccount_ ? defaultAccount_->activeOrders.size() : 0;
+    for (const auto& [id, a] : accounts_) n += a->activeOrders.size();
+    return n;
+  };
+  positionCount = [this] {
+    size_t n = defaultAccount_ ? defaultAccount_->openPositions.size() : 0;
+    for (const auto& [id, a] : accounts_) n += a->openPositions.size();
+    return n;
+  };
 }
 
 Application::~Application() {
   impl_->StopReconnectionCheck();
   alerter_.reset();
+  // The accounts leave their services first.
+  accounts_.clear();
+  removedAccounts_.clear();
+  defaultAccount_.reset();
+  Account::Environment() = AccountEnvironment();
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
@@ -122,8 +153,6 @@ Application::~Application() {
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
-  accounts_.clear();
-  defaultAccount_.config.reset();
   nbnet::SetNetLogSink(nullptr);
   instance_.store(nullptr, std::memory_order_release);
   {
@@ -261,6 +290,7 @@ void Application::SetUser(const std::string& user, const std::string& password) 
   user_ = user;
   nbnet::Net().loginUser = plat::SafeFileName(user);
   logSession_->SetUserName(user);
+  Account* account = nullptr;
   {
     std::lock_guard<std::mutex> lock(logMutex_);
     debugLog_.reset();  // the next entry opens the user's debug log
@@ -268,50 +298,64 @@ void Application::SetUser(const std::string& user, const std::string& password) 
   OpenLogFile(user);
   auto config = CreateUserConfig(user);
   config->SetPassword(password);
+  // The user's account: its name, log file and configuration subscription; links follow.
+  account = FindAccount(user);
+  if (account && account->name.empty()) account->OpenLog(user, 0, password, "", "", 0, account);
 }
 
 std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user) {
   auto it = accounts_.find(user);
-  if (it != accounts_.end() && it->second.config) return it->second.config;
-  AccountRecord record;
-  record.id = user;
-  record.kind = 1;
-  record.config = std::make_shared<QVConfig>(user, true);
-  record.config->SetServiceLink(configService_.get());
-  record.config->SetLocalAddresses(GetLocalAddresses());
+  if (it != accounts_.end() && it->second->config)
+    return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
+  auto account = Observer::make_shared_d<Account>(1, user, true);
+  QVConfig* config = account->config.get();
+  config->SetServiceLink(configService_.get());
+  config->SetLocalAddresses(GetLocalAddresses());
   // An administrator's status letter reaches the quote service's observers as a market
   // status, as the server's would.
-  record.config->Impl().SetMarketStatusSink([this](char letter) {
+  config->Impl().SetMarketStatusSink([this](char letter) {
     if (ServiceQuote* quote = QuoteService()) {
       quote->NotifyMarketStatus(letter);
       return;
     }
-    impl_->SetMarketStatus(letter);
+    SetMarketStatus(letter);
   });
-  QVConfig::Hooks& hooks = record.config->NeighbourHooks();
+  QVConfig::Hooks& hooks = config->NeighbourHooks();
   hooks.applicationMarketStatus = [this] { return impl_->MarketStatus(); };
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
   hooks.updateMockAccounts = [this] { UpdateAccounts(); };
   hooks.connectionLost = [this] { CheckTradingConnectionStatus(); };
-  accounts_[user] = record;
-  return record.config;
+  hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
+    OnServerChange(kind, id, host);
+  };
+  ConfigSectionHooks& sections = config->SectionHooks();
+  sections.accountChange = [this] { OnAccountChange(); };
+  sections.accounts = [this] {
+    std::vector<ConfigAccount*> all;
+    if (defaultAccount_) all.push_back(defaultAccount_.get());
+    for (const auto& [key, a] : accounts_) all.push_back(a.get());
+    return all;
+  };
+  sections.profitAlgorithm = [this](int32_t) {
+    if (defaultAccount_) defaultAccount_->SetPLMethod();
+    for (const auto& [key, a] : accounts_) a->SetPLMethod();
+  };
+  accounts_[user] = account;
+  return std::shared_ptr<QVConfig>(account, config);
 }
 
 QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
 
-const AccountRecord* Application::FindAccount(const std::string& id) const {
+Account* Application::FindAccount(const std::string& id) const {
   auto it = accounts_.find(id);
-  return it == accounts_.end() ? nullptr : &it->second;
+  return it == accounts_.end() ? nullptr : it->second.get();
 }
 
-const AccountRecord& Application::AddAccount(const std::string& id, const std::string& name) {
-  AccountRecord record;
-  record.id = id;
-  record.name = name;
-  record.kind = 2;
-  record.config = std::make_shared<QVConfig>(id, false);
-  record.config->SetServiceLink(configService_.get());
-  return accounts_[id] = std::move(record);
+const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, const std::string& name) {
+  auto account = Observer::make_shared_d<Account>(2, id, false);
+  account->config->SetServiceLink(configService_.get());
+  account->MakeLogName(id, name);
+  return accounts_[id] = std::move(account);
 }
 
 void Application::UpdateAccounts() {
@@ -321,7 +365,7 @@ void Application::UpdateAccounts() {
   std::vector<std::string> keys = mocks.Keys();
   std::set<std::string> wanted(keys.begin(), keys.end());
   for (auto it = accounts_.begin(); it != accounts_.end();) {
-    if (it->second.kind == 2 && !wanted.count(it->first)) {
+    if (it->second->kind == 2 && !wanted.count(it->first)) {
       removedAccounts_[it->first] = std::move(it->second);
       it = accounts_.erase(it);
     } else {
@@ -334,6 +378,87 @@ void Application::UpdateAccounts() {
     if (auto* entry = dynamic_cast<ConfigValueAtomic<MockAccount>*>(mocks.FindValue(key))) name = entry->value.name;
     AddAccount(key, name);
   }
+}
+
+void Application::SetAccountExecutor(Account& account, Service* executor) {
+  NimbrelTrader::N_Buffer* item = AccountMessages::MsgReqAccSetExecutor::Make(executor).release();
+  if (item && !ObserverRef(account).Post(item)) item->Release();
+}
+
+void Application::SetUpAccounts() {
+  Account* primary = FindAccount(user_);
+  if (primary) {
+    const std::vector<ExecutorLink>& links = links_.LinksOf(user_);
+    for (const ExecutorLink& l : links) primary->OpenLog(user_, l.first, "", "", l.name, l.second, primary);
+  }
+  for (const auto& [id, account] : accounts_) {
+    if (account->kind == 2) {
+      account->OnPositionsReceived();
+      continue;
+    }
+    account->OnPositionsReceived();
+    SetAccountExecutor(*account, executor_.get());
+  }
+  if (alerter_) alerter_->AttachAccounts();
+}
+
+void Application::OnServerChange(char kind, const std::string& id, const std::string& host) {
+  if (kind == 'Q') {
+    // The quote server moved: the session settings again, then the new host with the
+    // service's port and flags.
+    if (!quoteService_ || quoteService_->GetHost() == host) return;
+    Log("ServerChange", "quote service moves to " + host);
+    ConnectQuoteService();
+    quoteService_->Configure(host, quoteService_->GetPort(), quoteService_->IsSecure(),
+                             settings_.tracesent != 0 || settings_.tracercvd != 0);
+    quoteService_->Reconnect();
+    return;
+  }
+  if (kind != 'X') {
+    Log("ServerChange", std::string(1, kind) + " " + host);
+    return;
+  }
+  Account* account = FindAccount(id);
+  if (!account || !account->executor || account->executor->GetHost() == host) return;
+  Service* executor = account->executor;
+  Log("ServerChange", "executor of " + id + " moves to " + host);
+  executor->Configure(host, executor->GetPort(), executor->IsSecure(),
+                      settings_.tracesent != 0 || settings_.tracercvd != 0);
+  executor->Reconnect();
+  SetAccountExecutor(*account, executor);
+}
+
+void Application::OnAccountChange() {
+  QVConfig* current = QVConfig::current;
+  if (!current) return;
+  QVConfigTrading& t = current->Trading();
+  const double rates[6] = {t.PLBaseRate.value,    t.PLRemoveRate.value,    t.PLAddRate.value,
+                           t.PLBaseRateOpt.value, t.PLRemoveRateOpt.value, t.PLAddRateOpt.value};
+  auto apply = [&](Account& a) {
+    a.plShowNet = t.PLShowNet.value;
+    for (int i = 0; i < 6; ++i) a.feeRates[i] = rates[i];
+    a.NotifyObservers(AccountMessages::MsgAccountPLRates::Make(rates, a.plShowNet));
+    a.RequestBPUpdate();
+  };
+  if (defaultAccount_) apply(*defaultAccount_);
+  for (const auto& [id, a] : accounts_) apply(*a);
+}
+
+void Application::OnTradingSessionChange() {
+  auto refresh = [](Account& a) {
+    std::vector<std::shared_ptr<const SymData>> underliers;
+    for (const auto& [key, group] : a.underlierGroups)
+      if (group) underliers.push_back(group->symData);
+    for (const auto& data : underliers) a.RefreshSymbolMargin(data);
+  };
+  if (defaultAccount_) refresh(*defaultAccount_);
+  for (const auto& [id, a] : accounts_) refresh(*a);
+  if (NBPtr::buffer_ptr m = MakeMessage<RequestTextMessage>(7407, "")) notifier_->Notify(m);
+}
+
+void Application::SetMarketStatus(char letter) {
+  impl_->SetMarketStatus(letter);
+  marketOpen_ = impl_->MarketStatus() == 'F';
 }
 
 std::string Application::ShortAccountId(const std::string& text) const {
@@ -541,8 +666,10 @@ void Application::Shutdown(const std::string& reason, bool cancelOrders) {
       current->RestoreCategories();
       shutdownSteps_.push_back("RestoreCategories");
     }
+    // Mock accounts keep their open lots in the configuration.
+    for (auto& [id, account] : accounts_) account->SaveMockPositions();
     for (auto& [id, account] : accounts_)
-      if (account.config) account.config->ReplayPendingRows();
+      if (account->config) account->config->ReplayPendingRows();
     shutdownSteps_.push_back("ReplayPendingRows");
     if (QVConfig* current = QVConfig::current) {
       snapshotFailed_ = !current->WriteSnapshot();

@@ -24,6 +24,7 @@
 #include "Business/StartupSettings.h"
 #include "runtime/Strand.h"
 
+class Account;
 class AppAlerterHost;
 class ApplicationImpl;
 class MessageAlerter;
@@ -48,15 +49,6 @@ struct QuoteSessionSettings;
 class ServiceRandF;
 class VPNSession;
 class WindowThreadPort;
-
-// The least of an account until the account model exists: its id, kind (0 primary,
-// 1 logged-in user, 2 mock) and configuration.
-struct AccountRecord {
-  std::string id;
-  std::string name;
-  int kind = 0;
-  std::shared_ptr<QVConfig> config;
-};
 
 class Application {
  public:
@@ -118,17 +110,47 @@ class Application {
   void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
   bool IsLoggedIn() const { return loggedIn_; }
 
-  // Accounts: the default (primary) account, made by the constructor, and the account map.
-  const AccountRecord& DefaultAccount() const { return defaultAccount_; }
-  const std::map<std::string, AccountRecord>& Accounts() const { return accounts_; }
+  // Accounts: the default (primary) account of kind 0, made by the constructor, and the
+  // account map (kind 1, the logged-in user's, and kind 2, mock accounts by id).
+  Account& DefaultAccount() const { return *defaultAccount_; }
+  const std::map<std::string, std::shared_ptr<Account>>& Accounts() const { return accounts_; }
   std::string FindById(int32_t id) const { return links_.FindById(id); }
   // The account with that id; null when absent.
-  const AccountRecord* FindAccount(const std::string& id) const;
-  // A mock account (kind 2) whose configuration has the id as owner.
-  const AccountRecord& AddAccount(const std::string& id, const std::string& name);
+  Account* FindAccount(const std::string& id) const;
+  // A mock account (kind 2) named by the id, whose configuration has the id as owner; the
+  // name is kept as its secondary name.
+  const std::shared_ptr<Account>& AddAccount(const std::string& id, const std::string& name);
   // Mock accounts brought in line with the current configuration's "MockAccounts".
   void UpdateAccounts();
-  const std::map<std::string, AccountRecord>& RemovedAccounts() const { return removedAccounts_; }
+  const std::map<std::string, std::shared_ptr<Account>>& RemovedAccounts() const { return removedAccounts_; }
+  // After login: the user's account takes its links, mock accounts their stored positions,
+  // and every trading account the executor service (message 323).
+  void SetUpAccounts();
+  // Posts the executor service (null: none) to the account's thread.
+  static void SetAccountExecutor(Account& account, Service* executor);
+  // A server moved (1304). 'X': the account's executor, when its host differs, is
+  // reconnected to the new host with its port and flags and handed to the account again.
+  // 'Q' belongs to the quote service.
+  void OnServerChange(char kind, const std::string& account, const std::string& host);
+  // The trading settings changed: every account takes "PLShowNet" and the six fee rates,
+  // tells its observers (316) and updates its buying power.
+  void OnAccountChange();
+  // The trading session changed: every account refreshes the margins of its underliers,
+  // then the application notifies 7407.
+  void OnTradingSessionChange();
+  // Night trading: granted at login, reported by the configuration service and switched on.
+  bool NightTradingAllowed() const { return nightTradingGranted && nightTradingReported && nightTradingSwitch; }
+  bool nightTradingGranted = false;
+  bool nightTradingReported = false;
+  bool nightTradingSwitch = false;
+  // Set until the first market status, then whether the status is 'F' (open).
+  bool MarketOpen() const { return marketOpen_; }
+  void SetMarketStatus(char letter);
+  // The session state's two time values (the night-trading addition ends once the second
+  // reaches the first).
+  std::pair<int64_t, int64_t> sessionTimes{0, 0};
+  // Whether unrealised profit counts in the buying power.
+  bool unrealizedInBP = false;
   // A new account id from typed text: its first six characters above blank, then a
   // zero-padded counter filling eight characters; empty when every candidate is taken.
   std::string ShortAccountId(const std::string& text) const;
@@ -233,9 +255,10 @@ class Application {
 
   std::string user_;
   bool loggedIn_ = false;
-  AccountRecord defaultAccount_;
-  std::map<std::string, AccountRecord> accounts_;
-  std::map<std::string, AccountRecord> removedAccounts_;
+  std::shared_ptr<Account> defaultAccount_;
+  std::map<std::string, std::shared_ptr<Account>> accounts_;
+  std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
+  bool marketOpen_ = true;
   int64_t configLossTime_ = 0;
   LinkManager links_;
   std::unique_ptr<ServiceConfig> configService_;

@@ -28,13 +28,13 @@ ApplicationImpl::~ApplicationImpl() {
 namespace {
 class QuoteStatusObserver : public Observer {
  public:
-  QuoteStatusObserver(std::shared_ptr<ObserverQueue> queue, ApplicationImpl& impl, ServiceQuote& service)
-      : Observer(std::move(queue)), impl_(impl), service_(service) {}
+  QuoteStatusObserver(std::shared_ptr<ObserverQueue> queue, Application& app, ServiceQuote& service)
+      : Observer(std::move(queue)), app_(app), service_(service) {}
   std::string GetName() const override { return "ApplicationImpl"; }
   void HandleMessage(const Message* message) override {
     if (message->type == QuoteMessages::kRspMarketStatus) {
       char letter = static_cast<const QuoteMessages::MsgRspMarketStatus*>(message)->status;
-      impl_.SetMarketStatus(letter);
+      app_.SetMarketStatus(letter);  // the letter and the market-open flag
       if (QVConfig* current = QVConfig::current) current->OnMarketStatus(letter);
     } else if (message->type == QuoteMessages::kRspLogin) {
       QVConfig* current = QVConfig::current;
@@ -44,7 +44,7 @@ class QuoteStatusObserver : public Observer {
   }
 
  private:
-  ApplicationImpl& impl_;
+  Application& app_;
   ServiceQuote& service_;
 };
 }  // namespace
@@ -53,7 +53,7 @@ void ApplicationImpl::ObserveQuoteService(ServiceQuote* service) {
   if (quoteDetach_) std::exchange(quoteDetach_, nullptr)();
   quoteObserver_.reset();
   if (!service) return;
-  auto observer = Observer::make_shared_d<QuoteStatusObserver>(app_.DefaultQueue(), *this, *service);
+  auto observer = Observer::make_shared_d<QuoteStatusObserver>(app_.DefaultQueue(), app_, *service);
   ObserverSlot slot = service->Attach(observer.get(), {QuoteMessages::kRspMarketStatus, QuoteMessages::kRspLogin});
   quoteDetach_ = [service, slot] { service->Set()->RemoveAll(slot); };
   quoteObserver_ = std::move(observer);

@@ -1,5 +1,7 @@
 #include "Business/LoginSequence.h"
 
+#include "Business/accounts/Account.h"
+
 #include <boost/asio/ip/host_name.hpp>
 
 #include "Business/Application.h"
@@ -232,7 +234,7 @@ void LoginSequence::HandBufferedRows(QVConfig& config) {
 void LoginSequence::Complete() {
   std::vector<QVConfig*> configs;
   for (const auto& [id, account] : app_.Accounts())
-    if (account.config) configs.push_back(account.config.get());
+    if (account->config) configs.push_back(account->config.get());
   QVConfig* current = app_.CurrentConfig();
   if (current) {
     // The tags of this connection pick the server settings in force.
@@ -254,6 +256,7 @@ void LoginSequence::Complete() {
   }
   app_.CreateServices();
   steps_.push_back("CreateServices");
+  app_.SetUpAccounts();
   // Optional servers of this login, by the hosts in force.
   app_.scannerConfigured = current && current->Servers().IsConfigured("Scanner");
   app_.portfolioMarginConfigured = current && current->Servers().IsConfigured("PortfolioMargin");

@@ -1,6 +1,6 @@
 #pragma once
-// Messages of the administration side of the configuration server: the logoff of the user
-// and the trading-session record.
+// Messages of the administration side of the configuration server: the logoff of the user,
+// the move of a server and the trading-session record.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +10,7 @@ namespace AdminMessages {
 
 enum : uint32_t {
   kRspLogoff = 1303,
+  kServerChange = 1304,
   kTradingSession = 1305,
 };
 
@@ -20,6 +21,15 @@ struct MsgRspLogoff : Message {
   std::string text1;
   std::string text2;
   bool flag;
+};
+
+// A server moved: kind 'X' an account's executor, 'Q' the quote server.
+struct MsgServerChange : Message {
+  MsgServerChange(char k, std::string a, std::string h)
+      : Message(kServerChange), kind(k), account(std::move(a)), host(std::move(h)) {}
+  char kind;
+  std::string account;
+  std::string host;
 };
 
 struct MsgTradingSession : Message {

@@ -1,5 +1,7 @@
 #include "config/ConfigServiceDetails.h"
 
+#include "config/AdminMessages.h"
+
 #include <charconv>
 
 #include "config/ConfigMessages.h"
@@ -121,6 +123,10 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   if (tag == configwire::kTokenReply) {
     if (f.size() < 4) return {};
     return MakeMessage<MsgRspBasicToken>(f[1], f[2], f[3]);
+  }
+  if (tag == configwire::kServerChange) {
+    if (f.size() < 4 || f[1].size() != 1) return {};
+    return MakeMessage<AdminMessages::MsgServerChange>(f[1][0], f[2], f[3]);
   }
   return {};
 }

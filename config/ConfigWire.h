@@ -18,6 +18,7 @@
 //   810   to client  EN    (none)
 //   841   to client  FD    reason | kind
 //   843   to client  TR    access token | refresh token | third text
+//   1304  to client  SV    kind letter ('X' executor, 'Q' quote server) | account | host
 //
 // The password (LI, L2) and the token texts (TR) are never traced or logged.
 #include <string>
@@ -40,6 +41,7 @@ inline constexpr std::string_view kRow = "RW";
 inline constexpr std::string_view kEnd = "EN";
 inline constexpr std::string_view kForcedDisconnect = "FD";
 inline constexpr std::string_view kTokenReply = "TR";
+inline constexpr std::string_view kServerChange = "SV";
 
 inline constexpr char kTerminator = '@';
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the open-orders list reads of an account: its orders in order-map order and its
-// executions in list order. Times are UTC in 100-ns ticks since 1970.
+// executions in list order. The account (Business/accounts/Account.h) implements it. Times
+// are UTC in 100-ns ticks since 1970.
 #include <cstdint>
 #include <functional>
 #include <string>

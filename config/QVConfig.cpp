@@ -1,4 +1,6 @@
 #include "config/QVConfig.h"
+
+#include "config/AdminMessages.h"
 #include "config/SymbolEntitlements.h"
 
 #include <boost/asio/ip/host_name.hpp>
@@ -429,6 +431,10 @@ void QVConfig::HandleMessage(const Message* message) {
         hooks_.connectionLost();
       break;
     }
+    case AdminMessages::kServerChange:
+      if (auto* m = dynamic_cast<const AdminMessages::MsgServerChange*>(message); m && hooks_.serverChange)
+        hooks_.serverChange(m->kind, m->account, m->host);
+      break;
     case kRspBasicToken:
       if (auto* m = dynamic_cast<const MsgRspBasicToken*>(message))
         impl_->OnTokenReply(m->accessToken, m->refreshToken, m->third);

@@ -210,6 +210,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     std::function<void(bool)> vpnSwitch;
     std::function<void()> updateMockAccounts;
     std::function<void()> connectionLost;
+    // A server moved (1304): kind 'X' an account's executor, 'Q' the quote server.
+    std::function<void(char kind, const std::string& account, const std::string& host)> serverChange;
     std::function<void(bool counts, bool pnl)> redrawAccountWindows;
     std::function<std::string(const std::string&)> marketAlias;
     std::function<void()> storeLayout;  // the main frame stores its layout into the settings

@@ -106,3 +106,13 @@ void Observer::QueueDelete(Observer* observer) {
   }
   observer->PostFunction(observer->slot_, [observer] { observer->Delete(); });
 }
+
+bool ObserverRef::Post(NimbrelTrader::N_Buffer* item) const {
+  if (!item) return false;
+  ObserverState* state = slot_.AcquireState();
+  if (!state) return false;
+  std::shared_ptr<ObserverQueue> queue = state->queue;
+  state->Release();
+  return queue && queue->Post(slot_, item);
+}
+

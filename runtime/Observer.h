@@ -128,3 +128,18 @@ class ObserverPtr {
  private:
   std::shared_ptr<Observer> observer_;
 };
+
+// A captured handle of an observer: messages posted through it reach the observer on its
+// strand, and nothing happens once the observer is gone.
+class ObserverRef {
+ public:
+  ObserverRef() = default;
+  explicit ObserverRef(const Observer& observer) : slot_(observer.Slot()) {}
+  // Takes over one reference of the item when it is queued; false (item untouched) when the
+  // observer is gone or its queue refuses it.
+  bool Post(NimbrelTrader::N_Buffer* item) const;
+
+ private:
+  ObserverSlot slot_;
+};
+

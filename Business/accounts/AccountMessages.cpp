@@ -1,5 +1,6 @@
 #include "Business/accounts/AccountMessages.h"
 
+#include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 

@@ -16,6 +16,7 @@
 class Account;
 class MemGroup;
 class Position;
+class Service;
 
 namespace AccountMessages {
 
@@ -23,11 +24,30 @@ enum : uint32_t {
   kAccountChange = 301,
   kOrderChange = 302,
   kPositionChange = 303,
+  kAccountMessage = 305,
   kBPChange = 306,
+  kAccountHistoryReceived = 310,
   kPositionPendingSharesChanged = 311,
+  kPositionAdded = 312,
+  kOrderRepriced = 314,
   kPositionDeleted = 315,
+  kAccountPLRates = 316,
   kOrderRequested = 317,
+  kBPModelEdit = 322,
+  kReqAccSetExecutor = 323,
   kMockExec = 325,
+};
+
+// The account summary: totals over the account's underlier groups.
+struct AccountSummary {
+  BPAmount unrealizedPL[2];  // by P&L method: 0 traditional, 1 average
+  BPAmount closedPL;
+  BPAmount value;
+  BPAmount part;
+  BPAmount difference;  // value - part
+  BPAmount highWater[2];
+  int32_t counts[6] = {0, 0, 0, 0, 0, 0};
+  double figures[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
@@ -38,6 +58,7 @@ class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
   NB_VIEW_BASE
 
   std::shared_ptr<Account> account;
+  std::shared_ptr<const AccountSummary> summary;
   int64_t value = 0;
 };
 
@@ -149,6 +170,81 @@ class MsgBPChange final : public Message {
   static NBPtr::buffer_ptr Make(MemGroup* group = nullptr);
 
   BPAmount amounts[5];
+};
+
+// A text for the account's windows: a refusal of an order request, or a plain notice.
+class MsgAccountMessage final : public Message {
+ public:
+  NB_POOLED(MsgAccountMessage, 256)
+  MsgAccountMessage(Account* a, std::string t, const void* r) : Message(kAccountMessage), account(a), requester(r) {
+    text = std::move(t);
+  }
+  static NBPtr::buffer_ptr Make(Account* account, std::string text, const void* requester = nullptr,
+                                MemGroup* group = nullptr) {
+    return New(group, account, std::move(text), requester);
+  }
+  Account* account;
+  const void* requester;
+};
+
+// The account's history is complete: no link's replay has to be waited for.
+class MsgAccountHistoryReceived final : public Message {
+ public:
+  NB_POOLED(MsgAccountHistoryReceived, 128)
+  MsgAccountHistoryReceived() : Message(kAccountHistoryReceived) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+};
+
+// A position was added (flag true) or is being removed (false).
+class MsgPositionAdded final : public Message {
+ public:
+  NB_POOLED(MsgPositionAdded, 128)
+  MsgPositionAdded(std::shared_ptr<Position> p, bool f) : Message(kPositionAdded), position(std::move(p)), added(f) {}
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, MemGroup* group = nullptr) {
+    return New(group, std::move(position), added);
+  }
+  std::shared_ptr<Position> position;
+  bool added;
+};
+
+class MsgOrderRepriced final : public Message {
+ public:
+  NB_POOLED(MsgOrderRepriced, 128)
+  explicit MsgOrderRepriced(double p) : Message(kOrderRepriced), price(p) {}
+  static NBPtr::buffer_ptr Make(double price, MemGroup* group = nullptr) { return New(group, price); }
+  double price;
+};
+
+// The six fee rates in the trading settings' order and the PLShowNet flag.
+class MsgAccountPLRates final : public Message {
+ public:
+  NB_POOLED(MsgAccountPLRates, 256)
+  MsgAccountPLRates(const double* r, bool showNet) : Message(kAccountPLRates), plShowNet(showNet) {
+    for (int i = 0; i < 6; ++i) rates[i] = r[i];
+  }
+  static NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, MemGroup* group = nullptr) {
+    return New(group, rates, plShowNet);
+  }
+  double rates[6];
+  bool plShowNet;
+};
+
+// The account's buying-power model changed (the account windows redraw its requirements).
+class MsgBPModelEdit final : public Message {
+ public:
+  NB_POOLED(MsgBPModelEdit, 128)
+  explicit MsgBPModelEdit(Account* a) : Message(kBPModelEdit), account(a) {}
+  static NBPtr::buffer_ptr Make(Account* account, MemGroup* group = nullptr) { return New(group, account); }
+  Account* account;
+};
+
+// Posted to an account: the executor service it is to use (null: none).
+class MsgReqAccSetExecutor final : public Message {
+ public:
+  NB_POOLED(MsgReqAccSetExecutor, 128)
+  explicit MsgReqAccSetExecutor(Service* s) : Message(kReqAccSetExecutor), executor(s) {}
+  static NBPtr::buffer_ptr Make(Service* executor, MemGroup* group = nullptr) { return New(group, executor); }
+  Service* executor;
 };
 
 class MsgMockExec final : public Message {

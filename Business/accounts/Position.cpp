@@ -5,10 +5,12 @@
 
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/quotes/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -57,8 +59,28 @@ void PositionSettings::Reset() {
     Application* app = Application::Get();
     return app ? app->Impl().MarketStatus() : 'F';
   };
-  marketOpen = [] { return PositionSettings::Instance().marketStatus() == 'F'; };
-  subscribeL1 = [](const std::string&, Observer*, bool) {};
+  marketOpen = [] {
+    Application* app = Application::Get();
+    return app ? app->MarketOpen() : true;
+  };
+  subscribeL1 = [](const std::string& symbol, Observer* observer, bool subscribe) {
+    Application* app = Application::Get();
+    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+    if (!quotes) return;
+    if (subscribe)
+      quotes->SubscribeL1(symbol, observer);
+    else
+      quotes->UnsubscribeL1(symbol, observer);
+  };
+  subscribeL1Static = [](const std::string& symbol, Observer* observer, bool subscribe) {
+    Application* app = Application::Get();
+    ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+    if (!quotes) return;
+    if (subscribe)
+      quotes->SubscribeL1Static(symbol, observer);
+    else
+      quotes->UnsubscribeL1Static(symbol, observer);
+  };
 }
 
 // ---- release queues --------------------------------------------------------------------
@@ -486,3 +508,20 @@ std::shared_ptr<Position> UpdatePendingShares(PositionOwner& owner, const std::s
 }
 
 }  // namespace AccountPositions
+
+// ---- order side queues -------------------------------------------------------------------
+
+void Order::LinkToPositionQueue(NBPtr::buffer_ptr request) {
+  heldRequest = request ? std::move(request) : NBPtr::buffer_ptr();
+  std::shared_ptr<Position> position = account ? account->FindPosition(symbol) : nullptr;
+  if (!position) return;  // the caller makes the position first
+  position->QueueFor(*this).QueueOrder(shared_from_this());
+}
+
+void Order::UnlinkFromPositionQueue() {
+  std::shared_ptr<Position> position = account ? account->FindPosition(symbol) : nullptr;
+  if (position)
+    position->UnqueueOrder(*this);
+  else
+    heldRequest = NBPtr::buffer_ptr();
+}

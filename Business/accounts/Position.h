@@ -39,6 +39,8 @@ struct PositionSettings {
   std::function<bool()> marketOpen;                // the application's market-open flag
   // The quote service's dynamic level 1 of a symbol for an observer (subscribe or not).
   std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1;
+  // The quote service's static level 1 of a symbol (an account's positions).
+  std::function<void(const std::string& symbol, Observer* observer, bool subscribe)> subscribeL1Static;
 };
 
 // The figures of a position that change with its fills; copied whole for other threads.

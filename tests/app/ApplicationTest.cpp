@@ -1,4 +1,5 @@
 #include "Business/Application.h"
+#include "Business/accounts/Account.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ TEST_F(ApplicationTest, NetworkModeChoosesTheNetworkPortAndTheEnvironmentFollows
     EXPECT_EQ(Application::GetVersionText(), "0.1.0");
     EXPECT_EQ(app.DefaultAccount().kind, 0);
     EXPECT_NE(app.DefaultAccount().config, nullptr);
+    EXPECT_FALSE(app.DefaultAccount().config->IsCurrent());
     EXPECT_EQ(app.CurrentConfig(), nullptr);
     // Work posted to the general strand runs.
     std::atomic<bool> ran{false};
@@ -309,12 +311,15 @@ using namespace apptest;
 TEST_F(ApplicationTest, MockAccountsAndShortAccountIds) {
   Application app(StartupSettings(), DataFolder());
   EXPECT_EQ(app.FindAccount("ABCDEF00"), nullptr);
-  const AccountRecord& added = app.AddAccount("ABCDEF00", "First mock");
-  EXPECT_EQ(added.kind, 2);
-  EXPECT_EQ(added.config->OwnerId(), "ABCDEF00");
-  EXPECT_FALSE(added.config->IsCurrent());
+  const std::shared_ptr<Account>& added = app.AddAccount("ABCDEF00", "First mock");
+  EXPECT_EQ(added->kind, 2);
+  EXPECT_EQ(added->config->OwnerId(), "ABCDEF00");
+  EXPECT_FALSE(added->config->IsCurrent());
   ASSERT_NE(app.FindAccount("ABCDEF00"), nullptr);
-  EXPECT_EQ(app.FindAccount("ABCDEF00")->name, "First mock");
+  EXPECT_EQ(app.FindAccount("ABCDEF00")->name, "ABCDEF00");
+  EXPECT_EQ(app.FindAccount("ABCDEF00")->secondaryName, "First mock");
+  // Its log goes to the data folder under the mock log name.
+  EXPECT_EQ(added->logPath, DataFolder() / "ABCDEF00.log");
   app.AddAccount("AB000000", "");
   struct Case {
     const char* text;
@@ -352,6 +357,7 @@ TEST_F(ApplicationTest, MidnightResetRenewsTheDayAndArmsForTheNextMidnight) {
   int64_t utc = (nbnet::DaysFromCivil(2026, 3, 8) * 86400 + 4 * 3600) * plat::kTicksPerSecond;
   plat::ManualUtcClock clock(utc);
   plat::SetUtcClock(&clock);
+  RenewCurrentDayNumber();  // an earlier test may have read the day from the real clock
   Application app(StartupSettings(), DataFolder());
   std::vector<std::pair<std::function<void()>, int64_t>> steps;
   app.Impl().SetScheduler([&](Service*, std::function<void()> fn, int64_t delay) { steps.emplace_back(fn, delay); });

@@ -93,6 +93,17 @@ TEST_F(QuoteWiringTest, TheLoginConnectsTheQuoteAndScannerServicesToTheConfigure
   q->NotifyMarketStatus('H');
   ASSERT_TRUE(PumpUntil([&] { return app_->Impl().MarketStatus() == 'H'; }));
   EXPECT_TRUE(app_->Impl().OutsideRegularHours());
+  // The market-open flag positions read moves with the quote service's status.
+  EXPECT_FALSE(app_->MarketOpen());
+  ASSERT_TRUE(quote.Send(nbsim::quote::MarketStatus('F')));
+  ASSERT_TRUE(PumpUntil([&] { return app_->MarketOpen(); }));
+
+  // The quote server moved (1304 'Q'): same host does nothing, another one reconnects.
+  app_->OnServerChange('Q', "", "127.0.0.1");
+  EXPECT_EQ(AllLogs().find("quote service moves"), std::string::npos);
+  app_->OnServerChange('Q', "", "localhost");
+  EXPECT_EQ(q->GetHost(), "localhost");
+  EXPECT_EQ(q->GetPort(), qport);
 
   app_->Shutdown("test", false);
   EXPECT_NE(AllLogs().find("QS Login Response"), std::string::npos);

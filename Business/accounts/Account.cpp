@@ -1,0 +1,654 @@
+#include "Business/accounts/Account.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/BPModel.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/UnderlierGroup.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
+#include "config/ConfigRecords.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "net/InternalMessages.h"
+#include "net/Service.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DataPaths.h"
+#include "runtime/TextHelpers.h"
+#include "runtime/TimeZoneInfo.h"
+
+using namespace ExecutorMessages;
+
+namespace {
+// The named accounts by the 6-column form of their names (user-interface thread only).
+std::map<uint64_t, std::set<Account*>>& ShortForms() {
+  static std::map<uint64_t, std::set<Account*>> forms;
+  return forms;
+}
+}  // namespace
+
+AccountEnvironment& Account::Environment() {
+  static AccountEnvironment environment;
+  return environment;
+}
+
+Account::Account(int32_t k) : Observer(), Observable(Observer::Queue()), kind(k) {
+  Construct(std::string(), k == 0);
+}
+
+Account::Account(int32_t k, std::string configOwner, bool currentConfig)
+    : Observer(), Observable(Observer::Queue()), kind(k) {
+  Construct(std::move(configOwner), currentConfig);
+}
+
+void Account::Construct(std::string configOwner, bool currentConfig) {
+  linksById.max_load_factor(1.0);
+  underlierGroups.max_load_factor(1.0);
+  summary = std::make_shared<const AccountMessages::AccountSummary>();
+  riskMonitor = std::make_shared<RiskMonitor>(this);
+  tradingMonitor = std::make_shared<TradingMonitor>(this);
+  impl = std::make_unique<AccountImpl>(this);
+  config = std::make_unique<QVConfig>(std::move(configOwner), currentConfig, this);
+}
+
+Account::~Account() {
+  if (!name.empty()) {
+    auto it = ShortForms().find(accountShortKey);
+    if (it != ShortForms().end() && it->second.erase(this) && it->second.empty()) ShortForms().erase(it);
+  }
+  Reset();
+  impl.reset();
+  riskMonitor.reset();
+  tradingMonitor.reset();
+  config.reset();
+  summary.reset();
+}
+
+// ---- set-up ------------------------------------------------------------------------------
+
+uint64_t Account::ShortKey(const std::string& accountName) {
+  return AccountKey(std::string_view(accountName).substr(0, std::min<size_t>(accountName.size(), 6)));
+}
+
+std::filesystem::path Account::LogPathFor(const std::filesystem::path& folder, const std::string& accountName,
+                                          const std::string& suffix) {
+  // The name becomes one plain file name: no separator, no "..", no NUL leaves the folder.
+  std::string file = plat::SafeFileName(accountName, "DEFAULT") + suffix + ".log";
+  if (file.find('/') != std::string::npos || file.find('\0') != std::string::npos || file[0] == '.') return {};
+  std::filesystem::path path = folder / file;
+  if (path.filename() != file) return {};
+  return path;
+}
+
+std::shared_ptr<AccountLink> Account::MakeLink(int32_t linkId, const std::string& linkName, Account* primary,
+                                               int32_t linkValue) {
+  return std::make_shared<AccountLink>(linkId, linkName, this, primary ? primary : this, linkValue,
+                                       Environment().multiLink);
+}
+
+void Account::SetIdentity(const std::string& accountName, const std::string& secondary) {
+  accountKey = AccountKey(accountName);
+  accountShortKey = ShortKey(accountName);
+  name = accountName;
+  secondaryName = secondary;
+  std::set<Account*>& sharing = ShortForms()[accountShortKey];
+  for (Account* other : sharing)
+    Log("WARNING", "accounts " + other->name + " and " + name + " share the executor's 6-column account form " +
+                       name.substr(0, 6) + ": its replies cannot tell them apart");
+  sharing.insert(this);
+}
+
+void Account::OpenLogFile(const std::filesystem::path& path, const std::string& logName) {
+  logPath = path;
+  if (path.empty()) {
+    Log("Account", "log file refused for this account name");
+    return;
+  }
+  const AccountEnvironment& env = Environment();
+  if (env.logFile) {
+    logFile = env.logFile(logName, path);
+  } else if (Application* app = Application::Get()) {
+    logFile = app->GetLogSession().GetLogFile(logName, path);
+  }
+}
+
+void Account::InstallSetupParameters() {
+  auto params = std::make_shared<BPCalcParameters>(*impl->CalcParameters());
+  params->floatingMultiple = bpMultiplier[0];
+  params->leverage = leverage;
+  impl->SetCalcParameters(std::move(params));
+}
+
+void Account::SubscribeToConfigService() {
+  configService = Environment().configService;
+  if (!configService) return;
+  std::vector<filter_code_t> codes{static_cast<filter_code_t>(accountKey), 0};
+  if (accountShortKey != accountKey) codes.push_back(static_cast<filter_code_t>(accountShortKey));
+  configAttachment_ = configService->AttachReturningAttachment(this, codes);
+}
+
+void Account::OpenLog(const std::string& accountName, int32_t linkId, const std::string& password,
+                      const std::string& secondary, const std::string& linkName, int32_t linkValue,
+                      Account* primary) {
+  logOpened = true;
+  if (!Environment().multiLink) {
+    link = MakeLink(linkId, linkName, primary, linkValue);
+    currentLink = writeLink = link.get();
+  } else if (linkId != 0) {
+    auto [it, inserted] = linksById.emplace(linkId, nullptr);
+    if (inserted) it->second = MakeLink(linkId, linkName, primary, linkValue);
+    if (!currentLink) currentLink = it->second.get();
+  }
+  if (!name.empty()) return;
+  SetIdentity(accountName, secondary);
+  logonPassword = password;
+  OpenLogFile(LogPathFor(Environment().logFolder, accountName, "_" + std::to_string(linkId)), accountName);
+  InstallSetupParameters();
+  SubscribeToConfigService();
+}
+
+void Account::MakeLogName(const std::string& accountName, const std::string& secondary) {
+  if (!name.empty()) return;
+  SetIdentity(accountName, secondary);
+  OpenLogFile(LogPathFor(Environment().logFolder, accountName, ""), accountName + "_Mock");
+  InstallSetupParameters();
+  SubscribeToConfigService();
+}
+
+void Account::OnExecutorIpChange(Service* service) {
+  if (service == executor) return;
+  if (executor) {
+    executorAttachment_ = attachment();
+    impl->LogoffLinks("Executor IP change");
+  }
+  executor = service;
+  if (!executor) return;
+  std::vector<filter_code_t> codes{static_cast<filter_code_t>(accountKey), 0, 50, 52, 51};
+  // Most replies carry the account in 6 columns: a longer name is reached by that form too.
+  if (accountShortKey != accountKey) codes.push_back(static_cast<filter_code_t>(accountShortKey));
+  executorAttachment_ = executor->AttachReturningAttachment(this, codes);
+  impl->LogonLinks();
+}
+
+namespace {
+// Expiry day (days since 1970) of an option symbol "!<root><YYMMDD><C|P><8 digits>"; -1
+// when the symbol does not parse as one.
+int64_t OptionExpiryDay(const std::string& symbol) {
+  if (symbol.size() < 17 || symbol[0] != '!') return -1;
+  std::string_view tail(symbol.data() + symbol.size() - 15, 15);
+  for (int i = 0; i < 15; ++i) {
+    bool digit = tail[i] >= '0' && tail[i] <= '9';
+    if (i == 6 ? (tail[i] != 'C' && tail[i] != 'P') : !digit) return -1;
+  }
+  int year = 2000 + (tail[0] - '0') * 10 + (tail[1] - '0');
+  int month = (tail[2] - '0') * 10 + (tail[3] - '0');
+  int day = (tail[4] - '0') * 10 + (tail[5] - '0');
+  if (month < 1 || month > 12 || day < 1 || day > 31) return -1;
+  return DaysFromCivil(year, month, day);
+}
+}  // namespace
+
+void Account::OnPositionsReceived() {
+  if (kind == 2) {
+    QVConfig* current = QVConfig::current;
+    if (current) {
+      auto& mocks = current->Settings().MockAccounts;
+      auto* entry = mocks.Find(name);
+      if (!entry) {
+        MockAccount record;
+        record.id = name;
+        record.name = secondaryName;
+        mocks.Put(name, record);
+      } else {
+        int64_t today = CurrentDayNumber();
+        for (const MockAccountEntry& e : entry->value.entries) {
+          int64_t expiry = OptionExpiryDay(e.symbol);
+          if (expiry >= 0 && expiry < today) continue;
+          PostPositionUpdate(e.symbol, e.price, e.shares, true);
+        }
+      }
+    }
+  }
+  if (linksById.empty() && Environment().multiLink)
+    NotifyObservers(AccountMessages::MsgAccountHistoryReceived::Make());
+  if (riskMonitor) riskMonitor->OnPositionChange(nullptr);
+}
+
+// ---- registries --------------------------------------------------------------------------
+
+uint64_t Account::UnderlierKey(const std::shared_ptr<const SymData>& symData) {
+  auto underlier = SymData::GetUnderlier(symData);
+  const std::string& text = underlier ? underlier->symbol : std::string();
+  // FNV-1a of the underlier's symbol text.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::shared_ptr<UnderlierGroup> Account::GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& symData) {
+  uint64_t key = UnderlierKey(symData);
+  auto it = underlierGroups.find(key);
+  if (it != underlierGroups.end()) return it->second;
+  auto group = std::make_shared<UnderlierGroup>(SymData::GetUnderlier(symData), this);
+  underlierGroups.emplace(key, group);
+  return group;
+}
+
+Account::PositionMap::iterator Account::GetOrCreatePosition(const std::shared_ptr<const SymData>& symData,
+                                                            bool* created) {
+  const std::string& symbol = symData->symbol;
+  auto it = positions.find(symbol);
+  if (it != positions.end()) {
+    if (created) *created = false;
+    return it;
+  }
+  // The position finds its group when it is made; the group keeps it and starts its timer.
+  auto position = std::make_shared<Position>(symData, this);
+  if (position->underlierGroup) position->underlierGroup->AddMember(position);
+  if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), true);
+  it = positions.emplace(symbol, position).first;
+  NotifyObservers(AccountMessages::MsgPositionAdded::Make(position, true));
+  if (created) *created = true;
+  return it;
+}
+
+std::shared_ptr<Position> Account::GetOrCreatePosition(const std::shared_ptr<const SymData>& symData) {
+  if (!symData) return nullptr;
+  return GetOrCreatePosition(symData, nullptr)->second;
+}
+
+std::shared_ptr<Position> Account::FindPosition(std::string_view symbol) {
+  auto it = positions.find(std::string(symbol));
+  return it == positions.end() ? nullptr : it->second;
+}
+
+Account::PositionMap::iterator Account::RemovePosition(PositionMap::iterator entry) {
+  std::shared_ptr<Position> position = entry->second;
+  NotifyObservers(AccountMessages::MsgPositionAdded::Make(position, false));
+  position->DetachMarketData();
+  RemoveFromPositionLists(position->symbol);
+  position->DetachMarketData();
+  const std::string& symbol = position->symbol;
+  if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), false);
+  NotifyObservers(NBPtr::buffer_ptr::Adopt(BuildMessage<AccountMessages::MsgPositionDeleted>(position)));
+  return positions.erase(entry);
+}
+
+namespace {
+void Lower(BPCount& counts, const std::string& symbol) {
+  BPCount c = BPCount::ForSymbol(symbol);
+  counts.equity -= c.equity;
+  counts.second -= c.second;
+  counts.option -= c.option;
+}
+
+void Raise(BPCount& counts, const std::string& symbol) {
+  BPCount c = BPCount::ForSymbol(symbol);
+  counts.equity += c.equity;
+  counts.second += c.second;
+  counts.option += c.option;
+}
+}  // namespace
+
+void Account::UpdateLongShort(const std::shared_ptr<Position>& position) {
+  const std::string& symbol = position->symbol;
+  if (longPositions.erase(symbol)) Lower(longCounts, symbol);
+  if (shortPositions.erase(symbol)) Lower(shortCounts, symbol);
+  if (position->shares > 0) {
+    longPositions.emplace(symbol, position);
+    Raise(longCounts, symbol);
+  } else if (position->shares < 0) {
+    shortPositions.emplace(symbol, position);
+    Raise(shortCounts, symbol);
+  }
+}
+
+bool Account::AddOpenPosition(const std::shared_ptr<Position>& position) {
+  if (!openPositions.emplace(position->symbol, position).second) return false;
+  Raise(openCounts, position->symbol);
+  return true;
+}
+
+void Account::RemoveOpenPosition(const std::shared_ptr<Position>& position) {
+  if (openPositions.erase(position->symbol)) Lower(openCounts, position->symbol);
+}
+
+bool Account::RemoveFromPositionLists(const std::string& symbol) {
+  if (openPositions.erase(symbol)) Lower(openCounts, symbol);
+  if (longPositions.erase(symbol)) Lower(longCounts, symbol);
+  bool wasShort = shortPositions.erase(symbol) != 0;
+  if (wasShort) Lower(shortCounts, symbol);
+  return wasShort;
+}
+
+void Account::AddOrderByOrderId(const std::shared_ptr<Order>& order) { ordersByOrderId.emplace(order->orderId, order); }
+
+// ---- texts -------------------------------------------------------------------------------
+
+namespace {
+// Two to four decimals.
+std::string Price2To4(double price) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", price);
+  std::string t(buf);
+  size_t dot = t.find('.');
+  while (dot != std::string::npos && t.size() > dot + 3 && t.back() == '0') t.pop_back();
+  return t;
+}
+
+bool InCommaList(const std::string& list, const std::string& item) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (list.compare(start, end - start, item) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+}  // namespace
+
+void Account::FormatOrderLine(const std::string& code, const std::string& symbol, double price, int32_t shares,
+                              const std::string& destination, char side, char displayFlag, int32_t value,
+                              const std::string* quoteDump) {
+  std::string line = code + "   " + symbol + " " + std::string(1, side) + " " + std::to_string(shares) + " " +
+                     (price == 0 ? std::string("MARKET") : Price2To4(price)) + " " + destination + " Display=" +
+                     std::string(1, displayFlag) + " " + std::to_string(value);
+  Log("ORDER BLOCKED", line);
+  if (quoteDump) AppLog("Quote", *quoteDump);
+}
+
+bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
+  QVConfig* config = QVConfig::current;
+  if (!config || !config->Settings().MMPrefsRevertToSoes.value) return false;
+  const AccountEnvironment& env = Account::Environment();
+  char status = env.marketStatus ? env.marketStatus() : 'D';
+  if (status != 'F') return false;
+  for (const char* r : {"STOP", "NBPT", "NBPD", "NBPF", "SIZE", "TSTP"})
+    if (route == r) return false;
+  if (InCommaList(config->Trading().OptionMarkets.value, route)) return false;
+  if (isNyse) return false;
+  return IsNonEcnRoute(route);
+}
+
+double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
+                        int32_t* outScale, std::string_view securityClass) {
+  int32_t scale = 1000000;
+  if (!exact) {
+    if (price < 1e-8) {
+      if (outPrice) *outPrice = 0;
+      if (outScale) *outScale = 0;
+      return 0;
+    }
+    scale = securityClass == "O" || price < 1.01 ? 10000 : 100;
+  }
+  double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);
+  if (outPrice) *outPrice = rounded;
+  if (outScale) *outScale = scale;
+  return rounded;
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
+  if (!executor || !message) return false;
+  NimbrelTrader::N_Buffer* item = message.release();
+  if (executor->PostCallItem(executor->Slot(), item)) return true;
+  item->Release();
+  return false;
+}
+
+void Account::PostDelayed(std::function<void()> fn, int64_t delay) {
+  if (delayedPoster) {
+    delayedPoster(std::move(fn), delay);
+    return;
+  }
+  Post(std::move(fn), delay);
+}
+
+void Account::NotifyObservers(NBPtr::buffer_ptr& message) {
+  if (message) Notify(message);
+}
+
+void Account::NotifyObservers(NBPtr::buffer_ptr&& message) {
+  if (message) Notify(message);
+}
+
+void Account::StartBPInUseJob() { impl->StartBPInUseJob(); }
+
+std::shared_ptr<Order> Account::FindOrderByKey(int32_t key) {
+  return static_cast<const Account*>(this)->FindOrderByKey(key);
+}
+
+bool Account::HasWriteAccess() const {
+  const AccountLink* l = Environment().multiLink ? writeLink : currentLink;
+  return l && l->writeAccess == 2;
+}
+
+void Account::SendOnWriteAccess(const std::shared_ptr<Order>&, NBPtr::buffer_ptr request) {
+  AccountLink* l = nullptr;
+  if (Environment().multiLink) {
+    auto it = linksById.find(writeLinkId);
+    l = it != linksById.end() ? it->second.get() : currentLink;
+  } else {
+    l = currentLink;
+  }
+  if (l)
+    l->SendOrderOnWriteAccess(std::move(request));
+  else
+    PostToExecutor(std::move(request));
+}
+
+void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) {
+  CancelOrder(order, type, plat::UtcNowTicks());
+}
+
+void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
+                                   const std::string& description) {
+  // Client-side supervised orders do not exist yet; the orders given are the whole set. The
+  // command manager cannot run a cancel command yet, so the account cancels them itself.
+  std::sort(orders.begin(), orders.end());
+  orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+  std::string ids;
+  for (const auto& o : orders) {
+    if (!o || o->symbol != symbol) continue;
+    ids += " " + std::to_string(o->orderId);
+    CancelOrder(o, cancel_on_zero_pos, plat::UtcNowTicks());
+  }
+  if (!ids.empty()) Log("Account", description + ":" + ids);
+}
+
+std::shared_ptr<Position> Account::UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,
+                                                       int32_t isClose) {
+  return AccountPositions::UpdatePendingShares(*this, symbol, side, shares, stop, isClose);
+}
+
+void Account::AddExecutionFigures(Position& position, const Execution& fill) {
+  AccountPositions::AddExecutionFigures(*this, position, fill);
+}
+
+int Account::ApplyFillToPosition(const std::shared_ptr<Execution>& fill, const std::shared_ptr<Position>& position) {
+  return AccountPositions::ApplyFillToPosition(*this, fill, position);
+}
+
+void Account::ApplyMockPosition(const std::string& symbol, double price, int32_t shares) {
+  if (symbol.empty() || shares == 0) return;
+  std::shared_ptr<const SymData> data;
+  if (auto existing = FindPosition(symbol)) {
+    data = existing->symData;
+  } else {
+    auto made = std::make_shared<SymData>();
+    made->symbol = symbol;
+    made->valid = true;
+    data = made;
+  }
+  auto position = GetOrCreatePosition(data);
+  auto fill = Execution::FromValues(0, shares, price, false, data, this, Execution::NextSequence());
+  fill->costAmount = fill->amount;
+  fill->bpValue = fill->amount;
+  fill->reportFlag = 1;
+  ApplyFillToPosition(fill, position);
+}
+
+void Account::NotifyPositionChange(const std::shared_ptr<Position>& position,
+                                   const std::shared_ptr<Execution>& execution, bool starting) {
+  auto p = AccountMessages::MsgPositionChange::Make(position);
+  if (!p) return;
+  const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(p))->execution =
+      execution;
+  if (execution && !starting && position)
+    if (QVConfig* current = QVConfig::current)
+      current->NoteTradedSymbol(position->symbol, execution->shares, execution->GetPrice());
+  NotifyObservers(std::move(p));
+}
+
+AccountLink* Account::FindLink(int32_t linkId) const {
+  if (!Environment().multiLink) return currentLink && currentLink->linkId == linkId ? currentLink : nullptr;
+  auto it = linksById.find(linkId);
+  return it == linksById.end() ? nullptr : it->second.get();
+}
+
+void Account::HandleMessage(const Message* message) {
+  switch (message->type) {
+    case AccountMessages::kReqAccSetExecutor:
+      OnExecutorIpChange(static_cast<const AccountMessages::MsgReqAccSetExecutor*>(message)->executor);
+      return;
+    case InternalMessages::kConnectionEstablished:
+      impl->LogonLinks();
+      return;
+    case InternalMessages::kConnectionLost:
+      ForEachLink([](AccountLink& l) { l.logonSent = l.loggedOn = false; });
+      return;
+    case kLogonAccepted: {
+      auto* m = static_cast<const MsgRspLogonAccepted*>(message);
+      AccountLink* l = Environment().multiLink ? FindLink(m->linkId) : currentLink;
+      if (!l) return;
+      l->loggedOn = true;
+      if (Environment().multiLink) {
+        if (m->writeLinkId != 0)
+          SwitchWriteAccess(m->writeLinkId);
+        else
+          l->RequestWriteAccess();
+      }
+      return;
+    }
+    case kWriteRequestChange:
+      SwitchWriteAccess(static_cast<const MsgRspWriteRequestChange*>(message)->linkId);
+      return;
+    case kWriteRequestReject: {
+      auto* m = static_cast<const MsgRspWriteRequestReject*>(message);
+      if (AccountLink* l = FindLink(m->linkId)) l->AbortPending("Write request rejected (" + m->reason + ")");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// The sending-orders and executor-replies sides complete these.
+void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time) {
+  if (!order || order->cancelType != uninitiated) return;
+  order->cancelType = type;
+  order->cancelTime = time;
+  order->cancelPending = true;
+  NotifyObservers(AccountMessages::MsgOrderChange::Create(0, order, nullptr, baseBP));
+}
+
+void Account::RefreshShortSaleQueues(const std::shared_ptr<Position>&) {}
+void Account::RepeatCancels() {}
+void Account::AutoCancelTimedOrders() {}
+
+void Account::OnRspRejection(const MsgRspRejection& rejection) {
+  auto copy = MsgRspRejection::Make();
+  if (!copy) return;
+  auto* m = const_cast<MsgRspRejection*>(static_cast<const MsgRspRejection*>(MessageOf(copy)));
+  m->text1 = rejection.text1;
+  m->reason = rejection.reason;
+  m->reasonSource = rejection.reasonSource;
+  m->symbol = rejection.symbol;
+  m->account = rejection.account;
+  m->receiveTime = rejection.receiveTime;
+  m->linkId = rejection.linkId;
+  m->linkNumber = rejection.linkNumber;
+  m->referenceId = rejection.referenceId;
+  m->orderKey = rejection.orderKey;
+  m->number = rejection.number;
+  m->shares = rejection.shares;
+  m->key = rejection.key;
+  NotifyObservers(std::move(copy));
+}
+
+// ---- configuration ---------------------------------------------------------------------
+
+BPCalcParameters Account::GetCalcParameters() const { return *impl->CalcParameters(); }
+
+void Account::SetCalcParameters(const BPCalcParameters& parameters) {
+  impl->SetCalcParameters(std::make_shared<const BPCalcParameters>(parameters));
+}
+
+void Account::InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) {
+  impl->InitUnrealizedBPMod(period, sampleCount);
+}
+
+void Account::SetBPMultiples(const BPMultiples& m) {
+  BPAmount amount;
+  amount[0] = m.first;
+  amount[1] = m.second;
+  amount[2] = m.firstLessThird;
+  amount[3] = m.third;
+  amount.valid = 1;
+  SetBPMultiplier(amount);
+}
+
+void Account::SetDupOrderLimit(uint32_t limit) { impl->dupOrderLimit = static_cast<int32_t>(limit); }
+
+// ---- open-orders file --------------------------------------------------------------------
+
+void Account::ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const {
+  for (const auto& [key, o] : ordersByKey) {
+    if (o->isHiddenLeg) continue;
+    OpenOrderInfo info;
+    info.key = o->key;
+    info.symbol = o->symbol;
+    info.side = o->side;
+    info.closing = o->isClose != 0;
+    info.noPrice = o->isMarket;
+    info.price = o->price;
+    info.shares = o->shares;
+    info.market = o->market;
+    info.contra = o->contra;
+    info.enterTime = o->enterTime;
+    info.executedShares = o->executedShares;
+    info.activeShares = o->activeShares;
+    info.canceledShares = o->canceledShares;
+    info.killedShares = o->killedShares;
+    info.rejectedShares = o->rejectedShares;
+    info.cancelTime = o->cancelTime;
+    info.reference = o->orderType;
+    info.timeInForce = o->timeInForce;
+    fn(info);
+  }
+}
+
+void Account::ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const {
+  for (const auto& e : executions) {
+    ExecutionInfo info;
+    info.orderKey = e->orderKey;
+    info.shares = e->shares;
+    info.price = e->GetPrice();
+    info.time = e->time;
+    info.symbol = e->symData ? e->symData->symbol : std::string();
+    info.side = e->side;
+    info.liquidity = e->liquidity;
+    fn(info);
+  }
+}

@@ -1,0 +1,324 @@
+#pragma once
+// One trading account as the workstation sees it: its orders, executions and positions, its
+// executor links, its own log file and its buying-power engine (AccountImpl). Made and used
+// on the user-interface thread; services reach it only through their observer sets.
+//
+// Kinds: 0 the application's own account, 1 a logged-in user's trading account, 2 a mock
+// (practice) account whose positions are kept in the configuration.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/PositionOwner.h"
+#include "Business/orders/BPAmount.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/Order.h"
+#include "config/ConfigAccountSide.h"
+#include "config/OpenOrdersSource.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class AccountImpl;
+class AccountLink;
+class Execution;
+class LogFile;
+struct OrderDesc;
+class Position;
+class QVConfig;
+class RiskMonitor;
+class Service;
+class TradingMonitor;
+class UnderlierGroup;
+struct SymData;
+
+// What an account reads of the application: the link mode, the time-outs, the device, the
+// log folder and logs, the market and session state. The application fills it when it is
+// made; tests set it directly.
+struct AccountEnvironment {
+  bool multiLink = false;      // not "SingleAccount"
+  bool sequenceCheck = true;   // "SyncExecutorWithConfig"
+  int32_t accountTimeoutMs = 40000;
+  int32_t writeAccessTimeoutMs = 5000;
+  std::string deviceName;
+  std::filesystem::path logFolder;
+  Service* configService = nullptr;
+  // Application log and debug log; AppLog and AppDebugLog when empty.
+  std::function<void(const std::string& category, const std::string& text)> log;
+  std::function<void(const std::string& category, const std::string& text)> debugLog;
+  // The log session's file of that name and path.
+  std::function<std::shared_ptr<LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
+  std::function<bool()> nightTradingAllowed;
+  // The session state's two time values: the night-trading addition is 0 once the second
+  // is at or past the first.
+  std::function<std::pair<int64_t, int64_t>()> sessionTimes;
+  std::function<char()> marketStatus;
+  bool autoCancelAtLogoff = false;
+};
+
+// The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
+struct AccountFigures : PositionFillSums {
+  BPAmount highWater[2];
+  double nightAdjustment = 0;
+};
+
+class Account : public Observer,
+                public Observable,
+                public ConfigAccount,
+                public OpenOrdersSource,
+                public PositionOwner {
+ public:
+  explicit Account(int32_t kind);
+  // The account's configuration: owner id and whether it becomes the current one (the
+  // application decides; by default only kind 0's).
+  Account(int32_t kind, std::string configOwner, bool currentConfig);
+  ~Account() override;
+
+  static AccountEnvironment& Environment();
+
+  // Observer.
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "Account_" + name; }
+
+  // Set-up.
+  void OpenLog(const std::string& accountName, int32_t linkId, const std::string& password,
+               const std::string& secondary, const std::string& linkName, int32_t linkValue, Account* primary);
+  void MakeLogName(const std::string& accountName, const std::string& secondary);
+  void OnExecutorIpChange(Service* executor);
+  void OnPositionsReceived();
+  // The log file path of an account name: sanitised, inside the folder; empty when it cannot
+  // be kept inside.
+  static std::filesystem::path LogPathFor(const std::filesystem::path& folder, const std::string& accountName,
+                                          const std::string& suffix);
+  // The 6-column form of the name's key (replies carry the account in 6 columns).
+  static uint64_t ShortKey(const std::string& accountName);
+
+  // Registries.
+  using PositionMap = std::map<std::string, std::shared_ptr<Position>>;
+  // The position's entry; created tells whether it was made now.
+  PositionMap::iterator GetOrCreatePosition(const std::shared_ptr<const SymData>& symData, bool* created);
+  PositionMap::iterator RemovePosition(PositionMap::iterator entry);
+  bool RemoveFromPositionLists(const std::string& symbol);
+  void AddOrderByOrderId(const std::shared_ptr<Order>& order);
+  static uint64_t UnderlierKey(const std::shared_ptr<const SymData>& symData);
+
+  void FormatOrderLine(const std::string& code, const std::string& symbol, double price, int32_t shares,
+                       const std::string& destination, char side, char displayFlag, int32_t value,
+                       const std::string* quoteDump = nullptr);
+
+  // Logs.
+  void LogToFile(const std::string& category, const std::string& text);
+  // Order event log: the sequence check of each executor message kind.
+  void LogEvent(const ExecutorMessages::MsgReqCreateOrder& m);
+  void LogEvent(const ExecutorMessages::MsgReqCancelOrder& m);
+  void LogEvent(const ExecutorMessages::MsgRspOrderReceived& m);
+  void LogEvent(const ExecutorMessages::MsgRspOrderPending& m);
+  void LogEvent(const ExecutorMessages::MsgRspCancel& m);
+  void LogEvent(const ExecutorMessages::MsgRspCancelRejection& m);
+  void LogEvent(const ExecutorMessages::MsgRspRejection& m);
+  void LogEvent(const ExecutorMessages::MsgRspKill& m);
+  void LogEvent(const ExecutorMessages::MsgRspOrderExecuted& m);
+
+  // Buying power.
+  BPAmount GetBuyingPower() const;
+  BPAmount GetBPInUse() const;
+  double GetNightTradingBP() const;
+  double GetNightBP() const;
+  // What-if check of prospective orders against the buying power (logged).
+  bool CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, BPAmount& projected, BPAmount& needed);
+  std::shared_ptr<Order> FindOrderByKey(int32_t key) const;
+  std::shared_ptr<Order> FindOrderById(int32_t id) const;
+  BPCount GetOrderCounts() const;
+
+  // Settings.
+  void SetTradingType();
+  void SetPLMethod();
+  void SetBPMultiplier(const BPAmount& multiplier);
+  void SwitchWriteAccess(int32_t linkId);
+  void ManualFill(int32_t referenceId, int32_t shares, int32_t legNumber);
+  void ManualCancel(int32_t orderKey);
+  void AddMockFill(const std::string& symbol, double price, bool buy, int32_t shares);
+  void PostPositionUpdate(const std::string& symbol, double price, int32_t shares, bool flag);
+  void SaveMockPositions();
+  // A stored mock position becomes a fill of the position at its price.
+  void ApplyMockPosition(const std::string& symbol, double price, int32_t shares);
+  void Reset();
+
+  // Buying-power helpers.
+  void RequestShortSaleRefresh(const std::shared_ptr<Position>& position, bool* scheduled = nullptr);
+  void RefillSummary();
+  static void AddGroupTotals(const UnderlierGroup& group, AccountMessages::AccountSummary& record);
+
+  // Declared here; the sending-orders and executor-replies sides build them.
+  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
+  void RefreshShortSaleQueues(const std::shared_ptr<Position>& position);
+  void RepeatCancels();
+  void AutoCancelTimedOrders();
+  void OnRspRejection(const ExecutorMessages::MsgRspRejection& rejection);
+
+  // Sends a request to the executor service (false: no service or not queued).
+  bool PostToExecutor(NBPtr::buffer_ptr message);
+  // A call on the account's thread after delay ticks (dropped once the account is gone).
+  void PostDelayed(std::function<void()> fn, int64_t delay);
+  // Delivers a message to the account's observers.
+  void NotifyObservers(NBPtr::buffer_ptr&& message);
+  // A position changed (303); a change with an execution outside the account's start also
+  // notes the traded symbol in the current configuration.
+  void NotifyPositionChange(const std::shared_ptr<Position>& position, const std::shared_ptr<Execution>& execution,
+                            bool starting = false);
+
+  // The position bookkeeping (forwarded to the positions' own operations).
+  std::shared_ptr<Position> UpdatePendingShares(const std::string& symbol, char side, int32_t shares, bool stop,
+                                                int32_t isClose);
+  void AddExecutionFigures(Position& position, const Execution& fill);
+  int ApplyFillToPosition(const std::shared_ptr<Execution>& fill, const std::shared_ptr<Position>& position);
+
+  // PositionOwner.
+  Account* AsAccount() override { return this; }
+  const std::string& MarginGroup() const override { return marginGroup; }
+  double Leverage() const override { return leverage; }
+  char RouteFlag() const override { return routeFlag; }
+  int32_t PLMethod() const override { return plMethod; }
+  PositionFillSums& FillSums() override { return figures; }
+  void Log(std::string_view category, std::string_view text) override;
+  void NotifyObservers(NBPtr::buffer_ptr& message) override;
+  void StartBPInUseJob() override;
+  void RequestBPUpdate() override;
+  void RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) override;
+  std::shared_ptr<UnderlierGroup> GetOrCreateUnderlierGroup(const std::shared_ptr<const SymData>& symData) override;
+  std::shared_ptr<Position> FindPosition(std::string_view symbol) override;
+  std::shared_ptr<Position> GetOrCreatePosition(const std::shared_ptr<const SymData>& symData) override;
+  std::shared_ptr<Order> FindOrderByKey(int32_t key) override;
+  void UpdateLongShort(const std::shared_ptr<Position>& position) override;
+  bool AddOpenPosition(const std::shared_ptr<Position>& position) override;
+  void RemoveOpenPosition(const std::shared_ptr<Position>& position) override;
+  bool HasWriteAccess() const override;
+  void SendOnWriteAccess(const std::shared_ptr<Order>& order, NBPtr::buffer_ptr request) override;
+  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type) override;
+  void CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
+                            const std::string& description) override;
+
+  // ConfigAccount.
+  ConfigTradingMonitor* GetTradingMonitor() override { return nullptr; }
+  ConfigRiskMonitor* GetRiskMonitor() override { return nullptr; }
+  BPCalcParameters GetCalcParameters() const override;
+  void SetCalcParameters(const BPCalcParameters& parameters) override;
+  void SetDVP(bool dvp) override { shortConfirmRequired = dvp; }
+  void SetStockStats(bool on) override { testStockStats = on; }
+  void ApplyTradingType() override { SetTradingType(); }
+  void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) override;
+  void SetBPMultiples(const BPMultiples& multiples) override;
+  void SetDupOrderLimit(uint32_t limit) override;
+
+  // OpenOrdersSource.
+  bool OpenOrdersFileDisabled() const override { return kind == 2; }
+  void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
+  void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
+
+  // The link in use, the write link and the links of multi-link mode.
+  AccountLink* CurrentLink() const { return currentLink; }
+  AccountLink* WriteLink() const { return writeLink; }
+  AccountLink* FindLink(int32_t linkId) const;
+  template <class F>
+  void ForEachLink(F fn) const;
+
+  // Members (the other account parts use these names).
+  uint64_t accountKey = 0;
+  uint64_t accountShortKey = 0;
+  int32_t kind;
+  bool testStockStats = false;
+  bool shortConfirmRequired = false;
+  bool plShowNet = false;
+  double feeRates[6] = {0, 0, 0, 0, 0, 0};
+  std::string tradingTypeName;
+  bool shortAllowed = true;
+  bool marginAllowed = true;
+  double leverage = 4.0;
+  double overnightLeverage = 2.0;
+  std::set<std::shared_ptr<Order>> timedOrders;
+  std::shared_ptr<AccountLink> link;
+  std::unordered_map<int32_t, std::shared_ptr<AccountLink>> linksById;
+  AccountLink* currentLink = nullptr;
+  AccountLink* writeLink = nullptr;
+  int32_t writeLinkId = 0;
+  std::vector<std::shared_ptr<Execution>> executions;
+  std::vector<std::shared_ptr<Execution>> overnightExecutions;
+  std::map<int32_t, std::shared_ptr<Order>> ordersByOrderId;
+  std::map<int32_t, std::shared_ptr<Order>> ordersByKey;
+  std::map<int32_t, std::shared_ptr<Order>> ordersById;
+  std::map<int32_t, std::shared_ptr<Order>> activeOrders;
+  BPCount orderCounters[4];
+  PositionMap positions;
+  PositionMap openPositions;
+  PositionMap longPositions;
+  PositionMap shortPositions;
+  std::unordered_map<uint64_t, std::shared_ptr<UnderlierGroup>> underlierGroups;
+  BPCount openCounts, longCounts, shortCounts;
+  AccountFigures figures;
+  int32_t plMethod = 0;
+  BPAmount bpMultiplier;
+  BPAmount baseBP;
+  BPAmount bpFigures[3];  // the further figures of the executor's buying-power reply
+  int32_t nextOrderId = 0;
+  Service* executor = nullptr;
+  Service* configService = nullptr;
+  std::string name;
+  std::string logonPassword;
+  std::string secondaryName;
+  std::shared_ptr<LogFile> logFile;
+  std::filesystem::path logPath;
+  bool executionsEnabled = true;
+  bool initialized = false;
+  int32_t cancelAllCounters[2] = {0, 0};
+  int32_t maxOrderShares = 10000;
+  int32_t maxOrderShares2 = 10000;
+  std::string marginGroup = "XQJT";
+  char routeFlag = 'A';
+  std::shared_ptr<const AccountMessages::AccountSummary> summary;
+  std::unique_ptr<QVConfig> config;
+  std::shared_ptr<RiskMonitor> riskMonitor;
+  std::shared_ptr<TradingMonitor> tradingMonitor;
+  int32_t configSequence = 0;
+  bool logOpened = false;
+  std::unique_ptr<AccountImpl> impl;
+
+  // Delayed calls go through this when set (tests drive the clock).
+  std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
+
+ private:
+  void Construct(std::string configOwner, bool currentConfig);
+  void SetIdentity(const std::string& accountName, const std::string& secondary);
+  void InstallSetupParameters();
+  void SubscribeToConfigService();
+  void OpenLogFile(const std::filesystem::path& path, const std::string& logName);
+  void OutOfSequence(int32_t s, const std::string& event, const std::string& fields);
+  std::shared_ptr<AccountLink> MakeLink(int32_t linkId, const std::string& linkName, Account* primary,
+                                        int32_t linkValue);
+
+  attachment executorAttachment_;
+  attachment configAttachment_;
+};
+
+template <class F>
+void Account::ForEachLink(F fn) const {
+  if (Environment().multiLink) {
+    for (const auto& [id, l] : linksById) fn(*l);
+  } else if (currentLink) {
+    fn(*currentLink);
+  }
+}
+
+// Whether an order may go to SOES instead of its route.
+bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse);
+
+// A price rounded to the symbol's scale: 1000000 exact, else 10000 for OTC ("O") or a price
+// below 1.01, else 100; down or up. A price below 1e-8 (not exact) gives 0.
+double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, double price, double* outPrice,
+                        int32_t* outScale, std::string_view securityClass = {});

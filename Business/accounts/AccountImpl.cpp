@@ -1,0 +1,197 @@
+#include "Business/accounts/AccountImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/UnderlierGroup.h"
+#include "platform/core/Clock.h"
+
+AccountImpl::AccountImpl(Account* acc)
+    : account(acc),
+      bpInUseJob([this] { CheckBPInUse(); }),
+      repeatCancelJob([this] {
+        if (account->writeLink) account->RepeatCancels();
+        ArmRepeatCancel();
+      }),
+      timedOrdersJob([this] { account->AutoCancelTimedOrders(); }),
+      grossMargin(std::nan("")),
+      pmSubscription(std::make_unique<PMSubscriptionImpl>(acc)),
+      marketDataJob([this] { RunMarketDataJob(); }),
+      summaryJob([this] { account->RefillSummary(); }),
+      shortSaleRefreshJob([this] { RefreshQueuedPositions(); }),
+      calcParameters(std::make_shared<const BPCalcParameters>()) {
+  externalOrderIds.max_load_factor(1.0);
+  buyDuplicates.max_load_factor(1.0);
+  sellDuplicates.max_load_factor(1.0);
+  bpModel = BPModel::Make(account, calcParameters, 0);
+}
+
+AccountImpl::~AccountImpl() = default;
+
+int64_t AccountImpl::Now() const { return now ? now() : plat::UtcNowTicks(); }
+
+void AccountImpl::SetCalcParameters(std::shared_ptr<const BPCalcParameters> parameters) {
+  if (!parameters) return;
+  calcParameters = parameters;
+  bpModel->SetParameters(std::move(parameters));
+}
+
+void AccountImpl::StartBPInUseJob() { bpInUseJob.ScheduleAfter(kJobDelay); }
+
+void AccountImpl::CheckBPInUse() {
+  BPAmount inUse = account->GetBPInUse();
+  BPAmount bp = account->GetBuyingPower();
+  if (!account->initialized || !account->writeLink || !inUse.ExceedsPositive(bp)) return;
+  BPAmount need;
+  for (int i = 0; i < 4; ++i) need[i] = inUse[i] - bp[i];
+  need[2] = need[0] - need[3];
+  double freedMain = 0, freedSecond = 0;
+  if (inUse[0] < bp[0] + 1e-8) {
+    need[0] = need[2] = 0;
+    freedMain = 0.01;
+  }
+  if (inUse[1] < bp[1] + 1e-8) {
+    need[1] = 0;
+    freedSecond = 0.01;
+  }
+  std::string text = "BP:" + bp.ToString() + " BPInUse:" + inUse.ToString() + " Need to free:" + need.ToString();
+  bool changed = false;
+  for (int i = 0; i < 4; ++i) changed |= std::fabs(inUse[i] - lastBPInUse[i]) >= 1e-8;
+  if (changed) {
+    lastBPInUse = inUse;
+    account->Log("BP EXCEEDED", text);
+  }
+  // Newest first, until both needs are freed.
+  std::vector<std::shared_ptr<Order>> newestFirst;
+  for (auto it = account->activeOrders.rbegin(); it != account->activeOrders.rend(); ++it)
+    newestFirst.push_back(it->second);
+  for (const auto& order : newestFirst) {
+    if (freedMain > need[0] + 1e-8 && freedSecond > need[1] + 1e-8) break;
+    if (order->activeShares == 0 || order->cancelType != uninitiated || !(freedMain < need[0] + 1e-8)) continue;
+    double requirement = bpModel->OrderRequirement(order->key);
+    if (order->cancelPending || requirement > 1e-8) freedMain += requirement;
+    if (requirement > 1e-8) account->CancelOrder(order, bp_check, Now());
+  }
+}
+
+bool AccountImpl::CheckDuplicate(const std::string& symbol, int32_t shares, const std::string& route, double price,
+                                 char side) {
+  if (dupOrderLimit == 0) return true;
+  int64_t second = Now() / 10'000'000;
+  bool buy = side == 'B';
+  auto& map = buy ? buyDuplicates : sellDuplicates;
+  int64_t& stored = buy ? buyDupSecond : sellDupSecond;
+  std::string key = route + symbol + "|" + std::to_string(static_cast<uint64_t>(price * 1000000.0)) + "|" +
+                    std::to_string(shares);
+  if (second <= stored) {
+    int32_t count = ++map[key];
+    if (count > dupOrderLimit) {
+      if (account->tradingMonitor) account->tradingMonitor->RestrictSymbol(symbol);
+      return false;
+    }
+    return true;
+  }
+  stored = second;
+  map.clear();
+  map[key] = 1;
+  return true;
+}
+
+int32_t AccountImpl::MapExternalOrderId(int32_t linkId, int32_t orderId) {
+  if (!Account::Environment().multiLink || account->FindLink(linkId)) return orderId;
+  int32_t fresh = ++account->nextOrderId;
+  auto& ids = externalOrderIds[linkId];
+  auto [it, inserted] = ids.emplace(orderId, fresh);
+  if (inserted) return fresh;
+  if (account->nextOrderId == fresh) --account->nextOrderId;  // given back
+  return it->second;
+}
+
+void AccountImpl::LogonLinks() {
+  account->ForEachLink([](AccountLink& l) { l.Logon(); });
+}
+
+void AccountImpl::LogoffLinks(const std::string& reason) {
+  if (Account::Environment().multiLink) account->SwitchWriteAccess(account->writeLinkId);
+  account->ForEachLink([&](AccountLink& l) { l.Logoff(reason); });
+}
+
+void AccountImpl::InitUnrealizedBPMod(uint32_t periodMs, uint32_t count) {
+  unrealizedSampleCount = count;
+  while (unrealizedSamples.size() > count) unrealizedSamples.pop_front();
+  if (count == 0) {
+    unrealizedTimer.reset();
+    unrealizedBPMod = 0;
+    return;
+  }
+  unrealizedTimer = std::make_unique<Recurring>([this] { SampleUnrealized(); },
+                                                static_cast<int64_t>(periodMs) * plat::kTicksPerMs);
+}
+
+void AccountImpl::SampleUnrealized() {
+  if (unrealizedSampleCount == 0) return;
+  double pl = 0;
+  if (account->summary) pl = account->summary->unrealizedPL[account->plMethod == 0 ? 0 : 1][0];
+  double sample = pl < 0 ? -pl : 0;
+  if (unrealizedSamples.size() >= unrealizedSampleCount) unrealizedSamples.pop_front();
+  unrealizedSamples.push_back(sample);
+  size_t n = unrealizedSamples.size();
+  if (n < 3) return;
+  double sum = 0, largest = unrealizedSamples.front(), smallest = unrealizedSamples.front();
+  for (double s : unrealizedSamples) {
+    sum += s;
+    largest = std::max(largest, s);
+    smallest = std::min(smallest, s);
+  }
+  double rest = sum - largest - smallest;
+  double mean = std::fabs(rest) < 1e-8 ? 0 : rest / static_cast<double>(n - 2);
+  if (n < unrealizedSampleCount) mean *= std::cbrt(static_cast<double>(n) / static_cast<double>(unrealizedSampleCount));
+  unrealizedBPMod = mean;
+  StartBPInUseJob();
+}
+
+void AccountImpl::RefreshQueuedPositions() {
+  std::set<std::shared_ptr<Position>> queued;
+  queued.swap(queuedPositions);
+  for (const auto& p : queued) account->RefreshShortSaleQueues(p);
+}
+
+int64_t AccountImpl::RepeatCancelPeriodMs(int32_t t) { return std::max<int64_t>(2000, t / 20) + 50; }
+
+void AccountImpl::ArmRepeatCancel() {
+  repeatCancelJob.ScheduleAfter(RepeatCancelPeriodMs(Account::Environment().accountTimeoutMs) * plat::kTicksPerMs);
+}
+
+void AccountImpl::StartMarketDataJob() { marketDataJob.Schedule(); }
+
+void AccountImpl::RunMarketDataJob() {
+  for (auto& [symbol, position] : account->positions) {
+    if (position->underlierGroup) position->underlierGroup->StartRecalculation();
+    if (!account->testStockStats && position->isTestSymbol) continue;
+    bool busy = position->shares || position->phantomShares || position->pendingBuyShares || position->pendingSellShares;
+    if (busy && !position->marketDataAttached) {
+      position->AttachMarketData();
+    } else if (!busy && position->marketDataAttached) {
+      position->DetachMarketData();
+    }
+  }
+}
+
+void AccountImpl::Reset() {
+  executorBP = BPAmount();
+  lastBPInUse = BPAmount();
+  for (double& f : overnightFigures) f = 0;
+  bpModel->Clear();
+  queuedPositions.clear();
+  externalOrderIds.clear();
+  buyDuplicates.clear();
+  sellDuplicates.clear();
+  buyDupSecond = sellDupSecond = 0;
+  unrealizedSamples.clear();
+  unrealizedBPMod = 0;
+  mockEntries.clear();
+  pmSubscription.reset();
+}

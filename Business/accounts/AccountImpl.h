@@ -1,0 +1,85 @@
+#pragma once
+// The working part of an account: its buying-power model and calculation parameters, the
+// buying power in use check that cancels the newest orders, the unrealised-loss modification
+// of the buying power, the duplicate-order guard, the order numbers of other devices' links,
+// the inside-quote look-ups and the account's deferred jobs. Account thread only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Business/accounts/BPModel.h"
+#include "Business/orders/BPAmount.h"
+#include "runtime/Schedulable.h"
+
+class Account;
+class Position;
+
+class AccountImpl {
+ public:
+  static constexpr int64_t kJobDelay = 250000;  // 25 ms in 100-ns ticks
+
+  explicit AccountImpl(Account* account);
+  ~AccountImpl();
+
+  void SetCalcParameters(std::shared_ptr<const BPCalcParameters> parameters);
+  const std::shared_ptr<const BPCalcParameters>& CalcParameters() const { return calcParameters; }
+
+  void CheckBPInUse();
+  // True when the order is not a duplicate.
+  bool CheckDuplicate(const std::string& symbol, int32_t shares, const std::string& route, double price, char side);
+  int32_t MapExternalOrderId(int32_t linkId, int32_t orderId);
+  void LogonLinks();
+  void LogoffLinks(const std::string& reason);
+  void InitUnrealizedBPMod(uint32_t periodMs, uint32_t count);
+  // One sample of the unrealised-loss modification (the timer's tick).
+  void SampleUnrealized();
+  void RefreshQueuedPositions();
+  // The repeat-cancel period: max(2000, T / 20) + 50 ms for the account time-out T.
+  static int64_t RepeatCancelPeriodMs(int32_t accountTimeoutMs);
+  void ArmRepeatCancel();
+  void StartBPInUseJob();
+  void StartMarketDataJob();
+  void RunMarketDataJob();
+  // Empties the engine (the account reset).
+  void Reset();
+
+  Account* account;
+  BPAmount executorBP;
+  Schedulable bpInUseJob;
+  Schedulable repeatCancelJob;
+  Schedulable timedOrdersJob;
+  BPAmount lastBPInUse;
+  double grossMargin;
+  std::unique_ptr<PMSubscriptionImpl> pmSubscription;
+  std::vector<std::tuple<std::string, double, int32_t>> mockEntries;
+  Schedulable marketDataJob;
+  Schedulable summaryJob;
+  Schedulable shortSaleRefreshJob;
+  std::set<std::shared_ptr<Position>> queuedPositions;
+  std::shared_ptr<const BPCalcParameters> calcParameters;
+  double overnightFigures[6] = {0, 0, 0, 0, 0, 0};
+  std::unordered_map<int32_t, std::map<int32_t, int32_t>> externalOrderIds;
+  int32_t dupOrderLimit = 0;
+  std::unordered_map<std::string, int32_t> buyDuplicates;
+  int64_t buyDupSecond = 0;
+  std::unordered_map<std::string, int32_t> sellDuplicates;
+  int64_t sellDupSecond = 0;
+  double unrealizedBPMod = 0;
+  std::unique_ptr<Recurring> unrealizedTimer;
+  uint64_t unrealizedSampleCount = 0;
+  std::deque<double> unrealizedSamples;
+  std::shared_ptr<BPModel> bpModel;
+  bool shortSaleQueuesRefreshed = false;  // the first write link's refresh ran
+
+  // The clock of the duplicate guard and the cancels (100-ns ticks); the system clock unless set.
+  std::function<int64_t()> now;
+  int64_t Now() const;
+};

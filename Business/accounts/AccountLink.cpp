@@ -1,0 +1,172 @@
+#include "Business/accounts/AccountLink.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Business/accounts/Account.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "net/InternalMessages.h"
+#include "net/Service.h"
+#include "platform/core/Clock.h"
+
+using namespace ExecutorMessages;
+
+namespace {
+template <class M>
+M* Edit(const NBPtr::buffer_ptr& p) {
+  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
+}
+
+bool ExecutorReady(const Account& account) { return account.executor && account.executor->IsConnected(); }
+}  // namespace
+
+AccountLink::AccountLink(int32_t id, std::string n, Account* acc, Account* logon, int32_t value, bool multiLink)
+    : name(std::move(n)),
+      account(acc),
+      logonAccount(logon ? logon : acc),
+      created(plat::UtcNowTicks()),
+      writeAccess(multiLink ? 0 : 2),
+      linkId(id),
+      linkValue(value) {}
+
+bool AccountLink::Logon() {
+  if (!account->executionsEnabled || !ExecutorReady(*account)) return false;
+  if (!account->initialized || logonSent) return false;
+  logonSent = true;
+  auto p = MakeMessage<MsgReqLogon>(account->name);
+  if (!p) return false;
+  auto* m = Edit<MsgReqLogon>(p);
+  m->password = logonAccount->logonPassword;
+  m->deviceId = Account::Environment().deviceName;
+  m->primaryAccount = logonAccount->name;
+  m->linkId = linkId;
+  m->logonNumber = 0;
+  QVConfig* current = QVConfig::current;
+  m->autoCancelAtLogoff =
+      current ? current->Rights().UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
+  m->serverFlag = false;
+  return account->PostToExecutor(std::move(p));
+}
+
+bool AccountLink::Logoff(const std::string& reason) {
+  bool wasActive = logonSent || loggedOn;
+  logonSent = loggedOn = false;
+  if (!ExecutorReady(*account) || !wasActive) return false;
+  auto p = MakeMessage<MsgReqLogoff>(account->name);
+  if (!p) return false;
+  auto* m = Edit<MsgReqLogoff>(p);
+  m->deviceId = Account::Environment().deviceName;
+  m->primaryAccount = logonAccount->name;
+  m->reason = reason;
+  m->linkId = linkId;
+  m->serverFlag = false;
+  return account->PostToExecutor(std::move(p));
+}
+
+bool AccountLink::RequestWriteAccess() {
+  if (!writeRequested) ++request_;
+  writeRequested = true;
+  auto p = MakeMessage<MsgReqWriteRequest>(account->name);
+  if (!p) return false;
+  auto* m = Edit<MsgReqWriteRequest>(p);
+  m->primaryAccount = logonAccount->name;
+  m->linkId = linkId;
+  return account->PostToExecutor(std::move(p));
+}
+
+bool AccountLink::Hold(NBPtr::buffer_ptr message) {
+  if (writeAccess == 2) {
+    account->PostToExecutor(std::move(message));
+    return false;
+  }
+  pending.push_back(std::move(message));
+  if (writeRequested) return false;  // the held order waits for that request's outcome
+  RequestWriteAccess();
+  return true;
+}
+
+void AccountLink::SendOrderOnWriteAccess(NBPtr::buffer_ptr message) {
+  if (Hold(std::move(message))) ArmTimeout();
+}
+
+void AccountLink::ArmTimeout() {
+  std::weak_ptr<AccountLink> self = weak_from_this();
+  uint64_t request = request_;
+  int64_t delay = static_cast<int64_t>(Account::Environment().writeAccessTimeoutMs) * plat::kTicksPerMs;
+  account->PostDelayed(
+      [self, request] {
+        if (auto link = self.lock()) link->OnTimeout(request);
+      },
+      delay);
+}
+
+void AccountLink::OnTimeout(uint64_t request) {
+  // A time-out belongs to its request: once that request was answered, it does nothing.
+  if (request != request_ || !writeRequested) return;
+  AbortPending("Write access request timeout");
+}
+
+std::string AccountLink::FormatGroupedPrice(double price) {
+  double rounded = std::floor(std::fabs(price) * 10000.0 + 0.5) / 10000.0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", rounded);
+  std::string text(buf);
+  size_t dot = text.find('.');
+  while (text.size() > dot + 3 && text.back() == '0') text.pop_back();
+  std::string whole = text.substr(0, dot), grouped;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i && (whole.size() - i) % 3 == 0) grouped += ',';
+    grouped += whole[i];
+  }
+  return (price < 0 && rounded != 0 ? "-" : "") + grouped + text.substr(dot);
+}
+
+std::string AccountLink::OrderLine(const NBPtr::buffer_ptr& message) {
+  auto* m = static_cast<const MsgReqCreateOrder*>(MessageOf(message));
+  return "\t" + m->symbol + " " + (IsBuySide(m->side) ? "BUY " : "SELL ") + FormatGroupedPrice(m->price) + " " +
+         std::to_string(m->shares) + "\n";
+}
+
+void AccountLink::OnWriteAccessGranted() {
+  std::deque<NBPtr::buffer_ptr> taken;
+  taken.swap(pending);
+  writeRequested = false;
+  std::string text = "Access granted, sending:\n";
+  for (auto& p : taken) {
+    const Message* m = MessageOf(p);
+    if (!m || m->type != kCreateOrder) continue;
+    text += OrderLine(p);
+    account->PostToExecutor(std::move(p));
+  }
+  account->Log("WriteRequest", text);
+}
+
+void AccountLink::AbortPending(const std::string& reason) {
+  std::deque<NBPtr::buffer_ptr> taken;
+  taken.swap(pending);
+  writeRequested = false;
+  if (taken.empty()) return;
+  std::string text = reason + ", not sending:\n";
+  for (auto& p : taken) {
+    const Message* msg = MessageOf(p);
+    if (!msg || msg->type != kCreateOrder) continue;
+    auto* request = static_cast<const MsgReqCreateOrder*>(msg);
+    text += OrderLine(p);
+    MsgRspRejection rejection;
+    rejection.receiveTime = plat::UtcNowTicks();
+    rejection.referenceId = request->referenceId;
+    rejection.orderKey = request->referenceId;
+    rejection.number = 0;
+    rejection.shares = request->shares;
+    rejection.symbol = request->symbol;
+    rejection.account = account->name;
+    rejection.linkId = linkId;
+    rejection.linkNumber = account->configSequence;
+    rejection.reason = reason;
+    rejection.Rekey(account->name);
+    account->OnRspRejection(rejection);
+  }
+  account->Log("WriteRequest", text);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One logon of one device to the executor for an account. It sends the logon and logoff
+// once per cycle and, in multi-link mode, asks for write access: orders the account sends
+// while the link lacks it wait here until it is granted (sent in order), refused or timed
+// out (rejected locally with the reason).
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "runtime/NBPtr.h"
+
+class Account;
+
+class AccountLink : public std::enable_shared_from_this<AccountLink> {
+ public:
+  AccountLink(int32_t linkId, std::string name, Account* account, Account* logonAccount, int32_t linkValue,
+              bool multiLink);
+
+  bool Logon();
+  bool Logoff(const std::string& reason);
+  bool RequestWriteAccess();
+  void SendOrderOnWriteAccess(NBPtr::buffer_ptr message);
+  template <class It>
+  void SendOrderOnWriteAccess(It first, It last) {
+    bool arm = false;
+    for (; first != last; ++first) arm |= Hold(*first);
+    if (arm) ArmTimeout();
+  }
+  void OnWriteAccessGranted();
+  void AbortPending(const std::string& reason);
+
+  // "Access granted, sending:" line of one create request: tab, symbol, side, price, shares.
+  static std::string OrderLine(const NBPtr::buffer_ptr& message);
+  // 1234.5 -> "1,234.50", 0.123456 -> "0.1235".
+  static std::string FormatGroupedPrice(double price);
+
+  std::deque<NBPtr::buffer_ptr> pending;
+  std::string name;
+  Account* account;
+  Account* logonAccount;
+  int64_t created;
+  int32_t writeAccess;
+  int32_t linkId;
+  int32_t linkValue;
+  bool writeRequested = false;
+  bool loggedOn = false;
+  bool logonSent = false;
+
+ private:
+  // Posts now with write access, else holds; true when a new request wants its time-out.
+  bool Hold(NBPtr::buffer_ptr message);
+  void ArmTimeout();
+  void OnTimeout(uint64_t request);
+
+  uint64_t request_ = 0;  // the write request the time-out belongs to
+};

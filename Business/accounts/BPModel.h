@@ -1,0 +1,156 @@
+#pragma once
+// The least buying-power model of an account: working orders and fills valued by the
+// equity and option requirement records, summed per underlier, with the figures the
+// account reads (base, requirement in use, night maintenance start). The risk, buying-power
+// and trading-level subsystem replaces it behind the same operations.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/ConfigAccountSide.h"
+
+class Account;
+class Execution;
+class Position;
+struct SymData;
+
+// One requirement record: a name and its two figures.
+struct RequirementRecord {
+  std::string name;
+  double first = 0;   // the requirement
+  double second = 0;  // the maintenance part
+};
+
+// A fill as the requirement operations take it. Mode 1 values a sell-like side as a short sale.
+struct BPFill {
+  std::shared_ptr<Execution> execution;
+  double quantity = 0;
+  int mode = 0;
+};
+
+// Equity record of price p, margin percentage m, side, overnight flag and quantity q.
+RequirementRecord EquityRequirementRecord(double price, double marginPercent, bool buyLike, bool overnight,
+                                          double quantity, const BPCalcParameters& parameters);
+// Option record of a fill (the execution's price, reference price and option terms).
+RequirementRecord OptionRequirementRecord(const BPFill& fill, const BPCalcParameters& parameters);
+// The equity record of a fill: its price and margin percentage (short when mode 1 and the
+// side is sell-like).
+RequirementRecord EquityRequirementOfFill(const BPFill& fill, const BPCalcParameters& parameters);
+
+class BPModel {
+ public:
+  // The fills of one underlier in the model, keyed by the underlier's symbol text.
+  struct ModelUnderlier {
+    struct Fill {
+      std::shared_ptr<Execution> execution;
+      double quantity = 0;
+      double requirement = 0;
+    };
+    std::string symbol;
+    std::vector<Fill> fills;
+    double requirement = 0;
+    int32_t rehedges = 0;
+    // Re-pair hedges (the least model has none to pair) and re-sum the requirement.
+    void Rehedge() { ++rehedges; }
+    void Reset();
+  };
+
+  static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
+                                       double base);
+  std::shared_ptr<BPModel> Fork() const;
+
+  const std::shared_ptr<const BPCalcParameters>& Parameters() const { return parameters_; }
+  void SetParameters(std::shared_ptr<const BPCalcParameters> parameters);
+
+  // Figures read by the account.
+  double Base() const { return base_; }
+  double RequirementInUse() const { return inUse_; }
+  double NightMaintenanceStart() const { return nightStart_; }
+  void SetBase(double base) { base_ = base; }
+  void SetNightMaintenanceStart(double start) { nightStart_ = start; }
+  // max(0, in use - start) x leverage + base.
+  double InUseFigure() const;
+
+  // A working or prospective simple order: valued as an equity (or option) fill at its
+  // price, the ask or bid for a market order.
+  void AddOrder(bool buyLike, int32_t shares, int32_t orderNumber, const std::shared_ptr<const SymData>& symData,
+                double bid, double ask, double price, std::string* report = nullptr);
+  void RemoveOrder(int32_t orderNumber);
+  // The order's requirement in the model; 0 when it is not in it.
+  double OrderRequirement(int32_t orderNumber) const;
+
+  // A booked fill joins its underlier.
+  void AddFill(const std::shared_ptr<Execution>& execution, const std::string& underlier);
+  ModelUnderlier* FindUnderlier(const std::string& symbol);
+
+  // The figure a fill takes by the current parameters.
+  double FillBPValue(const std::shared_ptr<Execution>& execution) const;
+
+  // Re-sums the requirement in use.
+  void Recompute();
+  void RecomputeAll() { Recompute(); }
+  // Forgets orders and fills.
+  void Clear();
+
+  int32_t RecomputeCount() const { return recomputes_; }
+
+ private:
+  BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double base);
+
+  Account* account_;
+  std::shared_ptr<const BPCalcParameters> parameters_;
+  double base_ = 0;
+  double inUse_ = 0;
+  double nightStart_ = 0;
+  struct OrderEntry {
+    std::shared_ptr<const SymData> symData;
+    double price = 0;
+    int32_t shares = 0;
+    bool buyLike = true;
+    double requirement = 0;
+  };
+  std::map<int32_t, OrderEntry> orders_;
+  std::map<std::string, ModelUnderlier> underliers_;
+  int32_t recomputes_ = 0;
+};
+
+// Per-account trading levels: the order check of the trading-levels subsystem comes with it;
+// here the duplicate guard's symbol restriction.
+class TradingMonitor {
+ public:
+  explicit TradingMonitor(Account* account) : account_(account) {}
+  // The symbol at level 1 in the account's per-symbol trading permission, written back.
+  void RestrictSymbol(const std::string& symbol);
+  void Reevaluate() { ++evaluations; }
+  const std::set<std::string>& Restricted() const { return restricted_; }
+  int32_t evaluations = 0;
+
+ private:
+  Account* account_;
+  std::set<std::string> restricted_;
+};
+
+// Per-account risk rules; re-evaluated on position changes (none: every position).
+class RiskMonitor {
+ public:
+  explicit RiskMonitor(Account* account) : account_(account) {}
+  void OnPositionChange(const Position* position) { ++evaluations; }
+  void StopTimer() {}
+  int32_t evaluations = 0;
+
+ private:
+  Account* account_;
+};
+
+// The portfolio-margin subscription of an account (its service comes with the subsystem).
+class PMSubscriptionImpl {
+ public:
+  explicit PMSubscriptionImpl(Account* account) : account_(account) {}
+
+ private:
+  Account* account_;
+};

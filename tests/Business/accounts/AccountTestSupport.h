@@ -1,0 +1,112 @@
+#pragma once
+// Accounts on the test thread: the account environment reset for each test, the account log
+// lines, delayed calls held for the test to run (the injected clock) and a recorder of what
+// the account's observers receive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/Position.h"
+#include "config/QVConfig.h"
+#include "Business/orders/SymData.h"
+#include "net/InternalMessages.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/WindowThreadPort.h"
+#include "runtime/Message.h"
+#include "runtime/Strand.h"
+#include "tests/support/QueuePump.h"
+
+namespace accttest {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
+
+class Recorder : public Observer {
+ public:
+  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
+  std::string GetName() const override { return "AccountRecorder"; }
+  int Count(uint32_t type) const {
+    int n = 0;
+    for (auto& p : held) n += MessageOf(p)->type == type;
+    return n;
+  }
+  template <class M>
+  const M* Nth(uint32_t type, int n = 0) const {
+    for (auto& p : held)
+      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
+    return nullptr;
+  }
+  std::vector<NBPtr::buffer_ptr> held;
+};
+
+struct Delayed {
+  std::function<void()> fn;
+  int64_t delay;
+};
+
+class AccountFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::once_flag once;
+    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    env() = AccountEnvironment();
+    env().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+    env().debugLog = [this](const std::string& c, const std::string& t) { debugLines.push_back(c + "|" + t); };
+    env().logFile = [this](const std::string& name, const std::filesystem::path& path) {
+      opened.push_back(name + "|" + path.string());
+      return std::shared_ptr<LogFile>();
+    };
+  }
+  void TearDown() override {
+    accounts_.clear();
+    PumpPending();
+    env() = AccountEnvironment();
+    PositionSettings::Instance().Reset();
+  }
+  static AccountEnvironment& env() { return Account::Environment(); }
+
+  // An account of the kind whose delayed calls wait in `delayed`.
+  Account& Make(int32_t kind = 1, const std::string& owner = "OWNER") {
+    accounts_.push_back(std::make_unique<Account>(kind, owner, false));
+    Account& a = *accounts_.back();
+    a.delayedPoster = [this](std::function<void()> fn, int64_t delay) { delayed.push_back({std::move(fn), delay}); };
+    return a;
+  }
+  // Runs the delayed calls made so far, oldest first.
+  void RunDelayed() {
+    auto calls = std::move(delayed);
+    delayed.clear();
+    for (auto& d : calls) d.fn();
+  }
+  int CountLines(const std::string& part) const {
+    int n = 0;
+    for (auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  std::string Lines() const {
+    std::string s;
+    for (auto& l : lines) s += l + "\n";
+    return s;
+  }
+
+  std::vector<std::string> lines, debugLines, opened;
+  std::vector<Delayed> delayed;
+  std::vector<std::unique_ptr<Account>> accounts_;
+};
+
+inline std::shared_ptr<const SymData> Equity(const std::string& symbol, double margin = 100) {
+  auto d = std::make_shared<SymData>();
+  d->symbol = symbol;
+  d->marginPercent = margin;
+  return d;
+}
+
+}  // namespace accttest

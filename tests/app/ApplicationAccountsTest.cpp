@@ -1,0 +1,100 @@
+// The application's accounts: the user's account set up at login with its own log file,
+// the environment they read, the executor handed to them (323), the fee rates copied on a
+// trading-settings change, the server change of an account's executor and the market-open
+// flag.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace {
+
+using namespace apptest;
+
+class ApplicationAccountsTest : public AppFixture {};
+
+TEST_F(ApplicationAccountsTest, TheUsersAccountIsSetUpAtLogin) {
+  StartupSettings settings;
+  settings.singleAccount = true;
+  settings.writeAccessTimeout = 7000;
+  settings.deviceName = "DESK1";
+  Application app(settings, DataFolder());
+  const AccountEnvironment& env = Account::Environment();
+  EXPECT_FALSE(env.multiLink);
+  EXPECT_EQ(env.writeAccessTimeoutMs, 7000);
+  EXPECT_EQ(env.deviceName, "DESK1");
+  EXPECT_EQ(env.logFolder, DataFolder());
+  EXPECT_EQ(app.DefaultAccount().kind, 0);
+
+  app.SetUser("trader7", "secret");
+  Account* account = app.FindAccount("trader7");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->kind, 1);
+  EXPECT_EQ(account->name, "trader7");
+  EXPECT_EQ(account->logonPassword, "secret");
+  EXPECT_TRUE(account->config->IsCurrent());
+  ASSERT_NE(account->link, nullptr);
+  EXPECT_EQ(account->logPath, DataFolder() / "trader7_0.log");
+  account->LogToFile("TEST", "written to the account's own file");
+  EXPECT_TRUE(PumpUntil([&] {
+    return ReadFile(DataFolder() / "trader7_0.log").find("written to the account's own file") != std::string::npos;
+  }));
+  EXPECT_EQ(std::filesystem::status(account->logPath).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The executor reaches the account on its own thread.
+  StrandPtr strand = Strand::Create(AppRuntime::AppPort());
+  ServiceExecutor executor(strand);
+  Application::SetAccountExecutor(*account, &executor);
+  EXPECT_EQ(account->executor, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return account->executor == &executor; }));
+
+  // A server change moves it to another host only when the host differs.
+  executor.Configure("127.0.0.1", 1, false, false);
+  app.OnServerChange('X', "trader7", "127.0.0.1");
+  EXPECT_EQ(executor.GetHost(), "127.0.0.1");
+  app.OnServerChange('X', "nobody", "127.0.0.2");
+  EXPECT_EQ(executor.GetHost(), "127.0.0.1");
+  app.OnServerChange('X', "trader7", "127.0.0.2");
+  EXPECT_EQ(executor.GetHost(), "127.0.0.2");
+  executor.Stop();
+  Application::SetAccountExecutor(*account, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return account->executor == nullptr; }));
+
+  // Trading settings: every account takes the fee rates.
+  account->config->Trading().PLAddRate.Set(0.25, false);
+  account->config->Trading().PLShowNet.Set(true, false);
+  app.OnAccountChange();
+  EXPECT_DOUBLE_EQ(account->feeRates[2], 0.25);
+  EXPECT_TRUE(account->plShowNet);
+  EXPECT_DOUBLE_EQ(app.DefaultAccount().feeRates[2], 0.25);
+
+  // Open until the first market status says otherwise.
+  EXPECT_TRUE(app.MarketOpen());
+  app.SetMarketStatus('D');
+  EXPECT_FALSE(app.MarketOpen());
+  app.SetMarketStatus('I');
+  EXPECT_TRUE(app.MarketOpen());
+  EXPECT_EQ(app.Impl().MarketStatus(), 'F');
+  PumpPending();
+}
+
+TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {
+  Application app(StartupSettings(), DataFolder());
+  EXPECT_FALSE(app.NightTradingAllowed());
+  app.nightTradingGranted = app.nightTradingReported = true;
+  EXPECT_FALSE(app.NightTradingAllowed());
+  app.nightTradingSwitch = true;
+  EXPECT_TRUE(app.NightTradingAllowed());
+  EXPECT_TRUE(Account::Environment().nightTradingAllowed());
+}
+
+}  // namespace

@@ -7,7 +7,38 @@
 
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
-}
+
+// The CPU time a run has used. The thread's CPU clock is a system call, the wall clock is
+// not, and a thread never uses more CPU time than wall time passes: a short run reads no
+// CPU clock, a long one reads it once after its first batch and then only once the wall
+// clock says the budget may be spent. The CPU time of the first batch is counted as its
+// wall time, so a run that was preempted then ends early, never late.
+class CpuBudget {
+ public:
+  explicit CpuBudget(ObserverQueue::CpuClock clock)
+      : clock_(clock), exact_(clock != &plat::ThreadCpuTicks) {
+    if (exact_) cpuStart_ = clock_();
+    else wallStart_ = plat::SteadyNowTicks();
+  }
+  bool Spent() {
+    if (exact_) return clock_() - cpuStart_ >= ObserverQueue::kBudgetTicks;
+    const int64_t wall = plat::SteadyNowTicks() - wallStart_;
+    if (!cpuRead_) {
+      cpuRead_ = true;
+      cpuStart_ = clock_() - wall;
+    }
+    if (wall < ObserverQueue::kBudgetTicks) return false;
+    return clock_() - cpuStart_ >= ObserverQueue::kBudgetTicks;
+  }
+
+ private:
+  ObserverQueue::CpuClock clock_;
+  bool exact_;
+  bool cpuRead_ = false;
+  int64_t cpuStart_ = 0;
+  int64_t wallStart_ = 0;
+};
+}  // namespace
 
 void ObserverQueue::SetCpuClockForTest(CpuClock clock) {
   cpuClock.store(clock ? clock : &plat::ThreadCpuTicks);
@@ -90,8 +121,7 @@ void ObserverQueue::FlushReturns(ReturnChain& c) {
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
-  CpuClock clock = cpuClock.load(std::memory_order_relaxed);
-  const int64_t start = clock();
+  CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
   // While this run drains the queue posters find the flag raised and leave the strand's
   // work item alone: in a flood a post costs its push and one read. The run delivers the
   // calls queued when it began; later ones wait for the next run, as calls posted by the
@@ -105,7 +135,7 @@ void ObserverQueue::Run(NBThread* thread) {
     RunNode(node, own);
     if (wasLast) break;
     if (--batch == 0) {
-      if (clock() - start >= kBudgetTicks) break;  // the rest waits behind the port's other work
+      if (budget.Spent()) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
     // Null only while a poster is still linking a node: the next run takes the rest.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "runtime/NBThread.h"
+#include "runtime/Observer.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
@@ -84,11 +85,17 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   return true;
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own) {
+void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held) {
+  // One hold on an observer's state for a run of calls to it, not one per call.
+  if (ObserverState* st = node->slot.State(); st != held) {
+    if (held) held->Release();
+    held = st;
+    if (st) st->AddRef();
+  }
   if (node->item) {
-    node->slot.Deliver(node->item, -1);
+    node->slot.Deliver(node->item, -1, held);
   } else {
-    node->slot.DeliverFunction(node->fn);
+    node->slot.DeliverFunction(node->fn, held);
     node->fn = nullptr;  // what the call captured goes here, on the observer's strand
   }
   if (node->owner == own) {
@@ -128,11 +135,17 @@ void ObserverQueue::Run(NBThread* thread) {
   // calls of this run do.
   pending_.store(1, std::memory_order_relaxed);
   ObserverCallNode* const last = incoming_.Newest();
+  struct Hold {
+    ObserverState* st = nullptr;
+    ~Hold() {
+      if (st) st->Release();
+    }
+  } hold;
   int batch = kBatch;
   for (ObserverCallNode* node = last ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
-    RunNode(node, own);
+    RunNode(node, own, hold.st);
     if (wasLast) break;
     if (--batch == 0) {
       if (budget.Spent()) break;  // the rest waits behind the port's other work

@@ -134,7 +134,10 @@ void ObserverQueue::Run(NBThread* thread) {
   // calls queued when it began; later ones wait for the next run, as calls posted by the
   // calls of this run do.
   pending_.store(1, std::memory_order_relaxed);
+  // Null also when the stub went back in behind calls still being linked (Idle is false
+  // then): those are popped until the stub, the budget permitting.
   ObserverCallNode* const last = incoming_.Newest();
+  const bool queued = last || !incoming_.Idle();
   struct Hold {
     ObserverState* st = nullptr;
     ~Hold() {
@@ -142,7 +145,7 @@ void ObserverQueue::Run(NBThread* thread) {
     }
   } hold;
   int batch = kBatch;
-  for (ObserverCallNode* node = last ? incoming_.Pop() : nullptr; node;) {
+  for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
     RunNode(node, own, hold.st);

@@ -42,8 +42,9 @@ class MpscQueue {
     return head;
   }
 
-  // Consumer: the newest node pushed, or null when Idle (Pop returns it last among the
-  // nodes pushed so far).
+  // Consumer: the newest node pushed (Pop returns it last among the nodes pushed so far),
+  // or null when that is the stub: when Idle, and also when Pop put the stub back behind a
+  // node whose push was still linking, until a later push.
   Node* Newest() const {
     Node* t = tail_.load(std::memory_order_acquire);
     return t == &stub_ ? nullptr : t;

@@ -2,12 +2,44 @@
 
 #include "platform/core/Clock.h"
 #include "runtime/NBThread.h"
+#include "runtime/Observer.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
-}
+
+// The CPU time a run has used. The thread's CPU clock is a system call, the wall clock is
+// not, and a thread never uses more CPU time than wall time passes: a short run reads no
+// CPU clock, a long one reads it once after its first batch and then only once the wall
+// clock says the budget may be spent. The CPU time of the first batch is counted as its
+// wall time, so a run that was preempted then ends early, never late.
+class CpuBudget {
+ public:
+  explicit CpuBudget(ObserverQueue::CpuClock clock)
+      : clock_(clock), exact_(clock != &plat::ThreadCpuTicks) {
+    if (exact_) cpuStart_ = clock_();
+    else wallStart_ = plat::SteadyNowTicks();
+  }
+  bool Spent() {
+    if (exact_) return clock_() - cpuStart_ >= ObserverQueue::kBudgetTicks;
+    const int64_t wall = plat::SteadyNowTicks() - wallStart_;
+    if (!cpuRead_) {
+      cpuRead_ = true;
+      cpuStart_ = clock_() - wall;
+    }
+    if (wall < ObserverQueue::kBudgetTicks) return false;
+    return clock_() - cpuStart_ >= ObserverQueue::kBudgetTicks;
+  }
+
+ private:
+  ObserverQueue::CpuClock clock_;
+  bool exact_;
+  bool cpuRead_ = false;
+  int64_t cpuStart_ = 0;
+  int64_t wallStart_ = 0;
+};
+}  // namespace
 
 void ObserverQueue::SetCpuClockForTest(CpuClock clock) {
   cpuClock.store(clock ? clock : &plat::ThreadCpuTicks);
@@ -53,11 +85,17 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   return true;
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own) {
+void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held) {
+  // One hold on an observer's state for a run of calls to it, not one per call.
+  if (ObserverState* st = node->slot.State(); st != held) {
+    if (held) held->Release();
+    held = st;
+    if (st) st->AddRef();
+  }
   if (node->item) {
-    node->slot.Deliver(node->item, -1);
+    node->slot.Deliver(node->item, -1, held);
   } else {
-    node->slot.DeliverFunction(node->fn);
+    node->slot.DeliverFunction(node->fn, held);
     node->fn = nullptr;  // what the call captured goes here, on the observer's strand
   }
   if (node->owner == own) {
@@ -90,22 +128,30 @@ void ObserverQueue::FlushReturns(ReturnChain& c) {
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
-  CpuClock clock = cpuClock.load(std::memory_order_relaxed);
-  const int64_t start = clock();
+  CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
   // While this run drains the queue posters find the flag raised and leave the strand's
   // work item alone: in a flood a post costs its push and one read. The run delivers the
   // calls queued when it began; later ones wait for the next run, as calls posted by the
   // calls of this run do.
   pending_.store(1, std::memory_order_relaxed);
+  // Null also when the stub went back in behind calls still being linked (Idle is false
+  // then): those are popped until the stub, the budget permitting.
   ObserverCallNode* const last = incoming_.Newest();
+  const bool queued = last || !incoming_.Idle();
+  struct Hold {
+    ObserverState* st = nullptr;
+    ~Hold() {
+      if (st) st->Release();
+    }
+  } hold;
   int batch = kBatch;
-  for (ObserverCallNode* node = last ? incoming_.Pop() : nullptr; node;) {
+  for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
-    RunNode(node, own);
+    RunNode(node, own, hold.st);
     if (wasLast) break;
     if (--batch == 0) {
-      if (clock() - start >= kBudgetTicks) break;  // the rest waits behind the port's other work
+      if (budget.Spent()) break;  // the rest waits behind the port's other work
       batch = kBatch;
     }
     // Null only while a poster is still linking a node: the next run takes the rest.

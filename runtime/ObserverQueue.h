@@ -47,7 +47,8 @@ class ObserverQueue final : public StrandMethod {
     ObserverCallNode* tail = nullptr;
     int count = 0;
   };
-  void RunNode(ObserverCallNode* node, ThreadCallCache* own);
+  // held: the state the run holds a reference on, moved to the node's own state first.
+  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held);
   void FlushReturns(ReturnChain& chain);
 
   alignas(64) MpscQueue<ObserverCallNode> incoming_;

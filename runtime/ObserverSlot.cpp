@@ -132,9 +132,10 @@ void RunItem(ObserverState* st, NimbrelTrader::N_Buffer* item, uint32_t type) {
 // Ends a dispatch even when a call throws.
 struct DispatchScope {
   ObserverState* st;
+  bool own;  // the dispatch took its own reference
   ~DispatchScope() {
     st->dispatching = false;
-    st->Release();
+    if (own) st->Release();
   }
 };
 
@@ -175,7 +176,7 @@ void Defer(ObserverState* st, const ObserverSlot& slot, NimbrelTrader::N_Buffer*
 
 }  // namespace
 
-void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
+void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held) const {
   ObserverState* st = State();
   if (!st) return;
   if (st->dispatching) {
@@ -185,14 +186,16 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const {
     return;
   }
   uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
-  st->AddRef();  // the dispatch's own hold: the state outlives every slot let go meanwhile
+  // The dispatch's hold (or the caller's): the state outlives every slot let go meanwhile.
+  const bool own = st != held;
+  if (own) st->AddRef();
   st->dispatching = true;
-  DispatchScope scope{st};
+  DispatchScope scope{st, own};
   RunItem(st, item, t);
   RunPending(st);
 }
 
-void ObserverSlot::DeliverFunction(std::function<void()>& fn) const {
+void ObserverSlot::DeliverFunction(std::function<void()>& fn, ObserverState* held) const {
   ObserverState* st = State();
   if (!st) return;
   if (st->dispatching) {
@@ -200,9 +203,10 @@ void ObserverSlot::DeliverFunction(std::function<void()>& fn) const {
     return;
   }
   if (!st->observer) return;
-  st->AddRef();
+  const bool own = st != held;
+  if (own) st->AddRef();
   st->dispatching = true;
-  DispatchScope scope{st};
+  DispatchScope scope{st, own};
   fn();
   RunPending(st);
 }

@@ -39,10 +39,12 @@ class ObserverSlot {
   void Detach() const;
 
   // Runs one call item for the observer behind the slot, on its owner strand. type -1
-  // reads the type from the item. The caller keeps its reference to the item.
-  void Deliver(NimbrelTrader::N_Buffer* item, int64_t type) const;
+  // reads the type from the item. The caller keeps its reference to the item. held: a
+  // state the caller holds a reference on for the call (a queue run delivering a run of
+  // calls to one observer), so the dispatch takes no reference of its own for it.
+  void Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held = nullptr) const;
   // The same for a posted function (moved out when it has to wait for a running call).
-  void DeliverFunction(std::function<void()>& fn) const;
+  void DeliverFunction(std::function<void()>& fn, ObserverState* held = nullptr) const;
 
   // References to one handle taken in advance by one thread: copies made from it and
   // copies given back to it write nothing shared. Not thread-safe; the owner drops it.

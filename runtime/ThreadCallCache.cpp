@@ -19,7 +19,25 @@ void ObserverCallNode::ReleaseContents() {
 namespace {
 inline void ReleaseContents(ObserverCallNode* n) { n->ReleaseContents(); }
 inline void ReleaseContents(PortNode*) {}
+
+// Nodes live in slabs aligned to their size, so a node finds its slab from its address.
+constexpr std::size_t kSlabBytes = 16384;
+struct alignas(64) SlabHeader {
+  std::atomic<uint32_t> live{0};  // nodes carved and not yet freed
+  uint32_t carved = 0;            // owner thread
+  uint32_t freeSeen = 0;          // owner thread, during a trim
+  bool release = false;           // owner thread, during a trim
+};
+template <class Node>
+constexpr uint32_t kSlabNodes = (kSlabBytes - sizeof(SlabHeader)) / sizeof(Node);
+static_assert(alignof(ObserverCallNode) <= alignof(SlabHeader) && alignof(PortNode) <= alignof(SlabHeader));
+
+inline SlabHeader* SlabOf(const void* node) {
+  return reinterpret_cast<SlabHeader*>(reinterpret_cast<uintptr_t>(node) & ~(kSlabBytes - 1));
+}
 }  // namespace
+
+uint32_t ThreadCallCache::CallNodesPerSlab() { return kSlabNodes<ObserverCallNode>; }
 
 ThreadCallCache* ThreadCallCache::Create() {
   void* mem = ::operator new(sizeof(ThreadCallCache), std::align_val_t(64));
@@ -37,25 +55,41 @@ template <class Node>
 Node* ThreadCallCache::Allocate(Family<Node>& f) {
   Node* n = f.freeHead;
   if (!n) {
-    // Nodes given back first; the clock (for the trim) only when none came back.
-    TakeReturned(f);
+    // Nodes given back first, then the rest of the slab being carved; the clock (for the
+    // trim) only when a new slab is due.
+    if (!f.returned.Empty()) TakeReturned(f);
     n = f.freeHead;
-  }
-  if (!n) {
-    Reclaim();
-    n = f.freeHead;
+    if (!n && f.carveNext == f.carveEnd) {
+      Reclaim();
+      n = f.freeHead;
+    }
   }
   if (n) {
     f.freeHead = n->next;
     n->next = nullptr;
     --f.stats.freeCount;
   } else {
-    n = new (::operator new(sizeof(Node), std::align_val_t(alignof(Node)))) Node();
-    n->owner = this;
-    AddRef();
-    ++f.stats.allocated;
+    n = Carve(f);
   }
   f.stats.peak = std::max(f.stats.peak, f.stats.allocated - f.stats.freeCount);
+  return n;
+}
+
+template <class Node>
+Node* ThreadCallCache::Carve(Family<Node>& f) {
+  if (f.carveNext == f.carveEnd) {
+    void* mem = ::operator new(kSlabBytes, std::align_val_t(kSlabBytes));
+    new (mem) SlabHeader();
+    f.carveNext = reinterpret_cast<Node*>(static_cast<char*>(mem) + sizeof(SlabHeader));
+    f.carveEnd = f.carveNext + kSlabNodes<Node>;
+  }
+  SlabHeader* slab = SlabOf(f.carveNext);
+  Node* n = new (f.carveNext++) Node();
+  ++slab->carved;
+  slab->live.fetch_add(1, std::memory_order_relaxed);
+  n->owner = this;
+  AddRef();
+  ++f.stats.allocated;
   return n;
 }
 
@@ -82,7 +116,11 @@ void ThreadCallCache::FreeNode(Node* node) {
   ThreadCallCache* owner = node->owner;
   ReleaseContents(node);
   node->~Node();
-  ::operator delete(node, std::align_val_t(alignof(Node)));
+  SlabHeader* slab = SlabOf(node);
+  if (slab->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    slab->~SlabHeader();
+    ::operator delete(slab, std::align_val_t(kSlabBytes));
+  }
   owner->Release();
 }
 
@@ -178,12 +216,27 @@ void ThreadCallCache::Trim(Family<Node>& f) {
   uint32_t samplesBefore = f.stats.samples;
   uint32_t target = TrimTarget(f.stats);
   if (samplesBefore < kRing || target >= f.stats.freeCount) return;
+  // Only whole slabs go: those whose every carved node is free, other than the slab being
+  // carved, as long as the free nodes stay at or above the target.
+  SlabHeader* carving = f.carveNext != f.carveEnd ? SlabOf(f.carveNext) : nullptr;
+  for (Node* n = f.freeHead; n; n = n->next) ++SlabOf(n)->freeSeen;
+  const uint32_t excess = f.stats.freeCount - target;
   uint32_t removed = 0;
-  while (target + removed < f.stats.freeCount && f.freeHead) {
-    Node* n = f.freeHead;
-    f.freeHead = n->next;
-    ++removed;
-    FreeNode(n);
+  Node** link = &f.freeHead;
+  while (Node* n = *link) {
+    SlabHeader* slab = SlabOf(n);
+    if (slab->freeSeen) {  // first node of this slab: decide for all of them
+      slab->release = slab != carving && slab->freeSeen == slab->carved &&
+                      removed + slab->carved <= excess;
+      if (slab->release) removed += slab->carved;
+      slab->freeSeen = 0;
+    }
+    if (slab->release) {
+      *link = n->next;
+      FreeNode(n);  // the slab's last node frees the slab
+    } else {
+      link = &n->next;
+    }
   }
   f.stats.freeCount -= removed;
   f.stats.allocated -= removed;
@@ -223,6 +276,7 @@ void ThreadCallCache::DrainAll() {
   FreeReturnedAfterClose(call_);
   FreeReturnedAfterClose(port_);
   auto drainLocal = [this](auto& f) {
+    f.carveNext = f.carveEnd = nullptr;  // its slab goes with its last node
     while (auto* n = f.freeHead) {
       f.freeHead = n->next;
       FreeNode(n);

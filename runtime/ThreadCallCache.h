@@ -1,7 +1,8 @@
 #pragma once
 // Per-thread cache of call nodes. Posted work travels in these nodes without locks and,
 // in the steady state, without allocation. A node never changes cache: when it finishes
-// on another thread it goes back to its owner's returned stack.
+// on another thread it goes back to its owner's returned stack. Nodes are carved from
+// slabs one at a time; a slab goes back to memory once every node carved from it has.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,9 @@ class ThreadCallCache {
   // One reference for the creator.
   static ThreadCallCache* Create();
 
+  // Call nodes carved from one slab.
+  static uint32_t CallNodesPerSlab();
+
   // The calling thread's cache (adopting the thread when needed).
   static ThreadCallCache* Current();
 
@@ -99,11 +103,15 @@ class ThreadCallCache {
   struct Family {
     alignas(64) LockFreeStack<Node> returned;
     alignas(64) Node* freeHead = nullptr;
+    Node* carveNext = nullptr;  // the rest of the slab being carved
+    Node* carveEnd = nullptr;
     TrimStats stats;
   };
 
   template <class Node>
   Node* Allocate(Family<Node>& f);
+  template <class Node>
+  Node* Carve(Family<Node>& f);
   template <class Node>
   void PushLocal(Family<Node>& f, Node* node);
   template <class Node>

@@ -61,22 +61,33 @@ TEST(ThreadCallCacheTest, KeepsThreeTimesTheAveragePeakAfterSixteenSamples) {
   EXPECT_EQ(h.cache->CallStats().allocated, 10u);
 }
 
-TEST(ThreadCallCacheTest, TrimsIdleNodesOnlyOnceSixteenSamplesWereTaken) {
+TEST(ThreadCallCacheTest, TrimsWholeIdleSlabsOnlyOnceSixteenSamplesWereTaken) {
   CacheHolder h;
+  const uint32_t slab = ThreadCallCache::CallNodesPerSlab();
+  const uint32_t used = 2 * slab + slab / 2;  // two full slabs and half of the one being carved
   int64_t t = kT0;
   h.cache->SetLastTrimNs(t);
-  UseNodes(h.cache, 10);  // first window peaks at 10, the next sixteen at 0
+  UseNodes(h.cache, static_cast<int>(used));  // first window peaks at `used`, the next sixteen at 0
   for (int i = 0; i < 16; ++i) {
     t += k7s + 1;
     h.cache->Reclaim(t);
-    EXPECT_EQ(h.cache->CallStats().freeCount, 10u) << "trim " << i + 1;
+    EXPECT_EQ(h.cache->CallStats().freeCount, used) << "trim " << i + 1;
   }
-  // The ring now holds sixteen zero peaks: target 0 + 10/2 + 0 = 5.
+  // The ring now holds sixteen zero peaks: target used / 2. One full slab fits above it,
+  // two do not, and the slab being carved stays.
   t += k7s + 1;
   h.cache->Reclaim(t);
   EXPECT_EQ(h.cache->CallStats().average, 0u);
-  EXPECT_EQ(h.cache->CallStats().freeCount, 5u);
-  EXPECT_EQ(h.cache->CallStats().allocated, 5u);
+  EXPECT_EQ(h.cache->CallStats().freeCount, used - slab);
+  EXPECT_EQ(h.cache->CallStats().allocated, used - slab);
+  // Target (used - slab) / 2: a whole slab would take the free nodes below it.
+  t += k7s + 1;
+  h.cache->Reclaim(t);
+  EXPECT_EQ(h.cache->CallStats().freeCount, used - slab);
+  // Every node still works after the trim.
+  UseNodes(h.cache, static_cast<int>(used));
+  h.cache->Reclaim(0);
+  EXPECT_EQ(h.cache->CallStats().freeCount, used);
 }
 
 TEST(ThreadCallCacheTest, TrimTargetTable) {

@@ -33,10 +33,12 @@ class ConfigWindowsLogin : public AppFixture {
     if (app_) app_->GetLogSession().Drain();
     app_.reset();
     PumpPending();
+    QVConfigCommandsLink::SetFactory(nullptr);  // the other logins here run without the section
     AppFixture::TearDown();
   }
   bool LogIn(uint16_t port) {
     RegisterCommandsLibrary();  // as the program does at start
+    QVConfigCommands::Hooks() = {};  // no system-wide hot key from a test
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
     config_ = app_->CreateUserConfig(kUser);
     bool ended = false, ok = false;

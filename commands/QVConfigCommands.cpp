@@ -1,11 +1,11 @@
 #include "commands/QVConfigCommands.h"
-
 #include "commands/CommandLOEMappable.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandNamed.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "hook/NimbrelHook.h"
@@ -330,8 +330,18 @@ void QVConfigCommands::RemoveStoredKey(QVKeyStroke code) {
   if (copy.erase(code)) CommandMap.Set(std::move(copy), true);
 }
 
+std::vector<std::string> QVConfigCommands::OptionCommandNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : UserOptCommandStrings.value) names.push_back(entry.first);
+  return names;
+}
+
 void RegisterCommandsLibrary() {
   QVConfigCommandsLink::SetFactory(
       [](QVConfig* root) -> std::shared_ptr<QVConfigCommandsLink> { return std::make_shared<QVConfigCommands>(root); });
   InstallKeyCommandServices();
+  // The option command default is held as text: stored values pass through the real form.
+  ConfigValueOptionCommandDef::FormNormalizer() = [](std::string_view text) {
+    return OL2CommandDef::FromText(text).ToText();
+  };
 }

@@ -134,6 +134,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   // Key tables into key maps 1 and 11, and the hot key.
   void RebuildKeyTables() override;
   void RemoveStoredKey(QVKeyStroke code) override;
+  std::vector<std::string> OptionCommandNames() const override;
 
   const CommandTable& BuiltInCommands() const { return builtIn_; }
   const std::map<std::string, WrapperPtr>& Registrations() const { return catalogue_->registrations; }

@@ -233,6 +233,7 @@ void QVConfig::MigrateSettings() {
     mmBoxes_->CompleteStockFields();
     QVConfigMMBoxes::showNonExecutableQuotes = mmBoxes_->MMB_ShowNonExecutableQuotes.value;
   }
+  if (optionDefaults_ && commands_) optionDefaults_->ReconcileHotButtons(commands_->OptionCommandNames());
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);
   UpdatePriceDenominators();
   UpdateSizeDivisor();

@@ -3,6 +3,8 @@
 // library registers the factory that makes the section for the current configuration.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/QVConfigBase.h"
 #include "config/QVKeyStroke.h"
@@ -13,6 +15,8 @@ class QVConfigCommandsLink : public QVConfigBase {
   // Removes every entry of the code from the stored key table "CommandMap" (with notice).
   virtual void RemoveStoredKey(QVKeyStroke code) = 0;
   virtual void RebuildKeyTables() = 0;
+  // The names of the option window's command definitions, ordered by name.
+  virtual std::vector<std::string> OptionCommandNames() const = 0;
 
   using Factory = std::function<std::shared_ptr<QVConfigCommandsLink>(QVConfig*)>;
   // The factory the current configuration makes its commands section with; none leaves the

@@ -3,6 +3,30 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
+namespace {
+
+// The entries of a ","-separated text; none for the empty text.
+std::vector<std::string> SplitEntries(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  for (size_t start = 0;;) {
+    size_t end = text.find(sep, start);
+    parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::string_view NamePart(std::string_view entry) { return entry.substr(0, entry.find('~')); }
+
+std::string JoinEntries(const std::vector<std::string>& entries) {
+  std::string text;
+  for (size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
+  return text;
+}
+
+}  // namespace
+
 std::string ChainClickChoiceToText(int32_t choice) {
   switch (choice) {
     case kChainBid: return "bid";
@@ -73,4 +97,42 @@ void QVConfigOptionDefaults::OOEDefaultsChanged() {
 
 void QVConfigOptionDefaults::COEDefaultsChanged() {
   if (auto& hook = NeighbourHooks().reloadComplexOrderWindows) hook();
+}
+
+void QVConfigOptionDefaults::ReconcileHotButtons(const std::vector<std::string>& names) {
+  static constexpr std::string_view kDefaultColours = "~13172680~16777215";
+  const bool keepOld = !OpLvl2HotBtnVisNames.value.empty();
+  const auto oldCaptions = SplitEntries(OpLvl2HotBtnVisNames.value, ',');
+  const auto oldColours = SplitEntries(OpLvl2HotBtnColors.value, ',');
+  std::vector<std::string> captions, colours;
+  for (const auto& name : names) {
+    std::string caption = name + "~" + name;
+    std::string colour = name + std::string(kDefaultColours);
+    if (keepOld) {
+      for (const auto& e : oldCaptions)
+        if (NamePart(e) == name) {
+          caption = e;
+          break;
+        }
+      for (const auto& e : oldColours)
+        if (NamePart(e) == NamePart(caption)) {
+          colour = e;
+          break;
+        }
+    }
+    captions.push_back(std::move(caption));
+    colours.push_back(std::move(colour));
+  }
+  std::vector<std::string> bar;
+  for (const auto& entry : SplitEntries(OpLvl2HotBtnBar.value, ','))
+    for (const auto& caption : captions) {
+      auto parts = SplitEntries(caption, '~');
+      if (parts.size() >= 2 && parts[1] == entry) {
+        bar.push_back(entry);
+        break;
+      }
+    }
+  OpLvl2HotBtnColors.Set(JoinEntries(colours), true);
+  OpLvl2HotBtnBar.Set(JoinEntries(bar), true);
+  OpLvl2HotBtnVisNames.Set(JoinEntries(captions), true);
 }

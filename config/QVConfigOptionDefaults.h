@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/ConfigValueAggregate.h"
 #include "config/QVConfigBase.h"
@@ -97,6 +98,11 @@ class QVConfigOptionDefaults : public QVConfigBase {
     std::function<void()> reloadComplexOrderWindows;
   };
   static Hooks& NeighbourHooks();
+
+  // Rebuilds the three hot-button texts for the option commands of these names (in this
+  // order): entries of commands no longer there are dropped, a new command gets its name as
+  // label and the default colours, and the bar keeps the labels that still belong to a command.
+  void ReconcileHotButtons(const std::vector<std::string>& names);
 
   // The group callbacks: one call per batch of changes of their values.
   void OOEDefaultsChanged();

@@ -7,6 +7,8 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "commands/OL2CommandDef.h"
+#include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigMMBoxes.h"
@@ -31,9 +33,12 @@ class ConfigWindowsLogin : public AppFixture {
     if (app_) app_->GetLogSession().Drain();
     app_.reset();
     PumpPending();
+    QVConfigCommandsLink::SetFactory(nullptr);  // the other logins here run without the section
     AppFixture::TearDown();
   }
   bool LogIn(uint16_t port) {
+    RegisterCommandsLibrary();  // as the program does at start
+    QVConfigCommands::Hooks() = {};  // no system-wide hot key from a test
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
     config_ = app_->CreateUserConfig(kUser);
     bool ended = false, ok = false;
@@ -108,7 +113,7 @@ TEST_F(ConfigWindowsLogin, SeededRowsFillTheSectionsAndChangesGoBack) {
   auto& o = *c.OptionDefaults();
   EXPECT_EQ(o.OOEDefltQty.value, 5u);
   EXPECT_EQ(o.OL2ChainDblClickCommands.Find(kChainNone)->value, "BuyMid");
-  EXPECT_EQ(o.OpLvl2CommandDefaultVals.value, "X/P:Q,1");
+  EXPECT_EQ(o.OpLvl2CommandDefaultVals.value, OL2CommandDef::FromText("X/P:Q,1").ToText()) << "read by the option command form";
 
   // Changes go back; the option chain bound is never sent.
   auto lists = w.Watchlists.value;

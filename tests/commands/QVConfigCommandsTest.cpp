@@ -1,10 +1,13 @@
 // The commands section's run-time side: lookups, key tables and the hot key, window and
 // list-order-entry commands, command lists and route commands.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CommandsTestSupport.h"
 #include "commands/QVPermissions.h"
 #include "commands/WindowCommand.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -371,5 +374,66 @@ TEST_F(Trader, PermissionValues) {
   for (const auto& c : cases) {
     flag.value = c.flagOn;
     EXPECT_EQ(QVPermissions::IsPermitted(config.get(), c.value), c.permitted) << std::hex << c.value;
+  }
+}
+
+TEST_F(Trader, OptionCommandDefaultGoesThroughTheOptionCommandForm) {
+  auto& def = config->OptionDefaults()->OpLvl2CommandDefaultVals;
+  const std::string canonical = OL2CommandDef::FromText(ConfigValueOptionCommandDef::kDefaultText).ToText();
+  EXPECT_EQ(def.value, canonical);
+  def.SetText(ConfigValueOptionCommandDef::kDefaultText);
+  EXPECT_TRUE(link.updates.empty()) << "a text reading to the current definition sends nothing";
+
+  const std::string buyAtm = "Buy ATM/S:B/M:/O:M/T:99999/W:0/C:0.00/Z:10.00/P:A,0.05/A:M/N:Q";
+  struct Case {
+    const char* stored;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"Buy ATM/S:B/M:/O:M/T:99999/W:0/C:0.00/Z:10.00/P:A,0.05/A:M/N:Q", buyAtm},
+      {"Buy ATM/A:M/P:A,0.05/Z:10/O:M/Q:7", buyAtm},  // any order, unknown letter, defaults
+      {"X/Z:$250", OL2CommandDef::FromText("X/Z:$250").ToText()},
+  };
+  for (const auto& c : cases) {
+    def.ParseRow(std::vector<std::string>{c.stored});
+    EXPECT_EQ(def.value, c.read) << c.stored;
+    EXPECT_EQ(OL2CommandDef::FromText(def.value).ToText(), def.value) << "written form reads back";
+  }
+  link.updates.clear();
+  def.SetText("X/P:Q,1");
+  EXPECT_EQ(link.updates,
+            (std::vector<ConfigRow>{{"OpLvl2CommandDefaultVals", OL2CommandDef::FromText("X/P:Q,1").ToText()}}));
+}
+
+TEST_F(Trader, MigrationRebuildsHotButtonsFromTheOptionCommands) {
+  struct Case {
+    const char* visNames;
+    const char* colours;
+    const char* bar;
+    const char* wantVisNames;
+    const char* wantColours;
+    const char* wantBar;
+  };
+  const Case cases[] = {
+      // Kept labels and colours, a dropped command, a new one with defaults, the bar by label.
+      {"Sell~S,Gone~G,Buy ATM~Buy", "Buy ATM~1~2,Gone~3~4", "Buy,G,S,X,Sell", "Buy ATM~Buy,New~New,Sell~S",
+       "Buy ATM~1~2,New~13172680~16777215,Sell~13172680~16777215", "Buy,S"},
+      // No labels yet: every command gets its name and the default colours; old colours go.
+      {"", "Buy ATM~1~2", "New,Gone", "Buy ATM~Buy ATM,New~New,Sell~Sell",
+       "Buy ATM~13172680~16777215,New~13172680~16777215,Sell~13172680~16777215", "New"},
+  };
+  section->UserOptCommandStrings.Set({{"Sell", {}}, {"Buy ATM", {}}, {"New", {}}}, true);
+  auto& o = *config->OptionDefaults();
+  for (const auto& c : cases) {
+    o.OpLvl2HotBtnVisNames.Set(c.visNames, true);
+    o.OpLvl2HotBtnColors.Set(c.colours, true);
+    o.OpLvl2HotBtnBar.Set(c.bar, true);
+    link.updates.clear();
+    config->MigrateSettings();
+    EXPECT_EQ(o.OpLvl2HotBtnVisNames.value, c.wantVisNames);
+    EXPECT_EQ(o.OpLvl2HotBtnColors.value, c.wantColours);
+    EXPECT_EQ(o.OpLvl2HotBtnBar.value, c.wantBar);
+    EXPECT_NE(std::find(link.updates.begin(), link.updates.end(), ConfigRow{"OpLvl2HotBtnBar", c.wantBar}),
+              link.updates.end());
   }
 }

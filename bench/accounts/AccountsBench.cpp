@@ -25,6 +25,7 @@
 #include "runtime/Schedulable.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
 
@@ -47,20 +48,7 @@ class ManualPort {
   WindowThreadPort* port_;
 };
 
-class ManualTimer final : public ObserverScheduler::Timer {
- public:
-  explicit ManualTimer(ManualTimer** self) { *self = this; }
-  void Arm(int64_t, std::function<void(bool)> done) override { done_ = std::move(done); }
-  void Cancel() override { done_ = nullptr; }
-  void Fire() {
-    auto d = std::move(done_);
-    done_ = nullptr;
-    if (d) d(true);
-  }
-
- private:
-  std::function<void(bool)> done_;
-};
+using ManualTimer = nbtest::ManualSchedulerTimer;
 
 // The account as positions see it; its buying-power job is coalesced like the account's.
 class BenchAccount : public PositionOwner {

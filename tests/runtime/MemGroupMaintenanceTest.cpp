@@ -7,25 +7,13 @@
 #include "platform/core/Clock.h"
 #include "runtime/MemGroup.h"
 #include "runtime/ObserverScheduler.h"
+#include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
 
 constexpr int64_t kSecond = plat::kTicksPerSecond;
 
-class PassTimer final : public ObserverScheduler::Timer {
- public:
-  explicit PassTimer(PassTimer** self) { *self = this; }
-  void Arm(int64_t, std::function<void(bool)> done) override { done_ = std::move(done); }
-  void Cancel() override { done_ = nullptr; }
-  void Fire() {
-    auto d = std::move(done_);
-    done_ = nullptr;
-    if (d) d(true);
-  }
-
- private:
-  std::function<void(bool)> done_;
-};
+using PassTimer = nbtest::ManualSchedulerTimer;
 
 struct MemGroupMaintenanceTest : ::testing::Test {
   void SetUp() override {

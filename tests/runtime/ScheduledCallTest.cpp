@@ -14,31 +14,13 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"
 #include "runtime/StrandWork.h"
+#include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
 
 constexpr int64_t kSecond = plat::kTicksPerSecond;
 
-class ManualTimer final : public ObserverScheduler::Timer {
- public:
-  explicit ManualTimer(ManualTimer** self) { *self = this; }
-  void Arm(int64_t waitNs, std::function<void(bool)> done) override {
-    if (done_) ++replaced;
-    lastWaitNs = waitNs;
-    done_ = std::move(done);
-  }
-  void Cancel() override { done_ = nullptr; }
-  void Fire() {
-    auto d = std::move(done_);
-    done_ = nullptr;
-    if (d) d(true);
-  }
-  int64_t lastWaitNs = -1;
-  int replaced = 0;
-
- private:
-  std::function<void(bool)> done_;
-};
+using ManualTimer = nbtest::ManualSchedulerTimer;
 
 struct ScheduledCallFixture : ::testing::Test {
   void SetUp() override {

@@ -19,6 +19,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
 
 namespace postest {
 
@@ -152,20 +153,7 @@ class FakeAccount : public PositionOwner {
   std::vector<std::string> zeroCancels;
 };
 
-class ManualTimer final : public ObserverScheduler::Timer {
- public:
-  explicit ManualTimer(ManualTimer** self) { *self = this; }
-  void Arm(int64_t, std::function<void(bool)> done) override { done_ = std::move(done); }
-  void Cancel() override { done_ = nullptr; }
-  void Fire() {
-    auto d = std::move(done_);
-    done_ = nullptr;
-    if (d) d(true);
-  }
-
- private:
-  std::function<void(bool)> done_;
-};
+using ManualTimer = nbtest::ManualSchedulerTimer;
 
 // Runs test bodies on a strand of a hand-driven port, with the application's scheduler on a
 // hand-driven timer and clock; settings go back to the configuration lookups afterwards.

@@ -20,6 +20,7 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "tests/net/ServiceTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
 
 namespace quotetest {
 
@@ -28,20 +29,7 @@ namespace q = nbsim::quote;
 
 constexpr int64_t kSecond = plat::kTicksPerSecond;
 
-class ManualTimer final : public ObserverScheduler::Timer {
- public:
-  explicit ManualTimer(ManualTimer** self) { *self = this; }
-  void Arm(int64_t, std::function<void(bool)> done) override { done_ = std::move(done); }
-  void Cancel() override { done_ = nullptr; }
-  void Fire() {
-    auto d = std::move(done_);
-    done_ = nullptr;
-    if (d) d(true);
-  }
-
- private:
-  std::function<void(bool)> done_;
-};
+using ManualTimer = nbtest::ManualSchedulerTimer;
 
 class ServiceQuoteFixture : public ::testing::Test {
  protected:

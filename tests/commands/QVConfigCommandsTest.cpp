@@ -198,8 +198,11 @@ TEST_F(Trader, ListCommandsNumbering) {
   using Rows = std::map<std::string, std::pair<int32_t, int32_t>>;
   EXPECT_EQ(list(9), (Rows{{"U1", {9, 1}}, {"U2", {9, 2}}, {"O1", {9, 3}}, {"LOE:L", {9, 4}}, {"Reg9", {9, 77}}}));
   EXPECT_EQ(list(12), (Rows{{"O1", {12, 1}}, {"Reg12", {12, 3}}}));
-  for (const auto& w : section->ListCommands(9))
-    if (w->name == "O1") EXPECT_TRUE(w->hasKey && w->key == kF2);
+  for (const auto& w : section->ListCommands(9)) {
+    if (w->name == "O1") {
+      EXPECT_TRUE(w->hasKey && w->key == kF2);
+    }
+  }
   auto all = list(0);
   EXPECT_EQ(all.count("Reg12"), 1u);
   EXPECT_EQ(all.at("O1"), (std::pair<int32_t, int32_t>{9, 3})) << "no category-12 option rows";

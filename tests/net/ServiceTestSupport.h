@@ -94,7 +94,7 @@ class Recorder : public Observer {
  public:
   explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
-    Seen s{m->type, m->text};
+    Seen s{m->type, m->text, false, {}};
     if (auto* l = dynamic_cast<const InternalMessages::MsgConnectionLost*>(m)) {
       s.text = l->host;
       s.remote = l->remotelyLoggedOff;

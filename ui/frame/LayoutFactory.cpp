@@ -13,6 +13,9 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderPic.h"
 
+// The table rows leave their trailing columns at the defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 enum class Condition {

@@ -176,7 +176,9 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     strand_->Post([&] { map.AddSubscriber(kOption, 3, b.Slot()); });
     std::string tag = k.tag;
     ASSERT_TRUE(nettest::PumpUntil([&] { return Count(tag, &server) == 2; }));
-    if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    if (!k.isStatic) {
+      ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    }
     // IBM active; a static map's option snapshot is answered too.
     ASSERT_TRUE(nettest::PumpUntil([&] { return log.size() >= (k.isStatic ? 2u : 1u); }));
     log.clear();
@@ -195,7 +197,9 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
       if (all[i].rfind("T", 0) == 0 && all[i] != "TA0") after.push_back(all[i]);  // not the indications request
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, (std::vector<std::string>{tag + kOption + "|50", tag + "IBM"}));  // nothing is cancelled
-    if (!k.isStatic) ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    if (!k.isStatic) {
+      ASSERT_TRUE(server.Send(enc.EncodeTrades("IBM", {{"IBM", 10.5, 100, 0, 1'700'000'000, "NSDQ", 0, "", ""}})));
+    }
     ASSERT_TRUE(server.Send(enc.EncodeTradeUpdate({"IBM", 10.6, 200, 0, 1'700'000'001, "NSDQ", 0, "", ""})));
     std::vector<std::string> got = Take(k.isStatic ? 3 : 2);
     got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& g) { return g.rfind("b:", 0) == 0; }),

@@ -11,6 +11,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+// Refused texts leave the expected fields of their case unset.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 constexpr int64_t kHour = 36000000000;

@@ -130,7 +130,9 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
     EXPECT_EQ(w->kindTag, fresh->windowKind);
     EXPECT_EQ(QVWnd::CountWindowsOfKind(fresh->windowKind), before + 1);
     EXPECT_TRUE(w->GetCWnd()->GetStyle() & WS_VISIBLE);
-    if (auto* p = dynamic_cast<PlaceholderWnd*>(w)) EXPECT_EQ(p->Text(), fresh->windowTypeName);
+    if (auto* p = dynamic_cast<PlaceholderWnd*>(w)) {
+      EXPECT_EQ(p->Text(), fresh->windowTypeName);
+    }
   }
   // Children of the book: the symbol entry, "Link" and the books, inside the book window.
   auto book = Layout::CreateForType("Books");

@@ -18,6 +18,7 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
+#include "Business/orders/Order.h"
 #include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/ServiceExecutor.h"
@@ -325,6 +326,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.vpnSwitch = [this](bool on) { useVpn = on; };
   hooks.updateMockAccounts = [this] { UpdateAccounts(); };
   hooks.connectionLost = [this] { CheckTradingConnectionStatus(); };
+  hooks.marketAlias = [](const std::string& code) { return GetMarketAlias(code); };
   hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
     OnServerChange(kind, id, host);
   };

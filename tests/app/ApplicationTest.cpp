@@ -1,4 +1,5 @@
 #include "Business/Application.h"
+#include "Business/orders/OrderSettings.h"
 #include "Business/accounts/Account.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,13 @@ TEST_F(ApplicationTest, TheConfigurationsVpnSwitchReachesTheApplication) {
   EXPECT_TRUE(app.useVpn);
   app.Impl().SetMarketStatus('I');
   EXPECT_EQ(config->NeighbourHooks().applicationMarketStatus(), 'F');
+  // Route command descriptions name markets by the order settings' display texts.
+  auto saved = OrderSettings::Instance().smartMarketTranslation;
+  OrderSettings::Instance().smartMarketTranslation = [] { return std::map<std::string, std::string>{{"ARCA", "Arca"}}; };
+  ASSERT_TRUE(config->NeighbourHooks().marketAlias);
+  EXPECT_EQ(config->NeighbourHooks().marketAlias("ARCA"), "Arca");
+  EXPECT_EQ(config->NeighbourHooks().marketAlias("EDGX"), "EDGX");
+  OrderSettings::Instance().smartMarketTranslation = saved;
 }
 
 }  // namespace

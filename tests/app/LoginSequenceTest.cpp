@@ -201,7 +201,11 @@ TEST_F(LoginSequenceTest, ForcedDisconnectOrLossDuringTheLoginFailsIt) {
     login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw-" + std::string(c.name));
     ASSERT_TRUE(server.WaitForConnections(1)) << c.name;
     ASSERT_TRUE(PumpUntil([&] { return server.Received().find("LI|trader7|") != std::string::npos; })) << c.name;
-    ASSERT_TRUE(server.Send(c.reply)) << c.name;
+    // The client may drop the connection before a reply it refuses has all been written.
+    const bool sent = server.Send(c.reply);
+    if (c.reply.size() < (1u << 20)) {
+      ASSERT_TRUE(sent) << c.name;
+    }
     if (c.reset) server.Reset();
     ASSERT_TRUE(PumpUntil([&] { return ended_; })) << c.name;
     EXPECT_FALSE(ok_) << c.name;

@@ -27,6 +27,17 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Unity builds (CI): a folder's sources compiled a batch at a time, so the headers they share
+# are parsed once per batch. Off by default: an edit recompiles its whole batch.
+option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
+set(NB_UNITY_TEST_BATCH 8 CACHE STRING "Sources per unity batch in test folders")
+set(NB_UNITY_LIB_BATCH 4 CACHE STRING "Sources per unity batch in library folders")
+function(nb_unity target batch)
+  if(NB_UNITY AND batch GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
 # nb_library(<target> [DEPS <libs>...] [SOURCES <extra>...])
 # One static library from the calling folder's .cpp files.
 function(nb_library name)
@@ -49,6 +60,7 @@ function(nb_test name)
     return()
   endif()
   add_executable(${name} ${srcs} ${A_SOURCES})
+  nb_unity(${name} ${NB_UNITY_TEST_BATCH})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

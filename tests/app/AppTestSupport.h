@@ -16,6 +16,7 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/Files.h"
 
 namespace apptest {
 
@@ -45,12 +46,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nbtest::ReadFile;
 
 // Every file under the folder whose bytes contain the text.
 inline std::vector<std::string> FilesContaining(const std::filesystem::path& folder, const std::string& text) {

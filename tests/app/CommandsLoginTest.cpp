@@ -17,8 +17,8 @@ namespace {
 
 using namespace apptest;
 
-constexpr const char* kUser = "keys";
-constexpr const char* kPassword = "Keys-Pw-7";
+constexpr const char* kKeysUser = "keys";
+constexpr const char* kKeysPassword = "Keys-Pw-7";
 
 class CommandsLogin : public AppFixture {
  protected:
@@ -52,19 +52,19 @@ class CommandsLogin : public AppFixture {
 
 TEST_F(CommandsLogin, StoredTablesDriveTheKeyMapsAndChangesGoBack) {
   nbsim::ConfigServer server;
-  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kUser) + "|" +
-                                  nbsim::ConfigServer::PasswordHash(kPassword) + "\n" +
+  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kKeysUser) + "|" +
+                                  nbsim::ConfigServer::PasswordHash(kKeysPassword) + "\n" +
                                   ReadFile(std::filesystem::path(NB_SIM_DATA_DIR) / "config-commands.txt")));
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
   app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-  config_ = app_->CreateUserConfig(kUser);
+  config_ = app_->CreateUserConfig(kKeysUser);
   bool ended = false, ok = false;
   login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
     ended = true;
     ok = good;
   });
-  login_->Start("127.0.0.1", port, false, kUser, kPassword);
+  login_->Start("127.0.0.1", port, false, kKeysUser, kKeysPassword);
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   ASSERT_TRUE(ok);
   QVConfig& c = *config_;
@@ -105,11 +105,11 @@ TEST_F(CommandsLogin, StoredTablesDriveTheKeyMapsAndChangesGoBack) {
   section->CommandMap.Set(keys, true);
   section->UserCommands.Set({{"Mine", MakeCommand<CommandCustom>()}}, true);
   EXPECT_TRUE(PumpUntil([&] {
-    return server.Value(kUser, {"UserCommands", "Mine"}) == "Custom:" &&
-           server.Value(kUser, {"CommandMap", "7405568"}).value_or("x").empty();
+    return server.Value(kKeysUser, {"UserCommands", "Mine"}) == "Custom:" &&
+           server.Value(kKeysUser, {"CommandMap", "7405568"}).value_or("x").empty();
   }));
-  EXPECT_EQ(server.Value(kUser, {"WindowCommands", "Open Chart"}), std::nullopt);
-  EXPECT_EQ(server.Value(kUser, {"UserOptCommandVals", "Opt"}), std::nullopt);
+  EXPECT_EQ(server.Value(kKeysUser, {"WindowCommands", "Open Chart"}), std::nullopt);
+  EXPECT_EQ(server.Value(kKeysUser, {"UserOptCommandVals", "Opt"}), std::nullopt);
 }
 
 }  // namespace

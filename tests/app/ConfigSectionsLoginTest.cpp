@@ -24,11 +24,11 @@ namespace {
 
 using namespace apptest;
 
-constexpr const char* kUser = "sections";
-constexpr const char* kPassword = "Sections-Pw-4";
+constexpr const char* kSectionsUser = "sections";
+constexpr const char* kSectionsPassword = "Sections-Pw-4";
 
 std::string SeedText(const std::string& rows) {
-  return "Config Snapshot 1\n@user|" + std::string(kUser) + "|" + nbsim::ConfigServer::PasswordHash(kPassword) + "\n" +
+  return "Config Snapshot 1\n@user|" + std::string(kSectionsUser) + "|" + nbsim::ConfigServer::PasswordHash(kSectionsPassword) + "\n" +
          rows;
 }
 
@@ -40,14 +40,14 @@ class ConfigSectionsLogin : public AppFixture {
   }
   bool LogIn(uint16_t port, const std::function<void(QVConfig&)>& prepare = {}) {
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-    config_ = app_->CreateUserConfig(kUser);
+    config_ = app_->CreateUserConfig(kSectionsUser);
     if (prepare) prepare(*config_);
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
       ended = true;
       ok = good;
     });
-    login_->Start("127.0.0.1", port, false, kUser, kPassword);
+    login_->Start("127.0.0.1", port, false, kSectionsUser, kSectionsPassword);
     EXPECT_TRUE(PumpUntil([&] { return ended; }));
     return ok;
   }
@@ -144,11 +144,11 @@ TEST_F(ConfigSectionsLogin, SeededTreeFillsTheSectionsAndChangesGoBack) {
   t.SymbolTradingPermission.Set({{"IBM", 15}}, true);
   layout.IncludeSymbols.Remove(36);
   EXPECT_TRUE(PumpUntil([&] {
-    return server.Value(kUser, {"SymbolTradingPermission"}) == "IBM:15" &&
-           server.Value(kUser, {"IncludeSymbols$", "10"}) == std::nullopt;
+    return server.Value(kSectionsUser, {"SymbolTradingPermission"}) == "IBM:15" &&
+           server.Value(kSectionsUser, {"IncludeSymbols$", "10"}) == std::nullopt;
   }));
-  EXPECT_EQ(server.Value(kUser, {"GR_Symbols", "1"}), "AAPL");
-  EXPECT_EQ(server.Value(kUser, {"GR_Symbols", "2"}), "MSFT");
+  EXPECT_EQ(server.Value(kSectionsUser, {"GR_Symbols", "1"}), "AAPL");
+  EXPECT_EQ(server.Value(kSectionsUser, {"GR_Symbols", "2"}), "MSFT");
 
   // A second login seeded from the snapshot file gives equal values.
   ASSERT_TRUE(c.WriteSnapshot());

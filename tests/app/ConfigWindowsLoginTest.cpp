@@ -22,8 +22,8 @@ namespace {
 
 using namespace apptest;
 
-constexpr const char* kUser = "windows";
-constexpr const char* kPassword = "Windows-Pw-7";
+constexpr const char* kWindowsUser = "windows";
+constexpr const char* kWindowsPassword = "Windows-Pw-7";
 
 class ConfigWindowsLogin : public AppFixture {
  protected:
@@ -40,13 +40,13 @@ class ConfigWindowsLogin : public AppFixture {
     RegisterCommandsLibrary();  // as the program does at start
     QVConfigCommands::Hooks() = {};  // no system-wide hot key from a test
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-    config_ = app_->CreateUserConfig(kUser);
+    config_ = app_->CreateUserConfig(kWindowsUser);
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
       ended = true;
       ok = good;
     });
-    login_->Start("127.0.0.1", port, false, kUser, kPassword);
+    login_->Start("127.0.0.1", port, false, kWindowsUser, kWindowsPassword);
     EXPECT_TRUE(PumpUntil([&] { return ended; }));
     return ok;
   }
@@ -59,8 +59,8 @@ class ConfigWindowsLogin : public AppFixture {
 TEST_F(ConfigWindowsLogin, SeededRowsFillTheSectionsAndChangesGoBack) {
   nbsim::ConfigServer server;
   const std::string rows = ReadFile(std::filesystem::path(NB_SIM_DATA_DIR) / "config-windows.txt");
-  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kUser) + "|" +
-                                  nbsim::ConfigServer::PasswordHash(kPassword) + "\n" + rows));
+  ASSERT_TRUE(server.LoadSeedText("Config Snapshot 1\n@user|" + std::string(kWindowsUser) + "|" +
+                                  nbsim::ConfigServer::PasswordHash(kWindowsPassword) + "\n" + rows));
   const uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
   ASSERT_TRUE(LogIn(port));
@@ -122,11 +122,11 @@ TEST_F(ConfigWindowsLogin, SeededRowsFillTheSectionsAndChangesGoBack) {
   st.StoreStyle("New", StyleSpec());
   w.ChainMaxPrices.Set(20, true);
   EXPECT_TRUE(PumpUntil([&] {
-    return server.Value(kUser, {"AChartStyles", "New"}).has_value() &&
-           server.Value(kUser, {"Watchlists", "Empty"}).value_or("") != "Empty,";
+    return server.Value(kWindowsUser, {"AChartStyles", "New"}).has_value() &&
+           server.Value(kWindowsUser, {"Watchlists", "Empty"}).value_or("") != "Empty,";
   }));
-  EXPECT_EQ(server.Value(kUser, {"ChainMaxPrices"}), "50");
-  EXPECT_TRUE(server.Value(kUser, {"AChartStyles", "Graphite Calibri"}).has_value()) << "the upgrade's styles are stored";
+  EXPECT_EQ(server.Value(kWindowsUser, {"ChainMaxPrices"}), "50");
+  EXPECT_TRUE(server.Value(kWindowsUser, {"AChartStyles", "Graphite Calibri"}).has_value()) << "the upgrade's styles are stored";
 }
 
 }  // namespace

@@ -14,16 +14,11 @@
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
+#include "tests/support/RecordingConfigLink.h"
 
 namespace cmdtest {
 
-struct RecordingLink : ConfigServiceLink {
-  std::vector<ConfigRow> updates;
-  bool IsReady() const override { return true; }
-  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
-  void PostDelete(const std::string&, const KeyPath&) override {}
-  void PostMassiveUpdate(const std::string&, const ConfigRows&) override {}
-};
+using nbtest::RecordingLink;
 
 struct HotKeyCall {
   void* window;

@@ -26,6 +26,7 @@
 #include "config/ConfigMessages.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
+#include "tests/support/NetLogLines.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ void Change(QVConfig& config, V& value, T v) {
   value.Set(v, true);
   config.FlushChanges();
 }
-
-struct LogLines {
-  std::vector<std::string> lines;
-  LogLines() {
-    nbnet::SetNetLogSink([this](std::string_view c, std::string_view t, bool) { lines.push_back(std::string(c) + " " + std::string(t)); });
-  }
-  ~LogLines() { nbnet::SetNetLogSink(nullptr); }
-};
 
 TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
   RecordingAccount traderAccount, otherAccount;
@@ -157,7 +150,7 @@ TEST(Servers, TaggedValueInForceFollowsTheActiveTags) {
 
 TEST(Rights, ExclusiveRightsShowTheirBoxAfterTheHandlerReturns) {
   StrandPtr strand = MainStrand();
-  LogLines log;
+  nbtest::NetLogLines log{" "};
   std::unique_ptr<QVConfig> config;
   RecordingAccount account;
   std::vector<std::string> boxes;
@@ -329,7 +322,7 @@ TEST_F(Trading, HedgeModeReachesEveryAccountAlsoThoseMadeLater) {
 }
 
 TEST_F(Trading, RiskRulesAndRiskLog) {
-  LogLines log;
+  nbtest::NetLogLines log{" "};
   t.Risk.ParseRow(std::vector<std::string>{"1", "CMP-MPNL<-1000:TradingLevel:1"});
   t.Risk.ParseRow(std::vector<std::string>{"2", "DELETED"});
   t.Risk.ParseRow(std::vector<std::string>{"3", "CMP-SHARES-POS><100,500:NewPositions:off"});
@@ -369,7 +362,7 @@ TEST_F(Trading, HandlersReachTheMonitorAndShortApprovals) {
   Change(config, t.DupOrderLimit, 40u);
   EXPECT_EQ(account.dupOrderLimit, 40u);
 
-  LogLines log;
+  nbtest::NetLogLines log{" "};
   std::vector<std::string> texts, refreshed;
   config.SectionHooks().postMessagesText = [&](const std::string& s, int cat, uint32_t colour) {
     texts.push_back(s + "/" + std::to_string(cat) + "/" + std::to_string(colour));

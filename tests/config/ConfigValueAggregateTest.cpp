@@ -2,23 +2,11 @@
 
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAggregate.h"
+#include "tests/support/RecordingConfigLink.h"
 
 namespace {
 
-struct RecordingLink : ConfigServiceLink {
-  std::vector<ConfigRow> updates;
-  std::vector<KeyPath> deletes;
-  std::vector<ConfigRows> massive;
-  bool IsReady() const override { return true; }
-  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
-  void PostDelete(const std::string&, const KeyPath& path) override { deletes.push_back(path); }
-  void PostMassiveUpdate(const std::string&, const ConfigRows& rows) override { massive.push_back(rows); }
-  void Clear() {
-    updates.clear();
-    deletes.clear();
-    massive.clear();
-  }
-};
+using nbtest::RecordingLink;
 
 struct Containers : ::testing::Test {
   QVConfig config{"demo", false};

@@ -5,19 +5,12 @@
 
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "tests/support/RecordingConfigLink.h"
 
 namespace {
 
 // Records what the root hands to the configuration server.
-struct RecordingLink : ConfigServiceLink {
-  bool ready = true;
-  std::vector<ConfigRow> updates;
-  std::vector<KeyPath> deletes;
-  bool IsReady() const override { return ready; }
-  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
-  void PostDelete(const std::string&, const KeyPath& path) override { deletes.push_back(path); }
-  void PostMassiveUpdate(const std::string&, const ConfigRows&) override {}
-};
+using nbtest::RecordingLink;
 
 struct Root : ::testing::Test {
   QVConfig config{"demo", false};

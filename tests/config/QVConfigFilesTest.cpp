@@ -13,6 +13,7 @@
 #include "config/Utf8.h"
 #include "net/NetLog.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NetLogLines.h"
 
 namespace {
 
@@ -76,18 +77,7 @@ std::vector<std::string> HostileTexts(size_t generated) {
 }
 
 // Collects the configuration's log lines for one test.
-struct LogLines {
-  std::vector<std::string> lines;
-  LogLines() {
-    nbnet::SetNetLogSink([this](std::string_view, std::string_view text, bool) { lines.emplace_back(text); });
-  }
-  ~LogLines() { nbnet::SetNetLogSink(nullptr); }
-  size_t Count(std::string_view part) const {
-    size_t n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos;
-    return n;
-  }
-};
+using LogLines = nbtest::NetLogLines;
 
 // The snapshot's rows as a reader of its format sees them: one row a CR LF line.
 std::vector<ConfigRow> SnapshotRows(const std::string& body) {

@@ -10,18 +10,11 @@
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigRights.h"
 #include "config/SymbolEntitlements.h"
+#include "tests/support/RecordingConfigLink.h"
 
 namespace {
 
-struct RecordingLink : ConfigServiceLink {
-  bool IsReady() const override { return true; }
-  void PostUpdate(const std::string&, const ConfigRow& row) override { updates.push_back(row); }
-  void PostDelete(const std::string&, const KeyPath& path) override { deletes.push_back(path); }
-  void PostMassiveUpdate(const std::string&, const ConfigRows& rows) override { bulk.push_back(rows); }
-  std::vector<ConfigRow> updates;
-  std::vector<KeyPath> deletes;
-  std::vector<ConfigRows> bulk;
-};
+using nbtest::RecordingLink;
 
 TEST(Lifecycle, TradedSymbolsUnhideAndKeepOneEntryPerPrice) {
   QVConfig config("trader", true);
@@ -148,9 +141,9 @@ TEST(Lifecycle, CategoriesAreSentToAnotherOwnerAsOneBulkUpdatePerValue) {
   config.SendCategoryTo("other", kCatRoutes);
   // "MMPrefsRevertToSoes" and the seven venues' older reserve sizes and book-or-kill switches;
   // the command settings' SOES and through settings and their three ECN order flags
-  ASSERT_EQ(link.bulk.size(), 30u);
-  EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"MMPrefsRevertToSoes", "1"}}), link.bulk.end());
-  EXPECT_NE(std::find(link.bulk.begin(), link.bulk.end(), ConfigRows{{"ISLD_DefaultReserve", "0"}}), link.bulk.end());
+  ASSERT_EQ(link.massive.size(), 30u);
+  EXPECT_NE(std::find(link.massive.begin(), link.massive.end(), ConfigRows{{"MMPrefsRevertToSoes", "1"}}), link.massive.end());
+  EXPECT_NE(std::find(link.massive.begin(), link.massive.end(), ConfigRows{{"ISLD_DefaultReserve", "0"}}), link.massive.end());
 }
 
 TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {

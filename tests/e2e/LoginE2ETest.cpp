@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sim/ConfigServer.h"
+#include "tests/support/Files.h"
 
 extern char** environ;
 
@@ -29,12 +30,7 @@ namespace {
 constexpr const char* kUser = "e2e";
 constexpr const char* kPassword = "E2e-Secret-9";
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nbtest::ReadFile;
 
 // A loopback port that was free a moment ago.
 int FreePort() {

@@ -18,7 +18,7 @@
 
 namespace {
 
-void* const kWindow = reinterpret_cast<void*>(0x7001);
+void* const kGrabWindow = reinterpret_cast<void*>(0x7001);
 
 // Counts key presses the server processes (auto-repeats included), whoever receives them.
 class PressCounter {
@@ -115,7 +115,7 @@ class X11HotKey : public ::testing::Test {
 
 TEST_F(X11HotKey, RealPressPostsOnceAndHeldKeyDoesNotRepeat) {
   XQJKBHook_RemoveKeyboardHook();
-  XQJKBHook_SetKeyboardHook(kWindow, 0x7B /* F12 */, 0, 0, 0, 30000);
+  XQJKBHook_SetKeyboardHook(kGrabWindow, 0x7B /* F12 */, 0, 0, 0, 30000);
   auto& posts = PostRecorder::Instance();
 
   Key(XK_F12, true);
@@ -128,7 +128,7 @@ TEST_F(X11HotKey, RealPressPostsOnceAndHeldKeyDoesNotRepeat) {
   auto got = posts.Posts();
   ASSERT_EQ(got.size(), 2u);
   for (const auto& p : got) {
-    EXPECT_EQ(p.window, kWindow);
+    EXPECT_EQ(p.window, kGrabWindow);
     EXPECT_EQ(p.message, NIMBREL_HOOK_WM_COMMAND);
     EXPECT_EQ(p.wParam, 30000u);
   }
@@ -144,7 +144,7 @@ TEST_F(X11HotKey, RealPressPostsOnceAndHeldKeyDoesNotRepeat) {
 TEST_F(X11HotKey, QuickRepressesEachPost) {
   // Presses and releases sent in one burst share server time stamps; each press is new.
   XQJKBHook_RemoveKeyboardHook();
-  XQJKBHook_SetKeyboardHook(kWindow, 0x7B /* F12 */, 0, 0, 0, 30000);
+  XQJKBHook_SetKeyboardHook(kGrabWindow, 0x7B /* F12 */, 0, 0, 0, 30000);
   for (int i = 0; i < 5; ++i) {
     XTestFakeKeyEvent(keyboard_, Code(XK_F12), True, 0);
     XTestFakeKeyEvent(keyboard_, Code(XK_F12), False, 0);
@@ -155,7 +155,7 @@ TEST_F(X11HotKey, QuickRepressesEachPost) {
 
 TEST_F(X11HotKey, CtrlAltHPostsWithCapsLockOffAndOn) {
   XQJKBHook_RemoveKeyboardHook();
-  XQJKBHook_SetKeyboardHook(kWindow, 0x48 /* H */, 1, 1, 0, 30000);
+  XQJKBHook_SetKeyboardHook(kGrabWindow, 0x48 /* H */, 1, 1, 0, 30000);
   auto& posts = PostRecorder::Instance();
   Key(XK_Control_L, true);
   Key(XK_Alt_L, true);
@@ -181,7 +181,7 @@ TEST_F(X11HotKey, KeyHeldByAnotherClientLeavesTheHookEmpty) {
   XGrabKey(other, Code(XK_F11), 0, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
   XSync(other, False);
   XQJKBHook_RemoveKeyboardHook();
-  XQJKBHook_SetKeyboardHook(kWindow, 0x7A /* F11 */, 0, 0, 0, 30000);
+  XQJKBHook_SetKeyboardHook(kGrabWindow, 0x7A /* F11 */, 0, 0, 0, 30000);
   XQJKBHook_RemoveKeyboardHook();  // nothing installed: nothing to remove, no crash
   XCloseDisplay(other);
 }

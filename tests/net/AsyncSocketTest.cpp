@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Recorder : nbnet::AsyncSocket::Events {
+struct SocketEvents : nbnet::AsyncSocket::Events {
   std::vector<std::string> events;
   std::string received;
   nbnet::AsyncSocket* socket = nullptr;
@@ -32,7 +32,7 @@ struct Recorder : nbnet::AsyncSocket::Events {
 TEST(AsyncSocketTest, ConnectReceiveInOrderAndPeerClose) {
   nbsim::LoopbackServer server;
   PostedQueue q;
-  Recorder r;
+  SocketEvents r;
   nbnet::AsyncSocket s(q.Poster(), &r);
   r.socket = &s;
   ASSERT_TRUE(s.Create());
@@ -70,7 +70,7 @@ TEST(AsyncSocketTest, FailedConnectsArriveAsEventsWithTheirTexts) {
   };
   for (auto& c : cases) {
     PostedQueue q;
-    Recorder r;
+    SocketEvents r;
     nbnet::AsyncSocket s(q.Poster(), &r);
     r.socket = &s;
     ASSERT_TRUE(s.Create());
@@ -86,7 +86,7 @@ TEST(AsyncSocketTest, FailedConnectsArriveAsEventsWithTheirTexts) {
 TEST(AsyncSocketTest, WouldBlockSendResumesOnSendEvent) {
   nbsim::LoopbackServer server;
   PostedQueue q;
-  Recorder r;
+  SocketEvents r;
   nbnet::AsyncSocket s(q.Poster(), &r);
   r.socket = &s;
   ASSERT_TRUE(s.Create());

@@ -31,7 +31,7 @@ class EngineTest : public AccountFixture {
     order->key = key;
     order->activeShares = shares;
     a.activeOrders[key] = order;
-    a.impl->bpModel->AddOrder(true, shares, key, Equity("IBM"), 0, 0, requirementPrice);
+    a.impl->bpModel->AddOrder(true, shares, key, EquityData("IBM"), 0, 0, requirementPrice);
     return order;
   }
   NBPtr::buffer_ptr CreateRequest(Account& a, const std::string& symbol, char side, double price, int32_t shares,
@@ -301,8 +301,8 @@ TEST_F(EngineTest, CanPlaceOrdersSumsWhatEachOrderNeeds) {
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   UnitLeverage(a);
   a.baseBP[0] = a.baseBP[2] = 1500;
-  std::vector<std::shared_ptr<OrderDesc>> descs{OrderDesc::Make(&a, Equity("IBM"), 'B', 100, 10.0, 0, 0),
-                                                OrderDesc::Make(&a, Equity("MSFT"), 'S', 100, 5.0, 0, 0)};
+  std::vector<std::shared_ptr<OrderDesc>> descs{OrderDesc::Make(&a, EquityData("IBM"), 'B', 100, 10.0, 0, 0),
+                                                OrderDesc::Make(&a, EquityData("MSFT"), 'S', 100, 5.0, 0, 0)};
   BPAmount projected, needed;
   EXPECT_FALSE(a.CanPlaceOrders(descs, projected, needed));
   // IBM needs 1000; MSFT (a sell at 5.00, at the short intraday threshold) 1000 as well.
@@ -447,7 +447,7 @@ TEST_F(EngineTest, FillValuesAndSymbolMargin) {
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   UnitLeverage(a);
-  auto fill = Execution::FromValues(1, 100, 10.0, true, Equity("IBM", 50), &a, 0);
+  auto fill = Execution::FromValues(1, 100, 10.0, true, EquityData("IBM", 50), &a, 0);
   // 1000 x max(0.5, 1 / 1) for a buy.
   EXPECT_DOUBLE_EQ(a.impl->bpModel->FillBPValue(fill), 1000);
   fill->isOvernight = true;
@@ -468,7 +468,7 @@ TEST_F(EngineTest, FillValuesAndSymbolMargin) {
   Recorder recorder;
   a.Attach(&recorder, {ObserverSet::kAll});
   PumpPending();
-  a.RefreshSymbolMargin(Equity("NOTHERE"));
+  a.RefreshSymbolMargin(EquityData("NOTHERE"));
   PumpPending();
   EXPECT_EQ(recorder.Count(AccountMessages::kAccountChange), 1);
   EXPECT_EQ(recorder.Count(AccountMessages::kBPModelEdit), 1);

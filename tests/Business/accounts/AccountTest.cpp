@@ -117,12 +117,12 @@ TEST_F(AccountFixture, PositionRegistry) {
   PumpPending();
 
   bool created = false;
-  auto first = a.GetOrCreatePosition(Equity("IBM"), &created);
+  auto first = a.GetOrCreatePosition(EquityData("IBM"), &created);
   EXPECT_TRUE(created);
-  auto second = a.GetOrCreatePosition(Equity("IBM"), &created);
+  auto second = a.GetOrCreatePosition(EquityData("IBM"), &created);
   EXPECT_FALSE(created);
   EXPECT_EQ(first, second);
-  a.GetOrCreatePosition(Equity(".SPX"), &created);
+  a.GetOrCreatePosition(EquityData(".SPX"), &created);
   EXPECT_TRUE(created);
   EXPECT_EQ(subscribed, std::vector<std::string>{"+IBM"});  // no level 1 for an index
   EXPECT_EQ(a.positions.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(AccountFixture, PositionRegistry) {
   ASSERT_NE(ibmGroup, nullptr);
   ASSERT_EQ(ibmGroup->members.size(), 1u);
   EXPECT_EQ(ibmGroup->members[0].lock(), first->second);
-  EXPECT_EQ(a.GetOrCreatePosition(Equity("IBM")), first->second);
+  EXPECT_EQ(a.GetOrCreatePosition(EquityData("IBM")), first->second);
   EXPECT_EQ(a.FindPosition("IBM"), first->second);
   EXPECT_EQ(a.FindPosition("MSFT"), nullptr);
 
@@ -228,7 +228,7 @@ TEST_F(AccountFixture, ResetReturnsToTheConstructedState) {
   Recorder recorder;
   a.Attach(&recorder, {ObserverSet::kAll});
   PumpPending();
-  a.GetOrCreatePosition(Equity("IBM"));
+  a.GetOrCreatePosition(EquityData("IBM"));
   OrderArgs args;
   args.symbol = "IBM";
   args.key = 5;
@@ -241,7 +241,7 @@ TEST_F(AccountFixture, ResetReturnsToTheConstructedState) {
   a.plMethod = 1;
   a.orderCounters[3].equity = 4;
   a.impl->unrealizedBPMod = 3;
-  a.impl->bpModel->AddOrder(true, 100, 5, Equity("IBM"), 9.9, 10, 10);
+  a.impl->bpModel->AddOrder(true, 100, 5, EquityData("IBM"), 9.9, 10, 10);
 
   a.Reset();
   EXPECT_TRUE(a.positions.empty());
@@ -258,7 +258,7 @@ TEST_F(AccountFixture, ResetReturnsToTheConstructedState) {
   PumpPending();
   EXPECT_EQ(recorder.Count(AccountMessages::kPositionDeleted), 1);
   // The observers went with the reset.
-  a.GetOrCreatePosition(Equity("MSFT"));
+  a.GetOrCreatePosition(EquityData("MSFT"));
   PumpPending();
   EXPECT_EQ(recorder.Count(AccountMessages::kPositionAdded), 1);
 }
@@ -312,8 +312,8 @@ TEST_F(AccountFixture, TradedSymbolsReachTheCurrentConfiguration) {
   Recorder recorder;
   a.Attach(&recorder, {ObserverSet::kAll});
   PumpPending();
-  auto position = a.GetOrCreatePosition(Equity("IBM"));
-  auto fill = Execution::FromValues(1, 100, 10.1234567, false, Equity("IBM"), &a, 0);
+  auto position = a.GetOrCreatePosition(EquityData("IBM"));
+  auto fill = Execution::FromValues(1, 100, 10.1234567, false, EquityData("IBM"), &a, 0);
   a.NotifyPositionChange(position, fill, true);  // while the account starts: not noted
   EXPECT_EQ(current.Settings().TradedStockMap.Find("IBM"), nullptr);
   a.NotifyPositionChange(position, nullptr);
@@ -408,7 +408,7 @@ TEST_F(AccountFixture, MockPositionsAreSavedBack) {
 TEST_F(AccountFixture, OrdersJoinTheirPositionsQueueAndLeaveIt) {
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
-  auto position = a.GetOrCreatePosition(Equity("IBM"));
+  auto position = a.GetOrCreatePosition(EquityData("IBM"));
   struct Case {
     char side;
     const char* type;
@@ -456,7 +456,7 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   Account& a = Make();
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   EXPECT_TRUE(a.HasWriteAccess());
-  auto ibm = Equity("IBM");
+  auto ibm = EquityData("IBM");
   auto position = a.GetOrCreatePosition(ibm);
   auto fill = [&](int32_t shares, double price) {
     auto e = Execution::FromValues(0, shares, price, false, ibm, &a, Execution::NextSequence());

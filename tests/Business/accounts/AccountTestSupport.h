@@ -102,7 +102,7 @@ class AccountFixture : public ::testing::Test {
   std::vector<std::unique_ptr<Account>> accounts_;
 };
 
-inline std::shared_ptr<const SymData> Equity(const std::string& symbol, double margin = 100) {
+inline std::shared_ptr<const SymData> EquityData(const std::string& symbol, double margin = 100) {
   auto d = std::make_shared<SymData>();
   d->symbol = symbol;
   d->marginPercent = margin;

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::shared_ptr<const SymData> Equity(const std::string& symbol) {
+std::shared_ptr<const SymData> BareEquity(const std::string& symbol) {
   auto d = std::make_shared<SymData>();
   d->symbol = symbol;
   return d;
@@ -23,7 +23,7 @@ std::shared_ptr<const SymData> Option(char putCall) {
 }
 
 TEST(PositionTest, NewEquityPosition) {
-  Position p(Equity("IBM"), nullptr);
+  Position p(BareEquity("IBM"), nullptr);
   EXPECT_EQ(p.GetName(), "Position - IBM");
   EXPECT_DOUBLE_EQ(p.marginRate, 100.0);  // looked up at construction
   EXPECT_DOUBLE_EQ(p.leverageFactor, 1.0);  // no account: no leverage
@@ -34,7 +34,7 @@ TEST(PositionTest, NewEquityPosition) {
             "sell,sell-stop,buy,buy-stop");
   EXPECT_TRUE(p.IsEmpty());
   EXPECT_FALSE(p.isTestSymbol);
-  EXPECT_TRUE(Position(Equity("ABC.TEST"), nullptr).isTestSymbol);
+  EXPECT_TRUE(Position(BareEquity("ABC.TEST"), nullptr).isTestSymbol);
 }
 
 TEST(PositionTest, MarketOfListing) {
@@ -66,7 +66,7 @@ TEST(PositionTest, LastTradeKeepsTheNewestAndNyseOnlyFromNyse) {
       {13.0, 50, 10, "NYSEARCA", 13.0, 12.0, 50, 10},
       {0, 70, 20, "NYSE", 13.0, 12.0, 70, 20},  // no price: last and nyseLast stay
   };
-  Position p(Equity("IBM"), nullptr);
+  Position p(BareEquity("IBM"), nullptr);
   for (const Trade& t : trades) {
     p.SetLast(t.price, t.size, t.time, t.center);
     EXPECT_DOUBLE_EQ(p.last, t.last) << t.price;
@@ -77,7 +77,7 @@ TEST(PositionTest, LastTradeKeepsTheNewestAndNyseOnlyFromNyse) {
 }
 
 TEST(PositionTest, DayRangeWidensWithFills) {
-  Position p(Equity("IBM"), nullptr);
+  Position p(BareEquity("IBM"), nullptr);
   p.SetHighLowClose(12, 10, 11, 1);  // no fill yet: taken as given
   p.SetHighLowClose(11.5, 10.5, 11, 2);
   EXPECT_DOUBLE_EQ(p.high, 11.5);
@@ -91,7 +91,7 @@ TEST(PositionTest, DayRangeWidensWithFills) {
   EXPECT_DOUBLE_EQ(p.close, 11.25);
 
   // A first fill before any quote sets both ends rather than leaving the low at zero.
-  Position fresh(Equity("MSFT"), nullptr);
+  Position fresh(BareEquity("MSFT"), nullptr);
   fresh.SetLastFillPrice(20);
   EXPECT_DOUBLE_EQ(fresh.high, 20);
   EXPECT_DOUBLE_EQ(fresh.low, 20);
@@ -100,7 +100,7 @@ TEST(PositionTest, DayRangeWidensWithFills) {
 }
 
 TEST(PositionTest, OrdersWaitUntilThePositionCoversTheirQueue) {
-  Position p(Equity("IBM"), nullptr);
+  Position p(BareEquity("IBM"), nullptr);
   p.shares = 100;
   p.sellQueue.queuedShares = 200;
   EXPECT_TRUE(p.MustQueueOrder(false, false));
@@ -130,7 +130,7 @@ TEST(PositionTest, EmptyOnlyWhenNothingKeepsIt) {
       {"overnight P&L", [](Position& p) { p.overnightPL = 1e-9; }},
   };
   for (const Case& c : cases) {
-    Position p(Equity("IBM"), nullptr);
+    Position p(BareEquity("IBM"), nullptr);
     c.set(p);
     EXPECT_FALSE(p.IsEmpty()) << c.name;
   }
@@ -146,7 +146,7 @@ TEST(PositionTest, StateGlyph) {
       {'C', 0, 'H'}, {'P', 1, 'i'}, {'P', -1, 'j'}, {'P', 0, 'h'}, {'X', 1, 0},
   };
   for (const Case& c : cases) {
-    Position p(c.putCall ? Option(c.putCall) : Equity("IBM"), nullptr);
+    Position p(c.putCall ? Option(c.putCall) : BareEquity("IBM"), nullptr);
     p.shares = c.shares;
     EXPECT_EQ(p.GetStateGlyph(), c.glyph) << c.putCall << c.shares;
   }

@@ -22,6 +22,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/RandFServer.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/NetLogLines.h"
 
 namespace {
 
@@ -69,23 +70,7 @@ struct HandTimers {
   std::vector<int64_t> periods;
 };
 
-struct LogLines {
-  LogLines() {
-    nbnet::SetNetLogSink([this](std::string_view c, std::string_view t, bool) {
-      std::lock_guard<std::mutex> lock(mutex);
-      lines.push_back(std::string(c) + "|" + std::string(t));
-    });
-  }
-  ~LogLines() { nbnet::SetNetLogSink(nullptr); }
-  int Count(const std::string& part) {
-    std::lock_guard<std::mutex> lock(mutex);
-    int n = 0;
-    for (auto& l : lines) n += l.find(part) != std::string::npos;
-    return n;
-  }
-  std::mutex mutex;
-  std::vector<std::string> lines;
-};
+using LogLines = nbtest::NetLogLines;
 
 class RandFServiceTest : public ::testing::Test {
  protected:

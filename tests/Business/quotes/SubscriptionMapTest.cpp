@@ -20,9 +20,9 @@ const std::string kOption = "!SPX/261218C4900.0000";
 
 // A trades map: "TD" subscribes, "TX" cancels, "TS" asks for a snapshot ("TR"); scope 3
 // (option trades) asks for 50 trades. A static map only asks for snapshots.
-class TradesMap : public SubscriptionMapDynamic {
+class DynamicTradesMap : public SubscriptionMapDynamic {
  public:
-  TradesMap(Service* s, bool isStatic) : SubscriptionMapDynamic(s, {}), static_(isStatic) {
+  DynamicTradesMap(Service* s, bool isStatic) : SubscriptionMapDynamic(s, {}), static_(isStatic) {
     filterCodes_.insert(filterCodes_.end(), {kRspTRADE, kRspTRADEUpdate});
   }
   std::string GetMapName() const override { return "Trades"; }
@@ -56,9 +56,9 @@ class TradesMap : public SubscriptionMapDynamic {
   std::unordered_map<std::string, NBPtr::buffer_ptr> cache_;
 };
 
-class Recorder : public Observer {
+class MapRecorder : public Observer {
  public:
-  Recorder(std::shared_ptr<ObserverQueue> q, std::string name, std::vector<std::string>* log)
+  MapRecorder(std::shared_ptr<ObserverQueue> q, std::string name, std::vector<std::string>* log)
       : Observer(std::move(q)), name(std::move(name)), log(log) {}
   void HandleMessage(const Message* m) override {
     std::string what = m->type == kRspTRADE ? "snap" : m->type == kRspTRADEUpdate ? "upd" : std::to_string(m->type);
@@ -96,8 +96,8 @@ class SubscriptionMapTest : public ServiceQuoteFixture {
 
 TEST_F(SubscriptionMapTest, NewcomersGetTheirOwnSnapshotAndUpdatesReachEveryActiveObserver) {
   auto s = Connect("Quote", server_);
-  TradesMap map(s.get(), false);
-  Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log), c(strand_->Queue(), "c", &log);
+  DynamicTradesMap map(s.get(), false);
+  MapRecorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log), c(strand_->Queue(), "c", &log);
   map.Subscribe("IBM", &a);
   map.Subscribe("IBM", &b);
   ASSERT_TRUE(Requests("TDIBM", 1));
@@ -133,8 +133,8 @@ TEST_F(SubscriptionMapTest, LastUnsubscriptionCancelsOnceAndEmptyKeysDoNothing) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     int td = Count("TDIBM"), ts = Count("TSIBM"), tx = Count("TXIBM");
-    TradesMap map(s.get(), k.isStatic);
-    Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
+    DynamicTradesMap map(s.get(), k.isStatic);
+    MapRecorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
     map.Subscribe("", &a);
     map.Subscribe("IBM", &a);
     map.Subscribe("IBM", &a);  // twice: two slots
@@ -170,8 +170,8 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
     nbsim::QuoteServer server;
     ASSERT_NE(server.Start(0), 0);
     auto s = Connect(k.name, server);
-    TradesMap map(s.get(), k.isStatic);
-    Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
+    DynamicTradesMap map(s.get(), k.isStatic);
+    MapRecorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
     map.Subscribe("IBM", &a);
     strand_->Post([&] { map.AddSubscriber(kOption, 3, b.Slot()); });
     std::string tag = k.tag;
@@ -210,9 +210,9 @@ TEST_F(SubscriptionMapTest, AfterLoginEachKeyIsSubscribedOnceWithItsOwnScope) {
 
 TEST_F(SubscriptionMapTest, ACachedReplyAnswersOnlyTheNewcomerWithoutARequest) {
   auto s = Connect("Quote", server_);
-  TradesMap map(s.get(), true);
+  DynamicTradesMap map(s.get(), true);
   map.caching = true;
-  Recorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
+  MapRecorder a(strand_->Queue(), "a", &log), b(strand_->Queue(), "b", &log);
   map.Subscribe("IBM", &a);
   EXPECT_EQ(Take(1), (std::vector<std::string>{"a:snap:IBM"}));
   map.Subscribe("IBM", &b);

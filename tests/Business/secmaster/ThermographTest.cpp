@@ -18,7 +18,7 @@ struct Clock {
   uint32_t now = 0;
 };
 
-class Recorder final : public Observer {
+class ThermoRecorder final : public Observer {
  public:
   void HandleMessage(const Message* m) override {
     if (m->type == ThermographMessages::kRspUpdate) {
@@ -31,7 +31,7 @@ class Recorder final : public Observer {
   std::vector<std::string> log;
 };
 
-struct FakeFeeds final : ThermographFeeds {
+struct ThermoFeeds final : ThermographFeeds {
   void Subscribe(Feed f, const std::string& s, Observer*) override { log.push_back("+" + std::to_string(f) + s); }
   void Unsubscribe(Feed f, const std::string& s, Observer*) override { log.push_back("-" + std::to_string(f) + s); }
   std::vector<std::string> log;
@@ -75,7 +75,7 @@ TEST(Thermograph, HeatModes) {
 TEST(Thermograph, SetOrdersByHeatThenSymbol) {
   rt_test::AttachMain();
   Clock clock;
-  FakeFeeds feeds;
+  ThermoFeeds feeds;
   SetThermographFeeds(&feeds);
   {
     ThermographSet set(12);
@@ -126,7 +126,7 @@ TEST(Thermograph, MessagesBumpAndBroadcast) {
   rt_test::AttachMain();
   Clock clock;
   ThermographSet set(4);
-  Recorder r;
+  ThermoRecorder r;
   set.Attach(&r, {ObserverSet::kAll});
   set.Add("IBM");
 
@@ -170,7 +170,7 @@ TEST(Thermograph, MessagesBumpAndBroadcast) {
 
 TEST(Thermograph, FilteredSetStaysEmpty) {
   rt_test::AttachMain();
-  FakeFeeds feeds;
+  ThermoFeeds feeds;
   SetThermographFeeds(&feeds);
   {
     ThermographFilteredSet set(12);

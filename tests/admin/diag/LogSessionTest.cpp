@@ -17,6 +17,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ int64_t UtcTicks(int y, unsigned m, unsigned d, int hour = 14) {
   return (nbnet::DaysFromCivil(y, m, d) * 86400 + hour * 3600) * plat::kTicksPerSecond;
 }
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nbtest::ReadFile;
 
 void Write(const fs::path& p, const std::string& text, int64_t mtimeTicks) {
   std::ofstream(p, std::ios::binary) << text;
@@ -90,7 +86,7 @@ TEST_F(LogSessionTest, DayRollKeepsTheLastSectionOnly) {
   }
   session_->Drain();
   for (const auto& c : cases) {
-    EXPECT_EQ(Read(dir_ / (std::string(c.name) + ".log")), c.after + "260310_10:00:00.000   C today\r\n") << c.name;
+    EXPECT_EQ(ReadFile(dir_ / (std::string(c.name) + ".log")), c.after + "260310_10:00:00.000   C today\r\n") << c.name;
   }
 }
 
@@ -98,7 +94,7 @@ TEST_F(LogSessionTest, NewFilesAreMadeWithTheirFoldersAndPrivate) {
   auto file = session_->GetLogFile("deep", dir_ / "a" / "b" / "deep.log");
   file->OnLogMessage("CAT", "text");
   session_->Drain();
-  EXPECT_EQ(Read(dir_ / "a" / "b" / "deep.log"), "260310_10:00:00.000   CAT text\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "a" / "b" / "deep.log"), "260310_10:00:00.000   CAT text\r\n");
   struct stat st{};
   ASSERT_EQ(::stat((dir_ / "a" / "b" / "deep.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -116,8 +112,8 @@ TEST_F(LogSessionTest, NamesAndPathsPickTheFile) {
   first->OnLogMessage("A", "old");
   other->OnLogMessage("B", "new");
   session_->Drain();
-  EXPECT_NE(Read(dir_ / "sub" / "x.log").find("A old"), std::string::npos);
-  EXPECT_NE(Read(dir_ / "sub" / "y.log").find("B new"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "sub" / "x.log").find("A old"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "sub" / "y.log").find("B new"), std::string::npos);
   EXPECT_FALSE(SameLogPath("/a/b", "/a/bc"));
   EXPECT_TRUE(SameLogPath("/a/b/", "/a/b"));
 }
@@ -135,7 +131,7 @@ TEST_F(LogSessionTest, EachWritersEntriesStayInOrderAndCloseDropsLaterOnes) {
   session_->CloseAllLogFiles();
   file->OnLogMessage("late", "dropped");
   session_->Drain();
-  std::istringstream lines(Read(dir_ / "many.log"));
+  std::istringstream lines(ReadFile(dir_ / "many.log"));
   std::vector<int> next(kWriters, 0);
   int count = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -165,7 +161,7 @@ TEST_F(LogSessionTest, EntriesKeepTheirLoggingTimeAndAreWrittenBeforeAClose) {
   clock_.Advance(3600 * plat::kTicksPerSecond);
   release.set_value();
   session_->Drain();
-  EXPECT_EQ(Read(dir_ / "held.log"), "260310_10:00:00.000   C first\r\n260310_10:01:30.000   C second\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "held.log"), "260310_10:00:00.000   C first\r\n260310_10:01:30.000   C second\r\n");
 }
 
 }  // namespace

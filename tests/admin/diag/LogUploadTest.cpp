@@ -19,17 +19,13 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 #include "sim/peers/LoopbackServer.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nbtest::ReadFile;
 
 // Entry name -> content.
 std::map<std::string, std::string> Unzip(const fs::path& archive) {
@@ -144,7 +140,7 @@ class LogUploadTest : public ::testing::Test {
   }
   std::vector<std::string> Commands() {
     std::vector<std::string> out;
-    std::istringstream in(Read(dir_ / "commands.log"));
+    std::istringstream in(ReadFile(dir_ / "commands.log"));
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
@@ -179,7 +175,7 @@ TEST_F(LogUploadTest, ArchiveHoldsTheLogsVersionAndEntriesAndArrivesInLogs) {
   EXPECT_EQ(name.find('/'), std::string::npos);
   const fs::path local = dir_ / "logs" / (name + ".zip");
   ASSERT_TRUE(fs::exists(local));
-  EXPECT_EQ(Read(dir_ / "home" / "LOGS" / (name + ".zip")), Read(local));
+  EXPECT_EQ(ReadFile(dir_ / "home" / "LOGS" / (name + ".zip")), ReadFile(local));
   auto entries = Unzip(local);
   EXPECT_EQ(entries.size(), 3u);
   EXPECT_NE(entries[name + "/app.log"].find("   C first\r\n"), std::string::npos);
@@ -248,7 +244,7 @@ TEST_F(LogUploadTest, PlainFtpOnlyWhenTheSettingAllowsIt) {
   UploadSettings s = Settings(peer.Port());
   s.allowPlainFtp = true;
   EXPECT_TRUE(SendArchive(s, dir_ / "logs" / "p.zip", "p.zip", nullptr));
-  EXPECT_EQ(Read(dir_ / "home" / "LOGS" / "p.zip"), "plain");
+  EXPECT_EQ(ReadFile(dir_ / "home" / "LOGS" / "p.zip"), "plain");
 }
 
 TEST_F(LogUploadTest, ASilentServerTimesOut) {

@@ -7,17 +7,13 @@
 #include "TempDir.h"
 #include "platform/core/AtomicFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nbtest::ReadFile;
 
 size_t FilesIn(const fs::path& dir) {
   size_t n = 0;

@@ -8,18 +8,14 @@
 
 #include "TempDir.h"
 #include "platform/core/RegistryStore.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 using plat::RegistryStore;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using nbtest::ReadFile;
 
 // prefix + number (the "literal" + std::to_string form trips a false -Wrestrict in g++ 12).
 std::string Numbered(const char* prefix, long n) {

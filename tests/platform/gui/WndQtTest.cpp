@@ -165,7 +165,7 @@ TEST(WndQtTest, PreTranslationRunsBeforeAChildQtEditSeesTheKey) {
   EXPECT_EQ(frame.f5, 2);
 }
 
-class PostWnd : public CWnd {
+class QtPostWnd : public CWnd {
  public:
   std::atomic<int> got{0};
   std::vector<WPARAM> order;
@@ -186,23 +186,23 @@ class PostWnd : public CWnd {
   }
   DECLARE_MESSAGE_MAP()
 };
-constexpr UINT WM_PING = WM_APP + 1;
+constexpr UINT WM_QT_PING = WM_APP + 1;
 constexpr UINT WM_NEST = WM_APP + 2;
-BEGIN_MESSAGE_MAP(PostWnd, CWnd)
-  ON_MESSAGE(WM_PING, &PostWnd::OnPing)
-  ON_MESSAGE(WM_NEST, &PostWnd::OnNest)
+BEGIN_MESSAGE_MAP(QtPostWnd, CWnd)
+  ON_MESSAGE(WM_QT_PING, &QtPostWnd::OnPing)
+  ON_MESSAGE(WM_NEST, &QtPostWnd::OnNest)
 END_MESSAGE_MAP()
 
 TEST(WndQtTest, MessagesPostedFromOtherThreadsArriveThroughTheEventLoop) {
   auto& app = App();
-  PostWnd w;
+  QtPostWnd w;
   ASSERT_TRUE(w.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   HWND h = w.m_hWnd;
   constexpr int kThreads = 4, kEach = 50;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([h, t] {
-      for (int i = 0; i < kEach; ++i) PostMessage(h, WM_PING, static_cast<WPARAM>(t * 1000 + i), 0);
+      for (int i = 0; i < kEach; ++i) PostMessage(h, WM_QT_PING, static_cast<WPARAM>(t * 1000 + i), 0);
     });
   }
   for (auto& t : threads) t.join();
@@ -217,18 +217,18 @@ TEST(WndQtTest, MessagesPostedFromOtherThreadsArriveThroughTheEventLoop) {
 
   // A message sent from another thread runs on this one, inside the event loop.
   std::atomic<LRESULT> sent{-1};
-  std::thread sender([&] { sent = SendMessage(h, WM_PING, 7, 0); });
+  std::thread sender([&] { sent = SendMessage(h, WM_QT_PING, 7, 0); });
   ASSERT_TRUE(app.RunUntil([&] { return sent == 0; }, kLimitMs));
   sender.join();
 
   w.got = 0;
   PostMessage(h, WM_NEST, 0, 0);
-  PostMessage(h, WM_PING, 1, 0);
+  PostMessage(h, WM_QT_PING, 1, 0);
   ASSERT_TRUE(app.RunUntil([&] { return w.nestedSawSecond >= 0; }, kLimitMs));
   EXPECT_EQ(w.nestedSawSecond, 1);
 }
 
-class TimerWnd : public CWnd {
+class QtTimerWnd : public CWnd {
  public:
   int ticks = 0;
 
@@ -238,27 +238,27 @@ class TimerWnd : public CWnd {
   }
   DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(TimerWnd, CWnd)
+BEGIN_MESSAGE_MAP(QtTimerWnd, CWnd)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 TEST(WndQtTest, TimersTickUntilKilledAndStopWithTheWindow) {
   auto& app = App();
-  TimerWnd w;
+  QtTimerWnd w;
   ASSERT_TRUE(w.CreateEx(0, "T", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   ASSERT_EQ(w.SetTimer(7, 2), 7u);
   ASSERT_TRUE(app.RunUntil([&] { return w.ticks >= 3; }, kLimitMs));
   EXPECT_TRUE(w.KillTimer(7));
   int after = w.ticks;
-  PostWnd marker;
+  QtPostWnd marker;
   ASSERT_TRUE(marker.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  PostMessage(marker.m_hWnd, WM_PING, 0, 0);
+  PostMessage(marker.m_hWnd, WM_QT_PING, 0, 0);
   ASSERT_TRUE(app.RunUntil([&] { return marker.got == 1; }, kLimitMs));
   EXPECT_EQ(w.ticks, after);
 
   w.SetTimer(7, 1);
   w.DestroyWindow();  // its timers go with it
-  PostMessage(marker.m_hWnd, WM_PING, 0, 0);
+  PostMessage(marker.m_hWnd, WM_QT_PING, 0, 0);
   ASSERT_TRUE(app.RunUntil([&] { return marker.got == 2; }, kLimitMs));
   EXPECT_EQ(w.ticks, after);
 }

@@ -20,6 +20,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
+#include "tests/ui/controls/ControlsTestSupport.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Env {
   }
 };
 
-std::vector<LONG> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+using ctltest::Edges;
 
 TEST(FormStyleTest, ResolveColorAndStyleFontFollowTheStyle) {
   Env env(1, 96);

@@ -23,6 +23,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
+#include "tests/ui/controls/ControlsTestSupport.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct StyleScope {
   ~StyleScope() { ClearUIStyleSettings(); }
 };
 
-std::vector<LONG> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+using ctltest::Edges;
 
 TEST(QVResourcesFontTest, FontKeysShareAndSeparateAsRequested) {
   QVResources res;

@@ -11,10 +11,11 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
+#include "tests/ui/controls/ControlsTestSupport.h"
 
 namespace {
 
-std::vector<LONG> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+using ctltest::Edges;
 
 struct QVTabButtonTest : ::testing::Test {
   void SetUp() override {

@@ -15,9 +15,9 @@ using GraphicsUnits::argb_color;
 
 namespace {
 
-struct Canvas {
+struct PixelCanvas {
   BitmapBits bits;
-  Canvas(int w, int h, argb_color fill) {
+  PixelCanvas(int w, int h, argb_color fill) {
     bits.Make(w, h);
     bits.GetView().FillRect(RECT{0, 0, w, h}, fill);
   }
@@ -44,7 +44,7 @@ int CountKind(const SpanList& list, int kind) {
 TEST(Rasterizer, LayerWithoutEdgesFillsClipWithOutsideFill) {
   layer_base layer(figure_attributes_function::FillOnly(
       [](const TestPoint& p) { return p.inside ? 0xFF00FF00u : 0xFFFF0000u; }));
-  Canvas c(8, 8, 0);
+  PixelCanvas c(8, 8, 0);
   layer.Render(c.View(), RECT{2, 2, 6, 5}, false, false);
   int red = 0;
   for (int y = 0; y < 8; ++y)
@@ -56,7 +56,7 @@ TEST(Rasterizer, LayerWithoutEdgesFillsClipWithOutsideFill) {
 
 TEST(Rasterizer, ClosedSquareInsideRampAndOutside) {
   const layer_base layer = ClosedSquare(figure_attributes_function::SolidArgb(0xFF0000FF, surround::inside), 2.5, 2.5, 12.5, 12.5);
-  Canvas c(16, 16, 0xFF000000);
+  PixelCanvas c(16, 16, 0xFF000000);
   layer.Render(c.View(), RECT{0, 0, 16, 16}, true, false);
   EXPECT_EQ(c.at(7, 7), 0xFF0000FFu);   // inside
   EXPECT_EQ(c.at(7, 3), 0xFF0000FFu);   // inside, 0.5 from the outline
@@ -72,7 +72,7 @@ TEST(Rasterizer, OpenStripIsNeverInside) {
   // Width 0: only the anti-aliasing band of 0.7071 pixel on each side.
   layer_base thin(figure_attributes_function::LineArgb(0, 0xFFFFFFFF, Destination));
   thin.AddLineStrip({{1, 5}, {15, 5}, {15, 12}, {1, 12}, {1, 5}}, false);
-  Canvas a(16, 16, 0);
+  PixelCanvas a(16, 16, 0);
   thin.Render(a.View(), RECT{0, 0, 16, 16}, true, false);
   EXPECT_EQ(a.at(8, 8), 0u);
   EXPECT_EQ(a.at(8, 5), 0xFFFFFFFFu);
@@ -80,7 +80,7 @@ TEST(Rasterizer, OpenStripIsNeverInside) {
   // Width 3: a solid line of three pixels, still nothing inside.
   layer_base wide(figure_attributes_function::LineArgb(3, 0xFFFFFFFF, Destination));
   wide.AddLineStrip({{1, 5}, {15, 5}, {15, 12}, {1, 12}, {1, 5}}, false);
-  Canvas b(16, 16, 0);
+  PixelCanvas b(16, 16, 0);
   wide.Render(b.View(), RECT{0, 0, 16, 16}, true, false);
   for (int y : {4, 5, 6}) EXPECT_EQ(b.at(8, y), 0xFFFFFFFFu);
   EXPECT_EQ(b.at(8, 8), 0u);
@@ -226,7 +226,7 @@ std::vector<layer_base> GoldenScene() {
 
 TEST(RasterizerGolden, LinearRampAndSupersampled) {
   for (bool ss : {false, true}) {
-    Canvas c(40, 40, 0xFFFFFFFF);
+    PixelCanvas c(40, 40, 0xFFFFFFFF);
     DrawLayers(GoldenScene(), c.View(), RECT{0, 0, 40, 40}, true, ss);
     // Anti-aliased output: allow one step per channel for floating-point differences.
     const std::string diff = CompareWithGolden(ss ? "raster_scene_ss" : "raster_scene_ramp", CopyView(c.View()), 1);
@@ -235,7 +235,7 @@ TEST(RasterizerGolden, LinearRampAndSupersampled) {
 }
 
 TEST(RasterizerGolden, ClipLimitsTheDrawing) {
-  Canvas full(40, 40, 0xFFFFFFFF), part(40, 40, 0xFFFFFFFF);
+  PixelCanvas full(40, 40, 0xFFFFFFFF), part(40, 40, 0xFFFFFFFF);
   const auto layers = GoldenScene();
   DrawLayers(layers, full.View(), RECT{0, 0, 40, 40}, true, true);
   DrawLayers(layers, part.View(), RECT{10, 10, 30, 30}, true, true);

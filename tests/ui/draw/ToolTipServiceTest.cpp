@@ -15,13 +15,13 @@
 namespace OffDrawGraphics {
 namespace {
 
-const HWND kHost = reinterpret_cast<HWND>(uintptr_t{0x10});
+const HWND kTipHost = reinterpret_cast<HWND>(uintptr_t{0x10});
 constexpr int64_t kMs = plat::kTicksPerMs;
 
 // Window and client area coincide: 200 x 100 at the screen origin.
 class Host : public WindowServiceHost {
  public:
-  HWND GetServiceHwnd() const override { return kHost; }
+  HWND GetServiceHwnd() const override { return kTipHost; }
   RECT GetServiceWindowRect() const override { return RECT{0, 0, 200, 100}; }
   RECT GetServiceClientRect() const override { return RECT{0, 0, 200, 100}; }
   POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
@@ -64,7 +64,7 @@ struct ToolTipServiceTest : ::testing::Test {
   }
   void MovePointer(int x, int y) {
     MSG m;
-    m.hwnd = kHost;
+    m.hwnd = kTipHost;
     m.message = WM_MOUSEMOVE;
     m.lParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
     service->HandleMessage(m);
@@ -159,7 +159,7 @@ TEST_F(ToolTipServiceTest, PlacementKeepsTheBoxInsideTheClientArea) {
   ToolTipServiceImpl noFlip(&shortService, &font, 0xFFFFFF, 0, 500, 2500, 0);
   noFlip.SetTimerPosterForTest([](std::function<void()>, int64_t) {});
   MSG m;
-  m.hwnd = kHost;
+  m.hwnd = kTipHost;
   m.message = WM_MOUSEMOVE;
   m.lParam = static_cast<LPARAM>(MAKELONG(WORD{2}, WORD{10}));
   shortService.HandleMessage(m);

@@ -13,13 +13,13 @@ struct CountingString : ValueString {
   int notices = 0;
 };
 
-struct Fixture {
+struct EmbedFixture {
   ConfigEmbed embed;
   EmbedBaseSettings base;
   CountingString title;
   ValueLong width{0};
   ValueEmbedId chain;
-  Fixture() {
+  EmbedFixture() {
     embed.AddEntry("Title", &title, 0);
     embed.AddEntry("W", &width, 0);
     embed.AddDollarEntry("I", &chain, 0);
@@ -49,7 +49,7 @@ TEST(ConfigEmbed, ParseTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Fixture f;
+    EmbedFixture f;
     f.embed.Parse(c.text);
     EXPECT_EQ(f.title.value, c.title);
     EXPECT_EQ(f.width.value, c.width);
@@ -60,7 +60,7 @@ TEST(ConfigEmbed, ParseTable) {
 }
 
 TEST(ConfigEmbed, UnknownKeysSurviveLaterParsesAndWriteBack) {
-  Fixture f;
+  EmbedFixture f;
   f.embed.Parse("V1:Foo:1");
   f.embed.Parse("V1:Foo:3,Title:t");
   EXPECT_NE(f.embed.Write(false).find("Foo:1"), std::string::npos);
@@ -84,11 +84,11 @@ TEST(ConfigEmbed, WriteOrdersKeysBytewiseAndEscapesItems) {
 }
 
 TEST(ConfigEmbed, ParsedValuesRoundTrip) {
-  Fixture f;
+  EmbedFixture f;
   f.embed.Parse("V1:Name:a\\2Cb,Title:x\\5Cy\\0D\\0A,$I:2S#");
   EXPECT_EQ(f.base.Name.value, "a,b");
   EXPECT_EQ(f.chain.id, 100);
-  Fixture g;
+  EmbedFixture g;
   g.embed.Parse(f.embed.Write(false));
   EXPECT_EQ(g.embed.Write(false), f.embed.Write(false));
   EXPECT_NE(f.embed.Write(false).find("Name:a\\2Cb"), std::string::npos);
@@ -100,7 +100,7 @@ TEST(ConfigEmbed, CopyFormLeavesBaseSettingsOutAndReidentifies) {
   std::vector<std::pair<int32_t, int32_t>> copies;
   ConfigEmbed::ClearCopyHandlers();
   ConfigEmbed::AddCopyHandler([&](int32_t from, int32_t to) { copies.emplace_back(from, to); });
-  Fixture f;
+  EmbedFixture f;
   f.chain.id = 0;
   f.title.value = "t";
   EXPECT_EQ(f.embed.Write(true), "V1:$I:1#,Title:t,W:0");

@@ -101,7 +101,7 @@ TEST(LayoutCatalogue, OrderLess) {
 namespace {
 
 // A host window standing in for the frame the tree is created in.
-class HostWnd : public CWnd, public QVWnd {
+class CatalogueHostWnd : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
@@ -113,7 +113,7 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   config.Rights().MarketPerm.value.insert("OPTIONS");
-  HostWnd host;
+  CatalogueHostWnd host;
   ASSERT_TRUE(host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
   LayoutFrame frame;
   std::vector<std::unique_ptr<QVWnd>> windows;

@@ -18,7 +18,7 @@
 
 namespace {
 
-class HostWnd : public CWnd, public QVWnd {
+class BaseHostWnd : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
@@ -38,17 +38,17 @@ class CountingWnd : public QVBaseWnd2 {
   std::string detail;
 };
 
-struct Fixture : testing::Test {
+struct BaseWndTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  HostWnd host;
+  BaseHostWnd host;
   std::vector<std::unique_ptr<QVBaseWnd2>> windows;
 
-  Fixture() {
+  BaseWndTest() {
     GroupManager::Instance().Reset();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
-  ~Fixture() override {
+  ~BaseWndTest() override {
     windows.clear();
     GroupManager::Instance().Reset();
   }
@@ -87,7 +87,7 @@ struct Fixture : testing::Test {
 
 }  // namespace
 
-TEST_F(Fixture, LinkMenuByModeAndFlags) {
+TEST_F(BaseWndTest, LinkMenuByModeAndFlags) {
   struct Case {
     int mode;
     bool linkItems, unlinkAll;
@@ -116,7 +116,7 @@ TEST_F(Fixture, LinkMenuByModeAndFlags) {
   }
 }
 
-TEST_F(Fixture, LinkCommandsAndOfferedGroups) {
+TEST_F(BaseWndTest, LinkCommandsAndOfferedGroups) {
   auto& a = Open(MakeLayout());
   auto& b = Open(MakeLayout());
   a.detail = "A";
@@ -152,7 +152,7 @@ TEST_F(Fixture, LinkCommandsAndOfferedGroups) {
   EXPECT_EQ(QVBaseWnd::GroupDetailsText(nullptr), "Group:none");
 }
 
-TEST_F(Fixture, GroupDetailsLine) {
+TEST_F(BaseWndTest, GroupDetailsLine) {
   auto g3 = GroupManager::Instance().GetGroup(3);
   auto g4 = GroupManager::Instance().GetGroup(4);
   auto g7 = GroupManager::Instance().GetGroup(7);
@@ -166,7 +166,7 @@ TEST_F(Fixture, GroupDetailsLine) {
   EXPECT_EQ(Items(menu), (std::vector<std::string>{"0 +Group:3 deps:4,7", "0 +Group:0"}));
 }
 
-TEST_F(Fixture, GroupDragStartsAfterTwoPixelsAndCarriesARegistryId) {
+TEST_F(BaseWndTest, GroupDragStartsAfterTwoPixelsAndCarriesARegistryId) {
   auto l = MakeLayout();
   l->noDrag = false;
   auto& w = Open(l);
@@ -195,7 +195,7 @@ TEST_F(Fixture, GroupDragStartsAfterTwoPixelsAndCarriesARegistryId) {
   EXPECT_FALSE(still.dragArmed);
 }
 
-TEST_F(Fixture, ContextMenuWithAndWithoutFrame) {
+TEST_F(BaseWndTest, ContextMenuWithAndWithoutFrame) {
   auto& w = Open(MakeLayout("Fam", 0, false));
   CMenu menu;
   menu.CreatePopupMenu();
@@ -215,7 +215,7 @@ TEST_F(Fixture, ContextMenuWithAndWithoutFrame) {
   env = {};
 }
 
-TEST_F(Fixture, StateByVersion) {
+TEST_F(BaseWndTest, StateByVersion) {
   auto& w = Open(MakeLayout());
   w.title.value = "T";
   WindowState saved;
@@ -257,7 +257,7 @@ TEST_F(Fixture, StateByVersion) {
     EXPECT_EQ(copy.settings[20].find(key), std::string::npos) << key;
 }
 
-TEST_F(Fixture, TenSchedulesWithin25msApplyOnce) {
+TEST_F(BaseWndTest, TenSchedulesWithin25msApplyOnce) {
   auto& w = Open(MakeLayout(), false);
   w.ScheduleSettingsApply();  // before the creation step: nothing
   fake.Advance(50);           // runs the creation step (one apply)
@@ -274,7 +274,7 @@ TEST_F(Fixture, TenSchedulesWithin25msApplyOnce) {
   EXPECT_EQ(w.applies, after + 1);
 }
 
-TEST_F(Fixture, UniqueNames) {
+TEST_F(BaseWndTest, UniqueNames) {
   auto& first = Open(MakeLayout());
   auto& second = Open(MakeLayout());
   EXPECT_EQ(first.GetWindowName(), "Tester");
@@ -288,7 +288,7 @@ TEST_F(Fixture, UniqueNames) {
   EXPECT_EQ(Open(plain).GetWindowName(), "Test-Base2");
 }
 
-TEST_F(Fixture, SyncGroupSetting) {
+TEST_F(BaseWndTest, SyncGroupSetting) {
   // LI:4 with LK:1 puts the window into group 5.
   auto& a = Open(MakeLayout());
   a.SetEmbedString(20, "V1:LI:4,LK:1");
@@ -313,7 +313,7 @@ TEST_F(Fixture, SyncGroupSetting) {
   EXPECT_TRUE(a.GetStyle() & WS_VISIBLE);
 }
 
-TEST_F(Fixture, InitWithoutStateCopiesTheFamilysDefault) {
+TEST_F(BaseWndTest, InitWithoutStateCopiesTheFamilysDefault) {
   auto& a = Open(MakeLayout("Fam"));
   a.title.value = "from a";
   auto& b = Open(MakeLayout("Fam"));
@@ -341,7 +341,7 @@ TEST_F(Fixture, InitWithoutStateCopiesTheFamilysDefault) {
   EXPECT_EQ(other.Base().DEF.value, false);
 }
 
-TEST_F(Fixture, SaveAsTextProposesNameAndDate) {
+TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
   auto& w = Open(MakeLayout());
   auto& env = SettingsWindowEnvironment::Instance();
   env.utcNow = [] { return (DaysFromCivil(2026, 3, 7) * 86400 + 15 * 3600) * 10000000LL; };
@@ -362,7 +362,7 @@ TEST_F(Fixture, SaveAsTextProposesNameAndDate) {
 
 // Every catalogue name opens a window whose saved state restores into a fresh window with
 // an equal text.
-TEST_F(Fixture, SavedStatesRoundTripForEveryWindowType) {
+TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
   config.Rights().MarketPerm.value.insert("OPTIONS");
   for (const char* name : {"Watchlist3", "Positions3", "Order Entry 2", "News2", "Alerts2", "AIChat", "Quotes"}) {
     SCOPED_TRACE(name);
@@ -390,7 +390,7 @@ TEST_F(Fixture, SavedStatesRoundTripForEveryWindowType) {
   }
 }
 
-TEST_F(Fixture, KeyPreTranslationFindsTheToolWindow) {
+TEST_F(BaseWndTest, KeyPreTranslationFindsTheToolWindow) {
   auto saved = QVWnd::Environment();
   bool esc = true;
   InstallToolWindowKeyHooks([&] { return esc; });
@@ -432,7 +432,7 @@ class TrashTarget : public plat::DropTarget {
 };
 }  // namespace
 
-TEST_F(Fixture, ScriptedDropReachesTheTargetUnderThePoint) {
+TEST_F(BaseWndTest, ScriptedDropReachesTheTargetUnderThePoint) {
   CWnd trash;
   ASSERT_TRUE(trash.CWnd::Create(nullptr, "trash", WS_CHILD | WS_VISIBLE, RECT{900, 700, 980, 780}, &host, 9));
   CWnd lid;  // a child without a target: the drop goes up to the trash
@@ -462,7 +462,7 @@ TEST_F(Fixture, ScriptedDropReachesTheTargetUnderThePoint) {
   trash.DestroyWindow();
 }
 
-TEST_F(Fixture, NoticesScheduleAnApply) {
+TEST_F(BaseWndTest, NoticesScheduleAnApply) {
   auto& w = Open(MakeLayout());
   const int before = w.applies;
   ConfigValue* tracked = config.Find("MaxLimitBooks");
@@ -486,7 +486,7 @@ TEST_F(Fixture, NoticesScheduleAnApply) {
   EXPECT_EQ(w.GetName(), "WND:Tester");
 }
 
-TEST_F(Fixture, LinkModeTwoFollowsInsteadOfJoining) {
+TEST_F(BaseWndTest, LinkModeTwoFollowsInsteadOfJoining) {
   auto& source = Open(MakeLayout("Q", 1));
   source.detail = "Quote Window";
   auto g7 = GroupManager::Instance().GetGroup(7);
@@ -521,7 +521,7 @@ TEST_F(Fixture, LinkModeTwoFollowsInsteadOfJoining) {
   EXPECT_EQ(Items(menu)[1], "18025 -Link To Focus");
 }
 
-TEST_F(Fixture, FocusCommandThroughTheCommandHooks) {
+TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
   struct FakeCommand {
     std::string name, description;
     bool active = true;

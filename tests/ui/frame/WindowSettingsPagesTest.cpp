@@ -13,7 +13,7 @@
 
 namespace {
 
-class HostWnd : public CWnd, public QVWnd {
+class PagesHostWnd : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
@@ -36,7 +36,7 @@ class PageWnd : public QVBaseWnd2 {
 struct Pages : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
-  HostWnd host;
+  PagesHostWnd host;
   std::vector<std::unique_ptr<PageWnd>> windows;
 
   Pages() {

@@ -19,8 +19,6 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr uint64_t kTlsOptions = 0x80000850;
-
 struct ip_start_error {
   std::string text;
 };

@@ -8,10 +8,6 @@
 #include "net/Service.h"
 #include "net/SocketErrors.h"
 
-namespace {
-constexpr uint64_t kTlsOptions = 0x80000850;
-}
-
 ServiceDriverTCPSSL::ServiceDriverTCPSSL(Service* service, const std::shared_ptr<ServiceDetails>& details,
                                          std::string_view host, uint16_t port)
     : ServiceDriverTCP(service, details, host, port) {}

@@ -23,6 +23,9 @@ class x509_store_ctx_view {
 
 std::string_view VerifyErrorText(const x509_store_ctx_view& store);
 
+// The options every context of the program sets.
+inline constexpr uint64_t kTlsOptions = 0x80000850;
+
 class ssl_context {
  public:
   using verify_callback = std::function<int(ssl_context&, int preverify, x509_store_ctx_view store)>;

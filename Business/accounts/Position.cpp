@@ -7,6 +7,7 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/PositionFigures.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/quotes/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr double kNoPrice = 999999999.0;
-
-bool Inside(double price) { return price > 0 && price < kNoPrice; }
+using figures::Inside;
 
 template <class F, class T>
 auto FromCurrent(F read, T fallback) {

@@ -15,11 +15,8 @@ using namespace figures;
 
 namespace {
 
-constexpr double kNoPrice = 999999999.0;
 constexpr double kEpsilon = 1e-8;
 constexpr int64_t kCancelWindow = 50'000'000;  // 5 s
-
-bool Inside(double price) { return price > 0 && price < kNoPrice; }
 
 double Sign(int32_t n) { return n < 0 ? -1.0 : 1.0; }
 

@@ -5,6 +5,11 @@
 
 namespace figures {
 
+// The price that stands for "none" in quotes and position figures.
+inline constexpr double kNoPrice = 999999999.0;
+
+inline bool Inside(double price) { return price > 0 && price < kNoPrice; }
+
 // Components 0 and 2 set to x.
 inline BPAmount Set1(double x) {
   BPAmount a;

@@ -21,8 +21,6 @@ using SubscriptionMessages::MsgSubscribeChange;
 
 namespace {
 
-constexpr int64_t kTicksPerMs = 10'000;
-
 // The built-in market maker ids of the crossed-quote counters.
 const std::vector<std::string>& BuiltInMarketMakers() {
   static const std::vector<std::string> ids = {
@@ -133,7 +131,7 @@ std::shared_ptr<CollectibleStatValue> Stat_HeartBeats::Collect() {
   int64_t age = 0;
   if (s) {
     int32_t sent = s->LastHeartbeatSentMs();
-    if (sent != 0) age = (plat::UtcNowTicks() - ::CurrentUtcDay()) / kTicksPerMs - sent;
+    if (sent != 0) age = (plat::UtcNowTicks() - ::CurrentUtcDay()) / plat::kTicksPerMs - sent;
   }
   return std::make_shared<CollectibleStatNumber>(age);
 }
@@ -409,7 +407,7 @@ void ServiceQuoteImpl::Heartbeat() {
     return;
   }
   int64_t now = Now();
-  int64_t ms = std::max<int64_t>((now - CurrentUtcDay()) / kTicksPerMs, 1);
+  int64_t ms = std::max<int64_t>((now - CurrentUtcDay()) / plat::kTicksPerMs, 1);
   NBPtr::buffer_ptr p = MsgReqHeartbeat::New(Group(), static_cast<uint64_t>(ms));
   if (!p) return;
   state.lastHeartbeatSentMs = static_cast<int32_t>(ms);

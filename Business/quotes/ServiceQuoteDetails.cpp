@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Business/quotes/QuoteRequests.h"
+#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
@@ -13,7 +14,6 @@ using namespace QuoteMessages;
 
 namespace {
 
-constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kTicksPerSecond = 10'000'000;
 constexpr int64_t kTicksPerMinuteQ = 600'000'000;
 constexpr int64_t kHeartbeatDelay = 150'000'000;
@@ -221,7 +221,7 @@ size_t ServiceQuoteDetails::ExpandDelimiters(const char* data, size_t length, ch
 
 int32_t ServiceQuoteDetails::ReceiveMs() {
   state_.currentDay = host_.CurrentUtcDay();
-  return static_cast<int32_t>((host_.ReceiveTime() - state_.currentDay) / kTicksPerMs);
+  return static_cast<int32_t>((host_.ReceiveTime() - state_.currentDay) / plat::kTicksPerMs);
 }
 
 int64_t ServiceQuoteDetails::ExchangeDayStart(int64_t dayNumber) {
@@ -330,7 +330,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseHeartbeatReply(QuoteFieldReader& r) 
   r.ExpectSeparator();
   NBPtr::buffer_ptr p = MsgRspHeartbeat::New(host_.Group(), static_cast<uint64_t>(stamp), static_cast<uint64_t>(peer));
   if (!p) return {};
-  int64_t nowMs = (host_.Now() - host_.CurrentUtcDay()) / kTicksPerMs;
+  int64_t nowMs = (host_.Now() - host_.CurrentUtcDay()) / plat::kTicksPerMs;
   state_.heartbeatRoundTrip = nowMs - stamp;
   state_.lastHeartbeatSentMs = 0;
   host_.ArmHeartbeat(kHeartbeatDelay);

@@ -30,7 +30,7 @@ const std::unordered_map<std::string, uint32_t>& TagTable() {
       {"BI", kRspMostActiveUnderlier},
       {"BC", kRspBlockTradeStockUpdate},
       {"BD", kRspBlockTradeOptionUpdate},
-      {"MS", kRspMarketCodes},
+      {"MS", RandFMessages::kRspMarketCodes},
       {"OR", QuoteMessages::kRspLogin},
   };
   return table;
@@ -219,7 +219,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::Parse(uint32_t id, FieldReader& r, const 
     case kRspMostActiveUnderlier: return ParseMostActiveUnderlier(r);
     case kRspBlockTradeStockUpdate: return ParseBlockTradeStock(r);
     case kRspBlockTradeOptionUpdate: return ParseBlockTradeOption(r);
-    case kRspMarketCodes: ParseMarketCodes(r); return {};
+    case RandFMessages::kRspMarketCodes: ParseMarketCodes(r); return {};
     case QuoteMessages::kRspLogin: return ParseLogin(r, data, length);
     default: return {};
   }

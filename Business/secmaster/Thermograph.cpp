@@ -9,7 +9,7 @@ namespace {
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
 std::mutex g_clockMutex;
 ThermographClock g_clock;
-std::atomic<ThermographFeeds*> g_feeds{nullptr};
+std::atomic<ThermographFeeds*> g_thermoFeeds{nullptr};
 
 }  // namespace
 
@@ -68,10 +68,10 @@ int32_t Thermograph::Heat() const {
   }
 }
 
-void SetThermographFeeds(ThermographFeeds* feeds) { g_feeds.store(feeds); }
+void SetThermographFeeds(ThermographFeeds* feeds) { g_thermoFeeds.store(feeds); }
 
 void ThermographCollection::Feeds(const std::string& symbol, bool subscribe) {
-  ThermographFeeds* feeds = g_feeds.load();
+  ThermographFeeds* feeds = g_thermoFeeds.load();
   if (!feeds) return;
   auto call = [&](ThermographFeeds::Feed feed) {
     if (subscribe)

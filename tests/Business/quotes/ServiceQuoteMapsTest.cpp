@@ -19,6 +19,9 @@
 #include "runtime/Observable.h"
 #include "ServiceQuoteFixture.h"
 
+// Wire records are filled only as far as each case needs.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 using namespace quotetest;
@@ -274,6 +277,34 @@ TEST_F(ServiceQuoteMapsTest, OptionCachesAnswerWithoutARequestUntilTheConnection
   chain->Unsubscribe("SPX", &c, 0);
   held = attachment();
   nettest::PumpPending();
+}
+
+// The option information reply reaches its subscriber however the key was asked for: by
+// the symbol's subscription before the service started (asked at the login reply) or by
+// the option information subscription on a binary, compressed session, with the
+// subscriber on another queue than the service's.
+TEST_F(ServiceQuoteMapsTest, OptionInformationReachesItsSubscriber) {
+  for (bool early : {true, false}) {
+    SCOPED_TRACE(early ? "before the start" : "binary session");
+    nbsim::QuoteServer server;
+    ASSERT_NE(server.Start(0), 0);
+    settings_.qszCompression = settings_.binary = !early;
+    nettest::Recorder a(early ? strand_->Queue() : side_->Queue());
+    auto s = Make("Quote");
+    attachment held;
+    if (early) s->SubscribeSymbol(kOption, &a);
+    s->Configure("127.0.0.1", server.Port(), false, false);
+    s->Start();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return s->IsLoginAccepted(); }));
+    if (!early) held = s->OptionInfoSubscription(kOption, &a);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspOptionInfo) == 1; }));
+    EXPECT_EQ(Of(a, kRspOptionInfo, kOption), 1);
+    EXPECT_EQ(Count("MQ", &server), 1);
+    if (early) s->UnsubscribeSymbol(kOption, &a);
+    held = attachment();
+    s->Disconnect();
+    nettest::PumpPending();
+  }
 }
 
 // Stands in for the canonical quotes: an observable per symbol that passes on the level 1

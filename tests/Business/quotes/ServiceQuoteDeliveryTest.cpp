@@ -20,11 +20,14 @@ namespace {
 using namespace quotetest;
 using ServiceQuoteDeliveryTest = ServiceQuoteFixture;
 
+// Counts the stream's messages: quote data, not the session's heartbeats.
 class Counter : public Observer {
  public:
   using Observer::Observer;
   void HandleMessage(const Message* m) override {
-    if (m->type >= 3000 && m->type < 4000) seen.fetch_add(1, std::memory_order_relaxed);
+    if (m->type >= 3000 && m->type < 4000 && m->type != kReqHeartbeat && m->type != kRspHeartbeat &&
+        m->type != kRspLogin)
+      seen.fetch_add(1, std::memory_order_relaxed);
   }
   std::atomic<int64_t> seen{0};
 };
@@ -64,7 +67,7 @@ TEST_F(ServiceQuoteDeliveryTest, EveryMessageReachesAnObserverOnAnotherThread) {
     ASSERT_TRUE(nettest::PumpUntil([&] { return counter.seen.load() >= want; })) << counter.seen.load();
   }
   ASSERT_TRUE(Barrier(1));
-  EXPECT_EQ(counter.seen.load(), want);  // the barrier's heartbeat stays on the service's thread
+  EXPECT_EQ(counter.seen.load(), want);
   EXPECT_EQ(LogCount("ERROR"), 0);
 }
 

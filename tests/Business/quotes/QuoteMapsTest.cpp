@@ -201,4 +201,28 @@ TEST_F(MapsFixture, ASymbolListRefreshReplacesTheKeptList) {
   Drain();
 }
 
+// ---- imbalances and indications ----------------------------------------------------------------
+
+// What a live connection cannot show: a record without a service stamp (every record read
+// from the wire is stamped) reaches nobody, and the cancels posted at a connection loss.
+TEST_F(MapsFixture, UnstampedImbalancesReachNobodyAndConnectionLossCancels) {
+  auto& imbalances = Make<ImbalanceSubscriptionMap>(false, false, false);
+  auto& indications = Make<IndicationsSubscriptionMap>();
+  Recorder& a = Obs("a");
+  Server(InternalMessages::kConnectionEstablished);
+  Server(kRspLogin);
+  On([&] { imbalances.SetWantedMarkets(true, false, true); });
+  imbalances.SubscribeAll(&a);
+  indications.SubscribeAll(&a);
+  Drain();
+  EXPECT_EQ(Requests(), (Strs{"3325", "3323 N", "3323 P"}));
+  NBPtr::buffer_ptr unstamped = ServerMsg(kRspOrderImbalance, "XYZ");
+  Server(unstamped);
+  EXPECT_TRUE(Take().empty());
+  Server(InternalMessages::kConnectionLost);
+  Strs cancels = Requests();
+  std::sort(cancels.begin(), cancels.end());
+  EXPECT_EQ(cancels, (Strs{"3324 N", "3324 P", "3326"}));
+}
+
 }  // namespace

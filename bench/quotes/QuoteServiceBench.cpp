@@ -286,11 +286,17 @@ void BM_QuoteServiceLatency(benchmark::State& state) {
   state.counters["hb_rtt_p50_us"] = at(roundTrips, 0.5);
   state.counters["hb_rtt_max_us"] = at(roundTrips, 1.0);
   const double messages = static_cast<double>(state.iterations()) * static_cast<double>(bursts.size()) * burst;
-  state.counters["cpu_service_ns_per_msg"] = static_cast<double>(mainCpu) * 100 / messages;
-  state.counters["cpu_rest_ns_per_msg"] = (static_cast<double>(processCpu) - static_cast<double>(mainCpu) * 100) / messages;
+  const double mainNs = static_cast<double>(mainCpu) * 100;
+  state.counters["cpu_service_ns_per_msg"] = mainNs / messages;
+  state.counters["cpu_rest_ns_per_msg"] = (static_cast<double>(processCpu) - mainNs) / messages;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bursts.size()) * burst);
 }
-BENCHMARK(BM_QuoteServiceLatency)->Arg(100'000)->Arg(500'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuoteServiceLatency)
+    ->Arg(100'000)
+    ->Arg(500'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 class TradesMap : public SubscriptionMapDynamic {
  public:

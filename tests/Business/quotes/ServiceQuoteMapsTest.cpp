@@ -194,15 +194,16 @@ TEST_F(ServiceQuoteMapsTest, LevelOneChangesBringNewcomersInWithTheNextChange) {
 
 // Both level 2 maps deliver the book messages of a symbol subscribed in both; ECN book
 // maps whose names share their first four characters share a filter code and are told
-// apart by the market of the message; an error reply of a symbol reaches every map of it.
+// apart by the market of the message; an error reply of a symbol reaches every map of it
+// (the greeks of an option included).
 TEST_F(ServiceQuoteMapsTest, RoutingAcrossMapsOfOneKind) {
   settings_.marketPerm = {"ECN:ARCA", "ECN:BATS", "ECN:BATSY"};
   auto s = Connect("Quote", server_);
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "BATS", "BATSY"})));
   ASSERT_TRUE(nettest::PumpUntil([&] { return Named(*s, "EcnBook:BATSY") != nullptr; }));
-  nettest::Recorder q(strand_->Queue()), n(strand_->Queue());
-  s->Map("l2Q")->Subscribe("IBM", &q);
-  s->Map("l2N")->Subscribe("IBM", &n);
+  nettest::Recorder bookQ(strand_->Queue()), bookN(strand_->Queue());
+  s->Map("l2Q")->Subscribe("IBM", &bookQ);
+  s->Map("l2N")->Subscribe("IBM", &bookN);
   std::map<std::string, std::unique_ptr<nettest::Recorder>> books;
   for (const char* market : {"BATS", "BATSY", "ARCA"}) {
     books[market] = std::make_unique<nettest::Recorder>(strand_->Queue());
@@ -214,14 +215,17 @@ TEST_F(ServiceQuoteMapsTest, RoutingAcrossMapsOfOneKind) {
   q::Encoder enc;
   std::vector<q::BookEntry> bids = {{"GSCO", 10.5, 100}}, asks = {{"GSCO", 10.6, 200}};
   std::string bytes = enc.EncodeBook("IBM", 'Q', bids, asks) + enc.EncodeRefresh("IBM", 'Q', bids, asks);
-  for (const char* market : {"BATS", "BATSY", "ARCA"}) bytes += enc.EncodeEcnBook("IBM", market, {{10.4, 100}}, {{10.6, 100}});
-  bytes += enc.EncodeEcnUpdate({"IBM", "BATSY", 'B', 10.45, 300}) + enc.EncodeEcnUpdate({"IBM", "EDGX", 'B', 10.45, 300});
+  for (const char* market : {"BATS", "BATSY", "ARCA"})
+    bytes += enc.EncodeEcnBook("IBM", market, {{10.4, 100}}, {{10.6, 100}});
+  bytes += enc.EncodeEcnUpdate({"IBM", "BATSY", 'B', 10.45, 300});
+  bytes += enc.EncodeEcnUpdate({"IBM", "EDGX", 'B', 10.45, 300});
   ASSERT_TRUE(server_.Send(bytes));
   ASSERT_TRUE(nettest::PumpUntil([&] {
-    return q.Count(kRspL2Refresh) == 1 && n.Count(kRspL2Refresh) == 1 && books["BATSY"]->Count(kRspECNUpdate) == 1;
+    return bookQ.Count(kRspL2Refresh) == 1 && bookN.Count(kRspL2Refresh) == 1 &&
+           books["BATSY"]->Count(kRspECNUpdate) == 1;
   }));
   Settled();
-  for (nettest::Recorder* r : {&q, &n}) {
+  for (nettest::Recorder* r : {&bookQ, &bookN}) {
     EXPECT_EQ(r->Count(kRspL2), 1);
     EXPECT_EQ(r->Count(kRspL2Refresh), 1);
   }
@@ -231,15 +235,19 @@ TEST_F(ServiceQuoteMapsTest, RoutingAcrossMapsOfOneKind) {
     EXPECT_EQ(books[market]->Count(kRspECNUpdate), std::string(market) == "BATSY" ? 1 : 0);
   }
 
-  ASSERT_TRUE(server_.Send(q::Error("IBM", "No data")));
+  nettest::Recorder greeks(strand_->Queue());
+  s->Map("greeks")->Subscribe(kOption, &greeks);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("MI" + kOption + "|"); }));
+  ASSERT_TRUE(server_.Send(q::Error("IBM", "No data") + q::Error(kOption, "No data")));
   ASSERT_TRUE(nettest::PumpUntil([&] {
-    bool all = q.Count(kRspError) == 1 && n.Count(kRspError) == 1;
+    bool all = bookQ.Count(kRspError) == 1 && bookN.Count(kRspError) == 1 && Of(greeks, kRspError, kOption) == 1;
     for (auto& [market, r] : books) all = all && r->Count(kRspError) == 1;
     return all;
   }));
   for (auto& [market, r] : books) s->UnsubscribeEcpBook(market, "IBM", r.get());
-  s->Map("l2Q")->Unsubscribe("IBM", &q, 0);
-  s->Map("l2N")->Unsubscribe("IBM", &n, 0);
+  s->Map("l2Q")->Unsubscribe("IBM", &bookQ, 0);
+  s->Map("l2N")->Unsubscribe("IBM", &bookN, 0);
+  s->Map("greeks")->Unsubscribe(kOption, &greeks, 0);
   nettest::PumpPending();
 }
 

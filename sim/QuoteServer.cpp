@@ -301,6 +301,7 @@ std::string QuoteServer::Answer(const std::string& text) {
     if ((dynamic || snapshot) && keyed && !known_.count(symbol) && !option)
       return quote::Error(symbol, "Unknown symbol");
     if (snapshot) return Snapshot(tag, f);
+    if (dynamic && snapshotOnSubscribe_ && *k.snapshot) return Snapshot(k.snapshot, f);
     return {};
   }
   if ((tag == "MQ" || tag == "MH") && !symbol.empty()) return Snapshot(tag, f);
@@ -320,6 +321,11 @@ bool QuoteServer::WaitForSubscription(const std::string& kind, const std::string
 void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
   std::lock_guard<std::mutex> lock(mutex_);
   known_ = std::move(symbols);
+}
+
+void QuoteServer::AnswerSubscriptionsWithSnapshots(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  snapshotOnSubscribe_ = on;
 }
 
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {

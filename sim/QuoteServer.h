@@ -74,6 +74,9 @@ class QuoteServer {
   bool WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed);
   // Symbols the server knows; snapshot requests for others are answered with "&E".
   void SetKnownSymbols(std::set<std::string> symbols);
+  // While set, a dynamic request of a kind with a snapshot form is answered with the
+  // snapshot, as the live server does; off, the test sends what it needs.
+  void AnswerSubscriptionsWithSnapshots(bool on);
 
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
@@ -125,6 +128,7 @@ class QuoteServer {
   std::vector<std::string> ecnList_{"ARCA", "BATS", "EDGX", "ISLD"};
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
+  bool snapshotOnSubscribe_ = false;
 };
 
 }  // namespace nbsim

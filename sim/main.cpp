@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("quote %u\n", static_cast<unsigned>(qport));
+  // Subscriptions bring their snapshot, as on the live server.
+  quote.AnswerSubscriptionsWithSnapshots(true);
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},

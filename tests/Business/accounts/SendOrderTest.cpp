@@ -416,3 +416,114 @@ TEST_F(SendOrderTest, TimedOrderIsCanceledOnceItsTimeRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class BasicOrderTest : public SendOrderTest {
+ protected:
+  static std::shared_ptr<const SymData> Listed(const std::string& primary, bool otc = false) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = "IBM";
+    d->valid = true;
+    d->primaryMarket = primary;
+    if (otc) d->securityType = "1", d->marketCode = "O";
+    return d;
+  }
+  // Sends the request; the reply that answers it.
+  const AccountMessages::MsgOrderRequested* Send(Account& a, int32_t priceType, double p, int32_t orderType,
+                                                 std::shared_ptr<const SymData> data, const std::string& contra = "") {
+    AccountMessages::MsgReqSendOrderBasic request;
+    request.symbol = "IBM";
+    request.route = "EDGX";
+    request.contra = contra;
+    request.price = p;
+    request.priceType = priceType;
+    request.orderType = orderType;
+    request.requestId = 77;
+    request.shares = 100;
+    request.side = 'B';
+    request.note = "from the extension";
+    rec->held.clear();
+    a.impl->SendBasicOrder(request, std::move(data), 10.00, 10.20, 20.00, 30.00, 0);
+    PumpPending();
+    EXPECT_EQ(rec->Count(AccountMessages::kOrderRequested), 1);
+    return rec->Nth<AccountMessages::MsgOrderRequested>(AccountMessages::kOrderRequested);
+  }
+};
+
+TEST_F(BasicOrderTest, PriceTypes) {
+  struct Row {
+    int32_t type;
+    double p, price;  // price 0: no reference, refused 28
+  } rows[] = {
+      {0, 9.50, 9.50}, {1, 0.05, 10.05}, {2, 0.05, 10.25}, {3, 0.05, 10.15}, {4, -0.5, 19.50}, {5, 0.1, 30.10},
+      {7, 0.01, 10.10}, {9, 0.01, 10.20},  // 10.201 rounded down for a buy
+      {6, 0, 0},        {12, 0, 0},        {13, 0, 0},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    auto* reply = Send(a, row.type, row.p, 1, Listed("NASDAQ"));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->requestId, 77);
+    if (row.price == 0) {
+      EXPECT_EQ(reply->resultCode, 28);
+      EXPECT_EQ(reply->errorText, "unable to get data for symbol");
+      continue;
+    }
+    EXPECT_EQ(reply->resultCode, 0);
+    ASSERT_NE(reply->closeOrder, nullptr);
+    EXPECT_NEAR(reply->closeOrder->price, row.price, 1e-9);
+    EXPECT_EQ(reply->closeOrder->callbacks.size(), 1u);
+  }
+  EXPECT_EQ(CountLines("APIOrder_Send ACCT1|buy 100 IBM 10.15 EDGX "), 1) << Lines();
+}
+
+TEST_F(BasicOrderTest, OrderTypes) {
+  struct Row {
+    int32_t type;
+    std::string primary;
+    bool otc;
+    std::string contra;
+    int32_t code;
+    std::string route, tags;  // or the refusal text
+    double price;
+  } rows[] = {
+      {0, "NASDAQ", false, "", 0, "EDGX", "[API]", 0},
+      {0, "NASDAQ", true, "", 0, "ARCA", "[API]", 0},
+      {1, "NASDAQ", true, "", 0, "ARCA", "[API]", 10},
+      {2, "NASDAQ", true, "", 29, "Invalid Order Type (2) for OTCBB Symbol: IBM 10.00", "", 0},
+      {1, "NASDAQ", false, "NITE", 0, "EDGX#NITE", "[API]", 10},
+      {2, "NASDAQ", false, "", 0, "STOP", "[X][API]", 10},
+      {3, "NYSE", false, "", 0, "NYSE", "[M][API]", 0},
+      {4, "BATS", false, "", 0, "BATS", "[M][API]", 10},
+      {5, "NASDAQ", false, "", 0, "NYSE", "[c][API]", 10},
+      {6, "AMEX", false, "", 29, "Invalid Order Type (LOCI) for Listed Symbol: IBM 10.00", "", 0},
+      {6, "BATS", false, "", 0, "SIZE", "[I][M][API]", 10},
+      {9, "NYSE", false, "", 29, "Invalid Order Type (LOOI) for Listed Symbol: IBM 10.00", "", 0},
+      {7, "NASDAQ", false, "", 0, "SIZE", "[O][API]", 0},
+      {8, "ARCA", false, "", 0, "ARCA", "[O][API]", 10},
+      {10, "NASDAQ", false, "", 0, "ARCA", "[2][API]", 10},
+      {11, "NASDAQ", false, "", 0, "EDGX", "[1][API]", 10},
+      {12, "NASDAQ", false, "", 0, "EDGX", "[P][API]", 10},
+      {13, "NASDAQ", false, "", 0, "EDGX", "[Q][API]", 10},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.type) + " " + row.primary);
+    auto* reply = Send(a, 0, 10.00, row.type, Listed(row.primary, row.otc), row.contra);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->resultCode, row.code);
+    if (row.code == 29) {
+      EXPECT_EQ(reply->errorText, row.route);
+      EXPECT_EQ(reply->closeOrder, nullptr);
+      continue;
+    }
+    ASSERT_NE(reply->closeOrder, nullptr);
+    EXPECT_EQ(reply->closeOrder->route, row.route);
+    EXPECT_EQ(reply->closeOrder->orderType, row.tags);
+    EXPECT_DOUBLE_EQ(reply->closeOrder->price, row.price);
+  }
+}
+
+}  // namespace

@@ -527,3 +527,46 @@ TEST_F(BasicOrderTest, OrderTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SendOrderTest, MultiLinkOrdersWaitForWriteAccessAndGoOutInOrder) {
+  env().multiLink = true;
+  Account& a = Ready();
+  AccountLink& link = *a.linksById.at(1);
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link; }));
+
+  // A second device of the account logs on and takes write access.
+  services_.push_back(std::make_unique<ServiceExecutor>(strand_));
+  ServiceExecutor& other = *services_.back();
+  other.Details().multiLink = true;
+  other.Configure("127.0.0.1", port_, false, false);
+  other.Start();
+  ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+  auto send = [&](NBPtr::buffer_ptr p) {
+    ServiceExecutor* svc = &other;
+    strand_->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+  };
+  auto logon = MakeMessage<MsgReqLogon>("ACCT1");
+  const_cast<MsgReqLogon*>(static_cast<const MsgReqLogon*>(MessageOf(logon)))->primaryAccount = "ACCT1";
+  const_cast<MsgReqLogon*>(static_cast<const MsgReqLogon*>(MessageOf(logon)))->password = "pw";
+  send(logon);
+  auto request = MakeMessage<MsgReqWriteRequest>("ACCT1");
+  const_cast<MsgReqWriteRequest*>(static_cast<const MsgReqWriteRequest*>(MessageOf(request)))->primaryAccount = "ACCT1";
+  send(request);
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == nullptr && a.writeLinkId == 2; }));
+
+  // Sent while another device writes: held, then out in order once access comes back.
+  EXPECT_EQ(a.SendOrder(Request(a, "IBM", 'B', 100, 9.00))[0].first, 0);
+  EXPECT_EQ(a.SendOrder(Request(a, "IBM", 'B', 200, 9.01))[0].first, 0);
+  EXPECT_EQ(link.pending.size(), 2u);
+  EXPECT_TRUE(SimOrders().empty());
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link && SimOrders().size() == 2; }));
+  auto sent = SimOrders();
+  EXPECT_EQ(sent[0].shares, 100);
+  EXPECT_DOUBLE_EQ(sent[0].price, 9.00);
+  EXPECT_EQ(sent[1].shares, 200);
+  EXPECT_DOUBLE_EQ(sent[1].price, 9.01);
+}
+
+}  // namespace

@@ -570,3 +570,62 @@ TEST_F(SendOrderTest, MultiLinkOrdersWaitForWriteAccessAndGoOutInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccountFixture, PositionListHelpers) {
+  Account& a = Make();
+  a.OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  auto ibm = Equity("IBM");
+
+  // The redraw flag: a change is posted and answered with the position, no change is not.
+  auto position = a.GetOrCreatePosition(ibm);
+  EXPECT_EQ(a.SetPositionRedrawFlag(position, 1), position);
+  EXPECT_EQ(a.SetPositionRedrawFlag(position, 1), nullptr);
+  PumpPending();
+  EXPECT_EQ(recorder.Count(AccountMessages::kPositionRedraw), 1);
+
+  // What-if shares open the position; taking them back leaves it, and an untraded one goes.
+  a.AddMockExecution(100, 10.0, ibm, 0);
+  EXPECT_EQ(position->phantomShares, 100);
+  EXPECT_DOUBLE_EQ(position->lastFillPrice, 10.0);
+  EXPECT_EQ(a.FindOpenPosition("IBM"), position);
+  a.AddMockExecution(-100, 11.0, ibm, 0);
+  EXPECT_EQ(a.FindOpenPosition("IBM"), nullptr);
+  EXPECT_EQ(a.FindPosition("IBM"), nullptr);
+  PumpPending();
+  int withExecution = 0;  // one change with its what-if execution each
+  for (auto& p : recorder.held)
+    if (MessageOf(p)->type == AccountMessages::kPositionChange)
+      withExecution += static_cast<const AccountMessages::MsgPositionChange*>(MessageOf(p))->execution != nullptr;
+  EXPECT_EQ(withExecution, 2);
+
+  // A finished order leaves the working sets; its acknowledgement takes it by number.
+  position = a.GetOrCreatePosition(ibm);
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 5;
+  args.key = 50;
+  args.symbol = "IBM";
+  args.shares = 100;
+  auto order = std::make_shared<Order>(args);
+  a.AddOrderByOrderId(order);
+  EXPECT_EQ(a.TakeOrderByOrderId(6), nullptr);
+  EXPECT_EQ(a.TakeOrderByOrderId(5), order);
+  EXPECT_TRUE(order->isAcknowledged);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  a.activeOrders[50] = order;
+  a.timedOrders.insert(order);
+  position->AddActiveOrder(order);
+  a.EraseActiveOrder(order, nullptr);
+  EXPECT_TRUE(a.activeOrders.empty());
+  EXPECT_TRUE(a.timedOrders.empty());
+  EXPECT_TRUE(position->activeOrders.empty());
+  EXPECT_EQ(FindSharedByKey(std::string("IBM"), a.positions), position);
+  EXPECT_EQ(FindSharedByKey(std::string("MSFT"), a.positions), nullptr);
+  recorder.held.clear();
+}
+
+}  // namespace

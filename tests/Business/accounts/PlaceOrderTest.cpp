@@ -321,6 +321,38 @@ TEST_F(PlaceOrderTest, ShortSaleOfAnOptionIsASell) {
   EXPECT_EQ(placed->side, 'S');
 }
 
+TEST_F(PlaceOrderTest, OptionRequestCarriesItsContract) {
+  Account& a = Ready();
+  auto root = std::make_shared<RootInfo>();
+  root->root = "IBM";
+  root->underlying = "IBM";
+  auto option = std::make_shared<OptionInfo>();
+  option->symbol = "!IBM261218P00100000";
+  option->underlierSymbol = "IBM";
+  option->root = root;
+  option->strike = 100;
+  option->type = 'P';
+  option->expiry = 134'000'000'000'000'000;
+  auto data = std::make_shared<SymData>();
+  data->symbol = option->symbol;
+  data->valid = true;
+  data->option = option;
+  OrderRequest r = Request(a, option->symbol, 'T', 2, 1.25);
+  r.symData = data;
+  r.closing = 1;
+  ASSERT_EQ(Place(a, r), 0);
+  PumpPending();
+  const MsgReqCreateOrder* m = LastRequest();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->side, 'S');
+  EXPECT_EQ(m->optionRoot, "IBM");
+  EXPECT_EQ(m->putCall, 'P');
+  EXPECT_DOUBLE_EQ(m->strike, 100);
+  EXPECT_EQ(m->expiration, option->expiry);
+  EXPECT_EQ(m->isCloseOption, 1);
+  EXPECT_EQ(m->shortAffirmation, ' ');
+}
+
 TEST_F(PlaceOrderTest, PriceInsideTheReferenceBandIsRepricedOneCentAway) {
   struct Row {
     char side;

@@ -42,7 +42,9 @@ ComplexSetDependency::ComplexSetDependency(Account* a, const std::string& symbol
 
 bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival) {
   SymDataDependencyBase::PreHandle(arrival);
-  if (parent || arrival->kindTag != kindTag || !SameSet(*arrival)) return false;
+  // Collects for as long as it waits: a leg that comes after the parent but before the set
+  // is released still belongs to it.
+  if (arrival->kindTag != kindTag || !SameSet(*arrival)) return false;
   auto& other = static_cast<ComplexSetDependency&>(*arrival);
   int32_t leg = LegOf(*other.Msg());
   highestLeg = std::max(highestLeg, leg);

@@ -14,6 +14,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/ConfigMessages.h"
+#include "platform/core/Clock.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
 using namespace ExecutorMessages;
@@ -500,6 +501,155 @@ TEST_F(SyncFixture, ThreeEndsOfHistoryWithoutReachingTheExecutorFail) {
   EXPECT_EQ(text->text, "Unable to retrieve full account history (E:1520, C:1498)");
   EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty());
   ExecutorLogonAcceptedDependency::Random() = [] { return std::rand(); };
+}
+
+// ---- complex sets ------------------------------------------------------------------------
+
+class ComplexFixture : public IntakeFixture {
+ protected:
+  void SetUp() override {
+    IntakeFixture::SetUp();
+    plat::SetUtcClock(&clock);
+    SymDataQuotes::Set(quotes);
+  }
+  void TearDown() override {
+    plat::SetUtcClock(nullptr);
+    IntakeFixture::TearDown();
+  }
+  Held<MsgRspOrderExecuted> Leg(const std::string& symbol, int32_t key, int32_t leg, int32_t shares) {
+    auto m = Fill(symbol, 0);
+    m->orderKey = key;
+    m->legNumber = leg;
+    m->shares = shares;
+    return m;
+  }
+  void AddSpread(Account& a, int32_t key, const std::string& s1, const std::string& s2) {
+    OrderArgs args;
+    args.key = key;
+    args.symbol = s1;
+    args.legs = {OrderLeg('B', 1, 1, 1, 0, SymbolDataTable::Find(s1), 0),
+                 OrderLeg('S', 2, 1, 1, 0, SymbolDataTable::Find(s2), 0)};
+    a.ordersByKey[key] = Order::InitNew(args);
+  }
+  plat::ManualUtcClock clock{1'000'000'000};
+};
+
+TEST_F(ComplexFixture, ExecutionSetsCompleteWhenEvenOrAfterTheTimeOut) {
+  struct Case {
+    const char* name;
+    bool knownOrder;
+    int32_t leg2Shares;
+    bool releasedAtOnce;
+  };
+  std::vector<Case> cases{
+      {"1:2 spread filled 100/200 is even", true, 200, true},
+      {"1:2 spread filled 100/150 waits", true, 150, false},
+      {"order unknown to the account", false, 200, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    delayed.clear();
+    Account& a = Make();
+    a.name = "ACC4";
+    const std::string s1 = Unique("CX"), s2 = Unique("CY");
+    SymData::Make(s1, {}, nullptr, {}, 5, 5, 100, {});
+    SymData::Make(s2, {}, nullptr, {}, 5, 5, 100, {});
+    if (c.knownOrder) AddSpread(a, 500, s1, s2);
+    auto l2 = Leg(s2, 500, 2, c.leg2Shares);
+    auto l1 = Leg(s1, 500, 1, 100);
+    auto after = Cancel(9);
+    a.HandleMessage(l2.get());  // the first execution collects the other
+    a.HandleMessage(l1.get());
+    a.HandleMessage(after.get());
+    PumpPending();
+    EXPECT_EQ(a.impl->dependencyQueue->IsEmpty(), c.releasedAtOnce);
+    if (c.releasedAtOnce) continue;
+    EXPECT_EQ(a.configSequence, 0) << "later messages wait behind the set";
+    ASSERT_EQ(delayed.size(), 1u) << "the time-out is armed";
+    clock.Advance(int64_t{40000} * 10000 + 1);
+    RunDelayed();
+    PumpPending();
+    EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+    EXPECT_EQ(a.configSequence, 9);
+    EXPECT_EQ(CountLines("ComplexExec ACC4|Uneven complex execution timeout, order 500"), 1) << Lines();
+  }
+}
+
+TEST_F(ComplexFixture, AcknowledgementSetIsReleasedWhenTheLegsReachTheHighestLeg) {
+  Account& a = Make();
+  const std::string s1 = Unique("CA"), s2 = Unique("CB");
+  SymData::Make(s1, {}, nullptr, {}, 5, 5, 100, {});
+  SymData::Make(s2, {}, nullptr, {}, 5, 5, 100, {});
+  auto ack = [&](const std::string& symbol, int32_t leg) {
+    auto m = Build<MsgRspOrderReceived>();
+    m->text = symbol;
+    m->legNumber = leg;
+    m->orderKey = 600;
+    m->historical = true;
+    return m;
+  };
+  auto leg1 = ack(s1, 1), parent = ack("", 0), leg2 = ack(s2, 2);
+  a.HandleMessage(leg1.get());
+  a.HandleMessage(parent.get());
+  a.HandleMessage(leg2.get());
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "one collector holds the set";
+  quotes->Answer("l1", s1, L1(4.9, 5.1, 5));
+  PumpPending();
+  EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty()) << "leg 2's inside quote is still awaited";
+  quotes->Answer("l1", s2, L1(4.9, 5.1, 5));
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+}
+
+// ---- fills and cancels of keys not yet acknowledged -----------------------------------------
+
+TEST_F(IntakeFixture, AFillOfAnUnknownKeyWaitsForTheOutstandingAcknowledgement) {
+  Account& a = Make();
+  OrderArgs args;
+  args.orderId = 5;
+  args.symbol = "AAA";
+  a.ordersByOrderId[5] = std::make_shared<Order>(args);
+  auto fill = Fill("AAA", 0);
+  fill->orderKey = 321;
+  struct Case {
+    const char* name;
+    int32_t ackKey;
+    bool timeOut;
+  };
+  // The held fill is processed (configSequence takes its number) only after the
+  // acknowledgement naming its key, or after the time-out.
+  auto held = Cancel(0);
+  ASSERT_TRUE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
+  EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty());
+  auto other = Build<MsgRspOrderReceived>();
+  other->orderKey = 999;
+  other->text = "BBB";
+  a.HandleMessage(other.get());
+  PumpPending();
+  EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty()) << "an acknowledgement of another key does not release it";
+  auto ack = Build<MsgRspOrderReceived>();
+  ack->orderKey = 321;
+  ack->text = "AAA";
+  ack->sequenceNo = 3;
+  a.HandleMessage(ack.get());
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  EXPECT_EQ(a.configSequence, 3);
+
+  // Its own release is not held again; nothing awaited: not held.
+  a.releasingHeld = fill.get();
+  EXPECT_FALSE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
+  a.releasingHeld = nullptr;
+  a.ordersByOrderId.clear();
+  EXPECT_FALSE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
+
+  // With an acknowledgement that never comes, the time-out releases it.
+  a.ordersByOrderId[5] = std::make_shared<Order>(args);
+  ASSERT_TRUE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
+  RunDelayed();
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (fills, cancels, start of day, acknowledgements, extension requests) as it is built there:
 // delete its line here when it lands.
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/orders/SymData.h"
 
 using namespace ExecutorMessages;
@@ -24,7 +25,10 @@ void Account::OnOvernightPosition(const MsgRspOvernightPosition&, const std::sha
 void Account::OnEstimatedOvernightPosition(const MsgRspEstPrevOvernightExec&, const std::shared_ptr<const SymData>&) {}
 void Account::OnOvernightPL(const MsgRspOvernightPL&, const std::shared_ptr<const SymData>&) {}
 void Account::OnMockExecution(const AccountMessages::MsgMockExec&, const std::shared_ptr<const SymData>&) {}
-void Account::OnRemoteExecutionsEnd() { initialized = true; }
+void Account::OnRemoteExecutionsEnd() {
+  initialized = true;
+  impl->LogonLinks();
+}
 void Account::OnLocalEnd() {}
 void Account::OnAccSendOrder(const Message&) {}
 void Account::OnAccCancelOrder(const Message&) {}

@@ -170,9 +170,10 @@ struct MsgRspHistoryRow : Message {
 };
 
 struct MsgRspAccountMark : Message {
-  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a)
-      : Message(type, accountKey), account(std::move(a)) {}
+  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a, int32_t s = 0)
+      : Message(type, accountKey), account(std::move(a)), sequence(s) {}
   std::string account;
+  int32_t sequence;  // 823: the executor sequence number the replayed history is complete to
 };
 
 }  // namespace ConfigMessages

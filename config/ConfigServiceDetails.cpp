@@ -142,7 +142,9 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     uint32_t type = tag == configwire::kHistoryEnd ? kRspRemoteExecutionsEnd
                     : tag == configwire::kRowsEnd  ? kRspEndConfigRows
                                                    : kRspLocalEnd;
-    return MakeMessage<MsgRspAccountMark>(type, AccountRowKey(f[1]), f[1]);
+    int32_t sequence = 0;
+    if (f.size() > 2 && !ParseInt32(f[2], sequence)) return {};
+    return MakeMessage<MsgRspAccountMark>(type, AccountRowKey(f[1]), f[1], sequence);
   }
   if (tag == configwire::kServerChange) {
     if (f.size() < 4 || f[1].size() != 1) return {};

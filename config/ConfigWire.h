@@ -26,7 +26,7 @@
 //   844   to client  HX    a replayed execution: account | key | reference id | symbol | side |
 //                          shares | price | sequence | leg | execution id | market | contra |
 //                          time | link id | liquidity | open/close letter
-//   823   to client  HE    account (the replay of its history has ended)
+//   823   to client  HE    account | the executor sequence number the replay is complete to
 //   827   to client  RE    account (its configuration rows have ended)
 //   840   to client  LE    account (its local part has ended)
 //

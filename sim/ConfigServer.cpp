@@ -303,10 +303,14 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
 
 std::string ConfigServer::HistoryReplay(const std::string& account, int32_t from, bool atLogin) {
   std::string out;
+  bool ended = false;
   if (history_)
-    for (const ConfigRow& row : history_(account, from))
-      if (!row.empty()) configwire::AppendEncoded(out, row[0], ConfigRow(row.begin() + 1, row.end()));
-  configwire::AppendEncoded(out, configwire::kHistoryEnd, {account});
+    for (const ConfigRow& row : history_(account, from)) {
+      if (row.empty()) continue;
+      configwire::AppendEncoded(out, row[0], ConfigRow(row.begin() + 1, row.end()));
+      ended |= row[0] == configwire::kHistoryEnd;
+    }
+  if (!ended) configwire::AppendEncoded(out, configwire::kHistoryEnd, {account});
   if (atLogin) {
     configwire::AppendEncoded(out, configwire::kRowsEnd, {account});
     configwire::AppendEncoded(out, configwire::kLocalEnd, {account});

@@ -444,7 +444,9 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   Account& a = it->second;
   s->account = account;
   s->device = device;
-  s->linkId = ++a.nextLink;
+  // A device that names its link keeps it across reconnects; others get the next number.
+  s->linkId = clientLink > 0 ? clientLink : ++a.nextLink;
+  a.nextLink = std::max(a.nextLink, s->linkId);
   s->autoCancel = W::Char(line, 99) == 'Y';
   if (a.writeLink == 0) a.writeLink = s->linkId;
   a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
@@ -806,6 +808,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
       rows.push_back(std::move(x));
     }
   }
+  rows.push_back({"HE", asAccount, std::to_string(it->second.sequence)});
   return rows;
 }
 

@@ -13,7 +13,6 @@
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/LogonSync.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/QuoteMessages.h"
 #include "config/ConfigMessages.h"
 #include "net/EasternTime.h"
 #include "net/InternalMessages.h"
@@ -265,6 +264,7 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case kOrderReceived: {
       auto& m = *static_cast<const MsgRspOrderReceived*>(message);
       if (m.legNumber == 0 && !m.Symbol().empty()) LogEvent(m);
+      if (m.historical && m.sequenceNo > configSequence) configSequence = m.sequenceNo;
       OnOrderReceived(m, bid, ask, symData);
       return;
     }
@@ -295,6 +295,7 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case kOrderExecuted: {
       auto& m = *static_cast<const MsgRspOrderExecuted*>(message);
       LogEvent(m);
+      if (IsHistoryMarked(m) && m.linkNumber > configSequence) configSequence = m.linkNumber;
       if (ValidSymData(symData)) {
         ProcessOnRspOrderExecuted(m, symData);
         return;
@@ -356,9 +357,13 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case AccountMessages::kMockExec:
       OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
       return;
-    case ConfigMessages::kRspRemoteExecutionsEnd:
+    case ConfigMessages::kRspRemoteExecutionsEnd: {
+      // The replayed day is complete to this number of the executor's.
+      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
+      if (complete > configSequence) configSequence = complete;
       OnRemoteExecutionsEnd();
       return;
+    }
     case ConfigMessages::kRspLocalEnd:
       OnLocalEnd();
       return;
@@ -390,8 +395,9 @@ std::shared_ptr<const SymData> Account::SymDataFromReport(const std::string& sym
 void Account::OnConnectionEstablished() {
   impl->LogonLinks();
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  // The executor address in use goes to the configuration server.
   if (configService && executor) {
-    NBPtr::buffer_ptr ip = ConfigMessages::MsgReqUpdateServiceIp::New(nullptr, name, executor->GetHost(), 'E');
+    NBPtr::buffer_ptr ip = MakeMessage<ConfigMessages::MsgReqServiceIp>(name, executor->GetHost(), "E");
     if (ip) {
       NimbrelTrader::N_Buffer* item = ip.release();
       if (!configService->PostCallItem(configService->Slot(), item)) item->Release();

@@ -26,6 +26,11 @@ enum : uint32_t {
   kReqBasicToken = 842,
   kReqUpdateServiceIp = 826,
   kRspBasicToken = 843,
+  // The day's history of an account.
+  kReqHistory = 817,
+  kRspRemoteExecutionsEnd = 823,
+  kRspEndConfigRows = 827,
+  kRspLocalEnd = 840,
 };
 
 // Received.
@@ -131,6 +136,21 @@ struct MsgReqServiceIp : Message {
   std::string trader;
   std::string address;
   std::string kind;
+};
+
+// The day's history of an account: asked for from a sequence number (817); the server
+// replays the executor's acknowledgements and executions after it, then ends the replay
+// (823). 827 ends a block of rows and 840 the local part; both carry the account's key.
+struct MsgReqHistory : Message {
+  MsgReqHistory(std::string a, int32_t s) : Message(kReqHistory), account(std::move(a)), sequence(s) {}
+  std::string account;
+  int32_t sequence;
+};
+
+struct MsgRspAccountMark : Message {
+  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a)
+      : Message(type, accountKey), account(std::move(a)) {}
+  std::string account;
 };
 
 }  // namespace ConfigMessages

@@ -321,6 +321,69 @@ class Account : public Observer,
   // Delayed calls go through this when set (tests drive the clock).
   std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
 
+  // ---- Executor replies: intake, dispatch and the handlers it calls ----
+  // Processes one message now (the intake, or a dependency once what it waited for came).
+  void ProcessOrderMessage(const Message* message, double bid, double ask,
+                           const std::shared_ptr<const SymData>& symData);
+  // A fill or cancel naming an unknown key while orders of this account await their
+  // acknowledgement: true when it was handed to a dependency that processes it once the
+  // acknowledgements have come (bounded by the account time-out); false when the caller goes
+  // on (nothing awaited, or this is that message's release).
+  bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+                             const std::shared_ptr<const SymData>& symData);
+  const Message* releasingHeld = nullptr;
+  // Built by the reply handlers' own files.
+  void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
+                                 const std::shared_ptr<const SymData>& symData);
+  using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
+  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  void OnRspCancel(const std::shared_ptr<Order>& order);
+  void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
+  // The acknowledgement dispatch (205), the cancel reply (206), cancel rejection (208), kill (209).
+  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const SymData>& symData);
+  void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
+  void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
+  void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                   const std::shared_ptr<const SymData>& symData);
+  void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                          const std::shared_ptr<const SymData>& symData);
+  void OnExternalCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                             const std::shared_ptr<const SymData>& symData);
+  void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                                    const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  void OnOvernightPosition(const ExecutorMessages::MsgRspOvernightPosition& report,
+                           const std::shared_ptr<const SymData>& symData);
+  void OnEstimatedOvernightPosition(const ExecutorMessages::MsgRspEstPrevOvernightExec& report,
+                                    const std::shared_ptr<const SymData>& symData);
+  void OnOvernightPL(const ExecutorMessages::MsgRspOvernightPL& report, const std::shared_ptr<const SymData>& symData);
+  void OnMockExecution(const AccountMessages::MsgMockExec& message, const std::shared_ptr<const SymData>& symData);
+  void OnRemoteExecutionsEnd();
+  void OnLocalEnd();
+  // Requests of the extension interface (318 to 321, 324); each casts its own message.
+  void OnAccSendOrder(const Message& request);
+  void OnAccCancelOrder(const Message& request);
+  void OnAccCloseoutAll(const Message& request);
+  void OnAccCancelAll(const Message& request);
+  void OnSendOrderBasic(const Message& request);
+  // The handlers of this file's own few steps.
+  void OnConnectionEstablished();
+  void OnConnectionLost();
+  void OnLogonAccepted(const ExecutorMessages::MsgRspLogonAccepted& reply);
+  void OnLogonDenied(const ExecutorMessages::MsgRspLogonDenied& reply);
+  void OnWriteRequestReject(const ExecutorMessages::MsgRspWriteRequestReject& reply);
+  void OnMaxOrderShares(const ExecutorMessages::MsgRspMaxOrderShares& reply);
+  void OnPositionReport(const ExecutorMessages::MsgRspPosition& report);
+  void OnBuyingPowerReport(const ExecutorMessages::MsgRspBuyingPower& report);
+  void OnGrossMargin(double value);
+  // A fill whose symbol data never came: booked with data made from the report.
+  static std::shared_ptr<const SymData> SymDataFromReport(const std::string& symbol, double price);
+  // Sound of the fills (the window code connects it to the window layer's beep).
+  std::function<void(uint32_t sound)> beep;
+  // The repeat-cancel timer runs once the single link has logged on.
+  bool repeatCancelEnabled = true;
+
  private:
   void Construct(std::string configOwner, bool currentConfig);
   void SetIdentity(const std::string& accountName, const std::string& secondary);

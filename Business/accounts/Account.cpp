@@ -517,26 +517,6 @@ AccountLink* Account::FindLink(int32_t linkId) const {
   return it == linksById.end() ? nullptr : it->second.get();
 }
 
-// The executor-replies side completes this.
-void Account::OnRspRejection(const MsgRspRejection& rejection) {
-  auto copy = MsgRspRejection::Make();
-  if (!copy) return;
-  auto* m = const_cast<MsgRspRejection*>(static_cast<const MsgRspRejection*>(MessageOf(copy)));
-  m->text1 = rejection.text1;
-  m->reason = rejection.reason;
-  m->reasonSource = rejection.reasonSource;
-  m->symbol = rejection.symbol;
-  m->account = rejection.account;
-  m->receiveTime = rejection.receiveTime;
-  m->linkId = rejection.linkId;
-  m->linkNumber = rejection.linkNumber;
-  m->referenceId = rejection.referenceId;
-  m->orderKey = rejection.orderKey;
-  m->number = rejection.number;
-  m->shares = rejection.shares;
-  m->key = rejection.key;
-  NotifyObservers(std::move(copy));
-}
 
 // ---- configuration ---------------------------------------------------------------------
 

@@ -10,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/PositionOwner.h"
 #include "Business/orders/BPAmount.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "config/ConfigAccountSide.h"
@@ -63,6 +66,10 @@ struct AccountEnvironment {
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
   bool autoCancelAtLogoff = false;
+  // Executor replies: the liquidity text of a market ("~" when empty or unknown), and the
+  // trading-day time (previous: the previous trading day's; 0 when empty).
+  std::function<std::string(const std::string& market)> liquidityText;
+  std::function<int64_t(bool previous)> tradingDayTime;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -191,6 +198,28 @@ class Account : public Observer,
   // A refusal's account message (with the requester), "ORDER BLOCKED" line and code.
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
+
+  // ---- Executor replies, the handlers' own state (AccountFills/Cancels/StartOfDay/Acks.cpp).
+  using FillNotices = std::vector<NBPtr::buffer_ptr>;
+  // The common part of a fill: its notices are collected for the caller to post.
+  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
+      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
+      FillNotices& notices);
+  // The order standing for an execution no order of this account placed.
+  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
+                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
+                                             int32_t isClose);
+  // Orders made from an acknowledgement without the open mark: their shares were never
+  // counted as pending, so their fills lower no pending shares.
+  std::set<int32_t> unbookedOrderIds;
+  // Execution ids booked per order key and leg (a repeated id is booked once).
+  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
+  // Account counts of shares that added and removed liquidity, and the fee counters by kind
+  // (0 equity, 1 option): shares, added, removed, orders, executions.
+  int32_t executedEquityShares = 0;
+  int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
+  int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);

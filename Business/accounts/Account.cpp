@@ -517,38 +517,6 @@ AccountLink* Account::FindLink(int32_t linkId) const {
   return it == linksById.end() ? nullptr : it->second.get();
 }
 
-// The sending-orders and executor-replies sides complete these.
-void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time) {
-  if (!order || order->cancelType != uninitiated) return;
-  order->cancelType = type;
-  order->cancelTime = time;
-  order->cancelPending = true;
-  NotifyObservers(AccountMessages::MsgOrderChange::Create(0, order, nullptr, baseBP));
-}
-
-void Account::RefreshShortSaleQueues(const std::shared_ptr<Position>&) {}
-void Account::RepeatCancels() {}
-void Account::AutoCancelTimedOrders() {}
-
-void Account::OnRspRejection(const MsgRspRejection& rejection) {
-  auto copy = MsgRspRejection::Make();
-  if (!copy) return;
-  auto* m = const_cast<MsgRspRejection*>(static_cast<const MsgRspRejection*>(MessageOf(copy)));
-  m->text1 = rejection.text1;
-  m->reason = rejection.reason;
-  m->reasonSource = rejection.reasonSource;
-  m->symbol = rejection.symbol;
-  m->account = rejection.account;
-  m->receiveTime = rejection.receiveTime;
-  m->linkId = rejection.linkId;
-  m->linkNumber = rejection.linkNumber;
-  m->referenceId = rejection.referenceId;
-  m->orderKey = rejection.orderKey;
-  m->number = rejection.number;
-  m->shares = rejection.shares;
-  m->key = rejection.key;
-  NotifyObservers(std::move(copy));
-}
 
 // ---- configuration ---------------------------------------------------------------------
 

@@ -10,14 +10,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/PositionOwner.h"
 #include "Business/orders/BPAmount.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "config/ConfigAccountSide.h"
@@ -29,6 +33,7 @@
 class AccountImpl;
 class AccountLink;
 class Execution;
+class Quote;
 class LogFile;
 struct OrderDesc;
 class Position;
@@ -61,6 +66,10 @@ struct AccountEnvironment {
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
   bool autoCancelAtLogoff = false;
+  // Executor replies: the liquidity text of a market ("~" when empty or unknown), and the
+  // trading-day time (previous: the previous trading day's; 0 when empty).
+  std::function<std::string(const std::string& market)> liquidityText;
+  std::function<int64_t(bool previous)> tradingDayTime;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -157,11 +166,60 @@ class Account : public Observer,
   static void AddGroupTotals(const UnderlierGroup& group, AccountMessages::AccountSummary& record);
 
   // Declared here; the sending-orders and executor-replies sides build them.
-  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
+  // True when the cancel was sent (or the held order canceled at once).
+  bool CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
   void RefreshShortSaleQueues(const std::shared_ptr<Position>& position);
   void RepeatCancels();
   void AutoCancelTimedOrders();
   void OnRspRejection(const ExecutorMessages::MsgRspRejection& rejection);
+
+  // ---- Sending orders: checks and placement, short sale management, route mapping, cancels.
+  // The order checks, then the order booked and its create request handed to the link (or
+  // the position's release queue); an OrderError code, 0 when placed.
+  int32_t PlaceOrder(OrderRequest& request, std::shared_ptr<Order>& order);
+  // Short sale management, then one or two placements.
+  SendResults SendOrder(const OrderRequest& request);
+  // {market, contra} of an order no routing rule matched.
+  static std::pair<std::string, std::string> MapMarketAndContra(const std::string& symbol, const std::string& route,
+                                                                double price, const Quote* quote, double bid,
+                                                                double ask, bool nyseListed,
+                                                                const std::string& exchange, char side,
+                                                                const std::string& tags, bool goodTillCancel);
+  bool CancelForReplace(const std::shared_ptr<Order>& order, int64_t time, double change, cancel_type type);
+  void SendCancel(const std::shared_ptr<Order>& order);
+  std::shared_ptr<Position> FindOpenPosition(std::string_view symbol);
+  // The position when its hidden flag changed (and the redraw was posted), else empty.
+  std::shared_ptr<Position> SetPositionRedrawFlag(const std::shared_ptr<Position>& position, uint8_t flag);
+  void AddMockExecution(int32_t shares, double price, const std::shared_ptr<const SymData>& symData,
+                        uint8_t restored);
+  void RetirePosition(const std::shared_ptr<Position>& position);
+  std::shared_ptr<Order> TakeOrderByOrderId(int32_t orderId);
+  void EraseActiveOrder(const std::shared_ptr<Order>& order, std::shared_ptr<Position> position);
+  // A refusal's account message (with the requester), "ORDER BLOCKED" line and code.
+  int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
+                      const OrderRequest& request, const std::string& route, char side);
+
+  // ---- Executor replies, the handlers' own state (AccountFills/Cancels/StartOfDay/Acks.cpp).
+  using FillNotices = std::vector<NBPtr::buffer_ptr>;
+  // The common part of a fill: its notices are collected for the caller to post.
+  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
+      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
+      FillNotices& notices);
+  // The order standing for an execution no order of this account placed.
+  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
+                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
+                                             int32_t isClose);
+  // Orders made from an acknowledgement without the open mark: their shares were never
+  // counted as pending, so their fills lower no pending shares.
+  std::set<int32_t> unbookedOrderIds;
+  // Execution ids booked per order key and leg (a repeated id is booked once).
+  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
+  // Account counts of shares that added and removed liquidity, and the fee counters by kind
+  // (0 equity, 1 option): shares, added, removed, orders, executions.
+  int32_t executedEquityShares = 0;
+  int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
+  int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);
@@ -376,6 +434,13 @@ void Account::ForEachLink(F fn) const {
   } else if (currentLink) {
     fn(*currentLink);
   }
+}
+
+// The entry of a keyed map of shared pointers, or empty.
+template <class Map, class Key>
+auto FindSharedByKey(const Key& key, const Map& map) -> typename Map::mapped_type {
+  auto it = map.find(key);
+  return it == map.end() ? typename Map::mapped_type() : it->second;
 }
 
 // Whether an order may go to SOES instead of its route.

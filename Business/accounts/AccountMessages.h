@@ -26,6 +26,7 @@ enum : uint32_t {
   kPositionChange = 303,
   kAccountMessage = 305,
   kBPChange = 306,
+  kPositionRedraw = 308,
   kAccountHistoryReceived = 310,
   kPositionPendingSharesChanged = 311,
   kPositionAdded = 312,
@@ -91,6 +92,12 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   int64_t value64 = 0;
   int16_t value16 = 0;
   uint8_t value8 = 0;
+  // What the reply handlers fill in (0, false or empty unless set).
+  int32_t changeShares = 0;
+  int32_t fillShares = 0;
+  bool isFill = false;
+  bool isHistorical = false;
+  bool isNewOrder = false;
 };
 
 class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPositionChange {
@@ -116,6 +123,14 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   uint8_t value8 = 0;
   int64_t value64 = 0;
   int32_t value32b = 0;
+  // What the fill and overnight handlers fill in (0, false or empty unless set).
+  bool crossed = false;
+  int32_t fillResult = 0;
+  bool isHistorical = false;
+  int32_t positionShares = 0;
+  int32_t positionPhantomShares = 0;
+  int32_t positionTradedShares = 0;
+  char origin = 0;
 };
 
 class MsgPositionPendingSharesChanged final : public Message {
@@ -205,6 +220,17 @@ class MsgPositionAdded final : public Message {
   }
   std::shared_ptr<Position> position;
   bool added;
+};
+
+// A position's hidden flag changed: the position windows redraw it.
+class MsgPositionRedraw final : public Message {
+ public:
+  NB_POOLED(MsgPositionRedraw, 128)
+  explicit MsgPositionRedraw(std::shared_ptr<Position> p) : Message(kPositionRedraw), position(std::move(p)) {}
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr) {
+    return New(group, std::move(position));
+  }
+  std::shared_ptr<Position> position;
 };
 
 class MsgOrderRepriced final : public Message {

@@ -490,6 +490,8 @@ void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std
 void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::string& line) {
   ExecutorMessages::MsgReqCreateOrder req(W::Text(line, 20, 6));
   W::ReadCreateOrder(line, req);
+  // A scripted device is the link its record names, as its echo to the other links says.
+  if (s->scripted && req.linkId > 0) s->linkId = req.linkId;
   auto it = accounts_.find(req.account);
   auto reject = [&](const std::string& reason, int32_t key) {
     std::string r = Skeleton(req.account, key, req.symbol, "REJECTED");

@@ -7,12 +7,14 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
+#include "Business/orders/ExecutorWire.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/ConfigMessages.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "tests/e2e/Reconciler.h"
 
 namespace {
 
@@ -135,11 +137,16 @@ TEST_F(HistorySimTest, AnAccountBehindTheExecutorCatchesUpFromTheReplayAndLogsOn
   EXPECT_TRUE(PumpUntil([&] { return !config_.ServiceIpReports().empty(); }));
   EXPECT_EQ(config_.ServiceIpReports().at(0), (ConfigRow{"HIST1", "127.0.0.1", "E"}));
 
-  // A filled order and one left working; then the link drops and the day goes on without it.
-  ASSERT_TRUE(a.PostToExecutor(Order(a, 170.10, 100, 1)));
-  ASSERT_TRUE(a.PostToExecutor(Order(a, 160.00, 50, 2)));
+  // Another device of the account enters a filled order and one left working; then the link
+  // drops.
+  for (auto [price, shares, reference] : {std::tuple{170.10, 100, 1}, std::tuple{160.00, 50, 2}}) {
+    std::string record;
+    auto order = Order(a, price, shares, reference);
+    Edit<MsgReqCreateOrder>(order)->linkId = 9;
+    ExecutorWire::WriteCreateOrder(*static_cast<const MsgReqCreateOrder*>(MessageOf(order)), false, record);
+    executor_.DeviceOrder("HIST1", record);
+  }
   ASSERT_TRUE(PumpUntil([&] { return ExecutorSequence() >= 3 && a.configSequence >= 2; })) << Lines();
-  const int32_t c = a.configSequence;
 
   auto rows = executor_.DayHistory("HIST1", "HIST1", 0);
   ASSERT_EQ(rows.size(), 4u);  // two acknowledgements, one execution, the end
@@ -155,19 +162,22 @@ TEST_F(HistorySimTest, AnAccountBehindTheExecutorCatchesUpFromTheReplayAndLogsOn
   executorService_->Stop();
   ASSERT_TRUE(PumpUntil([&] { return !link.loggedOn; }));
   // The account's sequence number is now behind the executor's.
-  a.configSequence = c - 1;
+  a.configSequence = 1;
   const int32_t e = ExecutorSequence();
   lines.clear();
   executorService_->Start();
   ASSERT_TRUE(PumpUntil([&] { return link.loggedOn; })) << Lines();
   EXPECT_EQ(CountLines("ExecutorConfigResync HIST1|Executor syncing enabled (Executor sequence #: " +
-                       std::to_string(e) + ", Config sequence #: " + std::to_string(c - 1) + ")"),
+                       std::to_string(e) + ", Config sequence #: 1)"),
             1)
       << Lines();
   EXPECT_EQ(CountLines("Rerequesting config messages"), 1);
   EXPECT_EQ(CountLines("Retrying"), 0);
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
   EXPECT_EQ(a.configSequence, e);
+  PumpPending();
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
 }
 
 }  // namespace

@@ -181,3 +181,19 @@ TEST_F(HistorySimTest, AnAccountBehindTheExecutorCatchesUpFromTheReplayAndLogsOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HistorySimTest, AnAccountAheadOfTheExecutorLogsOnWithoutWaiting) {
+  Account& a = LogIn();
+  a.configSequence = 100;  // the executor's day started again below the account's number
+  ConnectExecutor(a);
+  AccountLink& link = *a.linksById.at(1);
+  ASSERT_TRUE(PumpUntil([&] { return link.loggedOn; })) << Lines();
+  EXPECT_EQ(CountLines("ExecutorConfigResync HIST1|Ignoring some executor messages"), 1) << Lines();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/ComplexCollectors.h"
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/LogonSync.h"
@@ -649,6 +650,120 @@ TEST_F(IntakeFixture, AFillOfAnUnknownKeyWaitsForTheOutstandingAcknowledgement) 
   ASSERT_TRUE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
   RunDelayed();
   PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+}
+
+// ---- intake per message type ---------------------------------------------------------------
+
+TEST_F(IntakeFixture, WhatTheIntakeTakesWaitsForOrIgnores) {
+  SymDataQuotes::Set(quotes);
+  env().multiLink = true;
+  Account& a = Make();
+  a.name = "ACC5";
+  a.OpenLog("ACC5", 1, "pw", "", "device", 0, nullptr);
+  const std::string s = Unique("TK");
+  SymData::Make(s, {}, nullptr, {}, 5, 5, 100, {});
+  auto echo = [&](int32_t linkId) {
+    auto m = Build<MsgReqCreateOrder>(std::string("ACC5"));
+    m->symbol = s;
+    m->linkId = linkId;
+    return m;
+  };
+  // Create-order echoes of the account's own link, or of link 0, are ignored.
+  for (int32_t own : {1, 0}) {
+    auto e = echo(own);
+    a.HandleMessage(e.get());
+    EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty()) << own;
+  }
+  // Another device's order waits for the symbol's inside quote; so does a replayed
+  // acknowledgement; a live acknowledgement does not.
+  auto other = echo(9);
+  a.HandleMessage(other.get());
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u);
+  quotes->Answer("l1", s, L1(4.9, 5.1, 5));
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  auto replayed = Build<MsgRspOrderReceived>();
+  replayed->text = s;
+  replayed->historical = true;
+  a.HandleMessage(replayed.get());
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "a replayed acknowledgement waits for its inside quote";
+  quotes->Answer("l1", s, L1(4.9, 5.1, 5));
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+
+  // An end of rows behind a waiting execution is processed after it, and a pending reply too
+  // (an account with no order awaiting its acknowledgement).
+  Account& b = Make();
+  const std::string waiting = Unique("TW");
+  auto fill = Fill(waiting, 0);
+  auto rows = Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspEndConfigRows, uint64_t{0},
+                                                       std::string("ACC5"));
+  auto pending = Build<MsgRspOrderPending>();
+  pending->linkNumber = 50;
+  b.HandleMessage(fill.get());
+  b.HandleMessage(rows.get());
+  b.HandleMessage(pending.get());
+  EXPECT_EQ(b.impl->dependencyQueue->Size(), 3u);
+  EXPECT_EQ(b.configSequence, 0);
+  quotes->Answer("l1", waiting, L1(1, 2, 1.5));
+  PumpPending();
+  EXPECT_TRUE(b.impl->dependencyQueue->IsEmpty());
+  EXPECT_EQ(b.configSequence, 50);
+
+  // A connection lost of a service other than the account's executor leaves its links alone.
+  AccountLink& link = *a.linksById.at(1);
+  link.loggedOn = true;
+  auto lost = Build<InternalMessages::MsgConnectionLost>(nullptr, std::string("quotes"), false);
+  a.HandleMessage(lost.get());
+  EXPECT_TRUE(link.loggedOn);
+}
+
+TEST_F(IntakeFixture, ReportsHandledOnArrival) {
+  Account& a = Make();
+  a.name = "ACC6";
+  a.bpMultiplier.Set(1, 2.0);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  struct Case {
+    bool flag;
+    double second;  // the further amount expected afterwards
+  } cases[] = {{false, 300}, {true, 300}};
+  for (const Case& c : cases) {
+    auto bp = Build<MsgRspBuyingPower>();
+    bp->amount1 = 1000;
+    bp->amount2 = c.flag ? 7 : 300;
+    bp->amount3 = c.flag ? 8 : 400;
+    bp->flag = c.flag;
+    a.HandleMessage(bp.get());
+    EXPECT_DOUBLE_EQ(a.baseBP.Get(1), 2000);
+    EXPECT_DOUBLE_EQ(a.bpFigures[0].Get(1), c.second) << "a report with the flag set leaves the further amounts";
+  }
+  EXPECT_EQ(CountLines("BPLog ACC6|Base BP = 1000"), 2) << Lines();
+  EXPECT_EQ(recorder.Count(AccountMessages::kBPChange), 2);
+
+  auto max = Build<MsgRspMaxOrderShares>();
+  max->maxOrderShares = 500;
+  max->maxOrderShares2 = 600;
+  max->marginGroup = "ABCD";
+  max->routeFlag = 'Z';
+  a.HandleMessage(max.get());
+  EXPECT_EQ(a.maxOrderShares, 500);
+  EXPECT_EQ(a.maxOrderShares2, 600);
+  EXPECT_EQ(a.marginGroup, "ABCD");
+  EXPECT_EQ(a.routeFlag, 'Z');
+
+  auto position = Build<MsgRspPosition>();
+  position->symbol = "IBM";
+  position->shares = 200;
+  position->price = 170.5;
+  position->time = 17'340'984'000'000'000;  // 2024-12-13 14:00:00 UTC, 09:00:00 in New York
+  a.HandleMessage(position.get());
+  EXPECT_EQ(CountLines("POSITION:  ACC6|IBM, 12/13/2024 09:00:00, 200, 170.50"), 1) << Lines();
+
+  auto gross = Build<PortfolioMarginMessages::MsgGrossMargin>(uint64_t{0}, 1234.5);
+  a.HandleMessage(gross.get());
+  EXPECT_DOUBLE_EQ(a.impl->grossMargin, 1234.5);
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
 }
 

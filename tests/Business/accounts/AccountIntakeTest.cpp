@@ -603,6 +603,30 @@ TEST_F(ComplexFixture, AcknowledgementSetIsReleasedWhenTheLegsReachTheHighestLeg
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
 }
 
+TEST_F(ComplexFixture, CreateRequestSetsAreKeyedByOrderNumberAndLink) {
+  Account& a = Make();
+  const std::string s1 = Unique("CC");
+  SymData::Make(s1, {}, nullptr, {}, 5, 5, 100, {});
+  auto request = [&](int32_t linkId, int32_t leg, const std::string& symbol) {
+    auto m = Build<MsgReqCreateOrder>(std::string("ACC8"));
+    m->symbol = symbol;
+    m->linkId = linkId;
+    m->referenceId = 40;
+    m->legNumber = leg;
+    m->isComplex = true;
+    return m;
+  };
+  // Leg 1 of link 7 waits for its parent; the parent of link 8 is another set.
+  auto leg1 = request(7, 1, s1), otherParent = request(8, 0, ""), parent = request(7, 0, "");
+  a.HandleMessage(leg1.get());
+  a.HandleMessage(otherParent.get());
+  PumpPending();
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 2u) << "a set of another link is not merged";
+  a.HandleMessage(parent.get());
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty()) << "leg 1 and its parent complete the first set";
+}
+
 // ---- fills and cancels of keys not yet acknowledged -----------------------------------------
 
 TEST_F(IntakeFixture, AFillOfAnUnknownKeyWaitsForTheOutstandingAcknowledgement) {

@@ -3,6 +3,8 @@
 // forced disconnects, web tokens) and what the client asks of it (login, row updates and
 // deletes, bulk updates, web tokens).
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +28,21 @@ enum : uint32_t {
   kReqBasicToken = 842,
   kReqUpdateServiceIp = 826,
   kRspBasicToken = 843,
+  // The day's history of an account.
+  kReqHistory = 817,
+  kRspRemoteExecutionsEnd = 823,
+  kRspEndConfigRows = 827,
+  kRspLocalEnd = 840,
+  kRspHistoryRow = 844,
 };
+
+// The message key of an account name (its first eight bytes, zero-padded), as the accounts
+// and the executor's messages use it.
+inline uint64_t AccountRowKey(std::string_view account) {
+  uint64_t key = 0;
+  std::memcpy(&key, account.data(), account.size() < 8 ? account.size() : 8);
+  return key;
+}
 
 // Received.
 
@@ -131,6 +147,33 @@ struct MsgReqServiceIp : Message {
   std::string trader;
   std::string address;
   std::string kind;
+};
+
+// The day's history of an account: asked for from a sequence number (817); the server
+// replays the executor's acknowledgements and executions after it, then ends the replay
+// (823). 827 ends a block of rows and 840 the local part; both carry the account's key.
+struct MsgReqHistory : Message {
+  MsgReqHistory(std::string a, int32_t s) : Message(kReqHistory), account(std::move(a)), sequence(s) {}
+  std::string account;
+  int32_t sequence;
+};
+
+// A replayed row of the day's history (kind 'A' acknowledgement, 'X' execution), with the
+// fields after the account as the wire has them; the account turns it into the executor's
+// message.
+struct MsgRspHistoryRow : Message {
+  MsgRspHistoryRow(char k, std::string a, ConfigRow f)
+      : Message(kRspHistoryRow, AccountRowKey(a)), kind(k), account(std::move(a)), fields(std::move(f)) {}
+  char kind;
+  std::string account;
+  ConfigRow fields;
+};
+
+struct MsgRspAccountMark : Message {
+  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a, int32_t s = 0)
+      : Message(type, accountKey), account(std::move(a)), sequence(s) {}
+  std::string account;
+  int32_t sequence;  // 823: the executor sequence number the replayed history is complete to
 };
 
 }  // namespace ConfigMessages

@@ -517,63 +517,6 @@ AccountLink* Account::FindLink(int32_t linkId) const {
   return it == linksById.end() ? nullptr : it->second.get();
 }
 
-void Account::HandleMessage(const Message* message) {
-  switch (message->type) {
-    case AccountMessages::kReqAccSetExecutor:
-      OnExecutorIpChange(static_cast<const AccountMessages::MsgReqAccSetExecutor*>(message)->executor);
-      return;
-    case InternalMessages::kConnectionEstablished:
-      impl->LogonLinks();
-      return;
-    case InternalMessages::kConnectionLost:
-      ForEachLink([](AccountLink& l) { l.logonSent = l.loggedOn = false; });
-      return;
-    case kLogonAccepted: {
-      auto* m = static_cast<const MsgRspLogonAccepted*>(message);
-      AccountLink* l = Environment().multiLink ? FindLink(m->linkId) : currentLink;
-      if (!l) return;
-      l->loggedOn = true;
-      if (Environment().multiLink) {
-        if (m->writeLinkId != 0)
-          SwitchWriteAccess(m->writeLinkId);
-        else
-          l->RequestWriteAccess();
-      }
-      return;
-    }
-    case kWriteRequestChange:
-      SwitchWriteAccess(static_cast<const MsgRspWriteRequestChange*>(message)->linkId);
-      return;
-    case kWriteRequestReject: {
-      auto* m = static_cast<const MsgRspWriteRequestReject*>(message);
-      if (AccountLink* l = FindLink(m->linkId)) l->AbortPending("Write request rejected (" + m->reason + ")");
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-// The executor-replies side completes this.
-void Account::OnRspRejection(const MsgRspRejection& rejection) {
-  auto copy = MsgRspRejection::Make();
-  if (!copy) return;
-  auto* m = const_cast<MsgRspRejection*>(static_cast<const MsgRspRejection*>(MessageOf(copy)));
-  m->text1 = rejection.text1;
-  m->reason = rejection.reason;
-  m->reasonSource = rejection.reasonSource;
-  m->symbol = rejection.symbol;
-  m->account = rejection.account;
-  m->receiveTime = rejection.receiveTime;
-  m->linkId = rejection.linkId;
-  m->linkNumber = rejection.linkNumber;
-  m->referenceId = rejection.referenceId;
-  m->orderKey = rejection.orderKey;
-  m->number = rejection.number;
-  m->shares = rejection.shares;
-  m->key = rejection.key;
-  NotifyObservers(std::move(copy));
-}
 
 // ---- configuration ---------------------------------------------------------------------
 

@@ -10,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/PositionOwner.h"
 #include "Business/orders/BPAmount.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/Order.h"
 #include "config/ConfigAccountSide.h"
@@ -63,6 +66,10 @@ struct AccountEnvironment {
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
   bool autoCancelAtLogoff = false;
+  // Executor replies: the liquidity text of a market ("~" when empty or unknown), and the
+  // trading-day time (previous: the previous trading day's; 0 when empty).
+  std::function<std::string(const std::string& market)> liquidityText;
+  std::function<int64_t(bool previous)> tradingDayTime;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -192,6 +199,28 @@ class Account : public Observer,
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
 
+  // ---- Executor replies, the handlers' own state (AccountFills/Cancels/StartOfDay/Acks.cpp).
+  using FillNotices = std::vector<NBPtr::buffer_ptr>;
+  // The common part of a fill: its notices are collected for the caller to post.
+  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
+      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
+      FillNotices& notices);
+  // The order standing for an execution no order of this account placed.
+  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
+                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
+                                             int32_t isClose);
+  // Orders made from an acknowledgement without the open mark: their shares were never
+  // counted as pending, so their fills lower no pending shares.
+  std::set<int32_t> unbookedOrderIds;
+  // Execution ids booked per order key and leg (a repeated id is booked once).
+  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
+  // Account counts of shares that added and removed liquidity, and the fee counters by kind
+  // (0 equity, 1 option): shares, added, removed, orders, executions.
+  int32_t executedEquityShares = 0;
+  int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
+  int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  double overnightPLSum = 0, overnightLossSum = 0;
+
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);
   // A call on the account's thread after delay ticks (dropped once the account is gone).
@@ -320,6 +349,69 @@ class Account : public Observer,
 
   // Delayed calls go through this when set (tests drive the clock).
   std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
+
+  // ---- Executor replies: intake, dispatch and the handlers it calls ----
+  // Processes one message now (the intake, or a dependency once what it waited for came).
+  void ProcessOrderMessage(const Message* message, double bid, double ask,
+                           const std::shared_ptr<const SymData>& symData);
+  // A fill or cancel naming an unknown key while orders of this account await their
+  // acknowledgement: true when it was handed to a dependency that processes it once the
+  // acknowledgements have come (bounded by the account time-out); false when the caller goes
+  // on (nothing awaited, or this is that message's release).
+  bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+                             const std::shared_ptr<const SymData>& symData);
+  const Message* releasingHeld = nullptr;
+  // Built by the reply handlers' own files.
+  void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
+                                 const std::shared_ptr<const SymData>& symData);
+  using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
+  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  void OnRspCancel(const std::shared_ptr<Order>& order);
+  void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
+  // The acknowledgement dispatch (205), the cancel reply (206), cancel rejection (208), kill (209).
+  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const SymData>& symData);
+  void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
+  void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
+  void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                   const std::shared_ptr<const SymData>& symData);
+  void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                          const std::shared_ptr<const SymData>& symData);
+  void OnExternalCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                             const std::shared_ptr<const SymData>& symData);
+  void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                                    const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  void OnOvernightPosition(const ExecutorMessages::MsgRspOvernightPosition& report,
+                           const std::shared_ptr<const SymData>& symData);
+  void OnEstimatedOvernightPosition(const ExecutorMessages::MsgRspEstPrevOvernightExec& report,
+                                    const std::shared_ptr<const SymData>& symData);
+  void OnOvernightPL(const ExecutorMessages::MsgRspOvernightPL& report, const std::shared_ptr<const SymData>& symData);
+  void OnMockExecution(const AccountMessages::MsgMockExec& message, const std::shared_ptr<const SymData>& symData);
+  void OnRemoteExecutionsEnd();
+  void OnLocalEnd();
+  // Requests of the extension interface (318 to 321, 324); each casts its own message.
+  void OnAccSendOrder(const Message& request);
+  void OnAccCancelOrder(const Message& request);
+  void OnAccCloseoutAll(const Message& request);
+  void OnAccCancelAll(const Message& request);
+  void OnSendOrderBasic(const Message& request);
+  // The handlers of this file's own few steps.
+  void OnConnectionEstablished();
+  void OnConnectionLost();
+  void OnLogonAccepted(const ExecutorMessages::MsgRspLogonAccepted& reply);
+  void OnLogonDenied(const ExecutorMessages::MsgRspLogonDenied& reply);
+  void OnWriteRequestReject(const ExecutorMessages::MsgRspWriteRequestReject& reply);
+  void OnMaxOrderShares(const ExecutorMessages::MsgRspMaxOrderShares& reply);
+  void OnPositionReport(const ExecutorMessages::MsgRspPosition& report);
+  void OnBuyingPowerReport(const ExecutorMessages::MsgRspBuyingPower& report);
+  void OnGrossMargin(double value);
+  // A fill whose symbol data never came: booked with data made from the report.
+  static std::shared_ptr<const SymData> SymDataFromReport(const std::string& symbol, double price);
+  // Sound of the fills (the window code connects it to the window layer's beep).
+  std::function<void(uint32_t sound)> beep;
+  // The repeat-cancel timer runs once the single link has logged on.
+  bool repeatCancelEnabled = true;
 
  private:
   void Construct(std::string configOwner, bool currentConfig);

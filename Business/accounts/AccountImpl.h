@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Business/accounts/BPModel.h"
+#include "Business/accounts/DependencyQueue.h"
 #include "Business/orders/BPAmount.h"
 #include "runtime/Schedulable.h"
 
@@ -90,4 +91,7 @@ class AccountImpl {
   // The clock of the duplicate guard and the cancels (100-ns ticks); the system clock unless set.
   std::function<int64_t()> now;
   int64_t Now() const;
+
+  // ---- Executor replies: the account's intake queue ----
+  std::shared_ptr<DependencyQueue> dependencyQueue = DependencyQueue::Make();
 };

@@ -93,6 +93,12 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   int64_t value64 = 0;
   int16_t value16 = 0;
   uint8_t value8 = 0;
+  // What the reply handlers fill in (0, false or empty unless set).
+  int32_t changeShares = 0;
+  int32_t fillShares = 0;
+  bool isFill = false;
+  bool isHistorical = false;
+  bool isNewOrder = false;
 };
 
 class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPositionChange {
@@ -118,6 +124,14 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   uint8_t value8 = 0;
   int64_t value64 = 0;
   int32_t value32b = 0;
+  // What the fill and overnight handlers fill in (0, false or empty unless set).
+  bool crossed = false;
+  int32_t fillResult = 0;
+  bool isHistorical = false;
+  int32_t positionShares = 0;
+  int32_t positionPhantomShares = 0;
+  int32_t positionTradedShares = 0;
+  char origin = 0;
 };
 
 class MsgPositionPendingSharesChanged final : public Message {

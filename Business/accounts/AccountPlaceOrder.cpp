@@ -561,7 +561,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
       reply->linkId = m->linkId;
       reply->referenceId = orderNumber;
       reply->flag2 = r.closing != 0;
-      HandleMessage(MessageOf(sent));
+      OnOrderReceived(*reply, checkPrice, checkPrice, r.symData);  // at once: not behind the intake
     }
   } else {
     int32_t& tif = m->timeInForce;

@@ -189,6 +189,10 @@ struct MsgRspOrderReceived : Keyed {
   bool historical = false;
   bool flag2 = false;
   bool isMarket = false;
+  // Replayed rows of the day's history: the leg (0: a simple order or a complex order's
+  // parent) and the open mark ('P' while the order still works on the executor).
+  int32_t legNumber = 0;
+  char openMark = 0;
 };
 
 struct MsgRspCancel : Keyed {

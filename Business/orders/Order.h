@@ -196,6 +196,8 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
   bool isAcknowledged = false;
   char statusCode = 0;
   std::pair<int32_t, int32_t> requestValues{2, 4};
+  // The short sale confirmation the order was sent with (a replacing order carries it on).
+  char shortConfirmation = ' ';
 
  private:
   Order() = default;

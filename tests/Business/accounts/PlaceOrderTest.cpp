@@ -138,7 +138,8 @@ TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
     row.setup(*this, a, r);
     const int32_t numberBefore = a.nextOrderId;
     const size_t positionsBefore = a.positions.size();
-    const size_t ordersBefore = a.ordersByOrderId.size();
+    // An acknowledgement arriving meanwhile moves an order from its number to its key.
+    const size_t ordersBefore = a.ordersByOrderId.size() + a.ordersById.size();
     rec->held.clear();
     lines.clear();
 
@@ -157,7 +158,7 @@ TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
     EXPECT_EQ(CountLines("ORDER BLOCKED ACCT1|" + row.codeText + "   IBM"), 1) << Lines();
     EXPECT_EQ(a.nextOrderId, numberBefore);
     EXPECT_EQ(a.positions.size(), positionsBefore);
-    EXPECT_EQ(a.ordersByOrderId.size(), ordersBefore);
+    EXPECT_EQ(a.ordersByOrderId.size() + a.ordersById.size(), ordersBefore);
     EXPECT_EQ(rec->Count(kCreateOrder), 0);
     DropAccounts();
   }
@@ -192,7 +193,11 @@ TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   EXPECT_EQ(position->activeOrders.count(placed), 1u);
   PumpPending();
   EXPECT_EQ(rec->Count(kCreateOrder), 1);
-  EXPECT_EQ(rec->Count(AccountMessages::kOrderChange), 1);
+  // The placement's notice (the simulator's acknowledgement may add its own meanwhile).
+  int placedNotices = 0;
+  for (int i = 0; auto* c = rec->Nth<AccountMessages::MsgOrderChange>(AccountMessages::kOrderChange, i); ++i)
+    placedNotices += c->kind == 1;
+  EXPECT_EQ(placedNotices, 1);
   EXPECT_EQ(CountLines("BP Check ACCT1|Sufficient, Required = "), 1) << Lines();
 
   ASSERT_TRUE(WaitForSimOrders(1));

@@ -1,0 +1,271 @@
+// Order acknowledgements: an order of this account filed under its executor key, an order of
+// another device or of the day's replay made from its acknowledgement, and orders another
+// device creates, taken into the account.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/BPModel.h"
+#include "Business/accounts/OrderRequest.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
+
+using namespace ExecutorMessages;
+using namespace account_replies;
+
+namespace {
+
+// The client order number of a device's order number: link 0 is this account itself (its own
+// local acknowledgements).
+int32_t ClientOrderNumber(AccountImpl& impl, int32_t linkId, int32_t number) {
+  return Account::Environment().multiLink && linkId != 0 ? impl.MapExternalOrderId(linkId, number) : number;
+}
+
+int32_t SideSign(char side) { return IsBuySide(side) ? 1 : -1; }
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// Up to max decimals, at least min.
+std::string Decimals(double v, int min, int max) {
+  std::string t = Fixed(v, max);
+  size_t dot = t.find('.');
+  while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+}  // namespace
+
+void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double ask,
+                              const std::shared_ptr<const SymData>& symData) {
+  const int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
+  std::shared_ptr<Order> byNumber = FindSharedByKey(n, ordersByOrderId);
+  std::shared_ptr<Order> byKey = FindSharedByKey(ack.orderKey, ordersByKey);
+  std::shared_ptr<Order> found = byNumber ? byNumber : byKey;
+  std::string symbol = found ? found->symbol : ack.Symbol();
+  std::shared_ptr<const SymData> data = found ? found->symData : symData;
+  if (!data && !symbol.empty()) data = SymbolDataTable::Find(symbol);
+  if (!symbol.empty() && (!data || !data->valid)) {
+    Log("ORDERRECEIVE", "Invalid symbol, " + symbol + ", for reference id " + std::to_string(n));
+    return;
+  }
+  if (ack.legNumber == 0 && !symbol.empty()) {
+    OnOrderSent(ack, bid, ask, data);
+    return;
+  }
+  if (!byNumber) Log("COMPLEXORDERRECEIVE", "No source order found, reference id = " + std::to_string(n));
+  OnComplexOrderSent(ack, byNumber ? byNumber->legs : std::vector<OrderLeg>(), data);
+}
+
+void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
+                          const std::shared_ptr<const SymData>& symData) {
+  const int32_t key = ack.orderKey;
+  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
+  // Key 0 is no executor key: orders recorded for executions made elsewhere all carry it.
+  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
+  const bool foundByKey = order != nullptr;
+  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
+  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  std::shared_ptr<const SymData> data = order ? order->symData : symData;
+  if (!order && foundByNumber) data = ordersByOrderId[n]->symData;
+  if (!data) {
+    Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
+    return;
+  }
+  std::shared_ptr<Position> position = GetOrCreatePosition(data);
+  bool replayedKnown = false;
+  if (foundByKey) {
+    replayedKnown = ack.historical;
+  } else if (foundByNumber) {
+    order = TakeOrderByOrderId(n);
+  } else {
+    // An order placed elsewhere (another device, or the day's replay).
+    const std::string symbol = data->symbol;
+    const bool buy = IsBuySide(ack.side);
+    if (!ack.historical && impl->bpModel)
+      impl->bpModel->AddOrder(buy, ack.shares, n, data, ack.price, ack.price, ack.price);
+    int32_t projected = 0;
+    if (ack.openMark == 'P')
+      projected = position->shares + SideSign(ack.side) * ack.shares +
+                  (buy ? position->pendingBuyShares : -position->pendingSellShares);
+    double bpPrice = buy ? (ack.price >= 1e-8 ? ack.price : ask) : bid;
+    bpPrice = std::max({bpPrice, bid, ack.price});
+    OrderArgs args;
+    args.account = this;
+    args.orderId = n;
+    args.key = key;
+    args.symData = data;
+    args.symbol = symbol;
+    args.shares = ack.shares;
+    args.price = ack.price;
+    args.timeInForce = 99999;
+    args.displayFlag = 'Y';
+    args.side = ack.side;
+    args.market = ack.market;
+    args.contra = ack.contra;
+    args.projectedPosition = projected;
+    args.bpPrice = bpPrice;
+    args.isHistorical = ack.historical;
+    args.statusCode = ack.openMark;
+    args.enterTime = ack.enterTime;
+    args.isMarket = ack.isMarket;
+    order = std::make_shared<Order>(args);
+    order->replyTime = impl->Now();
+    position->sentOrders.push_back(order);
+    if (ack.openMark == 'P') {
+      position->activeOrders.insert(order);
+      UpdatePendingShares(symbol, order->side, order->shares, order->IsStop(), order->isClose);
+    } else {
+      unbookedOrderIds.insert(order->orderId);
+    }
+  }
+  if (!order) {
+    Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
+    return;
+  }
+  order->key = key;
+  order->isHistorical = ack.historical;
+  order->executorRef = ack.linkId;
+  order->cancelLinkId = 0;
+  order->isAcknowledged = true;
+  order->statusCode = ack.openMark;
+  if (order->legs.empty() && order->price == 0) order->price = order->bpPrice;
+
+  if (replayedKnown) {
+    // A replayed acknowledgement of an order already here (after a reconnect): the server's
+    // counts stand, and an order it no longer works is closed.
+    int32_t closed = 0;
+    auto raise = [&](int32_t& mine, int32_t theirs) {
+      if (theirs > mine) {
+        closed += theirs - mine;
+        mine = theirs;
+      }
+    };
+    raise(order->canceledShares, ack.canceledShares);
+    raise(order->killedShares, ack.killedShares);
+    raise(order->rejectedShares, ack.rejectedShares);
+    int32_t working = order->shares - order->executedShares - order->canceledShares - order->killedShares -
+                      order->rejectedShares;
+    if (ack.openMark != 'P') {
+      order->killedShares += std::max(working, 0);
+      closed += std::max(working, 0);
+      working = 0;
+    }
+    int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0));
+    if (drop > 0) {
+      order->activeShares -= drop;
+      if (!unbookedOrderIds.count(order->orderId))
+        UpdatePendingShares(order->symbol, order->side, -drop, order->IsStop(), order->isClose);
+      if (order->activeShares == 0) {
+        order->cancelPending = false;
+        EraseActiveOrder(order, position);
+      }
+      NotifyObservers(OrderChange(*this, 6, order, position, drop, true));
+    }
+  }
+
+  if (order->activeShares != 0 && key != 0) {
+    if (!activeOrders.count(key)) {
+      activeOrders.emplace(key, order);
+      BPCount c = BPCount::ForSymbol(order->symbol);
+      for (BPCount* counts : {&orderCounters[0], &orderCounters[IsBuySide(order->side) ? 1 : 2], &orderCounters[3]}) {
+        counts->equity += c.equity;
+        counts->second += c.second;
+        counts->option += c.option;
+      }
+    }
+    if (order->hasExpiry) {
+      timedOrders.insert(order);
+      impl->timedOrdersJob.ScheduleAfter(10'000'000);
+    }
+  }
+  if (!foundByKey) {
+    if (key != 0) ordersByKey[key] = order;
+    ordersById[order->orderId] = order;
+    if (initialized) {
+      NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+      NBPtr::buffer_ptr p = OrderChange(*this, 2, order, position, 0, ack.historical);
+      if (auto* m = Edit<AccountMessages::MsgOrderChange>(p)) m->isNewOrder = true;
+      NotifyObservers(std::move(p));
+    }
+  }
+  if (order->cancelType != uninitiated && order->activeShares != 0 && !order->cancelPending) SendCancel(order);
+}
+
+void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std::shared_ptr<const SymData>& symData) {
+  if (request.linkId == 0 || FindLink(request.linkId)) return;
+  std::string device;
+  if (Application* app = Application::Get()) device = app->FindById(request.linkId);
+  const std::string reason = "Device " + device + " (" + std::to_string(request.linkId) + ") interrupted orders";
+  for (auto& [id, l] : linksById) l->AbortPending(reason);
+  if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
+
+  const bool buy = IsBuySide(request.side);
+  const double price = buy ? (request.price < 1e-8 ? request.ask : request.price) : request.bid;
+  const bool stop = HasOrderTag(request.typeLetters, "X");
+  const bool pricedStop = stop && request.typePrice != 0;
+  if (request.symbol.empty() || !symData || !symData->valid) {
+    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Must Specify a Valid Symbol"));
+    FormatOrderLine("Broadcast message NO_SYMBOL", request.symbol, request.price, request.shares, request.market,
+                    request.side, request.displayFlag, request.timeInForce);
+    return;
+  }
+  // The buying-power check, for the trader's information only.
+  double bpPrice = pricedStop ? request.typePrice2 : !stop ? std::max({request.bid, request.price, price}) : request.price;
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  const int32_t n = Environment().multiLink ? impl->MapExternalOrderId(request.linkId, request.referenceId)
+                                            : request.referenceId;
+  if (impl->bpModel) {
+    std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
+    fork->AddOrder(buy, request.shares, n, symData, request.bid, request.ask, bpPrice);
+    fork->Recompute();
+    double current = impl->bpModel->RequirementInUse();
+    double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
+    double available = GetBuyingPower()[0];
+    bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
+    Log("BP Check External Link", std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
+                                      "Required = " + Decimals(required, 2, 4) +
+                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n");
+    Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
+                                                        " Price:" + Fixed(price, 2) + " Bid:" + Fixed(request.bid, 2));
+    if (0.89999999 * available < current)
+      NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
+    LogToFile("Current Model External Link", ModelDescription(*this, symData));
+  }
+  OrderArgs args;
+  args.account = this;
+  args.orderId = n;
+  args.symData = symData;
+  args.symbol = request.symbol;
+  args.shares = request.shares;
+  args.price = request.price;
+  args.timeInForce = request.timeInForce;
+  args.displayFlag = request.displayFlag;
+  args.side = request.side;
+  args.market = request.market;
+  args.route = request.contra;
+  args.contra = request.contra;
+  args.projectedPosition = SideSign(request.side) * request.shares + position->shares;
+  args.bpPrice = bpPrice;
+  args.enterTime = impl->Now();
+  args.secondaryPrice = pricedStop ? request.typePrice : request.typePrice2;
+  args.orderType = request.typeLetters;
+  args.isClose = request.isCloseOption;
+  auto order = std::make_shared<Order>(args);
+  order->executorRef = request.linkId;
+  AddOrderByOrderId(order);
+  position->sentOrders.push_back(order);
+  position->activeOrders.insert(order);
+  UpdatePendingShares(order->symbol, order->side, order->shares, stop, request.isCloseOption);
+  if (request.buffer_from_this()) NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
+  NotifyObservers(OrderChange(*this, 1, order, position, 0));
+}

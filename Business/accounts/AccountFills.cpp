@@ -1,0 +1,408 @@
+// Executions in the account: which order a report belongs to, the order's share counts, the
+// execution, the position, statistics and buying-power model, notices and the fill sound.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/OrderRequest.h"
+#include "Business/accounts/BPModel.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "platform/core/Clock.h"
+
+using namespace ExecutorMessages;
+
+namespace account_replies {
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+namespace {
+std::string Amount(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+}  // namespace
+
+std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
+  const auto& model = account.impl->bpModel;
+  if (!model) return "no model";
+  std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
+  std::string symbol = under ? under->symbol : std::string();
+  std::string text = "Underlier " + symbol;
+  if (BPModel::ModelUnderlier* u = model->FindUnderlier(symbol))
+    text += " fills " + std::to_string(u->fills.size()) + " requirement " + Amount(u->requirement);
+  else
+    text += " none";
+  return text + "; in use " + Amount(model->RequirementInUse());
+}
+
+std::string ModelTakeOrder(Account& account, const Order& order) {
+  const auto& model = account.impl->bpModel;
+  if (!model) return "no model";
+  model->RemoveOrder(order.orderId);
+  if (order.legs.empty() && order.activeShares > 0) {
+    double price = order.bpPrice > 1e-8 ? order.bpPrice : order.price;
+    model->AddOrder(IsBuySide(order.side), order.activeShares, order.orderId, order.symData, price, price, price);
+  }
+  model->Recompute();
+  return "Order " + std::to_string(order.orderId) + " " + order.symbol + " active " +
+         std::to_string(order.activeShares) + ", in use " + Amount(model->RequirementInUse());
+}
+
+void LogModel(Account& account, const std::string& category, const std::string& text,
+              const std::shared_ptr<const SymData>& symData) {
+  account.LogToFile(category, text);
+  account.LogToFile("Current Model", ModelDescription(account, symData));
+}
+
+NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<Order>& order,
+                              const std::shared_ptr<Position>& position, int32_t changeShares, bool historical,
+                              std::string note) {
+  NBPtr::buffer_ptr p = AccountMessages::MsgOrderChange::Create(kind, order, position, account.baseBP);
+  if (auto* m = Edit<AccountMessages::MsgOrderChange>(p)) {
+    m->changeShares = changeShares;
+    m->isHistorical = historical;
+    m->note = std::move(note);
+  }
+  return p;
+}
+
+}  // namespace account_replies
+
+using namespace account_replies;
+
+namespace {
+
+bool IsOption(const std::string& symbol) { return !symbol.empty() && symbol[0] == '!'; }
+
+// The liquidity code of a report: 'A' added, 'R' removed, ' ' neither.
+char LiquidityOf(char letter, const std::string& market) {
+  if (letter == 'A' || letter == 'R') return letter;
+  const AccountEnvironment& env = Account::Environment();
+  std::string text = env.liquidityText ? env.liquidityText(market) : std::string();
+  if (text.empty()) text = "~";
+  size_t at = text.find(letter);
+  if (at == std::string::npos || at == 0) return 'R';
+  char before = text[at - 1];
+  return before == '+' ? 'A' : before == '=' ? ' ' : 'R';
+}
+
+// The system sound of the execution sound setting (none for other values).
+void PlayFillSound(const Account& account) {
+  QVConfig* current = QVConfig::current;
+  int32_t setting = current ? static_cast<int32_t>(current->Trading().ExecutionSelectedSound.value) : 0;
+  static constexpr uint32_t kSounds[] = {0x40, 0, 0x30, 0x10, 0x20};
+  if (setting < 1 || setting > 5) return;
+  if (account.beep) account.beep(kSounds[setting - 1]);
+}
+
+void AddEquityAmount(BPAmount& target, double amount) {
+  BPAmount a;
+  a.Set(BPAmount::kEquity, amount);
+  for (size_t i = 0; i < 4; ++i) target[i] += a[i];
+  target.valid = 1;
+}
+
+}  // namespace
+
+// The order that stands for an execution no order of this account placed: recorded without
+// the account checks and acknowledged locally by the placement.
+std::shared_ptr<Order> Account::PlaceExecutionOrder(const MsgRspOrderExecuted& report, int32_t key,
+                                                    const std::shared_ptr<const SymData>& symData,
+                                                    int32_t projected, int32_t isClose) {
+  if (!symData) return nullptr;
+  OrderRequest request;
+  request.link = currentLink;
+  request.symbol = symData->symbol;
+  request.route = "SNET";
+  request.price = request.bid = request.ask = request.bidLimit = request.askLimit = report.price;
+  request.shares = report.shares;
+  request.side = report.side;
+  request.timeInForce = 180;
+  request.displayFlag = 'Y';
+  request.projectedPosition = projected;
+  request.symData = symData;
+  request.displaySize = report.shares;
+  request.tags = "E";
+  request.external = std::string(TrimRight(report.contra));
+  request.historical = report.historical;
+  request.enterTime = report.receiveTime;
+  request.text1 = request.text2 = "Unset";
+  request.closing = isClose;
+  std::shared_ptr<Order> order;
+  PlaceOrder(request, order);
+  return order;
+}
+
+void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
+                                        const std::shared_ptr<const SymData>& symData) {
+  // A fill of an order this account has placed but not yet seen acknowledged waits for the
+  // acknowledgements (or the account time-out) before it may count as external.
+  if (report.orderKey != 0 && report.orderKey != 2 && TrimRight(report.contra) != "NONE" &&
+      HoldUntilAcknowledged(&report, report.orderKey, 0, 0, symData))
+    return;
+  impl->StartBPInUseJob();
+  std::shared_ptr<const SymData> underlier = SymData::GetUnderlier(symData);
+  FillNotices notices;
+  std::optional<MatchExecutionHandler::ExecutionOperation> op = ProcessOneRspOrderExecuted(report, symData, notices);
+  if (op) {
+    std::string text;
+    if (impl->bpModel) {
+      impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
+      impl->bpModel->Recompute();
+      text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
+             std::to_string(op->source->bpValue);
+    }
+    LogToFile("Execution BP", text);
+  } else {
+    Log("ProcessOnRspOrderExecuted", "No Result Execution");
+  }
+  LogToFile("Current Model", ModelDescription(*this, symData));
+  for (auto& n : notices) NotifyObservers(std::move(n));
+}
+
+void Account::ProcessComplexExecution(const ExecutionSet& reports, const std::shared_ptr<Order>& order) {
+  impl->StartBPInUseJob();
+  FillNotices notices;
+  std::vector<MatchExecutionHandler::ExecutionOperation> kept;
+  for (const auto& [report, legData] : reports) {
+    if (!report) continue;
+    LogEvent(*report);
+    std::shared_ptr<const SymData> data = legData ? legData : order ? order->symData : nullptr;
+    size_t leg = report->legNumber > 0 ? static_cast<size_t>(report->legNumber - 1) : order ? order->legs.size() : 0;
+    auto op = ProcessOneRspOrderExecuted(*report, data, notices);
+    if (!report->historical && op && order && leg < order->legs.size()) kept.push_back(std::move(*op));
+  }
+  if (!kept.empty()) {
+    std::string text;
+    if (impl->bpModel) {
+      for (auto& op : kept) {
+        auto under = SymData::GetUnderlier(op.source->symData);
+        impl->bpModel->AddFill(op.source, under ? under->symbol : std::string());
+      }
+      impl->bpModel->Recompute();
+      text = "Complex fill of " + std::to_string(kept.size()) + " legs";
+    }
+    LogToFile("ComplexExecution BP", text);
+    LogToFile("Current Model", ModelDescription(*this, order ? order->GetUnderlierData() : nullptr));
+  }
+  for (auto& n : notices) NotifyObservers(std::move(n));
+}
+
+std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspOrderExecuted(
+    const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData, FillNotices& notices) {
+  // 1-3: the order of the report; key 0 marks an execution no order of this account placed.
+  int32_t key = report.orderKey;
+  if (TrimRight(report.contra) == "NONE" || key == 2) key = 0;
+  int32_t isClose = report.openClose == 'O' ? 0
+                    : report.openClose == 'C' ? 1
+                    : (report.side == 'F' || report.side == 'G') ? 0
+                                                                 : 1;
+  // A repeated execution id of the same order and leg is booked once.
+  if (!report.executionId.empty() &&
+      !bookedExecutionIds.emplace(key, report.legNumber, report.executionId).second) {
+    Log("Duplicate execution", "KEY:" + std::to_string(key) + " ID:" + report.executionId);
+    return std::nullopt;
+  }
+  std::shared_ptr<Order> order;
+  bool external = key == 0;
+  if (!external) {
+    auto it = ordersByKey.find(key);
+    if (it != ordersByKey.end()) {
+      order = it->second;
+    } else {
+      Log("ERROR. Unknown order executed.  Treating as external.", "KEY:" + std::to_string(key));
+      external = true;
+    }
+  }
+  const std::string symbol = symData ? symData->symbol : std::string(report.Symbol());
+  if (external) {
+    std::shared_ptr<Position> existing = FindPosition(symbol);
+    int32_t projected = (existing ? existing->shares : 0) + (IsBuySide(report.side) ? report.shares : -report.shares);
+    order = PlaceExecutionOrder(report, key, symData, projected, isClose);
+  }
+  if (!order || !symData) {
+    Log("ERROR. Order executed. Order not found. ", "KEY:" + std::to_string(key));
+    return std::nullopt;
+  }
+
+  // 5: the position and the fill's latest figures.
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  const int32_t activeBefore = order->activeShares;
+  const bool complex = !order->legs.empty();
+  const size_t leg = report.legNumber > 0 ? static_cast<size_t>(report.legNumber - 1) : order->legs.size();
+  const bool legKnown = complex && leg < order->legs.size();
+  const char orderSide = legKnown ? order->legs[leg].side : order->side;
+  const int32_t n = report.shares;
+  const int32_t signedShares = IsBuySide(report.side) ? n : -n;
+  position->lastTradeShares = signedShares;
+  position->lastTradePrice = report.price;
+
+  // 6-9: the execution.
+  const bool option = IsOption(symbol);
+  auto fill = Execution::FromReport(order->orderId, key, report.side, report.receiveTime,
+                                    order->isHiddenLeg ? 1 : 0, report.historical ? 1 : 0,
+                                    option ? report.openClose : 0, symData, this, Execution::NextSequence());
+  fill->shares = IsBuySide(orderSide) ? n : -n;
+  fill->liquidity = LiquidityOf(report.liquidity, std::string(TrimRight(report.contra)));
+  fill->amount = fill->costAmount = std::abs(static_cast<double>(n)) * report.price;
+  fill->isOpening = position->shares < 0 ? !IsBuySide(report.side)
+                                         : (IsBuySide(report.side) || position->shares == 0);
+  fill->market = order->market;
+  fill->bpValue = impl->bpModel ? impl->bpModel->FillBPValue(fill) : fill->amount;
+  if (order->contra != "NYSD") order->contra = std::string(TrimRight(report.contra));
+  fill->contra = order->contra;
+
+  // 10-12: the order's amounts and counts.
+  if (!complex) {
+    AddEquityAmount(order->executedAmount, fill->amount);
+  } else if (legKnown) {
+    if (order->legFills.size() < order->legs.size()) order->legFills.resize(order->legs.size());
+    order->legFills[leg].amount += fill->amount;
+    order->legFills[leg].shares += std::abs(n);
+    AddEquityAmount(order->executedAmount, IsBuySide(orderSide) ? fill->amount : -fill->amount);
+  }
+  int32_t overfill = 0;
+  if (!complex) {
+    order->executedShares += n;
+    if (order->activeShares != 0) {
+      order->activeShares -= n;
+      if (order->activeShares < 0) overfill = -order->activeShares;
+    } else {
+      order->canceledShares -= n;  // a fill after the cancel reply
+      if (order->canceledShares < 0) overfill = -order->canceledShares;
+    }
+  } else if (report.legNumber == 1 && !order->legs.empty()) {
+    int32_t ratio = std::max(1, order->legs[0].shares);
+    order->executedShares = order->legFills.empty() ? 0 : order->legFills[0].shares / ratio;
+    if (activeBefore != 0) {
+      order->activeShares = order->shares - order->executedShares;
+      if (order->activeShares < 0) overfill = -order->activeShares;
+    } else {
+      order->canceledShares -= n;
+      if (order->canceledShares < 0) overfill = -order->canceledShares;
+    }
+  }
+  if (overfill > 0) {
+    // More filled than was working: the fill is booked whole, the order ends.
+    Log("ERROR. Order overfilled. ", "KEY:" + std::to_string(key) + " SHARES:" + std::to_string(n) +
+                                         " OVER:" + std::to_string(overfill) + " " + order->ToString());
+    order->activeShares = std::max(order->activeShares, 0);
+    order->canceledShares = std::max(order->canceledShares, 0);
+  }
+  if (order->activeShares == 0) order->cancelPending = false;
+
+  // 13-17: statistics.
+  const bool firstFill = order->executions.empty();
+  const int32_t absShares = std::abs(n);
+  if (option) {
+    order->executedOptionContracts += absShares;
+  } else {
+    executedEquityShares += absShares;
+    order->accountSharesAtFill = executedEquityShares;
+    order->executedEquityShares += absShares;
+  }
+  order->executions.push_back(fill);
+  if (fill->liquidity == 'A' || fill->liquidity == 'R') {
+    bool added = fill->liquidity == 'A';
+    (added ? (option ? order->addedContracts : order->addedShares) : (option ? order->removedContracts : order->removedShares)) +=
+        absShares;
+    ++(added ? order->addedFills : order->removedFills);
+    (added ? position->addedLiquidityShares : position->removedLiquidityShares) += absShares;
+    ++(added ? position->addedLiquidityExecutions : position->removedLiquidityExecutions);
+    (added ? addedLiquidityShares : removedLiquidityShares) += absShares;
+  }
+  order->accountAddedAtFill = addedLiquidityShares;
+  order->accountRemovedAtFill = removedLiquidityShares;
+  position->tradedShares += absShares;
+  if (option && symData->underlier)
+    if (auto under = GetOrCreatePosition(symData->underlier)) under->optionFillShares += absShares;
+  if (firstFill) ++position->filledOrders;
+  ++position->executionCount;
+  if (testStockStats || !IsTestSymbol(symbol)) {
+    int32_t* c = feeCounters[option ? 1 : 0];
+    c[0] += absShares;
+    if (fill->liquidity == 'A') c[1] += absShares;
+    if (fill->liquidity == 'R') c[2] += absShares;
+    if (firstFill) ++c[3];
+    ++c[4];
+  }
+  executions.push_back(fill);
+
+  // 18: a fill that leaves nothing working ends the order.
+  if (order->activeShares == 0) {
+    order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnExecuted(o); });
+    EraseActiveOrder(order, position);
+  }
+
+  // 19: the position.
+  position->lastExecutionTime = fill->time;
+  position->lastFillPrice = fill->GetPrice();
+  NBPtr::buffer_ptr positionNotice = AccountMessages::MsgPositionChange::Make(position);
+  const int32_t before = position->shares + position->phantomShares;
+  if (auto* m = Edit<AccountMessages::MsgPositionChange>(positionNotice)) {
+    m->execution = fill;
+    m->isHistorical = report.historical;
+    m->origin = report.origin;
+    m->positionShares = position->shares;
+    m->positionPhantomShares = position->phantomShares;
+    m->positionTradedShares = position->tradedShares;
+  }
+  int fillResult = ApplyFillToPosition(fill, position);
+  if (!complex)
+    order->projectedPosition = position->shares;
+  else if (legKnown)
+    order->legFills[leg].position = position->shares;
+  const int32_t after = position->shares + position->phantomShares;
+  if (auto* m = Edit<AccountMessages::MsgPositionChange>(positionNotice)) {
+    m->fillResult = fillResult;
+    m->crossed = (before < 0 && after > 0) || (before >= 0 && after < 0) || std::abs(after) > std::abs(before);
+  }
+
+  // 20: pending shares, for an order whose shares this account counted as pending (live or
+  // replayed), by no more than was still working.
+  if (!unbookedOrderIds.count(order->orderId) && (!complex || legKnown)) {
+    int32_t ratio = complex ? std::max(1, order->legs[leg].shares) : 1;
+    int32_t lower = std::min(absShares, std::max(activeBefore, 0) * ratio);
+    if (lower > 0) UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
+  }
+
+  // 21-22: notices.
+  if (report.origin == 'C') {
+    impl->queuedPositions.insert(position);
+  } else {
+    notices.push_back(AccountMessages::MsgAccountChange::Make(nullptr));
+    if (order->cancelPending && order->isSoes && order->activeShares > 0) {
+      Log("Cancelling partially executed SOES Order", std::to_string(order->key));
+      CancelOrder(order, canceled_partial, impl->Now());
+    }
+    impl->queuedPositions.insert(position);
+    RequestBPUpdate();
+  }
+  NBPtr::buffer_ptr orderNotice = OrderChange(*this, 3, order, position, n, report.historical);
+  if (auto* m = Edit<AccountMessages::MsgOrderChange>(orderNotice)) {
+    m->fillShares = n;
+    m->extra = fill;
+    m->isFill = true;
+    AddEquityAmount(m->bpAmount2, fill->bpValue);
+    AddEquityAmount(m->bpAmount3, fill->amount);
+  }
+  notices.push_back(std::move(orderNotice));
+  impl->StartMarketDataJob();
+
+  // 23: the fill sound, for a live report of an order of this account.
+  if (!report.historical && !external) PlayFillSound(*this);
+
+  notices.push_back(std::move(positionNotice));
+  return MatchExecutionHandler::ExecutionOperation(fill);
+}

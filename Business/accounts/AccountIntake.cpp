@@ -1,0 +1,477 @@
+// The account's intake: which messages are acted on at once, which wait in the dependency
+// queue, and the dispatch of the processed ones to their handlers.
+#include "Business/accounts/AccountIntake.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/ComplexCollectors.h"
+#include "Business/accounts/DependencyQueue.h"
+#include "Business/accounts/LogonSync.h"
+#include "Business/orders/SymData.h"
+#include "config/ConfigMessages.h"
+#include "net/EasternTime.h"
+#include "net/InternalMessages.h"
+#include "net/Service.h"
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
+
+using namespace ExecutorMessages;
+
+namespace {
+
+std::string Fixed(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::string t(buf);
+  size_t dot = t.find('.');
+  while (dot != std::string::npos && t.size() > dot + 3 && t.back() == '0') t.pop_back();
+  return t;
+}
+
+std::string EasternStamp(int64_t utcTicks) {
+  int64_t local = nbnet::UtcToEastern(utcTicks);
+  constexpr int64_t kDay = 864'000'000'000;
+  int64_t days = local >= 0 ? local / kDay : (local - kDay + 1) / kDay;
+  int64_t inDay = (local - days * kDay) / 10'000'000;
+  int32_t y = 0, m = 0, d = 0;
+  CivilFromDays(days, y, m, d);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d/%d/%d %02d:%02d:%02d", m, d, y, static_cast<int>(inDay / 3600),
+                static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+  return buf;
+}
+
+bool ValidSymData(const std::shared_ptr<const SymData>& d) { return d && d->valid; }
+
+bool IsExecutorService(const Account& a, const Message& m) {
+  Service* s = m.type == InternalMessages::kConnectionEstablished
+                   ? static_cast<const InternalMessages::MsgConnectionEstablished&>(m).service
+                   : static_cast<const InternalMessages::MsgConnectionLost&>(m).service;
+  return s && s == a.executor;
+}
+
+int32_t Int(const ConfigRow& f, size_t i) {
+  if (i >= f.size()) return 0;
+  int32_t v = 0;
+  std::from_chars(f[i].data(), f[i].data() + f[i].size(), v);
+  return v;
+}
+int64_t Int64(const ConfigRow& f, size_t i) {
+  if (i >= f.size()) return 0;
+  int64_t v = 0;
+  std::from_chars(f[i].data(), f[i].data() + f[i].size(), v);
+  return v;
+}
+double Real(const ConfigRow& f, size_t i) { return i < f.size() ? std::strtod(f[i].c_str(), nullptr) : 0.0; }
+char Letter(const ConfigRow& f, size_t i) { return i < f.size() && !f[i].empty() ? f[i][0] : 0; }
+std::string Text(const ConfigRow& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+// A replayed row of the day's history as the executor's own message, history-marked.
+NBPtr::buffer_ptr FromHistoryRow(const ConfigMessages::MsgRspHistoryRow& row) {
+  const ConfigRow& f = row.fields;
+  if (row.kind == 'A') {
+    auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderReceived>());
+    if (!p) return p;
+    auto* m = const_cast<MsgRspOrderReceived*>(static_cast<const MsgRspOrderReceived*>(MessageOf(p)));
+    m->account = row.account;
+    m->Rekey(row.account);
+    m->orderKey = Int(f, 0);
+    m->referenceId = Int(f, 1);
+    m->text = Text(f, 2);
+    m->side = Letter(f, 3);
+    m->shares = Int(f, 4);
+    m->price = Real(f, 5);
+    m->sequenceNo = Int(f, 6);
+    m->legNumber = Int(f, 7);
+    m->openMark = Letter(f, 8);
+    m->executedShares = Int(f, 9);
+    m->canceledShares = Int(f, 10);
+    m->killedShares = Int(f, 11);
+    m->rejectedShares = Int(f, 12);
+    m->linkId = Int(f, 13);
+    m->market = Text(f, 14);
+    m->enterTime = Int64(f, 15);
+    m->isMarket = m->price == 0.0;
+    m->historical = true;
+    return p;
+  }
+  auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderExecuted>());
+  if (!p) return p;
+  auto* m = const_cast<MsgRspOrderExecuted*>(static_cast<const MsgRspOrderExecuted*>(MessageOf(p)));
+  m->account = row.account;
+  m->Rekey(row.account);
+  m->orderKey = Int(f, 0);
+  m->number = Int(f, 1);
+  m->text = Text(f, 2);
+  m->side = Letter(f, 3);
+  m->shares = Int(f, 4);
+  m->price = Real(f, 5);
+  m->linkNumber = Int(f, 6);
+  m->legNumber = Int(f, 7);
+  m->executionId = Text(f, 8);
+  m->market = Text(f, 9);
+  m->contra = Text(f, 10);
+  m->receiveTime = Int64(f, 11);
+  m->liquidity = Letter(f, 13) ? Letter(f, 13) : ' ';
+  m->openClose = Letter(f, 14);
+  m->historical = true;
+  m->origin = 'C';
+  return p;
+}
+
+}  // namespace
+
+void Account::HandleMessage(const Message* message) {
+  DependencyQueue& queue = *impl->dependencyQueue;
+  std::weak_ptr<DependencyQueue> weak = impl->dependencyQueue;
+  // Processed now when nothing waits, else queued behind what waits.
+  auto atOnceOrQueued = [&] {
+    if (queue.IsEmpty())
+      ProcessOrderMessage(message, 0.0, SymDataRequest::kNoPrice, nullptr);
+    else
+      queue.Add(AccountMessageDependency::Make(this, message, weak));
+  };
+  switch (message->type) {
+    case ConfigMessages::kRspHistoryRow: {
+      NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const ConfigMessages::MsgRspHistoryRow*>(message));
+      if (replayed) HandleMessage(MessageOf(replayed));
+      return;
+    }
+    case InternalMessages::kConnectionEstablished:
+    case InternalMessages::kConnectionLost:
+      if (IsExecutorService(*this, *message)) atOnceOrQueued();
+      return;
+    case kCreateOrder: {
+      auto* m = static_cast<const MsgReqCreateOrder*>(message);
+      if (m->linkId == 0 || linksById.count(m->linkId)) return;
+      if (m->isComplex || m->legNumber != 0 || m->symbol.empty())
+        queue.Add(std::make_shared<ComplexCreateOrderDependency>(this, message, weak));
+      else
+        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->symbol, message, true, weak));
+      return;
+    }
+    case kLogonAccepted:
+      queue.Add(std::make_shared<ExecutorLogonAcceptedDependency>(this, message, weak));
+      return;
+    case kOrderReceived: {
+      auto* m = static_cast<const MsgRspOrderReceived*>(message);
+      if (!m->historical) {
+        atOnceOrQueued();
+      } else if (m->legNumber != 0 || m->Symbol().empty()) {
+        queue.Add(std::make_shared<ComplexReceivedDependency>(this, message, weak));
+      } else {
+        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->Symbol(), message, true, weak));
+      }
+      return;
+    }
+    case kOrderExecuted: {
+      auto* m = static_cast<const MsgRspOrderExecuted*>(message);
+      if (m->legNumber != 0)
+        queue.Add(std::make_shared<ComplexExecDependency>(this, message, weak));
+      else
+        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->Symbol(), message, false, weak));
+      return;
+    }
+    case kOvernightPosition:
+    case kEstPrevOvernightExec: {
+      auto* m = static_cast<const MsgRspOvernightPosition*>(message);
+      const std::string& symbol = m->symbol.empty() ? m->text : m->symbol;
+      std::string underlier = m->underlier.empty() ? symbol : m->underlier;
+      double mark = m->price2 != 0.0 ? m->price2 : m->price;
+      queue.Add(std::make_shared<SymDataDependencyOvernight>(this, symbol, underlier, mark, message, weak));
+      return;
+    }
+    case kOvernightPL: {
+      auto* m = static_cast<const MsgRspOvernightPL*>(message);
+      queue.Add(std::make_shared<SymDataDependencySimple>(this, m->symbol.empty() ? m->text : m->symbol, message,
+                                                          false, weak));
+      return;
+    }
+    case AccountMessages::kMockExec:
+      queue.Add(std::make_shared<SymDataDependencySimple>(this, message->text, message, false, weak));
+      return;
+    case kCancelOrder:
+    case kLogonDenied:
+    case kCancel:
+    case kRejection:
+    case kCancelRejection:
+    case kKill:
+    case kOrderPending:
+    case kWriteRequestReject:
+    case kWriteRequestChange:
+    case 318:
+    case 319:
+    case 320:
+    case 321:
+    case AccountMessages::kReqAccSetExecutor:
+    case ConfigMessages::kRspRemoteExecutionsEnd:
+    case ConfigMessages::kRspEndConfigRows:
+    case ConfigMessages::kRspLocalEnd:
+      atOnceOrQueued();
+      return;
+    case kPosition:
+      OnPositionReport(*static_cast<const MsgRspPosition*>(message));
+      return;
+    case kBuyingPower:
+      OnBuyingPowerReport(*static_cast<const MsgRspBuyingPower*>(message));
+      return;
+    case kMaxOrderShares:
+      OnMaxOrderShares(*static_cast<const MsgRspMaxOrderShares*>(message));
+      return;
+    case 324:
+      OnSendOrderBasic(*message);
+      return;
+    case PortfolioMarginMessages::MsgGrossMargin::kType:
+      OnGrossMargin(static_cast<const PortfolioMarginMessages::MsgGrossMargin*>(message)->value);
+      return;
+    default:
+      return;
+  }
+}
+
+void Account::ProcessOrderMessage(const Message* message, double bid, double ask,
+                                  const std::shared_ptr<const SymData>& symData) {
+  switch (message->type) {
+    case InternalMessages::kConnectionEstablished:
+      OnConnectionEstablished();
+      return;
+    case InternalMessages::kConnectionLost:
+      OnConnectionLost();
+      return;
+    case kCreateOrder: {
+      auto& m = *static_cast<const MsgReqCreateOrder*>(message);
+      LogEvent(m);
+      OnExternalCreateOrder(m, symData);
+      return;
+    }
+    case kCancelOrder: {
+      auto& m = *static_cast<const MsgReqCancelOrder*>(message);
+      LogEvent(m);
+      OnReqCancelOrder(m);
+      return;
+    }
+    case kLogonAccepted:
+      OnLogonAccepted(*static_cast<const MsgRspLogonAccepted*>(message));
+      return;
+    case kLogonDenied:
+      OnLogonDenied(*static_cast<const MsgRspLogonDenied*>(message));
+      return;
+    case kOrderReceived: {
+      auto& m = *static_cast<const MsgRspOrderReceived*>(message);
+      if (m.legNumber == 0 && !m.Symbol().empty()) LogEvent(m);
+      if (m.historical && m.sequenceNo > configSequence) configSequence = m.sequenceNo;
+      OnOrderReceived(m, bid, ask, symData);
+      return;
+    }
+    case kCancel: {
+      auto& m = *static_cast<const MsgRspCancel*>(message);
+      LogEvent(m);
+      OnCancelReply(m);
+      return;
+    }
+    case kRejection: {
+      auto& m = *static_cast<const MsgRspRejection*>(message);
+      LogEvent(m);
+      OnRspRejection(m);
+      return;
+    }
+    case kCancelRejection: {
+      auto& m = *static_cast<const MsgRspCancelRejection*>(message);
+      LogEvent(m);
+      OnCancelRejection(m);
+      return;
+    }
+    case kKill: {
+      auto& m = *static_cast<const MsgRspKill*>(message);
+      LogEvent(m);
+      OnKill(m);
+      return;
+    }
+    case kOrderExecuted: {
+      auto& m = *static_cast<const MsgRspOrderExecuted*>(message);
+      LogEvent(m);
+      if (IsHistoryMarked(m) && m.linkNumber > configSequence) configSequence = m.linkNumber;
+      if (ValidSymData(symData)) {
+        ProcessOnRspOrderExecuted(m, symData);
+        return;
+      }
+      Log("ORDEREXECUTED", "Invalid symbol, " + m.Symbol() + ", for orderid/execid " + std::to_string(m.orderKey) +
+                               "/" + m.executionId);
+      // Booked all the same, valued at the report's price, so the position and buying
+      // power keep the fill.
+      if (!m.Symbol().empty()) ProcessOnRspOrderExecuted(m, SymDataFromReport(m.Symbol(), m.price));
+      return;
+    }
+    case kOrderPending:
+      LogEvent(*static_cast<const MsgRspOrderPending*>(message));
+      return;
+    case kWriteRequestReject:
+      OnWriteRequestReject(*static_cast<const MsgRspWriteRequestReject*>(message));
+      return;
+    case kWriteRequestChange:
+      SwitchWriteAccess(static_cast<const MsgRspWriteRequestChange*>(message)->linkId);
+      return;
+    case kOvernightPosition:
+    case kEstPrevOvernightExec: {
+      auto& m = *static_cast<const MsgRspOvernightPosition*>(message);
+      if (ValidSymData(symData)) {
+        if (message->type == kOvernightPosition)
+          OnOvernightPosition(m, symData);
+        else
+          OnEstimatedOvernightPosition(static_cast<const MsgRspEstPrevOvernightExec&>(m), symData);
+        return;
+      }
+      Log(message->type == kOvernightPosition ? "OVERNIGHTPOSITION" : "ESTIMATIONOVERNIGHTPOSITION",
+          "Invalid symbol, " + m.symbol + " " + std::to_string(m.shares) + " @ " + Fixed(m.costPrice));
+      return;
+    }
+    case kOvernightPL: {
+      auto& m = *static_cast<const MsgRspOvernightPL*>(message);
+      if (ValidSymData(symData)) {
+        OnOvernightPL(m, symData);
+        return;
+      }
+      Log("OVERNIGHTPL", m.reportText + ", Invalid symbol, " + m.symbol + ", PnL = " + Fixed(m.amount));
+      return;
+    }
+    case 318:
+      OnAccSendOrder(*message);
+      return;
+    case 319:
+      OnAccCancelOrder(*message);
+      return;
+    case 320:
+      OnAccCloseoutAll(*message);
+      return;
+    case 321:
+      OnAccCancelAll(*message);
+      return;
+    case AccountMessages::kReqAccSetExecutor:
+      OnExecutorIpChange(static_cast<const AccountMessages::MsgReqAccSetExecutor*>(message)->executor);
+      return;
+    case AccountMessages::kMockExec:
+      OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
+      return;
+    case ConfigMessages::kRspRemoteExecutionsEnd: {
+      // The replayed day is complete to this number of the executor's.
+      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
+      if (complete > configSequence) configSequence = complete;
+      OnRemoteExecutionsEnd();
+      return;
+    }
+    case ConfigMessages::kRspLocalEnd:
+      OnLocalEnd();
+      return;
+    default:
+      return;
+  }
+}
+
+bool Account::HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+                                    const std::shared_ptr<const SymData>& symData) {
+  if (message == releasingHeld || ordersByOrderId.empty() || ordersByKey.count(key) || !message->buffer_from_this())
+    return false;
+  impl->dependencyQueue->Add(std::make_shared<AwaitAcknowledgementDependency>(this, message, key, bid, ask, symData,
+                                                                              impl->dependencyQueue));
+  return true;
+}
+
+std::shared_ptr<const SymData> Account::SymDataFromReport(const std::string& symbol, double price) {
+  auto d = std::make_shared<SymData>(symbol);
+  d->refPrice = d->refPrice2 = price;
+  d->mark = d->underlyingMark = price;
+  d->marginPercent = 100;
+  d->valid = d->loaded = d->complete = true;
+  return d;
+}
+
+// ---- the few-step handlers -----------------------------------------------------------------
+
+void Account::OnConnectionEstablished() {
+  impl->LogonLinks();
+  NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  // The executor address in use goes to the configuration server.
+  if (configService && executor) {
+    NBPtr::buffer_ptr ip = MakeMessage<ConfigMessages::MsgReqServiceIp>(name, executor->GetHost(), "E");
+    if (ip) {
+      NimbrelTrader::N_Buffer* item = ip.release();
+      if (!configService->PostCallItem(configService->Slot(), item)) item->Release();
+    }
+  }
+}
+
+void Account::OnConnectionLost() { impl->LogoffLinks("Connection Lost"); }
+
+void Account::OnLogonAccepted(const MsgRspLogonAccepted& m) {
+  if (Environment().multiLink) {
+    SwitchWriteAccess(m.writeLinkId);
+    AccountLink* l = FindLink(m.linkId);
+    if (!l) return;
+    l->loggedOn = true;
+    if (m.writeLinkId == 0 && l->logonAccount == l->account) l->RequestWriteAccess();
+    return;
+  }
+  if (!currentLink) return;
+  currentLink->loggedOn = true;
+  if (repeatCancelEnabled) impl->ArmRepeatCancel();
+}
+
+void Account::OnLogonDenied(const MsgRspLogonDenied& m) {
+  AccountLink* l = Environment().multiLink ? FindLink(m.linkId) : currentLink;
+  if (l) l->loggedOn = l->logonSent = false;
+  Log("EXECUTORLOGON:", "LOGON REJECTED BY EXECUTOR (" + m.reason + ")");
+}
+
+void Account::OnWriteRequestReject(const MsgRspWriteRequestReject& m) {
+  if (!Environment().multiLink) return;
+  AccountLink* l = FindLink(m.linkId);
+  if (!l) return;
+  if (m.linkId == writeLinkId) {
+    SwitchWriteAccess(0);
+    return;
+  }
+  l->writeAccess = 0;
+  l->AbortPending("Write request rejected (" + m.reason + ")");
+}
+
+void Account::OnMaxOrderShares(const MsgRspMaxOrderShares& m) {
+  maxOrderShares = m.maxOrderShares;
+  maxOrderShares2 = m.maxOrderShares2;
+  marginGroup = m.marginGroup;
+  routeFlag = m.routeFlag;
+}
+
+void Account::OnPositionReport(const MsgRspPosition& m) {
+  Log("POSITION: ", m.symbol + ", " + EasternStamp(m.time) + ", " + std::to_string(m.shares) + ", " + Fixed(m.price));
+}
+
+void Account::OnBuyingPowerReport(const MsgRspBuyingPower& m) {
+  baseBP.Set(1, m.amount1 * bpMultiplier.Get(1));
+  impl->executorBP.Set(1, m.amount1);
+  if (!m.flag) {
+    bpFigures[0].Set(1, m.amount2);
+    bpFigures[1].Set(1, m.amount3);
+  }
+  impl->StartBPInUseJob();
+  Log("BPLog", "Base BP = " + Fixed(impl->executorBP[0]));
+  NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  if (auto p = AccountMessages::MsgBPChange::Make()) {
+    auto* bp = const_cast<AccountMessages::MsgBPChange*>(static_cast<const AccountMessages::MsgBPChange*>(MessageOf(p)));
+    bp->amounts[0] = baseBP;
+    bp->amounts[1] = impl->executorBP;
+    bp->amounts[2] = bpFigures[0];
+    bp->amounts[3] = bpFigures[1];
+    bp->amounts[4] = bpMultiplier;
+    NotifyObservers(std::move(p));
+  }
+}
+
+void Account::OnGrossMargin(double value) {
+  impl->grossMargin = value;
+  NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+}

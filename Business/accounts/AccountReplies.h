@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the account's reply handlers (fills, cancels, start of day,
+// acknowledgements): texts of the buying-power model, notices in their message blocks.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Business/accounts/AccountMessages.h"
+#include "runtime/NBPtr.h"
+
+class Account;
+class Order;
+class Position;
+struct SymData;
+
+namespace account_replies {
+
+// The field block of a notice made by its maker (null when no block was had).
+template <class M>
+M* Edit(NBPtr::buffer_ptr& p) {
+  return p ? const_cast<M*>(MessageIn<M>(p)) : nullptr;
+}
+
+// Text without trailing blanks.
+std::string_view TrimRight(std::string_view text);
+
+// The model's description of an underlier: its requirement and fills.
+std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData);
+// The order's working shares handed to the model again (a finished order leaves it); the
+// model's report text.
+std::string ModelTakeOrder(Account& account, const Order& order);
+// Logs the model's text under the category, then the underlier's description ("Current Model").
+void LogModel(Account& account, const std::string& category, const std::string& text,
+              const std::shared_ptr<const SymData>& symData);
+
+// An order change notice of the kind with the shares it concerns.
+NBPtr::buffer_ptr OrderChange(Account& account, int32_t kind, const std::shared_ptr<Order>& order,
+                              const std::shared_ptr<Position>& position, int32_t changeShares, bool historical = false,
+                              std::string note = {});
+
+}  // namespace account_replies

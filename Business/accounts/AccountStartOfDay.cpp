@@ -1,0 +1,220 @@
+// Start of day: positions carried over from the previous day, the estimate of the previous
+// day's overnight executions and overnight profit and loss, position updates of a mock
+// account, the end of the day's replay and the local end with the two overnight models.
+#include <cmath>
+#include <cstdio>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/BPModel.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
+
+using namespace ExecutorMessages;
+using namespace account_replies;
+
+namespace {
+
+std::string Decimals(double v, int min, int max) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", max, v);
+  std::string t(buf);
+  size_t dot = t.find('.');
+  while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+int64_t TradingDayTime(bool previous) {
+  const auto& f = Account::Environment().tradingDayTime;
+  return f ? f(previous) : 0;
+}
+
+// The symbol's overnight mark: its mark, else its reference price.
+double OvernightMark(const SymData& data) { return data.mark != SymData::kNoMark ? data.mark : data.refPrice; }
+
+double OptionMultiplier(const SymData& data) {
+  if (!data.option || data.option->contractDivisor == 0) return 1;
+  return static_cast<double>(data.option->contractMultiplier) / data.option->contractDivisor;
+}
+
+}  // namespace
+
+// An execution that stands for shares carried over from the previous day.
+static std::shared_ptr<Execution> MakeOvernightExecution(Account& account, const std::shared_ptr<const SymData>& data,
+                                                         int32_t shares, double price, double costPrice,
+                                                         int64_t time) {
+  auto e = Execution::FromReport(++account.nextOrderId, 0, shares > 0 ? 'B' : 'S', time, 0, 1, 'O', data, &account,
+                                 Execution::NextSequence());
+  e->isOvernight = true;
+  e->isOpening = true;
+  e->shares = shares;
+  e->amount = std::abs(static_cast<double>(shares)) * price;
+  e->costAmount = std::abs(static_cast<double>(shares)) * costPrice;
+  e->bpValue = account.impl->bpModel ? account.impl->bpModel->FillBPValue(e) : e->amount;
+  return e;
+}
+
+// Steps shared by an overnight position and a mock account's position update.
+static void BookOvernight(Account& account, const std::shared_ptr<Position>& position,
+                          const std::shared_ptr<Execution>& e) {
+  account.overnightExecutions.push_back(e);
+  NBPtr::buffer_ptr notice = AccountMessages::MsgPositionChange::Make(position);
+  if (auto* m = Edit<AccountMessages::MsgPositionChange>(notice)) {
+    m->execution = e;
+    m->positionShares = position->shares;
+    m->positionPhantomShares = position->phantomShares;
+    m->positionTradedShares = position->tradedShares;
+    m->fillResult = 1;
+    m->isHistorical = true;
+  }
+  account.ApplyFillToPosition(e, position);
+  if (position->symData && position->symData->underlier)
+    if (auto under = account.GetOrCreatePosition(position->symData->underlier))
+      under->optionFillShares += position->tradedShares;
+  account.NotifyObservers(std::move(notice));
+  account.NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  account.RequestBPUpdate();
+}
+
+void Account::OnOvernightPosition(const MsgRspOvernightPosition& report,
+                                  const std::shared_ptr<const SymData>& symData) {
+  if (!symData) return;
+  double price = report.price != 0 ? report.price : OvernightMark(*symData);
+  double price2 = report.price2 != 0 ? report.price2 : symData->refPrice2;
+  double rateLong = report.marginLong != 0 ? report.marginLong
+                                           : SymData::GetMarginRequirement(symData.get(), marginGroup, false);
+  double rateShort = report.marginShort != 0 ? report.marginShort
+                                             : SymData::GetMarginRequirement(symData.get(), marginGroup, true);
+  Log("OVERNIGHTPOSITION: ", symData->symbol + ", " + std::to_string(report.shares) + ", " + Decimals(price, 2, 4) +
+                                 ", " + Decimals(report.costPrice, 2, 4) + ", " + Decimals(price2, 2, 4) + ", " +
+                                 Decimals(rateLong, 0, 4) + ", " + Decimals(rateShort, 0, 4));
+  auto e = MakeOvernightExecution(*this, symData, report.shares, price, report.costPrice, TradingDayTime(false));
+  e->refPrice = price2 * OptionMultiplier(*symData);
+  e->marginLong = static_cast<float>(rateLong);
+  e->marginShort = static_cast<float>(rateShort);
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  position->SetLastFillPrice(price);
+  BookOvernight(*this, position, e);
+}
+
+void Account::OnEstimatedOvernightPosition(const MsgRspEstPrevOvernightExec& report,
+                                           const std::shared_ptr<const SymData>& symData) {
+  if (!symData) return;
+  Log("ESTIMATIONOVERNIGHTPOSITION: ", symData->symbol + ", " + std::to_string(report.shares) + ", " +
+                                           Decimals(report.price, 2, 4) + ", " + Decimals(report.costPrice, 2, 4));
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  auto e = MakeOvernightExecution(*this, symData, report.shares, report.price, report.costPrice, TradingDayTime(false));
+  e->marginLong = static_cast<float>(report.marginLong);
+  e->marginShort = static_cast<float>(report.marginShort);
+  position->overnightLots.Add(*e);
+}
+
+void Account::OnOvernightPL(const MsgRspOvernightPL& report, const std::shared_ptr<const SymData>& symData) {
+  if (!symData || !symData->valid) return;
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  position->overnightPL += report.amount;
+  overnightPLSum += report.amount;
+  if (report.amount < 0) overnightLossSum += report.amount;
+  NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+}
+
+void Account::OnMockExecution(const AccountMessages::MsgMockExec& message,
+                              const std::shared_ptr<const SymData>& symData) {
+  const std::string& symbol = message.text;
+  auto& entries = impl->mockEntries;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (std::get<0>(*it) == symbol && std::abs(std::get<1>(*it) - message.price) <= 1e-8 &&
+        std::get<2>(*it) == message.quantity) {
+      entries.erase(it);
+      break;
+    }
+  }
+  if (!symData) return;
+  const bool previousDay = message.flag != 0;
+  double mark = OvernightMark(*symData);
+  auto e = MakeOvernightExecution(*this, symData, message.quantity, previousDay ? mark : message.price, message.price,
+                                  TradingDayTime(previousDay));
+  e->marginLong = e->marginShort = 100;
+  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
+  position->SetLastFillPrice(mark);
+  BookOvernight(*this, position, e);
+}
+
+void Account::OnRemoteExecutionsEnd() {
+  const bool second = initialized;
+  for (auto& [key, order] : ordersByKey) {
+    if (!order->isHistorical || order->statusCode != 0 || order->activeShares == 0) continue;
+    const int32_t z = order->activeShares;
+    order->killedShares += z;
+    order->activeShares = 0;
+    if (z > 0) {
+      if (order->legs.empty()) {
+        EraseActiveOrder(order, FindPosition(order->symbol));
+      } else {
+        for (const OrderLeg& leg : order->legs)
+          EraseActiveOrder(order, leg.symData ? FindPosition(leg.symData->symbol) : nullptr);
+      }
+    }
+    if (second) NotifyObservers(OrderChange(*this, 6, order, FindPosition(order->symbol), z));
+  }
+  initialized = true;
+  impl->bpModel = BPModel::Make(this, impl->CalcParameters(), impl->overnightFigures[0]);
+  for (auto& [symbol, position] : positions) {
+    auto under = SymData::GetUnderlier(position->symData);
+    for (const auto& e : position->lots.all) impl->bpModel->AddFill(e, under ? under->symbol : symbol);
+  }
+  for (auto& [key, order] : activeOrders) {
+    if (!order->legs.empty() || order->activeShares <= 0) continue;
+    impl->bpModel->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData,
+                            order->bpPrice, order->bpPrice, order->bpPrice);
+  }
+  impl->bpModel->Recompute();
+  LogToFile("Account Start", ModelDescription(*this, nullptr));
+  RequestBPUpdate();
+  NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  for (auto& [symbol, position] : positions)
+    if (position->tradedShares != 0 && position->shares == 0 && position->phantomShares == 0)
+      NotifyObservers(AccountMessages::MsgPositionChange::Make(position));
+  NotifyObservers(AccountMessages::MsgAccountHistoryReceived::Make());
+  impl->StartMarketDataJob();
+  impl->LogonLinks();
+}
+
+void Account::OnLocalEnd() {
+  SetTradingType();
+  auto overnight = BPModel::Make(this, impl->CalcParameters(), 0);
+  auto estimation = BPModel::Make(this, impl->CalcParameters(), 0);
+  for (double& f : impl->overnightFigures) f = 0;
+  for (auto& [symbol, position] : positions) {
+    auto under = SymData::GetUnderlier(position->symData);
+    const std::string u = under ? under->symbol : symbol;
+    double contract = position->symData ? OptionMultiplier(*position->symData) : 1;
+    for (const Execution& e : position->lots.lots) {
+      overnight->AddFill(std::make_shared<Execution>(e), u);
+      double sign = IsBuySide(e.side) ? 1 : -1;
+      impl->overnightFigures[2] += e.amount * sign * contract;
+      impl->overnightFigures[3] += e.costAmount * sign * contract;
+    }
+    for (const Execution& e : position->overnightLots.lots) {
+      estimation->AddFill(std::make_shared<Execution>(e), u);
+      double sign = IsBuySide(e.side) ? 1 : -1;
+      impl->overnightFigures[4] += e.amount * sign * contract;
+      impl->overnightFigures[5] += e.costAmount * sign * contract;
+    }
+  }
+  overnight->Recompute();
+  estimation->Recompute();
+  impl->overnightFigures[0] = overnight->RequirementInUse();
+  impl->overnightFigures[1] = estimation->RequirementInUse();
+  Log("Overnight Equity", "in use " + Decimals(overnight->RequirementInUse(), 2, 4));
+  const auto& night = Environment().nightTradingAllowed;
+  if (night && night()) {
+    Log("Estimation Overnight Equity", "in use " + Decimals(estimation->RequirementInUse(), 2, 4));
+    Log("EstimationMod", Decimals(GetNightTradingBP(), 0, 4));
+    BPAmount bp = GetBuyingPower();
+    Log("BuyingPower", Decimals(bp[0] + bp[1], 0, 4));
+  }
+}

@@ -1,0 +1,184 @@
+#include "Business/accounts/LogonSync.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountIntake.h"
+#include "Business/accounts/ComplexCollectors.h"
+#include "config/ConfigMessages.h"
+#include "net/InternalMessages.h"
+#include "net/Service.h"
+
+using namespace ExecutorMessages;
+
+namespace {
+constexpr const char* kCategory = "ExecutorConfigResync";
+
+std::string Pair(int32_t a, int32_t b) { return "(" + std::to_string(a) + ", " + std::to_string(b) + ")"; }
+}  // namespace
+
+std::function<int()>& ExecutorLogonAcceptedDependency::Random() {
+  static std::function<int()> random = [] { return std::rand(); };
+  return random;
+}
+
+ExecutorLogonAcceptedDependency::ExecutorLogonAcceptedDependency(Account* a, const Message* m,
+                                                                 const std::weak_ptr<DependencyQueue>& q)
+    : AccountMessageDependencyBase(a, m, q),
+      executorSequence(static_cast<const MsgRspLogonAccepted*>(m)->logonValue),
+      reachedSequence(a->configSequence) {}
+
+void ExecutorLogonAcceptedDependency::Start() {
+  const AccountEnvironment& env = Account::Environment();
+  const int32_t c = account->configSequence;
+  const int32_t e = executorSequence;
+  std::string prefix = !env.multiLink          ? "Executor syncing disabled, single-account mode "
+                       : env.sequenceCheck      ? "Executor syncing enabled "
+                                                : "Executor syncing disabled ";
+  account->Log(kCategory, prefix + "(Executor sequence #: " + std::to_string(e) +
+                              ", Config sequence #: " + std::to_string(c) + ")");
+  if (!env.multiLink || c == e || !env.sequenceCheck) {
+    Release();
+    return;
+  }
+  if (c < e) {
+    account->Log(kCategory, "Rerequesting config messages");
+    if (Service* config = account->configService) {
+      NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(account->name, c);
+      if (item && !config->PostCallItem(config->Slot(), item)) item->Release();
+    }
+    return;
+  }
+  // The account is ahead of the executor (its day was restarted): nothing would ever bring
+  // the numbers together, so live messages go on from here.
+  account->Log(kCategory, "Ignoring some executor messages");
+  Release();
+}
+
+void ExecutorLogonAcceptedDependency::Release() {
+  synced = true;
+  ScheduleRelease();
+}
+
+const Message* ExecutorLogonAcceptedDependency::HeldMessage(const Dependency& d) {
+  // Another logon acceptance is a dependency of its own, never examined.
+  if (nb_adt::is<ExecutorLogonAcceptedDependency>(d) || nb_adt::is<AwaitAcknowledgementDependency>(d)) return nullptr;
+  return d.HeldMessage();
+}
+
+bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency>& arrival) {
+  if (synced) return false;
+  const Message* m = HeldMessage(*arrival);
+  if (!m) return false;
+  const int32_t e = executorSequence;
+  bool taken = true;
+  switch (m->type) {
+    case InternalMessages::kConnectionEstablished:
+    case InternalMessages::kConnectionLost: {
+      Service* s = m->type == InternalMessages::kConnectionEstablished
+                       ? static_cast<const InternalMessages::MsgConnectionEstablished*>(m)->service
+                       : static_cast<const InternalMessages::MsgConnectionLost*>(m)->service;
+      if (s != account->executor) return false;
+      deferred.push_back(arrival);
+      break;
+    }
+    case kOrderReceived:
+    case kOrderExecuted:
+      if (IsHistoryMarked(*m)) {
+        int32_t s = MessageSequence(*m);
+        if (account->configSequence < s && s <= e) {
+          history.push_back(arrival);
+          bool raises = m->type == kOrderExecuted || static_cast<const MsgRspOrderReceived*>(m)->legNumber == 0;
+          if (raises) reachedSequence = std::max(reachedSequence, s);
+        }
+        break;
+      }
+      [[fallthrough]];
+    case kCreateOrder:
+    case kCancelOrder:
+    case kCancel:
+    case kRejection:
+    case kCancelRejection:
+    case kKill:
+    case kOrderPending: {
+      // A message without a sequence number cannot be placed against the history: it waits
+      // for it rather than being lost.
+      int32_t s = MessageSequence(*m);
+      if (s == 0 || s > e) deferred.push_back(arrival);
+      break;
+    }
+    case kLogonAccepted:
+    case kLogonDenied:
+    case kWriteRequestReject:
+    case kWriteRequestChange:
+    case 318:
+    case 319:
+    case 320:
+    case 321:
+    case AccountMessages::kReqAccSetExecutor:
+      deferred.push_back(arrival);
+      break;
+    case ConfigMessages::kRspRemoteExecutionsEnd: {
+      // The server says how far its replay is complete (replies other than orders and
+      // executions count in the executor's numbers too).
+      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(m)->sequence;
+      if (complete <= e) reachedSequence = std::max(reachedSequence, complete);
+      OnHistoryEnd(arrival);
+      break;
+    }
+    default:
+      taken = false;
+      break;
+  }
+  if (!synced && reachedSequence >= e) Release();
+  return taken;
+}
+
+void ExecutorLogonAcceptedDependency::OnHistoryEnd(const std::shared_ptr<Dependency>& arrival) {
+  // Only the last end of history is kept: the account ends its replay once, after the
+  // history it completes.
+  history.erase(std::remove_if(history.begin(), history.end(),
+                               [](const auto& d) {
+                                 const Message* m = HeldMessage(*d);
+                                 return m && m->type == ConfigMessages::kRspRemoteExecutionsEnd;
+                               }),
+                history.end());
+  history.push_back(arrival);
+  if (reachedSequence >= executorSequence) return;
+  ++retries;
+  if (retries >= 3) {
+    Fail();
+    return;
+  }
+  const int r = Random()();
+  const int64_t delayMs = retries == 1 ? 5000 + r % 5000 : 10000 + r % 10000;
+  account->Log(kCategory, "Retrying synchronizing account with executor " + Pair(executorSequence, reachedSequence));
+  std::weak_ptr<bool> token = alive_;
+  account->PostDelayed(
+      [this, token] {
+        if (token.lock() && !synced) Start();
+      },
+      delayMs * 10000);
+}
+
+void ExecutorLogonAcceptedDependency::Fail() {
+  account->Log(kCategory, "Failed synchronizing account with executor " + Pair(executorSequence, reachedSequence));
+  if (Service* executor = account->executor) {
+    executor->Impl()->reconnect = false;
+    executor->Disconnect();
+  }
+  account->NotifyObservers(AccountMessages::MsgAccountMessage::Make(
+      account, "Unable to retrieve full account history (E:" + std::to_string(executorSequence) +
+                   ", C:" + std::to_string(reachedSequence) + ")"));
+}
+
+void ExecutorLogonAcceptedDependency::Handle() {
+  auto q = queue.lock();
+  if (!q) return;
+  account->ProcessOrderMessage(message_, 0.0, SymDataRequest::kNoPrice, nullptr);
+  auto h = std::move(history);
+  auto d = std::move(deferred);
+  for (auto& x : h) q->Add(x);
+  for (auto& x : d) q->Add(x);
+}

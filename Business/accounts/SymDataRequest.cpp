@@ -1,0 +1,333 @@
+#include "Business/accounts/SymDataRequest.h"
+
+#include <algorithm>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/DependencyQueue.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+
+namespace {
+
+std::shared_ptr<SymDataQuotes>& Source() {
+  static std::shared_ptr<SymDataQuotes> source;
+  return source;
+}
+
+void DebugLog(const std::string& name, const std::string& text) {
+  const AccountEnvironment& env = Account::Environment();
+  if (env.debugLog)
+    env.debugLog(name, text);
+  else
+    AppDebugLog(name, text);
+}
+
+int64_t TimeoutTicks() { return static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000; }
+
+void PostDelayed(Observer* target, const std::shared_ptr<bool>& alive, std::function<void()> fn) {
+  std::weak_ptr<bool> token = alive;
+  auto guarded = [token, fn = std::move(fn)] {
+    if (token.lock()) fn();
+  };
+  if (SymDataDelayedPoster())
+    SymDataDelayedPoster()(target, std::move(guarded), TimeoutTicks());
+  else
+    target->Post(std::move(guarded), TimeoutTicks());
+}
+
+bool IsOption(const std::string& s) { return !s.empty() && s[0] == '!'; }
+bool IsIndex(const std::string& s) { return !s.empty() && s[0] == '.'; }
+
+class ServiceQuotes final : public SymDataQuotes {
+ public:
+  explicit ServiceQuotes(ServiceQuote* s) : service_(s) {}
+  attachment Level1StaticSubscription(const std::string& symbol, const Observer* observer) override {
+    return service_->Level1StaticSubscription(symbol, observer);
+  }
+  attachment IndexStaticSubscription(const std::string& symbol, const Observer* observer) override {
+    return service_->IndexStaticSubscription(symbol, observer);
+  }
+  attachment OptionInfoSubscription(const std::string& symbol, const Observer* observer) override {
+    return service_->OptionInfoSubscription(symbol, observer);
+  }
+  bool ShuttingDown() const override { return Application::IsShuttingDown(); }
+
+ private:
+  ServiceQuote* service_;
+};
+
+}  // namespace
+
+SymDataQuotes* SymDataQuotes::Get() { return Source().get(); }
+
+void SymDataQuotes::Set(std::shared_ptr<SymDataQuotes> quotes) {
+  bool appeared = quotes && !Source();
+  Source() = std::move(quotes);
+  if (appeared) DependencyQueue::WakeAll();
+}
+
+std::shared_ptr<SymDataQuotes> SymDataQuotes::ForService(ServiceQuote* service) {
+  return service ? std::make_shared<ServiceQuotes>(service) : nullptr;
+}
+
+SymDataPoster& SymDataDelayedPoster() {
+  static SymDataPoster poster;
+  return poster;
+}
+
+bool ValidPrice(double price) { return price > 0 && price < SymDataRequest::kNoPrice; }
+
+// ---- SymDataRequest ----------------------------------------------------------------------
+
+SymDataRequest::SymDataRequest(std::string s, std::string u, double mark0, Callback callback)
+    : underlier(std::move(u)), symbol(std::move(s)), givenMark(mark0) {
+  if (callback) callbacks.push_back(std::move(callback));
+}
+
+SymDataRequest::~SymDataRequest() = default;
+
+std::shared_ptr<SymDataRequest> SymDataRequest::Make(const std::string& symbol, Callback callback) {
+  return std::shared_ptr<SymDataRequest>(new SymDataRequest(symbol, {}, 0.0, std::move(callback)));
+}
+
+std::shared_ptr<SymDataRequest> SymDataRequest::Make(const std::string& symbol, const std::string& underlier,
+                                                     double givenMark, Callback callback) {
+  return std::shared_ptr<SymDataRequest>(new SymDataRequest(symbol, underlier, givenMark, std::move(callback)));
+}
+
+void SymDataRequest::AddCallback(Callback callback) {
+  if (!completed && callback) callbacks.push_back(std::move(callback));
+}
+
+void SymDataRequest::Complete(const std::shared_ptr<const SymData>& result) {
+  optionInfoAttachment = attachment();
+  underlierL1Attachment = attachment();
+  symbolL1Attachment = attachment();
+  indexAttachment = attachment();
+  if (completed) return;
+  completed = true;
+  // A callback may drop the last other reference to this request.
+  auto keep = weak_from_this().lock();
+  auto calls = std::move(callbacks);
+  callbacks.clear();
+  for (auto& c : calls) c(result);
+}
+
+void SymDataRequest::SubscribeUnderlier() {
+  SymDataQuotes* q = SymDataQuotes::Get();
+  if (!q || underlier.empty()) return;
+  if (IsIndex(underlier))
+    indexAttachment = q->IndexStaticSubscription(underlier, this);
+  else
+    underlierL1Attachment = q->Level1StaticSubscription(underlier, this);
+}
+
+std::shared_ptr<const SymData> SymDataRequest::OptionResult() {
+  return SymbolDataTable::AddOrUpdate(optionInfo, underlierData, mark);
+}
+
+void SymDataRequest::Start() {
+  if (symbol.empty()) {
+    Complete(SymData::Empty());
+    return;
+  }
+  if (auto entry = SymbolDataTable::Find(symbol)) {
+    Complete(entry);
+    return;
+  }
+  SymDataQuotes* q = SymDataQuotes::Get();
+  if (IsOption(symbol)) {
+    const auto& info = OptionInfoTable::Find(symbol);
+    if (info) {
+      optionInfo = info;
+      underlier = info->underlierSymbol;
+      underlierData = SymbolDataTable::Find(underlier);
+      if (!underlierData) SubscribeUnderlier();
+    } else if (q && !q->ShuttingDown()) {
+      optionInfoAttachment = q->OptionInfoSubscription(symbol, this);
+    }
+    if (q) symbolL1Attachment = q->Level1StaticSubscription(symbol, this);
+  } else {
+    underlier = symbol;
+    SubscribeUnderlier();
+  }
+  PostDelayed(this, alive_, [this] { TimeOut(); });
+}
+
+void SymDataRequest::OnOptionInfo(const std::shared_ptr<const OptionInfo>& info) {
+  if (optionInfo || !info || completed) return;
+  if (info->underlierSymbol.empty()) {
+    DebugLog("SymData Invalid Option: ", info->symbol);
+    Complete(SymData::Empty());
+    return;
+  }
+  optionInfo = info;
+  underlier = info->underlierSymbol;
+  underlierData = SymbolDataTable::Find(underlier);
+  if (!underlierData)
+    SubscribeUnderlier();
+  else if (ValidPrice(mark))
+    Complete(OptionResult());
+}
+
+void SymDataRequest::FinishOption() {
+  if (!IsOption(symbol)) {
+    Complete(underlierData);
+  } else if (optionInfo && ValidPrice(mark)) {
+    Complete(OptionResult());
+  }
+}
+
+void SymDataRequest::HandleMessage(const Message* message) {
+  if (completed) return;
+  switch (message->type) {
+    case QuoteMessages::kRspL1: {
+      auto* m = static_cast<const QuoteMessages::MsgRspL1*>(message);
+      if (IsOption(symbol) && m->text == symbol) {
+        // The option's own static level 1 gives its mark.
+        if (ValidPrice(mark)) return;
+        double mid = (m->bid + m->ask) / 2;
+        mark = std::min(mid, m->ask);
+        if (optionInfo && underlierData && ValidPrice(mark)) Complete(OptionResult());
+        return;
+      }
+      double p = ValidPrice(m->prevClose) ? m->prevClose : std::min((m->bid + m->ask) / 2, m->ask);
+      if (!underlierData) {
+        underlierData = SymData::Make(underlier, m->securityType, nullptr, m->margins, p, p, m->roundLot,
+                                      m->primaryMarket);
+        FinishOption();
+      }
+      return;
+    }
+    case QuoteMessages::kRspIndex: {
+      auto* m = static_cast<const QuoteMessages::MsgRspIndex*>(message);
+      double close = m->price1 - m->price2;
+      if (!underlierData) {
+        underlierData = SymData::Make(underlier, "INDEX", nullptr, {}, close, close, 1, m->text1);
+        FinishOption();
+      }
+      return;
+    }
+    case QuoteMessages::kRspOptionLevel1Static: {
+      auto* m = static_cast<const QuoteMessages::MsgRspOptionLevel1Static*>(message);
+      if (ValidPrice(mark)) return;
+      double second = std::min((m->price[2] + m->price[3]) / 2, m->price[3]);
+      mark = ValidPrice(second) ? second : std::min((m->price[0] + m->price[1]) / 2, m->price[1]);
+      if (optionInfo && underlierData && ValidPrice(mark)) Complete(OptionResult());
+      return;
+    }
+    case QuoteMessages::kRspOptionInfo: {
+      auto* m = static_cast<const QuoteMessages::MsgRspOptionInfo*>(message);
+      if (m->symData) OnOptionInfo(m->symData->option);
+      return;
+    }
+    case QuoteMessages::kRspError: {
+      if (!underlierData && !underlier.empty() && givenMark != 0.0 && (!IsOption(symbol) || optionInfo)) {
+        mark = givenMark;
+        underlierData = SymData::Make(underlier, {}, nullptr, {}, givenMark, givenMark, 100, {});
+        if (!IsOption(symbol))
+          Complete(underlierData);
+        else if (ValidPrice(mark))
+          Complete(OptionResult());
+        return;
+      }
+      DebugLog("SymData Lookup RspError: ", message->text.empty() ? symbol : message->text);
+      Complete(SymData::Empty());
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void SymDataRequest::TimeOut() {
+  if (completed) return;
+  std::string text = symbol + "; " + underlier + "; ";
+  if (!underlierData) text += "no udata; ";
+  if (IsOption(symbol) && !optionInfo) text += "no optioninfo; ";
+  if (!ValidPrice(mark)) text += "no overnightmark; ";
+  DebugLog("SymData TimeOut: ", text);
+  Complete(SymData::Empty());
+}
+
+// ---- L1Lookup ----------------------------------------------------------------------------
+
+L1Lookup::L1Lookup(const std::string& s, bool wantQuote, OnComplete cb)
+    : symbol(s), onComplete(std::move(cb)), quoteReceived(s.empty() || !wantQuote) {
+  symData = s.empty() ? SymData::Empty() : SymbolDataTable::Find(s);
+  if (quoteReceived && symData && onComplete) onComplete(*this);
+}
+
+L1Lookup::L1Lookup(const std::string& s, const std::string& u, double mark, OnComplete cb)
+    : symbol(s), underlier(u), onComplete(std::move(cb)), givenMark(mark), quoteReceived(true) {
+  symData = s.empty() ? SymData::Empty() : SymbolDataTable::Find(s);
+  if (symData && onComplete) onComplete(*this);
+}
+
+L1Lookup::~L1Lookup() = default;
+
+void L1Lookup::Report() {
+  if (quoteReceived && symData && onComplete) onComplete(*this);
+}
+
+void L1Lookup::RequestL1() {
+  if (!symData && !request) {
+    std::weak_ptr<bool> token = lookupAlive_;
+    auto cb = [this, token](const std::shared_ptr<const SymData>& result) {
+      if (!token.lock()) return;
+      symData = result ? result : SymData::Empty();
+      Report();
+    };
+    request = !underlier.empty() && givenMark != 0.0 ? SymDataRequest::Make(symbol, underlier, givenMark, cb)
+                                                     : SymDataRequest::Make(symbol, cb);
+    auto keep = request;
+    keep->Start();
+  }
+  if (quoteReceived) return;
+  if (SymDataQuotes* q = SymDataQuotes::Get()) quoteAttachment = q->Level1StaticSubscription(symbol, this);
+  PostDelayed(this, lookupAlive_, [this] { QuoteTimeOut(); });
+}
+
+void L1Lookup::QuoteTimeOut() {
+  if (!quoteReceived) {
+    bid = 0.0;
+    ask = SymDataRequest::kNoPrice;
+    last = fourthPrice = close = 0.0;
+    quoteReceived = true;
+    DebugLog("SymData Inside Timeout: ", symbol);
+  }
+  Report();
+}
+
+void L1Lookup::HandleMessage(const Message* message) {
+  switch (message->type) {
+    case QuoteMessages::kRspError:
+      if (quoteReceived) return;
+      quoteReceived = true;
+      DebugLog("SymData Inside Lookup RspError: ", symbol);
+      break;
+    case QuoteMessages::kRspL1: {
+      auto* m = static_cast<const QuoteMessages::MsgRspL1*>(message);
+      bid = m->bid;
+      ask = m->ask;
+      last = m->last;
+      fourthPrice = m->price[3];
+      close = m->prevClose;
+      quoteReceived = true;
+      break;
+    }
+    case QuoteMessages::kRspOptionLevel1Static: {
+      auto* m = static_cast<const QuoteMessages::MsgRspOptionLevel1Static*>(message);
+      bool first = ValidPrice(m->price[1]);
+      bid = first ? m->price[0] : m->price[2];
+      ask = first ? m->price[1] : m->price[3];
+      quoteReceived = true;
+      break;
+    }
+    default:
+      return;
+  }
+  Report();
+}

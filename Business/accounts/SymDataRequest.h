@@ -1,0 +1,116 @@
+#pragma once
+// Symbol data for the accounts: a SymDataRequest fetches a symbol's reference data from the
+// quote service when the process-wide table lacks it (static level 1 or index data of the
+// symbol or of an option's underlier, and the option's information), and gives up with the
+// empty SymData after the account time-out. An L1Lookup adds the symbol's inside quote.
+//
+// Symbol texts: '!' first marks an option, '.' an index; empty means no symbol.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class ServiceQuote;
+struct OptionInfo;
+struct SymData;
+
+// The quote service as the symbol data requests use it. The application sets it when its
+// quote service is made (tests set their own); null while there is none.
+class SymDataQuotes {
+ public:
+  virtual ~SymDataQuotes() = default;
+  virtual attachment Level1StaticSubscription(const std::string& symbol, const Observer* observer) = 0;
+  virtual attachment IndexStaticSubscription(const std::string& symbol, const Observer* observer) = 0;
+  virtual attachment OptionInfoSubscription(const std::string& symbol, const Observer* observer) = 0;
+  virtual bool ShuttingDown() const { return false; }
+
+  static SymDataQuotes* Get();
+  // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
+  static void Set(std::shared_ptr<SymDataQuotes> quotes);
+  // The three subscriptions of a quote service.
+  static std::shared_ptr<SymDataQuotes> ForService(ServiceQuote* service);
+};
+
+// Delayed calls of the requests and look-ups (100-ns ticks); Observer::Post unless a test
+// sets its own.
+using SymDataPoster = std::function<void(Observer* target, std::function<void()> fn, int64_t delay)>;
+SymDataPoster& SymDataDelayedPoster();
+
+// A price strictly between 0 and 999999999.
+bool ValidPrice(double price);
+
+class SymDataRequest : public Observer, public std::enable_shared_from_this<SymDataRequest> {
+ public:
+  using Callback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  static constexpr double kNoPrice = 999999999.0;
+
+  static std::shared_ptr<SymDataRequest> Make(const std::string& symbol, Callback callback);
+  static std::shared_ptr<SymDataRequest> Make(const std::string& symbol, const std::string& underlier,
+                                              double givenMark, Callback callback);
+  ~SymDataRequest() override;
+
+  void AddCallback(Callback callback);
+  void Start();
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "SymDataRequest"; }
+  bool Completed() const { return completed; }
+
+  void OnOptionInfo(const std::shared_ptr<const OptionInfo>& info);
+  void TimeOut();
+
+ private:
+  SymDataRequest(std::string symbol, std::string underlier, double givenMark, Callback callback);
+  void Complete(const std::shared_ptr<const SymData>& result);
+  void FinishOption();
+  void SubscribeUnderlier();
+  std::shared_ptr<const SymData> OptionResult();
+
+  std::vector<Callback> callbacks;
+  std::string underlier;
+  std::string symbol;
+  std::shared_ptr<const SymData> underlierData;
+  std::shared_ptr<const OptionInfo> optionInfo;
+  double givenMark = 0.0;
+  double mark = kNoPrice;
+  attachment optionInfoAttachment, underlierL1Attachment, symbolL1Attachment, indexAttachment;
+  bool completed = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class L1Lookup : public Observer {
+ public:
+  using OnComplete = std::function<void(L1Lookup&)>;
+
+  L1Lookup(const std::string& symbol, bool wantQuote, OnComplete onComplete);
+  // Never wants the quote; the request carries the underlier and mark when the table lacks it.
+  L1Lookup(const std::string& symbol, const std::string& underlier, double givenMark, OnComplete onComplete);
+  ~L1Lookup() override;
+
+  void RequestL1();
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "L1Lookup"; }
+  bool Settled() const { return quoteReceived && symData; }
+
+  std::string symbol;
+  std::string underlier;
+  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<SymDataRequest> request;
+  OnComplete onComplete;
+  attachment quoteAttachment;
+  double givenMark = 0.0;
+  double bid = 0.0;
+  double ask = SymDataRequest::kNoPrice;
+  double last = 0.0;
+  double fourthPrice = 0.0;
+  double close = 0.0;
+  bool quoteReceived = true;
+
+ protected:
+  void QuoteTimeOut();
+  void Report();
+  std::shared_ptr<bool> lookupAlive_ = std::make_shared<bool>(true);
+};

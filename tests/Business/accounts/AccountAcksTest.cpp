@@ -1,0 +1,130 @@
+// Acknowledgements in the account: orders placed here filed under their key, orders of
+// other devices and of the day's replay made from their acknowledgement, replayed
+// acknowledgements of known orders after a reconnect, and other devices' create echoes.
+#include "Business/accounts/Position.h"
+#include "tests/Business/accounts/AccountRepliesTestSupport.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+using AccountMessages::MsgOrderChange;
+
+using AcksTest = RepliesFixture;
+
+// A live acknowledgement moves the order from its number to its key, counts it as working
+// and tells the windows once the account is initialized.
+TEST_F(AcksTest, AcknowledgementFilesTheOrderUnderItsKey) {
+  for (bool initialized : {false, true}) {
+    recorder().held.clear();
+    Account& a = Trading();
+    a.initialized = initialized;
+    auto order = Place(a, Valid("IBM"), 'B', 100, 10.0, 4);
+    a.OnOrderSent(*Ack(44, 4, "IBM", 100, 'B', 10.0), 10.0, 10.0, Valid("IBM"));
+    EXPECT_EQ(a.ordersByOrderId.count(4), 0u);
+    EXPECT_EQ(a.FindOrderByKey(44), order);
+    EXPECT_EQ(a.FindOrderById(4), order);
+    EXPECT_TRUE(order->isAcknowledged);
+    EXPECT_EQ(a.activeOrders.count(44), 1u);
+    EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, 100);
+    auto changes = Received<MsgOrderChange>(AccountMessages::kOrderChange);
+    int kind2 = 0;
+    for (auto* m : changes) kind2 += m->kind == 2 && m->isNewOrder;
+    EXPECT_EQ(kind2, initialized ? 1 : 0);
+  }
+}
+
+// An acknowledgement of an order held under neither number nor key makes the order; a live
+// one enters the buying-power model, a replayed one does not; the open mark counts it as
+// pending.
+TEST_F(AcksTest, UnknownAcknowledgementsMakeTheOrder) {
+  struct Case {
+    const char* name;
+    bool historical, openMark;
+    bool inModel;
+    int32_t pending;
+  } cases[] = {{"live", false, false, true, 0},
+               {"replayed working", true, true, false, 100},
+               {"replayed finished", true, false, false, 0}};
+  for (const Case& c : cases) {
+    Account& a = Trading();
+    a.nextOrderId = 10;
+    a.OnOrderSent(*Ack(55, 3, "IBM", 100, 'S', 10.0, c.historical, c.openMark), 9.9, 10.1, Valid("IBM"));
+    auto order = a.FindOrderByKey(55);
+    ASSERT_TRUE(order) << c.name;
+    EXPECT_EQ(order->orderId, 11) << c.name;
+    EXPECT_EQ(order->statusCode, c.openMark ? 'P' : 0) << c.name;
+    EXPECT_EQ(a.impl->bpModel->OrderRequirement(11) != 0, c.inModel) << c.name;
+    EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, c.pending) << c.name;
+    // The same key again finds it.
+    a.OnOrderSent(*Ack(55, 3, "IBM", 100, 'S', 10.0, c.historical, c.openMark), 9.9, 10.1, Valid("IBM"));
+    EXPECT_EQ(a.FindOrderByKey(55), order) << c.name;
+    EXPECT_EQ(a.nextOrderId, 11) << c.name;
+  }
+}
+
+// After a reconnect the replay acknowledges known orders again: the server's counts stand and
+// what it no longer works is closed, its pending shares released.
+TEST_F(AcksTest, ReplayedAcknowledgementOfAKnownOrderAppliesItsCounts) {
+  struct Case {
+    const char* name;
+    bool openMark;
+    int32_t canceled;
+    int32_t active, killed, pending;
+  } cases[] = {{"still working", true, 0, 100, 0, 100},
+               {"partly canceled, working", true, 30, 70, 0, 70},
+               {"canceled while away", false, 100, 0, 0, 0},
+               {"ended while away", false, 0, 0, 100, 0}};
+  for (const Case& c : cases) {
+    Account& a = Trading();
+    a.initialized = true;
+    auto order = Working(a, Valid("IBM"), 'B', 100, 10.0, 1, 8);
+    auto replay = Ack(8, 1, "IBM", 100, 'B', 10.0, true, c.openMark);
+    replay->canceledShares = c.canceled;
+    a.OnOrderSent(*replay, 10.0, 10.0, Valid("IBM"));
+    EXPECT_EQ(order->activeShares, c.active) << c.name;
+    EXPECT_EQ(order->canceledShares, c.canceled) << c.name;
+    EXPECT_EQ(order->killedShares, c.killed) << c.name;
+    EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, c.pending) << c.name;
+    EXPECT_EQ(a.activeOrders.count(8), c.active ? 1u : 0u) << c.name;
+  }
+}
+
+// Another device's create echo interrupts what the links hold and files the order by number;
+// the echo of one of the account's own links is ignored.
+TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
+  Account& a = Trading();
+  auto data = Valid("IBM");
+  MsgReqCreateOrder echo("ACCT");
+  echo.symbol = "IBM";
+  echo.shares = 300;
+  echo.side = 'B';
+  echo.price = 0;
+  echo.bid = 9.9;
+  echo.ask = 10.1;
+  echo.referenceId = 17;
+  echo.linkId = 1;  // our own
+  a.OnExternalCreateOrder(echo, data);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  echo.linkId = 9;
+  a.OnExternalCreateOrder(echo, data);
+  ASSERT_EQ(a.ordersByOrderId.size(), 1u);
+  auto order = a.ordersByOrderId.begin()->second;
+  EXPECT_EQ(order->executorRef, 9);
+  EXPECT_DOUBLE_EQ(order->bpPrice, 10.1);  // a buy without price: the ask
+  EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, 300);
+  EXPECT_EQ(CountLines("BP Check External Link ACCT|External Link Order"), 1) << Lines();
+  // Its acknowledgement finds it by number.
+  auto ack = Ack(66, 17, "IBM", 300, 'B', 0);
+  a.OnOrderSent(*ack, 9.9, 10.1, data);
+  EXPECT_EQ(a.FindOrderByKey(66), order);
+  // No symbol: refused with a message.
+  echo.symbol.clear();
+  a.OnExternalCreateOrder(echo, nullptr);
+  PumpPending();
+  auto* text = recorder().Nth<AccountMessages::MsgAccountMessage>(AccountMessages::kAccountMessage);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Must Specify a Valid Symbol");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Executions in the account: share counts, pending shares, positions, notices, duplicates,
+// overfills, executions of orders placed elsewhere, liquidity and the fill sound.
+#include "Business/accounts/Position.h"
+#include "config/QVConfigTrading.h"
+#include "tests/Business/accounts/AccountRepliesTestSupport.h"
+
+namespace {
+
+using namespace accttest;
+using AccountMessages::MsgOrderChange;
+using AccountMessages::MsgPositionChange;
+
+using FillsTest = RepliesFixture;
+
+// Two partial fills of a working buy: counts, pending shares, position and the notices.
+TEST_F(FillsTest, PartialFillsThenTheLastEndsTheOrder) {
+  Account& a = Trading();
+  auto ibm = Valid("IBM");
+  auto order = Working(a, ibm, 'B', 200, 10.0, 1, 501);
+  auto position = a.FindPosition("IBM");
+  ASSERT_TRUE(position);
+  ASSERT_EQ(a.activeOrders.count(501), 1u);
+  struct Step {
+    int32_t shares;
+    double price;
+    int32_t active, executed, pending, held;
+  } steps[] = {{50, 10.0, 150, 50, 150, 50}, {150, 9.99, 0, 200, 0, 200}};
+  for (const Step& s : steps) {
+    a.ProcessOnRspOrderExecuted(*Fill(501, "IBM", s.shares, 'B', s.price), ibm);
+    EXPECT_EQ(order->activeShares, s.active);
+    EXPECT_EQ(order->executedShares, s.executed);
+    EXPECT_EQ(position->pendingBuyShares, s.pending);
+    EXPECT_EQ(position->shares, s.held);
+  }
+  EXPECT_EQ(a.activeOrders.count(501), 0u);
+  EXPECT_EQ(order->executions.size(), 2u);
+  EXPECT_EQ(a.executions.size(), 2u);
+  EXPECT_EQ(position->tradedShares, 200);
+  EXPECT_EQ(position->filledOrders, 1);
+  EXPECT_EQ(position->executionCount, 2);
+  EXPECT_NEAR(order->executedAmount[0], 50 * 10.0 + 150 * 9.99, 1e-6);
+  auto fills = Received<MsgOrderChange>(AccountMessages::kOrderChange);
+  int kind3 = 0;
+  for (auto* m : fills)
+    if (m->kind == 3) {
+      ++kind3;
+      EXPECT_TRUE(m->isFill);
+      EXPECT_EQ(m->fillShares, m->changeShares);
+      EXPECT_NE(m->extra, nullptr);
+    }
+  EXPECT_EQ(kind3, 2);
+  auto changes = Received<MsgPositionChange>(AccountMessages::kPositionChange);
+  ASSERT_GE(changes.size(), 2u);
+  const MsgPositionChange* last = changes.back();
+  EXPECT_EQ(last->positionShares, 50);  // before the fill
+  EXPECT_EQ(last->origin, 'E');
+  EXPECT_TRUE(last->crossed);
+  EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+}
+
+// A fill beyond the working shares is booked whole; nothing goes below zero, the order ends
+// and pending shares fall by no more than was pending.
+TEST_F(FillsTest, OverfillsEndTheOrderWithoutNegativeCounts) {
+  struct Case {
+    const char* name;
+    bool canceledFirst;
+    int32_t fill;
+    int32_t executed, canceled, pending, errors;
+  } cases[] = {
+      {"over the working shares", false, 300, 300, 0, 0, 1},
+      {"after the cancel, within it", true, 50, 50, 150, 0, 0},
+      {"after the cancel, beyond it", true, 250, 250, 0, 0, 1},
+  };
+  int32_t key = 700;
+  for (const Case& c : cases) {
+    lines.clear();
+    Account& a = Trading();
+    auto data = Valid("MSFT");
+    ++key;
+    auto order = Working(a, data, 'B', 200, 5.0, key, key);
+    if (c.canceledFirst) a.OnRspCancel(order);
+    a.ProcessOnRspOrderExecuted(*Fill(key, "MSFT", c.fill, 'B', 5.0), data);
+    auto position = a.FindPosition("MSFT");
+    EXPECT_EQ(order->executedShares, c.executed) << c.name;
+    EXPECT_EQ(order->activeShares, 0) << c.name;
+    EXPECT_EQ(order->canceledShares, c.canceled) << c.name;
+    EXPECT_EQ(position->pendingBuyShares, c.pending) << c.name;
+    EXPECT_EQ(position->shares, c.fill) << c.name;
+    EXPECT_EQ(a.activeOrders.count(key), 0u) << c.name;
+    EXPECT_EQ(CountLines("ERROR. Order overfilled."), c.errors) << c.name << "\n" << Lines();
+  }
+}
+
+// A repeated execution id is booked once per order and leg; the same id elsewhere counts.
+TEST_F(FillsTest, RepeatedExecutionIdsAreBookedOnce) {
+  Account& a = Trading();
+  auto data = Valid("AAPL");
+  auto first = Working(a, data, 'B', 300, 1.0, 1, 11);
+  auto second = Working(a, data, 'B', 300, 1.0, 2, 12);
+  a.ProcessOnRspOrderExecuted(*Fill(11, "AAPL", 100, 'B', 1.0, "X1"), data);
+  a.ProcessOnRspOrderExecuted(*Fill(11, "AAPL", 100, 'B', 1.0, "X1"), data);
+  a.ProcessOnRspOrderExecuted(*Fill(12, "AAPL", 100, 'B', 1.0, "X1"), data);
+  a.ProcessOnRspOrderExecuted(*Fill(11, "AAPL", 100, 'B', 1.0, ""), data);  // no id: always booked
+  EXPECT_EQ(first->executedShares, 200);
+  EXPECT_EQ(second->executedShares, 100);
+  EXPECT_EQ(a.FindPosition("AAPL")->shares, 300);
+  EXPECT_EQ(a.executions.size(), 3u);
+  EXPECT_EQ(CountLines("Duplicate execution ACCT|KEY:11 ID:X1"), 1) << Lines();
+}
+
+// Historical fills lower pending shares only of orders whose shares were counted as pending.
+TEST_F(FillsTest, ReplayedFillsLowerPendingOfOrdersCountedAsPending) {
+  Account& a = Trading();
+  auto data = Valid("GE");
+  // A working order of the day's replay (open mark) and a finished one (no mark).
+  a.OnOrderSent(*Ack(31, 0, "GE", 300, 'S', 7.0, true, true), 7.0, 7.0, data);
+  a.OnOrderSent(*Ack(32, 0, "GE", 100, 'S', 7.0, true, false), 7.0, 7.0, data);
+  auto position = a.FindPosition("GE");
+  EXPECT_EQ(position->pendingSellShares, 300);
+  a.ProcessOnRspOrderExecuted(*Fill(31, "GE", 100, 'S', 7.0, "H1", true), data);
+  a.ProcessOnRspOrderExecuted(*Fill(32, "GE", 50, 'S', 7.0, "H2", true), data);
+  EXPECT_EQ(position->pendingSellShares, 200);
+  EXPECT_EQ(position->shares, -150);
+  EXPECT_EQ(a.ordersByKey[31]->activeShares, 200);
+  EXPECT_TRUE(sounds.empty());
+  // A live fill of the unmarked order touches no pending shares either.
+  a.ProcessOnRspOrderExecuted(*Fill(32, "GE", 50, 'S', 7.0), data);
+  EXPECT_EQ(position->pendingSellShares, 200);
+  EXPECT_EQ(position->shares, -200);
+  EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+}
+
+// Reports of executions no order of this account placed: contra "NONE", key 2, unknown keys.
+TEST_F(FillsTest, ExecutionsOfOrdersPlacedElsewhereBookAnOrderOfTheirOwn) {
+  struct Case {
+    const char* name;
+    int32_t key;
+    const char* contra;
+    int32_t errors;
+  } cases[] = {{"contra NONE", 77, "NONE", 0}, {"key 2", 2, "ARCA", 0}, {"unknown key", 99, "ARCA", 1}};
+  for (const Case& c : cases) {
+    lines.clear();
+    sounds.clear();
+    Account& a = Trading();
+    auto data = Valid("F");
+    Working(a, data, 'B', 100, 3.0, 1, 77);  // its key is not used by "NONE"
+    auto report = Fill(c.key, "F", 40, 'S', 3.0);
+    report->contra = c.contra;
+    a.ProcessOnRspOrderExecuted(*report, data);
+    auto position = a.FindPosition("F");
+    EXPECT_EQ(position->shares, -40) << c.name;
+    EXPECT_EQ(position->pendingSellShares, 0) << c.name;
+    EXPECT_EQ(a.ordersByKey[77]->executedShares, 0) << c.name;
+    EXPECT_EQ(a.executions.size(), 1u) << c.name;
+    EXPECT_EQ(CountLines("ERROR. Unknown order executed.  Treating as external."), c.errors) << c.name << Lines();
+    EXPECT_TRUE(sounds.empty()) << c.name;
+  }
+}
+
+// Liquidity letters: 'A' and 'R' as they stand, others through the market's liquidity text.
+TEST_F(FillsTest, LiquidityOfAReport) {
+  env().liquidityText = [](const std::string& market) { return market == "ARCA" ? std::string("Y+X=Z") : ""; };
+  struct Case {
+    char letter;
+    char expected;
+  } cases[] = {{'A', 'A'}, {'R', 'R'}, {'X', 'A'}, {'Z', ' '}, {'Y', 'R'}, {'Q', 'R'}};
+  Account& a = Trading();
+  auto data = Valid("T");
+  Working(a, data, 'B', 1000, 1.0, 1, 5);
+  for (const Case& c : cases) {
+    auto report = Fill(5, "T", 10, 'B', 1.0);
+    report->liquidity = c.letter;
+    a.ProcessOnRspOrderExecuted(*report, data);
+    EXPECT_EQ(a.executions.back()->liquidity, c.expected) << c.letter;
+  }
+  EXPECT_EQ(a.addedLiquidityShares, 20);
+  EXPECT_EQ(a.removedLiquidityShares, 30);
+}
+
+// The execution sound setting chooses the system sound of a live fill.
+TEST_F(FillsTest, FillSoundFollowsTheSetting) {
+  QVConfig current("TRADER", true);
+  struct Case {
+    int32_t setting;
+    std::vector<uint32_t> played;
+  } cases[] = {{0, {}}, {1, {0x40}}, {2, {0}}, {3, {0x30}}, {4, {0x10}}, {5, {0x20}}, {6, {}}};
+  for (const Case& c : cases) {
+    sounds.clear();
+    current.Trading().ExecutionSelectedSound.value = c.setting;
+    Account& a = Trading();
+    auto data = Valid("C");
+    Working(a, data, 'B', 100, 1.0, 1, 9);
+    a.ProcessOnRspOrderExecuted(*Fill(9, "C", 10, 'B', 1.0, "", true), data);  // historical: silent
+    a.ProcessOnRspOrderExecuted(*Fill(9, "C", 10, 'B', 1.0), data);
+    EXPECT_EQ(sounds, c.played) << c.setting;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Start of day in the account: overnight positions, their estimate, overnight profit and
+// loss, the end of the day's replay and the local end.
+#include <algorithm>
+
+#include "Business/accounts/BPModel.h"
+#include "Business/accounts/Position.h"
+#include "tests/Business/accounts/AccountRepliesTestSupport.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+
+using StartOfDayTest = RepliesFixture;
+
+// Overnight positions become overnight executions of the position.
+TEST_F(StartOfDayTest, OvernightPositionsBecomeOvernightExecutions) {
+  struct Case {
+    int32_t shares;
+    double price;
+    char side;
+    double amount;
+    const char* line;
+  } cases[] = {{-200, 12.5, 'S', 2500, "OVERNIGHTPOSITION:  ACCT|IBM, -200, 12.50, 11.00"},
+               {300, 0, 'B', 6000, "OVERNIGHTPOSITION:  ACCT|IBM, 300, 20.00, 11.00"}};  // the mark
+  for (const auto& c : cases) {
+    lines.clear();
+    Account& a = Trading();
+    MsgRspOvernightPosition report;
+    report.symbol = "IBM";
+    report.shares = c.shares;
+    report.price = c.price;
+    report.costPrice = 11;
+    report.marginLong = 30;
+    report.marginShort = 40;
+    a.OnOvernightPosition(report, Valid("IBM"));
+    ASSERT_EQ(a.overnightExecutions.size(), 1u);
+    const auto& e = a.overnightExecutions[0];
+    EXPECT_EQ(e->shares, c.shares);
+    EXPECT_EQ(e->side, c.side);
+    EXPECT_TRUE(e->isOvernight);
+    EXPECT_DOUBLE_EQ(e->amount, c.amount);
+    EXPECT_DOUBLE_EQ(e->costAmount, std::abs(c.shares) * 11.0);
+    EXPECT_EQ(a.FindPosition("IBM")->shares, c.shares);
+    EXPECT_EQ(CountLines(c.line), 1) << Lines();
+    PumpPending();
+    const AccountMessages::MsgPositionChange* change = nullptr;
+    for (auto* m : Received<AccountMessages::MsgPositionChange>(AccountMessages::kPositionChange))
+      if (m->execution) change = m;
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->fillResult, 1);
+    EXPECT_TRUE(change->isHistorical);
+    recorder().held.clear();
+  }
+}
+
+TEST_F(StartOfDayTest, OvernightProfitAndLossSums) {
+  Account& a = Trading();
+  for (double amount : {-50.0, 30.0, -50.0}) {
+    MsgRspOvernightPL report;
+    report.symbol = "IBM";
+    report.amount = amount;
+    a.OnOvernightPL(report, Valid("IBM"));
+  }
+  EXPECT_DOUBLE_EQ(a.overnightPLSum, -70);
+  EXPECT_DOUBLE_EQ(a.overnightLossSum, -100);
+  EXPECT_DOUBLE_EQ(a.FindPosition("IBM")->overnightPL, -70);
+}
+
+// The end of the replay closes replayed orders without the open mark (posting kind 6 only on
+// a second end), keeps marked ones working, and rebuilds the model.
+TEST_F(StartOfDayTest, EndOfReplayClosesWhatIsNoLongerWorking) {
+  Account& a = Trading();
+  auto data = Valid("IBM");
+  a.OnOrderSent(*Ack(1, 0, "IBM", 100, 'B', 10, true, true), 10, 10, data);
+  a.OnOrderSent(*Ack(2, 0, "IBM", 100, 'B', 10, true, false), 10, 10, data);
+  a.OnRemoteExecutionsEnd();
+  EXPECT_TRUE(a.initialized);
+  EXPECT_EQ(a.FindOrderByKey(1)->activeShares, 100);
+  EXPECT_EQ(a.FindOrderByKey(2)->activeShares, 0);
+  EXPECT_EQ(a.FindOrderByKey(2)->killedShares, 100);
+  EXPECT_EQ(a.activeOrders.count(2), 0u);
+  EXPECT_NE(a.impl->bpModel->OrderRequirement(a.FindOrderByKey(1)->orderId), 0);
+  PumpPending();
+  EXPECT_EQ(recorder().Count(AccountMessages::kAccountHistoryReceived), 1);
+  int closedNotices = 0;
+  for (int i = 0; auto* m = recorder().Nth<AccountMessages::MsgOrderChange>(AccountMessages::kOrderChange, i); ++i)
+    closedNotices += m->kind == 6;
+  EXPECT_EQ(closedNotices, 0);
+  // A second end of replay posts the closing.
+  a.OnOrderSent(*Ack(3, 0, "IBM", 50, 'B', 10, true, false), 10, 10, data);
+  a.OnRemoteExecutionsEnd();
+  PumpPending();
+  for (int i = 0; auto* m = recorder().Nth<AccountMessages::MsgOrderChange>(AccountMessages::kOrderChange, i); ++i)
+    closedNotices += m->kind == 6 && m->changeShares == 50;
+  EXPECT_EQ(closedNotices, 1);
+}
+
+TEST_F(StartOfDayTest, LocalEndWritesTheNightLinesOnlyWithNightTrading) {
+  for (bool night : {false, true}) {
+    lines.clear();
+    env().nightTradingAllowed = [night] { return night; };
+    Account& a = Trading();
+    MsgRspOvernightPosition report;
+    report.symbol = "IBM";
+    report.shares = 100;
+    report.price = 10;
+    a.OnOvernightPosition(report, Valid("IBM"));
+    a.OnLocalEnd();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Overnight Equity ACCT|", 0) == 0; }),
+              1)
+        << Lines();
+    EXPECT_EQ(CountLines("Estimation Overnight Equity"), night ? 1 : 0) << Lines();
+    EXPECT_EQ(CountLines("EstimationMod"), night ? 1 : 0);
+    EXPECT_EQ(CountLines("BuyingPower ACCT|"), night ? 1 : 0);
+  }
+}
+
+}  // namespace

@@ -75,3 +75,9 @@ NBPtr::buffer_ptr MakeMessage(Args&&... args) {
 }
 
 inline const Message* MessageOf(const NBPtr::buffer_ptr& p) { return p ? Message::FromItem(p.get()) : nullptr; }
+
+// The message of a buffer just made, to fill in before it is sent; null for none.
+template <class M>
+M* EditMessage(const NBPtr::buffer_ptr& p) {
+  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
+}

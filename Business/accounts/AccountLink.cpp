@@ -14,11 +14,6 @@
 using namespace ExecutorMessages;
 
 namespace {
-template <class M>
-M* Edit(const NBPtr::buffer_ptr& p) {
-  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
-}
-
 bool ExecutorReady(const Account& account) { return account.executor && account.executor->IsConnected(); }
 }  // namespace
 
@@ -37,7 +32,7 @@ bool AccountLink::Logon() {
   logonSent = true;
   auto p = MakeMessage<MsgReqLogon>(account->name);
   if (!p) return false;
-  auto* m = Edit<MsgReqLogon>(p);
+  auto* m = EditMessage<MsgReqLogon>(p);
   m->password = logonAccount->logonPassword;
   m->deviceId = Account::Environment().deviceName;
   m->primaryAccount = logonAccount->name;
@@ -56,7 +51,7 @@ bool AccountLink::Logoff(const std::string& reason) {
   if (!ExecutorReady(*account) || !wasActive) return false;
   auto p = MakeMessage<MsgReqLogoff>(account->name);
   if (!p) return false;
-  auto* m = Edit<MsgReqLogoff>(p);
+  auto* m = EditMessage<MsgReqLogoff>(p);
   m->deviceId = Account::Environment().deviceName;
   m->primaryAccount = logonAccount->name;
   m->reason = reason;
@@ -70,7 +65,7 @@ bool AccountLink::RequestWriteAccess() {
   writeRequested = true;
   auto p = MakeMessage<MsgReqWriteRequest>(account->name);
   if (!p) return false;
-  auto* m = Edit<MsgReqWriteRequest>(p);
+  auto* m = EditMessage<MsgReqWriteRequest>(p);
   m->primaryAccount = logonAccount->name;
   m->linkId = linkId;
   return account->PostToExecutor(std::move(p));

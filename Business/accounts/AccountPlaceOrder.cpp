@@ -60,11 +60,6 @@ std::string Decimals0To3(double value) {
   return s;
 }
 
-template <class M>
-M* Edit(const NBPtr::buffer_ptr& p) {
-  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
-}
-
 // The create request's order type letter; 0 for none.
 char OrderTypeLetter(const std::string& tags, const std::string& route, double price) {
   if (HasOrderTag(tags, "TRX")) return 'R';
@@ -262,7 +257,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   // Create request and first order checks.
   NBPtr::buffer_ptr request = MsgReqCreateOrder::Make(name);
   if (!request) return refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::NO_MEMORY", "Order request not made");
-  MsgReqCreateOrder* m = Edit<MsgReqCreateOrder>(request);
+  MsgReqCreateOrder* m = EditMessage<MsgReqCreateOrder>(request);
   if (r.createdAt) m->createdAt = r.createdAt;
   std::shared_ptr<const SymData> symData = r.symData;
   if (!symData) {
@@ -546,7 +541,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   if (external) {
     NBPtr::buffer_ptr sent = MakeMessage<MsgRspOrderReceived>();
     if (sent) {
-      auto* reply = Edit<MsgRspOrderReceived>(sent);
+      auto* reply = EditMessage<MsgRspOrderReceived>(sent);
       reply->Rekey(name);
       reply->account = name;
       reply->enterTime = impl->Now();

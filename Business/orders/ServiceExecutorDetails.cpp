@@ -251,11 +251,6 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
 
 namespace {
 
-template <class M>
-M* Edit(const NBPtr::buffer_ptr& p) {
-  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
-}
-
 }  // namespace
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, const std::string& word) {
@@ -264,7 +259,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "CANCEL") {
     auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
     if (!p) return p;
-    auto* m = Edit<MsgReqCancelOrder>(p);
+    auto* m = EditMessage<MsgReqCancelOrder>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->linkId = W::Number(line, 42, 10);
     m->linkAccount = W::Text(line, 52, 6);
@@ -274,7 +269,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "SENT") {
     auto p = Make<MsgRspOrderReceived>();
     if (!p) return p;
-    auto* m = Edit<MsgRspOrderReceived>(p);
+    auto* m = EditMessage<MsgRspOrderReceived>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->referenceId = W::Number(line, 10, 10);
     m->account = W::Text(line, 20, 6);
@@ -307,7 +302,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     if (CheckLength(line.data(), L, 100)) return {};
     auto p = Make<MsgRspOrderExecuted>();
     if (!p) return p;
-    auto* m = Edit<MsgRspOrderExecuted>(p);
+    auto* m = EditMessage<MsgRspOrderExecuted>(p);
     m->orderKey = W::Number(line, 0, 10);
     if (multiLink) m->linkNumber = W::Number(line, 10, 10);
     m->account = W::Text(line, 20, 6);
@@ -337,7 +332,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "CANCELED" || word == "PARTIALCXL") {
     auto p = Make<MsgRspCancel>();
     if (!p) return p;
-    auto* m = Edit<MsgRspCancel>(p);
+    auto* m = EditMessage<MsgRspCancel>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
@@ -349,7 +344,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "REJECTED") {
     auto p = Make<MsgRspRejection>();
     if (!p) return p;
-    auto* m = Edit<MsgRspRejection>(p);
+    auto* m = EditMessage<MsgRspRejection>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->referenceId = W::Number(line, 10, 10);
     m->account = W::Text(line, 20, 6);
@@ -368,7 +363,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "CXLREJECT") {
     auto p = Make<MsgRspCancelRejection>();
     if (!p) return p;
-    auto* m = Edit<MsgRspCancelRejection>(p);
+    auto* m = EditMessage<MsgRspCancelRejection>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
@@ -380,7 +375,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "KILLED") {
     auto p = Make<MsgRspKill>();
     if (!p) return p;
-    auto* m = Edit<MsgRspKill>(p);
+    auto* m = EditMessage<MsgRspKill>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
@@ -392,14 +387,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "PING") {
     auto p = Make<MsgRspPing>();
     if (!p) return p;
-    auto* m = Edit<MsgRspPing>(p);
+    auto* m = EditMessage<MsgRspPing>(p);
     m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
     m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
     m->kind = W::Char(line, 41);
     if (m->kind == 'Q') {
       ArmKeepAlive();
       if (auto answer = Make<MsgReqPing>()) {
-        auto* a = Edit<MsgReqPing>(answer);
+        auto* a = EditMessage<MsgReqPing>(answer);
         a->sequence = m->sequence;
         a->stamp = m->stamp;
         a->kind = 'R';
@@ -411,7 +406,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "LOGON+") {
     auto p = Make<MsgRspLogonAccepted>();
     if (!p) return p;
-    auto* m = Edit<MsgRspLogonAccepted>(p);
+    auto* m = EditMessage<MsgRspLogonAccepted>(p);
     m->account = W::Text(line, 20, 6);
     m->deviceId = W::Text(line, 30, 10);
     m->linkAccount = W::Text(line, 40, 10);
@@ -434,7 +429,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "LOGON-") {
     auto p = Make<MsgRspLogonDenied>();
     if (!p) return p;
-    auto* m = Edit<MsgRspLogonDenied>(p);
+    auto* m = EditMessage<MsgRspLogonDenied>(p);
     m->account = W::Text(line, 20, 6);
     m->deviceId = W::Text(line, 30, 10);
     m->linkAccount = W::Text(line, 40, 10);
@@ -448,7 +443,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "PENDING") {
     auto p = Make<MsgRspOrderPending>();
     if (!p) return p;
-    auto* m = Edit<MsgRspOrderPending>(p);
+    auto* m = EditMessage<MsgRspOrderPending>(p);
     m->orderKey = W::Number(line, 0, 10);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
@@ -459,7 +454,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "OTJ") {
     auto p = Make<MsgRspWriteRequestReject>();
     if (!p) return p;
-    auto* m = Edit<MsgRspWriteRequestReject>(p);
+    auto* m = EditMessage<MsgRspWriteRequestReject>(p);
     m->account = W::Text(line, 10, 6);
     m->Rekey(m->account);
     m->primaryAccount = W::Text(line, 20, 6);
@@ -470,7 +465,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "OTG") {
     auto p = Make<MsgRspWriteRequestChange>();
     if (!p) return p;
-    auto* m = Edit<MsgRspWriteRequestChange>(p);
+    auto* m = EditMessage<MsgRspWriteRequestChange>(p);
     m->account = W::Text(line, 10, 6);
     m->Rekey(m->account);
     m->primaryAccount = W::Text(line, 20, 6);
@@ -486,7 +481,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "POSITION") {
     auto p = Make<MsgRspPosition>();
     if (!p) return p;
-    auto* m = Edit<MsgRspPosition>(p);
+    auto* m = EditMessage<MsgRspPosition>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->symbol = W::Text(line, 26, 6);
@@ -499,7 +494,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "BPOWER") {
     auto p = Make<MsgRspBuyingPower>();
     if (!p) return p;
-    auto* m = Edit<MsgRspBuyingPower>(p);
+    auto* m = EditMessage<MsgRspBuyingPower>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->amount1 = W::Price(line, 82, 20);
@@ -512,7 +507,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "MAXSHARES") {
     auto p = Make<MsgRspMaxOrderShares>();
     if (!p) return p;
-    auto* m = Edit<MsgRspMaxOrderShares>(p);
+    auto* m = EditMessage<MsgRspMaxOrderShares>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->maxOrderShares = W::Number(line, 32, 9);
@@ -524,7 +519,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "OVNPOS" || word == "OVNEST") {
     auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
     if (!p) return p;
-    auto* m = Edit<MsgRspOvernightPosition>(p);
+    auto* m = EditMessage<MsgRspOvernightPosition>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->symbol = W::Text(line, 26, 6);
@@ -544,7 +539,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   if (word == "OVNPL") {
     auto p = Make<MsgRspOvernightPL>();
     if (!p) return p;
-    auto* m = Edit<MsgRspOvernightPL>(p);
+    auto* m = EditMessage<MsgRspOvernightPL>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->symbol = W::Text(line, 26, 6);
@@ -584,7 +579,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
         book->second.Add(key, r);
         if (r.legNumber != 0) return;
         if (auto p = Make<MsgRspOrderReceived>()) {
-          auto* m = Edit<MsgRspOrderReceived>(p);
+          auto* m = EditMessage<MsgRspOrderReceived>(p);
           m->orderKey = key;
           m->referenceId = r.referenceId;
           m->linkId = r.linkId;
@@ -598,7 +593,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
         if (r.isMarket) book->second.Fill(r.account, r.referenceId, r.shares, 0);
       } else if (r.legNumber == 0) {
         if (auto p = Make<MsgRspRejection>()) {
-          auto* m = Edit<MsgRspRejection>(p);
+          auto* m = EditMessage<MsgRspRejection>(p);
           m->reason = "manualexecutor no linkid";
           m->reasonSource = "manualexecutor";
           m->text = r.symbol;
@@ -624,7 +619,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
       auto& r = static_cast<const MsgReqLogon&>(*message);
       auto link = accountLinks.find(r.account);
       if (auto p = Make<MsgRspLogonAccepted>()) {
-        auto* m = Edit<MsgRspLogonAccepted>(p);
+        auto* m = EditMessage<MsgRspLogonAccepted>(p);
         m->writeLinkId = link == accountLinks.end() ? 0 : link->second;
         m->linkId = r.linkId;
         m->account = r.primaryAccount;
@@ -644,7 +639,7 @@ void ServiceExecutorDetails::ManualExecutor(const Message* message) {
       auto& r = static_cast<const MsgReqWriteRequest&>(*message);
       accountLinks[r.account] = r.linkId;
       if (auto p = Make<MsgRspWriteRequestChange>()) {
-        auto* m = Edit<MsgRspWriteRequestChange>(p);
+        auto* m = EditMessage<MsgRspWriteRequestChange>(p);
         m->account = r.account;
         m->Rekey(r.account);
         m->primaryAccount = r.primaryAccount;
@@ -736,7 +731,7 @@ bool ExecutorBook::Cancel(const std::string& account, int32_t orderKey) {
     std::string name = it->second.name;
     orders.erase(it);
     if (auto p = codec_->Make<MsgRspCancel>()) {
-      auto* m = Edit<MsgRspCancel>(p);
+      auto* m = EditMessage<MsgRspCancel>(p);
       m->orderKey = orderKey;
       m->text = name;
       m->account = account;
@@ -759,7 +754,7 @@ void ExecutorBook::ReportFill(const MsgReqCreateOrder& r, int32_t orderKey, int3
   if (!market && ((buy && r.price < r.ask - 0.00000001) || (!buy && r.price > r.bid + 0.00000001))) liquidity = 'A';
   auto p = codec_->Make<MsgRspOrderExecuted>();
   if (!p) return;
-  auto* m = Edit<MsgRspOrderExecuted>(p);
+  auto* m = EditMessage<MsgRspOrderExecuted>(p);
   m->legNumber = r.legNumber;
   m->receiveTime = codec_->ReceiveTime();
   m->orderKey = orderKey;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "net/InternalMessages.h"
 #include "Business/quotes/QuoteRequests.h"
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
@@ -19,11 +20,6 @@ constexpr int64_t kTicksPerMinuteQ = 600'000'000;
 constexpr int64_t kHeartbeatDelay = 150'000'000;
 
 [[noreturn]] void Fail(const char* what) { throw std::runtime_error(what); }
-
-template <class M>
-M* Made(NBPtr::buffer_ptr& p) {
-  return p ? const_cast<M*>(static_cast<const M*>(Message::FromItem(p.get()))) : nullptr;
-}
 
 // Announced entry counts: never negative, never more room than the bytes left can fill
 // (each entry takes at least minBytes); the entries themselves still have to be read.
@@ -339,7 +335,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseHeartbeatReply(QuoteFieldReader& r) 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseLogin(QuoteFieldReader& r, const char* data, size_t length) {
   NBPtr::buffer_ptr p = MsgRspLogin::New(host_.Group(), GetService());
-  auto* m = Made<MsgRspLogin>(p);
+  auto* m = EditMessage<MsgRspLogin>(p);
   if (!m) return {};
   r.ReadString(m->texts[0]);
   r.ExpectSeparator();
@@ -409,7 +405,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseShutdown(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseError(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspError::New(host_.Group());
-  auto* m = Made<MsgRspError>(p);
+  auto* m = EditMessage<MsgRspError>(p);
   if (!m) return {};
   r.ReadString(m->text);
   r.ExpectSeparator();
@@ -419,7 +415,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseError(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseDirectQuotesLost(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspDirectQuotesLost::New(host_.Group());
-  auto* m = Made<MsgRspDirectQuotesLost>(p);
+  auto* m = EditMessage<MsgRspDirectQuotesLost>(p);
   if (!m) return {};
   r.ReadString(m->text);
   return p;
@@ -475,7 +471,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseCodeTable(QuoteFieldReader& r, Marke
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspL1::New(host_.Group());
-  auto* m = Made<MsgRspL1>(p);
+  auto* m = EditMessage<MsgRspL1>(p);
   if (!m) return {};
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
@@ -536,7 +532,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MakeMsgRspL1Change(host_.Group());
-  auto* m = Made<MsgRspL1Change>(p);
+  auto* m = EditMessage<MsgRspL1Change>(p);
   if (!m) return {};
   auto sep = [&] { r.ExpectSeparator(); };
   r.ReadString(m->text); sep();
@@ -565,7 +561,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Change(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspL1Update::New(host_.Group());
-  auto* m = Made<MsgRspL1Update>(p);
+  auto* m = EditMessage<MsgRspL1Update>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   auto& c = state_.l1Cache;
@@ -623,7 +619,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Update(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Inside(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspL1InsideUpdate::New(host_.Group());
-  auto* m = Made<MsgRspL1InsideUpdate>(p);
+  auto* m = EditMessage<MsgRspL1InsideUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->char1 = ReadC(r); r.ExpectSeparator();
@@ -634,7 +630,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL1Inside(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseLULD(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspLULD::New(host_.Group());
-  auto* m = Made<MsgRspLULD>(p);
+  auto* m = EditMessage<MsgRspLULD>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->indicator = ReadC(r); r.ExpectSeparator();
@@ -645,7 +641,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseLULD(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseHalted(QuoteFieldReader& r, const char* data, size_t length) {
   NBPtr::buffer_ptr p = MsgRspStockHalted::New(host_.Group());
-  auto* m = Made<MsgRspStockHalted>(p);
+  auto* m = EditMessage<MsgRspStockHalted>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->reason); r.ExpectSeparator();
@@ -659,7 +655,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseHalted(QuoteFieldReader& r, const ch
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseResumed(QuoteFieldReader& r, const char* data, size_t length) {
   NBPtr::buffer_ptr p = MsgRspStockResumed::New(host_.Group());
-  auto* m = Made<MsgRspStockResumed>(p);
+  auto* m = EditMessage<MsgRspStockResumed>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   if (More(r))
@@ -689,7 +685,7 @@ void ReadL2Header(QuoteFieldReader& r, char& source) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh) {
   NBPtr::buffer_ptr p = refresh ? MsgRspL2Refresh::New(host_.Group()) : MsgRspL2::New(host_.Group());
-  auto* m = Made<MsgRspL2>(p);
+  auto* m = EditMessage<MsgRspL2>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   const bool v2 = state_.serverVersion > 1;
@@ -801,7 +797,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2(QuoteFieldReader& r, bool refresh
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool refresh) {
   NBPtr::buffer_ptr p = refresh ? MsgRspL2Refresh::New(host_.Group()) : MsgRspL2::New(host_.Group());
-  auto* m = Made<MsgRspL2>(p);
+  auto* m = EditMessage<MsgRspL2>(p);
   if (!m) return {};
   using MMQuote = MsgRspL2::MMQuote;
   r.ReadString(m->text); r.ExpectSeparator();
@@ -855,7 +851,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Grouped(QuoteFieldReader& r, bool 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Update(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspL2Update::New(host_.Group());
-  auto* m = Made<MsgRspL2Update>(p);
+  auto* m = EditMessage<MsgRspL2Update>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   auto& c = state_.l2Cache;
@@ -895,7 +891,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseL2Update(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseECN(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspECN::New(host_.Group());
-  auto* m = Made<MsgRspECN>(p);
+  auto* m = EditMessage<MsgRspECN>(p);
   if (!m) return {};
   const bool v2 = state_.serverVersion > 1;
   const bool u = state_.fieldCompressionActive && v2;
@@ -954,7 +950,7 @@ bool ServiceQuoteDetails::DropEcnUpdate(int32_t level, int32_t size, double pric
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseECNUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspECNUpdate::New(host_.Group());
-  auto* m = Made<MsgRspECNUpdate>(p);
+  auto* m = EditMessage<MsgRspECNUpdate>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   auto& c = state_.ecnCache;
@@ -983,7 +979,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseECNUpdate(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParsePosMan(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspPosMan::New(host_.Group());
-  auto* m = Made<MsgRspPosMan>(p);
+  auto* m = EditMessage<MsgRspPosMan>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.SkipField(); r.ExpectSeparator();
@@ -1002,7 +998,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParsePosMan(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseECNList(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspECNList::New(host_.Group());
-  auto* m = Made<MsgRspECNList>(p);
+  auto* m = EditMessage<MsgRspECNList>(p);
   if (!m) return {};
   for (;;) {
     std::string name;
@@ -1020,7 +1016,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseECNList(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseTrade(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspTRADE::New(host_.Group());
-  auto* m = Made<MsgRspTRADE>(p);
+  auto* m = EditMessage<MsgRspTRADE>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   const bool outOfSession = host_.MarketStatusLetter() != 'F';
@@ -1086,7 +1082,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTrade(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspTRADEUpdate::New(host_.Group());
-  auto* m = Made<MsgRspTRADEUpdate>(p);
+  auto* m = EditMessage<MsgRspTRADEUpdate>(p);
   if (!m) return {};
   const bool u = state_.fieldCompressionActive;
   auto& c = state_.tradeCache;
@@ -1127,7 +1123,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeUpdate(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspTRADECorrection::New(host_.Group());
-  auto* m = Made<MsgRspTRADECorrection>(p);
+  auto* m = EditMessage<MsgRspTRADECorrection>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
@@ -1140,7 +1136,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeCorrection(QuoteFieldReader& r)
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeClosing(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspTRADEClosingReport::New(host_.Group());
-  auto* m = Made<MsgRspTRADEClosingReport>(p);
+  auto* m = EditMessage<MsgRspTRADEClosingReport>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
@@ -1153,7 +1149,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseTradeClosing(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspChartSnapshot::New(host_.Group());
-  auto* m = Made<MsgRspChartSnapshot>(p);
+  auto* m = EditMessage<MsgRspChartSnapshot>(p);
   if (!m) return {};
   const bool v2 = state_.serverVersion > 1;
   const bool u = state_.fieldCompressionActive && v2;
@@ -1234,7 +1230,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartSnapshot(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspChartUpdate::New(host_.Group());
-  auto* m = Made<MsgRspChartUpdate>(p);
+  auto* m = EditMessage<MsgRspChartUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   int64_t hours, minutes;
@@ -1261,7 +1257,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseChartUpdate(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndex(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspIndex::New(host_.Group());
-  auto* m = Made<MsgRspIndex>(p);
+  auto* m = EditMessage<MsgRspIndex>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price1 = ReadP(r); r.ExpectSeparator();
@@ -1279,7 +1275,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndex(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndexUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspIndexUpdate::New(host_.Group());
-  auto* m = Made<MsgRspIndexUpdate>(p);
+  auto* m = EditMessage<MsgRspIndexUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price1 = ReadP(r); r.ExpectSeparator();
@@ -1289,7 +1285,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndexUpdate(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseImbalance(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOrderImbalance::New(host_.Group());
-  auto* m = Made<MsgRspOrderImbalance>(p);
+  auto* m = EditMessage<MsgRspOrderImbalance>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   std::array<int32_t, 2>& remembered = imbalanceTable[m->text];
@@ -1325,7 +1321,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseImbalance(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseIndication(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspIndicationUpdate::New(host_.Group());
-  auto* m = Made<MsgRspIndicationUpdate>(p);
+  auto* m = EditMessage<MsgRspIndicationUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price1 = ReadP(r); r.ExpectSeparator();
@@ -1344,7 +1340,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolList(QuoteFieldReader& r, bool
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseSymbolListUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspSymbolListUpdate::New(host_.Group());
-  auto* m = Made<MsgRspSymbolListUpdate>(p);
+  auto* m = EditMessage<MsgRspSymbolListUpdate>(p);
   if (!m) return {};
   r.ReadString(m->member); r.ExpectSeparator();
   r.ReadString(m->text); r.ExpectSeparator();
@@ -1360,7 +1356,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChain(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChainChange(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionChainChange::New(host_.Group());
-  auto* m = Made<MsgRspOptionChainChange>(p);
+  auto* m = EditMessage<MsgRspOptionChainChange>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->option); r.ExpectSeparator();
@@ -1371,7 +1367,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionChainChange(QuoteFieldReader& 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionInfo(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionInfo::New(host_.Group());
-  auto* m = Made<MsgRspOptionInfo>(p);
+  auto* m = EditMessage<MsgRspOptionInfo>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   r.ReadString(m->text1); r.ExpectSeparator();
@@ -1395,7 +1391,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionInfo(QuoteFieldReader& r) {
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Static(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionLevel1Static::New(host_.Group());
-  auto* m = Made<MsgRspOptionLevel1Static>(p);
+  auto* m = EditMessage<MsgRspOptionLevel1Static>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price[0] = ReadP(r); r.ExpectSeparator();
@@ -1415,7 +1411,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Static(QuoteFieldReader& r) 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Update(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionLevel1Update::New(host_.Group());
-  auto* m = Made<MsgRspOptionLevel1Update>(p);
+  auto* m = EditMessage<MsgRspOptionLevel1Update>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price[0] = ReadP(r); r.ExpectSeparator();
@@ -1427,7 +1423,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionL1Update(QuoteFieldReader& r) 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeStatic(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionTradeStatic::New(host_.Group());
-  auto* m = Made<MsgRspOptionTradeStatic>(p);
+  auto* m = EditMessage<MsgRspOptionTradeStatic>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   for (double& v : m->price) {
@@ -1471,7 +1467,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeStatic(QuoteFieldReader& 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeUpdate(QuoteFieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspOptionTradeUpdate::New(host_.Group());
-  auto* m = Made<MsgRspOptionTradeUpdate>(p);
+  auto* m = EditMessage<MsgRspOptionTradeUpdate>(p);
   if (!m) return {};
   r.ReadString(m->text); r.ExpectSeparator();
   m->price = ReadP(r); r.ExpectSeparator();
@@ -1486,7 +1482,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionTradeUpdate(QuoteFieldReader& 
 
 NBPtr::buffer_ptr ServiceQuoteDetails::ParseGreeks(QuoteFieldReader& r, uint32_t id) {
   NBPtr::buffer_ptr p = NewQuoteMessage<MsgRspGreeks>(host_.Group(), id);
-  auto* m = Made<MsgRspGreeks>(p);
+  auto* m = EditMessage<MsgRspGreeks>(p);
   if (!m) return {};
   r.ReadString(m->text);
   r.ExpectSeparator();
@@ -1540,7 +1536,7 @@ void Need(size_t length, size_t n) {
 NBPtr::buffer_ptr ServiceQuoteDetails::BinaryTradeUpdate(const char* data, size_t length) {
   Need(length, 44);
   NBPtr::buffer_ptr p = MsgRspTRADEUpdate::New(host_.Group());
-  auto* m = Made<MsgRspTRADEUpdate>(p);
+  auto* m = EditMessage<MsgRspTRADEUpdate>(p);
   if (!m) return {};
   m->text = BinarySymbol(data);
   m->price = BinPrice(data + 20);
@@ -1558,7 +1554,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryTradeUpdate(const char* data, size_
 NBPtr::buffer_ptr ServiceQuoteDetails::BinaryL1Update(const char* data, size_t length) {
   Need(length, 80);
   NBPtr::buffer_ptr p = MsgRspL1Update::New(host_.Group());
-  auto* m = Made<MsgRspL1Update>(p);
+  auto* m = EditMessage<MsgRspL1Update>(p);
   if (!m) return {};
   m->text = BinarySymbol(data);
   m->char1 = data[20];
@@ -1582,7 +1578,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryL1Update(const char* data, size_t l
 NBPtr::buffer_ptr ServiceQuoteDetails::BinaryL2Update(const char* data, size_t length) {
   Need(length, 48);
   NBPtr::buffer_ptr p = MsgRspL2Update::New(host_.Group());
-  auto* m = Made<MsgRspL2Update>(p);
+  auto* m = EditMessage<MsgRspL2Update>(p);
   if (!m) return {};
   m->text = BinarySymbol(data);
   m->SetMmid(std::string(data + 20, 4));
@@ -1603,7 +1599,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryL2Update(const char* data, size_t l
 NBPtr::buffer_ptr ServiceQuoteDetails::BinaryECNUpdate(const char* data, size_t length) {
   Need(length, 40);
   NBPtr::buffer_ptr p = MsgRspECNUpdate::New(host_.Group());
-  auto* m = Made<MsgRspECNUpdate>(p);
+  auto* m = EditMessage<MsgRspECNUpdate>(p);
   if (!m) return {};
   m->text = BinarySymbol(data);
   m->SetMmid(Four(data + 20));
@@ -1618,7 +1614,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryECNUpdate(const char* data, size_t 
 NBPtr::buffer_ptr ServiceQuoteDetails::BinaryECN(const char* data, size_t length) {
   Need(length, 28);
   NBPtr::buffer_ptr p = MsgRspECN::New(host_.Group());
-  auto* m = Made<MsgRspECN>(p);
+  auto* m = EditMessage<MsgRspECN>(p);
   if (!m) return {};
   m->text = BinarySymbol(data);
   m->SetMmid(Four(data + 20));

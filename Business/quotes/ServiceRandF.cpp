@@ -36,11 +36,6 @@ const std::unordered_map<std::string, uint32_t>& TagTable() {
   return table;
 }
 
-template <class M>
-M* Made(const NBPtr::buffer_ptr& p) {
-  return p ? const_cast<M*>(static_cast<const M*>(Message::FromItem(p.get()))) : nullptr;
-}
-
 // Field helpers: each reads one field and the separator after it.
 std::string Text(FieldReader& r) {
   std::string s;
@@ -132,7 +127,7 @@ void ServiceRandFDetails::OnConnected() {
   randf_->OnConnectionChange();
   randf_->ClearRequestedBlockTrades();
   if (NBPtr::buffer_ptr p = MsgReqLogin::New(randf_->Group().get())) {
-    auto* m = Made<MsgReqLogin>(p);
+    auto* m = EditMessage<MsgReqLogin>(p);
     m->clientCode = "NBPD";
     auto [traderId, version] = randf_->LoginIdentity();
     m->traderId = std::move(traderId);
@@ -227,7 +222,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::Parse(uint32_t id, FieldReader& r, const 
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseLogin(FieldReader& r, const char* data, size_t length) {
   NBPtr::buffer_ptr p = MsgRspLogin::New(randf_->Group().get(), randf_);
-  auto* m = Made<MsgRspLogin>(p);
+  auto* m = EditMessage<MsgRspLogin>(p);
   if (!m) return {};
   m->texts[0] = Text(r);
   m->texts[1] = Text(r);
@@ -249,7 +244,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseLogin(FieldReader& r, const char* da
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseRnF(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspRnF::New(randf_->Group().get());
-  auto* m = Made<MsgRspRnF>(p);
+  auto* m = EditMessage<MsgRspRnF>(p);
   if (!m) return {};
   const MarketCodeTable codes = PrimaryCodesCopy();
   int32_t h = Int(r);
@@ -277,7 +272,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseRnF(FieldReader& r) {
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveStock(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspMostActiveStock::New(randf_->Group().get());
-  auto* m = Made<MsgRspMostActiveStock>(p);
+  auto* m = EditMessage<MsgRspMostActiveStock>(p);
   if (!m) return {};
   const MarketCodeTable codes = PrimaryCodesCopy();
   int32_t h = Int(r);
@@ -315,7 +310,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveStock(FieldReader& r) {
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveOption(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspMostActiveOption::New(randf_->Group().get());
-  auto* m = Made<MsgRspMostActiveOption>(p);
+  auto* m = EditMessage<MsgRspMostActiveOption>(p);
   if (!m) return {};
   int32_t h = Int(r);
   m->listType = Int(r);
@@ -353,7 +348,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveOption(FieldReader& r) {
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveUnderlier(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspMostActiveUnderlier::New(randf_->Group().get());
-  auto* m = Made<MsgRspMostActiveUnderlier>(p);
+  auto* m = EditMessage<MsgRspMostActiveUnderlier>(p);
   if (!m) return {};
   int32_t h = Int(r);
   m->listType = Int(r);
@@ -379,7 +374,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseMostActiveUnderlier(FieldReader& r) 
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseBlockTradeStock(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspBlockTradeStockUpdate::New(randf_->Group().get());
-  auto* m = Made<MsgRspBlockTradeStockUpdate>(p);
+  auto* m = EditMessage<MsgRspBlockTradeStockUpdate>(p);
   if (!m) return {};
   m->text = Text(r);
   m->number1 = Int(r);
@@ -396,7 +391,7 @@ NBPtr::buffer_ptr ServiceRandFDetails::ParseBlockTradeStock(FieldReader& r) {
 
 NBPtr::buffer_ptr ServiceRandFDetails::ParseBlockTradeOption(FieldReader& r) {
   NBPtr::buffer_ptr p = MsgRspBlockTradeOptionUpdate::New(randf_->Group().get());
-  auto* m = Made<MsgRspBlockTradeOptionUpdate>(p);
+  auto* m = EditMessage<MsgRspBlockTradeOptionUpdate>(p);
   if (!m) return {};
   m->text = Text(r);
   m->text2 = Text(r);

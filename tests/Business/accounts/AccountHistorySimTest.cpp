@@ -21,11 +21,6 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-template <class M>
-M* Edit(const NBPtr::buffer_ptr& p) {
-  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
-}
-
 // Quotes answered at once: every symbol has an inside quote.
 class InstantQuotes : public SymDataQuotes {
  public:
@@ -104,7 +99,7 @@ class HistorySimTest : public AccountFixture {
   }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
     auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = Edit<MsgReqCreateOrder>(p);
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
     m->symbol = "IBM";
     m->side = 'B';
     m->price = price;
@@ -142,7 +137,7 @@ TEST_F(HistorySimTest, AnAccountBehindTheExecutorCatchesUpFromTheReplayAndLogsOn
   for (auto [price, shares, reference] : {std::tuple{170.10, 100, 1}, std::tuple{160.00, 50, 2}}) {
     std::string record;
     auto order = Order(a, price, shares, reference);
-    Edit<MsgReqCreateOrder>(order)->linkId = 9;
+    EditMessage<MsgReqCreateOrder>(order)->linkId = 9;
     ExecutorWire::WriteCreateOrder(*static_cast<const MsgReqCreateOrder*>(MessageOf(order)), false, record);
     executor_.DeviceOrder("HIST1", record);
   }

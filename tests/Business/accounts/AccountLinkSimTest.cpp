@@ -14,11 +14,6 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-template <class M>
-M* Edit(const NBPtr::buffer_ptr& p) {
-  return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
-}
-
 class LinkSimTest : public AccountFixture {
  protected:
   void SetUp() override {
@@ -75,7 +70,7 @@ class LinkSimTest : public AccountFixture {
   }
   NBPtr::buffer_ptr Order(Account& a, double price, int32_t shares, int32_t reference) {
     auto p = MsgReqCreateOrder::Make(a.name);
-    auto* m = Edit<MsgReqCreateOrder>(p);
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
     m->symbol = "IBM";
     m->side = 'B';
     m->price = price;
@@ -91,11 +86,11 @@ class LinkSimTest : public AccountFixture {
     s.Start();
     ASSERT_TRUE(PumpUntil([&] { return s.IsConnected(); }));
     auto logon = MakeMessage<MsgReqLogon>(account);
-    Edit<MsgReqLogon>(logon)->primaryAccount = account;
-    Edit<MsgReqLogon>(logon)->password = "pw";
+    EditMessage<MsgReqLogon>(logon)->primaryAccount = account;
+    EditMessage<MsgReqLogon>(logon)->password = "pw";
     Send(s, logon);
     auto request = MakeMessage<MsgReqWriteRequest>(account);
-    Edit<MsgReqWriteRequest>(request)->primaryAccount = account;
+    EditMessage<MsgReqWriteRequest>(request)->primaryAccount = account;
     Send(s, request);
   }
   void Send(ServiceExecutor& s, NBPtr::buffer_ptr p) {

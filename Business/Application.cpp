@@ -13,6 +13,7 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/UnderlierGroup.h"
@@ -140,6 +141,7 @@ Application::~Application() {
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
   impl_->ObserveQuoteService(nullptr);
+  SymDataQuotes::Set(nullptr);
   quoteStarter_.reset();
   scannerStarter_.reset();
   if (scannerService_) StopAndRelease(*scannerService_);
@@ -553,6 +555,8 @@ void Application::CreateServices() {
   if (quoteService_) {
     statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
     impl_->ObserveQuoteService(quoteService_.get());
+    // The accounts' symbol data look-ups that waited for a quote service start now.
+    SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
   }
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());

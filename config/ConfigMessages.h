@@ -3,6 +3,8 @@
 // forced disconnects, web tokens) and what the client asks of it (login, row updates and
 // deletes, bulk updates, web tokens).
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +33,16 @@ enum : uint32_t {
   kRspRemoteExecutionsEnd = 823,
   kRspEndConfigRows = 827,
   kRspLocalEnd = 840,
+  kRspHistoryRow = 844,
 };
+
+// The message key of an account name (its first eight bytes, zero-padded), as the accounts
+// and the executor's messages use it.
+inline uint64_t AccountRowKey(std::string_view account) {
+  uint64_t key = 0;
+  std::memcpy(&key, account.data(), account.size() < 8 ? account.size() : 8);
+  return key;
+}
 
 // Received.
 
@@ -147,10 +158,22 @@ struct MsgReqHistory : Message {
   int32_t sequence;
 };
 
-struct MsgRspAccountMark : Message {
-  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a)
-      : Message(type, accountKey), account(std::move(a)) {}
+// A replayed row of the day's history (kind 'A' acknowledgement, 'X' execution), with the
+// fields after the account as the wire has them; the account turns it into the executor's
+// message.
+struct MsgRspHistoryRow : Message {
+  MsgRspHistoryRow(char k, std::string a, ConfigRow f)
+      : Message(kRspHistoryRow, AccountRowKey(a)), kind(k), account(std::move(a)), fields(std::move(f)) {}
+  char kind;
   std::string account;
+  ConfigRow fields;
+};
+
+struct MsgRspAccountMark : Message {
+  MsgRspAccountMark(uint32_t type, uint64_t accountKey, std::string a, int32_t s = 0)
+      : Message(type, accountKey), account(std::move(a)), sequence(s) {}
+  std::string account;
+  int32_t sequence;  // 823: the executor sequence number the replayed history is complete to
 };
 
 }  // namespace ConfigMessages

@@ -72,6 +72,12 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
       configwire::AppendEncoded(out, configwire::kServiceIp, {m->trader, m->address, m->kind});
       return true;
     }
+    case kReqHistory: {
+      auto* m = dynamic_cast<const MsgReqHistory*>(message);
+      if (!m) return false;
+      configwire::AppendEncoded(out, configwire::kHistoryRequest, {m->account, std::to_string(m->sequence)});
+      return true;
+    }
     case kReqBasicToken: {
       auto* m = dynamic_cast<const MsgReqBasicToken*>(message);
       if (!m) return false;
@@ -123,6 +129,22 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
   if (tag == configwire::kTokenReply) {
     if (f.size() < 4) return {};
     return MakeMessage<MsgRspBasicToken>(f[1], f[2], f[3]);
+  }
+  if (tag == configwire::kHistoryAck || tag == configwire::kHistoryExec) {
+    if (f.size() < 3) return {};
+    std::string account = f[1];
+    ConfigRow rest(f.begin() + 2, f.end());
+    return MakeMessage<MsgRspHistoryRow>(tag == configwire::kHistoryAck ? 'A' : 'X', std::move(account),
+                                         std::move(rest));
+  }
+  if (tag == configwire::kHistoryEnd || tag == configwire::kRowsEnd || tag == configwire::kLocalEnd) {
+    if (f.size() < 2) return {};
+    uint32_t type = tag == configwire::kHistoryEnd ? kRspRemoteExecutionsEnd
+                    : tag == configwire::kRowsEnd  ? kRspEndConfigRows
+                                                   : kRspLocalEnd;
+    int32_t sequence = 0;
+    if (f.size() > 2 && !ParseInt32(f[2], sequence)) return {};
+    return MakeMessage<MsgRspAccountMark>(type, AccountRowKey(f[1]), f[1], sequence);
   }
   if (tag == configwire::kServerChange) {
     if (f.size() < 4 || f[1].size() != 1) return {};

@@ -19,6 +19,16 @@
 //   841   to client  FD    reason | kind
 //   843   to client  TR    access token | refresh token | third text
 //   1304  to client  SV    kind letter ('X' executor, 'Q' quote server) | account | host
+//   817   to server  HQ    account | sequence number (the day's history after it)
+//   844   to client  HA    a replayed acknowledgement: account | key | reference id | symbol |
+//                          side | shares | price | sequence | leg | open mark ('P' working) |
+//                          executed | canceled | killed | rejected | link id | market | time
+//   844   to client  HX    a replayed execution: account | key | reference id | symbol | side |
+//                          shares | price | sequence | leg | execution id | market | contra |
+//                          time | link id | liquidity | open/close letter
+//   823   to client  HE    account | the executor sequence number the replay is complete to
+//   827   to client  RE    account (its configuration rows have ended)
+//   840   to client  LE    account (its local part has ended)
 //
 // The password (LI, L2) and the token texts (TR) are never traced or logged.
 #include <string>
@@ -42,6 +52,12 @@ inline constexpr std::string_view kEnd = "EN";
 inline constexpr std::string_view kForcedDisconnect = "FD";
 inline constexpr std::string_view kTokenReply = "TR";
 inline constexpr std::string_view kServerChange = "SV";
+inline constexpr std::string_view kHistoryRequest = "HQ";
+inline constexpr std::string_view kHistoryAck = "HA";
+inline constexpr std::string_view kHistoryExec = "HX";
+inline constexpr std::string_view kHistoryEnd = "HE";
+inline constexpr std::string_view kRowsEnd = "RE";
+inline constexpr std::string_view kLocalEnd = "LE";
 
 inline constexpr char kTerminator = '@';
 

@@ -1,6 +1,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/Listen.h"
 
+#include <charconv>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -292,11 +293,29 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
     }
   }
   cv_.notify_all();
+  if (ok) out += HistoryReplay(s->user, 0, true);
   if (!ok) {
     Send(s, configwire::Encode(configwire::kLoginReply, {"R", "Invalid login name or password"}), true);
     return;
   }
   Send(s, std::move(out));
+}
+
+std::string ConfigServer::HistoryReplay(const std::string& account, int32_t from, bool atLogin) {
+  std::string out;
+  bool ended = false;
+  if (history_)
+    for (const ConfigRow& row : history_(account, from)) {
+      if (row.empty()) continue;
+      configwire::AppendEncoded(out, row[0], ConfigRow(row.begin() + 1, row.end()));
+      ended |= row[0] == configwire::kHistoryEnd;
+    }
+  if (!ended) configwire::AppendEncoded(out, configwire::kHistoryEnd, {account});
+  if (atLogin) {
+    configwire::AppendEncoded(out, configwire::kRowsEnd, {account});
+    configwire::AppendEncoded(out, configwire::kLocalEnd, {account});
+  }
+  return out;
 }
 
 void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view text) {
@@ -309,6 +328,12 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
   }
   // Everything else needs a login, and a session writes only its own user's tree.
   if (s->user.empty() || f.size() < 2 || f[1] != s->user) return;
+  if (tag == configwire::kHistoryRequest) {
+    int32_t from = 0;
+    if (f.size() < 3 || std::from_chars(f[2].data(), f[2].data() + f[2].size(), from).ec != std::errc()) return;
+    Send(s, HistoryReplay(s->user, from, false));
+    return;
+  }
   std::string push;
   {
     std::lock_guard<std::mutex> lock(mutex_);

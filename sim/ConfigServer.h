@@ -49,6 +49,12 @@ class ConfigServer {
   void AddRowsToEveryUser(const ConfigRows& rows);
 
   void SetLimits(const Limits& limits) { limits_ = limits; }
+  // The day's history of a user's account after a sequence number, as wire rows (tag first:
+  // "HA" or "HX", then the account and the fields of config/ConfigWire.h). At login the
+  // server replays it from 0 after the rows and ends with HE, RE and LE; a history request
+  // (HQ) replays from its number and ends with HE. Set before Start.
+  using HistorySource = std::function<std::vector<ConfigRow>(const std::string& account, int32_t fromSequence)>;
+  void SetHistorySource(HistorySource source) { history_ = std::move(source); }
   // Where the server's log lines go (standard error unless set); set before Start.
   void SetLog(LogSink sink) { log_ = std::move(sink); }
 
@@ -101,6 +107,8 @@ class ConfigServer {
   std::thread thread_;
   Limits limits_;
   LogSink log_;
+  HistorySource history_;
+  std::string HistoryReplay(const std::string& account, int32_t from, bool atLogin);
 
   std::mutex mutex_;  // users_, counters (the Asio thread and test threads)
   std::condition_variable cv_;

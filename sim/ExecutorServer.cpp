@@ -2,6 +2,8 @@
 #include "sim/Listen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -442,7 +444,9 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   Account& a = it->second;
   s->account = account;
   s->device = device;
-  s->linkId = ++a.nextLink;
+  // A device that names its link keeps it across reconnects; others get the next number.
+  s->linkId = clientLink > 0 ? clientLink : ++a.nextLink;
+  a.nextLink = std::max(a.nextLink, s->linkId);
   s->autoCancel = W::Char(line, 99) == 'Y';
   if (a.writeLink == 0) a.writeLink = s->linkId;
   a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
@@ -734,6 +738,78 @@ void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::stri
     return;
   }
   CancelOrder(it->second, "CANCELED");
+}
+
+std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::string& account,
+                                                                 const std::string& asAccount, int32_t from) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto upper = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t.substr(0, 6);
+  };
+  auto it = accounts_.find(account);
+  if (it == accounts_.end())
+    for (auto a = accounts_.begin(); a != accounts_.end(); ++a)
+      if (upper(a->first) == upper(account)) it = a;
+  if (it == accounts_.end()) return {};
+  struct Seen {
+    int32_t sentSequence = 0;
+    int32_t lastSequence = 0;
+    std::string last;  // the last reply word
+    std::vector<std::vector<std::string>> executions;
+  };
+  std::map<int32_t, Seen> byKey;
+  std::vector<int32_t> sentOrder;
+  for (const LedgerEntry& e : it->second.ledger) {
+    if (e.fromClient || e.line.size() < 82) continue;
+    std::string word = W::TextTrimmed(e.line, 72, 10);
+    int32_t key = W::Number(e.line, 0, 10);
+    if (key == 0 || word == "PENDING" || word == "CXLREJECT") continue;
+    Seen& seen = byKey[key];
+    if (word == "SENT" && seen.sentSequence == 0) {
+      seen.sentSequence = e.sequence;
+      sentOrder.push_back(key);
+    }
+    seen.lastSequence = std::max(seen.lastSequence, e.sequence);
+    if (word != "SENT") seen.last = word;
+    if (word == "EXECUTED" && e.sequence > from) {
+      const std::string& l = e.line;
+      std::string symbol = l.size() >= 148 ? W::TextTrimmed(l, 113, 35) : W::Text(l, 26, 6);
+      seen.executions.push_back({"HX", asAccount, std::to_string(key), std::to_string(W::Number(l, 10, 10)), symbol,
+                                 std::string(1, l[41]), std::to_string(W::Number(l, 32, 9)),
+                                 std::to_string(W::Price(l, 42, 20)), std::to_string(e.sequence), "0",
+                                 l.size() >= 113 ? W::TextTrimmed(l, 101, 12) : std::string(),
+                                 W::TextTrimmed(l, 62, 4), W::TextTrimmed(l, 66, 6), "0",
+                                 std::to_string(W::Number(l, 10, 10)), std::string(1, l.size() > 90 ? l[90] : ' '),
+                                 std::string(1, l.size() > 100 ? l[100] : ' ')});
+    }
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (int32_t key : sentOrder) {
+    Seen& seen = byKey[key];
+    if (seen.lastSequence <= from) continue;
+    auto o = orders_.find(key);
+    if (o == orders_.end()) continue;
+    const Order& order = o->second;
+    int32_t ended = order.shares - order.filled - std::max(order.open, 0);
+    bool killed = seen.last == "KILLED";
+    bool rejected = seen.last == "REJECTED";
+    bool canceled = !killed && !rejected && ended > 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", order.price);
+    rows.push_back({"HA", asAccount, std::to_string(key), std::to_string(order.referenceId),
+                    order.longSymbol.empty() ? order.symbol : order.longSymbol, std::string(1, order.side),
+                    std::to_string(order.shares), buf, std::to_string(seen.lastSequence), "0",
+                    order.open > 0 ? "P" : "", std::to_string(order.filled), std::to_string(canceled ? ended : 0),
+                    std::to_string(killed ? ended : 0), std::to_string(rejected ? ended : 0),
+                    std::to_string(order.linkId), order.marketCode, "0"});
+    for (auto& x : seen.executions) {
+      x[3] = std::to_string(order.referenceId);
+      rows.push_back(std::move(x));
+    }
+  }
+  rows.push_back({"HE", asAccount, std::to_string(it->second.sequence)});
+  return rows;
 }
 
 }  // namespace nbsim

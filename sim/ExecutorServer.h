@@ -92,6 +92,16 @@ class ExecutorServer {
   // units x each leg's quantity; false when the order or its legs are unknown.
   bool FillComplex(const std::string& account, int32_t referenceId, int32_t units);
 
+  // The day's history as the configuration server replays it: for every order whose state
+  // changed after fromSequence, one acknowledgement row (tag "HA", then `asAccount` and the
+  // fields of config/ConfigWire.h, the counts and open mark as the order stands, the sequence
+  // of its last change) and its execution rows after fromSequence (tag "HX"), orders in the
+  // order they were acknowledged, then "HE" with the account's sequence number (the history
+  // is complete to it). The account is found by name, else by its first six characters in
+  // any case.
+  std::vector<std::vector<std::string>> DayHistory(const std::string& account, const std::string& asAccount,
+                                                   int32_t fromSequence);
+
   // Inspection.
   std::vector<LedgerEntry> Ledger(const std::string& account);
   std::vector<std::string> Received();  // every line received, in order

@@ -97,8 +97,13 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // The executor outlives the configuration server, which replays the day from its ledger.
+  nbsim::ExecutorServer executor;
   nbsim::ConfigServer config;
   config.SetLimits(limits);
+  config.SetHistorySource([&executor](const std::string& account, int32_t from) {
+    return executor.DayHistory(account, account, from);
+  });
   if (!config.LoadSeedFile(configData)) {
     std::fprintf(stderr, "nimbrel-sim: cannot read configuration data %s\n", configData.c_str());
     return 1;
@@ -110,7 +115,6 @@ int main(int argc, char** argv) {
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
 
-  nbsim::ExecutorServer executor;
   if (!executor.LoadScenarioFile(executorData)) {
     std::fprintf(stderr, "nimbrel-sim: cannot read executor data %s\n", executorData.c_str());
     return 1;

@@ -2,7 +2,9 @@
 // queue, and the dispatch of the processed ones to their handlers.
 #include "Business/accounts/AccountIntake.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -11,7 +13,6 @@
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/LogonSync.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/QuoteMessages.h"
 #include "config/ConfigMessages.h"
 #include "net/EasternTime.h"
 #include "net/InternalMessages.h"
@@ -54,6 +55,75 @@ bool IsExecutorService(const Account& a, const Message& m) {
   return s && s == a.executor;
 }
 
+int32_t Int(const ConfigRow& f, size_t i) {
+  if (i >= f.size()) return 0;
+  int32_t v = 0;
+  std::from_chars(f[i].data(), f[i].data() + f[i].size(), v);
+  return v;
+}
+int64_t Int64(const ConfigRow& f, size_t i) {
+  if (i >= f.size()) return 0;
+  int64_t v = 0;
+  std::from_chars(f[i].data(), f[i].data() + f[i].size(), v);
+  return v;
+}
+double Real(const ConfigRow& f, size_t i) { return i < f.size() ? std::strtod(f[i].c_str(), nullptr) : 0.0; }
+char Letter(const ConfigRow& f, size_t i) { return i < f.size() && !f[i].empty() ? f[i][0] : 0; }
+std::string Text(const ConfigRow& f, size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+// A replayed row of the day's history as the executor's own message, history-marked.
+NBPtr::buffer_ptr FromHistoryRow(const ConfigMessages::MsgRspHistoryRow& row) {
+  const ConfigRow& f = row.fields;
+  if (row.kind == 'A') {
+    auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderReceived>());
+    if (!p) return p;
+    auto* m = const_cast<MsgRspOrderReceived*>(static_cast<const MsgRspOrderReceived*>(MessageOf(p)));
+    m->account = row.account;
+    m->Rekey(row.account);
+    m->orderKey = Int(f, 0);
+    m->referenceId = Int(f, 1);
+    m->text = Text(f, 2);
+    m->side = Letter(f, 3);
+    m->shares = Int(f, 4);
+    m->price = Real(f, 5);
+    m->sequenceNo = Int(f, 6);
+    m->legNumber = Int(f, 7);
+    m->openMark = Letter(f, 8);
+    m->executedShares = Int(f, 9);
+    m->canceledShares = Int(f, 10);
+    m->killedShares = Int(f, 11);
+    m->rejectedShares = Int(f, 12);
+    m->linkId = Int(f, 13);
+    m->market = Text(f, 14);
+    m->enterTime = Int64(f, 15);
+    m->isMarket = m->price == 0.0;
+    m->historical = true;
+    return p;
+  }
+  auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderExecuted>());
+  if (!p) return p;
+  auto* m = const_cast<MsgRspOrderExecuted*>(static_cast<const MsgRspOrderExecuted*>(MessageOf(p)));
+  m->account = row.account;
+  m->Rekey(row.account);
+  m->orderKey = Int(f, 0);
+  m->number = Int(f, 1);
+  m->text = Text(f, 2);
+  m->side = Letter(f, 3);
+  m->shares = Int(f, 4);
+  m->price = Real(f, 5);
+  m->linkNumber = Int(f, 6);
+  m->legNumber = Int(f, 7);
+  m->executionId = Text(f, 8);
+  m->market = Text(f, 9);
+  m->contra = Text(f, 10);
+  m->receiveTime = Int64(f, 11);
+  m->liquidity = Letter(f, 13) ? Letter(f, 13) : ' ';
+  m->openClose = Letter(f, 14);
+  m->historical = true;
+  m->origin = 'C';
+  return p;
+}
+
 }  // namespace
 
 void Account::HandleMessage(const Message* message) {
@@ -67,6 +137,11 @@ void Account::HandleMessage(const Message* message) {
       queue.Add(AccountMessageDependency::Make(this, message, weak));
   };
   switch (message->type) {
+    case ConfigMessages::kRspHistoryRow: {
+      NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const ConfigMessages::MsgRspHistoryRow*>(message));
+      if (replayed) HandleMessage(MessageOf(replayed));
+      return;
+    }
     case InternalMessages::kConnectionEstablished:
     case InternalMessages::kConnectionLost:
       if (IsExecutorService(*this, *message)) atOnceOrQueued();
@@ -189,6 +264,7 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case kOrderReceived: {
       auto& m = *static_cast<const MsgRspOrderReceived*>(message);
       if (m.legNumber == 0 && !m.Symbol().empty()) LogEvent(m);
+      if (m.historical && m.sequenceNo > configSequence) configSequence = m.sequenceNo;
       OnOrderReceived(m, bid, ask, symData);
       return;
     }
@@ -219,6 +295,7 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case kOrderExecuted: {
       auto& m = *static_cast<const MsgRspOrderExecuted*>(message);
       LogEvent(m);
+      if (IsHistoryMarked(m) && m.linkNumber > configSequence) configSequence = m.linkNumber;
       if (ValidSymData(symData)) {
         ProcessOnRspOrderExecuted(m, symData);
         return;
@@ -280,9 +357,13 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     case AccountMessages::kMockExec:
       OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
       return;
-    case ConfigMessages::kRspRemoteExecutionsEnd:
+    case ConfigMessages::kRspRemoteExecutionsEnd: {
+      // The replayed day is complete to this number of the executor's.
+      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
+      if (complete > configSequence) configSequence = complete;
       OnRemoteExecutionsEnd();
       return;
+    }
     case ConfigMessages::kRspLocalEnd:
       OnLocalEnd();
       return;
@@ -314,8 +395,9 @@ std::shared_ptr<const SymData> Account::SymDataFromReport(const std::string& sym
 void Account::OnConnectionEstablished() {
   impl->LogonLinks();
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+  // The executor address in use goes to the configuration server.
   if (configService && executor) {
-    NBPtr::buffer_ptr ip = ConfigMessages::MsgReqUpdateServiceIp::New(nullptr, name, executor->GetHost(), 'E');
+    NBPtr::buffer_ptr ip = MakeMessage<ConfigMessages::MsgReqServiceIp>(name, executor->GetHost(), "E");
     if (ip) {
       NimbrelTrader::N_Buffer* item = ip.release();
       if (!configService->PostCallItem(configService->Slot(), item)) item->Release();

@@ -2,6 +2,7 @@
 // (fills, cancels, start of day, acknowledgements, extension requests) as it is built there:
 // delete its line here when it lands.
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/orders/SymData.h"
 
 using namespace ExecutorMessages;

@@ -119,9 +119,14 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
     case AccountMessages::kReqAccSetExecutor:
       deferred.push_back(arrival);
       break;
-    case ConfigMessages::kRspRemoteExecutionsEnd:
+    case ConfigMessages::kRspRemoteExecutionsEnd: {
+      // The server says how far its replay is complete (replies other than orders and
+      // executions count in the executor's numbers too).
+      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(m)->sequence;
+      if (complete <= e) reachedSequence = std::max(reachedSequence, complete);
       OnHistoryEnd(arrival);
       break;
+    }
     default:
       taken = false;
       break;

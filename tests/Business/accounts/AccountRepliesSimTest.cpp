@@ -7,6 +7,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ExecutorWire.h"
+#include "Business/quotes/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "OrderRoadSupport.h"
 
@@ -250,6 +251,90 @@ TEST_F(DevicesSimTest, AnotherDevicesOrderFillsAndIsKilled) {
   EXPECT_EQ(a.FindPosition("RDV")->shares, 40);
   EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
   Reconcile(a, "RDV");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using ExtensionSimTest = RepliesSimTest;
+
+// An order request of the extension interface goes through the sending road and is answered
+// with the order placed, its key, shares and the note attached; a refused one with its code.
+TEST_F(ExtensionSimTest, OrderRequestsAreAnsweredWithWhatWasPlaced) {
+  SymData::Make("REX", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  struct Case {
+    int32_t shares;
+    int32_t code;
+    int32_t placed;
+  } cases[] = {{100, 0, 100}, {0, OrderError::ZERO_SHARES_ORDERED, 0}};
+  int32_t id = 0;
+  for (const Case& c : cases) {
+    rec->held.clear();
+    auto p = AccountMessages::MsgReqAccSendOrder::Make();
+    auto* m = const_cast<AccountMessages::MsgReqAccSendOrder*>(MessageIn<AccountMessages::MsgReqAccSendOrder>(p));
+    m->requestId = ++id;
+    m->symbol = "REX";
+    m->route = "ARCA#ARCA";
+    m->price = 10.00;
+    m->bid = 9.99;
+    m->ask = 10.01;
+    m->shares = c.shares;
+    m->side = 'B';
+    m->symData = SymbolDataTable::Find("REX");
+    m->note = "from the extension";
+    a.OnAccSendOrder(*m);
+    PumpPending();
+    auto* answer = rec->Nth<AccountMessages::MsgOrderRequested>(AccountMessages::kOrderRequested);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->requestId, id);
+    EXPECT_EQ(answer->resultCode, c.code);
+    EXPECT_EQ(answer->placedShares, c.placed);
+    if (c.placed) {
+      ASSERT_TRUE(answer->closeOrder);
+      ASSERT_EQ(answer->closeOrder->callbacks.size(), 1u);
+      EXPECT_EQ(answer->closeOrder->callbacks[0]->GetNote(), "from the extension");
+      // The extension's cancel of it.
+      auto cancel = AccountMessages::MsgReqAccCancelOrder::Make();
+      auto* cm =
+          const_cast<AccountMessages::MsgReqAccCancelOrder*>(MessageIn<AccountMessages::MsgReqAccCancelOrder>(cancel));
+      cm->order = answer->closeOrder;
+      cm->time = now;
+      std::shared_ptr<Order> order = answer->closeOrder;
+      ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+      a.OnAccCancelOrder(*cm);
+      ASSERT_TRUE(PumpUntil([&] { return order->canceledShares == 100; }));
+    }
+  }
+}
+
+// A basic order request is sent at once when the position's quote prices it, and otherwise
+// waits for the inside-quote look-up.
+TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
+  SymData::Make("RBX", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  auto position = a.GetOrCreatePosition(SymbolDataTable::Find("RBX"));
+  struct Case {
+    int32_t priceType;
+    bool waits;
+  } cases[] = {{0, false}, {3, false}, {4, true}, {13, true}};  // 4: no last fill price
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priceType);
+    a.basicOrderLookups.clear();
+    position->quote = std::make_shared<Quote>("RBX");  // the position's inside market
+    position->bid = 9.99;
+    position->ask = 10.01;
+    auto p = AccountMessages::MsgReqSendOrderBasic::Make();
+    auto* m = const_cast<AccountMessages::MsgReqSendOrderBasic*>(MessageIn<AccountMessages::MsgReqSendOrderBasic>(p));
+    m->symbol = "RBX";
+    m->priceType = c.priceType;
+    m->shares = 100;
+    a.OnSendOrderBasic(*m);
+    EXPECT_EQ(a.basicOrderLookups.size(), c.waits ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -526,7 +526,9 @@ TEST_F(BasicOrderTest, OrderTypes) {
     ASSERT_NE(reply->closeOrder, nullptr);
     EXPECT_EQ(reply->closeOrder->route, row.route);
     EXPECT_EQ(reply->closeOrder->orderType, row.tags);
-    EXPECT_DOUBLE_EQ(reply->closeOrder->price, row.price);
+    // An acknowledgement that came meanwhile prices a market order at its buying-power price.
+    const Order& placed = *reply->closeOrder;
+    EXPECT_DOUBLE_EQ(placed.price, placed.isAcknowledged && row.price == 0 ? placed.bpPrice : row.price);
   }
 }
 

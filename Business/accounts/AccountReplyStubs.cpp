@@ -7,8 +7,6 @@
 
 using namespace ExecutorMessages;
 
-void Account::OnComplexOrderSent(const MsgRspOrderReceived&, const std::vector<OrderLeg>&,
-                                 const std::shared_ptr<const SymData>&) {}
 void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder&, const std::vector<OrderLeg>&,
                                            const std::shared_ptr<const SymData>&) {}
 void Account::OnAccCloseoutAll(const Message&) {}

@@ -338,3 +338,68 @@ TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using EndingsSimTest = RepliesSimTest;
+
+// How the executor ends orders: immediate or cancel, fill or kill, market, a kill when the
+// symbol halts, and a rejection.
+TEST_F(EndingsSimTest, ImmediateFillOrKillMarketKillAndReject) {
+  struct Case {
+    const char* name;
+    int32_t tif;
+    double price;
+    bool halt;
+    int32_t executed, canceled, killed;
+  } cases[] = {
+      {"immediate or cancel", 0, 10.00, false, 40, 60, 0},
+      {"fill or kill", 99997, 10.00, false, 0, 100, 0},
+      {"market", 99999, 0, false, 40, 60, 0},
+      {"killed by a halt", 99999, 10.00, true, 40, 0, 60},
+  };
+  Account& a = Ready();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    const std::string symbol = "RE" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddLiquidity(symbol, 'S', 10.00, 40);
+    OrderRequest r = Request(a, symbol, 'B', 100, c.price);
+    r.timeInForce = c.tif;
+    r.symData = SymbolDataTable::Find(symbol);
+    std::shared_ptr<Order> order;
+    ASSERT_EQ(a.PlaceOrder(r, order), 0);
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+    if (c.halt) {
+      ASSERT_TRUE(PumpUntil([&] { return order->executedShares == 40; }));
+      sim_.Halt(symbol);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; })) << order->ToString();
+    Barrier(a);
+    EXPECT_EQ(order->executedShares, c.executed);
+    EXPECT_EQ(order->canceledShares, c.canceled);
+    EXPECT_EQ(order->killedShares, c.killed);
+    EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+    Reconcile(a, symbol);
+  }
+}
+
+TEST_F(EndingsSimTest, ShortSaleRefusedByTheExecutorIsRejected) {
+  SymData::Make("RRJ", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready("ACCT2");
+  OrderRequest r = Request(a, "RRJ", 'T', 100, 10.00);
+  r.symData = SymbolDataTable::Find("RRJ");
+  std::shared_ptr<Order> order;
+  ASSERT_EQ(a.PlaceOrder(r, order), 0);
+  ASSERT_TRUE(PumpUntil([&] { return order->rejectedShares == 100; }));
+  EXPECT_EQ(order->activeShares, 0);
+  EXPECT_EQ(a.FindPosition("RRJ")->pendingSellShares, 0);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  EXPECT_EQ(a.FindOrderById(order->orderId), order);
+}
+
+}  // namespace

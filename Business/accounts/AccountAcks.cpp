@@ -269,3 +269,77 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
   if (request.buffer_from_this()) NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
   NotifyObservers(OrderChange(*this, 1, order, position, 0));
 }
+
+void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                                 const std::shared_ptr<const SymData>& symData) {
+  LogEvent(ack);
+  const int32_t key = ack.orderKey;
+  int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
+  std::shared_ptr<Order> order = key != 0 ? FindSharedByKey(key, ordersByKey) : nullptr;
+  const bool foundByKey = order != nullptr;
+  const bool foundByNumber = !foundByKey && ordersByOrderId.count(n);
+  if (!foundByKey && !foundByNumber) n = ++nextOrderId;
+  const std::vector<OrderLeg>& orderLegs = order ? order->legs : legs;
+  std::vector<std::shared_ptr<Position>> legPositions;
+  for (const OrderLeg& leg : orderLegs)
+    if (leg.symData) legPositions.push_back(GetOrCreatePosition(leg.symData));
+  if (foundByNumber) {
+    order = TakeOrderByOrderId(n);
+  } else if (!foundByKey) {
+    OrderArgs args;
+    args.account = this;
+    args.orderId = n;
+    args.key = key;
+    args.symData = symData;
+    args.symbol = symData ? symData->symbol : ack.Symbol();
+    args.shares = ack.shares;
+    args.price = ack.price;
+    args.side = ack.side ? ack.side : 'B';
+    args.market = ack.market;
+    args.contra = ack.contra;
+    args.isHistorical = ack.historical;
+    args.statusCode = ack.openMark;
+    args.enterTime = ack.enterTime;
+    args.legs = legs;
+    args.legFills.resize(legs.size());
+    order = Order::InitNew(args);
+    order->replyTime = impl->Now();
+    if (ack.openMark == 'P') {
+      for (const OrderLeg& leg : legs) {
+        if (!leg.symData) continue;
+        GetOrCreatePosition(leg.symData)->activeComplexOrders.insert(order);
+        UpdatePendingShares(leg.symData->symbol, leg.side, ack.shares * std::max(1, leg.shares), false,
+                            order->isClose);
+      }
+    } else {
+      unbookedOrderIds.insert(order->orderId);
+    }
+  }
+  if (!order) return;
+  order->key = key;
+  order->isHistorical = ack.historical;
+  order->executorRef = ack.linkId;
+  order->cancelLinkId = 0;
+  order->isAcknowledged = true;
+  order->statusCode = ack.openMark;
+  if (ack.shares != 0 && key != 0 && !activeOrders.count(key)) {
+    activeOrders.emplace(key, order);
+    BPCount c = BPCount::ForSymbol(order->symbol);
+    for (BPCount* counts : {&orderCounters[0], &orderCounters[IsBuySide(order->side) ? 1 : 2], &orderCounters[3]}) {
+      counts->equity += c.equity;
+      counts->second += c.second;
+      counts->option += c.option;
+    }
+  }
+  if (!foundByKey) {
+    if (key != 0) ordersByKey[key] = order;
+    ordersById[order->orderId] = order;
+    if (initialized)
+      for (const auto& position : legPositions) {
+        NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+        NBPtr::buffer_ptr p = OrderChange(*this, 2, order, position, 0, ack.historical);
+        if (auto* m = Edit<AccountMessages::MsgOrderChange>(p)) m->isNewOrder = true;
+        NotifyObservers(std::move(p));
+      }
+  }
+}

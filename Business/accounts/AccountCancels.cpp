@@ -155,7 +155,7 @@ void Account::OnRspRejection(const MsgRspRejection& rejection) {
   ReleaseOrderShares(*this, order, n, byKey);
   if (!byKey) {
     order->key = key;
-    ordersByKey[key] = order;
+    if (key != 0) ordersByKey[key] = order;  // a refusal before any key has none to file under
     ordersById[order->orderId] = order;
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnRejected(o); });
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnRemoved(o); });

@@ -17,6 +17,7 @@ class Account;
 class MemGroup;
 class Position;
 class Service;
+struct SymData;
 
 namespace AccountMessages {
 
@@ -34,6 +35,8 @@ enum : uint32_t {
   kPositionDeleted = 315,
   kAccountPLRates = 316,
   kOrderRequested = 317,
+  kReqAccSendOrder = 318,
+  kReqAccCancelOrder = 319,
   kReqSendOrderBasic = 324,
   kBPModelEdit = 322,
   kReqAccSetExecutor = 323,
@@ -145,6 +148,38 @@ class MsgPositionPendingSharesChanged final : public Message {
 struct MsgPositionDeleted : Message {
   explicit MsgPositionDeleted(std::shared_ptr<Position> p) : Message(kPositionDeleted), position(std::move(p)) {}
   std::shared_ptr<Position> position;
+};
+
+// Requests of the extension interface to an account (318, 319): an order sent through the
+// account's full sending road, and a cancel of one order.
+class MsgReqAccSendOrder final : public Message {
+ public:
+  NB_POOLED(MsgReqAccSendOrder, 512)
+  MsgReqAccSendOrder() : Message(kReqAccSendOrder) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  std::string symbol;
+  std::string route;
+  std::string orderType;
+  std::string note;
+  std::shared_ptr<const SymData> symData;
+  double price = 0, bid = 0, ask = 0, stopPrice = 0;
+  int64_t requestTag = 0;
+  int32_t requestId = 0;
+  int32_t shares = 0;
+  int32_t timeInForce = 99999;
+  int32_t displaySize = 0;
+  char side = 'B';
+  char displayFlag = 'Y';
+};
+
+class MsgReqAccCancelOrder final : public Message {
+ public:
+  NB_POOLED(MsgReqAccCancelOrder, 256)
+  MsgReqAccCancelOrder() : Message(kReqAccCancelOrder) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  std::shared_ptr<Order> order;
+  int64_t time = 0;
+  cancel_type type = extension;
 };
 
 class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrderRequested {

@@ -527,6 +527,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   args.carriedText2 = r.text2;
   auto order = std::make_shared<Order>(args);
   order->linkId = m->linkId;
+  order->shortConfirmation = r.shortConfirmation;  // carried by an order that replaces it
   m->order = order;
   out = order;
   AddOrderByOrderId(order);

@@ -7,12 +7,7 @@
 
 using namespace ExecutorMessages;
 
-void Account::OnComplexOrderSent(const MsgRspOrderReceived&, const std::vector<OrderLeg>&,
-                                 const std::shared_ptr<const SymData>&) {}
 void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder&, const std::vector<OrderLeg>&,
                                            const std::shared_ptr<const SymData>&) {}
-void Account::OnAccSendOrder(const Message&) {}
-void Account::OnAccCancelOrder(const Message&) {}
 void Account::OnAccCloseoutAll(const Message&) {}
 void Account::OnAccCancelAll(const Message&) {}
-void Account::OnSendOrderBasic(const Message&) {}

@@ -190,7 +190,7 @@ void BPModel::AddFill(const std::shared_ptr<Execution>& execution, const std::st
   f.quantity = std::abs(execution->shares);
   f.requirement = FillBPValue(execution);
   u.fills.push_back(std::move(f));
-  u.Reset();
+  u.requirement += u.fills.back().requirement;  // the same sum as Reset(), without re-adding the day's fills
   Recompute();
 }
 

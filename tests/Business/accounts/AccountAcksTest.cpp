@@ -127,4 +127,24 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
   EXPECT_EQ(text->text, "Must Specify a Valid Symbol");
 }
 
+// A replayed acknowledgement of a complex order the account does not hold makes it with its
+// legs; the open mark counts every leg's shares (units times ratio) as pending.
+TEST_F(AcksTest, ComplexAcknowledgementsMakeTheOrderWithItsLegs) {
+  for (bool openMark : {true, false}) {
+    Account& a = Trading();
+    auto option = Valid("!IBM260116C00100000");
+    auto stock = Valid("IBM");
+    std::vector<OrderLeg> legs{OrderLeg('B', 1, 1.0, 1.0, 0, option, 0), OrderLeg('S', 100, 50.0, 50.0, 0, stock, 0)};
+    auto ack = Ack(90, 0, "", 3, 'B', 1.0, true, openMark);
+    ack->legNumber = 0;
+    a.OnComplexOrderSent(*ack, legs, option);
+    auto order = a.FindOrderByKey(90);
+    ASSERT_TRUE(order) << openMark;
+    EXPECT_EQ(order->legs.size(), 2u);
+    EXPECT_EQ(a.activeOrders.count(90), 1u);
+    EXPECT_EQ(a.FindPosition(option->symbol)->pendingBuyShares, openMark ? 3 : 0);
+    EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, openMark ? 300 : 0);
+  }
+}
+
 }  // namespace

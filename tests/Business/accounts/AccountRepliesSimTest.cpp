@@ -6,6 +6,9 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/ExecutorWire.h"
+#include "Business/quotes/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "OrderRoadSupport.h"
 
 namespace {
@@ -13,19 +16,43 @@ namespace {
 using namespace accttest;
 using Fault = nbsim::ExecutorServer::Fault;
 
-// A quote service that is there (the symbols' data is in the table already).
+// A quote service whose symbols' data is in the table already; the test answers inside
+// quotes asked for.
 class TableQuotes : public SymDataQuotes {
  public:
-  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment Level1StaticSubscription(const std::string& symbol, const Observer* o) override {
+    asked.push_back({symbol, const_cast<Observer*>(o)});
+    return {};
+  }
   attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
   attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+  // Answers every inside quote asked for the symbol so far; how many.
+  int Answer(const std::string& symbol, double bid, double ask) {
+    QuoteMessages::MsgRspL1 l1;
+    l1.bid = bid;
+    l1.ask = ask;
+    l1.prevClose = bid;
+    int n = 0;
+    auto copy = std::move(asked);
+    asked.clear();
+    for (auto& [s, o] : copy)
+      if (s == symbol) {
+        o->HandleMessage(&l1);
+        ++n;
+      } else {
+        asked.push_back({s, o});
+      }
+    return n;
+  }
+  std::vector<std::pair<std::string, Observer*>> asked;
 };
 
 class RepliesSimTest : public OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    SymDataQuotes::Set(std::make_shared<TableQuotes>());
+    quotes = std::make_shared<TableQuotes>();
+    SymDataQuotes::Set(quotes);
   }
   void TearDown() override {
     OrderRoadFixture::TearDown();
@@ -56,6 +83,12 @@ class RepliesSimTest : public OrderRoadFixture {
     EXPECT_EQ(position->pendingSellShares, pendingSell);
     EXPECT_TRUE(a.ordersByOrderId.empty());
     EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  }
+  std::shared_ptr<TableQuotes> quotes;
+  std::string DumpLedger() {
+    std::string out;
+    for (auto& e : sim_.Ledger("ACCT1")) out += e.line + "\n";
+    return out;
   }
   // The simulator answers one connection in order: once an order sent now is acknowledged,
   // every earlier reply (late duplicates included) has been applied.
@@ -129,6 +162,244 @@ TEST_F(RepliesSimTest, OverfillEndsTheOrder) {
   EXPECT_EQ(a.FindPosition("RSO")->pendingBuyShares, 0);
   EXPECT_EQ(CountLines("ERROR. Order overfilled."), 1) << Lines();
   Reconcile(a, "RSO");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using ReplacesSimTest = RepliesSimTest;
+
+// A cancel for a new price is followed by the replacing order on the original side: a short
+// sale stays a short sale.
+TEST_F(ReplacesSimTest, ReplacingOrderKeepsTheOriginalSide) {
+  struct Case {
+    char side;
+    char replaced;
+  } cases[] = {{'T', 'T'}, {'S', 'S'}, {'B', 'B'}};
+  Account& a = Ready();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.side));
+    const std::string symbol = "RP" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    OrderRequest r = Request(a, symbol, c.side, 100, 10.00);
+    r.symData = SymbolDataTable::Find(symbol);
+    r.shortConfirmation = c.side == 'T' ? 'Y' : ' ';
+    std::shared_ptr<Order> order;
+    ASSERT_EQ(a.PlaceOrder(r, order), 0);
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+    const size_t before = SimOrders().size();
+    ASSERT_TRUE(a.CancelForReplace(order, now, 0.05, general));
+    ASSERT_TRUE(WaitForSimOrders(before + 1));
+    SimOrder replacing = SimOrders().back();
+    EXPECT_EQ(replacing.symbol, symbol);
+    EXPECT_EQ(replacing.side, c.replaced);
+    EXPECT_NEAR(replacing.price, 10.05, 1e-9);
+    EXPECT_EQ(replacing.shares, 100);
+    EXPECT_EQ(order->canceledShares, 100);
+    std::shared_ptr<Order> next = a.ordersByOrderId.empty() ? a.FindOrderById(a.nextOrderId) : a.ordersByOrderId.rbegin()->second;
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->shortConfirmation, r.shortConfirmation);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using DevicesSimTest = RepliesSimTest;
+
+// Another device's order: its echo is taken into the account and its acknowledgement finds
+// it; it fills in part and the rest is killed when the symbol halts.
+TEST_F(DevicesSimTest, AnotherDevicesOrderFillsAndIsKilled) {
+  SymData::Make("RDV", {}, nullptr, {}, 10, 10, 100, {});
+  sim_.AddLiquidity("RDV", 'S', 10.00, 40);
+  Account& a = Ready();
+  auto record = ExecutorMessages::MsgReqCreateOrder::Make("ACCT1");
+  auto* m = const_cast<ExecutorMessages::MsgReqCreateOrder*>(
+      MessageIn<ExecutorMessages::MsgReqCreateOrder>(record));
+  m->symbol = "RDV";
+  m->side = 'B';
+  m->shares = 100;
+  m->price = 10.00;
+  m->timeInForce = 99999;
+  m->referenceId = 500;
+  m->linkId = 9;
+  m->market = m->contra = "ARCA";
+  std::string line;
+  ASSERT_TRUE(ExecutorWire::WriteCreateOrder(*m, false, line));
+  sim_.DeviceOrder("ACCT1", line);
+  // The echo waits for the symbol's inside quote.
+  int answered = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (answered += quotes->Answer("RDV", 9.99, 10.01)) > 0; }));
+  std::shared_ptr<Order> order;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& [key, o] : a.ordersByKey)
+      if (o->symbol == "RDV" && o->executedShares == 40) order = o;
+    return order != nullptr;
+  })) << Lines() << DumpLedger();
+  EXPECT_EQ(order->activeShares, 60);
+  EXPECT_EQ(a.FindPosition("RDV")->pendingBuyShares, 60);
+  sim_.Halt("RDV");
+  ASSERT_TRUE(PumpUntil([&] { return order->killedShares == 60; }));
+  Barrier(a);
+  EXPECT_EQ(a.FindPosition("RDV")->shares, 40);
+  EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+  Reconcile(a, "RDV");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using ExtensionSimTest = RepliesSimTest;
+
+// An order request of the extension interface goes through the sending road and is answered
+// with the order placed, its key, shares and the note attached; a refused one with its code.
+TEST_F(ExtensionSimTest, OrderRequestsAreAnsweredWithWhatWasPlaced) {
+  SymData::Make("REX", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  struct Case {
+    int32_t shares;
+    int32_t code;
+    int32_t placed;
+  } cases[] = {{100, 0, 100}, {0, OrderError::ZERO_SHARES_ORDERED, 0}};
+  int32_t id = 0;
+  for (const Case& c : cases) {
+    rec->held.clear();
+    auto p = AccountMessages::MsgReqAccSendOrder::Make();
+    auto* m = const_cast<AccountMessages::MsgReqAccSendOrder*>(MessageIn<AccountMessages::MsgReqAccSendOrder>(p));
+    m->requestId = ++id;
+    m->symbol = "REX";
+    m->route = "ARCA#ARCA";
+    m->price = 10.00;
+    m->bid = 9.99;
+    m->ask = 10.01;
+    m->shares = c.shares;
+    m->side = 'B';
+    m->symData = SymbolDataTable::Find("REX");
+    m->note = "from the extension";
+    a.OnAccSendOrder(*m);
+    PumpPending();
+    auto* answer = rec->Nth<AccountMessages::MsgOrderRequested>(AccountMessages::kOrderRequested);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->requestId, id);
+    EXPECT_EQ(answer->resultCode, c.code);
+    EXPECT_EQ(answer->placedShares, c.placed);
+    if (c.placed) {
+      ASSERT_TRUE(answer->closeOrder);
+      ASSERT_EQ(answer->closeOrder->callbacks.size(), 1u);
+      EXPECT_EQ(answer->closeOrder->callbacks[0]->GetNote(), "from the extension");
+      // The extension's cancel of it.
+      auto cancel = AccountMessages::MsgReqAccCancelOrder::Make();
+      auto* cm =
+          const_cast<AccountMessages::MsgReqAccCancelOrder*>(MessageIn<AccountMessages::MsgReqAccCancelOrder>(cancel));
+      cm->order = answer->closeOrder;
+      cm->time = now;
+      std::shared_ptr<Order> order = answer->closeOrder;
+      ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+      a.OnAccCancelOrder(*cm);
+      ASSERT_TRUE(PumpUntil([&] { return order->canceledShares == 100; }));
+    }
+  }
+}
+
+// A basic order request is sent at once when the position's quote prices it, and otherwise
+// waits for the inside-quote look-up.
+TEST_F(ExtensionSimTest, BasicOrderRequestsWaitForAQuoteThatPricesThem) {
+  SymData::Make("RBX", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready();
+  auto position = a.GetOrCreatePosition(SymbolDataTable::Find("RBX"));
+  struct Case {
+    int32_t priceType;
+    bool waits;
+  } cases[] = {{0, false}, {3, false}, {4, true}, {13, true}};  // 4: no last fill price
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priceType);
+    a.basicOrderLookups.clear();
+    position->quote = std::make_shared<Quote>("RBX");  // the position's inside market
+    position->bid = 9.99;
+    position->ask = 10.01;
+    auto p = AccountMessages::MsgReqSendOrderBasic::Make();
+    auto* m = const_cast<AccountMessages::MsgReqSendOrderBasic*>(MessageIn<AccountMessages::MsgReqSendOrderBasic>(p));
+    m->symbol = "RBX";
+    m->priceType = c.priceType;
+    m->shares = 100;
+    a.OnSendOrderBasic(*m);
+    EXPECT_EQ(a.basicOrderLookups.size(), c.waits ? 1u : 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+using EndingsSimTest = RepliesSimTest;
+
+// How the executor ends orders: immediate or cancel, fill or kill, market, a kill when the
+// symbol halts, and a rejection.
+TEST_F(EndingsSimTest, ImmediateFillOrKillMarketKillAndReject) {
+  struct Case {
+    const char* name;
+    int32_t tif;
+    double price;
+    bool halt;
+    int32_t executed, canceled, killed;
+  } cases[] = {
+      {"immediate or cancel", 0, 10.00, false, 40, 60, 0},
+      {"fill or kill", 99997, 10.00, false, 0, 100, 0},
+      {"market", 99999, 0, false, 40, 60, 0},
+      {"killed by a halt", 99999, 10.00, true, 40, 0, 60},
+  };
+  Account& a = Ready();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    const std::string symbol = "RE" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddLiquidity(symbol, 'S', 10.00, 40);
+    OrderRequest r = Request(a, symbol, 'B', 100, c.price);
+    r.timeInForce = c.tif;
+    r.symData = SymbolDataTable::Find(symbol);
+    std::shared_ptr<Order> order;
+    ASSERT_EQ(a.PlaceOrder(r, order), 0);
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+    if (c.halt) {
+      ASSERT_TRUE(PumpUntil([&] { return order->executedShares == 40; }));
+      sim_.Halt(symbol);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; })) << order->ToString();
+    Barrier(a);
+    EXPECT_EQ(order->executedShares, c.executed);
+    EXPECT_EQ(order->canceledShares, c.canceled);
+    EXPECT_EQ(order->killedShares, c.killed);
+    EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
+    Reconcile(a, symbol);
+  }
+}
+
+TEST_F(EndingsSimTest, ShortSaleRefusedByTheExecutorIsRejected) {
+  SymData::Make("RRJ", {}, nullptr, {}, 10, 10, 100, {});
+  Account& a = Ready("ACCT2");
+  OrderRequest r = Request(a, "RRJ", 'T', 100, 10.00);
+  r.symData = SymbolDataTable::Find("RRJ");
+  std::shared_ptr<Order> order;
+  ASSERT_EQ(a.PlaceOrder(r, order), 0);
+  ASSERT_TRUE(PumpUntil([&] { return order->rejectedShares == 100; }));
+  EXPECT_EQ(order->activeShares, 0);
+  EXPECT_EQ(a.FindPosition("RRJ")->pendingSellShares, 0);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  EXPECT_EQ(a.FindOrderById(order->orderId), order);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// Requests of the extension interface to an account: an order through the full sending
+// road answered with what was placed, a cancel of one order, and the basic order request,
+// which waits for its symbol's inside quote when the position's quote cannot price it.
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/OrderRequest.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/SymData.h"
+#include "net/InternalMessages.h"
+
+using namespace account_replies;
+
+namespace {
+
+bool ValidQuotePrice(double p) { return p >= 1e-8 && p <= 999999999.0; }
+
+}  // namespace
+
+static bool BasicPriceReferenceOk(int32_t priceType, double bid, double ask, double r4, double r5, double r6) {
+  switch (priceType) {
+    case 0: return true;
+    case 1: case 7: return ValidQuotePrice(bid);
+    case 2: case 8: return ValidQuotePrice(ask);
+    case 3: case 9: return ValidQuotePrice(bid) && ValidQuotePrice(ask);
+    case 4: case 10: return ValidQuotePrice(r4);
+    case 5: case 11: return ValidQuotePrice(r5);
+    case 6: case 12: return ValidQuotePrice(r6);
+    default: return false;
+  }
+}
+
+void Account::OnAccSendOrder(const Message& message) {
+  const auto& request = static_cast<const AccountMessages::MsgReqAccSendOrder&>(message);
+  NBPtr::buffer_ptr answer = AccountMessages::MsgOrderRequested::Make(3, request.requestId, request.symbol, {});
+  NBPtr::buffer_ptr holders[2];
+  OrderRequest r;
+  r.link = currentLink;
+  r.symbol = request.symbol;
+  r.route = request.route;
+  r.price = request.price;
+  r.bid = r.bidLimit = request.bid;
+  r.ask = r.askLimit = request.ask;
+  r.shares = request.shares;
+  r.side = request.side;
+  r.timeInForce = request.timeInForce;
+  r.displayFlag = request.displayFlag;
+  r.symData = request.symData;
+  r.displaySize = request.displaySize;
+  r.stopPrice = request.stopPrice;
+  r.tags = request.orderType;
+  r.text1 = r.text2 = "Unset";
+  r.messageOut = &holders[0];
+  r.messageOut2 = &holders[1];
+  r.requestTag = request.requestTag;
+  SendResults results = SendOrder(r);
+  auto* m = Edit<AccountMessages::MsgOrderRequested>(answer);
+  if (m) {
+    for (auto& h : holders)
+      if (h) {
+        const Message* held = MessageOf(h);
+        if (held->type == AccountMessages::kOrderRequested) {
+          auto* traced = static_cast<const AccountMessages::MsgOrderRequested*>(held);
+          if (!traced->traceText.empty()) m->traceText = traced->traceText;
+          if (traced->trace) m->trace = traced->trace;
+        }
+      }
+    std::shared_ptr<NoteCallback> note;
+    auto take = [&](const std::shared_ptr<Order>& order, std::shared_ptr<Order>& slot, int32_t& key, int index) {
+      slot = order;
+      if (!order) return;
+      m->placedShares += order->shares;
+      if (!request.note.empty()) {
+        if (!note) note = std::make_shared<NoteCallback>(request.note);
+        order->AddCallback(note);
+      }
+      key = order->key;
+      m->orderSnapshots[index] = AccountMessages::MakeOrderSnapshot(*order);
+    };
+    if (!results.empty()) {
+      m->resultCode = results[0].first;
+      take(results[0].second, m->closeOrder, m->closeOrderKey, 0);
+    }
+    if (results.size() > 1) {
+      if (!results[0].second && results[1].second) m->resultCode = results[1].first;
+      take(results[1].second, m->openOrder, m->openOrderKey, 1);
+    }
+  }
+  NotifyObservers(std::move(answer));
+  for (auto& h : holders)
+    if (h) NotifyObservers(std::move(h));
+}
+
+void Account::OnAccCancelOrder(const Message& message) {
+  const auto& request = static_cast<const AccountMessages::MsgReqAccCancelOrder&>(message);
+  CancelOrder(request.order, request.type, request.time);
+}
+
+void Account::OnSendOrderBasic(const Message& message) {
+  const auto& request = static_cast<const AccountMessages::MsgReqSendOrderBasic&>(message);
+  NBPtr::buffer_ptr hold(request.buffer_from_this());  // the request lives until it is handed on
+  std::shared_ptr<Position> position = FindPosition(request.symbol);
+  const bool index = !request.symbol.empty() && request.symbol[0] == '.';
+  if (position && position->symData &&
+      (index || (position->quote && ValidQuotePrice(position->bid) && ValidQuotePrice(position->ask) &&
+                 BasicPriceReferenceOk(request.priceType, position->bid, position->ask, position->lastFillPrice,
+                                       position->closeAux, position->close)))) {
+    impl->SendBasicOrder(request, position->symData, position->bid, position->ask, position->lastFillPrice,
+                         position->closeAux, position->close);
+    return;
+  }
+  // An index without a position, or a quote that cannot price it: the inside-quote look-up.
+  auto lookup = std::make_shared<L1Lookup>(request.symbol, true, nullptr);
+  std::weak_ptr<L1Lookup> weak = lookup;
+  lookup->onComplete = [this, hold, weak](L1Lookup& l) {
+    const auto* r = static_cast<const AccountMessages::MsgReqSendOrderBasic*>(MessageOf(hold));
+    impl->SendBasicOrder(*r, l.symData, l.bid, l.ask, l.last, l.fourthPrice, l.close);
+    // Let go of the look-up once its call has returned.
+    PostDelayed([this, weak] {
+      if (auto done = weak.lock()) basicOrderLookups.erase(done);
+    }, 0);
+  };
+  basicOrderLookups.insert(lookup);
+  lookup->RequestL1();
+}

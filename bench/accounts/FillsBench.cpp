@@ -1,0 +1,132 @@
+// Fills end to end in the account: executor lines read by the codec, taken in by the
+// account's intake, booked on the order, the position and the buying-power model; with the
+// account's log lines written and dropped, beside reading the same lines alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/DependencyQueue.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
+#include "Business/orders/SymData.h"
+#include "net/InternalMessages.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+#include "tests/support/QueuePump.h"
+
+namespace {
+
+using namespace ExecutorMessages;
+
+constexpr int kLines = 1000;
+
+// The symbols' data is in the table: look-ups complete at once.
+class TableQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+};
+
+std::string Place(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
+  std::string l(length, ' ');
+  for (const auto& [at, text] : fields) l.replace(at, text.size(), text);
+  return l;
+}
+
+struct Fixture {
+  Fixture() {
+    AppRuntime::AttachMainThread();
+    strand = Strand::Create(AppRuntime::AppPort());
+    ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
+    SymDataQuotes::Set(std::make_shared<TableQuotes>());
+    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
+    service = std::make_unique<ServiceExecutor>(strand);
+    service->Details().multiLink = false;
+    Account::Environment().log = [](const std::string&, const std::string&) {};
+    account = std::make_unique<Account>(1, "BENCH", false);
+    account->OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
+    // A working buy and a working sell that the fills never finish; fills alternate.
+    for (int side = 0; side < 2; ++side) {
+      MsgRspOrderReceived ack;
+      ack.orderKey = 500 + side;
+      ack.referenceId = 0;
+      ack.text = "IBM";
+      ack.shares = 1'000'000'000;
+      ack.side = side ? 'S' : 'B';
+      ack.price = 170.05;
+      account->OnOrderSent(ack, 170, 170.1, SymbolDataTable::Find("IBM"));
+    }
+    for (int i = 0; i < kLines; ++i) {
+      std::string key = std::to_string(500 + i % 2);
+      lines.push_back(Place(148, {{0, key}, {20, "ACCT1"}, {26, "IBM"}, {32, "100"}, {41, i % 2 ? "S" : "B"},
+                                  {42, "       170.0500000000"}, {62, "ARCA"}, {72, "EXECUTED"}, {90, "R"},
+                                  {101, "E" + std::to_string(i)}, {113, "IBM"}}));
+    }
+  }
+  StrandPtr strand;
+  std::unique_ptr<ServiceExecutor> service;
+  std::unique_ptr<Account> account;
+  std::vector<std::string> lines;
+};
+
+Fixture& Shared() {
+  static Fixture* f = new Fixture();
+  return *f;
+}
+
+void Fills(benchmark::State& state, bool logs) {
+  Fixture& f = Shared();
+  Account& a = *f.account;
+  std::string written;
+  Account::Environment().debugLog = [&](const std::string& c, const std::string& t) {
+    if (!logs) return;
+    written.append(c).append(t).push_back('\n');
+    if (written.size() > (1 << 20)) written.clear();
+  };
+  auto& details = f.service->Details();
+  for (auto _ : state) {
+    state.PauseTiming();
+    a.bookedExecutionIds.clear();  // the same ids come again each round
+    state.ResumeTiming();
+    for (auto& l : f.lines) {
+      NBPtr::buffer_ptr m = details.parseMessage(l.data(), l.size());
+      a.HandleMessage(MessageOf(m));
+    }
+    nbtest::PumpPending();
+  }
+  if (!a.impl->dependencyQueue->IsEmpty()) state.SkipWithError("fills left waiting");
+  benchmark::DoNotOptimize(a.FindPosition("IBM")->shares);
+  state.SetItemsProcessed(state.iterations() * kLines);
+  Account::Environment().debugLog = nullptr;
+}
+
+void BM_FillsEndToEndLogsOn(benchmark::State& state) { Fills(state, true); }
+void BM_FillsEndToEndLogsOff(benchmark::State& state) { Fills(state, false); }
+
+void BM_ParseOnly(benchmark::State& state) {
+  Fixture& f = Shared();
+  auto& details = f.service->Details();
+  for (auto _ : state)
+    for (auto& l : f.lines) {
+      NBPtr::buffer_ptr m = details.parseMessage(l.data(), l.size());
+      benchmark::DoNotOptimize(m);
+    }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillsEndToEndLogsOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillsEndToEndLogsOn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -554,19 +554,7 @@ void Account::HandleMessage(const Message* message) {
   }
 }
 
-// The sending-orders and executor-replies sides complete these.
-void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time) {
-  if (!order || order->cancelType != uninitiated) return;
-  order->cancelType = type;
-  order->cancelTime = time;
-  order->cancelPending = true;
-  NotifyObservers(AccountMessages::MsgOrderChange::Create(0, order, nullptr, baseBP));
-}
-
-void Account::RefreshShortSaleQueues(const std::shared_ptr<Position>&) {}
-void Account::RepeatCancels() {}
-void Account::AutoCancelTimedOrders() {}
-
+// The executor-replies side completes this.
 void Account::OnRspRejection(const MsgRspRejection& rejection) {
   auto copy = MsgRspRejection::Make();
   if (!copy) return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/PositionOwner.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/ExecutorMessages.h"
@@ -29,6 +30,7 @@
 class AccountImpl;
 class AccountLink;
 class Execution;
+class Quote;
 class LogFile;
 struct OrderDesc;
 class Position;
@@ -157,7 +159,8 @@ class Account : public Observer,
   static void AddGroupTotals(const UnderlierGroup& group, AccountMessages::AccountSummary& record);
 
   // Declared here; the sending-orders and executor-replies sides build them.
-  void CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
+  // True when the cancel was sent (or the held order canceled at once).
+  bool CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time);
   void RefreshShortSaleQueues(const std::shared_ptr<Position>& position);
   void RepeatCancels();
   void AutoCancelTimedOrders();
@@ -174,6 +177,32 @@ class Account : public Observer,
   void CancelOrdersOfKind(bool closing, bool isLong, bool isShort, bool reversing, const std::string& kind);
   void CancelOrdersForSymbols(const std::set<std::string>& symbols);
   void CancelPositionsOrders(const PositionFilter& positionFilter, const OrderFilter& orderFilter, cancel_type type);
+
+  // ---- Sending orders: checks and placement, short sale management, route mapping, cancels.
+  // The order checks, then the order booked and its create request handed to the link (or
+  // the position's release queue); an OrderError code, 0 when placed.
+  int32_t PlaceOrder(OrderRequest& request, std::shared_ptr<Order>& order);
+  // Short sale management, then one or two placements.
+  SendResults SendOrder(const OrderRequest& request);
+  // {market, contra} of an order no routing rule matched.
+  static std::pair<std::string, std::string> MapMarketAndContra(const std::string& symbol, const std::string& route,
+                                                                double price, const Quote* quote, double bid,
+                                                                double ask, bool nyseListed,
+                                                                const std::string& exchange, char side,
+                                                                const std::string& tags, bool goodTillCancel);
+  bool CancelForReplace(const std::shared_ptr<Order>& order, int64_t time, double change, cancel_type type);
+  void SendCancel(const std::shared_ptr<Order>& order);
+  std::shared_ptr<Position> FindOpenPosition(std::string_view symbol);
+  // The position when its hidden flag changed (and the redraw was posted), else empty.
+  std::shared_ptr<Position> SetPositionRedrawFlag(const std::shared_ptr<Position>& position, uint8_t flag);
+  void AddMockExecution(int32_t shares, double price, const std::shared_ptr<const SymData>& symData,
+                        uint8_t restored);
+  void RetirePosition(const std::shared_ptr<Position>& position);
+  std::shared_ptr<Order> TakeOrderByOrderId(int32_t orderId);
+  void EraseActiveOrder(const std::shared_ptr<Order>& order, std::shared_ptr<Position> position);
+  // A refusal's account message (with the requester), "ORDER BLOCKED" line and code.
+  int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
+                      const OrderRequest& request, const std::string& route, char side);
 
   // Sends a request to the executor service (false: no service or not queued).
   bool PostToExecutor(NBPtr::buffer_ptr message);
@@ -325,6 +354,13 @@ void Account::ForEachLink(F fn) const {
   } else if (currentLink) {
     fn(*currentLink);
   }
+}
+
+// The entry of a keyed map of shared pointers, or empty.
+template <class Map, class Key>
+auto FindSharedByKey(const Key& key, const Map& map) -> typename Map::mapped_type {
+  auto it = map.find(key);
+  return it == map.end() ? typename Map::mapped_type() : it->second;
 }
 
 // Whether an order may go to SOES instead of its route.

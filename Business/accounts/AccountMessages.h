@@ -26,6 +26,7 @@ enum : uint32_t {
   kPositionChange = 303,
   kAccountMessage = 305,
   kBPChange = 306,
+  kPositionRedraw = 308,
   kAccountHistoryReceived = 310,
   kPositionPendingSharesChanged = 311,
   kPositionAdded = 312,
@@ -205,6 +206,17 @@ class MsgPositionAdded final : public Message {
   }
   std::shared_ptr<Position> position;
   bool added;
+};
+
+// A position's hidden flag changed: the position windows redraw it.
+class MsgPositionRedraw final : public Message {
+ public:
+  NB_POOLED(MsgPositionRedraw, 128)
+  explicit MsgPositionRedraw(std::shared_ptr<Position> p) : Message(kPositionRedraw), position(std::move(p)) {}
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr) {
+    return New(group, std::move(position));
+  }
+  std::shared_ptr<Position> position;
 };
 
 class MsgOrderRepriced final : public Message {

@@ -183,3 +183,43 @@ void TradingMonitor::RestrictSymbol(const std::string& symbol) {
   map[symbol] = 1;
   levels.Set(map, true);
 }
+
+BPModel::ContractFigures BPModel::UnderlierContracts(const std::string& underlier) const {
+  ContractFigures f;
+  for (const auto& [number, order] : orders_) {
+    const SymData* data = order.symData.get();
+    if (!data || !data->option || data->UnderlierOrSelf() != underlier) continue;
+    double contracts = order.shares;
+    if (order.buyLike)
+      f.longContracts += contracts;
+    else if (data->GetOptionSide() == 'C')
+      f.shortCalls += contracts;
+    else
+      f.shortPuts += contracts;
+  }
+  return f;
+}
+
+bool BPModel::ExceedsOptionLevel(const std::string& underlier) const {
+  return optionLevelCheck && optionLevelCheck(UnderlierContracts(underlier));
+}
+
+void BPModel::RehedgeUnderlier(const std::string& underlier) {
+  auto it = underliers_.find(underlier);
+  if (it != underliers_.end()) it->second.Rehedge();
+  Recompute();
+}
+
+std::string BPModel::ToString(const std::string& underlier) const {
+  std::string text = "Underlier " + underlier + " requirement in use " + std::to_string(inUse_);
+  auto it = underliers_.find(underlier);
+  if (it != underliers_.end()) text += ", underlier requirement " + std::to_string(it->second.requirement);
+  return text;
+}
+
+TradingMonitor::Refusal TradingMonitor::CheckOrder(const std::shared_ptr<Position>&, const std::shared_ptr<Quote>&,
+                                                   char side, double price, int32_t shares, const std::string& tags,
+                                                   double, double) const {
+  if (orderCheck) return orderCheck(side, price, shares, tags);
+  return {};
+}

@@ -5,6 +5,7 @@
 // and trading-level subsystem replaces it behind the same operations.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 class Account;
 class Execution;
 class Position;
+class Quote;
 struct SymData;
 
 // One requirement record: a name and its two figures.
@@ -90,6 +92,20 @@ class BPModel {
   // The figure a fill takes by the current parameters.
   double FillBPValue(const std::shared_ptr<Execution>& execution) const;
 
+  // The underlier's net long, short call and short put contracts (options of the model's
+  // working orders and fills; the least model counts its orders only).
+  struct ContractFigures {
+    double longContracts = 0, shortCalls = 0, shortPuts = 0;
+  };
+  ContractFigures UnderlierContracts(const std::string& underlier) const;
+  // Whether the underlier's contracts exceed the account's option trading level; the least
+  // model has no level unless one is given.
+  bool ExceedsOptionLevel(const std::string& underlier) const;
+  std::function<bool(const ContractFigures&)> optionLevelCheck;
+  void RehedgeUnderlier(const std::string& underlier);
+  // The model's report for an underlier: requirement in use and the underlier's figures.
+  std::string ToString(const std::string& underlier) const;
+
   // Re-sums the requirement in use.
   void Recompute();
   void RecomputeAll() { Recompute(); }
@@ -126,6 +142,15 @@ class TradingMonitor {
   // The symbol at level 1 in the account's per-symbol trading permission, written back.
   void RestrictSymbol(const std::string& symbol);
   void Reevaluate() { ++evaluations; }
+  // A prospective order against the trading levels: {0, ""} when allowed, else the refusal's
+  // code and text. The trading-levels subsystem brings the checks; a test may set one.
+  struct Refusal {
+    int32_t code = 0;
+    std::string text;
+  };
+  Refusal CheckOrder(const std::shared_ptr<Position>& position, const std::shared_ptr<Quote>& quote, char side,
+                     double price, int32_t shares, const std::string& tags, double bid, double ask) const;
+  std::function<Refusal(char side, double price, int32_t shares, const std::string& tags)> orderCheck;
   const std::set<std::string>& Restricted() const { return restricted_; }
   int32_t evaluations = 0;
 

@@ -1,6 +1,7 @@
 #include "Business/accounts/PendingOrder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,11 @@ std::string ConfigDouble(double value) {
 }
 
 bool IsNaN(double v) { return std::isnan(v); }
+
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::string TimeInForceText(int32_t tif) {
   switch (tif) {
@@ -271,11 +277,13 @@ void PendingNormalOrder::SendWithSecondaryPrice(double secondary) {
 }
 
 void PendingNormalOrder::Send() {
+  // The command's entry: the order's command-to-wire time starts here.
+  terms_.createdAt = SteadyNanos();
   PendingOrder::Send();
   results_ = SendPending(terms_);
-  for (const PendingSendResult& r : results_) {
-    if (!r.order) continue;
-    ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnOrderSent(r.order); });
+  for (const auto& [code, order] : results_) {
+    if (!order) continue;
+    ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnOrderSent(order); });
   }
 }
 
@@ -451,6 +459,37 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
   return VenuePriceFromLevels(VenueBook()(quote, !IsBuySide(side)), route);
 }
 
+SendResults SendPending(const PendingTerms& t) {
+  if (!t.account) return {};
+  Account& account = *t.account;
+  const Quote* q = t.quote.get();
+  OrderRequest r;
+  r.link = account.currentLink;
+  r.symbol = q ? q->symbol : std::string();
+  r.route = t.route;
+  r.price = std::max(0.0, t.price);
+  r.bid = r.bidLimit = q ? q->bid : 0;
+  r.ask = r.askLimit = q ? q->ask : 0;
+  r.referencePrice = q ? VenuePrice(*q, t.route, t.side) : 0;
+  r.shares = t.shares;
+  r.side = t.side;
+  r.timeInForce = t.timeInForce;
+  r.displayFlag = t.displayFlag;
+  r.quote = t.quote;
+  r.symData = q ? q->symData : nullptr;
+  r.displaySize = t.visibleShares;
+  r.stopPrice = t.secondaryPrice;
+  r.tags = t.orderType;
+  r.shortConfirmation = t.shortConfirmation;
+  r.shortComment = t.shortComment;
+  r.awayValue = static_cast<int32_t>(t.awayValue);
+  r.text1 = t.text1;
+  r.text2 = t.text2;
+  r.closing = t.closing;
+  r.createdAt = t.createdAt;
+  return account.SendOrder(r);
+}
+
 BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
                              int32_t shares, double price, bool isStop) {
   if (!account || !symData || !symData->valid) {
@@ -467,7 +506,3 @@ BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymDa
 }
 
 }  // namespace OrderFactory
-
-namespace OrderFactory {
-std::vector<PendingSendResult> SendPending(const PendingTerms&) { return {}; }  // TEMP until the account's SendOrder lands
-}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Business/accounts/OrderRequest.h"
 #include "Business/orders/BPAmount.h"
 
 class Account;
@@ -104,12 +105,6 @@ class PendingOrder {
   std::vector<std::shared_ptr<PendingCallback>> callbacks_;
 };
 
-// What each order of a send gives back: the refusal code (0 when placed) and the order.
-struct PendingSendResult {
-  int32_t code = 0;
-  std::shared_ptr<Order> order;
-};
-
 // The confirmation warnings: thresholds and actions of the trading settings, equity or option.
 namespace OrderWarnings {
 int32_t PriceAwayEnabled(bool isOption);
@@ -157,6 +152,7 @@ struct PendingTerms {
   int64_t awayValue = 0;
   std::string text1 = "Unset", text2 = "Unset";
   int32_t closing = 0;
+  int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped when sent
 };
 
 class PendingNormalOrder : public PendingOrder {
@@ -173,7 +169,7 @@ class PendingNormalOrder : public PendingOrder {
   const PendingTerms& Terms() const { return terms_; }
   const std::string& symbol() const { return symbol_; }
   // What the last Send gave back.
-  const std::vector<PendingSendResult>& Results() const { return results_; }
+  const SendResults& Results() const { return results_; }
 
  private:
   bool IsOption() const { return !symbol_.empty() && symbol_[0] == '!'; }
@@ -184,7 +180,7 @@ class PendingNormalOrder : public PendingOrder {
 
   PendingTerms terms_;
   std::string symbol_;
-  std::vector<PendingSendResult> results_;
+  SendResults results_;
 };
 
 std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote>& quote, Account* account,
@@ -196,7 +192,7 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
 std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 
 // Sends the terms through the account's current link; the result of its SendOrder.
-std::vector<PendingSendResult> SendPending(const PendingTerms& terms);
+SendResults SendPending(const PendingTerms& terms);
 
 // One level of a book side for the venue price: venue name, price, size.
 struct VenueLevel {

@@ -188,7 +188,8 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
   int32_t ssmCloseQuantity = 0, ssmOpenQuantity = 0;
   int32_t key = 0;
   int32_t executorRef = 0;
-  int32_t cancelLinkId = 0;
+  int32_t cancelLinkId = 0;  // the link the last cancel went through
+  int32_t linkId = 0;        // the link the order was sent through (0: a mock account's)
   bool isHiddenLeg = false;
   bool isSoes = false;
   bool isHistorical = false;

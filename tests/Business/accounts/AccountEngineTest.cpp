@@ -30,6 +30,7 @@ class EngineTest : public AccountFixture {
     auto order = std::make_shared<Order>(args);
     order->key = key;
     order->activeShares = shares;
+    order->isAcknowledged = true;  // working at the executor
     a.activeOrders[key] = order;
     a.impl->bpModel->AddOrder(true, shares, key, Equity("IBM"), 0, 0, requirementPrice);
     return order;

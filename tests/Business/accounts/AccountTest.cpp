@@ -478,6 +478,7 @@ TEST_F(AccountFixture, FillsKeepTheAccountsMapsAndCancelOnZeroPosition) {
   args.shares = 200;
   args.symbol = "IBM";
   auto working = std::make_shared<Order>(args);
+  working->isAcknowledged = true;  // working at the executor
   position->activeOrders.insert(working);
   a.UpdatePendingShares("IBM", 'S', 200, false, 0);
   EXPECT_EQ(fill(-300, 11), 0);  // long to short: still open

@@ -87,6 +87,7 @@ class CloseoutTest : public AccountFixture {
     args.projectedPosition = projected;
     args.isClose = isClose;
     auto o = std::make_shared<Order>(args);
+    o->isAcknowledged = true;  // working at the executor
     a.activeOrders[o->key] = o;
     return o;
   }

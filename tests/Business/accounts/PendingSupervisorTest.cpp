@@ -127,6 +127,7 @@ TEST_F(PendingSupervisorTest, OrderCancelSendsOnlyWhileSharesAreActive) {
   args.shares = 300;
   args.side = 'T';
   auto order = std::make_shared<Order>(args);
+  order->isAcknowledged = true;
   auto pending = MakePendingCancel(order, loe);
   std::vector<std::string> rows;
   for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r.label + "=" + r.value);

@@ -1,0 +1,119 @@
+#pragma once
+// One order as the account's sending road takes it (a command, a pending order, a closeout, a
+// supervisor, a replace), the refusal codes of that road, and what the road reads of the
+// configuration, the rights and the quote book. Tests replace the lookups.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/NBPtr.h"
+
+class AccountLink;
+class Order;
+class Quote;
+struct SymData;
+
+// Refusal codes of order placement (0: placed).
+namespace OrderError {
+enum : int32_t {
+  NONE = 0,
+  MM_IN_EXCLUSION_LIST = 2,
+  CANNOT_PLACE_ODD_LOTS = 3,
+  ZERO_SHARES_ORDERED = 3,
+  EXECUTIONS_DISABLED = 4,
+  BUYING_POWER_EXCEEDED = 5,
+  EXECUTOR_NOT_CONNECTED = 8,
+  OWN_CROSSING = 14,
+  TRADINGMONITOR_BLOCKED_ORDER = 21,
+  ROUTING_REJECTION = 24,
+  NO_SYMBOL = 25,  // also: short affirmation, SDOT stops, market stops, fields too wide
+  EXECUTOR_NOT_LOGGED_IN = 26,
+  DUPLICATE_ORDER_REJECT = 30,
+  INSUFFICIENT_SHARES = 31,
+  NO_SIMUL_OPEN_CLOSE = 32,
+  INVALID_LINK = 33,
+};
+}  // namespace OrderError
+
+// Special time-in-force values; others are seconds.
+constexpr int32_t kTifGoodTillCanceled = 99996;
+constexpr int32_t kTifGoodTillClose = 99998;
+constexpr int32_t kTifDay = 99999;
+
+// The arguments of Account::PlaceOrder and Account::SendOrder, in their order.
+struct OrderRequest {
+  AccountLink* link = nullptr;
+  std::string symbol;        // options begin with '!', indexes with '.'
+  std::string route;         // a route, or route "#" contra
+  double price = 0;          // 0: market
+  double bid = 0, ask = 0;
+  double bidLimit = 0, askLimit = 0;
+  double referencePrice = 0;
+  int32_t shares = 0;
+  char side = 'B';
+  int32_t timeInForce = kTifDay;
+  char displayFlag = 'Y';
+  int32_t projectedPosition = 0;  // decided by SendOrder
+  std::shared_ptr<Quote> quote;
+  std::shared_ptr<const SymData> symData;
+  int32_t displaySize = 0;
+  double stopPrice = 0;
+  std::string tags;  // bracketed tags: [X], [LX], [TRX], [D], [M] ...
+  std::optional<std::string> external;  // an order created elsewhere, only recorded
+  bool historical = false;
+  int64_t enterTime = 0;  // 100-ns ticks; 0: now
+  char shortConfirmation = ' ';
+  std::string shortComment;
+  int32_t awayValue = 0;
+  std::string text1, text2;  // carried into the order; emptied on a refusal
+  int32_t closing = 0;
+  NBPtr::buffer_ptr* messageOut = nullptr;   // takes the order-change message when given
+  NBPtr::buffer_ptr* messageOut2 = nullptr;  // the opening part of a split (SendOrder)
+  std::shared_ptr<void> requester;           // carried in refusal messages
+  int64_t requestTag = 0;
+  int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped by SendOrder
+};
+
+// Every entry: the code and the order placed (none on a refusal).
+using SendResults = std::vector<std::pair<int32_t, std::shared_ptr<Order>>>;
+
+// What the sending road reads; each lookup reads the current configuration unless replaced.
+struct OrderRoadSettings {
+  static OrderRoadSettings& Instance();
+  void Reset();
+
+  std::function<bool()> shortSaleManagement;      // rights "UserRightsShortSaleManagement"
+  std::function<bool()> ssmQueuedOrders;          // rights "UserRightsSSMQueuedOrders"
+  std::function<bool()> ignoreCrossedOrders;      // rights "UserRightsIgnoreCrossedOrders"
+  std::function<bool()> autoCancelCrossedOrders;  // trading "AutoCancelCrossedOrders"
+  std::function<bool()> bpUnrealizedLoss;         // trading "BPUnrealizedLoss"
+  std::function<bool(const std::string&)> inExclusionList;  // trading "AO_ExclusionList"
+  std::function<bool(const std::string&)> evenLotOnly;      // quotes "EvenLotMMs"
+  std::function<bool(const std::string&)> autoCancelEcn;    // quotes "AutoCancelECNs"
+  std::function<bool(const std::string&)> nyseInsideMP;     // quotes "NyseInsideMPs"
+  std::function<std::string()> gtcOrderMarket;              // trading "GTCOrderMarket"
+  std::function<std::string()> gtcOrderMarketOptions;       // trading "GTCOrderMarketOptions"
+  std::function<std::string()> optionMarkets;               // trading "OptionMarkets"
+  std::function<uint32_t()> listedTradingStyle;             // trading "ListedTradingStyle"
+  std::function<bool()> testMode;                           // test "TestMode"
+  std::function<bool()> testStockStats;                     // test "TestStockStats"
+  std::function<bool(const std::string&)> isNyseSymbol;
+  // A market or ECN name of the global quote data.
+  std::function<bool(const std::string&)> knownMarket;
+  // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
+  std::function<std::optional<double>(const Quote&, const std::string& route, bool askSide)> bookEntry;
+  // Shares the market offers (buy) or bids (sell) at the price or better.
+  std::function<int32_t(const Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
+  std::function<double(const Quote&)> visibleBid;
+  std::function<std::string(const Quote&)> quoteDump;
+};
+
+// Buy-like sides: 'B', 'C', 'F'.
+inline bool IsBuyLikeSide(char side) { return side == 'B' || side == 'C' || side == 'F'; }
+// Whether the bracketed code is in the tags ("X" finds "[X]", not "[LX]").
+bool HasOrderTag(std::string_view tags, std::string_view code);

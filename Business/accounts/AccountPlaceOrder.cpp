@@ -481,7 +481,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   m->shortAffirmation = shortConfirmation;
   m->shortComment = r.shortComment;
   m->hasShortComment = side == 'T' && shortConfirmation != ' ';
-  m->isMarket = m->price == 0;
+  m->isMarket = price == 0;
 
   // Trading monitor and booking.
   if (!external && tradingMonitor) {

@@ -1,0 +1,474 @@
+// Order checks before sending, against the simulated executor over loopback: every refusal
+// with its three effects, and the placed order's road (routes, odd lots, stops, repricing,
+// time in force, expiry timers, own crossing, mock accounts, external orders) checked on what
+// the account booked and on the record the simulator received.
+#include <functional>
+
+#include "Business/accounts/BPModel.h"
+#include "OrderRoadSupport.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+
+class PlaceOrderTest : public OrderRoadFixture {
+ public:
+  // Places and returns the code; the order in `placed`.
+  int32_t Place(Account& a, OrderRequest r) {
+    placed.reset();
+    return a.PlaceOrder(r, placed);
+  }
+  const MsgReqCreateOrder* LastRequest() const {
+    const MsgReqCreateOrder* last = nullptr;
+    for (auto& p : rec->held)
+      if (MessageOf(p)->type == kCreateOrder) last = static_cast<const MsgReqCreateOrder*>(MessageOf(p));
+    return last;
+  }
+  std::shared_ptr<Order> placed;
+};
+
+struct RefusalRow {
+  const char* name;
+  int32_t code;
+  std::string codeText;
+  std::string message;  // empty: no account message
+  std::function<void(PlaceOrderTest&, Account&, OrderRequest&)> setup;
+};
+
+TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
+  auto& S = OrderRoadSettings::Instance();
+  std::vector<RefusalRow> rows = {
+      {"invalid symbol", 25, "OrderError::NO_SYMBOL", "Must Specify a Valid Symbol",
+       [](auto&, Account&, OrderRequest& r) { r.symData = Equity("IBM"); }},
+      {"not initialized", 4, "OrderError::EXECUTIONS_DISABLED", "Account not initialized",
+       [](auto&, Account& a, OrderRequest&) { a.initialized = false; }},
+      {"no executor", 8, "OrderError::EXECUTOR_NOT_CONNECTED", "Executor not connected",
+       [](auto&, Account& a, OrderRequest&) { a.executor = nullptr; }},
+      {"no link", 33, "OrderError::INVALID_LINK", "Invalid Link",
+       [](auto&, Account&, OrderRequest& r) { r.link = nullptr; }},
+      {"another account's link", 33, "OrderError::INVALID_LINK", "Invalid Link",
+       [](PlaceOrderTest& t, Account&, OrderRequest& r) {
+         Account& b = t.Make();
+         b.OpenLog("ACCT2", 2, "pw", "", "device", 0, nullptr);
+         r.link = b.CurrentLink();
+       }},
+      {"not logged in", 26, "OrderError::EXECUTOR_NOT_LOGGED_IN", "Executor is not logged in",
+       [](auto&, Account& a, OrderRequest&) { a.CurrentLink()->loggedOn = false; }},
+      {"executions disabled", 4, "OrderError::EXECUTIONS_DISABLED", "Executions are disabled",
+       [](auto&, Account& a, OrderRequest&) { a.executionsEnabled = false; }},
+      {"duplicate", 30, "OrderError::DUPLICATE_ORDER_REJECT", "Duplicate order rejection",
+       [](PlaceOrderTest& t, Account& a, OrderRequest& r) {
+         a.impl->dupOrderLimit = 1;
+         ASSERT_EQ(t.Place(a, r), 0);
+       }},
+      {"short without affirmation", 25, "OrderError::NO_SHORT_AFFIRMATION",
+       "Must confirm and enter comments for Short Order Confirmation.",
+       [](auto&, Account& a, OrderRequest& r) {
+         a.shortConfirmRequired = true;
+         r.side = 'T';
+         r.shortConfirmation = 'Y';  // but no comment
+       }},
+      {"exclusion list", 2, "OrderError::MM_IN_EXCLUSION_LIST", "Order to ARCA rejected by exclusion list",
+       [&S](auto&, Account&, OrderRequest&) { S.inExclusionList = [](const std::string& m) { return m == "ARCA"; }; }},
+      {"odd lot below a lot", 3, "OrderError::CANNOT_PLACE_ODD_LOTS_ON_ARCA", "ARCA does not accept odd-lot orders.",
+       [&S](auto&, Account&, OrderRequest& r) {
+         S.evenLotOnly = [](const std::string& m) { return m == "ARCA"; };
+         r.shares = 50;
+       }},
+      {"SDOT stop, not listed", 25, "OrderError::NO_SDOT-STOP_FOR_UNLISTED",
+       "Cannot Send SDOT Stops on non-NYSE stocks.",
+       [](auto&, Account&, OrderRequest& r) {
+         r.route = "SDOT";
+         r.tags = "[X]";
+       }},
+      {"stop at market", 25, "OrderError::MARKET-STOP", "Cannot send stops at market.",
+       [](auto&, Account&, OrderRequest& r) {
+         r.tags = "[X]";
+         r.price = 0;
+       }},
+      {"zero shares", 3, "OrderError::ZERO_SHARES_ORDERED", "",
+       [](auto&, Account&, OrderRequest& r) { r.shares = 0; }},
+      {"short in a cash account", 31, "OrderError::INSUFFICIENT_SHARES", "Short orders not allowed in Cash accounts",
+       [](auto&, Account& a, OrderRequest& r) {
+         a.shortAllowed = false;
+         a.tradingTypeName = "Cash";
+         r.side = 'S';
+       }},
+      {"routing rule", 24, "ROUTING_REJECTION", "IBM is not routable",
+       [](auto&, Account&, OrderRequest&) {
+         OrderRouter::Instance()->Rebuild({{1, "SYM:IBM;Reject:IBM is not routable"}}, {});
+       }},
+      {"option level", 21, "OrderError::TRADINGMONITOR_BLOCKED_ORDER",
+       "Insufficient options trading level to buy 100 IBM",
+       [](auto&, Account& a, OrderRequest&) {
+         a.impl->bpModel->optionLevelCheck = [](const BPModel::ContractFigures&) { return true; };
+       }},
+      {"buying power", 5, "OrderError::BUYING_POWER_EXCEEDED", "Cannot exceed buying power to buy 100 IBM",
+       [](auto&, Account& a, OrderRequest&) { a.baseBP[0] = a.baseBP[2] = 1; }},
+      {"own crossing", 14, "OrderError::OWN_CROSSING", "You cannot cross your own offer",
+       [](PlaceOrderTest& t, Account& a, OrderRequest& r) {
+         OrderRequest sell = r;
+         sell.side = 'S';
+         sell.price = 9.50;
+         ASSERT_EQ(t.Place(a, sell), 0);
+       }},
+      {"trading monitor", 40, "Symbol not permitted", "Symbol not permitted",
+       [](auto&, Account& a, OrderRequest&) {
+         a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+         a.tradingMonitor->orderCheck = [](char, double, int32_t, const std::string&) {
+           return TradingMonitor::Refusal{40, "Symbol not permitted"};
+         };
+       }},
+      {"wider than its column", 25, "OrderError::FIELD_TOO_WIDE", "Order displayShares does not fit the order record",
+       [](auto&, Account&, OrderRequest& r) {
+         r.shares = 200000;  // 199,900 in reserve: five columns hold 99,999
+         r.displaySize = 100;
+       }},
+  };
+  for (const RefusalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    S.Reset();
+    OrderRouter::Instance()->Rebuild({}, {});
+    Account& a = Ready();
+    OrderRequest r = Request(a, "IBM", 'B', 100, 10.00);
+    r.text1 = "one";
+    r.text2 = "two";
+    row.setup(*this, a, r);
+    const int32_t numberBefore = a.nextOrderId;
+    const size_t positionsBefore = a.positions.size();
+    const size_t ordersBefore = a.ordersByOrderId.size();
+    rec->held.clear();
+    lines.clear();
+
+    EXPECT_EQ(Place(a, r), row.code);
+    EXPECT_EQ(placed, nullptr);
+    PumpPending();
+    std::vector<std::string> messages = AccountMessages();
+    if (row.message.empty()) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], row.message);
+      EXPECT_EQ(rec->Nth<AccountMessages::MsgAccountMessage>(AccountMessages::kAccountMessage)->requester,
+                requester.get());
+    }
+    EXPECT_EQ(CountLines("ORDER BLOCKED ACCT1|" + row.codeText + "   IBM"), 1) << Lines();
+    EXPECT_EQ(a.nextOrderId, numberBefore);
+    EXPECT_EQ(a.positions.size(), positionsBefore);
+    EXPECT_EQ(a.ordersByOrderId.size(), ordersBefore);
+    EXPECT_EQ(rec->Count(kCreateOrder), 0);
+    DropAccounts();
+  }
+}
+
+TEST_F(PlaceOrderTest, NumberTakenMeanwhileIsNotGivenBack) {
+  Account& a = Ready();
+  a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+  a.tradingMonitor->orderCheck = [&a](char, double, int32_t, const std::string&) {
+    ++a.nextOrderId;  // another order numbered while this one was checked
+    return TradingMonitor::Refusal{40, "Symbol not permitted"};
+  };
+  EXPECT_EQ(Place(a, Request(a, "IBM", 'B', 100, 10.00)), 40);
+  EXPECT_EQ(a.nextOrderId, 2);
+}
+
+TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
+  Account& a = Ready();
+  OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ARCA#NITE");
+  r.text1 = "one";
+  r.timeInForce = 60;
+  ASSERT_EQ(Place(a, r), 0);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->orderId, 1);
+  EXPECT_EQ(a.nextOrderId, 1);
+  EXPECT_EQ(a.ordersByOrderId.at(1), placed);
+  EXPECT_EQ(placed->carriedText1, "one");
+  EXPECT_EQ(placed->linkId, 1);
+  auto position = a.FindPosition("IBM");
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->pendingBuyShares, 100);
+  EXPECT_EQ(position->activeOrders.count(placed), 1u);
+  PumpPending();
+  EXPECT_EQ(rec->Count(kCreateOrder), 1);
+  EXPECT_EQ(rec->Count(AccountMessages::kOrderChange), 1);
+  EXPECT_EQ(CountLines("BP Check ACCT1|Sufficient, Required = "), 1) << Lines();
+
+  ASSERT_TRUE(WaitForSimOrders(1));
+  SimOrder m = SimOrders()[0];
+  EXPECT_EQ(m.referenceId, 1);
+  EXPECT_EQ(m.symbol, "IBM");
+  EXPECT_EQ(m.shares, 100);
+  EXPECT_EQ(m.side, 'B');
+  EXPECT_DOUBLE_EQ(m.price, 10.00);
+  EXPECT_EQ(m.market, "ARCA");
+  EXPECT_EQ(m.contra, "NITE");
+  EXPECT_EQ(m.timeInForce, 60);
+  EXPECT_FALSE(m.isMarket);
+}
+
+TEST_F(PlaceOrderTest, RouteTextsAndRouteRules) {
+  struct Row {
+    std::string route;
+    std::string rule;  // a routing rule, or none
+    std::string market, contra;
+  } rows[] = {
+      {"ARCA#NITE", "", "ARCA", "NITE"},
+      {"#", "", "SNET", ""},
+      {"SMART", "", "SNET", "SORT"},
+      {"ARCA", "SYM:IBM;Market:EDGX*Contra:EDGA", "EDGX", "EDGA"},
+      {"ARCA#NITE", "MKT:ARCA*MKTABLE:0;Contra:BATS", "ARCA", "BATS"},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.route + " " + row.rule);
+    OrderRouter::Instance()->Rebuild(row.rule.empty() ? std::map<int32_t, std::string>{}
+                                                      : std::map<int32_t, std::string>{{1, row.rule}},
+                                     {});
+    ASSERT_EQ(Place(a, Request(a, "IBM", 'B', 100, 9.00, row.route)), 0);
+    EXPECT_EQ(placed->market, row.market);
+    EXPECT_EQ(placed->contra, row.contra);
+  }
+}
+
+TEST_F(PlaceOrderTest, OddLotToAnEvenLotRouteIsCutAndSaysSo) {
+  OrderRoadSettings::Instance().evenLotOnly = [](const std::string& m) { return m == "ARCA"; };
+  Account& a = Ready();
+  ASSERT_EQ(Place(a, Request(a, "IBM", 'B', 150, 10.00)), 0);
+  EXPECT_EQ(placed->shares, 100);
+  PumpPending();
+  ASSERT_EQ(AccountMessages().size(), 1u);
+  EXPECT_EQ(AccountMessages()[0], "ARCA does not accept odd-lot orders: IBM 150 shares sent as 100");
+  EXPECT_EQ(CountLines("Odd Lot ACCT1|ARCA does not accept odd-lot orders: IBM 150 shares sent as 100"), 1);
+  ASSERT_TRUE(WaitForSimOrders(1));
+  EXPECT_EQ(SimOrders()[0].shares, 100);
+  // Options are not cut.
+  ASSERT_EQ(Place(a, Request(a, "!IBM", 'B', 150, 1.00)), 0);
+  EXPECT_EQ(placed->shares, 150);
+}
+
+TEST_F(PlaceOrderTest, StopsAndOrderTypeLetters) {
+  struct Row {
+    std::string tags;
+    double price, stopPrice;
+    std::string route;
+    std::string tagsSent;
+    char letter;
+    double typePrice, typePrice2, priceSent;
+  } rows[] = {
+      {"[X]", 10.00, 9.50, "ARCA#ARCA", "[X][LX]", '4', 9.50, 0, 10.00},    // a stop price makes a stop limit
+      {"[X]", 10.00, 0, "ARCA#ARCA", "[X]", '3', 0, 0, 10.00},               // a plain stop
+      {"[LX]", 10.00, 9.50, "ARCA#ARCA", "[LX][X]", '4', 9.50, 0, 10.00},   // [X] added
+      {"[TRX]", 10.00, 0.25, "", "[TRX][X]", 'R', 0, 0.25, 0},              // trailing: price cleared
+      {"[M]", 0, 0, "ARCA#ARCA", "[M]", '5', 0, 0, 0},
+      {"[M]", 10.00, 0, "ARCA#ARCA", "[M]", 'B', 0, 0, 10.00},
+      {"[M][I]", 10.00, 0, "ARCA#ARCA", "[M][I]", '8', 0, 0, 10.00},
+      {"[O]", 10.00, 0, "ARCA#ARCA", "[O]", '6', 0, 0, 10.00},
+      {"[Q]", 10.00, 0, "ARCA#ARCA", "[Q]", 'Q', 0, 0, 10.00},
+      {"[P]", 10.00, 0.02, "ARCA#ARCA", "[P]", 'A', 0, 0.02, 10.00},        // a peg on ARCA
+      {"", 10.00, 0, "ARCA#ARCA", "", 0, 0, 0, 10.00},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tags + " " + std::to_string(row.stopPrice));
+    OrderRequest r = Request(a, "IBM", 'B', 100, row.price, row.route);
+    r.tags = row.tags;
+    r.stopPrice = row.stopPrice;
+    rec->held.clear();
+    ASSERT_EQ(Place(a, r), 0);
+    PumpPending();
+    const MsgReqCreateOrder* m = LastRequest();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->typeLetters, row.tagsSent);
+    EXPECT_EQ(m->typeCode, row.letter);
+    EXPECT_DOUBLE_EQ(m->typePrice, row.typePrice);
+    EXPECT_DOUBLE_EQ(m->typePrice2, row.typePrice2);
+    EXPECT_DOUBLE_EQ(m->price, row.priceSent);
+  }
+  EXPECT_EQ(placed->market, "ARCA");
+}
+
+TEST_F(PlaceOrderTest, ShortSaleOfAnOptionIsASell) {
+  Account& a = Ready();
+  ASSERT_EQ(Place(a, Request(a, "!IBM", 'T', 2, 1.00)), 0);
+  EXPECT_EQ(placed->side, 'S');
+  ASSERT_EQ(Place(a, Request(a, "IBM", 's', 100, 10.00)), 0);
+  EXPECT_EQ(placed->side, 'S');
+}
+
+TEST_F(PlaceOrderTest, PriceInsideTheReferenceBandIsRepricedOneCentAway) {
+  struct Row {
+    char side;
+    double price, reference, bidLimit, askLimit;
+    double sent;
+    bool repriced;
+  } rows[] = {
+      {'B', 10.00, 10.00, 10.05, 0, 9.99, true},
+      {'B', 10.04, 10.00, 10.05, 0, 9.99, true},
+      {'B', 10.06, 10.00, 10.05, 0, 10.06, false},  // above the bid limit
+      {'B', 9.98, 10.00, 10.05, 0, 9.98, false},    // below the reference
+      {'S', 10.00, 10.00, 0, 9.95, 10.01, true},
+      {'S', 9.94, 10.00, 0, 9.95, 9.94, false},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(1, row.side) + " " + std::to_string(row.price));
+    OrderRequest r = Request(a, row.side == 'B' ? "IBM" : "MSFT", row.side, 100, row.price);  // not crossing
+    r.referencePrice = row.reference;
+    r.bidLimit = row.bidLimit;
+    r.askLimit = row.askLimit;
+    rec->held.clear();
+    ASSERT_EQ(Place(a, r), 0);
+    EXPECT_DOUBLE_EQ(placed->price, row.sent);
+    PumpPending();
+    ASSERT_EQ(rec->Count(AccountMessages::kOrderRepriced), row.repriced ? 1 : 0);
+    if (row.repriced)
+      EXPECT_DOUBLE_EQ(rec->Nth<AccountMessages::MsgOrderRepriced>(AccountMessages::kOrderRepriced)->price,
+                       row.sent);
+  }
+}
+
+TEST_F(PlaceOrderTest, TimeInForceAsSent) {
+  struct Row {
+    int32_t tif;
+    std::string tags, route;
+    double stopPrice;
+    int32_t sent;
+  } rows[] = {
+      {30000, "", "ARCA#ARCA", 0, 99999},        // a day order in seconds
+      {60, "", "ARCA#ARCA", 0, 60},
+      {99996, "[X]", "ARCA#ARCA", 9.5, 99996},  // good-till-canceled stop keeps it
+      {600, "[X]", "ARCA#ARCA", 9.5, 99999},    // other stops go out for the day
+      {99998, "", "ARCA#ARCA", 0, 99998},       // till the close: unchanged
+      {99998, "", "SIZE#SIZE", 0, 99999},       // ... unless through SIZE
+      {60, "[Q]", "ARCA#ARCA", 0, 99999},       // pegs
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    OrderRequest r = Request(a, "IBM", 'B', 100, 9.00, row.route);
+    r.timeInForce = row.tif;
+    r.tags = row.tags;
+    r.stopPrice = row.stopPrice;
+    ASSERT_EQ(Place(a, r), 0);
+  }
+  ASSERT_TRUE(WaitForSimOrders(std::size(rows)));
+  auto sent = SimOrders();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sent[i].timeInForce, rows[i].sent);
+  }
+}
+
+TEST_F(PlaceOrderTest, OwnExpiryTimers) {
+  OrderRoadSettings::Instance().autoCancelEcn = [](const std::string& c) { return c == "NITE"; };
+  struct Row {
+    const char* name;
+    std::string route, tags;
+    double stopPrice;
+    bool historical, external;
+    bool expiry;
+  } rows[] = {
+      {"contra auto-cancels", "ARCA#NITE", "", 0, false, false, true},
+      {"other contra", "ARCA#ARCA", "", 0, false, false, false},
+      {"on close", "ARCA#NITE", "[M]", 0, false, false, false},
+      {"historical", "ARCA#NITE", "", 0, true, false, false},
+      {"external", "ARCA#NITE", "", 0, false, true, false},
+      {"stop, any contra", "ARCA#ARCA", "[X]", 9.5, false, false, true},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    OrderRequest r = Request(a, "IBM", 'B', 100, 9.00, row.route);
+    r.timeInForce = 30;
+    r.tags = row.tags;
+    r.stopPrice = row.stopPrice;
+    r.historical = row.historical;
+    if (row.external) r.external = "device";
+    ASSERT_EQ(Place(a, r), 0);
+    EXPECT_EQ(placed->hasExpiry, row.expiry);
+    EXPECT_EQ(a.timedOrders.count(placed), row.expiry ? 1u : 0u);
+  }
+}
+
+TEST_F(PlaceOrderTest, OwnCrossingCancelsWhenAskedAndPassesOverAStaleCancel) {
+  Account& a = Ready();
+  ASSERT_EQ(Place(a, Request(a, "IBM", 'S', 100, 9.50)), 0);
+  std::shared_ptr<Order> resting = placed;
+  ASSERT_TRUE(WaitForSimOrders(1));
+  Acknowledge(a, resting, SimKey("ACCT1"));
+
+  // A cancel asked for more than 5 s ago no longer blocks.
+  resting->cancelPending = true;
+  resting->cancelTime = now - 6 * plat::kTicksPerSecond;
+  EXPECT_EQ(Place(a, Request(a, "IBM", 'B', 100, 10.00)), 0);
+  resting->cancelTime = now - 4 * plat::kTicksPerSecond;
+  EXPECT_EQ(Place(a, Request(a, "IBM", 'B', 100, 10.00)), 14);
+
+  // Auto-cancel: the crossed order is canceled and the new one placed.
+  resting->cancelPending = false;
+  OrderRoadSettings::Instance().autoCancelCrossedOrders = [] { return true; };
+  EXPECT_EQ(Place(a, Request(a, "IBM", 'B', 100, 10.00)), 0);
+  EXPECT_EQ(resting->cancelType, cancel_crossed);
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+
+  // Orders outside the check: a stop does not cross.
+  OrderRoadSettings::Instance().autoCancelCrossedOrders = [] { return false; };
+  OrderRequest stop = Request(a, "IBM", 'B', 100, 10.00);
+  stop.tags = "[X]";
+  EXPECT_EQ(Place(a, stop), 0);
+}
+
+TEST_F(PlaceOrderTest, MockAccountAndTheNinetyPercentWarning) {
+  for (int32_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    Account& a = Ready("ACCT1", kind);
+    auto p = std::make_shared<BPCalcParameters>(*a.impl->CalcParameters());
+    p->leverage = 1.0;
+    p->floatingMultiple = 1.0;
+    a.impl->SetCalcParameters(p);
+    a.baseBP[0] = a.baseBP[2] = 1050;  // 100 x 10 = 1,000 is more than 90 %
+    rec->held.clear();
+    lines.clear();
+    ASSERT_EQ(Place(a, Request(a, "IBM", 'B', 100, 10.00)), 0);
+    PumpPending();
+    if (kind == 2) {
+      EXPECT_TRUE(AccountMessages().empty());
+      EXPECT_EQ(CountLines("BP Check ACCT1|"), 1);
+      EXPECT_EQ(CountLines("Sufficient"), 0);
+      EXPECT_EQ(LastRequest()->linkId, 0);
+    } else {
+      EXPECT_EQ(AccountMessages(), std::vector<std::string>{"90% of buying power reached"});
+      EXPECT_EQ(CountLines("BP Check ACCT1|Sufficient, Required = 1000.00, Avail = 1050.00"), 1) << Lines();
+      EXPECT_EQ(LastRequest()->linkId, 1);
+    }
+    DropAccounts();
+  }
+}
+
+TEST_F(PlaceOrderTest, ExternalOrderSkipsTheChecksAndIsOnlyRecorded) {
+  Account& a = Make();
+  a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);  // not initialized, no executor
+  a.Attach(NewRecorder(), {ObserverSet::kAll});
+  a.shortAllowed = false;
+  OrderRoadSettings::Instance().inExclusionList = [](const std::string&) { return true; };
+  OrderRequest r;
+  r.symbol = "IBM";
+  r.route = "ARCA#NITE";
+  r.price = 10.00;
+  r.shares = 100;
+  r.side = 'S';
+  r.external = "other device";
+  r.symData = Equity("IBM");  // not marked valid
+  ASSERT_EQ(a.PlaceOrder(r, placed), 0);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(placed->isHiddenLeg);
+  EXPECT_EQ(placed->market, "ARCA");
+  EXPECT_EQ(placed->contra, "NITE");
+  EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, 100);
+  PumpPending();
+  EXPECT_EQ(rec->Count(AccountMessages::kOrderChange), 0);
+  EXPECT_EQ(rec->Count(kCreateOrder), 1);
+  EXPECT_EQ(CountLines("BP Check ACCT1|External Order\n"), 1) << Lines();
+}
+
+}  // namespace

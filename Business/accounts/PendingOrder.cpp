@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -434,29 +435,14 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
   return MakePendingOrder(std::move(t));
 }
 
-VenueBookReader& VenueBook() {
-  static VenueBookReader reader;
-  return reader;
-}
-
-double VenuePriceFromLevels(const std::vector<VenueLevel>& levels, std::string_view venue) {
-  int64_t cumulative = 0;
-  for (const VenueLevel& l : levels) {
-    if (l.venue != venue) continue;
-    cumulative += l.size;
-    if (cumulative > 0) return l.price > 9998 ? 0 : l.price;
-  }
-  return 0;
-}
-
 double VenuePrice(const Quote& quote, const std::string& route, char side) {
   if (route.empty()) return 0;
   auto [size, flag] = ReadTrading([&](const QVConfigTrading& t) { return t.GetVenueReserve(route); },
                                   std::pair<uint32_t, bool>{0, false});
   (void)size;
-  if (!flag || !VenueBook()) return 0;
-  // A sell-like order reads the bids, a buy-like one the asks.
-  return VenuePriceFromLevels(VenueBook()(quote, !IsBuySide(side)), route);
+  if (!flag) return 0;
+  std::optional<double> entry = OrderRoadSettings::Instance().bookEntry(quote, route, IsBuySide(side));
+  return entry && *entry <= 9998 ? *entry : 0;
 }
 
 SendResults SendPending(const PendingTerms& t) {

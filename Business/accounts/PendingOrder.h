@@ -194,20 +194,9 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 // Sends the terms through the account's current link; the result of its SendOrder.
 SendResults SendPending(const PendingTerms& terms);
 
-// One level of a book side for the venue price: venue name, price, size.
-struct VenueLevel {
-  std::string venue;
-  double price = 0;
-  int32_t size = 0;
-};
-// The book levels of a quote's side (bids when bidSide) in book order. Empty until the
-// market data model provides the quote's book.
-using VenueBookReader = std::function<std::vector<VenueLevel>(const Quote& quote, bool bidSide)>;
-VenueBookReader& VenueBook();
-// The price of the first level at which the venue's cumulative size turns positive; 0 when
-// none or above 9998.
-double VenuePriceFromLevels(const std::vector<VenueLevel>& levels, std::string_view venue);
-// The reference price of an order: the venue price when the route's reserve setting is on.
+// The reference price of an order: with the route's reserve setting on, the price of the
+// route's venue on the book side the order meets (asks for a buy, bids for a sell); 0 when
+// the venue is not there or its price is above 9998.
 double VenuePrice(const Quote& quote, const std::string& route, char side);
 
 // The buying power an order of these terms needs; the unbounded requirement without valid

@@ -333,19 +333,32 @@ TEST_F(PendingTest, CallbacksHearSendAndDestructionInListOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"a send", "b send", "a destroyed", "b destroyed"}));
 }
 
-TEST(VenuePrice, FirstLevelWhereTheVenuesSizeTurnsPositive) {
-  using L = VenueLevel;
-  struct Case {
-    std::vector<L> levels;
-    double price;
-  } cases[] = {
-      {{{"ARCA", 10.00, 100}, {"NSDQ", 9.99, 100}}, 10.00},
-      {{{"NSDQ", 10.00, 100}, {"ARCA", 9.99, 0}, {"ARCA", 9.98, 200}}, 9.98},
-      {{{"NSDQ", 10.00, 100}}, 0},
-      {{{"ARCA", 9999, 100}}, 0},
-      {{}, 0},
+TEST_F(PendingTest, VenuePriceOfReserveRoutes) {
+  auto reserves = T().MapReserve.value;
+  reserves["ARCA"] = NBReserve{100, true, false};
+  reserves["NSDQ"] = NBReserve{100, true, false};
+  reserves["BATS"] = NBReserve{100, false, false};
+  T().MapReserve.Set(reserves, false);
+  std::vector<std::string> asked;
+  double entry = 10.02;
+  OrderRoadSettings::Instance().bookEntry = [&](const Quote&, const std::string& venue, bool askSide) {
+    asked.push_back(venue + (askSide ? " ask" : " bid"));
+    return std::optional<double>(entry);
   };
-  for (const Case& c : cases) EXPECT_EQ(VenuePriceFromLevels(c.levels, "ARCA"), c.price);
+  auto q = MakeQuote("IBM", 10.00, 10.02);
+  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 10.02);
+  EXPECT_EQ(VenuePrice(*q, "ISLD", 'S'), 10.02);  // looked up as "NSDQ"
+  EXPECT_EQ(VenuePrice(*q, "BATS", 'B'), 0);      // its flag is off
+  EXPECT_EQ(VenuePrice(*q, "EDGX", 'B'), 0);      // no entry
+  EXPECT_EQ(VenuePrice(*q, "", 'B'), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"ARCA ask", "ISLD bid"}));
+  entry = 9999;
+  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
+  OrderRoadSettings::Instance().bookEntry = [](const Quote&, const std::string&, bool) {
+    return std::optional<double>();
+  };
+  EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
+  OrderRoadSettings::Instance().Reset();
 }
 
 }  // namespace

@@ -278,8 +278,8 @@ void PendingNormalOrder::SendWithSecondaryPrice(double secondary) {
 }
 
 void PendingNormalOrder::Send() {
-  // The command's entry: the order's command-to-wire time starts here.
-  terms_.createdAt = SteadyNanos();
+  // The command's entry (unless the command stamped it): command-to-wire starts here.
+  if (terms_.createdAt == 0) terms_.createdAt = SteadyNanos();
   PendingOrder::Send();
   results_ = SendPending(terms_);
   for (const auto& [code, order] : results_) {

@@ -2,12 +2,15 @@
 // executor over loopback: the exact record that arrives, a split that arrives as two, orders
 // held for write access in multi-link mode that go out in order, market closeouts and forced
 // closeouts at their routes, and a confirmed cancel.
+#include <chrono>
+
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/quotes/Quote.h"
 #include "OrderRoadSupport.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/TextHelpers.h"
 
 namespace {
 
@@ -86,6 +89,38 @@ TEST_F(PendingSendSimTest, ConfirmedOrderArrivesAsTheExactRecord) {
   EXPECT_EQ(again, lines[0]);
   EXPECT_EQ(CountLines("Order Sending (Confirmed values)|"), 1) << Lines();
   EXPECT_EQ(CountLines("Order Sending (details)|"), 1) << Lines();
+}
+
+TEST_F(PendingSendSimTest, CommandToWireTimeStartsAtTheCommand) {
+  std::vector<double> seconds;
+  ServiceExecutorDetails::SetLogSink([&](const std::string& c, const std::string& t, bool) {
+    if (c == "timeorder") seconds.push_back(ParseDouble(t));
+  });
+  struct SinkReset {
+    ~SinkReset() { ServiceExecutorDetails::SetLogSink(nullptr); }
+  } sinkReset;
+  Account& a = Ready();
+  auto q = QuoteOf("IBM");
+  const int64_t nowNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+  PendingTerms t;
+  t.quote = q;
+  t.account = &a;
+  t.route = "ARCA";
+  t.price = 9.00;
+  t.shares = 100;
+  t.createdAt = nowNs - 5'000'000'000;  // the command began five seconds ago
+  auto stamped = MakePendingOrder(t);
+  t.createdAt = 0;
+  auto unstamped = MakePendingOrder(t);
+  stamped->Send();
+  unstamped->Send();
+  EXPECT_GE(unstamped->Terms().createdAt, nowNs);  // stamped when sent
+  ASSERT_TRUE(WaitForSimOrders(2));
+  ASSERT_TRUE(PumpUntil([&] { return seconds.size() == 2; }));
+  EXPECT_GE(seconds[0], 5.0);
+  EXPECT_LT(seconds[1], 5.0);
 }
 
 TEST_F(PendingSendSimTest, SellAcrossALongArrivesAsTwoOrders) {

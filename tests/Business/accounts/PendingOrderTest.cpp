@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "AccountTestSupport.h"
+#include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/quotes/Quote.h"
 #include "Business/secmaster/OptionSymbol.h"
@@ -310,6 +311,49 @@ TEST_F(PendingTest, RequirementWithoutValidSymbolDataIsUnbounded) {
   need = MakePendingOrder(Terms(q, &a))->GetBPRequirement();
   EXPECT_TRUE(need.IsValid());
   EXPECT_LT(need[0], 1e9);
+}
+
+TEST_F(PendingTest, RequirementAndDescriptionPrices) {
+  Account& a = Make();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* symbol;
+    char side;
+    double price;
+    const char* tags;
+    double bid, ask;
+    double requirementPrice, descPrice;
+  } cases[] = {
+      {"IBM", 'B', 10.10, "", 10.00, 10.02, 10.10, 10.10},
+      {"IBM", 'B', 0, "", 10.00, 10.02, 10.02, 10.02},          // market: the ask
+      {"IBM", 'S', 9.50, "", 10.00, 10.02, 10.00, 10.00},       // a sale: the bid
+      {"IBM", 'S', 10.50, "", 10.00, 10.02, 10.50, 10.00},      // the price when higher
+      {"IBM", 'B', 10.50, "[X]", 10.00, 10.02, 10.50, 10.50},   // a stop: its price
+      {"IBM", 'S', 9.00, "[LX]", 10.00, 10.02, 10.00, 9.00},
+      {"IBM", 'B', 0, "[X]", 10.00, 10.02, 10.02, 10.02},       // no stop price: the ask
+      {"!IBMX", 'B', 0, "", 1.10, 1.20, 1.20, 1.20},
+      {"!IBMX", 'S', 0, "", 1.10, 1.20, 1.10, 1.10},
+      {"!IBMX", 'B', 0, "", 1.10, nan, 2.50, 2.50},             // no ask: the first fallback
+      {"!IBMX", 'B', 0, "", 1.10, 0, 1.10, 2.50},               // a zero ask falls back in the description only
+  };
+  for (const Case& c : cases) {
+    auto q = MakeQuote(c.symbol, c.bid, c.ask);
+    q->fallbackPrices = {2.50, 3.00};
+    std::const_pointer_cast<SymData>(q->symData)->valid = true;
+    auto t = Terms(q, &a);
+    t.side = c.side;
+    t.price = c.price;
+    t.orderType = c.tags;
+    auto pending = MakePendingOrder(t);
+    const bool stop = std::string(c.tags).find('X') != std::string::npos;
+    BPAmount expected = GetBPRequirementFor(&a, q->symData, IsBuySide(c.side), 100, c.requirementPrice, stop);
+    BPAmount got = pending->GetBPRequirement();
+    EXPECT_EQ(got.c, expected.c) << c.symbol << c.side << c.price << c.tags;
+    EXPECT_GT(got[0] + got[1], 0) << c.symbol << c.side << c.price << c.tags;
+    auto desc = pending->MakeOrderDesc();
+    EXPECT_DOUBLE_EQ(desc->price, c.descPrice) << c.symbol << c.side << c.price << c.tags;
+    EXPECT_EQ(desc->flag, stop ? 'X' : 0);
+  }
 }
 
 struct Events : PendingCallback {

@@ -72,6 +72,7 @@ class OrderRoadFixture : public AccountFixture {
     a.OpenLog(name, 1, "pw", "", "device", 0, nullptr);
     a.initialized = true;
     a.baseBP[0] = a.baseBP[2] = 1e9;
+    a.nextOrderId = 1000 * readyCount++;  // the simulator keeps the day's order numbers of the name
     a.impl->now = [this] { return now; };
     services_.push_back(std::make_unique<ServiceExecutor>(strand_));
     ServiceExecutor& s = *services_.back();
@@ -177,6 +178,7 @@ class OrderRoadFixture : public AccountFixture {
   }
   std::vector<std::unique_ptr<Recorder>> recorders;
   Recorder* rec = nullptr;
+  int32_t readyCount = 0;
   std::shared_ptr<void> requester = std::make_shared<int>(7);
   int64_t now = 1'000'000 * plat::kTicksPerSecond;
 };

@@ -1,0 +1,418 @@
+// Sending orders from an account, against the simulated executor over loopback: the route
+// mapping, short sale management (rewrites, refusals, the closing/opening split), refusals of
+// the send itself, the short-sale replace, and the cancels: the gate, held orders, cancels for
+// replace, repeated cancels after a lost one, timed cancels.
+#include "Business/quotes/Quote.h"
+#include "OrderRoadSupport.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+
+class SendOrderTest : public OrderRoadFixture {
+ protected:
+  std::shared_ptr<Position> Holding(Account& a, const std::string& symbol, int32_t shares) {
+    auto p = a.GetOrCreatePosition(Valid(symbol));
+    p->shares = shares;
+    return p;
+  }
+  // A working order: placed, seen by the simulator and acknowledged.
+  std::shared_ptr<Order> Working(Account& a, char side, double price, const std::string& route = "ARCA#ARCA",
+                                 int32_t tif = kTifDay) {
+    OrderRequest r = Request(a, "IBM", side, 100, price, route);
+    r.timeInForce = tif;
+    std::shared_ptr<Order> order;
+    const int sent = Replies(a.name, "SENT");
+    EXPECT_EQ(a.PlaceOrder(r, order), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Replies(a.name, "SENT") > sent; }));
+    Acknowledge(a, order, SimKey(a.name, sent));
+    return order;
+  }
+  int Replies(const std::string& account, const std::string& word) {
+    int n = 0;
+    for (const auto& e : sim_.Ledger(account))
+      n += !e.fromClient && e.line.size() >= 82 && e.line.compare(72, word.size(), word) == 0;
+    return n;
+  }
+};
+
+TEST_F(SendOrderTest, MapMarketAndContra) {
+  auto& S = OrderRoadSettings::Instance();
+  S.knownMarket = [](const std::string& m) { return m == "ARCA" || m == "BATS"; };
+  S.nyseInsideMP = [](const std::string& m) { return m == "GSCO"; };
+  int32_t nyseSize = 0;
+  S.sizeAtOrBetter = [&nyseSize](const Quote&, const std::string& m, double, bool) { return m == "NYSE" ? nyseSize : 0; };
+  char status = 'F';
+  env().marketStatus = [&status] { return status; };
+  bool testMode = false;
+  S.testMode = [&testMode] { return testMode; };
+  uint32_t listedStyle = 0;
+  S.listedTradingStyle = [&listedStyle] { return listedStyle; };
+  Quote quote("IBM");
+
+  struct Row {
+    const char* name;
+    std::string symbol, route;
+    double price;
+    bool nyse;
+    std::string exchange, tags;
+    char side;
+    bool gtc;
+    std::string market, contra;
+    int32_t nyseSize = 0;
+    char status = 'F';
+    bool testMode = false;
+    uint32_t listedStyle = 0;
+  } rows[] = {
+      {"gtc equity", "IBM", "ARCA", 10, false, "", "", 'B', true, "NITE", "NITE"},
+      {"gtc option", "!IBM", "ARCA", 1, false, "", "", 'B', true, "SMRT", "SMRT"},
+      {"away", "IBM", "AWAY", 10, false, "", "", 'B', false, "AWAY", "AWAY"},
+      {"primary peg NSDQ", "IBM", "NSDQ", 10, false, "", "[P]", 'B', false, "INCA", "PEGP"},
+      {"primary peg other", "IBM", "ARCA", 10, false, "", "[P]", 'B', false, "ARCA", "ARCA"},
+      {"midpoint peg", "IBM", "NSDQ", 10, false, "", "[Q]", 'B', false, "INCA", "PEGM"},
+      {"q", "IBM", "ARCA", 10, false, "", "[q]", 'B', false, "NYSE", "BBQ2"},
+      {"d", "IBM", "ARCA", 10, false, "", "[d]", 'B', false, "NYSE", "BBJJ"},
+      {"explicit contra", "IBM", "ARCA", 10, false, "", "[*].ABCD.", 'B', false, "ARCA", "ABCD"},
+      {"explicit contra, open end", "IBM", "ARCA", 10, false, "", "[*].ABCD", 'B', false, "ARCA", "ABCD"},
+      {"empty route", "IBM", "", 10, false, "", "", 'B', false, "SNET", ""},
+      {"SMART", "IBM", "SMART", 10, false, "", "", 'B', false, "SNET", "SORT"},
+      {"SORT", "IBM", "SORT", 10, false, "", "", 'B', false, "SNET", "SORT"},
+      {"INCA-Smart", "IBM", "INCA-Smart", 10, false, "", "", 'B', false, "INCA", "SMRT"},
+      {"INET-SMART", "IBM", "INET-SMART", 10, false, "", "", 'B', false, "INET", "SMRT"},
+      {"SIZE marketable", "IBM", "SIZE", 10.01, false, "", "", 'B', false, "SOES", ""},
+      {"SIZE market order", "IBM", "SIZE", 0, false, "", "", 'S', false, "SOES", ""},
+      {"SIZE below the ask", "IBM", "SIZE", 10, false, "", "", 'B', false, "SIZE", "SIZE"},
+      {"SIZE listed", "IBM", "SIZE", 10.01, true, "", "", 'B', false, "SIZE", "SIZE"},
+      {"SIZE on close", "IBM", "SIZE", 10.01, false, "", "[M]", 'B', false, "SIZE", "SIZE"},
+      {"SIZE in status J", "IBM", "SIZE", 10.01, false, "", "", 'B', false, "SIZE", "SIZE", 0, 'J'},
+      {"SOES listed", "IBM", "SOES", 10, true, "", "", 'B', false, "SNET", "SORT"},
+      {"SOES", "IBM", "SOES", 10, false, "", "", 'B', false, "SOES", ""},
+      {"CAES", "IBM", "CAES", 10, true, "", "", 'B', false, "CAES", "CAES"},
+      {"ISLD", "IBM", "ISLD", 10, false, "", "", 'B', false, "ISLD", "ISLD"},
+      {"NSDQ", "IBM", "NSDQ", 10, false, "", "", 'B', false, "NSDQ", "NSDQ"},
+      {"option market", "!IBM", "CITI", 1, false, "", "", 'B', false, "CITI", "CITI"},
+      {"exchange O", "IBM", "GSCO", 10, true, "O", "", 'B', false, "GSCO", "GSCO"},
+      {"unlisted", "IBM", "ARCA", 10, false, "", "", 'B', false, "SNET", "ARCA"},
+      {"unlisted, test mode, unknown", "IBM", "XYZ", 10, false, "", "", 'B', false, "SIZE", "XYZ", 0, 'F', true},
+      {"unlisted, test mode, known", "IBM", "ARCA", 10, false, "", "", 'B', false, "SNET", "ARCA", 0, 'F', true},
+      {"NYSE market order", "IBM", "NYSE", 0, true, "", "", 'B', false, "SNET", "SDOT"},
+      {"NYSE not marketable", "IBM", "NYSE", 10, true, "", "", 'B', false, "SNET", "SDOT", 500},
+      {"NYSE 200 offered", "IBM", "NYSE", 10.01, true, "", "", 'B', false, "SNET", "NYSD", 200},
+      {"NYSE 199 offered", "IBM", "NYSE", 10.01, true, "", "", 'B', false, "SNET", "SDOT", 199},
+      {"NYSE on close", "IBM", "NYSE", 10.01, true, "", "[M]", 'B', false, "NYSE", "SDTO", 200},
+      {"SDOT", "IBM", "SDOT", 10, true, "", "", 'B', false, "SNET", "SDOT"},
+      {"SDOT stop", "IBM", "SDOT", 10, true, "", "[X]", 'B', false, "SNET", "SDTO"},
+      {"listed, known market", "IBM", "ARCA", 10, true, "", "", 'B', false, "SNET", "ARCA"},
+      {"listed, inside MP", "IBM", "GSCO", 10, true, "", "", 'B', false, "CAES", "GSCO"},
+      {"listed, other", "IBM", "XYZ", 10, true, "", "", 'B', false, "NYSE", "XYZ"},
+      {"listed trading style 1", "IBM", "ARCA", 10, true, "", "", 'B', false, "SNET", "SDOT", 0, 'F', false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    nyseSize = row.nyseSize;
+    status = row.status;
+    testMode = row.testMode;
+    listedStyle = row.listedStyle;
+    auto [market, contra] = Account::MapMarketAndContra(row.symbol, row.route, row.price, &quote, 9.99, 10.01,
+                                                        row.nyse, row.exchange, row.side, row.tags, row.gtc);
+    EXPECT_EQ(market, row.market);
+    EXPECT_EQ(contra, row.contra);
+  }
+  env().marketStatus = nullptr;
+  S.Reset();
+}
+
+TEST_F(SendOrderTest, ShortSaleManagementSplitsASellThatCrossesZero) {
+  OrderRoadSettings::Instance().shortSaleManagement = [] { return true; };
+  Account& a = Ready();
+  Holding(a, "IBM", 100);
+  OrderRequest r = Request(a, "IBM", 'S', 300, 10.00);
+  r.createdAt = 1;  // the command's entry
+  SendResults results = a.SendOrder(r);
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_EQ(results[0].first, 0);
+  ASSERT_EQ(results[1].first, 0);
+  EXPECT_EQ(results[0].second->side, 'S');
+  EXPECT_EQ(results[0].second->shares, 100);
+  EXPECT_EQ(results[0].second->isClose, 1);
+  EXPECT_EQ(results[0].second->projectedPosition, 0);
+  EXPECT_EQ(results[1].second->side, 'T');
+  EXPECT_EQ(results[1].second->shares, 200);
+  EXPECT_EQ(results[1].second->isClose, 0);
+  EXPECT_EQ(results[1].second->projectedPosition, -200);
+  ASSERT_TRUE(WaitForSimOrders(2));
+  auto sent = SimOrders();
+  EXPECT_EQ(sent[0].side, 'S');
+  EXPECT_EQ(sent[0].shares, 100);
+  EXPECT_EQ(sent[1].side, 'T');
+  EXPECT_EQ(sent[1].shares, 200);
+  PumpPending();
+  for (auto& p : rec->held)
+    if (MessageOf(p)->type == kCreateOrder)
+      EXPECT_EQ(static_cast<const MsgReqCreateOrder*>(MessageOf(p))->createdAt, 1);
+}
+
+TEST_F(SendOrderTest, ShortSaleManagementSidesAndConflicts) {
+  OrderRoadSettings::Instance().shortSaleManagement = [] { return true; };
+  struct Row {
+    const char* name;
+    std::string symbol;
+    char side;
+    int32_t shares, L, PB, PS;
+    bool complex;
+    int32_t code;
+    std::string message;
+    char sentSide;
+  } rows[] = {
+      {"buy against short", "IBM", 'B', 50, -100, 80, 0, true, 31,
+       "SSM Insufficient Shares to Buy: IBM -100 position, 80 pending buy, 50 shares requested"},
+      {"buy against short, option", "!IBM", 'B', 50, -100, 80, 0, true, 31,
+       "SSM Insufficient Contracts to Buy: !IBM -100 position, 80 pending buy, 50 shares requested"},
+      {"buy with sells pending", "IBM", 'B', 50, 100, 0, 200, true, 31,
+       "SSM Sell Orders Pending: IBM 100 position, 200 pending sell, 50 buy-shares requested"},
+      {"sell with buys pending", "IBM", 'S', 50, 0, 100, 0, true, 31,
+       "SSM Buy Orders Pending: IBM 0 position, 100 pending buy, 50 sell-shares requested"},
+      {"sell more than long", "IBM", 'S', 300, 100, 0, 0, true, 31,
+       "SSM Insufficient Shares to Sell: IBM 100 position, 0 pending sell, 300 shares requested"},
+      {"buy against short, no complex orders", "IBM", 'B', 50, -100, 80, 0, false, 0, "", 'B'},
+      {"sell when flat is a short sale", "IBM", 'S', 100, 0, 0, 0, false, 0, "", 'T'},
+      {"short sale against long is a sell", "IBM", 'T', 100, 300, 0, 0, false, 0, "", 'S'},
+      {"option sell when flat", "!IBM", 'S', 2, 0, 0, 0, false, 0, "", 'S'},
+      {"option open and close at once", "!IBM", 'S', 3, 1, 0, 0, false, 32,
+       "Option Positions Must Be Closed Before New Opening Contracts"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Account& a = Ready();
+    auto position = Holding(a, row.symbol, row.L);
+    position->pendingBuyShares = row.PB;
+    position->pendingSellShares = row.PS;
+    if (row.complex) {
+      OrderArgs args;
+      args.symbol = row.symbol;
+      args.legs.resize(2);
+      position->activeComplexOrders.insert(Order::InitNew(args));
+    }
+    rec->held.clear();
+    lines.clear();
+    SendResults results = a.SendOrder(Request(a, row.symbol, row.side, row.shares, 1.00));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, row.code);
+    PumpPending();
+    if (row.code != 0) {
+      EXPECT_EQ(results[0].second, nullptr);
+      EXPECT_EQ(AccountMessages(), std::vector<std::string>{row.message});
+      EXPECT_EQ(CountLines(std::string("ORDER BLOCKED ACCT1|") +
+                           (row.code == 31 ? "OrderError::INSUFFICIENT_SHARES" : "OrderError::NO_SIMUL_OPEN_CLOSE")),
+                1);
+    } else {
+      ASSERT_NE(results[0].second, nullptr);
+      EXPECT_EQ(results[0].second->side, row.sentSide);
+    }
+    DropAccounts();
+  }
+}
+
+TEST_F(SendOrderTest, RefusalsOfTheSendItself) {
+  Account& a = Ready();
+  a.shortAllowed = false;
+  a.tradingTypeName = "Cash";
+  SendResults results = a.SendOrder(Request(a, "IBM", 'S', 100, 10.00));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].first, 31);
+  EXPECT_EQ(results[0].second, nullptr);
+  // An option is never refused this way.
+  results = a.SendOrder(Request(a, "!IBM", 'S', 1, 1.00));
+  EXPECT_EQ(results[0].first, 0);
+
+  OrderRequest r = Request(a, "IBM", 'B', 100, 10.00);
+  r.link = nullptr;
+  results = a.SendOrder(r);
+  EXPECT_EQ(results[0].first, 33);
+  PumpPending();
+  EXPECT_EQ(AccountMessages(), (std::vector<std::string>{"Short orders not allowed in Cash accounts", "Invalid Link"}));
+  EXPECT_EQ(CountLines("ORDER BLOCKED ACCT1|OrderError::INSUFFICIENT_SHARES   IBM S 100"), 1) << Lines();
+  EXPECT_EQ(CountLines("ORDER BLOCKED ACCT1|OrderError::INVALID_LINK   IBM B 100"), 1);
+}
+
+TEST_F(SendOrderTest, ShortSaleReplacePlacesTheClosingAndOpeningParts) {
+  OrderRoadSettings::Instance().shortSaleManagement = [] { return true; };
+  struct Row {
+    std::string symbol;
+    int32_t close, open;
+    std::vector<char> sides;
+  } rows[] = {
+      {"IBM", 50, 50, {'S', 'T'}},
+      {"!IBM", 0, 2, {'S'}},
+      {"IBM", 0, 0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.symbol + " " + std::to_string(row.close) + "/" + std::to_string(row.open));
+    Account& a = Ready();
+    Holding(a, row.symbol, 100);
+    std::shared_ptr<Order> order;
+    ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, row.symbol, 'S', 100, 10.00)), order), 0);
+    order->ssmCloseQuantity = row.close;
+    order->ssmOpenQuantity = row.open;
+    order->cancelType = sendorder_ssm;
+    const int32_t before = a.nextOrderId;
+    rec->held.clear();
+    lines.clear();
+    order->ReplaceSSM(100);
+    ASSERT_EQ(a.nextOrderId - before, static_cast<int32_t>(row.sides.size()));
+    for (size_t i = 0; i < row.sides.size(); ++i) EXPECT_EQ(a.ordersByOrderId.at(before + 1 + i)->side, row.sides[i]);
+    PumpPending();
+    EXPECT_EQ(rec->Count(AccountMessages::kOrderRequested), row.sides.empty() ? 0 : 1);
+    EXPECT_EQ(CountLines("Short Sale Mgmt ACCT1|" + row.symbol + ", orderid"), row.sides.empty() ? 0 : 1) << Lines();
+    DropAccounts();
+  }
+}
+
+TEST_F(SendOrderTest, CancelGate) {
+  struct Row {
+    const char* name;
+    std::function<void(std::shared_ptr<Order>&)> setup;
+    bool sent;
+  } rows[] = {
+      {"working", [](auto&) {}, true},
+      {"partly canceled before", [](auto& o) { o->cancelType = canceled_partial; }, true},
+      {"cancel already asked", [](auto& o) { o->cancelType = general; }, false},
+      {"not acknowledged", [](auto& o) { o->isAcknowledged = false; }, false},
+      {"nothing open", [](auto& o) { o->activeShares = 0; }, false},
+  };
+  Account& a = Ready();
+  int cancels = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto order = Working(a, 'B', 9.00);
+    row.setup(order);
+    EXPECT_EQ(a.CancelOrder(order, order_window, now), row.sent);
+    EXPECT_EQ(order->cancelPending, row.sent);
+    if (row.sent) {
+      ++cancels;
+      EXPECT_EQ(order->cancelType, order_window);
+      EXPECT_EQ(order->cancelLinkId, 1);
+      EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == cancels; }));
+      EXPECT_EQ(CountLines("CancelSource: ACCT1| IBM refid: " + std::to_string(order->orderId) + " orderid: " +
+                           std::to_string(order->key) + " source: order_window"),
+                1);
+    }
+  }
+}
+
+TEST_F(SendOrderTest, HeldOrderIsCanceledAtOnce) {
+  Account& a = Ready();
+  std::shared_ptr<Order> order;
+  ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, "IBM", 'S', 100, 10.00)), order), 0);
+  order->LinkToPositionQueue(MsgReqCreateOrder::Make(a.name));
+  auto position = a.FindPosition("IBM");
+  ASSERT_EQ(position->sellQueue.orders.size(), 1u);
+  EXPECT_TRUE(a.CancelOrder(order, general, now));
+  EXPECT_EQ(order->activeShares, 0);
+  EXPECT_EQ(order->canceledShares, 100);
+  EXPECT_FALSE(order->cancelPending);
+  EXPECT_FALSE(order->heldRequest);
+  EXPECT_TRUE(position->sellQueue.orders.empty());
+  EXPECT_EQ(position->pendingSellShares, 0);
+  EXPECT_EQ(a.ordersByOrderId.count(order->orderId), 0u);
+  PumpPending();
+  EXPECT_EQ(SimReceived("CANCEL"), 0);
+}
+
+TEST_F(SendOrderTest, CancelForReplace) {
+  struct Row {
+    const char* name;
+    std::string tags;
+    double secondary, change;
+    bool market, empty, acknowledged;
+    bool result;
+  } rows[] = {
+      {"limit", "", 0, 0.05, false, false, true, true},
+      {"nothing open", "", 0, 0.05, false, true, true, false},
+      {"market order", "", 0, 0.05, true, false, true, false},
+      {"stop offset gone", "[X]", 0.5, -0.5, false, false, true, false},
+      {"stop limit offset gone", "[X][LX]", 0.3, -0.4, false, false, true, false},
+      {"stop offset kept", "[X]", 0.5, -0.4, false, false, true, true},
+      {"cancel refused, replace kept", "", 0, 0.05, false, false, false, true},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto order = Working(a, 'B', 9.00);
+    order->orderType = row.tags;
+    order->secondaryPrice = row.secondary;
+    order->isMarket = row.market;
+    order->isAcknowledged = row.acknowledged;
+    if (row.empty) order->activeShares = 0;
+    EXPECT_EQ(a.CancelForReplace(order, now, row.change, coe_modify), row.result);
+    EXPECT_DOUBLE_EQ(order->replacePriceOffset, row.result ? row.change : 0);
+    EXPECT_EQ(order->cancelPending, row.result && row.acknowledged);
+  }
+}
+
+TEST_F(SendOrderTest, RepeatCancelIntervalsFollowTheAccountTimeout) {
+  struct Row {
+    int32_t timeoutMs;
+    int64_t intervalMs;
+  } rows[] = {{40000, 2000}, {100000, 5000}, {20000, 2000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.timeoutMs);
+    env().accountTimeoutMs = row.timeoutMs;
+    const std::string name = "RPT" + std::to_string(row.timeoutMs / 1000);  // a fresh account each time
+    sim_.AddAccount(name, "pw");
+    Account& a = Ready(name);
+    auto order = Working(a, 'B', 9.00);
+    ASSERT_TRUE(a.CancelOrder(order, equity_l2, now));
+    const int64_t sentAt = now;
+    debugLines.clear();
+    now = sentAt + row.intervalMs * plat::kTicksPerMs;
+    a.RepeatCancels();
+    EXPECT_TRUE(debugLines.empty());
+    now += plat::kTicksPerMs;
+    a.RepeatCancels();
+    EXPECT_EQ(debugLines, std::vector<std::string>{"Repeat cancels attempted:|1"});
+    EXPECT_EQ(order->cancelType, equity_l2);  // sent again with its own reason
+    EXPECT_EQ(order->cancelTime, now);
+    now = sentAt;
+    DropAccounts();
+  }
+}
+
+TEST_F(SendOrderTest, LostCancelIsSentAgainAndAnswered) {
+  Account& a = Ready();
+  auto order = Working(a, 'B', 9.00);
+  sim_.GoSilent(true);  // the cancel is read and dropped
+  ASSERT_TRUE(a.CancelOrder(order, general, now));
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+  sim_.GoSilent(false);
+  a.RepeatCancels();  // not yet due
+  now += 2001 * plat::kTicksPerMs;
+  a.RepeatCancels();
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return Replies("ACCT1", "CANCELED") == 1; }));
+  EXPECT_EQ(order->cancelType, general);
+}
+
+TEST_F(SendOrderTest, TimedOrderIsCanceledOnceItsTimeRunsOut) {
+  OrderRoadSettings::Instance().autoCancelEcn = [](const std::string& c) { return c == "NITE"; };
+  Account& a = Ready();
+  auto order = Working(a, 'B', 9.00, "ARCA#NITE", 30);
+  ASSERT_TRUE(order->hasExpiry);
+  ASSERT_EQ(a.timedOrders.count(order), 1u);
+  now += 30 * plat::kTicksPerSecond;
+  a.AutoCancelTimedOrders();
+  EXPECT_FALSE(order->cancelPending);
+  now += 1;
+  a.AutoCancelTimedOrders();
+  EXPECT_TRUE(order->cancelPending);
+  EXPECT_EQ(order->cancelType, tif);
+  EXPECT_TRUE(a.timedOrders.empty());
+  EXPECT_EQ(CountLines("Auto Cancelling Order ACCT1|ID: " + std::to_string(order->key) + " Time:" +
+                       std::to_string(now) + " Created:" + std::to_string(order->enterTime) + " ACTimeout:00:00:30"),
+            1)
+      << Lines();
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+}
+
+}  // namespace

@@ -375,6 +375,19 @@ TEST_F(PendingTest, CallbacksHearSendAndDestructionInListOrder) {
     pending->Send();  // no account: nothing placed, no order callbacks
   }
   EXPECT_EQ(log, (std::vector<std::string>{"a send", "b send", "a destroyed", "b destroyed"}));
+
+  // A refusal comes back as a code without an order: no order callback.
+  log.clear();
+  Account& a = Make();
+  auto q = MakeQuote("IBM", 10.00, 10.02);
+  std::const_pointer_cast<SymData>(q->symData)->valid = true;
+  auto refused = MakePendingOrder(Terms(q, &a));
+  refused->AddCallback(std::make_shared<Events>(&log, "a"));
+  refused->Send();
+  ASSERT_EQ(refused->Results().size(), 1u);
+  EXPECT_NE(refused->Results()[0].first, OrderError::NONE);
+  EXPECT_EQ(refused->Results()[0].second, nullptr);
+  EXPECT_EQ(log, std::vector<std::string>{"a send"});
 }
 
 TEST_F(PendingTest, VenuePriceOfReserveRoutes) {

@@ -280,6 +280,39 @@ TEST_F(CloseoutTest, FilteredCancelsByEffect) {
   EXPECT_EQ(Cancelled(a), std::vector<int32_t>{opening});
 }
 
+TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
+  Account& a = Make();
+  Hold(a, "IBM", -100);
+  Hold(a, "GE", 300);
+  auto complex = [&](std::vector<std::pair<std::string, int32_t>> legs) {
+    OrderArgs args;
+    args.account = &a;
+    args.key = ++key_;
+    args.symbol = "COMPLEX";
+    args.shares = 1;
+    for (const auto& [symbol, after] : legs) {
+      OrderLeg leg;
+      leg.symData = Equity(symbol);
+      args.legs.push_back(leg);
+      args.legFills.push_back({0, 0, after});
+    }
+    auto o = Order::InitNew(args);
+    o->isAcknowledged = true;
+    a.activeOrders[o->key] = o;
+    return o;
+  };
+  // The last leg decides: covering IBM then adding to GE is long; the reverse is closing.
+  auto longLast = complex({{"IBM", 0}, {"GE", 400}});
+  auto closingLast = complex({{"GE", 400}, {"IBM", 0}});
+  EXPECT_FALSE(OrderCancelFilter(true, false, false, false, longLast));
+  EXPECT_TRUE(OrderCancelFilter(false, true, false, false, longLast));
+  EXPECT_TRUE(OrderCancelFilter(true, false, false, false, closingLast));
+  EXPECT_FALSE(OrderCancelFilter(false, true, false, false, closingLast));
+  // A text names a complex order by any of its legs.
+  a.CancelOrders("GE", false, true, false, false, false, false, general);
+  EXPECT_EQ(Cancelled(a), std::vector<int32_t>{closingLast->key});
+}
+
 class Watched : public OrderSupervisor {
  public:
   std::string GetName() const override { return "Stop"; }

@@ -144,6 +144,8 @@ void BM_PendingOrderCommandToWire(benchmark::State& state) {
   nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
   nbtest::PumpPending();
 
+  state.counters["positions"] = static_cast<double>(a.positions.size());
+  state.counters["orders_booked"] = static_cast<double>(a.ordersByOrderId.size() + a.activeOrders.size());
   auto quote = quoteOf("IBM");
   Percentiles wire, call, ready, probe;
   std::string lastRecord;

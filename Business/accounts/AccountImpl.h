@@ -21,6 +21,10 @@
 
 class Account;
 class Position;
+struct SymData;
+namespace AccountMessages {
+class MsgReqSendOrderBasic;
+}
 
 class AccountImpl {
  public:
@@ -50,6 +54,10 @@ class AccountImpl {
   void RunMarketDataJob();
   // Empties the engine (the account reset).
   void Reset();
+
+  // ---- Basic order requests: route, tags and price of a requester's order, then the send.
+  void SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& request, std::shared_ptr<const SymData> symData,
+                      double bid, double ask, double r4, double r5, double r6);
 
   Account* account;
   BPAmount executorBP;

@@ -34,6 +34,7 @@ enum : uint32_t {
   kPositionDeleted = 315,
   kAccountPLRates = 316,
   kOrderRequested = 317,
+  kReqSendOrderBasic = 324,
   kBPModelEdit = 322,
   kReqAccSetExecutor = 323,
   kMockExec = 325,
@@ -206,6 +207,30 @@ class MsgPositionAdded final : public Message {
   }
   std::shared_ptr<Position> position;
   bool added;
+};
+
+// A requester's order in a few fields (the extension interface): a price given directly or
+// relative to the inside market, one of fourteen order types.
+class MsgReqSendOrderBasic final : public Message {
+ public:
+  NB_POOLED(MsgReqSendOrderBasic, 512)
+  MsgReqSendOrderBasic() : Message(kReqSendOrderBasic) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  std::string symbol;
+  std::string route;
+  std::string contra;
+  std::string note;
+  double price = 0;
+  int64_t requestTag = 0;
+  std::shared_ptr<void> requester;
+  int32_t priceType = 0;
+  int32_t requestId = 0;
+  int32_t timeInForce = 99999;
+  int32_t orderType = 0;
+  int32_t shares = 0;
+  int32_t displaySize = 0;
+  char side = 'B';
+  bool hidden = false;
 };
 
 // A position's hidden flag changed: the position windows redraw it.

@@ -581,7 +581,13 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     else
       r.link->SendOrderOnWriteAccess(request);
   }
-  if (r.quote) AppLog("Quote", S.quoteDump(*r.quote));
+  if (r.quote) {
+    const AccountEnvironment& env = Environment();
+    if (env.log)
+      env.log("Quote", S.quoteDump(*r.quote));
+    else
+      AppLog("Quote", S.quoteDump(*r.quote));
+  }
   if (!external) {
     NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, position, baseBP);
     if (r.messageOut)

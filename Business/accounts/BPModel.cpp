@@ -77,17 +77,55 @@ std::shared_ptr<BPModel> BPModel::Make(Account* account, std::shared_ptr<const B
   return std::shared_ptr<BPModel>(new BPModel(account, std::move(parameters), base));
 }
 
-std::shared_ptr<BPModel> BPModel::Fork() const { return std::shared_ptr<BPModel>(new BPModel(*this)); }
+std::shared_ptr<BPModel> BPModel::Fork() const {
+  std::shared_ptr<BPModel> fork(new BPModel(*this));
+  if (fork->parentOrders_) {
+    fork->Materialize();  // a fork of a fork owns its orders
+  } else {
+    fork->parentOrders_ = orders_;
+    fork->parentOrderSum_ = orderSum_;
+    fork->parentOptionOrders_ = optionOrders_;
+    fork->orders_ = std::make_shared<OrderMap>();
+  }
+  return fork;
+}
+
+BPModel::OrderMap& BPModel::MutableOrders() {
+  if (orders_.use_count() > 1) orders_ = std::make_shared<OrderMap>(*orders_);
+  return *orders_;
+}
+
+BPModel::UnderlierMap& BPModel::MutableUnderliers() {
+  if (underliers_.use_count() > 1) underliers_ = std::make_shared<UnderlierMap>(*underliers_);
+  return *underliers_;
+}
+
+void BPModel::Materialize() {
+  if (!parentOrders_) return;
+  auto merged = std::make_shared<OrderMap>(*parentOrders_);
+  for (const auto& [number, order] : *orders_) (*merged)[number] = order;
+  orders_ = std::move(merged);
+  parentOrders_.reset();
+  Recompute();
+}
+
+template <class F>
+void BPModel::ForEachOrder(F fn) const {
+  if (parentOrders_)
+    for (const auto& [number, order] : *parentOrders_) fn(number, order);
+  for (const auto& [number, order] : *orders_) fn(number, order);
+}
 
 void BPModel::SetParameters(std::shared_ptr<const BPCalcParameters> parameters) {
   if (!parameters) return;
   parameters_ = std::move(parameters);
-  for (auto& [number, order] : orders_) {
+  Materialize();
+  for (auto& [number, order] : MutableOrders()) {
     double margin = SymData::GetMarginRequirement(order.symData.get(), {}, !order.buyLike);
     double q = order.shares * (order.symData ? order.symData->Multiplier() : 1);
     order.requirement = EquityRequirementRecord(order.price, margin, order.buyLike, false, q, *parameters_).first;
   }
-  for (auto& [symbol, u] : underliers_)
+  for (auto& [symbol, u] : MutableUnderliers())
     for (auto& f : u.fills) {
       BPFill fill{f.execution, f.quantity, 2};
       f.requirement = EquityRequirementOfFill(fill, *parameters_).first;
@@ -111,22 +149,41 @@ void BPModel::AddOrder(bool buyLike, int32_t shares, int32_t orderNumber, const 
   double q = e.shares * (symData ? symData->Multiplier() : 1);
   e.requirement = EquityRequirementRecord(e.price, margin, buyLike, false, q, *parameters_).first;
   if (report) *report += "Order " + std::to_string(orderNumber) + " requirement " + std::to_string(e.requirement) + "\n";
-  orders_[orderNumber] = std::move(e);
-  Recompute();
+  if (parentOrders_ && parentOrders_->count(orderNumber)) Materialize();
+  if (!parentOrders_) {
+    MutableOrders()[orderNumber] = std::move(e);
+    Recompute();
+    return;
+  }
+  // A fork's own order: the sum moves by the difference, without a walk over the model.
+  OrderMap& own = MutableOrders();
+  auto it = own.find(orderNumber);
+  if (it != own.end()) {
+    inUse_ -= it->second.requirement;
+    optionOrders_ -= it->second.symData && it->second.symData->option ? 1 : 0;
+  }
+  inUse_ += e.requirement;
+  optionOrders_ += e.symData && e.symData->option ? 1 : 0;
+  own[orderNumber] = std::move(e);
+  ++recomputes_;
 }
 
 void BPModel::RemoveOrder(int32_t orderNumber) {
-  if (orders_.erase(orderNumber)) Recompute();
+  Materialize();
+  if (orders_->count(orderNumber) && MutableOrders().erase(orderNumber)) Recompute();
 }
 
 double BPModel::OrderRequirement(int32_t orderNumber) const {
-  auto it = orders_.find(orderNumber);
-  return it == orders_.end() ? 0 : it->second.requirement;
+  auto it = orders_->find(orderNumber);
+  if (it != orders_->end()) return it->second.requirement;
+  if (!parentOrders_) return 0;
+  auto b = parentOrders_->find(orderNumber);
+  return b == parentOrders_->end() ? 0 : b->second.requirement;
 }
 
 void BPModel::AddFill(const std::shared_ptr<Execution>& execution, const std::string& underlier) {
   if (!execution) return;
-  ModelUnderlier& u = underliers_[underlier];
+  ModelUnderlier& u = MutableUnderliers()[underlier];
   u.symbol = underlier;
   ModelUnderlier::Fill f;
   f.execution = execution;
@@ -138,8 +195,9 @@ void BPModel::AddFill(const std::shared_ptr<Execution>& execution, const std::st
 }
 
 BPModel::ModelUnderlier* BPModel::FindUnderlier(const std::string& symbol) {
-  auto it = underliers_.find(symbol);
-  return it == underliers_.end() ? nullptr : &it->second;
+  UnderlierMap& map = MutableUnderliers();
+  auto it = map.find(symbol);
+  return it == map.end() ? nullptr : &it->second;
 }
 
 double BPModel::FillBPValue(const std::shared_ptr<Execution>& execution) const {
@@ -161,15 +219,26 @@ double BPModel::FillBPValue(const std::shared_ptr<Execution>& execution) const {
 
 void BPModel::Recompute() {
   ++recomputes_;
-  double sum = 0;
-  for (const auto& [number, order] : orders_) sum += order.requirement;
-  for (const auto& [symbol, u] : underliers_) sum += u.requirement;
+  // A fork's own orders never repeat its parent's: the parent's sums stand for its part.
+  double orders = parentOrders_ ? parentOrderSum_ : 0;
+  int32_t options = parentOrders_ ? parentOptionOrders_ : 0;
+  for (const auto& [number, order] : *orders_) {
+    orders += order.requirement;
+    options += order.symData && order.symData->option ? 1 : 0;
+  }
+  if (!parentOrders_) orderSum_ = orders;
+  optionOrders_ = options;
+  double sum = orders;
+  for (const auto& [symbol, u] : *underliers_) sum += u.requirement;
   inUse_ = sum;
 }
 
 void BPModel::Clear() {
-  orders_.clear();
-  underliers_.clear();
+  parentOrders_.reset();
+  orders_ = std::make_shared<OrderMap>();
+  orderSum_ = 0;
+  optionOrders_ = 0;
+  underliers_ = std::make_shared<UnderlierMap>();
   inUse_ = 0;
   nightStart_ = 0;
 }
@@ -186,9 +255,10 @@ void TradingMonitor::RestrictSymbol(const std::string& symbol) {
 
 BPModel::ContractFigures BPModel::UnderlierContracts(const std::string& underlier) const {
   ContractFigures f;
-  for (const auto& [number, order] : orders_) {
+  if (optionOrders_ == 0) return f;
+  ForEachOrder([&](int32_t, const OrderEntry& order) {
     const SymData* data = order.symData.get();
-    if (!data || !data->option || data->UnderlierOrSelf() != underlier) continue;
+    if (!data || !data->option || data->UnderlierOrSelf() != underlier) return;
     double contracts = order.shares;
     if (order.buyLike)
       f.longContracts += contracts;
@@ -196,7 +266,7 @@ BPModel::ContractFigures BPModel::UnderlierContracts(const std::string& underlie
       f.shortCalls += contracts;
     else
       f.shortPuts += contracts;
-  }
+  });
   return f;
 }
 
@@ -205,15 +275,16 @@ bool BPModel::ExceedsOptionLevel(const std::string& underlier) const {
 }
 
 void BPModel::RehedgeUnderlier(const std::string& underlier) {
-  auto it = underliers_.find(underlier);
-  if (it != underliers_.end()) it->second.Rehedge();
+  UnderlierMap& map = MutableUnderliers();
+  auto it = map.find(underlier);
+  if (it != map.end()) it->second.Rehedge();
   Recompute();
 }
 
 std::string BPModel::ToString(const std::string& underlier) const {
   std::string text = "Underlier " + underlier + " requirement in use " + std::to_string(inUse_);
-  auto it = underliers_.find(underlier);
-  if (it != underliers_.end()) text += ", underlier requirement " + std::to_string(it->second.requirement);
+  auto it = underliers_->find(underlier);
+  if (it != underliers_->end()) text += ", underlier requirement " + std::to_string(it->second.requirement);
   return text;
 }
 

@@ -129,8 +129,22 @@ class BPModel {
     bool buyLike = true;
     double requirement = 0;
   };
-  std::map<int32_t, OrderEntry> orders_;
-  std::map<std::string, ModelUnderlier> underliers_;
+  using OrderMap = std::map<int32_t, OrderEntry>;
+  using UnderlierMap = std::map<std::string, ModelUnderlier>;
+  // A fork reads its parent's orders (parentOrders_) and keeps the orders added to it over them, so
+  // that forking does not copy the model; the maps are copied only when written while shared.
+  OrderMap& MutableOrders();
+  UnderlierMap& MutableUnderliers();
+  void Materialize();
+  template <class F>
+  void ForEachOrder(F fn) const;
+  std::shared_ptr<const OrderMap> parentOrders_;
+  double orderSum_ = 0;        // the orders' part of the requirement (not a fork's)
+  double parentOrderSum_ = 0;  // a fork's parent's
+  int32_t optionOrders_ = 0;   // orders of options (their contract figures)
+  int32_t parentOptionOrders_ = 0;
+  std::shared_ptr<OrderMap> orders_ = std::make_shared<OrderMap>();
+  std::shared_ptr<UnderlierMap> underliers_ = std::make_shared<UnderlierMap>();
   int32_t recomputes_ = 0;
 };
 

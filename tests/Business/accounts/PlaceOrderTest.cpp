@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Business/accounts/BPModel.h"
+#include "Business/quotes/Quote.h"
 #include "OrderRoadSupport.h"
 
 namespace {
@@ -231,6 +232,30 @@ TEST_F(PlaceOrderTest, RouteTextsAndRouteRules) {
   }
 }
 
+TEST_F(PlaceOrderTest, MarketableWhenThePriceReachesTheRoutesBookEntry) {
+  OrderRoadSettings::Instance().bookEntry = [](const Quote&, const std::string& route, bool askSide) {
+    return route == "ARCA" && askSide ? std::optional<double>(10.00) : std::nullopt;
+  };
+  OrderRouter::Instance()->Rebuild({{1, "MKTABLE:1;Contra:HIT"}}, {});
+  Account& a = Ready();
+  auto quote = std::make_shared<Quote>("IBM");
+  quote->bid = 9.99;
+  quote->ask = 10.00;
+  struct Row {
+    double price;
+    bool withQuote;
+    std::string contra;
+  } rows[] = {{10.00, true, "HIT"}, {9.99, true, "ARCA"}, {10.00, false, "ARCA"}, {0, false, "HIT"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.price);
+    OrderRequest r = Request(a, "IBM", 'B', 100, row.price);
+    if (row.withQuote) r.quote = quote;
+    ASSERT_EQ(Place(a, r), 0);
+    EXPECT_EQ(placed->contra, row.contra);
+  }
+  EXPECT_EQ(CountLines("Quote|IBM BID:9.99 ASK:10.00"), 2) << Lines();
+}
+
 TEST_F(PlaceOrderTest, OddLotToAnEvenLotRouteIsCutAndSaysSo) {
   OrderRoadSettings::Instance().evenLotOnly = [](const std::string& m) { return m == "ARCA"; };
   Account& a = Ready();
@@ -294,6 +319,38 @@ TEST_F(PlaceOrderTest, ShortSaleOfAnOptionIsASell) {
   EXPECT_EQ(placed->side, 'S');
   ASSERT_EQ(Place(a, Request(a, "IBM", 's', 100, 10.00)), 0);
   EXPECT_EQ(placed->side, 'S');
+}
+
+TEST_F(PlaceOrderTest, OptionRequestCarriesItsContract) {
+  Account& a = Ready();
+  auto root = std::make_shared<RootInfo>();
+  root->root = "IBM";
+  root->underlying = "IBM";
+  auto option = std::make_shared<OptionInfo>();
+  option->symbol = "!IBM261218P00100000";
+  option->underlierSymbol = "IBM";
+  option->root = root;
+  option->strike = 100;
+  option->type = 'P';
+  option->expiry = 134'000'000'000'000'000;
+  auto data = std::make_shared<SymData>();
+  data->symbol = option->symbol;
+  data->valid = true;
+  data->option = option;
+  OrderRequest r = Request(a, option->symbol, 'T', 2, 1.25);
+  r.symData = data;
+  r.closing = 1;
+  ASSERT_EQ(Place(a, r), 0);
+  PumpPending();
+  const MsgReqCreateOrder* m = LastRequest();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->side, 'S');
+  EXPECT_EQ(m->optionRoot, "IBM");
+  EXPECT_EQ(m->putCall, 'P');
+  EXPECT_DOUBLE_EQ(m->strike, 100);
+  EXPECT_EQ(m->expiration, option->expiry);
+  EXPECT_EQ(m->isCloseOption, 1);
+  EXPECT_EQ(m->shortAffirmation, ' ');
 }
 
 TEST_F(PlaceOrderTest, PriceInsideTheReferenceBandIsRepricedOneCentAway) {
@@ -469,6 +526,45 @@ TEST_F(PlaceOrderTest, ExternalOrderSkipsTheChecksAndIsOnlyRecorded) {
   EXPECT_EQ(rec->Count(AccountMessages::kOrderChange), 0);
   EXPECT_EQ(rec->Count(kCreateOrder), 1);
   EXPECT_EQ(CountLines("BP Check ACCT1|External Order\n"), 1) << Lines();
+}
+
+}  // namespace
+
+namespace {
+
+// The what-if fork reads its parent's orders without copying them: what either adds or takes
+// away afterwards stays its own.
+TEST_F(AccountFixture, ModelForkKeepsItsOwnOrders) {
+  Account& a = Make();
+  auto model = BPModel::Make(&a, a.impl->CalcParameters(), 0);
+  auto ibm = Equity("IBM"), msft = Equity("MSFT");
+  model->AddOrder(true, 100, 1, ibm, 0, 0, 10.0);
+  model->AddOrder(true, 100, 2, msft, 0, 0, 20.0);
+  const double parent = model->RequirementInUse();
+  const double one = model->OrderRequirement(1), two = model->OrderRequirement(2);
+  ASSERT_GT(one, 0);
+
+  auto fork = model->Fork();
+  EXPECT_DOUBLE_EQ(fork->RequirementInUse(), parent);
+  EXPECT_DOUBLE_EQ(fork->OrderRequirement(2), two);
+  fork->AddOrder(true, 100, 3, ibm, 0, 0, 10.0);
+  EXPECT_DOUBLE_EQ(fork->RequirementInUse(), parent + one);
+  fork->RecomputeAll();
+  EXPECT_DOUBLE_EQ(fork->RequirementInUse(), parent + one);
+  EXPECT_DOUBLE_EQ(model->RequirementInUse(), parent);
+  EXPECT_DOUBLE_EQ(model->OrderRequirement(3), 0);
+
+  model->AddOrder(true, 100, 4, ibm, 0, 0, 10.0);  // the parent changes after the fork
+  EXPECT_DOUBLE_EQ(fork->OrderRequirement(4), 0);
+  fork->RemoveOrder(1);  // a parent's order taken away in the fork only
+  EXPECT_DOUBLE_EQ(fork->RequirementInUse(), two + one);
+  EXPECT_DOUBLE_EQ(model->OrderRequirement(1), one);
+  EXPECT_DOUBLE_EQ(model->RequirementInUse(), parent + one);
+
+  auto second = fork->Fork();  // a fork of a fork
+  second->AddOrder(true, 100, 1, ibm, 0, 0, 10.0);
+  EXPECT_DOUBLE_EQ(second->RequirementInUse(), two + 2 * one);
+  EXPECT_DOUBLE_EQ(fork->RequirementInUse(), two + one);
 }
 
 }  // namespace

@@ -416,3 +416,216 @@ TEST_F(SendOrderTest, TimedOrderIsCanceledOnceItsTimeRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class BasicOrderTest : public SendOrderTest {
+ protected:
+  static std::shared_ptr<const SymData> Listed(const std::string& primary, bool otc = false) {
+    auto d = std::make_shared<SymData>();
+    d->symbol = "IBM";
+    d->valid = true;
+    d->primaryMarket = primary;
+    if (otc) d->securityType = "1", d->marketCode = "O";
+    return d;
+  }
+  // Sends the request; the reply that answers it.
+  const AccountMessages::MsgOrderRequested* Send(Account& a, int32_t priceType, double p, int32_t orderType,
+                                                 std::shared_ptr<const SymData> data, const std::string& contra = "") {
+    AccountMessages::MsgReqSendOrderBasic request;
+    request.symbol = "IBM";
+    request.route = "EDGX";
+    request.contra = contra;
+    request.price = p;
+    request.priceType = priceType;
+    request.orderType = orderType;
+    request.requestId = 77;
+    request.shares = 100;
+    request.side = 'B';
+    request.note = "from the extension";
+    rec->held.clear();
+    a.impl->SendBasicOrder(request, std::move(data), 10.00, 10.20, 20.00, 30.00, 0);
+    PumpPending();
+    EXPECT_EQ(rec->Count(AccountMessages::kOrderRequested), 1);
+    return rec->Nth<AccountMessages::MsgOrderRequested>(AccountMessages::kOrderRequested);
+  }
+};
+
+TEST_F(BasicOrderTest, PriceTypes) {
+  struct Row {
+    int32_t type;
+    double p, price;  // price 0: no reference, refused 28
+  } rows[] = {
+      {0, 9.50, 9.50}, {1, 0.05, 10.05}, {2, 0.05, 10.25}, {3, 0.05, 10.15}, {4, -0.5, 19.50}, {5, 0.1, 30.10},
+      {7, 0.01, 10.10}, {9, 0.01, 10.20},  // 10.201 rounded down for a buy
+      {6, 0, 0},        {12, 0, 0},        {13, 0, 0},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    auto* reply = Send(a, row.type, row.p, 1, Listed("NASDAQ"));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->requestId, 77);
+    if (row.price == 0) {
+      EXPECT_EQ(reply->resultCode, 28);
+      EXPECT_EQ(reply->errorText, "unable to get data for symbol");
+      continue;
+    }
+    EXPECT_EQ(reply->resultCode, 0);
+    ASSERT_NE(reply->closeOrder, nullptr);
+    EXPECT_NEAR(reply->closeOrder->price, row.price, 1e-9);
+    EXPECT_EQ(reply->closeOrder->callbacks.size(), 1u);
+  }
+  EXPECT_EQ(CountLines("APIOrder_Send ACCT1|buy 100 IBM 10.15 EDGX "), 1) << Lines();
+}
+
+TEST_F(BasicOrderTest, OrderTypes) {
+  struct Row {
+    int32_t type;
+    std::string primary;
+    bool otc;
+    std::string contra;
+    int32_t code;
+    std::string route, tags;  // or the refusal text
+    double price;
+  } rows[] = {
+      {0, "NASDAQ", false, "", 0, "EDGX", "[API]", 0},
+      {0, "NASDAQ", true, "", 0, "ARCA", "[API]", 0},
+      {1, "NASDAQ", true, "", 0, "ARCA", "[API]", 10},
+      {2, "NASDAQ", true, "", 29, "Invalid Order Type (2) for OTCBB Symbol: IBM 10.00", "", 0},
+      {1, "NASDAQ", false, "NITE", 0, "EDGX#NITE", "[API]", 10},
+      {2, "NASDAQ", false, "", 0, "STOP", "[X][API]", 10},
+      {3, "NYSE", false, "", 0, "NYSE", "[M][API]", 0},
+      {4, "BATS", false, "", 0, "BATS", "[M][API]", 10},
+      {5, "NASDAQ", false, "", 0, "NYSE", "[c][API]", 10},
+      {6, "AMEX", false, "", 29, "Invalid Order Type (LOCI) for Listed Symbol: IBM 10.00", "", 0},
+      {6, "BATS", false, "", 0, "SIZE", "[I][M][API]", 10},
+      {9, "NYSE", false, "", 29, "Invalid Order Type (LOOI) for Listed Symbol: IBM 10.00", "", 0},
+      {7, "NASDAQ", false, "", 0, "SIZE", "[O][API]", 0},
+      {8, "ARCA", false, "", 0, "ARCA", "[O][API]", 10},
+      {10, "NASDAQ", false, "", 0, "ARCA", "[2][API]", 10},
+      {11, "NASDAQ", false, "", 0, "EDGX", "[1][API]", 10},
+      {12, "NASDAQ", false, "", 0, "EDGX", "[P][API]", 10},
+      {13, "NASDAQ", false, "", 0, "EDGX", "[Q][API]", 10},
+  };
+  Account& a = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.type) + " " + row.primary);
+    auto* reply = Send(a, 0, 10.00, row.type, Listed(row.primary, row.otc), row.contra);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->resultCode, row.code);
+    if (row.code == 29) {
+      EXPECT_EQ(reply->errorText, row.route);
+      EXPECT_EQ(reply->closeOrder, nullptr);
+      continue;
+    }
+    ASSERT_NE(reply->closeOrder, nullptr);
+    EXPECT_EQ(reply->closeOrder->route, row.route);
+    EXPECT_EQ(reply->closeOrder->orderType, row.tags);
+    EXPECT_DOUBLE_EQ(reply->closeOrder->price, row.price);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendOrderTest, MultiLinkOrdersWaitForWriteAccessAndGoOutInOrder) {
+  env().multiLink = true;
+  Account& a = Ready();
+  AccountLink& link = *a.linksById.at(1);
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link; }));
+
+  // A second device of the account logs on and takes write access.
+  services_.push_back(std::make_unique<ServiceExecutor>(strand_));
+  ServiceExecutor& other = *services_.back();
+  other.Details().multiLink = true;
+  other.Configure("127.0.0.1", port_, false, false);
+  other.Start();
+  ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+  auto send = [&](NBPtr::buffer_ptr p) {
+    ServiceExecutor* svc = &other;
+    strand_->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+  };
+  auto logon = MakeMessage<MsgReqLogon>("ACCT1");
+  const_cast<MsgReqLogon*>(static_cast<const MsgReqLogon*>(MessageOf(logon)))->primaryAccount = "ACCT1";
+  const_cast<MsgReqLogon*>(static_cast<const MsgReqLogon*>(MessageOf(logon)))->password = "pw";
+  send(logon);
+  auto request = MakeMessage<MsgReqWriteRequest>("ACCT1");
+  const_cast<MsgReqWriteRequest*>(static_cast<const MsgReqWriteRequest*>(MessageOf(request)))->primaryAccount = "ACCT1";
+  send(request);
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == nullptr && a.writeLinkId == 2; }));
+
+  // Sent while another device writes: held, then out in order once access comes back.
+  EXPECT_EQ(a.SendOrder(Request(a, "IBM", 'B', 100, 9.00))[0].first, 0);
+  EXPECT_EQ(a.SendOrder(Request(a, "IBM", 'B', 200, 9.01))[0].first, 0);
+  EXPECT_EQ(link.pending.size(), 2u);
+  EXPECT_TRUE(SimOrders().empty());
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link && SimOrders().size() == 2; }));
+  auto sent = SimOrders();
+  EXPECT_EQ(sent[0].shares, 100);
+  EXPECT_DOUBLE_EQ(sent[0].price, 9.00);
+  EXPECT_EQ(sent[1].shares, 200);
+  EXPECT_DOUBLE_EQ(sent[1].price, 9.01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountFixture, PositionListHelpers) {
+  Account& a = Make();
+  a.OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  auto ibm = Equity("IBM");
+
+  // The redraw flag: a change is posted and answered with the position, no change is not.
+  auto position = a.GetOrCreatePosition(ibm);
+  EXPECT_EQ(a.SetPositionRedrawFlag(position, 1), position);
+  EXPECT_EQ(a.SetPositionRedrawFlag(position, 1), nullptr);
+  PumpPending();
+  EXPECT_EQ(recorder.Count(AccountMessages::kPositionRedraw), 1);
+
+  // What-if shares open the position; taking them back leaves it, and an untraded one goes.
+  a.AddMockExecution(100, 10.0, ibm, 0);
+  EXPECT_EQ(position->phantomShares, 100);
+  EXPECT_DOUBLE_EQ(position->lastFillPrice, 10.0);
+  EXPECT_EQ(a.FindOpenPosition("IBM"), position);
+  a.AddMockExecution(-100, 11.0, ibm, 0);
+  EXPECT_EQ(a.FindOpenPosition("IBM"), nullptr);
+  EXPECT_EQ(a.FindPosition("IBM"), nullptr);
+  PumpPending();
+  int withExecution = 0;  // one change with its what-if execution each
+  for (auto& p : recorder.held)
+    if (MessageOf(p)->type == AccountMessages::kPositionChange)
+      withExecution += static_cast<const AccountMessages::MsgPositionChange*>(MessageOf(p))->execution != nullptr;
+  EXPECT_EQ(withExecution, 2);
+
+  // A finished order leaves the working sets; its acknowledgement takes it by number.
+  position = a.GetOrCreatePosition(ibm);
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 5;
+  args.key = 50;
+  args.symbol = "IBM";
+  args.shares = 100;
+  auto order = std::make_shared<Order>(args);
+  a.AddOrderByOrderId(order);
+  EXPECT_EQ(a.TakeOrderByOrderId(6), nullptr);
+  EXPECT_EQ(a.TakeOrderByOrderId(5), order);
+  EXPECT_TRUE(order->isAcknowledged);
+  EXPECT_TRUE(a.ordersByOrderId.empty());
+  a.activeOrders[50] = order;
+  a.timedOrders.insert(order);
+  position->AddActiveOrder(order);
+  a.EraseActiveOrder(order, nullptr);
+  EXPECT_TRUE(a.activeOrders.empty());
+  EXPECT_TRUE(a.timedOrders.empty());
+  EXPECT_TRUE(position->activeOrders.empty());
+  EXPECT_EQ(FindSharedByKey(std::string("IBM"), a.positions), position);
+  EXPECT_EQ(FindSharedByKey(std::string("MSFT"), a.positions), nullptr);
+  recorder.held.clear();
+}
+
+}  // namespace

@@ -100,6 +100,8 @@ class Command {
   // The text a command is listed and found by: the description, else the name.
   const std::string& GetDescription() const { return description_.empty() ? name_ : description_; }
   const std::string& DisplayText() const { return GetDescription(); }
+  // The name a command's messages are logged under: the description, else the name.
+  const std::string& GetTraceName() const { return GetDescription(); }
   void SetDescription(std::string description) { description_ = std::move(description); }
   // The value QVPermissions::IsPermitted tests.
   int32_t GetPermission() const { return permission_; }

@@ -20,9 +20,13 @@ class CommandConfirmable : public Command {
   std::string GetType() const override { return "Confirmable"; }
   bool Confirm() const { return confirm_.value; }
   bool SetConfirm(bool v) { return confirm_.Set(v, true); }
+  // Set when a closeout runs the command with closeout confirmation on.
+  bool IsCloseout() const { return closeout_; }
+  void SetCloseout(bool v) { closeout_ = v; }
 
  protected:
   ValueBool confirm_{false};
+  bool closeout_ = false;
 };
 
 class CommandTrading : public CommandConfirmable {

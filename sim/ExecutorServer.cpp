@@ -298,6 +298,11 @@ void ExecutorServer::StartRead(const std::shared_ptr<Session>& s) {
     s->socket.async_read_some(asio::buffer(s->buf), handler);
 }
 
+void ExecutorServer::SetLineHook(std::function<void(const std::string& line)> hook) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  lineHook_ = std::move(hook);
+}
+
 void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const char* begin = s->in.data();
@@ -308,6 +313,7 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
     if (span.lineEnd == span.next) break;
     std::string line(p, span.lineEnd);
     p = span.next;
+    if (lineHook_) lineHook_(line);
     received_.push_back(line);
     if (!silent_) OnLine(s, line);
   }

@@ -108,6 +108,8 @@ class ExecutorServer {
   int Connections();
   int RestingOrders(const std::string& symbol);
   bool WaitUntil(const std::function<bool()>& pred);
+  // Called on the server's thread with every line received, as it arrives (benchmarks).
+  void SetLineHook(std::function<void(const std::string& line)> hook);
 
  private:
   struct Session;
@@ -184,6 +186,7 @@ class ExecutorServer {
   std::map<int32_t, Order> orders_;  // by key
   std::map<std::string, std::vector<Level>> bids_, offers_;  // contra liquidity, best first
   std::vector<std::string> received_;
+  std::function<void(const std::string&)> lineHook_;
   std::deque<std::pair<std::string, std::string>> held_;  // account, line
   int32_t nextKey_ = 1000;
   int32_t nextExecId_ = 1;

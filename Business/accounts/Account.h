@@ -174,6 +174,18 @@ class Account : public Observer,
   void AutoCancelTimedOrders();
   void OnRspRejection(const ExecutorMessages::MsgRspRejection& rejection);
 
+  // Closeouts and filtered cancels.
+  using PositionFilter = std::function<bool(const std::shared_ptr<Position>&)>;
+  using OrderFilter = std::function<bool(const std::shared_ptr<Order>&)>;
+  void CloseoutPositions(double fraction, const PositionFilter& filter);
+  void ForceClosePositions(const PositionFilter& filter);
+  void CancelOrders(const std::string& text, bool byUnderlier, bool closing, bool isLong, bool isShort,
+                    bool reversing, bool optionsOnly, cancel_type type);
+  void CancelOrdersBy(bool closing, bool isLong, bool isShort, bool reversing, cancel_type type);
+  void CancelOrdersOfKind(bool closing, bool isLong, bool isShort, bool reversing, const std::string& kind);
+  void CancelOrdersForSymbols(const std::set<std::string>& symbols);
+  void CancelPositionsOrders(const PositionFilter& positionFilter, const OrderFilter& orderFilter, cancel_type type);
+
   // ---- Sending orders: checks and placement, short sale management, route mapping, cancels.
   // The order checks, then the order booked and its create request handed to the link (or
   // the position's release queue); an OrderError code, 0 when placed.

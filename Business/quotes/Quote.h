@@ -36,6 +36,9 @@ class Quote : public Observable {
   double delta = 0, gamma = 0, vega = 0, rho = 0, theta = 0;
   bool markingFlag = false;   // mark from last and close instead of the inside
   bool insideUpdate = false;  // level 1 updates carry the inside
+  // Read by the order confirmations.
+  std::string companyName;
+  int64_t volume = 0;
 };
 
 // Display decimals of a price: {2, 4} below 1.01 or for the OTC market code "O", else {2, 2}.

@@ -1,0 +1,494 @@
+#include "Business/accounts/PendingOrder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/OrderAllocation.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/Quote.h"
+#include "Business/secmaster/ConditionCodes.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+const QVConfigTrading* Trading() { return QVConfig::current ? &QVConfig::current->Trading() : nullptr; }
+
+template <class F, class T>
+T ReadTrading(F read, T fallback) {
+  const QVConfigTrading* t = Trading();
+  return t ? static_cast<T>(read(*t)) : fallback;
+}
+
+void WriteAppLog(const std::string& category, const std::string& text) {
+  const AccountEnvironment& env = Account::Environment();
+  if (env.log)
+    env.log(category, text);
+  else
+    AppLog(category, text);
+}
+
+std::string Decimal(int64_t value) { return std::to_string(value); }
+
+std::string Fixed2(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
+// The text form of a double setting value.
+std::string ConfigDouble(double value) {
+  std::string s;
+  FormatFixed2(s, value);
+  return s;
+}
+
+bool IsNaN(double v) { return std::isnan(v); }
+
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string TimeInForceText(int32_t tif) {
+  switch (tif) {
+    case 0: return "Immediate or Cancel";
+    case 99996: return "Good till Cancel";
+    case 99997: return "Fill or Kill";
+    case 99998: return "Good till Market Close";
+    default: break;
+  }
+  if (tif >= 1 && tif <= 28799) {
+    std::string s;
+    AppendDuration(tif, s);
+    return s;
+  }
+  return "Good for Day";
+}
+
+}  // namespace
+
+// ---- confirmer and tags --------------------------------------------------------------------
+
+OrderConfirmer& OrderConfirmer::Instance() {
+  static OrderConfirmer confirmer;
+  return confirmer;
+}
+
+bool OrderConfirmer::AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
+  if (!ReadTrading([](const QVConfigTrading& t) { return t.CloseoutConfirm.value; }, true)) return true;
+  return ask ? ask(positions, fraction) : false;
+}
+
+size_t FindBracketTag(std::string_view text, std::string_view code) {
+  for (size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+    std::string_view rest = text.substr(at + 1);
+    if (rest.size() > code.size() && rest.substr(0, code.size()) == code && rest[code.size()] == ']') return at;
+  }
+  return std::string_view::npos;
+}
+
+void AppendBracketTag(std::string& text, std::string_view code) {
+  if (HasBracketTag(text, code)) return;
+  text += '[';
+  text += code;
+  text += ']';
+}
+
+// ---- PendingOrder ---------------------------------------------------------------------------
+
+PendingOrder::~PendingOrder() {
+  for (const auto& c : callbacks_) c->OnDestroyed();
+}
+
+void PendingOrder::Send() {
+  for (const auto& c : callbacks_) c->OnSend();
+}
+
+void PendingOrder::ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const {
+  for (const auto& c : callbacks_) fn(c);
+}
+
+void PendingOrder::LogSending() {
+  for (const auto& details : GetConfirmation()) {
+    if (!details) continue;
+    std::string line = details->title;
+    for (const OrderConfirmerDetail& row : details->rows) {
+      line += " " + row.label + ":" + row.value;
+      if (row.warning) line += "!";
+    }
+    if (!line.empty()) WriteAppLog("Order Sending (Confirmed values)", line);
+  }
+  for (const std::string& text : GetDetailLines()) WriteAppLog("Order Sending (details)", text);
+}
+
+// ---- warnings ---------------------------------------------------------------------------------
+
+namespace OrderWarnings {
+namespace {
+
+double PriceThreshold(bool o) {
+  return Trading() ? (o ? Trading()->WarnPriceOpt.value : Trading()->WarnPrice.value) : -1.0;
+}
+int64_t SizeThreshold(bool o) { return Trading() ? (o ? Trading()->WarnSizeOpt.value : Trading()->WarnSize.value) : -1; }
+int64_t VolumeThreshold(bool o) {
+  return Trading() ? (o ? Trading()->WarnVolumeOpt.value : Trading()->WarnVolume.value) : -1;
+}
+int64_t PositionThreshold(bool o) {
+  return Trading() ? (o ? Trading()->WarnMaxPosSizeOpt.value : Trading()->WarnMaxPosSize.value) : -1;
+}
+double SpreadThreshold(bool o) {
+  return Trading() ? (o ? Trading()->WarnSpreadOpt.value : Trading()->WarnSpread.value) : -1.0;
+}
+
+}  // namespace
+
+int32_t PriceAwayEnabled(bool o) {
+  if (PriceThreshold(o) <= 0) return 0;
+  return static_cast<int32_t>(o ? Trading()->ActionPriceOpt.value : Trading()->ActionPrice.value);
+}
+int32_t QuantityEnabled(bool o) {
+  if (SizeThreshold(o) <= 0) return 0;
+  return static_cast<int32_t>(o ? Trading()->ActionSizeOpt.value : Trading()->ActionSize.value);
+}
+int32_t VolumeEnabled(bool o) {
+  if (VolumeThreshold(o) <= 0) return 0;
+  return static_cast<int32_t>(o ? Trading()->ActionVolumeOpt.value : Trading()->ActionVolume.value);
+}
+int32_t ProjectedPositionEnabled(bool o) {
+  if (PositionThreshold(o) <= 0) return 0;
+  return static_cast<int32_t>(o ? Trading()->ActionMaxPosSizeOpt.value : Trading()->ActionMaxPosSize.value);
+}
+int32_t SpreadEnabled(bool o) {
+  if (SpreadThreshold(o) <= 0) return 0;
+  return static_cast<int32_t>(o ? Trading()->ActionSpreadOpt.value : Trading()->ActionSpread.value);
+}
+
+bool IsPriceAwayFromInside(bool o, bool isBuy, double price, double bid, double ask, bool isStop, bool isMarket) {
+  double t = PriceThreshold(o);
+  if (isStop || isMarket || t <= 0) return false;
+  if (isBuy) {
+    double reference = std::max(bid, ask);
+    return price > reference && price - reference > t;
+  }
+  double reference = std::min(bid, ask);
+  return reference > price && reference - price > t;
+}
+
+bool IsLargeQuantity(bool o, int32_t shares) {
+  int64_t t = SizeThreshold(o);
+  return QuantityEnabled(o) != 0 && t > 0 && shares >= t;
+}
+
+bool IsLowVolume(bool o, int64_t volume) {
+  int64_t t = VolumeThreshold(o);
+  return VolumeEnabled(o) != 0 && t > 0 && volume < t;
+}
+
+int32_t ProjectedPosition(const std::shared_ptr<Position>& position, bool isBuy, int32_t shares) {
+  int32_t d = isBuy ? shares : -shares;
+  if (!position) return d;
+  return position->shares + (isBuy ? position->pendingBuyShares : -position->pendingSellShares) + d;
+}
+
+bool IsLargeProjectedPosition(bool o, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares) {
+  int64_t t = PositionThreshold(o);
+  if (ProjectedPositionEnabled(o) == 0 || t <= 0) return false;
+  if (!position) return shares >= t;
+  int64_t after = ProjectedPosition(position, isBuy, shares);
+  int64_t before = ProjectedPosition(position, isBuy, 0);
+  return std::llabs(before) < std::llabs(after) && std::llabs(after) >= t;
+}
+
+bool IsWideSpread(bool o, bool isBuy, double price, double bid, double ask) {
+  double t = SpreadThreshold(o);
+  if (t <= 0) return false;
+  double low = std::min(bid, ask), high = std::max(bid, ask);
+  bool marketable = isBuy ? price > high - 1e-8 : price < low + 1e-8;
+  return marketable && high - low >= t;
+}
+
+}  // namespace OrderWarnings
+
+// ---- texts ----------------------------------------------------------------------------------
+
+std::string FormatOrderTypeCaption(double price, std::string_view tags, double secondary, bool isMarket) {
+  const bool priced = price != 0 || IsNaN(price);
+  if (HasBracketTag(tags, "X")) return secondary != 0 ? "Stop Limit" : "Stop";
+  if (HasBracketTag(tags, "M")) {
+    if (!priced) return "Market On Close";
+    return HasBracketTag(tags, "I") ? "Limit On Close Imbalance" : "Limit On Close";
+  }
+  if (HasBracketTag(tags, "O")) {
+    if (!priced) return "Market On Open";
+    return HasBracketTag(tags, "I") ? "Limit On Open Imbalance" : "Limit On Open";
+  }
+  if (HasBracketTag(tags, "P")) return "Primary Peg";
+  if (HasBracketTag(tags, "Q")) return "Midpoint Peg";
+  if (HasBracketTag(tags, "A")) return "ARCA Peg";
+  if (HasBracketTag(tags, "1")) return "Non-Routable";
+  if (HasBracketTag(tags, "2")) return "Add Only";
+  return isMarket ? "Market Order" : "Limit Order";
+}
+
+std::string ConfirmSideName(char side) {
+  switch (side) {
+    case 'B': return "Buy";
+    case 'C': return "Buy To Close";
+    case 'S': return "Sell";
+    case 'T': return "Sell Short";
+    default: return {};
+  }
+}
+
+std::string ConfirmPrice(double value) {
+  std::string s;
+  AppendFixed(s, value, 2, 6);
+  return s;
+}
+
+std::string ConfirmMoney(double value) { return "$" + AccountLink::FormatGroupedPrice(value); }
+
+// ---- the normal pending order --------------------------------------------------------------------
+
+namespace OrderFactory {
+
+PendingNormalOrder::PendingNormalOrder(PendingTerms terms) : terms_(std::move(terms)) {
+  if (terms_.quote) symbol_ = terms_.quote->symbol;
+}
+
+bool PendingNormalOrder::IsStop() const {
+  return HasBracketTag(terms_.orderType, "X") || HasBracketTag(terms_.orderType, "LX");
+}
+
+void PendingNormalOrder::SendWithSecondaryPrice(double secondary) {
+  terms_.secondaryPrice = secondary;
+  Send();
+}
+
+void PendingNormalOrder::Send() {
+  // The command's entry (unless the command stamped it): command-to-wire starts here.
+  if (terms_.createdAt == 0) terms_.createdAt = SteadyNanos();
+  PendingOrder::Send();
+  results_ = SendPending(terms_);
+  for (const auto& [code, order] : results_) {
+    if (!order) continue;
+    ForEachCallback([&](const std::shared_ptr<PendingCallback>& c) { c->OnOrderSent(order); });
+  }
+}
+
+const ConfirmationList& PendingNormalOrder::GetConfirmation() {
+  if (!confirmation_.empty()) return confirmation_;
+  auto details = OrderConfirmerDetails::Make("Confirm Order");
+  auto& rows = details->rows;
+  const Quote* q = terms_.quote.get();
+  const bool isOption = IsOption();
+  const bool isBuy = IsBuySide(terms_.side);
+  const double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
+  const bool isStop = IsStop();
+  const bool isMarket = terms_.price == 0;
+  const std::string& tags = terms_.orderType;
+  const bool stopWithLimit =
+      (HasBracketTag(tags, "X") && terms_.secondaryPrice != 0) || HasBracketTag(tags, "LX");
+
+  rows.push_back(OrderConfirmerDetail::Make("NCF", "labels"));
+  rows.push_back(OrderConfirmerDetail::Make("Side", ConfirmSideName(terms_.side)));
+  if (isOption) {
+    std::shared_ptr<const SymData> data = q ? q->symData : nullptr;
+    const OptionInfo* option = data ? data->option.get() : nullptr;
+    std::string terms = terms_.closing ? "CLOSE " : "OPEN ";
+    std::string underlier;
+    if (data && data->underlier)
+      underlier = data->underlier->symbol;
+    else if (option && !option->underlierSymbol.empty())
+      underlier = option->underlierSymbol;
+    else if (data)
+      underlier = data->UnderlierOrSelf();
+    terms += underlier + " ";
+    terms += (option ? FormatExpiryDate(option->expiry) : std::string()) + " ";
+    terms += ConfigDouble(option ? option->strike : 0);
+    terms += data && data->GetOptionSide() == 'P' ? " PUT " : " CALL ";
+    terms += "UPRICE: " + ConfigDouble(data && data->underlyingMark != SymData::kNoMark ? data->underlyingMark : 0);
+    rows.push_back(OrderConfirmerDetail::Make("Terms", terms));
+  }
+  rows.push_back(OrderConfirmerDetail::Make(
+      "Market", SaleConditions::IsRegular(tags) ? GetMarketAlias(terms_.route) : terms_.route));
+  std::string quantity = Decimal(terms_.shares);
+  if (terms_.visibleShares > 0 && terms_.visibleShares < terms_.shares)
+    quantity += " (" + Decimal(terms_.visibleShares) + " Visible)";
+  rows.push_back(
+      OrderConfirmerDetail::Make("Quantity", quantity, OrderWarnings::IsLargeQuantity(isOption, terms_.shares)));
+  std::shared_ptr<Position> position = terms_.account ? terms_.account->FindPosition(symbol_) : nullptr;
+  if (OrderWarnings::IsLargeProjectedPosition(isOption, position, isBuy, terms_.shares))
+    rows.push_back(OrderConfirmerDetail::Make(
+        "Projected Position", Decimal(OrderWarnings::ProjectedPosition(position, isBuy, terms_.shares)), true));
+  rows.push_back(OrderConfirmerDetail::MakeSymbol(symbol_));
+  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->companyName : std::string()));
+  rows.push_back(OrderConfirmerDetail::Make(
+      "Type", FormatOrderTypeCaption(terms_.price, tags, terms_.secondaryPrice, isMarket)));
+  if (stopWithLimit) rows.push_back(OrderConfirmerDetail::Make("Limit", ConfirmPrice(terms_.price)));
+  rows.push_back(OrderConfirmerDetail::Make(
+      "(Inside BidxAsk) Spread",
+      "(" + ConfirmPrice(bid) + " x " + ConfirmPrice(ask) + ") " + ConfirmPrice(ask - bid),
+      OrderWarnings::IsWideSpread(isOption, isBuy, terms_.price, bid, ask)));
+  if (q && OrderWarnings::IsLowVolume(isOption, q->volume))
+    rows.push_back(OrderConfirmerDetail::Make("Volume", Decimal(q->volume), true));
+  std::string priceText = isMarket ? "Market" : ConfirmPrice(stopWithLimit ? terms_.secondaryPrice : terms_.price);
+  rows.push_back(OrderConfirmerDetail::Make(
+      isStop ? "Stop" : "Price", priceText,
+      OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket)));
+  rows.push_back(OrderConfirmerDetail::Make("Time In Force", TimeInForceText(terms_.timeInForce)));
+  BPAmount need = GetBPRequirement();
+  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", ConfirmMoney(need[0] + need[1])));
+  confirmation_.push_back(std::move(details));
+  return confirmation_;
+}
+
+std::vector<std::string> PendingNormalOrder::GetDetailLines() {
+  const PendingTerms& t = terms_;
+  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + Fixed2(t.price) + " Shares:" + Decimal(t.shares) +
+          " BST:" + std::string(1, t.side) + " Timeout:" + Decimal(t.timeInForce) + " Display:" +
+          std::string(1, t.displayFlag) + " VisSh:" + Decimal(t.visibleShares) + " Type:" + t.orderType +
+          " 2ndPrice:" + Fixed2(t.secondaryPrice)};
+}
+
+std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallbackOnZero) const {
+  const Quote* q = terms_.quote.get();
+  const bool isBuy = IsBuySide(terms_.side);
+  double reference = 0, orderPrice = 0;
+  if (IsOption()) {
+    double bid = q ? q->bid : 0, ask = q ? q->ask : 0;
+    auto missing = [&](double v) { return IsNaN(v) || (fallbackOnZero && (v == 0 || v == SymData::kNoMark)); };
+    reference = bid;
+    orderPrice = isBuy ? ask : bid;
+    if (missing(orderPrice) && q) {
+      double fallback = !IsNaN(q->fallbackPrices[0]) ? q->fallbackPrices[0] : q->fallbackPrices[1];
+      reference = orderPrice = fallback;
+    }
+  } else {
+    reference = q ? q->bid : 0;
+    if (isBuy)
+      orderPrice = terms_.price < 1e-8 ? (q ? q->ask : 0) : terms_.price;
+    else
+      orderPrice = q ? q->bid : 0;
+  }
+  return {reference, orderPrice};
+}
+
+BPAmount PendingNormalOrder::GetBPRequirement() {
+  auto [reference, orderPrice] = ReferenceAndOrderPrice(false);
+  if (IsStop() && terms_.price != 0) orderPrice = terms_.price;
+  double price = std::max({reference, orderPrice, terms_.price});
+  return GetBPRequirementFor(terms_.account, terms_.quote ? terms_.quote->symData : nullptr,
+                             IsBuySide(terms_.side), terms_.shares, price, IsStop());
+}
+
+std::shared_ptr<OrderDesc> PendingNormalOrder::MakeOrderDesc() {
+  auto [reference, orderPrice] = ReferenceAndOrderPrice(true);
+  double price = IsStop() ? (terms_.price != 0 ? terms_.price : orderPrice) : std::max(reference, orderPrice);
+  return OrderDesc::Make(terms_.account, terms_.quote ? terms_.quote->symData : nullptr, terms_.side, terms_.shares,
+                         price, IsStop() ? 'X' : 0, static_cast<int64_t>(terms_.secondaryPrice));
+}
+
+std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms) {
+  terms.closing = 0;
+  if ((terms.route == "ISLD" || terms.route == "NSDQ") && terms.visibleShares > 0 &&
+      terms.visibleShares < terms.shares && terms.displayFlag == 'Y' && terms.shortConfirmation == ' ')
+    terms.route = "INCA";
+  return std::make_shared<PendingNormalOrder>(std::move(terms));
+}
+
+std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote>& quote, Account* account,
+                                                     std::string route, double price, int32_t shares, char side,
+                                                     int32_t timeInForce, char displayFlag, int32_t visibleShares,
+                                                     std::string orderType, double secondaryPrice,
+                                                     char shortConfirmation, std::string shortComment,
+                                                     int64_t awayValue, std::string text1, std::string text2) {
+  PendingTerms t;
+  t.quote = quote;
+  t.account = account;
+  t.route = std::move(route);
+  t.price = price;
+  t.shares = shares;
+  t.side = side;
+  t.timeInForce = timeInForce;
+  t.displayFlag = displayFlag;
+  t.visibleShares = visibleShares;
+  t.orderType = std::move(orderType);
+  t.secondaryPrice = secondaryPrice;
+  t.shortConfirmation = shortConfirmation;
+  t.shortComment = std::move(shortComment);
+  t.awayValue = awayValue;
+  t.text1 = std::move(text1);
+  t.text2 = std::move(text2);
+  return MakePendingOrder(std::move(t));
+}
+
+double VenuePrice(const Quote& quote, const std::string& route, char side) {
+  if (route.empty()) return 0;
+  auto [size, flag] = ReadTrading([&](const QVConfigTrading& t) { return t.GetVenueReserve(route); },
+                                  std::pair<uint32_t, bool>{0, false});
+  (void)size;
+  if (!flag) return 0;
+  std::optional<double> entry = OrderRoadSettings::Instance().bookEntry(quote, route, IsBuySide(side));
+  return entry && *entry <= 9998 ? *entry : 0;
+}
+
+SendResults SendPending(const PendingTerms& t) {
+  if (!t.account) return {};
+  Account& account = *t.account;
+  const Quote* q = t.quote.get();
+  OrderRequest r;
+  r.link = account.currentLink;
+  r.symbol = q ? q->symbol : std::string();
+  r.route = t.route;
+  r.price = std::max(0.0, t.price);
+  r.bid = r.bidLimit = q ? q->bid : 0;
+  r.ask = r.askLimit = q ? q->ask : 0;
+  r.referencePrice = q ? VenuePrice(*q, t.route, t.side) : 0;
+  r.shares = t.shares;
+  r.side = t.side;
+  r.timeInForce = t.timeInForce;
+  r.displayFlag = t.displayFlag;
+  r.quote = t.quote;
+  r.symData = q ? q->symData : nullptr;
+  r.displaySize = t.visibleShares;
+  r.stopPrice = t.secondaryPrice;
+  r.tags = t.orderType;
+  r.shortConfirmation = t.shortConfirmation;
+  r.shortComment = t.shortComment;
+  r.awayValue = static_cast<int32_t>(t.awayValue);
+  r.text1 = t.text1;
+  r.text2 = t.text2;
+  r.closing = t.closing;
+  r.createdAt = t.createdAt;
+  return account.SendOrder(r);
+}
+
+BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
+                             int32_t shares, double price, bool isStop) {
+  if (!account || !symData || !symData->valid) {
+    BPAmount unbounded;
+    unbounded[0] = unbounded[1] = unbounded[2] = kUnboundedRequirement;
+    return unbounded;
+  }
+  std::vector<std::shared_ptr<OrderDesc>> descs{
+      OrderDesc::Make(account, symData, isBuy ? 'B' : 'S', shares, price, isStop ? 'X' : 0, 0)};
+  BPAmount projected, needed;
+  account->CanPlaceOrders(descs, projected, needed);
+  needed.valid = 1;
+  return needed;
+}
+
+}  // namespace OrderFactory

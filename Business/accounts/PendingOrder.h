@@ -1,0 +1,207 @@
+#pragma once
+// Orders held for the user's confirmation: the rows of the confirmation, their warnings, the
+// buying-power requirement, the log of the confirmed values and the send through the
+// account. Made only by the OrderFactory functions, held by shared pointer, sent once.
+// User-interface thread (the account's) only.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Business/accounts/OrderRequest.h"
+#include "Business/orders/BPAmount.h"
+
+class Account;
+class Order;
+class OrderSupervisor;
+class Position;
+class Quote;
+struct OrderDesc;
+struct SymData;
+
+// One row of a confirmation: label, value, warning flag and an extra text.
+struct OrderConfirmerDetail {
+  std::string label;
+  std::string value;
+  bool warning = false;
+  std::string extra;
+
+  static OrderConfirmerDetail Make(std::string label, std::string value, bool warning = false) {
+    return {std::move(label), std::move(value), warning, {}};
+  }
+  static OrderConfirmerDetail MakeSymbol(std::string symbol) { return Make("Symbol", std::move(symbol)); }
+};
+
+// A titled list of confirmation rows.
+struct OrderConfirmerDetails {
+  std::string title;
+  std::vector<OrderConfirmerDetail> rows;
+
+  static std::shared_ptr<OrderConfirmerDetails> Make(std::string title) {
+    auto d = std::make_shared<OrderConfirmerDetails>();
+    d->title = std::move(title);
+    return d;
+  }
+};
+using ConfirmationList = std::vector<std::shared_ptr<OrderConfirmerDetails>>;
+
+// The process-wide order confirmer: the closeout question. With "CloseoutConfirm" off it
+// answers yes at once; with it on it asks `ask` (the order dialogs, or a test), and answers
+// no while nobody is there to ask.
+class OrderConfirmer {
+ public:
+  using Ask = std::function<bool(const std::vector<std::shared_ptr<Position>>& positions, double fraction)>;
+  static OrderConfirmer& Instance();
+  bool AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction);
+  Ask ask;
+};
+
+// "[code]" searched in a tag text: its position, or npos.
+size_t FindBracketTag(std::string_view text, std::string_view code);
+inline bool HasBracketTag(std::string_view text, std::string_view code) {
+  return FindBracketTag(text, code) != std::string_view::npos;
+}
+// Appends "[code]" unless the text holds it already.
+void AppendBracketTag(std::string& text, std::string_view code);
+
+// Who wants to hear of a pending order's fate.
+class PendingCallback {
+ public:
+  virtual ~PendingCallback() = default;
+  virtual void OnSend() {}
+  virtual void OnDestroyed() {}
+  virtual void OnOrderSent(const std::shared_ptr<Order>& order) {}
+  virtual void OnSupervisorSent(const std::shared_ptr<OrderSupervisor>& supervisor) {}
+};
+
+class PendingOrder {
+ public:
+  virtual ~PendingOrder();
+  PendingOrder(const PendingOrder&) = delete;
+  PendingOrder& operator=(const PendingOrder&) = delete;
+
+  virtual void SendWithSecondaryPrice(double) {}
+  virtual void Send();
+  virtual const ConfirmationList& GetConfirmation() { return confirmation_; }
+  virtual std::vector<std::string> GetDetailLines() { return {}; }
+  virtual std::shared_ptr<Order> GetOrder() const { return nullptr; }
+  virtual BPAmount GetBPRequirement() { return {}; }
+  virtual std::shared_ptr<OrderDesc> MakeOrderDesc() { return nullptr; }
+
+  void AddCallback(std::shared_ptr<PendingCallback> callback) { callbacks_.push_back(std::move(callback)); }
+  void ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const;
+  // The confirmed rows and the detail lines to the application log.
+  void LogSending();
+
+ protected:
+  PendingOrder() = default;
+  ConfirmationList confirmation_;
+
+ private:
+  std::vector<std::shared_ptr<PendingCallback>> callbacks_;
+};
+
+// The confirmation warnings: thresholds and actions of the trading settings, equity or option.
+namespace OrderWarnings {
+int32_t PriceAwayEnabled(bool isOption);
+int32_t QuantityEnabled(bool isOption);
+int32_t VolumeEnabled(bool isOption);
+int32_t ProjectedPositionEnabled(bool isOption);
+int32_t SpreadEnabled(bool isOption);
+bool IsPriceAwayFromInside(bool isOption, bool isBuy, double price, double bid, double ask, bool isStop,
+                           bool isMarket);
+bool IsLargeQuantity(bool isOption, int32_t shares);
+bool IsLowVolume(bool isOption, int64_t volume);
+bool IsLargeProjectedPosition(bool isOption, const std::shared_ptr<Position>& position, bool isBuy, int32_t shares);
+int32_t ProjectedPosition(const std::shared_ptr<Position>& position, bool isBuy, int32_t shares);
+bool IsWideSpread(bool isOption, bool isBuy, double price, double bid, double ask);
+}  // namespace OrderWarnings
+
+std::string FormatOrderTypeCaption(double price, std::string_view tags, double secondaryPrice, bool isMarket);
+
+// Side names of the confirmations: "Buy", "Buy To Close", "Sell", "Sell Short"; else empty.
+std::string ConfirmSideName(char side);
+// Price texts of the confirmations: 2 to 6 decimals.
+std::string ConfirmPrice(double value);
+// "$" and the amount with ',' between thousands and 2 to 4 decimals.
+std::string ConfirmMoney(double value);
+
+namespace OrderFactory {
+
+inline constexpr double kUnboundedRequirement = 3.4028234663852886e38;
+
+// The terms of an ordinary order (the arguments of MakePendingOrder and SendPending).
+struct PendingTerms {
+  std::shared_ptr<Quote> quote;
+  Account* account = nullptr;
+  std::string route;
+  double price = 0;
+  int32_t shares = 0;
+  char side = 'B';
+  int32_t timeInForce = 99999;
+  char displayFlag = 'Y';
+  int32_t visibleShares = 0;
+  std::string orderType;
+  double secondaryPrice = 0;
+  char shortConfirmation = ' ';
+  std::string shortComment;
+  int64_t awayValue = 0;
+  std::string text1 = "Unset", text2 = "Unset";
+  int32_t closing = 0;
+  int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped when sent
+};
+
+class PendingNormalOrder : public PendingOrder {
+ public:
+  explicit PendingNormalOrder(PendingTerms terms);
+
+  void SendWithSecondaryPrice(double secondary) override;
+  void Send() override;
+  const ConfirmationList& GetConfirmation() override;
+  std::vector<std::string> GetDetailLines() override;
+  BPAmount GetBPRequirement() override;
+  std::shared_ptr<OrderDesc> MakeOrderDesc() override;
+
+  const PendingTerms& Terms() const { return terms_; }
+  const std::string& symbol() const { return symbol_; }
+  // What the last Send gave back.
+  const SendResults& Results() const { return results_; }
+
+ private:
+  bool IsOption() const { return !symbol_.empty() && symbol_[0] == '!'; }
+  bool IsStop() const;
+  // Reference and order prices of the requirement (fallbackOnZero: the description's wider
+  // option fallback).
+  std::pair<double, double> ReferenceAndOrderPrice(bool fallbackOnZero) const;
+
+  PendingTerms terms_;
+  std::string symbol_;
+  SendResults results_;
+};
+
+std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote>& quote, Account* account,
+                                                     std::string route, double price, int32_t shares, char side,
+                                                     int32_t timeInForce, char displayFlag, int32_t visibleShares,
+                                                     std::string orderType, double secondaryPrice,
+                                                     char shortConfirmation, std::string shortComment,
+                                                     int64_t awayValue, std::string text1, std::string text2);
+std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
+
+// Sends the terms through the account's current link; the result of its SendOrder.
+SendResults SendPending(const PendingTerms& terms);
+
+// The reference price of an order: with the route's reserve setting on, the price of the
+// route's venue on the book side the order meets (asks for a buy, bids for a sell); 0 when
+// the venue is not there or its price is above 9998.
+double VenuePrice(const Quote& quote, const std::string& route, char side);
+
+// The buying power an order of these terms needs; the unbounded requirement without valid
+// symbol data.
+BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
+                             int32_t shares, double price, bool isStop);
+
+}  // namespace OrderFactory

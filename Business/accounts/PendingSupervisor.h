@@ -1,0 +1,90 @@
+#pragma once
+// The pending orders that hold an action behind a confirmation: a supervised order until it
+// is started, the cancel of a working order and the cancel of a supervisor. Also the two
+// helpers of an order modification shared by the order entry window and the order rows.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/orders/Order.h"
+
+class OrderSupervisor;
+
+namespace OrderFactory {
+
+class PendingSupervisor : public PendingOrder {
+ public:
+  explicit PendingSupervisor(std::shared_ptr<OrderSupervisor> supervisor) : supervisor_(std::move(supervisor)) {}
+
+  void Send() override;
+  const ConfirmationList& GetConfirmation() override;
+  std::vector<std::string> GetDetailLines() override;
+  BPAmount GetBPRequirement() override;
+  std::shared_ptr<OrderDesc> MakeOrderDesc() override;
+
+  const std::shared_ptr<OrderSupervisor>& Supervisor() const { return supervisor_; }
+
+ private:
+  std::shared_ptr<OrderSupervisor> supervisor_;
+};
+
+class PendingCancel : public PendingOrder {
+ protected:
+  PendingCancel() = default;
+};
+
+class PendingOrderCancel : public PendingCancel {
+ public:
+  PendingOrderCancel(std::shared_ptr<Order> order, cancel_type type) : order_(std::move(order)), type_(type) {}
+
+  // Cancels the order through its account while it still has active shares.
+  void Send() override;
+  const ConfirmationList& GetConfirmation() override;
+  std::shared_ptr<Order> GetOrder() const override { return order_; }
+  cancel_type CancelType() const { return type_; }
+
+ private:
+  std::shared_ptr<Order> order_;
+  cancel_type type_;
+};
+
+class PendingSupervisorCancel : public PendingCancel {
+ public:
+  explicit PendingSupervisorCancel(std::shared_ptr<OrderSupervisor> supervisor)
+      : supervisor_(std::move(supervisor)) {}
+
+  void Send() override;
+  const ConfirmationList& GetConfirmation() override;
+
+ private:
+  std::shared_ptr<OrderSupervisor> supervisor_;
+};
+
+std::shared_ptr<PendingSupervisor> MakePendingSupervisor(std::shared_ptr<OrderSupervisor> supervisor);
+std::shared_ptr<PendingOrderCancel> MakePendingCancel(std::shared_ptr<Order> order, cancel_type type);
+std::shared_ptr<PendingSupervisorCancel> MakePendingSupervisorCancel(std::shared_ptr<OrderSupervisor> supervisor);
+
+}  // namespace OrderFactory
+
+class OrderModifier;
+
+// A window or row taking part in one order modification.
+class OrderModifierCallback {
+ public:
+  virtual ~OrderModifierCallback() = default;
+  virtual void OnModificationDone(OrderModifier& modifier, const std::string& text) {}
+  virtual std::shared_ptr<Order> GetModifiedOrder(OrderModifier& modifier) { return nullptr; }
+};
+
+class OrderModifier {
+ public:
+  void AddCallback(std::shared_ptr<OrderModifierCallback> callback) { callbacks_.push_back(std::move(callback)); }
+  // OnModificationDone of every callback, in list order.
+  void NotifyCallbacks(const std::string& text);
+  // The first order a callback names, in list order; empty when none does.
+  std::shared_ptr<Order> FindOrder();
+
+ private:
+  std::vector<std::shared_ptr<OrderModifierCallback>> callbacks_;
+};

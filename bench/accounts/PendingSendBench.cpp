@@ -1,0 +1,213 @@
+// Command to wire: a confirmed pending order from PendingNormalOrder::Send to its record's
+// arrival at the in-process simulated executor over loopback (one steady clock), for accounts
+// holding 10, 1,000 and 10,000 positions and as many working orders; beside it, the same
+// ready create request written on the same connection. Reports p50/p99 of both, the
+// synchronous part (the pending order through SendOrder and PlaceOrder to the link) and the
+// codec's "timeorder" figure (command entry to the record's write).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/Quote.h"
+#include "net/InternalMessages.h"
+#include "net/NetEnvironment.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Message.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+#include "runtime/TextHelpers.h"
+#include "sim/ExecutorServer.h"
+#include "tests/support/QueuePump.h"
+
+namespace {
+
+using namespace ExecutorMessages;
+using Clock = std::chrono::steady_clock;
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Runtime {
+  Runtime() {
+    AppRuntime::AttachMainThread();
+    strand = Strand::Create(AppRuntime::AppPort());
+    side = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side->Queue();
+  }
+  StrandPtr strand, side;
+};
+
+Runtime& Rt() {
+  static Runtime* rt = new Runtime();
+  return *rt;
+}
+
+// Arrival times of the order records the simulator reads, in arrival order.
+struct Arrivals {
+  std::mutex mutex;
+  std::vector<int64_t> at;
+  std::atomic<size_t> count{0};
+  void Add() {
+    std::lock_guard<std::mutex> lock(mutex);
+    at.push_back(SteadyNs());
+    count.store(at.size(), std::memory_order_release);
+  }
+  int64_t Last() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return at.back();
+  }
+};
+
+struct Percentiles {
+  std::vector<double> us;
+  void Add(int64_t ns) { us.push_back(static_cast<double>(ns) / 1000.0); }
+  double At(double q) {
+    if (us.empty()) return 0;
+    std::sort(us.begin(), us.end());
+    return us[std::min(us.size() - 1, static_cast<size_t>(static_cast<double>(us.size()) * q))];
+  }
+};
+
+void BM_PendingOrderCommandToWire(benchmark::State& state) {
+  const int holdings = static_cast<int>(state.range(0));
+  Runtime& rt = Rt();
+  AccountEnvironment& env = Account::Environment();
+  env = AccountEnvironment();
+  // The account's and the application's logs are written, into memory.
+  std::string sink;
+  env.log = [&sink](const std::string& c, const std::string& t) {
+    sink.assign(c);
+    sink.append(t);
+  };
+  env.debugLog = env.log;
+  env.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+  std::vector<int64_t> timeorder;
+  ServiceExecutorDetails::SetLogSink([&timeorder](const std::string& c, const std::string& t, bool) {
+    if (c == "timeorder") timeorder.push_back(static_cast<int64_t>(ParseDouble(t) * 1e9));
+  });
+
+  nbsim::ExecutorServer sim;
+  sim.AddAccount("ACCT1", "pw");
+  Arrivals arrivals;
+  sim.SetLineHook([&arrivals](const std::string& line) {
+    if (!line.empty() && line[0] == 'R') arrivals.Add();
+  });
+  const uint16_t port = sim.Start(0);
+
+  auto account = std::make_unique<Account>(1, "OWNER", false);
+  Account& a = *account;
+  a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
+  a.initialized = true;
+  a.baseBP[0] = a.baseBP[2] = 1e12;
+  ServiceExecutor service(rt.strand);
+  service.Configure("127.0.0.1", port, false, false);
+  a.OnExecutorIpChange(&service);
+  service.Start();
+  nbtest::PumpUntil([&] { return service.IsConnected() && a.CurrentLink() && a.CurrentLink()->loggedOn; });
+
+  // Positions and working orders (resting at the simulator, far from any liquidity).
+  for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
+  auto quoteOf = [](const std::string& symbol) {
+    auto q = std::make_shared<Quote>(symbol);
+    q->bid = 9.99;
+    q->ask = 10.01;
+    auto d = std::make_shared<SymData>();
+    d->symbol = symbol;
+    d->valid = true;
+    d->exchange = "Q";
+    q->symData = d;
+    return q;
+  };
+  for (int i = 0; i < holdings; ++i) {
+    auto q = quoteOf("S" + std::to_string(i));
+    OrderFactory::MakePendingOrder(q, &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0, "Unset",
+                                   "Unset")
+        ->Send();
+    if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
+  }
+  nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
+  nbtest::PumpPending();
+
+  state.counters["positions"] = static_cast<double>(a.positions.size());
+  state.counters["orders_booked"] = static_cast<double>(a.ordersByOrderId.size() + a.activeOrders.size());
+  auto quote = quoteOf("IBM");
+  Percentiles wire, call, ready, probe;
+  std::string lastRecord;
+  timeorder.clear();
+  for (auto _ : state) {
+    auto pending = OrderFactory::MakePendingOrder(quote, &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "",
+                                                  0, "Unset", "Unset");
+    const size_t before = arrivals.count.load();
+    const int64_t t0 = SteadyNs();
+    pending->Send();
+    const int64_t t1 = SteadyNs();
+    nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
+    wire.Add(arrivals.Last() - t0);
+    call.Add(t1 - t0);
+    if (pending->Results().empty() || !pending->Results()[0].second) state.SkipWithError("order refused");
+  }
+  for (int64_t ns : timeorder) probe.Add(ns);
+
+  // The same ready request on the same connection.
+  const int iterations = static_cast<int>(state.iterations());
+  for (int i = 0; i < iterations; ++i) {
+    auto p = MsgReqCreateOrder::Make("ACCT1");
+    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
+    m->symbol = "IBM";
+    m->market = "SNET";
+    m->contra = "ARCA";
+    m->shares = 100;
+    m->price = 1.0;
+    m->timeInForce = 99999;
+    m->referenceId = 900000 + i;
+    m->linkId = a.CurrentLink()->linkId;
+    m->marginGroup = a.marginGroup;
+    m->linkAccount = "ACCT1";
+    const size_t before = arrivals.count.load();
+    const int64_t t0 = SteadyNs();
+    ServiceExecutor* svc = &service;
+    rt.strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+    nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
+    ready.Add(arrivals.Last() - t0);
+  }
+
+  state.counters["p50_us"] = wire.At(0.50);
+  state.counters["p99_us"] = wire.At(0.99);
+  state.counters["send_call_p50_us"] = call.At(0.50);
+  state.counters["send_call_p99_us"] = call.At(0.99);
+  state.counters["timeorder_p50_us"] = probe.At(0.50);
+  state.counters["timeorder_p99_us"] = probe.At(0.99);
+  state.counters["ready_p50_us"] = ready.At(0.50);
+  state.counters["ready_p99_us"] = ready.At(0.99);
+
+  service.Stop();
+  nbtest::PumpUntil([&] { return !service.IsConnected(); });
+  nbtest::PumpPending();
+  account.reset();
+  nbtest::PumpPending();
+  ServiceExecutorDetails::SetLogSink(nullptr);
+  env = AccountEnvironment();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PendingOrderCommandToWire)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(10000)->UseRealTime()->Unit(
+    benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

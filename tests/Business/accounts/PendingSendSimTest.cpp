@@ -1,0 +1,244 @@
+// Pending orders, closeouts and pending cancels sent through an account to the simulated
+// executor over loopback: the exact record that arrives, a split that arrives as two, orders
+// held for write access in multi-link mode that go out in order, market closeouts and forced
+// closeouts at their routes, and a confirmed cancel.
+#include <chrono>
+
+#include "Business/accounts/Closeout.h"
+#include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/quotes/Quote.h"
+#include "OrderRoadSupport.h"
+#include "config/QVConfigTrading.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+using namespace accttest;
+using namespace OrderFactory;
+
+struct SentOrders : PendingCallback {
+  void OnOrderSent(const std::shared_ptr<Order>& order) override { orders.push_back(order); }
+  std::vector<std::shared_ptr<Order>> orders;
+};
+
+class PendingSendSimTest : public OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    Quote::ClearFixed();
+  }
+  void TearDown() override {
+    Quote::ClearFixed();
+    OrderRoadFixture::TearDown();
+  }
+  std::shared_ptr<Quote> QuoteOf(const std::string& symbol, const char* listing = "Q") {
+    auto q = std::make_shared<Quote>(symbol);
+    q->bid = 9.99;
+    q->ask = 10.01;
+    q->listingMarket = listing;
+    q->symData = Valid(symbol);
+    return q;
+  }
+  std::shared_ptr<Position> Hold(Account& a, const std::shared_ptr<Quote>& q, int32_t shares) {
+    bool created = false;
+    auto p = a.GetOrCreatePosition(q->symData, &created)->second;
+    p->shares = shares;
+    p->quote = q;
+    return p;
+  }
+  // The client's order lines of the account's ledger, in order.
+  std::vector<std::string> OrderLines(const std::string& account) {
+    std::vector<std::string> lines;
+    for (const auto& e : sim_.Ledger(account))
+      if (e.fromClient && !e.line.empty() && e.line[0] == 'R') lines.push_back(e.line);
+    return lines;
+  }
+};
+
+TEST_F(PendingSendSimTest, ConfirmedOrderArrivesAsTheExactRecord) {
+  Account& a = Ready();
+  auto pending = MakePendingOrder(QuoteOf("IBM"), &a, "ARCA", 10.05, 300, 'B', 90, 'Y', 0, "", 0, ' ', "", 0,
+                                  "Unset", "Unset");
+  auto sent = std::make_shared<SentOrders>();
+  pending->AddCallback(sent);
+  pending->GetConfirmation();
+  pending->LogSending();
+  pending->Send();
+  ASSERT_EQ(pending->Results().size(), 1u);
+  EXPECT_EQ(pending->Results()[0].first, OrderError::NONE);
+  ASSERT_EQ(sent->orders.size(), 1u);
+  ASSERT_TRUE(WaitForSimOrders(1));
+
+  const std::vector<std::string> lines = OrderLines("ACCT1");
+  ASSERT_EQ(lines.size(), 1u);
+  ExecutorMessages::MsgReqCreateOrder m("ACCT1");
+  ExecutorWire::ReadCreateOrder(lines[0], m);
+  EXPECT_EQ(m.symbol, "IBM");
+  EXPECT_EQ(m.side, 'B');
+  EXPECT_EQ(m.shares, 300);
+  EXPECT_DOUBLE_EQ(m.price, 10.05);
+  EXPECT_EQ(m.timeInForce, 90);
+  EXPECT_EQ(m.displayFlag, 'Y');
+  EXPECT_FALSE(m.isMarket);
+  EXPECT_EQ(m.market, sent->orders[0]->market);
+  EXPECT_EQ(m.referenceId, sent->orders[0]->orderId);
+  // Nothing else on the line: what the codec writes for these terms is what arrived.
+  std::string again;
+  ASSERT_TRUE(ExecutorWire::WriteCreateOrder(m, false, again));
+  EXPECT_EQ(again, lines[0]);
+  EXPECT_EQ(CountLines("Order Sending (Confirmed values)|"), 1) << Lines();
+  EXPECT_EQ(CountLines("Order Sending (details)|"), 1) << Lines();
+}
+
+TEST_F(PendingSendSimTest, CommandToWireTimeStartsAtTheCommand) {
+  std::vector<double> seconds;
+  ServiceExecutorDetails::SetLogSink([&](const std::string& c, const std::string& t, bool) {
+    if (c == "timeorder") seconds.push_back(ParseDouble(t));
+  });
+  struct SinkReset {
+    ~SinkReset() { ServiceExecutorDetails::SetLogSink(nullptr); }
+  } sinkReset;
+  Account& a = Ready();
+  auto q = QuoteOf("IBM");
+  const int64_t nowNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+  PendingTerms t;
+  t.quote = q;
+  t.account = &a;
+  t.route = "ARCA";
+  t.price = 9.00;
+  t.shares = 100;
+  t.createdAt = nowNs - 5'000'000'000;  // the command began five seconds ago
+  auto stamped = MakePendingOrder(t);
+  t.createdAt = 0;
+  auto unstamped = MakePendingOrder(t);
+  stamped->Send();
+  unstamped->Send();
+  EXPECT_GE(unstamped->Terms().createdAt, nowNs);  // stamped when sent
+  ASSERT_TRUE(WaitForSimOrders(2));
+  ASSERT_TRUE(PumpUntil([&] { return seconds.size() == 2; }));
+  EXPECT_GE(seconds[0], 5.0);
+  EXPECT_LT(seconds[1], 5.0);
+}
+
+TEST_F(PendingSendSimTest, SellAcrossALongArrivesAsTwoOrders) {
+  OrderRoadSettings::Instance().shortSaleManagement = [] { return true; };
+  Account& a = Ready();
+  auto q = QuoteOf("IBM");
+  Hold(a, q, 100);
+  auto pending = MakePendingOrder(q, &a, "ARCA", 10.00, 300, 'S', 99999, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset");
+  auto sent = std::make_shared<SentOrders>();
+  pending->AddCallback(sent);
+  pending->Send();
+  ASSERT_EQ(sent->orders.size(), 2u) << Lines();
+  ASSERT_TRUE(WaitForSimOrders(2));
+  std::vector<SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0].side, 'S');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_EQ(orders[1].side, 'T');
+  EXPECT_EQ(orders[1].shares, 200);
+  EXPECT_EQ(orders[0].referenceId, sent->orders[0]->orderId);
+  EXPECT_EQ(orders[1].referenceId, sent->orders[1]->orderId);
+}
+
+TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
+  QVConfig config("TRADER", true);
+  OrderConfirmer::Instance().ask = nullptr;
+  config.Trading().CloseoutConfirm.Set(false, false);
+  Account& a = Ready();
+  auto ibm = Hold(a, QuoteOf("IBM", "N"), 250);
+  auto msft = Hold(a, QuoteOf("MSFT", "Q"), -150);
+  a.CloseoutPositions(0.5, [](const std::shared_ptr<Position>& p) { return p->symbol == "IBM"; });
+  ASSERT_TRUE(WaitForSimOrders(1));
+  a.ForceClosePositions([](const std::shared_ptr<Position>& p) { return p->symbol == "MSFT"; });
+  ASSERT_TRUE(WaitForSimOrders(2)) << Lines();
+  std::vector<SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0].symbol, "IBM");
+  EXPECT_EQ(orders[0].side, 'S');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_TRUE(orders[0].isMarket);
+  EXPECT_EQ(orders[1].symbol, "MSFT");
+  EXPECT_EQ(orders[1].side, 'B');
+  EXPECT_EQ(orders[1].shares, 150);
+  EXPECT_TRUE(orders[1].isMarket);
+  const auto& byId = a.ordersByOrderId;
+  ASSERT_EQ(byId.size(), 2u);
+  std::vector<std::string> routes;
+  for (const auto& [id, o] : byId) routes.push_back(o->route);
+  EXPECT_EQ(routes, (std::vector<std::string>{"NYSE", "NSDQ"}));
+  EXPECT_EQ(CountLines("Closeout Position:|IBM 50%"), 1) << Lines();
+  EXPECT_EQ(CountLines("Force Closeout Position:|MSFT -150 shares."), 1) << Lines();
+}
+
+TEST_F(PendingSendSimTest, ConfirmedCancelReachesTheExecutor) {
+  Account& a = Ready();
+  auto pending = MakePendingOrder(QuoteOf("IBM"), &a, "ARCA", 9.00, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0,
+                                  "Unset", "Unset");
+  auto sent = std::make_shared<SentOrders>();
+  pending->AddCallback(sent);
+  pending->Send();
+  ASSERT_EQ(sent->orders.size(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return SimKey("ACCT1") != 0; }));
+  std::shared_ptr<Order> order = sent->orders[0];
+  Acknowledge(a, order, SimKey("ACCT1"));
+  order->isAcknowledged = true;
+  auto cancel = MakePendingCancel(order, order_window);
+  cancel->Send();
+  EXPECT_TRUE(order->cancelPending);
+  EXPECT_EQ(order->cancelType, order_window);
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") == 1; }));
+}
+
+class PendingSendMultiLinkTest : public PendingSendSimTest {
+ protected:
+  void SetUp() override {
+    PendingSendSimTest::SetUp();
+    env().multiLink = true;
+  }
+};
+
+TEST_F(PendingSendMultiLinkTest, OrdersWaitForWriteAccessAndGoOutInOrder) {
+  Account& a = Ready();
+  AccountLink& link = *a.CurrentLink();
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link; }));
+  // A second device takes write access; the account's orders wait for it to come back.
+  ServiceExecutor& other = *services_.emplace_back(std::make_unique<ServiceExecutor>(strand_));
+  other.Details().multiLink = true;
+  other.Configure("127.0.0.1", port_, false, false);
+  other.Start();
+  ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+  auto send = [&](NBPtr::buffer_ptr p) {
+    ServiceExecutor* s = &other;
+    strand_->Post([s, p] { s->SendIfConnected(MessageOf(p)); });
+  };
+  auto logon = MakeMessage<ExecutorMessages::MsgReqLogon>("ACCT1");
+  const_cast<ExecutorMessages::MsgReqLogon*>(static_cast<const ExecutorMessages::MsgReqLogon*>(MessageOf(logon)))
+      ->primaryAccount = "ACCT1";
+  const_cast<ExecutorMessages::MsgReqLogon*>(static_cast<const ExecutorMessages::MsgReqLogon*>(MessageOf(logon)))
+      ->password = "pw";
+  send(logon);
+  auto request = MakeMessage<ExecutorMessages::MsgReqWriteRequest>("ACCT1");
+  const_cast<ExecutorMessages::MsgReqWriteRequest*>(
+      static_cast<const ExecutorMessages::MsgReqWriteRequest*>(MessageOf(request)))
+      ->primaryAccount = "ACCT1";
+  send(request);
+  ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == nullptr; }));
+
+  auto q = QuoteOf("IBM");
+  for (double price : {9.00, 9.01, 9.02})
+    MakePendingOrder(q, &a, "ARCA", price, 100, 'B', 99999, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset")->Send();
+  EXPECT_EQ(link.pending.size(), 3u);  // held until the account has write access again
+  ASSERT_TRUE(WaitForSimOrders(3)) << Lines();
+  std::vector<SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_DOUBLE_EQ(orders[0].price, 9.00);
+  EXPECT_DOUBLE_EQ(orders[1].price, 9.01);
+  EXPECT_DOUBLE_EQ(orders[2].price, 9.02);
+  EXPECT_EQ(a.WriteLink(), &link);
+}
+
+}  // namespace

@@ -136,14 +136,24 @@ void GlobalQuoteData::UpdateShowHiddenEntries(bool showHiddenEntries) {
 
 void GlobalQuoteData::RebuildForMarkets(const IdSet& names) {
   const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  if (!env.QuoteService()) {  // no service: no alias maps
+    std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+    record->directBookNames = names;
+    record->aliasByListedName.clear();
+    record->listedNameByAlias.clear();
+    record->directBookDepths = env.directBookDepths ? env.directBookDepths() : DepthTable();
+    Announce(std::move(record));
+    return;
+  }
+  std::set<std::string> listed = env.listedDirectBooks ? env.listedDirectBooks() : std::set<std::string>();
+  RebuildForMarkets(names, IdSet(listed.begin(), listed.end()));
+}
+
+void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks) {
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->directBookNames = names;
-  record->aliasByListedName.clear();
-  record->listedNameByAlias.clear();
-  if (env.listedDirectBooks) {  // only while the quote service exists
-    std::set<std::string> listed = env.listedDirectBooks();
-    BuildAliasMaps(names, IdSet(listed.begin(), listed.end()), record->aliasByListedName, record->listedNameByAlias);
-  }
+  BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);
   record->directBookDepths.clear();
   if (env.directBookDepths) record->directBookDepths = env.directBookDepths();
   Announce(std::move(record));

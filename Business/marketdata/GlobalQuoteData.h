@@ -53,6 +53,8 @@ class GlobalQuoteData {
   // The quote server's direct book names arrived: the alias maps are rebuilt from them
   // and the depth table is taken again from the configuration.
   static void RebuildForMarkets(const IdSet& names);
+  // The same with the quote service's listed direct books given.
+  static void RebuildForMarkets(const IdSet& names, const IdSet& listedBooks);
   // A record of kind 0 (the default record) copying the source's members; text unused.
   static std::shared_ptr<const GlobalQuoteData> MakeRecordMessage(int32_t kind, const std::string& text,
                                                                   const GlobalQuoteData* source);

@@ -243,8 +243,9 @@ std::array<int32_t, 2> GetPriceDecimals(double price, std::string_view securityT
 namespace QuotePriceSettings {
 // 100, or 1000 while the three-decimal price setting is on.
 extern std::atomic<int32_t> DefaultPriceScale;
-// Book entries crossed by a higher ranked entry are hidden.
-extern std::atomic<bool> hideCrossedEntries;
+// Book entries crossed by a higher ranked entry are hidden: the level 2 box section's
+// remove-crossed-quotes flag.
+extern std::atomic<bool>& hideCrossedEntries;
 }  // namespace QuotePriceSettings
 
 class MarketCodeSynonyms {

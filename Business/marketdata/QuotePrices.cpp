@@ -7,11 +7,12 @@
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "config/QVConfigMMBoxes.h"
 #include "runtime/TextHelpers.h"
 
 namespace QuotePriceSettings {
 std::atomic<int32_t> DefaultPriceScale{100};
-std::atomic<bool> hideCrossedEntries{false};
+std::atomic<bool>& hideCrossedEntries = QVConfigMMBoxes::removeCrossedQuotes;
 }  // namespace QuotePriceSettings
 
 std::array<int32_t, 2> Quote::GetPricePrecision() const {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteDataConfig.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
 namespace {
@@ -96,6 +97,35 @@ TEST_F(GlobalQuoteDataTest, MarketStatusFlags) {
     EXPECT_EQ(QuoteProcessFlags::outsideRegularHours.load(), c.outside) << c.letter;
     EXPECT_EQ(QuoteProcessFlags::extendedSession.load(), c.extended) << c.letter;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->SetSymbol("IBM");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display ECNs only before/after Market");
+  EXPECT_TRUE(quote->globalRecord->preferredOnly);
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display all market makers before/after Market");
+  EXPECT_FALSE(quote->globalRecord->preferredOnly);
+  QuoteDataConfig::ToggleHiddenEntries();
+  EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
+
+  // A new price scale reaches the quotes; a named quote ignores general operations.
+  auto named = Observer::make_shared_d<Quote>("NAMED");
+  named->SetSymbol("NAMED");
+  QuoteDataConfig::SetDefaultPriceScale(1000);
+  EXPECT_EQ(quote->priceScale, 1000);
+  EXPECT_EQ(named->priceScale, 100);
+  QuoteDataConfig::SetDefaultPriceScale(100);
+  EXPECT_EQ(quote->priceScale, 100);
+
+  // Operation 1 releases the quote's subscriptions.
+  QuoteDataConfig::GeneralOp(FullQuoteMessages::kOpRelease);
+  EXPECT_FALSE(quote->detail->attached);
+  EXPECT_TRUE(quote->detail->released);
 }
 
 }  // namespace

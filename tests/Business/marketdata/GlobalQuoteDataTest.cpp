@@ -3,6 +3,8 @@
 
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/QuoteDataConfig.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
 namespace {
@@ -126,6 +128,45 @@ TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
   QuoteDataConfig::GeneralOp(FullQuoteMessages::kOpRelease);
   EXPECT_FALSE(quote->detail->attached);
   EXPECT_TRUE(quote->detail->released);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSection) {
+  QVConfig config("trader", true);
+  QVConfigMMBoxes& boxes = *config.MMBoxes();
+  boxes.MMB_DisplayOnlyECNsBefreAfterMarket.Set(true);
+  boxes.MMB_ListNYSEAtTop.Set(true);
+  boxes.MMB_SortBySize.Set(false);
+  boxes.MMB_DisplayClosedQuotes.Set(false);
+  boxes.MMB_TopEcn.Set(std::string("ARCA"));
+  boxes.MMB_IntegrateEcn.value = {{"ARCA", 4}, {"ISLD", 2}};
+  boxes.MMB_Exclude_MMs.value = {"GSCO"};
+  rights = {"ECN:ARCA"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+
+  struct Case {
+    char marketStatus;
+    bool preferredOnly;
+  } cases[] = {{'F', false}, {'D', true}};
+  for (const Case& c : cases) {
+    QuoteDataConfig::Load(config, c.marketStatus);
+    auto record = GlobalQuoteData::Current();
+    EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
+    EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
+    EXPECT_TRUE(record->nyseFirst);
+    EXPECT_FALSE(record->sizeFirst);
+    EXPECT_FALSE(record->showHiddenEntries);
+    EXPECT_EQ(record->firstRankedId, "ARCA");
+    EXPECT_EQ(record->excludedIds, IdSet{"GSCO"});
+    EXPECT_EQ(record->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 4}}));  // ISLD lacks its right
+    EXPECT_EQ(record->aliasByListedName.at("ISLD"), "NSDQ");  // carried over
+  }
+  // A new depth table from the section's change.
+  QuoteDataConfig::DepthsChanged({{"ARCA", 1}});
+  EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
 }
 
 }  // namespace

@@ -114,4 +114,20 @@ TEST_F(QuoteLoopbackTest, CanonicalQuoteWithoutBookAndFixedQuotesOfTheRegistry) 
   EXPECT_EQ(NewRequests(), (std::vector<std::string>{"2XIBM|N", "2XIBM|Q"}));
 }
 
+TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) {
+  NewRequests();
+  auto named = Quote::MakeNamed("IBM");
+  EXPECT_EQ(named->symbol, "IBM");
+  EXPECT_EQ(NewRequests(), std::vector<std::string>());  // nothing until SetSymbol
+  named->SetSymbol("IBM");
+  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
+  EXPECT_EQ(Quote::GetCanonical("IBM", false), nullptr);  // a named quote holds no canonical quote
+  named->Release();
+  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1VIBM", "1XIBM|N|", "2XIBM|N", "2XIBM|Q", "TXIBM"}));
+  named->Release();  // once only
+  named.reset();
+  nettest::PumpPending();
+  EXPECT_EQ(NewRequests(), std::vector<std::string>());
+}
+
 }  // namespace

@@ -29,16 +29,23 @@ class QuoteLoopbackTest : public ServiceQuoteFixture {
     service_.reset();
     ServiceQuoteFixture::TearDown();
   }
-  // The requests sent since the last call, once the server has seen all of them; the
-  // heartbeats, the market status and the indications stream (asked for once by the
-  // service's maps) are left out.
-  std::vector<std::string> NewRequests() {
+  // The requests sent since the last call once at least `expected` of them have arrived
+  // (they reach the socket through the maps' strands, which a barrier on the service does
+  // not wait for) and the server has seen everything sent before its barrier. Heartbeats,
+  // the market status and the indications stream (asked for once by the service's maps)
+  // are left out.
+  std::vector<std::string> NewRequests(size_t expected = 0) {
+    auto fresh = [this] {
+      std::vector<std::string> all = server_.Requests(), out;
+      for (size_t i = seen_; i < all.size(); ++i)
+        if (all[i].rfind("FR", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i] != "VD" && all[i] != "TA0")
+          out.push_back(all[i]);
+      return std::make_pair(out, all.size());
+    };
+    EXPECT_TRUE(nettest::PumpUntil([&] { return fresh().first.size() >= expected; }));
     EXPECT_TRUE(Barrier(++stamp_));
-    std::vector<std::string> all = server_.Requests(), out;
-    for (size_t i = seen_; i < all.size(); ++i)
-      if (all[i].rfind("FR", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i] != "VD" && all[i] != "TA0")
-        out.push_back(all[i]);
-    seen_ = all.size();
+    auto [out, size] = fresh();
+    seen_ = size;
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -74,7 +81,7 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
     auto quote = Observer::make_shared_d<Quote>();
     quote->SetSymbol(c.symbol);
     EXPECT_EQ(quote->symbol, c.symbol[0] == '.' ? "" : c.symbol);
-    Requests got = NewRequests();
+    Requests got = NewRequests(c.subscribed.size());
     EXPECT_EQ(got, c.subscribed);
     quote->SetSymbol(c.symbol);  // the same symbol again: nothing
     EXPECT_EQ(NewRequests(), Requests());
@@ -82,7 +89,7 @@ TEST_F(QuoteLoopbackTest, SetSymbolSubscribesByKindOfSymbolAndReleaseCancels) {
     EXPECT_EQ(NewRequests(), Requests());
     quote.reset();  // and with the quote its canonical quote
     nettest::PumpPending();
-    EXPECT_EQ(NewRequests(), c.cancelled);
+    EXPECT_EQ(NewRequests(c.cancelled.size()), c.cancelled);
   }
 }
 
@@ -90,14 +97,14 @@ TEST_F(QuoteLoopbackTest, SymbolChangeAndDestructionCancelWhatWasSubscribed) {
   NewRequests();
   auto quote = Observer::make_shared_d<Quote>();
   quote->SetSymbol("IBM");
-  NewRequests();
+  EXPECT_EQ(NewRequests(5).size(), 5u);
   quote->SetSymbol("MSFT");
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1CMSFT", "1DMSFT|N|", "1VIBM", "1XIBM|N|", "2DMSFT|200|N",
+  EXPECT_EQ(NewRequests(10), (std::vector<std::string>{"1CMSFT", "1DMSFT|N|", "1VIBM", "1XIBM|N|", "2DMSFT|200|N",
                                                      "2DMSFT|200|Q", "2XIBM|N", "2XIBM|Q", "TDMSFT", "TXIBM"}));
   EXPECT_EQ(Quote::GetCanonical("IBM", false), nullptr);
   quote.reset();
   nettest::PumpPending();
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1VMSFT", "1XMSFT|N|", "2XMSFT|N", "2XMSFT|Q", "TXMSFT"}));
+  EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1VMSFT", "1XMSFT|N|", "2XMSFT|N", "2XMSFT|Q", "TXMSFT"}));
 }
 
 TEST_F(QuoteLoopbackTest, CanonicalQuoteWithoutBookAndFixedQuotesOfTheRegistry) {
@@ -106,12 +113,12 @@ TEST_F(QuoteLoopbackTest, CanonicalQuoteWithoutBookAndFixedQuotesOfTheRegistry) 
   auto fixed = Quote::Get("IBM", true);
   ASSERT_TRUE(fixed);
   // The fixed quote asks for its books; its canonical quote only for level 1 and prints.
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
+  EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
   auto canonical = Quote::GetCanonical("IBM", false);
   ASSERT_TRUE(canonical);
   EXPECT_TRUE(canonical->canonicalWithoutBook);
   fixed->Release();
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"2XIBM|N", "2XIBM|Q"}));
+  EXPECT_EQ(NewRequests(2), (std::vector<std::string>{"2XIBM|N", "2XIBM|Q"}));
 }
 
 TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) {
@@ -120,10 +127,10 @@ TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) 
   EXPECT_EQ(named->symbol, "IBM");
   EXPECT_EQ(NewRequests(), std::vector<std::string>());  // nothing until SetSymbol
   named->SetSymbol("IBM");
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
+  EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1CIBM", "1DIBM|N|", "2DIBM|200|N", "2DIBM|200|Q", "TDIBM"}));
   EXPECT_EQ(Quote::GetCanonical("IBM", false), nullptr);  // a named quote holds no canonical quote
   named->Release();
-  EXPECT_EQ(NewRequests(), (std::vector<std::string>{"1VIBM", "1XIBM|N|", "2XIBM|N", "2XIBM|Q", "TXIBM"}));
+  EXPECT_EQ(NewRequests(5), (std::vector<std::string>{"1VIBM", "1XIBM|N|", "2XIBM|N", "2XIBM|Q", "TXIBM"}));
   named->Release();  // once only
   named.reset();
   nettest::PumpPending();

@@ -11,7 +11,7 @@
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"

@@ -14,7 +14,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/secmaster/ConditionCodes.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfig.h"
@@ -334,7 +334,7 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
     rows.push_back(OrderConfirmerDetail::Make(
         "Projected Position", Decimal(OrderWarnings::ProjectedPosition(position, isBuy, terms_.shares)), true));
   rows.push_back(OrderConfirmerDetail::MakeSymbol(symbol_));
-  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->companyName : std::string()));
+  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->l1Text : std::string()));
   rows.push_back(OrderConfirmerDetail::Make(
       "Type", FormatOrderTypeCaption(terms_.price, tags, terms_.secondaryPrice, isMarket)));
   if (stopWithLimit) rows.push_back(OrderConfirmerDetail::Make("Limit", ConfirmPrice(terms_.price)));

@@ -7,7 +7,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "runtime/TextHelpers.h"
 
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {
@@ -65,7 +65,7 @@ const ConfirmationList& PendingSupervisor::GetConfirmation() {
     rows.push_back(OrderConfirmerDetail::Make(
         "Projected Position", std::to_string(OrderWarnings::ProjectedPosition(position, isBuy, shares)), true));
   rows.push_back(OrderConfirmerDetail::MakeSymbol(s.symbol));
-  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->companyName : std::string()));
+  rows.push_back(OrderConfirmerDetail::Make("Company Name", q ? q->l1Text : std::string()));
   rows.push_back(OrderConfirmerDetail::Make("Type", s.GetTypeName()));
   std::string priceText;
   AppendFixed(priceText, price, 2, 4);

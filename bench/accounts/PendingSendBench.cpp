@@ -23,7 +23,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
 #include "Business/orders/SymData.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 #include "runtime/AppRuntime.h"

@@ -7,7 +7,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/ExecutorWire.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "OrderRoadSupport.h"
 

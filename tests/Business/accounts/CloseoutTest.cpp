@@ -5,7 +5,7 @@
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingOrder.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"

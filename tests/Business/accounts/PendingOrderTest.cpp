@@ -7,7 +7,7 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/PendingOrder.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 

@@ -7,7 +7,7 @@
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"

@@ -4,7 +4,7 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Business/accounts/BPModel.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // mapping, short sale management (rewrites, refusals, the closing/opening split), refusals of
 // the send itself, the short-sale replace, and the cancels: the gate, held orders, cancels for
 // replace, repeated cancels after a lost one, timed cancels.
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
 namespace {

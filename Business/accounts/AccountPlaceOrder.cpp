@@ -155,7 +155,7 @@ void OrderRoadSettings::Reset() {
   isNyseSymbol = [](const std::string& symbol) { return SecurityMaster::Instance().IsNyseSymbol(symbol); };
   knownMarket = [](const std::string& name) {
     auto data = GlobalQuoteData::Current();
-    return data && data->ecnNames.count(name) != 0;
+    return data && data->directBookNames.count(name) != 0;
   };
   // The level 2 book comes with the market data model; until then no entry is known.
   bookEntry = [](const Quote&, const std::string&, bool) { return std::optional<double>(); };

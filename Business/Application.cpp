@@ -24,6 +24,9 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigRecords.h"
@@ -140,6 +143,8 @@ Application::~Application() {
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
   impl_->ObserveQuoteService(nullptr);
+  securityMaster_.reset();  // it observes the quote service
+  thermographs_.reset();
   quoteStarter_.reset();
   scannerStarter_.reset();
   if (scannerService_) StopAndRelease(*scannerService_);
@@ -553,7 +558,12 @@ void Application::CreateServices() {
   if (quoteService_) {
     statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
     impl_->ObserveQuoteService(quoteService_.get());
+    // The security master (an earlier one goes first) and its symbol lists.
+    securityMaster_.reset();
+    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get());
+    securityMaster_->SubscribeSymbolLists();
   }
+  if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
@@ -577,6 +587,13 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
+  // The parser's reference data: per-symbol margin maps, symbol records, option information.
+  hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    SecurityMaster* master = SecurityMaster::Current();
+    return master && master->SetMarginMap(symbol, rates);
+  };
+  hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
+  hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
   auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
   statistics_->AddCategory(service->QuoteCrossStat());
   statistics_->AddCategory(service->Service::Impl()->statistic);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -74,6 +75,8 @@ class QuoteServer {
   bool WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed);
   // Symbols the server knows; snapshot requests for others are answered with "&E".
   void SetKnownSymbols(std::set<std::string> symbols);
+  // The second text of an index snapshot (the index's source); empty unless set.
+  void SetIndexSource(const std::string& symbol, std::string source);
 
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
@@ -125,6 +128,7 @@ class QuoteServer {
   std::vector<std::string> ecnList_{"ARCA", "BATS", "EDGX", "ISLD"};
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
+  std::map<std::string, std::string> indexSources_;
 };
 
 }  // namespace nbsim

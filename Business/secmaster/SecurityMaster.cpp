@@ -8,10 +8,13 @@
 #include "Business/Application.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "runtime/TimeZoneInfo.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
+#include "runtime/ContextPort.h"
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
@@ -143,8 +146,8 @@ bool SecurityMaster::CheckQuotePermission(std::string_view symbol, std::string_v
 // ---- implementation ----------------------------------------------------------------------
 
 SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService,
-                                       std::shared_ptr<ObserverQueue> queue)
-    : Observer(std::move(queue)),
+                                       std::shared_ptr<ObserverQueue> queue, std::shared_ptr<ObserverQueue> chainQueue)
+    : Observer(queue),
       quoteService(quoteService),
       owner(owner),
       nyseSymbols(Shared<SymbolSet>()),
@@ -168,6 +171,16 @@ SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quot
   take(dayRates, "MIN-S", dayShortRate);
   take(nightRates, "MIN", nightLongRate);
   take(nightRates, "MIN-S", nightShortRate);
+  if (!chainQueue) {
+    Application* app = Application::Get();
+    if (app && app->GeneralPort()) {
+      chainStrand_ = Strand::Create(app->GeneralPort());
+      chainQueue = chainStrand_->Queue();
+    } else {
+      chainQueue = queue;
+    }
+  }
+  chainBuilder = Observer::make_unique_d<BuildChain>(quoteService, chainQueue);
 }
 
 // The lookups' attachments close their subscriptions (the service skips that once its
@@ -307,16 +320,28 @@ void SecurityMasterImpl::HandleSymbolList(const Message* message) {
 
 // ---- the security master -----------------------------------------------------------------
 
-SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue)
+SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
+                               std::shared_ptr<ObserverQueue> chainQueue)
     : Observable(queue ? queue : CallingThreadQueue()) {
-  impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue());
+  impl_ = std::make_unique<SecurityMasterImpl>(this, quoteService, queue ? queue : CallingThreadQueue(),
+                                               std::move(chainQueue));
   g_current.store(this, std::memory_order_release);
   SecurityMasterLink::SetCurrent(this);
+  // The free-text option lookup asks for chains here.
+  SetOptionChainRequest([this](const std::string& underlier, Observer* observer,
+                               std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>&)> done) {
+    RequestOptionData(
+        underlier,
+        [done](std::shared_ptr<const FullOptionChain> chain) {
+          done(chain ? chain->options : std::vector<std::shared_ptr<const OptionInfo>>());
+        },
+        observer);
+  });
 }
 
 SecurityMaster::~SecurityMaster() {
   SecurityMaster* self = this;
-  g_current.compare_exchange_strong(self, nullptr);
+  if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
   SecurityMasterLink::ClearCurrent(this);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {
@@ -452,4 +477,45 @@ attachment SecurityMaster::SubscribeToSymbolUpdate(Observer* observer) {
   else
     impl->Post(send);
   return a;
+}
+
+// ---- option chains ------------------------------------------------------------------------
+
+void SecurityMaster::RequestOptionData(const std::string& underlier, ChainCallback callback, Observer* observer) {
+  if (!observer) return;
+  ChainCallback queued = observer->QueuedCall<std::shared_ptr<const FullOptionChain>>(std::move(callback));
+  impl_->chainBuilder->Request(underlier, std::make_shared<ChainCallback>(std::move(queued)));
+}
+
+void SecurityMaster::RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
+                                              std::function<void(std::shared_ptr<const OptionInfo>)> callback,
+                                              Observer* observer) {
+  if (!observer) return;
+  using InfoCallback = std::function<void(std::shared_ptr<const OptionInfo>)>;
+  InfoCallback queued = observer->QueuedCall<std::shared_ptr<const OptionInfo>>(std::move(callback));
+  if (const std::shared_ptr<const OptionInfo>& known = OptionInfoTable::Find(optionSymbol)) {
+    queued(known);
+    return;
+  }
+  OptionSymbol parsed = OptionSymbol::Parse(optionSymbol);
+  if (!parsed.isOption) return;
+  ChainCallback continuation = [queued, optionSymbol, parsed](std::shared_ptr<const FullOptionChain> chain) {
+    std::shared_ptr<const RootInfo> root;
+    if (chain)
+      for (const auto& o : chain->options)
+        if (o->root && o->root->root == parsed.root) {
+          root = o->root;
+          break;
+        }
+    if (!root) {
+      queued(nullptr);  // no root to make the information from
+      return;
+    }
+    const OptionSymbol::Date& d = parsed.expiryDate;
+    int64_t expiry = MarketMidnight(d.year, d.month, d.day);
+    int32_t days = CurrentDayNumber() - static_cast<int32_t>(DaysFromCivil(d.year, d.month, d.day));
+    queued(OptionInfoTable::GetOrAdd(optionSymbol, root, parsed.type == 'P' ? 'P' : 'C', days, expiry, parsed.strike));
+  };
+  ChainCallback wrapped = observer->QueuedCall<std::shared_ptr<const FullOptionChain>>(std::move(continuation));
+  impl_->chainBuilder->Request(underlier, std::make_shared<ChainCallback>(std::move(wrapped)));
 }

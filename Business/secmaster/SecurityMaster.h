@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionChain.h"
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 #include "runtime/Observable.h"
@@ -68,7 +69,8 @@ class SecurityMasterImpl : public Observer {
     std::weak_ptr<PermissionCallback> holder;
   };
 
-  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue);
+  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
+                     std::shared_ptr<ObserverQueue> chainQueue);
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
@@ -97,6 +99,8 @@ class SecurityMasterImpl : public Observer {
   NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
   double dayLongRate = 25.0, dayShortRate = 30.0, nightLongRate = 50.0, nightShortRate = 100.0;
   SymData::MarginMap dayRates, nightRates;
+  // On its own strand of the general port; deleted through its queue.
+  std::unique_ptr<BuildChain, std::function<void(BuildChain*)>> chainBuilder;
 
  private:
   void OpenLookup(const std::string& symbol);
@@ -105,14 +109,17 @@ class SecurityMasterImpl : public Observer {
   void HandleSymbolList(const Message* message);
 
   std::unordered_map<std::string, attachment> lookupAttachments_;
+  NBPtr::local_ptr<class Strand> chainStrand_;
   uint64_t lookupNumber_ = 0;
 };
 
 class SecurityMaster : public Observable, public SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
-  // the current configuration once.
-  explicit SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue = {});
+  // the current configuration once. The chain builder runs on chainQueue, else on a strand of
+  // the application's general port (the master's queue without an application).
+  explicit SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue = {},
+                          std::shared_ptr<ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;
@@ -148,6 +155,14 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   void RebuildScannerSymbols();
   attachment SubscribeToSymbolUpdate(Observer* observer);
   NBPtr::buffer_ptr MakeUpdate() const;
+
+  // Option chains: the callbacks run on the observer's thread (dropped once it is gone).
+  void RequestOptionData(const std::string& underlier, ChainCallback callback, Observer* observer);
+  // The option's information; for an option the server no longer knows, made from the
+  // underlier's chain (empty when no option of the chain has its root). A text that is not an
+  // option symbol gets no call.
+  void RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
+                                std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer* observer);
 
   SecurityMasterImpl& Impl() { return *impl_; }
 

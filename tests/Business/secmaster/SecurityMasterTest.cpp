@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
@@ -37,6 +38,7 @@ class SecurityMasterTest : public quotetest::ServiceQuoteFixture {
     Rights().MarketPerm.value = {"NASDAQ", "OPTIONS"};
     config_->Quotes()->ChargedIndices.value = {".SPX"};
     ui_ = Strand::Create(AppRuntime::AppPort());
+    chains_ = Strand::Create(AppRuntime::AppPort());
   }
   void TearDown() override {
     master_.reset();
@@ -46,14 +48,14 @@ class SecurityMasterTest : public quotetest::ServiceQuoteFixture {
   }
   QVConfigRights& Rights() { return config_->Rights(); }
   SecurityMaster& Master(ServiceQuote* service) {
-    master_ = std::make_unique<SecurityMaster>(service, ui_->Queue());
+    master_ = std::make_unique<SecurityMaster>(service, ui_->Queue(), chains_->Queue());
     master_->log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
     return *master_;
   }
   std::shared_ptr<ServiceQuote> Connected() { return Connect("Quote", server_); }
 
   std::optional<QVConfig> config_;
-  StrandPtr ui_;
+  StrandPtr ui_, chains_;
   std::unique_ptr<SecurityMaster> master_;
 };
 
@@ -308,6 +310,132 @@ TEST_F(SecurityMasterTest, ScannerUniverseByRights) {
   master.Impl().HandleMessage(&remove);
   EXPECT_NE(master.Impl().nyseSymbols.get(), held.get());
   EXPECT_EQ(*master.Impl().nyseSymbols, *held);
+}
+
+// ---- option chains ----------------------------------------------------------------------
+
+class Caller : public Observer {
+ public:
+  explicit Caller(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  ChainCallback Chain() {
+    return [this](std::shared_ptr<const FullOptionChain> c) { chains.push_back(std::move(c)); };
+  }
+  std::vector<std::shared_ptr<const FullOptionChain>> chains;
+  std::vector<std::shared_ptr<const OptionInfo>> infos;
+  int infoCalls = 0;
+};
+
+TEST_F(SecurityMasterTest, ChainRequestsShareOneSubscriptionAndOneChain) {
+  LoadSeededTimeZones();
+  auto service = Connected();
+  SecurityMaster& master = Master(service.get());
+  Caller caller(ui_->Queue());
+  master.RequestOptionData(".SPX", caller.Chain(), &caller);
+  master.RequestOptionData(".SPX", caller.Chain(), &caller);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 2; }));
+  EXPECT_EQ(caller.chains[0], caller.chains[1]);
+  const FullOptionChain& chain = *caller.chains[0];
+  EXPECT_EQ(chain.underlier, ".SPX");
+  ASSERT_EQ(chain.options.size(), 20u);  // SPX and SPXW, five strikes, calls and puts
+  EXPECT_EQ(Count("MX"), 1);
+  EXPECT_EQ(Count("MQ"), 20);
+  EXPECT_EQ(chain.options[0]->root->contractSize, 150);
+  // Done: answered from the kept chain without server traffic.
+  master.RequestOptionData(".SPX", caller.Chain(), &caller);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 3; }));
+  EXPECT_EQ(caller.chains[2], caller.chains[0]);
+  EXPECT_EQ(Count("MX"), 1);
+  // An underlier without options completes at once, empty.
+  master.RequestOptionData("AAPL", caller.Chain(), &caller);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 4; }));
+  EXPECT_TRUE(caller.chains[3]->options.empty());
+}
+
+TEST_F(SecurityMasterTest, UnansweredChainCompletesAtTheTimeOut) {
+  auto service = Connected();
+  SecurityMaster& master = Master(service.get());
+  Caller caller(ui_->Queue());
+  server_.HoldOutput(true);  // the server takes the request and says nothing
+  master.RequestOptionData("IBM", caller.Chain(), &caller);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("MX") == 1; }));
+  Advance(BuildChain::kChainTimeout - quotetest::kSecond);
+  EXPECT_TRUE(caller.chains.empty());
+  Advance(quotetest::kSecond);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.chains.size() == 1; }));
+  EXPECT_TRUE(caller.chains[0]->options.empty());
+  server_.HoldOutput(false);  // the late reply leaves the delivered chain alone
+  ASSERT_TRUE(Barrier(7));
+  EXPECT_TRUE(caller.chains[0]->options.empty());
+  EXPECT_EQ(caller.chains.size(), 1u);
+}
+
+TEST_F(SecurityMasterTest, ExpiredOptionFromTheChainsRoot) {
+  LoadSeededTimeZones();
+  auto service = Connected();
+  SecurityMaster& master = Master(service.get());
+  Caller caller(ui_->Queue());
+  auto info = [&](std::shared_ptr<const OptionInfo> i) {
+    caller.infos.push_back(std::move(i));
+    ++caller.infoCalls;
+  };
+  master.RequestExpiredOptionInfo("!SPX/150117C2000", ".SPX", info, &caller);  // a Saturday expiry
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.infoCalls == 1; }));
+  ASSERT_TRUE(caller.infos[0]);
+  const OptionInfo& expired = *caller.infos[0];
+  EXPECT_EQ(expired.root->root, "SPX");
+  EXPECT_EQ(expired.strike, 2000);
+  EXPECT_EQ(expired.expiry, MarketMidnight(2015, 1, 17));
+  EXPECT_EQ(expired.days, CurrentDayNumber() - DaysFromCivil(2015, 1, 17));
+  EXPECT_GT(expired.days, 0);
+  // Known now: answered at once from the table.
+  master.RequestExpiredOptionInfo("!SPX/150117C2000", ".SPX", info, &caller);
+  nettest::PumpPending();
+  ASSERT_EQ(caller.infoCalls, 2);
+  EXPECT_EQ(caller.infos[1], caller.infos[0]);
+  // No option of the chain has the root: called back with no information.
+  master.RequestExpiredOptionInfo("!QQQX/150117C2000", ".SPX", info, &caller);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return caller.infoCalls == 3; }));
+  EXPECT_FALSE(caller.infos[2]);
+  // Not an option symbol: never called.
+  master.RequestExpiredOptionInfo("IBM", "IBM", info, &caller);
+  ASSERT_TRUE(Barrier(8));
+  EXPECT_EQ(caller.infoCalls, 3);
+}
+
+// Information replies in any order: sorted by expiry, arrival order within one expiry.
+TEST_F(SecurityMasterTest, ChainSortedByExpiryStable) {
+  LoadSeededTimeZones();
+  BuildChain builder(nullptr, chains_->Queue());
+  std::vector<std::shared_ptr<const FullOptionChain>> got;
+  builder.DoRequest("ORD", std::make_shared<ChainCallback>([&](auto c) { got.push_back(c); }));
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ORD";
+  chain.options = {"!ORD/270115C1", "!ORD/261218C1", "!ORD/261218P1", "!ORD/260116C1"};
+  builder.HandleMessage(&chain);
+  const int32_t dates[] = {20270115, 20261218, 20261218, 20260116};
+  const char types[] = {'C', 'C', 'P', 'C'};
+  for (int i : {1, 0, 3, 2}) {
+    QuoteMessages::MsgRspOptionInfo info;
+    info.text = chain.options[i];
+    info.text1 = "ORD";
+    info.char1 = types[i];
+    info.price1 = 1;
+    info.number = {100, 30, 0, 0, 0};
+    info.price2 = 100;
+    info.expiry = MarketMidnight(dates[i] / 10000, dates[i] / 100 % 100, dates[i] % 100);
+    builder.HandleMessage(&info);
+  }
+  ASSERT_EQ(got.size(), 1u);
+  std::vector<std::string> order;
+  for (const auto& o : got[0]->options) order.push_back(o->symbol);
+  EXPECT_EQ(order, (std::vector<std::string>{"!ORD/260116C1", "!ORD/261218C1", "!ORD/261218P1", "!ORD/270115C1"}));
+  // A late duplicate reply does not touch the delivered chain.
+  QuoteMessages::MsgRspOptionInfo late;
+  late.text = "!ORD/280121C1";
+  late.text1 = "ORD";
+  builder.HandleMessage(&late);
+  EXPECT_EQ(got[0]->options.size(), 4u);
+  nettest::PumpPending();
 }
 
 }  // namespace

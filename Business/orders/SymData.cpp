@@ -289,8 +289,11 @@ void SecurityMasterLink::SetCurrent(SecurityMasterLink* link) { g_master.store(l
 void SecurityMasterLink::ClearCurrent(SecurityMasterLink* link) { g_master.compare_exchange_strong(link, nullptr); }
 
 bool IsTestSymbol(std::string_view symbol) {
+  static const std::set<std::string, std::less<>> kTestSymbols = {"ZAZZT", "ZBZZT", "ZCZZT", "ZVZZC",
+                                                                  "ZVZZT", "ZWZZT", "ZXZZT"};
   constexpr std::string_view kSuffix = ".TEST";
   if (symbol.size() >= kSuffix.size() && symbol.substr(symbol.size() - kSuffix.size()) == kSuffix) return true;
+  if (kTestSymbols.count(symbol)) return true;
   std::lock_guard<std::mutex> lock(g_testMutex);
   return g_testSymbols.find(symbol) != g_testSymbols.end();
 }
@@ -300,17 +303,3 @@ void SetTestSymbols(std::set<std::string, std::less<>> symbols) {
   g_testSymbols = std::move(symbols);
 }
 
-namespace {
-std::mutex g_globalMutex;
-std::shared_ptr<const GlobalQuoteData> g_global;
-}  // namespace
-
-std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::Current() {
-  std::lock_guard<std::mutex> lock(g_globalMutex);
-  return g_global;
-}
-
-void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> data) {
-  std::lock_guard<std::mutex> lock(g_globalMutex);
-  g_global = std::move(data);
-}

@@ -179,13 +179,5 @@ class SecurityMasterLink {
   static void ClearCurrent(SecurityMasterLink* link);
 };
 
-// The fixed test-symbol set that IsTestSymbol also reads.
+// Symbols IsTestSymbol takes as test symbols besides its fixed table.
 void SetTestSymbols(std::set<std::string, std::less<>> symbols);
-
-// The market and ECN names of the current global quote data; empty while none is valid.
-class GlobalQuoteData {
- public:
-  static std::shared_ptr<const GlobalQuoteData> Current();
-  static void SetCurrent(std::shared_ptr<const GlobalQuoteData> data);
-  std::set<std::string, std::less<>> ecnNames;
-};

@@ -327,6 +327,7 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<Obser
                                                std::move(chainQueue));
   g_current.store(this, std::memory_order_release);
   SecurityMasterLink::SetCurrent(this);
+  InstallQuoteLink(this);
   // The free-text option lookup asks for chains here.
   SetOptionChainRequest([this](const std::string& underlier, Observer* observer,
                                std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>&)> done) {
@@ -343,6 +344,7 @@ SecurityMaster::~SecurityMaster() {
   SecurityMaster* self = this;
   if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
   SecurityMasterLink::ClearCurrent(this);
+  RemoveQuoteLink(this);
   if (ServiceQuote* service = impl_->quoteService; service && !Application::IsShuttingDown())
     if (std::shared_ptr<SubscriptionMap> lists = service->Map("symbolList")) {
       lists->Unsubscribe("NYSE", impl_.get(), 1);

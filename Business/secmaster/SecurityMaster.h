@@ -56,6 +56,10 @@ struct PermissionResult {
   bool answered = false;
 };
 
+// The quote model's seam to the security master (while one exists).
+void InstallQuoteLink(SecurityMaster* master);
+void RemoveQuoteLink(SecurityMaster* master);
+
 // The answer a reply carries for its symbol (error, index, level 1, option information).
 SymbolAnswer AnswerOfReply(const Message& reply);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
@@ -256,9 +257,16 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   EXPECT_TRUE(master.IsNyseSymbol("IBM"));
   EXPECT_FALSE(master.IsNyseSymbol("AAPL"));
   EXPECT_EQ(SecurityMasterLink::Current(), &master);
+  EXPECT_TRUE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));  // the quote model's seam
+  EXPECT_FALSE(QuoteSecurityMaster::Instance().PermitsLevel1("IBM"));  // NYSE not entitled
+  EXPECT_TRUE(QuoteSecurityMaster::Instance().PermitsLevel1("!IBM/261218C1"));
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(Count("SQ"), 2);
+  a = attachment();
+  master_.reset();
+  EXPECT_EQ(SecurityMasterLink::Current(), nullptr);
+  EXPECT_FALSE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));
 }
 
 TEST_F(SecurityMasterTest, ScannerUniverseByRights) {

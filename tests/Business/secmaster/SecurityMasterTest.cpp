@@ -258,7 +258,9 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   EXPECT_FALSE(master.IsNyseSymbol("AAPL"));
   EXPECT_EQ(SecurityMasterLink::Current(), &master);
   EXPECT_TRUE(QuoteSecurityMaster::Instance().IsNyseSymbol("IBM"));  // the quote model's seam
-  EXPECT_FALSE(QuoteSecurityMaster::Instance().PermitsLevel1("IBM"));  // NYSE not entitled
+  SymData::Make("PLNY", "CS", nullptr, {}, 1, 1, 100, "NYSE");
+  EXPECT_FALSE(QuoteSecurityMaster::Instance().PermitsLevel1("PLNY"));  // NYSE not entitled
+  EXPECT_TRUE(QuoteSecurityMaster::Instance().PermitsLevel1("PLNQ"));   // no market known
   EXPECT_TRUE(QuoteSecurityMaster::Instance().PermitsLevel1("!IBM/261218C1"));
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));

@@ -11,6 +11,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
@@ -328,6 +329,14 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<Obser
   g_current.store(this, std::memory_order_release);
   SecurityMasterLink::SetCurrent(this);
   InstallQuoteLink(this);
+  if (QVConfig* config = QVConfig::current) {
+    QVConfigRights& r = config->Rights();
+    SecurityMasterImpl* impl = impl_.get();
+    for (ConfigValue* value : std::initializer_list<ConfigValue*>{&r.ScannerSymbolListRight, &r.ScannerSymbolListRightUser,
+                                                                  &r.ScannerSymbolLists, &r.UserRightsMarketSummaryFull})
+      scannerWatches_.push_back(
+          std::make_unique<ConfigValueWatch>(value, [this, impl] { impl->Post([this] { RebuildScannerSymbols(); }); }));
+  }
   // The free-text option lookup asks for chains here.
   SetOptionChainRequest([this](const std::string& underlier, Observer* observer,
                                std::function<void(const std::vector<std::shared_ptr<const OptionInfo>>&)> done) {
@@ -341,6 +350,7 @@ SecurityMaster::SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<Obser
 }
 
 SecurityMaster::~SecurityMaster() {
+  scannerWatches_.clear();
   SecurityMaster* self = this;
   if (g_current.compare_exchange_strong(self, nullptr)) SetOptionChainRequest(nullptr);
   SecurityMasterLink::ClearCurrent(this);

@@ -20,6 +20,7 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+class ConfigValueWatch;
 class QVConfig;
 class ServiceQuote;
 class SecurityMaster;
@@ -172,4 +173,6 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
 
  private:
   std::unique_ptr<SecurityMasterImpl> impl_;
+  // The scanner settings: a change rebuilds the universe on the master's thread.
+  std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;
 };

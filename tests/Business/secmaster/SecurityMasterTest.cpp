@@ -13,6 +13,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
@@ -248,6 +249,7 @@ class Recorded : public Observer {
 TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   auto service = Connected();
   Rights().ScannerSymbolLists.Put("S&P500", "AAPL,IBM,ZZZZ");
+  nettest::PumpPending();  // the change batch runs before the master watches
   SecurityMaster& master = Master(service.get());
   Recorded rec(ui_->Queue());
   attachment a = master.SubscribeToSymbolUpdate(&rec);
@@ -265,6 +267,11 @@ TEST_F(SecurityMasterTest, SymbolListsFromTheServerAndSubscribers) {
   EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(rec.lists.at("S&P500"), (SymbolSet{"AAPL", "IBM"}));
   EXPECT_EQ(Count("SQ"), 2);
+  // A change of a scanner setting rebuilds and notifies.
+  Rights().ScannerSymbolListRight.value = "NASDAQ";
+  config_->Handlers().Impl().OnValuesChanged({&Rights().ScannerSymbolListRight});
+  ASSERT_TRUE(nettest::PumpUntil([&] { return rec.updates.size() == 4; }));
+  EXPECT_EQ(rec.updates.back(), (SymbolSet{"AAPL", "MSFT"}));
   a = attachment();
   master_.reset();
   EXPECT_EQ(SecurityMasterLink::Current(), nullptr);

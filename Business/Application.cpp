@@ -149,13 +149,14 @@ Application::~Application() {
   if (executor_) StopAndRelease(*executor_);
   executor_.reset();
   impl_->ObserveQuoteService(nullptr);
-  securityMaster_.reset();  // it observes the quote service
-  thermographs_.reset();
   quoteStarter_.reset();
   scannerStarter_.reset();
   if (scannerService_) StopAndRelease(*scannerService_);
   scannerService_.reset();
   if (quoteService_) StopAndRelease(*quoteService_);
+  // The security master observes the quote service, whose parser called into it until it stopped.
+  securityMaster_.reset();
+  thermographs_.reset();
   quoteService_.reset();
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();

@@ -635,12 +635,16 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
   hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
-  // The quote server's direct books rebuild the global quote data (on the service strand,
-  // where the listed set is the one given).
+  // The quote server's direct books (the service's listed set) rebuild the global quote
+  // data on the user-interface thread, where the configuration's depth table is read.
   if (name == "Quote")
-    hooks.ecnListChanged = [](const std::set<std::string>& names) {
+    hooks.ecnListChanged = [ui = defaultStrand_](const std::set<std::string>& names) {
       GlobalQuoteData::IdSet set(names.begin(), names.end());
-      GlobalQuoteData::RebuildForMarkets(set, set);
+      auto rebuild = [set] { GlobalQuoteData::RebuildForMarkets(set, set); };
+      if (ui)
+        ui->Post(rebuild);
+      else
+        rebuild();
     };
   auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
   statistics_->AddCategory(service->QuoteCrossStat());

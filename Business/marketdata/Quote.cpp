@@ -37,10 +37,11 @@ void UnsubscribeMap(const std::shared_ptr<ServiceQuote>& service, const char* fi
 Quote::Quote(std::string quoteName)
     : quoteService(Env().QuoteService()),
       name(std::move(quoteName)),
-      insideBid(this, "NSDQ", 0, 0, true, true, false, true, 0, false, 1.0, ' ', ' '),
-      insideAsk(this, "NSDQ", 0, 0, false, true, false, true, 0, false, 1.0, ' ', ' '),
       detail(std::make_unique<QuoteDetail>(this)),
       notifier(QuoteNotifier::Instance()) {
+  // Made once every member they read (round lot, price scale) has its default.
+  insideBid = MMQuote(this, "NSDQ", 0, 0, true, true, false, true, 0, false, 1.0, ' ', ' ');
+  insideAsk = MMQuote(this, "NSDQ", 0, 0, false, true, false, true, 0, false, 1.0, ' ', ' ');
   lastInsertedBid = bids.end();
   lastInsertedAsk = asks.end();
   notifier->AddRef();

@@ -86,8 +86,9 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   double GetPriceForMarket(const std::string& market) const;
   int64_t GetTimeForMarket(const std::string& market) const;
   bool HasPrintedOnMarket(const std::string& market) const;
-  static const std::string& FindListedName(const std::string& name);
-  static const std::string& FindAlias(const std::string& name);
+  // Empty when the name has no entry in the current record.
+  static std::string FindListedName(const std::string& name);
+  static std::string FindAlias(const std::string& name);
   double GetMarginRequirement(int32_t group, bool flag) const;
   double RoundPrice(double price, bool isBid) const;
   int32_t GetBorrowableFor(const std::string& accountName) const;

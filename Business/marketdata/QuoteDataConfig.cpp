@@ -2,6 +2,7 @@
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 
@@ -46,6 +47,23 @@ void DepthsChanged(const std::map<std::string, int32_t>& depths) {
 void GeneralOp(int32_t operation) {
   NBPtr::buffer_ptr message = MakeMsgGeneralOp(operation);
   if (message) QuoteNotifier::Instance()->Notify(message);
+}
+
+std::string ToggleEcnsOnly() {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  bool ecnsOnly = !(current && current->preferredOnly);
+  GlobalQuoteData::Update(ecnsOnly);
+  return ecnsOnly ? "Display ECNs only before/after Market" : "Display all market makers before/after Market";
+}
+
+void ToggleHiddenEntries() {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  GlobalQuoteData::UpdateShowHiddenEntries(!(current && current->showHiddenEntries));
+}
+
+void SetDefaultPriceScale(int32_t scale) {
+  if (QuotePriceSettings::DefaultPriceScale.exchange(scale, std::memory_order_relaxed) != scale)
+    GeneralOp(FullQuoteMessages::kOpPriceScale);
 }
 
 }  // namespace QuoteDataConfig

@@ -17,4 +17,11 @@ std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config);
 void DepthsChanged(const std::map<std::string, int32_t>& depths);
 // A general operation for every observer of the quote notifier.
 void GeneralOp(int32_t operation);
+// The application's commands: show only ECNs before and after the market (or every market
+// maker again), answering the messages window's line; show or hide hidden entries.
+std::string ToggleEcnsOnly();
+void ToggleHiddenEntries();
+// The process-wide default price scale (100, or 1000 for three decimals); a change
+// tells the quotes (general operation 3).
+void SetDefaultPriceScale(int32_t scale);
 }  // namespace QuoteDataConfig

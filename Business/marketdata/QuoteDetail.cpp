@@ -167,9 +167,12 @@ bool QuoteDetail::ApplyEcnMessage(const Message* message, bool& bidChanged, bool
 
 bool QuoteDetail::ShowsInMontage(const std::string& mmid) const {
   if (mmid == "NASD" || mmid == "NASQ") return false;
-  if (quote->globalRecord && quote->globalRecord->excludedIds.count(mmid)) return false;
-  const std::string& listed = Quote::FindListedName(mmid);
-  return !enabledDirectBooks.count(listed.empty() ? mmid : listed);
+  const GlobalQuoteData* g = quote->globalRecord;
+  if (g && g->excludedIds.count(mmid)) return false;
+  // The direct book of which the id is an alias stands in for it.
+  auto listed = g ? g->listedNameByAlias.find(mmid) : GlobalQuoteData::AliasMap::const_iterator();
+  bool aliased = g && listed != g->listedNameByAlias.end();
+  return !enabledDirectBooks.count(aliased ? listed->second : mmid);
 }
 
 void QuoteDetail::ReinsertSources() {

@@ -45,20 +45,18 @@ bool Quote::HasPrintedOnMarket(const std::string& market) const {
 }
 
 namespace {
-const std::string& Lookup(const GlobalQuoteData::AliasMap GlobalQuoteData::*map, const std::string& name) {
-  static const std::string kEmpty;
-  // The record is kept alive by the notifier while it is current; take a reference.
-  thread_local std::shared_ptr<const GlobalQuoteData> held;
-  held = GlobalQuoteData::Current();
-  if (!held) return kEmpty;
-  auto it = ((*held).*map).find(name);
-  return it != ((*held).*map).end() ? it->second : kEmpty;
+std::string Lookup(const GlobalQuoteData::AliasMap GlobalQuoteData::*map, const std::string& name) {
+  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  if (!record) return {};
+  const GlobalQuoteData::AliasMap& m = (*record).*map;
+  auto it = m.find(name);
+  return it != m.end() ? it->second : std::string();
 }
 }  // namespace
 
-const std::string& Quote::FindListedName(const std::string& name) { return Lookup(&GlobalQuoteData::listedNameByAlias, name); }
+std::string Quote::FindListedName(const std::string& name) { return Lookup(&GlobalQuoteData::listedNameByAlias, name); }
 
-const std::string& Quote::FindAlias(const std::string& name) { return Lookup(&GlobalQuoteData::aliasByListedName, name); }
+std::string Quote::FindAlias(const std::string& name) { return Lookup(&GlobalQuoteData::aliasByListedName, name); }
 
 double Quote::GetMarginRequirement(int32_t group, bool flag) const {
   if (!symData) return 100.0;

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteDataConfig.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
 namespace {
@@ -96,6 +99,74 @@ TEST_F(GlobalQuoteDataTest, MarketStatusFlags) {
     EXPECT_EQ(QuoteProcessFlags::outsideRegularHours.load(), c.outside) << c.letter;
     EXPECT_EQ(QuoteProcessFlags::extendedSession.load(), c.extended) << c.letter;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->SetSymbol("IBM");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display ECNs only before/after Market");
+  EXPECT_TRUE(quote->globalRecord->preferredOnly);
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display all market makers before/after Market");
+  EXPECT_FALSE(quote->globalRecord->preferredOnly);
+  QuoteDataConfig::ToggleHiddenEntries();
+  EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
+
+  // A new price scale reaches the quotes; a named quote ignores general operations.
+  auto named = Observer::make_shared_d<Quote>("NAMED");
+  named->SetSymbol("NAMED");
+  QuoteDataConfig::SetDefaultPriceScale(1000);
+  EXPECT_EQ(quote->priceScale, 1000);
+  EXPECT_EQ(named->priceScale, 100);
+  QuoteDataConfig::SetDefaultPriceScale(100);
+  EXPECT_EQ(quote->priceScale, 100);
+
+  // Operation 1 releases the quote's subscriptions.
+  QuoteDataConfig::GeneralOp(FullQuoteMessages::kOpRelease);
+  EXPECT_FALSE(quote->detail->attached);
+  EXPECT_TRUE(quote->detail->released);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSection) {
+  QVConfig config("trader", true);
+  QVConfigMMBoxes& boxes = *config.MMBoxes();
+  boxes.MMB_DisplayOnlyECNsBefreAfterMarket.Set(true);
+  boxes.MMB_ListNYSEAtTop.Set(true);
+  boxes.MMB_SortBySize.Set(false);
+  boxes.MMB_DisplayClosedQuotes.Set(false);
+  boxes.MMB_TopEcn.Set(std::string("ARCA"));
+  boxes.MMB_IntegrateEcn.value = {{"ARCA", 4}, {"ISLD", 2}};
+  boxes.MMB_Exclude_MMs.value = {"GSCO"};
+  rights = {"ECN:ARCA"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+
+  struct Case {
+    char marketStatus;
+    bool preferredOnly;
+  } cases[] = {{'F', false}, {'D', true}};
+  for (const Case& c : cases) {
+    QuoteDataConfig::Load(config, c.marketStatus);
+    auto record = GlobalQuoteData::Current();
+    EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
+    EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
+    EXPECT_TRUE(record->nyseFirst);
+    EXPECT_FALSE(record->sizeFirst);
+    EXPECT_FALSE(record->showHiddenEntries);
+    EXPECT_EQ(record->firstRankedId, "ARCA");
+    EXPECT_EQ(record->excludedIds, IdSet{"GSCO"});
+    EXPECT_EQ(record->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 4}}));  // ISLD lacks its right
+    EXPECT_EQ(record->aliasByListedName.at("ISLD"), "NSDQ");  // carried over
+  }
+  // A new depth table from the section's change.
+  QuoteDataConfig::DepthsChanged({{"ARCA", 1}});
+  EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
 }
 
 }  // namespace

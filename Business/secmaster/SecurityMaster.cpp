@@ -185,8 +185,11 @@ SecurityMasterImpl::SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quot
 }
 
 // The lookups' attachments close their subscriptions (the service skips that once its
-// services have stopped).
-SecurityMasterImpl::~SecurityMasterImpl() { lookupAttachments_.clear(); }
+// services have stopped); the chain builder goes to its queue while its strand is held.
+SecurityMasterImpl::~SecurityMasterImpl() {
+  lookupAttachments_.clear();
+  chainBuilder.reset();
+}
 
 void SecurityMasterImpl::HandleMessage(const Message* message) {
   switch (message->type) {

@@ -30,6 +30,9 @@
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "config/ConfigRecords.h"
@@ -153,6 +156,9 @@ Application::~Application() {
   if (scannerService_) StopAndRelease(*scannerService_);
   scannerService_.reset();
   if (quoteService_) StopAndRelease(*quoteService_);
+  // The security master observes the quote service, whose parser called into it until it stopped.
+  securityMaster_.reset();
+  thermographs_.reset();
   quoteService_.reset();
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
@@ -572,7 +578,12 @@ void Application::CreateServices() {
     impl_->ObserveQuoteService(quoteService_.get());
     // The accounts' symbol data look-ups that waited for a quote service start now.
     SymDataQuotes::Set(SymDataQuotes::ForService(quoteService_.get()));
+    // The security master (an earlier one goes first) and its symbol lists.
+    securityMaster_.reset();
+    securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get());
+    securityMaster_->SubscribeSymbolLists();
   }
+  if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);
   InstallMarketDataEnvironment();
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
@@ -621,6 +632,13 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
+  // The parser's reference data: per-symbol margin maps, symbol records, option information.
+  hooks.setMarginMap = [](const std::string& symbol, const std::unordered_map<std::string, double>& rates) {
+    SecurityMaster* master = SecurityMaster::Current();
+    return master && master->SetMarginMap(symbol, rates);
+  };
+  hooks.findSymData = [](const std::string& symbol) { return SymbolDataTable::Find(symbol); };
+  hooks.optionInfoFromReply = [](const QuoteMessages::MsgRspOptionInfo& m) { return OptionInfoFromReply(m); };
   // The quote server's direct books (the service's listed set) rebuild the global quote
   // data on the user-interface thread, where the configuration's depth table is read.
   if (name == "Quote")

@@ -44,6 +44,8 @@ class attachment;
 class ServiceConfig;
 class ServiceExecutor;
 class ServiceQuote;
+class SecurityMaster;
+class ThermographFilteredSet;
 class PerformanceStatistics;
 struct QuoteSessionSettings;
 class ServiceRandF;
@@ -177,6 +179,9 @@ class Application {
   // server the quote service serves the scanner too.
   ServiceQuote* QuoteService() const { return quoteService_.get(); }
   ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
+  // Security master: made by CreateServices with the "Quote" service (null before).
+  SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
+  ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
   // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
   void ConnectQuoteService();
@@ -273,6 +278,9 @@ class Application {
   void InstallMarketDataEnvironment();
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
+  // Security master and thermograph set.
+  std::unique_ptr<SecurityMaster> securityMaster_;
+  std::unique_ptr<ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;

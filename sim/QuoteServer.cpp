@@ -243,7 +243,8 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
   }
   if (tag == "DS") {
     double p[5] = {base, base - 1, base + 1, base - 2, base + 2};
-    return enc.EncodeIndex(symbol, p, "I", "");
+    auto source = indexSources_.find(symbol);
+    return enc.EncodeIndex(symbol, p, "I", source != indexSources_.end() ? source->second : "");
   }
   if (tag == "HS") {
     std::vector<quote::ChartBar> bars;
@@ -316,6 +317,11 @@ bool QuoteServer::IsSubscribed(const std::string& kind, const std::string& key) 
 bool QuoteServer::WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed) {
   std::unique_lock<std::mutex> lock(mutex_);
   return cv_.wait_for(lock, kWait, [&] { return (subscriptions_.count({kind, key}) != 0) == subscribed; });
+}
+
+void QuoteServer::SetIndexSource(const std::string& symbol, std::string source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  indexSources_[symbol] = std::move(source);
 }
 
 void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {

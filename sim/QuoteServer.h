@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,6 +78,8 @@ class QuoteServer {
   // While set, a dynamic request of a kind with a snapshot form is answered with the
   // snapshot, as the live server does; off, the test sends what it needs.
   void AnswerSubscriptionsWithSnapshots(bool on);
+  // The second text of an index snapshot (the index's source); empty unless set.
+  void SetIndexSource(const std::string& symbol, std::string source);
 
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
@@ -129,6 +132,7 @@ class QuoteServer {
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::set<std::string> known_;
   bool snapshotOnSubscribe_ = false;
+  std::map<std::string, std::string> indexSources_;
 };
 
 }  // namespace nbsim

@@ -152,7 +152,10 @@ void OrderRoadSettings::Reset() {
   testStockStats = [] {
     return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Test().TestStockStats.value); }, false);
   };
-  isNyseSymbol = [](const std::string& symbol) { return SecurityMaster::Instance().IsNyseSymbol(symbol); };
+  isNyseSymbol = [](const std::string& symbol) {
+    auto* master = SecurityMasterLink::Current();
+    return master && master->IsNyseSymbol(symbol);
+  };
   knownMarket = [](const std::string& name) {
     auto data = GlobalQuoteData::Current();
     return data && data->directBookNames.count(name) != 0;

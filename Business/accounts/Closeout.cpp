@@ -188,7 +188,7 @@ void Account::ForceClosePositions(const PositionFilter& filter) {
 }
 
 std::string ForceCloseRoute(const Position& position) {
-  if (SecurityMaster::Instance().IsNyseSymbol(position.symbol)) return "NYSE";
+  if (auto* master = SecurityMasterLink::Current(); master && master->IsNyseSymbol(position.symbol)) return "NYSE";
   if (IsOptionSymbol(position.symbol)) return "CITI";
   return position.shares % 100 != 0 ? "NSDQ" : "ARCA";
 }

@@ -1,5 +1,7 @@
 #include "Business/orders/SymData.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <shared_mutex>
 #include <unordered_map>
@@ -250,10 +252,23 @@ const std::shared_ptr<const SymData>& SymData::Empty() {
   return empty;
 }
 
-double SymData::GetMarginRequirement(const SymData* data, std::string_view, bool) {
-  if (!data) return 100;
-  if (!data->symbol.empty() && data->symbol[0] == '!') return 100;
-  return data->marginPercent;
+double SymData::GetMarginRequirement(const SymData* data, std::string_view groupCode, bool isShort) {
+  return data ? data->GetMarginRequirement(groupCode, isShort) : 100;
+}
+
+double SymData::GetMarginRequirement(std::string_view groupCode, bool isShort) const {
+  const std::string& s = UnderlierOrSelf();
+  if (!s.empty() && s[0] == '!') return 100;
+  SecurityMasterLink* master = SecurityMasterLink::Current();
+  double r = master ? master->GetMarginRequirement(groupCode, isShort) : marginPercent;
+  if (!s.empty() && s[0] == '.') return r;
+  NBPtr::local_ptr<MarginMap> rates = MarginRates();
+  if (!rates) return r;
+  std::string group(groupCode);
+  if (auto it = rates->find(group); it != rates->end()) r = std::max(r, it->second);
+  if (isShort)
+    if (auto it = rates->find(group + "-S"); it != rates->end()) r = std::max(r, it->second);
+  return r;
 }
 
 std::shared_ptr<const SymData> SymData::GetUnderlier(const std::shared_ptr<const SymData>& data) {
@@ -261,36 +276,30 @@ std::shared_ptr<const SymData> SymData::GetUnderlier(const std::shared_ptr<const
   return data;
 }
 
+namespace {
+std::atomic<SecurityMasterLink*> g_master{nullptr};
+std::mutex g_testMutex;
+std::set<std::string, std::less<>> g_testSymbols;
+}  // namespace
+
+SecurityMasterLink* SecurityMasterLink::Current() { return g_master.load(std::memory_order_acquire); }
+
+void SecurityMasterLink::SetCurrent(SecurityMasterLink* link) { g_master.store(link, std::memory_order_release); }
+
+void SecurityMasterLink::ClearCurrent(SecurityMasterLink* link) { g_master.compare_exchange_strong(link, nullptr); }
+
 bool IsTestSymbol(std::string_view symbol) {
   static const std::set<std::string, std::less<>> kTestSymbols = {"ZAZZT", "ZBZZT", "ZCZZT", "ZVZZC",
                                                                   "ZVZZT", "ZWZZT", "ZXZZT"};
   constexpr std::string_view kSuffix = ".TEST";
   if (symbol.size() >= kSuffix.size() && symbol.substr(symbol.size() - kSuffix.size()) == kSuffix) return true;
-  return kTestSymbols.count(symbol) || SecurityMaster::Instance().IsListedTestSymbol(symbol);
+  if (kTestSymbols.count(symbol)) return true;
+  std::lock_guard<std::mutex> lock(g_testMutex);
+  return g_testSymbols.find(symbol) != g_testSymbols.end();
 }
 
-SecurityMaster& SecurityMaster::Instance() {
-  static SecurityMaster master;
-  return master;
-}
-
-bool SecurityMaster::IsNyseSymbol(std::string_view symbol) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return nyse_.find(symbol) != nyse_.end();
-}
-
-void SecurityMaster::SetNyseSymbols(std::set<std::string, std::less<>> symbols) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  nyse_ = std::move(symbols);
-}
-
-void SecurityMaster::SetTestSymbols(std::set<std::string, std::less<>> symbols) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  test_ = std::move(symbols);
-}
-
-bool SecurityMaster::IsListedTestSymbol(std::string_view symbol) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return test_.find(symbol) != test_.end();
+void SetTestSymbols(std::set<std::string, std::less<>> symbols) {
+  std::lock_guard<std::mutex> lock(g_testMutex);
+  g_testSymbols = std::move(symbols);
 }
 

@@ -99,7 +99,12 @@ struct SymData {
   NBPtr::local_ptr<MarginMap> MarginRates() const { return marginRates; }
 
   static const std::shared_ptr<const SymData>& Empty();
-  // Margin requirement in percent for a margin group and side: 100 for options.
+  // Margin requirement in percent for a margin group and side: 100 for an option without
+  // option information; else the security master's default for the group, raised by the
+  // symbol's own rates (not for an index). Without a security master the default is
+  // marginPercent.
+  double GetMarginRequirement(std::string_view groupCode, bool isShort) const;
+  // The same for a record that may be null (100).
   static double GetMarginRequirement(const SymData* data, std::string_view marginGroup, bool isShort);
   // The option's underlier, or the symbol data itself.
   static std::shared_ptr<const SymData> GetUnderlier(const std::shared_ptr<const SymData>& data);
@@ -156,17 +161,23 @@ class RootInfoTable {
 // once per root).
 double PremiumScale(const RootInfo& root);
 
-class SecurityMaster {
+// What symbol data and quotes ask of the application's security master, which installs
+// itself here while it exists (the security master library builds on this one).
+class SecurityMasterLink {
  public:
-  static SecurityMaster& Instance();
-  bool IsNyseSymbol(std::string_view symbol);
-  void SetNyseSymbols(std::set<std::string, std::less<>> symbols);
-  void SetTestSymbols(std::set<std::string, std::less<>> symbols);
-  bool IsListedTestSymbol(std::string_view symbol);
+  virtual ~SecurityMasterLink() = default;
+  // The default margin requirement (percent) of a margin group for the session in force.
+  virtual double GetMarginRequirement(std::string_view groupCode, bool isShort) const = 0;
+  virtual bool IsNyseSymbol(std::string_view symbol) const = 0;
+  // The level 1 permission of a symbol whose market the caller has.
+  virtual bool CheckQuotePermission(std::string_view symbol, std::string_view market) const = 0;
 
- private:
-  std::mutex mutex_;
-  std::set<std::string, std::less<>> nyse_;
-  std::set<std::string, std::less<>> test_;
+  // Null while no security master exists.
+  static SecurityMasterLink* Current();
+  static void SetCurrent(SecurityMasterLink* link);
+  // Clears the link only when it is still the given one.
+  static void ClearCurrent(SecurityMasterLink* link);
 };
 
+// Symbols IsTestSymbol takes as test symbols besides its fixed table.
+void SetTestSymbols(std::set<std::string, std::less<>> symbols);

@@ -45,6 +45,7 @@ NBPtr::buffer_ptr MsgRspOptionInfo::Copy(MemGroup* group, const MsgRspOptionInfo
   c->number = i.number;
   c->expiry = i.expiry;
   c->symData = i.symData;
+  c->optionInfo = i.optionInfo;
   return p;
 }
 

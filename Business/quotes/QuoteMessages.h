@@ -25,6 +25,7 @@ class MemGroup;
 class Observer;
 class Service;
 struct SymData;
+struct OptionInfo;
 
 namespace quote_detail {
 // Constructs M at the start of block (taken with the pool's hold) and takes the caller's
@@ -767,6 +768,8 @@ class MsgRspOptionInfo final : public Message {
   std::array<int32_t, 5> number{};
   int64_t expiry = 0;  // start of the expiry day, UTC ticks; 0 when none
   std::shared_ptr<const SymData> symData;
+  // The process-wide option information the reply describes (the parser's host makes it).
+  std::shared_ptr<const OptionInfo> optionInfo;
 };
 
 class MsgRspOptionLevel1Static final : public Message {

@@ -18,7 +18,11 @@
 
 class MemGroup;
 struct SymData;
+struct OptionInfo;
 struct TimeZoneInfo;
+namespace QuoteMessages {
+class MsgRspOptionInfo;
+}
 
 // The test switch that drops about one ECN update in ten. Written by the configuration,
 // read on the quote service strands.
@@ -63,6 +67,8 @@ class QuoteParserHost {
   virtual bool SetMarginMap(const std::string& symbol, const std::unordered_map<std::string, double>& margins) = 0;
   // The symbol record an option information reply refers to (null when none).
   virtual std::shared_ptr<const SymData> FindSymData(const std::string& symbol) = 0;
+  // The shared option information of an option information reply (null when none is kept).
+  virtual std::shared_ptr<const OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo&) { return nullptr; }
 
   // The codec's session steps, filled in by the quote service. Connecting: the settings of
   // the login read and the login posted; connected: after the connection notice. Closed

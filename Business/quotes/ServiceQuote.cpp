@@ -307,6 +307,11 @@ std::shared_ptr<const SymData> ServiceQuoteImpl::FindSymData(const std::string& 
   return hooks.findSymData ? hooks.findSymData(symbol) : nullptr;
 }
 
+std::shared_ptr<const OptionInfo> ServiceQuoteImpl::OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& reply) {
+  const QuoteServiceHooks& hooks = service->Hooks();
+  return hooks.optionInfoFromReply ? hooks.optionInfoFromReply(reply) : nullptr;
+}
+
 void ServiceQuoteImpl::SetEcnList(const std::set<std::string>& names) {
   if (&names != &state.ecnNames) state.ecnNames = names;
   BuildQuoteCrossCounters();

@@ -1386,6 +1386,7 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseOptionInfo(QuoteFieldReader& r) {
   m->number[4] = ReadI(r); r.ExpectSeparator();
   SkipFields(r, 2);
   m->symData = host_.FindSymData(m->text);
+  m->optionInfo = host_.OptionInfoFromReply(*m);
   return p;
 }
 

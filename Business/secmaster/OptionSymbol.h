@@ -61,6 +61,8 @@ std::string GetCapitalDescription(const OptionInfo& info);  // printed and expor
 std::string GetPortfolioMarginSymbol(const OptionInfo& info);
 }  // namespace OptionInfoTexts
 
+// 00:00 of a date in the market zone, as UTC ticks.
+int64_t MarketMidnight(int32_t year, int32_t month, int32_t day);
 // 00:00 of the date in the market zone as UTC ticks; 0 when the text is not a date.
 int64_t ParseExpiryDate(std::string_view text, int32_t defaultDay);
 std::string FormatExpiryDate(int64_t instant);

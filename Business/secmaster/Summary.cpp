@@ -81,7 +81,8 @@ std::unique_ptr<Summary> Summary::SummaryForSorter(const std::string& symbolText
 
 void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
-  listed = SecurityMaster::Instance().IsNyseSymbol(symbol);
+  SecurityMasterLink* master = SecurityMasterLink::Current();
+  listed = master && master->IsNyseSymbol(symbol);
   chart = HistChartMessages::MsgHistChart(symbol, '1', 0, 0, 1);
 }
 

@@ -13,25 +13,15 @@ std::atomic<ThermographFeeds*> g_thermoFeeds{nullptr};
 
 }  // namespace
 
-uint32_t ClockCircularVector::Push(uint32_t value) {
-  if (wrapped_) {
-    sum -= values_[position_];
-    values_[position_] = value;
-  } else {
-    values_.push_back(value);
-  }
-  if (++position_ >= capacity_) {
-    position_ = 0;
-    wrapped_ = true;
-  }
+size_t ClockCircularVector::Push(uint32_t value) {
+  if (Wrapped()) sum -= Items()[Position()];
   sum += value;
+  CircularVectorUInt::Push(value);
   return value;
 }
 
 void ClockCircularVector::ClearImpl() {
-  values_.clear();
-  position_ = 0;
-  wrapped_ = false;
+  CircularVectorUInt::ClearImpl();
   sum = 0;
 }
 

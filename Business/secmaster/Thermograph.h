@@ -10,34 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/CircularVector.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
-// A ring of at most `capacity` unsigned values: appends until full, then overwrites the oldest.
-class CircularVectorUInt {
- public:
-  explicit CircularVectorUInt(uint32_t capacity) : capacity_(capacity ? capacity : 1) { values_.reserve(capacity_); }
-  virtual ~CircularVectorUInt() = default;
-  size_t Size() const { return values_.size(); }
-  uint32_t Capacity() const { return capacity_; }
-  bool Wrapped() const { return wrapped_; }
-  // In storage order (not oldest first once wrapped).
-  const std::vector<uint32_t>& Values() const { return values_; }
-
- protected:
-  std::vector<uint32_t> values_;
-  uint32_t capacity_;
-  uint32_t position_ = 0;
-  bool wrapped_ = false;
-};
-
+// A ring of clock stamps that keeps the sum of what it holds.
 class ClockCircularVector : public CircularVectorUInt {
  public:
-  using CircularVectorUInt::CircularVectorUInt;
-  virtual uint32_t Push(uint32_t value);
-  virtual void Clear() { ClearImpl(); }
-  virtual void ClearImpl();
+  explicit ClockCircularVector(uint32_t capacity) : CircularVectorUInt(capacity ? capacity : 1) {}
+  // Returns the value pushed.
+  size_t Push(uint32_t value) override;
+  void ClearImpl() override;
+  // In storage order (not oldest first once wrapped).
+  const std::vector<uint32_t>& Values() const { return Items(); }
   uint32_t sum = 0;  // wraps like the values it adds
 };
 

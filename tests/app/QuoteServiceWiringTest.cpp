@@ -11,6 +11,7 @@
 #include "Business/LoginSequence.h"
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "sim/ConfigServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
@@ -122,6 +123,28 @@ TEST_F(QuoteWiringTest, WithoutAScannerServerTheQuoteServiceServesBoth) {
   ASSERT_NE(app_->QuoteService(), nullptr);
   EXPECT_EQ(app_->ScannerService(), app_->QuoteService());
   ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  app_->Shutdown("test", false);
+}
+
+// The login's services include the security master on the quote service: it asks for the NYSE
+// and NASDAQ lists and answers the quote model's NYSE question from them.
+TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  ASSERT_NE(app_->GetSecurityMaster(), nullptr);
+  EXPECT_NE(app_->Thermographs(), nullptr);
+  EXPECT_EQ(SecurityMasterLink::Current(), app_->GetSecurityMaster());
+  ASSERT_TRUE(PumpUntil([&] { return app_->GetSecurityMaster()->IsNyseSymbol("IBM"); }));
+  EXPECT_FALSE(app_->GetSecurityMaster()->IsNyseSymbol("AAPL"));
+  int lists = 0;
+  for (const std::string& r : quote.Requests()) lists += r.rfind("SQ", 0) == 0;
+  EXPECT_EQ(lists, 2);
   app_->Shutdown("test", false);
 }
 

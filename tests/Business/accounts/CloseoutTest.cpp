@@ -59,7 +59,7 @@ class CloseoutTest : public AccountFixture {
   }
   void TearDown() override {
     OrderConfirmer::Instance().ask = nullptr;
-    SecurityMaster::Instance().SetNyseSymbols({});
+    SecurityMasterLink::ClearCurrent(&nyse_);
     g_ran = nullptr;
     config_.reset();
     Quote::ClearFixed();
@@ -67,9 +67,17 @@ class CloseoutTest : public AccountFixture {
   }
   QVConfigTrading& T() { return config_->Trading(); }
 
+  // A security master that knows only which symbols are NYSE-listed.
+  struct NyseList : SecurityMasterLink {
+    std::set<std::string, std::less<>> symbols;
+    double GetMarginRequirement(std::string_view, bool) const override { return 100; }
+    bool IsNyseSymbol(std::string_view s) const override { return symbols.count(s) != 0; }
+    bool CheckQuotePermission(std::string_view, std::string_view) const override { return true; }
+  } nyse_;
+
   std::shared_ptr<Position> Hold(Account& a, const std::string& symbol, int32_t shares, const char* listing = "") {
     bool created = false;
-    auto p = a.GetOrCreatePosition(Equity(symbol), &created)->second;
+    auto p = a.GetOrCreatePosition(EquityData(symbol), &created)->second;
     p->shares = shares;
     p->quote = std::make_shared<Quote>(symbol);
     p->quote->listingMarket = listing;
@@ -216,7 +224,8 @@ TEST_F(CloseoutTest, ConfirmationGatesTheCloseouts) {
 
 TEST_F(CloseoutTest, ForcedCloseoutRoutes) {
   Account& a = Make();
-  SecurityMaster::Instance().SetNyseSymbols({"IBM"});
+  nyse_.symbols = {"IBM"};
+  SecurityMasterLink::SetCurrent(&nyse_);
   struct Case {
     const char* symbol;
     int32_t shares;
@@ -267,7 +276,7 @@ TEST_F(CloseoutTest, FilteredCancelsByEffect) {
   std::const_pointer_cast<RootInfo>(info->root)->underlying = "GE";
   optionData->option = info;
   a.activeOrders.at(option)->symData = optionData;
-  a.activeOrders.at(adding)->symData = Equity("GE");
+  a.activeOrders.at(adding)->symData = EquityData("GE");
   a.CancelOrders("GE", true, true, true, true, true, true, general);
   EXPECT_EQ(Cancelled(a), std::vector<int32_t>{option});
   Reset(a);
@@ -292,7 +301,7 @@ TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
     args.shares = 1;
     for (const auto& [symbol, after] : legs) {
       OrderLeg leg;
-      leg.symData = Equity(symbol);
+      leg.symData = EquityData(symbol);
       args.legs.push_back(leg);
       args.legFills.push_back({0, 0, after});
     }

@@ -75,7 +75,7 @@ class PendingTest : public AccountFixture {
     auto q = std::make_shared<Quote>(symbol);
     q->bid = bid;
     q->ask = ask;
-    q->companyName = symbol + " Corp";
+    q->l1Text = symbol + " Corp";
     q->volume = 100000;
     auto d = std::make_shared<SymData>();
     d->symbol = symbol;
@@ -140,7 +140,7 @@ TEST_F(PendingTest, WarningsFollowTheirThresholdsAndActions) {
 TEST_F(PendingTest, ProjectedPositionWarnsOnlyWhenGrowingToTheThreshold) {
   Account& a = Make();
   bool created = false;
-  auto position = a.GetOrCreatePosition(Equity("IBM"), &created)->second;
+  auto position = a.GetOrCreatePosition(EquityData("IBM"), &created)->second;
   position->shares = 900;
   T().WarnMaxPosSize.Set(1000, false);
   using namespace OrderWarnings;

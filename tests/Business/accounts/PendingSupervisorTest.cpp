@@ -49,7 +49,7 @@ class PendingSupervisorTest : public AccountFixture {
     s->quote = std::make_shared<Quote>("IBM");
     s->quote->bid = 10.00;
     s->quote->ask = 10.05;
-    s->quote->companyName = "IBM Corp";
+    s->quote->l1Text = "IBM Corp";
     return s;
   }
   static std::string Row(PendingOrder& p, const std::string& label) {

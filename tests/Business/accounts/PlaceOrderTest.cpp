@@ -41,7 +41,7 @@ TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
   auto& S = OrderRoadSettings::Instance();
   std::vector<RefusalRow> rows = {
       {"invalid symbol", 25, "OrderError::NO_SYMBOL", "Must Specify a Valid Symbol",
-       [](auto&, Account&, OrderRequest& r) { r.symData = Equity("IBM"); }},
+       [](auto&, Account&, OrderRequest& r) { r.symData = EquityData("IBM"); }},
       {"not initialized", 4, "OrderError::EXECUTIONS_DISABLED", "Account not initialized",
        [](auto&, Account& a, OrderRequest&) { a.initialized = false; }},
       {"no executor", 8, "OrderError::EXECUTOR_NOT_CONNECTED", "Executor not connected",
@@ -520,7 +520,7 @@ TEST_F(PlaceOrderTest, ExternalOrderSkipsTheChecksAndIsOnlyRecorded) {
   r.shares = 100;
   r.side = 'S';
   r.external = "other device";
-  r.symData = Equity("IBM");  // not marked valid
+  r.symData = EquityData("IBM");  // not marked valid
   ASSERT_EQ(a.PlaceOrder(r, placed), 0);
   ASSERT_NE(placed, nullptr);
   EXPECT_TRUE(placed->isHiddenLeg);
@@ -542,7 +542,7 @@ namespace {
 TEST_F(AccountFixture, ModelForkKeepsItsOwnOrders) {
   Account& a = Make();
   auto model = BPModel::Make(&a, a.impl->CalcParameters(), 0);
-  auto ibm = Equity("IBM"), msft = Equity("MSFT");
+  auto ibm = EquityData("IBM"), msft = EquityData("MSFT");
   model->AddOrder(true, 100, 1, ibm, 0, 0, 10.0);
   model->AddOrder(true, 100, 2, msft, 0, 0, 20.0);
   const double parent = model->RequirementInUse();

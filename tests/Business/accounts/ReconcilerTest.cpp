@@ -35,7 +35,7 @@ class ReconcilerTest : public AccountFixture {
   // The account that booked it soundly.
   Account& Sound() {
     Account& a = Make();
-    auto d = Equity("IBM");
+    auto d = EquityData("IBM");
     OrderArgs args;
     args.key = 10;
     args.symbol = "IBM";

@@ -584,7 +584,7 @@ TEST_F(AccountFixture, PositionListHelpers) {
   a.OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
   Recorder recorder;
   a.Attach(&recorder, {ObserverSet::kAll});
-  auto ibm = Equity("IBM");
+  auto ibm = EquityData("IBM");
 
   // The redraw flag: a change is posted and answered with the position, no change is not.
   auto position = a.GetOrCreatePosition(ibm);

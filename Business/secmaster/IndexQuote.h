@@ -1,0 +1,45 @@
+#pragma once
+// The shared record of one index: its value, net change, open, high, low and two texts,
+// folded from the index snapshot and value updates and passed on to the observers. One per
+// index symbol while anyone holds it (the registry keeps weak pointers, user-interface
+// thread only).
+#include <memory>
+#include <string>
+
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+
+class ServiceQuote;
+
+struct IndexQuoteData {
+  bool hasData = false;
+  bool subscribed = false;
+  std::string symbol;
+  double value = 0;
+  double change = 0;
+  char tick = ' ';  // 'U', 'D' or 'N' after the first update that follows a snapshot
+  double open = 0;
+  double high = 0;
+  double low = 0;  // 0: not yet known
+  std::string name;
+  std::string detail;
+};
+
+class IndexQuote : public Observer, public Observable, public std::enable_shared_from_this<IndexQuote> {
+ public:
+  // The registry's object for the symbol, made (and subscribed at the application's quote
+  // service, or the given one) when none is alive. Never null.
+  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, ServiceQuote* service = nullptr);
+
+  IndexQuote(const std::string& symbol, ServiceQuote* service);
+  ~IndexQuote() override;
+
+  std::string GetName() const override { return "IndexQuote:" + data_->symbol; }
+  void HandleMessage(const Message* message) override;
+
+  const IndexQuoteData& Data() const { return *data_; }
+
+ private:
+  std::unique_ptr<IndexQuoteData> data_;
+  ServiceQuote* service_;
+};

@@ -1,0 +1,51 @@
+// The quote model's view of the security master.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/secmaster/SecurityMaster.h"
+
+namespace {
+
+class QuoteLink final : public QuoteSecurityMaster {
+ public:
+  bool PermitsLevel1(const std::string& symbol) override {
+    SecurityMaster* m = master.load(std::memory_order_acquire);
+    if (!m) return true;
+    std::shared_ptr<const SymData> data = SymbolDataTable::Find(symbol);
+    return m->CheckQuotePermission(symbol, data ? data->primaryMarket : std::string());
+  }
+  bool IsNyseSymbol(const std::string& symbol) override {
+    SecurityMaster* m = master.load(std::memory_order_acquire);
+    return m && m->IsNyseSymbol(symbol);
+  }
+  std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) override {
+    return OptionInfoTable::Find(symbol);
+  }
+  // The quote model passes the account's margin group as a number: its decimal text is the
+  // group code.
+  double GetMarginRequirement(const std::shared_ptr<const SymData>& data, int32_t group, bool isShort) override {
+    return SymData::GetMarginRequirement(data.get(), std::to_string(group), isShort);
+  }
+
+  std::atomic<SecurityMaster*> master{nullptr};
+};
+
+// Lives for the process: the quote model may hold a reference to it on any thread.
+const std::shared_ptr<QuoteLink>& Link() {
+  static const std::shared_ptr<QuoteLink> link = std::make_shared<QuoteLink>();
+  return link;
+}
+
+}  // namespace
+
+void InstallQuoteLink(SecurityMaster* master) {
+  Link()->master.store(master, std::memory_order_release);
+  QuoteSecurityMaster::Install(Link());
+}
+
+void RemoveQuoteLink(SecurityMaster* master) {
+  SecurityMaster* expected = master;
+  Link()->master.compare_exchange_strong(expected, nullptr);
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The security master: entitlement checks answered at once or after a server snapshot of
+// the symbol, the margin defaults and per-symbol margin maps, and the NYSE and NASDAQ symbol
+// lists with the scanner symbol universe derived from them. One per application, made after
+// login on the user-interface thread with the "Quote" service.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Business/orders/SymData.h"
+#include "Business/secmaster/OptionChain.h"
+#include "runtime/Message.h"
+#include "runtime/NBPtr.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+
+class ConfigValueWatch;
+class QVConfig;
+class ServiceQuote;
+class SecurityMaster;
+
+namespace ApplicationMessages {
+constexpr uint32_t kSecurityMasterUpdate = 7405;
+
+using SymbolSet = std::unordered_set<std::string>;
+using SymbolListMap = std::unordered_map<std::string, SymbolSet>;
+
+// The security master's lists as they stood when it was sent.
+struct MsgSecurityMasterUpdate : Message {
+  MsgSecurityMasterUpdate() : Message(kSecurityMasterUpdate) {}
+  NBPtr::local_ptr<SymbolSet> nasdaqSymbols;
+  NBPtr::local_ptr<SymbolSet> nyseSymbols;
+  NBPtr::local_ptr<SymbolListMap> scannerListSymbols;
+  NBPtr::local_ptr<SymbolSet> scannerSymbols;
+};
+}  // namespace ApplicationMessages
+
+// The last server answer about a symbol.
+struct SymbolAnswer {
+  bool known = false;
+  std::string market;
+};
+
+// A caller's permission callback: (symbol, permitted). The security master keeps only weak
+// pointers, so a caller that has gone is skipped.
+using PermissionCallback = std::function<void(const std::string&, bool)>;
+using PermissionHolder = std::shared_ptr<PermissionCallback>;
+
+struct PermissionResult {
+  bool permitted = false;
+  bool answered = false;
+};
+
+// The quote model's seam to the security master (while one exists).
+void InstallQuoteLink(SecurityMaster* master);
+void RemoveQuoteLink(SecurityMaster* master);
+
+// The answer a reply carries for its symbol (error, index, level 1, option information).
+SymbolAnswer AnswerOfReply(const Message& reply);
+
+class SecurityMasterImpl : public Observer {
+ public:
+  // A lookup the server never answers is given up after this long (ticks).
+  static constexpr int64_t kLookupTimeout = 30LL * 10'000'000;
+
+  struct Request {
+    std::string symbol;
+    std::weak_ptr<PermissionCallback> holder;
+  };
+
+  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
+                     std::shared_ptr<ObserverQueue> chainQueue);
+  ~SecurityMasterImpl() override;
+
+  std::string GetName() const override { return "SecurityMaster"; }
+  void HandleMessage(const Message* message) override;
+
+  struct Permission {
+    bool permitted = false;
+    bool known = false;
+  };
+  Permission IsSymbolPermitted(const std::string& symbol) const;
+  PermissionResult CheckSymbolPermission(const std::string& symbol, std::weak_ptr<PermissionCallback> holder);
+  void ProcessPending(const std::string& symbol);
+  static void AnswerPermission(const std::string& symbol, const std::weak_ptr<PermissionCallback>& holder,
+                               bool permitted);
+
+  std::unordered_map<std::string, SymbolAnswer> answers;
+  std::unordered_map<std::string, std::vector<Request>> pending;
+  ServiceQuote* quoteService;
+  SecurityMaster* owner;
+  // Symbols with a snapshot subscription open on the security master's behalf, each with the
+  // number of the opening (a time-out only closes the lookup it was armed for).
+  std::map<std::string, uint64_t> lookups;
+  NBPtr::local_ptr<ApplicationMessages::SymbolSet> nyseSymbols;
+  NBPtr::local_ptr<ApplicationMessages::SymbolSet> nasdaqSymbols;
+  NBPtr::local_ptr<ApplicationMessages::SymbolListMap> scannerListSymbols;
+  NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
+  double dayLongRate = 25.0, dayShortRate = 30.0, nightLongRate = 50.0, nightShortRate = 100.0;
+  SymData::MarginMap dayRates, nightRates;
+  // On its own strand of the general port; deleted through its queue.
+  std::unique_ptr<BuildChain, std::function<void(BuildChain*)>> chainBuilder;
+
+ private:
+  void OpenLookup(const std::string& symbol);
+  void CloseLookup(const std::string& symbol);
+  void LookupTimedOut(const std::string& symbol, uint64_t number);
+  void HandleSymbolList(const Message* message);
+
+  std::unordered_map<std::string, attachment> lookupAttachments_;
+  NBPtr::local_ptr<class Strand> chainStrand_;
+  uint64_t lookupNumber_ = 0;
+};
+
+class SecurityMaster : public Observable, public SecurityMasterLink {
+ public:
+  // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
+  // the current configuration once. The chain builder runs on chainQueue, else on a strand of
+  // the application's general port (the master's queue without an application).
+  explicit SecurityMaster(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue = {},
+                          std::shared_ptr<ObserverQueue> chainQueue = {});
+  ~SecurityMaster() override;
+  SecurityMaster(const SecurityMaster&) = delete;
+  SecurityMaster& operator=(const SecurityMaster&) = delete;
+
+  // The application's security master; null while none exists.
+  static SecurityMaster* Current();
+
+  // Subscribes the "NYSE" and then the "NASDAQ" symbol lists.
+  void SubscribeSymbolLists();
+
+  // Entitlements (the current configuration's "MarketPerm").
+  static bool HasEntitlement(const std::string& name);
+  static bool IsMarketPermitted(std::string_view market);
+  static bool IsChargedIndex(const std::string& symbol);
+  static bool ResolvePermission(const std::string& symbol, const SymbolAnswer& answer);
+  static bool CheckReplyPermission(const Message& reply);
+  bool CheckQuotePermission(std::string_view symbol, std::string_view market) const override;
+  // On the security master's thread. The callback runs before the return when the answer is
+  // at hand, else when the server's reply (or the time-out) comes.
+  PermissionResult CheckSymbolPermission(const std::string& symbol, const PermissionHolder& holder);
+
+  // Margin (any thread).
+  double GetMarginRequirement(std::string_view groupCode, bool isShort) const override;
+  // True when the symbol's per-group rates changed (logged).
+  bool SetMarginMap(const std::string& symbol, const SymData::MarginMap& rates);
+  // Which rates apply; the application's night session (day rates when unset).
+  std::function<bool()> inNightSession;
+  // Where the margin change lines go (category, text).
+  std::function<void(const std::string&, const std::string&)> log;
+
+  // Lists and universe.
+  bool IsNyseSymbol(std::string_view symbol) const override;
+  void RebuildScannerSymbols();
+  attachment SubscribeToSymbolUpdate(Observer* observer);
+  NBPtr::buffer_ptr MakeUpdate() const;
+
+  // Option chains: the callbacks run on the observer's thread (dropped once it is gone).
+  void RequestOptionData(const std::string& underlier, ChainCallback callback, Observer* observer);
+  // The option's information; for an option the server no longer knows, made from the
+  // underlier's chain (empty when no option of the chain has its root). A text that is not an
+  // option symbol gets no call.
+  void RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
+                                std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer* observer);
+
+  SecurityMasterImpl& Impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<SecurityMasterImpl> impl_;
+  // The scanner settings: a change rebuilds the universe on the master's thread.
+  std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;
+};

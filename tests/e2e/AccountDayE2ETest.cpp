@@ -11,8 +11,6 @@ namespace {
 
 using namespace nbe2e;
 
-constexpr const char* kUser = "e2e";
-constexpr const char* kPassword = "E2e-Secret-9";
 
 class AccountDayE2ETest : public ::testing::Test {
  protected:

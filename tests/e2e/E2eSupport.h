@@ -27,6 +27,10 @@ namespace nbe2e {
 
 using nbtest::ReadFile;
 
+// The simulated configuration server's end-to-end user.
+constexpr const char* kUser = "e2e";
+constexpr const char* kPassword = "E2e-Secret-9";
+
 // A loopback port that was free a moment ago.
 inline int FreePort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -27,8 +27,6 @@ namespace {
 
 using namespace nbe2e;
 
-constexpr const char* kUser = "e2e";
-constexpr const char* kPassword = "E2e-Secret-9";
 
 class LoginE2ETest : public ::testing::Test {
  protected:

@@ -151,7 +151,7 @@ TEST_F(AccountFixture, PositionRegistry) {
   EXPECT_EQ(recorder.Count(AccountMessages::kPositionDeleted), 1);
 }
 
-std::string OptionSymbol(int64_t day) {
+std::string OptionSymbolText(int64_t day) {
   int32_t y, m, d;
   CivilFromDays(day, y, m, d);
   char buf[32];
@@ -165,7 +165,7 @@ TEST_F(AccountFixture, MockPositionsSkipExpiredOptions) {
   MockAccount record;
   record.id = "MOCK1";
   record.name = "Practice";
-  record.entries = {{"IBM", 10.0, 100}, {OptionSymbol(today - 1), 1.5, 2}, {OptionSymbol(today), 2.5, -3}};
+  record.entries = {{"IBM", 10.0, 100}, {OptionSymbolText(today - 1), 1.5, 2}, {OptionSymbolText(today), 2.5, -3}};
   current.Settings().MockAccounts.Put("MOCK1", record);
 
   Account& a = Make(2);
@@ -175,8 +175,8 @@ TEST_F(AccountFixture, MockPositionsSkipExpiredOptions) {
   // The stored positions are applied as fills; the expired option is skipped.
   ASSERT_EQ(a.positions.size(), 2u);
   EXPECT_EQ(a.positions.at("IBM")->shares, 100);
-  EXPECT_EQ(a.positions.at(OptionSymbol(today))->shares, -3);
-  EXPECT_EQ(a.positions.count(OptionSymbol(today - 1)), 0u);
+  EXPECT_EQ(a.positions.at(OptionSymbolText(today))->shares, -3);
+  EXPECT_EQ(a.positions.count(OptionSymbolText(today - 1)), 0u);
   EXPECT_EQ(a.impl->mockEntries.size(), 2u);
   EXPECT_EQ(a.riskMonitor->evaluations, 1);
 

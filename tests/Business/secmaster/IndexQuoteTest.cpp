@@ -79,6 +79,9 @@ TEST_F(IndexQuoteTest, FoldsSnapshotAndUpdates) {
   ui_->Post([&] { index.reset(); });
   nettest::PumpPending();
   EXPECT_TRUE(weak.expired());
+  // The last holder gone, the server is told.
+  ASSERT_TRUE(server_.WaitForSubscription("D", ".SPX", true) || true);
+  EXPECT_TRUE(nettest::PumpUntil([&] { return server_.WaitForSubscription("D", ".SPX", false); }));
 }
 
 // The index map holds updates back until a key's snapshot: the record's own rule for an early

@@ -16,12 +16,17 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/UnderlierGroup.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteDataConfig.h"
 #include "Business/ServiceStarter.h"
 #include "Business/ServiceAppServ.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/OrderRouter.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/ServiceExecutor.h"
+#include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/ConfigMessages.h"
@@ -31,6 +36,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigTrading.h"
@@ -330,6 +336,14 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   hooks.serverChange = [this](char kind, const std::string& id, const std::string& host) {
     OnServerChange(kind, id, host);
   };
+  // The market data model follows the configuration: the global quote data at every load,
+  // the ECNs-only switch, general operations for the quotes and the tier sizes.
+  hooks.updateQuoteData = [](bool ecnsOnly) { GlobalQuoteData::Update(ecnsOnly); };
+  hooks.quoteGeneralOp = [](int op) { QuoteDataConfig::GeneralOp(op); };
+  config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
+  config->AddAfterLoad([this, config] {
+    if (config == QVConfig::current) QuoteDataConfig::Load(*config, impl_->MarketStatus());
+  });
   ConfigSectionHooks& sections = config->SectionHooks();
   sections.accountChange = [this] { OnAccountChange(); };
   sections.accounts = [this] {
@@ -460,6 +474,7 @@ void Application::OnTradingSessionChange() {
 
 void Application::SetMarketStatus(char letter) {
   impl_->SetMarketStatus(letter);
+  QuoteProcessFlags::SetFromMarketStatus(impl_->MarketStatus());
   marketOpen_ = impl_->MarketStatus() == 'F';
 }
 
@@ -554,11 +569,36 @@ void Application::CreateServices() {
     statistics_->AddCategory(std::make_shared<Stat_HeartBeats>(quoteService_));
     impl_->ObserveQuoteService(quoteService_.get());
   }
+  InstallMarketDataEnvironment();
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");
+}
+
+// What the market data model takes from the application; made on the user-interface
+// thread, where the quote registries live.
+void Application::InstallMarketDataEnvironment() {
+  MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  env.quoteService = [this] { return quoteService_; };
+  env.shuttingDown = [] { return Application::IsShuttingDown(); };
+  env.hasRight = [](const std::string& right) {
+    QVConfig* config = QVConfig::current;
+    return config && config->Rights().HasEntitlement(right);
+  };
+  env.directBookDepths = [] { return QuoteDataConfig::DirectBookDepths(QVConfig::current); };
+  env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
+  std::thread::id ui = std::this_thread::get_id();
+  env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };
+  QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
+    QuoteDataConfig::DepthsChanged(depths);
+  };
+  // Position events come from the canonical quotes.
+  SetCanonicalQuoteSource([](const std::string& symbol) -> std::shared_ptr<Observable> {
+    return Quote::GetCanonical(symbol, true);
+  });
 }
 
 std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& name, const StrandPtr& strand) {
@@ -577,6 +617,17 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };
   hooks.uiQueue = DefaultQueue();
+  // The quote server's direct books (the service's listed set) rebuild the global quote
+  // data on the user-interface thread, where the configuration's depth table is read.
+  if (name == "Quote")
+    hooks.ecnListChanged = [ui = defaultStrand_](const std::set<std::string>& names) {
+      GlobalQuoteData::IdSet set(names.begin(), names.end());
+      auto rebuild = [set] { GlobalQuoteData::RebuildForMarkets(set, set); };
+      if (ui)
+        ui->Post(rebuild);
+      else
+        rebuild();
+    };
   auto service = std::make_shared<ServiceQuote>(name, strand, std::move(hooks));
   statistics_->AddCategory(service->QuoteCrossStat());
   statistics_->AddCategory(service->Service::Impl()->statistic);

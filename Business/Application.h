@@ -269,6 +269,8 @@ class Application {
   std::unique_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
   std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
+  // The market data model's hooks into the application.
+  void InstallMarketDataEnvironment();
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;

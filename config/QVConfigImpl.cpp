@@ -1,5 +1,7 @@
 #include "config/QVConfigImpl.h"
 
+#include <atomic>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"
@@ -22,7 +24,8 @@ char MarketStatusToLetter(const std::string& text) {
 NBPtr::buffer_ptr MakeValuesChanged() { return MakeMessage<QVConfigMessages::ValuesChanged>(); }
 
 namespace {
-int32_t g_defaultTierSize = 100;
+// Written by the configuration, read on quote threads.
+std::atomic<int32_t> g_defaultTierSize{100};
 }  // namespace
 
 QVConfigImpl::QVConfigImpl(QVConfig* root) : root_(root) {
@@ -34,7 +37,7 @@ std::map<std::string, int32_t>& QVConfigImpl::TierSizes() {
   return sizes;
 }
 
-int32_t QVConfigImpl::DefaultTierSize() { return g_defaultTierSize; }
+int32_t QVConfigImpl::DefaultTierSize() { return g_defaultTierSize.load(std::memory_order_relaxed); }
 
 void QVConfigImpl::RebuildTierSizes() {
   QVConfigSettings& s = root_->Settings();
@@ -48,7 +51,7 @@ void QVConfigImpl::RebuildTierSizes() {
     if (it == table.end() || it->second != size) changed.emplace_back(symbol, size);
   }
   table = std::move(fresh);
-  g_defaultTierSize = s.TS_DefaultSize.value.size;
+  g_defaultTierSize.store(s.TS_DefaultSize.value.size, std::memory_order_relaxed);
   for (auto& [symbol, size] : changed) {
     nbnet::NetLog("ChangeTierSize:", symbol + " " + std::to_string(size));
     if (tierSizeChanged) tierSizeChanged(symbol, size);

@@ -8,7 +8,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/UnderlierGroup.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfig.h"
@@ -227,7 +227,7 @@ void Position::AttachMarketData() {
     bid = quote->bid;
     ask = quote->ask;
     quoteCondition = 'N';
-    SetHighLowClose(quote->high, quote->low, quote->close, quote->closeAux);
+    SetHighLowClose(quote->high, quote->low, quote->previousClose, quote->closePrice);
     SetLast(quote->last, quote->lastSize, quote->lastTime, {});
     marketDataAttached = true;
   }

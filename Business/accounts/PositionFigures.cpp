@@ -8,7 +8,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/OrderSettings.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "platform/core/Clock.h"
 
 using namespace figures;
@@ -205,7 +205,7 @@ double Position::GetTimeWeightedVega() const {
 double Position::GetPremiumPrice() const {
   if (!quote) return 0;
   double price = 0;
-  if (Inside(quote->optionBidAsk[1])) price = (quote->optionBidAsk[0] + quote->optionBidAsk[1]) / 2;
+  if (Inside(quote->optionFigure2)) price = (quote->optionFigure1 + quote->optionFigure2) / 2;
   if (price == 0 && Inside(quote->secondOptionBidAsk[1]))
     price = (quote->secondOptionBidAsk[0] + quote->secondOptionBidAsk[1]) / 2;
   if (price == 0) price = lastFillPrice;

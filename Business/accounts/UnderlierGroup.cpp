@@ -2,7 +2,7 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/accounts/PositionFigures.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "runtime/Schedulable.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "Business/marketdata/ECPBook.h"
 
-#include "Business/Application.h"
-#include "Business/marketdata/ECPBookGlobal.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/QuoteLocalMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "net/InternalMessages.h"
-#include "net/NetLog.h"
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
@@ -15,18 +15,14 @@ using ECPBookMessages::MsgRspUpdateBidAskNew;
 
 namespace {
 
-std::weak_ptr<ServiceQuote> ApplicationQuoteService() {
-  Application* app = Application::Get();
-  ServiceQuote* service = app ? app->QuoteService() : nullptr;
-  return service ? service->weak_from_this() : std::weak_ptr<ServiceQuote>();
-}
+std::weak_ptr<ServiceQuote> ApplicationQuoteService() { return MarketDataEnvironment::Get().QuoteService(); }
 
 std::shared_ptr<ObserverQueue> CallingQueue() {
   Strand* s = NBThread::Current()->CurrentStrand();
   return s ? s->Queue() : nullptr;
 }
 
-bool ShuttingDown() { return Application::IsShuttingDown(); }
+bool ShuttingDown() { return MarketDataEnvironment::Get().ShuttingDown(); }
 
 // Bids best first by falling price, asks by rising price.
 bool Worse(double price, double than, bool isBid) { return isBid ? price < than : price > than; }
@@ -42,7 +38,7 @@ ECPBook::ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<ServiceQuot
 ECPBook::~ECPBook() {
   std::shared_ptr<ServiceQuote> service = service_.lock();
   if (service && attached_) {
-    ecpbook_global::DetachFromNotifier(*this);
+    QuoteNotifier::Instance()->Set()->RemoveAll(Slot());
     if (!ShuttingDown()) {
       if (auto map = service->Map("internal")) map->UnsubscribeAll(this);
     }
@@ -61,12 +57,12 @@ void ECPBook::SetSymbol(const std::string& symbol) {
   if (symbol == symbol_ || (!symbol.empty() && symbol[0] == '.')) return;
   std::shared_ptr<ServiceQuote> service = service_.lock();
   if (!service) {
-    nbnet::NetLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
+    MarketDataEnvironment::Get().AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
     return;
   }
   if (!attached_) {
     attached_ = true;
-    ecpbook_global::AttachToNotifier(*this);
+    QuoteNotifier::Instance()->Set()->AddSlot(Slot(), {ObserverSet::kAll});
     if (!ShuttingDown()) {
       if (auto map = service->Map("internal")) map->SubscribeAll(this);
     }
@@ -75,15 +71,11 @@ void ECPBook::SetSymbol(const std::string& symbol) {
     }
     if (auto map = service->Map("ecnList")) map->SubscribeAll(this);
   }
-  // The new symbol's markets are asked for before the old ones are cancelled, so that a
-  // market's map never runs empty in between.
-  std::set<std::string> wanted = WantedMarkets();
-  if (!symbol.empty()) Subscribe(*service, symbol, wanted, true);
   Forget();  // cancels the old symbol's markets
   symbol_ = symbol;
-  markets_ = std::move(wanted);
-  NBPtr::buffer_ptr m = ecpbook_global::MakeNew(symbol_);
-  Broadcast(std::move(m));
+  markets_ = WantedMarkets();
+  if (!symbol_.empty()) Subscribe(*service, symbol_, markets_, true);
+  Broadcast(MsgRspNew::New(nullptr, symbol_));
 }
 
 void ECPBook::Clear() {
@@ -91,7 +83,7 @@ void ECPBook::Clear() {
   askQuotes_.clear();
   bidLevels_.clear();
   askLevels_.clear();
-  Broadcast(ecpbook_global::MakeClear());
+  Broadcast(MakeMsgRspClear());
   snapshotSeen_ = false;
 }
 
@@ -116,13 +108,23 @@ void ECPBook::ResubscribeMarkets() {
       if (!wanted.count(m)) gone.insert(m);
     for (const std::string& m : wanted)
       if (!markets_.count(m)) added.insert(m);
-    Subscribe(*service, symbol_, added, true);
     Subscribe(*service, symbol_, gone, false);
+    Subscribe(*service, symbol_, added, true);
   }
   markets_ = std::move(wanted);
 }
 
-std::set<std::string> ECPBook::WantedMarkets() const { return ecpbook_global::Markets(allMarkets_); }
+std::set<std::string> ECPBook::WantedMarkets() const {
+  std::set<std::string> out;
+  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  if (!record) return out;
+  if (allMarkets_) {
+    out.insert(record->directBookNames.begin(), record->directBookNames.end());
+  } else {
+    for (const auto& [name, depth] : record->directBookDepths) out.insert(name);
+  }
+  return out;
+}
 
 void ECPBook::Subscribe(ServiceQuote& service, const std::string& symbol, const std::set<std::string>& markets,
                         bool on) {
@@ -248,7 +250,7 @@ void ECPBook::HandleMessage(const Message* message) {
       RemoveMarket(message->text, true, true);
       break;
     default:
-      if (message->type == ecpbook_global::kGlobalQuoteDataUpdate) ResubscribeMarkets();
+      if (message->type == FullQuoteMessages::kGlobalQuoteDataUpdate) ResubscribeMarkets();
       break;
   }
   if (NimbrelTrader::N_Buffer* item = message->buffer_from_this()) NotifyCopy(item);

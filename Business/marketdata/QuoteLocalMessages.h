@@ -1,19 +1,12 @@
 #pragma once
-// Local messages of the quote model: a quote's or book's clear and new-symbol notices.
+// The new-symbol notice of an exchange book.
 #include <string>
 
-#include "Business/quotes/QuoteMessages.h"
+#include "Business/marketdata/MarketDataMessages.h"
 
 namespace QuoteMessages {
 
-constexpr uint32_t kRspClear = 3702;
 constexpr uint32_t kRspNew = 3703;
-
-class MsgRspClear final : public Message {
- public:
-  NB_POOLED(MsgRspClear, 128)
-  MsgRspClear() : Message(kRspClear) {}
-};
 
 // Carries the new symbol in text.
 class MsgRspNew final : public Message {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
@@ -181,7 +182,7 @@ bool IsNonEcnRoute(std::string_view code) {
   if (code.empty() || code.size() > 4) return false;
   if (code == "SOES" || code == "NBPD" || code == "SORT") return false;
   if (auto global = GlobalQuoteData::Current())
-    if (global->ecnNames.count(code)) return false;
+    if (global->directBookNames.count(code)) return false;
   return true;
 }
 

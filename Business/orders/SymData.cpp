@@ -262,9 +262,11 @@ std::shared_ptr<const SymData> SymData::GetUnderlier(const std::shared_ptr<const
 }
 
 bool IsTestSymbol(std::string_view symbol) {
+  static const std::set<std::string, std::less<>> kTestSymbols = {"ZAZZT", "ZBZZT", "ZCZZT", "ZVZZC",
+                                                                  "ZVZZT", "ZWZZT", "ZXZZT"};
   constexpr std::string_view kSuffix = ".TEST";
   if (symbol.size() >= kSuffix.size() && symbol.substr(symbol.size() - kSuffix.size()) == kSuffix) return true;
-  return SecurityMaster::Instance().IsListedTestSymbol(symbol);
+  return kTestSymbols.count(symbol) || SecurityMaster::Instance().IsListedTestSymbol(symbol);
 }
 
 SecurityMaster& SecurityMaster::Instance() {
@@ -292,17 +294,3 @@ bool SecurityMaster::IsListedTestSymbol(std::string_view symbol) {
   return test_.find(symbol) != test_.end();
 }
 
-namespace {
-std::mutex g_globalMutex;
-std::shared_ptr<const GlobalQuoteData> g_global;
-}  // namespace
-
-std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::Current() {
-  std::lock_guard<std::mutex> lock(g_globalMutex);
-  return g_global;
-}
-
-void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> data) {
-  std::lock_guard<std::mutex> lock(g_globalMutex);
-  g_global = std::move(data);
-}

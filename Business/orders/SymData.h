@@ -170,10 +170,3 @@ class SecurityMaster {
   std::set<std::string, std::less<>> test_;
 };
 
-// The market and ECN names of the current global quote data; empty while none is valid.
-class GlobalQuoteData {
- public:
-  static std::shared_ptr<const GlobalQuoteData> Current();
-  static void SetCurrent(std::shared_ptr<const GlobalQuoteData> data);
-  std::set<std::string, std::less<>> ecnNames;
-};

@@ -125,8 +125,11 @@ MsgSubscribeChange::MsgSubscribeChange(int32_t subscribe, const Observer* observ
                                        int32_t scope, std::string_view text)
     : Message(kId), key(key), extra(text), subscribe(subscribe), scope(scope), flag(flag) {
   this->text.assign(key);
-  // Only a live observer is taken.
-  if (observer && observer->Slot().State()) this->observer = observer->Slot();
+  // Only a live observer is taken. An unsubscription holds a handle of its own: posted from
+  // the observer's destruction, it still names the observer after the observer's own
+  // handle is detached, so the map removes it and cancels what nobody else holds.
+  if (observer && observer->Slot().State())
+    this->observer = subscribe == 0 ? ObserverSlot::Make(observer->Slot().State()) : observer->Slot();
 }
 
 NBPtr::buffer_ptr MsgSubscribeChange::New(int32_t subscribe, const Observer* observer) {

@@ -15,7 +15,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/PositionFigures.h"
 #include "Business/accounts/UnderlierGroup.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"

@@ -199,14 +199,16 @@ TEST_F(PositionFixture, OptionMarkAndPremium) {
     auto p = Build(*account, data, {{2, 1.0}});
     ASSERT_TRUE(p->quote);
     p->SetLastFillPrice(1.0);
-    p->quote->optionBidAsk = {1.1, 1.3};
+    p->quote->optionFigure1 = 1.1;
+    p->quote->optionFigure2 = 1.3;
     p->quote->delta = 0.5;
     p->quote->vega = 0.2;
     EXPECT_DOUBLE_EQ(p->GetPremiumPrice(), 1.2);
     EXPECT_DOUBLE_EQ(p->GetPositionPremium(), 240);
     EXPECT_DOUBLE_EQ(p->GetPositionDelta(), 100);
     EXPECT_DOUBLE_EQ(p->GetTimeWeightedVega(), 40);
-    p->quote->optionBidAsk = {0, 0};
+    p->quote->optionFigure1 = 0;
+    p->quote->optionFigure2 = 0;
     p->quote->secondOptionBidAsk = {0.9, 1.1};
     EXPECT_DOUBLE_EQ(p->GetPremiumPrice(), 1.0);
     p->quote->secondOptionBidAsk = {0, 0};

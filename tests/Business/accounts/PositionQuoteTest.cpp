@@ -258,7 +258,7 @@ TEST_F(PositionFixture, AttachAndDetach) {
     quote->ask = 1.3;
     quote->high = 2;
     quote->low = 1;
-    quote->close = 1.5;
+    quote->previousClose = 1.5;
     quote->last = 1.2;
     quote->lastTime = 77;
     auto ibm = Equity("IBM", 120);

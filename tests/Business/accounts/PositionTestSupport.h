@@ -14,7 +14,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/OrderSettings.h"
-#include "Business/quotes/Quote.h"
+#include "Business/marketdata/Quote.h"
 #include "platform/core/Clock.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Schedulable.h"

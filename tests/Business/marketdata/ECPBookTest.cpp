@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Business/marketdata/ECPBookGlobal.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/QuoteLocalMessages.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
@@ -72,12 +73,21 @@ std::string Quotes(const std::list<EcnQuote>& quotes) {
   return out;
 }
 
+// A record whose book markets are all and whose depth table names tabled.
+void InstallMarkets(std::set<std::string> all, std::set<std::string> tabled) {
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->directBookNames.insert(all.begin(), all.end());
+  for (const std::string& name : tabled) record->directBookDepths[name] = 5;
+  GlobalQuoteData::SetCurrent(std::move(record));
+}
+
 class ECPBookTest : public ServiceQuoteFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     server_.SetKnownSymbols({"IBM", "MSFT", "AAPL", "GOOG", "XYZ"});
-    ecpbook_global::SetMarketsForTest({"ARCA", "ISLD"}, {"ARCA"});
+    saved_ = GlobalQuoteData::Current();
+    InstallMarkets({"ARCA", "ISLD"}, {"ARCA"});
     // Made on the service's strand, so that its maps and subscriber sets live there.
     bool made = false;
     strand_->Post([&] {
@@ -100,7 +110,7 @@ class ECPBookTest : public ServiceQuoteFixture {
   void TearDown() override {
     service_.reset();
     ServiceQuoteFixture::TearDown();
-    ecpbook_global::SetMarketsForTest({}, {});
+    GlobalQuoteData::SetCurrent(saved_);
   }
   void Deliver(ECPBook& book, const NBPtr::buffer_ptr& p) { book.HandleMessage(Message::FromItem(p.get())); }
   // The client asked for the market's book of the symbol (and has not cancelled it since).
@@ -115,6 +125,7 @@ class ECPBookTest : public ServiceQuoteFixture {
   }
 
   std::shared_ptr<ServiceQuote> service_;
+  std::shared_ptr<const GlobalQuoteData> saved_;
 };
 
 // One market's quotes on one side: the list keeps the prices as sent, the ladder sums them
@@ -277,20 +288,27 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
   ECPBook book(false, false, service_, strand_->Queue());
   book.SetSymbol("IBM");
   EXPECT_TRUE(Subscribed("IBM", "ARCA"));
-  ecpbook_global::SetMarketsForTest({"ARCA", "ISLD"}, {"ISLD"});
-  book.ResubscribeMarkets();
-  EXPECT_TRUE(Cancelled("IBM", "ARCA"));
+  // A new record reaches the book through the quote notifier.
+  InstallMarkets({"ARCA", "ISLD"}, {"ISLD"});
+  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(GlobalQuoteData::Current());
+  QuoteNotifier::Instance()->Notify(update);
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   EXPECT_EQ(book.Markets(), (std::set<std::string>{"ISLD"}));
 }
 
 // With the quote service gone, SetSymbol changes nothing instead of failing mid-dispatch.
 TEST_F(ECPBookTest, ExpiredServiceIsANoOp) {
+  MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  auto savedLog = env.appLog;
+  std::vector<std::string> lines;
+  env.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };
   std::weak_ptr<ServiceQuote> gone;
   ECPBook book(false, true, gone);
   EXPECT_NO_THROW(book.SetSymbol("IBM"));
+  env.appLog = savedLog;
   EXPECT_EQ(book.Symbol(), "");
   EXPECT_TRUE(book.Markets().empty());
+  EXPECT_EQ(lines, (std::vector<std::string>{"ECPBook|SetSymbol IBM: no quote service"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Buying-power amounts, order and execution records, position lots and the order router.
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
@@ -161,7 +162,7 @@ TEST(OrderTest, DumpNamesAndAliases) {
   EXPECT_EQ(GetMarketFromAlias("nothing"), "nothing");
 
   auto global = std::make_shared<GlobalQuoteData>();
-  global->ecnNames = {"ARCA"};
+  global->directBookNames = {"ARCA"};
   GlobalQuoteData::SetCurrent(global);
   for (auto [code, expected] : {std::pair{"NYSE", true}, {"ARCA", false}, {"SOES", false}, {"SORT", false},
                                 {"NBPD", false}, {"", false}, {"ABCDE", false}})

@@ -1,0 +1,167 @@
+#include "Business/marketdata/GlobalQuoteData.h"
+
+#include <utility>
+
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataMessages.h"
+
+namespace QuoteProcessFlags {
+std::atomic<bool> outsideRegularHours{false};
+std::atomic<bool> extendedSession{false};
+std::atomic<bool> showAllOutsideHours{false};
+
+void SetFromMarketStatus(char letter) {
+  if (letter == 'I') letter = 'F';
+  outsideRegularHours.store(letter == 'D' || letter == 'H' || letter == 'J' || letter == 'M', std::memory_order_relaxed);
+  extendedSession.store(letter == 'G', std::memory_order_relaxed);
+}
+}  // namespace QuoteProcessFlags
+
+QuoteNotifier::QuoteNotifier() : current_(std::make_shared<GlobalQuoteData>()) {}
+
+QuoteNotifier* QuoteNotifier::Instance() {
+  static std::atomic<QuoteNotifier*> instance{nullptr};
+  QuoteNotifier* current = instance.load(std::memory_order_acquire);
+  if (current) return current;
+  auto* made = new QuoteNotifier();
+  if (instance.compare_exchange_strong(current, made, std::memory_order_acq_rel)) return made;
+  made->Release();  // another thread installed one first
+  return current;
+}
+
+bool QuoteNotifier::Release() {
+  if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return true;
+  delete this;
+  return false;
+}
+
+std::shared_ptr<const GlobalQuoteData> QuoteNotifier::CurrentRecord() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return current_;
+}
+
+void QuoteNotifier::Install(std::shared_ptr<const GlobalQuoteData> record) {
+  std::shared_ptr<const GlobalQuoteData> previous;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    previous = std::exchange(current_, std::move(record));
+  }
+}
+
+std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::Current() { return QuoteNotifier::Instance()->CurrentRecord(); }
+
+void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> record) {
+  QuoteNotifier::Instance()->Install(std::move(record));
+}
+
+void GlobalQuoteData::Normalise() {
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  for (auto it = directBookDepths.begin(); it != directBookDepths.end();) {
+    bool keep = directBookNames.count(it->first) && env.HasRight("ECN:" + it->first) && it->second > 0;
+    it = keep ? std::next(it) : directBookDepths.erase(it);
+  }
+}
+
+void GlobalQuoteData::BuildAliasMaps(const IdSet& names, const IdSet& listedBooks, AliasMap& aliasByListed,
+                                     AliasMap& listedByAlias) {
+  static const std::pair<const char*, const char*> kPairs[] = {
+      {"ISLD", "NSDQ"}, {"ARCA", "PAFC"}, {"BATS", "XXXX"}, {"ATTN", "EDGA"}};
+  aliasByListed.clear();
+  listedByAlias.clear();
+  for (auto& [listed, alias] : kPairs) {
+    if (listedBooks.count(listed) && !listedBooks.count(alias)) {
+      aliasByListed[listed] = alias;
+      listedByAlias[alias] = listed;
+    }
+  }
+  for (const std::string& name : names) {
+    if (aliasByListed.count(name)) continue;
+    aliasByListed.emplace(name, name);
+    listedByAlias.emplace(name, name);
+  }
+}
+
+bool GlobalQuoteData::Announce(std::shared_ptr<GlobalQuoteData> record) {
+  if (!record) return false;
+  record->Normalise();
+  std::shared_ptr<const GlobalQuoteData> installed = std::move(record);
+  SetCurrent(installed);
+  NBPtr::buffer_ptr message = MakeMsgGlobalQuoteDataUpdate(installed);
+  if (message) QuoteNotifier::Instance()->Notify(message);
+  return true;
+}
+
+void GlobalQuoteData::Reconfigure(IdSet preferred, IdSet extendedSession, IdSet house, bool showHidden,
+                                  std::string firstRanked, bool preferredFirst, bool entitledFirst, bool nyseFirst,
+                                  bool sizeFirst, IdSet excluded, bool preferredOnly, DepthTable depths) {
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->preferredIds = std::move(preferred);
+  record->extendedSessionIds = std::move(extendedSession);
+  record->houseIds = std::move(house);
+  record->showHiddenEntries = showHidden;
+  record->firstRankedId = std::move(firstRanked);
+  record->preferredFirst = preferredFirst;
+  record->entitledFirst = entitledFirst;
+  record->nyseFirst = nyseFirst;
+  record->sizeFirst = sizeFirst;
+  record->excludedIds = std::move(excluded);
+  record->preferredOnly = preferredOnly;
+  record->directBookDepths = std::move(depths);
+  if (std::shared_ptr<const GlobalQuoteData> current = Current()) {
+    record->aliasByListedName = current->aliasByListedName;
+    record->listedNameByAlias = current->listedNameByAlias;
+    record->directBookNames = current->directBookNames;
+  }
+  Announce(std::move(record));
+}
+
+namespace {
+std::shared_ptr<GlobalQuoteData> CopyOfCurrent() {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  return current ? std::make_shared<GlobalQuoteData>(*current) : std::make_shared<GlobalQuoteData>();
+}
+}  // namespace
+
+void GlobalQuoteData::Update(bool preferredOnly) {
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  record->preferredOnly = preferredOnly;
+  Announce(std::move(record));
+}
+
+void GlobalQuoteData::UpdateShowHiddenEntries(bool showHiddenEntries) {
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  record->showHiddenEntries = showHiddenEntries;
+  Announce(std::move(record));
+}
+
+void GlobalQuoteData::RebuildForMarkets(const IdSet& names) {
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  if (!env.QuoteService()) {  // no service: no alias maps
+    std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+    record->directBookNames = names;
+    record->aliasByListedName.clear();
+    record->listedNameByAlias.clear();
+    record->directBookDepths = env.directBookDepths ? env.directBookDepths() : DepthTable();
+    Announce(std::move(record));
+    return;
+  }
+  std::set<std::string> listed = env.listedDirectBooks ? env.listedDirectBooks() : std::set<std::string>();
+  RebuildForMarkets(names, IdSet(listed.begin(), listed.end()));
+}
+
+void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks) {
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
+  record->directBookNames = names;
+  BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);
+  record->directBookDepths.clear();
+  if (env.directBookDepths) record->directBookDepths = env.directBookDepths();
+  Announce(std::move(record));
+}
+
+std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::MakeRecordMessage(int32_t kind, const std::string& text,
+                                                                          const GlobalQuoteData* source) {
+  (void)kind;
+  (void)text;
+  return source ? std::make_shared<GlobalQuoteData>(*source) : std::make_shared<GlobalQuoteData>();
+}

@@ -1,0 +1,273 @@
+#pragma once
+// The client's picture of one symbol: its level 1 figures, its level 2 montage, the direct
+// books and per-source lists of its detail, its recent prints and a few statistics. A quote
+// is shared: windows, market data objects, orders and positions hold it; the registries
+// hand it out and purge it when nobody else holds it. It is bound to the thread that made
+// it and changes only there, through its message handler, broadcasting each applied
+// message to its own observers.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Business/marketdata/CircularVector.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MMQuote.h"
+#include "Business/marketdata/QuoteDetail.h"
+#include "runtime/Observable.h"
+#include "runtime/Observer.h"
+
+class LogFile;
+class ServiceQuote;
+struct SymData;
+
+// One print of the quote's ring (newest first, at most 100).
+struct Trade {
+  double price = 0;
+  int32_t size = 0;
+  int64_t time = 0;  // 100-ns ticks
+  std::string market;
+  char condition = ' ';
+  int32_t flags = 0;
+};
+
+class Quote : public Observer, public Observable, public std::enable_shared_from_this<Quote> {
+ public:
+  static constexpr double kNoAsk = 999999999.0;
+
+  explicit Quote(std::string name = std::string());
+  ~Quote() override;
+
+  // Observer.
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override;
+
+  // Changes the symbol and moves every subscription to it.
+  void SetSymbol(const std::string& newSymbol);
+  // Drops every subscription of the quote.
+  void Release();
+  bool IsValid() const { return symData != nullptr && l1Valid; }
+  // A diagnostic snapshot into a log session.
+  void Dump(LogFile& logSession) const;
+  // The entries Dump writes, as (first, second) texts.
+  std::vector<std::pair<std::string, std::string>> DumpEntries() const;
+  bool SetTierSize(int32_t size);
+  static bool SetTierSize(const std::string& symbol, int32_t size);
+
+  // Registries: the fixed quote of a symbol (kept in a recently-used list until a purge
+  // drops it) and the canonical quote of a symbol.
+  static std::shared_ptr<Quote> Get(const std::string& symbol, bool create);
+  static std::shared_ptr<Quote> GetFixed(const std::string& symbol, bool create) { return Get(symbol, create); }
+  static std::shared_ptr<Quote> GetCanonical(const std::string& symbol, bool create);
+  static std::shared_ptr<Quote> MakeNamed(const std::string& name);
+  static std::shared_ptr<Quote> MakeEmpty();
+  // Releases the quotes of both recently-used lists and forgets the fixed registry.
+  static void ClearFixed();
+  // The registries' purge (every 120 s): quotes nobody else holds leave the recently-used
+  // lists when unused since the previous purge, or while more than 20 of them remain.
+  static void Purge();
+  // The registries' clock in 100-ns ticks (tests set it; null: the system clock).
+  static void SetRegistryClock(std::function<int64_t()> clock);
+  // The recently-used lists' sizes (option symbols, others).
+  static std::pair<size_t, size_t> RecentlyUsedCounts();
+
+  // Prices.
+  std::array<int32_t, 2> GetPricePrecision() const;
+  std::array<int32_t, 2> GetDecimals() const;
+  double GetPriceForMarket(const std::string& market) const;
+  int64_t GetTimeForMarket(const std::string& market) const;
+  bool HasPrintedOnMarket(const std::string& market) const;
+  // Empty when the name has no entry in the current record.
+  static std::string FindListedName(const std::string& name);
+  static std::string FindAlias(const std::string& name);
+  double GetMarginRequirement(int32_t group, bool flag) const;
+  double RoundPrice(double price, bool isBid) const;
+  int32_t GetBorrowableFor(const std::string& accountName) const;
+  const std::vector<std::string>& GetOptionSymbols();
+  static bool UnwatchTierSize(const std::string& symbol, const Observer* observer);
+  static void WatchTierSize(const std::string& symbol, const Observer* observer);
+
+  // Position code of an entry's change against the inside; -1 when nothing changed.
+  int32_t ComputePosManCode(double previousBid, double bid, double previousAsk, double ask, bool isBid,
+                            double previousPrice, double newPrice, double previousSize, double newSize,
+                            double& figure1, double& figure2) const;
+
+  // Book maintenance and message handling (the book code fills these in).
+  void ResetMarketData();
+  void UpdatePriceScale();
+  void RecomputeInside();
+  void MarkCrossedEntries();
+  int CompareEntries(const MMQuote& a, const MMQuote& b) const;
+  void EnableDirectBook(const std::string& name);
+  // Upserts an entry into a montage list; the result tells what changed.
+  int UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
+                  bool compare);
+
+  // Level 1 block figures copied as received.
+  struct Level1BlockA {
+    double figure1 = 0, figure2 = 0, figure3 = 0, figure4 = 0;
+    int64_t figure5 = 0;
+    double figure6 = 0, figure7 = 0;
+  };
+  struct Level1BlockB {
+    double figure1 = 0, figure2 = 0, figure3 = 0;
+    int64_t figure4 = 0;
+    double figure5 = 0, figure6 = 0;
+    int32_t value1 = 0, value2 = 0;
+    double figure7 = 0;
+  };
+  struct Level1BlockD {
+    int64_t figure1 = 0, figure2 = 0;
+    double figure3 = 0;
+    int64_t figure4 = 0;
+    int32_t date = 0;
+  };
+  struct ImbalanceBlock {
+    std::array<int32_t, 5> values{};
+    double figure1 = 0;
+    std::array<char, 3> status{' ', ' ', ' '};
+    std::array<double, 6> figures{};  // figures 2 to 7
+  };
+  struct IndicationBlock {
+    double price1 = 0, price2 = 0;
+    int32_t number = 0;
+  };
+
+  CircularVectorUInt bidUpTimes{12}, bidDownTimes{12}, askUpTimes{12}, askDownTimes{12};
+  CircularVectorUInt upTimes{24}, downTimes{24};
+  std::shared_ptr<ServiceQuote> quoteService;
+  std::string symbol;
+  std::string name;
+  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<void> symDataRequest;
+  bool canonical = false;
+  bool fixed = false;
+  bool named = false;
+  std::string l1Text;
+  double last = 0;
+  int32_t lastSize = 0;
+  int64_t lastTime = 0;
+  double previousLast = 0;
+  int32_t lastFlags = 0;
+  Level1BlockA level1A;
+  std::string primaryMarket;
+  Level1BlockB level1B;
+  char level1Char = '0';
+  int64_t level1C = 0;
+  double high = 0, low = 0;
+  double previousClose = 0;
+  double openPrice = 0, closePrice = 0;
+  double netChange = 0;
+  int64_t volume = 0;
+  ImbalanceBlock imbalance;
+  IndicationBlock indication;
+  std::map<double, int64_t> volumeAtPrice;
+  double previousBid = 0, l1Bid = 0, bid = 0;
+  double optionFigure1 = 0;
+  double highestRoundedBid = 0, bestBidDisplayPrice = 0;
+  double visibleBid = 0;
+  int32_t visibleBidSize = 0;
+  double visibleBidDisplayPrice = 0, markedBid = 0;
+  double previousAsk = 0, l1Ask = 0, ask = 0;
+  double optionFigure2 = 0;
+  double lowestRoundedAsk = 0, bestAskDisplayPrice = 0;
+  double visibleAsk = 0;
+  int32_t visibleAskSize = 0;
+  double visibleAskDisplayPrice = 0;
+  int32_t bidSize = 0, askSize = 0;
+  int32_t roundLot = 100;
+  char marketStatus = 0;
+  char tick = 0;
+  int32_t borrowable = 0;
+  std::unordered_map<std::string, int32_t> borrowByAccount;
+  char level1Char2 = ' ';
+  bool hasImbalance = false;
+  double nasdaqBid = 0, nasdaqVisibleBid = 0, nasdaqAsk = 0, nasdaqVisibleAsk = 0;
+  char limitBandIndicator = ' ';
+  double limitBandLow = 0, limitBandHigh = 0;
+  int32_t optionPrintFigure1 = 0, optionPrintFigure2 = 0;
+  // The greeks in the order the greeks messages store them.
+  double delta = 0, greeksFactor = 1.0, gamma = 0, vega = 0, rho = 0, theta = 0;
+  Level1BlockD level1D;
+  MMQuote insideBid, insideAsk;
+  MMQuoteList bids, asks;
+  std::deque<Trade> trades;
+  MMQuoteList::iterator lastInsertedBid{}, lastInsertedAsk{};
+  bool hasLastInsertedBid = false, hasLastInsertedAsk = false;
+  bool l1Valid = false;
+  bool halted = false;
+  std::string securityType;
+  int32_t priceScale = 100;
+  bool listed = false;
+  bool notNyse = false;
+  bool canonicalWithoutBook = false;
+  bool pendingError = false;
+  bool subscribed = false;
+  bool nyseBook = false;
+  // What positions read beside the figures above: the one-letter listing market code, the
+  // fallback prices and the second option pair used when an option's bid or ask is
+  // missing, the marking flag (mark from last and close) and the inside-update flag.
+  std::string listingMarket;
+  std::array<double, 2> fallbackPrices{};
+  std::array<double, 2> secondOptionBidAsk{};
+  bool markingFlag = false;
+  bool insideUpdate = false;
+  std::unique_ptr<QuoteDetail> detail;
+  QuoteNotifier* notifier = nullptr;
+  std::shared_ptr<const GlobalQuoteData> globalData;
+  const GlobalQuoteData* globalRecord = nullptr;
+
+ private:
+  void DropSymbolSubscriptions(const std::string& old);
+};
+
+// 1 to 35 characters; a letter first, or '.' or '!' followed (when there is more) by a
+// letter or a digit.
+bool IsValidSymbol(std::string_view text);
+// Tier sizes (test symbols: IsTestSymbol beside the symbol data).
+int32_t GetTierSize(const std::string& symbol);
+void EraseTierSize(const std::string& symbol);
+// Display decimals {minimum, maximum} of a price: 4 for the security type "O" or a non-zero
+// price below 1.01, else 2.
+std::array<int32_t, 2> GetPriceDecimals(double price, std::string_view securityType);
+
+// Process-wide price settings read on quote threads.
+namespace QuotePriceSettings {
+// 100, or 1000 while the three-decimal price setting is on.
+extern std::atomic<int32_t> DefaultPriceScale;
+// Book entries crossed by a higher ranked entry are hidden: the level 2 box section's
+// remove-crossed-quotes flag.
+extern std::atomic<bool>& hideCrossedEntries;
+}  // namespace QuotePriceSettings
+
+class MarketCodeSynonyms {
+ public:
+  using CodeSet = std::set<std::string, std::less<>>;
+  static void Init();
+  static const CodeSet& Markets();
+  static CodeSet Synonyms(const std::string& code);
+};
+
+// The level 2 timing statistic of option quotes.
+class QuoteLatencyStatistics {
+ public:
+  static void SetEnabled(bool on);
+  static bool Enabled();
+  static void CountSnapshot(bool nonEmpty);
+  static void AddUpdateDelay(double milliseconds);
+  static void CountInsideDifference();
+  static void Report();
+  static void LogLine(const std::string& text);
+  // Tests: the recorded delays, and a fresh start.
+  static std::vector<double> UpdateDelays();
+  static void Reset();
+};

@@ -1,0 +1,69 @@
+#include "Business/marketdata/QuoteDataConfig.h"
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+
+namespace QuoteDataConfig {
+
+std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config) {
+  std::map<std::string, int32_t, std::less<>> depths;
+  if (QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr)
+    for (const auto& [name, depth] : boxes->MMB_IntegrateEcn.value) depths.emplace(name, depth);
+  return depths;
+}
+
+void Load(QVConfig& config, char marketStatus) {
+  QVConfigMMBoxes* boxes = config.MMBoxes();
+  const GlobalQuoteData defaults;
+  GlobalQuoteData::IdSet house = defaults.houseIds;
+  house.insert("NBPD");
+  house.insert("NITB");
+  bool ecnsOnly = boxes && boxes->MMB_DisplayOnlyECNsBefreAfterMarket.value;
+  bool preferredOnly = ecnsOnly && marketStatus != 'F';
+  GlobalQuoteData::IdSet excluded;
+  if (boxes) excluded.insert(boxes->MMB_Exclude_MMs.value.begin(), boxes->MMB_Exclude_MMs.value.end());
+  GlobalQuoteData::Reconfigure(
+      defaults.preferredIds, defaults.extendedSessionIds, std::move(house),
+      boxes ? boxes->MMB_DisplayClosedQuotes.value : defaults.showHiddenEntries,
+      boxes ? boxes->MMB_TopEcn.value : defaults.firstRankedId,
+      boxes ? boxes->MMB_ListECNsAtTop.value : defaults.preferredFirst,
+      boxes ? boxes->MMB_ListNYSEMPsAtTop.value : defaults.entitledFirst,
+      boxes ? boxes->MMB_ListNYSEAtTop.value : defaults.nyseFirst,
+      boxes ? boxes->MMB_SortBySize.value : defaults.sizeFirst, std::move(excluded), preferredOnly,
+      DirectBookDepths(&config));
+  GlobalQuoteData::Update(preferredOnly);
+}
+
+void DepthsChanged(const std::map<std::string, int32_t>& depths) {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  auto record = current ? std::make_shared<GlobalQuoteData>(*current) : std::make_shared<GlobalQuoteData>();
+  record->directBookDepths = GlobalQuoteData::DepthTable(depths.begin(), depths.end());
+  GlobalQuoteData::Announce(std::move(record));
+}
+
+void GeneralOp(int32_t operation) {
+  NBPtr::buffer_ptr message = MakeMsgGeneralOp(operation);
+  if (message) QuoteNotifier::Instance()->Notify(message);
+}
+
+std::string ToggleEcnsOnly() {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  bool ecnsOnly = !(current && current->preferredOnly);
+  GlobalQuoteData::Update(ecnsOnly);
+  return ecnsOnly ? "Display ECNs only before/after Market" : "Display all market makers before/after Market";
+}
+
+void ToggleHiddenEntries() {
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  GlobalQuoteData::UpdateShowHiddenEntries(!(current && current->showHiddenEntries));
+}
+
+void SetDefaultPriceScale(int32_t scale) {
+  if (QuotePriceSettings::DefaultPriceScale.exchange(scale, std::memory_order_relaxed) != scale)
+    GeneralOp(FullQuoteMessages::kOpPriceScale);
+}
+
+}  // namespace QuoteDataConfig

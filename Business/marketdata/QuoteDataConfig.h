@@ -1,0 +1,27 @@
+#pragma once
+// The global quote data from the configuration: the level 2 box section's ordering values,
+// exclusions and direct book depths (and the default record's values for what no section
+// holds yet), handed to the global quote data when the configuration is loaded or applied.
+#include <map>
+#include <string>
+
+class QVConfig;
+
+namespace QuoteDataConfig {
+// Reconfigure from the configuration, then Update; marketStatus is the application's
+// stored market status letter ('F': open).
+void Load(QVConfig& config, char marketStatus);
+// The depth table of the direct books in the configuration.
+std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config);
+// A copy of the current record with a new depth table.
+void DepthsChanged(const std::map<std::string, int32_t>& depths);
+// A general operation for every observer of the quote notifier.
+void GeneralOp(int32_t operation);
+// The application's commands: show only ECNs before and after the market (or every market
+// maker again), answering the messages window's line; show or hide hidden entries.
+std::string ToggleEcnsOnly();
+void ToggleHiddenEntries();
+// The process-wide default price scale (100, or 1000 for three decimals); a change
+// tells the quotes (general operation 3).
+void SetDefaultPriceScale(int32_t scale);
+}  // namespace QuoteDataConfig

@@ -1,0 +1,215 @@
+// Position codes of book changes and the level 2 timing statistic of option quotes.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/Quote.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+struct LatencyState {
+  std::mutex mutex;  // written on quote threads
+  bool enabled = false;
+  uint64_t snapshots = 0;
+  uint64_t nonEmptySnapshots = 0;
+  std::vector<double> updateDelays;
+  uint64_t insideDifferences = 0;
+};
+LatencyState& Latency() {
+  static LatencyState state;
+  return state;
+}
+
+// The process clock: nanoseconds of the steady clock since the process started; never 0.
+int64_t ProcessNanos() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() + 1;
+}
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+double FirstShown(const MMQuoteList& list, double none) {
+  for (const MMQuote& e : list)
+    if (!e.hidden) return e.price;
+  return none;
+}
+}  // namespace
+
+int32_t Quote::ComputePosManCode(double previousBidIn, double bidIn, double previousAskIn, double askIn, bool isBid,
+                                 double previousPriceIn, double newPriceIn, double previousSize, double newSize,
+                                 double& figure1, double& figure2) const {
+  constexpr double kTol = 1e-8;
+  auto round = [this](double v, bool down) {
+    return RoundToFraction(v, v < 1.01 ? 10000 : priceScale, down ? kRoundDown : kRoundUp);
+  };
+  const double pBid = round(previousBidIn, true), nBid = round(bidIn, true);
+  const double pAsk = round(previousAskIn, false), nAsk = round(askIn, false);
+  const double pPrice = round(previousPriceIn, isBid), nPrice = round(newPriceIn, isBid);
+  const bool moved = std::fabs(nPrice - pPrice) > kTol;
+  const bool sizeChanged = previousSize != newSize || std::isnan(previousSize) || std::isnan(newSize);
+  figure1 = pPrice;
+  figure2 = nPrice;
+  if (isBid) {
+    if (pBid > nBid + kTol) return 5;
+    if (moved) {
+      if (std::fabs(nPrice - nBid) < kTol) {
+        figure1 = pBid;
+        figure2 = nBid;
+        if (nBid > pBid + kTol) {
+          if (nBid > nAsk + kTol) return 1;
+          if (nBid < nAsk - kTol) return 3;
+          return 2;
+        }
+        return 4;
+      }
+      if (nPrice > pPrice + kTol) return 7;
+      if (nPrice < pPrice - kTol) return 8;
+      return 6;
+    }
+    if (sizeChanged) {
+      bool at = std::fabs(nPrice - nBid) < kTol;
+      if (!(previousSize > newSize)) return at ? 9 : 11;
+      return at ? 10 : 12;
+    }
+    return -1;
+  }
+  if (pAsk < nAsk - kTol) return 17;
+  if (moved) {
+    if (std::fabs(nPrice - nAsk) < kTol) {
+      figure1 = pAsk;
+      figure2 = nAsk;
+      if (nAsk < pAsk - kTol) {
+        if (nAsk < nBid - kTol) return 13;
+        if (nAsk > nBid + kTol) return 15;
+        return 14;
+      }
+      return 16;
+    }
+    if (nPrice > pPrice + kTol) return 19;
+    if (nPrice < pPrice - kTol) return 20;
+    return 18;
+  }
+  if (sizeChanged) {
+    bool at = std::fabs(nPrice - nAsk) < kTol;
+    if (!(previousSize > newSize)) return at ? 21 : 23;
+    return at ? 22 : 24;
+  }
+  return -1;
+}
+
+void QuoteDetail::FirstBook(size_t elementCount) {
+  if (quote->canonical || quote->symbol.empty() || quote->symbol[0] != '!' || firstBookTime != 0) return;
+  firstBookTime = ProcessNanos();
+  LatencyState& s = Latency();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.enabled) return;
+    ++s.snapshots;
+    if (elementCount == 0) return;
+    ++s.nonEmptySnapshots;
+  }
+  std::string line = "Symbol = " + quote->symbol;
+  if (firstQuoteTime != 0) {
+    line += ", L2 snap delay = " + Fixed((firstBookTime - firstQuoteTime) / 1e6, 3) + " milliseconds" +
+            ", l1 = " + Fixed(quote->bid, 2) + " x " + Fixed(quote->ask, 2);
+  } else {
+    line += Fixed(0, 2) + " milliseconds, L2 snap delay = 0.0 milliseconds";
+  }
+  line += ", l2 = " + Fixed(FirstShown(quote->bids, 0), 2) + " x " + Fixed(FirstShown(quote->asks, 999999999), 2);
+  QuoteLatencyStatistics::LogLine(line);
+}
+
+void QuoteDetail::FirstUpdate() {
+  if (quote->canonical || quote->symbol.empty() || quote->symbol[0] != '!' || firstUpdateTime != 0) return;
+  firstUpdateTime = ProcessNanos();
+  if (!QuoteLatencyStatistics::Enabled() || firstBookTime == 0) return;
+  double delay = static_cast<double>((firstUpdateTime - firstBookTime) / 1000) / 1000.0;
+  QuoteLatencyStatistics::AddUpdateDelay(delay);
+  QuoteLatencyStatistics::LogLine("Symbol = " + quote->symbol + ", L2 update delay = " + Fixed(delay, 2) +
+                                  " milliseconds, l1 = " + Fixed(quote->bid, 2) + " x " + Fixed(quote->ask, 2) +
+                                  ", l2 = " + Fixed(FirstShown(quote->bids, 0), 2) + " x " +
+                                  Fixed(FirstShown(quote->asks, 999999999), 2));
+}
+
+void QuoteLatencyStatistics::SetEnabled(bool on) {
+  std::lock_guard<std::mutex> lock(Latency().mutex);
+  Latency().enabled = on;
+}
+
+bool QuoteLatencyStatistics::Enabled() {
+  std::lock_guard<std::mutex> lock(Latency().mutex);
+  return Latency().enabled;
+}
+
+void QuoteLatencyStatistics::CountSnapshot(bool nonEmpty) {
+  std::lock_guard<std::mutex> lock(Latency().mutex);
+  ++Latency().snapshots;
+  if (nonEmpty) ++Latency().nonEmptySnapshots;
+}
+
+void QuoteLatencyStatistics::AddUpdateDelay(double milliseconds) {
+  LatencyState& s = Latency();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.updateDelays.size() >= 100) s.updateDelays.erase(s.updateDelays.begin(), s.updateDelays.begin() + 10);
+  s.updateDelays.push_back(milliseconds);
+}
+
+void QuoteLatencyStatistics::CountInsideDifference() {
+  std::lock_guard<std::mutex> lock(Latency().mutex);
+  ++Latency().insideDifferences;
+}
+
+void QuoteLatencyStatistics::Report() {
+  std::vector<double> delays;
+  uint64_t snapshots, nonEmpty, differences;
+  {
+    LatencyState& s = Latency();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    delays = s.updateDelays;
+    snapshots = s.snapshots;
+    nonEmpty = s.nonEmptySnapshots;
+    differences = s.insideDifferences;
+  }
+  double sum = 0, logSum = 0, minimum = 999999999, maximum = 0;
+  for (double d : delays) {
+    sum += d;
+    logSum += std::log(d);
+    minimum = std::min(minimum, d);
+    maximum = std::max(maximum, d);
+  }
+  // With nothing recorded the means and the share have no value: written as 0.
+  const double n = static_cast<double>(delays.size());
+  LogLine("L2 update times");
+  LogLine("Av: " + Fixed(delays.empty() ? 0 : sum / n, 3));
+  LogLine("Mean: " + Fixed(delays.empty() ? 0 : std::exp(logSum / n), 3));
+  LogLine("Min: " + Fixed(minimum, 3));
+  LogLine("Max: " + Fixed(maximum, 3));
+  LogLine("Trials: " + std::to_string(delays.size()));
+  LogLine("Nonempty L2 Snpashots: " + std::to_string(nonEmpty) + " (" +
+          Fixed(snapshots ? 100.0 * static_cast<double>(nonEmpty) / static_cast<double>(snapshots) : 0, 3) + "%)");
+  LogLine("L1 L2 Update Inside Differences: " + std::to_string(differences));
+}
+
+void QuoteLatencyStatistics::LogLine(const std::string& text) {
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  if (env.postMessageLine) env.postMessageLine("l1l2time: " + text, 0x1000010);
+  if (env.appDebugLog) env.appDebugLog("L1 L2 Time", text);
+}
+
+std::vector<double> QuoteLatencyStatistics::UpdateDelays() {
+  std::lock_guard<std::mutex> lock(Latency().mutex);
+  return Latency().updateDelays;
+}
+
+void QuoteLatencyStatistics::Reset() {
+  LatencyState& s = Latency();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.snapshots = s.nonEmptySnapshots = s.insideDifferences = 0;
+  s.updateDelays.clear();
+}

@@ -1,0 +1,172 @@
+#include <thread>
+#include <vector>
+
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteDataConfig.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "tests/Business/marketdata/MarketDataTestSupport.h"
+
+namespace {
+
+using mdtest::MarketDataFixture;
+using IdSet = GlobalQuoteData::IdSet;
+
+class GlobalQuoteDataTest : public MarketDataFixture {};
+
+TEST_F(GlobalQuoteDataTest, NormaliseKeepsListedPermittedPositiveDepthsOnly) {
+  rights = {"ECN:ARCA", "ECN:ISLD", "ECN:BATS"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD", "EDGX"}, {"ARCA", "ISLD", "EDGX"});
+  GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {}, false,
+                               {{"ARCA", 3}, {"ISLD", 0}, {"EDGX", 2}, {"BATS", 4}, {"XXXX", -1}});
+  // ARCA kept; ISLD depth 0; EDGX lacks its right; BATS is not listed; XXXX neither.
+  auto record = GlobalQuoteData::Current();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 3}}));
+  EXPECT_EQ(record->directBookNames, (IdSet{"ARCA", "EDGX", "ISLD"}));  // carried over
+}
+
+TEST_F(GlobalQuoteDataTest, AliasMapsOfListedDirectBooks) {
+  struct Case {
+    IdSet listed;
+    std::vector<std::pair<std::string, std::string>> aliasByListed, listedByAlias;
+  } cases[] = {
+      {{"ISLD", "ARCA", "PAFC"},
+       {{"ISLD", "NSDQ"}, {"ARCA", "ARCA"}, {"PAFC", "PAFC"}},
+       {{"NSDQ", "ISLD"}, {"ARCA", "ARCA"}, {"PAFC", "PAFC"}}},
+      // The alias listed too: no aliasing.
+      {{"ISLD", "NSDQ"}, {{"ISLD", "ISLD"}, {"NSDQ", "NSDQ"}}, {{"ISLD", "ISLD"}, {"NSDQ", "NSDQ"}}},
+      {{"BATS", "ATTN"}, {{"BATS", "XXXX"}, {"ATTN", "EDGA"}}, {{"XXXX", "BATS"}, {"EDGA", "ATTN"}}},
+  };
+  for (const Case& c : cases) {
+    GlobalQuoteData::AliasMap byListed, byAlias;
+    GlobalQuoteData::BuildAliasMaps(c.listed, c.listed, byListed, byAlias);
+    EXPECT_EQ(byListed, GlobalQuoteData::AliasMap(c.aliasByListed.begin(), c.aliasByListed.end()));
+    EXPECT_EQ(byAlias, GlobalQuoteData::AliasMap(c.listedByAlias.begin(), c.listedByAlias.end()));
+  }
+  // Without a quote service the maps stay empty.
+  GlobalQuoteData::RebuildForMarkets({"ISLD"});
+  EXPECT_TRUE(GlobalQuoteData::Current()->aliasByListedName.empty());
+  EXPECT_EQ(GlobalQuoteData::Current()->directBookNames, IdSet{"ISLD"});
+  // With them, the lookups of a quote.
+  GlobalQuoteData::RebuildForMarkets({"ISLD", "ARCA"}, {"ISLD", "ARCA"});
+  EXPECT_EQ(Quote::FindListedName("NSDQ"), "ISLD");
+  EXPECT_EQ(Quote::FindAlias("ISLD"), "NSDQ");
+  EXPECT_EQ(Quote::FindAlias("EDGX"), "");
+}
+
+TEST_F(GlobalQuoteDataTest, FirstUseOfTheNotifierFromManyThreadsMakesOne) {
+  // The notifier exists after the fixture; the race is on the same path, every caller
+  // getting the one installed.
+  std::vector<QuoteNotifier*> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = QuoteNotifier::Instance(); });
+  for (auto& t : threads) t.join();
+  for (QuoteNotifier* n : seen) EXPECT_EQ(n, QuoteNotifier::Instance());
+}
+
+TEST_F(GlobalQuoteDataTest, QuotesFollowEveryAnnouncedRecord) {
+  auto early = Observer::make_shared_d<Quote>();
+  EXPECT_TRUE(early->globalRecord->showHiddenEntries);  // the default record
+  EXPECT_TRUE(early->globalRecord->sizeFirst);
+  early->SetSymbol("IBM");  // attaches it to the notifier
+
+  GlobalQuoteData::Update(true);
+  auto first = GlobalQuoteData::Current();
+  EXPECT_EQ(early->globalRecord, first.get());
+  EXPECT_TRUE(early->globalRecord->preferredOnly);
+  GlobalQuoteData::Update(false);
+  auto second = GlobalQuoteData::Current();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(early->globalRecord, second.get());
+  EXPECT_FALSE(early->globalRecord->preferredOnly);
+  EXPECT_TRUE(first->preferredOnly);  // records never change once announced
+
+  GlobalQuoteData::UpdateShowHiddenEntries(false);
+  EXPECT_FALSE(early->globalRecord->showHiddenEntries);
+  early.reset();
+  nbtest::PumpPending();
+}
+
+TEST_F(GlobalQuoteDataTest, MarketStatusFlags) {
+  struct Case {
+    char letter;
+    bool outside, extended;
+  } cases[] = {{'D', true, false}, {'H', true, false}, {'J', true, false}, {'M', true, false},
+               {'G', false, true}, {'F', false, false}, {'I', false, false}};
+  for (const Case& c : cases) {
+    QuoteProcessFlags::SetFromMarketStatus(c.letter);
+    EXPECT_EQ(QuoteProcessFlags::outsideRegularHours.load(), c.outside) << c.letter;
+    EXPECT_EQ(QuoteProcessFlags::extendedSession.load(), c.extended) << c.letter;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, CommandsAndGeneralOperations) {
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->SetSymbol("IBM");
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display ECNs only before/after Market");
+  EXPECT_TRUE(quote->globalRecord->preferredOnly);
+  EXPECT_EQ(QuoteDataConfig::ToggleEcnsOnly(), "Display all market makers before/after Market");
+  EXPECT_FALSE(quote->globalRecord->preferredOnly);
+  QuoteDataConfig::ToggleHiddenEntries();
+  EXPECT_FALSE(quote->globalRecord->showHiddenEntries);
+
+  // A new price scale reaches the quotes; a named quote ignores general operations.
+  auto named = Observer::make_shared_d<Quote>("NAMED");
+  named->SetSymbol("NAMED");
+  QuoteDataConfig::SetDefaultPriceScale(1000);
+  EXPECT_EQ(quote->priceScale, 1000);
+  EXPECT_EQ(named->priceScale, 100);
+  QuoteDataConfig::SetDefaultPriceScale(100);
+  EXPECT_EQ(quote->priceScale, 100);
+
+  // Operation 1 releases the quote's subscriptions.
+  QuoteDataConfig::GeneralOp(FullQuoteMessages::kOpRelease);
+  EXPECT_FALSE(quote->detail->attached);
+  EXPECT_TRUE(quote->detail->released);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSection) {
+  QVConfig config("trader", true);
+  QVConfigMMBoxes& boxes = *config.MMBoxes();
+  boxes.MMB_DisplayOnlyECNsBefreAfterMarket.Set(true);
+  boxes.MMB_ListNYSEAtTop.Set(true);
+  boxes.MMB_SortBySize.Set(false);
+  boxes.MMB_DisplayClosedQuotes.Set(false);
+  boxes.MMB_TopEcn.Set(std::string("ARCA"));
+  boxes.MMB_IntegrateEcn.value = {{"ARCA", 4}, {"ISLD", 2}};
+  boxes.MMB_Exclude_MMs.value = {"GSCO"};
+  rights = {"ECN:ARCA"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+
+  struct Case {
+    char marketStatus;
+    bool preferredOnly;
+  } cases[] = {{'F', false}, {'D', true}};
+  for (const Case& c : cases) {
+    QuoteDataConfig::Load(config, c.marketStatus);
+    auto record = GlobalQuoteData::Current();
+    EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
+    EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
+    EXPECT_TRUE(record->nyseFirst);
+    EXPECT_FALSE(record->sizeFirst);
+    EXPECT_FALSE(record->showHiddenEntries);
+    EXPECT_EQ(record->firstRankedId, "ARCA");
+    EXPECT_EQ(record->excludedIds, IdSet{"GSCO"});
+    EXPECT_EQ(record->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 4}}));  // ISLD lacks its right
+    EXPECT_EQ(record->aliasByListedName.at("ISLD"), "NSDQ");  // carried over
+  }
+  // A new depth table from the section's change.
+  QuoteDataConfig::DepthsChanged({{"ARCA", 1}});
+  EXPECT_EQ(GlobalQuoteData::Current()->directBookDepths, (GlobalQuoteData::DepthTable{{"ARCA", 1}}));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The market data tests run on the attached main thread, where quotes, the notifier and the
+// registries live; the environment is reset around each test.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/Quote.h"
+#include "runtime/AppRuntime.h"
+#include "tests/support/QueuePump.h"
+
+namespace mdtest {
+
+inline void AttachMain() {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+}
+
+class MarketDataFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AttachMain();
+    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    MarketDataEnvironment::Get().hasRight = [this](const std::string& r) { return rights.count(r) != 0; };
+    MarketDataEnvironment::Get().appLog = [this](const std::string& c, const std::string& t) {
+      logs.push_back(c + "|" + t);
+    };
+    GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+  }
+  void TearDown() override {
+    Quote::ClearFixed();
+    Quote::SetRegistryClock(nullptr);
+    nbtest::PumpPending();
+    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+  }
+
+  std::set<std::string> rights;
+  std::vector<std::string> logs;
+};
+
+}  // namespace mdtest

@@ -111,6 +111,11 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Upserts an entry into a montage list; the result tells what changed.
   int UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
                   bool compare);
+  // Book ordering and insertion: a copy of the entry goes before the first entry it does
+  // not sort after (the newest first among equals); remember makes it the side's last
+  // inserted entry.
+  MMQuoteList::iterator InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
+                                    bool remember);
 
   // Level 1 block figures copied as received.
   struct Level1BlockA {

@@ -1,0 +1,105 @@
+// Level 2 book maintenance of a quote: ordering, insertion and upserts of book entries.
+#include <cmath>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/Quote.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-8;
+
+bool Preferred(const MMQuote& e) {
+  return e.inSetB || (e.inSetA && QuoteProcessFlags::extendedSession.load(std::memory_order_relaxed));
+}
+
+// 0 first, 2 last.
+int PriorityClass(const MMQuote& e, const GlobalQuoteData& g) {
+  if (!g.firstRankedId.empty() && e.mmid == g.firstRankedId) return 0;
+  if (g.preferredFirst && Preferred(e)) return 1;
+  // The entitlement tables' market maker set comes with the security master.
+  return 2;
+}
+
+// Higher bids first, lower asks first: s is -1 for bids, +1 for asks.
+int ByPrice(double a, double b, int s) {
+  if (a - b > kTolerance) return s;
+  if (b - a > kTolerance) return -s;
+  return 0;
+}
+
+int BySize(int32_t a, int32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
+
+}  // namespace
+
+int Quote::CompareEntries(const MMQuote& a, const MMQuote& b) const {
+  bool hiddenA = MMQuote::IsHidden(a), hiddenB = MMQuote::IsHidden(b);
+  if (hiddenA != hiddenB) return hiddenA ? 1 : -1;
+  const GlobalQuoteData* g = globalRecord;
+  if (!canonical && g && g->nyseFirst && !notNyse) {
+    bool nyseA = a.mmid == "NYSE", nyseB = b.mmid == "NYSE";
+    if (nyseA != nyseB) return nyseA ? -1 : 1;
+  }
+  const int s = a.isBid ? -1 : 1;
+  if (int r = ByPrice(a.displayPrice, b.displayPrice, s)) return r;
+  if (!canonical && g) {
+    int ca = PriorityClass(a, *g), cb = PriorityClass(b, *g);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (g && !g->sizeFirst) {
+    if (int r = ByPrice(a.secondPrice, b.secondPrice, s)) return r;
+    if (int r = BySize(a.size, b.size)) return r;
+  } else {
+    if (int r = BySize(a.size, b.size)) return r;
+    if (int r = ByPrice(a.secondPrice, b.secondPrice, s)) return r;
+  }
+  int c = a.mmid.compare(b.mmid);  // byte-wise; a proper prefix first
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+MMQuoteList::iterator Quote::InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
+                                         bool remember) {
+  while (position != list.end() && CompareEntries(entry, *position) > 0) ++position;
+  MMQuoteList::iterator at = list.insert(position, entry);
+  if (remember) {
+    if (entry.isBid) {
+      lastInsertedBid = at;
+      hasLastInsertedBid = true;
+    } else {
+      lastInsertedAsk = at;
+      hasLastInsertedAsk = true;
+    }
+  }
+  return at;
+}
+
+int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
+                       bool compare) {
+  int result = 0;
+  oldLots = 0;
+  bool erased = false;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->mmid != entry.mmid) continue;
+    oldPrice = it->secondPrice;
+    oldLots = it->lots;
+    if (compare && !MMQuote::IsHidden(entry)) {
+      double d = entry.secondPrice - it->secondPrice;
+      if (std::fabs(d) < kTolerance) {
+        if (entry.lots != it->lots) result = ((entry.lots > it->lots) == entry.isBid) ? 1 : -1;
+      } else {
+        result = d > 0 ? 1 : -1;
+      }
+    }
+    if (entry.isBid && hasLastInsertedBid && lastInsertedBid == it) hasLastInsertedBid = false;
+    if (!entry.isBid && hasLastInsertedAsk && lastInsertedAsk == it) hasLastInsertedAsk = false;
+    list.erase(it);
+    erased = true;
+    break;
+  }
+  if (entry.lots <= 0) {
+    if (compare && erased) result = entry.isBid ? -1 : 1;
+    return result;
+  }
+  if (compare && !erased) result = entry.isBid ? 1 : -1;
+  InsertEntry(entry, list, list.begin(), remember);
+  return result;
+}

@@ -1,0 +1,127 @@
+// Book maintenance: the ordering of book entries under the display switches, and what an
+// upsert reports about the market's move.
+#include <gtest/gtest.h>
+
+#include "MarketDataTestSupport.h"
+#include "runtime/Observer.h"
+
+namespace {
+
+class QuoteBookTest : public mdtest::MarketDataFixture {
+ protected:
+  void SetUp() override {
+    MarketDataFixture::SetUp();
+    quote = Observer::make_shared_d<Quote>();
+  }
+  void TearDown() override {
+    quote.reset();
+    MarketDataFixture::TearDown();
+  }
+  MMQuote Entry(const char* id, double price, double second, int32_t size, bool isBid, bool hidden = false,
+                bool inSetB = false) {
+    MMQuote e(quote.get(), id, price, size, isBid, inSetB, false, false, MMQuote::kNoTime, hidden, 0, 'Q', 'R');
+    e.secondPrice = second;
+    return e;
+  }
+  std::string Order(const MMQuoteList& list) {
+    std::string out;
+    for (const MMQuote& e : list) out += e.mmid + " ";
+    return out;
+  }
+
+  std::shared_ptr<Quote> quote;
+};
+
+// Hidden entries last; "NYSE" first when asked; then display price, priority classes,
+// size and second price in the order the switches give, and the id.
+TEST_F(QuoteBookTest, OrderingFollowsTheDisplaySwitches) {
+  struct Case {
+    const char* name;
+    bool sizeFirst, nyseFirst, preferredFirst;
+    const char* firstRanked;
+    const char* bids;
+  };
+  const Case cases[] = {
+      {"second price before size", false, false, false, "", "MME MMC MMD MMB MMA NYSE HID "},
+      {"size before second price", true, false, false, "", "MME MMC MMD MMA MMB NYSE HID "},
+      {"NYSE first", false, true, false, "", "NYSE MME MMC MMD MMB MMA HID "},
+      {"ranked and preferred first", false, false, true, "MMD", "MME MMD MMB MMC MMA NYSE HID "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = std::make_shared<GlobalQuoteData>();
+    record->sizeFirst = c.sizeFirst;
+    record->nyseFirst = c.nyseFirst;
+    record->preferredFirst = c.preferredFirst;
+    record->firstRankedId = c.firstRanked;
+    quote->globalRecord = record.get();
+    MMQuoteList bids;
+    for (const MMQuote& e : {Entry("HID", 10.10, 10.10, 100, true, true), Entry("MMA", 10.051, 10.051, 200, true),
+                             Entry("MMB", 10.052, 10.052, 100, true, false, true), Entry("MMD", 10.052, 10.052, 300, true),
+                             Entry("MMC", 10.052, 10.052, 300, true), Entry("NYSE", 10.00, 10.00, 900, true),
+                             Entry("MME", 10.06, 10.06, 100, true)})
+      quote->InsertEntry(e, bids, bids.begin(), false);
+    EXPECT_EQ(Order(bids), c.bids);
+    quote->globalRecord = nullptr;
+  }
+  // Asks: lower first; the newest first among entries that compare equal.
+  MMQuoteList asks;
+  quote->InsertEntry(Entry("MMA", 10.10, 10.10, 100, false), asks, asks.begin(), false);
+  quote->InsertEntry(Entry("MMB", 10.09, 10.09, 100, false), asks, asks.begin(), false);
+  quote->InsertEntry(Entry("MMA", 10.10, 10.10, 100, false), asks, asks.begin(), true);
+  EXPECT_EQ(Order(asks), "MMB MMA MMA ");
+  ASSERT_TRUE(quote->hasLastInsertedAsk);
+  EXPECT_EQ(quote->lastInsertedAsk, std::next(asks.begin()));
+}
+
+// The result reads as the market moving up (+1) or down (-1).
+TEST_F(QuoteBookTest, UpsertReportsTheMove) {
+  struct Step {
+    bool isBid;
+    double price;
+    int32_t size;
+    int result;
+    const char* list;
+  };
+  const Step steps[] = {
+      {true, 10.00, 200, 1, "MM1@10x2 "},   // a new bid
+      {true, 10.00, 300, 1, "MM1@10x3 "},   // larger at the same price
+      {true, 10.00, 100, -1, "MM1@10x1 "},  // smaller
+      {true, 10.01, 100, 1, "MM1@10.01x1 "},
+      {true, 9.99, 100, -1, "MM1@9.99x1 "},
+      {true, 9.99, 100, 0, "MM1@9.99x1 "},  // nothing changed
+      {true, 9.99, 0, -1, ""},              // removed
+      {true, 9.99, 0, 0, ""},               // nothing to remove
+      {false, 10.05, 100, -1, "MM1@10.05x1 "},
+      {false, 10.05, 300, -1, "MM1@10.05x3 "},  // a larger ask
+      {false, 10.06, 300, 1, "MM1@10.06x3 "},
+      {false, 10.06, 0, 1, ""},
+  };
+  MMQuoteList bids, asks;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.price) + "x" + std::to_string(s.size));
+    MMQuoteList& list = s.isBid ? bids : asks;
+    double oldPrice = 0;
+    int32_t oldLots = -1;
+    EXPECT_EQ(quote->UpsertEntry(Entry("MM1", s.price, s.price, s.size, s.isBid), list, oldPrice, oldLots, true, true),
+              s.result);
+    std::string out;
+    for (const MMQuote& e : list) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%s@%gx%d ", e.mmid.c_str(), e.price, e.lots);
+      out += buf;
+    }
+    EXPECT_EQ(out, s.list);
+  }
+  // The remembered entry goes with its erasure; a hidden update reports nothing.
+  double oldPrice = 0;
+  int32_t oldLots = 0;
+  quote->UpsertEntry(Entry("MM2", 10.0, 10.0, 100, true), bids, oldPrice, oldLots, true, false);
+  EXPECT_TRUE(quote->hasLastInsertedBid);
+  EXPECT_EQ(quote->UpsertEntry(Entry("MM2", 10.5, 10.5, 500, true, true), bids, oldPrice, oldLots, false, true), 0);
+  EXPECT_FALSE(quote->hasLastInsertedBid);
+  EXPECT_EQ(oldLots, 1);
+  EXPECT_DOUBLE_EQ(oldPrice, 10.0);
+}
+
+}  // namespace

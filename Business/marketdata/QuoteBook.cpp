@@ -1,5 +1,7 @@
 // Level 2 book maintenance of a quote: ordering, insertion and upserts of book entries.
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
@@ -25,6 +27,20 @@ int ByPrice(double a, double b, int s) {
   if (a - b > kTolerance) return s;
   if (b - a > kTolerance) return -s;
   return 0;
+}
+
+constexpr double kNoAsk = 999999999;
+
+// The visibility filter of the inside and the NASDAQ figures.
+bool Visible(const MMQuote& e, const GlobalQuoteData* g) { return !(g && g->preferredOnly) || Preferred(e); }
+
+// Entries the inside leaves out: "OPEN" and the excluded ids (trailing blanks ignored).
+bool LeftOut(const MMQuote& e, const GlobalQuoteData* g) {
+  std::string_view id = e.mmid;
+  while (!id.empty() && (id.back() == ' ' || id.back() == '\t' || id.back() == '\r' || id.back() == '\n'))
+    id.remove_suffix(1);
+  if (id == "OPEN") return true;
+  return g && g->excludedIds.find(id) != g->excludedIds.end();
 }
 
 int BySize(int32_t a, int32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
@@ -102,4 +118,76 @@ int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice
   if (compare && !erased) result = entry.isBid ? 1 : -1;
   InsertEntry(entry, list, list.begin(), remember);
   return result;
+}
+
+void Quote::RecomputeInside() {
+  const GlobalQuoteData* g = globalRecord;
+  const bool hideCrossed = QuotePriceSettings::hideCrossedEntries.load(std::memory_order_relaxed);
+  auto skipped = [&](const MMQuote& e) { return (hideCrossed && e.rank > 1) || LeftOut(e, g); };
+
+  previousAsk = ask;
+  ask = lowestRoundedAsk = visibleAskDisplayPrice = kNoAsk;
+  bestAskDisplayPrice = visibleAsk = 0;
+  visibleAskSize = askSize = 0;
+  for (const MMQuote& e : asks) {
+    if (MMQuote::IsHidden(e)) break;
+    if (skipped(e)) continue;
+    if (ask == kNoAsk) {
+      ask = e.price;
+      bestAskDisplayPrice = e.displayPrice;
+      lowestRoundedAsk = e.roundedPrice;
+    } else {
+      ask = std::min(ask, e.price);
+      lowestRoundedAsk = std::min(lowestRoundedAsk, e.roundedPrice);
+    }
+    if (!Visible(e, g)) continue;
+    if (visibleAsk == 0) {
+      visibleAsk = e.price;
+      visibleAskSize = e.lots;
+      visibleAskDisplayPrice = e.displayPrice;
+      askSize += e.lots;
+    } else if (e.displayPrice == visibleAskDisplayPrice) {
+      askSize += e.lots;
+    } else {
+      break;
+    }
+  }
+
+  previousBid = bid;
+  bid = highestRoundedBid = bestBidDisplayPrice = visibleBid = visibleBidDisplayPrice = markedBid = 0;
+  visibleBidSize = bidSize = 0;
+  bool firstLevelOpen = true;
+  for (const MMQuote& e : bids) {
+    if (MMQuote::IsHidden(e)) break;
+    if (skipped(e)) continue;
+    if (bid == 0) {
+      bid = e.price;
+      bestBidDisplayPrice = e.displayPrice;
+      highestRoundedBid = e.roundedPrice;
+    } else {
+      bid = std::max(bid, e.price);
+      highestRoundedBid = std::max(highestRoundedBid, e.roundedPrice);
+    }
+    if (markedBid == 0) {
+      if (insideBid.price > e.price)
+        markedBid = insideBid.price;
+      else if (e.marked)
+        markedBid = e.price;
+    }
+    if (!Visible(e, g)) continue;
+    if (visibleBid == 0) {
+      visibleBid = e.price;
+      visibleBidSize = e.lots;
+      visibleBidDisplayPrice = e.displayPrice;
+      bidSize += e.lots;
+      continue;
+    }
+    if (firstLevelOpen) {
+      if (e.displayPrice == visibleBidDisplayPrice)
+        bidSize += e.lots;
+      else
+        firstLevelOpen = false;
+    }
+    if (!firstLevelOpen && markedBid > 0) break;
+  }
 }

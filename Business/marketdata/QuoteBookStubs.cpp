@@ -27,8 +27,6 @@ void Quote::UpdatePriceScale() {
   priceScale = QuotePriceSettings::DefaultPriceScale.load(std::memory_order_relaxed);
 }
 
-void Quote::RecomputeInside() {}
-
 void Quote::MarkCrossedEntries() {}
 
 void Quote::EnableDirectBook(const std::string& name) { detail->enabledDirectBooks.insert(name); }

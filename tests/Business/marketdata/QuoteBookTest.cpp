@@ -125,3 +125,59 @@ TEST_F(QuoteBookTest, UpsertReportsTheMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inside leaves out "OPEN", excluded ids and (while hidden) crossed entries of rank 2,
+// stops at the first hidden entry, and sums the lots of the first visible level.
+TEST_F(QuoteBookTest, InsideFromTheMontage) {
+  struct Case {
+    const char* name;
+    const char* excluded;
+    bool hideCrossed;
+    bool hiddenSecond;  // the second ask is hidden
+    double ask;
+    int32_t askSize, visibleAskSize, bidSize, visibleBidSize;
+  };
+  const Case cases[] = {
+      {"OPEN left out", "", false, false, 10.05, 5, 2, 3, 2},
+      {"an excluded id", "MMA", false, false, 10.05, 3, 3, 1, 1},
+      {"stops at the first hidden", "", false, true, 10.05, 2, 2, 3, 2},
+      {"crossed at rank 2", "", true, false, 10.05, 3, 3, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = std::make_shared<GlobalQuoteData>();
+    if (*c.excluded) record->excludedIds.insert(c.excluded);
+    quote->globalRecord = record.get();
+    QuotePriceSettings::hideCrossedEntries = c.hideCrossed;
+    quote->asks.clear();
+    quote->asks.push_back(Entry("OPEN", 10.00, 10.00, 100, false));
+    quote->asks.push_back(Entry("MMA", 10.05, 10.05, 200, false));
+    quote->asks.back().rank = 2;
+    quote->asks.push_back(Entry("MMB", 10.05, 10.05, 300, false, c.hiddenSecond));
+    quote->asks.push_back(Entry("MMC", 10.06, 10.06, 100, false));
+    quote->bids.clear();
+    quote->bids.push_back(Entry("MMA", 10.00, 10.00, 200, true));
+    quote->bids.push_back(Entry("MMB", 10.00, 10.00, 100, true));
+    quote->bids.push_back(Entry("MMC", 9.99, 9.99, 400, true));
+    quote->RecomputeInside();
+    EXPECT_DOUBLE_EQ(quote->ask, c.ask);
+    EXPECT_EQ(quote->askSize, c.askSize);
+    EXPECT_EQ(quote->visibleAskSize, c.visibleAskSize);
+    EXPECT_DOUBLE_EQ(quote->bid, 10.00);
+    EXPECT_EQ(quote->bidSize, c.bidSize);
+    EXPECT_EQ(quote->visibleBidSize, c.visibleBidSize);
+    EXPECT_DOUBLE_EQ(quote->visibleBid, 10.00);
+  }
+  QuotePriceSettings::hideCrossedEntries = false;
+  quote->asks.clear();
+  quote->bids.clear();
+  quote->RecomputeInside();
+  EXPECT_DOUBLE_EQ(quote->ask, 999999999.0);
+  EXPECT_DOUBLE_EQ(quote->previousAsk, 10.05);
+  EXPECT_DOUBLE_EQ(quote->bid, 0.0);
+  quote->globalRecord = nullptr;
+}
+
+}  // namespace

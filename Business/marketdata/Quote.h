@@ -117,6 +117,17 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   MMQuoteList::iterator InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
                                     bool remember);
 
+  // Book queries over the montage and the NASDAQ source.
+  // The first counted price level of the source 'Q' side and its shares in size (the walk
+  // ends at a hidden entry); 0 for bids and 999999999 for asks when there is none.
+  double NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds = nullptr) const;
+  // The primary market's entry price ("PAFC" read as "ARCA"); 0 when it has none.
+  double PrimaryMarketBid() const;
+  double PrimaryMarketAsk() const;
+  // The market maker's montage entry (ids compared exactly); null when absent.
+  MMQuote* FindBidMM(std::string mmid);
+  MMQuote* FindAskMM(std::string mmid);
+
   // Level 1 block figures copied as received.
   struct Level1BlockA {
     double figure1 = 0, figure2 = 0, figure3 = 0, figure4 = 0;

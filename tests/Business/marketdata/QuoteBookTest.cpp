@@ -238,3 +238,25 @@ TEST_F(QuoteBookTest, NasdaqLevelAndMarketMakerQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuoteBookTest, HiddenOutsideRegularHours) {
+  struct Case {
+    bool outside, showAll, preferred, hiddenFlag, hidden;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false}, {true, false, false, false, true}, {true, true, false, false, false},
+      {true, false, true, false, false},   {false, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    QuoteProcessFlags::outsideRegularHours = c.outside;
+    QuoteProcessFlags::showAllOutsideHours = c.showAll;
+    EXPECT_EQ(MMQuote::IsHidden(Entry("MMA", 10.0, 10.0, 100, true, c.hiddenFlag, c.preferred)), c.hidden)
+        << c.outside << c.showAll << c.preferred << c.hiddenFlag;
+  }
+  QuoteProcessFlags::outsideRegularHours = false;
+  QuoteProcessFlags::showAllOutsideHours = false;
+}
+
+}  // namespace

@@ -12,7 +12,8 @@ std::atomic<bool> showAllOutsideHours{false};
 
 void SetFromMarketStatus(char letter) {
   if (letter == 'I') letter = 'F';
-  outsideRegularHours.store(letter == 'D' || letter == 'H' || letter == 'J' || letter == 'M', std::memory_order_relaxed);
+  bool outside = letter == 'D' || letter == 'H' || letter == 'J' || letter == 'M';
+  outsideRegularHours.store(outside, std::memory_order_relaxed);
   extendedSession.store(letter == 'G', std::memory_order_relaxed);
 }
 }  // namespace QuoteProcessFlags

@@ -4,7 +4,9 @@ NBPtr::buffer_ptr MakeMsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuote
   return FullQuoteMessages::MsgGlobalQuoteDataUpdate::New(nullptr, std::move(record));
 }
 
-NBPtr::buffer_ptr MakeMsgGeneralOp(int32_t operation) { return FullQuoteMessages::MsgGeneralOp::New(nullptr, operation); }
+NBPtr::buffer_ptr MakeMsgGeneralOp(int32_t operation) {
+  return FullQuoteMessages::MsgGeneralOp::New(nullptr, operation);
+}
 
 NBPtr::buffer_ptr MakeMsgRspClear() { return QuoteMessages::MsgRspClear::New(nullptr); }
 

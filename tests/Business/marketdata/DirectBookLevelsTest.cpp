@@ -28,7 +28,8 @@ TEST(DirectBookLevelsTest, ShownLevelsFollowDepthLotsAndScale) {
     std::vector<Step> steps;
     std::vector<double> shownBids, shownAsks;
   } cases[] = {
-      {"depth 2 shows the best two", 2, true, {{true, 10.00, 100}, {true, 9.99, 200}, {true, 9.98, 300}}, {9.99, 10.00}, {}},
+      {"depth 2 shows the best two", 2, true, {{true, 10.00, 100}, {true, 9.99, 200}, {true, 9.98, 300}},
+       {9.99, 10.00}, {}},
       {"removing the best brings the next in", 2, true,
        {{true, 10.00, 100}, {true, 9.99, 200}, {true, 9.98, 300}, {true, 10.00, 0}}, {9.98, 9.99}, {}},
       {"a better level pushes the worst out", 2, true,
@@ -127,7 +128,8 @@ TEST(DirectBookLevelsTest, EmptyBookAnswersEmptyLevels) {
   DirectBookLevels book("IBM", "OPEN");
   for (int32_t size : {book.BestBid().size, book.BestAsk().size, book.BestShownBid().size, book.BestShownAsk().size})
     EXPECT_EQ(size, 0);
-  for (int32_t extra : {book.BestBid().extra, book.BestAsk().extra, book.BestShownBid().extra, book.BestShownAsk().extra})
+  for (int32_t extra :
+       {book.BestBid().extra, book.BestAsk().extra, book.BestShownBid().extra, book.BestShownAsk().extra})
     EXPECT_EQ(extra, DirectBookLevels::kNoExtra);
   // The opening book's extremes are fixed.
   book.depth = 1;

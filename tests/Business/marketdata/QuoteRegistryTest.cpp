@@ -105,7 +105,8 @@ TEST_F(QuoteRegistryTest, TierSizesNotifyTheQuoteOnlyWhenTheyChange) {
   auto quote = Quote::Get("IBM", true);
   struct Watcher : Observer {
     void HandleMessage(const Message* m) override {
-      if (m->type == QuoteMessages::kNotifyTierSize) sizes.push_back(static_cast<const QuoteMessages::MsgNotifyTierSize*>(m)->size);
+      if (m->type == QuoteMessages::kNotifyTierSize)
+        sizes.push_back(static_cast<const QuoteMessages::MsgNotifyTierSize*>(m)->size);
     }
     std::vector<int32_t> sizes;
   };

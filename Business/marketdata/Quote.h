@@ -117,6 +117,9 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   MMQuoteList::iterator InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
                                     bool remember);
 
+  // The NASDAQ figures from the source 'Q' lists (skipped for a canonical quote without book).
+  void RecomputeNasdaqBest();
+
   // Book queries over the montage and the NASDAQ source.
   // The first counted price level of the source 'Q' side and its shares in size (the walk
   // ends at a hidden entry); 0 for bids and 999999999 for asks when there is none.

@@ -5,6 +5,7 @@
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteDetail.h"
 
 namespace {
 
@@ -190,4 +191,30 @@ void Quote::RecomputeInside() {
     }
     if (!firstLevelOpen && markedBid > 0) break;
   }
+}
+
+void Quote::RecomputeNasdaqBest() {
+  if (canonical && canonicalWithoutBook) return;
+  const GlobalQuoteData* g = globalRecord;
+  const bool hideCrossed = QuotePriceSettings::hideCrossedEntries.load(std::memory_order_relaxed);
+  const QuoteDetail::SourceLists& q = detail ? detail->Source('Q') : QuoteDetail::EmptySource();
+  // The first counted entry gives the best figure, the first that passes the visibility
+  // filter the visible one.
+  auto walk = [&](const MMQuoteList& list, double& best, double& visible) {
+    best = visible = 0;
+    bool first = true;
+    for (const MMQuote& e : list) {
+      if (MMQuote::IsHidden(e) || (hideCrossed && e.rank > 1)) continue;
+      if (first) {
+        best = e.secondPrice;
+        first = false;
+      }
+      if (Visible(e, g)) {
+        visible = e.secondPrice;
+        break;
+      }
+    }
+  };
+  walk(q.asks, nasdaqAsk, nasdaqVisibleAsk);
+  walk(q.bids, nasdaqBid, nasdaqVisibleBid);
 }

@@ -260,3 +260,29 @@ TEST_F(QuoteBookTest, HiddenOutsideRegularHours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The NASDAQ figures: the first counted source 'Q' entry, and the first visible one while
+// only preferred entries are visible; hidden and (while hidden) crossed entries skipped.
+TEST_F(QuoteBookTest, NasdaqFigures) {
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->preferredOnly = true;
+  quote->globalRecord = record.get();
+  QuotePriceSettings::hideCrossedEntries = true;
+  MMQuoteList& bids = quote->detail->sources['Q'].bids;
+  bids.push_back(Entry("CRSS", 10.03, 10.03, 100, true));
+  bids.back().rank = 2;
+  bids.push_back(Entry("MMA", 10.02, 10.02, 100, true));
+  bids.push_back(Entry("PREF", 10.01, 10.01, 100, true, false, true));
+  quote->detail->sources['Q'].asks.push_back(Entry("MMA", 10.05, 10.05, 100, false));
+  quote->RecomputeNasdaqBest();
+  EXPECT_DOUBLE_EQ(quote->nasdaqBid, 10.02);
+  EXPECT_DOUBLE_EQ(quote->nasdaqVisibleBid, 10.01);
+  EXPECT_DOUBLE_EQ(quote->nasdaqAsk, 10.05);
+  EXPECT_DOUBLE_EQ(quote->nasdaqVisibleAsk, 0.0);
+  QuotePriceSettings::hideCrossedEntries = false;
+  quote->globalRecord = nullptr;
+}
+
+}  // namespace

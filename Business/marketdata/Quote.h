@@ -117,6 +117,13 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   MMQuoteList::iterator InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
                                     bool remember);
 
+  // Re-sorting: stably by the ordering, or (reinsert) by inserting every entry again from
+  // the last to the first; RepriceList first recomputes the rounded and display prices.
+  // ResortAll sorts the montage and re-inserts every source list.
+  void SortList(MMQuoteList& list, bool reinsert);
+  void RepriceList(MMQuoteList& list, bool reinsert);
+  void ResortAll();
+
   // The NASDAQ figures from the source 'Q' lists (skipped for a canonical quote without book).
   void RecomputeNasdaqBest();
 

@@ -218,3 +218,32 @@ void Quote::RecomputeNasdaqBest() {
   walk(q.asks, nasdaqAsk, nasdaqVisibleAsk);
   walk(q.bids, nasdaqBid, nasdaqVisibleBid);
 }
+
+void Quote::SortList(MMQuoteList& list, bool reinsert) {
+  if (!reinsert) {
+    list.sort([this](const MMQuote& a, const MMQuote& b) { return CompareEntries(a, b) < 0; });  // stable
+    return;
+  }
+  MMQuoteList taken;
+  taken.swap(list);
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) InsertEntry(*it, list, list.begin(), false);
+}
+
+void Quote::RepriceList(MMQuoteList& list, bool reinsert) {
+  for (MMQuote& e : list) {
+    e.UpdateRoundedPrice();
+    e.UpdateDisplayPrice();
+  }
+  SortList(list, reinsert);
+}
+
+void Quote::ResortAll() {
+  hasLastInsertedBid = hasLastInsertedAsk = false;
+  SortList(bids, false);
+  SortList(asks, false);
+  if (!detail) return;
+  for (auto& [source, lists] : detail->sources) {
+    SortList(lists.bids, true);
+    SortList(lists.asks, true);
+  }
+}

@@ -286,3 +286,26 @@ TEST_F(QuoteBookTest, NasdaqFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed ordering switch takes effect on a re-sort; the remembered entries are dropped.
+TEST_F(QuoteBookTest, ResortAllFollowsTheSwitches) {
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->sizeFirst = true;
+  quote->globalRecord = record.get();
+  MMQuoteList& source = quote->detail->sources['Q'].bids;
+  for (MMQuoteList* list : {&quote->bids, &source}) {
+    quote->InsertEntry(Entry("BIG", 10.051, 10.051, 500, true), *list, list->begin(), true);
+    quote->InsertEntry(Entry("FINE", 10.054, 10.054, 100, true), *list, list->begin(), false);
+  }
+  EXPECT_EQ(Order(quote->bids), "BIG FINE ");
+  record->sizeFirst = false;
+  quote->ResortAll();
+  EXPECT_EQ(Order(quote->bids), "FINE BIG ");
+  EXPECT_EQ(Order(source), "FINE BIG ");
+  EXPECT_FALSE(quote->hasLastInsertedBid);
+  quote->globalRecord = nullptr;
+}
+
+}  // namespace

@@ -181,6 +181,20 @@ size_t ObserverSet::SlotCount() const {
   return n;
 }
 
+void ObserverSet::RemoveDetachedSlots() {
+  for (auto& [code, queues] : routing_) {
+    for (auto it = queues.begin(); it != queues.end();) {
+      auto& v = it->second.slots;
+      std::erase_if(v, [](const ObserverSlot& s) {
+        const ObserverState* st = s.State();
+        return st == nullptr || st->observer == nullptr;
+      });
+      it = v.empty() ? queues.erase(it) : std::next(it);
+    }
+  }
+  EraseEmptyCodes();
+}
+
 void ObserverSet::CollectSlots() { routing_.clear(); }
 
 void ObserverSet::TakeSlotsFrom(ObserverSet& other, std::vector<SlotWithQueue>& out) {

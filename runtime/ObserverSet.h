@@ -72,6 +72,8 @@ class ObserverSet final : public Observer {
   void Dispatch(NimbrelTrader::N_Buffer* item);
 
   size_t SlotCount() const;
+  // On the set's strand: drops the slots whose observer is gone or being destroyed.
+  void RemoveDetachedSlots();
   void CollectSlots();
   void TakeSlotsFrom(ObserverSet& other, std::vector<SlotWithQueue>& out);
   void MergeFrom(ObserverSet& other);

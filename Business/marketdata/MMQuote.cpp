@@ -1,5 +1,6 @@
 #include "Business/marketdata/MMQuote.h"
 
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "runtime/TextHelpers.h"
 
@@ -45,4 +46,11 @@ void MMQuote::UpdateRoundedPrice() {
 
 void MMQuote::UpdateDisplayPrice() { displayPrice = roundedPrice; }
 
-bool MMQuote::IsHidden(const MMQuote& entry) { return entry.hidden; }
+// Outside regular hours only preferred and extended-session entries show, unless all are
+// shown then.
+bool MMQuote::IsHidden(const MMQuote& entry) {
+  if (entry.hidden) return true;
+  if (entry.inSetB || entry.inSetA) return false;
+  return QuoteProcessFlags::outsideRegularHours.load(std::memory_order_relaxed) &&
+         !QuoteProcessFlags::showAllOutsideHours.load(std::memory_order_relaxed);
+}

@@ -111,6 +111,32 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Upserts an entry into a montage list; the result tells what changed.
   int UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
                   bool compare);
+  // Book ordering and insertion: a copy of the entry goes before the first entry it does
+  // not sort after (the newest first among equals); remember makes it the side's last
+  // inserted entry.
+  MMQuoteList::iterator InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
+                                    bool remember);
+
+  // Re-sorting: stably by the ordering, or (reinsert) by inserting every entry again from
+  // the last to the first; RepriceList first recomputes the rounded and display prices.
+  // ResortAll sorts the montage and re-inserts every source list.
+  void SortList(MMQuoteList& list, bool reinsert);
+  void RepriceList(MMQuoteList& list, bool reinsert);
+  void ResortAll();
+
+  // The NASDAQ figures from the source 'Q' lists (skipped for a canonical quote without book).
+  void RecomputeNasdaqBest();
+
+  // Book queries over the montage and the NASDAQ source.
+  // The first counted price level of the source 'Q' side and its shares in size (the walk
+  // ends at a hidden entry); 0 for bids and 999999999 for asks when there is none.
+  double NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds = nullptr) const;
+  // The primary market's entry price ("PAFC" read as "ARCA"); 0 when it has none.
+  double PrimaryMarketBid() const;
+  double PrimaryMarketAsk() const;
+  // The market maker's montage entry (ids compared exactly); null when absent.
+  MMQuote* FindBidMM(std::string mmid);
+  MMQuote* FindAskMM(std::string mmid);
 
   // Level 1 block figures copied as received.
   struct Level1BlockA {

@@ -27,34 +27,9 @@ void Quote::UpdatePriceScale() {
   priceScale = QuotePriceSettings::DefaultPriceScale.load(std::memory_order_relaxed);
 }
 
-void Quote::RecomputeInside() {}
-
 void Quote::MarkCrossedEntries() {}
 
-int Quote::CompareEntries(const MMQuote& a, const MMQuote& b) const {
-  if (a.price == b.price) return 0;
-  bool before = a.isBid ? a.price > b.price : a.price < b.price;
-  return before ? -1 : 1;
-}
-
 void Quote::EnableDirectBook(const std::string& name) { detail->enabledDirectBooks.insert(name); }
-
-int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
-                       bool compare) {
-  (void)remember;
-  (void)compare;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->mmid != entry.mmid) continue;
-    oldPrice = it->price;
-    oldLots = it->lots;
-    list.erase(it);
-    break;
-  }
-  auto at = list.begin();
-  while (at != list.end() && CompareEntries(*at, entry) <= 0) ++at;
-  list.insert(at, entry);
-  return 1;
-}
 
 void Quote::HandleMessage(const Message* message) {
   if (!message) return;

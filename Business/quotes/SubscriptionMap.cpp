@@ -203,7 +203,12 @@ void SubscriptionMapDynamic::RemoveSubscriber(const std::string& key, const Obse
     auto it = entries->find(key);
     if (it == entries->end()) continue;
     found = true;
-    it->second.observers->RemoveAll(observer);
+    // An observer that is already gone (a subscriber cancelling from its destructor)
+    // can no longer be named: its dead slots go instead.
+    if (observer.State())
+      it->second.observers->RemoveAll(observer);
+    else
+      it->second.observers->RemoveDetachedSlots();
     size_t n = it->second.observers->SlotCount();
     left += n;
     if (n == 0) entries->erase(it);

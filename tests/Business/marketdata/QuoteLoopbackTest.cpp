@@ -38,7 +38,9 @@ class QuoteLoopbackTest : public ServiceQuoteFixture {
     auto fresh = [this] {
       std::vector<std::string> all = server_.Requests(), out;
       for (size_t i = seen_; i < all.size(); ++i)
-        if (all[i].rfind("FR", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i] != "VD" && all[i] != "TA0")
+        // "LQ": the ECN list an exchange book follows once it has a symbol.
+        if (all[i].rfind("FR", 0) != 0 && all[i].rfind("FQ", 0) != 0 && all[i] != "VD" && all[i] != "TA0" &&
+            all[i] != "LQ")
           out.push_back(all[i]);
       return std::make_pair(out, all.size());
     };

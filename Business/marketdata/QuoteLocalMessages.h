@@ -1,0 +1,18 @@
+#pragma once
+// The new-symbol notice of an exchange book.
+#include <string>
+
+#include "Business/marketdata/MarketDataMessages.h"
+
+namespace QuoteMessages {
+
+constexpr uint32_t kRspNew = 3703;
+
+// Carries the new symbol in text.
+class MsgRspNew final : public Message {
+ public:
+  NB_POOLED(MsgRspNew, 128)
+  explicit MsgRspNew(std::string symbol = {}) : Message(kRspNew) { text = std::move(symbol); }
+};
+
+}  // namespace QuoteMessages

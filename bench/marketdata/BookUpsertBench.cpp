@@ -1,0 +1,81 @@
+// One market maker's level 2 update on a montage of 50 or 200 entries a side: both sides
+// upserted with the move reported, then the inside recomputed; beside the same updates into
+// a plain price-to-size map per side.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/Quote.h"
+#include "runtime/AppRuntime.h"
+
+namespace {
+
+struct Update {
+  std::string mmid;
+  double bid, ask;
+  int32_t bidSize, askSize;
+};
+
+std::vector<Update> MakeUpdates(int perSide) {
+  std::vector<Update> out;
+  for (int i = 0; i < 4096; ++i) {
+    int mm = (i * 7919) % perSide;
+    int step = (i * 13) % 20;
+    out.push_back({"M" + std::to_string(mm), 100.00 - step * 0.01, 100.01 + step * 0.01, 100 * (1 + i % 9),
+                   100 * (1 + (i * 5) % 9)});
+  }
+  return out;
+}
+
+void Setup() {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+}
+
+void BM_L2UpdateUpsertAndInside(benchmark::State& state) {
+  Setup();
+  const int perSide = static_cast<int>(state.range(0));
+  auto quote = Observer::make_shared_d<Quote>();
+  auto record = std::make_shared<GlobalQuoteData>();
+  quote->globalRecord = record.get();
+  std::vector<Update> updates = MakeUpdates(perSide);
+  auto apply = [&](const Update& u) {
+    double oldPrice = 0;
+    int32_t oldLots = 0;
+    MMQuote bid(quote.get(), u.mmid, u.bid, u.bidSize, true, false, false, false, MMQuote::kNoTime, false, 0, 'Q', 'R');
+    MMQuote ask(quote.get(), u.mmid, u.ask, u.askSize, false, false, false, false, MMQuote::kNoTime, false, 0, 'Q', 'R');
+    int r = quote->UpsertEntry(bid, quote->bids, oldPrice, oldLots, true, true);
+    r += quote->UpsertEntry(ask, quote->asks, oldPrice, oldLots, true, true);
+    quote->RecomputeInside();
+    return r;
+  };
+  for (int mm = 0; mm < perSide; ++mm) apply({"M" + std::to_string(mm), 99.5 + mm * 0.001, 100.5 + mm * 0.001, 100, 100});
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(apply(updates[i++ % updates.size()]));
+  state.counters["perSide"] = static_cast<double>(quote->bids.size());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_L2UpdateUpsertAndInside)->Arg(50)->Arg(200);
+
+// Baseline: the same updates into one price-to-size map per side.
+void BM_L2UpdatePlainMaps(benchmark::State& state) {
+  const int perSide = static_cast<int>(state.range(0));
+  std::vector<Update> updates = MakeUpdates(perSide);
+  std::map<std::string, std::pair<double, int32_t>> bids, asks;
+  size_t i = 0;
+  for (auto _ : state) {
+    const Update& u = updates[i++ % updates.size()];
+    bids[u.mmid] = {u.bid, u.bidSize};
+    asks[u.mmid] = {u.ask, u.askSize};
+    benchmark::DoNotOptimize(bids.begin()->second.first);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_L2UpdatePlainMaps)->Arg(50)->Arg(200);
+
+}  // namespace

@@ -4,9 +4,11 @@
 #include <unordered_map>
 
 #include "Business/Application.h"
+#include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
 namespace {
@@ -419,9 +421,16 @@ void QVBaseWnd::OnSize(UINT type, int cx, int cy) {
 
 void QVBaseWnd::OnPaint() {
   CPaintDC dc(this);
-  RECT r{};
-  CWnd::GetClientRect(&r);
-  dc.FillSolidRect(&r, GetColor(kBackgroundColorId));
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  CRect r;
+  if (!r.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
+  // The pooled buffer may hold an earlier paint's pixels: the background goes first.
+  OffDrawGraphics::Canvas canvas(r);
+  PaintBackground(canvas.GetView(), r);
+  PaintContent(canvas);
+  ForEachElement(canvas);
+  CanvasDC source(canvas.Target());
+  dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);
 }
 
 void QVBaseWnd::OnNcDestroy() {

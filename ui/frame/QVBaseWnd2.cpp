@@ -6,6 +6,7 @@
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigStyle.h"
 #include "config/QVConfigMessages.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
@@ -345,6 +346,13 @@ void QVBaseWnd2::InitWithoutState() {
       if (level.level != 0) continue;
       for (const auto& [key, value] : level.entries)
         if (ValueEmbedId* mineValue = FindDollarValue(key)) ConfigEmbed::RunCopyHandlers(value->id, mineValue->id);
+    }
+  } else if (QVConfig* config = QVConfig::current; config && config->Style()) {
+    const QVConfigStyle& styles = *config->Style();
+    const std::string& name = styles.GetWindowDefaultStyleName();
+    if (!name.empty() && styles.HasStyle(name)) {
+      const StyleSpec style = styles.GetStyleSpec(name);
+      WriteStyle(&style);
     }
   }
   impl_->SyncGroupSetting();

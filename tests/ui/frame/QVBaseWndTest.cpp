@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigStyle.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -33,7 +34,12 @@ class CountingWnd : public QVBaseWnd2 {
     QVBaseWnd2::OnEmbedApply();
   }
   std::string GetDetailName() override { return detail; }
+  void WriteStyle(const void* style) override {
+    writtenStyles.push_back(*static_cast<const StyleSpec*>(style));
+    QVBaseWnd2::WriteStyle(style);
+  }
   ValueString title{""};
+  std::vector<StyleSpec> writtenStyles;
   int applies = 0;
   std::string detail;
 };
@@ -339,6 +345,30 @@ TEST_F(BaseWndTest, InitWithoutStateCopiesTheFamilysDefault) {
   EXPECT_EQ(next.title.value, first->title.value);
   EXPECT_TRUE(first->Base().DEF.value);
   EXPECT_EQ(other.Base().DEF.value, false);
+}
+
+TEST_F(BaseWndTest, InitWithoutStateTakesTheDefaultWindowStyleWithoutASource) {
+  config.Style()->AddBuiltInStyles();
+  StyleSpec named = QVConfigStyle::BuiltInStyle("White");
+  named.orderEntry = OEUIStyle{0x010203, 0x040506};
+  config.Style()->StoreStyle("Mine", named);
+  struct Case {
+    const char* defaultName;
+    bool copiesDefaults;  // a family window exists to copy from
+    bool written;
+  };
+  const Case cases[] = {{"", false, false}, {"Gone", false, false}, {"Mine", false, true}, {"Mine", true, false}};
+  for (const auto& c : cases) {
+    windows.clear();
+    config.Style()->WindowDefaultStyleName.value = c.defaultName;
+    auto layout = MakeLayout(c.copiesDefaults ? "Copying" : "Alone");
+    layout->copyDefaults1 = layout->copyDefaults2 = c.copiesDefaults;
+    if (c.copiesDefaults) Open(layout);
+    auto& fresh = Open(layout);
+    fresh.InitWithoutState();
+    ASSERT_EQ(fresh.writtenStyles.size(), c.written ? 1u : 0u) << c.defaultName;
+    if (c.written) EXPECT_TRUE(OEUIStyle::Equals(fresh.writtenStyles[0].orderEntry, named.orderEntry));
+  }
 }
 
 TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Business/ApplicationMessages.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
@@ -38,8 +40,10 @@ class CountingWnd : public QVBaseWnd2 {
     writtenStyles.push_back(*static_cast<const StyleSpec*>(style));
     QVBaseWnd2::WriteStyle(style);
   }
+  void OnAccountChanged(Account* now, Account* old) override { accountChanges.emplace_back(now, old); }
   ValueString title{""};
   std::vector<StyleSpec> writtenStyles;
+  std::vector<std::pair<Account*, Account*>> accountChanges;
   int applies = 0;
   std::string detail;
 };
@@ -593,4 +597,26 @@ TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
   EXPECT_EQ(removed, std::vector<std::string>{"FocusWnd3"});
   EXPECT_EQ(other.FocusCommand(), nullptr);
   hooks = {};
+}
+
+TEST_F(BaseWndTest, SelectedAccountNoticesChangeTheWindowsAccount) {
+  auto& w = Open(MakeLayout(), false);
+  EXPECT_TRUE(w.accountChanges.empty());
+  fake.Pump();  // the creation step takes the current account (none without an application)
+  using Change = std::pair<Account*, Account*>;
+  EXPECT_EQ(w.accountChanges, (std::vector<Change>{{nullptr, nullptr}}));
+  Account a(2), b(2);
+  struct Case {
+    Account* selected;
+    std::vector<Change> expected;  // the changes this notice adds
+  };
+  const Case cases[] = {
+      {&a, {{&a, nullptr}}}, {&a, {}}, {&b, {{&b, &a}}}, {nullptr, {{nullptr, &b}}}, {nullptr, {}}};
+  for (const auto& c : cases) {
+    w.accountChanges.clear();
+    const ApplicationMessages::MsgSelectedAccount notice(c.selected);
+    w.HandleMessage(&notice);
+    EXPECT_EQ(w.accountChanges, c.expected);
+    EXPECT_EQ(w.account, c.selected);
+  }
 }

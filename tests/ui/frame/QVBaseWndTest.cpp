@@ -16,6 +16,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 
@@ -160,6 +162,60 @@ TEST_F(BaseWndTest, LinkCommandsAndOfferedGroups) {
   a.SendMessage(WM_COMMAND, QVBaseWnd::kCmdUnlink);
   EXPECT_EQ(a.GetGroup()->GetNumber(), own);  // the first free number again
   EXPECT_EQ(QVBaseWnd::GroupDetailsText(nullptr), "Group:none");
+}
+
+TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThread) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  auto strand = Strand::Create(port.Port());
+  port.Drain();
+  CountingWnd* a = nullptr;
+  CountingWnd* b = nullptr;
+  strand->Post([&] {  // made on the strand: their services post there
+    a = &Open(MakeLayout(), false);
+    b = &Open(MakeLayout(), false);
+  });
+  port.Drain();
+  fake.Pump();
+  ASSERT_TRUE(a && b);
+  a->detail = "A";
+  b->detail = "B";
+  auto g7 = GroupManager::Instance().GetGroup(7);
+  b->SetGroup(g7);
+  a->RunCommand(QVBaseWnd::kCmdUnlink);
+  auto& env = ToolWindowEnvironment::Instance();
+  env.testMode = [] { return true; };
+
+  NBPopupMenu popup;
+  a->SetLinkMenuItems(popup);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  a->AppendLinkMenuItems(menu, true);
+  std::vector<std::string> plain, drawn;
+  for (const auto& item : Items(menu)) plain.push_back(item.substr(item.find(' ') + 1));
+  for (const auto& item : popup.Items()) drawn.push_back((item.enabled ? "+" : "-") + item.text);
+  EXPECT_EQ(drawn, plain);
+  ASSERT_EQ(drawn.size(), 6u);  // two details lines, unlink, link, two groups
+  EXPECT_EQ(drawn[5], "+1:B");
+
+  popup.Choose(5);
+  EXPECT_NE(a->GetGroup(), g7);  // posted, not run in place
+  port.Drain();
+  EXPECT_EQ(a->GetGroup(), g7);
+
+  popup.Choose(0);  // the details line does nothing
+  port.Drain();
+  EXPECT_EQ(a->GetGroup(), g7);
+  popup.Clear();
+  a->SetLinkMenuItems(popup);
+  ASSERT_EQ(popup.Items()[2].text, "Unlink");
+  ASSERT_TRUE(popup.Items()[2].enabled);
+  windows.clear();
+  popup.Choose(2);  // the window is gone: dropped
+  port.Drain();
+  env.testMode = nullptr;
+  strand.reset();
+  port.Drain();
 }
 
 TEST_F(BaseWndTest, GroupDetailsLine) {

@@ -11,6 +11,7 @@
 
 #include "Business/AppAlerterHost.h"
 #include "Business/ApplicationImpl.h"
+#include "Business/ApplicationMessages.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -478,6 +479,12 @@ void Application::OnTradingSessionChange() {
   if (defaultAccount_) refresh(*defaultAccount_);
   for (const auto& [id, a] : accounts_) refresh(*a);
   if (NBPtr::buffer_ptr m = MakeMessage<RequestTextMessage>(7407, "")) notifier_->Notify(m);
+}
+
+void Application::SelectAccount(Account* account) {
+  if (account == selectedAccount_) return;
+  selectedAccount_ = account;
+  if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgSelectedAccount>(account)) notifier_->Notify(m);
 }
 
 void Application::SetMarketStatus(char letter) {

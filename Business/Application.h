@@ -115,6 +115,10 @@ class Application {
   // Accounts: the default (primary) account of kind 0, made by the constructor, and the
   // account map (kind 1, the logged-in user's, and kind 2, mock accounts by id).
   Account& DefaultAccount() const { return *defaultAccount_; }
+  // The account the user selected (null: none); windows take it, else the default account.
+  Account* SelectedAccount() const { return selectedAccount_; }
+  // Selects an account (null: none); a change is told to the subscribers (7403).
+  void SelectAccount(Account* account);
   const std::map<std::string, std::shared_ptr<Account>>& Accounts() const { return accounts_; }
   std::string FindById(int32_t id) const { return links_.FindById(id); }
   // The account with that id; null when absent.
@@ -261,6 +265,7 @@ class Application {
   std::string user_;
   bool loggedIn_ = false;
   std::shared_ptr<Account> defaultAccount_;
+  Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;
   std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
   bool marketOpen_ = true;

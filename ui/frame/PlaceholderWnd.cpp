@@ -1,6 +1,5 @@
 #include "ui/frame/PlaceholderWnd.h"
 
-#include "platform/gui/DC.h"
 #include "ui/draw/Canvas.h"
 
 namespace {
@@ -17,22 +16,8 @@ CWnd* LayoutParentCWnd(const Layout& layout) {
   return layout.parentWindow ? layout.parentWindow->GetCWnd() : nullptr;
 }
 
-BEGIN_MESSAGE_MAP(PlaceholderWnd, QVBaseWnd2)
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   canvas.TextOut(2, 2, Text(), nullptr, 0xFFFFFF);
-}
-
-void PlaceholderWnd::OnPaint() {
-  CPaintDC dc(this);
-  RECT r{};
-  CWnd::GetClientRect(&r);
-  dc.FillSolidRect(&r, GetColor(0x1000002));
-  dc.SetTextColor(0xFFFFFF);
-  dc.SetBkMode(TRANSPARENT);
-  dc.TextOut(2, 2, std::string_view(Text()));
 }
 
 DynCheckBox::DynCheckBox() { kindTag = nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag(); }

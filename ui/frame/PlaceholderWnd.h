@@ -18,10 +18,6 @@ class PlaceholderWnd : public QVBaseWnd2 {
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // The text it draws: the window-type name.
   std::string Text() { auto l = GetLayout(); return l ? l->windowTypeName : std::string(); }
-
- protected:
-  void OnPaint();
-  DECLARE_MESSAGE_MAP()
 };
 
 // A check box made from a LayoutCheckBox; the layer's standard check box stands in for the

@@ -4,9 +4,11 @@
 #include <unordered_map>
 
 #include "Business/Application.h"
+#include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
 namespace {
@@ -229,16 +231,18 @@ void QVBaseWnd::AppendSeparator(CMenu& menu) {
   if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
 }
 
-bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
-  bool appended = false;
+std::vector<QVBaseWnd::LinkMenuEntry> QVBaseWnd::CollectLinkMenuEntries(bool withGroupEntries) {
+  std::vector<LinkMenuEntry> entries;
   const auto& env = ToolWindowEnvironment::Instance();
   if (withGroupEntries && env.testMode && env.testMode()) {
-    AppendGroupDetails(menu, GetGroup());
-    appended = true;
+    auto group = GetGroup();
+    entries.push_back({GroupDetailsText(group), 0, true});
+    if (!group || group->GetNumber() != 0)
+      entries.push_back({GroupDetailsText(GroupManager::Instance().GetGroup(0)), 0, true});
   }
   const int mode = GetLinkMode();
   const bool a = HasLinkItems(), b = HasUnlinkAllItem();
-  if (!((a || b) && mode != 0 && mode != 5)) return appended;
+  if (!((a || b) && mode != 0 && mode != 5)) return entries;
 
   const char* unlinkText = nullptr;
   const char* linkText = nullptr;
@@ -260,7 +264,6 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
 
   auto group = GetGroup();
   auto leaders = group ? group->GetLeaders() : std::list<std::shared_ptr<Group>>{};
-  auto enable = [](bool on) { return on ? MF_ENABLED : MF_GRAYED; };
   if (unlinkText) {
     bool on;
     if (a && mode == 2)
@@ -270,8 +273,7 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
     else
       on = group && (group->GetNumber() == 0 || group->GetMembers().size() != 1 || !group->GetFollowers().empty() ||
                      !leaders.empty());
-    menu.AppendMenu(MF_STRING | enable(on), kCmdUnlink, unlinkText);
-    appended = true;
+    entries.push_back({unlinkText, kCmdUnlink, on});
   }
   if (linkText) {
     bool on;
@@ -279,8 +281,7 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
       on = !(!leaders.empty() && leaders.front()->GetNumber() == 0);
     else
       on = group && group->GetNumber() != 0;
-    menu.AppendMenu(MF_STRING | enable(on), kCmdLinkToFocus, linkText);
-    appended = true;
+    entries.push_back({linkText, kCmdLinkToFocus, on});
   }
   if (groupEntries) {
     UINT position = 0;
@@ -288,12 +289,31 @@ bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
       const UINT id = kCmdFirstGroup + position++;
       auto g = weak.lock();
       if (!g || id > kCmdLastGroup) continue;
-      const bool on = mode == 2 ? leaders.empty() : g != group;
-      menu.AppendMenu(MF_STRING | enable(on), id, text.c_str());
-      appended = true;
+      entries.push_back({text, id, mode == 2 ? leaders.empty() : g != group});
     }
   }
-  return appended;
+  return entries;
+}
+
+bool QVBaseWnd::AppendLinkMenuItems(CMenu& menu, bool withGroupEntries) {
+  const auto entries = CollectLinkMenuEntries(withGroupEntries);
+  for (const auto& e : entries)
+    menu.AppendMenu(MF_STRING | (e.command == 0 || e.enabled ? MF_ENABLED : MF_GRAYED), e.command, e.text.c_str());
+  return !entries.empty();
+}
+
+void QVBaseWnd::SetLinkMenuItems(NBPopupMenu& menu) {
+  for (const auto& e : CollectLinkMenuEntries(true)) {
+    NBPopupMenu::Callback callback;
+    // The details line's callback would run the groups' deferred activation, which the
+    // groups do not have yet.
+    if (e.command != 0) {
+      const UINT id = e.command;
+      // Posted to the window's thread; dropped once the window (and its service) is gone.
+      callback = WindowCall<std::string, UINT>([this, id](const std::string&, UINT) { RunCommand(id); });
+    }
+    menu.AppendItem(e.text, e.enabled ? MF_ENABLED : MF_GRAYED, std::move(callback));
+  }
 }
 
 void QVBaseWnd::AppendSettingsMenu(CMenu& menu, UINT, POINT) {
@@ -419,9 +439,16 @@ void QVBaseWnd::OnSize(UINT type, int cx, int cy) {
 
 void QVBaseWnd::OnPaint() {
   CPaintDC dc(this);
-  RECT r{};
-  CWnd::GetClientRect(&r);
-  dc.FillSolidRect(&r, GetColor(kBackgroundColorId));
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  CRect r;
+  if (!r.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
+  // The pooled buffer may hold an earlier paint's pixels: the background goes first.
+  OffDrawGraphics::Canvas canvas(r);
+  PaintBackground(canvas.GetView(), r);
+  PaintContent(canvas);
+  ForEachElement(canvas);
+  CanvasDC source(canvas.Target());
+  dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);
 }
 
 void QVBaseWnd::OnNcDestroy() {

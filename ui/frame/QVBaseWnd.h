@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Menu.h"
@@ -17,6 +18,7 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/NBPopupMenu.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/WindowState.h"
 
@@ -112,6 +114,9 @@ class QVBaseWnd : public CWnd,
 
   // Appends the link items with command ids; answers whether it appended anything.
   bool AppendLinkMenuItems(CMenu& menu, bool withGroupEntries);
+  // The same items (group entries included) on the owner-drawn popup menu; choosing one
+  // runs its command on the window's thread.
+  void SetLinkMenuItems(NBPopupMenu& menu);
   static void AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group);
   static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
   static void AppendSeparator(CMenu& menu);
@@ -165,6 +170,14 @@ class QVBaseWnd : public CWnd,
   DECLARE_MESSAGE_MAP()
 
  private:
+  // One item of the link menus: its text, its command (0 for a group details line) and
+  // whether it can be chosen.
+  struct LinkMenuEntry {
+    std::string text;
+    UINT command = 0;
+    bool enabled = true;
+  };
+  std::vector<LinkMenuEntry> CollectLinkMenuEntries(bool withGroupEntries);
   class DropTargetImpl : public plat::DropTarget {
    public:
     DWORD OnDrop(CWnd&, const plat::DragData&, POINT, DWORD) override { return DROPEFFECT_NONE; }

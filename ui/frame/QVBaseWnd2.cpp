@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
+#include "config/QVConfigStyle.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
@@ -85,14 +88,22 @@ BEGIN_MESSAGE_MAP(QVBaseWnd2, QVBaseWnd)
 END_MESSAGE_MAP()
 
 QVBaseWnd2::QVBaseWnd2() : impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
+  account = CurrentAccount();
   Live().insert(this);
   Subscribe();
 }
 
 QVBaseWnd2::QVBaseWnd2(std::shared_ptr<ObserverQueue> queue)
     : Observer(std::move(queue)), impl_(std::make_unique<QVBaseWnd2Impl>(*this)) {
+  account = CurrentAccount();
   Live().insert(this);
   Subscribe();
+}
+
+Account* QVBaseWnd2::CurrentAccount() {
+  Application* app = Application::Get();
+  if (!app) return nullptr;
+  return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
 
 void QVBaseWnd2::Subscribe() {
@@ -104,6 +115,11 @@ void QVBaseWnd2::Subscribe() {
 void QVBaseWnd2::HandleMessage(const Message* message) {
   if (!message) return;
   switch (message->type) {
+    case kMsgSelectedAccount: {
+      Account* now = static_cast<const ApplicationMessages::MsgSelectedAccount*>(message)->account;
+      if (now != account) OnAccountChanged(now, std::exchange(account, now));
+      break;
+    }
     case kMsgMidnight:
     case kMsgTradingSessionChange:
       ScheduleSettingsApply();
@@ -149,6 +165,8 @@ bool QVBaseWnd2::Create(std::shared_ptr<Layout> layout) {
 }
 
 LRESULT QVBaseWnd2::OnCreationStep(WPARAM, LPARAM) {
+  Account* old = std::exchange(account, CurrentAccount());
+  OnAccountChanged(account, old);
   OnInitialized();
   impl_->settingsActive = true;
   OnEmbedApply();
@@ -345,6 +363,13 @@ void QVBaseWnd2::InitWithoutState() {
       if (level.level != 0) continue;
       for (const auto& [key, value] : level.entries)
         if (ValueEmbedId* mineValue = FindDollarValue(key)) ConfigEmbed::RunCopyHandlers(value->id, mineValue->id);
+    }
+  } else if (QVConfig* config = QVConfig::current; config && config->Style()) {
+    const QVConfigStyle& styles = *config->Style();
+    const std::string& name = styles.GetWindowDefaultStyleName();
+    if (!name.empty() && styles.HasStyle(name)) {
+      const StyleSpec style = styles.GetStyleSpec(name);
+      WriteStyle(&style);
     }
   }
   impl_->SyncGroupSetting();

@@ -37,6 +37,8 @@ struct FocusCommandHooks {
 class SettingsPage;
 using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>;
 
+class Account;
+
 class QVBaseWnd2Impl {
  public:
   explicit QVBaseWnd2Impl(QVBaseWnd2& owner) : owner(owner) {}
@@ -71,7 +73,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   explicit QVBaseWnd2(std::shared_ptr<ObserverQueue> queue);
   ~QVBaseWnd2() override;
 
-  // Observer: midnight and trading-session notices of the application core and the
+  // Observer: a selected account notice changes the window's account; midnight and
+  // trading-session notices of the application core and the
   // configuration's change batches that name a tracked object schedule an apply.
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "WND:" + impl_->base.Name.value; }
@@ -106,6 +109,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual std::string GetMainSettingsPage() { return {}; }
   virtual SettingsPageList CreateSettingsForm();
   virtual void OnInitialized() {}
+  // The window's account changed (selected account notices and the creation step).
+  virtual void OnAccountChanged(Account* now, Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
   virtual class OffDraw* GetOffDraw() { return nullptr; }
@@ -137,6 +142,11 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   std::string ProposedTextFileName();
 
   QVBaseWnd2Impl& Impl() { return *impl_; }
+  // The application core's selected account, else its default account; null without one.
+  static Account* CurrentAccount();
+
+  // The account the window works for.
+  Account* account = nullptr;
   EmbedBaseSettings& Base() { return impl_->base; }
   // Every live settings-bearing window, ordered by address.
   static const std::set<QVBaseWnd2*>& LiveWindows();

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "config/ConfigText.h"
-#include "platform/gui/DC.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/UIStyle.h"
 
 namespace {
 
@@ -71,13 +73,13 @@ void Stat_PaintLag::RecordPaint() {
 BEGIN_MESSAGE_MAP(QVTimeWnd, QVBaseWnd)
   ON_WM_CREATE()
   ON_WM_TIMER()
-  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 QVTimeWnd::QVTimeWnd() {
   auto owner = PerformanceStatistics::Instance();
   stat_ = std::make_shared<Stat_PaintLag>(owner, TimeWndEnvironment::Instance().steadyNow);
   if (owner) owner->AddCategory(stat_);
+  if (const auto& stored = TimeWndEnvironment::Instance().storedFont) storedFont_ = stored();
   time_ = SystemTicks();
 }
 
@@ -98,6 +100,8 @@ bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
 int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   SetTimer(1, 200);
+  textColor_ = GetColor(kTextColorId);
+  styleFont_ = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
   return 0;
 }
 
@@ -116,6 +120,13 @@ std::string QVTimeWnd::ClockText(int64_t utcTicks) {
   return text;
 }
 
+QVTimeWnd::TextLook QVTimeWnd::CurrentLook() const {
+  if (GetUIStyle() == 0) return {storedFont_ ? &*storedFont_ : nullptr, 0xFFFFFF, 0};
+  return {&styleFont_, textColor_, 2};
+}
+
+void QVTimeWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
+
 void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   stat_->RecordPaint();
   if (!registered_ && layout_) {
@@ -128,19 +139,8 @@ void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     GetWindowRect(&r);
     env.paintFrameBackground(canvas, POINT{r.left, r.top});
   }
-  canvas.TextOut(0, -LayoutPx(2), Text(), nullptr, textColor_);
-}
-
-void QVTimeWnd::OnPaint() {
-  CPaintDC dc(this);
-  stat_->RecordPaint();
-  if (!registered_ && layout_) {
-    WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
-    registered_ = true;
-  }
-  dc.SetTextColor(textColor_);
-  dc.SetBkMode(TRANSPARENT);
-  dc.TextOut(0, -LayoutPx(2), std::string_view(Text()));
+  const TextLook look = CurrentLook();
+  canvas.TextOut(look.x, -LayoutPx(2), Text(), look.font, look.colour);
 }
 
 void InitTimeWndLayout(Layout& layout) {

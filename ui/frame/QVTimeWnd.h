@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/gui/Wnd.h"
 #include "ui/frame/Layout.h"
 #include "runtime/CollectibleStat.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVWnd.h"
 
@@ -54,6 +56,8 @@ struct TimeWndEnvironment {
   std::function<void(OffDrawGraphics::Canvas& canvas, POINT offsetInFrame)> paintFrameBackground;
   std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
   std::function<int64_t()> steadyNow;  // nanoseconds
+  // The configuration's clock font, used under the classic style; unset: the default font.
+  std::function<std::optional<OffDrawGraphics::TextFont>()> storedFont;
   static TimeWndEnvironment& Instance();
 };
 
@@ -64,6 +68,20 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  // The window is cleared to transparent; the frame's background shows through.
+  void PaintBackground(const BitsView& view, const RECT& rect) override;
+
+  // The symbolic colour of the text under the newer styles.
+  static constexpr uint32_t kTextColorId = 0x1000042;
+  // The font, colour and x offset of the text under the current UI style: the stored font,
+  // white and 0 under the classic style (0); bold Arial of 12.5 points, the resolved text
+  // colour and 2 otherwise.
+  struct TextLook {
+    const OffDrawGraphics::TextFont* font;
+    COLORREF colour;
+    int32_t x;
+  };
+  TextLook CurrentLook() const;
 
   // "hh:mm:ss" of a UTC time in US Eastern time.
   static std::string ClockText(int64_t utcTicks);
@@ -73,7 +91,6 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
-  void OnPaint();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -81,6 +98,8 @@ class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd
   std::shared_ptr<Stat_PaintLag> stat_;
   int64_t time_ = 0;
   bool registered_ = false;
+  std::optional<OffDrawGraphics::TextFont> storedFont_;
+  OffDrawGraphics::TextFont styleFont_;
   COLORREF textColor_ = 0xFFFFFF;
 };
 

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "Business/ApplicationMessages.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigStyle.h"
 #include "runtime/TimeZoneInfo.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 
@@ -33,7 +38,14 @@ class CountingWnd : public QVBaseWnd2 {
     QVBaseWnd2::OnEmbedApply();
   }
   std::string GetDetailName() override { return detail; }
+  void WriteStyle(const void* style) override {
+    writtenStyles.push_back(*static_cast<const StyleSpec*>(style));
+    QVBaseWnd2::WriteStyle(style);
+  }
+  void OnAccountChanged(Account* now, Account* old) override { accountChanges.emplace_back(now, old); }
   ValueString title{""};
+  std::vector<StyleSpec> writtenStyles;
+  std::vector<std::pair<Account*, Account*>> accountChanges;
   int applies = 0;
   std::string detail;
 };
@@ -150,6 +162,60 @@ TEST_F(BaseWndTest, LinkCommandsAndOfferedGroups) {
   a.SendMessage(WM_COMMAND, QVBaseWnd::kCmdUnlink);
   EXPECT_EQ(a.GetGroup()->GetNumber(), own);  // the first free number again
   EXPECT_EQ(QVBaseWnd::GroupDetailsText(nullptr), "Group:none");
+}
+
+TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThread) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  auto strand = Strand::Create(port.Port());
+  port.Drain();
+  CountingWnd* a = nullptr;
+  CountingWnd* b = nullptr;
+  strand->Post([&] {  // made on the strand: their services post there
+    a = &Open(MakeLayout(), false);
+    b = &Open(MakeLayout(), false);
+  });
+  port.Drain();
+  fake.Pump();
+  ASSERT_TRUE(a && b);
+  a->detail = "A";
+  b->detail = "B";
+  auto g7 = GroupManager::Instance().GetGroup(7);
+  b->SetGroup(g7);
+  a->RunCommand(QVBaseWnd::kCmdUnlink);
+  auto& env = ToolWindowEnvironment::Instance();
+  env.testMode = [] { return true; };
+
+  NBPopupMenu popup;
+  a->SetLinkMenuItems(popup);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  a->AppendLinkMenuItems(menu, true);
+  std::vector<std::string> plain, drawn;
+  for (const auto& item : Items(menu)) plain.push_back(item.substr(item.find(' ') + 1));
+  for (const auto& item : popup.Items()) drawn.push_back((item.enabled ? "+" : "-") + item.text);
+  EXPECT_EQ(drawn, plain);
+  ASSERT_EQ(drawn.size(), 6u);  // two details lines, unlink, link, two groups
+  EXPECT_EQ(drawn[5], "+1:B");
+
+  popup.Choose(5);
+  EXPECT_NE(a->GetGroup(), g7);  // posted, not run in place
+  port.Drain();
+  EXPECT_EQ(a->GetGroup(), g7);
+
+  popup.Choose(0);  // the details line does nothing
+  port.Drain();
+  EXPECT_EQ(a->GetGroup(), g7);
+  popup.Clear();
+  a->SetLinkMenuItems(popup);
+  ASSERT_EQ(popup.Items()[2].text, "Unlink");
+  ASSERT_TRUE(popup.Items()[2].enabled);
+  windows.clear();
+  popup.Choose(2);  // the window is gone: dropped
+  port.Drain();
+  env.testMode = nullptr;
+  strand.reset();
+  port.Drain();
 }
 
 TEST_F(BaseWndTest, GroupDetailsLine) {
@@ -339,6 +405,30 @@ TEST_F(BaseWndTest, InitWithoutStateCopiesTheFamilysDefault) {
   EXPECT_EQ(next.title.value, first->title.value);
   EXPECT_TRUE(first->Base().DEF.value);
   EXPECT_EQ(other.Base().DEF.value, false);
+}
+
+TEST_F(BaseWndTest, InitWithoutStateTakesTheDefaultWindowStyleWithoutASource) {
+  config.Style()->AddBuiltInStyles();
+  StyleSpec named = QVConfigStyle::BuiltInStyle("White");
+  named.orderEntry = OEUIStyle{0x010203, 0x040506};
+  config.Style()->StoreStyle("Mine", named);
+  struct Case {
+    const char* defaultName;
+    bool copiesDefaults;  // a family window exists to copy from
+    bool written;
+  };
+  const Case cases[] = {{"", false, false}, {"Gone", false, false}, {"Mine", false, true}, {"Mine", true, false}};
+  for (const auto& c : cases) {
+    windows.clear();
+    config.Style()->WindowDefaultStyleName.value = c.defaultName;
+    auto layout = MakeLayout(c.copiesDefaults ? "Copying" : "Alone");
+    layout->copyDefaults1 = layout->copyDefaults2 = c.copiesDefaults;
+    if (c.copiesDefaults) Open(layout);
+    auto& fresh = Open(layout);
+    fresh.InitWithoutState();
+    ASSERT_EQ(fresh.writtenStyles.size(), c.written ? 1u : 0u) << c.defaultName;
+    if (c.written) EXPECT_TRUE(OEUIStyle::Equals(fresh.writtenStyles[0].orderEntry, named.orderEntry));
+  }
 }
 
 TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
@@ -563,4 +653,26 @@ TEST_F(BaseWndTest, FocusCommandThroughTheCommandHooks) {
   EXPECT_EQ(removed, std::vector<std::string>{"FocusWnd3"});
   EXPECT_EQ(other.FocusCommand(), nullptr);
   hooks = {};
+}
+
+TEST_F(BaseWndTest, SelectedAccountNoticesChangeTheWindowsAccount) {
+  auto& w = Open(MakeLayout(), false);
+  EXPECT_TRUE(w.accountChanges.empty());
+  fake.Pump();  // the creation step takes the current account (none without an application)
+  using Change = std::pair<Account*, Account*>;
+  EXPECT_EQ(w.accountChanges, (std::vector<Change>{{nullptr, nullptr}}));
+  Account a(2), b(2);
+  struct Case {
+    Account* selected;
+    std::vector<Change> expected;  // the changes this notice adds
+  };
+  const Case cases[] = {
+      {&a, {{&a, nullptr}}}, {&a, {}}, {&b, {{&b, &a}}}, {nullptr, {{nullptr, &b}}}, {nullptr, {}}};
+  for (const auto& c : cases) {
+    w.accountChanges.clear();
+    const ApplicationMessages::MsgSelectedAccount notice(c.selected);
+    w.HandleMessage(&notice);
+    EXPECT_EQ(w.accountChanges, c.expected);
+    EXPECT_EQ(w.account, c.selected);
+  }
 }

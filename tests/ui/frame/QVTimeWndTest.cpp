@@ -8,7 +8,10 @@
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/controls/Colors.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/frame/LayoutPalette.h"
 
 namespace {
@@ -83,6 +86,9 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   env.utcNow = [&] { return utc; };
   env.steadyNow = [&] { return steady; };
   env.mainWindowMinimised = [&] { return minimised; };
+  const OffDrawGraphics::TextFont stored{"Courier New", 13, 400, false, false};
+  env.storedFont = [&] { return stored; };
+  QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
 
   class Host : public CWnd, public QVWnd {
    public:
@@ -115,6 +121,27 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
     time->OnTimer(1);
   }
   EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+
+  // The text's look follows the UI style: the stored font in white at x 0 under the classic
+  // style, bold Arial of 12.5 points in the resolved colour at x 2 under the others.
+  struct LookCase {
+    int32_t style;
+    OffDrawGraphics::TextFont font;
+    COLORREF colour;
+    int32_t x;
+  };
+  const OffDrawGraphics::TextFont arial{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
+  const LookCase looks[] = {{0, stored, 0xFFFFFF, 0}, {1, arial, 0x99A499, 2}, {3, arial, 0x99A499, 2}};
+  for (const auto& c : looks) {
+    SetUIStyle(c.style);
+    const auto look = time->CurrentLook();
+    ASSERT_NE(look.font, nullptr) << c.style;
+    EXPECT_EQ(*look.font, c.font) << c.style;
+    EXPECT_EQ(look.colour, c.colour) << c.style;
+    EXPECT_EQ(look.x, c.x) << c.style;
+  }
+  ClearUIStyleSettings();
+  QVWnd::SetClassicColors({});
   clock.reset();
   EXPECT_EQ(WindowsById().count(0), 0u);
   env = {};

@@ -1,13 +1,20 @@
 // One offscreen screenshot of a placeholder window and the clock through the Qt backend,
-// with a pinned font, against a golden image within a tolerance.
+// with a pinned font, against a golden image within a tolerance. Both paint through their
+// window service into a canvas: the placeholder's content and an element of its service,
+// the clock in its style's font and colour.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/controls/Colors.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
@@ -36,11 +43,21 @@ TEST(Screenshot, PlaceholderAndClock) {
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);
+  const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
   const QFont saved = QGuiApplication::font();
-  QGuiApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).at(0), 9));
+  QGuiApplication::setFont(QFont(family, 9));
+  // The clock's "Arial" is the pinned font too, whatever the machine's fonts.
+  QFont::insertSubstitution("Arial", family);
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
+  ClearUIStyleSettings();  // style 1: the clock's bold Arial and its text colour
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   auto& env = TimeWndEnvironment::Instance();
+  // The frame's index strip behind the clock.
+  env.paintFrameBackground = [](OffDrawGraphics::Canvas& canvas, POINT) {
+    canvas.GetView().FillRectColorRef(canvas.GetRect(), 0x6F806C);
+  };
   env.utcNow = [] { return (DaysFromCivil(2026, 1, 16) * 86400 + 14 * 3600 + 30 * 60 + 5) * 10000000LL; };
   {
     Host host;
@@ -56,6 +73,9 @@ TEST(Screenshot, PlaceholderAndClock) {
     clockLayout->parentWindow = &host;
     std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(clockLayout));
     ASSERT_TRUE(wnd && clock);
+    auto* base = dynamic_cast<QVBaseWnd*>(wnd.get());
+    ASSERT_TRUE(base);
+    base->AddElement(std::make_shared<DEBackground>(RECT{130, 4, 146, 12}, 0x00C0FF));
     host.ShowWindow(SW_SHOW);
     const QImage shot = plat::QtWindowBackend::WidgetOf(host)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     PngImage image;
@@ -66,11 +86,15 @@ TEST(Screenshot, PlaceholderAndClock) {
     EXPECT_EQ(CompareWithGolden("placeholder_and_clock", image, 48), "");
     // The placeholder's background shows where no text is drawn.
     EXPECT_EQ(shot.pixelColor(140, 35), QColor(0x10, 0x20, 0x40));
+    // The window service's element lies over the content.
+    EXPECT_EQ(shot.pixelColor(138, 8), QColor(0xFF, 0xC0, 0x00));
     clock.reset();
     wnd.reset();
     host.DestroyWindow();
   }
   env = {};
+  QVWnd::SetClassicColors({});
+  QFont::removeSubstitutions("Arial");
   plat::SetBackend(previous);
   QGuiApplication::setFont(saved);
 }

@@ -397,3 +397,14 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 std::string CefStringToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+bool InCommaList(std::string_view list, std::string_view item) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    if (list.substr(start, end - start) == item) return true;
+    start = end + 1;
+  }
+  return false;
+}

@@ -54,6 +54,9 @@ std::string ToUpperUtf8(std::string_view text);
 
 // Leading control bytes and spaces skipped, one '-', a decimal number or inf/nan; else 0.
 double ParseDouble(std::string_view text);
+
+// Whether item is one whole entry of a comma-separated list ("" is an entry of "a,,b").
+bool InCommaList(std::string_view list, std::string_view item);
 // 2 to 11 decimals, trailing zeros after the second left out, halves away from zero.
 void FormatFixed2(std::string& text, double value);
 // The single-precision value widened exactly (0.1f gives 0.10000000149).

@@ -345,16 +345,6 @@ std::string Price2To4(double price) {
   return t;
 }
 
-bool InCommaList(const std::string& list, const std::string& item) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    if (list.compare(start, end - start, item) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
 }  // namespace
 
 void Account::FormatOrderLine(const std::string& code, const std::string& symbol, double price, int32_t shares,

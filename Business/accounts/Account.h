@@ -261,6 +261,8 @@ class Account : public Observer,
   int32_t PLMethod() const override { return plMethod; }
   PositionFillSums& FillSums() override { return figures; }
   void Log(std::string_view category, std::string_view text) override;
+  // One line to the application log through the environment (AppLog when none is set).
+  static void AppLogLine(const std::string& category, const std::string& text);
   void NotifyObservers(NBPtr::buffer_ptr& message) override;
   void StartBPInUseJob() override;
   void RequestBPUpdate() override;

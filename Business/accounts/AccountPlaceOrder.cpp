@@ -37,17 +37,6 @@ auto FromCurrent(F read, T fallback) {
 
 bool InSet(const std::set<std::string>& set, const std::string& item) { return set.count(item) != 0; }
 
-bool InCommaText(const std::string& list, const std::string& item) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    if (list.compare(start, end - start, item) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 std::string Decimals2To4(double value) {
   std::string s;
   AppendFixed(s, value, 2, 4);

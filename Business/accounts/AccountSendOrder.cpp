@@ -15,6 +15,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
+#include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
 using namespace ExecutorMessages;
@@ -24,17 +25,6 @@ namespace {
 int64_t SteadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-bool InCommaText(const std::string& list, const std::string& item) {
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    if (list.compare(start, end - start, item) == 0) return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 bool IsStopTags(const std::string& tags) {
@@ -215,7 +205,7 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
     return {M, C};
   }
 
-  const bool inOptionMarkets = option && InCommaText(S.optionMarkets(), M);
+  const bool inOptionMarkets = option && InCommaList(S.optionMarkets(), M);
   const bool hasM = HasOrderTag(tags, "M"), hasO = HasOrderTag(tags, "O");
   if (!hasM) {
     if (IsUnlistedNonEcnRoute(M, nyseListed)) M = "SOES";

@@ -50,12 +50,15 @@ QVConfig* Current() { return QVConfig::current; }
 // ---- logs --------------------------------------------------------------------------------
 
 void Account::Log(std::string_view category, std::string_view text) {
+  AppLogLine(std::string(category) + " " + name, std::string(text));
+}
+
+void Account::AppLogLine(const std::string& category, const std::string& text) {
   const AccountEnvironment& env = Environment();
-  std::string c = std::string(category) + " " + name;
   if (env.log)
-    env.log(c, std::string(text));
+    env.log(category, text);
   else
-    AppLog(std::move(c), std::string(text));
+    AppLog(category, text);
 }
 
 void Account::LogToFile(const std::string& category, const std::string& text) {

@@ -20,14 +20,6 @@
 
 namespace {
 
-void WriteAppLog(const std::string& category, const std::string& text) {
-  const AccountEnvironment& env = Account::Environment();
-  if (env.log)
-    env.log(category, text);
-  else
-    AppLog(category, text);
-}
-
 bool IsOptionSymbol(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 bool IsIndexSymbol(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
 
@@ -112,7 +104,7 @@ std::string CloseoutRouteFor(const Position& position) {
 void ClosePosition(const std::shared_ptr<Position>& position, double fraction) {
   int32_t n = ScaleOrderShares(position, fraction);
   if (n == 0) return;
-  WriteAppLog("Closeout Position:",
+  Account::AppLogLine("Closeout Position:",
               position->symbol + " " + std::to_string(static_cast<int64_t>(std::llround(fraction * 100))) + "%");
   const std::string route = CloseoutRouteFor(*position);
   const char side = n < 0 ? 'B' : 'S';
@@ -155,7 +147,7 @@ void ClosePositionWithCommand(const std::shared_ptr<Position>& position, const s
   for (const std::string& error : result->ErrorTexts())
     if (!error.empty() && hooks && hooks->postMessageLine) hooks->postMessageLine(error, 0x100000F);
   for (const std::string& message : result->Messages())
-    if (!message.empty()) WriteAppLog(command->GetTraceName(), message);
+    if (!message.empty()) Account::AppLogLine(command->GetTraceName(), message);
 }
 
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,
@@ -196,7 +188,7 @@ std::string ForceCloseRoute(const Position& position) {
 void ForceClosePosition(const std::shared_ptr<Position>& position) {
   if (!position || position->shares == 0) return;
   const int32_t n = position->shares;
-  WriteAppLog("Force Closeout Position:", position->symbol + " " + std::to_string(n) + " shares.");
+  Account::AppLogLine("Force Closeout Position:", position->symbol + " " + std::to_string(n) + " shares.");
   const std::string route = ForceCloseRoute(*position);
   std::string tags;
   AppendBracketTag(tags, "!");

@@ -31,14 +31,6 @@ T ReadTrading(F read, T fallback) {
   return t ? static_cast<T>(read(*t)) : fallback;
 }
 
-void WriteAppLog(const std::string& category, const std::string& text) {
-  const AccountEnvironment& env = Account::Environment();
-  if (env.log)
-    env.log(category, text);
-  else
-    AppLog(category, text);
-}
-
 std::string Decimal(int64_t value) { return std::to_string(value); }
 
 std::string Fixed2(double value) {
@@ -128,9 +120,9 @@ void PendingOrder::LogSending() {
       line += " " + row.label + ":" + row.value;
       if (row.warning) line += "!";
     }
-    if (!line.empty()) WriteAppLog("Order Sending (Confirmed values)", line);
+    if (!line.empty()) Account::AppLogLine("Order Sending (Confirmed values)", line);
   }
-  for (const std::string& text : GetDetailLines()) WriteAppLog("Order Sending (details)", text);
+  for (const std::string& text : GetDetailLines()) Account::AppLogLine("Order Sending (details)", text);
 }
 
 // ---- warnings ---------------------------------------------------------------------------------

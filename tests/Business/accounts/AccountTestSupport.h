@@ -54,9 +54,13 @@ struct Delayed {
 
 class AccountFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The main thread is attached before a derived fixture's observers are made: an observer
+  // binds to the queue of the thread that makes it.
+  AccountFixture() {
     static std::once_flag once;
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  }
+  void SetUp() override {
     env() = AccountEnvironment();
     env().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
     env().debugLog = [this](const std::string& c, const std::string& t) { debugLines.push_back(c + "|" + t); };

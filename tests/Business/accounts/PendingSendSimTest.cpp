@@ -165,10 +165,11 @@ TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
   EXPECT_EQ(orders[1].side, 'B');
   EXPECT_EQ(orders[1].shares, 150);
   EXPECT_TRUE(orders[1].isMarket);
-  const auto& byId = a.ordersByOrderId;
-  ASSERT_EQ(byId.size(), 2u);
+  // The executor acknowledges both; the acknowledged orders, by key, keep their routes.
+  ASSERT_TRUE(PumpUntil([&] { return a.ordersByKey.size() == 2; })) << Lines();
+  EXPECT_TRUE(a.ordersByOrderId.empty());
   std::vector<std::string> routes;
-  for (const auto& [id, o] : byId) routes.push_back(o->route);
+  for (const auto& [key, o] : a.ordersByKey) routes.push_back(o->route);
   EXPECT_EQ(routes, (std::vector<std::string>{"NYSE", "NSDQ"}));
   EXPECT_EQ(CountLines("Closeout Position:|IBM 50%"), 1) << Lines();
   EXPECT_EQ(CountLines("Force Closeout Position:|MSFT -150 shares."), 1) << Lines();

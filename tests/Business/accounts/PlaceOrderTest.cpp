@@ -384,9 +384,10 @@ TEST_F(PlaceOrderTest, PriceInsideTheReferenceBandIsRepricedOneCentAway) {
     EXPECT_DOUBLE_EQ(placed->price, row.sent);
     PumpPending();
     ASSERT_EQ(rec->Count(AccountMessages::kOrderRepriced), row.repriced ? 1 : 0);
-    if (row.repriced)
+    if (row.repriced) {
       EXPECT_DOUBLE_EQ(rec->Nth<AccountMessages::MsgOrderRepriced>(AccountMessages::kOrderRepriced)->price,
                        row.sent);
+    }
   }
 }
 

@@ -94,7 +94,9 @@ TEST_F(ReconcilerTest, FindsWhatTheAccountLostOrBookedTwice) {
   // An injected error is expected; any other is a finding.
   Account& a = Sound();
   std::vector<std::string> log{"ERROR. Order executed. Overfill|KEY:10", "ERROR. Something else|"};
-  auto faults = nbrecon::Reconcile(a, Ledger(), log, {.expectedErrors = {"Overfill"}});
+  nbrecon::Expectations expected;
+  expected.expectedErrors = {"Overfill"};
+  auto faults = nbrecon::Reconcile(a, Ledger(), log, expected);
   ASSERT_EQ(faults.size(), 1u) << nbrecon::Describe(faults);
   EXPECT_NE(faults[0].find("Something else"), std::string::npos);
 }

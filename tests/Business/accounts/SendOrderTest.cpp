@@ -148,9 +148,11 @@ TEST_F(SendOrderTest, ShortSaleManagementSplitsASellThatCrossesZero) {
   EXPECT_EQ(sent[1].side, 'T');
   EXPECT_EQ(sent[1].shares, 200);
   PumpPending();
-  for (auto& p : rec->held)
-    if (MessageOf(p)->type == kCreateOrder)
+  for (auto& p : rec->held) {
+    if (MessageOf(p)->type == kCreateOrder) {
       EXPECT_EQ(static_cast<const MsgReqCreateOrder*>(MessageOf(p))->createdAt, 1);
+    }
+  }
 }
 
 TEST_F(SendOrderTest, ShortSaleManagementSidesAndConflicts) {
@@ -166,21 +168,21 @@ TEST_F(SendOrderTest, ShortSaleManagementSidesAndConflicts) {
     char sentSide;
   } rows[] = {
       {"buy against short", "IBM", 'B', 50, -100, 80, 0, true, 31,
-       "SSM Insufficient Shares to Buy: IBM -100 position, 80 pending buy, 50 shares requested"},
+       "SSM Insufficient Shares to Buy: IBM -100 position, 80 pending buy, 50 shares requested", 0},
       {"buy against short, option", "!IBM", 'B', 50, -100, 80, 0, true, 31,
-       "SSM Insufficient Contracts to Buy: !IBM -100 position, 80 pending buy, 50 shares requested"},
+       "SSM Insufficient Contracts to Buy: !IBM -100 position, 80 pending buy, 50 shares requested", 0},
       {"buy with sells pending", "IBM", 'B', 50, 100, 0, 200, true, 31,
-       "SSM Sell Orders Pending: IBM 100 position, 200 pending sell, 50 buy-shares requested"},
+       "SSM Sell Orders Pending: IBM 100 position, 200 pending sell, 50 buy-shares requested", 0},
       {"sell with buys pending", "IBM", 'S', 50, 0, 100, 0, true, 31,
-       "SSM Buy Orders Pending: IBM 0 position, 100 pending buy, 50 sell-shares requested"},
+       "SSM Buy Orders Pending: IBM 0 position, 100 pending buy, 50 sell-shares requested", 0},
       {"sell more than long", "IBM", 'S', 300, 100, 0, 0, true, 31,
-       "SSM Insufficient Shares to Sell: IBM 100 position, 0 pending sell, 300 shares requested"},
+       "SSM Insufficient Shares to Sell: IBM 100 position, 0 pending sell, 300 shares requested", 0},
       {"buy against short, no complex orders", "IBM", 'B', 50, -100, 80, 0, false, 0, "", 'B'},
       {"sell when flat is a short sale", "IBM", 'S', 100, 0, 0, 0, false, 0, "", 'T'},
       {"short sale against long is a sell", "IBM", 'T', 100, 300, 0, 0, false, 0, "", 'S'},
       {"option sell when flat", "!IBM", 'S', 2, 0, 0, 0, false, 0, "", 'S'},
       {"option open and close at once", "!IBM", 'S', 3, 1, 0, 0, false, 32,
-       "Option Positions Must Be Closed Before New Opening Contracts"},
+       "Option Positions Must Be Closed Before New Opening Contracts", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,10 +1,12 @@
 #include "runtime/ContextPort.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/CpuPause.h"
 #include "runtime/NBThread.h"
@@ -132,19 +134,26 @@ int ContextPort::RunQueued(int max) {
 
 void ContextPort::DirectWorkerLoop() {
   // Queued items a batch at a time, the context's own handlers (timers, sockets) between
-  // batches. When both are idle the worker watches the queue a short while, then raises
-  // its flag and blocks in the context; a poster that finds the flag raised wakes it.
+  // batches. When both are idle the worker watches the queue a while, then raises its flag
+  // and blocks in the context; a poster that finds the flag raised wakes it. The watch
+  // adapts: a port posted to at short gaps stays awake, an idle one soon sleeps.
+  int spin = kSpinBeforeBlocking;
   for (;;) {
     const int ran = RunQueued(kQueuedBatch);
     const std::size_t polled = ctx_.poll();
     if (ctx_.stopped()) break;
     if (ran || polled) continue;
+    int i = 0;
     bool arrived = false;
-    for (int i = 0; i < kSpinBeforeBlocking && !arrived; ++i) {
+    while (i < spin && !arrived) {
       CpuPause();
+      ++i;
       arrived = !queue_.Idle();
     }
-    if (arrived) continue;
+    if (arrived) {
+      if (i > spin / 2) spin = std::min(spin * 2, kSpinMax);
+      continue;
+    }
     // Both sides sequentially consistent: the flag raised here and the queue read next, the
     // poster's push and its read of the flag; one of the two sees the other.
     SleepHookCall(this, SleepStep::BeforeFlag);
@@ -154,9 +163,14 @@ void ContextPort::DirectWorkerLoop() {
       continue;
     }
     SleepHookCall(this, SleepStep::BeforeBlock);
+    const int64_t asleep = plat::SteadyNowTicks();
     ctx_.run_one();
     sleeping_.store(false, std::memory_order_relaxed);
     if (ctx_.stopped()) break;
+    if (plat::SteadyNowTicks() - asleep < kShortSleepTicks)
+      spin = std::min(spin * 2, kSpinMax);
+    else
+      spin = std::max(spin / 2, kSpinBeforeBlocking);
   }
   // The last reference went: what was posted before it still runs, with whatever it posts.
   for (;;) {

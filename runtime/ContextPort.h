@@ -60,6 +60,10 @@ class ContextPort final : public NimbrelTrader::N_Port,
 
   static constexpr int kSpinBeforeBlocking = 2000;
   static constexpr int kQueuedBatch = 64;  // queued items between two polls of the context
+  // A one-worker port's watch before it sleeps, in pauses: doubled while posts keep coming
+  // late in the watch or soon after the worker fell asleep, halved after a long sleep.
+  static constexpr int kSpinMax = 8 * kSpinBeforeBlocking;
+  static constexpr int64_t kShortSleepTicks = 5000;  // 500 us, in 100 ns ticks
 
   alignas(64) std::atomic<uint64_t> postSeq_{0};
   alignas(64) std::atomic<int32_t> refs_{1};

@@ -149,6 +149,8 @@ void ContextPort::DirectWorkerLoop() {
       CpuPause();
       ++i;
       arrived = !queue_.Idle();
+      // Timers and sockets keep their pace while the worker watches.
+      if (!arrived && (i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
     }
     if (arrived) {
       if (i > spin / 2) spin = std::min(spin * 2, kSpinMax);

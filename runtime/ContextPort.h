@@ -64,6 +64,7 @@ class ContextPort final : public NimbrelTrader::N_Port,
   // late in the watch or soon after the worker fell asleep, halved after a long sleep.
   static constexpr int kSpinMax = 8 * kSpinBeforeBlocking;
   static constexpr int64_t kShortSleepTicks = 5000;  // 500 us, in 100 ns ticks
+  static constexpr int kPollEvery = 512;  // pauses between polls of the context while watching
 
   alignas(64) std::atomic<uint64_t> postSeq_{0};
   alignas(64) std::atomic<int32_t> refs_{1};

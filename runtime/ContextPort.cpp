@@ -1,10 +1,12 @@
 #include "runtime/ContextPort.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/CpuPause.h"
 #include "runtime/NBThread.h"
@@ -40,15 +42,23 @@ struct PortCall {
   allocator_type get_allocator() const noexcept { return allocator_type(node); }
   void operator()() const {
     PortNode* n = node;
-    n->work->Run(NBThread::Current(), 1, n->value, n->data);
+    if (n->work) n->work->Run(NBThread::Current(), 1, n->value, n->data);  // null: a wake-up
     ThreadCallCache::ReturnPortNode(n);
   }
 };
 
+std::atomic<ContextPort::SleepHook> sleepHook{nullptr};
+
+inline void SleepHookCall(ContextPort* port, ContextPort::SleepStep step) {
+  if (auto hook = sleepHook.load(std::memory_order_acquire)) hook(port, step);
+}
+
 }  // namespace
 
+void ContextPort::SetSleepHookForTest(SleepHook hook) { sleepHook.store(hook, std::memory_order_release); }
+
 ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
-    : HasMemGroup(std::move(group)), running_(threads), ctx_(threads), threadCount_(threads) {
+    : HasMemGroup(std::move(group)), running_(threads), ctx_(threads), threadCount_(threads), direct_(threads == 1) {
   guard_.emplace(boost::asio::make_work_guard(ctx_));
 }
 
@@ -79,6 +89,17 @@ void ContextPort::WorkerMain() {
   auto* thread = new NBThread(ThreadKind::PortWorker, Group());
   thread->Initialize();
   thread->SetPort(this);
+  if (direct_) {
+    DirectWorkerLoop();
+  } else {
+    WorkerLoop();
+  }
+  thread->DetachFromThread();
+  delete thread;
+  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
+}
+
+void ContextPort::WorkerLoop() {
   // Runs the context until it stops. Between bursts a worker watches for new posts a
   // short while before it blocks, so a busy port is not woken through the kernel for
   // every post.
@@ -96,9 +117,69 @@ void ContextPort::WorkerMain() {
     ctx_.run_one();
     if (ctx_.stopped()) break;
   }
-  thread->DetachFromThread();
-  delete thread;
-  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
+}
+
+int ContextPort::RunQueued(int max) {
+  NBThread* thread = NBThread::Current();
+  int ran = 0;
+  while (ran < max) {
+    PortNode* n = queue_.Pop();
+    if (!n) break;
+    n->work->Run(thread, 1, n->value, n->data);
+    ThreadCallCache::ReturnPortNode(n);
+    ++ran;
+  }
+  return ran;
+}
+
+void ContextPort::DirectWorkerLoop() {
+  // Queued items a batch at a time, the context's own handlers (timers, sockets) between
+  // batches. When both are idle the worker watches the queue a while, then raises its flag
+  // and blocks in the context; a poster that finds the flag raised wakes it. The watch
+  // adapts: a port posted to at short gaps stays awake, an idle one soon sleeps.
+  int spin = kSpinBeforeBlocking;
+  for (;;) {
+    const int ran = RunQueued(kQueuedBatch);
+    const std::size_t polled = ctx_.poll();
+    if (ctx_.stopped()) break;
+    if (ran || polled) continue;
+    int i = 0;
+    bool arrived = false;
+    while (i < spin && !arrived) {
+      CpuPause();
+      ++i;
+      arrived = !queue_.Idle();
+      // Timers and sockets keep their pace while the worker watches.
+      if (!arrived && (i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
+    }
+    if (arrived) {
+      if (i > spin / 2) spin = std::min(spin * 2, kSpinMax);
+      continue;
+    }
+    // Both sides sequentially consistent: the flag raised here and the queue read next, the
+    // poster's push and its read of the flag; one of the two sees the other.
+    SleepHookCall(this, SleepStep::BeforeFlag);
+    sleeping_.store(true, std::memory_order_seq_cst);
+    if (!queue_.Idle()) {
+      sleeping_.store(false, std::memory_order_relaxed);
+      continue;
+    }
+    SleepHookCall(this, SleepStep::BeforeBlock);
+    const int64_t asleep = plat::SteadyNowTicks();
+    ctx_.run_one();
+    sleeping_.store(false, std::memory_order_relaxed);
+    if (ctx_.stopped()) break;
+    if (plat::SteadyNowTicks() - asleep < kShortSleepTicks)
+      spin = std::min(spin * 2, kSpinMax);
+    else
+      spin = std::max(spin / 2, kSpinBeforeBlocking);
+  }
+  // The last reference went: what was posted before it still runs, with whatever it posts.
+  for (;;) {
+    if (RunQueued(kQueuedBatch)) continue;
+    if (queue_.Idle()) break;
+    CpuPause();  // a push is still linking
+  }
 }
 
 void ContextPort::FreePort() {
@@ -112,6 +193,15 @@ bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
   node->value = value;
   node->data = data;
   node->work = work;
+  if (direct_) {
+    queue_.Push(node);
+    if (sleeping_.load(std::memory_order_seq_cst) && sleeping_.exchange(false, std::memory_order_seq_cst)) {
+      PortNode* wake = NBThread::Current()->Cache()->AllocatePortNode();
+      wake->work = nullptr;
+      boost::asio::post(ctx_, PortCall{wake});
+    }
+    return true;
+  }
   boost::asio::post(ctx_, PortCall{node});
   postSeq_.fetch_add(1, std::memory_order_release);
   return true;

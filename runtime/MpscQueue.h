@@ -5,7 +5,14 @@
 // the queue look empty to Pop but not to Idle, so the consumer never takes it for idle.
 #include <atomic>
 
-template <class Node>
+// No-op hooks of the queue; tests substitute their own to stop a pop at a chosen step.
+struct MpscQueueNoHooks {
+  // Pop found the last node it holds also newest, and is about to put the stub back.
+  template <class Queue>
+  static void BeforeStubPush(Queue&) {}
+};
+
+template <class Node, class Hooks = MpscQueueNoHooks>
 class MpscQueue {
  public:
   MpscQueue() = default;
@@ -14,11 +21,15 @@ class MpscQueue {
 
   // Any thread. Sequentially consistent exchange: a pusher that then reads a consumer's
   // flag and a consumer that lowers the flag and then calls Idle never both miss.
-  void Push(Node* node) {
+  void Push(Node* node) { FinishPush(StartPush(node), node); }
+
+  // The two halves of Push. In between the node is pushed but not yet linked: the
+  // consumer cannot reach it, and nothing pushed after it, until FinishPush.
+  Node* StartPush(Node* node) {
     Link(node).store(nullptr, std::memory_order_relaxed);
-    Node* prev = tail_.exchange(node, std::memory_order_seq_cst);
-    Link(prev).store(node, std::memory_order_release);
+    return tail_.exchange(node, std::memory_order_seq_cst);
   }
+  static void FinishPush(Node* prev, Node* node) { Link(prev).store(node, std::memory_order_release); }
 
   // Consumer: the oldest node, or null when none is ready.
   Node* Pop() {
@@ -35,6 +46,7 @@ class MpscQueue {
       return head;
     }
     if (tail_.load(std::memory_order_acquire) != head) return nullptr;  // a push is linking
+    Hooks::BeforeStubPush(*this);
     Push(&stub_);
     next = Link(head).load(std::memory_order_acquire);
     if (!next) return nullptr;

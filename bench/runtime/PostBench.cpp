@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -181,6 +182,30 @@ void PingPong(benchmark::State& state, PostFn post) {
   state.SetItemsProcessed(n);
 }
 
+// Round trip after a quiet gap of state.range(0) microseconds (the poster busy-waits, so
+// only the consumer may fall asleep); only post-to-run is timed.
+template <class PostFn>
+void PingPongAfterGap(benchmark::State& state, PostFn post) {
+  using Clock = std::chrono::steady_clock;
+  RunCounter counted;
+  std::atomic<int64_t>& ran = counted.value;
+  std::atomic<int64_t>* counter = &ran;
+  const auto gap = std::chrono::microseconds(state.range(0));
+  int64_t n = 0;
+  for (auto _ : state) {
+    const Clock::time_point quietUntil = Clock::now() + gap;
+    while (Clock::now() < quietUntil) {
+    }
+    const Clock::time_point start = Clock::now();
+    post([counter] { counter->fetch_add(1, std::memory_order_release); });
+    ++n;
+    while (ran.load(std::memory_order_acquire) != n) {
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.SetItemsProcessed(n);
+}
+
 void BM_StrandPostThroughput(benchmark::State& state) {
   Observer* target = TargetObserver();
   Flood(state, [target](std::function<void()> fn) { target->Post(std::move(fn)); });
@@ -194,6 +219,11 @@ void BM_MutexQueuePostThroughput(benchmark::State& state) {
 void BM_StrandPostLatency(benchmark::State& state) {
   Observer* target = TargetObserver();
   PingPong(state, [target](std::function<void()> fn) { target->Post(std::move(fn)); });
+}
+
+void BM_StrandPostLatencyAfterGap(benchmark::State& state) {
+  Observer* target = TargetObserver();
+  PingPongAfterGap(state, [target](std::function<void()> fn) { target->Post(std::move(fn)); });
 }
 
 void BM_MutexQueuePostLatency(benchmark::State& state) {
@@ -210,8 +240,13 @@ void BM_MoodycamelPostLatency(benchmark::State& state) {
   MoodycamelQueue& q = Moodycamel();
   PingPong(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
 }
+void BM_MoodycamelPostLatencyAfterGap(benchmark::State& state) {
+  MoodycamelQueue& q = Moodycamel();
+  PingPongAfterGap(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
 BENCHMARK(BM_MoodycamelPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MoodycamelPostLatency)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_MoodycamelPostLatencyAfterGap)->Arg(50)->Arg(200)->Arg(2000)->UseManualTime();
 // CPU time of the posting thread per post (no real-time switch: benchmark CPU time).
 BENCHMARK(BM_MoodycamelPostThroughput)->Name("BM_MoodycamelPostCpu")->Threads(1);
 #endif
@@ -259,4 +294,5 @@ BENCHMARK(BM_StrandPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostThroughput)->Name("BM_StrandPostCpu")->Threads(1);
 BENCHMARK(BM_MutexQueuePostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostLatency)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_StrandPostLatencyAfterGap)->Arg(50)->Arg(200)->Arg(2000)->UseManualTime();
 BENCHMARK(BM_MutexQueuePostLatency)->Threads(1)->Threads(4)->UseRealTime();

@@ -134,6 +134,35 @@ TEST(PortTest, WorkPostedBeforeTheLastReleaseStillRuns) {
   EXPECT_TRUE(latch.Wait());
 }
 
+// A post that lands while a one-worker port's worker goes to sleep, before its flag is up
+// or just before it blocks, still runs: the worker sees the item or is woken for it.
+ContextPort* sleepTestPort = nullptr;
+ContextPort::SleepStep sleepTestStep = ContextPort::SleepStep::BeforeFlag;
+std::atomic<NimbrelTrader::N_Work*> sleepTestWork{nullptr};
+
+TEST(PortTest, PostWhileTheWorkerGoesToSleepIsNotLost) {
+  for (ContextPort::SleepStep step : {ContextPort::SleepStep::BeforeFlag, ContextPort::SleepStep::BeforeBlock}) {
+    SCOPED_TRACE(step == ContextPort::SleepStep::BeforeFlag ? "before the flag" : "before blocking");
+    rt_test::Latch latch(2);
+    RecordingWork work(&latch);
+    ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+    sleepTestPort = port;
+    sleepTestStep = step;
+    sleepTestWork.store(&work);
+    ContextPort::SetSleepHookForTest([](ContextPort* p, ContextPort::SleepStep s) {
+      if (p != sleepTestPort || s != sleepTestStep) return;
+      if (NimbrelTrader::N_Work* w = sleepTestWork.exchange(nullptr)) p->Post(w, 2, nullptr);
+    });
+    ASSERT_TRUE(port->Post(&work, 1, nullptr));
+    EXPECT_TRUE(latch.Wait());
+    EXPECT_EQ(sleepTestWork.load(), nullptr) << "the worker never went to sleep";
+    ContextPort::SetSleepHookForTest(nullptr);
+    port->Release();
+    std::lock_guard<std::mutex> g(work.m);
+    EXPECT_EQ(work.values, (std::vector<int>{1, 2}));
+  }
+}
+
 class ForeignPort final : public NimbrelTrader::N_Port {
  public:
   bool Post(NimbrelTrader::N_Work*, int, void*) override { return false; }

@@ -35,6 +35,8 @@ set(NB_UNITY_LIB_BATCH 4 CACHE STRING "Sources per unity batch in library folder
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # A batch includes its sources, so GCC takes their anonymous-namespace types for a header's.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

@@ -281,18 +281,26 @@ void ServiceQuoteImpl::ArmHeartbeat(int64_t delayTicks) {
 
 void ServiceQuoteImpl::EcnListReceived(const std::set<std::string>& names) {
   {
+    // A market that stays keeps its map and so its subscribers: the list comes again after
+    // every login and whenever a book asks for it, and a map made anew would forget the
+    // books that hold it (their updates lost, their cancels never sent).
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& map : ecnBookMaps) map->Detach();
+    std::map<std::string, std::shared_ptr<SubscriptionMapDynamic>> previous;
+    previous.swap(ecnBooksByName);
     ecnBookMaps.clear();
-    ecnBooksByName.clear();
-    if (ecnBookFactory) {
-      for (const std::string& name : names) {
-        std::shared_ptr<SubscriptionMapDynamic> map = ecnBookFactory(service, name);
-        if (!map) continue;
-        ecnBookMaps.push_back(map);
-        ecnBooksByName.emplace(name, map);
+    for (const std::string& name : names) {
+      std::shared_ptr<SubscriptionMapDynamic> map;
+      if (auto it = previous.find(name); it != previous.end()) {
+        map = std::move(it->second);
+        previous.erase(it);
+      } else if (ecnBookFactory) {
+        map = ecnBookFactory(service, name);
       }
+      if (!map) continue;
+      ecnBookMaps.push_back(map);
+      ecnBooksByName.emplace(name, map);
     }
+    for (auto& [name, map] : previous) map->Detach();
   }
   Post(Guarded([this, names] { SetEcnList(names); }));
 }
@@ -375,12 +383,8 @@ void ServiceQuoteImpl::OnChangingServers() {
 }
 
 void ServiceQuoteImpl::OnDisconnecting() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (auto& map : ecnBookMaps) map->Detach();
-    ecnBookMaps.clear();
-    ecnBooksByName.clear();
-  }
+  // The ECN book maps stay: like every other map they keep their keys across the loss and
+  // subscribe them again at the next login; the next ECN list drops the markets that went.
   state.lastHeartbeatSentMs = 0;
   lastHeartbeatSentMs.store(0);
   heartbeatSentAt = 0;

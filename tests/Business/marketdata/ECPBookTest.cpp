@@ -253,6 +253,8 @@ TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
     book.SetSymbol("GOOG");
     EXPECT_TRUE(Subscribed("GOOG", "ARCA"));
     EXPECT_TRUE(Subscribed("GOOG", "ISLD"));
+    EXPECT_TRUE(Cancelled("AAPL", "ARCA"));
+    EXPECT_TRUE(Cancelled("AAPL", "ISLD"));
     book.SetSymbol(".SPX");
     book.SetSymbol("GOOG");
     EXPECT_EQ(book.Symbol(), "GOOG");
@@ -294,6 +296,7 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
   QuoteNotifier::Instance()->Notify(update);
   EXPECT_TRUE(Subscribed("IBM", "ISLD"));
   EXPECT_EQ(book.Markets(), (std::set<std::string>{"ISLD"}));
+  EXPECT_TRUE(Cancelled("IBM", "ARCA"));
 }
 
 // With the quote service gone, SetSymbol changes nothing instead of failing mid-dispatch.

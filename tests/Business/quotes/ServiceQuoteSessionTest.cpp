@@ -211,10 +211,27 @@ TEST_F(ServiceQuoteSessionTest, EcnBookMapsFollowTheEcnList) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EXIBM|ARCA"); }));
   ASSERT_TRUE(Barrier(21));
   EXPECT_EQ(Count("ED"), 1);
+  // A book held across a loss keeps its map: subscribed again at the next login, and a list
+  // naming its market again leaves it in place, so its cancel still goes out.
+  s->SubscribeEcpBook("ARCA", "MSFT", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("EDMSFT|ARCA|10") == 1; }));
   s->Disconnect();
   ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) == 1; }));
   ecnMaps();
-  EXPECT_TRUE(maps.empty());
+  EXPECT_EQ(maps.size(), 2u);
+  s->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("EDMSFT|ARCA|10") == 2; }));
+  ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
+  ASSERT_TRUE(Barrier(21));
+  s->UnsubscribeEcpBook("ARCA", "MSFT", &book);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Has("EXMSFT|ARCA"); }));
+  // A list without the market drops its map.
+  ASSERT_TRUE(server_.Send(q::EcnList({"ISLD"})));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    ecnMaps();
+    return maps.size() == 1;
+  }));
+  EXPECT_EQ(maps[0]->GetMapName(), "ECN:ISLD");
 }
 
 // The symbol operations route keys by their first character to the maps of their kind.

@@ -4,6 +4,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountReplies.h"
+#include "Business/accounts/Closeout.h"
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -95,6 +96,25 @@ void Account::OnAccSendOrder(const Message& message) {
 void Account::OnAccCancelOrder(const Message& message) {
   const auto& request = static_cast<const AccountMessages::MsgReqAccCancelOrder&>(message);
   CancelOrder(request.order, request.type, request.time);
+}
+
+void Account::OnAccCloseoutAll(const Message& message) {
+  const auto& request = static_cast<const AccountMessages::MsgReqAccCloseoutAll&>(message);
+  PositionFilter filter = request.positionFilter;  // a copy: the request goes with the message
+  if (request.force)
+    ForceClosePositions(filter);
+  else
+    CloseoutPositions(request.fraction, filter);
+}
+
+void Account::OnAccCancelAll(const Message& message) {
+  const auto& request = static_cast<const AccountMessages::MsgReqAccCancelAll&>(message);
+  if (request.hasSymbol && !request.symbol.empty()) {
+    if (std::shared_ptr<Position> position = FindPosition(request.symbol))
+      CancelPositionOrders(position, request.orderFilter, request.type);
+    return;
+  }
+  CancelPositionsOrders(request.positionFilter, request.orderFilter, request.type);
 }
 
 void Account::OnSendOrderBasic(const Message& message) {

@@ -3,6 +3,7 @@
 // order requests, buying-power changes and mock trades. Account messages are keyed by their
 // type; a mock trade by its account. Makers build in a block of the given memory group (null:
 // the calling thread's) and return an empty handle when the group refuses the block.
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ enum : uint32_t {
   kOrderRequested = 317,
   kReqAccSendOrder = 318,
   kReqAccCancelOrder = 319,
+  kReqAccCloseoutAll = 320,
+  kReqAccCancelAll = 321,
   kReqSendOrderBasic = 324,
   kBPModelEdit = 322,
   kReqAccSetExecutor = 323,
@@ -179,6 +182,30 @@ class MsgReqAccCancelOrder final : public Message {
   static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
   std::shared_ptr<Order> order;
   int64_t time = 0;
+  cancel_type type = extension;
+};
+
+// Requests of the extension interface to close out the positions a filter picks (320) and to
+// cancel the orders the filters pick, of one symbol or of every position (321).
+class MsgReqAccCloseoutAll final : public Message {
+ public:
+  NB_POOLED(MsgReqAccCloseoutAll, 256)
+  MsgReqAccCloseoutAll() : Message(kReqAccCloseoutAll) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  std::function<bool(const std::shared_ptr<Position>&)> positionFilter;  // empty: every position
+  double fraction = 1.0;
+  bool force = false;
+};
+
+class MsgReqAccCancelAll final : public Message {
+ public:
+  NB_POOLED(MsgReqAccCancelAll, 256)
+  MsgReqAccCancelAll() : Message(kReqAccCancelAll) {}
+  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  std::function<bool(const std::shared_ptr<Order>&)> orderFilter;
+  std::function<bool(const std::shared_ptr<Position>&)> positionFilter;
+  std::string symbol;
+  bool hasSymbol = false;
   cancel_type type = extension;
 };
 

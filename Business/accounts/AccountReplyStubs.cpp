@@ -9,5 +9,3 @@ using namespace ExecutorMessages;
 
 void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder&, const std::vector<OrderLeg>&,
                                            const std::shared_ptr<const SymData>&) {}
-void Account::OnAccCloseoutAll(const Message&) {}
-void Account::OnAccCancelAll(const Message&) {}

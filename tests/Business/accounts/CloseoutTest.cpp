@@ -372,4 +372,32 @@ TEST_F(CloseoutTest, PositionOrdersCancelledByBothFilters) {
   EXPECT_EQ(o1->cancelType, cancel_on_zero_pos);
 }
 
+// The extension interface's cancel of many orders: one symbol's position when the symbol is
+// set (nothing when the account holds none), else every position the filter picks.
+TEST_F(CloseoutTest, ExtensionCancelOfManyOrders) {
+  Account& a = Make();
+  auto ibm = Hold(a, "IBM", 100);
+  auto ge = Hold(a, "GE", 100);
+  auto o1 = Working(a, "IBM", 'S', 100, 0);
+  auto o2 = Working(a, "GE", 'S', 100, 0);
+  ibm->sentOrders = {o1};
+  ge->sentOrders = {o2};
+  auto request = [&](const char* symbol, bool hasSymbol) {
+    NBPtr::buffer_ptr b = AccountMessages::MsgReqAccCancelAll::Make();
+    auto* m = EditMessage<AccountMessages::MsgReqAccCancelAll>(b);
+    m->symbol = symbol;
+    m->hasSymbol = hasSymbol;
+    m->orderFilter = [](const std::shared_ptr<Order>&) { return true; };
+    m->positionFilter = [](const std::shared_ptr<Position>& p) { return p->symbol == "GE"; };
+    a.OnAccCancelAll(*MessageOf(b));
+  };
+  request("MSFT", true);
+  EXPECT_TRUE(Cancelled(a).empty());
+  request("IBM", true);
+  EXPECT_EQ(Cancelled(a), std::vector<int32_t>{o1->key});
+  request("", false);
+  EXPECT_EQ(Cancelled(a), (std::vector<int32_t>{o1->key, o2->key}));
+  EXPECT_EQ(o2->cancelType, extension);
+}
+
 }  // namespace

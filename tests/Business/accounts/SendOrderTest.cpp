@@ -254,7 +254,12 @@ TEST_F(SendOrderTest, ShortSaleReplacePlacesTheClosingAndOpeningParts) {
     Account& a = Ready();
     Holding(a, row.symbol, 100);
     std::shared_ptr<Order> order;
+    const int sent = Replies(a.name, "SENT");
     ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, row.symbol, 'S', 100, 10.00)), order), 0);
+    // The working order's acknowledgement is taken in first, so that what it sets off is not
+    // counted with the replacement's messages.
+    ASSERT_TRUE(PumpUntil([&] { return Replies(a.name, "SENT") > sent; }));
+    PumpPending();
     order->ssmCloseQuantity = row.close;
     order->ssmOpenQuantity = row.open;
     order->cancelType = sendorder_ssm;

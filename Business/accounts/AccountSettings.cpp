@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/UnderlierGroup.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
@@ -427,7 +428,10 @@ void Account::Reset() {
     NotifyObservers(NBPtr::buffer_ptr::Adopt(BuildMessage<AccountMessages::MsgPositionDeleted>(position)));
     position->DetachMarketData();
     if (symbol.empty() || symbol[0] != '.') PositionSettings::Instance().subscribeL1Static(symbol, position.get(), false);
+    position->owner = nullptr;  // a position held elsewhere no longer reaches this account
   }
+  for (auto& [key, group] : underlierGroups)
+    if (group) group->account = nullptr;  // nor does a group's pending recalculation
   positions.clear();
   openPositions.clear();
   longPositions.clear();

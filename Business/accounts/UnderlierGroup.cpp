@@ -20,7 +20,9 @@ const UnderlierSums& ZeroSums() {
 
 UnderlierGroup::UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner)
     : symData(std::move(underlier)), account(owner) {
-  recalc = std::shared_ptr<STSchedulableImpl>(STSchedulableImpl::Create([this] { Recalculate(); }),
+  recalc = std::shared_ptr<STSchedulableImpl>(STSchedulableImpl::Create([this, life = std::weak_ptr<char>(alive)] {
+                                                if (life.lock()) Recalculate();
+                                              }),
                                               [](STSchedulableImpl* s) { Observer::QueueDelete(s); });
   sumsBlock = UnderlierSums::New(nullptr);
   sums = MessageIn<UnderlierSums>(sumsBlock);

@@ -54,6 +54,9 @@ class UnderlierGroup {
   std::vector<std::weak_ptr<Position>> members;
   std::shared_ptr<const SymData> symData;
   std::shared_ptr<STSchedulableImpl> recalc;
+  // Lives as long as the group: a recalculation already on its way when the group goes
+  // finds it expired and does nothing.
+  std::shared_ptr<char> alive = std::make_shared<char>();
   PositionOwner* account;
   double closedTotal = 0;
   NBPtr::buffer_ptr sumsBlock;

@@ -151,6 +151,27 @@ TEST_F(AccountFixture, PositionRegistry) {
   EXPECT_EQ(recorder.Count(AccountMessages::kPositionDeleted), 1);
 }
 
+// A position or group held beyond its account's reset (a window, a queued message) no longer
+// reaches the account, and a recalculation already on its way does nothing.
+TEST_F(AccountFixture, PositionsAndGroupsHeldBeyondTheResetLetTheAccountGo) {
+  std::shared_ptr<Position> held;
+  std::shared_ptr<UnderlierGroup> group;
+  {
+    Account& a = Make();
+    held = a.GetOrCreatePosition(EquityData("IBM"));
+    group = held->underlierGroup;
+    ASSERT_NE(group, nullptr);
+    group->StartRecalculation();  // armed (adding the position armed it already)
+    a.Reset();
+  }
+  EXPECT_EQ(held->owner, nullptr);
+  EXPECT_EQ(group->account, nullptr);
+  accounts_.clear();  // the account itself goes
+  group->Recalculate();
+  held->PostPositionChange(0);
+  PumpPending();
+}
+
 std::string OptionSymbolText(int64_t day) {
   int32_t y, m, d;
   CivilFromDays(day, y, m, d);

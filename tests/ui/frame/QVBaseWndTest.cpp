@@ -427,7 +427,9 @@ TEST_F(BaseWndTest, InitWithoutStateTakesTheDefaultWindowStyleWithoutASource) {
     auto& fresh = Open(layout);
     fresh.InitWithoutState();
     ASSERT_EQ(fresh.writtenStyles.size(), c.written ? 1u : 0u) << c.defaultName;
-    if (c.written) EXPECT_TRUE(OEUIStyle::Equals(fresh.writtenStyles[0].orderEntry, named.orderEntry));
+    if (c.written) {
+      EXPECT_TRUE(OEUIStyle::Equals(fresh.writtenStyles[0].orderEntry, named.orderEntry));
+    }
   }
 }
 

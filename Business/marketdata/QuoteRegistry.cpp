@@ -52,9 +52,10 @@ struct Registries {
   }
 };
 
+// Never destroyed: the purge job may still run on its thread while the process exits.
 Registries& Reg() {
-  static Registries registries;
-  return registries;
+  static Registries* registries = new Registries;
+  return *registries;
 }
 
 void AssertRegistryThread() {

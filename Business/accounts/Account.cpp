@@ -1,4 +1,5 @@
 #include "Business/accounts/Account.h"
+#include "Business/accounts/TradingMonitor.h"
 
 #include <algorithm>
 #include <cmath>

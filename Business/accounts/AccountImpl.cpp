@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"

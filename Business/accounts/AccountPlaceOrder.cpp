@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"

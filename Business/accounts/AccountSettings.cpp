@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"

@@ -243,16 +243,6 @@ void BPModel::Clear() {
   nightStart_ = 0;
 }
 
-void TradingMonitor::RestrictSymbol(const std::string& symbol) {
-  restricted_.insert(symbol);
-  QVConfig* config = account_ ? account_->config.get() : nullptr;
-  if (!config) return;
-  auto& levels = config->Trading().SymbolTradingPermission;
-  auto map = levels.value;
-  map[symbol] = 1;
-  levels.Set(map, true);
-}
-
 BPModel::ContractFigures BPModel::UnderlierContracts(const std::string& underlier) const {
   ContractFigures f;
   if (optionOrders_ == 0) return f;
@@ -286,11 +276,4 @@ std::string BPModel::ToString(const std::string& underlier) const {
   auto it = underliers_->find(underlier);
   if (it != underliers_->end()) text += ", underlier requirement " + std::to_string(it->second.requirement);
   return text;
-}
-
-TradingMonitor::Refusal TradingMonitor::CheckOrder(const std::shared_ptr<Position>&, const std::shared_ptr<Quote>&,
-                                                   char side, double price, int32_t shares, const std::string& tags,
-                                                   double, double) const {
-  if (orderCheck) return orderCheck(side, price, shares, tags);
-  return {};
 }

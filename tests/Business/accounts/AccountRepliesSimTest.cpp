@@ -72,10 +72,11 @@ class RepliesSimTest : public OrderRoadFixture {
       if (o->symbol != symbol) continue;
       EXPECT_GE(o->activeShares, 0);
       EXPECT_GE(o->canceledShares, 0);
-      if (o->executedShares <= o->shares)
+      if (o->executedShares <= o->shares) {
         EXPECT_EQ(o->shares, o->executedShares + o->canceledShares + o->rejectedShares + o->killedShares +
                                  o->activeShares)
             << o->ToString();
+      }
       (IsBuySide(o->side) ? pendingBuy : pendingSell) += o->activeShares;
       EXPECT_EQ(a.activeOrders.count(key), o->activeShares ? 1u : 0u) << o->ToString();
     }

@@ -5,6 +5,7 @@
 
 #include "AccountTestSupport.h"
 #include "Business/accounts/BPModel.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/Execution.h"

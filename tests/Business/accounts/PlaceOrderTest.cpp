@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Business/accounts/BPModel.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 

@@ -19,19 +19,24 @@ NimbrelTrader::N_Buffer* BlockOf(const Message* message) {
 }  // namespace
 
 SubscriptionMap::SubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
-    : Observer(MapQueue(service, std::move(queue))), service_(service) {}
+    : Observer(MapQueue(service, std::move(queue))),
+      service_(service),
+      serviceLife_(service ? service->Life() : nullptr) {}
 
 SubscriptionMap::~SubscriptionMap() { Detach(); }
 
 void SubscriptionMap::Attach() {
   if (attached_ || !service_) return;
+  ServiceLife::Use use(serviceLife_.get());
+  if (!use) return;
   attached_ = true;
   serviceSlot_ = service_->Attach(this, filterCodes_);
 }
 
 void SubscriptionMap::Detach() {
   if (!attached_ || !service_) return;
-  service_->Set()->RemoveAll(serviceSlot_);
+  ServiceLife::Use use(serviceLife_.get());
+  if (use) service_->Set()->RemoveAll(serviceSlot_);
   serviceSlot_.Reset();
   attached_ = false;
 }
@@ -61,6 +66,8 @@ bool SubscriptionMap::UnsubscribeAll(const Observer* observer) {
 
 void SubscriptionMap::PostRequest(NBPtr::buffer_ptr request) {
   if (!request || !service_) return;
+  ServiceLife::Use use(serviceLife_.get());
+  if (!use) return;
   NimbrelTrader::N_Buffer* b = request.release();
   if (!service_->PostCallItem(service_->Slot(), b)) b->Release();
 }

@@ -28,6 +28,8 @@ struct SubscriptionEntry {
 
 using SubscriptionEntries = std::unordered_map<std::string, SubscriptionEntry>;
 
+class ServiceLife;
+
 class SubscriptionMap : public Observer {
  public:
   // An empty queue binds the map to the service's own strand.
@@ -61,6 +63,9 @@ class SubscriptionMap : public Observer {
   static SubscriptionEntry NewEntry(const std::shared_ptr<ObserverQueue>& queue, int32_t scope = 0);
 
   Service* service_;
+  // The service may go while changes still reach the map on its strand: every use of
+  // service_ enters its life first.
+  std::shared_ptr<ServiceLife> serviceLife_;
   std::vector<filter_code_t> filterCodes_;
 
  private:

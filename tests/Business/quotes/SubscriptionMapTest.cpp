@@ -223,4 +223,22 @@ TEST_F(SubscriptionMapTest, ACachedReplyAnswersOnlyTheNewcomerWithoutARequest) {
   EXPECT_EQ(Take(2), (std::vector<std::string>{"a:upd:IBM", "b:upd:IBM"}));
 }
 
+TEST_F(SubscriptionMapTest, AMapOutlivingItsServiceNoLongerReachesIt) {
+  auto s = Connect("Quote", server_);
+  auto map = std::make_unique<DynamicTradesMap>(s.get(), false);
+  MapRecorder a(strand_->Queue(), "a", &log);
+  map->Subscribe("IBM", &a);
+  ASSERT_TRUE(Requests("TDIBM", 1));
+  // The service goes while the map still holds a subscription, as at the program's exit.
+  s->Stop();
+  s.reset();
+  // The last unsubscription would cancel and detach through the service.
+  map->Unsubscribe("IBM", &a, 0);
+  nettest::PumpPending();
+  EXPECT_TRUE(map->IsEmpty());
+  EXPECT_FALSE(map->IsAttached());
+  EXPECT_EQ(Count("TXIBM"), 0);
+  map.reset();
+}
+
 }  // namespace

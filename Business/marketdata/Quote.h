@@ -104,7 +104,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Empty when the name has no entry in the current record.
   static std::string FindListedName(const std::string& name);
   static std::string FindAlias(const std::string& name);
-  double GetMarginRequirement(int32_t group, bool flag) const;
+  // The margin requirement percent of the symbol for a margin group code (100 without data).
+  double GetMarginRequirement(std::string_view group, bool flag) const;
   double RoundPrice(double price, bool isBid) const;
   int32_t GetBorrowableFor(const std::string& accountName) const;
   const std::vector<std::string>& GetOptionSymbols();

@@ -292,3 +292,61 @@ TEST_F(QuoteHandlingTest, CanonicalQuotesSendPositionEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Direct books in the montage: a book's shown levels stand in for its market maker's
+// entries, the ISLD book hides NSDQ, a repeated snapshot changes nothing, a canonical quote
+// shows one level, and a lost feed gives the level 2 entries back.
+TEST_F(QuoteHandlingTest, DirectBooksInTheMontage) {
+  rights = {"ECN:ARCA", "ECN:ISLD"};
+  GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
+  GlobalQuoteData::Reconfigure({"ARCA", "ISLD"}, {}, {}, true, "", false, false, false, true, {}, false,
+                               {{"ARCA", 10}, {"ISLD", 10}});
+  auto ids = [](const MMQuoteList& list) {
+    std::string out;
+    for (const MMQuote& e : list) out += e.mmid + "@" + std::to_string(e.price).substr(0, 5) + " ";
+    return out;
+  };
+  struct Case {
+    bool canonical;
+    std::vector<Wire> wires;
+    const char* bids;
+    int ecnPassed;
+  };
+  const Case cases[] = {
+      // Level 2 entries of PAFC and NSDQ, then the books: ARCA's levels replace PAFC, ISLD's
+      // replace NSDQ.
+      {false,
+       {{kL1},
+        {"2RAAPL|2|PAFC|10.3|1|R|NSDQ|10.2|2|R|0|@"},
+        {"ERARCA|AAPL|2|10.5|100|10.4|200|0|@"},
+        {"ERISLD|AAPL|1|10.1|100|0|@"}},
+       "ARCA@10.50 ARCA@10.40 ISLD@10.10 ", 2},
+      // The same snapshot twice: the second changes nothing.
+      {false,
+       {{kL1}, {"ERARCA|AAPL|2|10.5|100|10.4|200|0|@"}, {"ERARCA|AAPL|2|10.5|100|10.4|200|0|@"}},
+       "ARCA@10.50 ARCA@10.40 ", 2},
+      // A canonical quote shows one level of a book.
+      {true, {{kL1}, {"ERARCA|AAPL|2|10.5|100|10.4|200|0|@"}}, "ARCA@10.50 ", 1},
+      // The ARCA feed is lost: the level 2 entry of PAFC comes back.
+      {false,
+       {{kL1}, {"2RAAPL|2|PAFC|10.3|1|R|NSDQ|10.2|2|R|0|@"}, {"ERARCA|AAPL|2|10.5|100|10.4|200|0|@"}, {"&XARCA@"}},
+       "PAFC@10.30 NSDQ@10.20 ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bids);
+    quote->ResetMarketData();
+    quote->canonical = c.canonical;
+    quote->globalData = GlobalQuoteData::Current();
+    quote->globalRecord = quote->globalData.get();
+    passed().types.clear();
+    for (const Wire& w : c.wires) Deliver(w);
+    EXPECT_EQ(ids(quote->bids), c.bids);
+    EXPECT_EQ(passed().Count(kRspECN), c.ecnPassed);
+    EXPECT_NEAR(quote->bid, quote->bids.empty() ? 0 : quote->bids.front().price, 1e-9);
+  }
+  nbtest::PumpPending();  // the global data update the first snapshot posts
+}
+
+}  // namespace

@@ -69,12 +69,3 @@ void MMQuote::UpdateDisplayPrice() {
                                    : RoundToFraction(roundedPrice, DisplayScale(roundedPrice),
                                                      isBid ? kRoundDown : kRoundUp);
 }
-
-// Outside regular hours only preferred and extended-session entries show, unless all are
-// shown then.
-bool MMQuote::IsHidden(const MMQuote& entry) {
-  if (entry.hidden) return true;
-  if (entry.inSetB || entry.inSetA) return false;
-  return QuoteProcessFlags::outsideRegularHours.load(std::memory_order_relaxed) &&
-         !QuoteProcessFlags::showAllOutsideHours.load(std::memory_order_relaxed);
-}

@@ -260,7 +260,9 @@ TEST_F(QuoteHandlingTest, ErrorsAndGeneralOperations) {
     quote->HandleMessage(e);
     EXPECT_EQ(quote->symbol, c.after);
     EXPECT_EQ(logs.size(), c.logs);
-    if (c.logs) EXPECT_EQ(logs.front(), "QuoteMessages::RspError|RspError AAPL No such symbol");
+    if (c.logs) {
+      EXPECT_EQ(logs.front(), "QuoteMessages::RspError|RspError AAPL No such symbol");
+    }
     EXPECT_EQ(passed().Count(kRspError), 1);
   }
 

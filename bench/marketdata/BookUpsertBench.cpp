@@ -11,6 +11,7 @@
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
@@ -115,6 +116,32 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   MarketDataEnvironment::Get() = MarketDataEnvironment();
 }
 BENCHMARK(BM_L2UpdateThroughHandleMessage)->Arg(50)->Arg(200);
+
+// One global quote data update through the handler (every list repriced and re-sorted, the
+// direct books refreshed, the inside recomputed) on a book of 200 market makers a side.
+void BM_GlobalQuoteDataUpdate(benchmark::State& state) {
+  Setup();
+  using namespace QuoteMessages;
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->symbol = "XYZ";
+  for (int mm = 0; mm < 200; ++mm) {
+    NBPtr::buffer_ptr p = MsgRspL2Update::New(nullptr);
+    auto* m = const_cast<MsgRspL2Update*>(MessageIn<MsgRspL2Update>(p));
+    m->text = "XYZ";
+    m->SetMmid("M" + std::to_string(mm));
+    m->bid = 99.5 + (mm % 37) * 0.01;
+    m->ask = 100.5 + (mm % 41) * 0.01;
+    m->bidSize = 1 + mm % 9;
+    m->askSize = 1 + mm % 7;
+    m->condition = {'R', 'F', 'Q', 'R'};
+    quote->HandleMessage(m);
+  }
+  NBPtr::buffer_ptr update = MakeMsgGlobalQuoteDataUpdate(std::make_shared<GlobalQuoteData>());
+  for (auto _ : state) quote->HandleMessage(Message::FromItem(update.get()));
+  state.counters["perSide"] = static_cast<double>(quote->bids.size());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GlobalQuoteDataUpdate);
 
 // Baseline: the same updates into one price-to-size map per side.
 void BM_L2UpdatePlainMaps(benchmark::State& state) {

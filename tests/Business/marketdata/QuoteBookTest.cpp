@@ -404,3 +404,32 @@ TEST_F(QuoteBookTest, StepsThroughShownEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// While crossed entries are hidden, montage asks below a source bid that is not older than
+// them are ranked ("OPEN" 1, others 2), a newer ask is left alone, and the inside skips
+// rank 2; a halted quote marks nothing.
+TEST_F(QuoteBookTest, CrossedEntriesAreRanked) {
+  QuotePriceSettings::hideCrossedEntries = true;
+  auto make = [&](const char* id, double price, bool isBid, int32_t time) {
+    return MMQuote(quote.get(), id, price, 100, isBid, false, false, false, time, false, 0, 'Q', 'R');
+  };
+  for (bool halted : {false, true}) {
+    SCOPED_TRACE(halted ? "halted" : "trading");
+    quote->halted = halted;
+    quote->asks = {make("MMA", 10.00, false, 5), make("OPEN", 10.01, false, 5), make("NEWR", 10.02, false, 20),
+                   make("MMC", 10.06, false, 1)};
+    quote->detail->sources['Q'].bids = {make("MMB", 10.05, true, 10), make("MMD", 9.99, true, 30)};
+    quote->MarkCrossedEntries();
+    std::vector<int32_t> ranks;
+    for (const MMQuote& e : quote->asks) ranks.push_back(e.rank);
+    EXPECT_EQ(ranks, halted ? (std::vector<int32_t>{0, 0, 0, 0}) : (std::vector<int32_t>{2, 1, 0, 0}));
+    quote->RecomputeInside();
+    EXPECT_NEAR(quote->ask, halted ? 10.00 : 10.02, 1e-9);
+  }
+  quote->halted = false;
+  QuotePriceSettings::hideCrossedEntries = false;
+}
+
+}  // namespace

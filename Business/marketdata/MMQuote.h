@@ -1,10 +1,16 @@
 #pragma once
 // One entry of a quote's book: a market maker's or a direct book level's bid or ask.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <string>
 
 class Quote;
+
+namespace QuoteProcessFlags {
+extern std::atomic<bool> outsideRegularHours;
+extern std::atomic<bool> showAllOutsideHours;
+}  // namespace QuoteProcessFlags
 
 class MMQuote {
  public:
@@ -21,7 +27,33 @@ class MMQuote {
   void SetPrices(double price, double secondPrice);
   void UpdateRoundedPrice();
   void UpdateDisplayPrice();
-  static bool IsHidden(const MMQuote& entry);
+  // Display ticks per dollar of a price: 10000 below 1.01, else the display scale of prices
+  // below 10 or of 10 and above.
+  static int32_t DisplayScale(double price);
+  // Outside regular hours only preferred and extended-session entries show, unless all are
+  // shown then. Inline: the book's ordering and inside walks ask it for every entry.
+  static bool IsHidden(const MMQuote& entry) {
+    if (entry.hidden) return true;
+    if (entry.inSetB || entry.inSetA) return false;
+    return QuoteProcessFlags::outsideRegularHours.load(std::memory_order_relaxed) &&
+           !QuoteProcessFlags::showAllOutsideHours.load(std::memory_order_relaxed);
+  }
+  // Byte-wise id equality and order (a proper prefix first), without a library call for
+  // the short ids of the book.
+  static bool SameId(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static int CompareIds(const std::string& a, const std::string& b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
 
   std::string mmid;
   Quote* quote = nullptr;

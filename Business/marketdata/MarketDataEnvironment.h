@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -63,7 +64,8 @@ class QuoteSecurityMaster {
   virtual bool PermitsLevel1(const std::string& symbol) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
   virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
-  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, int32_t group, bool flag) {
+  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+                                      bool flag) {
     return 100.0;
   }
 

@@ -37,11 +37,14 @@ bool Visible(const MMQuote& e, const GlobalQuoteData* g) { return !(g && g->pref
 
 // Entries the inside leaves out: "OPEN" and the excluded ids (trailing blanks ignored).
 bool LeftOut(const MMQuote& e, const GlobalQuoteData* g) {
+  const bool noneExcluded = !g || g->excludedIds.empty();
+  // Only an id beginning "OPEN" can be left out when no id is excluded.
+  if (noneExcluded && (e.mmid.size() < 4 || e.mmid[0] != 'O')) return false;
   std::string_view id = e.mmid;
   while (!id.empty() && (id.back() == ' ' || id.back() == '\t' || id.back() == '\r' || id.back() == '\n'))
     id.remove_suffix(1);
   if (id == "OPEN") return true;
-  return g && g->excludedIds.find(id) != g->excludedIds.end();
+  return !noneExcluded && g->excludedIds.find(id) != g->excludedIds.end();
 }
 
 int BySize(int32_t a, int32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
@@ -69,8 +72,7 @@ int Quote::CompareEntries(const MMQuote& a, const MMQuote& b) const {
     if (int r = BySize(a.size, b.size)) return r;
     if (int r = ByPrice(a.secondPrice, b.secondPrice, s)) return r;
   }
-  int c = a.mmid.compare(b.mmid);  // byte-wise; a proper prefix first
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  return MMQuote::CompareIds(a.mmid, b.mmid);
 }
 
 MMQuoteList::iterator Quote::InsertEntry(const MMQuote& entry, MMQuoteList& list, MMQuoteList::iterator position,
@@ -95,7 +97,7 @@ int Quote::UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice
   oldLots = 0;
   bool erased = false;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->mmid != entry.mmid) continue;
+    if (!MMQuote::SameId(it->mmid, entry.mmid)) continue;
     oldPrice = it->secondPrice;
     oldLots = it->lots;
     if (compare && !MMQuote::IsHidden(entry)) {

@@ -5,6 +5,7 @@
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
 
 namespace QuoteDataConfig {
 
@@ -25,8 +26,15 @@ void Load(QVConfig& config, char marketStatus) {
   bool preferredOnly = ecnsOnly && marketStatus != 'F';
   GlobalQuoteData::IdSet excluded;
   if (boxes) excluded.insert(boxes->MMB_Exclude_MMs.value.begin(), boxes->MMB_Exclude_MMs.value.end());
+  // The quotes section's ECN names are the preferred ids, its venues before and after the
+  // market the extended-session ids.
+  GlobalQuoteData::IdSet preferred = defaults.preferredIds, extendedSession = defaults.extendedSessionIds;
+  if (QVConfigQuotes* quotes = config.Quotes()) {
+    preferred.insert(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
+    extendedSession.insert(quotes->ECNsBAM.value.begin(), quotes->ECNsBAM.value.end());
+  }
   GlobalQuoteData::Reconfigure(
-      defaults.preferredIds, defaults.extendedSessionIds, std::move(house),
+      std::move(preferred), std::move(extendedSession), std::move(house),
       boxes ? boxes->MMB_DisplayClosedQuotes.value : defaults.showHiddenEntries,
       boxes ? boxes->MMB_TopEcn.value : defaults.firstRankedId,
       boxes ? boxes->MMB_ListECNsAtTop.value : defaults.preferredFirst,

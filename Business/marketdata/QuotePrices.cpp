@@ -58,7 +58,7 @@ std::string Quote::FindListedName(const std::string& name) { return Lookup(&Glob
 
 std::string Quote::FindAlias(const std::string& name) { return Lookup(&GlobalQuoteData::aliasByListedName, name); }
 
-double Quote::GetMarginRequirement(int32_t group, bool flag) const {
+double Quote::GetMarginRequirement(std::string_view group, bool flag) const {
   if (!symData) return 100.0;
   return QuoteSecurityMaster::Instance().GetMarginRequirement(symData, group, flag);
 }

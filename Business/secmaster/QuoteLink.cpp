@@ -25,8 +25,9 @@ class QuoteLink final : public QuoteSecurityMaster {
   }
   // The quote model passes the account's margin group as a number: its decimal text is the
   // group code.
-  double GetMarginRequirement(const std::shared_ptr<const SymData>& data, int32_t group, bool isShort) override {
-    return SymData::GetMarginRequirement(data.get(), std::to_string(group), isShort);
+  double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+                              bool isShort) override {
+    return SymData::GetMarginRequirement(data.get(), group, isShort);
   }
 
   std::atomic<SecurityMaster*> master{nullptr};

@@ -5,6 +5,7 @@
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigQuotes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
 namespace {
@@ -144,6 +145,8 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
   boxes.MMB_TopEcn.Set(std::string("ARCA"));
   boxes.MMB_IntegrateEcn.value = {{"ARCA", 4}, {"ISLD", 2}};
   boxes.MMB_Exclude_MMs.value = {"GSCO"};
+  config.Quotes()->ECNs.value = {"ARCA", "ISLD"};
+  config.Quotes()->ECNsBAM.value = {"ARCA"};
   rights = {"ECN:ARCA"};
   GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
 
@@ -156,6 +159,8 @@ TEST_F(GlobalQuoteDataTest, ConfigurationLoadBuildsTheRecordFromTheLevel2BoxSect
     auto record = GlobalQuoteData::Current();
     EXPECT_EQ(record->preferredOnly, c.preferredOnly) << c.marketStatus;
     EXPECT_EQ(record->houseIds, (IdSet{"NBPD", "NITB"}));
+    EXPECT_EQ(record->preferredIds, (IdSet{"ARCA", "ISLD"}));
+    EXPECT_EQ(record->extendedSessionIds, IdSet{"ARCA"});
     EXPECT_TRUE(record->nyseFirst);
     EXPECT_FALSE(record->sizeFirst);
     EXPECT_FALSE(record->showHiddenEntries);

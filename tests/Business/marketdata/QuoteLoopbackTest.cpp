@@ -2,9 +2,13 @@
 // what SetSymbol asks for each kind of symbol, and what a symbol change, Release and the
 // quote's end cancel.
 #include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
+#include "sim/QuoteMarket.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
 namespace {
@@ -137,6 +141,149 @@ TEST_F(QuoteLoopbackTest, NamedQuoteSubscribesOnlyOnSetSymbolAndReleaseCancels) 
   named.reset();
   nettest::PumpPending();
   EXPECT_EQ(NewRequests(), std::vector<std::string>());
+}
+
+}  // namespace
+
+namespace {
+
+// What the simulator sent one symbol, kept by the test: each market maker's last level 2
+// quote, the prints (newest first, at most 100), the volume of the prints and the last sale.
+struct SymbolModel {
+  struct Side {
+    double price = 0;
+    int32_t size = 0;
+    bool hidden = false;
+  };
+  std::map<std::string, std::pair<Side, Side>> makers;
+  std::deque<std::pair<double, int32_t>> prints;
+  int64_t volume = 0;
+  double last = 0;
+
+  void Apply(const nbsim::quote::MarketEvent& e) {
+    using Kind = nbsim::quote::MarketEvent::Kind;
+    if (e.kind == Kind::Level2) {
+      const auto& m = e.l2;
+      const bool l = m.cond[0] == 'L';
+      // Sizes go on the wire in round lots.
+      makers[m.mmid] = {{m.bid, m.bidSize * 100, l || m.bid == 0 || m.bidSize == 0},
+                        {m.ask, m.askSize * 100, l || m.ask == 0 || m.askSize == 0}};
+    } else if (e.kind == Kind::Trade) {
+      prints.emplace_front(e.trade.price, e.trade.size);
+      if (prints.size() > 100) prints.pop_back();
+      volume += e.trade.size;
+      if (e.trade.flags & 1) last = e.trade.price;
+    }
+  }
+};
+
+// A text of the figures compared: the montage by market maker (price, shares, hidden), the
+// inside, the prints, the volume and the last sale.
+std::string Figures(const std::map<std::string, std::pair<SymbolModel::Side, SymbolModel::Side>>& makers,
+                    double bid, double ask, const std::deque<std::pair<double, int32_t>>& prints, int64_t volume,
+                    double last) {
+  std::string out;
+  char buf[96];
+  for (const auto& [mmid, sides] : makers) {
+    std::snprintf(buf, sizeof buf, "%s %.4f %d%c %.4f %d%c;", mmid.c_str(), sides.first.price, sides.first.size,
+                  sides.first.hidden ? 'h' : ' ', sides.second.price, sides.second.size, sides.second.hidden ? 'h' : ' ');
+    out += buf;
+  }
+  std::snprintf(buf, sizeof buf, "|%.4f %.4f|", bid, ask);
+  out += buf;
+  for (const auto& [price, size] : prints) {
+    std::snprintf(buf, sizeof buf, "%.4f %d,", price, size);
+    out += buf;
+  }
+  std::snprintf(buf, sizeof buf, "|%lld %.4f", static_cast<long long>(volume), last);
+  return out + buf;
+}
+
+std::string QuoteFigures(const Quote& quote) {
+  std::map<std::string, std::pair<SymbolModel::Side, SymbolModel::Side>> makers;
+  for (const MMQuote& e : quote.bids) makers[e.mmid].first = {e.price, e.size, e.hidden};
+  for (const MMQuote& e : quote.asks) makers[e.mmid].second = {e.hidden ? 0 : e.price, e.size, e.hidden};
+  std::deque<std::pair<double, int32_t>> prints;
+  for (const Trade& t : quote.trades) prints.emplace_back(t.price, t.size);
+  return Figures(makers, quote.bid, quote.ask, prints, quote.volume, quote.last);
+}
+
+std::string ModelFigures(const SymbolModel& model) {
+  auto makers = model.makers;
+  double bid = 0, ask = Quote::kNoAsk;
+  for (auto& [mmid, sides] : makers) {
+    if (!sides.first.hidden) bid = std::max(bid, sides.first.price);
+    if (!sides.second.hidden) ask = std::min(ask, sides.second.price);
+    if (sides.second.hidden) sides.second.price = 0;
+  }
+  return Figures(makers, bid, ask, model.prints, model.volume, model.last);
+}
+
+// Quotes on 50 symbols stream level 1, level 2, ECN and print updates from the simulator in
+// bursts, across one reconnect; at the end every quote's montage, inside and print ring
+// equal what the simulator sent.
+TEST_F(QuoteLoopbackTest, FiftySymbolsStreamThroughBurstsAndAReconnect) {
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 50; ++i) symbols.push_back("S" + std::to_string(100 + i));
+  server_.SetKnownSymbols(std::set<std::string>(symbols.begin(), symbols.end()));
+  // The random walk crosses its books; crossed entries stay in the inside here.
+  struct Restore {
+    bool hideCrossed = QuotePriceSettings::hideCrossedEntries.exchange(false);
+    ~Restore() { QuotePriceSettings::hideCrossedEntries = hideCrossed; }
+  } restore;
+  NewRequests();
+  std::vector<std::shared_ptr<Quote>> quotes;
+  for (const std::string& symbol : symbols) {
+    quotes.push_back(Observer::make_shared_d<Quote>());
+    quotes.back()->SetSymbol(symbol);
+  }
+  EXPECT_GE(NewRequests(5 * symbols.size()).size(), 5 * symbols.size());
+
+  nbsim::quote::QuoteMarket market(52, symbols);
+  market.updatesOnly = true;
+  nbsim::quote::Encoder encoder;
+  encoder.update = true;
+  std::map<std::string, SymbolModel> models;
+  auto burst = [&](int events) {
+    std::string wire;
+    for (int i = 0; i < events; ++i) {
+      nbsim::quote::MarketEvent e = market.Next();
+      models[e.l2.symbol.empty() ? (e.trade.symbol.empty() ? e.symbol : e.trade.symbol) : e.l2.symbol].Apply(e);
+      wire += nbsim::quote::QuoteMarket::Encode(encoder, e, false);
+    }
+    ASSERT_TRUE(server_.Send(wire));
+  };
+  // Empty books and print lists first: the subscriptions pass updates on once answered.
+  auto snapshots = [&] {
+    std::string wire;
+    for (const std::string& symbol : symbols)
+      wire += encoder.EncodeBook(symbol, 'Q', {}, {}) + encoder.EncodeBook(symbol, 'N', {}, {}) +
+              encoder.EncodeTrades(symbol, {});
+    ASSERT_TRUE(server_.Send(wire));
+  };
+  snapshots();
+  for (int b = 0; b < 4; ++b) burst(500);
+  ASSERT_TRUE(Barrier(++stamp_));
+  nettest::PumpPending();
+
+  // One reconnect: the subscriptions are asked for again and the stream goes on.
+  const int before = Count("2D");
+  server_.Disconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(InternalMessages::kConnectionLost) >= 1; }));
+  service_->Reconnect();
+  ASSERT_TRUE(nettest::PumpUntil([&] { return service_->IsLoginAccepted() && Count("2D") >= before * 2; }));
+  encoder.Reset();
+  // The books start again from the new snapshots; the prints stay.
+  for (auto& [symbol, model] : models) model.makers.clear();
+  snapshots();
+  for (int b = 0; b < 4; ++b) burst(500);
+  ASSERT_TRUE(Barrier(++stamp_));
+  nettest::PumpPending();
+
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    SCOPED_TRACE(symbols[i]);
+    EXPECT_EQ(QuoteFigures(*quotes[i]), ModelFigures(models[symbols[i]]));
+  }
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ARCA#NITE");
   r.text1 = "one";
   r.timeInForce = 60;
+  r.requestTag = 42;
   ASSERT_EQ(Place(a, r), 0);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->orderId, 1);
@@ -194,6 +195,14 @@ TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   EXPECT_EQ(position->activeOrders.count(placed), 1u);
   PumpPending();
   EXPECT_EQ(rec->Count(kCreateOrder), 1);
+  // The request delivered to the observers names its requester and tag.
+  const MsgReqCreateOrder* request = LastRequest();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->requester, requester);
+  EXPECT_EQ(request->requestTag, 42);
+  EXPECT_EQ(request->order, placed);
+  EXPECT_FALSE(request->isAway);
+  EXPECT_EQ(request->awayValue, 0);
   // The placement's notice (the simulator's acknowledgement may add its own meanwhile).
   int placedNotices = 0;
   for (int i = 0; auto* c = rec->Nth<AccountMessages::MsgOrderChange>(AccountMessages::kOrderChange, i); ++i)
@@ -258,8 +267,27 @@ TEST_F(PlaceOrderTest, MarketableWhenThePriceReachesTheRoutesBookEntry) {
     if (row.withQuote) r.quote = quote;
     ASSERT_EQ(Place(a, r), 0);
     EXPECT_EQ(placed->contra, row.contra);
+    PumpPending();
+    ASSERT_NE(LastRequest(), nullptr);
+    EXPECT_EQ(LastRequest()->isMarketable, row.contra == "HIT");
   }
   EXPECT_EQ(CountLines("Quote|IBM BID:9.99 ASK:10.00"), 2) << Lines();
+}
+
+TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
+  Account& a = Ready();
+  OrderRequest r = Request(a, "IBM", 'B', 100, 9.50, "GSCO");
+  r.tags = "[D]";
+  r.awayValue = 7;
+  ASSERT_EQ(Place(a, r), 0);
+  EXPECT_EQ(placed->market, "AWAY");
+  EXPECT_EQ(placed->contra, "GSCO");
+  PumpPending();
+  const MsgReqCreateOrder* request = LastRequest();
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->isAway);
+  EXPECT_EQ(request->awayValue, 7);
+  EXPECT_EQ(request->market, "AWAY");
 }
 
 TEST_F(PlaceOrderTest, OddLotToAnEvenLotRouteIsCutAndSaysSo) {

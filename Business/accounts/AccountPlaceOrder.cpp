@@ -150,10 +150,25 @@ void OrderRoadSettings::Reset() {
     auto data = GlobalQuoteData::Current();
     return data && data->directBookNames.count(name) != 0;
   };
-  // The level 2 book comes with the market data model; until then no entry is known.
-  bookEntry = [](const Quote&, const std::string&, bool) { return std::optional<double>(); };
-  sizeAtOrBetter = [](const Quote&, const std::string&, double, bool) { return 0; };
-  visibleBid = [](const Quote& q) { return q.bid; };
+  bookEntry = [](const Quote& q, const std::string& route, bool askSide) {
+    Quote& book = const_cast<Quote&>(q);  // the look-up changes nothing
+    const MMQuote* entry = askSide ? book.FindAskMM(route) : book.FindBidMM(route);
+    return entry ? std::optional<double>(entry->price) : std::nullopt;
+  };
+  venueLevel = [](const Quote& q, const std::string& venue, bool askSide) -> std::optional<double> {
+    int64_t cumulative = 0;
+    for (const MMQuote& level : askSide ? q.asks : q.bids) {
+      if (level.mmid != venue) continue;
+      cumulative += level.size;
+      if (cumulative > 0) return level.price;
+    }
+    return std::nullopt;
+  };
+  // A buy meets the offers, a sell the bids.
+  sizeAtOrBetter = [](const Quote& q, const std::string& market, double price, bool buy) {
+    return q.SizeAtOrBetter(market, !buy, price);
+  };
+  visibleBid = [](const Quote& q) { return q.visibleBid; };
   quoteDump = [](const Quote& q) {
     return q.symbol + " BID:" + PriceText(q.bid) + " ASK:" + PriceText(q.ask) + " LAST:" + PriceText(q.last);
   };

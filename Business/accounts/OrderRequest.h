@@ -107,6 +107,8 @@ struct OrderRoadSettings {
   std::function<bool(const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
   std::function<std::optional<double>(const Quote&, const std::string& route, bool askSide)> bookEntry;
+  // The first level of the book side at which the venue's cumulative size becomes positive.
+  std::function<std::optional<double>(const Quote&, const std::string& venue, bool askSide)> venueLevel;
   // Shares the market offers (buy) or bids (sell) at the price or better.
   std::function<int32_t(const Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
   std::function<double(const Quote&)> visibleBid;

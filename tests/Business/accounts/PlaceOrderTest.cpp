@@ -290,6 +290,41 @@ TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
   EXPECT_EQ(request->market, "AWAY");
 }
 
+// The road's book look-ups on a quote: a route's first entry on a side, the first level at
+// which a venue has shares, the shares at a price or better, the visible bid.
+TEST_F(PlaceOrderTest, BookLookUpsReadTheQuote) {
+  const OrderRoadSettings& S = OrderRoadSettings::Instance();
+  auto quote = std::make_shared<Quote>("IBM");
+  auto entry = [&](const char* id, double price, int32_t size, bool isBid) {
+    return MMQuote(quote.get(), id, price, size, isBid, false, false, false, MMQuote::kNoTime, false, price, 'Q', 'R');
+  };
+  quote->asks = {entry("ARCA", 10.01, 0, false), entry("NSDQ", 10.01, 300, false), entry("ARCA", 10.02, 200, false),
+                 entry("NYSE", 10.05, 500, false)};
+  quote->bids = {entry("NYSE", 10.00, 100, true), entry("ARCA", 9.99, 100, true), entry("NYSE", 9.98, 400, true)};
+  quote->bid = 10.00;
+  quote->visibleBid = 9.97;
+  struct Row {
+    const char* name;
+    std::optional<double> got, expected;
+  } rows[] = {
+      {"entry: the first, sized or not", S.bookEntry(*quote, "ARCA", true), 10.01},
+      {"entry: bid side", S.bookEntry(*quote, "ARCA", false), 9.99},
+      {"entry: absent", S.bookEntry(*quote, "EDGX", true), std::nullopt},
+      {"venue: the first level with shares", S.venueLevel(*quote, "ARCA", true), 10.02},
+      {"venue: bid side", S.venueLevel(*quote, "NYSE", false), 10.00},
+      {"venue: absent", S.venueLevel(*quote, "EDGX", false), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.got, row.expected);
+  }
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 9.98, false), 500);  // a sell meets the bids
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 10.05, true), 500);   // a buy meets the offers
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 10.02, true), 0);
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "", 10.01, true), 300);
+  EXPECT_DOUBLE_EQ(S.visibleBid(*quote), 9.97);
+}
+
 TEST_F(PlaceOrderTest, OddLotToAnEvenLotRouteIsCutAndSaysSo) {
   OrderRoadSettings::Instance().evenLotOnly = [](const std::string& m) { return m == "ARCA"; };
   Account& a = Ready();

@@ -450,13 +450,16 @@ void Account::AddMockExecution(int32_t shares, double price, const std::shared_p
   position->phantomShares += shares;
   const int64_t after = before + shares;
   // Opening: the what-if position crosses zero or grows.
-  if (change) change->crossed = (before >= 0 && after < 0) || (before <= 0 && after > 0) || std::llabs(before) < std::llabs(after);
+  if (change)
+    change->crossed =
+        (before >= 0 && after < 0) || (before <= 0 && after > 0) || std::llabs(before) < std::llabs(after);
   RequestBPUpdate();
   auto fill = Execution::FromValues(0, shares, position->GetAverageCost(), false, symData, this,
                                     Execution::NextSequence());
   fill->reportFlag = 2;
   fill->costAmount = fill->amount;
-  fill->isOpening = position->phantomShares < 0 ? shares < 0 : shares > 0 || (position->phantomShares <= 0 && shares < 0);
+  const int32_t phantom = position->phantomShares;
+  fill->isOpening = phantom < 0 ? shares < 0 : shares > 0 || (phantom <= 0 && shares < 0);
   if (change) change->execution = fill;
   int32_t listResult = -1;
   if (position->shares || position->phantomShares || position->pendingBuyShares || position->pendingSellShares) {

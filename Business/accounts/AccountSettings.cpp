@@ -79,8 +79,8 @@ void Account::OutOfSequence(int32_t s, const std::string& event, const std::stri
 
 void Account::LogEvent(const MsgReqCreateOrder& m) {
   OutOfSequence(m.typeNumber, "OrderCreateRequest ",
-                " " + m.account + " " + Num(m.linkId) + " " + m.symbol + " " + PriceText(m.price) + " " + Num(m.shares) +
-                    " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
+                " " + m.account + " " + Num(m.linkId) + " " + m.symbol + " " + PriceText(m.price) + " " +
+                    Num(m.shares) + " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
 }
 
 void Account::LogEvent(const MsgReqCancelOrder& m) {
@@ -91,8 +91,8 @@ void Account::LogEvent(const MsgReqCancelOrder& m) {
 void Account::LogEvent(const MsgRspOrderReceived& m) {
   if (m.historical) return;
   OutOfSequence(m.sequenceNo, "OrderReceived ",
-                " " + m.account + " " + Num(m.linkId) + " " + m.Symbol() + " " + PriceText(m.price) + " " + Num(m.shares) +
-                    " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
+                " " + m.account + " " + Num(m.linkId) + " " + m.Symbol() + " " + PriceText(m.price) + " " +
+                    Num(m.shares) + " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
 }
 
 void Account::LogEvent(const MsgRspOrderPending& m) {

@@ -41,6 +41,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigImpl.h"
+#include "config/QVConfigQuotes.h"
+#include "runtime/TimeZoneInfo.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
@@ -74,6 +76,20 @@ namespace {
 const char* const kNamedThreads[] = {"ExecutorThread", "QuoteServiceThread", "ScannerServiceThread"};
 
 int Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// A market's liquidity codes (each "LiquidityCodes" entry a venue, then '+' or '=' and a code
+// letter) as one text of sign and letter pairs; "~" when the market has none.
+std::string LiquidityText(const std::string& market) {
+  QVConfig* config = QVConfig::current;
+  std::string text;
+  if (config && config->Quotes())
+    for (const std::string& entry : config->Quotes()->LiquidityCodes.value) {
+      const size_t sign = entry.find_first_of("+=");
+      if (sign != market.size() || sign + 1 >= entry.size() || entry.compare(0, sign, market) != 0) continue;
+      text += entry.substr(sign, 2);
+    }
+  return text.empty() ? "~" : text;
+}
 }  // namespace
 
 int Application::NetworkWorkersFor(int processors) {
@@ -123,7 +139,11 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   env.nightTradingAllowed = [this] { return NightTradingAllowed(); };
   env.sessionTimes = [this] { return sessionTimes; };
   env.marketStatus = [this] { return impl_->MarketStatus(); };
+  env.tradingDayTime = [this](bool previous) { return TradingDayTime(previous); };
+  env.tradingDayValue = [this](int64_t value) { SetTradingDayTime(value); };
+  env.liquidityText = [](const std::string& market) { return LiquidityText(market); };
   defaultAccount_ = Observer::make_shared_d<Account>(0, std::string(), false);
+  defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
     size_t n = defaultAccount_ ? defaultAccount_->activeOrders.size() : 0;
     for (const auto& [id, a] : accounts_) n += a->activeOrders.size();
@@ -324,6 +344,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   if (it != accounts_.end() && it->second->config)
     return std::shared_ptr<QVConfig>(it->second, it->second->config.get());
   auto account = Observer::make_shared_d<Account>(1, user, true);
+  account->beep = ExecutionSound();
   QVConfig* config = account->config.get();
   config->SetServiceLink(configService_.get());
   config->SetLocalAddresses(GetLocalAddresses());
@@ -371,6 +392,25 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
 
 QVConfig* Application::CurrentConfig() const { return QVConfig::current; }
 
+void Application::SetTradingDayTime(int64_t value) {
+  if (value != 0 && NightTradingAllowed()) tradingDayTime = value;
+}
+
+int64_t Application::TradingDayTime(bool previous) const {
+  const int64_t day = tradingDayTime != 0 ? tradingDayTime : CurrentUtcDay();
+  if (!previous) return day;
+  const DateTimeParts local = DateTimeParts::FromUtc(day, MarketTimeZone());
+  int64_t n = local.DayNumber() - 1;
+  while ((n + 4) % 7 == 0 || (n + 4) % 7 == 6) --n;  // day 0 was a Thursday: skip Sunday, Saturday
+  return ConvertTime(n * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
+}
+
+std::function<void(uint32_t)> Application::ExecutionSound() {
+  return [this](uint32_t sound) {
+    if (executionSound) executionSound(sound);
+  };
+}
+
 Account* Application::FindAccount(const std::string& id) const {
   auto it = accounts_.find(id);
   return it == accounts_.end() ? nullptr : it->second.get();
@@ -378,6 +418,7 @@ Account* Application::FindAccount(const std::string& id) const {
 
 const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, const std::string& name) {
   auto account = Observer::make_shared_d<Account>(2, id, false);
+  account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   account->MakeLogName(id, name);
   return accounts_[id] = std::move(account);

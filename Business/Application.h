@@ -155,6 +155,18 @@ class Application {
   // The session state's two time values (the night-trading addition ends once the second
   // reaches the first).
   std::pair<int64_t, int64_t> sessionTimes{0, 0};
+  // ---- Trading-day clock and execution sound (order sending and executor replies).
+  // The executor's trading-day time from a buying-power report: kept only when it is not 0
+  // and night trading is allowed.
+  void SetTradingDayTime(int64_t value);
+  // The trading day's time (the kept value, else 00:00 of today's market day) or the
+  // previous trading day's (00:00 of the weekday before it), as UTC ticks.
+  int64_t TradingDayTime(bool previous) const;
+  int64_t tradingDayTime = 0;
+  // The window layer's system sound; every account's fills play through it.
+  std::function<void(uint32_t sound)> executionSound;
+  // The sound an account is given: the application's, as it is when played.
+  std::function<void(uint32_t sound)> ExecutionSound();
   // Whether unrealised profit counts in the buying power.
   bool unrealizedInBP = false;
   // A new account id from typed text: its first six characters above blank, then a

@@ -13,6 +13,7 @@
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
+#include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
@@ -143,6 +144,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   RegisterCommandsLibrary();
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
+  app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
   bool finished = false, ok = false;
   std::string text;
   // A login that never completes times out (StartupSettings::loginTimeout) and fails.

@@ -335,24 +335,11 @@ void Account::AddOrderByOrderId(const std::shared_ptr<Order>& order) { ordersByO
 
 // ---- texts -------------------------------------------------------------------------------
 
-namespace {
-// Two to four decimals.
-std::string Price2To4(double price) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", price);
-  std::string t(buf);
-  size_t dot = t.find('.');
-  while (dot != std::string::npos && t.size() > dot + 3 && t.back() == '0') t.pop_back();
-  return t;
-}
-
-}  // namespace
-
 void Account::FormatOrderLine(const std::string& code, const std::string& symbol, double price, int32_t shares,
                               const std::string& destination, char side, char displayFlag, int32_t value,
                               const std::string* quoteDump) {
   std::string line = code + "   " + symbol + " " + std::string(1, side) + " " + std::to_string(shares) + " " +
-                     (price == 0 ? std::string("MARKET") : Price2To4(price)) + " " + destination + " Display=" +
+                     (price == 0 ? std::string("MARKET") : PriceText(price)) + " " + destination + " Display=" +
                      std::string(1, displayFlag) + " " + std::to_string(value);
   Log("ORDER BLOCKED", line);
   if (quoteDump) AppLog("Quote", *quoteDump);

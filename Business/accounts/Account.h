@@ -71,6 +71,8 @@ struct AccountEnvironment {
   // trading-day time (previous: the previous trading day's; 0 when empty).
   std::function<std::string(const std::string& market)> liquidityText;
   std::function<int64_t(bool previous)> tradingDayTime;
+  // The executor's trading-day value of a buying-power report, handed to the application.
+  std::function<void(int64_t value)> tradingDayValue;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.

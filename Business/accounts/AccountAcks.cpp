@@ -13,6 +13,7 @@
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/orders/SymData.h"
 
 using namespace ExecutorMessages;
@@ -41,6 +42,18 @@ std::string Decimals(double v, int min, int max) {
   while (dot != std::string::npos && t.size() > dot + 1 + min && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   return t;
+}
+
+// A working order filed under its executor key, counted in both totals and its side's group
+// of the order counters; an order already filed is left as it is.
+void AddActiveOrder(Account& account, int32_t key, const std::shared_ptr<Order>& order) {
+  if (!account.activeOrders.emplace(key, order).second) return;
+  const BPCount c = BPCount::ForSymbol(order->symbol);
+  for (int g : {0, IsBuySide(order->side) ? 1 : 2, 3}) {
+    account.orderCounters[g].equity += c.equity;
+    account.orderCounters[g].second += c.second;
+    account.orderCounters[g].option += c.option;
+  }
 }
 
 }  // namespace
@@ -174,15 +187,7 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
   }
 
   if (order->activeShares != 0 && key != 0) {
-    if (!activeOrders.count(key)) {
-      activeOrders.emplace(key, order);
-      BPCount c = BPCount::ForSymbol(order->symbol);
-      for (BPCount* counts : {&orderCounters[0], &orderCounters[IsBuySide(order->side) ? 1 : 2], &orderCounters[3]}) {
-        counts->equity += c.equity;
-        counts->second += c.second;
-        counts->option += c.option;
-      }
-    }
+    AddActiveOrder(*this, key, order);
     if (order->hasExpiry) {
       timedOrders.insert(order);
       impl->timedOrdersJob.ScheduleAfter(10'000'000);
@@ -239,6 +244,10 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
                                                         " Price:" + Fixed(price, 2) + " Bid:" + Fixed(request.bid, 2));
     if (0.89999999 * available < current)
       NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
+    // For the trader's information: the order is working elsewhere already.
+    if (tradingMonitor)
+      tradingMonitor->CheckOrder(position, nullptr, request.side, bpPrice, request.shares, request.typeLetters,
+                                 request.bid, request.ask);
     LogToFile("Current Model External Link", ModelDescription(*this, symData));
   }
   OrderArgs args;
@@ -322,15 +331,7 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
   order->cancelLinkId = 0;
   order->isAcknowledged = true;
   order->statusCode = ack.openMark;
-  if (ack.shares != 0 && key != 0 && !activeOrders.count(key)) {
-    activeOrders.emplace(key, order);
-    BPCount c = BPCount::ForSymbol(order->symbol);
-    for (BPCount* counts : {&orderCounters[0], &orderCounters[IsBuySide(order->side) ? 1 : 2], &orderCounters[3]}) {
-      counts->equity += c.equity;
-      counts->second += c.second;
-      counts->option += c.option;
-    }
-  }
+  if (ack.shares != 0 && key != 0) AddActiveOrder(*this, key, order);
   if (!foundByKey) {
     if (key != 0) ordersByKey[key] = order;
     ordersById[order->orderId] = order;

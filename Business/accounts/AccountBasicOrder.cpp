@@ -7,21 +7,11 @@
 #include "Business/orders/SymData.h"
 #include "runtime/TextHelpers.h"
 
-namespace {
-
-bool Known(double price) { return price >= 1e-8 && price <= 999999999.0; }
-
-std::string Decimals2To4(double value) {
-  std::string s;
-  AppendFixed(s, value, 2, 4);
-  return s;
-}
-
-// The price of a price type; false when its reference is not known.
-bool PriceOfType(int32_t type, double p, double bid, double ask, double r4, double r5, double r6, double* out) {
+bool BasicPriceOfType(int32_t type, double p, double bid, double ask, double r4, double r5, double r6, double* out) {
   const double mid = (bid + ask) / 2;
   const double references[] = {bid, ask, mid, r4, r5, r6};
-  const bool known[] = {Known(bid), Known(ask), Known(bid) && Known(ask), Known(r4), Known(r5), Known(r6)};
+  const bool known[] = {KnownQuotePrice(bid), KnownQuotePrice(ask), KnownQuotePrice(bid) && KnownQuotePrice(ask),
+                        KnownQuotePrice(r4),  KnownQuotePrice(r5),  KnownQuotePrice(r6)};
   if (type == 0) {
     *out = p;
     return true;
@@ -39,16 +29,14 @@ bool PriceOfType(int32_t type, double p, double bid, double ask, double r4, doub
   return false;
 }
 
-}  // namespace
-
 void AccountImpl::SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& request,
                                  std::shared_ptr<const SymData> symData, double bid, double ask, double r4, double r5,
                                  double r6) {
   using AccountMessages::MsgOrderRequested;
   const std::string& symbol = request.symbol;
   double price = 0;
-  if (!symData || !Known(bid) || !Known(ask) ||
-      !PriceOfType(request.priceType, request.price, bid, ask, r4, r5, r6, &price)) {
+  if (!symData || !KnownQuotePrice(bid) || !KnownQuotePrice(ask) ||
+      !BasicPriceOfType(request.priceType, request.price, bid, ask, r4, r5, r6, &price)) {
     account->NotifyObservers(
         MsgOrderRequested::Make(28, request.requestId, symbol, "unable to get data for symbol"));
     return;
@@ -64,7 +52,7 @@ void AccountImpl::SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& re
   };
   if (otc && type != 0 && type != 1) {
     refuse("Invalid Order Type (" + std::to_string(type) + ") for OTCBB Symbol: " + symbol + " " +
-           Decimals2To4(price));
+           PriceText(price));
     return;
   }
   std::string route = request.route, tags;
@@ -80,7 +68,7 @@ void AccountImpl::SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& re
     case 9:
       if (listed) {
         refuse(std::string("Invalid Order Type (") + (type == 6 ? "LOCI" : "LOOI") + ") for Listed Symbol: " + symbol +
-               " " + Decimals2To4(price));
+               " " + PriceText(price));
         return;
       }
       route = "SIZE", tags = type == 6 ? "[I][M]" : "[I][O]";
@@ -135,6 +123,6 @@ void AccountImpl::SendBasicOrder(const AccountMessages::MsgReqSendOrderBasic& re
   }
   for (NBPtr::buffer_ptr& m : messages) account->NotifyObservers(std::move(m));
   account->Log("APIOrder_Send", std::string(side == 'B' ? "buy " : "sell ") + std::to_string(request.shares) + " " +
-                                    symbol + " " + Decimals2To4(price) + " " + route + " " +
+                                    symbol + " " + PriceText(price) + " " + route + " " +
                                     FormatOrderTime(Now(), OrderTimeForm::kTimeMs));
 }

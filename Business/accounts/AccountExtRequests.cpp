@@ -13,24 +13,6 @@
 
 using namespace account_replies;
 
-namespace {
-
-bool ValidQuotePrice(double p) { return p >= 1e-8 && p <= 999999999.0; }
-
-}  // namespace
-
-static bool BasicPriceReferenceOk(int32_t priceType, double bid, double ask, double r4, double r5, double r6) {
-  switch (priceType) {
-    case 0: return true;
-    case 1: case 7: return ValidQuotePrice(bid);
-    case 2: case 8: return ValidQuotePrice(ask);
-    case 3: case 9: return ValidQuotePrice(bid) && ValidQuotePrice(ask);
-    case 4: case 10: return ValidQuotePrice(r4);
-    case 5: case 11: return ValidQuotePrice(r5);
-    case 6: case 12: return ValidQuotePrice(r6);
-    default: return false;
-  }
-}
 
 void Account::OnAccSendOrder(const Message& message) {
   const auto& request = static_cast<const AccountMessages::MsgReqAccSendOrder&>(message);
@@ -122,10 +104,11 @@ void Account::OnSendOrderBasic(const Message& message) {
   NBPtr::buffer_ptr hold(request.buffer_from_this());  // the request lives until it is handed on
   std::shared_ptr<Position> position = FindPosition(request.symbol);
   const bool index = !request.symbol.empty() && request.symbol[0] == '.';
+  double unused = 0;
   if (position && position->symData &&
-      (index || (position->quote && ValidQuotePrice(position->bid) && ValidQuotePrice(position->ask) &&
-                 BasicPriceReferenceOk(request.priceType, position->bid, position->ask, position->lastFillPrice,
-                                       position->closeAux, position->close)))) {
+      (index || (position->quote && KnownQuotePrice(position->bid) && KnownQuotePrice(position->ask) &&
+                 BasicPriceOfType(request.priceType, request.price, position->bid, position->ask,
+                                  position->lastFillPrice, position->closeAux, position->close, &unused)))) {
     impl->SendBasicOrder(request, position->symData, position->bid, position->ask, position->lastFillPrice,
                          position->closeAux, position->close);
     return;

@@ -424,7 +424,9 @@ void Account::OnLogonAccepted(const MsgRspLogonAccepted& m) {
 void Account::OnLogonDenied(const MsgRspLogonDenied& m) {
   AccountLink* l = Environment().multiLink ? FindLink(m.linkId) : currentLink;
   if (l) l->loggedOn = l->logonSent = false;
-  Log("EXECUTORLOGON:", "LOGON REJECTED BY EXECUTOR (" + m.reason + ")");
+  // The host only while the executor connection is traced.
+  const std::string host = executor && executor->Impl()->traceToLog ? executor->GetHost() + " " : std::string();
+  Log("EXECUTORLOGON:", "LOGON REJECTED BY EXECUTOR " + host + "(" + m.reason + ")");
 }
 
 void Account::OnWriteRequestReject(const MsgRspWriteRequestReject& m) {
@@ -456,6 +458,8 @@ void Account::OnBuyingPowerReport(const MsgRspBuyingPower& m) {
   if (!m.flag) {
     bpFigures[0].Set(1, m.amount2);
     bpFigures[1].Set(1, m.amount3);
+  } else if (m.value != 0 && Environment().tradingDayValue) {
+    Environment().tradingDayValue(m.value);
   }
   impl->StartBPInUseJob();
   Log("BPLog", "Base BP = " + Fixed(impl->executorBP[0]));

@@ -38,12 +38,6 @@ auto FromCurrent(F read, T fallback) {
 
 bool InSet(const std::set<std::string>& set, const std::string& item) { return set.count(item) != 0; }
 
-std::string Decimals2To4(double value) {
-  std::string s;
-  AppendFixed(s, value, 2, 4);
-  return s;
-}
-
 std::string Decimals0To3(double value) {
   std::string s;
   AppendFixed(s, value, 0, 3);
@@ -75,6 +69,12 @@ bool OutsideCrossing(const std::string& tags) {
 }
 
 }  // namespace
+
+std::string PriceText(double price) {
+  std::string s;
+  AppendFixed(s, price, 2, 4);
+  return s;
+}
 
 bool HasOrderTag(std::string_view tags, std::string_view code) {
   for (size_t at = tags.find('['); at != std::string_view::npos; at = tags.find('[', at + 1)) {
@@ -150,12 +150,27 @@ void OrderRoadSettings::Reset() {
     auto data = GlobalQuoteData::Current();
     return data && data->directBookNames.count(name) != 0;
   };
-  // The level 2 book comes with the market data model; until then no entry is known.
-  bookEntry = [](const Quote&, const std::string&, bool) { return std::optional<double>(); };
-  sizeAtOrBetter = [](const Quote&, const std::string&, double, bool) { return 0; };
-  visibleBid = [](const Quote& q) { return q.bid; };
+  bookEntry = [](const Quote& q, const std::string& route, bool askSide) {
+    Quote& book = const_cast<Quote&>(q);  // the look-up changes nothing
+    const MMQuote* entry = askSide ? book.FindAskMM(route) : book.FindBidMM(route);
+    return entry ? std::optional<double>(entry->price) : std::nullopt;
+  };
+  venueLevel = [](const Quote& q, const std::string& venue, bool askSide) -> std::optional<double> {
+    int64_t cumulative = 0;
+    for (const MMQuote& level : askSide ? q.asks : q.bids) {
+      if (level.mmid != venue) continue;
+      cumulative += level.size;
+      if (cumulative > 0) return level.price;
+    }
+    return std::nullopt;
+  };
+  // A buy meets the offers, a sell the bids.
+  sizeAtOrBetter = [](const Quote& q, const std::string& market, double price, bool buy) {
+    return q.SizeAtOrBetter(market, !buy, price);
+  };
+  visibleBid = [](const Quote& q) { return q.visibleBid; };
   quoteDump = [](const Quote& q) {
-    return q.symbol + " BID:" + Decimals2To4(q.bid) + " ASK:" + Decimals2To4(q.ask) + " LAST:" + Decimals2To4(q.last);
+    return q.symbol + " BID:" + PriceText(q.bid) + " ASK:" + PriceText(q.ask) + " LAST:" + PriceText(q.last);
   };
 }
 
@@ -244,7 +259,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     if (!impl->CheckDuplicate(symbol, shares, route, price, side))
       return refuse(OrderError::DUPLICATE_ORDER_REJECT, "OrderError::DUPLICATE_ORDER_REJECT",
                     "Duplicate order rejection");
-    if (S.bpUnrealizedLoss()) Log("BPLog", "P&L Adjustment = " + Decimals2To4(impl->unrealizedBPMod));
+    if (S.bpUnrealizedLoss()) Log("BPLog", "P&L Adjustment = " + PriceText(impl->unrealizedBPMod));
   }
 
   // Create request and first order checks.
@@ -252,6 +267,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   if (!request) return refuse(OrderError::EXECUTIONS_DISABLED, "OrderError::NO_MEMORY", "Order request not made");
   MsgReqCreateOrder* m = EditMessage<MsgReqCreateOrder>(request);
   if (r.createdAt) m->createdAt = r.createdAt;
+  m->requester = r.requester;
   std::shared_ptr<const SymData> symData = r.symData;
   if (!symData) {
     auto made = std::make_shared<SymData>();
@@ -268,6 +284,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     m->isCloseOption = r.closing;
   }
   m->symbol = symbol;
+  m->requestTag = r.requestTag;
   if (HasOrderTag(tags, "1"))
     m->routeFlags[0] = 'P';
   else if (HasOrderTag(tags, "2"))
@@ -324,6 +341,8 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     if (HasOrderTag(tags, "D")) {
       contra = r.route;
       route = "AWAY";
+      m->isAway = true;
+      m->awayValue = r.awayValue;
     } else {
       OrderRouter::StringMap attributes{{"SYM", symbol},
                                         {"EX", symData->exchange},
@@ -380,7 +399,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     std::string text = external ? "External Order\n" : "";
     if (this->kind != 2) {
       text += sufficient ? "Sufficient, " : "Insufficient, ";
-      text += "Required = " + Decimals2To4(additional) + ", Avail = " + Decimals2To4(available - before) + "\n";
+      text += "Required = " + PriceText(additional) + ", Avail = " + PriceText(available - before) + "\n";
       text += exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ";
       text += "(L: " + Decimals0To3(figures.longContracts) + ", P: " + Decimals0To3(figures.shortPuts) +
               ", C: " + Decimals0To3(figures.shortCalls) + ")\n";
@@ -420,8 +439,8 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   {
     double visibleBid = r.bid;
     if (r.quote) visibleBid = std::max(S.visibleBid(*r.quote), r.bid);
-    Log("Calculating Order Category", " Market:" + route + " Contra:" + contra + " Price:" + Decimals2To4(price) +
-                                          " Bid:" + Decimals2To4(r.bid) + " VisBid:" + Decimals2To4(visibleBid));
+    Log("Calculating Order Category", " Market:" + route + " Contra:" + contra + " Price:" + PriceText(price) +
+                                          " Bid:" + PriceText(r.bid) + " VisBid:" + PriceText(visibleBid));
   }
   char shortConfirmation = r.shortConfirmation;
   if (kind == 1) shortConfirmation = ' ';
@@ -429,6 +448,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached", r.requester.get()));
 
   // Request fields and repricing.
+  m->isMarketable = marketable;
   m->shares = shares;
   m->displayShares = r.displaySize;
   m->side = side;

@@ -264,25 +264,6 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
 
 // ---- cancels ----------------------------------------------------------------------------
 
-namespace {
-// An order that never reached the executor: its cancel is complete at once.
-void CompleteHeldCancel(Account& account, const std::shared_ptr<Order>& order) {
-  const int32_t n = order->activeShares;
-  order->activeShares = 0;
-  order->canceledShares += n;
-  order->cancelPending = false;
-  if (n == 0) return;
-  order->canceledTime = account.impl->Now();
-  std::shared_ptr<Position> position = account.FindPosition(order->symbol);
-  account.UpdatePendingShares(order->symbol, order->side, -n, order->IsStop(), order->isClose);
-  account.ordersByOrderId.erase(order->orderId);
-  account.EraseActiveOrder(order, position);
-  order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnCanceled(o); });
-  account.NotifyObservers(AccountMessages::MsgOrderChange::Create(6, order, position, account.baseBP));
-  if (position) account.RequestShortSaleRefresh(position);
-}
-}  // namespace
-
 bool Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type, int64_t time) {
   if (!order) return false;
   order->SetSSMReplaceQuantity(0, 0, type);
@@ -305,8 +286,11 @@ void Account::SendCancel(const std::shared_ptr<Order>& order) {
   order->cancelTime = impl->Now();
   NotifyObservers(AccountMessages::MsgOrderChange::Create(4, order, FindPosition(order->symbol), baseBP));
   if (order->heldRequest) {
+    // Never sent: no reply will come, so the cancel completes as the executor's would.
     order->UnlinkFromPositionQueue();
-    CompleteHeldCancel(*this, order);
+    auto waiting = ordersByOrderId.find(order->orderId);
+    if (waiting != ordersByOrderId.end() && waiting->second == order) ordersByOrderId.erase(waiting);
+    OnRspCancel(order);
   } else if (currentLink && currentLink->loggedOn) {
     const std::string linkAccount = currentLink->logonAccount ? currentLink->logonAccount->name : name;
     PostToExecutor(MakeMessage<MsgReqCancelOrder>(order->key, name, linkAccount, currentLink->linkId, 0));
@@ -321,8 +305,10 @@ bool Account::CancelForReplace(const std::shared_ptr<Order>& order, int64_t time
                           HasOrderTag(order->orderType, "LX");
   if (order->activeShares == 0 || order->isMarket) return false;
   if (offsetStop && change + order->secondaryPrice <= 1e-8) return false;
-  CancelOrder(order, type, time);
+  // Stored first: a held order's cancel completes inside CancelOrder and sends the
+  // replacement at once.
   order->replacePriceOffset = change;
+  CancelOrder(order, type, time);
   return true;
 }
 
@@ -460,15 +446,25 @@ void Account::AddMockExecution(int32_t shares, double price, const std::shared_p
                        -1);
   if (position->lastFillPrice == 0) position->lastFillPrice = price;
   position->lastExecutionTime = impl->Now();
+  const int64_t before = int64_t{position->shares} + position->phantomShares;
   position->phantomShares += shares;
+  const int64_t after = before + shares;
+  // Opening: the what-if position crosses zero or grows.
+  if (change)
+    change->crossed =
+        (before >= 0 && after < 0) || (before <= 0 && after > 0) || std::llabs(before) < std::llabs(after);
   RequestBPUpdate();
   auto fill = Execution::FromValues(0, shares, position->GetAverageCost(), false, symData, this,
                                     Execution::NextSequence());
   fill->reportFlag = 2;
   fill->costAmount = fill->amount;
+  const int32_t phantom = position->phantomShares;
+  fill->isOpening = phantom < 0 ? shares < 0 : shares > 0 || (phantom <= 0 && shares < 0);
   if (change) change->execution = fill;
+  int32_t listResult = -1;
   if (position->shares || position->phantomShares || position->pendingBuyShares || position->pendingSellShares) {
-    if (AddOpenPosition(position)) position->AttachMarketData();
+    listResult = AddOpenPosition(position) ? 1 : 0;
+    if (listResult == 1) position->AttachMarketData();
   } else {
     bool wasOpen = openPositions.count(position->symbol) != 0;
     RemoveOpenPosition(position);
@@ -478,6 +474,7 @@ void Account::AddMockExecution(int32_t shares, double price, const std::shared_p
       if (it != positions.end()) RemovePosition(it);
     }
   }
+  if (change) change->fillResult = listResult;
   NotifyObservers(std::move(message));
 }
 

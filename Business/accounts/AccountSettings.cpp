@@ -28,14 +28,6 @@
 using namespace ExecutorMessages;
 
 namespace {
-std::string Price(double price) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", price);
-  std::string t(buf);
-  size_t dot = t.find('.');
-  while (dot != std::string::npos && t.size() > dot + 3 && t.back() == '0') t.pop_back();
-  return t;
-}
 
 std::string Num(int64_t n) { return std::to_string(n); }
 
@@ -87,8 +79,8 @@ void Account::OutOfSequence(int32_t s, const std::string& event, const std::stri
 
 void Account::LogEvent(const MsgReqCreateOrder& m) {
   OutOfSequence(m.typeNumber, "OrderCreateRequest ",
-                " " + m.account + " " + Num(m.linkId) + " " + m.symbol + " " + Price(m.price) + " " + Num(m.shares) +
-                    " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
+                " " + m.account + " " + Num(m.linkId) + " " + m.symbol + " " + PriceText(m.price) + " " +
+                    Num(m.shares) + " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
 }
 
 void Account::LogEvent(const MsgReqCancelOrder& m) {
@@ -99,8 +91,8 @@ void Account::LogEvent(const MsgReqCancelOrder& m) {
 void Account::LogEvent(const MsgRspOrderReceived& m) {
   if (m.historical) return;
   OutOfSequence(m.sequenceNo, "OrderReceived ",
-                " " + m.account + " " + Num(m.linkId) + " " + m.Symbol() + " " + Price(m.price) + " " + Num(m.shares) +
-                    " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
+                " " + m.account + " " + Num(m.linkId) + " " + m.Symbol() + " " + PriceText(m.price) + " " +
+                    Num(m.shares) + " " + m.market + " " + std::string(1, m.side) + " " + Num(m.referenceId));
 }
 
 void Account::LogEvent(const MsgRspOrderPending& m) {
@@ -128,7 +120,7 @@ void Account::LogEvent(const MsgRspKill& m) {
 void Account::LogEvent(const MsgRspOrderExecuted& m) {
   if (m.origin == 'C') return;
   OutOfSequence(m.linkNumber, "OrderExecuted ",
-                " " + m.account + " " + m.Symbol() + " " + Price(m.price) + " " + Num(m.shares) + " " + m.market +
+                " " + m.account + " " + m.Symbol() + " " + PriceText(m.price) + " " + Num(m.shares) + " " + m.market +
                     " " + std::string(1, m.side) + " " + Num(m.orderKey));
 }
 
@@ -215,7 +207,7 @@ bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& desc
       if (p.pendingSellShares) text += " PendingSell:" + Num(p.pendingSellShares);
     }
     bool buy = IsBuySide(d.side);
-    text += std::string(buy ? " Buy:" : " Sell:") + Num(std::abs(d.shares)) + "@" + Price(d.price) + "\n";
+    text += std::string(buy ? " Buy:" : " Sell:") + Num(std::abs(d.shares)) + "@" + PriceText(d.price) + "\n";
     double before = figure(*fork);
     fork->AddOrder(buy, std::abs(d.shares), prospective--, d.symData, bid, ask, d.price);
     double after = figure(*fork);

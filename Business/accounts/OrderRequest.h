@@ -107,11 +107,23 @@ struct OrderRoadSettings {
   std::function<bool(const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
   std::function<std::optional<double>(const Quote&, const std::string& route, bool askSide)> bookEntry;
+  // The first level of the book side at which the venue's cumulative size becomes positive.
+  std::function<std::optional<double>(const Quote&, const std::string& venue, bool askSide)> venueLevel;
   // Shares the market offers (buy) or bids (sell) at the price or better.
   std::function<int32_t(const Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
   std::function<double(const Quote&)> visibleBid;
   std::function<std::string(const Quote&)> quoteDump;
 };
+
+// A price with two to four decimals, as the account's lines write it.
+std::string PriceText(double price);
+// A quote price that is set and within range.
+inline bool KnownQuotePrice(double price) { return price >= 1e-8 && price <= 999999999.0; }
+// The price of a basic order's price type (0: the price itself; 1-6: bid, ask, midpoint and
+// the three reference prices plus the price; 7-12: the same times one plus the price); false
+// when the type is unknown or its reference is not known.
+bool BasicPriceOfType(int32_t type, double price, double bid, double ask, double r4, double r5, double r6,
+                      double* out);
 
 // Buy-like sides: 'B', 'C', 'F'.
 inline bool IsBuyLikeSide(char side) { return side == 'B' || side == 'C' || side == 'F'; }

@@ -433,7 +433,7 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
                                   std::pair<uint32_t, bool>{0, false});
   (void)size;
   if (!flag) return 0;
-  std::optional<double> entry = OrderRoadSettings::Instance().bookEntry(quote, route, IsBuySide(side));
+  std::optional<double> entry = OrderRoadSettings::Instance().venueLevel(quote, route, IsBuySide(side));
   return entry && *entry <= 9998 ? *entry : 0;
 }
 

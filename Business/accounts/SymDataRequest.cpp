@@ -8,6 +8,9 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -61,6 +64,18 @@ class ServiceQuotes final : public SymDataQuotes {
 }  // namespace
 
 SymDataQuotes* SymDataQuotes::Get() { return Source().get(); }
+
+void SymDataQuotes::RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
+                                             std::function<void(std::shared_ptr<const OptionInfo>)> callback,
+                                             Observer* observer) {
+  if (SecurityMaster* master = SecurityMaster::Current())
+    master->RequestExpiredOptionInfo(symbol, underlier, std::move(callback), observer);
+}
+
+std::function<int64_t()>& SymDataClock() {
+  static std::function<int64_t()> clock = [] { return plat::UtcNowTicks(); };
+  return clock;
+}
 
 void SymDataQuotes::Set(std::shared_ptr<SymDataQuotes> quotes) {
   bool appeared = quotes && !Source();
@@ -145,10 +160,28 @@ void SymDataRequest::Start() {
       underlier = info->underlierSymbol;
       underlierData = SymbolDataTable::Find(underlier);
       if (!underlierData) SubscribeUnderlier();
-    } else if (q && !q->ShuttingDown()) {
-      optionInfoAttachment = q->OptionInfoSubscription(symbol, this);
+    } else {
+      const OptionSymbol parsed = OptionSymbol::Parse(symbol);
+      const OptionSymbol::Date& d = parsed.expiryDate;
+      // Past its expiry once the market day after the expiry date has begun.
+      expired = parsed.isOption && MarketMidnight(d.year, d.month, d.day + 1) <= SymDataClock()();
+      if (expired) {
+        optionSide = parsed.type;
+        strike = parsed.strike;
+        if (q) {
+          std::weak_ptr<SymDataRequest> weak = weak_from_this();
+          q->RequestExpiredOptionInfo(
+              symbol, underlier,
+              [weak](std::shared_ptr<const OptionInfo> info) {
+                if (auto self = weak.lock()) self->OnOptionInfo(info);
+              },
+              this);
+        }
+      } else if (q && !q->ShuttingDown()) {
+        optionInfoAttachment = q->OptionInfoSubscription(symbol, this);
+      }
     }
-    if (q) symbolL1Attachment = q->Level1StaticSubscription(symbol, this);
+    if (q && !expired) symbolL1Attachment = q->Level1StaticSubscription(symbol, this);
   } else {
     underlier = symbol;
     SubscribeUnderlier();
@@ -194,6 +227,7 @@ void SymDataRequest::HandleMessage(const Message* message) {
         return;
       }
       double p = ValidPrice(m->prevClose) ? m->prevClose : std::min((m->bid + m->ask) / 2, m->ask);
+      if (expired && !ValidPrice(mark)) mark = std::max(0.01, optionSide == 'C' ? p - strike : strike - p);
       if (!underlierData) {
         underlierData = SymData::Make(underlier, m->securityType, nullptr, m->margins, p, p, m->roundLot,
                                       m->primaryMarket);

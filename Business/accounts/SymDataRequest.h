@@ -27,6 +27,11 @@ class SymDataQuotes {
   virtual attachment IndexStaticSubscription(const std::string& symbol, const Observer* observer) = 0;
   virtual attachment OptionInfoSubscription(const std::string& symbol, const Observer* observer) = 0;
   virtual bool ShuttingDown() const { return false; }
+  // The information of an option past its expiry, from the security master; the callback runs
+  // on the observer's thread, and not at all once the observer is gone.
+  virtual void RequestExpiredOptionInfo(const std::string& symbol, const std::string& underlier,
+                                        std::function<void(std::shared_ptr<const OptionInfo>)> callback,
+                                        Observer* observer);
 
   static SymDataQuotes* Get();
   // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
@@ -39,6 +44,8 @@ class SymDataQuotes {
 // sets its own.
 using SymDataPoster = std::function<void(Observer* target, std::function<void()> fn, int64_t delay)>;
 SymDataPoster& SymDataDelayedPoster();
+// The current time of the expiry check (UTC 100-ns ticks); the system clock unless set.
+std::function<int64_t()>& SymDataClock();
 
 // A price strictly between 0 and 999999999.
 bool ValidPrice(double price);
@@ -58,6 +65,7 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "SymDataRequest"; }
   bool Completed() const { return completed; }
+  bool Expired() const { return expired; }
 
   void OnOptionInfo(const std::shared_ptr<const OptionInfo>& info);
   void TimeOut();
@@ -78,6 +86,10 @@ class SymDataRequest : public Observer, public std::enable_shared_from_this<SymD
   double mark = kNoPrice;
   attachment optionInfoAttachment, underlierL1Attachment, symbolL1Attachment, indexAttachment;
   bool completed = false;
+  // An option past its expiry: its mark comes from the underlier's price and the strike.
+  bool expired = false;
+  char optionSide = 'C';
+  double strike = 0.0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

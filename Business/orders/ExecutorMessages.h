@@ -106,6 +106,12 @@ struct MsgReqCreateOrder : Keyed {
   double strike = 0;
   int32_t putCall = 'C';
   int32_t isCloseOption = 0;
+  // Kept with the request, not carried on the wire.
+  std::shared_ptr<void> requester;  // who asked for the order
+  int64_t requestTag = 0;           // the requester's tag of the order
+  int32_t awayValue = 0;            // an away order's value
+  bool isAway = false;              // the order goes to the "AWAY" route
+  bool isMarketable = false;        // the order meets the opposite side when placed
 };
 
 struct MsgReqCancelOrder : Keyed {

@@ -6,57 +6,27 @@
 // codec's "timeorder" figure (command entry to the record's write).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "Business/accounts/Account.h"
-#include "Business/accounts/AccountImpl.h"
-#include "Business/accounts/AccountLink.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
-#include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
 #include "Business/orders/SymData.h"
-#include "Business/marketdata/Quote.h"
+#include "bench/accounts/LoopbackAccount.h"
 #include "net/InternalMessages.h"
-#include "net/NetEnvironment.h"
-#include "runtime/AppRuntime.h"
 #include "runtime/Message.h"
-#include "runtime/Strand.h"
-#include "runtime/WindowThreadPort.h"
 #include "runtime/TextHelpers.h"
-#include "sim/ExecutorServer.h"
-#include "tests/support/QueuePump.h"
 
 namespace {
 
 using namespace ExecutorMessages;
-using Clock = std::chrono::steady_clock;
-
-int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-struct Runtime {
-  Runtime() {
-    AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
-    side = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side->Queue();
-  }
-  StrandPtr strand, side;
-};
-
-Runtime& Rt() {
-  static Runtime* rt = new Runtime();
-  return *rt;
-}
+using namespace accountsbench;
 
 // Arrival times of the order records the simulator reads, in arrival order.
 struct Arrivals {
@@ -74,52 +44,20 @@ struct Arrivals {
   }
 };
 
-struct Percentiles {
-  std::vector<double> us;
-  void Add(int64_t ns) { us.push_back(static_cast<double>(ns) / 1000.0); }
-  double At(double q) {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[std::min(us.size() - 1, static_cast<size_t>(static_cast<double>(us.size()) * q))];
-  }
-};
-
 void BM_PendingOrderCommandToWire(benchmark::State& state) {
   const int holdings = static_cast<int>(state.range(0));
   Runtime& rt = Rt();
-  AccountEnvironment& env = Account::Environment();
-  env = AccountEnvironment();
-  // The account's and the application's logs are written, into memory.
-  std::string sink;
-  env.log = [&sink](const std::string& c, const std::string& t) {
-    sink.assign(c);
-    sink.append(t);
-  };
-  env.debugLog = env.log;
-  env.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
   std::vector<int64_t> timeorder;
   ServiceExecutorDetails::SetLogSink([&timeorder](const std::string& c, const std::string& t, bool) {
     if (c == "timeorder") timeorder.push_back(static_cast<int64_t>(ParseDouble(t) * 1e9));
   });
-
-  nbsim::ExecutorServer sim;
-  sim.AddAccount("ACCT1", "pw");
+  // The account's and the application's logs are written, into memory.
   Arrivals arrivals;
-  sim.SetLineHook([&arrivals](const std::string& line) {
+  LoopbackAccount loop([&arrivals](const std::string& line) {
     if (!line.empty() && line[0] == 'R') arrivals.Add();
   });
-  const uint16_t port = sim.Start(0);
-
-  auto account = std::make_unique<Account>(1, "OWNER", false);
-  Account& a = *account;
-  a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
-  a.initialized = true;
-  a.baseBP[0] = a.baseBP[2] = 1e12;
-  ServiceExecutor service(rt.strand);
-  service.Configure("127.0.0.1", port, false, false);
-  a.OnExecutorIpChange(&service);
-  service.Start();
-  nbtest::PumpUntil([&] { return service.IsConnected() && a.CurrentLink() && a.CurrentLink()->loggedOn; });
+  Account& a = *loop.account;
+  ServiceExecutor& service = loop.service;
 
   // Positions and working orders (resting at the simulator, far from any liquidity).
   for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
@@ -196,13 +134,7 @@ void BM_PendingOrderCommandToWire(benchmark::State& state) {
   state.counters["ready_p50_us"] = ready.At(0.50);
   state.counters["ready_p99_us"] = ready.At(0.99);
 
-  service.Stop();
-  nbtest::PumpUntil([&] { return !service.IsConnected(); });
-  nbtest::PumpPending();
-  account.reset();
-  nbtest::PumpPending();
   ServiceExecutorDetails::SetLogSink(nullptr);
-  env = AccountEnvironment();
 }
 
 }  // namespace

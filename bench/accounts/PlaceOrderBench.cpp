@@ -6,58 +6,18 @@
 // call alone, p50/p99 as counters; the link's writes are drained between calls.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
-#include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
-#include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/SymData.h"
-#include "net/NetEnvironment.h"
-#include "runtime/AppRuntime.h"
-#include "runtime/Strand.h"
-#include "runtime/WindowThreadPort.h"
-#include "sim/ExecutorServer.h"
-#include "tests/support/QueuePump.h"
+#include "bench/accounts/LoopbackAccount.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-struct Runtime {
-  Runtime() {
-    AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
-    side = Strand::Create(AppRuntime::AppPort());
-    nbnet::Net().sideQueue = side->Queue();
-  }
-  StrandPtr strand, side;
-};
-
-Runtime& Rt() {
-  static Runtime* rt = new Runtime();
-  return *rt;
-}
-
-struct Percentiles {
-  std::vector<double> us;
-  void Add(int64_t ns) { us.push_back(static_cast<double>(ns) / 1000.0); }
-  double At(double q) {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[std::min(us.size() - 1, static_cast<size_t>(static_cast<double>(us.size()) * q))];
-  }
-};
+using namespace accountsbench;
 
 std::shared_ptr<const SymData> Valid(const std::string& symbol) {
   auto d = std::make_shared<SymData>();
@@ -67,29 +27,11 @@ std::shared_ptr<const SymData> Valid(const std::string& symbol) {
   return d;
 }
 
-// An account logged on to a simulator, holding `holdings` positions, each with one working
-// buy in the account's model and in the position.
-struct Bench {
-  explicit Bench(int holdings) : service(Rt().strand) {
-    AccountEnvironment& env = Account::Environment();
-    env = AccountEnvironment();
-    env.log = [this](const std::string& c, const std::string& t) {
-      sink.assign(c);
-      sink.append(t);
-    };
-    env.debugLog = env.log;
-    env.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
-    sim.AddAccount("ACCT1", "pw");
-    const uint16_t port = sim.Start(0);
-    account = std::make_unique<Account>(1, "OWNER", false);
+// A logged-on account holding `holdings` positions, each with one working buy in the
+// account's model and in the position.
+struct Bench : LoopbackAccount {
+  explicit Bench(int holdings) {
     Account& a = *account;
-    a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
-    a.initialized = true;
-    a.baseBP[0] = a.baseBP[2] = 1e12;
-    service.Configure("127.0.0.1", port, false, false);
-    a.OnExecutorIpChange(&service);
-    service.Start();
-    nbtest::PumpUntil([&] { return service.IsConnected() && a.CurrentLink() && a.CurrentLink()->loggedOn; });
     for (int i = 0; i < holdings; ++i) {
       auto data = Valid("S" + std::to_string(i));
       auto position = a.GetOrCreatePosition(data);
@@ -105,14 +47,6 @@ struct Bench {
       if (i % 256 == 255) nbtest::PumpPending();  // the connection's pings
     }
   }
-  ~Bench() {
-    service.Stop();
-    nbtest::PumpUntil([&] { return !service.IsConnected(); });
-    nbtest::PumpPending();
-    account.reset();
-    nbtest::PumpPending();
-    Account::Environment() = AccountEnvironment();
-  }
   OrderRequest Request() {
     OrderRequest r;
     r.link = account->CurrentLink();
@@ -127,10 +61,6 @@ struct Bench {
     return r;
   }
 
-  std::string sink;
-  nbsim::ExecutorServer sim;
-  ServiceExecutor service;
-  std::unique_ptr<Account> account;
   std::shared_ptr<const SymData> ibm = Valid("IBM");
 };
 

@@ -2,6 +2,7 @@
 // other devices and of the day's replay made from their acknowledgement, replayed
 // acknowledgements of known orders after a reconnect, and other devices' create echoes.
 #include "Business/accounts/Position.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
 
 namespace {
@@ -106,8 +107,18 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
   echo.linkId = 1;  // our own
   a.OnExternalCreateOrder(echo, data);
   EXPECT_TRUE(a.ordersByOrderId.empty());
+  // The trading monitor sees the order for the trader's information; its refusal does not
+  // keep the order, working elsewhere already, out of the account.
+  std::vector<std::string> checked;
+  if (!a.tradingMonitor) a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+  a.tradingMonitor->orderCheck = [&](char side, double price, int32_t shares, const std::string& tags) {
+    checked.push_back(std::string(1, side) + " " + std::to_string(shares) + " " + PriceText(price) + tags);
+    return TradingMonitor::Refusal{OrderError::TRADINGMONITOR_BLOCKED_ORDER, "blocked"};
+  };
+  echo.typeLetters = "[H]";
   echo.linkId = 9;
   a.OnExternalCreateOrder(echo, data);
+  EXPECT_EQ(checked, std::vector<std::string>{"B 300 10.10[H]"});
   ASSERT_EQ(a.ordersByOrderId.size(), 1u);
   auto order = a.ordersByOrderId.begin()->second;
   EXPECT_EQ(order->executorRef, 9);

@@ -14,6 +14,7 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/OptionSymbol.h"
 #include "config/ConfigMessages.h"
 #include "platform/core/Clock.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
@@ -45,6 +46,11 @@ class FakeQuotes : public SymDataQuotes {
   attachment Level1StaticSubscription(const std::string& s, const Observer* o) override { return Add("l1", s, o); }
   attachment IndexStaticSubscription(const std::string& s, const Observer* o) override { return Add("index", s, o); }
   attachment OptionInfoSubscription(const std::string& s, const Observer* o) override { return Add("option", s, o); }
+  void RequestExpiredOptionInfo(const std::string& s, const std::string&,
+                                std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer*) override {
+    expiredAsked.emplace_back(s, std::move(callback));
+  }
+  std::vector<std::pair<std::string, std::function<void(std::shared_ptr<const OptionInfo>)>>> expiredAsked;
   // Delivers a reply to every open subscription of that kind and symbol.
   int Answer(const std::string& kind, const std::string& symbol, const Message& reply) {
     int n = 0;
@@ -383,6 +389,56 @@ TEST_F(IntakeFixture, InsideQuoteTimeOutFallsBackToNoQuote) {
   EXPECT_EQ(completions, 1);
   EXPECT_DOUBLE_EQ(l.bid, 0.0);
   EXPECT_DOUBLE_EQ(l.ask, 999999999.0);
+}
+
+// An option past its expiry asks the security master for its information, never subscribes
+// its own quote, and takes its mark from the underlier's price and the strike (at least a
+// cent); one expiring today is still live.
+TEST_F(IntakeFixture, ExpiredOptionMarkComesFromTheUnderlier) {
+  SymDataQuotes::Set(quotes);
+  SymDataClock() = [] { return MarketMidnight(2026, 6, 20) + 10 * 3600 * plat::kTicksPerSecond; };
+  struct Case {
+    const char* name;
+    std::string day;  // expiry YYMMDD
+    char side;
+    double previousClose;
+    bool expired;
+    double mark;
+  } cases[] = {
+      {"call out of the money", "260619", 'C', 49, true, 0.01},
+      {"call in the money", "260619", 'C', 55, true, 5.0},
+      {"put in the money", "260531", 'P', 44.5, true, 5.5},
+      {"expiring today", "260620", 'C', 55, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string underlier = Unique("EXU");
+    const std::string symbol = "!" + underlier + "/" + c.day + std::string(1, c.side) + "50";
+    quotes->expiredAsked.clear();
+    std::shared_ptr<const SymData> got;
+    auto r = SymDataRequest::Make(symbol, [&](const std::shared_ptr<const SymData>& d) { got = d; });
+    r->Start();
+    EXPECT_EQ(r->Expired(), c.expired);
+    EXPECT_EQ(quotes->Count("l1", symbol), c.expired ? 0 : 1);
+    EXPECT_EQ(quotes->Count("option", symbol), c.expired ? 0 : 1);
+    if (!c.expired) {
+      EXPECT_TRUE(quotes->expiredAsked.empty());
+      continue;
+    }
+    ASSERT_EQ(quotes->expiredAsked.size(), 1u);
+    EXPECT_EQ(quotes->expiredAsked[0].first, symbol);
+    auto info = std::make_shared<OptionInfo>();
+    info->symbol = symbol;
+    info->underlierSymbol = underlier;
+    quotes->expiredAsked[0].second(info);
+    EXPECT_EQ(quotes->Count("l1", underlier), 1);
+    EXPECT_FALSE(got);
+    quotes->Answer("l1", underlier, L1(0, 0, c.previousClose));
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->valid);
+    EXPECT_NEAR(got->mark, c.mark, 1e-9);
+  }
+  SymDataClock() = [] { return plat::UtcNowTicks(); };
 }
 
 // ---- logon synchronisation ---------------------------------------------------------------

@@ -398,7 +398,7 @@ TEST_F(PendingTest, VenuePriceOfReserveRoutes) {
   T().MapReserve.Set(reserves, false);
   std::vector<std::string> asked;
   double entry = 10.02;
-  OrderRoadSettings::Instance().bookEntry = [&](const Quote&, const std::string& venue, bool askSide) {
+  OrderRoadSettings::Instance().venueLevel = [&](const Quote&, const std::string& venue, bool askSide) {
     asked.push_back(venue + (askSide ? " ask" : " bid"));
     return std::optional<double>(entry);
   };
@@ -411,7 +411,7 @@ TEST_F(PendingTest, VenuePriceOfReserveRoutes) {
   EXPECT_EQ(asked, (std::vector<std::string>{"ARCA ask", "ISLD bid"}));
   entry = 9999;
   EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
-  OrderRoadSettings::Instance().bookEntry = [](const Quote&, const std::string&, bool) {
+  OrderRoadSettings::Instance().venueLevel = [](const Quote&, const std::string&, bool) {
     return std::optional<double>();
   };
   EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);

@@ -181,6 +181,7 @@ TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ARCA#NITE");
   r.text1 = "one";
   r.timeInForce = 60;
+  r.requestTag = 42;
   ASSERT_EQ(Place(a, r), 0);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->orderId, 1);
@@ -194,6 +195,14 @@ TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   EXPECT_EQ(position->activeOrders.count(placed), 1u);
   PumpPending();
   EXPECT_EQ(rec->Count(kCreateOrder), 1);
+  // The request delivered to the observers names its requester and tag.
+  const MsgReqCreateOrder* request = LastRequest();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->requester, requester);
+  EXPECT_EQ(request->requestTag, 42);
+  EXPECT_EQ(request->order, placed);
+  EXPECT_FALSE(request->isAway);
+  EXPECT_EQ(request->awayValue, 0);
   // The placement's notice (the simulator's acknowledgement may add its own meanwhile).
   int placedNotices = 0;
   for (int i = 0; auto* c = rec->Nth<AccountMessages::MsgOrderChange>(AccountMessages::kOrderChange, i); ++i)
@@ -258,8 +267,62 @@ TEST_F(PlaceOrderTest, MarketableWhenThePriceReachesTheRoutesBookEntry) {
     if (row.withQuote) r.quote = quote;
     ASSERT_EQ(Place(a, r), 0);
     EXPECT_EQ(placed->contra, row.contra);
+    PumpPending();
+    ASSERT_NE(LastRequest(), nullptr);
+    EXPECT_EQ(LastRequest()->isMarketable, row.contra == "HIT");
   }
   EXPECT_EQ(CountLines("Quote|IBM BID:9.99 ASK:10.00"), 2) << Lines();
+}
+
+TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
+  Account& a = Ready();
+  OrderRequest r = Request(a, "IBM", 'B', 100, 9.50, "GSCO");
+  r.tags = "[D]";
+  r.awayValue = 7;
+  ASSERT_EQ(Place(a, r), 0);
+  EXPECT_EQ(placed->market, "AWAY");
+  EXPECT_EQ(placed->contra, "GSCO");
+  PumpPending();
+  const MsgReqCreateOrder* request = LastRequest();
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->isAway);
+  EXPECT_EQ(request->awayValue, 7);
+  EXPECT_EQ(request->market, "AWAY");
+}
+
+// The road's book look-ups on a quote: a route's first entry on a side, the first level at
+// which a venue has shares, the shares at a price or better, the visible bid.
+TEST_F(PlaceOrderTest, BookLookUpsReadTheQuote) {
+  const OrderRoadSettings& S = OrderRoadSettings::Instance();
+  auto quote = std::make_shared<Quote>("IBM");
+  auto entry = [&](const char* id, double price, int32_t size, bool isBid) {
+    return MMQuote(quote.get(), id, price, size, isBid, false, false, false, MMQuote::kNoTime, false, price, 'Q', 'R');
+  };
+  quote->asks = {entry("ARCA", 10.01, 0, false), entry("NSDQ", 10.01, 300, false), entry("ARCA", 10.02, 200, false),
+                 entry("NYSE", 10.05, 500, false)};
+  quote->bids = {entry("NYSE", 10.00, 100, true), entry("ARCA", 9.99, 100, true), entry("NYSE", 9.98, 400, true)};
+  quote->bid = 10.00;
+  quote->visibleBid = 9.97;
+  struct Row {
+    const char* name;
+    std::optional<double> got, expected;
+  } rows[] = {
+      {"entry: the first, sized or not", S.bookEntry(*quote, "ARCA", true), 10.01},
+      {"entry: bid side", S.bookEntry(*quote, "ARCA", false), 9.99},
+      {"entry: absent", S.bookEntry(*quote, "EDGX", true), std::nullopt},
+      {"venue: the first level with shares", S.venueLevel(*quote, "ARCA", true), 10.02},
+      {"venue: bid side", S.venueLevel(*quote, "NYSE", false), 10.00},
+      {"venue: absent", S.venueLevel(*quote, "EDGX", false), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.got, row.expected);
+  }
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 9.98, false), 500);  // a sell meets the bids
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 10.05, true), 500);   // a buy meets the offers
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "NYSE", 10.02, true), 0);
+  EXPECT_EQ(S.sizeAtOrBetter(*quote, "", 10.01, true), 300);
+  EXPECT_DOUBLE_EQ(S.visibleBid(*quote), 9.97);
 }
 
 TEST_F(PlaceOrderTest, OddLotToAnEvenLotRouteIsCutAndSaysSo) {

@@ -312,21 +312,49 @@ TEST_F(SendOrderTest, CancelGate) {
   }
 }
 
+// A held order never reached the executor: its cancel completes at once through the cancel
+// reply's path, which also sends the replacement of a cancel for a new price.
 TEST_F(SendOrderTest, HeldOrderIsCanceledAtOnce) {
+  struct Row {
+    const char* symbol;
+    double change;  // 0: a plain cancel
+  } rows[] = {{"IBM", 0}, {"MSFT", 0.05}};
   Account& a = Ready();
-  std::shared_ptr<Order> order;
-  ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, "IBM", 'S', 100, 10.00)), order), 0);
-  order->LinkToPositionQueue(MsgReqCreateOrder::Make(a.name));
-  auto position = a.FindPosition("IBM");
-  ASSERT_EQ(position->sellQueue.orders.size(), 1u);
-  EXPECT_TRUE(a.CancelOrder(order, general, now));
-  EXPECT_EQ(order->activeShares, 0);
-  EXPECT_EQ(order->canceledShares, 100);
-  EXPECT_FALSE(order->cancelPending);
-  EXPECT_FALSE(order->heldRequest);
-  EXPECT_TRUE(position->sellQueue.orders.empty());
-  EXPECT_EQ(position->pendingSellShares, 0);
-  EXPECT_EQ(a.ordersByOrderId.count(order->orderId), 0u);
+  size_t records = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.symbol);
+    std::shared_ptr<Order> order;
+    ASSERT_EQ(a.PlaceOrder(*std::make_unique<OrderRequest>(Request(a, row.symbol, 'S', 100, 10.00)), order), 0);
+    ASSERT_TRUE(WaitForSimOrders(++records));
+    order->LinkToPositionQueue(MsgReqCreateOrder::Make(a.name));
+    auto position = a.FindPosition(row.symbol);
+    ASSERT_EQ(position->sellQueue.orders.size(), 1u);
+    a.cancelAllCounters[0] = 1;  // a cancel-all waiting for one reply
+    a.cancelAllCounters[1] = 0;
+    if (row.change == 0)
+      EXPECT_TRUE(a.CancelOrder(order, general, now));
+    else
+      EXPECT_TRUE(a.CancelForReplace(order, now, row.change, coe_modify));
+    EXPECT_EQ(a.cancelAllCounters[0], 0);  // counted as a cancel reply
+    EXPECT_EQ(order->activeShares, 0);
+    EXPECT_EQ(order->canceledShares, 100);
+    EXPECT_FALSE(order->cancelPending);
+    EXPECT_FALSE(order->heldRequest);
+    EXPECT_TRUE(position->sellQueue.orders.empty());
+    EXPECT_EQ(a.ordersByOrderId.count(order->orderId), 0u);
+    if (row.change == 0) {
+      EXPECT_EQ(position->pendingSellShares, 0);
+      continue;
+    }
+    // The replacement: the canceled shares on the same side at the new price.
+    ASSERT_TRUE(WaitForSimOrders(++records));
+    const SimOrder last = SimOrders().back();
+    EXPECT_EQ(last.symbol, row.symbol);
+    EXPECT_EQ(last.shares, 100);
+    EXPECT_EQ(last.side, 'S');
+    EXPECT_NEAR(last.price, 10.05, 1e-9);
+    EXPECT_EQ(position->pendingSellShares, 100);
+  }
   PumpPending();
   EXPECT_EQ(SimReceived("CANCEL"), 0);
 }
@@ -585,6 +613,54 @@ TEST_F(SendOrderTest, MultiLinkOrdersWaitForWriteAccessAndGoOutInOrder) {
 }  // namespace
 
 namespace {
+
+// A what-if execution tells whether it opens: the what-if position (shares plus phantom
+// shares) crosses zero or grows; and whether the position joined the open list (1), was
+// there already (0) or left it (-1).
+TEST_F(AccountFixture, MockExecutionOpeningFlag) {
+  struct Row {
+    const char* symbol;
+    int32_t shares, phantom, added;
+    bool opening;
+    int32_t listResult;
+    bool executionOpening;
+  } rows[] = {
+      {"OPEN", 0, 0, 100, true, 1, true},
+      {"LESS", 100, 0, -50, false, 0, true},  // phantom -50: a short what-if opens
+      {"CROSS", 100, 0, -150, true, 0, true},
+      {"GROW", -100, 0, -50, true, 0, true},
+      {"FLAT", 0, 100, -100, false, -1, true},
+      {"SHORTLESS", 0, -100, 40, false, 0, false},
+  };
+  Account& a = Make();
+  a.OpenLog("ACCT1", 1, "pw", "", "", 0, nullptr);
+  Recorder recorder;
+  a.Attach(&recorder, {ObserverSet::kAll});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.symbol);
+    auto data = EquityData(row.symbol);
+    auto position = a.GetOrCreatePosition(data);
+    position->shares = row.shares;
+    position->phantomShares = row.phantom;
+    if (row.shares || row.phantom) a.AddOpenPosition(position);
+    recorder.held.clear();
+    a.AddMockExecution(row.added, 10.0, data, 0);
+    PumpPending();
+    const AccountMessages::MsgPositionChange* change = nullptr;
+    for (auto& p : recorder.held)
+      if (MessageOf(p)->type == AccountMessages::kPositionChange)
+        change = static_cast<const AccountMessages::MsgPositionChange*>(MessageOf(p));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->crossed, row.opening);
+    EXPECT_EQ(change->fillResult, row.listResult);
+    EXPECT_EQ(change->Shares(), row.shares);  // the figures before the change
+    EXPECT_EQ(change->PhantomShares(), row.phantom);
+    auto execution = std::static_pointer_cast<Execution>(change->execution);
+    ASSERT_NE(execution, nullptr);
+    EXPECT_EQ(execution->isOpening, row.executionOpening);
+  }
+  recorder.held.clear();
+}
 
 TEST_F(AccountFixture, PositionListHelpers) {
   Account& a = Make();

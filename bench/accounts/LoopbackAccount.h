@@ -1,0 +1,94 @@
+#pragma once
+// What the sending benchmarks share: the runtime, a steady clock in nanoseconds, percentiles,
+// and an account logged on to the in-process simulated executor over loopback, its logs
+// written into memory.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "net/NetEnvironment.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+#include "sim/ExecutorServer.h"
+#include "tests/support/QueuePump.h"
+
+namespace accountsbench {
+
+inline int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+struct Runtime {
+  Runtime() {
+    AppRuntime::AttachMainThread();
+    strand = Strand::Create(AppRuntime::AppPort());
+    side = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side->Queue();
+  }
+  StrandPtr strand, side;
+};
+
+inline Runtime& Rt() {
+  static Runtime* rt = new Runtime();
+  return *rt;
+}
+
+struct Percentiles {
+  std::vector<double> us;
+  void Add(int64_t ns) { us.push_back(static_cast<double>(ns) / 1000.0); }
+  double At(double q) {
+    if (us.empty()) return 0;
+    std::sort(us.begin(), us.end());
+    return us[std::min(us.size() - 1, static_cast<size_t>(static_cast<double>(us.size()) * q))];
+  }
+};
+
+// Account "ACCT1", initialized with ample buying power and logged on to its own simulator;
+// the hook sees every line the simulator reads.
+struct LoopbackAccount {
+  explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}) : service(Rt().strand) {
+    AccountEnvironment& env = Account::Environment();
+    env = AccountEnvironment();
+    env.log = [this](const std::string& c, const std::string& t) {
+      sink.assign(c);
+      sink.append(t);
+    };
+    env.debugLog = env.log;
+    env.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+    sim.AddAccount("ACCT1", "pw");
+    if (lineHook) sim.SetLineHook(std::move(lineHook));
+    const uint16_t port = sim.Start(0);
+    account = std::make_unique<Account>(1, "OWNER", false);
+    Account& a = *account;
+    a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
+    a.initialized = true;
+    a.baseBP[0] = a.baseBP[2] = 1e12;
+    service.Configure("127.0.0.1", port, false, false);
+    a.OnExecutorIpChange(&service);
+    service.Start();
+    nbtest::PumpUntil([&] { return service.IsConnected() && a.CurrentLink() && a.CurrentLink()->loggedOn; });
+  }
+  ~LoopbackAccount() {
+    service.Stop();
+    nbtest::PumpUntil([&] { return !service.IsConnected(); });
+    nbtest::PumpPending();
+    account.reset();
+    nbtest::PumpPending();
+    Account::Environment() = AccountEnvironment();
+  }
+
+  std::string sink;  // the last log line
+  nbsim::ExecutorServer sim;
+  ServiceExecutor service;
+  std::unique_ptr<Account> account;
+};
+
+}  // namespace accountsbench

@@ -139,7 +139,13 @@ void Account::HandleMessage(const Message* message) {
   switch (message->type) {
     case ConfigMessages::kRspHistoryRow: {
       NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const ConfigMessages::MsgRspHistoryRow*>(message));
-      if (replayed) HandleMessage(MessageOf(replayed));
+      if (!replayed) return;
+      if (MessageOf(replayed)->type == kOrderReceived) {
+        auto* ack = static_cast<const MsgRspOrderReceived*>(MessageOf(replayed));
+        if (ack->legNumber == 0 && ack->openMark != 'P' && ack->orderKey != 0)
+          replayedEnds[ack->orderKey] = {ack->canceledShares, ack->killedShares, ack->rejectedShares};
+      }
+      HandleMessage(MessageOf(replayed));
       return;
     }
     case InternalMessages::kConnectionEstablished:

@@ -46,7 +46,7 @@ class HistorySimTest : public AccountFixture {
     nbnet::Net().sideQueue = side_->Queue();
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
     SymDataQuotes::Set(std::make_shared<InstantQuotes>());
-    executor_.AddAccount("HIST1", "pw");
+    executor_.AddAccount("HIST1", "pw", true, 1'000'000);
     executor_.AddLiquidity("IBM", 'S', 170.05, 400);
     eport_ = executor_.Start(0);
     ASSERT_NE(eport_, 0);
@@ -189,6 +189,65 @@ TEST_F(HistorySimTest, AnAccountAheadOfTheExecutorLogsOnWithoutWaiting) {
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
   auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
   EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistorySimTest, ALoginRebuildsRefusedAndComplexOrdersFromTheReplay) {
+  // Before this login another device made the day: an order the risk check refused and a
+  // two-leg order (one IBM bought for two MSFT sold) filled three times in ratio.
+  SymData::Make("MSFT", {}, nullptr, {}, 415, 415, 100, {});
+  auto record = [](const std::string& symbol, char side, int32_t shares, double price, int32_t reference, int32_t leg,
+                   bool complex) {
+    auto p = MsgReqCreateOrder::Make("HIST1");
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
+    m->symbol = symbol;
+    m->side = side;
+    m->price = price;
+    m->shares = shares;
+    m->timeInForce = 99999;
+    m->referenceId = reference;
+    m->linkId = 9;
+    m->legNumber = leg;
+    m->isComplex = complex;
+    std::string line;
+    ExecutorWire::WriteCreateOrder(*m, false, line);
+    return line;
+  };
+  executor_.DeviceOrder("HIST1", record("IBM", 'B', 10000, 170, 1, 0, false));
+  executor_.DeviceOrder("HIST1", record("IBM", 'B', 5, 1, 2, 0, true));
+  executor_.DeviceOrder("HIST1", record("IBM", 'B', 1, 170.05, 2, 1, true));
+  executor_.DeviceOrder("HIST1", record("MSFT", 'S', 2, 415, 2, 2, true));
+  ASSERT_TRUE(executor_.FillComplex("HIST1", 2, 3));
+
+  Account& a = LogIn();
+  PumpPending();
+  std::shared_ptr<::Order> refused, spread;
+  for (const auto& [key, o] : a.ordersByKey) (o->legs.empty() ? refused : spread) = o;
+  ASSERT_TRUE(refused && spread) << Lines();
+  EXPECT_EQ(refused->shares, 10000);
+  EXPECT_EQ(refused->rejectedShares, 10000) << "rejected, not killed, at the end of the replay";
+  EXPECT_EQ(refused->activeShares, 0);
+
+  ASSERT_EQ(spread->legs.size(), 2u);
+  struct Leg {
+    const char* symbol;
+    char side;
+    int32_t ratio;
+  } legs[] = {{"IBM", 'B', 1}, {"MSFT", 'S', 2}};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(spread->legs[i].symData);
+    EXPECT_EQ(spread->legs[i].symData->symbol, legs[i].symbol);
+    EXPECT_EQ(spread->legs[i].side, legs[i].side);
+    EXPECT_EQ(spread->legs[i].shares, legs[i].ratio);
+  }
+  EXPECT_GT(spread->activeShares, 0) << "two units still work";
+  EXPECT_EQ(a.positions.at("IBM")->shares, 3);
+  EXPECT_EQ(a.positions.at("MSFT")->shares, -6);
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
 }
 
 }  // namespace

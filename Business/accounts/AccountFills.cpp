@@ -159,6 +159,10 @@ void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
     std::string text;
     if (impl->bpModel) {
       impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
+      // The order's filled shares leave the model as the fill comes in: only what still
+      // works counts as an order.
+      if (auto order = FindOrderByKey(op->source->orderKey); order && order->legs.empty())
+        ModelTakeOrder(*this, *order);
       impl->bpModel->Recompute();
       text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
              std::to_string(op->source->bpValue);

@@ -177,7 +177,8 @@ inline std::vector<std::string> Reconcile(const Account& a,
 
   for (const auto& [key, o] : a.ordersByKey) {
     int32_t sum = o->executedShares + o->canceledShares + o->rejectedShares + o->killedShares + o->activeShares;
-    if (o->shares != sum)
+    // An overfilled order keeps its whole fill and ends: nothing else may be left on it.
+    if (o->executedShares > o->shares ? sum != o->executedShares : o->shares != sum)
       fault("order " + std::to_string(key) + ": shares " + std::to_string(o->shares) + " != " + std::to_string(sum));
   }
   std::map<std::string, int32_t> fills;
@@ -288,15 +289,22 @@ inline std::vector<std::string> Reconcile(const Account& a,
     }
     for (const auto& [key, order] : a.activeOrders)
       if (order->legs.empty() && order->activeShares > 0)
-        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData, order->bpPrice,
-                          order->bpPrice, order->bpPrice);
+        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price);
     rebuilt->Recompute();
+    // The night maintenance start and the base are the account's settings, not the model's
+    // contents: the rebuilt requirement is taken through the account's own figures.
+    const BPModel& live = *a.impl->bpModel;
     const double leverage = a.impl->CalcParameters()->leverage;
     const double want =
-        std::max(0.0, rebuilt->RequirementInUse() - rebuilt->NightMaintenanceStart()) * leverage + rebuilt->Base();
+        std::max(0.0, rebuilt->RequirementInUse() - live.NightMaintenanceStart()) * leverage + live.Base();
     const double mine = figures::Sum(a.GetBPInUse());
     if (std::fabs(mine - want) > 1e-6 * std::max(1.0, std::fabs(want)))
-      fault("buying power in use " + std::to_string(mine) + ", rebuilt from lots and orders " + std::to_string(want));
+      fault("buying power in use " + std::to_string(mine) + ", rebuilt from lots and orders " + std::to_string(want) +
+            " (requirements " + std::to_string(live.RequirementInUse()) + " and " +
+            std::to_string(rebuilt->RequirementInUse()) + ")");
   }
 
   if (!a.impl->dependencyQueue->IsEmpty())

@@ -10,6 +10,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "OrderRoadSupport.h"
+#include "tests/e2e/Reconciler.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ class RepliesSimTest : public OrderRoadFixture {
   }
   // The account's books after quiescence: the order's shares add up, the position is the sum
   // of its fills, pending shares are the working orders' active shares, every execution id
-  // is booked once.
-  void Reconcile(Account& a, const std::string& symbol) {
+  // is booked once; then the whole account against the simulator's ledger.
+  void Reconcile(Account& a, const std::string& symbol, std::vector<std::string> expectedErrors = {}) {
     auto position = a.FindPosition(symbol);
     ASSERT_TRUE(position);
     int32_t filled = 0, pendingBuy = 0, pendingSell = 0;
@@ -84,6 +85,10 @@ class RepliesSimTest : public OrderRoadFixture {
     EXPECT_EQ(position->pendingSellShares, pendingSell);
     EXPECT_TRUE(a.ordersByOrderId.empty());
     EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+    nbrecon::Expectations x;
+    x.expectedErrors = std::move(expectedErrors);
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines, x);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
   }
   std::shared_ptr<TableQuotes> quotes;
   std::string DumpLedger() {
@@ -142,7 +147,7 @@ TEST_F(RepliesSimTest, LimitOrderFillsAndCancelsWithInjectedFaults) {
     EXPECT_EQ(order->canceledShares, c.canceled);
     EXPECT_EQ(order->executions.size(), c.executed == 51 ? 3u : 2u);
     EXPECT_EQ(CountLines("ERROR."), c.errors) << Lines();
-    Reconcile(a, symbol);
+    Reconcile(a, symbol, {"ERROR. Cancel order. No shares to cancel."});
   }
 }
 
@@ -162,7 +167,7 @@ TEST_F(RepliesSimTest, OverfillEndsTheOrder) {
   EXPECT_EQ(a.FindPosition("RSO")->shares, 101);
   EXPECT_EQ(a.FindPosition("RSO")->pendingBuyShares, 0);
   EXPECT_EQ(CountLines("ERROR. Order overfilled."), 1) << Lines();
-  Reconcile(a, "RSO");
+  Reconcile(a, "RSO", {"ERROR. Order overfilled."});
 }
 
 }  // namespace
@@ -204,7 +209,11 @@ TEST_F(ReplacesSimTest, ReplacingOrderKeepsTheOriginalSide) {
     std::shared_ptr<Order> next = a.ordersByOrderId.empty() ? a.FindOrderById(a.nextOrderId) : a.ordersByOrderId.rbegin()->second;
     ASSERT_TRUE(next);
     EXPECT_EQ(next->shortConfirmation, r.shortConfirmation);
+    ASSERT_TRUE(PumpUntil([&] { return next->key != 0; }));
   }
+  Barrier(a);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
 }
 
 }  // namespace
@@ -401,6 +410,8 @@ TEST_F(EndingsSimTest, ShortSaleRefusedByTheExecutorIsRejected) {
   EXPECT_EQ(a.FindPosition("RRJ")->pendingSellShares, 0);
   EXPECT_TRUE(a.ordersByOrderId.empty());
   EXPECT_EQ(a.FindOrderById(order->orderId), order);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
 }
 
 }  // namespace

@@ -415,3 +415,77 @@ TEST_F(EndingsSimTest, ShortSaleRefusedByTheExecutorIsRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace accttest;
+
+class WriteAccessSimTest : public RepliesSimTest {
+ protected:
+  void SetUp() override {
+    RepliesSimTest::SetUp();
+    env().multiLink = true;
+  }
+  // A second device of the account logs on and takes write access.
+  void SecondDeviceTakesAccess() {
+    ServiceExecutor& other = *services_.emplace_back(std::make_unique<ServiceExecutor>(strand_));
+    other.Details().multiLink = true;
+    other.Configure("127.0.0.1", port_, false, false);
+    other.Start();
+    ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+    auto logon = MakeMessage<ExecutorMessages::MsgReqLogon>("ACCT1");
+    EditMessage<ExecutorMessages::MsgReqLogon>(logon)->primaryAccount = "ACCT1";
+    EditMessage<ExecutorMessages::MsgReqLogon>(logon)->password = "pw";
+    auto request = MakeMessage<ExecutorMessages::MsgReqWriteRequest>("ACCT1");
+    EditMessage<ExecutorMessages::MsgReqWriteRequest>(request)->primaryAccount = "ACCT1";
+    ServiceExecutor* s = &other;
+    strand_->Post([s, logon, request] {
+      s->SendIfConnected(MessageOf(logon));
+      s->SendIfConnected(MessageOf(request));
+    });
+  }
+};
+
+// Orders placed while another device holds write access wait in the link: granted, they go
+// out in order and fill; refused (OTJ), they are rejected here and nothing stays pending.
+TEST_F(WriteAccessSimTest, HeldOrdersAfterAGrantOrARefusalReconcile) {
+  struct Case {
+    const char* name;
+    bool refuse;
+  } cases[] = {{"granted", false}, {"refused", true}};
+  int n = 0;
+  Account& a = Ready();
+  AccountLink& link = *a.CurrentLink();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link; })) << Lines();
+    lines.clear();
+    SecondDeviceTakesAccess();
+    ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == nullptr; }));
+    sim_.SetRefuseWriteMoves(c.refuse);
+    const std::string symbol = "RW" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddLiquidity(symbol, 'S', 10.00, 150);
+    std::vector<std::shared_ptr<Order>> orders;
+    for (double price : {10.00, 9.50}) {
+      OrderRequest r = Request(a, symbol, 'B', 100, price);
+      r.symData = SymbolDataTable::Find(symbol);
+      std::shared_ptr<Order> order;
+      ASSERT_EQ(a.PlaceOrder(r, order), 0);
+      orders.push_back(order);
+    }
+    if (c.refuse) {
+      ASSERT_TRUE(PumpUntil([&] { return orders[0]->rejectedShares == 100 && orders[1]->rejectedShares == 100; }))
+          << Lines();
+      EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return orders[0]->executedShares == 100 && orders[1]->key != 0; })) << Lines();
+      EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 100);  // the second still works
+    }
+    sim_.SetRefuseWriteMoves(false);
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
+  }
+}
+
+}  // namespace

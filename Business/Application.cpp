@@ -452,10 +452,15 @@ void Application::SetAccountExecutor(Account& account, Service* executor) {
 }
 
 void Application::SetUpAccounts() {
-  Account* primary = FindAccount(user_);
-  if (primary) {
-    const std::vector<ExecutorLink>& links = links_.LinksOf(user_);
-    for (const ExecutorLink& l : links) primary->OpenLog(user_, l.first, "", "", l.name, l.second, primary);
+  // Every account the login named links for opens them (multi-link mode keeps each under its
+  // number and logs each on; single-link mode keeps the last as its one link).
+  for (const auto& [name, links] : links_.Accounts()) {
+    Account* account = FindAccount(name);
+    if (!account || account->kind == 2) continue;
+    for (const ExecutorLink& l : links) {
+      Account* primary = l.primary.empty() ? account : FindAccount(l.primary);
+      account->OpenLog(name, l.first, "", "", l.name, l.second, primary ? primary : account);
+    }
   }
   for (const auto& [id, account] : accounts_) {
     if (account->kind == 2) {

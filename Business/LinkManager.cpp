@@ -1,6 +1,14 @@
 #include "Business/LinkManager.h"
 
-void LinkManager::AddLink(const std::string& account, ExecutorLink link) { links_[account].push_back(std::move(link)); }
+void LinkManager::AddLink(const std::string& account, ExecutorLink link) {
+  std::vector<ExecutorLink>& links = links_[account];
+  for (ExecutorLink& l : links)
+    if (l.first == link.first) {
+      l = std::move(link);
+      return;
+    }
+  links.push_back(std::move(link));
+}
 
 const std::vector<ExecutorLink>& LinkManager::LinksOf(const std::string& account) const {
   static const std::vector<ExecutorLink> none;

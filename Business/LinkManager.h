@@ -1,6 +1,7 @@
 #pragma once
 // The accounts' executor links: for every account the list of its links, each with its
-// name and the two 32-bit link numbers that the login with links (811) carries.
+// name and the two 32-bit link numbers that the login with links (811) carries. The login
+// reply fills it (one row per link); the accounts open their links from it.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,10 +12,13 @@ struct ExecutorLink {
   std::string name;
   int32_t first = 0;
   int32_t second = 0;
+  std::string primary;  // the account whose logon the link uses; empty: the account itself
 };
 
 class LinkManager {
  public:
+  // A link the account already has under that first number is replaced: a login that
+  // repeats its links does not double them.
   void AddLink(const std::string& account, ExecutorLink link);
   void Clear() { links_.clear(); }
   // The account's links; empty when it has none.

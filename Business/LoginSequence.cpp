@@ -190,6 +190,13 @@ void LoginSequence::HandleMessage(const Message* message) {
                             std::to_string(m->deniedCount) + " denied");
       return;
     }
+    case kRspAccountLink: {
+      // The executor links of the login's accounts; the accounts open them once set up.
+      if (state_ != State::Receiving) return;
+      auto* m = static_cast<const MsgRspAccountLink*>(message);
+      app_.Links().AddLink(m->account, {m->linkName, m->linkId, m->linkValue, m->primaryAccount});
+      return;
+    }
     case kRspUpdate:
       // Rows count only after an accepted login.
       if (state_ != State::Receiving) return;

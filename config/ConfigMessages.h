@@ -34,6 +34,8 @@ enum : uint32_t {
   kRspEndConfigRows = 827,
   kRspLocalEnd = 840,
   kRspHistoryRow = 844,
+  // One executor link of an account, in the login's reply.
+  kRspAccountLink = 845,
 };
 
 // The message key of an account name (its first eight bytes, zero-padded), as the accounts
@@ -72,6 +74,17 @@ struct MsgRspReconnect2 : Message {
   }
   std::vector<Entry> entries;
   int deniedCount = 0;
+};
+
+struct MsgRspAccountLink : Message {
+  MsgRspAccountLink(std::string a, int32_t id, std::string n, int32_t v, std::string p)
+      : Message(kRspAccountLink), account(std::move(a)), linkId(id), linkName(std::move(n)), linkValue(v),
+        primaryAccount(std::move(p)) {}
+  std::string account;
+  int32_t linkId;
+  std::string linkName;
+  int32_t linkValue;
+  std::string primaryAccount;  // the account whose logon the link uses
 };
 
 struct MsgReqForcedDisconnect : Message {

@@ -122,6 +122,11 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     }
     return MakeMessage<MsgRspReconnect2>(std::move(entries));
   }
+  if (tag == configwire::kAccountLink) {
+    int32_t id = 0, value = 0;
+    if (f.size() < 6 || f[1].empty() || !ParseInt32(f[2], id) || !ParseInt32(f[4], value)) return {};
+    return MakeMessage<MsgRspAccountLink>(f[1], id, f[3], value, f[5]);
+  }
   if (tag == configwire::kForcedDisconnect) {
     if (f.size() < 3) return {};
     return MakeMsgReqForcedDisconnect({}, {}, f[1], f[2]);

@@ -14,6 +14,8 @@
 //   826   to server  SI    trader | server address | service letter
 //   805   to client  LR    status letter ('A' accepted) | text
 //   812   to client  L2R   per entry: link id | value | kind letter
+//   845   to client  AL    after LR or L2R, one per executor link of the login's accounts:
+//                          account | link id | link name | link value | primary account
 //   809   to client  RW    key | rest of the row
 //   810   to client  EN    (none)
 //   841   to client  FD    reason | kind
@@ -47,6 +49,7 @@ inline constexpr std::string_view kTokenRequest = "TK";
 inline constexpr std::string_view kServiceIp = "SI";
 inline constexpr std::string_view kLoginReply = "LR";
 inline constexpr std::string_view kLogin2Reply = "L2R";
+inline constexpr std::string_view kAccountLink = "AL";
 inline constexpr std::string_view kRow = "RW";
 inline constexpr std::string_view kEnd = "EN";
 inline constexpr std::string_view kForcedDisconnect = "FD";

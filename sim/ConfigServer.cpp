@@ -75,6 +75,15 @@ bool ConfigServer::LoadSeedText(const std::string& text) {
     if (line.empty()) continue;
     ConfigRow row;
     if (!LineToRow(line, row)) return false;
+    if (line[0] == '@' && !row.empty() && row[0] == "@link") {
+      int32_t id = 0, value = 0;
+      if (!user || row.size() != 6 || row[1].empty() ||
+          std::from_chars(row[2].data(), row[2].data() + row[2].size(), id).ec != std::errc() ||
+          std::from_chars(row[4].data(), row[4].data() + row[4].size(), value).ec != std::errc())
+        return false;
+      user->links.push_back(ConfigRow(row.begin() + 1, row.end()));
+      continue;
+    }
     if (line[0] == '@') {
       if (row.size() != 3 || row[0] != "@user" || row[1].empty()) return false;
       user = &users_[row[1]];
@@ -108,6 +117,13 @@ void ConfigServer::AddRows(const std::string& user, const ConfigRows& rows) {
     if (r.size() < 2) continue;
     u.tree[KeyPath(r.begin(), r.end() - 1)] = r.back();
   }
+}
+
+void ConfigServer::AddLink(const std::string& user, const std::string& account, int32_t linkId,
+                           const std::string& linkName, int32_t linkValue, const std::string& primaryAccount) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  users_[user].links.push_back(
+      {account, std::to_string(linkId), linkName, std::to_string(linkValue), primaryAccount});
 }
 
 void ConfigServer::AddRowsToEveryUser(const ConfigRows& rows) {
@@ -283,6 +299,7 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
         for (size_t i = 7; i + 1 < f.size(); i += 2) entries.insert(entries.end(), {f[i], "", "A"});
         configwire::AppendEncoded(out, configwire::kLogin2Reply, entries);
       }
+      for (const ConfigRow& link : it->second.links) configwire::AppendEncoded(out, configwire::kAccountLink, link);
       ConfigRow row;
       for (const auto& [path, value] : it->second.tree) {
         row = path;

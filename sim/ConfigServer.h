@@ -5,7 +5,9 @@
 // the wire forms of config/ConfigWire.h on 127.0.0.1, on its own Asio thread.
 //
 // Seed file: "Config Snapshot 1", then for each user a line "@user|<name>|<sha-256 of the
-// password in hex>" followed by that user's rows ("key|...|value", escaped as the snapshot's).
+// password in hex>" followed by that user's rows ("key|...|value", escaped as the snapshot's)
+// and executor links ("@link|<account>|<link id>|<link name>|<link value>|<primary account>"),
+// which the login reply lists.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +49,9 @@ class ConfigServer {
   void AddUser(const std::string& name, const std::string& password);
   void AddRows(const std::string& user, const ConfigRows& rows);
   void AddRowsToEveryUser(const ConfigRows& rows);
+  // An executor link of one of the user's accounts, named in the user's login replies.
+  void AddLink(const std::string& user, const std::string& account, int32_t linkId, const std::string& linkName,
+               int32_t linkValue, const std::string& primaryAccount);
 
   void SetLimits(const Limits& limits) { limits_ = limits; }
   // The day's history of a user's account after a sequence number, as wire rows (tag first:
@@ -86,6 +91,7 @@ class ConfigServer {
   struct User {
     std::string passwordHash;
     std::map<KeyPath, std::string> tree;
+    std::vector<ConfigRow> links;  // account, link id, link name, link value, primary account
   };
   void Accept();
   void Log(const std::string& line);

@@ -500,6 +500,22 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (s->scripted && req.linkId > 0) s->linkId = req.linkId;
   auto it = accounts_.find(req.account);
   auto reject = [&](const std::string& reason, int32_t key) {
+    // A refused order of a known account gets its key and stays in the day as ended, so the
+    // day's replay brings it back.
+    if (key == 0 && it != accounts_.end() && s->account == req.account) {
+      Order refused;
+      refused.key = key = ++nextKey_;
+      refused.account = req.account;
+      refused.symbol = req.symbol;
+      refused.side = req.side;
+      refused.shares = std::max(req.shares, 0);
+      refused.price = req.price;
+      refused.linkId = s->linkId;
+      refused.referenceId = req.referenceId;
+      refused.marketCode = req.market;
+      refused.open = 0;
+      orders_[key] = refused;
+    }
     std::string r = Skeleton(req.account, key, req.symbol, "REJECTED");
     W::PutNumber(r, 10, 10, req.referenceId);
     W::PutNumber(r, 32, 9, req.shares);
@@ -774,7 +790,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
     int32_t key = W::Number(e.line, 0, 10);
     if (key == 0 || word == "PENDING" || word == "CXLREJECT") continue;
     Seen& seen = byKey[key];
-    if (word == "SENT" && seen.sentSequence == 0) {
+    if ((word == "SENT" || word == "REJECTED") && seen.sentSequence == 0) {
       seen.sentSequence = e.sequence;
       sentOrder.push_back(key);
     }
@@ -785,7 +801,8 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
       std::string symbol = l.size() >= 148 ? W::TextTrimmed(l, 113, 35) : W::Text(l, 26, 6);
       seen.executions.push_back({"HX", asAccount, std::to_string(key), std::to_string(W::Number(l, 10, 10)), symbol,
                                  std::string(1, l[41]), std::to_string(W::Number(l, 32, 9)),
-                                 std::to_string(W::Price(l, 42, 20)), std::to_string(e.sequence), "0",
+                                 std::to_string(W::Price(l, 42, 20)), std::to_string(e.sequence),
+                                 std::to_string(l.size() >= 87 ? W::Number(l, 82, 5) : 0),
                                  l.size() >= 113 ? W::TextTrimmed(l, 101, 12) : std::string(),
                                  W::TextTrimmed(l, 62, 4), W::TextTrimmed(l, 66, 6), "0",
                                  std::to_string(W::Number(l, 10, 10)), std::string(1, l.size() > 90 ? l[90] : ' '),
@@ -804,13 +821,25 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
     bool rejected = seen.last == "REJECTED";
     bool canceled = !killed && !rejected && ended > 0;
     char buf[32];
+    // A complex order: one row per leg (its ratio as its shares), then the whole, without a
+    // symbol of its own, which completes the set.
+    const bool complex = order.complex && !order.legs.empty();
+    if (complex)
+      for (size_t i = 0; i < order.legs.size(); ++i) {
+        const Order::Leg& leg = order.legs[i];
+        std::snprintf(buf, sizeof buf, "%.4f", leg.price);
+        rows.push_back({"HA", asAccount, std::to_string(key), std::to_string(order.referenceId), leg.symbol,
+                        std::string(1, leg.side), std::to_string(leg.ratio), buf, std::to_string(seen.lastSequence),
+                        std::to_string(i + 1), order.open > 0 ? "P" : "", "0", "0", "0", "0",
+                        std::to_string(order.linkId), order.marketCode, "0"});
+      }
     std::snprintf(buf, sizeof buf, "%.4f", order.price);
     rows.push_back({"HA", asAccount, std::to_string(key), std::to_string(order.referenceId),
-                    order.longSymbol.empty() ? order.symbol : order.longSymbol, std::string(1, order.side),
-                    std::to_string(order.shares), buf, std::to_string(seen.lastSequence), "0",
-                    order.open > 0 ? "P" : "", std::to_string(order.filled), std::to_string(canceled ? ended : 0),
-                    std::to_string(killed ? ended : 0), std::to_string(rejected ? ended : 0),
-                    std::to_string(order.linkId), order.marketCode, "0"});
+                    complex ? std::string() : order.longSymbol.empty() ? order.symbol : order.longSymbol,
+                    std::string(1, order.side), std::to_string(order.shares), buf, std::to_string(seen.lastSequence),
+                    "0", order.open > 0 ? "P" : "", std::to_string(order.filled),
+                    std::to_string(canceled ? ended : 0), std::to_string(killed ? ended : 0),
+                    std::to_string(rejected ? ended : 0), std::to_string(order.linkId), order.marketCode, "0"});
     for (auto& x : seen.executions) {
       x[3] = std::to_string(order.referenceId);
       rows.push_back(std::move(x));

@@ -97,8 +97,9 @@ class ExecutorServer {
   // fields of config/ConfigWire.h, the counts and open mark as the order stands, the sequence
   // of its last change) and its execution rows after fromSequence (tag "HX"), orders in the
   // order they were acknowledged, then "HE" with the account's sequence number (the history
-  // is complete to it). The account is found by name, else by its first six characters in
-  // any case.
+  // is complete to it). Refused orders come back with their rejected shares; a complex order
+  // as one row per leg (leg number, symbol, side, ratio), then its whole without a symbol. The
+  // account is found by name, else by its first six characters in any case.
   std::vector<std::vector<std::string>> DayHistory(const std::string& account, const std::string& asAccount,
                                                    int32_t fromSequence);
 

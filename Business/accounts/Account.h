@@ -5,6 +5,7 @@
 //
 // Kinds: 0 the application's own account, 1 a logged-in user's trading account, 2 a mock
 // (practice) account whose positions are kept in the configuration.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -229,6 +230,9 @@ class Account : public Observer,
   std::set<int32_t> unbookedOrderIds;
   // Execution ids booked per order key and leg (a repeated id is booked once).
   std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
+  // What the day's replay says ended each order it no longer works, by key: canceled, killed
+  // and rejected shares. The end of the replay closes such orders with these counts.
+  std::map<int32_t, std::array<int32_t, 3>> replayedEnds;
   // Account counts of shares that added and removed liquidity, and the fee counters by kind
   // (0 equity, 1 option): shares, added, removed, orders, executions.
   int32_t executedEquityShares = 0;

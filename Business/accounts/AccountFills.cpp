@@ -159,6 +159,10 @@ void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
     std::string text;
     if (impl->bpModel) {
       impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
+      // The order's filled shares leave the model as the fill comes in: only what still
+      // works counts as an order.
+      if (auto order = FindOrderByKey(op->source->orderKey); order && order->legs.empty())
+        ModelTakeOrder(*this, *order);
       impl->bpModel->Recompute();
       text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
              std::to_string(op->source->bpValue);
@@ -264,6 +268,8 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
   fill->contra = order->contra;
 
   // 10-12: the order's amounts and counts.
+  const int32_t legFilledBefore =
+      legKnown && leg < order->legFills.size() ? order->legFills[leg].shares : 0;
   if (!complex) {
     AddEquityAmount(order->executedAmount, fill->amount);
   } else if (legKnown) {
@@ -372,8 +378,14 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
   // 20: pending shares, for an order whose shares this account counted as pending (live or
   // replayed), by no more than was still working.
   if (!unbookedOrderIds.count(order->orderId) && (!complex || legKnown)) {
-    int32_t ratio = complex ? std::max(1, order->legs[leg].shares) : 1;
-    int32_t lower = std::min(absShares, std::max(activeBefore, 0) * ratio);
+    // A leg is bounded by its own unfilled shares: the first leg's fill has already moved
+    // the order's working count when a later leg's fill of the same units comes.
+    int32_t working = std::max(activeBefore, 0);
+    if (complex) {
+      const int32_t ended = order->canceledShares + order->killedShares + order->rejectedShares;
+      working = std::max(0, (order->shares - ended) * std::max(1, order->legs[leg].shares) - legFilledBefore);
+    }
+    int32_t lower = std::min(absShares, working);
     if (lower > 0) UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
   }
 

@@ -9,6 +9,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
+#include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/ComplexCollectors.h"
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/LogonSync.h"
@@ -139,7 +140,13 @@ void Account::HandleMessage(const Message* message) {
   switch (message->type) {
     case ConfigMessages::kRspHistoryRow: {
       NBPtr::buffer_ptr replayed = FromHistoryRow(*static_cast<const ConfigMessages::MsgRspHistoryRow*>(message));
-      if (replayed) HandleMessage(MessageOf(replayed));
+      if (!replayed) return;
+      if (MessageOf(replayed)->type == kOrderReceived) {
+        auto* ack = static_cast<const MsgRspOrderReceived*>(MessageOf(replayed));
+        if (ack->legNumber == 0 && ack->openMark != 'P' && ack->orderKey != 0)
+          replayedEnds[ack->orderKey] = {ack->canceledShares, ack->killedShares, ack->rejectedShares};
+      }
+      HandleMessage(MessageOf(replayed));
       return;
     }
     case InternalMessages::kConnectionEstablished:
@@ -266,6 +273,11 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
       if (m.legNumber == 0 && !m.Symbol().empty()) LogEvent(m);
       if (m.historical && m.sequenceNo > configSequence) configSequence = m.sequenceNo;
       OnOrderReceived(m, bid, ask, symData);
+      // An order of this account that works on the executor counts in the buying power in
+      // use from its acknowledgement on (placement only tried it on a copy of the model).
+      if (!m.historical && m.legNumber == 0 && m.orderKey != 0)
+        if (auto order = FindOrderByKey(m.orderKey); order && order->legs.empty() && order->activeShares > 0)
+          account_replies::ModelTakeOrder(*this, *order);
       return;
     }
     case kCancel: {

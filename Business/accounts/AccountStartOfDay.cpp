@@ -1,6 +1,7 @@
 // Start of day: positions carried over from the previous day, the estimate of the previous
 // day's overnight executions and overnight profit and loss, position updates of a mock
 // account, the end of the day's replay and the local end with the two overnight models.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -148,7 +149,18 @@ void Account::OnRemoteExecutionsEnd() {
   for (auto& [key, order] : ordersByKey) {
     if (!order->isHistorical || order->statusCode != 0 || order->activeShares == 0) continue;
     const int32_t z = order->activeShares;
-    order->killedShares += z;
+    // The replay's own counts say how the rest ended (rejected, canceled); the remainder
+    // counts as killed.
+    int32_t rest = z;
+    if (auto ends = replayedEnds.find(key); ends != replayedEnds.end()) {
+      const int32_t rejected = std::clamp(ends->second[2], 0, rest);
+      order->rejectedShares += rejected;
+      rest -= rejected;
+      const int32_t canceled = std::clamp(ends->second[0], 0, rest);
+      order->canceledShares += canceled;
+      rest -= canceled;
+    }
+    order->killedShares += rest;
     order->activeShares = 0;
     if (z > 0) {
       if (order->legs.empty()) {
@@ -160,6 +172,7 @@ void Account::OnRemoteExecutionsEnd() {
     }
     if (second) NotifyObservers(OrderChange(*this, 6, order, FindPosition(order->symbol), z));
   }
+  replayedEnds.clear();
   initialized = true;
   impl->bpModel = BPModel::Make(this, impl->CalcParameters(), impl->overnightFigures[0]);
   for (auto& [symbol, position] : positions) {

@@ -38,6 +38,10 @@ void ExecutorLogonAcceptedDependency::Start() {
                                                 : "Executor syncing disabled ";
   account->Log(kCategory, prefix + "(Executor sequence #: " + std::to_string(e) +
                               ", Config sequence #: " + std::to_string(c) + ")");
+  // Single-link mode never resynchronises. It recovers the day the configuration server
+  // replays at login and every reply after a logon; what the executor did while the link
+  // was down (fills, cancels, ends, another device's orders) stays unknown until the next
+  // login replays the day.
   if (!env.multiLink || c == e || !env.sequenceCheck) {
     Release();
     return;

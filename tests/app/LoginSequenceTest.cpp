@@ -7,6 +7,8 @@
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/NamedThread.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/ConfigWire.h"
 #include "config/QVConfig.h"
@@ -265,6 +267,33 @@ TEST_F(LoginSequenceTest, LoginCarriesTheExecutorLinksWhenThereAreAny) {
   EXPECT_EQ(tail, (std::vector<std::string>{"2", "7", "8", "-1", "65536"}));
   EXPECT_EQ(app_->FindById(-1), "link-b");
   EXPECT_EQ(app_->FindById(99), "");
+}
+
+TEST_F(LoginSequenceTest, TheLoginReplysLinksReachTheLinkManagerAndTheAccount) {
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddLink("trader7", "trader7", 1, "Desk", 0, "trader7");
+  server.AddLink("trader7", "trader7", 2, "Desk 2", 5, "");
+  server.AddLink("trader7", "ELSEWHERE", 3, "Other", 0, "trader7");  // an account this login has not
+  uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  ASSERT_TRUE(LogIn(port, "trader7", "pw")) << text_;
+  const auto& links = app_->Links().LinksOf("trader7");
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[1].name, "Desk 2");
+  EXPECT_EQ(links[1].second, 5);
+  EXPECT_EQ(app_->FindById(3), "Other");
+  // Multi-link mode (the default): the account keeps each link under its number.
+  Account* account = app_->FindAccount("trader7");
+  ASSERT_NE(account, nullptr);
+  ASSERT_EQ(account->linksById.size(), 2u);
+  EXPECT_EQ(account->linksById.at(2)->name, "Desk 2");
+  EXPECT_EQ(account->linksById.at(2)->linkValue, 5);
+  EXPECT_EQ(account->linksById.at(1)->logonAccount, account);
+  EXPECT_EQ(account->currentLink, account->linksById.at(1).get());
+  // A repeated link replaces its entry rather than doubling it.
+  app_->Links().AddLink("trader7", {"Desk", 1, 0, "trader7"});
+  EXPECT_EQ(app_->Links().LoginLinks().size(), 3u);
 }
 
 TEST_F(LoginSequenceTest, TheVpnFailureEndsTheLoginWithItsText) {

@@ -1,4 +1,5 @@
-// Wire forms of the day's history: the request, the replayed rows and the three ends.
+// Wire forms of the day's history (the request, the replayed rows and the three ends) and of
+// the login reply's executor links.
 #include <gtest/gtest.h>
 
 #include "ConfigTestSupport.h"
@@ -43,6 +44,21 @@ TEST(HistoryCodec, RequestRowsAndEnds) {
     EXPECT_EQ(m->sequence, e.sequence);
   }
   for (const char* bad : {"HA|ACC1", "HE", "HE|ACC1|x"}) EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
+}
+
+TEST(HistoryCodec, AccountLinkOfTheLoginReply) {
+  cfgtest::MainStrand();
+  auto p = ConfigServiceDetails::ParseText("AL|ACC1|-7|Desk 2|65536|PRIME");
+  ASSERT_TRUE(p);
+  auto* m = static_cast<const MsgRspAccountLink*>(MessageOf(p));
+  EXPECT_EQ(m->type, kRspAccountLink);
+  EXPECT_EQ(m->account, "ACC1");
+  EXPECT_EQ(m->linkId, -7);
+  EXPECT_EQ(m->linkName, "Desk 2");
+  EXPECT_EQ(m->linkValue, 65536);
+  EXPECT_EQ(m->primaryAccount, "PRIME");
+  for (const char* bad : {"AL|ACC1|1|Desk|0", "AL||1|Desk|0|P", "AL|ACC1|x|Desk|0|P", "AL|ACC1|1|Desk|9999999999|P"})
+    EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
 }
 
 }  // namespace

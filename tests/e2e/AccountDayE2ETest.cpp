@@ -18,8 +18,10 @@ class AccountDayE2ETest : public ::testing::Test {
     std::string tmpl = (std::filesystem::temp_directory_path() / "nbday-XXXXXX").string();
     root_ = mkdtemp(tmpl.data());
     int randfPort = FreePort();
+    // The login reply names the account's executor link (number 1).
     std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|" << kUser << "|"
-                                      << nbsim::ConfigServer::PasswordHash(kPassword) << "\nDefaultSymbol|IBM\n"
+                                      << nbsim::ConfigServer::PasswordHash(kPassword) << "\n@link|" << kUser
+                                      << "|1|Desk|0|" << kUser << "\nDefaultSymbol|IBM\n"
                                       << "SRV_Ip_RandF|127.0.0.1\nSRV_Port_RandF|" << randfPort << "\n";
     std::ofstream(root_ / "executor.txt") << "account " << kUser << " " << kPassword << "\n"
                                           << "liquidity IBM S 170.05 400\n";
@@ -42,9 +44,9 @@ class AccountDayE2ETest : public ::testing::Test {
       Child setint({NB_PROGRAM, "-setint", setting, std::to_string(port)}, env_);
       ASSERT_EQ(setint.Wait(), 0) << setint.err;
     }
-    // The simulated configuration server assigns no executor links: the account trades over
-    // its single link.
-    Child single({NB_PROGRAM, "-setint", "SingleAccount", "1"}, env_);
+  }
+  void SetSingleAccount(int on) {
+    Child single({NB_PROGRAM, "-setint", "SingleAccount", std::to_string(on)}, env_);
     ASSERT_EQ(single.Wait(), 0) << single.err;
   }
   void TearDown() override {
@@ -70,14 +72,28 @@ class AccountDayE2ETest : public ::testing::Test {
   std::unique_ptr<Child> sim_;
 };
 
-TEST_F(AccountDayE2ETest, TheAccountReceivesItsDayAndLogsOnToTheExecutor) {
-  Child app({NB_PROGRAM, kUser, kPassword}, env_);
-  ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
-  // The replay of the (empty) day ends, the account is initialized and its link logs on.
-  EXPECT_TRUE(LogHolds("Executor syncing disabled, single-account mode (Executor sequence #: 0, Config sequence #: 0)"))
-      << ReadFile(root_ / "data" / "e2e.log");
-  kill(app.Pid(), SIGTERM);
-  EXPECT_EQ(app.Wait(), 0) << app.err;
+TEST_F(AccountDayE2ETest, TheAccountReceivesItsDayAndLogsOnToTheExecutorInEitherMode) {
+  // Multi-link mode (the default) logs on over the link the login named and synchronises with
+  // the executor's numbers; single-link mode logs on without synchronising.
+  struct Case {
+    int singleAccount;
+    const char* logged;
+  } cases[] = {
+      {0, "Executor syncing enabled (Executor sequence #: 0, Config sequence #: 0)"},
+      {1, "Executor syncing disabled, single-account mode (Executor sequence #: 0, Config sequence #: 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.singleAccount);
+    SetSingleAccount(c.singleAccount);
+    std::error_code ec;
+    std::filesystem::remove(root_ / "data" / "e2e.log", ec);
+    Child app({NB_PROGRAM, kUser, kPassword}, env_);
+    ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
+    // The replay of the (empty) day ends, the account is initialized and its link logs on.
+    EXPECT_TRUE(LogHolds(c.logged)) << ReadFile(root_ / "data" / "e2e.log");
+    kill(app.Pid(), SIGTERM);
+    EXPECT_EQ(app.Wait(), 0) << app.err;
+  }
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 // the two agree.
 //
 // Per order: shares = executed + canceled + rejected + killed + active, the executed shares
-// and whether the order still works as the ledger has them, the same working orders on both
-// sides, nothing unacknowledged but the orders named as held back. Per execution: every
-// ledger execution id once (a duplicated report is one execution), the account's executions
-// of each key adding up to the ledger's. Per symbol: the position is the signed fills plus the
-// overnight shares, the pending shares those of the working orders plus those named as held.
-// The dependency queue is empty and no "ERROR." line was logged but the expected ones.
+// (units of a complex order) and whether the order still works as the ledger has them, the
+// same working orders on both sides, nothing unacknowledged but the orders named as held back.
+// Per execution: every ledger execution id once (a duplicated report is one execution), the
+// account's executions of each key adding up to the ledger's. Per symbol: the position is the
+// signed fills plus the overnight shares, the pending shares those of the working orders plus
+// those named as held; the profit and loss on its three bases (marked, first-in-first-out
+// lots, average cost) and the fees, recomputed from the ledger's fills, equal the position's
+// figures. The buying power in use the account shows equals a model rebuilt from its lots and
+// working orders. The dependency queue is empty and no "ERROR." line was logged but the
+// expected ones.
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -18,27 +24,53 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/PositionFigures.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/ExecutorWire.h"
+#include "Business/orders/OrderSettings.h"
+#include "Business/orders/SymData.h"
 #include "sim/ExecutorServer.h"
 
 namespace nbrecon {
+
+// One execution of the ledger, in the ledger's order.
+struct LedgerFill {
+  std::string symbol;
+  char side = 'B';
+  int32_t shares = 0;
+  double price = 0;
+  int32_t leg = 0;
+  char liquidity = ' ';
+};
 
 // One order as the executor's replies tell it.
 struct LedgerOrder {
   std::string symbol;
   char side = 'B';
   int32_t shares = 0;
-  int32_t executed = 0;
+  int32_t executed = 0;      // shares of every execution, legs included
+  int32_t firstLegFilled = 0;  // a complex order's leg 1 (its units times the leg's ratio)
+  bool complex = false;
   std::set<std::string> executionIds;
   std::string end;  // the word that ended it (CANCELED, PARTIALCXL, KILLED, REJECTED), else empty
-  bool Working() const { return end.empty() && executed < shares; }
+  // Executed in the order's own units: a complex order's by its first leg's ratio.
+  int32_t Units(int32_t firstLegRatio) const {
+    return complex ? firstLegFilled / std::max(1, firstLegRatio) : executed;
+  }
+  bool Working(int32_t firstLegRatio = 1) const { return end.empty() && Units(firstLegRatio) < shares; }
 };
 
-inline std::map<int32_t, LedgerOrder> OrdersOf(const std::vector<nbsim::ExecutorServer::LedgerEntry>& ledger) {
-  namespace W = ExecutorWire;
+struct LedgerDay {
   std::map<int32_t, LedgerOrder> orders;
+  std::vector<LedgerFill> fills;  // each execution id once
+};
+
+inline LedgerDay DayOf(const std::vector<nbsim::ExecutorServer::LedgerEntry>& ledger) {
+  namespace W = ExecutorWire;
+  LedgerDay day;
+  auto& orders = day.orders;
   for (const auto& e : ledger) {
     if (e.fromClient || e.line.size() < 82) continue;
     const std::string& l = e.line;
@@ -55,13 +87,77 @@ inline std::map<int32_t, LedgerOrder> OrdersOf(const std::vector<nbsim::Executor
     } else if (word == "EXECUTED") {
       LedgerOrder& o = orders[key];
       std::string id = l.size() >= 113 ? W::TextTrimmed(l, 101, 12) : std::string();
-      if (l.size() >= 148) o.symbol = W::TextTrimmed(l, 113, 35);
-      if (o.executionIds.insert(id).second) o.executed += W::Number(l, 32, 9);
+      LedgerFill f;
+      f.symbol = l.size() >= 148 ? W::TextTrimmed(l, 113, 35) : W::TextTrimmed(l, 26, 6);
+      f.side = l[41];
+      f.shares = W::Number(l, 32, 9);
+      f.price = W::Price(l, 42, 20);
+      f.leg = l.size() >= 87 ? W::Number(l, 82, 5) : 0;
+      f.liquidity = l.size() > 90 ? l[90] : ' ';
+      if (f.leg == 0) o.symbol = f.symbol;
+      if (!o.executionIds.insert(id).second) continue;
+      o.executed += f.shares;
+      o.complex |= f.leg > 0;
+      if (f.leg == 1) o.firstLegFilled += f.shares;
+      day.fills.push_back(std::move(f));
     } else if (word == "CANCELED" || word == "PARTIALCXL" || word == "KILLED" || word == "REJECTED") {
-      orders[key].end = word;
+      LedgerOrder& o = orders[key];
+      o.end = word;
+      if (word == "REJECTED" && o.shares == 0) {  // refused before it was ever sent
+        o.symbol = W::TextTrimmed(l, 26, 6);
+        o.shares = W::Number(l, 32, 9);
+      }
     }
   }
-  return orders;
+  return day;
+}
+
+inline std::map<int32_t, LedgerOrder> OrdersOf(const std::vector<nbsim::ExecutorServer::LedgerEntry>& ledger) {
+  return DayOf(ledger).orders;
+}
+
+// The three profit-and-loss bases and the liquidity counts of one symbol's fills.
+struct FillFigures {
+  int32_t bought = 0, sold = 0, added = 0, removed = 0;
+  double buyValue = 0, sellValue = 0;
+  double lotClosed = 0;      // first in, first out
+  double averageClosed = 0;  // against the average cost
+};
+
+inline FillFigures FiguresOf(const std::vector<LedgerFill>& fills) {
+  FillFigures f;
+  std::deque<std::pair<int32_t, double>> lots;  // signed shares, price
+  int32_t n = 0;
+  double cost = 0;  // signed cost of the open shares
+  for (const LedgerFill& x : fills) {
+    const int32_t s = IsBuySide(x.side) ? 1 : -1;
+    (s > 0 ? f.bought : f.sold) += x.shares;
+    (s > 0 ? f.buyValue : f.sellValue) += x.shares * x.price;
+    if (x.liquidity == 'A') f.added += x.shares;
+    if (x.liquidity == 'R') f.removed += x.shares;
+    int32_t rest = x.shares;
+    while (rest > 0 && !lots.empty() && (lots.front().first > 0) != (s > 0)) {
+      auto& lot = lots.front();
+      int32_t q = std::min(rest, std::abs(lot.first));
+      f.lotClosed += (s < 0 ? x.price - lot.second : lot.second - x.price) * q;
+      lot.first += s * q;
+      rest -= q;
+      if (lot.first == 0) lots.pop_front();
+    }
+    if (rest > 0) lots.emplace_back(s * rest, x.price);
+    rest = x.shares;
+    if (n != 0 && (n > 0) != (s > 0)) {
+      int32_t q = std::min(rest, std::abs(n));
+      double average = cost / n;
+      f.averageClosed += (x.price - average) * q * (n > 0 ? 1 : -1);
+      cost -= average * q * (n > 0 ? 1 : -1);
+      n += s * q;
+      rest -= q;
+    }
+    cost += s * rest * x.price;
+    n += s * rest;
+  }
+  return f;
 }
 
 struct Expectations {
@@ -76,35 +172,49 @@ inline std::vector<std::string> Reconcile(const Account& a,
                                           const std::vector<std::string>& logLines, const Expectations& x = {}) {
   std::vector<std::string> faults;
   auto fault = [&](std::string s) { faults.push_back(std::move(s)); };
-  const auto ledgerOrders = OrdersOf(ledger);
+  const LedgerDay day = DayOf(ledger);
+  const auto& ledgerOrders = day.orders;
 
   for (const auto& [key, o] : a.ordersByKey) {
     int32_t sum = o->executedShares + o->canceledShares + o->rejectedShares + o->killedShares + o->activeShares;
-    if (o->shares != sum)
+    // An overfilled order keeps its whole fill and ends: nothing else may be left on it.
+    if (o->executedShares > o->shares ? sum != o->executedShares : o->shares != sum)
       fault("order " + std::to_string(key) + ": shares " + std::to_string(o->shares) + " != " + std::to_string(sum));
   }
   std::map<std::string, int32_t> fills;
+  std::map<std::string, std::vector<LedgerFill>> fillsBySymbol;
+  for (const LedgerFill& f : day.fills) {
+    fills[f.symbol] += IsBuySide(f.side) ? f.shares : -f.shares;
+    fillsBySymbol[f.symbol].push_back(f);
+  }
   std::map<std::string, int32_t> workingBuy, workingSell;
   for (const auto& [key, l] : ledgerOrders) {
-    const int32_t signedFill = IsBuySide(l.side) ? l.executed : -l.executed;
-    fills[l.symbol] += signedFill;
     auto it = a.ordersByKey.find(key);
     if (it == a.ordersByKey.end()) {
       fault("order " + std::to_string(key) + " of the ledger is not in the account");
       continue;
     }
     const Order& o = *it->second;
-    if (o.executedShares != l.executed)
+    const int32_t ratio = o.legs.empty() ? 1 : o.legs[0].shares;
+    if (o.executedShares != l.Units(ratio))
       fault("order " + std::to_string(key) + ": executed " + std::to_string(o.executedShares) + ", ledger " +
-            std::to_string(l.executed));
-    if ((o.activeShares > 0) != l.Working())
-      fault("order " + std::to_string(key) + (l.Working() ? " works in the ledger only" : " works in the account only"));
-    if (l.Working()) (IsBuySide(l.side) ? workingBuy : workingSell)[l.symbol] += o.activeShares;
+            std::to_string(l.Units(ratio)));
+    if ((o.activeShares > 0) != l.Working(ratio))
+      fault("order " + std::to_string(key) +
+            (l.Working(ratio) ? " works in the ledger only" : " works in the account only"));
+    if (l.Working(ratio)) {
+      if (o.legs.empty())
+        (IsBuySide(l.side) ? workingBuy : workingSell)[l.symbol] += o.activeShares;
+      else
+        for (const OrderLeg& leg : o.legs)
+          if (leg.symData)
+            (IsBuySide(leg.side) ? workingBuy : workingSell)[leg.symData->symbol] += o.activeShares * leg.shares;
+    }
     int32_t count = 0, shares = 0;
     for (const auto& e : a.executions)
       if (e->orderKey == key) {
         ++count;
-        shares += e->shares;
+        shares += std::abs(e->shares);
       }
     if (count != static_cast<int32_t>(l.executionIds.size()) || shares != l.executed)
       fault("order " + std::to_string(key) + ": " + std::to_string(count) + " executions of " + std::to_string(shares) +
@@ -135,6 +245,66 @@ inline std::vector<std::string> Reconcile(const Account& a,
     if (sell != at(workingSell, s) + at(x.heldSellShares, s))
       fault("position " + s + ": pending sell " + std::to_string(sell) + ", working " +
             std::to_string(at(workingSell, s) + at(x.heldSellShares, s)));
+    // Profit and loss and fees, recomputed from the fills (overnight shares have a cost the
+    // ledger does not hold).
+    if (p == a.positions.end() || at(x.overnightShares, s) != 0) continue;
+    const Position& pos = *p->second;
+    const FillFigures f = FiguresOf(fillsBySymbol[s]);
+    const double m = pos.GetMultiplier();
+    const double tolerance = 1e-6 * std::max(1.0, (f.buyValue + f.sellValue) * m);
+    auto compare = [&](const char* what, double mine, double want) {
+      if (std::fabs(mine - want) > tolerance)
+        fault("position " + s + ": " + what + " " + std::to_string(mine) + ", from the fills " + std::to_string(want));
+    };
+    compare("marked P&L", figures::Sum(pos.GetMarkedPL()),
+            m * (pos.GetMarkPrice() * (f.bought - f.sold) - (f.buyValue - f.sellValue)));
+    compare("lot closed P&L", figures::Sum(pos.GetLotRealizedPL()), m * f.lotClosed);
+    compare("average closed P&L", figures::Sum(pos.closedPL) * m, m * f.averageClosed);
+    if (pos.tradedShares != f.bought + f.sold || pos.addedLiquidityShares != f.added ||
+        pos.removedLiquidityShares != f.removed)
+      fault("position " + s + ": traded/added/removed " + std::to_string(pos.tradedShares) + "/" +
+            std::to_string(pos.addedLiquidityShares) + "/" + std::to_string(pos.removedLiquidityShares) +
+            ", from the fills " + std::to_string(f.bought + f.sold) + "/" + std::to_string(f.added) + "/" +
+            std::to_string(f.removed));
+    FeeRates r = OrderSettings::Instance().feeRates ? OrderSettings::Instance().feeRates() : FeeRates{};
+    const bool option = !s.empty() && s[0] == '!';
+    const int32_t traded = f.bought + f.sold;
+    const double fees = option ? traded * r.perContract + f.removed * r.perRemovingContract -
+                                     f.added * r.perAddingContract
+                        : !s.empty() && s[0] == '.'
+                            ? 0
+                            : (f.removed * r.perThousandRemoving + traded * r.perThousandShares -
+                               f.added * r.perThousandAdding) /
+                                  1000;
+    compare("fees", figures::Sum(pos.GetFees()), fees);
+  }
+
+  // Buying power in use: the account's figure against a model rebuilt from its lots and its
+  // working orders.
+  if (a.impl->bpModel && a.initialized) {
+    auto rebuilt = BPModel::Make(const_cast<Account*>(&a), a.impl->CalcParameters(), a.impl->overnightFigures[0]);
+    for (const auto& [symbol, position] : a.positions) {
+      auto under = SymData::GetUnderlier(position->symData);
+      for (const auto& e : position->lots.all) rebuilt->AddFill(e, under ? under->symbol : symbol);
+    }
+    for (const auto& [key, order] : a.activeOrders)
+      if (order->legs.empty() && order->activeShares > 0)
+        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
+                          order->bpPrice > 1e-8 ? order->bpPrice : order->price);
+    rebuilt->Recompute();
+    // The night maintenance start and the base are the account's settings, not the model's
+    // contents: the rebuilt requirement is taken through the account's own figures.
+    const BPModel& live = *a.impl->bpModel;
+    const double leverage = a.impl->CalcParameters()->leverage;
+    const double want =
+        std::max(0.0, rebuilt->RequirementInUse() - live.NightMaintenanceStart()) * leverage + live.Base();
+    const double mine = figures::Sum(a.GetBPInUse());
+    if (std::fabs(mine - want) > 1e-6 * std::max(1.0, std::fabs(want)))
+      fault("buying power in use " + std::to_string(mine) + ", rebuilt from lots and orders " + std::to_string(want) +
+            " (requirements " + std::to_string(live.RequirementInUse()) + " and " +
+            std::to_string(rebuilt->RequirementInUse()) + ")");
   }
 
   if (!a.impl->dependencyQueue->IsEmpty())

@@ -131,6 +131,14 @@ TEST_F(ConfigServerTest, LoginAppliesTheTreeAndKeepsThePasswordOutOfTracesAndLog
   EXPECT_EQ(c.soes->value, 30);
   EXPECT_EQ(c.symbol->value, "AAPL");
   EXPECT_NE(c.shave->FindValue("MSFT"), nullptr);
+  // The demo account's executor link comes with the login reply.
+  EXPECT_EQ(c.recorder->Count(kRspAccountLink), 1);
+  EXPECT_NE(Traces().find("AL|demo|1|Desk|0|demo"), std::string::npos);
+  // A link line outside a user, or with a malformed number, spoils the seed.
+  nbsim::ConfigServer other;
+  for (const char* bad : {"Config Snapshot 1\n@link|a|1|Desk|0|a\n", "Config Snapshot 1\n@user|a|h\n@link|a|x|Desk|0|a\n",
+                          "Config Snapshot 1\n@user|a|h\n@link|a|1|Desk|0\n"})
+    EXPECT_FALSE(other.LoadSeedText(bad)) << bad;
   std::string traces = Traces();
   EXPECT_NE(traces.find("RW|DefaultSymbol|AAPL"), std::string::npos) << "rows are traced";
   EXPECT_EQ(traces.find("|demo|demo|"), std::string::npos) << "the login never is";

@@ -2,6 +2,7 @@
 // configuration server replays it at login and on request, and an account whose sequence
 // number is behind the executor's at logon asks for the rest and logs on once it has it.
 #include <algorithm>
+#include <functional>
 
 #include "AccountTestSupport.h"
 #include "Business/accounts/SymDataRequest.h"
@@ -46,7 +47,7 @@ class HistorySimTest : public AccountFixture {
     nbnet::Net().sideQueue = side_->Queue();
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
     SymDataQuotes::Set(std::make_shared<InstantQuotes>());
-    executor_.AddAccount("HIST1", "pw");
+    executor_.AddAccount("HIST1", "pw", true, 1'000'000);
     executor_.AddLiquidity("IBM", 'S', 170.05, 400);
     eport_ = executor_.Start(0);
     ASSERT_NE(eport_, 0);
@@ -108,6 +109,24 @@ class HistorySimTest : public AccountFixture {
     m->referenceId = reference;
     m->linkId = 1;
     return p;
+  }
+  // An order record as another device of the account (link 9) writes it.
+  static std::string Record(const std::string& symbol, char side, int32_t shares, double price, int32_t reference,
+                            int32_t leg = 0, bool complex = false) {
+    auto p = MsgReqCreateOrder::Make("HIST1");
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
+    m->symbol = symbol;
+    m->side = side;
+    m->price = price;
+    m->shares = shares;
+    m->timeInForce = 99999;
+    m->referenceId = reference;
+    m->linkId = 9;
+    m->legNumber = leg;
+    m->isComplex = complex;
+    std::string line;
+    ExecutorWire::WriteCreateOrder(*m, false, line);
+    return line;
   }
   int32_t ExecutorSequence() {
     int32_t s = 0;
@@ -189,6 +208,108 @@ TEST_F(HistorySimTest, AnAccountAheadOfTheExecutorLogsOnWithoutWaiting) {
   EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
   auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
   EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistorySimTest, ALoginRebuildsRefusedAndComplexOrdersFromTheReplay) {
+  // Before this login another device made the day: an order the risk check refused and a
+  // two-leg order (one IBM bought for two MSFT sold) filled three times in ratio.
+  SymData::Make("MSFT", {}, nullptr, {}, 415, 415, 100, {});
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 10000, 170, 1, 0, false));
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 5, 1, 2, 0, true));
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 1, 170.05, 2, 1, true));
+  executor_.DeviceOrder("HIST1", Record("MSFT", 'S', 2, 415, 2, 2, true));
+  ASSERT_TRUE(executor_.FillComplex("HIST1", 2, 3));
+
+  Account& a = LogIn();
+  PumpPending();
+  std::shared_ptr<::Order> refused, spread;
+  for (const auto& [key, o] : a.ordersByKey) (o->legs.empty() ? refused : spread) = o;
+  ASSERT_TRUE(refused && spread) << Lines();
+  EXPECT_EQ(refused->shares, 10000);
+  EXPECT_EQ(refused->rejectedShares, 10000) << "rejected, not killed, at the end of the replay";
+  EXPECT_EQ(refused->activeShares, 0);
+
+  ASSERT_EQ(spread->legs.size(), 2u);
+  struct Leg {
+    const char* symbol;
+    char side;
+    int32_t ratio;
+  } legs[] = {{"IBM", 'B', 1}, {"MSFT", 'S', 2}};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(spread->legs[i].symData);
+    EXPECT_EQ(spread->legs[i].symData->symbol, legs[i].symbol);
+    EXPECT_EQ(spread->legs[i].side, legs[i].side);
+    EXPECT_EQ(spread->legs[i].shares, legs[i].ratio);
+  }
+  EXPECT_GT(spread->activeShares, 0) << "two units still work";
+  EXPECT_EQ(a.positions.at("IBM")->shares, 3);
+  EXPECT_EQ(a.positions.at("MSFT")->shares, -6);
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+
+  // Logged on, the rebuilt order fills again, live, in ratio.
+  ConnectExecutor(a);
+  ASSERT_TRUE(PumpUntil([&] { return a.linksById.at(1)->loggedOn && a.impl->dependencyQueue->IsEmpty(); }))
+      << Lines();
+  ASSERT_TRUE(executor_.FillComplex("HIST1", 2, 1));
+  ASSERT_TRUE(PumpUntil([&] {
+    return a.positions.at("IBM")->shares == 4 && a.positions.at("MSFT")->shares == -8 &&
+           a.impl->dependencyQueue->IsEmpty();
+  })) << Lines();
+  EXPECT_EQ(spread->executedShares, 4);
+  faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
+}  // namespace
+
+namespace {
+
+// The link drops while the executor goes on with the account's day; on the reconnect the
+// account asks for what it missed and ends up where the executor is.
+TEST_F(HistorySimTest, WhatHappensWhileTheLinkIsDownIsRecoveredOnTheReconnect) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& symbol)> whileDown;
+  } cases[] = {
+      {"the working order fills in part",
+       [&](const std::string& symbol) { executor_.DeviceOrder("HIST1", Record(symbol, 'S', 20, 160, 11)); }},
+      {"the working order is killed", [&](const std::string& symbol) { executor_.Halt(symbol); }},
+      {"a new order fills",
+       [&](const std::string& symbol) {
+         executor_.AddLiquidity(symbol, 'S', 161, 100);
+         executor_.DeviceOrder("HIST1", Record(symbol, 'B', 100, 161, 12));
+       }},
+  };
+  Account& a = LogIn();
+  ConnectExecutor(a);
+  AccountLink& link = *a.linksById.at(1);
+  ASSERT_TRUE(PumpUntil([&] { return link.loggedOn; })) << Lines();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    const std::string symbol = "DROP" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 160, 160, 100, {});
+    // A working order from before the drop.
+    executor_.DeviceOrder("HIST1", Record(symbol, 'B', 50, 160, 10));
+    ASSERT_TRUE(PumpUntil([&] {
+      auto p = a.positions.find(symbol);
+      return p != a.positions.end() && p->second->pendingBuyShares == 50;
+    })) << Lines();
+    executorService_->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !link.loggedOn && !executorService_->IsConnected(); }));
+    c.whileDown(symbol);
+    executorService_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return link.loggedOn && a.impl->dependencyQueue->IsEmpty(); })) << Lines();
+    ASSERT_TRUE(PumpUntil([&] { return nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines).empty(); }))
+        << nbrecon::Describe(nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines)) << Lines();
+    EXPECT_EQ(CountLines("Rerequesting config messages"), 1) << Lines();
+  }
 }
 
 }  // namespace

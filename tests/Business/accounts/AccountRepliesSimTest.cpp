@@ -10,6 +10,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "OrderRoadSupport.h"
+#include "tests/e2e/Reconciler.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ class RepliesSimTest : public OrderRoadFixture {
   }
   // The account's books after quiescence: the order's shares add up, the position is the sum
   // of its fills, pending shares are the working orders' active shares, every execution id
-  // is booked once.
-  void Reconcile(Account& a, const std::string& symbol) {
+  // is booked once; then the whole account against the simulator's ledger.
+  void Reconcile(Account& a, const std::string& symbol, std::vector<std::string> expectedErrors = {}) {
     auto position = a.FindPosition(symbol);
     ASSERT_TRUE(position);
     int32_t filled = 0, pendingBuy = 0, pendingSell = 0;
@@ -84,6 +85,10 @@ class RepliesSimTest : public OrderRoadFixture {
     EXPECT_EQ(position->pendingSellShares, pendingSell);
     EXPECT_TRUE(a.ordersByOrderId.empty());
     EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+    nbrecon::Expectations x;
+    x.expectedErrors = std::move(expectedErrors);
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines, x);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
   }
   std::shared_ptr<TableQuotes> quotes;
   std::string DumpLedger() {
@@ -142,7 +147,7 @@ TEST_F(RepliesSimTest, LimitOrderFillsAndCancelsWithInjectedFaults) {
     EXPECT_EQ(order->canceledShares, c.canceled);
     EXPECT_EQ(order->executions.size(), c.executed == 51 ? 3u : 2u);
     EXPECT_EQ(CountLines("ERROR."), c.errors) << Lines();
-    Reconcile(a, symbol);
+    Reconcile(a, symbol, {"ERROR. Cancel order. No shares to cancel."});
   }
 }
 
@@ -162,7 +167,7 @@ TEST_F(RepliesSimTest, OverfillEndsTheOrder) {
   EXPECT_EQ(a.FindPosition("RSO")->shares, 101);
   EXPECT_EQ(a.FindPosition("RSO")->pendingBuyShares, 0);
   EXPECT_EQ(CountLines("ERROR. Order overfilled."), 1) << Lines();
-  Reconcile(a, "RSO");
+  Reconcile(a, "RSO", {"ERROR. Order overfilled."});
 }
 
 }  // namespace
@@ -204,7 +209,11 @@ TEST_F(ReplacesSimTest, ReplacingOrderKeepsTheOriginalSide) {
     std::shared_ptr<Order> next = a.ordersByOrderId.empty() ? a.FindOrderById(a.nextOrderId) : a.ordersByOrderId.rbegin()->second;
     ASSERT_TRUE(next);
     EXPECT_EQ(next->shortConfirmation, r.shortConfirmation);
+    ASSERT_TRUE(PumpUntil([&] { return next->key != 0; }));
   }
+  Barrier(a);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
 }
 
 }  // namespace
@@ -401,6 +410,82 @@ TEST_F(EndingsSimTest, ShortSaleRefusedByTheExecutorIsRejected) {
   EXPECT_EQ(a.FindPosition("RRJ")->pendingSellShares, 0);
   EXPECT_TRUE(a.ordersByOrderId.empty());
   EXPECT_EQ(a.FindOrderById(order->orderId), order);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+
+class WriteAccessSimTest : public RepliesSimTest {
+ protected:
+  void SetUp() override {
+    RepliesSimTest::SetUp();
+    env().multiLink = true;
+  }
+  // A second device of the account logs on and takes write access.
+  void SecondDeviceTakesAccess() {
+    ServiceExecutor& other = *services_.emplace_back(std::make_unique<ServiceExecutor>(strand_));
+    other.Details().multiLink = true;
+    other.Configure("127.0.0.1", port_, false, false);
+    other.Start();
+    ASSERT_TRUE(PumpUntil([&] { return other.IsConnected(); }));
+    auto logon = MakeMessage<ExecutorMessages::MsgReqLogon>("ACCT1");
+    EditMessage<ExecutorMessages::MsgReqLogon>(logon)->primaryAccount = "ACCT1";
+    EditMessage<ExecutorMessages::MsgReqLogon>(logon)->password = "pw";
+    auto request = MakeMessage<ExecutorMessages::MsgReqWriteRequest>("ACCT1");
+    EditMessage<ExecutorMessages::MsgReqWriteRequest>(request)->primaryAccount = "ACCT1";
+    ServiceExecutor* s = &other;
+    strand_->Post([s, logon, request] {
+      s->SendIfConnected(MessageOf(logon));
+      s->SendIfConnected(MessageOf(request));
+    });
+  }
+};
+
+// Orders placed while another device holds write access wait in the link: granted, they go
+// out in order and fill; refused (OTJ), they are rejected here and nothing stays pending.
+TEST_F(WriteAccessSimTest, HeldOrdersAfterAGrantOrARefusalReconcile) {
+  struct Case {
+    const char* name;
+    bool refuse;
+  } cases[] = {{"granted", false}, {"refused", true}};
+  int n = 0;
+  Account& a = Ready();
+  AccountLink& link = *a.CurrentLink();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == &link; })) << Lines();
+    lines.clear();
+    SecondDeviceTakesAccess();
+    ASSERT_TRUE(PumpUntil([&] { return a.WriteLink() == nullptr; }));
+    sim_.SetRefuseWriteMoves(c.refuse);
+    const std::string symbol = "RW" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddLiquidity(symbol, 'S', 10.00, 150);
+    std::vector<std::shared_ptr<Order>> orders;
+    for (double price : {10.00, 9.50}) {
+      OrderRequest r = Request(a, symbol, 'B', 100, price);
+      r.symData = SymbolDataTable::Find(symbol);
+      std::shared_ptr<Order> order;
+      ASSERT_EQ(a.PlaceOrder(r, order), 0);
+      orders.push_back(order);
+    }
+    if (c.refuse) {
+      ASSERT_TRUE(PumpUntil([&] { return orders[0]->rejectedShares == 100 && orders[1]->rejectedShares == 100; }))
+          << Lines();
+      EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return orders[0]->executedShares == 100 && orders[1]->key != 0; })) << Lines();
+      EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 100);  // the second still works
+    }
+    sim_.SetRefuseWriteMoves(false);
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines() << DumpLedger();
+  }
 }
 
 }  // namespace

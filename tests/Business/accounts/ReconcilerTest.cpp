@@ -1,6 +1,7 @@
 // The end-to-end reconciler finds what an account lost or booked twice against the
 // simulator's ledger.
 #include "AccountTestSupport.h"
+#include "Business/accounts/PositionFigures.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/ExecutorWire.h"
 #include "tests/e2e/Reconciler.h"
@@ -28,6 +29,9 @@ class ReconcilerTest : public AccountFixture {
     sent[91] = 'B';
     std::string fill = Reply(10, "EXECUTED");
     W::PutNumber(fill, 32, 9, 60);
+    fill[41] = 'B';
+    W::PutPrice(fill, 42, 170.25, 10000);
+    fill[90] = 'R';
     W::PutText(fill, 101, 12, "E1");
     W::PutText(fill, 113, 35, "IBM");
     return {{false, 1, sent}, {false, 2, fill}, {false, 3, fill}};
@@ -50,6 +54,9 @@ class ReconcilerTest : public AccountFixture {
     auto& p = a.GetOrCreatePosition(d, &created)->second;
     p->shares = 60;
     p->pendingBuyShares = 40;
+    p->AddFill(60, 170.25, 170.25);
+    p->lotAmount = figures::Set1(60 * 170.25);
+    p->tradedShares = p->removedLiquidityShares = 60;
     auto e = std::make_shared<Execution>(d, &a);
     e->orderKey = 10;
     e->shares = 60;
@@ -70,6 +77,10 @@ TEST_F(ReconcilerTest, FindsWhatTheAccountLostOrBookedTwice) {
       {"order left working", [](Account& a) { a.ordersByKey[10]->activeShares = 0; }, "shares 100 != 60"},
       {"unacknowledged", [](Account& a) { a.ordersByOrderId[7] = a.ordersByKey[10]; }, "order number 7"},
       {"pending too high", [](Account& a) { a.positions["IBM"]->pendingBuyShares = 140; }, "pending buy 140"},
+      {"booked at another price", [](Account& a) { a.positions["IBM"]->avgBuyValue = 171; }, "marked P&L"},
+      {"closed on the wrong lot", [](Account& a) { a.positions["IBM"]->lotAmount = figures::Set1(60 * 169.0); },
+       "lot closed P&L"},
+      {"liquidity lost", [](Account& a) { a.positions["IBM"]->removedLiquidityShares = 0; }, "traded/added/removed"},
       {"queue not empty",
        [](Account& a) {
          struct Stuck final : DependencyQueue::Dependency, nb_adt::algebra_case<DependencyQueue::Dependency, Stuck> {

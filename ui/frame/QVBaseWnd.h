@@ -140,7 +140,9 @@ class QVBaseWnd : public CWnd,
   std::list<GroupListEntry> offeredGroups;
   QVDetachedFrame* frame = nullptr;
 
-  int32_t colorScheme = 0;  // the Layout's index when the configuration's table holds it
+  // The Layout's colour-scheme index. The configuration keeps no scheme table yet and no
+  // window reads an entry, so the index stands for the entry until the table arrives.
+  int32_t colorScheme = 0;
   bool teardownDone = false;
   int32_t clientWidth = 0;
   int32_t clientHeight = 0;

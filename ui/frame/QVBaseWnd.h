@@ -18,11 +18,12 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
-#include "ui/frame/NBPopupMenu.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/WindowState.h"
 
 class QVDetachedFrame;
+// The drawn popup menu of the controls; windows fill it through its inline item operations.
+class NBPopupMenu;
 
 // A group the last link menu offered, with its text.
 using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;

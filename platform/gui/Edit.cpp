@@ -573,6 +573,18 @@ void CEdit::GetSel(int& start, int& end) const {
   start = static_cast<int>(s);
   end = static_cast<int>(e);
 }
+void CEdit::SetSelWithCaret(int anchor, int caret) {
+  Impl& d = *impl_;
+  d.anchor = anchor < 0 ? d.Size() : anchor;
+  d.caret = caret < 0 ? d.Size() : caret;
+  d.Clamp();
+  d.SyncView();
+  Invalidate(FALSE);
+}
+void CEdit::GetAnchorAndCaret(int& anchor, int& caret) const {
+  anchor = impl_->anchor;
+  caret = impl_->caret;
+}
 DWORD CEdit::GetSel() const { return static_cast<DWORD>(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL)); }
 void CEdit::ReplaceSel(const char* text, BOOL canUndo) {
   SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));

@@ -21,6 +21,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 
 namespace {
@@ -44,6 +45,8 @@ plat::GuiApplication& Gui() {
     InstallWindowHooks();
     // Frames snap to each other, the main window and the monitors while moved or sized.
     MainFrameSnapping::Instance().BuildSnapper();
+    // Symbol-entry layouts make the symbol box.
+    InstallStockInputCreator();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;

@@ -27,6 +27,9 @@ class CEdit : public CControlWnd {
   // both ends read back: the caret is where keys move from.
   void SetSelWithCaret(int anchor, int caret);
   void GetAnchorAndCaret(int& anchor, int& caret) const;
+  // The text caret shown or hidden (HideCaret / ShowCaret of an edit window).
+  void SetCaretShown(bool shown);
+  bool CaretShown() const;
   DWORD GetSel() const;
   void ReplaceSel(const char* text, BOOL canUndo = FALSE);
   void LimitText(int maxChars = 0);
@@ -60,3 +63,7 @@ class CEdit : public CControlWnd {
   friend class MultiEditView;
   std::unique_ptr<Impl> impl_;
 };
+
+// The caret of an edit window; FALSE for other windows.
+BOOL HideCaret(HWND hwnd);
+BOOL ShowCaret(HWND hwnd);

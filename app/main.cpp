@@ -21,6 +21,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/EditPictures.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 
@@ -47,6 +48,8 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    // The drawn controls' arrow sizes, before any window exists.
+    EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;

@@ -20,21 +20,21 @@ int8_t ShapeCode(Place place) {
 }
 
 namespace {
-struct Factors {
+struct ArrowFactors {
   double spin, drop;
 };
-Factors& Fixed() {
-  static Factors factors = [] {
+ArrowFactors& FixedArrowFactors() {
+  static ArrowFactors factors = [] {
     const bool newer = GetUIStyle() >= 3;
-    return Factors{newer ? 0.4 : 0.32, newer ? 0.3 : 0.25};
+    return ArrowFactors{newer ? 0.4 : 0.32, newer ? 0.3 : 0.25};
   }();
   return factors;
 }
 }  // namespace
 
-void FixArrowFactors() { (void)Fixed(); }
-double SpinArrowFactor() { return Fixed().spin; }
-double DropArrowFactor() { return Fixed().drop; }
+void FixArrowFactors() { (void)FixedArrowFactors(); }
+double SpinArrowFactor() { return FixedArrowFactors().spin; }
+double DropArrowFactor() { return FixedArrowFactors().drop; }
 
 Picture Face(uint8_t shade, rgb_color base, int8_t shape, bool filled) {
   return std::make_shared<OffDrawGraphics::DefaultButton>(shade, base, shape, !filled);

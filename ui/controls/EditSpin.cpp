@@ -7,6 +7,7 @@
 #include "platform/gui/KeyState.h"
 #include "runtime/Schedulable.h"
 #include "runtime/TextHelpers.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/UIStyle.h"
@@ -14,20 +15,19 @@
 
 namespace {
 
-constexpr int64_t kFirstPeriod = 5'000'000;  // 0.5 s in 100-ns ticks
-constexpr int64_t kRepeatPeriod = 500'000;   // 50 ms
-bool Down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+constexpr int64_t kSpinFirstPeriod = 5'000'000;  // 0.5 s in 100-ns ticks
+constexpr int64_t kSpinRepeatPeriod = 500'000;   // 50 ms
 
-class RuntimeRepeat : public SpinRepeat {
+class RuntimeSpinRepeat : public SpinRepeat {
  public:
-  RuntimeRepeat(std::function<void()> fn, int64_t period) : recurring_(std::move(fn), period) {}
+  RuntimeSpinRepeat(std::function<void()> fn, int64_t period) : recurring_(std::move(fn), period) {}
 
  private:
   Recurring recurring_;
 };
 
 // The element back to rest: leave and release reported, no hover or press left.
-void ResetElement(ClickText& e) {
+void ResetSpinElement(ClickText& e) {
   if (e.hover && e.onLeave) e.onLeave(&e);
   if (e.pressed) {
     e.pressed = false;
@@ -41,7 +41,7 @@ void ResetElement(ClickText& e) {
 
 SpinRepeatMaker& SpinRepeatFactory() {
   static SpinRepeatMaker maker = [](std::function<void()> fn, int64_t period) -> std::unique_ptr<SpinRepeat> {
-    return std::make_unique<RuntimeRepeat>(std::move(fn), period);
+    return std::make_unique<RuntimeSpinRepeat>(std::move(fn), period);
   };
   return maker;
 }
@@ -249,7 +249,7 @@ void EditSpinImpl::Step(bool up) {
     Invalidate();
     return;
   }
-  const double step = stepFunction(up, Down(VK_MENU), Down(VK_SHIFT), Down(VK_CONTROL));
+  const double step = stepFunction(up, ctl::KeyDown(VK_MENU), ctl::KeyDown(VK_SHIFT), ctl::KeyDown(VK_CONTROL));
   text = FormatValue(GetValue() + step);
   valueElement->Label() = " " + text;
   if (onCommitWithId) onCommitWithId(text, id);
@@ -258,7 +258,7 @@ void EditSpinImpl::Step(bool up) {
 }
 
 void EditSpinImpl::StepInEdit(bool up) {
-  const double step = stepFunction(up, Down(VK_MENU), Down(VK_SHIFT), Down(VK_CONTROL));
+  const double step = stepFunction(up, ctl::KeyDown(VK_MENU), ctl::KeyDown(VK_SHIFT), ctl::KeyDown(VK_CONTROL));
   text = FormatValue(GetValue() + step);
   if (edit->GetSafeHwnd()) edit->SetWindowText(text);
 }
@@ -267,7 +267,7 @@ void EditSpinImpl::StartSpinRepeat(bool up) {
   if (disabled || !active) return;
   repeatCountdown = repeatGrace;
   (up ? upFirstPeriod : downFirstPeriod) = true;
-  (up ? upRepeat : downRepeat) = SpinRepeatFactory()([this, up] { RecurSpin(up); }, kFirstPeriod);
+  (up ? upRepeat : downRepeat) = SpinRepeatFactory()([this, up] { RecurSpin(up); }, kSpinFirstPeriod);
 }
 
 void EditSpinImpl::StopSpinRepeat(bool up) {
@@ -280,7 +280,7 @@ void EditSpinImpl::RecurSpin(bool up) {
   if (first) {
     first = false;
     // Replacing the running task from inside its own call: the new one is made first.
-    auto next = SpinRepeatFactory()([this, up] { RecurSpin(up); }, kRepeatPeriod);
+    auto next = SpinRepeatFactory()([this, up] { RecurSpin(up); }, kSpinRepeatPeriod);
     std::swap(up ? upRepeat : downRepeat, next);
     // `next` (the old task) goes when this call returns to it; keep it alive until then.
     if (service) {
@@ -312,7 +312,7 @@ void EditSpinImpl::DimArrow(bool up) {
   using namespace EditPictures;
   const int8_t s = ShapeCode(up ? Place::SpinUp : Place::SpinDown);
   ClickText& e = up ? *upElement : *downElement;
-  ResetElement(e);
+  ResetSpinElement(e);
   auto face = ArrowFaceOfShade(kSubduedShade, up ? 0 : 2, faceColor, InterpolateColor(0.9, textColor, 0), SpinArrowFactor(), s);
   e.hotPicture = face;
   e.pressedPicture = face;
@@ -329,7 +329,7 @@ void EditSpinImpl::StartEditing() {
     edit->layout = editLayout;
     edit->CEdit::Create(WS_CHILD | ES_AUTOHSCROLL, RECT{}, parentWindow, id);
   }
-  ResetElement(*valueElement);
+  ResetSpinElement(*valueElement);
   if (font) edit->SetFont(font, TRUE);
   const RECT r = EditRect();
   edit->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);

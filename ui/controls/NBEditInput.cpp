@@ -5,34 +5,10 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
-namespace {
-
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
-bool IsControlChar(char32_t c) { return c < 32 || c == 127; }
-bool Down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
-
-}  // namespace
 
 // ---- layout
 
@@ -96,7 +72,7 @@ bool NBEditInput::InsertAllowed(char32_t c) {
   if (symbolEntry || upperCase) c = static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
   int s = 0, e = 0;
   GetSel(s, e);
-  ReplaceSel(Utf8Of(c).c_str(), TRUE);
+  ReplaceSel(ctl::Utf8Of(c).c_str(), TRUE);
   SetSelectionWithCaret(s + 1, s + 1);
   return true;
 }
@@ -128,7 +104,7 @@ void NBEditInput::OnChar(char32_t c, WPARAM wParam, LPARAM lParam) {
     SendMessage(WM_KEYDOWN, VK_TAB, 0);
     return;
   }
-  if (IsControlChar(c)) {
+  if (ctl::IsControlChar(c)) {
     CEdit::WindowProc(WM_CHAR, wParam, lParam);
     return;
   }
@@ -207,7 +183,7 @@ bool EditWithOnChar::MoveRight(bool shift, bool ctrl, bool) {
 BOOL EditWithOnChar::PreTranslateMessage(MSG* msg) {
   if (!IsWindowVisible()) return FALSE;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return NBEditInput::PreTranslateMessage(msg);
-  const bool shift = Down(VK_SHIFT), ctrl = Down(VK_CONTROL), alt = Down(VK_MENU);
+  const bool shift = ctl::KeyDown(VK_SHIFT), ctrl = ctl::KeyDown(VK_CONTROL), alt = ctl::KeyDown(VK_MENU);
   const auto run = [&](const Action& action) {
     if (action && action()) return TRUE;
     return NBEditInput::PreTranslateMessage(msg);

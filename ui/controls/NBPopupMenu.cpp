@@ -5,6 +5,7 @@
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/TextHelpers.h"
@@ -18,14 +19,13 @@
 
 namespace {
 
-constexpr UINT kCloseCommand = 0x8000;
+constexpr UINT kPopupCloseCommand = 0x8000;
 // Posted to the popup itself: open the hovered item's sub-menu.
 constexpr UINT kOpenSubMenuMessage = WM_APP + 0x164;
-constexpr const char* kClassName = "NBPopupMenu";
+constexpr const char* kPopupClassName = "NBPopupMenu";
 
-int32_t Px(double units) { return DpiPoints::ToPixels(units); }
-bool InClient(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+int32_t PopupPx(double units) { return DpiPoints::ToPixels(units); }
+bool PopupInClient(const RECT& r, POINT p) { return ctl::InRect(r, p); }
 NBPopupMenu* PopupUnderCursor() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return nullptr;
@@ -47,8 +47,8 @@ NBPopupMenuImpl::NBPopupMenuImpl(NBPopupMenu& m, int32_t sbWidth) : menu(&m), sc
       {0x100002A, 0x788C78},                      {0x100002B, 0x485A48},
       {0x100002C, GetSysColor(COLOR_MENU)},
   };
-  maxHeight = Px(300);
-  pictureSize = Px(16);
+  maxHeight = PopupPx(300);
+  pictureSize = PopupPx(16);
   normalFont = GetDrawFont("Arial", PointsToPixels(8), false, false);
   boldFont = GetDrawFont("Arial", PointsToPixels(8), true, false);
   auto& measurer = GetSharedTextRenderer();
@@ -71,7 +71,7 @@ RECT NBPopupMenuImpl::Layout(POINT at) {
   for (auto& item : items) {
     item.top = y;
     if (item.flags & NBPopupMenu::kSeparator) {
-      item.height = Px(5);
+      item.height = PopupPx(5);
     } else {
       int32_t h = 0;
       for (std::string_view line : SplitUtf8Views(item.displayText, U'\n')) {
@@ -86,14 +86,14 @@ RECT NBPopupMenuImpl::Layout(POINT at) {
     if (item.subMenu) hasSubMenu = true;
   }
   fullHeight = y;
-  if (hasSubMenu) widest += Px(9);
+  if (hasSubMenu) widest += PopupPx(9);
   if (highlight >= static_cast<int32_t>(items.size())) highlight = -1;
 
   RECT r{at.x, at.y, at.x, at.y + y};
   RECT monitor{-1000000, -1000000, 1000000, 1000000};
   if (auto screen = QVScreen::Instance())
     for (const RECT& m : screen->GetMonitors())
-      if (InClient(m, at)) {
+      if (PopupInClient(m, at)) {
         monitor = m;
         break;
       }
@@ -127,7 +127,7 @@ RECT NBPopupMenuImpl::Layout(POINT at) {
   }
   firstVisible = 0;
   needsScroll = (r.bottom - r.top) + P < y && fit > 0;
-  width = Px(15) + (needsScroll ? scrollBarWidth : 0) + (pictureColumn ? normalHeight / 4 + pictureSize : 0) + widest;
+  width = PopupPx(15) + (needsScroll ? scrollBarWidth : 0) + (pictureColumn ? normalHeight / 4 + pictureSize : 0) + widest;
   width = std::max(width, minWidth);
   r.right = r.left + width;
   // The page: items from the last upward whose heights fit together.
@@ -177,7 +177,7 @@ void NBPopupMenuImpl::UpdateScrollBar() {
 int32_t NBPopupMenuImpl::HitItem(POINT p) const {
   RECT client{};
   menu->GetClientRect(&client);
-  if (p.x <= 2 || p.y <= 2 || !InClient(client, p)) return -1;
+  if (p.x <= 2 || p.y <= 2 || !PopupInClient(client, p)) return -1;
   const int32_t O = ScrollOffset();
   for (size_t i = static_cast<size_t>(std::max(0, firstVisible)); i < items.size(); ++i) {
     const auto& item = items[i];
@@ -227,7 +227,7 @@ void NBPopupMenuImpl::OnMouseLeave() {
   RECT ownerRect{}, popupRect{};
   if (owner && owner->GetSafeHwnd()) owner->GetWindowRect(&ownerRect);
   menu->GetWindowRect(&popupRect);
-  if (!InClient(ownerRect, last) && !InClient(popupRect, last)) menu->Dismiss();
+  if (!PopupInClient(ownerRect, last) && !PopupInClient(popupRect, last)) menu->Dismiss();
 }
 
 void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update) {
@@ -237,7 +237,7 @@ void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update)
   RECT client{};
   menu->GetClientRect(&client);
   view.FillRect(client, ToArgb(background));
-  const int32_t line = std::max(1, Px(1));
+  const int32_t line = std::max(1, PopupPx(1));
   const COLORREF frame = menu->GetColor(0x100001E);
   view.FillRect(RECT{client.left, client.top, client.right, client.top + line}, ToArgb(frame));
   view.FillRect(RECT{client.left, client.bottom - line, client.right, client.bottom}, ToArgb(frame));
@@ -245,7 +245,7 @@ void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update)
   view.FillRect(RECT{client.right - line, client.top, client.right, client.bottom}, ToArgb(frame));
 
   const int32_t O = ScrollOffset();
-  const int32_t L = std::max(Px(3), normalHeight / 4);
+  const int32_t L = std::max(PopupPx(3), normalHeight / 4);
   const int32_t R = width - (needsScroll ? scrollBarWidth + 1 : 0);
   for (size_t i = static_cast<size_t>(std::max(0, firstVisible)); i < items.size(); ++i) {
     const auto& item = items[i];
@@ -258,11 +258,11 @@ void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update)
     if (pictureColumn) {
       const int32_t h = separator ? item.height : std::max(item.height, pictureSize);
       const COLORREF tint = InterpolateColor(0.9, menu->GetColor(0x100002C), row);
-      view.FillRect(RECT{L, Y, L + Px(1) + pictureSize, Y + h}, ToArgb(tint));
-      view.FillRect(RECT{L + Px(1) + pictureSize, Y, R - Px(1), Y + item.height}, ToArgb(row));
-      textLeft = L + Px(1) + pictureSize;
+      view.FillRect(RECT{L, Y, L + PopupPx(1) + pictureSize, Y + h}, ToArgb(tint));
+      view.FillRect(RECT{L + PopupPx(1) + pictureSize, Y, R - PopupPx(1), Y + item.height}, ToArgb(row));
+      textLeft = L + PopupPx(1) + pictureSize;
     } else {
-      view.FillRect(RECT{L + Px(1), Y, R, Y + item.height}, ToArgb(row));
+      view.FillRect(RECT{L + PopupPx(1), Y, R, Y + item.height}, ToArgb(row));
     }
     if (separator) {
       const int32_t mid = Y + item.height / 2;
@@ -280,9 +280,9 @@ void NBPopupMenuImpl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& update)
     canvas.DrawText(item.displayText, FontOf(item), textColour,
                     RECT{textLeft + normalHeight / 4, Y, R, Y + item.height}, 0, 1);
     if (item.subMenu && item.subMenu->GetItemCount() > 0) {
-      const double mid = Y + item.height / 2.0, tip = R - Px(7), base = tip - Px(3);
+      const double mid = Y + item.height / 2.0, tip = R - PopupPx(7), base = tip - PopupPx(3);
       OffDrawGraphics::PathBuilder path;
-      path.AddSubpath({{base, mid - Px(3)}, {tip, mid}, {base, mid + Px(3)}});
+      path.AddSubpath({{base, mid - PopupPx(3)}, {tip, mid}, {base, mid + PopupPx(3)}});
       path.ClosePath();
       OffDrawGraphics::layer_base arrow = OffDrawGraphics::layer_base::FromRgb(
           lit ? menu->GetColor(0x1000020) : menu->GetColor(0x1000021));
@@ -355,7 +355,7 @@ void NBPopupMenu::SetLayout(int32_t minWidth, int32_t maxHeight, bool pictureCol
                             int32_t pictureSize) {
   auto& s = *impl_;
   s.minWidth = minWidth;
-  s.maxHeight = maxHeight == -1 ? Px(300) : maxHeight;
+  s.maxHeight = maxHeight == -1 ? PopupPx(300) : maxHeight;
   s.pictureColumn = pictureColumn;
   s.subMenuOffset = subMenuOffset;
   s.pictureSize = pictureSize;
@@ -370,10 +370,10 @@ int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics
   if (asSubMenu && s.parent && s.parent->GetSafeHwnd()) {
     RECT pr{};
     s.parent->GetWindowRect(&pr);
-    const int32_t dx = (pr.right - pr.left) - Px(9), dy = -Px(9);
+    const int32_t dx = (pr.right - pr.left) - PopupPx(9), dy = -PopupPx(9);
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
   }
-  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, r, owner, 0)) return 0;
+  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClassName, "", WS_POPUP, r, owner, 0)) return 0;
   s.owner = owner;
   s.service = service;
   if (service) {
@@ -436,14 +436,14 @@ void NBPopupMenu::SelectByText(std::string_view text, bool keepHighlight) {
 void NBPopupMenu::Dismiss() {
   NBPopupMenu* outer = this;
   while (outer->impl_->parent && outer->impl_->isSubMenu) outer = outer->impl_->parent;
-  if (outer->GetSafeHwnd()) outer->PostMessage(WM_COMMAND, kCloseCommand, 0);
+  if (outer->GetSafeHwnd()) outer->PostMessage(WM_COMMAND, kPopupCloseCommand, 0);
 }
 
 bool NBPopupMenu::HitTestClient(POINT p) const {
   if (!GetSafeHwnd()) return false;
   RECT client{};
   GetClientRect(&client);
-  return InClient(client, p);
+  return PopupInClient(client, p);
 }
 
 void NBPopupMenu::OpenHoveredSubMenu() {
@@ -482,10 +482,10 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_MOUSEMOVE: {
-      const POINT p = PointOf(lParam);
+      const POINT p = ctl::PointOf(lParam);
       RECT client{};
       GetClientRect(&client);
-      if (InClient(client, p)) s.mouseEntered = true;
+      if (PopupInClient(client, p)) s.mouseEntered = true;
       if (NBPopupMenu* other = PopupUnderCursor(); other && other != this) {
         s.openState = 1;
         other->impl_->openState = 2;
@@ -516,10 +516,10 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
-      const POINT p = PointOf(lParam);
+      const POINT p = ctl::PointOf(lParam);
       RECT client{};
       GetClientRect(&client);
-      if (p.x > 2 && p.y > 2 && InClient(client, p)) {
+      if (p.x > 2 && p.y > 2 && PopupInClient(client, p)) {
         if (s.highlight >= 0) {
           const auto& item = s.items[static_cast<size_t>(s.highlight)];
           if (item.subMenu && !item.subMenu->GetSafeHwnd()) OpenHoveredSubMenu();
@@ -537,10 +537,10 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
-      const POINT p = PointOf(lParam);
+      const POINT p = ctl::PointOf(lParam);
       RECT client{};
       GetClientRect(&client);
-      if (!(p.x > 2 && p.y > 2 && InClient(client, p))) {
+      if (!(p.x > 2 && p.y > 2 && PopupInClient(client, p))) {
         s.highlight = -1;
         return 0;
       }
@@ -555,7 +555,7 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEWHEEL:
-      s.OnMouseWheel(0, GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam));
+      s.OnMouseWheel(0, GET_WHEEL_DELTA_WPARAM(wParam), ctl::PointOf(lParam));
       return 0;
     case WM_VSCROLL:
       s.OnVScroll(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
@@ -565,7 +565,7 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Dismiss();
       break;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kCloseCommand) {
+      if (LOWORD(wParam) == kPopupCloseCommand) {
         DestroyWindow();
         return 0;
       }

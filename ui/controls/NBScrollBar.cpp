@@ -4,20 +4,12 @@
 
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/draw/UIStyle.h"
 
 namespace {
 
-bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-bool Meets(const RECT& a, const RECT& b) {
-  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-
-constexpr COLORREF kHighlight = 0xC8FFC8;
+constexpr COLORREF kScrollBarHighlight = 0xC8FFC8;
 
 }  // namespace
 
@@ -50,11 +42,11 @@ void NBScrollBarImpl::MakePictures() {
   }
   const double dpi = GetScreenDpi();
   const double radius = 1.75 * dpi / 96, border = 0.875 * dpi / 96;
-  button1Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kHighlight, shadeColor1, shadeColor2,
+  button1Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
                                                                  arrowColor, radius, border);
-  button2Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kHighlight, shadeColor1, shadeColor2,
+  button2Picture = OffDrawGraphics::MakeScrollBarButtonWithArrow(normalGrey, kScrollBarHighlight, shadeColor1, shadeColor2,
                                                                  arrowColor, radius, border);
-  thumbPicture = OffDrawGraphics::MakeScrollBarButton(normalGrey, radius, kHighlight, shadeColor1, shadeColor2, border);
+  thumbPicture = OffDrawGraphics::MakeScrollBarButton(normalGrey, radius, kScrollBarHighlight, shadeColor1, shadeColor2, border);
   // New pictures are drawn at the next relayout whatever their rectangles.
   barRect = RECT{};
 }
@@ -160,7 +152,7 @@ void NBScrollBar::Relayout() {
   }
 
   // Lengths.
-  if (!SameRect(bar, s.barRect)) {
+  if (!ctl::SameRect(bar, s.barRect)) {
     s.barRect = bar;
     allDirty();
   }
@@ -202,7 +194,7 @@ void NBScrollBar::Relayout() {
     for (int i : {3, 4}) r[i].right = std::max(r[i].right, r[i].left);
   }
   for (int i = 0; i < 3; ++i)
-    if (!SameRect(r[i], s.rects[i])) dirty[i] = true;
+    if (!ctl::SameRect(r[i], s.rects[i])) dirty[i] = true;
   s.rects = r;
 
   for (int i = 0; i < 3; ++i)
@@ -253,7 +245,7 @@ void NBScrollBar::PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& update)
                                                          s.thumbPicture.get()};
   for (int i = 0; i < 3; ++i) {
     const RECT& r = s.rects[i];
-    if (!Meets(r, update)) continue;
+    if (!ctl::RectsMeet(r, update)) continue;
     const RECT part{std::max(r.left, update.left), std::max(r.top, update.top), std::min(r.right, update.right),
                     std::min(r.bottom, update.bottom)};
     pictures[i]->Apply(canvas.GetView(), part.left, part.top,
@@ -275,7 +267,7 @@ void NBScrollBar::OnPaint() {
 }
 
 void NBScrollBar::SetPressedFrom(POINT pt) {
-  for (int i = 0; i < NBScrollBarImpl::kPartCount; ++i) impl_->pressed[i] = InRect(impl_->rects[i], pt);
+  for (int i = 0; i < NBScrollBarImpl::kPartCount; ++i) impl_->pressed[i] = ctl::InRect(impl_->rects[i], pt);
 }
 
 void NBScrollBar::OnMouseMove(UINT flags, POINT pt) {
@@ -285,7 +277,7 @@ void NBScrollBar::OnMouseMove(UINT flags, POINT pt) {
     s.leaveRequest.hwndTrack = m_hWnd;
     s.trackingLeave = TrackMouseEvent(&s.leaveRequest) != FALSE;
   }
-  for (int i = 0; i < 3; ++i) s.hover[i] = InRect(s.rects[i], pt);
+  for (int i = 0; i < 3; ++i) s.hover[i] = ctl::InRect(s.rects[i], pt);
   if (GetCapture() == this) {
     const RECT& bar = s.barRect;
     const int32_t length = s.vertical ? bar.bottom - bar.top : bar.right - bar.left;
@@ -321,7 +313,7 @@ void NBScrollBar::OnLButtonUp(POINT pt) {
   const bool captured = GetCapture() == this;
   if (captured) ReleaseCapture();
   StopRepeat();
-  if ((captured || InRect(s.rects[NBScrollBarImpl::kThumb], pt)) && s.trackLength > s.thumbLength)
+  if ((captured || ctl::InRect(s.rects[NBScrollBarImpl::kThumb], pt)) && s.trackLength > s.thumbLength)
     Post(SB_THUMBPOSITION, PositionFromThumb());
   s.pressed[NBScrollBarImpl::kButton1] = s.pressed[NBScrollBarImpl::kButton2] = s.pressed[NBScrollBarImpl::kThumb] =
       false;
@@ -343,13 +335,13 @@ LRESULT NBScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      OnLButtonDown(PointOf(lParam));
+      OnLButtonDown(ctl::PointOf(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnLButtonUp(PointOf(lParam));
+      OnLButtonUp(ctl::PointOf(lParam));
       return 0;
     case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+      OnMouseMove(static_cast<UINT>(wParam), ctl::PointOf(lParam));
       return 0;
     case WM_MOUSELEAVE:
       impl_->trackingLeave = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text) {
@@ -38,11 +39,10 @@ std::vector<char32_t> Utf8ToCodePoints(std::string_view text) {
 }
 
 namespace {
-bool Contains(std::string_view set, char32_t c) {
+bool SetContains(std::string_view set, char32_t c) {
   const auto points = Utf8ToCodePoints(set);
   return std::find(points.begin(), points.end(), c) != points.end();
 }
-bool IsControl(char32_t c) { return c < 32 || c == 127; }
 }  // namespace
 
 QVEditValidate::QVEditValidate(std::string_view single, std::string_view leading)
@@ -58,7 +58,7 @@ std::vector<char32_t> QVEditValidate::GetTextWithoutSelection() const {
 }
 
 bool QVEditValidate::PassesSingleUse(char32_t c) const {
-  if (!Contains(singleUse, c)) return true;
+  if (!SetContains(singleUse, c)) return true;
   const auto text = GetTextWithoutSelection();
   return std::find(text.begin(), text.end(), c) == text.end();
 }
@@ -68,14 +68,14 @@ bool QVEditValidate::PassesLeading(char32_t c) const {
   int s = 0, e = 0;
   if (GetSafeHwnd()) GetSel(s, e);
   const auto t = GetTextWithoutSelection();
-  const bool cLeading = Contains(leadingOnly, c);
-  if (s == 0 && !t.empty() && Contains(leadingOnly, t.front()) && !cLeading) return false;
+  const bool cLeading = SetContains(leadingOnly, c);
+  if (s == 0 && !t.empty() && SetContains(leadingOnly, t.front()) && !cLeading) return false;
   return !cLeading || s == 0;
 }
 
 bool QVEditValidate::Accepts(char32_t c, char32_t& reported) const {
   for (;;) {
-    if (IsControl(c) || (IsCharAllowed(c) && PassesSingleUse(c) && PassesLeading(c))) {
+    if (ctl::IsControlChar(c) || (IsCharAllowed(c) && PassesSingleUse(c) && PassesLeading(c))) {
       reported = c;
       return true;
     }
@@ -109,7 +109,7 @@ LRESULT QVEditValidate::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       char32_t reported = 0;
       if (!Accepts(static_cast<char32_t>(wParam), reported)) return 0;
       const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
-      if (notifyWindow && !IsControl(reported)) ::PostMessage(notifyWindow, kMsgCharAccepted, reported, 0);
+      if (notifyWindow && !ctl::IsControlChar(reported)) ::PostMessage(notifyWindow, kMsgCharAccepted, reported, 0);
       return result;
     }
     case WM_KILLFOCUS: {
@@ -135,38 +135,21 @@ QVEditValidateCharArray::QVEditValidateCharArray(std::string_view set, int allow
     : QVEditValidate(single, leading), characterSet(set), allow(allowFlag) {}
 
 bool QVEditValidateCharArray::IsCharAllowed(char32_t c) const {
-  return Contains(characterSet, c) == (allow != 0);
+  return SetContains(characterSet, c) == (allow != 0);
 }
 
 namespace {
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-void AddOnce(std::string& set, char32_t c) {
-  if (!Contains(set, c)) AppendCodePoint(set, c);
+void AddToSetOnce(std::string& set, char32_t c) {
+  if (!SetContains(set, c)) ctl::AppendUtf8(set, c);
 }
 }  // namespace
 
 void QVEditValidateCharArray::AddToCharacterSet(std::string_view text) {
-  for (char32_t c : Utf8ToCodePoints(text)) AddOnce(characterSet, c);
+  for (char32_t c : Utf8ToCodePoints(text)) AddToSetOnce(characterSet, c);
 }
 
 void QVEditValidateCharArray::AllowMinusSign() {
-  AddOnce(leadingOnly, U'-');
-  AddOnce(singleUse, U'-');
-  AddOnce(characterSet, U'-');
+  AddToSetOnce(leadingOnly, U'-');
+  AddToSetOnce(singleUse, U'-');
+  AddToSetOnce(characterSet, U'-');
 }

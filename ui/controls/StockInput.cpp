@@ -5,34 +5,14 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "platform/gui/KeyState.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
 namespace {
-bool IsControlChar(char32_t c) { return c < 32 || c == 127; }
-bool Down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 bool ShiftLeftRightSetting() {
   QVConfig* config = QVConfig::current;
   QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
   return boxes && boxes->MMB_ShiftLeftRight.value;
-}
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
 }
 }  // namespace
 
@@ -69,7 +49,7 @@ void StockInput::PostNcDestroy() {
 }
 
 BOOL StockInput::PreTranslateMessage(MSG* msg) {
-  if (ShiftLeftRightSetting() && Down(VK_SHIFT) && msg->message == WM_KEYDOWN &&
+  if (ShiftLeftRightSetting() && ctl::KeyDown(VK_SHIFT) && msg->message == WM_KEYDOWN &&
       (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT)) {
     if (CWnd* parent = GetParent())
       parent->PostMessage(WM_COMMAND, msg->wParam == VK_LEFT ? kCmdShiftLeft : kCmdShiftRight, 0);
@@ -83,7 +63,7 @@ BOOL StockInput::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_LBUTTONDBLCLK)
     if (CWnd* parent = GetParent()) parent->PostMessage(kMsgDoubleClick, 0, 0);
   if (forwardDigits && msg->message == WM_KEYDOWN && msg->wParam >= '0' && msg->wParam <= '9' &&
-      GetWindowTextString().empty() && !Down(VK_SHIFT) && !Down(VK_CONTROL) && !Down(VK_MENU)) {
+      GetWindowTextString().empty() && !ctl::KeyDown(VK_SHIFT) && !ctl::KeyDown(VK_CONTROL) && !ctl::KeyDown(VK_MENU)) {
     const auto& mode = StockInputEnvironment::Instance().quoteWindowMode;
     if (mode && mode(GetParent()) == 2) {
       lastDigitKey = static_cast<uint8_t>(msg->wParam);
@@ -116,10 +96,10 @@ void StockInput::CycleSuffix() {
 void StockInput::OnChar(char32_t c, WPARAM wParam, LPARAM lParam) {
   if (c == U',') {
     CycleSuffix();
-  } else if (IsControlChar(c)) {
+  } else if (ctl::IsControlChar(c)) {
     CEdit::WindowProc(WM_CHAR, wParam, lParam);
   } else if (IsCharAllowed(c) && PassesSingleUse(c) && PassesLeading(c)) {
-    ReplaceSel(Utf8Of(static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)))).c_str(), FALSE);
+    ReplaceSel(ctl::Utf8Of(static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)))).c_str(), FALSE);
   }
   if (changeNotification)
     if (CWnd* parent = GetParent())

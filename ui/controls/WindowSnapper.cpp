@@ -32,7 +32,7 @@ SnapCandidates::SnapCandidates(int32_t distance, const RECT& cur, const RECT& pr
 namespace {
 
 // One axis of the offer: low and high edges of the proposal, how each moved, and the bests.
-void Offer(int32_t v, int32_t low, int32_t high, int32_t moveLow, int32_t moveHigh, int32_t& bestLow,
+void OfferSnapLine(int32_t v, int32_t low, int32_t high, int32_t moveLow, int32_t moveHigh, int32_t& bestLow,
            int32_t& bestHigh) {
   if (moveLow == 0 && moveHigh == 0) return;
   int32_t dl = moveLow != 0 ? low - v : SnapCandidates::kNone;
@@ -58,11 +58,11 @@ void Offer(int32_t v, int32_t low, int32_t high, int32_t moveLow, int32_t moveHi
 }  // namespace
 
 void SnapCandidates::OfferX(int32_t x) {
-  Offer(x, proposed.left, proposed.right, moveLeft, moveRight, bestLeft, bestRight);
+  OfferSnapLine(x, proposed.left, proposed.right, moveLeft, moveRight, bestLeft, bestRight);
 }
 
 void SnapCandidates::OfferY(int32_t y) {
-  Offer(y, proposed.top, proposed.bottom, moveTop, moveBottom, bestTop, bestBottom);
+  OfferSnapLine(y, proposed.top, proposed.bottom, moveTop, moveBottom, bestTop, bestBottom);
 }
 
 RECT SnapCandidates::Result() const {
@@ -177,16 +177,16 @@ struct CaptionColorValues {
   COLORREF background = 0, colour2E = 0, colour2F = 0;
   bool loaded = false;
 };
-CaptionColorValues& Storage() {
+CaptionColorValues& CaptionStorage() {
   static CaptionColorValues values;
   return values;
 }
-const CaptionColorValues& Loaded() {
-  if (!Storage().loaded) CaptionColors::Reload();
-  return Storage();
+const CaptionColorValues& LoadedCaptionColors() {
+  if (!CaptionStorage().loaded) CaptionColors::Reload();
+  return CaptionStorage();
 }
 // The blend of the three colours: their per-channel mean.
-COLORREF Mean3(COLORREF a, COLORREF b, COLORREF c) {
+COLORREF CaptionMean3(COLORREF a, COLORREF b, COLORREF c) {
   COLORREF out = 0;
   for (int shift = 0; shift < 24; shift += 8)
     out |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF)) / 3) << shift;
@@ -195,17 +195,17 @@ COLORREF Mean3(COLORREF a, COLORREF b, COLORREF c) {
 }  // namespace
 
 void CaptionColors::Reload() {
-  CaptionColorValues& v = Storage();
+  CaptionColorValues& v = CaptionStorage();
   v.loaded = true;
   const COLORREF further = GetUIStyle() >= 3 ? ThemeColor(0x1000002) : 0x708070;
-  v.background = Mean3(ThemeColor(0x1000018), ThemeColor(0x100001B), further);
+  v.background = CaptionMean3(ThemeColor(0x1000018), ThemeColor(0x100001B), further);
   v.colour2E = ThemeColor(0x100002E);
   v.colour2F = ThemeColor(0x100002F);
 }
 
-COLORREF CaptionColors::FrameBackground() { return Loaded().background; }
-COLORREF CaptionColors::Colour2E() { return Loaded().colour2E; }
-COLORREF CaptionColors::Colour2F() { return Loaded().colour2F; }
+COLORREF CaptionColors::FrameBackground() { return LoadedCaptionColors().background; }
+COLORREF CaptionColors::Colour2E() { return LoadedCaptionColors().colour2E; }
+COLORREF CaptionColors::Colour2F() { return LoadedCaptionColors().colour2F; }
 
 // ---- grip
 

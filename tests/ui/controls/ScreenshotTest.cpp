@@ -13,6 +13,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/BuiltInLayouts.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBScrollBar.h"
@@ -179,6 +180,28 @@ TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
   for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->Draw(canvas);
   EXPECT_EQ(CompareWithGolden("spin_highlighted", CopyView(canvas.GetView()), kTolerance), "");
   spin->Detach();
+}
+
+TEST_F(ControlShots, OpenDropDownList) {
+  ShotServiceHost serviceHost(host);
+  OffDrawGraphics::WindowService service(&serviceHost, nullptr, nullptr);
+  auto drop = std::make_shared<EditDrop>(
+      4, [](const EditDrop::Entry&) {}, 0, EditDrop::editable_type::drop_only, false, false, true, "", 10, true,
+      0x000000, 0xE8E0D0, 0x806040);
+  drop->SetItems({EditDrop::Entry("DAY", 1), EditDrop::Entry("GTC", 2), EditDrop::Entry("IOC", 3, "Immediate"),
+                  EditDrop::Entry("NITE", 4, "", true)});
+  drop->AttachTo(&service);
+  drop->SetPlacement(RECT{4, 4, 104, 24}, -1, -1);
+  drop->Select("GTC");
+  drop->Impl().OnButtonPress();
+  NBPopupMenu& list = *drop->Impl().list;
+  ASSERT_NE(list.GetSafeHwnd(), nullptr);
+  RECT client{};
+  list.GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client, client);
+  list.Impl().Paint(canvas, client);
+  EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), kTolerance), "");
+  drop->Detach();
 }
 
 }  // namespace

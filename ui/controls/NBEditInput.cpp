@@ -4,6 +4,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
@@ -59,6 +60,17 @@ void NBEditInput::SetSelectionWithCaret(int anchor, int caret) {
 BOOL NBEditInput::PreTranslateMessage(MSG* msg) {
   if (QVEditValidate::PreTranslateMessage(msg)) return TRUE;
   return QVWnd::PreTranslateKeys(this, msg) ? TRUE : FALSE;
+}
+
+BOOL NBEditInput::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if ((message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) && layout) {
+    if (auto* dc = reinterpret_cast<CDC*>(wParam)) dc->SetBkMode(TRANSPARENT);
+    CBrush* brush = QVResources::Get().GetBrush((GetStyle() & ES_READONLY) ? layout->readOnlyColour : layout->background);
+    if (!brush) return FALSE;
+    if (pResult) *pResult = reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush));
+    return TRUE;
+  }
+  return QVEditValidateCharArrayAllowed::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL NBEditInput::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -47,6 +47,9 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public 
   static bool SpaceToTab();
 
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The reflected control colour: transparent text over the layout's read-only or background
+  // brush.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> layout;

@@ -4,6 +4,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
@@ -33,7 +34,9 @@ bool StockInput::Create(std::shared_ptr<Layout> base) {
   if (!base || !nb_adt::is<LayoutStockInput>(*base)) return false;
   layout = std::static_pointer_cast<LayoutStockInput>(base);
   backgroundColour = layout->background;
-  textColour = layout->color1;
+  // The layout's two colours: the read-only background, then the text.
+  readOnlyColour = layout->color1;
+  textColour = layout->color2;
   controlId = layout->controlId;
   characterSet = layout->rejectedChars;
   if (!layout->fontFace.empty()) font = ::GetFont(layout->fontFace, layout->fontSize, false, false, false);
@@ -41,6 +44,33 @@ bool StockInput::Create(std::shared_ptr<Layout> base) {
   DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
   CWnd* parent = layout->parentWindow ? layout->parentWindow->GetCWnd() : nullptr;
   return CEdit::Create(style, layout->rect, parent, static_cast<UINT>(layout->controlId)) != FALSE;
+}
+
+BOOL StockInput::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC)
+    return QVEditValidateCharArrayNotAllowed::OnChildNotify(message, wParam, lParam, pResult);
+  auto* dc = reinterpret_cast<CDC*>(wParam);
+  if (dc) dc->SetBkMode(TRANSPARENT);
+  HBRUSH brush = nullptr;
+  const auto cached = [](COLORREF c) -> HBRUSH {
+    CBrush* b = QVResources::Get().GetBrush(c);
+    return b ? static_cast<HBRUSH>(*b) : nullptr;
+  };
+  if (highlight1) {
+    brush = cached(highlightColour1);
+  } else if (highlight2) {
+    brush = cached(highlightColour2);
+  } else if (!fromLayout) {
+    brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  } else if (GetStyle() & ES_READONLY) {
+    brush = cached(readOnlyColour);
+  } else {
+    if (dc) dc->SetTextColor(textColour);
+    brush = cached(backgroundColour);
+  }
+  if (!brush) return FALSE;
+  if (pResult) *pResult = reinterpret_cast<LRESULT>(brush);
+  return TRUE;
 }
 
 void StockInput::PostNcDestroy() {

@@ -38,11 +38,15 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   bool Create(std::shared_ptr<Layout> layout) override;
   CWnd* GetCWnd() override { return this; }
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The reflected control colour: a highlight colour while set, white for a form's box, else
+  // the layout's read-only or background colour with the box's text colour.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::vector<std::string> suffixes;
   CFont* font = nullptr;
   COLORREF backgroundColour = 0;
   COLORREF textColour = 0xFFFFFF;
+  COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF highlightColour1 = 0, highlightColour2 = 0;
   bool highlight1 = false, highlight2 = false;
   CWnd* target1 = nullptr;

@@ -10,6 +10,8 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -200,6 +202,23 @@ TEST_F(EditInputTest, CallbacksWheelAndFocusLoss) {
   box.SendMessage(WM_KILLFOCUS);
   EXPECT_TRUE(calls.empty()) << "the filter takes over";
   box.DestroyWindow();
+}
+
+TEST_F(EditInputTest, ReflectedColoursComeFromTheLayout) {
+  NBEditInput edit;
+  auto l = MakeLayout();
+  ASSERT_TRUE(edit.Create(l));
+  const auto brushColour = [&] {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const LRESULT r = host.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc),
+                                       reinterpret_cast<LPARAM>(edit.GetSafeHwnd()));
+    return r ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(r))->Color() : CLR_INVALID;
+  };
+  EXPECT_EQ(brushColour(), 0xA1B69Cu);
+  edit.SetReadOnly(TRUE);
+  EXPECT_EQ(brushColour(), 0xC0C0C0u);
+  edit.DestroyWindow();
 }
 
 }  // namespace

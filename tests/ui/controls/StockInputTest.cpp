@@ -10,6 +10,8 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -158,6 +160,42 @@ TEST_F(StockInputTest, IndexBoxRejectsMoreAndHidesOnFocusLoss) {
   EXPECT_EQ(box.GetWindowTextString(), "");
   EXPECT_FALSE(box.IsWindowVisible());
   box.DestroyWindow();
+}
+
+TEST_F(StockInputTest, ReflectedColours) {
+  const auto brushColour = [&](CWnd& box, COLORREF* text = nullptr) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const LRESULT r = host.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc),
+                                       reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
+    if (text) *text = dc.GetTextColor();
+    return r ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(r))->Color() : CLR_INVALID;
+  };
+  StockInput form;
+  ASSERT_TRUE(form.CEdit::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &host, 9));
+  EXPECT_EQ(brushColour(form), 0xFFFFFFu) << "a form's box is white";
+  form.highlightColour2 = 0x00FFFF;
+  form.highlight2 = true;
+  EXPECT_EQ(brushColour(form), 0x00FFFFu);
+  form.highlightColour1 = 0x0000FF;
+  form.highlight1 = true;
+  EXPECT_EQ(brushColour(form), 0x0000FFu) << "the first highlight wins";
+  form.DestroyWindow();
+
+  auto layout = std::make_shared<LayoutStockInput>(6);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 100, 20};
+  layout->background = 0xA1B69C;
+  layout->color1 = 0xC0C0C0;
+  layout->color2 = 0x102030;
+  auto* box = new StockInput();
+  ASSERT_TRUE(box->Create(layout));
+  COLORREF text = 0;
+  EXPECT_EQ(brushColour(*box, &text), 0xA1B69Cu);
+  EXPECT_EQ(text, 0x102030u);
+  box->SetReadOnly(TRUE);
+  EXPECT_EQ(brushColour(*box), 0xC0C0C0u);
+  box->DestroyWindow();  // deletes itself
 }
 
 }  // namespace

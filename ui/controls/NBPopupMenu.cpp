@@ -11,6 +11,7 @@
 #include "ui/controls/TextHelpers.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/CheckmarkPic.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/WindowService.h"
@@ -437,6 +438,10 @@ void NBPopupMenu::Dismiss() {
   NBPopupMenu* outer = this;
   while (outer->impl_->parent && outer->impl_->isSubMenu) outer = outer->impl_->parent;
   if (outer->GetSafeHwnd()) outer->PostMessage(WM_COMMAND, kPopupCloseCommand, 0);
+}
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> NBPopupMenu::MakeCheckmark() const {
+  return std::make_shared<OffDrawGraphics::CheckmarkPic>(GraphicsUnits::ToArgb(GetColor(0x1000020)), 0.5);
 }
 
 bool NBPopupMenu::HitTestClient(POINT p) const {

@@ -76,6 +76,8 @@ class NBPopupMenu : public CWnd {
   // Closes the whole chain of popups.
   void Dismiss();
   bool HitTestClient(POINT client) const;
+  // A check-mark picture in the normal text colour, for the picture of checked items.
+  std::shared_ptr<OffDrawGraphics::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
   void OpenHoveredSubMenu();
 

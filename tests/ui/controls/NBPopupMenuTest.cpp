@@ -249,4 +249,14 @@ TEST_F(PopupTest, DismissalModeOneClosesWhenTheMouseLeavesBoth) {
   EXPECT_FALSE(plain.Impl().IsTracking());
 }
 
+TEST_F(PopupTest, CheckmarkInTheTextColour) {
+  NBPopupMenu menu(14);
+  menu.SetColor(0x1000020, 0x0000FF);
+  auto pic = menu.MakeCheckmark();
+  pic->Make(16, 16);
+  // The stroke's corner lies left of the centre, low; the far top-left corner stays clear.
+  EXPECT_EQ(pic->GetView().At(7, 12), 0xFFFF0000u);
+  EXPECT_EQ(pic->GetView().At(1, 1), 0u);
+}
+
 }  // namespace

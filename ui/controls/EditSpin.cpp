@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/gui/KeyState.h"
+#include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 #include "runtime/TextHelpers.h"
 #include "ui/controls/ControlSupport.h"
@@ -41,6 +42,8 @@ void ResetSpinElement(ClickText& e) {
 
 SpinRepeatMaker& SpinRepeatFactory() {
   static SpinRepeatMaker maker = [](std::function<void()> fn, int64_t period) -> std::unique_ptr<SpinRepeat> {
+    // A thread without a strand has nothing to run recurring calls: no repeat there.
+    if (!NBThread::Current()->CurrentStrand()) return nullptr;
     return std::make_unique<RuntimeSpinRepeat>(std::move(fn), period);
   };
   return maker;

@@ -3,12 +3,20 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
 
 namespace {
 // Focus commands are group 1 ("FocusWnd") of the current configuration's commands section.
 constexpr int kFocusGroup = 1;
+
+// The configuration's data font ("Arial,12,B,N,N,16777215"): the clock's font under the
+// classic style. Its size is in font points (1/72 inch).
+OffDrawGraphics::TextFont DataFont() {
+  return OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.0 * 96.0 / 72.0), 700, false, false};
+}
 
 QVConfigCommands* CurrentCommands() {
   QVConfig* current = QVConfig::current;
@@ -36,5 +44,16 @@ void InstallWindowHooks() {
   focus.remove = [](const std::string& name) {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
+  focus.boundKeys = [](const std::string& name) {
+    std::vector<uint32_t> codes;
+    QVConfig* current = QVConfig::current;
+    if (!current || name.empty()) return codes;
+    for (size_t i = 0; i < current->KeyMapCount(); ++i)
+      if (const KeyboardMapping* map = current->GetKeyMap(static_cast<uint32_t>(i)); map && map->HasBlock())
+        for (const auto& [key, command] : map->GetBindings())
+          if (command && command->Name() == name) codes.push_back(key.code);
+    return codes;
+  };
+  TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsShell();
 }

@@ -21,6 +21,9 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/EditPictures.h"
+#include "ui/controls/StockInput.h"
+#include "ui/controls/WindowSnapper.h"
 
 namespace {
 
@@ -41,6 +44,12 @@ plat::GuiApplication& Gui() {
     // Key presses reach the configuration's key maps before the focused window.
     InstallKeyPreTranslation(QVWnd::Environment());
     InstallWindowHooks();
+    // Frames snap to each other, the main window and the monitors while moved or sized.
+    MainFrameSnapping::Instance().BuildSnapper();
+    // Symbol-entry layouts make the symbol box.
+    InstallStockInputCreator();
+    // The drawn controls' arrow sizes, before any window exists.
+    EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
     return g;

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <algorithm>
 #include <limits>
@@ -197,6 +198,19 @@ struct CEdit::Impl {
   QPointer<MultiEditView> multi;
   bool syncing = false;
   COLORREF viewText = CLR_INVALID, viewBack = CLR_INVALID;
+  bool caretHidden = false;
+  // A hidden caret is drawn zero pixels wide.
+  void ApplyCaret() {
+    if (!view) return;
+    struct CaretlessStyle : QProxyStyle {
+      int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
+        return m == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(m, o, w);
+      }
+    };
+    static CaretlessStyle* caretless = new CaretlessStyle();
+    view->setStyle(caretHidden ? static_cast<QStyle*>(caretless) : QApplication::style());
+    view->update();
+  }
 
   explicit Impl(CEdit& e) : self(e) {}
 
@@ -500,6 +514,7 @@ struct CEdit::Impl {
     QObject::connect(view, &QLineEdit::cursorPositionChanged, view, [this] { FromView(); });
     ApplyStyle();
     ApplyColours();
+    ApplyCaret();
     SyncView();
     view->show();
   }
@@ -572,6 +587,35 @@ void CEdit::GetSel(int& start, int& end) const {
   const_cast<CEdit*>(this)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
   start = static_cast<int>(s);
   end = static_cast<int>(e);
+}
+void CEdit::SetSelWithCaret(int anchor, int caret) {
+  Impl& d = *impl_;
+  d.anchor = anchor < 0 ? d.Size() : anchor;
+  d.caret = caret < 0 ? d.Size() : caret;
+  d.Clamp();
+  d.SyncView();
+  Invalidate(FALSE);
+}
+void CEdit::SetCaretShown(bool shown) {
+  impl_->caretHidden = !shown;
+  impl_->ApplyCaret();
+}
+bool CEdit::CaretShown() const { return !impl_->caretHidden; }
+BOOL HideCaret(HWND hwnd) {
+  auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(hwnd));
+  if (!edit) return FALSE;
+  edit->SetCaretShown(false);
+  return TRUE;
+}
+BOOL ShowCaret(HWND hwnd) {
+  auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(hwnd));
+  if (!edit) return FALSE;
+  edit->SetCaretShown(true);
+  return TRUE;
+}
+void CEdit::GetAnchorAndCaret(int& anchor, int& caret) const {
+  anchor = impl_->anchor;
+  caret = impl_->caret;
 }
 DWORD CEdit::GetSel() const { return static_cast<DWORD>(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL)); }
 void CEdit::ReplaceSel(const char* text, BOOL canUndo) {

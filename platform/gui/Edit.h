@@ -23,6 +23,13 @@ class CEdit : public CControlWnd {
   // Selection in code points; end -1 means the end of the text, start -1 removes it.
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const;
+  // A selection with its caret at either end (code points; -1 is the text length), and
+  // both ends read back: the caret is where keys move from.
+  void SetSelWithCaret(int anchor, int caret);
+  void GetAnchorAndCaret(int& anchor, int& caret) const;
+  // The text caret shown or hidden (HideCaret / ShowCaret of an edit window).
+  void SetCaretShown(bool shown);
+  bool CaretShown() const;
   DWORD GetSel() const;
   void ReplaceSel(const char* text, BOOL canUndo = FALSE);
   void LimitText(int maxChars = 0);
@@ -56,3 +63,7 @@ class CEdit : public CControlWnd {
   friend class MultiEditView;
   std::unique_ptr<Impl> impl_;
 };
+
+// The caret of an edit window; FALSE for other windows.
+BOOL HideCaret(HWND hwnd);
+BOOL ShowCaret(HWND hwnd);

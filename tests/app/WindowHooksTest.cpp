@@ -7,6 +7,7 @@
 #include "config/QVConfig.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVTimeWnd.h"
 
 namespace {
 
@@ -37,6 +38,30 @@ TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   hooks.remove(first);
   EXPECT_EQ(hooks.newName(), "FocusWnd1");
   EXPECT_EQ(focused, 0);
+}
+
+// The focus command's page lists the keys the configuration's maps bind to the command.
+TEST_F(WindowHooksTest, BoundKeysOfAFocusCommand) {
+  auto& hooks = FocusCommandHooks::Instance();
+  ASSERT_TRUE(hooks.boundKeys);
+  auto command = hooks.make("FocusWnd1", [] {});
+  ASSERT_NE(command, nullptr);
+  const QVKeyStroke f5 = QVKeyStroke::Of(0x74, QVKeyStroke::kCtrl);
+  config->KeyMap(0).Map(f5, command);
+  config->KeyMap(0).Map(QVKeyStroke::Of('Q', 0), std::make_shared<WindowCommand>("FocusWnd2"));
+  EXPECT_EQ(hooks.boundKeys("FocusWnd1"), std::vector<uint32_t>{f5.code});
+  EXPECT_TRUE(hooks.boundKeys("FocusWnd9").empty());
+}
+
+// The clock draws in the configuration's data font under the classic style.
+TEST_F(WindowHooksTest, ClockFontIsTheDataFont) {
+  const auto& stored = TimeWndEnvironment::Instance().storedFont;
+  ASSERT_TRUE(stored);
+  const auto font = stored();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->face, "Arial");
+  EXPECT_EQ(font->weight, 700);
+  EXPECT_EQ(font->height, 16);  // 12 points at 96 DPI
 }
 
 TEST(WindowHooksWithoutConfiguration, MakeNothing) {

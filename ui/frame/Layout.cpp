@@ -50,7 +50,7 @@ bool LayoutOrderLess(const std::shared_ptr<Layout>& a, const std::shared_ptr<Lay
 const char LayoutStockInput::kRejectedChars[] = "~`@#$%^&*()-_+{}:\"\\|<>? ";
 
 LayoutStockInput::LayoutStockInput(int32_t maxLength) : maxLength(maxLength), rejectedChars(kRejectedChars) {
-  windowKind = StockInputKind();
+  windowKind = nb_adt::algebra_case<QVWnd, StockInput>::Tag();
   creator = NewStockInput;
 }
 

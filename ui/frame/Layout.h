@@ -132,7 +132,6 @@ struct LayoutEnvironment {
   }
 
 NB_WINDOW_KIND(QVQuoteWnd)
-NB_WINDOW_KIND(StockInput)
 NB_WINDOW_KIND(QVRandFWnd)
 NB_WINDOW_KIND(QVFrameWnd)
 NB_WINDOW_KIND(QVPaletteWnd)
@@ -142,14 +141,18 @@ NB_WINDOW_KIND(QVTraceWnd)
 // their window classes arrive, the quote, risers-and-fallers, frame, palette and symbol
 // entry windows are placeholders (PlaceholderWnd.h).
 QVWnd* NewQVQuoteWnd();
+// The symbol box comes with the controls, which install its maker at start; until then a
+// placeholder.
 QVWnd* NewStockInput();
+void SetStockInputCreator(WindowCreator creator);
 QVWnd* NewDynCheckBox();
 QVWnd* NewQVRandFWnd();
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 QVWnd* NewPlaceholderWnd();
 
-// Symbol entry child control.
+// Symbol entry child control; its window kind is the symbol box's class.
+class StockInput;
 class LayoutStockInput : public Layout, public nb_adt::algebra_case<Layout, LayoutStockInput> {
  public:
   explicit LayoutStockInput(int32_t maxLength = 20);

@@ -44,7 +44,14 @@ bool DynCheckBox::Create(std::shared_ptr<Layout> layout) {
 QVWnd* NewPlaceholderWnd() { return new (std::nothrow) PlaceholderWnd; }
 QVWnd* NewDynCheckBox() { return new (std::nothrow) DynCheckBox; }
 QVWnd* NewQVQuoteWnd() { return NewPlaceholderWnd(); }
-QVWnd* NewStockInput() { return NewPlaceholderWnd(); }
+namespace {
+WindowCreator& StockInputCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetStockInputCreator(WindowCreator creator) { StockInputCreator() = creator; }
+QVWnd* NewStockInput() { return StockInputCreator() ? StockInputCreator()() : NewPlaceholderWnd(); }
 QVWnd* NewQVRandFWnd() { return NewPlaceholderWnd(); }
 QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
 QVWnd* NewQVPaletteWnd() { return NewPlaceholderWnd(); }

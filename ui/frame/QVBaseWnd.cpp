@@ -7,6 +7,8 @@
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
+// Only the menu's inline item operations are used: the window bases do not link the controls.
+#include "ui/controls/NBPopupMenu.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
@@ -310,9 +312,12 @@ void QVBaseWnd::SetLinkMenuItems(NBPopupMenu& menu) {
     if (e.command != 0) {
       const UINT id = e.command;
       // Posted to the window's thread; dropped once the window (and its service) is gone.
-      callback = WindowCall<std::string, UINT>([this, id](const std::string&, UINT) { RunCommand(id); });
+      auto call = WindowCall<UINT>([this](UINT command) { RunCommand(command); });
+      callback = [call, id](std::string_view, unsigned) { call(id); };
     }
-    menu.AppendItem(e.text, e.enabled ? MF_ENABLED : MF_GRAYED, std::move(callback));
+    // A disabled item is shown greyed and can never be chosen.
+    const int32_t flags = e.enabled ? 0 : NBPopupMenu::kLabel | NBPopupMenu::kGreyed;
+    menu.AppendItem(flags, e.text, static_cast<int32_t>(e.command), nullptr, std::move(callback));
   }
 }
 

@@ -18,11 +18,12 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
-#include "ui/frame/NBPopupMenu.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/WindowState.h"
 
 class QVDetachedFrame;
+// The drawn popup menu of the controls; windows fill it through its inline item operations.
+class NBPopupMenu;
 
 // A group the last link menu offered, with its text.
 using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;
@@ -140,7 +141,9 @@ class QVBaseWnd : public CWnd,
   std::list<GroupListEntry> offeredGroups;
   QVDetachedFrame* frame = nullptr;
 
-  int32_t colorScheme = 0;  // the Layout's index when the configuration's table holds it
+  // The Layout's colour-scheme index. The configuration keeps no scheme table yet and no
+  // window reads an entry, so the index stands for the entry until the table arrives.
+  int32_t colorScheme = 0;
   bool teardownDone = false;
   int32_t clientWidth = 0;
   int32_t clientHeight = 0;

@@ -13,12 +13,17 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/BuiltInLayouts.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditHighlightGroup.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/QVTabButton.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/UIStyle.h"
+#include "ui/draw/WindowService.h"
 
 namespace {
 
@@ -102,6 +107,101 @@ TEST_F(ScreenshotTest, BothFacesOfAnAlert) {
   EXPECT_EQ(CompareWithGolden("alert_silver", Shot(*alert), kTolerance), "");
   alert->Blink();
   EXPECT_EQ(CompareWithGolden("alert_signal", Shot(*alert), kTolerance), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A host window of the real layer for controls that measure themselves against a window.
+struct ControlShots : ScreenshotTest {
+  void SetUp() override {
+    ScreenshotTest::SetUp();
+    ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    ScreenshotTest::TearDown();
+  }
+  CWnd host;
+};
+
+TEST_F(ControlShots, ScrollBarsInBothStyles) {
+  for (int style : {2, 3}) {
+    SetUIStyle(style);
+    NBScrollBar bar(1);
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 16, 120), &host, 1));
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    si.nMax = 99;
+    si.nPage = 25;
+    si.nPos = 30;
+    bar.SetScrollInfo(&si);
+    const RECT client{0, 0, 16, 120};
+    OffDrawGraphics::Canvas canvas(client, client);
+    bar.PaintInto(canvas, client);
+    EXPECT_EQ(CompareWithGolden("scrollbar_style" + std::to_string(style), CopyView(canvas.GetView()), kTolerance),
+              "");
+    bar.DestroyWindow();
+  }
+}
+
+// A window service host over the shot's host window, client area at the origin.
+class ShotServiceHost : public OffDrawGraphics::WindowServiceHost {
+ public:
+  explicit ShotServiceHost(CWnd& wnd) : wnd_(wnd) {}
+  HWND GetServiceHwnd() const override { return wnd_.GetSafeHwnd(); }
+  RECT GetServiceWindowRect() const override { return RECT{0, 0, 300, 200}; }
+  RECT GetServiceClientRect() const override { return RECT{0, 0, 300, 200}; }
+  POINT ClientToScreenOf(HWND, POINT p) const override { return p; }
+  bool TrackMouseLeave() override { return true; }
+  void InvalidateServiceRect(const RECT&) override {}
+
+ private:
+  CWnd& wnd_;
+};
+
+TEST_F(ControlShots, SpinControlInAHighlightedGroup) {
+  ShotServiceHost serviceHost(host);
+  OffDrawGraphics::WindowService service(&serviceHost, nullptr, nullptr);
+  auto spin = std::make_shared<EditSpin>(
+      3, [](const std::string&) {}, -2, 0, false, false, [](bool up, bool, bool, bool) { return up ? 0.01 : -0.01; },
+      EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, 0x000000, 0xB0C4DE, 0xFFFFFF);
+  spin->AttachTo(&service);
+  spin->SetPlacement(RECT{4, 4, 84, 24});
+  spin->SetText("12.5");
+  EditHighlightGroup group(1);
+  group.Add(spin.get());
+  group.SetHighlightAll(true);
+  const RECT area{0, 0, 88, 28};
+  OffDrawGraphics::Canvas canvas(area, area);
+  canvas.GetView().FillRect(area, GraphicsUnits::ToArgb(0xFFFFFF));
+  auto& s = spin->Impl();
+  for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->Draw(canvas);
+  EXPECT_EQ(CompareWithGolden("spin_highlighted", CopyView(canvas.GetView()), kTolerance), "");
+  spin->Detach();
+}
+
+TEST_F(ControlShots, OpenDropDownList) {
+  ShotServiceHost serviceHost(host);
+  OffDrawGraphics::WindowService service(&serviceHost, nullptr, nullptr);
+  auto drop = std::make_shared<EditDrop>(
+      4, [](const EditDrop::Entry&) {}, 0, EditDrop::editable_type::drop_only, false, false, true, "", 10, true,
+      0x000000, 0xE8E0D0, 0x806040);
+  drop->SetItems({EditDrop::Entry("DAY", 1), EditDrop::Entry("GTC", 2), EditDrop::Entry("IOC", 3, "Immediate"),
+                  EditDrop::Entry("NITE", 4, "", true)});
+  drop->AttachTo(&service);
+  drop->SetPlacement(RECT{4, 4, 104, 24}, -1, -1);
+  drop->Select("GTC");
+  drop->Impl().OnButtonPress();
+  NBPopupMenu& list = *drop->Impl().list;
+  ASSERT_NE(list.GetSafeHwnd(), nullptr);
+  RECT client{};
+  list.GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client, client);
+  list.Impl().Paint(canvas, client);
+  EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), kTolerance), "");
+  drop->Detach();
 }
 
 }  // namespace

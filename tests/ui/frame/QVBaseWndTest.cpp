@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 
@@ -193,25 +194,32 @@ TEST_F(BaseWndTest, OwnerDrawnLinkMenuMatchesThePlainOneAndRunsOnTheWindowsThrea
   a->AppendLinkMenuItems(menu, true);
   std::vector<std::string> plain, drawn;
   for (const auto& item : Items(menu)) plain.push_back(item.substr(item.find(' ') + 1));
-  for (const auto& item : popup.Items()) drawn.push_back((item.enabled ? "+" : "-") + item.text);
+  for (const auto& item : popup.Items())
+    drawn.push_back((item.flags & NBPopupMenu::kLabel ? "-" : "+") + item.valueText);
+  // Choosing an item calls its callback with its value text and id.
+  const auto choose = [&](size_t i) {
+    const auto& item = popup.Items().at(i);
+    if (item.callback && !(item.flags & NBPopupMenu::kLabel)) item.callback(item.valueText, item.id);
+  };
   EXPECT_EQ(drawn, plain);
   ASSERT_EQ(drawn.size(), 6u);  // two details lines, unlink, link, two groups
   EXPECT_EQ(drawn[5], "+1:B");
 
-  popup.Choose(5);
+  EXPECT_EQ(popup.Items()[5].id, int32_t(QVBaseWnd::kCmdFirstGroup + 1));
+  choose(5);
   EXPECT_NE(a->GetGroup(), g7);  // posted, not run in place
   port.Drain();
   EXPECT_EQ(a->GetGroup(), g7);
 
-  popup.Choose(0);  // the details line does nothing
+  choose(0);  // the details line does nothing
   port.Drain();
   EXPECT_EQ(a->GetGroup(), g7);
-  popup.Clear();
+  popup.ResetItems();
   a->SetLinkMenuItems(popup);
-  ASSERT_EQ(popup.Items()[2].text, "Unlink");
-  ASSERT_TRUE(popup.Items()[2].enabled);
+  ASSERT_EQ(popup.Items()[2].valueText, "Unlink");
+  ASSERT_EQ(popup.Items()[2].flags, 0);
   windows.clear();
-  popup.Choose(2);  // the window is gone: dropped
+  choose(2);  // the window is gone: dropped
   port.Drain();
   env.testMode = nullptr;
   strand.reset();

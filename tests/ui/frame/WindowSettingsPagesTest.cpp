@@ -207,3 +207,54 @@ TEST_F(Pages, PagesOfAWindow) {
   EXPECT_EQ(shown, std::vector<std::string>{"Window"});
   SettingsWindowEnvironment::Instance().runDialog = nullptr;
 }
+
+namespace {
+
+TEST_F(Pages, FocusKeyPageComesFirstAndListsTheBoundKeys) {
+  struct FakeCommand {
+    std::string name;
+  };
+  std::vector<std::shared_ptr<FakeCommand>> made;
+  auto& hooks = FocusCommandHooks::Instance();
+  hooks.newName = [] { return std::string("FocusWnd4"); };
+  hooks.make = [&](const std::string& name, std::function<void()>) {
+    made.push_back(std::make_shared<FakeCommand>(FakeCommand{name}));
+    return std::shared_ptr<WindowCommand>(made.back(), reinterpret_cast<WindowCommand*>(made.back().get()));
+  };
+  hooks.boundKeys = [](const std::string& name) {
+    return name == "FocusWnd4" ? std::vector<uint32_t>{(0x74u << 16) | 2u, ('A' << 16) | 5u} : std::vector<uint32_t>{};
+  };
+  auto& w = Open("F", 1);
+  EXPECT_EQ(w.CreateSettingsForm().size(), 1u);  // no focus command: no key page
+  w.CreateFocusCommand();
+  auto pages = w.CreateSettingsForm();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].first, "FocusWnd Key");
+  EXPECT_EQ(pages[1].first, "Window");
+
+  auto& page = static_cast<QVFormWindowsCommandKeyboard&>(*pages[0].second);
+  ASSERT_TRUE(page.Create(QVFormWindowsCommandKeyboard::kTemplate, &host));
+  EXPECT_EQ(page.nameText.GetWindowTextString(), "FocusWnd4");
+  ASSERT_EQ(page.list.GetCount(), 2);
+  std::string text;
+  page.list.GetText(0, text);
+  EXPECT_EQ(text, "Ctrl+F5");
+  page.list.GetText(1, text);
+  EXPECT_EQ(text, "Alt+Shift+A");
+  page.DestroyWindow();
+  hooks = {};
+}
+
+TEST(FocusKeyText, Keys) {
+  struct Case {
+    uint32_t code;
+    const char* text;
+  } cases[] = {
+      {('7' << 16), "7"},           {(0x70u << 16) | 1u, "Shift+F1"},  {(0x87u << 16) | 6u, "Ctrl+Alt+F24"},
+      {(0x65u << 16), "Num 5"},     {(0xBAu << 16) | 2u, "Ctrl+Key 0xBA"},
+      {((0x41u << 16) | 2u) | 0xC0000000u, "Ctrl+A"},  // the closeout layer shows its key
+  };
+  for (const auto& c : cases) EXPECT_EQ(QVFormWindowsCommandKeyboard::KeyText(c.code), c.text) << c.text;
+}
+
+}  // namespace

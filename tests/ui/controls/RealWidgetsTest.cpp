@@ -1,0 +1,90 @@
+// Controls over the real window layer (offscreen Qt): the caret-less spin edit, the form the
+// space bar confirms, the upper-case fold inserting what was typed, and a popup menu that
+// opens without taking the focus from an edit.
+#include <gtest/gtest.h>
+
+#include "platform/gui/Dialog.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/controls/NBPopupMenu.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/QVSpinEdit.h"
+
+namespace {
+
+constexpr UINT kSpaceFormTemplate = 29011;
+
+struct RealWidgetsTest : ::testing::Test {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  }
+  void TearDown() override { host.DestroyWindow(); }
+  CWnd host;
+};
+
+TEST_F(RealWidgetsTest, SpinEditNeverShowsACaret) {
+  QVSpinEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 3));
+  EXPECT_TRUE(edit.CaretShown());
+  edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_FALSE(edit.CaretShown());
+  edit.SetCaretShown(true);
+  edit.SendMessage(WM_SETFOCUS);
+  EXPECT_FALSE(edit.CaretShown());
+  edit.DestroyWindow();
+}
+
+TEST_F(RealWidgetsTest, UpperCaseSetInsertsTheLetterAsTyped) {
+  QVEditValidateCharArrayAllowed edit("ABC");
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 3));
+  edit.SendMessage(WM_CHAR, 'a', 1);
+  edit.SendMessage(WM_CHAR, 'd', 1);
+  EXPECT_EQ(edit.GetWindowTextString(), "a");
+  edit.DestroyWindow();
+}
+
+TEST_F(RealWidgetsTest, SpaceConfirmsTheForm) {
+  DialogTemplate t;
+  t.style = WS_POPUP;
+  t.cx = 100;
+  t.cy = 50;
+  t.items = {{"BUTTON", "Highlight", 1201, WS_TABSTOP | BS_AUTOCHECKBOX, 5, 5, 80, 10}};
+  plat::RegisterDialogTemplate(kSpaceFormTemplate, t);
+  struct Form : QVSpaceForm {
+    using QVSpaceForm::QVSpaceForm;
+    int oks = 0;
+    void OnOK() override { ++oks; }
+  } form(kSpaceFormTemplate, nullptr);
+  ASSERT_TRUE(form.Create(kSpaceFormTemplate));
+  CWnd* box = form.GetDlgItem(1201);
+  ASSERT_NE(box, nullptr);
+  MSG msg{};
+  msg.hwnd = box->GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_SPACE;
+  EXPECT_TRUE(form.PreTranslateMessage(&msg));
+  EXPECT_EQ(form.oks, 1);
+  msg.wParam = 'A';
+  form.PreTranslateMessage(&msg);
+  EXPECT_EQ(form.oks, 1) << "other keys as in any form";
+  form.DestroyWindow();
+}
+
+TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
+  QVEditValidateCharArrayNotAllowed edit("");
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 3));
+  edit.SetFocus();
+  CWnd* before = CWnd::GetFocus();
+  EXPECT_EQ(before, &edit);
+  NBPopupMenu menu(14);
+  menu.AppendItem(0, "One", 1);
+  menu.Open(20, 40, &host, false, nullptr);
+  ASSERT_NE(menu.GetSafeHwnd(), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(CWnd::GetFocus(), before);
+  menu.DestroyWindow();
+  edit.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The symbol box: rejects punctuation no symbol holds, upper-cases letters, cycles symbol
+// suffixes on the comma key, and gives its owner a trigger message, forwarding of digit keys
+// typed into an empty box, a change notification and a double-click message. A box made
+// from a layout empties itself when it loses the focus (unless an alert dialog is being
+// opened) and is deleted with its window. The index box hides and empties itself on focus
+// loss. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls/QVEditValidate.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+
+// Set by the alert code while it creates an alert dialog: symbol boxes keep their text.
+bool& AlertDialogOpening();
+
+// What the symbol box asks of the quote window that holds it: the window's mode, or -1 when
+// the parent is no quote window. The quote window installs it.
+struct StockInputEnvironment {
+  std::function<int(CWnd* parent)> quoteWindowMode;
+  static StockInputEnvironment& Instance();
+};
+
+class StockInput : public QVEditValidateCharArrayNotAllowed,
+                   public QVWnd,
+                   public nb_adt::algebra_case<QVWnd, StockInput> {
+ public:
+  static constexpr const char* kRejected = "~`@#$%^&*()-_+{}:\"\\|<>? ";
+  static constexpr UINT kCmdShiftLeft = 30638;
+  static constexpr UINT kCmdShiftRight = 30639;
+  static constexpr UINT kMsgDoubleClick = 30641;
+
+  StockInput();
+  // Answers false for a layout of another kind.
+  bool Create(std::shared_ptr<Layout> layout) override;
+  CWnd* GetCWnd() override { return this; }
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The reflected control colour: a highlight colour while set, white for a form's box, else
+  // the layout's read-only or background colour with the box's text colour.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  std::vector<std::string> suffixes;
+  CFont* font = nullptr;
+  COLORREF backgroundColour = 0;
+  COLORREF textColour = 0xFFFFFF;
+  COLORREF readOnlyColour = 0xC0C0C0;
+  COLORREF highlightColour1 = 0, highlightColour2 = 0;
+  bool highlight1 = false, highlight2 = false;
+  CWnd* target1 = nullptr;
+  CWnd* target2 = nullptr;
+  int triggerKey = 0;
+  uint8_t lastDigitKey = 0;
+  std::shared_ptr<LayoutStockInput> layout;
+  int controlId = 0;
+  UINT message1 = 0, message2 = 0;
+  bool triggerArmed = false;
+  bool changeNotification = false;
+  bool fromLayout = false;
+  bool forwardDigits = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+
+ private:
+  void OnChar(char32_t c, WPARAM wParam, LPARAM lParam);
+  void CycleSuffix();
+};
+
+// Installs the symbol box as the window class of symbol-entry layouts.
+void InstallStockInputCreator();
+
+class IndexInput : public QVEditValidateCharArrayNotAllowed {
+ public:
+  static constexpr const char* kRejected = "~`!@#$%^&*()_+{}:\"\\|<>? ;'.,[]=-";
+  IndexInput() : QVEditValidateCharArrayNotAllowed(kRejected) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

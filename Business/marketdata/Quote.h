@@ -27,6 +27,10 @@
 #include "runtime/Observer.h"
 
 class LogFile;
+namespace QuoteMessages {
+class MsgRspL2;
+class MsgRspL2Update;
+}  // namespace QuoteMessages
 class ServiceQuote;
 struct SymData;
 
@@ -34,10 +38,17 @@ struct SymData;
 struct Trade {
   double price = 0;
   int32_t size = 0;
-  int64_t time = 0;  // 100-ns ticks
+  int32_t position = 0;  // against the inside, -2 to 2
+  int64_t time = 0;      // 100-ns ticks
   std::string market;
-  char condition = ' ';
+  double bid = 0;
+  int32_t bidSize = 0;
+  double ask = 999999999.0;
+  int32_t askSize = 0;
+  char marketStatus = ' ';
+  int32_t reserved = 0;
   int32_t flags = 0;
+  std::string condition;
 };
 
 class Quote : public Observer, public Observable, public std::enable_shared_from_this<Quote> {
@@ -79,6 +90,10 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   static void SetRegistryClock(std::function<int64_t()> clock);
   // The recently-used lists' sizes (option symbols, others).
   static std::pair<size_t, size_t> RecentlyUsedCounts();
+  // Empties both recently-used lists (the service's connection was lost).
+  static void ClearRecentlyUsed();
+  // Posts a tier-size notice to the observers watching the symbol's tier size.
+  static void PostTierSizeToWatchers(const std::string& symbol, const NBPtr::buffer_ptr& notice);
 
   // Prices.
   std::array<int32_t, 2> GetPricePrecision() const;
@@ -101,13 +116,33 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
                             double previousPrice, double newPrice, double previousSize, double newSize,
                             double& figure1, double& figure2) const;
 
-  // Book maintenance and message handling (the book code fills these in).
+  // Book maintenance and message handling.
   void ResetMarketData();
+  // 10000 for the security type "O", else the process-wide default; a change reconfigures
+  // the direct books.
   void UpdatePriceScale();
   void RecomputeInside();
+  // While crossed entries are hidden: marks the montage entries crossed by a newer entry of
+  // a source list or a direct book.
   void MarkCrossedEntries();
   int CompareEntries(const MMQuote& a, const MMQuote& b) const;
+  // Level 1 figures; on a canonical quote without book they are the inside.
+  void SetInsideFromLevel1(double bid, int32_t bidSize, double ask, int32_t askSize);
+  int UpsertSourceBid(char source, const MMQuote& entry, double& oldPrice, int32_t& oldLots, bool compare);
+  int UpsertSourceAsk(char source, const MMQuote& entry, double& oldPrice, int32_t& oldLots, bool compare);
+  // Direct books in the montage, after the global record's depth table.
+  void UpdateDirectBook(const std::string& name);
   void EnableDirectBook(const std::string& name);
+  void DisableDirectBook(const std::string& name);
+  void RefreshDirectBooks();
+  // Prints: the ring (newest first, at most 100), the per-market figures and the volume at
+  // price; a print's position against the inside (-2 to 2).
+  void AddPrint(const Trade& print);
+  int PrintPosition(double price) const;
+  // A position event (code 0 to 24 a position code, 25 a print, 26 a book change) to the
+  // quote's observers.
+  void NotifyPositionEvent(int32_t code, const std::string& mmid, bool isBid, double figure1, double figure2,
+                           bool withSymbol = true);
   // Upserts an entry into a montage list; the result tells what changed.
   int UpsertEntry(const MMQuote& entry, MMQuoteList& list, double& oldPrice, int32_t& oldLots, bool remember,
                   bool compare);
@@ -137,6 +172,21 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // The market maker's montage entry (ids compared exactly); null when absent.
   MMQuote* FindBidMM(std::string mmid);
   MMQuote* FindAskMM(std::string mmid);
+  // Shares of the side's entries at the price or better (within a display tick), leaving out
+  // hidden, crossed and preferred entries and, with an id, other market makers.
+  int32_t SizeAtOrBetter(std::string_view mmid, bool isBid, double price) const;
+  // Stepping through the entries a window shows. A position is an element of bids or asks
+  // with the list's end; an index of kBeforeFirst stands before the first entry.
+  static constexpr uint64_t kBeforeFirst = 0xFFFFFFFFu;
+  // The shown entry at or after position (position moves past it); none at the end or, while
+  // hidden entries are not shown, at the first hidden entry.
+  MMQuote* NextShownEntry(MMQuoteList::iterator& position, MMQuoteList::iterator end) const;
+  // The shown entry after the one at index (index moves to it); at the end the last one with
+  // atEnd set.
+  MMQuote* StepShownEntries(uint64_t& index, MMQuoteList::iterator& position, MMQuoteList::iterator end,
+                            bool& atEnd) const;
+  // The shown entry at index (or the last one when fewer are shown; index follows).
+  MMQuote* ShownEntryAt(uint64_t& index, MMQuoteList::iterator& position, MMQuoteList::iterator end) const;
 
   // Level 1 block figures copied as received.
   struct Level1BlockA {
@@ -196,7 +246,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   int64_t volume = 0;
   ImbalanceBlock imbalance;
   IndicationBlock indication;
-  std::map<double, int64_t> volumeAtPrice;
+  std::map<double, int64_t> volumeAtPrice;  // 64-bit totals
   double previousBid = 0, l1Bid = 0, bid = 0;
   double optionFigure1 = 0;
   double highestRoundedBid = 0, bestBidDisplayPrice = 0;
@@ -254,6 +304,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
 
  private:
   void DropSymbolSubscriptions(const std::string& old);
+  void HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& message);
+  void HandleLevel2Update(const QuoteMessages::MsgRspL2Update& message);
 };
 
 // 1 to 35 characters; a letter first, or '.' or '!' followed (when there is more) by a
@@ -282,6 +334,9 @@ class MarketCodeSynonyms {
   static const CodeSet& Markets();
   static CodeSet Synonyms(const std::string& code);
 };
+
+// The process clock: nanoseconds of the steady clock since the process started; never 0.
+int64_t QuoteProcessNanos();
 
 // The level 2 timing statistic of option quotes.
 class QuoteLatencyStatistics {

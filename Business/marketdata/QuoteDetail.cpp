@@ -222,15 +222,6 @@ void QuoteDetail::DirectBookEvents(const std::string& name, bool bidChanged, boo
                                             now.price, before.size, now.size, figure1, figure2);
     if (code == -1) code = 26;
     if (code < -1) continue;
-    NBPtr::buffer_ptr event = MakeMsgPosMan();
-    auto* m = const_cast<QuoteMessages::MsgRspPosMan*>(MessageIn<QuoteMessages::MsgRspPosMan>(event));
-    if (!m) continue;
-    m->SetMmid(name);
-    m->text = quote->symbol;
-    m->direction = isBid ? 'B' : 'S';
-    m->price1 = figure1;
-    m->price2 = figure2;
-    m->number[0] = code;
-    quote->Notify(event);
+    quote->NotifyPositionEvent(code, name, isBid, figure1, figure2);
   }
 }

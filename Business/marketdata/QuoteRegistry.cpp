@@ -147,6 +147,25 @@ void Quote::ClearFixed() {
   others.clear();
 }
 
+void Quote::ClearRecentlyUsed() {
+  AssertRegistryThread();
+  Registries& r = Reg();
+  // Moved out first: a quote's destruction may reach the registries.
+  std::list<RecentEntry> options = std::move(r.recentOptions), others = std::move(r.recentOthers);
+  r.recentOptions.clear();
+  r.recentOthers.clear();
+}
+
+void Quote::PostTierSizeToWatchers(const std::string& symbol, const NBPtr::buffer_ptr& notice) {
+  AssertRegistryThread();
+  auto watchers = Reg().tierWatchers.find(symbol);
+  if (watchers == Reg().tierWatchers.end() || !notice) return;
+  for (auto& [observer, ref] : watchers->second) {
+    NBPtr::buffer_ptr copy(notice.get());
+    if (copy && ref.Post(copy.get())) copy.release();
+  }
+}
+
 void Quote::SetRegistryClock(std::function<int64_t()> clock) { Reg().clock = std::move(clock); }
 
 std::pair<size_t, size_t> Quote::RecentlyUsedCounts() {

@@ -22,11 +22,16 @@ LatencyState& Latency() {
   return state;
 }
 
-// The process clock: nanoseconds of the steady clock since the process started; never 0.
-int64_t ProcessNanos() {
+int64_t ProcessNanos() { return QuoteProcessNanos(); }
+
+}  // namespace
+
+int64_t QuoteProcessNanos() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() + 1;
 }
+
+namespace {
 
 std::string Fixed(double v, int decimals) {
   char buf[64];

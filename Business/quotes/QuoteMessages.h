@@ -477,6 +477,10 @@ class MsgRspPosMan final : public MsgMmidWithSymbol {
   char direction = 0;
   double price1 = 0, price2 = 0;
   std::array<int32_t, 3> number{};
+  // Set by the quote that makes the event, not carried on the wire: the side (true for the
+  // bid) and the two figures of the position code.
+  bool side = false;
+  double figure1 = 0, figure2 = 0;
 };
 
 class MsgRspECNList final : public Message, public NimbrelTrader::N_MsgECNList {

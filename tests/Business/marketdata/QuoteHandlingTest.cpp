@@ -1,0 +1,294 @@
+// Quote message handling: what each message does to a quote and whether the quote passes
+// it on, with the messages parsed from short wire texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+#include "Business/marketdata/MarketDataMessages.h"
+#include "MarketDataTestSupport.h"
+#include "runtime/Observer.h"
+#include "tests/Business/quotes/QuoteTestHost.h"
+#include "tests/support/SeededTimeZones.h"
+
+using namespace QuoteMessages;
+
+namespace {
+
+struct Passed : Observer {
+  void HandleMessage(const Message* m) override {
+    types.push_back(m->type);
+    if (m->type == kRspPosMan) events.push_back(static_cast<const MsgRspPosMan*>(m)->number[2]);
+  }
+  int Count(uint32_t type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+  std::vector<uint32_t> types;
+  std::vector<int32_t> events;
+};
+
+// A wire text and the parser settings it needs ("U": field compression, "v2": version 2).
+struct Wire {
+  const char* text;
+  const char* flags = "";
+};
+
+const char* const kL1 =
+    "1RAAPL|txt||F|10|11|9|1000|1|9.5|E|9.9|10.1|1|2|N|x|5|0|9.6|9.7|A||B|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|"
+    "19|20261217|@";
+const char* const kL1Halted =
+    "1RAAPL|txt||H|10|11|9|1000|1|9.5|E|9.9|10.1|1|2|N|x|5|0|9.6|9.7|A||B|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|"
+    "19|20261217|@";
+
+// AAPL is NYSE-listed.
+struct NyseMaster : QuoteSecurityMaster {
+  bool IsNyseSymbol(const std::string& symbol) override { return symbol == "AAPL"; }
+};
+
+class QuoteHandlingTest : public mdtest::MarketDataFixture {
+ protected:
+  void SetUp() override {
+    MarketDataFixture::SetUp();
+    QuoteSecurityMaster::Install(std::make_shared<NyseMaster>());
+    LoadSeededTimeZones();
+    quote = Observer::make_shared_d<Quote>();
+    quote->symbol = "AAPL";
+    // Made on the attached thread, so that it is bound to its queue.
+    observer = std::make_unique<Passed>();
+    quote->Attach(observer.get(), {-1});
+  }
+  void TearDown() override {
+    quote->Set()->RemoveAll(observer->Slot());
+    quote.reset();
+    observer.reset();
+    QuoteSecurityMaster::Install(nullptr);
+    MarketDataFixture::TearDown();
+  }
+  NBPtr::buffer_ptr Parse(const Wire& w) {
+    std::string flags = w.flags;
+    rig.state.fieldCompressionActive = flags.find('U') != std::string::npos;
+    rig.state.serverVersion = flags.find("v2") != std::string::npos ? 2 : 0;
+    NBPtr::buffer_ptr p = rig.Text(w.text);
+    EXPECT_TRUE(p) << w.text;
+    return p;
+  }
+  void Deliver(const Wire& w) {
+    NBPtr::buffer_ptr p = Parse(w);
+    if (p) quote->HandleMessage(Message::FromItem(p.get()));
+  }
+
+  QuoteParserRig rig;
+  std::shared_ptr<Quote> quote;
+  std::unique_ptr<Passed> observer;
+  Passed& passed() { return *observer; }
+};
+
+// One row: the messages delivered in order, which type the quote passes on how often, and
+// what the quote holds afterwards.
+TEST_F(QuoteHandlingTest, DispatchTable) {
+  struct Case {
+    const char* name;
+    bool canonical;
+    std::vector<Wire> wires;
+    uint32_t passedType;
+    int passedCount;
+    std::function<void(const Quote&)> check;
+  };
+  const Case cases[] = {
+      {"level 1 snapshot: round lot 0 is 100, status H halts", false, {{kL1Halted}}, kRspL1, 1,
+       [](const Quote& q) {
+         EXPECT_TRUE(q.l1Valid);
+         EXPECT_TRUE(q.halted);
+         EXPECT_EQ(q.roundLot, 100);
+         EXPECT_DOUBLE_EQ(q.bid, 9.9);
+         EXPECT_DOUBLE_EQ(q.ask, 10.1);
+         EXPECT_DOUBLE_EQ(q.last, 10);
+         EXPECT_NEAR(q.netChange, 0.5, 1e-9);
+         EXPECT_EQ(q.primaryMarket, "NYSE");
+         EXPECT_TRUE(q.listed);
+         EXPECT_EQ(q.tick, 'N');
+       }},
+      {"level 1 change before a snapshot changes nothing but is passed on", false,
+       {{"1TAAPL|t||9.5|9.6|9|11|1000|E|A|x|3:acc|10|B|1|2|@"}}, kRspL1Change, 1,
+       [](const Quote& q) {
+         EXPECT_DOUBLE_EQ(q.previousClose, 0);
+         EXPECT_EQ(q.volume, 0);
+       }},
+      {"level 1 change after a snapshot", false, {{kL1}, {"1TAAPL|t||9.4|9.6|9|11|2000|E|A|x|3:acc|10|B|1|2|@"}},
+       kRspL1Change, 1,
+       [](const Quote& q) {
+         EXPECT_DOUBLE_EQ(q.previousClose, 9.4);
+         EXPECT_EQ(q.volume, 2000);
+         EXPECT_NEAR(q.netChange, 0.6, 1e-9);
+       }},
+      {"a print without the last-sale bit adds volume and a print, not the last", false,
+       {{kL1}, {"TUAAPL|20|300|2|x|09:30:00|NSDQ@"}}, kRspTRADEUpdate, 1,
+       [](const Quote& q) {
+         EXPECT_EQ(q.volume, 1300);
+         EXPECT_DOUBLE_EQ(q.last, 10);
+         ASSERT_EQ(q.trades.size(), 1u);
+         EXPECT_EQ(q.trades.front().market, "NSDQ");
+         EXPECT_EQ(q.trades.front().position, 2);  // above the ask
+         EXPECT_TRUE(q.HasPrintedOnMarket("NSDQ"));
+       }},
+      {"a list of one tick leaves the tick and sets the previous last", false,
+       {{"TRAAPL|1|10|100|2|x|09:30:00@"}}, kRspTRADE, 1,
+       [](const Quote& q) {
+         EXPECT_EQ(q.tick, 'N');
+         EXPECT_DOUBLE_EQ(q.previousLast, 10);
+         EXPECT_DOUBLE_EQ(q.last, 10);
+       }},
+      {"a halt of another symbol is dropped", false, {{"PHMSFT|LUDP|09:31:05@"}}, kRspStockHalted, 0,
+       [](const Quote& q) { EXPECT_EQ(q.marketStatus, 'N'); }},
+      {"a halt of the quote's symbol", false, {{"PHAAPL|LUDP|09:31:05@"}}, kRspStockHalted, 1,
+       [](const Quote& q) {
+         EXPECT_EQ(q.marketStatus, 'H');
+         EXPECT_EQ(q.tick, 'H');
+         EXPECT_TRUE(q.halted);
+       }},
+      {"a level 2 update while halted keeps the status", false,
+       {{"PHAAPL|LUDP|09:31:05@"}, {"2UAAPL|T|10|5|1|2|R|||0|@", "U"}}, kRspL2Update, 1,
+       [](const Quote& q) {
+         EXPECT_EQ(q.marketStatus, 'H');
+         ASSERT_EQ(q.bids.size(), 1u);
+         EXPECT_EQ(q.bids.front().mmid, "NSDQ");
+         EXPECT_EQ(q.bids.front().lots, 1);
+       }},
+      {"a new bid counts up, a new ask down; the bid's removal counts down", false,
+       {{"2UAAPL|T|10|5|1|2|R|||0|@", "U"}, {"2UAAPL|T|10|5|0|2|R|||0|@", "U"}}, kRspL2Update, 2,
+       [](const Quote& q) {
+         EXPECT_EQ(q.bidUpTimes.Size(), 1u);
+         EXPECT_EQ(q.bidDownTimes.Size(), 1u);
+         EXPECT_EQ(q.askDownTimes.Size(), 1u);
+         EXPECT_EQ(q.upTimes.Size(), 1u);
+         EXPECT_EQ(q.downTimes.Size(), 2u);
+         EXPECT_TRUE(q.bids.empty() || MMQuote::IsHidden(q.bids.front()));
+         EXPECT_DOUBLE_EQ(q.bid, 0);
+         EXPECT_NEAR(q.ask, 10.05, 1e-9);
+       }},
+      {"an ask at price 0 stands hidden behind every real ask", false,
+       {{"2RAAPL|2|ARCA|10.5|1|R|NSDQ|10.4|2|R|2|BATS|0|3|R|EDGX|10.6|3|R|@"}}, kRspL2, 1,
+       [](const Quote& q) {
+         ASSERT_EQ(q.asks.size(), 2u);
+         EXPECT_EQ(q.asks.front().mmid, "EDGX");
+         EXPECT_EQ(q.asks.back().mmid, "BATS");
+         EXPECT_DOUBLE_EQ(q.asks.back().price, 999999999.0);
+         EXPECT_TRUE(q.asks.back().hidden);
+         EXPECT_NEAR(q.bid, 10.5, 1e-9);
+         EXPECT_NEAR(q.ask, 10.6, 1e-9);
+         EXPECT_EQ(q.bidSize, 1);
+         EXPECT_EQ(q.detail->SourceBids('Q').size(), 2u);
+       }},
+      {"a canonical quote does not pass the server's position events on", true,
+       {{"PUAAPL|x|-|10|11|1|2|NSDQ|3@"}}, kRspPosMan, 0, nullptr},
+      {"the ECN list is not passed on", false, {{"LRARCA|ISLD|EDGX||@"}}, kRspECNList, 0, nullptr},
+      {"an empty direct book snapshot is not passed on", false, {{"ERARCA|AAPL|0|0|@"}}, kRspECN, 0, nullptr},
+      {"losing NASD on a NYSE-listed quote changes nothing", false, {{kL1}, {"&XNASD@"}}, kRspDirectQuotesLost, 1,
+       [](const Quote& q) { EXPECT_DOUBLE_EQ(q.bid, 9.9); }},
+      {"losing NYSE on a NYSE-listed quote resets it", false, {{kL1}, {"&XNYSE@"}}, kRspDirectQuotesLost, 1,
+       [](const Quote& q) {
+         EXPECT_DOUBLE_EQ(q.bid, 0);
+         EXPECT_DOUBLE_EQ(q.ask, 999999999.0);
+         EXPECT_FALSE(q.l1Valid);
+       }},
+      {"a correction", false, {{kL1}, {"TCAAPL|1|2|3|4@"}}, kRspTRADECorrection, 1,
+       [](const Quote& q) {
+         EXPECT_DOUBLE_EQ(q.high, 1);
+         EXPECT_DOUBLE_EQ(q.low, 2);
+         EXPECT_DOUBLE_EQ(q.last, 3);
+         EXPECT_DOUBLE_EQ(q.previousLast, 3);
+         EXPECT_EQ(q.volume, 4);
+         EXPECT_NEAR(q.netChange, 0.5, 1e-9);  // not recomputed
+       }},
+      {"greeks in the order the message keeps them", false, {{"MKAAPL|1|2|3|4|5|6@"}}, kRspGreeksSnapshot, 1,
+       [](const Quote& q) {
+         EXPECT_DOUBLE_EQ(q.delta, 1);
+         EXPECT_DOUBLE_EQ(q.greeksFactor, 2);
+         EXPECT_DOUBLE_EQ(q.gamma, 3);
+         EXPECT_DOUBLE_EQ(q.vega, 5);
+         EXPECT_DOUBLE_EQ(q.rho, 4);
+         EXPECT_DOUBLE_EQ(q.theta, 6);
+       }},
+      {"bands and indications", false, {{"LUAAPL|B|9.5|10.5@"}, {"TEAAPL|1|2|3@"}}, kRspLULD, 1,
+       [](const Quote& q) {
+         EXPECT_EQ(q.limitBandIndicator, 'B');
+         EXPECT_DOUBLE_EQ(q.limitBandHigh, 10.5);
+         EXPECT_DOUBLE_EQ(q.indication.price2, 2);
+         EXPECT_EQ(q.indication.number, 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quote->ResetMarketData();
+    quote->halted = false;
+    quote->l1Valid = false;
+    quote->canonical = c.canonical;
+    passed().types.clear();
+    for (const Wire& w : c.wires) Deliver(w);
+    nbtest::PumpPending();
+    EXPECT_EQ(passed().Count(c.passedType), c.passedCount);
+    if (c.check) c.check(*quote);
+  }
+}
+
+// The print ring keeps the newest 100; the volume at price keeps counting.
+TEST_F(QuoteHandlingTest, PrintRingDropsTheOldest) {
+  for (int i = 0; i < 101; ++i) Deliver({"TUAAPL|20|300|3|x|09:30:00|NSDQ@"});
+  EXPECT_EQ(quote->trades.size(), 100u);
+  int64_t total = 0;
+  for (auto& [price, size] : quote->volumeAtPrice) total += size;
+  EXPECT_EQ(total, 101 * 300);
+  EXPECT_DOUBLE_EQ(quote->last, 20);
+  EXPECT_EQ(passed().Count(kRspTRADEUpdate), 101);
+}
+
+// Errors clear a stock quote's symbol and are logged; an option quote keeps its symbol.
+// General operations never reach a named quote's observers.
+TEST_F(QuoteHandlingTest, ErrorsAndGeneralOperations) {
+  struct Case {
+    const char* symbol;
+    const char* after;
+    size_t logs;
+  };
+  const Case cases[] = {{"AAPL", "", 1}, {"!AAPL/261218C150", "!AAPL/261218C150", 0}};
+  for (const Case& c : cases) {
+    logs.clear();
+    passed().types.clear();
+    quote->symbol = c.symbol;
+    NBPtr::buffer_ptr error = MsgRspError::New(nullptr);
+    auto* e = const_cast<MsgRspError*>(MessageIn<MsgRspError>(error));
+    e->text = c.symbol;
+    e->error = "No such symbol";
+    quote->HandleMessage(e);
+    EXPECT_EQ(quote->symbol, c.after);
+    EXPECT_EQ(logs.size(), c.logs);
+    if (c.logs) EXPECT_EQ(logs.front(), "QuoteMessages::RspError|RspError AAPL No such symbol");
+    EXPECT_EQ(passed().Count(kRspError), 1);
+  }
+
+  auto named = Quote::MakeNamed("Watch");
+  Passed onNamed;
+  named->Attach(&onNamed, {-1});
+  NBPtr::buffer_ptr op = MakeMsgGeneralOp(FullQuoteMessages::kOpRelease);
+  named->HandleMessage(Message::FromItem(op.get()));
+  quote->HandleMessage(Message::FromItem(op.get()));
+  nbtest::PumpPending();
+  EXPECT_TRUE(onNamed.types.empty());
+  EXPECT_EQ(passed().Count(FullQuoteMessages::kGeneralOp), 0);
+  named->Set()->RemoveAll(onNamed.Slot());
+}
+
+// A canonical quote tells its observers of book changes and prints with position events;
+// the level 2 snapshot's event carries code 26.
+TEST_F(QuoteHandlingTest, CanonicalQuotesSendPositionEvents) {
+  quote->canonical = true;
+  Deliver({kL1});
+  Deliver({"2RAAPL|2|ARCA|10.5|1|R|NSDQ|10.4|2|R|1|EDGX|10.6|3|R|@"});
+  Deliver({"2UAAPL|T|10.55|5|1|2|R|||0|@", "U"});
+  Deliver({"TUAAPL|20|300|3|x|09:30:00|NSDQ@"});
+  nbtest::PumpPending();
+  ASSERT_GE(passed().events.size(), 3u);
+  EXPECT_EQ(passed().events.front(), 26);
+  EXPECT_EQ(passed().events.back(), 25);
+  EXPECT_NEAR(quote->bid, 10.55, 1e-9);
+}
+
+}  // namespace

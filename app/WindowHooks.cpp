@@ -1,8 +1,11 @@
 #include "app/WindowHooks.h"
 
+#include "Business/marketdata/QuoteSelection.h"
+
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/WindowSettingsPages.h"
 
@@ -37,4 +40,6 @@ void InstallWindowHooks() {
     if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, name);
   };
   InstallSettingsShell();
+  // Quote selections announce their changes to their window's group.
+  SetGroupNotifier(&Group::NotifyMembers);
 }

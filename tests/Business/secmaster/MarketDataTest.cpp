@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
@@ -335,6 +337,20 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
   EXPECT_TRUE(d.errorSeen);
   EXPECT_FALSE(d.impl->hasLevel1);
   EXPECT_FALSE(d.GetSymData(nullptr));
+}
+
+// Position 7 watches the symbol's tier size and fills it at once.
+TEST_F(MarketDataTest, TierSizeIsFilledOnSubscribing) {
+  Quote::SetTierSize("TIER", 300);
+  Seen a;
+  auto d = std::make_shared<Data>("TIER");
+  EXPECT_EQ(d->impl->tierSize, -1);
+  d->Attach(&a, FieldMask(FieldMask::kTierSize));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return d->impl->tierSize == 300; }));
+  EXPECT_EQ(a.types, std::vector<uint32_t>{QuoteMessages::kNotifyTierSize});  // passed on as well
+  d->Detach(&a);
+  EXPECT_FALSE(Quote::UnwatchTierSize("TIER", d.get()));  // the watch went with the mask
+  Quote::SetTierSize("TIER", -1);
 }
 
 TEST_F(MarketDataTest, SymbolTitles) {

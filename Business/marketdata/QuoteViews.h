@@ -157,7 +157,7 @@ using api_map_begin_quote_reverse_iterator = ApiIterator<ReverseMapTraits, kBegi
 using api_map_end_quote_reverse_iterator = ApiIterator<ReverseMapTraits, kEnd>;
 
 // Forward over the detail's direct books; the element is the book's market name.
-class api_direct_book_iterator : public NimbrelTrader::N_DirectBookIterator {
+class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterator {
  public:
   using Container = std::unordered_map<std::string, QuoteDetail::BookPtr>;
   using Pos = Container::const_iterator;

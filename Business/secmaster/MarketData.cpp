@@ -11,7 +11,6 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/CurrentAccount.h"
 #include "Business/secmaster/OptionSymbol.h"
-#include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
 namespace MarketData {
@@ -49,14 +48,6 @@ std::string TitleStrike(double strike) {
   return out;
 }
 
-int32_t TitleMonthIndexNow() {
-  static const int32_t index = [] {
-    DateTimeParts d = DateTimeParts::FromUtc(plat::UtcNowTicks(), MarketTimeZone());
-    return d.year * 12 + d.month - 1;
-  }();
-  return index;
-}
-
 }  // namespace
 
 FieldMask::FieldMask(int32_t position) {
@@ -81,7 +72,7 @@ std::string SymbolTitle(const std::string& symbol) {
   // The Saturday after the month's third Friday: w is the weekday of the 1st (Sunday 0).
   int32_t w = static_cast<int32_t>(((DaysFromCivil(d.year, d.month, 1) + 4) % 7 + 7) % 7);
   if (d.day != 22 - ((w + 1) % 7)) out += " " + std::to_string(d.day) + ",";
-  if (d.year * 12 + d.month - 1 - TitleMonthIndexNow() >= 12) {
+  if (d.year * 12 + d.month - 1 - CurrentMonthIndex() >= 12) {
     int32_t y = d.year % 100;
     out += std::string(" '") + (y < 10 ? "0" : "") + std::to_string(y);
   }
@@ -201,8 +192,7 @@ int32_t Data::GetBorrowableForGroup(const std::string& group) const {
 }
 
 int32_t Data::GetDecimals() const {
-  double price = std::max(impl->last, impl->underlierPrice);
-  return impl->securityType == "O" || (price != 0 && price < 1.01) ? 4 : 2;
+  return GetPriceDecimals(std::max(impl->last, impl->underlierPrice), impl->securityType)[1];
 }
 
 std::shared_ptr<const SymData> Data::GetSymData(const std::shared_ptr<const SymData>& underlier) const {

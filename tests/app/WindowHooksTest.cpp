@@ -1,5 +1,6 @@
 #include "app/WindowHooks.h"
 
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/QuoteSelection.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   static std::once_flag attached;
   std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
   Member member;
+  MarketDataEnvironment::Get() = MarketDataEnvironment();  // no application's hooks: a bare quote
   std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
   member.SetGroup(group);
   QuoteSelection selection(group, "MSFT");

@@ -18,8 +18,8 @@
 
 namespace {
 
-using Key = QuoteSelectionKey;
-constexpr int64_t kMs = 10'000;
+using SelKey = QuoteSelectionKey;
+constexpr int64_t kSelectionMs = 10'000;
 
 class QuoteSelectionTest : public mdtest::MarketDataFixture {
  protected:
@@ -70,19 +70,19 @@ class QuoteSelectionTest : public mdtest::MarketDataFixture {
 TEST_F(QuoteSelectionTest, SelectReplacesTheKeyAndNotifiesOncePerWindow) {
   QuoteSelection sel(group_, "ABC");
   ASSERT_TRUE(sel.Impl()->observer->quote);
-  const Key a{10.00, "NSDQ", true}, b{10.05, "ARCA", false};
+  const SelKey a{10.00, "NSDQ", true}, b{10.05, "ARCA", false};
   EXPECT_TRUE(sel.Select(a));
-  EXPECT_FALSE(sel.Select(Key{10.000000001, "NSDQ", true}));  // the same key within 1e-8
-  Advance(10 * kMs);
+  EXPECT_FALSE(sel.Select(SelKey{10.000000001, "NSDQ", true}));  // the same key within 1e-8
+  Advance(10 * kSelectionMs);
   EXPECT_TRUE(sel.Select(b));  // 10 ms later: the same notification
   ASSERT_TRUE(sel.GetSelected());
   EXPECT_EQ(sel.GetSelected()->mmid, "ARCA");
   EXPECT_FALSE(sel.GetSelected()->isBid);
   EXPECT_TRUE(notices_.empty());
-  Advance(15 * kMs);
+  Advance(15 * kSelectionMs);
   EXPECT_EQ(notices_, std::vector<std::string>{"ABC"});
   EXPECT_FALSE(sel.Select(b));
-  Advance(30 * kMs);
+  Advance(30 * kSelectionMs);
   EXPECT_EQ(notices_.size(), 1u);
   // Not held: the current counters; held: its own state.
   EXPECT_EQ(sel.GetEntryState(a).state, 0);
@@ -96,11 +96,11 @@ TEST_F(QuoteSelectionTest, SelectReplacesTheKeyAndNotifiesOncePerWindow) {
 
 TEST_F(QuoteSelectionTest, KeyOrder) {
   QuoteSelectionKeyLess less;
-  EXPECT_TRUE(less(Key{20, "ZZ", false}, Key{1, "AA", true}));  // asks first
-  EXPECT_TRUE(less(Key{20, "AB", true}, Key{1, "ABC", true}));   // a proper prefix first
-  EXPECT_TRUE(less(Key{1, "AB", true}, Key{1.00001, "AB", true}));
-  EXPECT_FALSE(less(Key{1, "AB", true}, Key{1.000000001, "AB", true}));
-  EXPECT_FALSE(less(Key{1.000000001, "AB", true}, Key{1, "AB", true}));
+  EXPECT_TRUE(less(SelKey{20, "ZZ", false}, SelKey{1, "AA", true}));  // asks first
+  EXPECT_TRUE(less(SelKey{20, "AB", true}, SelKey{1, "ABC", true}));   // a proper prefix first
+  EXPECT_TRUE(less(SelKey{1, "AB", true}, SelKey{1.00001, "AB", true}));
+  EXPECT_FALSE(less(SelKey{1, "AB", true}, SelKey{1.000000001, "AB", true}));
+  EXPECT_FALSE(less(SelKey{1.000000001, "AB", true}, SelKey{1, "AB", true}));
 }
 
 // Entries expire when their state and generation meet the counters a window set.
@@ -110,7 +110,7 @@ TEST_F(QuoteSelectionTest, TheBookDropsEntriesItNoLongerHolds) {
   GlobalQuoteData::SetCurrent(depths);
   QuoteSelection sel(group_, "ABC");
   QuoteSelectionImpl& impl = *sel.Impl();
-  const Key mm{10.00, "NSDQ", true}, arca{10.10, "ARCA", false}, edgx{10.20, "EDGX", true};
+  const SelKey mm{10.00, "NSDQ", true}, arca{10.10, "ARCA", false}, edgx{10.20, "EDGX", true};
   impl.currentState = 1;
   impl.entries[mm] = {0, 1};
   impl.entries[arca] = {0, 1};
@@ -152,17 +152,17 @@ TEST_F(QuoteSelectionTest, TheBookDropsEntriesItNoLongerHolds) {
   EXPECT_EQ(impl.entries.count(mm), 0u);
   EXPECT_EQ(impl.entries.count(arca), 1u);
   EXPECT_EQ(impl.entries[arca].generation, 2);
-  Advance(30 * kMs);
+  Advance(30 * kSelectionMs);
   EXPECT_EQ(notices_.size(), 1u);
 }
 
 TEST_F(QuoteSelectionTest, NoQuoteForAnEmptySymbolAndNoNoticeWithoutGroup) {
   QuoteSelection sel(group_, "");
   EXPECT_FALSE(sel.Impl()->observer->quote);
-  EXPECT_TRUE(sel.Select(Key{1, "X", true}));
+  EXPECT_TRUE(sel.Select(SelKey{1, "X", true}));
   group_.reset();
   groupOwner_.reset();
-  Advance(30 * kMs);
+  Advance(30 * kSelectionMs);
   EXPECT_TRUE(notices_.empty());
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using NimbrelTrader::N_QuoteIterator;
 
-MMQuote Entry(const std::string& mmid, double price, bool isBid, bool hidden = false) {
+MMQuote ViewEntry(const std::string& mmid, double price, bool isBid, bool hidden = false) {
   MMQuote e;
   e.mmid = mmid;
   e.price = price;
@@ -28,7 +28,7 @@ MMQuote Entry(const std::string& mmid, double price, bool isBid, bool hidden = f
 }
 
 // The ids an iterator walk yields from a clone of begin up to end.
-std::vector<std::string> Walk(N_QuoteIterator* begin, N_QuoteIterator* end) {
+std::vector<std::string> WalkIds(N_QuoteIterator* begin, N_QuoteIterator* end) {
   std::vector<std::string> ids;
   N_QuoteIterator* it = begin->Clone();
   for (int guard = 0; !it->Equals(*end) && guard < 100; ++guard, it->Increment())
@@ -68,10 +68,10 @@ TEST_F(QuoteViewsTest, EndObjectsHandOutTheEmptyElements) {
 TEST_F(QuoteViewsTest, ClonesKeepTheirPositionBeginObjectsFollowTheList) {
   auto quote = std::make_shared<Quote>("ABC");
   QuoteFullView& view = FullQuoteView(*quote);
-  quote->bids.push_back(Entry("NSDQ", 10.00, true));
-  quote->bids.push_back(Entry("ARCA", 9.99, true, true));
+  quote->bids.push_back(ViewEntry("NSDQ", 10.00, true));
+  quote->bids.push_back(ViewEntry("ARCA", 9.99, true, true));
   N_QuoteIterator* old = view.BidsBegin()->Clone();
-  quote->bids.push_front(Entry("EDGX", 10.01, true));
+  quote->bids.push_front(ViewEntry("EDGX", 10.01, true));
   N_QuoteIterator* fresh = view.BidsBegin()->Clone();
   EXPECT_STREQ(old->Dereference().GetMMID(), "NSDQ");
   EXPECT_STREQ(fresh->Dereference().GetMMID(), "EDGX");
@@ -82,7 +82,7 @@ TEST_F(QuoteViewsTest, ClonesKeepTheirPositionBeginObjectsFollowTheList) {
   EXPECT_STREQ(old->Dereference().GetMMID(), "EDGX");
   old->Destroy();
   fresh->Destroy();
-  EXPECT_EQ(Walk(view.BidsBegin(), view.BidsEnd()), (std::vector<std::string>{"EDGX", "NSDQ", "ARCA"}));
+  EXPECT_EQ(WalkIds(view.BidsBegin(), view.BidsEnd()), (std::vector<std::string>{"EDGX", "NSDQ", "ARCA"}));
   // Lookups skip hidden entries.
   EXPECT_NE(view.FindMontageEntry("NSDQ", true), nullptr);
   EXPECT_EQ(view.FindMontageEntry("ARCA", true), nullptr);
@@ -107,14 +107,14 @@ TEST_F(QuoteViewsTest, DirectBookBidsWalkFromTheHighestPrice) {
   auto book = std::make_shared<QuoteDetail::IntegratedBook>("ABC", "ARCA");
   quote->detail->directBooks["ARCA"] = book;
   for (double p : {10.01, 10.03, 10.02}) {
-    auto it = quote->bids.insert(quote->bids.end(), Entry("ARCA" + std::to_string(std::lround(p * 100)), p, true));
+    auto it = quote->bids.insert(quote->bids.end(), ViewEntry("ARCA" + std::to_string(std::lround(p * 100)), p, true));
     book->bidEntries.emplace(p, it);
-    auto ask = quote->asks.insert(quote->asks.end(), Entry("A" + std::to_string(std::lround(p * 100)), p + 1, false));
+    auto ask = quote->asks.insert(quote->asks.end(), ViewEntry("A" + std::to_string(std::lround(p * 100)), p + 1, false));
     book->askEntries.emplace(p + 1, ask);
   }
-  EXPECT_EQ(Walk(view.DirectBookBidsBegin("ARCA"), view.DirectBookBidsEnd("ARCA")),
+  EXPECT_EQ(WalkIds(view.DirectBookBidsBegin("ARCA"), view.DirectBookBidsEnd("ARCA")),
             (std::vector<std::string>{"ARCA1003", "ARCA1002", "ARCA1001"}));
-  EXPECT_EQ(Walk(view.DirectBookAsksBegin("ARCA"), view.DirectBookAsksEnd("ARCA")),
+  EXPECT_EQ(WalkIds(view.DirectBookAsksBegin("ARCA"), view.DirectBookAsksEnd("ARCA")),
             (std::vector<std::string>{"A1001", "A1002", "A1003"}));
   EXPECT_STREQ(view.DirectBookBidsEnd("ARCA")->Dereference().GetMMID(), "");
   ASSERT_NE(view.GetDirectBookBest("ARCA", true), nullptr);
@@ -128,7 +128,7 @@ TEST_F(QuoteViewsTest, DirectBookBidsWalkFromTheHighestPrice) {
   b->Destroy();
 }
 
-class Seen : public Observer {
+class ViewSeen : public Observer {
  public:
   void HandleMessage(const Message* m) override { types.push_back(m->type); }
   std::vector<uint32_t> types;
@@ -146,7 +146,7 @@ TEST_F(QuoteViewsTest, TheViewReadsTheLiveQuote) {
   EXPECT_STREQ(view.GetName(), "ABC");
   EXPECT_EQ(view.GetMarginRequirement(), 100.0);  // no symbol data yet
   // A quote whose symbol was refused tells a new observer at once.
-  Seen seen;
+  ViewSeen seen;
   quote->pendingError = true;
   const int64_t all = ObserverSet::kAll;
   view.AttachObserver(&seen, &all, 1);

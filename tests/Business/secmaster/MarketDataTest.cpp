@@ -21,7 +21,7 @@ using MarketData::Data;
 using MarketData::FieldMask;
 using MarketData::FieldMaskOf;
 
-class Seen : public Observer {
+class MdSeen : public Observer {
  public:
   void HandleMessage(const Message* m) override { types.push_back(m->type); }
   std::vector<uint32_t> types;
@@ -29,9 +29,9 @@ class Seen : public Observer {
 
 // A message in a counted block, as the quote service delivers it.
 template <class M>
-struct Built {
-  Built() : item(M::New(nullptr)), m(const_cast<M*>(MessageIn<M>(item))) {}
-  explicit Built(const std::string& symbol) : Built() { m->text = symbol; }
+struct MdBuilt {
+  MdBuilt() : item(M::New(nullptr)), m(const_cast<M*>(MessageIn<M>(item))) {}
+  explicit MdBuilt(const std::string& symbol) : MdBuilt() { m->text = symbol; }
   M* operator->() { return m; }
   void To(Data& d) { d.HandleMessage(m); }
   NBPtr::buffer_ptr item;
@@ -77,7 +77,7 @@ TEST_F(MarketDataTest, FieldMaskPositions) {
 TEST_F(MarketDataTest, SubscriptionsFollowTheUnionOfMasks) {
   service_ = Connect("Quote", server_);
   server_.SetKnownSymbols({"IBM", "XYZ"});
-  Seen a, b;
+  MdSeen a, b;
   {
     auto ibm = std::make_shared<Data>("IBM");
     ibm->Attach(&a, FieldMask(0));
@@ -122,7 +122,7 @@ TEST_F(MarketDataTest, SubscriptionsFollowTheUnionOfMasks) {
 TEST_F(MarketDataTest, OptionUnderlierAfterTheInformationReply) {
   service_ = Connect("Quote", server_);
   const std::string option = "!SPX/261218C5000";
-  Seen a;
+  MdSeen a;
   auto d = std::make_shared<Data>(option);
   d->Attach(&a, FieldMaskOf({9, 10}));
   ASSERT_TRUE(nettest::PumpUntil([&] { return d->impl->optionInfo != nullptr; }));
@@ -147,16 +147,16 @@ TEST_F(MarketDataTest, OptionUnderlierAfterTheInformationReply) {
 
 // An observer attached again receives each message once.
 TEST_F(MarketDataTest, ReattachedObserverGetsEachMessageOnce) {
-  Seen a;
+  MdSeen a;
   Data d("ABC");
   d.Attach(&a, FieldMask(0));
   d.Attach(&a, FieldMask(3));
-  Built<QuoteMessages::MsgRspStockHalted> halt("ABC");
+  MdBuilt<QuoteMessages::MsgRspStockHalted> halt("ABC");
   halt.To(d);
   nettest::PumpPending();
   EXPECT_EQ(a.types.size(), 1u);
   d.Detach(&a);
-  Built<QuoteMessages::MsgRspStockResumed> resume("ABC");
+  MdBuilt<QuoteMessages::MsgRspStockResumed> resume("ABC");
   resume.To(d);
   nettest::PumpPending();
   EXPECT_EQ(a.types.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(MarketDataTest, CrossedBookRule) {
   };
   for (const Case& c : cases) {
     Data d("ABC");
-    Built<QuoteMessages::MsgRspL2> book("ABC");
+    MdBuilt<QuoteMessages::MsgRspL2> book("ABC");
     book->source = 'N';
     for (const Entry& e : c.bids) {
       QuoteMessages::MsgRspL2::MMQuote q;
@@ -209,7 +209,7 @@ TEST_F(MarketDataTest, CrossedBookRule) {
   }
   // An update moves a market maker's entry (one per id and side); a 'Q' book is not kept.
   Data d("ABC");
-  Built<QuoteMessages::MsgRspL2Update> up("ABC");
+  MdBuilt<QuoteMessages::MsgRspL2Update> up("ABC");
   up->mmid = "NSDQ";
   up->bid = 10.01;
   up->ask = 10.03;
@@ -223,7 +223,7 @@ TEST_F(MarketDataTest, CrossedBookRule) {
   up.To(d);
   EXPECT_TRUE(d.impl->bookBids.empty());
   EXPECT_EQ(d.impl->bookBestAsk, 10.03);
-  Built<QuoteMessages::MsgRspL2> quoteBook("ABC");
+  MdBuilt<QuoteMessages::MsgRspL2> quoteBook("ABC");
   quoteBook->source = 'Q';
   quoteBook.To(d);
   EXPECT_FALSE(d.impl->hasBook);
@@ -242,11 +242,11 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
     OptionInfoTable::GetOrAdd(symbol, root, c.type, 30, 0, 50);
     Data d(symbol);
     ASSERT_TRUE(d.impl->optionInfo);
-    Built<QuoteMessages::MsgRspL1> l1("VXQ");
+    MdBuilt<QuoteMessages::MsgRspL1> l1("VXQ");
     l1->last = 52;
     l1->prevClose = 51;
     l1.To(d);
-    Built<QuoteMessages::MsgRspOptionLevel1Update> quote(symbol);
+    MdBuilt<QuoteMessages::MsgRspOptionLevel1Update> quote(symbol);
     quote->price = {2.50, 2.90};
     quote.To(d);
     EXPECT_DOUBLE_EQ(d.impl->underlierPrice, 52) << c.type;
@@ -263,7 +263,7 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
   odd->premiumMultiplier = 0;
   OptionInfoTable::GetOrAdd("!VXR/261218C50", odd, 'C', 30, 0, 50);
   Data d("!VXR/261218C50");
-  Built<QuoteMessages::MsgRspIndexUpdate> index("VXR");
+  MdBuilt<QuoteMessages::MsgRspIndexUpdate> index("VXR");
   index->price1 = 60;
   index->price2 = 1;
   index.To(d);
@@ -273,7 +273,7 @@ TEST_F(MarketDataTest, OptionValuesAgainstTheUnderlier) {
 
 TEST_F(MarketDataTest, TradesTicksAndHalts) {
   Data d("ABC");
-  Built<QuoteMessages::MsgRspL1> l1("ABC");
+  MdBuilt<QuoteMessages::MsgRspL1> l1("ABC");
   l1->last = 100;
   l1->prevClose = 98;
   l1->high = 101;
@@ -286,7 +286,7 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
   EXPECT_EQ(d.impl->netChange, 2);
   ASSERT_TRUE(d.GetSymData(nullptr));
 
-  Built<QuoteMessages::MsgRspTRADEUpdate> t("ABC");
+  MdBuilt<QuoteMessages::MsgRspTRADEUpdate> t("ABC");
   t->price = 100.5;
   t->size = 200;
   t->flags = 0;  // not a last-price print: only the volume moves
@@ -302,7 +302,7 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
   EXPECT_EQ(d.impl->tradeFlags & 2, 2);
   EXPECT_EQ(d.impl->tick, 'D');
 
-  Built<QuoteMessages::MsgRspTRADE> list("ABC");
+  MdBuilt<QuoteMessages::MsgRspTRADE> list("ABC");
   for (double p : {99.0, 99.5, 99.5}) {
     QuoteMessages::MsgRspTRADE::TradeTick tick;
     tick.price = p;
@@ -314,25 +314,25 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
   EXPECT_TRUE(d.impl->hasTrades);
   EXPECT_EQ(d.impl->tradeFlags, 0);
 
-  Built<QuoteMessages::MsgRspStockHalted> halt("ABC");
+  MdBuilt<QuoteMessages::MsgRspStockHalted> halt("ABC");
   halt.To(d);
   EXPECT_EQ(d.impl->tick, 'H');
-  Built<QuoteMessages::MsgRspStockHalted> other("XYZ");  // another symbol changes nothing
-  Built<QuoteMessages::MsgRspStockResumed> resume("ABC");
+  MdBuilt<QuoteMessages::MsgRspStockHalted> other("XYZ");  // another symbol changes nothing
+  MdBuilt<QuoteMessages::MsgRspStockResumed> resume("ABC");
   resume.To(d);
   other.To(d);
   EXPECT_EQ(d.impl->marketStatus, 'N');
   EXPECT_EQ(d.impl->tick, 'N');
 
   Data index(".DJI");
-  Built<QuoteMessages::MsgRspIndexUpdate> u(".DJI");
+  MdBuilt<QuoteMessages::MsgRspIndexUpdate> u(".DJI");
   u->price1 = 100;
   u.To(index);
   u->price1 = 101;
   u.To(index);
   EXPECT_EQ(index.impl->tick, 'U');
 
-  Built<QuoteMessages::MsgRspError> error("ABC");
+  MdBuilt<QuoteMessages::MsgRspError> error("ABC");
   error.To(d);
   EXPECT_TRUE(d.errorSeen);
   EXPECT_FALSE(d.impl->hasLevel1);
@@ -342,7 +342,7 @@ TEST_F(MarketDataTest, TradesTicksAndHalts) {
 // Position 7 watches the symbol's tier size and fills it at once.
 TEST_F(MarketDataTest, TierSizeIsFilledOnSubscribing) {
   Quote::SetTierSize("TIER", 300);
-  Seen a;
+  MdSeen a;
   auto d = std::make_shared<Data>("TIER");
   EXPECT_EQ(d->impl->tierSize, -1);
   d->Attach(&a, FieldMask(FieldMask::kTierSize));

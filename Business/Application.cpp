@@ -634,6 +634,7 @@ void Application::CreateServices() {
     // The security master (an earlier one goes first) and its symbol lists.
     securityMaster_.reset();
     securityMaster_ = std::make_unique<SecurityMaster>(quoteService_.get());
+    securityMaster_->inNightSession = [this] { return InNightSession(); };
     securityMaster_->SubscribeSymbolLists();
   }
   if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);

@@ -149,6 +149,10 @@ class Application {
   bool nightTradingGranted = false;
   bool nightTradingReported = false;
   bool nightTradingSwitch = false;
+  // The night session: night trading is allowed and the quote server's login reply reported
+  // its night mode. Selects the night margin rates (any thread).
+  bool InNightSession() const { return NightTradingAllowed() && nightSession_.load(std::memory_order_relaxed); }
+  void SetNightSession(bool night) { nightSession_.store(night, std::memory_order_relaxed); }
   // Set until the first market status, then whether the status is 'F' (open).
   bool MarketOpen() const { return marketOpen_; }
   void SetMarketStatus(char letter);
@@ -297,6 +301,7 @@ class Application {
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
   std::unique_ptr<SecurityMaster> securityMaster_;
+  std::atomic<bool> nightSession_{false};
   std::unique_ptr<ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;

@@ -40,6 +40,7 @@ class QuoteStatusObserver : public Observer {
       QVConfig* current = QVConfig::current;
       auto has = [current](const char* name) { return current && current->Rights().HasEntitlement(name); };
       service_.SetImbalanceMarkets(has("IMBALANCE:N"), has("IMBALANCE:Q"), has("IMBALANCE:P"));
+      app_.SetNightSession(static_cast<const QuoteMessages::MsgRspLogin*>(message)->nightMode);
     }
   }
 

@@ -1,9 +1,12 @@
 #include "app/WindowHooks.h"
 
+#include "Business/marketdata/QuoteSelection.h"
+
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
@@ -56,4 +59,6 @@ void InstallWindowHooks() {
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsShell();
+  // Quote selections announce their changes to their window's group.
+  SetGroupNotifier(&Group::NotifyMembers);
 }

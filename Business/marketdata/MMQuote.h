@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include "runtime/NimbrelTraderQuoteViews.h"
+
 class Quote;
 
 namespace QuoteProcessFlags {
@@ -12,7 +14,7 @@ extern std::atomic<bool> outsideRegularHours;
 extern std::atomic<bool> showAllOutsideHours;
 }  // namespace QuoteProcessFlags
 
-class MMQuote {
+class MMQuote : public NimbrelTrader::N_Quote {
  public:
   static constexpr int32_t kNoTime = static_cast<int32_t>(0x80000000u);
 
@@ -54,6 +56,19 @@ class MMQuote {
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
   }
+
+  // The extension view of the entry.
+  const char* GetMMID() const override { return mmid.c_str(); }
+  bool IsBid() const override { return isBid; }
+  double GetPrice() const override { return price; }
+  int32_t GetSize() const override { return size; }
+  int32_t GetTime() const override { return time; }
+  char GetCondition() const override { return condition; }
+  bool IsInPreferredSet() const override { return inSetB; }
+  bool IsMarked() const override { return marked; }
+  char GetSource() const override { return source; }
+  bool IsHidden() const override { return hidden; }
+  bool IsCrossed() const override { return rank > 0; }
 
   std::string mmid;
   Quote* quote = nullptr;

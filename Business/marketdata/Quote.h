@@ -27,6 +27,7 @@
 #include "runtime/Observer.h"
 
 class LogFile;
+class QuoteFullView;
 namespace QuoteMessages {
 class MsgRspL2;
 class MsgRspL2Update;
@@ -35,7 +36,7 @@ class ServiceQuote;
 struct SymData;
 
 // One print of the quote's ring (newest first, at most 100).
-struct Trade {
+struct Trade : NimbrelTrader::N_Trade {
   double price = 0;
   int32_t size = 0;
   int32_t position = 0;  // against the inside, -2 to 2
@@ -49,6 +50,20 @@ struct Trade {
   int32_t reserved = 0;
   int32_t flags = 0;
   std::string condition;
+
+  // The extension view of the print.
+  double GetPrice() const override { return price; }
+  int32_t GetSize() const override { return size; }
+  int32_t GetPosition() const override { return position; }
+  int64_t GetTimeSeconds() const override { return time / 10'000'000; }
+  double GetBid() const override { return bid; }
+  int32_t GetBidSize() const override { return bidSize; }
+  double GetAsk() const override { return ask; }
+  int32_t GetAskSize() const override { return askSize; }
+  char GetMarketStatus() const override { return marketStatus; }
+  const char* GetMarket() const override { return market.c_str(); }
+  int32_t GetFlags() const override { return flags; }
+  const char* GetCondition() const override { return condition.c_str(); }
 };
 
 class Quote : public Observer, public Observable, public std::enable_shared_from_this<Quote> {
@@ -299,6 +314,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   bool markingFlag = false;
   bool insideUpdate = false;
   std::unique_ptr<QuoteDetail> detail;
+  // The extension interface's view of the quote, made on first use (QuoteViews.h).
+  std::shared_ptr<QuoteFullView> fullView;
   QuoteNotifier* notifier = nullptr;
   std::shared_ptr<const GlobalQuoteData> globalData;
   const GlobalQuoteData* globalRecord = nullptr;

@@ -21,6 +21,23 @@ void ChartPoint::ApplyTrade(ChartPoint& bar, int64_t time, double price, int32_t
 
 int64_t FloorToBarPeriod(int32_t period, int64_t ticks) {
   static constexpr int64_t kMinutes[] = {1, 2, 5, 10, 15, 30, 60};
+  if (period >= 8 && period <= 11) {
+    // Calendar periods: midnight in the market zone of the day, the week (from Sunday), the
+    // month or the year that holds the time.
+    DateTimeParts d = DateTimeParts::FromUtc(ticks, MarketTimeZone());
+    switch (period) {
+      case 8: return MarketMidnight(d.year, d.month, d.day);
+      case 9: {
+        int64_t days = d.DayNumber();
+        days -= ((days + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
+        int32_t y, m, day;
+        CivilFromDays(days, y, m, day);
+        return MarketMidnight(y, m, day);
+      }
+      case 10: return MarketMidnight(d.year, d.month, 1);
+      default: return MarketMidnight(d.year, 1, 1);
+    }
+  }
   if (period < 1 || period > 7) return ticks;
   int64_t span = kMinutes[period - 1] * kTicksPerMinute;
   int64_t q = ticks / span;

@@ -1,6 +1,6 @@
 #pragma once
 // The least of the chart data that summaries keep: one-minute bars, a bar chart, folding a
-// trade into a bar and the bar periods of 1 to 60 minutes.
+// trade into a bar and the bar periods.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +19,9 @@ struct ChartPoint {
   static void ApplyTrade(ChartPoint& bar, int64_t time, double price, int32_t size, double link, int32_t period);
 };
 
-// The start of the bar of the period (codes 1 to 7: 1, 2, 5, 10, 15, 30 and 60 minutes) that
-// holds the time; other codes return the time unchanged (calendar periods come with the charts).
+// The start of the bar of the period that holds the time: codes 1 to 7 are 1, 2, 5, 10, 15, 30
+// and 60 minutes, 8 to 11 the day, the week from Sunday, the month and the year in the market
+// zone; other codes return the time unchanged.
 int64_t FloorToBarPeriod(int32_t period, int64_t ticks);
 
 namespace HistChartMessages {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/CurrentAccount.h"
@@ -160,6 +161,17 @@ void Summary::Unsubscribe() {
   if (sourceKind_ == kQuote || sourceKind_ == kScanner) Feeds(false);
   sourceKind_ = kNone;
   answered = valid = refused = false;
+}
+
+void Summary::AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) {
+  if (observer == nullptr) return;
+  std::vector<filter_code_t> codes;
+  if (filterCodes != nullptr && count > 0) codes.assign(filterCodes, filterCodes + count);
+  Attach(observer, std::move(codes));
+}
+
+void Summary::DetachObserver(Observer* observer) {
+  if (observer != nullptr) set_->RemoveAll(observer->Slot());
 }
 
 void Summary::Broadcast(const Message* m) {

@@ -11,6 +11,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/Chart.h"
 #include "runtime/Message.h"
+#include "runtime/NimbrelTraderQuoteViews.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
@@ -105,7 +106,7 @@ class MsgSummaryInit final : public Message, public SummaryData {
 };
 }  // namespace SorterMessages
 
-class Summary : public SummaryData, public Observable, public Observer {
+class Summary : public SummaryData, public Observable, public Observer, public NimbrelTrader::N_Observable {
  public:
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
@@ -124,6 +125,9 @@ class Summary : public SummaryData, public Observable, public Observer {
 
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Summary " + symbol; }
+  // The extension interface's observable pair: its own observer set.
+  void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) override;
+  void DetachObserver(Observer* observer) override;
 
   // The window figures of the extension view: N from 1 to 60 is window N - 1, else the day's.
   double WindowHigh(int32_t n) const;

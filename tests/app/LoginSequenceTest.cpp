@@ -250,8 +250,8 @@ TEST_F(LoginSequenceTest, ALoginThatIsNeverAnsweredTimesOut) {
 }
 
 TEST_F(LoginSequenceTest, LoginCarriesTheExecutorLinksWhenThereAreAny) {
-  app_->Links().AddLink("ACC1", {"link-a", 7, 8});
-  app_->Links().AddLink("ACC2", {"link-b", -1, 65536});
+  app_->Links().AddLink("ACC1", {"link-a", 7, 8, ""});
+  app_->Links().AddLink("ACC2", {"link-b", -1, 65536, ""});
   nbsim::LoopbackServer server;
   login_ = std::make_unique<LoginSequence>(*app_, [this](bool, const std::string&) { ended_ = true; });
   login_->Start("127.0.0.1", server.Port(), false, "trader7", "pw");

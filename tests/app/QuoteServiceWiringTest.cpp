@@ -148,4 +148,40 @@ TEST_F(QuoteWiringTest, TheSecurityMasterFollowsTheQuoteServicesSymbolLists) {
   app_->Shutdown("test", false);
 }
 
+// The quote server's night mode is the night session once night trading is allowed; the
+// security master then takes the night margin rates.
+TEST_F(QuoteWiringTest, TheNightSessionSelectsTheNightMarginRates) {
+  nbsim::QuoteServer quote;
+  nbsim::QuoteServer::Login night;
+  night.settings = "NightMode=1";
+  quote.SetLogin(night);
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  uint16_t port = server.Start(0);
+  app_->CreateUserConfig("trader7");
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  SecurityMaster* master = app_->GetSecurityMaster();
+  ASSERT_NE(master, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  master->Impl().dayLongRate = 25;
+  master->Impl().nightLongRate = 50;
+  struct Case {
+    bool granted, reported, on;
+    double rate;
+  } cases[] = {{true, true, true, 50}, {true, true, false, 25}, {false, true, true, 25}, {true, false, true, 25}};
+  for (const Case& c : cases) {
+    app_->nightTradingGranted = c.granted;
+    app_->nightTradingReported = c.reported;
+    app_->nightTradingSwitch = c.on;
+    ASSERT_TRUE(PumpUntil([&] { return master->GetMarginRequirement("G", false) == c.rate; }))
+        << c.granted << c.reported << c.on;
+  }
+  app_->SetNightSession(false);  // the day session, night trading allowed
+  EXPECT_FALSE(app_->InNightSession());
+  EXPECT_EQ(master->GetMarginRequirement("G", false), 25);
+  app_->Shutdown("test", false);
+}
+
 }  // namespace

@@ -1,11 +1,19 @@
 #include "app/WindowHooks.h"
 
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/QuoteSelection.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "tests/commands/CommandsTestSupport.h"
+#include "runtime/AppRuntime.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
 
@@ -13,7 +21,10 @@ namespace {
 
 struct WindowHooksTest : cmdtest::Trader {
   WindowHooksTest() { InstallWindowHooks(); }
-  ~WindowHooksTest() override { FocusCommandHooks::Instance() = {}; }
+  ~WindowHooksTest() override {
+    FocusCommandHooks::Instance() = {};
+    SetGroupNotifier(nullptr);
+  }
 };
 
 // A window's focus command lives in the current configuration's "FocusWnd" group for as
@@ -71,6 +82,28 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   EXPECT_EQ(hooks.newName(), "");
   EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
+}
+
+// A quote selection's change reaches the members of its window's group that are observers.
+TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
+  struct Member : GroupMember, Observer {
+    void HandleMessage(const Message* m) override {
+      if (m->type == GroupMessages::kSelectionChanged)
+        symbols.push_back(static_cast<const GroupMessages::SelectionChanged*>(m)->symbol);
+    }
+    std::vector<std::string> symbols;
+  };
+  static std::once_flag attached;
+  std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
+  Member member;
+  MarketDataEnvironment::Get() = MarketDataEnvironment();  // no application's hooks: a bare quote
+  std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
+  member.SetGroup(group);
+  QuoteSelection selection(group, "MSFT");
+  selection.Release();  // announces the selection once more
+  nbtest::PumpUntil([&] { return !member.symbols.empty(); });
+  EXPECT_EQ(member.symbols, std::vector<std::string>{"MSFT"});
+  member.SetGroup(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "Business/secmaster/MarketData.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/WindowService.h"
@@ -126,11 +127,23 @@ Level1Bar::Level1Bar(OffDrawGraphics::WindowService* s) : service(s) {
   }
 }
 
-Level1Bar::~Level1Bar() = default;
+Level1Bar::~Level1Bar() {
+  if (data) data->Detach(this);
+}
 
-void Level1Bar::SetData(std::shared_ptr<Level1Source> source) {
-  if (data && source && data->Symbol() == source->Symbol()) return;
-  data = std::move(source);
+void Level1Bar::SetQuote(std::string_view symbol) {
+  if (data && data->GetSymbol() == symbol) return;
+  SetData(std::make_shared<MarketData::Data>(std::string(symbol)));
+}
+
+void Level1Bar::SetData(std::shared_ptr<MarketData::Data> d) {
+  if (data && d && data->GetSymbol() == d->GetSymbol()) return;
+  if (data) data->Detach(this);
+  data = std::move(d);
+  if (!data) return;
+  const bool index = data->impl->symbolClass == 2;
+  data->Attach(this, index ? MarketData::FieldMask(MarketData::FieldMask::kIndex)
+                           : MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kTrades}));
 }
 
 void Level1Bar::HandleMessage(const Message* message) {
@@ -172,20 +185,20 @@ void Level1Bar::Draw() {
     }
     tickArrow->SetPicture(nullptr);
   } else {
-    const Level1Quote q = data->Quote();
+    const MarketData::detail::DataImpl& q = *data->impl;
     Snapshot s;
-    s.last = q.lastPrice != 0 ? q.lastPrice : q.previousClose;
+    s.last = q.last != 0 ? q.last : q.previousClose;
     s.previousClose = q.previousClose;
     s.change = s.last - s.previousClose;
     s.tick = q.tick;
     s.bidSize = q.bidSize;
     s.askSize = q.askSize;
-    s.askPrice = q.askPrice;
-    s.bidPrice = q.bidPrice;
+    s.askPrice = q.ask;
+    s.bidPrice = q.bid;
     s.volume = q.volume;
     s.symbol = q.symbol;
     s.hasQuote = true;
-    s.isIndex = q.securityType == 2;
+    s.isIndex = q.symbolClass == 2;
     if (!(s == snapshot_) || font != lastFont_ || coloursChanged) {
       snapshot_ = s;
       lastFont_ = font;

@@ -1,8 +1,8 @@
 #pragma once
 // A one-line level-1 quote strip of display elements inside a window service: the last
 // price split into its integer part and decimals, a tick arrow, the change against the
-// previous close, bid and ask sizes, and the volume. Re-laid out when the quote, the
-// font or the colours change.
+// previous close, bid and ask sizes, and the volume, of one per-symbol market data object.
+// Re-laid out when the data, the font or the colours change.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,34 +18,19 @@ namespace OffDrawGraphics {
 class WindowService;
 }
 
-// The level-1 values the bar shows, as the per-symbol market data object provides them.
-struct Level1Quote {
-  std::string symbol;
-  double lastPrice = 0;
-  double previousClose = 0;
-  char tick = ' ';  // 'U' up, 'D' down
-  double bidSize = 0;
-  double askSize = 0;
-  double askPrice = 0;
-  double bidPrice = 0;
-  int64_t volume = 0;
-  int32_t securityType = 0;  // 2: an index
-};
-
-// The observed symbol: the market data object adapts itself to this.
-class Level1Source {
- public:
-  virtual ~Level1Source() = default;
-  virtual const std::string& Symbol() const = 0;
-  virtual Level1Quote Quote() const = 0;
-};
+namespace MarketData {
+class Data;
+}
 
 class Level1Bar : public Observer {
  public:
   explicit Level1Bar(OffDrawGraphics::WindowService* service);
   ~Level1Bar() override;
 
-  void SetData(std::shared_ptr<Level1Source> source);
+  // Observes the symbol's market data (nothing when it already does).
+  void SetQuote(std::string_view symbol);
+  // Observes the given data instead (the symbols are compared first).
+  void SetData(std::shared_ptr<MarketData::Data> d);
   // Lays the bar out again (when something shown changed) and invalidates it.
   void Draw();
   // Quote and summary messages of the observed data re-draw the bar; others are ignored.
@@ -54,7 +39,7 @@ class Level1Bar : public Observer {
   std::string GetName() const override { return "Level1Bar"; }
 
   OffDrawGraphics::WindowService* service;
-  std::shared_ptr<Level1Source> data;
+  std::shared_ptr<MarketData::Data> data;
   const OffDrawGraphics::TextFont* font = nullptr;
   POINT position{};
   int32_t height = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+
 GroupMember::~GroupMember() {
   if (group_) group_->RemoveMember(this);
 }
@@ -183,4 +186,14 @@ std::list<std::pair<std::weak_ptr<Group>, std::string>> GroupManager::ListGroupD
 void GroupManager::Reset() {
   group0_.reset();
   groups_.clear();
+}
+
+void Group::NotifyMembers(const std::shared_ptr<Group>& group, const Message* message) {
+  if (!group || message == nullptr) return;
+  for (GroupMember* member : group->GetMembers()) {
+    auto* observer = dynamic_cast<Observer*>(member);
+    if (observer == nullptr) continue;
+    NBPtr::buffer_ptr item(message->buffer_from_this());
+    if (item && ObserverRef(*observer).Post(item.get())) item.release();
+  }
 }

@@ -17,6 +17,7 @@
 class Group;
 class GroupMemberWindow;
 class GroupMemberSupporting;
+class Message;
 
 class GroupMember {
  public:
@@ -103,6 +104,8 @@ class Group : public std::enable_shared_from_this<Group> {
   bool IsSoleMemberGroup() const { return number_ != 0 && members_.size() == 1; }
   int64_t GetDefaultIndex() const { return defaultIndex_; }
   void ApplyLinkModes();
+  // Posts the message (its counted block) to every member of the group that is an observer.
+  static void NotifyMembers(const std::shared_ptr<Group>& group, const Message* message);
 
  private:
   static void Purge(std::list<std::weak_ptr<Group>>& list);

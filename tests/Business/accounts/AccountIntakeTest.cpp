@@ -336,7 +336,9 @@ TEST_F(IntakeFixture, SymbolDataRequestResults) {
     ASSERT_EQ(calls, 1);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->valid, c.valid);
-    if (c.valid) EXPECT_DOUBLE_EQ(got->mark, c.mark);
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(got->mark, c.mark);
+    }
     if (c.debugLine) {
       bool found = false;
       for (auto& l : debugLines) found |= l.rfind(c.debugLine, 0) == 0;

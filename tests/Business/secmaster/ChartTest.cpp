@@ -19,9 +19,26 @@ TEST(Chart, FloorToBarPeriod) {
   } cases[] = {
       {1, day + (14 * 60 + 37) * kMinute}, {2, day + (14 * 60 + 36) * kMinute}, {3, day + (14 * 60 + 35) * kMinute},
       {4, day + (14 * 60 + 30) * kMinute}, {5, day + (14 * 60 + 30) * kMinute}, {6, day + (14 * 60 + 30) * kMinute},
-      {7, day + 14 * 60 * kMinute},        {0, t},                              {8, t},
+      {7, day + 14 * 60 * kMinute},        {0, t},                              {12, t},
   };
   for (const Case& c : cases) EXPECT_EQ(FloorToBarPeriod(c.period, t), c.expected) << c.period;
+
+  // Calendar periods in the market zone: 2024-01-19 is a Friday; 03:00 UTC of the 20th is
+  // still the 19th there; the week of Tuesday 2024-01-02 began on Sunday 2023-12-31.
+  const int64_t late = DaysFromCivil(2024, 1, 20) * 864000000000LL + 3 * 60 * kMinute;
+  const int64_t july = DaysFromCivil(2024, 7, 3) * 864000000000LL + 2 * 60 * kMinute;  // 22:00 on the 2nd
+  const int64_t jan2 = DaysFromCivil(2024, 1, 2) * 864000000000LL + 17 * 60 * kMinute;
+  struct CalendarCase {
+    int32_t period;
+    int64_t time, expected;
+  } calendar[] = {
+      {8, t, MarketMidnight(2024, 1, 19)},   {8, late, MarketMidnight(2024, 1, 19)},
+      {8, july, MarketMidnight(2024, 7, 2)}, {9, t, MarketMidnight(2024, 1, 14)},
+      {9, jan2, MarketMidnight(2023, 12, 31)}, {9, MarketMidnight(2024, 1, 14), MarketMidnight(2024, 1, 14)},
+      {10, july, MarketMidnight(2024, 7, 1)}, {10, MarketMidnight(2024, 3, 1) - 1, MarketMidnight(2024, 2, 1)},
+      {11, july, MarketMidnight(2024, 1, 1)}, {11, jan2, MarketMidnight(2024, 1, 1)},
+  };
+  for (const CalendarCase& c : calendar) EXPECT_EQ(FloorToBarPeriod(c.period, c.time), c.expected) << c.period;
   EXPECT_EQ(FloorToBarPeriod(1, -1), -kMinute);  // before 1970: still the bar's start
 }
 

@@ -293,6 +293,15 @@ TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   // The client's slot left the source's set with the client.
   rt_test::PumpUntil([&] { return source.Set()->SlotCount() == before; });
   EXPECT_EQ(source.Set()->SlotCount(), before);
+  // An extension observer attaches and detaches through the observable pair.
+  {
+    Recorder r;
+    const int64_t codes[] = {QuoteMessages::kRspL1Update};
+    source.AttachObserver(&r, codes, 1);
+    EXPECT_EQ(source.Set()->SlotCount(), before + 1);
+    source.DetachObserver(&r);
+    EXPECT_EQ(source.Set()->SlotCount(), before);
+  }
 }
 
 TEST_F(SummaryFixture, SummaryForSorterRunsOnTheOwnersQueue) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/secmaster/MarketData.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DESummary.h"
 #include "ui/draw/Level1Bar.h"
@@ -13,14 +14,6 @@
 #include "ui/draw/WindowService.h"
 
 namespace {
-
-class FakeSource : public Level1Source {
- public:
-  explicit FakeSource(Level1Quote q) : quote(std::move(q)) {}
-  const std::string& Symbol() const override { return quote.symbol; }
-  Level1Quote Quote() const override { return quote; }
-  Level1Quote quote;
-};
 
 class RecordingService : public OffDrawGraphics::WindowService {
  public:
@@ -52,16 +45,17 @@ TEST(Level1Bar, LaysOutTheQuote) {
   bar.position = POINT{5, 2};
   bar.height = 20;
   bar.width = 400;
-  Level1Quote q;
-  q.symbol = "ABC";
-  q.lastPrice = 1234.5;
+  auto source = std::make_shared<MarketData::Data>("ABC");
+  MarketData::detail::DataImpl& q = *source->impl;
+  q.last = 1234.5;
   q.previousClose = 1234.25;
   q.tick = 'U';
   q.bidSize = 300;
   q.askSize = 1200;
   q.volume = 1234567;
-  auto source = std::make_shared<FakeSource>(q);
   bar.SetData(source);
+  // A stock's bar wants streaming level 1 and trades.
+  EXPECT_EQ(q.observerMasks.at(&bar), MarketData::FieldMaskOf({0, 3}));
   bar.Draw();
   EXPECT_EQ(bar.priceText->text, "1,234.");
   EXPECT_EQ(bar.decimalsText->text, "50");
@@ -86,9 +80,9 @@ TEST(Level1Bar, LaysOutTheQuote) {
   EXPECT_EQ(bar.priceText->text, "marker");
   EXPECT_FALSE(bar.HandleMessageType(1));
 
-  source->quote.lastPrice = 0;  // no trade yet: the previous close and no change
-  source->quote.tick = 'X';
-  source->quote.previousClose = 7;
+  q.last = 0;  // no trade yet: the previous close and no change
+  q.tick = 'X';
+  q.previousClose = 7;
   bar.Draw();
   EXPECT_EQ(bar.priceText->text, "7.");
   EXPECT_EQ(bar.decimalsText->text, "00");
@@ -96,13 +90,30 @@ TEST(Level1Bar, LaysOutTheQuote) {
   EXPECT_EQ(bar.changeText->colour, bar.textColour);
   EXPECT_FALSE(bar.tickArrow->picture);
 
-  source->quote.lastPrice = 5.5;
-  source->quote.securityType = 2;  // an index: price, arrow and change only
+  q.last = 5.5;
+  q.symbolClass = 2;  // an index: price, arrow and change only
   bar.Draw();
   EXPECT_EQ(bar.changeText->text, "-1.50");
   EXPECT_EQ(bar.changeText->colour, bar.downColour);
   EXPECT_TRUE(bar.sizesText->text.empty());
   EXPECT_TRUE(bar.volumeText->text.empty());
+}
+
+TEST(Level1Bar, SetQuoteObservesTheSymbolsData) {
+  RecordingService service;
+  Level1Bar bar(&service);
+  bar.SetQuote(".SPX");
+  ASSERT_TRUE(bar.data);
+  EXPECT_EQ(bar.data->GetSymbol(), ".SPX");
+  EXPECT_EQ(bar.data->impl->observerMasks.at(&bar), MarketData::FieldMask(13));  // an index
+  std::shared_ptr<MarketData::Data> first = bar.data;
+  bar.SetQuote(".SPX");
+  EXPECT_EQ(bar.data, first);
+  bar.SetQuote("IBM");  // the old data lets the bar go
+  EXPECT_TRUE(first->impl->observerMasks.at(&bar).Empty());
+  EXPECT_EQ(bar.data->GetSymbol(), "IBM");
+  bar.SetData(std::make_shared<MarketData::Data>("IBM"));  // the same symbol: kept
+  EXPECT_EQ(bar.data->impl->observerMasks.count(&bar), 1u);
 }
 
 TEST(Level1Bar, WithoutFontOrDataTheTextsAreEmpty) {

@@ -1,0 +1,703 @@
+#include "Business/secmaster/MarketData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/secmaster/CurrentAccount.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "runtime/TimeZoneInfo.h"
+
+namespace MarketData {
+
+using namespace QuoteMessages;
+
+namespace {
+
+constexpr double kTickEps = 1e-8;
+
+template <class M>
+const M& As(const Message* m) {
+  return *static_cast<const M*>(m);
+}
+
+char TickOf(double now, double before, char unchanged) {
+  if (now > before + kTickEps) return 'U';
+  if (now < before - kTickEps) return 'D';
+  return unchanged;
+}
+
+// The strike as the title writes it: the whole part, then up to three decimals without
+// trailing zeros.
+std::string TitleStrike(double strike) {
+  double shifted = strike + 0.0005;
+  auto whole = static_cast<int64_t>(std::floor(shifted));
+  auto thousandths = static_cast<int64_t>(std::lround((strike - static_cast<double>(whole)) * 1000.0));
+  std::string out = std::to_string(whole);
+  if (thousandths >= 1) {
+    std::string d = std::to_string(thousandths);
+    d.insert(0, 3 - std::min<size_t>(3, d.size()), '0');
+    while (!d.empty() && d.back() == '0') d.pop_back();
+    out += "." + d;
+  }
+  return out;
+}
+
+}  // namespace
+
+FieldMask::FieldMask(int32_t position) {
+  if (position < 0 || position >= kPositions) throw std::out_of_range("invalid bitset position");
+  bits_ = 1u << position;
+}
+
+FieldMask FieldMaskOf(std::initializer_list<int32_t> positions) {
+  FieldMask m;
+  for (int32_t p : positions) m |= FieldMask(p);
+  return m;
+}
+
+std::string SymbolTitle(const std::string& symbol) {
+  if (symbol.size() <= 3 || symbol[0] != '!') return symbol;
+  const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(symbol);
+  if (!info || !info->root) return symbol.substr(1);
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  DateTimeParts d = DateTimeParts::FromUtc(info->expiry, MarketTimeZone());
+  std::string out = info->root->underlying + " " + (d.month >= 1 && d.month <= 12 ? kMonths[d.month - 1] : "");
+  // The Saturday after the month's third Friday: w is the weekday of the 1st (Sunday 0).
+  int32_t w = static_cast<int32_t>(((DaysFromCivil(d.year, d.month, 1) + 4) % 7 + 7) % 7);
+  if (d.day != 22 - ((w + 1) % 7)) out += " " + std::to_string(d.day) + ",";
+  if (d.year * 12 + d.month - 1 - CurrentMonthIndex() >= 12) {
+    int32_t y = d.year % 100;
+    out += std::string(" '") + (y < 10 ? "0" : "") + std::to_string(y);
+  }
+  out += info->type == 'C' ? " Call " : " Put ";
+  out += TitleStrike(info->strike);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+DataImpl::DataImpl(Data* o, const std::string& s) : owner(o), symbol(s), summary(s) {
+  symbolClass = s.empty() ? 0 : s[0] == '!' ? 1 : s[0] == '.' ? 2 : 0;
+}
+
+void DataImpl::RecomputeNetChange() { netChange = last != 0 && previousClose != 0 ? last - previousClose : 0; }
+
+void DataImpl::ComputeOptionValues() {
+  if (!optionInfo) return;
+  double b = underlierLast > 0 ? underlierLast : underlierClose > 0 ? underlierClose : 0;
+  if (b == 0) return;
+  double d = 0;
+  if (ask > 0 && ask < kNoAsk) d = (bid + ask) / 2;
+  if (d == 0 && staticAsk > 0 && staticAsk < kNoAsk) d = (staticBid + staticAsk) / 2;
+  if (d == 0 && last > 0) d = last;
+  if (d == 0 && previousClose > 0) d = previousClose;
+  double e = optionInfo->type == 'C' ? b - optionInfo->strike : optionInfo->strike - b;
+  optionPrice = d;
+  underlierPrice = b;
+  intrinsicValue = e > 0 ? e : 0;
+  timeValue = d - intrinsicValue;
+  moneyness = e;
+}
+
+void DataImpl::ApplyBookEntry(const BookEntry& entry, bool isBid) {
+  Book& book = isBid ? bookBids : bookAsks;
+  BookIndex& index = isBid ? bidsByMmid : asksByMmid;
+  bool shown = entry.price != 0 && entry.size != 0 && !entry.hidden;
+  auto it = index.find(entry.mmid);
+  if (it != index.end()) {
+    book.erase(it->second);
+    if (shown)
+      it->second = book.emplace(entry.price, entry);  // after existing ones of equal price
+    else
+      index.erase(it);
+  } else if (shown) {
+    index.emplace(entry.mmid, book.emplace(entry.price, entry));
+  }
+}
+
+void DataImpl::ComputeBestPrices() {
+  auto b = bookBids.rbegin();
+  auto a = bookAsks.begin();
+  while (b != bookBids.rend() && a != bookAsks.end()) {
+    const BookEntry& bidEntry = b->second;
+    const BookEntry& askEntry = a->second;
+    if (askEntry.sequence > bidEntry.sequence && bidEntry.price > askEntry.price)
+      ++b;
+    else if (bidEntry.sequence > askEntry.sequence && bidEntry.price > askEntry.price)
+      ++a;
+    else
+      break;
+  }
+  bookBestBid = b != bookBids.rend() ? b->first : 0;
+  bookBestAsk = a != bookAsks.end() ? a->first : kNoAsk;
+}
+
+void DataImpl::ClearBook() {
+  bidsByMmid.clear();
+  asksByMmid.clear();
+  bookBids.clear();
+  bookAsks.clear();
+  bookBestBid = 0;
+  bookBestAsk = kNoAsk;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+
+Data::Data(const std::string& symbol) : impl(std::make_shared<detail::DataImpl>(this, symbol)) {
+  if (!symbol.empty() && symbol[0] == '!') impl->optionInfo = OptionInfoTable::Find(symbol);
+  impl->summary.Subscribe(Summary::kOwnerFed);
+}
+
+Data::~Data() {
+  impl->observerMasks.clear();
+  ApplyUnion();
+  impl->summary.Unsubscribe();
+  impl.reset();
+}
+
+void Data::Attach(Observer* observer, FieldMask mask) {
+  if (observer == nullptr) return;
+  auto [entry, added] = impl->observerMasks.emplace(observer, FieldMask());
+  // One slot per observer: an observer attached again keeps its one slot.
+  if (added || entry->second.Empty()) set_->AddSlot(observer->Slot(), {ObserverSet::kAll});
+  entry->second = mask;
+  if (mask.Empty()) {
+    impl->observerMasks.erase(entry);
+    set_->RemoveAll(observer->Slot());
+  }
+  ApplyUnion();
+}
+
+void Data::Detach(Observer* observer) {
+  if (observer == nullptr) return;
+  impl->observerMasks[observer] = FieldMask();
+  ApplyUnion();
+  set_->RemoveAll(observer->Slot());
+}
+
+int32_t Data::GetBorrowableForGroup(const std::string& group) const {
+  auto it = impl->borrowableByGroup.find(group);
+  return it == impl->borrowableByGroup.end() ? -1 : it->second;
+}
+
+int32_t Data::GetDecimals() const {
+  return GetPriceDecimals(std::max(impl->last, impl->underlierPrice), impl->securityType)[1];
+}
+
+std::shared_ptr<const SymData> Data::GetSymData(const std::shared_ptr<const SymData>& underlier) const {
+  if (!impl->hasLevel1) return nullptr;
+  if (impl->symbolClass == 1 && impl->optionInfo && underlier)
+    return SymbolDataTable::AddOrUpdate(impl->optionInfo, underlier, impl->previousClose);
+  return impl->summary.symData;
+}
+
+void Data::ApplyUnion() {
+  if (!impl) return;
+  FieldMask u;
+  for (const auto& [observer, mask] : impl->observerMasks) u |= mask;
+  FieldMask c = u ^ impl->unionMask;
+  for (int32_t p = 0; p < FieldMask::kPositions; ++p) {
+    if (!c.Has(p)) continue;
+    if ((p == FieldMask::kLevel1Snapshot && u.Has(FieldMask::kLevel1)) ||
+        (p == FieldMask::kTradesSnapshot && u.Has(FieldMask::kTrades)) ||
+        (p == FieldMask::kOptionChain && u.Has(FieldMask::kUnderlier)))
+      continue;
+    SetPosition(p, u.Has(p));
+  }
+  impl->unionMask = u;
+}
+
+void Data::SetPosition(int32_t p, bool subscribe) {
+  const std::string& s = impl->symbol;
+  const uint8_t cls = impl->symbolClass;
+  if (cls == 2 && p != FieldMask::kOptionChain && p != FieldMask::kIndex) return;
+  // Which positions apply to options (1) and plain symbols (0); indexes take only 9 and 13.
+  switch (p) {
+    case FieldMask::kOptionInfo:
+    case FieldMask::kUnderlier:
+    case FieldMask::kGreeks:
+      if (cls != 1) return;
+      break;
+    case FieldMask::kImbalance:
+    case FieldMask::kChart:
+    case FieldMask::kIndications:
+      if (cls != 0) return;
+      break;
+    case 5:
+    case 6:
+      return;
+    default:
+      break;
+  }
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  std::shared_ptr<ServiceQuote> service = env.QuoteService();
+  const bool shutting = env.ShuttingDown();
+  auto map = [&](const char* field) { return service ? service->Map(field) : nullptr; };
+  auto keyed = [&](const char* field, const std::string& key, bool sub) {
+    if (shutting) return;
+    if (std::shared_ptr<SubscriptionMap> m = map(field)) {
+      if (sub)
+        m->Subscribe(key, this);
+      else
+        m->Unsubscribe(key, this, 1);
+    }
+  };
+  switch (p) {
+    case FieldMask::kLevel1:
+    case FieldMask::kLevel1Snapshot:
+      if (!service) return;
+      if (p == FieldMask::kLevel1)
+        subscribe ? service->SubscribeL1(s, this) : service->UnsubscribeL1(s, this);
+      else
+        subscribe ? service->SubscribeL1Static(s, this) : service->UnsubscribeL1Static(s, this);
+      if (cls == 0) subscribe ? service->SubscribeL1Change(s, this) : service->UnsubscribeL1Change(s, this);
+      return;
+    case FieldMask::kBook: keyed("l2N", s, subscribe); return;
+    case FieldMask::kTrades: keyed("trades", s, subscribe); return;
+    case FieldMask::kTradesSnapshot: keyed("tradesStatic", s, subscribe); return;
+    case FieldMask::kOptionInfo: keyed("optionInfoStatic", s, subscribe); return;
+    case FieldMask::kOptionChain: keyed("optionChainStatic", s, subscribe); return;
+    case FieldMask::kGreeks: keyed("greeks", s, subscribe); return;
+    case FieldMask::kIndex: keyed("index", s, subscribe); return;
+    case FieldMask::kImbalance: keyed("imbalance", s, subscribe); return;
+    case FieldMask::kIndications: keyed("indications", s, subscribe); return;
+    case FieldMask::kMarketStatus:
+      if (shutting) return;
+      if (std::shared_ptr<SubscriptionMap> m = map("marketStatus"))
+        subscribe ? m->SubscribeAll(this) : m->UnsubscribeAll(this);
+      return;
+    case FieldMask::kChart:
+      if (std::shared_ptr<SubscriptionMap> m = map("chartDynamic"))
+        subscribe ? m->Subscribe(s, this) : m->Unsubscribe(s, this, 1);
+      return;
+    case FieldMask::kTierSize:
+      if (subscribe) {
+        Quote::WatchTierSize(s, this);
+        NBPtr::buffer_ptr note = MakeMsgNotifyTierSize(s, GetTierSize(s));
+        if (note && PostCallItem(Slot(), note.get())) note.release();
+      } else {
+        Quote::UnwatchTierSize(s, this);
+      }
+      return;
+    case FieldMask::kUnderlier:
+      if (subscribe) {
+        underlierWanted = true;
+        if (impl->optionInfo)
+          SubscribeUnderlier();
+        else
+          keyed("optionInfoStatic", s, true);
+      } else {
+        keyed("optionInfoStatic", s, false);
+        underlierWanted = underlierSubscribed = false;
+        UnsubscribeUnderlier();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void Data::SubscribeUnderlier() {
+  underlierSubscribed = true;
+  if (!impl->optionInfo || !impl->optionInfo->root) return;
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  std::shared_ptr<ServiceQuote> service = env.QuoteService();
+  if (!service || env.ShuttingDown()) return;
+  const std::string& v = impl->optionInfo->root->underlying;
+  if (!v.empty() && v[0] == '.') {
+    if (auto m = service->Map("index")) m->Subscribe(v, this);
+  } else {
+    if (auto m = service->Map("trades")) m->Subscribe(v, this);
+    if (auto m = service->Map("l1Static")) m->Subscribe(v, this);
+  }
+}
+
+void Data::UnsubscribeUnderlier() {
+  const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(impl->symbol);
+  if (!info || !info->root) return;
+  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  std::shared_ptr<ServiceQuote> service = env.QuoteService();
+  if (!service || env.ShuttingDown()) return;
+  const std::string& v = info->root->underlying;
+  if (!v.empty() && v[0] == '.') {
+    if (auto m = service->Map("index")) m->Unsubscribe(v, this, 1);
+  } else {
+    if (auto m = service->Map("trades")) m->Unsubscribe(v, this, 1);
+    if (auto m = service->Map("l1Static")) m->Unsubscribe(v, this, 1);
+  }
+}
+
+void Data::Broadcast(const Message* m) {
+  NBPtr::buffer_ptr item(m->buffer_from_this());
+  if (item) Notify(item);
+}
+
+void Data::HandleMessage(const Message* m) {
+  if (m == nullptr || !impl) return;
+  if (m->text != impl->symbol) {
+    HandleUnderlier(m);
+  } else {
+    impl->summary.HandleMessage(m);
+    HandleOwn(m);
+  }
+  impl->ComputeOptionValues();
+  Broadcast(m);
+}
+
+void Data::HandleUnderlier(const Message* m) {
+  detail::DataImpl& d = *impl;
+  if (!d.optionInfo || !d.optionInfo->root || m->text != d.optionInfo->root->underlying) return;
+  const double r = PremiumScale(*d.optionInfo->root);
+  switch (m->type) {
+    case kRspIndex:
+    case kRspIndexUpdate: {
+      const auto& x = As<MsgRspIndexBase>(m);
+      d.underlierLast = r * x.price1;
+      d.underlierClose = r * (x.price1 - x.price2);
+      break;
+    }
+    case kRspL1: {
+      const auto& x = As<MsgRspL1>(m);
+      if (x.last != 0) d.underlierLast = r * x.last;
+      d.underlierClose = r * x.prevClose;
+      break;
+    }
+    case kRspTRADE: {
+      const auto& x = As<MsgRspTRADE>(m);
+      if (!x.ticks.empty()) d.underlierLast = r * x.ticks.back().price;
+      break;
+    }
+    case kRspTRADEUpdate: {
+      const auto& x = As<MsgRspTRADEUpdate>(m);
+      if (x.flags & 1) d.underlierLast = r * x.price;
+      break;
+    }
+    case kRspTRADECorrection: d.underlierLast = r * As<MsgRspTRADECorrection>(m).price[2]; break;
+    case kRspTRADEClosingReport: d.underlierLast = r * As<MsgRspTRADEClosingReport>(m).price[3]; break;
+    default: break;
+  }
+}
+
+void Data::HandleOwn(const Message* m) {
+  detail::DataImpl& d = *impl;
+  switch (m->type) {
+    case kRspError:
+      errorSeen = true;
+      d.hasLevel1 = false;
+      break;
+    case kRspIndex: {
+      const auto& x = As<MsgRspIndex>(m);
+      d.hasLevel1 = true;
+      d.last = x.price1;
+      d.open = x.price3;
+      d.high = x.price4;
+      d.low = x.price5;
+      d.description = x.text1;
+      d.previousClose = x.price1 - x.price2;
+      d.securityType = x.text2;
+      if (!d.summary.symData)
+        d.summary.symData =
+            SymData::Make(d.symbol, d.securityType, nullptr, {}, d.previousClose, d.previousClose, 100, "");
+      break;
+    }
+    case kRspIndexUpdate: {
+      const auto& x = As<MsgRspIndexUpdate>(m);
+      double v = x.price1, before = d.last;
+      d.last = v;
+      d.high = std::max(d.high, v);
+      d.low = std::min(d.low, v);
+      d.previousClose = v - x.price2;
+      if (d.open == 0) d.open = v;
+      d.tick = v > before ? 'U' : v < before ? 'D' : 'N';
+      break;
+    }
+    case kRspL1: {
+      const auto& x = As<MsgRspL1>(m);
+      d.hasLevel1 = true;
+      if (x.last != 0) d.last = x.last;
+      d.high = x.high;
+      d.low = x.low;
+      d.description = x.levelText;
+      d.bid = x.bid;
+      d.ask = x.ask;
+      d.previousClose = x.prevClose;
+      d.open = x.open;
+      d.closePrice = x.close;
+      d.bidSize = x.bidSize;
+      d.askSize = x.askSize;
+      d.volume = x.volume;
+      d.RecomputeNetChange();
+      d.marketStatus = x.status;
+      d.tick = 'N';
+      d.securityType = x.securityType;
+      d.marginByGroup = x.margins;
+      d.l1Letter = x.char2;
+      d.borrowable = LookupCurrentAccountIndex(x.borrow);
+      d.borrowableByGroup.clear();
+      for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
+      d.snapshotLast = x.last;
+      d.snapshotHigh = x.high;
+      d.snapshotLow = x.low;
+      d.snapshotVolume = x.volume;
+      if (d.symbolClass != 1) d.auxCount = x.count[0];
+      d.primaryMarket = x.primaryMarket;
+      d.extra1 = x.price[2];
+      d.extra2 = x.price[3];
+      d.extra3 = x.price[4];
+      d.extra4 = x.count[1];
+      d.extra5 = x.price[5];
+      d.extra6 = x.price[6];
+      d.extra7 = x.number[0];
+      d.extra8 = x.number[1];
+      break;
+    }
+    case kRspL1Update: {
+      const auto& x = As<MsgRspL1Update>(m);
+      d.marketStatus = x.char1;
+      d.bid = x.bid;
+      d.ask = x.ask;
+      d.bidSize = x.bidSize;
+      d.askSize = x.askSize;
+      const Summary& s = d.summary;
+      d.previousClose = s.previousClose;
+      d.open = s.open;
+      d.low = s.low;
+      d.high = s.high;
+      d.volume = s.volume;
+      d.last = s.last;
+      break;
+    }
+    case kRspL1Change: {
+      const auto& x = As<MsgRspL1Change>(m);
+      if (!x.levelText.empty()) d.description = x.levelText;
+      if (!x.margins.empty()) d.marginByGroup = x.margins;
+      d.previousClose = x.prevClose;
+      d.open = x.open;
+      d.low = x.low;
+      d.high = x.high;
+      d.volume = x.volume;
+      if (!x.securityType.empty()) d.securityType = x.securityType;
+      d.changeFlag = x.char1 == '+' || x.char1 == 'Y';
+      d.RecomputeNetChange();
+      if (!x.borrow.empty()) {
+        d.borrowable = LookupCurrentAccountIndex(x.borrow);
+        d.borrowableByGroup.clear();
+        for (const auto& [k, v] : x.borrow) d.borrowableByGroup[k] = v;
+      }
+      d.closePrice = x.close;
+      d.extra1 = x.price1;
+      d.extra2 = x.price2;
+      break;
+    }
+    case kRspL2:
+    case kRspL2Refresh: {
+      const auto& x = As<MsgRspL2>(m);
+      if (x.source != 'N' && d.symbolClass != 1) break;
+      d.hasBook = true;
+      d.ClearBook();
+      for (const auto& q : x.bids) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, true);
+      for (const auto& q : x.asks) d.ApplyBookEntry({q.mmid, q.price, q.isL, q.condition, q.size, q.sequence}, false);
+      d.ComputeBestPrices();
+      break;
+    }
+    case kRspL2Update: {
+      const auto& x = As<MsgRspL2Update>(m);
+      if (x.condition[2] != 'N') break;  // the entry's source letter
+      d.ApplyBookEntry({x.mmid, x.bid, x.isL, x.condition[1], x.bidSize, x.sequence}, true);
+      d.ApplyBookEntry({x.mmid, x.ask, x.isL, x.condition[1], x.askSize, x.sequence}, false);
+      d.ComputeBestPrices();
+      break;
+    }
+    case kRspTRADE: {
+      const auto& x = As<MsgRspTRADE>(m);
+      double h = 0;
+      for (const auto& t : x.ticks) {
+        d.last = t.price;
+        d.lastTime = t.time;
+        d.lastSize = t.size;
+        d.RecomputeNetChange();
+        if (std::fabs(h) > kTickEps) d.tick = TickOf(d.last, h, d.tick);
+        h = d.last;
+      }
+      d.tradeFlags = 0;
+      d.hasTrades = true;
+      break;
+    }
+    case kRspTRADEUpdate: {
+      const auto& x = As<MsgRspTRADEUpdate>(m);
+      if (x.flags & 1) {
+        double h = d.last;
+        d.last = x.price;
+        d.lastTime = x.time;
+        d.lastSize = x.size;
+        d.RecomputeNetChange();
+        d.tick = TickOf(d.last, h, d.tick);
+      }
+      if (x.size != 0) d.volume += x.size;
+      d.tradeFlags = x.flags;
+      if (x.outOfSession) {
+        if (d.low > d.last || d.low == 0) d.tradeFlags |= 2;
+        if (d.last > d.high) d.tradeFlags |= 4;
+      }
+      if (d.tradeFlags & 2) d.low = d.last;
+      if (d.tradeFlags & 4) d.high = d.last;
+      break;
+    }
+    case kRspTRADECorrection: {
+      const auto& x = As<MsgRspTRADECorrection>(m);
+      d.high = x.price[0];
+      d.low = x.price[1];
+      d.last = x.price[2];
+      d.volume = x.count;
+      break;
+    }
+    case kRspTRADEClosingReport: {
+      // The report's prices: high, low, open and the closing price.
+      const auto& x = As<MsgRspTRADEClosingReport>(m);
+      d.last = x.price[3];
+      d.high = x.price[0];
+      d.low = x.price[1];
+      d.open = x.price[2];
+      d.volume = x.count;
+      break;
+    }
+    case kRspStockHalted:
+      d.marketStatus = 'H';
+      d.tick = 'H';
+      break;
+    case kRspStockResumed:
+      d.marketStatus = 'N';
+      d.tick = 'N';
+      break;
+    case kRspOrderImbalance: {
+      const auto& x = As<MsgRspOrderImbalance>(m);
+      bool present = x.presence == '+';
+      d.imbalanceA = present ? x.pair1[0] : 0;
+      d.imbalanceB = present ? x.pair1[1] : 0;
+      d.imbalanceC = present ? x.number : 0;
+      d.imbalanceTime = present ? x.receiveTime : 0;
+      break;
+    }
+    case kRspOptionChain: d.optionChain = As<MsgRspOptionChain>(m).options; break;
+    case kRspOptionInfo: {
+      const auto& x = As<MsgRspOptionInfo>(m);
+      if (d.optionInfo) break;
+      d.optionInfo = x.optionInfo ? x.optionInfo : OptionInfoFromReply(x);
+      if (!d.optionInfo) break;
+      d.description = OptionDescription(*d.optionInfo);
+      if (d.unionMask.Has(FieldMask::kUnderlier) && underlierWanted && !underlierSubscribed) SubscribeUnderlier();
+      break;
+    }
+    case kRspOptionLevel1Static: {
+      const auto& x = As<MsgRspOptionLevel1Static>(m);
+      d.hasLevel1 = true;
+      d.bid = x.price[0];
+      d.ask = x.price[1];
+      d.staticBid = x.price[2];
+      d.staticAsk = x.price[3];
+      d.bidSize = x.number[0];
+      d.askSize = x.number[1];
+      break;
+    }
+    case kRspOptionLevel1Update: {
+      const auto& x = As<MsgRspOptionLevel1Update>(m);
+      d.bid = x.price[0];
+      d.ask = x.price[1];
+      d.bidSize = x.number[0];
+      d.askSize = x.number[1];
+      break;
+    }
+    case kRspOptionTradeStatic: {
+      const auto& x = As<MsgRspOptionTradeStatic>(m);
+      d.previousClose = x.price[0];
+      d.last = x.price[1];
+      d.open = x.price[2];
+      d.closePrice = x.price[3];
+      d.low = x.price[4];
+      d.high = x.price[5];
+      d.volume = x.count1;
+      d.auxCount = x.count2;
+      d.lastSize = x.number2;
+      d.lastTime = x.time1;
+      d.RecomputeNetChange();
+      d.optionStaticA = x.number1;
+      d.optionStaticB = x.number4;
+      d.hasTrades = true;
+      break;
+    }
+    case kRspOptionTradeUpdate: {
+      const auto& x = As<MsgRspOptionTradeUpdate>(m);
+      d.volume = x.count;
+      double h = d.last;
+      d.last = x.price;
+      d.lastSize = x.size;
+      d.lastTime = x.time;
+      d.RecomputeNetChange();
+      d.tick = TickOf(d.last, h, d.tick);
+      if (d.last < d.low || d.low == 0) d.low = d.last;
+      if (d.last > d.high || d.high == 0) d.high = d.last;
+      break;
+    }
+    case kRspGreeksSnapshot:
+    case kRspGreeksUpdate: {
+      const auto& x = As<MsgRspGreeks>(m);
+      std::copy(x.values.begin(), x.values.end(), d.greeks);
+      break;
+    }
+    case kNotifyTierSize: d.tierSize = GetTierSize(d.symbol); break;
+    case SorterMessages::kMsgSummaryInit: {
+      const auto& x = As<SorterMessages::MsgSummaryInit>(m);
+      d.hasLevel1 = true;
+      d.sorterToken = x.sorterToken;
+      if (x.last != 0) d.last = x.last;
+      d.high = x.high;
+      d.low = x.low;
+      d.description = x.description;
+      d.bid = x.bid;
+      d.ask = x.ask;
+      d.previousClose = x.previousClose;
+      d.open = x.open;
+      d.closePrice = x.closePrice;
+      d.bidSize = x.bidSize;
+      d.askSize = x.askSize;
+      d.volume = x.volume;
+      d.RecomputeNetChange();
+      d.marketStatus = 'N';
+      d.tick = 'N';
+      d.securityType = x.securityType;
+      d.marginByGroup = x.marginByGroup;
+      d.l1Letter = x.l1Letter;
+      d.borrowable = x.borrowable;
+      d.borrowableByGroup = x.borrowableByGroup;
+      d.snapshotLast = x.last;
+      d.snapshotHigh = x.high;
+      d.snapshotLow = x.low;
+      d.snapshotVolume = x.volume;
+      d.auxCount = x.auxCount;
+      d.primaryMarket = x.primaryMarket;
+      d.extra1 = x.extra1;
+      d.extra2 = x.extra2;
+      d.extra3 = x.extra3;
+      d.extra4 = x.extra4;
+      d.extra5 = x.extra5;
+      d.extra6 = x.extra6;
+      d.extra7 = x.extra7;
+      d.extra8 = x.extra8;
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace MarketData

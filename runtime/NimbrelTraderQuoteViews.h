@@ -1,0 +1,154 @@
+#pragma once
+// Quote views of the extension interface: a quote, one book entry, one print, and the
+// iterators over a quote's prints, book entries and direct books. Their virtual operations,
+// in this order, are part of the extension ABI: never reorder, only append. Times are whole
+// seconds. Iterators an extension clones it destroys with Destroy.
+#include <cstdint>
+
+class Observer;
+
+namespace NimbrelTrader {
+
+// An object extension observers attach to; attaching and detaching end in its own set.
+class N_Observable {
+ public:
+  virtual void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) = 0;
+  virtual void DetachObserver(Observer* observer) = 0;
+
+ protected:
+  ~N_Observable() = default;
+};
+
+// One book entry.
+class N_Quote {
+ public:
+  virtual const char* GetMMID() const = 0;
+  virtual bool IsBid() const = 0;
+  virtual double GetPrice() const = 0;
+  virtual int32_t GetSize() const = 0;
+  virtual int32_t GetTime() const = 0;
+  virtual char GetCondition() const = 0;
+  virtual bool IsInPreferredSet() const = 0;
+  virtual bool IsMarked() const = 0;
+  virtual char GetSource() const = 0;
+  virtual bool IsHidden() const = 0;
+  virtual bool IsCrossed() const = 0;
+
+ protected:
+  ~N_Quote() = default;
+};
+
+// One print of a quote's ring.
+class N_Trade {
+ public:
+  virtual double GetPrice() const = 0;
+  virtual int32_t GetSize() const = 0;
+  virtual int32_t GetPosition() const = 0;
+  virtual int64_t GetTimeSeconds() const = 0;
+  virtual double GetBid() const = 0;
+  virtual int32_t GetBidSize() const = 0;
+  virtual double GetAsk() const = 0;
+  virtual int32_t GetAskSize() const = 0;
+  virtual char GetMarketStatus() const = 0;
+  virtual const char* GetMarket() const = 0;
+  virtual int32_t GetFlags() const = 0;
+  virtual const char* GetCondition() const = 0;
+
+ protected:
+  ~N_Trade() = default;
+};
+
+// Bidirectional over a quote's prints. Position: an opaque key; two iterators of one
+// container are equal when their positions are.
+class N_TradeIterator {
+ public:
+  virtual N_TradeIterator* Clone() const = 0;
+  virtual void Destroy() = 0;
+  virtual bool Equals(const N_TradeIterator& other) const = 0;
+  virtual void Increment() = 0;
+  virtual void Decrement() = 0;
+  virtual const N_Trade& Dereference() const = 0;
+  virtual const void* Position() const = 0;
+
+ protected:
+  ~N_TradeIterator() = default;
+};
+
+// Bidirectional over book entries.
+class N_QuoteIterator {
+ public:
+  virtual N_QuoteIterator* Clone() const = 0;
+  virtual void Destroy() = 0;
+  virtual bool Equals(const N_QuoteIterator& other) const = 0;
+  virtual void Increment() = 0;
+  virtual void Decrement() = 0;
+  virtual const N_Quote& Dereference() const = 0;
+  virtual const void* Position() const = 0;
+
+ protected:
+  ~N_QuoteIterator() = default;
+};
+
+// Forward over a quote's direct books; the element is the book's market name.
+class N_DirectBookIterator {
+ public:
+  virtual N_DirectBookIterator* Clone() const = 0;
+  virtual void Destroy() = 0;
+  virtual bool Equals(const N_DirectBookIterator& other) const = 0;
+  virtual void Increment() = 0;
+  virtual const char* Dereference() const = 0;
+  virtual const void* Position() const = 0;
+
+ protected:
+  ~N_DirectBookIterator() = default;
+};
+
+// A quote: level 1 figures, book lookups and the begin and end iterators of its containers.
+// Begin and end iterators belong to the quote (clone them to walk).
+class N_FullQuote : public N_Observable {
+ public:
+  virtual bool IsSubscribed() const = 0;
+  virtual bool IsValid() const = 0;
+  virtual const char* GetName() const = 0;
+  virtual const char* GetSecurityType() const = 0;
+  virtual const char* GetPrimaryMarket() const = 0;
+  virtual bool IsListed() const = 0;
+  virtual double GetMarginRequirement() const = 0;
+  virtual const char* GetL1Text() const = 0;
+  virtual double GetLast() const = 0;
+  virtual int32_t GetLastSize() const = 0;
+  virtual int64_t GetLastTimeSeconds() const = 0;
+  virtual int64_t GetVolume() const = 0;
+  virtual double GetBid() const = 0;
+  virtual double GetAsk() const = 0;
+  virtual int32_t GetBidSize() const = 0;
+  virtual int32_t GetAskSize() const = 0;
+  virtual double GetVisibleBid() const = 0;
+  virtual double GetVisibleAsk() const = 0;
+  virtual int32_t GetVisibleBidSize() const = 0;
+  virtual int32_t GetVisibleAskSize() const = 0;
+  virtual const N_Quote* GetDirectBookBest(const char* market, bool isBid) const = 0;
+  virtual const N_Quote* FindSourceEntry(char source, const char* mmid, bool isBid) const = 0;
+  virtual const N_Quote* FindMontageEntry(const char* mmid, bool isBid) const = 0;
+  virtual N_TradeIterator* TradesBegin() = 0;
+  virtual N_TradeIterator* TradesEnd() = 0;
+  virtual N_QuoteIterator* BidsBegin() = 0;
+  virtual N_QuoteIterator* BidsEnd() = 0;
+  virtual N_QuoteIterator* AsksBegin() = 0;
+  virtual N_QuoteIterator* AsksEnd() = 0;
+  virtual N_QuoteIterator* DirectBookBidsBegin(const char* market) = 0;
+  virtual N_QuoteIterator* DirectBookBidsEnd(const char* market) = 0;
+  virtual N_QuoteIterator* DirectBookAsksBegin(const char* market) = 0;
+  virtual N_QuoteIterator* DirectBookAsksEnd(const char* market) = 0;
+  virtual N_QuoteIterator* SourceBidsBegin(char source) = 0;
+  virtual N_QuoteIterator* SourceBidsEnd(char source) = 0;
+  virtual N_QuoteIterator* SourceAsksBegin(char source) = 0;
+  virtual N_QuoteIterator* SourceAsksEnd(char source) = 0;
+  virtual N_DirectBookIterator* DirectBooksBegin() = 0;
+  virtual N_DirectBookIterator* DirectBooksEnd() = 0;
+
+ protected:
+  ~N_FullQuote() = default;
+};
+
+}  // namespace NimbrelTrader

@@ -181,6 +181,8 @@ Application::~Application() {
   securityMaster_.reset();
   thermographs_.reset();
   quoteService_.reset();
+  // The market data model's hooks reach into this application.
+  MarketDataEnvironment::Get() = MarketDataEnvironment();
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
   randfStarter_.reset();
@@ -659,6 +661,7 @@ void Application::InstallMarketDataEnvironment() {
   env.directBookDepths = [] { return QuoteDataConfig::DirectBookDepths(QVConfig::current); };
   env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
   env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
+  env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
   std::thread::id ui = std::this_thread::get_id();
   env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {

@@ -35,6 +35,8 @@ struct MarketDataEnvironment {
   std::function<void(const std::string& log, const std::string& text)> appDebugLog;
   // The logged-in account's index in a per-account map (-1 when absent).
   std::function<int32_t(const std::unordered_map<std::string, int32_t>&)> lookupCurrentAccountIndex;
+  // The logged-in account's margin group (empty when there is none).
+  std::function<std::string()> marginGroup;
   // The thread the registries belong to; checked in debug builds.
   std::function<bool()> onUserInterfaceThread;
   std::function<int32_t()> dumpDepth;
@@ -50,6 +52,7 @@ struct MarketDataEnvironment {
   bool HasRight(const std::string& right) const { return hasRight && hasRight(right); }
   bool CanonicalWithoutBook() const { return canonicalWithoutBook && canonicalWithoutBook(); }
   int32_t DumpDepth() const { return dumpDepth ? dumpDepth() : 6; }
+  std::string MarginGroup() const { return marginGroup ? marginGroup() : std::string(); }
   void AppLog(const std::string& category, const std::string& text) const {
     if (appLog) appLog(category, text);
   }

@@ -1,5 +1,7 @@
 #include "Business/marketdata/QuoteViews.h"
 
+#include "Business/marketdata/MarketDataEnvironment.h"
+
 #include <cstring>
 #include <vector>
 
@@ -116,7 +118,7 @@ void QuoteFullView::DetachObserver(Observer* observer) {
 
 double QuoteFullView::GetMarginRequirement() const {
   if (!q_.symData) return 100.0;
-  return q_.GetMarginRequirement(0, false);
+  return q_.GetMarginRequirement(MarketDataEnvironment::Get().MarginGroup(), false);
 }
 
 const NimbrelTrader::N_Quote* QuoteFullView::GetDirectBookBest(const char* market, bool isBid) const {

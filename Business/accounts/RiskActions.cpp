@@ -192,10 +192,7 @@ RiskTrigger RiskAction::Trigger(Account* account, const std::shared_ptr<Position
   return {true, std::make_shared<RiskActionResult>(account)};
 }
 
-std::atomic<bool>& PopupAction::Open() {
-  static std::atomic<bool> open{false};
-  return open;
-}
+std::atomic<bool>& PopupAction::Open() { return ConfigRiskMonitor::PopupOpen(); }
 
 RiskTrigger PopupAction::Trigger(Account* account, const std::shared_ptr<Position>&, RiskSourceOptions) const {
   RiskMonitor* monitor = RiskMonitorOf(account);

@@ -307,6 +307,7 @@ void RiskMonitor::RunEvaluate() {
   positions.reserve(a->positions.size());
   for (const auto& [symbol, p] : a->positions) positions.push_back(p);
   const auto rules = rules_;
+  RiskFigureScope figures(a);
   for (const auto& p : positions)
     for (const auto& rule : rules) rule->Evaluate(a, p);
   auto results = std::move(results_);

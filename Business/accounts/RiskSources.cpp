@@ -46,6 +46,37 @@ char MarketStatusLetter() {
 
 }  // namespace
 
+// ---- figures of one evaluation ------------------------------------------------------------
+
+namespace {
+thread_local RiskFigureScope* g_scope = nullptr;
+
+template <class R, class List>
+R CachedFigure(R (*fn)(const Account&), const Account& account, List& list) {
+  for (const auto& [f, value] : list)
+    if (f == fn) return value;
+  R value = fn(account);
+  list.emplace_back(fn, value);
+  return value;
+}
+}  // namespace
+
+RiskFigureScope::RiskFigureScope(const Account* account) : account_(account), previous_(g_scope) {
+  g_scope = this;
+}
+
+RiskFigureScope::~RiskFigureScope() { g_scope = previous_; }
+
+BPAmount RiskFigureScope::Get(BPAmount (*fn)(const Account&), const Account& account) {
+  if (!g_scope || g_scope->account_ != &account) return fn(account);
+  return CachedFigure(fn, account, g_scope->amounts_);
+}
+
+BPCount RiskFigureScope::Get(BPCount (*fn)(const Account&), const Account& account) {
+  if (!g_scope || g_scope->account_ != &account) return fn(account);
+  return CachedFigure(fn, account, g_scope->counts_);
+}
+
 // ---- options ----------------------------------------------------------------------------------
 
 RiskSourceOptions RiskSourceOptions::Parse(const std::vector<std::string>& texts) {
@@ -118,11 +149,11 @@ RiskValue AccMrktStatusSource<Record>::GetValue(const Account* account, const st
   const char s = MarketStatusLetter();
   if (options.postMarket && !(s == 'G' || s == 'D')) return {};
   if (options.preMarket && !(s == 'J' || s == 'M' || s == 'P')) return {};
-  return {options.Select(accessor_(*account)), true};
+  return {options.Select(RiskFigureScope::Get(accessor_, *account)), true};
 }
 
 double AccPercentSource::Denominator(const Account& account, const RiskSourceOptions& options) const {
-  const BPAmount d = denominator_(account);
+  const BPAmount d = RiskFigureScope::Get(denominator_, account);
   return (options.equities || options.options ? d.c[0] : 0) + (options.futures ? d.c[1] : 0);
 }
 
@@ -131,21 +162,21 @@ RiskValue AccPercentSource::GetValue(const Account* account, const std::shared_p
   if (!account) return {};
   const double d = Denominator(*account, options);
   if (d == 0) return {};
-  return {options.Select(numerator_(*account)) * 100 / d, true};
+  return {options.Select(RiskFigureScope::Get(numerator_, *account)) * 100 / d, true};
 }
 
 std::string AccPercentSource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                            const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return Fixed2Text(options.Select(numerator_(*account))) + "/" + Fixed2Text(Denominator(*account, options)) + "=" +
+  return Fixed2Text(options.Select(RiskFigureScope::Get(numerator_, *account))) + "/" + Fixed2Text(Denominator(*account, options)) + "=" +
          Fixed2Text(value);
 }
 
 RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<Position>&,
                                   const RiskSourceOptions& options) const {
   if (!account) return {};
-  const double current = options.Select(current_(*account));
-  const double reference = options.Select(reference_(*account));
+  const double current = options.Select(RiskFigureScope::Get(current_, *account));
+  const double reference = options.Select(RiskFigureScope::Get(reference_, *account));
   const double minimum = options.hasMinimum ? options.minimum : 1000;
   // A reference of 0 (allowed by a minimum of 0) gives no percentage.
   if (reference < minimum || reference == 0) return {};
@@ -156,7 +187,7 @@ RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<
 std::string AccAwaySource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                         const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return Fixed2Text(options.Select(current_(*account))) + "/" + Fixed2Text(options.Select(reference_(*account))) +
+  return Fixed2Text(options.Select(RiskFigureScope::Get(current_, *account))) + "/" + Fixed2Text(options.Select(RiskFigureScope::Get(reference_, *account))) +
          "=" + Fixed2Text(value);
 }
 

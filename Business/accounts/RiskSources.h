@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Business/orders/BPAmount.h"
@@ -100,6 +101,24 @@ BPCount LongOpenPositions(const Account& a);
 BPCount ShortOpenPositions(const Account& a);
 }  // namespace RiskFigures
 
+// Account figures are sums over the positions: while a scope is open (one evaluation, on the
+// account's thread) each is computed once.
+class RiskFigureScope {
+ public:
+  explicit RiskFigureScope(const Account* account);
+  ~RiskFigureScope();
+  RiskFigureScope(const RiskFigureScope&) = delete;
+  RiskFigureScope& operator=(const RiskFigureScope&) = delete;
+  static BPAmount Get(BPAmount (*fn)(const Account&), const Account& account);
+  static BPCount Get(BPCount (*fn)(const Account&), const Account& account);
+
+ private:
+  const Account* account_;
+  RiskFigureScope* previous_;
+  std::vector<std::pair<BPAmount (*)(const Account&), BPAmount>> amounts_;
+  std::vector<std::pair<BPCount (*)(const Account&), BPCount>> counts_;
+};
+
 template <class Record>
 class AccSource : public StandardSource {
  public:
@@ -108,7 +127,7 @@ class AccSource : public StandardSource {
   RiskValue GetValue(const Account* account, const std::shared_ptr<Position>&,
                      const RiskSourceOptions& options) const override {
     if (!account) return {};
-    return {options.Select(accessor_(*account)), true};
+    return {options.Select(RiskFigureScope::Get(accessor_, *account)), true};
   }
 
  private:

@@ -432,3 +432,36 @@ TEST_F(RiskTest, RulesFromTheRiskSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tmtest;
+
+class RiskPopupTest : public MonitorFixture {};
+
+TEST_F(RiskPopupTest, BoxShownAfterTheEvaluationFlagClearedWhenClosed) {
+  Account& a = Live();
+  Hold(a, EquityData("IBM"), 200);
+  std::vector<std::string> boxes;
+  a.config->SectionHooks().messageBox = [&](const std::string& text) {
+    boxes.push_back(text);
+    EXPECT_TRUE(PopupAction::Open());  // open while the box is up
+  };
+  // The trading section installs the popup and log functions with the risk log.
+  T(a).RiskLog.Set({{ConfigTimePoint{1}, "x"}}, true);
+  a.config->FlushChanges();
+  a.riskMonitor->ClearRules();
+  a.riskMonitor->BuildRule("CMP.R-SHARES-POS>100:Popup:careful");
+  a.riskMonitor->Evaluate();
+  EXPECT_TRUE(boxes.empty());  // not inside the evaluation
+  EXPECT_TRUE(PopupAction::Open());
+  a.riskMonitor->Evaluate();  // a second trigger while the box waits shows nothing more
+  PumpPending();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Risk Warning: careful"});
+  EXPECT_FALSE(PopupAction::Open());
+  a.riskMonitor->Evaluate();
+  PumpPending();
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+}  // namespace

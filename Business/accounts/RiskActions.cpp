@@ -22,37 +22,37 @@ const std::string kOption = "OptionTradingLevel";
 
 namespace {
 
-QVConfigTrading* TradingOf(Account* account) {
+QVConfigTrading* RaTradingOf(Account* account) {
   return account && account->config ? &account->config->Trading() : nullptr;
 }
 
-TradingMonitor* MonitorOf(Account* account) { return account ? account->tradingMonitor.get() : nullptr; }
+TradingMonitor* RaMonitorOf(Account* account) { return account ? account->tradingMonitor.get() : nullptr; }
 
-std::string LevelTextOf(int32_t level) { return TradingMonitor::LevelText(level); }
+std::string RaLevelTextOf(int32_t level) { return TradingMonitor::LevelText(level); }
 
-const std::map<std::string, int32_t>& Empty() {
+const std::map<std::string, int32_t>& RaEmpty() {
   static const std::map<std::string, int32_t> empty;
   return empty;
 }
 
-const std::map<std::string, int32_t>& LevelsOf(Account* account, ConfigValueMapStringLong QVConfigTrading::*setting) {
-  QVConfigTrading* t = TradingOf(account);
-  return t ? (t->*setting).value : Empty();
+const std::map<std::string, int32_t>& RaLevelsOf(Account* account, ConfigValueMapStringLong QVConfigTrading::*setting) {
+  QVConfigTrading* t = RaTradingOf(account);
+  return t ? (t->*setting).value : RaEmpty();
 }
 
-bool IsOptionPosition(const Position& p) { return !p.symbol.empty() && p.symbol[0] == '!'; }
+bool RaIsOptionPosition(const Position& p) { return !p.symbol.empty() && p.symbol[0] == '!'; }
 
 // The market name of a position for the market levels.
-std::string MarketName(const Position& p) {
-  if (IsOptionPosition(p)) return "OPTIONS";
+std::string RaMarketName(const Position& p) {
+  if (RaIsOptionPosition(p)) return "OPTIONS";
   if (!p.market.empty()) return p.market;
   std::string m = Position::MarketOfListing(p.symbol, p.marketCode);
   return m;
 }
 
-std::string UnderlierKey(const Position& p) { return PositionUnderlier(p); }
+std::string RaUnderlierKey(const Position& p) { return PositionUnderlier(p); }
 
-std::vector<std::string> SymbolTypes(const RiskSourceOptions& o) {
+std::vector<std::string> RaSymbolTypes(const RiskSourceOptions& o) {
   std::vector<std::string> types;
   if (o.equities) types.push_back("EQUITY");
   if (o.options) types.push_back("OPTION");
@@ -60,11 +60,11 @@ std::vector<std::string> SymbolTypes(const RiskSourceOptions& o) {
   return types;
 }
 
-RiskMonitor* RiskMonitorOf(Account* account) { return account ? account->riskMonitor.get() : nullptr; }
+RiskMonitor* RaRiskMonitorOf(Account* account) { return account ? account->riskMonitor.get() : nullptr; }
 
 // A signed decimal level: blanks skipped, an optional sign, digits to the first other
 // character. `digits` tells whether there were any.
-int32_t ReadLevel(const std::string& text, bool* digits) {
+int32_t RaReadLevel(const std::string& text, bool* digits) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
@@ -105,13 +105,13 @@ template std::shared_ptr<RiskActionResult> TakeOrMakeResult<RiskActionResult>(Ri
 // ---- results ------------------------------------------------------------------------------------
 
 DoTradingLevelAction::DoTradingLevelAction(Account* account) : RiskActionResult(account) {
-  if (QVConfigTrading* t = TradingOf(account)) currentLevel = t->TradingPermission.value;
+  if (QVConfigTrading* t = RaTradingOf(account)) currentLevel = t->TradingPermission.value;
 }
 
 bool DoTradingLevelAction::Apply() {
-  QVConfigTrading* t = TradingOf(account);
+  QVConfigTrading* t = RaTradingOf(account);
   if (!hasProposal || !t || proposedLevel == t->TradingPermission.value) return false;
-  if (TradingMonitor* m = MonitorOf(account)) m->SetAnnounceFlag(TradingMonitor::kGlobal, false);
+  if (TradingMonitor* m = RaMonitorOf(account)) m->SetAnnounceFlag(TradingMonitor::kGlobal, false);
   t->TradingPermission.Set(proposedLevel, true);
   return true;
 }
@@ -130,7 +130,7 @@ bool DoMapLevelAction::Propose(const std::string& key, int32_t level) {
 }
 
 bool DoMapLevelAction::ApplyToSetting(int32_t changeKind, bool market) {
-  QVConfigTrading* t = TradingOf(account);
+  QVConfigTrading* t = RaTradingOf(account);
   if (!t) return false;
   ConfigValueMapStringLong& setting = market ? t->MarketTradingPermission : t->SymbolTypeTradingPermission;
   std::map<std::string, int32_t> copy = setting.value;
@@ -142,42 +142,42 @@ bool DoMapLevelAction::ApplyToSetting(int32_t changeKind, bool market) {
     written = true;
   }
   if (!written) return false;
-  if (TradingMonitor* m = MonitorOf(account)) m->SetAnnounceFlag(changeKind, false);
+  if (TradingMonitor* m = RaMonitorOf(account)) m->SetAnnounceFlag(changeKind, false);
   setting.Set(std::move(copy), true);
   return true;
 }
 
 DoMarketTradingLevelAction::DoMarketTradingLevelAction(Account* account)
-    : DoMapLevelAction(account, LevelsOf(account, &QVConfigTrading::MarketTradingPermission), false,
+    : DoMapLevelAction(account, RaLevelsOf(account, &QVConfigTrading::MarketTradingPermission), false,
                        "RiskMarketActionTest:") {}
 bool DoMarketTradingLevelAction::Apply() { return ApplyToSetting(TradingMonitor::kMarket, true); }
 
 DoSymbolTypeTradingLevelAction::DoSymbolTypeTradingLevelAction(Account* account)
-    : DoMapLevelAction(account, LevelsOf(account, &QVConfigTrading::SymbolTypeTradingPermission), false,
+    : DoMapLevelAction(account, RaLevelsOf(account, &QVConfigTrading::SymbolTypeTradingPermission), false,
                        "RiskSymbolTypeActionTest:") {}
 bool DoSymbolTypeTradingLevelAction::Apply() { return ApplyToSetting(TradingMonitor::kSymbolType, false); }
 
 DoSymbolTradingLevelAction::DoSymbolTradingLevelAction(Account* account)
-    : DoMapLevelAction(account, LevelsOf(account, &QVConfigTrading::SymbolTradingPermission), true,
+    : DoMapLevelAction(account, RaLevelsOf(account, &QVConfigTrading::SymbolTradingPermission), true,
                        "RiskMarketActionTest:") {}
 bool DoSymbolTradingLevelAction::Apply() {
-  TradingMonitor* m = MonitorOf(account);
+  TradingMonitor* m = RaMonitorOf(account);
   return m && m->SetSymbolLevels(proposedLevels);
 }
 
 DoUnderlyerTradingLevelAction::DoUnderlyerTradingLevelAction(Account* account)
-    : DoMapLevelAction(account, LevelsOf(account, &QVConfigTrading::UnderlyerTradingPermission), true,
+    : DoMapLevelAction(account, RaLevelsOf(account, &QVConfigTrading::UnderlyerTradingPermission), true,
                        "RiskMarketActionTest:") {}
 bool DoUnderlyerTradingLevelAction::Apply() {
-  TradingMonitor* m = MonitorOf(account);
+  TradingMonitor* m = RaMonitorOf(account);
   return m && m->SetUnderlierLevels(proposedLevels);
 }
 
 DoOptionTradingLevelAction::DoOptionTradingLevelAction(Account* account)
-    : DoMapLevelAction(account, LevelsOf(account, &QVConfigTrading::OptionTradingPermission), true,
+    : DoMapLevelAction(account, RaLevelsOf(account, &QVConfigTrading::OptionTradingPermission), true,
                        "RiskMarketActionTest:") {}
 bool DoOptionTradingLevelAction::Apply() {
-  TradingMonitor* m = MonitorOf(account);
+  TradingMonitor* m = RaMonitorOf(account);
   return m && m->SetOptionLevels(proposedLevels);
 }
 
@@ -195,7 +195,7 @@ RiskTrigger RiskAction::Trigger(Account* account, const std::shared_ptr<Position
 std::atomic<bool>& PopupAction::Open() { return ConfigRiskMonitor::PopupOpen(); }
 
 RiskTrigger PopupAction::Trigger(Account* account, const std::shared_ptr<Position>&, RiskSourceOptions) const {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {true, std::make_shared<RiskActionResult>(account)};
   // The box is shown on the user-interface thread; its closing clears the flag.
   if (!Open().exchange(true)) {
@@ -208,31 +208,31 @@ RiskTrigger PopupAction::Trigger(Account* account, const std::shared_ptr<Positio
 }
 
 RiskTrigger PosmanAction::Trigger(Account* account, const std::shared_ptr<Position>&, RiskSourceOptions) const {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {true, std::make_shared<RiskActionResult>(account)};
   return {true, TakeOrMakeResult<RiskActionResult>(*monitor, account, "PosmanNullAction")};
 }
 
 RiskTrigger NewPositionsAction::Trigger(Account* account, const std::shared_ptr<Position>&,
                                         RiskSourceOptions) const {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {false, nullptr};
   auto result = TakeOrMakeResult<RiskActionResult>(*monitor, account, "NewPosNullAction");
-  QVConfigTrading* t = TradingOf(account);
+  QVConfigTrading* t = RaTradingOf(account);
   if (!t || t->NewPositionsPermission.value == allow_) return {false, result};
-  if (TradingMonitor* m = MonitorOf(account)) m->SetAnnounceFlag(TradingMonitor::kNewPositions, false);
+  if (TradingMonitor* m = RaMonitorOf(account)) m->SetAnnounceFlag(TradingMonitor::kNewPositions, false);
   t->NewPositionsPermission.Set(allow_, true);
   return {true, result};
 }
 
 std::string TradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>&,
                                                const RiskSourceOptions&) const {
-  return "Global Trading Level Set to : " + LevelTextOf(level_);
+  return "Global Trading Level Set to : " + RaLevelTextOf(level_);
 }
 
 RiskTrigger TradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>&,
                                         RiskSourceOptions) const {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {false, nullptr};
   auto result = TakeOrMakeResult<DoTradingLevelAction>(*monitor, account, RiskResultKeys::kGlobal);
   if (!account->initialized) {
@@ -246,9 +246,9 @@ RiskTrigger TradingLevelAction::Trigger(Account* account, const std::shared_ptr<
 
 namespace {
 template <class R>
-RiskTrigger ProposeAll(Account* account, const std::string& key, const std::vector<std::string>& keys,
+RiskTrigger RaProposeAll(Account* account, const std::string& key, const std::vector<std::string>& keys,
                        int32_t level) {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor || keys.empty()) return {false, nullptr};
   auto result = TakeOrMakeResult<R>(*monitor, account, key);
   bool fired = false;
@@ -259,65 +259,65 @@ RiskTrigger ProposeAll(Account* account, const std::string& key, const std::vect
 
 std::string MarketTradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>& position,
                                                      const RiskSourceOptions&) const {
-  return "Market Trading Level (" + (position ? MarketName(*position) : std::string()) +
-         ") Set to : " + LevelTextOf(level_);
+  return "Market Trading Level (" + (position ? RaMarketName(*position) : std::string()) +
+         ") Set to : " + RaLevelTextOf(level_);
 }
 RiskTrigger MarketTradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>& position,
                                               RiskSourceOptions) const {
   if (!position) return {false, nullptr};
-  std::string market = MarketName(*position);
+  std::string market = RaMarketName(*position);
   if (market.empty()) return {false, nullptr};
-  return ProposeAll<DoMarketTradingLevelAction>(account, RiskResultKeys::kMarket, {market}, level_);
+  return RaProposeAll<DoMarketTradingLevelAction>(account, RiskResultKeys::kMarket, {market}, level_);
 }
 
 std::string SymbolTypeTradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>&,
                                                          const RiskSourceOptions& options) const {
   std::string types;
-  for (const std::string& t : SymbolTypes(options)) types += (types.empty() ? "" : " ,") + t;
-  return "Symbol Type Trading Level (" + types + ") Set to : " + LevelTextOf(level_);
+  for (const std::string& t : RaSymbolTypes(options)) types += (types.empty() ? "" : " ,") + t;
+  return "Symbol Type Trading Level (" + types + ") Set to : " + RaLevelTextOf(level_);
 }
 RiskTrigger SymbolTypeTradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>&,
                                                   RiskSourceOptions options) const {
-  return ProposeAll<DoSymbolTypeTradingLevelAction>(account, RiskResultKeys::kSymbolType, SymbolTypes(options),
+  return RaProposeAll<DoSymbolTypeTradingLevelAction>(account, RiskResultKeys::kSymbolType, RaSymbolTypes(options),
                                                     level_);
 }
 
 std::string SymbolTradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>& position,
                                                      const RiskSourceOptions&) const {
   return "Trading Level for symbol " + (position ? position->symbol : std::string()) +
-         " Set to : " + LevelTextOf(level_);
+         " Set to : " + RaLevelTextOf(level_);
 }
 RiskTrigger SymbolTradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>& position,
                                               RiskSourceOptions) const {
   if (!position || position->symbol.empty()) return {false, nullptr};
-  return ProposeAll<DoSymbolTradingLevelAction>(account, RiskResultKeys::kSymbol, {position->symbol}, level_);
+  return RaProposeAll<DoSymbolTradingLevelAction>(account, RiskResultKeys::kSymbol, {position->symbol}, level_);
 }
 
 std::string UnderlyerTradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>& position,
                                                         const RiskSourceOptions&) const {
-  return "Trading Level for Underlier " + (position ? UnderlierKey(*position) : std::string()) +
-         " Set to : " + LevelTextOf(level_);
+  return "Trading Level for Underlier " + (position ? RaUnderlierKey(*position) : std::string()) +
+         " Set to : " + RaLevelTextOf(level_);
 }
 RiskTrigger UnderlyerTradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>& position,
                                                  RiskSourceOptions) const {
   if (!position) return {false, nullptr};
-  std::string key = UnderlierKey(*position);
+  std::string key = RaUnderlierKey(*position);
   if (key.empty()) return {false, nullptr};
-  return ProposeAll<DoUnderlyerTradingLevelAction>(account, RiskResultKeys::kUnderlyer, {key}, level_);
+  return RaProposeAll<DoUnderlyerTradingLevelAction>(account, RiskResultKeys::kUnderlyer, {key}, level_);
 }
 
 std::string OptionTradingLevelAction::GetUserMessage(Account*, const std::shared_ptr<Position>& position,
                                                      const RiskSourceOptions&) const {
   return "Trading Level for " + (position ? position->symbol : std::string()) +
-         " Options Set to : " + LevelTextOf(level_);
+         " Options Set to : " + RaLevelTextOf(level_);
 }
 RiskTrigger OptionTradingLevelAction::Trigger(Account* account, const std::shared_ptr<Position>& position,
                                               RiskSourceOptions) const {
-  if (!position || !IsOptionPosition(*position) || !position->symData || !position->symData->option)
+  if (!position || !RaIsOptionPosition(*position) || !position->symData || !position->symData->option)
     return {false, nullptr};
   std::string key = PositionUnderlier(*position);
   if (key.empty() || key == position->symbol) return {false, nullptr};
-  return ProposeAll<DoOptionTradingLevelAction>(account, RiskResultKeys::kOption, {key}, level_);
+  return RaProposeAll<DoOptionTradingLevelAction>(account, RiskResultKeys::kOption, {key}, level_);
 }
 
 SelectAutoLiquidateAction::SelectAutoLiquidateAction(std::string keyword) : keyword_(std::move(keyword)) {
@@ -336,7 +336,7 @@ SelectAutoLiquidateAction::SelectAutoLiquidateAction(std::string keyword) : keyw
 
 RiskTrigger SelectAutoLiquidateAction::Trigger(Account* account, const std::shared_ptr<Position>&,
                                                RiskSourceOptions) const {
-  RiskMonitor* monitor = RiskMonitorOf(account);
+  RiskMonitor* monitor = RaRiskMonitorOf(account);
   if (!monitor) return {false, nullptr};
   bool made = false;
   auto result = TakeOrMakeResult<DoAutoLiquidateAction>(*monitor, account, "AutoLiquidate", &made);
@@ -375,7 +375,7 @@ std::shared_ptr<const RiskAction> RiskActionParser::Parse(const std::string& tex
   const std::string argument = colon == std::string::npos ? std::string() : text.substr(colon + 1);
   auto level = [&] {
     bool digits = false;
-    int32_t l = ReadLevel(argument, &digits);
+    int32_t l = RaReadLevel(argument, &digits);
     // No number: the fail-safe level 0, and a line that names the rule.
     if (!digits)
       Account::AppLogLine("RiskActionParser:", "level \"" + argument + "\" is not a number, read as 0, in rule " +

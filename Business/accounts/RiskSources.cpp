@@ -11,35 +11,35 @@
 
 namespace {
 
-std::string Fixed2Text(double v) {
+std::string RsFixed2Text(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 
-double ReadNumber(const std::string& text) {
+double RsReadNumber(const std::string& text) {
   const char* begin = text.c_str();
   char* end = nullptr;
   double v = std::strtod(begin, &end);
   return end == begin || !std::isfinite(v) ? 0 : v;
 }
 
-void AddInto(BPAmount& sum, const BPAmount& add) {
+void RsAddInto(BPAmount& sum, const BPAmount& add) {
   for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
   sum.valid |= add.valid;
 }
 
 template <class Fn>
-BPAmount SumPositions(const Account& a, Fn fn, int sign = 0) {
+BPAmount RsSumPositions(const Account& a, Fn fn, int sign = 0) {
   BPAmount sum;
   for (const auto& [symbol, p] : a.positions) {
     if (!p || (sign > 0 && p->shares <= 0) || (sign < 0 && p->shares >= 0)) continue;
-    AddInto(sum, fn(*p));
+    RsAddInto(sum, fn(*p));
   }
   return sum;
 }
 
-char MarketStatusLetter() {
+char RsMarketStatusLetter() {
   const auto& env = Account::Environment();
   return env.marketStatus ? env.marketStatus() : 'D';
 }
@@ -49,10 +49,10 @@ char MarketStatusLetter() {
 // ---- figures of one evaluation ------------------------------------------------------------
 
 namespace {
-thread_local RiskFigureScope* g_scope = nullptr;
+thread_local RiskFigureScope* Rsg_scope = nullptr;
 
 template <class R, class List>
-R CachedFigure(R (*fn)(const Account&), const Account& account, List& list) {
+R RsCachedFigure(R (*fn)(const Account&), const Account& account, List& list) {
   for (const auto& [f, value] : list)
     if (f == fn) return value;
   R value = fn(account);
@@ -61,20 +61,20 @@ R CachedFigure(R (*fn)(const Account&), const Account& account, List& list) {
 }
 }  // namespace
 
-RiskFigureScope::RiskFigureScope(const Account* account) : account_(account), previous_(g_scope) {
-  g_scope = this;
+RiskFigureScope::RiskFigureScope(const Account* account) : account_(account), previous_(Rsg_scope) {
+  Rsg_scope = this;
 }
 
-RiskFigureScope::~RiskFigureScope() { g_scope = previous_; }
+RiskFigureScope::~RiskFigureScope() { Rsg_scope = previous_; }
 
 BPAmount RiskFigureScope::Get(BPAmount (*fn)(const Account&), const Account& account) {
-  if (!g_scope || g_scope->account_ != &account) return fn(account);
-  return CachedFigure(fn, account, g_scope->amounts_);
+  if (!Rsg_scope || Rsg_scope->account_ != &account) return fn(account);
+  return RsCachedFigure(fn, account, Rsg_scope->amounts_);
 }
 
 BPCount RiskFigureScope::Get(BPCount (*fn)(const Account&), const Account& account) {
-  if (!g_scope || g_scope->account_ != &account) return fn(account);
-  return CachedFigure(fn, account, g_scope->counts_);
+  if (!Rsg_scope || Rsg_scope->account_ != &account) return fn(account);
+  return RsCachedFigure(fn, account, Rsg_scope->counts_);
 }
 
 // ---- options ----------------------------------------------------------------------------------
@@ -98,10 +98,10 @@ RiskSourceOptions RiskSourceOptions::Parse(const std::vector<std::string>& texts
       kind = session = true;
     } else if (!t.empty() && t[0] == 'm' && !session) {
       o.hasMinimum = true;
-      o.minimum = ReadNumber(t.substr(1));
+      o.minimum = RsReadNumber(t.substr(1));
     } else if (!t.empty() && t[0] == 'M' && !session) {
       o.hasMaximum = true;
-      o.maximum = ReadNumber(t.substr(1));
+      o.maximum = RsReadNumber(t.substr(1));
     }
   }
   if (!kind && !session) o.futures = o.equities = o.options = true;
@@ -120,7 +120,7 @@ double RiskSourceOptions::Select(const BPCount& n) const {
 
 std::string RiskSource::GetValueText(const Account*, const std::shared_ptr<Position>&, const RiskSourceOptions&,
                                      double value) const {
-  return Fixed2Text(value);
+  return RsFixed2Text(value);
 }
 
 const std::string& NullSource::GetName() const {
@@ -146,7 +146,7 @@ template <class Record>
 RiskValue AccMrktStatusSource<Record>::GetValue(const Account* account, const std::shared_ptr<Position>&,
                                                 const RiskSourceOptions& options) const {
   if (!account || !options.sessionRestricted) return {};
-  const char s = MarketStatusLetter();
+  const char s = RsMarketStatusLetter();
   if (options.postMarket && !(s == 'G' || s == 'D')) return {};
   if (options.preMarket && !(s == 'J' || s == 'M' || s == 'P')) return {};
   return {options.Select(RiskFigureScope::Get(accessor_, *account)), true};
@@ -168,8 +168,8 @@ RiskValue AccPercentSource::GetValue(const Account* account, const std::shared_p
 std::string AccPercentSource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                            const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return Fixed2Text(options.Select(RiskFigureScope::Get(numerator_, *account))) + "/" + Fixed2Text(Denominator(*account, options)) + "=" +
-         Fixed2Text(value);
+  return RsFixed2Text(options.Select(RiskFigureScope::Get(numerator_, *account))) + "/" + RsFixed2Text(Denominator(*account, options)) + "=" +
+         RsFixed2Text(value);
 }
 
 RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<Position>&,
@@ -187,8 +187,8 @@ RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<
 std::string AccAwaySource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                         const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return Fixed2Text(options.Select(RiskFigureScope::Get(current_, *account))) + "/" + Fixed2Text(options.Select(RiskFigureScope::Get(reference_, *account))) +
-         "=" + Fixed2Text(value);
+  return RsFixed2Text(options.Select(RiskFigureScope::Get(current_, *account))) + "/" + RsFixed2Text(options.Select(RiskFigureScope::Get(reference_, *account))) +
+         "=" + RsFixed2Text(value);
 }
 
 RiskValue UnderlyerSource::GetValue(const Account*, const std::shared_ptr<Position>& position,
@@ -202,35 +202,35 @@ RiskValue UnderlyerSource::GetValue(const Account*, const std::shared_ptr<Positi
 namespace RiskFigures {
 
 BPAmount OpenPL(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.GetOpenPL(); });
+  return RsSumPositions(a, [](const Position& p) { return p.GetOpenPL(); });
 }
 BPAmount ClosedPL(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.GetClosedPLByMethod(); });
+  return RsSumPositions(a, [](const Position& p) { return p.GetClosedPLByMethod(); });
 }
 BPAmount MarkedPL(const Account& a) {
   BPAmount m = OpenPL(a);
-  AddInto(m, ClosedPL(a));
+  RsAddInto(m, ClosedPL(a));
   m.c[2] = m.c[0] - m.c[3];
   return m;
 }
 BPAmount HighestClosedPL(const Account& a) { return BPAmount::Max(a.figures.lotClosedSumMax, ClosedPL(a)); }
 BPAmount Value(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.positionValue; });
+  return RsSumPositions(a, [](const Position& p) { return p.positionValue; });
 }
 BPAmount LongValue(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.positionValue; }, 1);
+  return RsSumPositions(a, [](const Position& p) { return p.positionValue; }, 1);
 }
 BPAmount ShortValue(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.positionValue; }, -1);
+  return RsSumPositions(a, [](const Position& p) { return p.positionValue; }, -1);
 }
 BPAmount DollarValue(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.dollarValue; });
+  return RsSumPositions(a, [](const Position& p) { return p.dollarValue; });
 }
 BPAmount LongDollarValue(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.dollarValue; }, 1);
+  return RsSumPositions(a, [](const Position& p) { return p.dollarValue; }, 1);
 }
 BPAmount ShortDollarValue(const Account& a) {
-  return SumPositions(a, [](const Position& p) { return p.dollarValue; }, -1);
+  return RsSumPositions(a, [](const Position& p) { return p.dollarValue; }, -1);
 }
 BPAmount NetDollarValue(const Account& a) {
   const BPAmount l = LongDollarValue(a), s = ShortDollarValue(a);

@@ -24,28 +24,28 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-8;
+constexpr double TmkTolerance = 1e-8;
 
-std::string Fixed2(double v) {
+std::string TmFixed2(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 
-bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
-bool IsOtherClass(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
+bool TmIsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
+bool TmIsOtherClass(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
 
-bool Allows(int32_t level, int32_t kind) { return (level & kind) == kind; }
+bool TmAllows(int32_t level, int32_t kind) { return (level & kind) == kind; }
 
 // The market of a position for the market levels.
-std::string MarketOf(const Position& position) {
-  if (IsOption(position.symbol)) return "OPTIONS";
+std::string TmMarketOf(const Position& position) {
+  if (TmIsOption(position.symbol)) return "OPTIONS";
   std::string market = Position::MarketOfListing(position.symbol, position.marketCode);
   return market.empty() ? "OTHER" : market;
 }
 
 
-const char* MarketStatusName(char32_t letter) {
+const char* TmMarketStatusName(char32_t letter) {
   switch (letter) {
     case 'D': return "Closed";
     case 'F': return "Open";
@@ -58,19 +58,19 @@ const char* MarketStatusName(char32_t letter) {
 }
 
 // The user's rights; without a user configuration none is granted.
-bool ShortSaleManagementRight() {
+bool TmShortSaleManagementRight() {
   QVConfig* c = QVConfig::current;
   return c && c->Rights().UserRightsShortSaleManagement.value;
 }
-bool ClosingOnlyLostConfigRight() {
+bool TmClosingOnlyLostConfigRight() {
   QVConfig* c = QVConfig::current;
   return c && c->Rights().UserRightsClosingOnlyLostConfig.value;
 }
 
 // Cancel flags of a level: every class the level does not permit.
-struct LevelFlags {
+struct TmLevelFlags {
   bool closing, isLong, isShort, newPosition;
-  explicit LevelFlags(int32_t l)
+  explicit TmLevelFlags(int32_t l)
       : closing(!(l & LevelClosing)),
         isLong(!(l & LevelLongOpening)),
         isShort(!(l & LevelShortOpening)),
@@ -78,19 +78,19 @@ struct LevelFlags {
   bool Any() const { return closing || isLong || isShort || newPosition; }
 };
 
-std::string LevelKeyText(const std::string& k) { return k + ": "; }
-std::string LevelKeyText(char32_t k) { return std::string(MarketStatusName(k)) + ": "; }
-std::string LevelKeyText(int32_t k) { return std::to_string(k) + " Shares: "; }
-std::string LevelKeyText(double k) {
+std::string TmLevelKeyText(const std::string& k) { return k + ": "; }
+std::string TmLevelKeyText(char32_t k) { return std::string(TmMarketStatusName(k)) + ": "; }
+std::string TmLevelKeyText(int32_t k) { return std::to_string(k) + " Shares: "; }
+std::string TmLevelKeyText(double k) {
   std::string s = "$";
   AppendFixed(s, std::round(k * 10000) / 10000, 2, 4);
   return s + ": ";
 }
-std::string TimeKeyText(int32_t k) {
+std::string TmTimeKeyText(int32_t k) {
   return std::to_string(k / 3600) + ":" + std::to_string(k / 60 % 60) + ":" + std::to_string(k % 60) + "- ";
 }
 
-void SendCancels(const std::vector<std::shared_ptr<Order>>& orders, cancel_type reason) {
+void TmSendCancels(const std::vector<std::shared_ptr<Order>>& orders, cancel_type reason) {
   for (const auto& order : orders) OrderFactory::MakePendingCancel(order, reason)->Send();
 }
 
@@ -163,7 +163,7 @@ std::string TradingMonitor::OrderKindText(int32_t kind) {
 
 namespace {
 template <class K>
-int32_t LevelBelowOf(const std::map<K, int32_t>& levels, K key) {
+int32_t TmLevelBelowOf(const std::map<K, int32_t>& levels, K key) {
   auto it = levels.lower_bound(key);
   if (it == levels.begin()) return LevelAll;
   --it;
@@ -172,10 +172,10 @@ int32_t LevelBelowOf(const std::map<K, int32_t>& levels, K key) {
 }  // namespace
 
 int32_t TradingMonitor::LevelBelow(const std::map<int32_t, int32_t>& levels, int32_t key) {
-  return LevelBelowOf(levels, key);
+  return TmLevelBelowOf(levels, key);
 }
 int32_t TradingMonitor::LevelBelow(const std::map<double, int32_t>& levels, double key) {
-  return LevelBelowOf(levels, key);
+  return TmLevelBelowOf(levels, key);
 }
 
 TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& position,
@@ -193,8 +193,8 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   if (t.SymbolNotAuthorized.value.count(symbol)) return refuse(symbol + " is not authorized.");
   if (has('!')) return {};
 
-  const bool option = IsOption(symbol);
-  const bool other = IsOtherClass(symbol);
+  const bool option = TmIsOption(symbol);
+  const bool other = TmIsOtherClass(symbol);
   const bool buy = IsBuySide(side);
   const int64_t q = std::llabs(static_cast<int64_t>(quantity));
   const int64_t n = position->shares;
@@ -217,67 +217,69 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
     kind = buy ? 2 : (q <= n ? 1 : 5);
   else
     kind = buy ? 10 : 12;
-  if (buy && !ShortSaleManagementRight()) kind = 2;
+  if (buy && !TmShortSaleManagementRight()) kind = 2;
   const std::string K = OrderKindText(kind);
 
   // 5. Lost configuration session.
-  if (ClosingOnlyLostConfigRight() && kind != 1 && !(ConfigConnected() && ConfigConnected()()))
+  if (TmClosingOnlyLostConfigRight() && kind != 1 && !(ConfigConnected() && ConfigConnected()()))
     return refuse("No Config Session--Closing Orders Only (" + K + ").");
 
   // 6-11. Levels of every scope.
-  if (!Allows(t.TradingPermission.value & t.MasterTradingPermission.value, kind))
+  if (!TmAllows(t.TradingPermission.value & t.MasterTradingPermission.value, kind))
     return refuse("Cannot Place ANY " + K + " Orders.");
-  const std::string market = MarketOf(*position);
-  if (!Allows(t.MarketTradingPermission.LevelOf(market) & t.MasterMarketTradingPermission.LevelOf(market), kind))
+  const std::string market = TmMarketOf(*position);
+  if (!TmAllows(t.MarketTradingPermission.LevelOf(market) & t.MasterMarketTradingPermission.LevelOf(market), kind))
     return refuse("Cannot Place " + K + " Orders to Market " + market + ".");
   const char* symbolType = option ? "OPTION" : other ? "OTHER" : "EQUITY";
-  if (!Allows(t.SymbolTypeTradingPermission.LevelOf(symbolType), kind))
+  if (!TmAllows(t.SymbolTypeTradingPermission.LevelOf(symbolType), kind))
     return refuse("Cannot Place " + K + " Orders to symbol type " + symbolType + ".");
-  if (!Allows(t.SymbolTradingPermission.LevelOf(symbol) & t.MasterSymbolTradingPermission.LevelOf(symbol), kind))
+  if (!TmAllows(t.SymbolTradingPermission.LevelOf(symbol) & t.MasterSymbolTradingPermission.LevelOf(symbol), kind))
     return refuse("Cannot Place " + K + " Orders for Symbol " + symbol + ".");
   const std::string underlier = option ? PositionUnderlier(*position) : symbol;
   if (!other &&
-      !Allows(t.UnderlyerTradingPermission.LevelOf(underlier) & t.MasterUnderlyerTradingPermission.LevelOf(underlier),
+      !TmAllows(t.UnderlyerTradingPermission.LevelOf(underlier) & t.MasterUnderlyerTradingPermission.LevelOf(underlier),
               kind))
     return refuse("Cannot Place " + K + " Orders for Underlier " + underlier + ".");
   if (option &&
-      !Allows(t.OptionTradingPermission.LevelOf(underlier) & t.MasterOptionTradingPermission.LevelOf(underlier), kind))
+      !TmAllows(t.OptionTradingPermission.LevelOf(underlier) & t.MasterOptionTradingPermission.LevelOf(underlier), kind))
     return refuse("Cannot Place " + K + " Orders for " + underlier + " Options.");
 
   // 12. New positions.
   if (n == 0 && !t.NewPositionsPermission.value) return refuse("Cannot open new positions.");
 
   // 13. Price.
-  if (!Allows(LevelBelow(t.PriceTradingPermission.value, price), kind))
-    return refuse("Cannot Place " + K + " Order at price " + Fixed2(price) + ".");
+  if (!TmAllows(LevelBelow(t.PriceTradingPermission.value, price), kind))
+    return refuse("Cannot Place " + K + " Order at price " + TmFixed2(price) + ".");
 
   // 14, 15. Market status and halted symbols.
   const auto& env = Account::Environment();
   const char32_t status = env.marketStatus ? static_cast<unsigned char>(env.marketStatus()) : U'D';
-  if (!Allows(t.MarketStatusTradingPermission.LevelOf(status) & t.MasterMarketStatusTradingPerm.LevelOf(status), kind))
-    return refuse("Cannot Place " + K + " Order when market is in " + MarketStatusName(status) + " Status.");
+  if (!TmAllows(t.MarketStatusTradingPermission.LevelOf(status) & t.MasterMarketStatusTradingPerm.LevelOf(status), kind))
+    return refuse("Cannot Place " + K + " Order when market is in " + TmMarketStatusName(status) + " Status.");
   if (quote && quote->halted &&
-      !Allows(t.MarketStatusTradingPermission.LevelOf(U'H') & t.MasterMarketStatusTradingPerm.LevelOf(U'H'), kind))
+      !TmAllows(t.MarketStatusTradingPermission.LevelOf(U'H') & t.MasterMarketStatusTradingPerm.LevelOf(U'H'), kind))
     return refuse("Cannot Place " + K + " Order on halted symbol " + symbol + ".");
 
   // 16. Time of day, Eastern.
   {
     const DateTimeParts p = DateTimeParts::FromUtc(Clock()(), MarketTimeZone());
     const int32_t seconds = static_cast<int32_t>(p.TimeOfDayTicks() / 10000000);
-    if (!Allows(LevelBelow(t.TimeTradingPermission.value, seconds), kind))
+    if (!TmAllows(LevelBelow(t.TimeTradingPermission.value, seconds), kind))
       return refuse("Cannot Place " + K + " Order Now.");
   }
 
   // 17. Order size.
   {
     int32_t level = LevelBelow(t.OrderSizePermissions.value, quantity);
-    const uint32_t maximum = static_cast<uint32_t>(option ? account_->maxOrderShares2 : account_->maxOrderShares);
-    if (account_ && static_cast<uint32_t>(quantity) > maximum) level &= LevelClosing;
-    if (!Allows(level, kind)) return refuse("Cannot Place " + K + " Order of size " + std::to_string(quantity) + ".");
+    if (account_) {
+      const uint32_t maximum = static_cast<uint32_t>(option ? account_->maxOrderShares2 : account_->maxOrderShares);
+      if (static_cast<uint32_t>(quantity) > maximum) level &= LevelClosing;
+    }
+    if (!TmAllows(level, kind)) return refuse("Cannot Place " + K + " Order of size " + std::to_string(quantity) + ".");
   }
 
   // 18. Non-marginable symbols.
-  if ((option || position->marginRate >= 100) && !has('D') && !Allows(t.NonMarginableTradingPermission.value, kind))
+  if ((option || position->marginRate >= 100) && !has('D') && !TmAllows(t.NonMarginableTradingPermission.value, kind))
     return refuse("Cannot Place " + K + " Orders on Non-Marginable Symbols.");
 
   // 19-22. Position sizes.
@@ -310,8 +312,8 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
 
   // 23. Price depth.
   if (const double depth = t.MaximumThroughPrice.value; depth > 0 && !has('X') && !has('M') && !has('O') && !has('c')) {
-    if (buy ? price > ask + depth + kTolerance : price < bid - depth - kTolerance)
-      return refuse("Order price cannot be deeper than " + Fixed2(depth));
+    if (buy ? price > ask + depth + TmkTolerance : price < bid - depth - TmkTolerance)
+      return refuse("Order price cannot be deeper than " + TmFixed2(depth));
   }
 
   if (kind == 1) return {};  // closing orders pass every value test
@@ -322,11 +324,11 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   const double openingShares = crossing ? static_cast<double>(std::llabs(projected)) : static_cast<double>(q);
   const double openingValue = openingShares * price * multiplier;
   const double orderValue = static_cast<double>(q) * price * multiplier;
-  if (const double m = t.MaximumOrderValue.value; m > 0 && openingValue > m + kTolerance)
-    return refuse("Order value cannot exceed " + Fixed2(m));
+  if (const double m = t.MaximumOrderValue.value; m > 0 && openingValue > m + TmkTolerance)
+    return refuse("Order value cannot exceed " + TmFixed2(m));
   if (const double m = option ? t.MaxOrderValueforOptions.value : t.MaxOrderValueforEquities.value;
-      m > 0 && openingValue > m + kTolerance)
-    return refuse(std::string(option ? "Options " : "Equities ") + "order value cannot exceed " + Fixed2(m));
+      m > 0 && openingValue > m + TmkTolerance)
+    return refuse(std::string(option ? "Options " : "Equities ") + "order value cannot exceed " + TmFixed2(m));
 
   // 26. Position value.
   if (const double v = t.MaximumPositionValue.value; v > 0) {
@@ -338,14 +340,14 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
       figure = buy ? pendingBuys * ask + (n > 0 ? current : 0) + orderValue
                    : pendingSells * bid + (n < 0 ? current : 0) + orderValue;
     }
-    if (!(figure < v + kTolerance)) return refuse("Position value cannot exceed " + Fixed2(v));
+    if (!(figure < v + TmkTolerance)) return refuse("Position value cannot exceed " + TmFixed2(v));
   }
 
   // 27. Underlier value.
   if (const double u = t.MaximumUnderlyerPositionValue.value; u > 0) {
     const double group = position->underlierGroup ? position->underlierGroup->Sums().value.c[0] : 0;
-    if (group + orderValue > u + kTolerance)
-      return refuse("Underlyer value cannot exceed " + Fixed2(u));
+    if (group + orderValue > u + TmkTolerance)
+      return refuse("Underlyer value cannot exceed " + TmFixed2(u));
   }
   return {};
 }
@@ -419,9 +421,9 @@ std::string TradingMonitor::ChangedList(const std::map<K, int32_t>& now, std::ma
   for (const auto& [k, level] : changed) {
     if (!list.empty()) list += ", ";
     if constexpr (std::is_same_v<K, int32_t>) {
-      list += &last == &last_.time ? TimeKeyText(k) : LevelKeyText(k);
+      list += &last == &last_.time ? TmTimeKeyText(k) : TmLevelKeyText(k);
     } else {
-      list += LevelKeyText(k);
+      list += TmLevelKeyText(k);
     }
     list += LevelText(level == -1 ? LevelAll : level);
   }
@@ -454,7 +456,7 @@ void TradingMonitor::OnMasterGlobalLevelChanged() {
   if (!trading_) return;
   const int32_t now = trading_->MasterTradingPermission.value;
   if (IsLive()) {
-    LevelFlags f(now);
+    TmLevelFlags f(now);
     if (f.Any())
       account_->CancelOrdersBy(f.closing, f.isLong, f.isShort, f.newPosition, trading_monitor_master_global_level);
     if (last_.masterGlobal != -1 && last_.masterGlobal != now)
@@ -602,21 +604,21 @@ void TradingMonitor::OnPositionSizeLimitsChanged() {
 
 void TradingMonitor::CancelRefusedByGlobal() {
   if (!trading_ || !IsLive()) return;
-  LevelFlags f(trading_->TradingPermission.value);
+  TmLevelFlags f(trading_->TradingPermission.value);
   if (f.Any()) account_->CancelOrdersBy(f.closing, f.isLong, f.isShort, f.newPosition, trading_monitor_global_level);
 }
 
 void TradingMonitor::CancelRefusedBySymbolType() {
   if (!trading_ || !IsLive()) return;
   for (const auto& [type, level] : trading_->SymbolTypeTradingPermission.value) {
-    LevelFlags f(level);
+    TmLevelFlags f(level);
     if (f.Any()) account_->CancelOrdersOfKind(f.closing, f.isLong, f.isShort, f.newPosition, type);
   }
 }
 
 void TradingMonitor::CancelByMap(const LevelMap& map, bool byUnderlier, bool optionsOnly, int32_t reason) {
   for (const auto& [key, level] : map) {
-    LevelFlags f(level);
+    TmLevelFlags f(level);
     if (key.empty() || !f.Any()) continue;
     account_->CancelOrders(key, byUnderlier, f.closing, f.isLong, f.isShort, f.newPosition, optionsOnly,
                            static_cast<cancel_type>(reason));
@@ -649,15 +651,15 @@ void TradingMonitor::ReapplyLevels() {
 // ---- value re-checks --------------------------------------------------------------------------
 
 namespace {
-double OrderMultiplier(const Order& order) {
-  if (!IsOption(order.symbol)) return 1.0;
+double TmOrderMultiplier(const Order& order) {
+  if (!TmIsOption(order.symbol)) return 1.0;
   return order.symData && order.symData->option ? order.symData->option->contractMultiplier : 1.0;
 }
 
 // The walk of the position and underlier value re-checks; `useTotal` takes the order's total
 // shares instead of its open shares, `current` the figure a non-crossing order adds to.
 template <class Current>
-std::vector<std::shared_ptr<Order>> ValueWalk(Account& account, double limit, bool useTotal, Current current) {
+std::vector<std::shared_ptr<Order>> TmValueWalk(Account& account, double limit, bool useTotal, Current current) {
   std::vector<std::shared_ptr<Order>> cancels;
   for (const auto& [key, order] : account.activeOrders) {
     if (!order || !order->legs.empty()) continue;
@@ -668,9 +670,9 @@ std::vector<std::shared_ptr<Order>> ValueWalk(Account& account, double limit, bo
     const bool reduces = (n > 0 && !buy) || (n < 0 && buy);
     if (reduces && shares <= std::llabs(n)) continue;  // purely closing
     const bool crossing = reduces;
-    const double value = static_cast<double>(shares) * order->price * OrderMultiplier(*order);
+    const double value = static_cast<double>(shares) * order->price * TmOrderMultiplier(*order);
     const double figure = crossing ? value : current(position) + value;
-    if (figure >= limit + kTolerance) cancels.push_back(order);
+    if (figure >= limit + TmkTolerance) cancels.push_back(order);
   }
   return cancels;
 }
@@ -680,7 +682,7 @@ void TradingMonitor::CheckPositionValues() {
   if (!trading_ || !IsLive()) return;
   const double v = trading_->MaximumPositionValue.value;
   if (!(v > 0)) return;
-  SendCancels(ValueWalk(*account_, v, false,
+  TmSendCancels(TmValueWalk(*account_, v, false,
                         [](const std::shared_ptr<Position>& p) { return p ? figures::Sum(p->positionValue) : 0.0; }),
               trading_monitor_position_value);
 }
@@ -689,7 +691,7 @@ void TradingMonitor::CheckUnderlierValues() {
   if (!trading_ || !IsLive()) return;
   const double u = trading_->MaximumUnderlyerPositionValue.value;
   if (!(u > 0)) return;
-  SendCancels(ValueWalk(*account_, u, true,
+  TmSendCancels(TmValueWalk(*account_, u, true,
                         [](const std::shared_ptr<Position>& p) {
                           return p && p->underlierGroup ? p->underlierGroup->Sums().value.c[0] : 0.0;
                         }),
@@ -706,13 +708,13 @@ void TradingMonitor::CheckOrderValues() {
   std::vector<std::shared_ptr<Order>> cancels;
   for (const auto& [key, order] : account_->activeOrders) {
     if (!order || !order->legs.empty()) continue;
-    const bool option = IsOption(order->symbol);
-    const double value = static_cast<double>(order->shares) * order->price * OrderMultiplier(*order);
+    const bool option = TmIsOption(order->symbol);
+    const double value = static_cast<double>(order->shares) * order->price * TmOrderMultiplier(*order);
     const double classLimit = option ? t.MaxOrderValueforOptions.value : t.MaxOrderValueforEquities.value;
-    if ((all > 0 && value > all + kTolerance) || (classLimit > 0 && value > classLimit + kTolerance))
+    if ((all > 0 && value > all + TmkTolerance) || (classLimit > 0 && value > classLimit + TmkTolerance))
       cancels.push_back(order);
   }
-  SendCancels(cancels, trading_monitor_order_value);
+  TmSendCancels(cancels, trading_monitor_order_value);
 }
 
 // ---- writing levels ---------------------------------------------------------------------------

@@ -8,14 +8,14 @@ using namespace tmtest;
 
 class CheckOrderTest : public MonitorFixture {};
 
-struct Held {
+struct CheckHolding {
   std::shared_ptr<Position> position;
   std::shared_ptr<Quote> quote;
 };
 
 struct CheckCase {
   const char* name;
-  std::function<void(Account&, QVConfigTrading&, Held&)> prepare;
+  std::function<void(Account&, QVConfigTrading&, CheckHolding&)> prepare;
   int32_t shares;  // the position before the order
   char side;
   double price;
@@ -27,7 +27,7 @@ struct CheckCase {
 TEST_F(CheckOrderTest, EveryTestInItsOrder) {
   using A = Account&;
   using T = QVConfigTrading&;
-  using S = Held&;
+  using S = CheckHolding&;
   auto none = [](A, T, S) {};
   const CheckCase cases[] = {
       {"authorization before bypass", [](A, T t, S) { t.SymbolNotAuthorized.Set({{"IBM", 15}}, false); }, 0, 'B',
@@ -171,7 +171,7 @@ TEST_F(CheckOrderTest, EveryTestInItsOrder) {
     connected = true;
     now = kOpeningBell;
     status = 'F';
-    Held s;
+    CheckHolding s;
     s.position = Hold(a, EquityData("IBM"), c.shares);
     s.position->marketCode = "N";
     s.position->marginRate = 50;

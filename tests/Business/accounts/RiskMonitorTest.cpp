@@ -465,3 +465,39 @@ TEST_F(RiskPopupTest, BoxShownAfterTheEvaluationFlagClearedWhenClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tmtest;
+
+class RiskNoticesTest : public MonitorFixture {};
+
+TEST_F(RiskNoticesTest, NoticesTriggerOnlyWithWriteAccess) {
+  Account& a = Live();
+  Hold(a, EquityData("IBM"), 200);
+  a.riskMonitor->BuildRule("CMP.R-SHARES-POS>100:Posman:hi");
+  const Message change(AccountMessages::kPositionChange), account(AccountMessages::kAccountChange),
+      fill(ExecutorMessages::kOrderExecuted), other(AccountMessages::kOrderChange);
+  // Two changes before the evaluation runs give one evaluation; an execution re-applies the
+  // levels; other notices do nothing.
+  a.riskMonitor->HandleMessage(&change);
+  a.riskMonitor->HandleMessage(&account);
+  a.riskMonitor->HandleMessage(&fill);
+  a.riskMonitor->HandleMessage(&other);
+  const int reapplied = a.tradingMonitor->evaluations;
+  PumpPending();
+  EXPECT_EQ(CountLines("Risk:Event"), 1);
+  EXPECT_EQ(a.tradingMonitor->evaluations, reapplied + 1);
+
+  a.CurrentLink()->writeAccess = 0;
+  a.riskMonitor->HandleMessage(&change);
+  a.riskMonitor->HandleMessage(&fill);
+  PumpPending();
+  EXPECT_EQ(CountLines("Risk:Event"), 1);
+  EXPECT_EQ(a.tradingMonitor->evaluations, reapplied + 1);
+  // Without write access an evaluation runs no rule.
+  a.riskMonitor->Evaluate();
+  EXPECT_EQ(CountLines("Risk:Event"), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // itself, its trading monitor (trading levels and limits) and its risk monitor (risk rules).
 // The account model and the monitors implement these; the sections hold non-owning pointers
 // copied when they are built, and the account outlives its configuration.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,12 @@ class ConfigRiskMonitor {
   using LogFunction = std::function<void(const std::string& log, const std::string& message)>;
   using PopupFunction = std::function<void(const std::string& text)>;
   virtual ~ConfigRiskMonitor() = default;
+  // Set while a risk popup is shown (process-wide); the popup function clears it when the
+  // box closes.
+  static std::atomic<bool>& PopupOpen() {
+    static std::atomic<bool> open{false};
+    return open;
+  }
   // Empties the rule list.
   virtual void ClearRules() = 0;
   // Builds a rule from its text and appends it to the list.

@@ -413,9 +413,16 @@ void QVConfigTrading::RiskLogChanged() {
   ConfigRiskMonitor* monitor = RiskMonitor();
   if (!monitor) return;
   monitor->SetLogFunction(&QVConfigTrading::AddRiskLogEntry);
-  // The box is shown after the evaluation that reports it has returned, never inside it.
+  // The box is shown after the evaluation that reports it has returned, never inside it; the
+  // monitor's popup flag clears when the box closes (or when there is no box to show).
   QVConfig* root = Root();
-  monitor->SetPopupFunction([root](const std::string& text) { root->ShowMessageBoxLater(text); });
+  monitor->SetPopupFunction([root](const std::string& text) {
+    auto show = [root, text] {
+      if (root->SectionHooks().messageBox) root->SectionHooks().messageBox(text);
+      ConfigRiskMonitor::PopupOpen() = false;
+    };
+    if (!root->SectionHooks().messageBox || !root->PostToOwner(show)) show();
+  });
 }
 
 void QVConfigTrading::AddRiskLogEntry(const std::string& logText, const std::string& messageText) {

@@ -61,6 +61,9 @@ void Account::Construct(std::string configOwner, bool currentConfig) {
   config = std::make_unique<QVConfig>(std::move(configOwner), currentConfig, this);
 }
 
+ConfigTradingMonitor* Account::GetTradingMonitor() { return tradingMonitor.get(); }
+ConfigRiskMonitor* Account::GetRiskMonitor() { return riskMonitor.get(); }
+
 Account::~Account() {
   if (!name.empty()) {
     auto it = ShortForms().find(accountShortKey);
@@ -221,7 +224,7 @@ void Account::OnPositionsReceived() {
   }
   if (linksById.empty() && Environment().multiLink)
     NotifyObservers(AccountMessages::MsgAccountHistoryReceived::Make());
-  if (riskMonitor) riskMonitor->OnPositionChange(nullptr);
+  if (riskMonitor) riskMonitor->Attach();
 }
 
 // ---- registries --------------------------------------------------------------------------

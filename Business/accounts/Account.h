@@ -287,8 +287,9 @@ class Account : public Observer,
                             const std::string& description) override;
 
   // ConfigAccount.
-  ConfigTradingMonitor* GetTradingMonitor() override { return nullptr; }
-  ConfigRiskMonitor* GetRiskMonitor() override { return nullptr; }
+  // Trading levels and risk rules: the account's own monitors.
+  ConfigTradingMonitor* GetTradingMonitor() override;
+  ConfigRiskMonitor* GetRiskMonitor() override;
   BPCalcParameters GetCalcParameters() const override;
   void SetCalcParameters(const BPCalcParameters& parameters) override;
   void SetDVP(bool dvp) override { shortConfirmRequired = dvp; }

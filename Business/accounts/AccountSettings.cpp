@@ -340,8 +340,9 @@ void Account::SwitchWriteAccess(int32_t linkId) {
       impl->shortSaleQueuesRefreshed = true;
       for (auto& [symbol, position] : positions) RefreshShortSaleQueues(position);
     }
-    if (riskMonitor) riskMonitor->OnPositionChange(nullptr);
-    if (tradingMonitor) tradingMonitor->Reevaluate();
+    // The rules first, then the levels re-applied to the open orders.
+    if (riskMonitor) riskMonitor->Evaluate();
+    if (tradingMonitor) tradingMonitor->ReapplyLevels();
     impl->CheckBPInUse();
     impl->ArmRepeatCancel();
   }

@@ -15,6 +15,8 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/TradingMonitor.h"
+#include "config/QVConfigTrading.h"
 #include "config/QVConfig.h"
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
@@ -61,6 +63,8 @@ class AccountFixture : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
   }
   void SetUp() override {
+    savedConnected_ = TradingMonitor::ConfigConnected();
+    if (openTradingLevels) TradingMonitor::ConfigConnected() = [] { return true; };
     env() = AccountEnvironment();
     env().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
     env().debugLog = [this](const std::string& c, const std::string& t) { debugLines.push_back(c + "|" + t); };
@@ -74,6 +78,7 @@ class AccountFixture : public ::testing::Test {
     PumpPending();
     env() = AccountEnvironment();
     PositionSettings::Instance().Reset();
+    TradingMonitor::ConfigConnected() = savedConnected_;
   }
   static AccountEnvironment& env() { return Account::Environment(); }
 
@@ -81,6 +86,10 @@ class AccountFixture : public ::testing::Test {
   Account& Make(int32_t kind = 1, const std::string& owner = "OWNER") {
     accounts_.push_back(std::make_unique<Account>(kind, owner, false));
     Account& a = *accounts_.back();
+    if (openTradingLevels) {
+      a.config->Trading().OddLotsTradingPermission.Set(true, false);
+      a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
+    }
     a.delayedPoster = [this](std::function<void()> fn, int64_t delay) { delayed.push_back({std::move(fn), delay}); };
     return a;
   }
@@ -101,6 +110,10 @@ class AccountFixture : public ::testing::Test {
     return s;
   }
 
+  // The trading levels stay out of the way of tests about other things: odd lots and any order
+  // size allowed, the configuration session taken as connected. Tests of the levels clear it.
+  bool openTradingLevels = true;
+  std::function<bool()> savedConnected_;
   std::vector<std::string> lines, debugLines, opened;
   std::vector<Delayed> delayed;
   std::vector<std::unique_ptr<Account>> accounts_;

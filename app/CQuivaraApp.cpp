@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/accounts/SupervisorCommands.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -141,6 +142,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
 
   exitRequested_.store(false);
   RegisterCommandsLibrary();
+  SupervisorCommands::Register();  // the stop and smart commands make supervisors
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   bool finished = false, ok = false;

@@ -1,4 +1,9 @@
 #include "commands/CommandSmart07.h"
 
-// Order sending belongs to the trading commands; here the order is stored, found and bound.
-ExecutedPtr CommandSmart07::DoExecute(CommandEnvironment&) { return std::make_shared<ExecutedCommand>(); }
+#include "commands/SupervisorMakers.h"
+
+// The supervisors' library makes and launches the supervisor.
+ExecutedPtr CommandSmart07::DoExecute(CommandEnvironment& env) {
+  auto& maker = SupervisorMakers::Instance().smart07;
+  return maker ? maker(*this, env) : SupervisorMakers::Unavailable();
+}

@@ -1,7 +1,10 @@
 #include "Business/marketdata/MMQuote.h"
 
+#include <cmath>
+
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
 #include "runtime/TextHelpers.h"
 
 MMQuote::MMQuote(Quote* quote, std::string mmid, double price, int32_t size, bool isBid, bool inSetB, bool marked,
@@ -32,19 +35,40 @@ void MMQuote::MarkCrossed(bool on) {
 }
 
 void MMQuote::SetPrices(double p, double second) {
-  price = RoundToFraction(p, 10000, isBid ? kRoundDown : kRoundUp);
-  secondPrice = second;
+  const int mode = isBid ? kRoundDown : kRoundUp;
+  price = RoundToFraction(p, 10000, mode);
+  secondPrice = second != 0 ? RoundToFraction(second, 10000, mode) : price;
   UpdateRoundedPrice();
   UpdateDisplayPrice();
 }
 
 void MMQuote::UpdateRoundedPrice() {
-  roundedPrice = quote ? quote->RoundPrice(price, isBid) : price;
-  roundedPrice2 = roundedPrice;
-  threeDecimals = quote && quote->priceScale == 1000;
+  if (price == 0) {
+    roundedPrice = roundedPrice2 = 0;
+    return;
+  }
+  int32_t scale = 10000;
+  if (quote && quote->securityType == "O")
+    scale = 10000;
+  else if (threeDecimals)
+    scale = 1000;
+  else if (price > 1.24)
+    scale = quote ? quote->priceScale : 100;
+  roundedPrice = roundedPrice2 = RoundToFraction(price, scale, isBid ? kRoundDown : kRoundUp);
 }
 
-void MMQuote::UpdateDisplayPrice() { displayPrice = roundedPrice; }
+int32_t MMQuote::DisplayScale(double price) {
+  const double a = std::fabs(price);
+  if (a < 1.01) return 10000;
+  return (a < 10 ? QVConfig::priceDenominatorBelow10 : QVConfig::priceDenominatorFrom10)
+      .load(std::memory_order_relaxed);
+}
+
+void MMQuote::UpdateDisplayPrice() {
+  displayPrice = roundedPrice == 0 ? 0
+                                   : RoundToFraction(roundedPrice, DisplayScale(roundedPrice),
+                                                     isBid ? kRoundDown : kRoundUp);
+}
 
 // Outside regular hours only preferred and extended-session entries show, unless all are
 // shown then.

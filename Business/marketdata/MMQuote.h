@@ -21,6 +21,9 @@ class MMQuote {
   void SetPrices(double price, double secondPrice);
   void UpdateRoundedPrice();
   void UpdateDisplayPrice();
+  // Display ticks per dollar of a price: 10000 below 1.01, else the display scale of prices
+  // below 10 or of 10 and above.
+  static int32_t DisplayScale(double price);
   static bool IsHidden(const MMQuote& entry);
 
   std::string mmid;

@@ -137,6 +137,21 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // The market maker's montage entry (ids compared exactly); null when absent.
   MMQuote* FindBidMM(std::string mmid);
   MMQuote* FindAskMM(std::string mmid);
+  // Shares of the side's entries at the price or better (within a display tick), leaving out
+  // hidden, crossed and preferred entries and, with an id, other market makers.
+  int32_t SizeAtOrBetter(std::string_view mmid, bool isBid, double price) const;
+  // Stepping through the entries a window shows. A position is an element of bids or asks
+  // with the list's end; an index of kBeforeFirst stands before the first entry.
+  static constexpr uint64_t kBeforeFirst = 0xFFFFFFFFu;
+  // The shown entry at or after position (position moves past it); none at the end or, while
+  // hidden entries are not shown, at the first hidden entry.
+  MMQuote* NextShownEntry(MMQuoteList::iterator& position, MMQuoteList::iterator end) const;
+  // The shown entry after the one at index (index moves to it); at the end the last one with
+  // atEnd set.
+  MMQuote* StepShownEntries(uint64_t& index, MMQuoteList::iterator& position, MMQuoteList::iterator end,
+                            bool& atEnd) const;
+  // The shown entry at index (or the last one when fewer are shown; index follows).
+  MMQuote* ShownEntryAt(uint64_t& index, MMQuoteList::iterator& position, MMQuoteList::iterator end) const;
 
   // Level 1 block figures copied as received.
   struct Level1BlockA {

@@ -309,3 +309,98 @@ TEST_F(QuoteBookTest, ResortAllFollowsTheSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shares at a price or better: the walk ends a display tick past the price; preferred,
+// hidden and crossed entries never count; an id keeps only its own.
+TEST_F(QuoteBookTest, SizeAtOrBetter) {
+  QuotePriceSettings::hideCrossedEntries = true;
+  quote->bids = {Entry("MMA", 10.05, 10.05, 200, true), Entry("PREF", 10.05, 10.05, 700, true, false, true),
+                 Entry("MMB", 10.04, 10.04, 300, true), Entry("CRSS", 10.04, 10.04, 900, true),
+                 Entry("MMC", 10.02, 10.02, 100, true), Entry("MMA", 10.01, 10.01, 100, true)};
+  quote->bids.begin()->secondPrice = 10.05;
+  std::next(quote->bids.begin(), 3)->rank = 2;
+  quote->asks = {Entry("MMA", 10.06, 10.06, 100, false), Entry("MMB", 10.07, 10.0699, 400, false),
+                 Entry("MMC", 10.09, 10.09, 800, false)};
+  struct Case {
+    const char* mmid;
+    bool isBid;
+    double price;
+    int32_t size;
+  };
+  const Case cases[] = {
+      {"", true, 10.04, 500}, {"MMB", true, 10.04, 300}, {"", true, 10.06, 0},   {"", true, 10.0, 700},
+      {"", false, 10.07, 500}, {"MMA", false, 10.09, 100}, {"", false, 10.05, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mmid) + (c.isBid ? " bid " : " ask ") + std::to_string(c.price));
+    EXPECT_EQ(quote->SizeAtOrBetter(c.mmid, c.isBid, c.price), c.size);
+  }
+  QuotePriceSettings::hideCrossedEntries = false;
+}
+
+// Stepping through the shown entries: preferred-only, crossed and excluded entries are
+// passed over; the first hidden entry ends the walk unless hidden entries are shown.
+TEST_F(QuoteBookTest, StepsThroughShownEntries) {
+  auto record = std::make_shared<GlobalQuoteData>();
+  record->excludedIds.insert("EXCL");
+  record->showHiddenEntries = false;
+  quote->globalRecord = record.get();
+  QuotePriceSettings::hideCrossedEntries = true;
+  quote->bids = {Entry("MMA", 10.05, 10.05, 100, true), Entry("EXCL", 10.04, 10.04, 100, true),
+                 Entry("CRSS", 10.04, 10.04, 100, true), Entry("MMB", 10.03, 10.03, 100, true),
+                 Entry("HID", 10.02, 10.02, 100, true, true), Entry("MMC", 10.01, 10.01, 100, true)};
+  std::next(quote->bids.begin(), 2)->rank = 2;
+  auto walk = [&](auto step) {
+    auto position = quote->bids.begin();
+    MMQuote* e = step(position);
+    return e ? e->mmid : std::string("-");
+  };
+
+  struct StepCase {
+    uint64_t index;
+    bool showHidden;
+    const char* mmid;
+    uint64_t indexAfter;
+    bool atEnd;
+  };
+  const StepCase steps[] = {
+      {Quote::kBeforeFirst, false, "MMA", 0, false}, {0, false, "MMB", 1, false}, {1, false, "MMB", 1, true},
+      {1, true, "HID", 2, false},                    {3, true, "MMC", 3, true},
+  };
+  for (const StepCase& c : steps) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.showHidden ? " shown" : ""));
+    record->showHiddenEntries = c.showHidden;
+    uint64_t index = c.index;
+    bool atEnd = true;
+    EXPECT_EQ(walk([&](auto& p) { return quote->StepShownEntries(index, p, quote->bids.end(), atEnd); }), c.mmid);
+    EXPECT_EQ(index, c.indexAfter);
+    EXPECT_EQ(atEnd, c.atEnd);
+  }
+
+  record->showHiddenEntries = false;
+  struct AtCase {
+    uint64_t index;
+    const char* mmid;
+    uint64_t indexAfter;
+  };
+  const AtCase at[] = {{Quote::kBeforeFirst, "MMA", 0}, {0, "MMA", 0}, {2, "MMB", 1}, {5, "MMB", 1}};
+  for (const AtCase& c : at) {
+    uint64_t index = c.index;
+    EXPECT_EQ(walk([&](auto& p) { return quote->ShownEntryAt(index, p, quote->bids.end()); }), c.mmid) << c.index;
+    EXPECT_EQ(index, c.indexAfter) << c.index;
+  }
+  // With only the hidden entry left, nothing is shown.
+  auto position = std::next(quote->bids.begin(), 4);
+  EXPECT_EQ(quote->NextShownEntry(position, quote->bids.end()), nullptr);
+  uint64_t index = 0;
+  bool atEnd = false;
+  EXPECT_EQ(quote->StepShownEntries(index, position, quote->bids.end(), atEnd), nullptr);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(index, 0u);
+  QuotePriceSettings::hideCrossedEntries = false;
+  quote->globalRecord = nullptr;
+}
+
+}  // namespace

@@ -140,7 +140,12 @@ SendResults EcnOrderIterator::SendOrder(const std::string& market, double price,
   r.quote = quote_;
   r.symData = quote_->symData;
   r.text1 = r.text2 = "Unset";
-  return account_->SendOrder(r);
+  return Submit(r);
+}
+
+SendResults EcnOrderIterator::Submit(const OrderRequest& request) {
+  if (sender) return sender(request);
+  return account_ ? account_->SendOrder(request) : SendResults();
 }
 
 int EcnOrderIterator::SendTo(const Candidate& c, bool ecn, bool& refused) {

@@ -68,6 +68,10 @@ class EcnOrderIterator {
   virtual SendResults SendOrder(const std::string& market, double price, int32_t shares, char side,
                                 const std::string& text);
 
+  // The account's sending road (replaced by tests that record the orders).
+  SendResults Submit(const OrderRequest& request);
+  std::function<SendResults(const OrderRequest&)> sender;
+
   // One pass over level 2 and the ECN book; false when a send failed or a refusal ended it.
   bool Iterate();
   // One pass over the ECN book alone (one market when given).

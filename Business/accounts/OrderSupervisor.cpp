@@ -182,6 +182,7 @@ void OrderSupervisor::Close() {
 void OrderSupervisor::Finish() {
   auto self = shared_from_this();
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  if (!SupervisorRegistry::Working().count(self)) return;  // not registered (yet, or any more)
   if (IsDone()) {
     registry.OnOrderUpdate(self, false);
   } else {

@@ -4,11 +4,16 @@
 // the test and emptied after each test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/OrderSupervisor.h"
+#include "Business/orders/Order.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -31,6 +36,53 @@ class RecordingDisplay : public SupervisorDisplay {
   std::vector<uint32_t> commands;
   int pendingChanges = 0;
 };
+
+// The sending road in place of the account's: every request becomes an acknowledged working
+// order unless its route is told to refuse with a code.
+class FakeRoad {
+ public:
+  SendResults operator()(const OrderRequest& r) {
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f", r.price);
+    sent.push_back(r.route + " " + std::to_string(r.shares) + "@" + price + (r.timeInForce == 0 ? "" : " tif"));
+    auto refusal = refuse.find(r.route);
+    if (refusal != refuse.end()) return {{refusal->second, nullptr}};
+    OrderArgs args;
+    args.symbol = r.symbol;
+    args.shares = r.shares;
+    args.price = r.price;
+    args.side = r.side;
+    args.route = r.route;
+    auto o = std::make_shared<Order>(args);
+    o->activeShares = r.shares;
+    o->isAcknowledged = true;
+    o->key = ++keys;
+    orders.push_back(o);
+    return {{0, o}};
+  }
+  std::vector<std::string> sent;
+  std::vector<std::shared_ptr<Order>> orders;
+  std::map<std::string, int32_t> refuse;
+  int keys = 100;
+};
+
+// An order change as the account tells its observers.
+inline void Change(OrderSupervisor& s, const std::shared_ptr<Order>& order, const std::string& note = {}) {
+  AccountMessages::MsgOrderChange m(2, order, nullptr);
+  m.note = note;
+  s.HandleMessage(&m);
+}
+
+// The order filled (part of it), canceled or rejected.
+inline void Fill(const std::shared_ptr<Order>& o, int shares) {
+  o->activeShares -= shares;
+  o->executedShares += shares;
+  o->executedAmount[0] += shares * o->price;
+}
+inline void Reject(const std::shared_ptr<Order>& o) {
+  o->rejectedShares += o->activeShares;
+  o->activeShares = 0;
+}
 
 class SupervisorFixture : public accttest::AccountFixture {
  protected:

@@ -91,7 +91,7 @@ bool EcnOrderIterator::NextBookEntry(MMQuoteList::const_iterator& position, MMQu
     if (buy_ ? e.price > bound : e.price < bound) return false;
     if (!allowed_.count(e.mmid) && !(listed_.count(e.mmid) && AtOrBetter(e.price, inside))) continue;
     if (!AtOrBetter(e.price, limitPrice_) || IsExcluded(e.mmid, e.price)) continue;
-    const int available = (e.lots > 0 ? e.lots * 100 : e.size) - GetSharesAt(e.mmid, e.price);
+    const int available = e.size * 100 - GetSharesAt(e.mmid, e.price);  // sizes in round lots
     if (available < 1) continue;
     const int size = RoundSize(available, e.mmid);
     if (size > 0) {
@@ -179,7 +179,7 @@ bool EcnOrderIterator::Iterate() {
     if (!mm.valid && !ecn.valid) {
       if (SoesAllowed() && MarketOpen()) {
         const double price = buy_ ? quote_->nasdaqAsk : quote_->nasdaqBid;
-        const int size = RoundSize(quote_->SizeAtOrBetter({}, !buy_, price) - GetSharesAt("SOES", price), "SOES");
+        const int size = RoundSize(quote_->SizeAtOrBetter({}, !buy_, price) * 100 - GetSharesAt("SOES", price), "SOES");
         return SendToMarket("SOES", price, size);
       }
       return !refused;

@@ -34,6 +34,11 @@ struct EcnIteratorSettings {
   std::set<std::string> neverSoes;   // never routed through SOES
   std::set<std::string> soesWhileOff;  // through SOES only while the switch is off
   bool soesSwitch = false;
+  // The quote display settings' ECN set and never-taken set, and the trading settings'
+  // preferred markets (the super smart order's).
+  std::set<std::string> ecns;
+  std::set<std::string> neverTaken;
+  std::vector<std::string> preferredMarkets;
   static EcnIteratorSettings& Instance();
   // The size of one tick at the price.
   double Tick(double price) const;

@@ -46,6 +46,8 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   virtual int GetRemovedLiquidity() const { return 0; }
   // No child order is still working.
   virtual bool IsDone() const { return true; }
+  // Whether the supervisor sent any order (a start without any has created no orders).
+  virtual bool SentOrders() const { return GetExecutedShares() > 0 || !IsDone(); }
   virtual void CancelWorkingOrders() = 0;
   // Label and value of state field i; false past the last. The base has fields 0 to 7.
   virtual bool DescribeField(int i, std::string& label, std::string& value) const;

@@ -44,7 +44,7 @@ void SupervisorRegistry::OnNewOrder(const std::shared_ptr<OrderSupervisor>& supe
     AnnounceOn(*supervisor);
     return;
   }
-  if (supervisor->timeInForce != 0 || supervisor->GetExecutedShares() != 0) {
+  if (supervisor->timeInForce != 0 || supervisor->SentOrders()) {
     AnnounceClosed(*supervisor);
   } else {
     if (display) display->PostText(2, kMessageClass, kNoOrdersText);

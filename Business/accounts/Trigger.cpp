@@ -73,6 +73,8 @@ int Trigger::GetPendingShares() const { return working_ ? working_->GetActiveSha
 double Trigger::GetAveragePrice() const { return figures_ ? figures_->GetAveragePrice() : 0; }
 bool Trigger::IsDone() const { return !figures_ || figures_->GetActiveShares() == 0; }
 
+bool Trigger::SentOrders() const { return figures_ && !figures_->Orders().orders.empty(); }
+
 void Trigger::CancelWorkingOrders() {
   if (figures_) figures_->CancelAll();
 }

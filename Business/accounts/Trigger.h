@@ -35,6 +35,7 @@ class Trigger : public OrderSupervisor {
   std::string GetMarket() const override { return "SMRT"; }
   std::string GetTypeTag() const override { return "t"; }
   bool IsDone() const override;
+  bool SentOrders() const override;
   void CancelWorkingOrders() override;
   bool DescribeField(int i, std::string& label, std::string& value) const override;
   void Finish() override;

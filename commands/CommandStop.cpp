@@ -15,8 +15,8 @@ ExecutedPtr SupervisorMakers::Unavailable() {
 }
 
 CommandStop::CommandStop() {
-  tif_.Set(28800, false);
-  confirm_.Set(true, false);
+  tif_.value = tif_.defaultValue = 28800;
+  confirm_.value = confirm_.defaultValue = true;
 }
 
 void CommandStop::Init() {

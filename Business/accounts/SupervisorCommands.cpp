@@ -3,7 +3,11 @@
 #include "Business/Application.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Stop.h"
+#include "Business/accounts/Trigger.h"
+#include "Business/accounts/Trigger07.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/SupervisorMakers.h"
 
@@ -28,6 +32,37 @@ ExecutedPtr MakeStop(CommandStop& command, CommandEnvironment& env) {
   return SupervisorCommands::Launch(OrderFactory::MakePendingSupervisor(stop), command.Confirm());
 }
 
+ExecutedPtr MakeSmart(CommandSmart& command, CommandEnvironment& env) {
+  auto quote = SupervisorCommands::QuoteOf(env);
+  Account* account = SupervisorCommands::AccountOf(env);
+  if (!quote || !account) return Failed("No symbol or account for the smart order");
+  const bool buy = command.GetBid();
+  const int32_t shares = command.GetSize(quote->symbol, env);
+  if (shares <= 0) return Failed("No shares for the smart order");
+  auto smart = std::make_shared<Trigger>(quote, quote->symbol, account, buy, command.Through(),
+                                         Trigger::GetTargetPrice(*quote, buy, command.TargetKind()),
+                                         command.Allowance(), shares, command.TimeInForce(), command.Soes() ? 1 : 0,
+                                         command.Ecns(), command.NyseMarketMakers(), command.MinimumSize(),
+                                         command.TargetKind(), command.PostRoute());
+  return SupervisorCommands::Launch(OrderFactory::MakePendingSupervisor(smart), command.Confirm());
+}
+
+ExecutedPtr MakeSmart07(CommandSmart07& command, CommandEnvironment& env) {
+  auto quote = SupervisorCommands::QuoteOf(env);
+  Account* account = SupervisorCommands::AccountOf(env);
+  if (!quote || !account) return Failed("No symbol or account for the super smart order");
+  const bool buy = command.GetBid();
+  const int32_t shares = command.GetSize(quote->symbol, env);
+  if (shares <= 0) return Failed("No shares for the super smart order");
+  const double start =
+      command.Through() > 0 ? command.Through() : Trigger::GetTargetPrice(*quote, buy, command.TargetKind());
+  auto order = std::make_shared<Trigger07>(quote, quote->symbol, account, buy, command.TargetKind(),
+                                           command.PreferredMarkets(), command.PostRoute(),
+                                           command.ThroughDistance(), command.MarketableLimit(), command.Overspray(),
+                                           command.IndividualTif(), command.TimeInForce(), start, shares);
+  return SupervisorCommands::Launch(OrderFactory::MakePendingSupervisor(order), command.Confirm());
+}
+
 }  // namespace
 
 SupervisorCommands& SupervisorCommands::Instance() {
@@ -38,6 +73,8 @@ SupervisorCommands& SupervisorCommands::Instance() {
 void SupervisorCommands::Register() {
   SupervisorMakers& makers = SupervisorMakers::Instance();
   makers.stop = MakeStop;
+  makers.smart = MakeSmart;
+  makers.smart07 = MakeSmart07;
 }
 
 std::shared_ptr<Quote> SupervisorCommands::QuoteOf(const CommandEnvironment& env) {

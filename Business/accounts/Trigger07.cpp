@@ -153,7 +153,7 @@ std::string Trigger07::Describe() const {
     for (const auto& [market, prices] : exclusions)
       for (const auto& [price, keys] : prices) {
         s += "\t" + market + " " + Fixed2(price) + ": ";
-        for (size_t i = 0; i < keys.size(); ++i) s += (i ? ", " : "") + std::to_string(keys[i]);
+        for (size_t i = 0; i < keys.size(); ++i) s += (i ? ", " : "") + std::to_string(keys[i]->key);
         s += "\n";
       }
   };
@@ -313,7 +313,7 @@ bool Trigger07::SendTo(const std::string& market, double price, int32_t shares) 
     e.sent = e.active = order->shares;
     e.price = price;
     e.market = market;
-    (ecn ? ecnExclusions_ : mmExclusions_)[market][price].push_back(order->key);
+    (ecn ? ecnExclusions_ : mmExclusions_)[market][price].push_back(order);
   }
   if (!accepted) {
     // Nothing went out: the shares of this send are not pending.

@@ -94,7 +94,7 @@ class Trigger07 : public OrderSupervisor {
     double price = 0;
     std::string market;
   };
-  using Exclusions = std::map<std::string, std::map<double, std::vector<int32_t>>>;
+  using Exclusions = std::map<std::string, std::map<double, std::vector<std::shared_ptr<Order>>>>;
 
   bool SendTo(const std::string& market, double price, int32_t shares);
   void End();

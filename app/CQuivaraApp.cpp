@@ -8,6 +8,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/accounts/SupervisorCommands.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -185,6 +186,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
   if (app_->SnapshotFailed()) {
     err_ << "Nimbrel: the configuration snapshot could not be written (see the log)\n";

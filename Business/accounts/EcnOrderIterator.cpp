@@ -124,9 +124,9 @@ bool EcnOrderIterator::NextEcnEntry(const std::vector<EcnEntry>& book, size_t& c
 
 SendResults EcnOrderIterator::SendOrder(const std::string& market, double price, int32_t shares, char side,
                                         const std::string& text) {
-  if (!account_ || !quote_) return {};
+  if (!quote_) return {};
   OrderRequest r;
-  r.link = account_->CurrentLink();
+  r.link = account_ ? account_->CurrentLink() : nullptr;
   r.symbol = quote_->symbol;
   r.route = market;
   r.price = price;
@@ -312,14 +312,17 @@ double RepeatingEcnOrderIterator::GetAveragePrice() const {
 void RepeatingEcnOrderIterator::OnOrderSent(const std::string& market, double price, int32_t,
                                             const std::shared_ptr<Order>& order) {
   if (!order) return;
-  levels_[{market, price}].Add(order, market);
+  EcnOrderSet& level = levels_[{market, price}];
+  level.Add(order, market);
+  levelOf_.emplace(order.get(), &level);
   set_.Add(order, market);
   OnOrderChanged(order);
 }
 
 bool RepeatingEcnOrderIterator::OnOrderChanged(const std::shared_ptr<Order>& order) {
   if (!set_.Update(order)) return false;
-  for (auto& [key, level] : levels_) level.Update(order);
+  auto it = levelOf_.find(order.get());
+  if (it != levelOf_.end()) it->second->Update(order);
   return true;
 }
 

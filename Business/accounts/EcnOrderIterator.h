@@ -183,6 +183,7 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
  private:
   EcnOrderSet set_;
   std::map<std::pair<std::string, double>, EcnOrderSet> levels_;
+  std::map<Order*, EcnOrderSet*> levelOf_;  // the level each order was sent to
   bool stopped_ = false;
   std::map<std::string, std::vector<double>> exclusions_;
 };

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr double kPriceTolerance = 0.00000001;
+constexpr double kIteratorTolerance = 0.00000001;
 
-bool IsEndingCode(int32_t code) { return (code >= 4 && code <= 8) || code == 21 || code == 26; }
+bool IsPassEndingCode(int32_t code) { return (code >= 4 && code <= 8) || code == 21 || code == 26; }
 
-std::string PriceText(double price) {
+std::string IteratorPriceText(double price) {
   std::string s;
   FormatFixed2(s, price);
   return s;
@@ -32,7 +32,7 @@ EcnIteratorSettings& EcnIteratorSettings::Instance() {
 double EcnIteratorSettings::Tick(double price) const {
   const double a = std::fabs(price);
   const int32_t ticks = a < 1.01 ? 10000 : a < 10 ? ticksPerDollarBelow10 : ticksPerDollarFrom10;
-  return 1.0 / std::max(ticks, 1) + kPriceTolerance;
+  return 1.0 / std::max(ticks, 1) + kIteratorTolerance;
 }
 
 // ---- the walk and the sending ---------------------------------------------------------------
@@ -76,7 +76,7 @@ std::vector<EcnOrderIterator::EcnEntry> EcnOrderIterator::EcnSide() const {
   }
   // Best first; at an equal price the markets in name order.
   std::stable_sort(book.begin(), book.end(), [this](const EcnEntry& a, const EcnEntry& b) {
-    if (std::fabs(a.price - b.price) > kPriceTolerance) return Better(a.price, b.price);
+    if (std::fabs(a.price - b.price) > kIteratorTolerance) return Better(a.price, b.price);
     return a.market < b.market;
   });
   return book;
@@ -154,7 +154,7 @@ int EcnOrderIterator::SendTo(const Candidate& c, bool ecn, bool& refused) {
     if (code == 0 && (order || HandsOutSlices())) {
       OnOrderSent(c.market, c.price, order ? order->shares : c.size, order);
       ++accepted;
-    } else if (ecn && IsEndingCode(code)) {
+    } else if (ecn && IsPassEndingCode(code)) {
       refused = true;
     }
   }
@@ -327,8 +327,8 @@ bool RepeatingEcnOrderIterator::OnOrderChanged(const std::shared_ptr<Order>& ord
 }
 
 int RepeatingEcnOrderIterator::GetSharesAt(const std::string& market, double price) const {
-  auto it = levels_.lower_bound({market, price - kPriceTolerance});
-  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kPriceTolerance)
+  auto it = levels_.lower_bound({market, price - kIteratorTolerance});
+  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kIteratorTolerance)
     return 0;
   return it->second.active;
 }
@@ -343,8 +343,8 @@ void RepeatingEcnOrderIterator::CancelAll() {
 // ---- exclusions ----------------------------------------------------------------------------
 
 void RepeatingEcnOrderIterator::AddExclusion(const std::string& market, double price) {
-  auto it = levels_.lower_bound({market, price - kPriceTolerance});
-  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kPriceTolerance)
+  auto it = levels_.lower_bound({market, price - kIteratorTolerance});
+  if (it == levels_.end() || it->first.first != market || std::fabs(it->first.second - price) > kIteratorTolerance)
     return;
   exclusions_[market].push_back(price);
 }
@@ -363,7 +363,7 @@ std::vector<double> RepeatingEcnOrderIterator::GetExclusions(const std::string& 
 
 bool RepeatingEcnOrderIterator::IsExcluded(const std::string& market, double price) {
   for (double p : exclusions_[market])
-    if (p == -1 || std::fabs(p - price) <= kPriceTolerance || Better(price, p)) return true;
+    if (p == -1 || std::fabs(p - price) <= kIteratorTolerance || Better(price, p)) return true;
   return false;
 }
 
@@ -378,7 +378,7 @@ void RepeatingEcnOrderIterator::PruneExclusions() {
   prices.erase(std::remove_if(prices.begin(), prices.end(),
                               [&](double p) {
                                 return std::none_of(own.begin(), own.end(), [&](const MMQuote& e) {
-                                  return e.mmid == market && std::fabs(e.price - p) <= kPriceTolerance;
+                                  return e.mmid == market && std::fabs(e.price - p) <= kIteratorTolerance;
                                 });
                               }),
                prices.end());
@@ -392,7 +392,7 @@ bool RepeatingEcnOrderIterator::DescribeField(int i, std::string& label, std::st
     label = std::to_string(o.key) + " - ";
     value = "Active:" + std::to_string(o.activeShares) + " Executed:" + std::to_string(o.executedShares) +
             " Canceled:" + std::to_string(o.canceledShares) + " Rejected:" + std::to_string(o.rejectedShares) +
-            " Killed:" + std::to_string(o.killedShares) + " Original Price:" + PriceText(o.price);
+            " Killed:" + std::to_string(o.killedShares) + " Original Price:" + IteratorPriceText(o.price);
     return true;
   }
   size_t j = static_cast<size_t>(i) - set_.orders.size();
@@ -400,7 +400,7 @@ bool RepeatingEcnOrderIterator::DescribeField(int i, std::string& label, std::st
   auto it = std::next(exclusions_.begin(), j);
   label = "Exclusion : ";
   value = it->first + " - ";
-  for (double p : it->second) value += PriceText(p) + " ";
+  for (double p : it->second) value += IteratorPriceText(p) + " ";
   return true;
 }
 

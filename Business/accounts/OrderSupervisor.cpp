@@ -13,13 +13,13 @@
 
 namespace {
 
-std::string PriceText(double price) {
+std::string SupervisorPriceText(double price) {
   std::string s;
   FormatFixed2(s, price);
   return s;
 }
 
-std::string SharesText(int32_t shares) {
+std::string SupervisorSharesText(int32_t shares) {
   std::string s;
   AppendInteger(s, shares, IntegerOptions(',', kSignNever));
   return s;
@@ -72,8 +72,8 @@ bool OrderSupervisor::DescribeField(int i, std::string& label, std::string& valu
 }
 
 std::string OrderSupervisor::DescribeOrder() const {
-  return std::string(IsBuy() ? "BUYING " : "SELLING ") + SharesText(GetOriginalShares()) + " SHARES " + symbol +
-         " AT " + PriceText(GetPrice());
+  return std::string(IsBuy() ? "BUYING " : "SELLING ") + SupervisorSharesText(GetOriginalShares()) + " SHARES " + symbol +
+         " AT " + SupervisorPriceText(GetPrice());
 }
 
 void OrderSupervisor::Launch() {
@@ -193,9 +193,13 @@ void OrderSupervisor::Finish() {
 
 void OrderSupervisor::Cancel() {
   const int active = GetActiveShares();
+  auto self = shared_from_this();
   Close();
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
-  registry.OnOrderUpdate(shared_from_this(), true);
+  if (SupervisorRegistry::Working().count(self))
+    registry.OnOrderUpdate(self, true);
+  else
+    CancelWorkingOrders();  // Finish let it go already, or the registry is shutting down
   if (active > 0) registry.AnnounceClosed(*this);
 }
 

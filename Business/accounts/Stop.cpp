@@ -6,7 +6,7 @@
 #include "commands/CommandTrading.h"
 
 namespace {
-constexpr double kTolerance = 0.00000001;
+constexpr double kStopTolerance = 0.00000001;
 }
 
 void StopState::DropCommand() {
@@ -88,14 +88,14 @@ bool Stop::CheckTrigger(double x) {
         s.previousPrice = x;
         return false;
       }
-      if (x <= s.extreme + kTolerance) {
+      if (x <= s.extreme + kStopTolerance) {
         s.extreme = x;
         s.trailingLevel = x + s.trailAmount;
         NotifyOpenOrderWnds();
         s.previousPrice = x;
         return false;
       }
-      if (x < s.trailingLevel - kTolerance) {
+      if (x < s.trailingLevel - kStopTolerance) {
         s.previousPrice = x;
         return false;
       }
@@ -108,14 +108,14 @@ bool Stop::CheckTrigger(double x) {
       s.previousPrice = x;
       return false;
     }
-    if (x >= s.extreme - kTolerance) {
+    if (x >= s.extreme - kStopTolerance) {
       s.extreme = x;
       s.trailingLevel = x - s.trailAmount;
       NotifyOpenOrderWnds();
       s.previousPrice = x;
       return false;
     }
-    if (x > s.trailingLevel + kTolerance) {
+    if (x > s.trailingLevel + kStopTolerance) {
       s.previousPrice = x;
       return false;
     }
@@ -127,9 +127,9 @@ bool Stop::CheckTrigger(double x) {
     return false;
   }
   if (s.stopPrice >= s.reference) {
-    if (x >= s.stopPrice - kTolerance) return Filter(x, true);
+    if (x >= s.stopPrice - kStopTolerance) return Filter(x, true);
   } else {
-    if (x <= s.stopPrice + kTolerance) return Filter(x, false);
+    if (x <= s.stopPrice + kStopTolerance) return Filter(x, false);
   }
   s.previousPrice = x;
   return false;

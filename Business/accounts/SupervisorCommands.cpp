@@ -13,18 +13,18 @@
 
 namespace {
 
-ExecutedPtr Failed(const std::string& text) {
+ExecutedPtr SupervisorCommandFailed(const std::string& text) {
   auto r = std::make_shared<ExecutedCommand>();
   r->errors.push_back(text);
   return r;
 }
 
-ExecutedPtr MakeStop(CommandStop& command, CommandEnvironment& env) {
+ExecutedPtr MakeStopSupervisor(CommandStop& command, CommandEnvironment& env) {
   auto quote = SupervisorCommands::QuoteOf(env);
   Account* account = SupervisorCommands::AccountOf(env);
-  if (!quote || !account) return Failed("No symbol or account for the stop");
+  if (!quote || !account) return SupervisorCommandFailed("No symbol or account for the stop");
   auto sub = command.ResolveSubCommand();
-  if (!sub) return Failed("Unknown command: " + command.SubCommand());
+  if (!sub) return SupervisorCommandFailed("Unknown command: " + command.SubCommand());
   const bool explicitPrice = command.IsFixed() && command.Through() > 0;
   const double price = explicitPrice ? command.Through() : quote->last;
   auto stop = std::make_shared<Stop>(quote, account, price, command.TrailAmount(), command.FilterAmount(), sub,
@@ -32,13 +32,13 @@ ExecutedPtr MakeStop(CommandStop& command, CommandEnvironment& env) {
   return SupervisorCommands::Launch(OrderFactory::MakePendingSupervisor(stop), command.Confirm());
 }
 
-ExecutedPtr MakeSmart(CommandSmart& command, CommandEnvironment& env) {
+ExecutedPtr MakeSmartSupervisor(CommandSmart& command, CommandEnvironment& env) {
   auto quote = SupervisorCommands::QuoteOf(env);
   Account* account = SupervisorCommands::AccountOf(env);
-  if (!quote || !account) return Failed("No symbol or account for the smart order");
+  if (!quote || !account) return SupervisorCommandFailed("No symbol or account for the smart order");
   const bool buy = command.GetBid();
   const int32_t shares = command.GetSize(quote->symbol, env);
-  if (shares <= 0) return Failed("No shares for the smart order");
+  if (shares <= 0) return SupervisorCommandFailed("No shares for the smart order");
   auto smart = std::make_shared<Trigger>(quote, quote->symbol, account, buy, command.Through(),
                                          Trigger::GetTargetPrice(*quote, buy, command.TargetKind()),
                                          command.Allowance(), shares, command.TimeInForce(), command.Soes() ? 1 : 0,
@@ -47,13 +47,13 @@ ExecutedPtr MakeSmart(CommandSmart& command, CommandEnvironment& env) {
   return SupervisorCommands::Launch(OrderFactory::MakePendingSupervisor(smart), command.Confirm());
 }
 
-ExecutedPtr MakeSmart07(CommandSmart07& command, CommandEnvironment& env) {
+ExecutedPtr MakeSuperSmartSupervisor(CommandSmart07& command, CommandEnvironment& env) {
   auto quote = SupervisorCommands::QuoteOf(env);
   Account* account = SupervisorCommands::AccountOf(env);
-  if (!quote || !account) return Failed("No symbol or account for the super smart order");
+  if (!quote || !account) return SupervisorCommandFailed("No symbol or account for the super smart order");
   const bool buy = command.GetBid();
   const int32_t shares = command.GetSize(quote->symbol, env);
-  if (shares <= 0) return Failed("No shares for the super smart order");
+  if (shares <= 0) return SupervisorCommandFailed("No shares for the super smart order");
   const double start =
       command.Through() > 0 ? command.Through() : Trigger::GetTargetPrice(*quote, buy, command.TargetKind());
   auto order = std::make_shared<Trigger07>(quote, quote->symbol, account, buy, command.TargetKind(),
@@ -72,9 +72,9 @@ SupervisorCommands& SupervisorCommands::Instance() {
 
 void SupervisorCommands::Register() {
   SupervisorMakers& makers = SupervisorMakers::Instance();
-  makers.stop = MakeStop;
-  makers.smart = MakeSmart;
-  makers.smart07 = MakeSmart07;
+  makers.stop = MakeStopSupervisor;
+  makers.smart = MakeSmartSupervisor;
+  makers.smart07 = MakeSuperSmartSupervisor;
 }
 
 std::shared_ptr<Quote> SupervisorCommands::QuoteOf(const CommandEnvironment& env) {
@@ -96,7 +96,7 @@ ExecutedPtr SupervisorCommands::Launch(const std::shared_ptr<OrderFactory::Pendi
   auto result = std::make_shared<ExecutedCommand>();
   if (confirm) {
     auto& ask = Instance().confirm;
-    if (!ask) return Failed("The order could not be confirmed");
+    if (!ask) return SupervisorCommandFailed("The order could not be confirmed");
     if (!ask(*pending)) return result;  // declined: the supervisor goes with the pending one
   }
   pending->Send();

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
-const char kNoOrdersText[] = "Fill or Kill order created no orders.";
+constexpr int64_t kRegistryTicksPerSecond = 10'000'000;
+const char kFillOrKillNoOrdersText[] = "Fill or Kill order created no orders.";
 
 // The account lets the symbol's position go once nothing is left in it.
-void DropEmptyPosition(const OrderSupervisor& supervisor) {
+void DropEmptySupervisedPosition(const OrderSupervisor& supervisor) {
   if (!supervisor.account) return;
   auto& positions = supervisor.account->positions;
   auto it = positions.find(supervisor.symbol);
@@ -47,8 +47,8 @@ void SupervisorRegistry::OnNewOrder(const std::shared_ptr<OrderSupervisor>& supe
   if (supervisor->timeInForce != 0 || supervisor->SentOrders()) {
     AnnounceClosed(*supervisor);
   } else {
-    if (display) display->PostText(2, kMessageClass, kNoOrdersText);
-    Account::AppLogLine("Supervisor", kNoOrdersText);
+    if (display) display->PostText(2, kMessageClass, kFillOrKillNoOrdersText);
+    Account::AppLogLine("Supervisor", kFillOrKillNoOrdersText);
   }
   if (display) display->RemoveSupervisor(supervisor);
 }
@@ -59,7 +59,7 @@ void SupervisorRegistry::OnOrderUpdate(const std::shared_ptr<OrderSupervisor>& s
   supervisor->CancelWorkingOrders();
   supervisor->Close();
   if (!keep) Working().erase(supervisor);
-  DropEmptyPosition(*supervisor);
+  DropEmptySupervisedPosition(*supervisor);
   if (supervisor->IsTimed() && timed_.erase(supervisor) && timed_.empty()) StopTimer();
   PendingChangedUpdateAll();
   if (display) {
@@ -74,10 +74,10 @@ void SupervisorRegistry::CheckSupervisorTimeouts() {
   const int64_t now = Now();
   std::vector<std::shared_ptr<OrderSupervisor>> due;
   for (const auto& s : timed_)
-    if (now - s->created >= s->timeInForce * kTicksPerSecond) due.push_back(s);
+    if (now - s->created >= s->timeInForce * kRegistryTicksPerSecond) due.push_back(s);
   for (const auto& s : due) {
     s->Close();
-    DropEmptyPosition(*s);
+    DropEmptySupervisedPosition(*s);
   }
 }
 
@@ -107,7 +107,7 @@ void SupervisorRegistry::Shutdown() {
 
 void SupervisorRegistry::StartTimer() {
   timerFlag_ = true;
-  if (useTimer) timer_ = std::make_unique<Recurring>([this] { CheckSupervisorTimeouts(); }, kTicksPerSecond);
+  if (useTimer) timer_ = std::make_unique<Recurring>([this] { CheckSupervisorTimeouts(); }, kRegistryTicksPerSecond);
 }
 
 void SupervisorRegistry::StopTimer() {

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kTriggerTolerance = 0.00000001;
+constexpr double kSmartTolerance = 0.00000001;
 
-std::string TwoDecimals(double value) {
+std::string SmartTwoDecimals(double value) {
   std::string s;
   AppendFixed(s, value, 2, 2);
   return s;
@@ -52,7 +52,7 @@ Trigger::~Trigger() {
           : rejectReason_ == 2 ? " (executor risk check failed): "
                                : ": ";
   line += std::to_string(GetExecutedShares()) + "/" + std::to_string(GetOriginalShares()) + " SHARES " + symbol +
-          " AT " + TwoDecimals(GetAveragePrice()) + "/" + TwoDecimals(firstLimit_);
+          " AT " + SmartTwoDecimals(GetAveragePrice()) + "/" + SmartTwoDecimals(firstLimit_);
   display->PostText(2, 0x1000000, line);
 }
 
@@ -82,10 +82,10 @@ void Trigger::CancelWorkingOrders() {
 bool Trigger::DescribeField(int i, std::string& label, std::string& value) const {
   if (i < 8) return OrderSupervisor::DescribeField(i, label, value);
   switch (i) {
-    case 8: label = "Through"; value = TwoDecimals(through_); return true;
-    case 9: label = "Inside"; value = TwoDecimals(firstTarget_); return true;
-    case 10: label = "Price"; value = TwoDecimals(firstLimit_); return true;
-    case 11: label = "Allowance"; value = TwoDecimals(allowance_); return true;
+    case 8: label = "Through"; value = SmartTwoDecimals(through_); return true;
+    case 9: label = "Inside"; value = SmartTwoDecimals(firstTarget_); return true;
+    case 10: label = "Price"; value = SmartTwoDecimals(firstLimit_); return true;
+    case 11: label = "Allowance"; value = SmartTwoDecimals(allowance_); return true;
     case 12: return false;
     default: return figures_ && figures_->DescribeField(i - 12, label, value);
   }
@@ -104,11 +104,11 @@ bool Trigger::UpdatePrice() {
   } else {
     if (firstTarget_ > t + allowance_) t = firstTarget_ - allowance_;
   }
-  if (std::fabs(t - lastTarget_) <= kTriggerTolerance) return false;
+  if (std::fabs(t - lastTarget_) <= kSmartTolerance) return false;
   double next = buy_ ? t + through_ : t - through_;
   if (buy_ ? next < firstLimit_ : next > firstLimit_) next = firstLimit_;
   lastTarget_ = t;
-  if (std::fabs(next - limit_) <= kTriggerTolerance) return false;
+  if (std::fabs(next - limit_) <= kSmartTolerance) return false;
   limit_ = next;
   return true;
 }
@@ -134,12 +134,12 @@ void Trigger::WatchInside() {
     if (!found) {
       price = e.price;
       found = true;
-    } else if (std::fabs(e.price - price) > kTriggerTolerance) {
+    } else if (std::fabs(e.price - price) > kSmartTolerance) {
       break;
     }
     size += e.size;
   }
-  if (std::fabs(price - lastInsidePrice_) > kTriggerTolerance || size != lastInsideSize_)
+  if (std::fabs(price - lastInsidePrice_) > kSmartTolerance || size != lastInsideSize_)
     working_->ClearExclusions("SOES");
   lastInsidePrice_ = price;
   lastInsideSize_ = size;

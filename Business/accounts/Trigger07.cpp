@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr double kPassTolerance = 0.00000001;
+constexpr double kSuperTolerance = 0.00000001;
 
-std::string Fixed2(double value) {
+std::string SuperFixed2(double value) {
   std::string s;
   AppendFixed(s, value, 2, 2);
   return s;
 }
 
-const char* TargetName(int32_t kind) {
+const char* SuperTargetName(int32_t kind) {
   switch (kind) {
     case 0: return "bid";
     case 1: return "offer";
@@ -31,7 +31,7 @@ const char* TargetName(int32_t kind) {
   }
 }
 
-std::string TifText(int64_t seconds) {
+std::string SuperTifText(int64_t seconds) {
   std::string s;
   TimeInForceName(static_cast<int32_t>(seconds), s);
   return s;
@@ -49,11 +49,11 @@ int Trigger07::PassPlan::Rank(const std::string& market) const {
 void Trigger07::PassPlan::Add(const Candidate& c) {
   const int rank = Rank(c.market);
   auto before = [&](const Candidate& a) {  // whether a goes before c
-    if (std::fabs(a.price - c.price) > kPassTolerance) return buy ? a.price < c.price : a.price > c.price;
+    if (std::fabs(a.price - c.price) > kSuperTolerance) return buy ? a.price < c.price : a.price > c.price;
     return Rank(a.market) < rank;
   };
   auto it = std::find_if_not(candidates.begin(), candidates.end(), before);
-  if (it != candidates.end() && std::fabs(it->price - c.price) <= kPassTolerance && Rank(it->market) == rank) return;
+  if (it != candidates.end() && std::fabs(it->price - c.price) <= kSuperTolerance && Rank(it->market) == rank) return;
   candidates.insert(it, c);
 }
 
@@ -103,7 +103,7 @@ Trigger07::~Trigger07() {
           : rejectReason_ == 2 ? " (executor risk check failed): "
                                : ": ";
   line += std::to_string(executed_) + "/" + std::to_string(shares_) + " SHARES " + symbol + " AT " +
-          Fixed2(average_) + "/" + Fixed2(limitPrice_);
+          SuperFixed2(average_) + "/" + SuperFixed2(limitPrice_);
   display->PostText(2, 0x1000000, line);
 }
 
@@ -123,10 +123,10 @@ void Trigger07::CancelWorkingOrders() {
 bool Trigger07::DescribeField(int i, std::string& label, std::string& value) const {
   if (i < 8) return OrderSupervisor::DescribeField(i, label, value);
   switch (i) {
-    case 8: label = "Through"; value = Fixed2(throughDistance_); return true;
-    case 9: label = "Inside"; value = Fixed2(inside_); return true;
-    case 10: label = "Price"; value = Fixed2(limitPrice_); return true;
-    case 11: label = "MarketableLimit"; value = Fixed2(marketableLimit_); return true;
+    case 8: label = "Through"; value = SuperFixed2(throughDistance_); return true;
+    case 9: label = "Inside"; value = SuperFixed2(inside_); return true;
+    case 10: label = "Price"; value = SuperFixed2(limitPrice_); return true;
+    case 11: label = "MarketableLimit"; value = SuperFixed2(marketableLimit_); return true;
     default: return false;
   }
 }
@@ -143,16 +143,16 @@ void Trigger07::End() {
 
 std::string Trigger07::Describe() const {
   std::string s = "\n\t" + std::to_string(executed_) + "/" + std::to_string(shares_) + " SHARES " + symbol + " AT " +
-                  Fixed2(average_) + "/" + Fixed2(limitPrice_) + "\tremaining shares = " +
+                  SuperFixed2(average_) + "/" + SuperFixed2(limitPrice_) + "\tremaining shares = " +
                   std::to_string(remaining_) + " pending = " + std::to_string(pending_) + "\n\n";
-  s += "\tLast pass through " + Fixed2(effectiveThrough_) + ", " + Fixed2(passLimit_) + "\n";
+  s += "\tLast pass through " + SuperFixed2(effectiveThrough_) + ", " + SuperFixed2(passLimit_) + "\n";
   for (const auto& c : plan_.candidates)
-    s += "\t" + Fixed2(c.price) + "\t" + c.market + "\t" + std::to_string(c.shares) + "\t" + (c.ecn ? "ECN" : "MM") +
+    s += "\t" + SuperFixed2(c.price) + "\t" + c.market + "\t" + std::to_string(c.shares) + "\t" + (c.ecn ? "ECN" : "MM") +
          "\n";
   auto list = [&](const Exclusions& exclusions) {
     for (const auto& [market, prices] : exclusions)
       for (const auto& [price, keys] : prices) {
-        s += "\t" + market + " " + Fixed2(price) + ": ";
+        s += "\t" + market + " " + SuperFixed2(price) + ": ";
         for (size_t i = 0; i < keys.size(); ++i) s += (i ? ", " : "") + std::to_string(keys[i]->key);
         s += "\n";
       }
@@ -172,7 +172,7 @@ bool Trigger07::IsExcluded(const std::string& market, double price, bool ecn) co
     auto it = ecnExclusions_.find(market);
     if (it == ecnExclusions_.end()) return false;
     for (const auto& [p, keys] : it->second)
-      if (std::fabs(p - price) <= kPassTolerance) return true;
+      if (std::fabs(p - price) <= kSuperTolerance) return true;
     return false;
   }
   auto it = mmExclusions_.find(market);
@@ -183,9 +183,9 @@ void Trigger07::ClearEcnExclusionAt(const std::string& market, double price) {
   auto it = ecnExclusions_.find(market);
   if (it == ecnExclusions_.end()) return;
   for (auto p = it->second.begin(); p != it->second.end(); ++p)
-    if (std::fabs(p->first - price) <= kPassTolerance) {
+    if (std::fabs(p->first - price) <= kSuperTolerance) {
       it->second.erase(p);
-      Log("Super Smart clearing ECN exclusion " + market + " " + Fixed2(price), Describe());
+      Log("Super Smart clearing ECN exclusion " + market + " " + SuperFixed2(price), Describe());
       return;
     }
 }
@@ -243,8 +243,8 @@ void Trigger07::RunPass() {
                     : std::max(limitPrice_, effectiveThrough_ - throughDistance_);
   int32_t planned = 0;
   for (const MMQuote& e : side) {
-    if (e.price <= kPassTolerance) break;
-    if (buy_ ? e.price > passLimit_ + kPassTolerance : e.price < passLimit_ - kPassTolerance) break;
+    if (e.price <= kSuperTolerance) break;
+    if (buy_ ? e.price > passLimit_ + kSuperTolerance : e.price < passLimit_ - kSuperTolerance) break;
     if (!Counts(e)) continue;
     const bool ecn = EcnIteratorSettings::Instance().ecns.count(e.mmid) != 0;
     const int32_t shares = e.size * 100;
@@ -344,9 +344,9 @@ bool Trigger07::UpdateOrder(const std::shared_ptr<Order>& order) {
   e.active = order->activeShares;
   e.returned = returned;
   Log("Super Smart update order " + std::to_string(order->key) + ": ",
-      std::to_string(e.sent) + " " + e.market + " " + Fixed2(e.price) + "\n\tExecuted: " +
+      std::to_string(e.sent) + " " + e.market + " " + SuperFixed2(e.price) + "\n\tExecuted: " +
           std::to_string(order->executedShares) + " Returned Shares: " + std::to_string(returned) +
-          " Av Price: " + Fixed2(orderAverage) + " Executed this time: " + std::to_string(newlyExecuted));
+          " Av Price: " + SuperFixed2(orderAverage) + " Executed this time: " + std::to_string(newlyExecuted));
   if (order->executedShares == e.sent) {
     if (EcnIteratorSettings::Instance().ecns.count(e.market))
       ClearEcnExclusionAt(e.market, e.price);
@@ -362,12 +362,12 @@ bool Trigger07::OnStart() {
   LogState("Starting");
   std::string markets;
   for (size_t i = 0; i < preferred_.size(); ++i) markets += (i ? ", " : "") + preferred_[i];
-  Log("Super Smart", "\toriginal price = " + Fixed2(startPrice_) + " shares = " + std::to_string(shares_) +
-                         " target = " + TargetName(targetKind_) + "\n\tpreferred markets = " + markets +
-                         "\n\tpost remainder = " + postRoute_ + " through = " + Fixed2(throughDistance_) +
-                         " marketable limit = " + Fixed2(marketableLimit_) +
+  Log("Super Smart", "\toriginal price = " + SuperFixed2(startPrice_) + " shares = " + std::to_string(shares_) +
+                         " target = " + SuperTargetName(targetKind_) + "\n\tpreferred markets = " + markets +
+                         "\n\tpost remainder = " + postRoute_ + " through = " + SuperFixed2(throughDistance_) +
+                         " marketable limit = " + SuperFixed2(marketableLimit_) +
                          " overspray shares = " + std::to_string(overspray_) + "\n\tindividual tif = " +
-                         TifText(individualTif_) + " total tif = " + TifText(timeInForce) + "\n" + Describe());
+                         SuperTifText(individualTif_) + " total tif = " + SuperTifText(timeInForce) + "\n" + Describe());
   firstPassRun_ = working_ = true;
   RunPass();
   if (timeInForce == 0) working_ = false;

@@ -219,6 +219,7 @@ TEST_F(OrderSupervisorTest, ShutdownCancelsAndDetachesEverySupervisor) {
   for (auto& s : {a, b}) {
     EXPECT_TRUE(s->closing);
     EXPECT_EQ(s->quote, nullptr);
+    EXPECT_NE(std::find(s->events.begin(), s->events.end(), "cancel orders"), s->events.end());
   }
 }
 

@@ -75,7 +75,9 @@ TEST_F(StopTest, CheckTrigger) {
     for (size_t i = 0; i < c.prints.size() && fired < 0; ++i)
       if (s->CheckTrigger(c.prints[i])) fired = static_cast<int>(i);
     EXPECT_EQ(fired, c.firesAt);
-    if (c.trailing) EXPECT_NEAR(s->GetPrice(), c.level, 1e-9);
+    if (c.trailing) {
+      EXPECT_NEAR(s->GetPrice(), c.level, 1e-9);
+    }
   }
 }
 

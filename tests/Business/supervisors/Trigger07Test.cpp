@@ -126,12 +126,16 @@ TEST_F(Trigger07Test, EndingReasonsAndFinishingLines) {
       QuoteMessages::MsgRspMarketStatus status(c.status);
       Deliver(*t, status);
     } else {
-      if (c.fill) Fill(road.orders[0], 200);
-      else Reject(road.orders[0]);
+      if (c.fill)
+        Fill(road.orders[0], 200);
+      else
+        Reject(road.orders[0]);
       Change(*t, road.orders[0], c.note);
     }
     EXPECT_FALSE(Registered(t));
-    if (!c.fill) EXPECT_EQ(road.orders[0]->cancelType, c.status ? super_smart : uninitiated);
+    if (!c.fill) {
+      EXPECT_EQ(road.orders[0]->cancelType, c.status ? super_smart : uninitiated);
+    }
     t.reset();
     nbtest::PumpPending();
     EXPECT_EQ(display.texts, std::vector<std::string>{c.line});

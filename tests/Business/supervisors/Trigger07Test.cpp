@@ -142,6 +142,16 @@ TEST_F(Trigger07Test, EndingReasonsAndFinishingLines) {
   }
 }
 
+TEST_F(Trigger07Test, ASendWithoutAcceptedOrderEndsItAndLeavesNothingPending) {
+  Ask("ARCA", 10.00, 2);
+  road.refuse["ARCA"] = 5;
+  auto t = Launch(500, 0);
+  EXPECT_FALSE(Registered(t));
+  EXPECT_EQ(CountLines("SendOrder Error"), 1);
+  EXPECT_EQ(t->GetPendingShares(), 0);
+  EXPECT_EQ(t->Remaining(), 500);
+}
+
 TEST_F(Trigger07Test, AOnePassOrderStaysUntilItsOrdersEnd) {
   Ask("ARCA", 10.00, 2);
   auto t = Launch(200, 0, {}, 0);

@@ -314,7 +314,7 @@ void RepeatingEcnOrderIterator::OnOrderSent(const std::string& market, double pr
   if (!order) return;
   EcnOrderSet& level = levels_[{market, price}];
   level.Add(order, market);
-  levelOf_.emplace(order.get(), &level);
+  if (levelOf_.emplace(order.get(), &level).second) sentOrder_.push_back(order.get());
   set_.Add(order, market);
   OnOrderChanged(order);
 }
@@ -335,8 +335,10 @@ int RepeatingEcnOrderIterator::GetSharesAt(const std::string& market, double pri
 
 void RepeatingEcnOrderIterator::CancelAll() {
   const int64_t now = SupervisorRegistry::Instance().Now();
-  for (auto& [key, e] : set_.orders)
-    if (e.order->activeShares > 0 && account_) account_->CancelOrder(e.order, smart, now);
+  for (Order* sent : sentOrder_) {
+    const auto& order = set_.orders.at(sent).order;
+    if (order->activeShares > 0 && account_) account_->CancelOrder(order, smart, now);
+  }
   stopped_ = true;
 }
 
@@ -386,16 +388,15 @@ void RepeatingEcnOrderIterator::PruneExclusions() {
 
 bool RepeatingEcnOrderIterator::DescribeField(int i, std::string& label, std::string& value) const {
   if (i < 0) return false;
-  if (static_cast<size_t>(i) < set_.orders.size()) {
-    auto it = std::next(set_.orders.begin(), i);
-    const Order& o = *it->second.order;
+  if (static_cast<size_t>(i) < sentOrder_.size()) {
+    const Order& o = *set_.orders.at(sentOrder_[i]).order;
     label = std::to_string(o.key) + " - ";
     value = "Active:" + std::to_string(o.activeShares) + " Executed:" + std::to_string(o.executedShares) +
             " Canceled:" + std::to_string(o.canceledShares) + " Rejected:" + std::to_string(o.rejectedShares) +
             " Killed:" + std::to_string(o.killedShares) + " Original Price:" + IteratorPriceText(o.price);
     return true;
   }
-  size_t j = static_cast<size_t>(i) - set_.orders.size();
+  size_t j = static_cast<size_t>(i) - sentOrder_.size();
   if (j >= exclusions_.size()) return false;
   auto it = std::next(exclusions_.begin(), j);
   label = "Exclusion : ";

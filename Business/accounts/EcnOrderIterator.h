@@ -184,6 +184,7 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
   EcnOrderSet set_;
   std::map<std::pair<std::string, double>, EcnOrderSet> levels_;
   std::map<Order*, EcnOrderSet*> levelOf_;  // the level each order was sent to
+  std::vector<Order*> sentOrder_;            // the orders in the order they were sent
   bool stopped_ = false;
   std::map<std::string, std::vector<double>> exclusions_;
 };

@@ -7,6 +7,8 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/accounts/SupervisorCommands.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
@@ -142,6 +144,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
 
   exitRequested_.store(false);
   RegisterCommandsLibrary();
+  SupervisorCommands::Register();  // the stop and smart commands make supervisors
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
@@ -185,6 +188,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
   if (app_->SnapshotFailed()) {
     err_ << "Nimbrel: the configuration snapshot could not be written (see the log)\n";

@@ -13,8 +13,10 @@
 
 #include "config/Value.h"
 
+class Account;
 class Command;
 class CommandAggregate;
+class Quote;
 
 // The result of one run: error texts and messages.
 class ExecutedCommand {
@@ -40,7 +42,21 @@ class CommandEnvironment {
   };
   Context context;
 
-  void CopyContext(const CommandEnvironment& from) { context = from.context; }
+  void CopyContext(const CommandEnvironment& from) {
+    context = from.context;
+    quoteObject_ = from.quoteObject_;
+    accountObject_ = from.accountObject_;
+  }
+
+  // The quote and account objects a command runs against (a supervisor's own, when it runs
+  // one); the context names them as well.
+  void SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account, std::string symbol = {}) {
+    quoteObject_ = std::move(quote);
+    accountObject_ = account;
+    if (!symbol.empty()) context.quote = std::move(symbol);
+  }
+  const std::shared_ptr<Quote>& QuoteObject() const { return quoteObject_; }
+  Account* AccountObject() const { return accountObject_; }
 
   // Cached values: the stored value when it has the right type, else the provider's result,
   // stored under the key. The provider is required.
@@ -63,6 +79,8 @@ class CommandEnvironment {
  private:
   std::map<std::string, std::any> values_;
   std::map<std::pair<std::string, std::string>, std::any> symbolValues_;
+  std::shared_ptr<Quote> quoteObject_;
+  Account* accountObject_ = nullptr;
 };
 
 class CommandVisitor {

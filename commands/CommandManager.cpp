@@ -8,6 +8,7 @@
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
+#include "commands/CommandStop.h"
 #include "commands/CommandWMessage.h"
 #include "commands/WindowCommand.h"
 
@@ -35,6 +36,7 @@ CommandManager& CommandManager::Instance() {
 CommandManager::CommandManager() {
   RegisterType("Smart", Maker<CommandSmart>());
   RegisterType("Super Smart", Maker<CommandSmart07>());
+  RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Named", Maker<CommandNamed>());
@@ -62,4 +64,10 @@ std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& na
   command->Set(legacyId, listener, navigation || Holds(kRepeatingIds, legacyId));
   command->SetName(name);
   return command;
+}
+
+ExecutedPtr CommandManager::Execute(const std::shared_ptr<Command>& command, CommandEnvironment& env,
+                                    const std::string& source) {
+  if (!command) return nullptr;
+  return command->Run(env);
 }

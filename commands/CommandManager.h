@@ -24,6 +24,8 @@ class CommandManager {
   // A window-message command posting the id to the listener kind, named with the legacy name
   // (repeatable for the repeating ids; the list navigation ids move listener 1 to 9).
   std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener) const;
+  // Runs the command in the environment for a caller the source text names.
+  ExecutedPtr Execute(const std::shared_ptr<Command>& command, CommandEnvironment& env, const std::string& source);
 
  private:
   CommandManager();

@@ -1,15 +1,48 @@
 #pragma once
-// The super smart order command: stored as "SuperSmartOrder1" and "SuperSmartOrder2" and run as
-// "SuperSmart1" and "SuperSmart2".
+// The super smart order command: stored as "SuperSmartOrder1" and "SuperSmartOrder2" and run
+// as "SuperSmart1" and "SuperSmart2". Its order starts at "THROUGH" when given, else at the
+// "TARG" price, reaches "THDIST" past the best takeable quote and never more than "ML" past
+// its start, prefers "PreferredMarkets", adds "OSPRAY" shares to each order sent with the
+// time in force "INDTIF", and posts the rest on "PR".
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/CommandTrading.h"
 
 class CommandSmart07 : public CommandTradingSimple {
  public:
+  CommandSmart07();
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "Super Smart"; }
+  void Init() override;
+
+  const std::vector<std::string>& PreferredMarkets() const { return preferred_.value; }
+  bool SetPreferredMarkets(std::vector<std::string> v) { return preferred_.Set(std::move(v), true); }
+  double MarketableLimit() const { return marketableLimit_.value; }
+  bool SetMarketableLimit(double v) { return marketableLimit_.Set(v, true); }
+  int32_t TargetKind() const { return target_.value; }
+  bool SetTargetKind(int32_t v) { return target_.Set(v, true); }
+  int32_t Overspray() const { return overspray_.value; }
+  bool SetOverspray(int32_t v) { return overspray_.Set(v, true); }
+  const std::string& PostRoute() const { return postRoute_.value; }
+  bool SetPostRoute(std::string v) { return postRoute_.Set(std::move(v), true); }
+  int32_t IndividualTif() const { return individualTif_.value; }
+  bool SetIndividualTif(int32_t v) { return individualTif_.Set(v, true); }
+  double ThroughDistance() const { return throughDistance_.value; }
+  bool SetThroughDistance(double v) { return throughDistance_.Set(v, true); }
+  double Through() const { return through_.value; }
+  bool SetThrough(double v) { return through_.Set(v, true); }
+
+ private:
+  ValueAtomicList<std::string> preferred_{std::vector<std::string>{"NSDQ"}};
+  ValueDouble marketableLimit_{0.0};
+  ValueLong target_{2};
+  ValueLong overspray_{0};
+  ValueString postRoute_{""};
+  ValueLong individualTif_{0};
+  ValueDouble throughDistance_{0.0};
+  ValueDouble through_{0.0};
 };

@@ -17,3 +17,11 @@ void CommandTradingSimple::FillOrderEntry(OrderEntryTarget& target, CommandEnvir
   target.price = PriceBase();
   target.size = Size1();
 }
+
+int32_t CommandTradingSimple::GetSize(const std::string&, CommandEnvironment&) const {
+  const CommandSize& size = Size1();
+  if (size.amount <= 0 || size.amount > 2147483647.0) return 0;
+  if (size.kind == 2) return static_cast<int32_t>(size.amount);
+  if (size.kind == 1 && size.amount <= 21474836.0) return static_cast<int32_t>(size.amount * 100);
+  return 0;
+}

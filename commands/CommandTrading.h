@@ -23,10 +23,14 @@ class CommandConfirmable : public Command {
   // Set when a closeout runs the command with closeout confirmation on.
   bool IsCloseout() const { return closeout_; }
   void SetCloseout(bool v) { closeout_ = v; }
+  // Set while a stop runs the command (it was confirmed when the stop was made).
+  bool IsRunningFromStop() const { return fromStop_; }
+  void SetRunningFromStop(bool v) { fromStop_ = v; }
 
  protected:
   ValueBool confirm_{false};
   bool closeout_ = false;
+  bool fromStop_ = false;
 };
 
 class CommandTrading : public CommandConfirmable {
@@ -70,6 +74,9 @@ class CommandTradingSimple : public CommandTrading {
   bool SetStandardShave(bool v) { return standardShave_.Set(v, true); }
   // Hands side, price base and size to an order ticket.
   virtual void FillOrderEntry(OrderEntryTarget& target, CommandEnvironment& env) const;
+  // The command's size in shares for a symbol: a fixed quantity, or tiers of 100 shares;
+  // the sizes that need buying power or prices come with the order commands (0 here).
+  virtual int32_t GetSize(const std::string& symbol, CommandEnvironment& env) const;
 
  protected:
   ValueBool standardShave_{false};

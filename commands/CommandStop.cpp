@@ -1,0 +1,42 @@
+#include "commands/CommandStop.h"
+
+#include "commands/CommandNamed.h"
+#include "commands/SupervisorMakers.h"
+
+SupervisorMakers& SupervisorMakers::Instance() {
+  static SupervisorMakers makers;
+  return makers;
+}
+
+ExecutedPtr SupervisorMakers::Unavailable() {
+  auto r = std::make_shared<ExecutedCommand>();
+  r->errors.push_back("Order supervisors are not available");
+  return r;
+}
+
+CommandStop::CommandStop() {
+  tif_.value = tif_.defaultValue = 28800;
+  confirm_.value = confirm_.defaultValue = true;
+}
+
+void CommandStop::Init() {
+  CommandTradingSimple::Init();
+  RegisterParameter("C", &confirm_);
+  RegisterParameter("THROUGH", &through_);
+  RegisterParameter("SUBCOMM", &subCommand_);
+  RegisterParameter("TRLAMT", &trail_);
+  RegisterParameter("FLTRAMT", &filter_);
+  RegisterParameter("STOPTYPE", &stopType_);
+}
+
+std::shared_ptr<Command> CommandStop::ResolveSubCommand() const {
+  if (subCommand_.value.empty() || subCommand_.value == Name()) return nullptr;
+  auto found = CommandNamed(subCommand_.value).Resolve();
+  if (dynamic_cast<CommandStop*>(found.get())) return nullptr;  // a stop never runs a stop
+  return found;
+}
+
+ExecutedPtr CommandStop::DoExecute(CommandEnvironment& env) {
+  auto& maker = SupervisorMakers::Instance().stop;
+  return maker ? maker(*this, env) : SupervisorMakers::Unavailable();
+}

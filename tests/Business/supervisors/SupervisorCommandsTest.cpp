@@ -1,0 +1,144 @@
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Stop.h"
+#include "Business/accounts/SupervisorCommands.h"
+#include "Business/accounts/Trigger.h"
+#include "Business/accounts/Trigger07.h"
+#include "SupervisorTestSupport.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "commands/CommandStop.h"
+#include "commands/QVConfigCommands.h"
+#include "commands/SupervisorMakers.h"
+#include "config/QVConfig.h"
+#include "tests/support/RecordingConfigLink.h"
+
+namespace suptest {
+namespace {
+
+class Buy : public CommandTradingSimple {
+ public:
+  std::shared_ptr<Command> Clone() const override {
+    auto c = std::make_shared<Buy>(*this);
+    c->Init();
+    return c;
+  }
+  ExecutedPtr DoExecute(CommandEnvironment&) override {
+    ++*runs;
+    return std::make_shared<ExecutedCommand>();
+  }
+  std::shared_ptr<int> runs = std::make_shared<int>(0);
+};
+
+class SupervisorCommandsTest : public SupervisorFixture {
+ protected:
+  void SetUp() override {
+    SupervisorFixture::SetUp();
+    RegisterCommandsLibrary();
+    SupervisorCommands::Register();
+    config = std::make_unique<QVConfig>("trader", true);
+    config->SetServiceLink(&link);
+    buy = MakeCommand<Buy>();
+    buy->SetSize1(CommandSize(2, 200));
+    QVConfigCommands::current->RegisterCommand("BuyIt", buy);
+    quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
+    env.SetQuoteAndAccount(quote, &AccountFixture::Make(1), "IBM");
+    SupervisorCommands::Instance().confirm = [this](OrderFactory::PendingSupervisor& p) {
+      asked.push_back(p.Supervisor()->GetTypeName());
+      return answer;
+    };
+  }
+  void TearDown() override {
+    SupervisorCommands::Instance().confirm = nullptr;
+    SupervisorFixture::TearDown();
+    config.reset();
+  }
+  std::shared_ptr<OrderSupervisor> OnlyRegistered() const {
+    return SupervisorRegistry::Working().size() == 1 ? *SupervisorRegistry::Working().begin() : nullptr;
+  }
+
+  nbtest::RecordingLink link;
+  std::unique_ptr<QVConfig> config;
+  std::shared_ptr<Buy> buy;
+  std::shared_ptr<Quote> quote;
+  CommandEnvironment env;
+  std::vector<std::string> asked;
+  bool answer = true;
+};
+
+TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubCommand) {
+  auto stop = MakeCommand<CommandStop>();
+  EXPECT_TRUE(stop->Confirm());
+  EXPECT_EQ(stop->TimeInForce(), 28800u);
+  stop->SetSubCommand("BuyIt");
+  stop->SetThrough(10.00);
+  auto result = stop->Run(env);
+  ASSERT_TRUE(result && result->errors.empty());
+  EXPECT_EQ(asked, std::vector<std::string>{"Stop"});
+  auto s = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->trailing);
+  EXPECT_EQ(s->GetPrice(), 10.00);
+  EXPECT_EQ(s->GetOriginalShares(), 200);
+  EXPECT_EQ(s->timeInForce, 28800);
+  Print(*s, 10.00);
+  EXPECT_EQ(*buy->runs, 1);
+
+  // Without a price the stop trails from the last price.
+  stop->SetThrough(0);
+  stop->SetStopType("T");
+  stop->SetTrailAmount(0.25);
+  stop->Run(env);
+  auto t = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->trailing);
+  EXPECT_NEAR(t->GetPrice(), 10.05, 1e-9);
+}
+
+TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmableCommandsMakeNothing) {
+  auto stop = MakeCommand<CommandStop>();
+  stop->SetSubCommand("BuyIt");
+  answer = false;
+  EXPECT_TRUE(stop->Run(env)->errors.empty());
+  EXPECT_TRUE(SupervisorRegistry::Working().empty());
+
+  SupervisorCommands::Instance().confirm = nullptr;  // nobody to ask
+  EXPECT_EQ(stop->Run(env)->errors, std::vector<std::string>{"The order could not be confirmed"});
+  EXPECT_TRUE(SupervisorRegistry::Working().empty());
+
+  stop->SetSubCommand("Missing");
+  stop->SetConfirm(false);
+  EXPECT_EQ(stop->Run(env)->errors, std::vector<std::string>{"Unknown command: Missing"});
+  QVConfigCommands::current->RegisterCommand("Another", MakeCommand<CommandStop>());
+  stop->SetSubCommand("Another");  // a stop never runs a stop
+  EXPECT_FALSE(stop->Run(env)->errors.empty());
+  EXPECT_TRUE(SupervisorRegistry::Working().empty());
+}
+
+TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
+  auto smart = MakeCommand<CommandSmart>();
+  smart->ReadParameters("C:0,THROUGH:0.05,TARG:2,AL:0.10,ECNs:ARCA,OCS:2|300");
+  smart->SetSize1(CommandSize(2, 300));
+  smart->Run(env);
+  auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
+  ASSERT_TRUE(t);
+  EXPECT_NEAR(t->GetPrice(), 9.86, 1e-9);
+  EXPECT_EQ(t->GetOriginalShares(), 300);
+  EXPECT_EQ(t->timeInForce, 28800);
+  SupervisorRegistry::Instance().Shutdown();
+
+  auto super = MakeCommand<CommandSmart07>();
+  super->SetConfirm(false);
+  super->SetMarketableLimit(0.20);
+  super->SetSize1(CommandSize(2, 500));
+  super->Run(env);
+  auto u = std::dynamic_pointer_cast<Trigger07>(OnlyRegistered());
+  ASSERT_TRUE(u);
+  EXPECT_NEAR(u->GetPrice(), 10.01, 1e-9);  // the ask plus the marketable limit
+  EXPECT_EQ(u->PreferredMarkets().front(), "NSDQ");
+
+  SupervisorMakers::Instance() = {};
+  EXPECT_EQ(super->Run(env)->errors, std::vector<std::string>{"Order supervisors are not available"});
+}
+
+}  // namespace
+}  // namespace suptest

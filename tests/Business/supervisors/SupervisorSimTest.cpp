@@ -1,0 +1,258 @@
+// Supervisors trading against the simulated executor over loopback: the account is logged on
+// to nimbrel-sim, whose contra liquidity stands behind the book the test feeds into the
+// quote; every scenario ends with the account reconciled against the simulator's ledger and
+// the registry as expected.
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/accounts/Stop.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/accounts/Trigger.h"
+#include "Business/accounts/Trigger07.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "SupervisorTestSupport.h"
+#include "commands/CommandTrading.h"
+#include "net/InternalMessages.h"
+#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/e2e/Reconciler.h"
+
+namespace suptest {
+namespace {
+
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
+
+// The order command a stop runs: one limit order through the environment's account.
+class LimitBuy : public CommandTradingSimple {
+ public:
+  std::shared_ptr<Command> Clone() const override {
+    auto c = std::make_shared<LimitBuy>(*this);
+    c->Init();
+    return c;
+  }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override {
+    Account* a = env.AccountObject();
+    const auto& q = env.QuoteObject();
+    OrderRequest r;
+    r.link = a->CurrentLink();
+    r.symbol = q->symbol;
+    r.route = "ARCA";
+    r.price = price;
+    r.bid = q->bid;
+    r.ask = q->ask;
+    r.shares = GetSize(q->symbol, env);
+    r.side = GetBid() ? 'B' : 'S';
+    r.quote = q;
+    r.symData = q->symData;
+    a->SendOrder(r);
+    return std::make_shared<ExecutedCommand>();
+  }
+  double price = 0;
+};
+
+// The quote service of the symbol data look-ups: every level 1 look-up asked for is answered
+// with the inside the feeder shows.
+class AnsweringQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string& symbol, const Observer* o) override {
+    asked.push_back(const_cast<Observer*>(o));
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+  void Answer(double bid, double ask) {
+    QuoteMessages::MsgRspL1 l1;
+    l1.bid = bid;
+    l1.ask = ask;
+    l1.prevClose = bid;
+    auto copy = std::move(asked);
+    asked.clear();
+    for (Observer* o : copy) o->HandleMessage(&l1);
+  }
+  std::vector<Observer*> asked;
+};
+
+class SupervisorSimTest : public accttest::OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    quotes = std::make_shared<AnsweringQuotes>();
+    SymDataQuotes::Set(quotes);
+    SymData::Make("IBM", {}, nullptr, {}, 10, 10, 100, {});
+    EcnIteratorSettings::Instance() = EcnIteratorSettings();
+    EcnIteratorSettings::Instance().ecns = {"ARCA"};
+    env().marketStatus = [] { return 'F'; };
+    SupervisorRegistry& r = SupervisorRegistry::Instance();
+    r.display = &display;
+    r.clock = [this] { return now; };
+    r.useTimer = false;
+    quote = std::make_shared<Quote>("IBM");
+    quote->symbol = "IBM";
+    quote->symData = SymbolDataTable::Find("IBM");
+    quote->l1Valid = true;
+    Feed(9.99, 10.00);
+  }
+  void TearDown() override {
+    SupervisorRegistry& r = SupervisorRegistry::Instance();
+    r.Shutdown();
+    r.display = nullptr;
+    r.clock = nullptr;
+    r.useTimer = true;
+    quote.reset();
+    EcnIteratorSettings::Instance() = EcnIteratorSettings();
+    OrderRoadFixture::TearDown();
+    SymDataQuotes::Set(nullptr);
+  }
+  // Runs the queue until pred holds, answering the symbol data look-ups on the way.
+  bool Settle(const std::function<bool()>& pred) {
+    return PumpUntil([&] {
+      quotes->Answer(quote->bid, quote->ask);
+      return pred();
+    });
+  }
+  // The scenario feeder: the inside and the offers the simulator's liquidity stands behind.
+  void Feed(double bid, double ask) {
+    quote->bid = quote->visibleBid = quote->nasdaqBid = bid;
+    quote->ask = quote->visibleAsk = quote->nasdaqAsk = ask;
+  }
+  void Offer(const std::string& mmid, double price, int32_t lots, bool withLiquidity = true) {
+    MMQuote e;
+    e.mmid = mmid;
+    e.price = e.displayPrice = e.secondPrice = price;
+    e.size = lots;
+    quote->asks.push_back(e);
+    if (withLiquidity) sim_.AddLiquidity("IBM", 'S', price, lots * 100);
+  }
+  void ExpectReconciled(Account& a) {
+    PumpPending();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults);
+  }
+  static bool Registered(const std::shared_ptr<OrderSupervisor>& s) {
+    return SupervisorRegistry::Working().count(s) != 0;
+  }
+  std::shared_ptr<Position> PositionOf(Account& a) { return a.FindPosition("IBM"); }
+
+  RecordingDisplay display;
+  std::shared_ptr<Quote> quote;
+  std::shared_ptr<AnsweringQuotes> quotes;
+};
+
+TEST_F(SupervisorSimTest, StopRunsItsCommandWhoseOrderFills) {
+  Account& a = Ready();
+  sim_.AddLiquidity("IBM", 'S', 10.05, 500);
+  auto command = MakeCommand<LimitBuy>();
+  command->price = 10.05;
+  command->SetSize1(CommandSize(2, 300));
+  quote->last = 9.80;
+  auto stop = std::make_shared<Stop>(quote, &a, 10.00, 0, 0, command, 28800, false);
+  stop->Launch();
+  ASSERT_TRUE(Registered(stop));
+  QuoteMessages::MsgRspTRADEUpdate print;
+  print.price = 10.01;
+  print.flags = 1;
+  stop->HandleMessage(&print);
+  EXPECT_FALSE(Registered(stop));
+  ASSERT_TRUE(Settle([&] { return PositionOf(a) && PositionOf(a)->shares == 300; }));
+  ExpectReconciled(a);
+}
+
+TEST_F(SupervisorSimTest, SmartSweepRepricesAsTheTargetMovesAndFinishes) {
+  Account& a = Ready();
+  Offer("ARCA", 10.00, 2);
+  Offer("MMAA", 10.01, 1, false);  // shown, but the simulator has nothing behind it
+  auto smart = std::make_shared<Trigger>(quote, "IBM", &a, true, 0.01, 10.00, 0.10, 500, 28800, 0,
+                                         std::set<std::string>{"ARCA", "MMAA"}, std::set<std::string>{}, 0, 2, "");
+  smart->Launch();
+  ASSERT_TRUE(Registered(smart));
+  // ARCA fills, MMAA comes back canceled and stays out at 10.01.
+  ASSERT_TRUE(Settle([&] { return smart->GetExecutedShares() == 200 && smart->IsDone(); }));
+  EXPECT_TRUE(smart->Iterator()->IsExcluded("MMAA", 10.01));
+  EXPECT_TRUE(Registered(smart));
+
+  // The offer moves up: the limit follows and the rest is taken.
+  quote->asks.clear();
+  Offer("ARCA", 10.04, 3);
+  Feed(10.03, 10.04);
+  QuoteMessages::MsgRspL2Update l2;
+  l2.SetMmid("ARCA");
+  smart->HandleMessage(&l2);
+  EXPECT_NEAR(smart->GetPrice(), 10.05, 1e-9);
+  ASSERT_TRUE(Settle([&] { return !Registered(smart); }));
+  EXPECT_EQ(smart->GetExecutedShares(), 500);
+  smart.reset();
+  EXPECT_EQ(display.texts, std::vector<std::string>{"Smart Order Finished: 500/500 SHARES IBM AT 10.02/10.01"});
+  ExpectReconciled(a);
+}
+
+TEST_F(SupervisorSimTest, RiskRejectionEndsTheSmartOrder) {
+  sim_.AddAccount("RISKY", "pw", true, 1000.0);
+  Account& a = Ready("RISKY");
+  Offer("ARCA", 10.00, 5);
+  auto smart = std::make_shared<Trigger>(quote, "IBM", &a, true, 0.01, 10.00, 0, 500, 28800, 0,
+                                         std::set<std::string>{"ARCA"}, std::set<std::string>{}, 0, 2, "");
+  smart->Launch();
+  ASSERT_TRUE(Settle([&] { return !Registered(smart); }));
+  EXPECT_EQ(smart->RejectReason(), 2);
+  smart.reset();
+  EXPECT_EQ(display.texts,
+            std::vector<std::string>{"Smart Order Finished (executor risk check failed): 0/500 SHARES IBM AT 0.00/10.01"});
+  ExpectReconciled(a);
+}
+
+TEST_F(SupervisorSimTest, CancelledSmartOrderStaysUntilItsChildrenEnd) {
+  Account& a = Ready();
+  Offer("ARCA", 10.00, 2);
+  sim_.SetStepMode(true);
+  auto smart = std::make_shared<Trigger>(quote, "IBM", &a, true, 0.01, 10.00, 0, 200, 28800, 0,
+                                         std::set<std::string>{"ARCA"}, std::set<std::string>{}, 0, 2, "");
+  smart->Launch();
+  ASSERT_TRUE(WaitForSimOrders(1));
+  smart->Cancel();
+  EXPECT_TRUE(Registered(smart));
+  sim_.SetStepMode(false);
+  sim_.ReleaseHeld();
+  ASSERT_TRUE(Settle([&] { return !Registered(smart); }));
+  ExpectReconciled(a);
+}
+
+TEST_F(SupervisorSimTest, SuperSmartPassesWithOversprayThenPostsTheRemainder) {
+  Account& a = Ready();
+  Offer("ARCA", 10.00, 3);
+  Offer("NSDQ", 10.01, 2, false);
+  auto order = std::make_shared<Trigger07>(quote, "IBM", &a, true, 2, std::vector<std::string>{"NSDQ"}, "NSDQ", 0.01,
+                                           0.05, 100, 0, 28800, 10.00, 1000);
+  order->Launch();
+  ASSERT_TRUE(Registered(order));
+  // ARCA 400 fills 300; NSDQ 300 finds nothing; both levels stay out, so the remainder goes.
+  ASSERT_TRUE(Settle([&] { return !Registered(order); }));
+  EXPECT_EQ(order->GetExecutedShares(), 300);
+  ASSERT_TRUE(WaitForSimOrders(3));
+  const auto sent = SimOrders();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].shares, 400);
+  EXPECT_EQ(sent[1].shares, 300);
+  EXPECT_EQ(sent[2].shares, 700);  // the remainder, posted at the marketable limit
+  EXPECT_NEAR(sent[2].price, 10.05, 1e-9);
+  ExpectReconciled(a);
+}
+
+TEST_F(SupervisorSimTest, QuoteConnectionLossCancelsTheWorkingOrders) {
+  Account& a = Ready();
+  Offer("ARCA", 10.00, 2, false);
+  auto order = std::make_shared<Trigger07>(quote, "IBM", &a, true, 2, std::vector<std::string>{}, "", 0.01, 0.05, 0,
+                                           99999, 28800, 10.00, 200);
+  order->Launch();
+  ASSERT_TRUE(WaitForSimOrders(1));
+  ASSERT_TRUE(Settle([&] { return !a.activeOrders.empty(); }));
+  InternalMessages::MsgConnectionLost lost(nullptr, "quotes", false);
+  order->HandleMessage(&lost);
+  ASSERT_TRUE(Settle([&] { return a.activeOrders.empty(); }));
+  EXPECT_TRUE(Registered(order));  // the loss does not end it
+  EXPECT_FALSE(order->live);
+  ExpectReconciled(a);
+}
+
+}  // namespace
+}  // namespace suptest

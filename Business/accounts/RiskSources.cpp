@@ -280,7 +280,7 @@ std::vector<std::shared_ptr<const RiskSource>> MakeRiskSources() {
   s.push_back(std::make_shared<AccBP>("CPNL-MAX", &HighestClosedPL));
   s.push_back(std::make_shared<AccMrktStatusSource<BPAmount>>("PRE/POST-MPNL", &MarkedPL));
   s.push_back(std::make_shared<AccAwaySource>("CPNL-AWAY", &ClosedPL, &HighestClosedPL, true));
-  s.push_back(std::make_shared<AccBP>("VALUE", &Value));
+  s.push_back(std::make_shared<AccBP>("VALUE", &RiskFigures::Value));
   s.push_back(std::make_shared<PosSource>("VALUE-POS", [](const Position& p) { return p.positionValue; }));
   s.push_back(std::make_shared<PosSourceNumVal<int32_t>>("SHARES-POS", [](const Position& p) { return p.shares; }));
   s.push_back(std::make_shared<PosSourceNumVal<int32_t>>("SIZE-POS",

@@ -539,6 +539,8 @@ void Application::SetMarketStatus(char letter) {
   impl_->SetMarketStatus(letter);
   QuoteProcessFlags::SetFromMarketStatus(impl_->MarketStatus());
   marketOpen_ = impl_->MarketStatus() == 'F';
+  // Subscribers (the order supervisors) hear of the market status as the quote service tells it.
+  if (NBPtr::buffer_ptr m = QuoteMessages::MsgRspMarketStatus::New(nullptr, letter, nullptr)) notifier_->Notify(m);
 }
 
 std::string Application::ShortAccountId(const std::string& text) const {

@@ -1,4 +1,5 @@
 #include "Business/Application.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "Business/orders/OrderSettings.h"
 #include "Business/accounts/Account.h"
 
@@ -468,6 +469,15 @@ TEST_F(ApplicationTest, SubscribersReceiveTheApplicationsNotificationsUntilDetac
   app.Notifier().Notify(m);
   PumpPending();
   EXPECT_EQ(counter.types, std::vector<uint32_t>{7406});
+}
+
+TEST_F(ApplicationTest, SubscribersHearOfTheMarketStatus) {
+  Application app(StartupSettings(), DataFolder());
+  Counter counter(app.DefaultQueue());
+  attachment a = app.Subscribe(&counter);
+  app.SetMarketStatus('H');
+  EXPECT_TRUE(PumpUntil([&] { return counter.types.size() == 1; }));
+  EXPECT_EQ(counter.types, std::vector<uint32_t>{QuoteMessages::kRspMarketStatus});
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
   double u = 0, c1 = 0, c2 = 0;
   for (ExecutionLot& r : records) {
     LotMatcher& m = group.GetLotMatcher(r.execution->symData);
-    m.ApplyExecution(*r.execution);
+    m.ApplyExecution(*r.execution, group.orders.count(r.execution->orderId) > 0);
     if (std::find(matchers.begin(), matchers.end(), &m) == matchers.end()) matchers.push_back(&m);
     pairs.emplace(IsBuying(r.execution->side), r.execution->Symbol());
     u += r.unallocated;

@@ -64,7 +64,7 @@ double LotMatcher::OpeningSells() const {
   return std::max(0.0, v);
 }
 
-void LotMatcher::ApplyExecution(const Execution& execution) {
+void LotMatcher::ApplyExecution(const Execution& execution, bool ofWorkingOrder) {
   const bool bothPending = pendingBuys > 0 && pendingSells > 0;
   const bool cursorWasFirst = net == 0 || cursor == lots.begin();
   int32_t e = execution.shares;
@@ -72,7 +72,7 @@ void LotMatcher::ApplyExecution(const Execution& execution) {
     while (!lots.empty() && e != 0) {
       Execution& first = lots.front();
       int32_t t = std::min(std::abs(e), std::abs(first.shares));
-      LowerPending(net < 0, t);
+      if (ofWorkingOrder) LowerPending(net < 0, t);
       if (cursor == lots.begin()) {
         reserved -= t;
         if (reserved <= 1e-8) reserved = 0;
@@ -91,7 +91,7 @@ void LotMatcher::ApplyExecution(const Execution& execution) {
   }
   if (e != 0) {
     net += e;
-    LowerPending(e > 0, std::abs(e));
+    if (ofWorkingOrder) LowerPending(e > 0, std::abs(e));
     Execution lot(execution);
     if (lot.shares != e) {
       // the part left after closing

@@ -20,7 +20,8 @@ class LotMatcher {
   LotMatcher& operator=(const LotMatcher& other);
 
   // Closes lots against an opposing execution (today's first), then opens a lot with the rest.
-  void ApplyExecution(const Execution& execution);
+  // A fill of a working order also lowers the pending counters.
+  void ApplyExecution(const Execution& execution, bool ofWorkingOrder = true);
   // Spreads the shares that working orders close over the lots from the first.
   void UpdateReservation();
   // Pending counters move down without going below 0; a larger amount is logged.

@@ -187,12 +187,3 @@ class BPModel {
   Account* account_ = nullptr;
   int32_t recomputes_ = 0;
 };
-
-// The portfolio-margin subscription of an account (its service comes with the subsystem).
-class PMSubscriptionImpl {
- public:
-  explicit PMSubscriptionImpl(Account* account) : account_(account) {}
-
- private:
-  Account* account_;
-};

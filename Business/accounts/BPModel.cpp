@@ -36,8 +36,8 @@ void AddCover(CoverMap& map, int32_t order, int64_t expiration, const std::strin
 }
 
 int64_t ExpirationOf(const bpm::ModelExec& e) { return Expiration(e.execution ? e.execution->symData.get() : nullptr); }
-double Contracts(const bpm::ModelExec& e) { return e.quantity * e.ContractSize(); }
-bool Selling(const bpm::ModelExec& e) { return !IsBuying(e.side); }
+double EntryContracts(const bpm::ModelExec& e) { return e.quantity * e.ContractSize(); }
+bool EntrySelling(const bpm::ModelExec& e) { return !IsBuying(e.side); }
 
 // Whether the covers of an order, from the expiration `from` on (all when `all`), sum above q.
 bool CoversReach(const std::vector<Cover>* list, int64_t from, bool all, double q) {
@@ -93,8 +93,8 @@ LotMatcher& BPModel::ModelUnderlier::GetLotMatcher(const std::shared_ptr<const S
 void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameters) {
   CoverMap reserves, pending;
   auto reserve = [&](const bpm::ModelExec& e) {
-    if (e.state == kReserved && e.IsOption() && Selling(e) && !e.covered)
-      AddCover(reserves, e.closingOrder, ExpirationOf(e), e.Symbol(), Contracts(e));
+    if (e.state == kReserved && e.IsOption() && EntrySelling(e) && !e.covered)
+      AddCover(reserves, e.closingOrder, ExpirationOf(e), e.Symbol(), EntryContracts(e));
   };
   for (ModelHedge& h : hedges)
     for (bpm::ModelExec& e : h.entries) e.dayFraction = 0;
@@ -123,13 +123,13 @@ void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameter
         case 11: cover = h.orderNumber != -1; break;
         case 10:
           cover = h.orderNumber != -1;
-          if (cover) AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), Contracts(a));
+          if (cover) AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), EntryContracts(a));
           break;
         case 21:
         case 22: cover = true; break;
         case 23:
           cover = true;
-          AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), Contracts(a));
+          AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), EntryContracts(a));
           break;
         case 24: cover = ea && eb && OpeningNumber(*ea) < ClosingNumber(*eb); break;
         case 33: cover = a.closingOrder == b.closingOrder; break;
@@ -147,15 +147,15 @@ void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameter
     if (en.size() != 2 || h.strategy == kStrangle) continue;
     bpm::ModelExec& a = en[0];
     bpm::ModelExec& b = en[1];
-    double q = Contracts(a);
+    double q = EntryContracts(a);
     int64_t from = ExpirationOf(b);
     if (a.state == kReserved && a.closingOrder != b.closingOrder) {
       auto it = pending.find(a.closingOrder);
       if (!CoversReach(it == pending.end() ? nullptr : &it->second, from, false, q)) continue;
-      if (b.state == kReserved && Selling(b) && !b.covered) {
+      if (b.state == kReserved && EntrySelling(b) && !b.covered) {
         if (auto r = reserves.find(b.closingOrder); r != reserves.end())
           for (Cover& c : r->second)
-            if (c.symbol == b.Symbol()) c.amount = std::max(0.0, c.amount - Contracts(b));
+            if (c.symbol == b.Symbol()) c.amount = std::max(0.0, c.amount - EntryContracts(b));
       }
       a.covered = b.covered = 1;
       std::vector<Cover> moved;
@@ -189,7 +189,7 @@ void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameter
       if (e.state != kReserved || !e.execution || IsCarried(*e.execution)) continue;
       auto it = opening.find(e.Symbol());
       if (it == opening.end()) continue;
-      double& available = Selling(e) ? it->second.first : it->second.second;
+      double& available = EntrySelling(e) ? it->second.first : it->second.second;
       e.dayFraction = TakeFraction(available, e.quantity);
     }
 }
@@ -231,11 +231,11 @@ void BPModel::ModelUnderlier::ToString(std::ostream& out) const {
   }
   if (figures.requirement > 0) out << "\tRequirement = " << Money(figures.requirement) << '\n';
   if (figures.nightMaintenance > 0) out << "\tNight Maintenance = " << Money(figures.nightMaintenance) << '\n';
-  if (figures.uncoveredLong > kEps) out << "\tUncovered Long Contracts = " << Quantity(figures.uncoveredLong) << '\n';
+  if (figures.uncoveredLong > kEps) out << "\tUncovered Long EntryContracts = " << Quantity(figures.uncoveredLong) << '\n';
   if (figures.uncoveredShortPut > kEps)
-    out << "\tUncovered Short Put Contracts = " << Quantity(figures.uncoveredShortPut) << '\n';
+    out << "\tUncovered Short Put EntryContracts = " << Quantity(figures.uncoveredShortPut) << '\n';
   if (figures.uncoveredShortCall > kEps)
-    out << "\tUncovered Short Call Contracts = " << Quantity(figures.uncoveredShortCall) << '\n';
+    out << "\tUncovered Short Call EntryContracts = " << Quantity(figures.uncoveredShortCall) << '\n';
 }
 
 // ---- the model

@@ -10,7 +10,7 @@
 using namespace bpm;
 
 namespace {
-struct Position {
+struct SelectedPosition {
   std::vector<const bpm::ModelExec*> entries;
   double shares = 0;
   int32_t rounded = 0;
@@ -20,11 +20,11 @@ struct Position {
 
 struct Selection {
   bool oneUnderlier = true;
-  std::map<uint32_t, std::map<std::pair<uint32_t, uint8_t>, Position>> sizes;
+  std::map<uint32_t, std::map<std::pair<uint32_t, uint8_t>, SelectedPosition>> sizes;
   std::string underlier;
 };
 
-Selection Group(const std::vector<const bpm::ModelExec*>& entries) {
+Selection GroupSelection(const std::vector<const bpm::ModelExec*>& entries) {
   Selection s;
   bool first = true;
   for (const bpm::ModelExec* e : entries) {
@@ -35,7 +35,7 @@ Selection Group(const std::vector<const bpm::ModelExec*>& entries) {
     else if (u != s.underlier) s.oneUnderlier = false;
     first = false;
     uint32_t size = data && data->option ? static_cast<uint32_t>(ContractSize(data)) : 0;
-    Position& p = s.sizes[size][{OpeningNumber(*e->execution), e->state}];
+    SelectedPosition& p = s.sizes[size][{OpeningNumber(*e->execution), e->state}];
     p.entries.push_back(e);
     p.shares += e->quantity * e->ContractSize();
     p.legType = LegType(*e->execution);
@@ -47,11 +47,11 @@ Selection Group(const std::vector<const bpm::ModelExec*>& entries) {
 }
 
 // The positions of a selection sorted by leg type.
-std::vector<const Position*> Sorted(const Selection& s) {
-  std::vector<const Position*> all;
+std::vector<const SelectedPosition*> SortedPositions(const Selection& s) {
+  std::vector<const SelectedPosition*> all;
   for (const auto& [size, positions] : s.sizes)
     for (const auto& [key, p] : positions) all.push_back(&p);
-  std::sort(all.begin(), all.end(), [](const Position* a, const Position* b) { return a->legType < b->legType; });
+  std::sort(all.begin(), all.end(), [](const SelectedPosition* a, const SelectedPosition* b) { return a->legType < b->legType; });
   return all;
 }
 }  // namespace
@@ -60,10 +60,10 @@ BPModel::Classification BPModel::ClassifyHedge(const std::vector<const bpm::Mode
   Classification c;
   const int32_t level = parameters_->optionRightsLevel;
   if (level == 0 || entries.empty()) return c;
-  Selection s = Group(entries);
+  Selection s = GroupSelection(entries);
   if (!s.oneUnderlier) return c;
-  std::vector<const Position*> all = Sorted(s);
-  auto done = [&](uint8_t code, const Position* a, const Position* b) {
+  std::vector<const SelectedPosition*> all = SortedPositions(s);
+  auto done = [&](uint8_t code, const SelectedPosition* a, const SelectedPosition* b) {
     c.recognised = true;
     c.strategy = code;
     c.legCount = 2;
@@ -78,8 +78,8 @@ BPModel::Classification BPModel::ClassifyHedge(const std::vector<const bpm::Mode
     return c;
   }
   if (all.size() != 2) return c;
-  const Position* a = all[0];  // the lower leg type
-  const Position* b = all[1];
+  const SelectedPosition* a = all[0];  // the lower leg type
+  const SelectedPosition* b = all[1];
   const Execution& ea = *a->execution;
   const Execution& eb = *b->execution;
   auto exp = [](const Execution& e) { return Expiration(e.symData.get()); };
@@ -119,14 +119,14 @@ void BPModel::MakeBasicHedge(const std::string& underlier, const std::vector<con
   const ModelUnderlier* known = FindGroup(underlier);
   std::shared_ptr<const SymData> data = known ? known->figures.underlier : nullptr;
   if (!data && !entries.empty() && entries[0]->execution) data = SymData::GetUnderlier(entries[0]->execution->symData);
-  Selection s = Group(entries);
+  Selection s = GroupSelection(entries);
   ModelUnderlier& group = GetUnderlierGroup(data);
   const double g = std::min(c.quantity, requested);
   if (g <= kEps) return;
   std::unordered_map<int64_t, double> noted;
   double total = 0;
   ModelHedge hedge;
-  for (const Position* p : Sorted(s)) {
+  for (const SelectedPosition* p : SortedPositions(s)) {
     const int32_t n = p->entries.front()->ContractSize();
     double want = g / n;  // contracts of an option, shares of stock
     for (const bpm::ModelExec* e : p->entries) {

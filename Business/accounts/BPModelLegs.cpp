@@ -53,7 +53,7 @@ std::vector<HedgeTest> FillPasses(size_t count) {
 // Walks the passes from the head of the list each time; `fn` handles one hedge and returns
 // the iterator to go on with. Stops once `done` says so.
 template <class Fn>
-void Visit(HedgeList& list, const std::vector<HedgeTest>& passes, const std::function<bool()>& done,
+void VisitHedges(HedgeList& list, const std::vector<HedgeTest>& passes, const std::function<bool()>& done,
            const std::function<bool(const ModelHedge&)>& holds, Fn fn) {
   for (const HedgeTest& pass : passes) {
     for (auto it = list.begin(); it != list.end();) {
@@ -67,7 +67,7 @@ void Visit(HedgeList& list, const std::vector<HedgeTest>& passes, const std::fun
   }
 }
 
-std::function<bool(const ModelHedge&)> Holds(std::function<bool(const bpm::ModelExec&)> match) {
+std::function<bool(const ModelHedge&)> HoldsEntry(std::function<bool(const bpm::ModelExec&)> match) {
   return [match](const ModelHedge& h) {
     for (const bpm::ModelExec& e : h.entries)
       if (match(e)) return true;
@@ -75,15 +75,14 @@ std::function<bool(const ModelHedge&)> Holds(std::function<bool(const bpm::Model
   };
 }
 
-double& Claim(ExecutionLot& r, const bpm::ModelExec& e) { return r.claims[OpeningNumber(*e.execution)]; }
+double& ClaimOf(ExecutionLot& r, const bpm::ModelExec& e) { return r.claims[OpeningNumber(*e.execution)]; }
 
 bool Opposes(bool buy, int32_t net) { return (buy && net < 0) || (!buy && net > 0); }
 
-uint32_t Units(double shares) { return static_cast<uint32_t>(std::llround(std::fabs(shares))); }
 
 // Splits the hedge at `it` by the reduction and makes the sets into hedges (before or after
 // the split); returns the hedge after it.
-HedgeList::iterator Replace(HedgeList& list, HedgeList::iterator it, const HedgeReduction& r,
+HedgeList::iterator ReplaceHedge(HedgeList& list, HedgeList::iterator it, const HedgeReduction& r,
                             std::vector<std::vector<ModelLeg>> sets, const BPCalcParameters& p, Trace& trace,
                             bool setsFirst = false) {
   ModelHedge old = std::move(*it);
@@ -98,7 +97,7 @@ HedgeList::iterator Replace(HedgeList& list, HedgeList::iterator it, const Hedge
   return next;
 }
 
-double Shares(const bpm::ModelExec& e, double fraction) { return fraction * e.quantity * e.ContractSize(); }
+double SharesOf(const bpm::ModelExec& e, double fraction) { return fraction * e.quantity * e.ContractSize(); }
 }  // namespace
 
 // ---- positions
@@ -226,8 +225,8 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
   auto match = [&](const bpm::ModelExec& e) {
     return e.state == kHeld && pairs.count({!IsBuying(e.side), e.Symbol()}) > 0;
   };
-  Visit(
-      group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, Holds(match),
+  VisitHedges(
+      group.hedges, ReservePasses(pairs.size(), match), [&] { return closing <= kEps; }, HoldsEntry(match),
       [&](HedgeList::iterator it) {
         HedgeReduction r(it->entries.size());
         std::vector<ModelLeg> reservedSet, closingSet;
@@ -237,18 +236,18 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
           double total = 0;
           for (Work& w : work) {
             if (w.buy == IsBuying(e.side) || w.claim.execution->Symbol() != e.Symbol()) continue;
-            double f = TakeFraction(Claim(w.claim, e), e.quantity);
+            double f = TakeFraction(ClaimOf(w.claim, e), e.quantity);
             if (f <= kEps) continue;
             f = std::min(f, 1 - total);
             total += f;
             closing -= f * e.quantity;
-            reservedSet.push_back({e.execution, Shares(e, f), kReserved, orderNumber});
-            closingSet.push_back({w.claim.execution, Shares(e, f), kClosing, orderNumber});
+            reservedSet.push_back({e.execution, SharesOf(e, f), kReserved, orderNumber});
+            closingSet.push_back({w.claim.execution, SharesOf(e, f), kClosing, orderNumber});
           }
           if (total > kEps) r.Record(i, total);
         }
         if (!r.Any()) return std::next(it);
-        return Replace(group.hedges, it, r, {std::move(closingSet), std::move(reservedSet)}, p, trace);
+        return ReplaceHedge(group.hedges, it, r, {std::move(closingSet), std::move(reservedSet)}, p, trace);
       });
   // What no lot covers opens new exposure.
   std::vector<const bpm::ModelExec*> fresh;
@@ -302,7 +301,7 @@ void BPModel::RemoveOrder(int32_t orderNumber, Trace trace) {
         continue;
       }
       r.kept = 0;
-      it = Replace(group.hedges, it, r, {}, p, trace);
+      it = ReplaceHedge(group.hedges, it, r, {}, p, trace);
     }
   }
   std::vector<LotMatcher*> collected;
@@ -351,8 +350,8 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
     };
     // 1. Working opening legs filled.
     auto opening = ofOrder(kOpening);
-    Visit(
-        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, Holds(opening),
+    VisitHedges(
+        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(opening),
         [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> fresh;
@@ -362,7 +361,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
             double f = TakeFraction(r.unallocated, e.quantity);
             if (f <= kEps) continue;
             u -= f * e.quantity;
-            fresh.push_back({r.execution, Shares(e, f), kHeld, 0});
+            fresh.push_back({r.execution, SharesOf(e, f), kHeld, 0});
             red.Record(i, f);
           }
           if (!red.Any()) return std::next(it);
@@ -370,10 +369,10 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
           for (size_t i = 0; i < it->entries.size(); ++i) {
             const bpm::ModelExec& e = it->entries[i];
             if (e.state != kHeld || moved <= kEps) continue;
-            fresh.push_back({e.execution, Shares(e, moved), kHeld, 0});
+            fresh.push_back({e.execution, SharesOf(e, moved), kHeld, 0});
             red.Record(i, moved);
           }
-          return Replace(group.hedges, it, red, {std::move(fresh)}, p, trace, true);
+          return ReplaceHedge(group.hedges, it, red, {std::move(fresh)}, p, trace, true);
         });
     // 2 and 4. Reserved, then held, legs closed.
     auto closeHeld = [&](uint8_t state) {
@@ -385,22 +384,22 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
       auto reserveMatch = [&, state](const bpm::ModelExec& e) {
         return e.state == state && opposite.count({IsBuying(e.side), e.Symbol()}) > 0;
       };
-      Visit(
+      VisitHedges(
           group.hedges, ReservePasses(pairs.size(), reserveMatch), [&] { return std::fabs(c1) <= kEps; },
-          Holds(held), [&](HedgeList::iterator it) {
+          HoldsEntry(held), [&](HedgeList::iterator it) {
             HedgeReduction red(it->entries.size());
             std::vector<ModelLeg> closedToday;
             for (size_t i = 0; i < it->entries.size(); ++i) {
               const bpm::ModelExec& e = it->entries[i];
               if (!held(e)) continue;
-              double f = TakeFraction(Claim(r, e), e.quantity);
+              double f = TakeFraction(ClaimOf(r, e), e.quantity);
               if (f <= kEps) continue;
               c1 -= f * e.quantity;
               red.Record(i, f);
               if (!p.marginAccount) {
                 auto copy = std::make_shared<Execution>(*e.execution);
                 copy->closedBy = static_cast<int32_t>(OpeningNumber(x));
-                closedToday.push_back({copy, Shares(e, f), kClosedToday, 0});
+                closedToday.push_back({copy, SharesOf(e, f), kClosedToday, 0});
               }
             }
             if (!red.Any()) return std::next(it);
@@ -409,17 +408,17 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
               for (size_t i = 0; i < it->entries.size(); ++i) {
                 const bpm::ModelExec& e = it->entries[i];
                 if (e.state != kClosedToday || moved <= kEps) continue;
-                closedToday.push_back({e.execution, Shares(e, moved), kClosedToday, 0});
+                closedToday.push_back({e.execution, SharesOf(e, moved), kClosedToday, 0});
                 red.Record(i, moved);
               }
-            return Replace(group.hedges, it, red, {std::move(closedToday)}, p, trace);
+            return ReplaceHedge(group.hedges, it, red, {std::move(closedToday)}, p, trace);
           });
     };
     // 3 and 5. Working legs used by the closing part.
     auto useWorking = [&](uint8_t state) {
       auto match = ofOrder(state);
-      Visit(
-          group.hedges, fillPasses, [&] { return std::fabs(c2) <= kEps; }, Holds(match),
+      VisitHedges(
+          group.hedges, fillPasses, [&] { return std::fabs(c2) <= kEps; }, HoldsEntry(match),
           [&](HedgeList::iterator it) {
             HedgeReduction red(it->entries.size());
             for (size_t i = 0; i < it->entries.size(); ++i) {
@@ -431,7 +430,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
               red.Record(i, f);
             }
             if (!red.Any()) return std::next(it);
-            return Replace(group.hedges, it, red, {}, p, trace);
+            return ReplaceHedge(group.hedges, it, red, {}, p, trace);
           });
     };
     closeHeld(kReserved);
@@ -458,8 +457,8 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
         if (e.orderNumber == r.execution->orderId && e.Symbol() == r.execution->Symbol()) return true;
       return false;
     };
-    Visit(
-        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, Holds(match), [&](HedgeList::iterator it) {
+    VisitHedges(
+        group.hedges, fillPasses, [&] { return std::fabs(u) <= kEps; }, HoldsEntry(match), [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           for (size_t i = 0; i < it->entries.size(); ++i) {
             const bpm::ModelExec& e = it->entries[i];
@@ -474,7 +473,7 @@ void BPModel::ApplyExecution(std::vector<ExecutionLot>& records, const std::shar
             }
           }
           if (!red.Any()) return std::next(it);
-          return Replace(group.hedges, it, red, {}, p, trace);
+          return ReplaceHedge(group.hedges, it, red, {}, p, trace);
         });
   }
   // A working order with nothing left in the model is no longer working here.
@@ -530,43 +529,43 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
   auto reservedMatch = [&](const bpm::ModelExec& e) {
     return e.state == kReserved && pairs.count({IsBuying(e.side), e.Symbol()}) > 0;
   };
-  Visit(group.hedges, ReservePasses(pairs.size(), reservedMatch), never, Holds(reservedMatch),
+  VisitHedges(group.hedges, ReservePasses(pairs.size(), reservedMatch), never, HoldsEntry(reservedMatch),
         [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> back;
           for (size_t i = 0; i < it->entries.size(); ++i) {
             const bpm::ModelExec& e = it->entries[i];
             if (!reservedMatch(e)) continue;
-            double still = TakeFraction(Claim(of(e)->claim, e), e.quantity);
+            double still = TakeFraction(ClaimOf(of(e)->claim, e), e.quantity);
             if (still >= kWhole) continue;
             red.Record(i, 1 - still);
-            back.push_back({e.execution, Shares(e, 1 - still), kHeld, 0});
+            back.push_back({e.execution, SharesOf(e, 1 - still), kHeld, 0});
           }
           if (!red.Any()) return std::next(it);
-          return Replace(group.hedges, it, red, {std::move(back)}, p, trace);
+          return ReplaceHedge(group.hedges, it, red, {std::move(back)}, p, trace);
         });
   // 2. Held entries claimed become reserved.
   auto heldMatch = [&](const bpm::ModelExec& e) { return e.state == kHeld && of(e) != nullptr; };
-  Visit(group.hedges, {[](const ModelHedge&) { return true; }}, [&] { return std::fabs(reservedTotal) <= kEps; },
-        Holds(heldMatch), [&](HedgeList::iterator it) {
+  VisitHedges(group.hedges, {[](const ModelHedge&) { return true; }}, [&] { return std::fabs(reservedTotal) <= kEps; },
+        HoldsEntry(heldMatch), [&](HedgeList::iterator it) {
           HedgeReduction red(it->entries.size());
           std::vector<ModelLeg> reserved;
           for (size_t i = 0; i < it->entries.size(); ++i) {
             const bpm::ModelExec& e = it->entries[i];
             if (!heldMatch(e)) continue;
-            double v = TakeFraction(Claim(of(e)->claim, e), e.quantity);
+            double v = TakeFraction(ClaimOf(of(e)->claim, e), e.quantity);
             if (v <= kEps) continue;
             reservedTotal -= v * e.quantity;
             red.Record(i, v);
-            reserved.push_back({e.execution, Shares(e, v), kReserved, 0});
+            reserved.push_back({e.execution, SharesOf(e, v), kReserved, 0});
           }
           if (!red.Any()) return std::next(it);
-          return Replace(group.hedges, it, red, {std::move(reserved)}, p, trace);
+          return ReplaceHedge(group.hedges, it, red, {std::move(reserved)}, p, trace);
         });
   const auto passes = FillPasses(matchers.size());
   // 3. Working opening entries beyond the opening shares close.
   auto openMatch = [&](const bpm::ModelExec& e) { return e.state == kOpening && of(e) != nullptr; };
-  Visit(group.hedges, passes, never, Holds(openMatch), [&](HedgeList::iterator it) {
+  VisitHedges(group.hedges, passes, never, HoldsEntry(openMatch), [&](HedgeList::iterator it) {
     HedgeReduction red(it->entries.size());
     std::vector<ModelLeg> closing;
     for (size_t i = 0; i < it->entries.size(); ++i) {
@@ -576,14 +575,14 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
       double v = TakeFraction(IsBuying(e.side) ? f->openingBuys : f->openingSells, e.quantity);
       if (v >= kWhole) continue;
       red.Record(i, 1 - v);
-      closing.push_back({e.execution, Shares(e, 1 - v), kClosing, e.orderNumber});
+      closing.push_back({e.execution, SharesOf(e, 1 - v), kClosing, e.orderNumber});
     }
     if (!red.Any()) return std::next(it);
-    return Replace(group.hedges, it, red, {std::move(closing)}, p, trace);
+    return ReplaceHedge(group.hedges, it, red, {std::move(closing)}, p, trace);
   });
   // 4. Working closing entries beyond the position open.
   auto closeMatch = [&](const bpm::ModelExec& e) { return e.state == kClosing && of(e) != nullptr; };
-  Visit(group.hedges, passes, never, Holds(closeMatch), [&](HedgeList::iterator it) {
+  VisitHedges(group.hedges, passes, never, HoldsEntry(closeMatch), [&](HedgeList::iterator it) {
     HedgeReduction red(it->entries.size());
     std::vector<ModelLeg> opening, closing;
     for (size_t i = 0; i < it->entries.size(); ++i) {
@@ -593,11 +592,11 @@ void BPModel::ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnder
       double a = TakeFraction(IsBuying(e.side) ? f->netShort : f->netLong, e.quantity);
       if (a >= kWhole) continue;
       red.Record(i, 1.0);
-      opening.push_back({e.execution, Shares(e, 1 - a), kOpening, 0});
-      if (a > kEps) closing.push_back({e.execution, Shares(e, a), kClosing, e.closingOrder});
+      opening.push_back({e.execution, SharesOf(e, 1 - a), kOpening, 0});
+      if (a > kEps) closing.push_back({e.execution, SharesOf(e, a), kClosing, e.closingOrder});
     }
     if (!red.Any()) return std::next(it);
-    return Replace(group.hedges, it, red, {std::move(opening), std::move(closing)}, p, trace);
+    return ReplaceHedge(group.hedges, it, red, {std::move(opening), std::move(closing)}, p, trace);
   });
 }
 

@@ -26,14 +26,14 @@ std::string PairName(uint8_t code, const std::string& prefix) {
   return prefix + kWords[code] + std::to_string(g_strategyNames[code].fetch_add(1));
 }
 
-double Price(const ModelLeg& leg) { return leg.execution ? leg.execution->GetPrice() : 0; }
-const SymData* Data(const ModelLeg& leg) { return leg.execution ? leg.execution->symData.get() : nullptr; }
-int32_t OrderOf(const ModelLeg& leg) { return leg.execution ? leg.execution->orderId : 0; }
-bool Carried(const ModelLeg& leg) { return leg.execution && IsCarried(*leg.execution); }
-bool Together(const ModelLeg& a, const ModelLeg& b) { return OrderOf(a) == OrderOf(b) && a.state == b.state; }
+double LegPrice(const ModelLeg& leg) { return leg.execution ? leg.execution->GetPrice() : 0; }
+const SymData* LegData(const ModelLeg& leg) { return leg.execution ? leg.execution->symData.get() : nullptr; }
+int32_t LegOrder(const ModelLeg& leg) { return leg.execution ? leg.execution->orderId : 0; }
+bool LegCarried(const ModelLeg& leg) { return leg.execution && IsCarried(*leg.execution); }
+bool LegsTogether(const ModelLeg& a, const ModelLeg& b) { return LegOrder(a) == LegOrder(b) && a.state == b.state; }
 // Option value p x (q / n) x m.
-double Value(const ModelLeg& leg, const SymData* terms) {
-  return Price(leg) * (leg.quantity / ContractSize(terms)) * ContractMultiplier(terms);
+double LegValue(const ModelLeg& leg, const SymData* terms) {
+  return LegPrice(leg) * (leg.quantity / ContractSize(terms)) * ContractMultiplier(terms);
 }
 bool IsOptionLeg(const ModelLeg& leg) { return leg.execution && IsOptionSymbol(leg.execution->Symbol()); }
 }  // namespace
@@ -174,17 +174,17 @@ LegFigures OptionLegRequirement(const ModelLeg& leg, const BPCalcParameters& p) 
 
 PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters&) {
   PairFigures f;
-  const SymData* t = Data(a);
+  const SymData* t = LegData(a);
   double units = a.quantity / ContractSize(t) * ContractMultiplier(t);
-  double x = std::fabs(Price(b) - Price(a)) * units;
-  double v1 = Price(a) * units, v2 = Price(b) * units;
-  if (Together(a, b) || (Carried(a) && Carried(b))) {
+  double x = std::fabs(LegPrice(b) - LegPrice(a)) * units;
+  double v1 = LegPrice(a) * units, v2 = LegPrice(b) * units;
+  if (LegsTogether(a, b) || (LegCarried(a) && LegCarried(b))) {
     f.req1 = f.mnt1 = x * 0.5;
     f.req2 = f.mnt2 = x - x * 0.5;
   } else {
     f.req1 = v1;
     f.req2 = v2;
-    if (Carried(a) || Carried(b)) {
+    if (LegCarried(a) || LegCarried(b)) {
       f.mnt1 = v1;
       f.mnt2 = v2;
     } else {
@@ -198,10 +198,10 @@ PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParame
 
 PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p) {
   PairFigures f;
-  const SymData* t = Data(a);
+  const SymData* t = LegData(a);
   double units = a.quantity / ContractSize(t) * ContractMultiplier(t);
-  double w = std::fabs(Strike(Data(a)) - Strike(Data(b))) * units;
-  double v1 = Price(a) * units, v2 = Price(b) * units;
+  double w = std::fabs(Strike(LegData(a)) - Strike(LegData(b))) * units;
+  double v1 = LegPrice(a) * units, v2 = LegPrice(b) * units;
   double r1 = OptionLegRequirement(a, p).requirement, r2 = OptionLegRequirement(b, p).requirement;
   if (r1 + r2 <= w) {
     f.mnt1 = r1;
@@ -210,8 +210,8 @@ PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParam
     f.mnt1 = w * 0.5;
     f.mnt2 = w - w * 0.5;
   }
-  bool carried = Carried(a) || Carried(b);
-  if (Together(a, b) || (!carried && v1 + v2 < w)) {
+  bool carried = LegCarried(a) || LegCarried(b);
+  if (LegsTogether(a, b) || (!carried && v1 + v2 < w)) {
     f.req1 = w * 0.5;
     f.req2 = w - w * 0.5;
   } else if (!carried) {
@@ -227,36 +227,36 @@ PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParam
 namespace {
 // The option side of a covered strategy: its premium unless entered together or both carried.
 double CoveredOption(const ModelLeg& stock, const ModelLeg& option) {
-  if (Together(stock, option) || (Carried(stock) && Carried(option))) return 0;
-  const SymData* t = Data(option);
-  return Price(option) * (ContractMultiplier(t) / ContractSize(t)) * option.quantity;
+  if (LegsTogether(stock, option) || (LegCarried(stock) && LegCarried(option))) return 0;
+  const SymData* t = LegData(option);
+  return LegPrice(option) * (ContractMultiplier(t) / ContractSize(t)) * option.quantity;
 }
 }  // namespace
 
 PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p) {
   PairFigures f;
-  double ps = Price(stock);
+  double ps = LegPrice(stock);
   double r = stock.execution ? stock.execution->GetMarginRequirement(false) : 100;
   double s = ps * stock.quantity;
   double leverage = p.leverage > 0 ? p.leverage : 1.0;
   f.req1 = s * std::max(r / 100.0, 1.0 / leverage);
-  f.mnt1 = ps >= p.longPriceThreshold ? s * (Carried(stock) ? p.maintLongMargin : p.initialLongMargin) : s;
+  f.mnt1 = ps >= p.longPriceThreshold ? s * (LegCarried(stock) ? p.maintLongMargin : p.initialLongMargin) : s;
   f.req2 = f.mnt2 = CoveredOption(stock, option);
   return f;
 }
 
 PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p) {
   PairFigures f;
-  double ps = Price(stock);
+  double ps = LegPrice(stock);
   double r = stock.execution ? stock.execution->GetMarginRequirement(true) : 100;
-  const SymData* t = Data(option);
+  const SymData* t = LegData(option);
   double strikeValue = Strike(t) * (ContractMultiplier(t) / ContractSize(t));
   double valuation = strikeValue > ps + kEps ? strikeValue : ps;
   double s = valuation * stock.quantity;
   double leverage = p.leverage > 0 ? p.leverage : 1.0;
   f.req1 = s * std::max(r / 100.0, 1.0 / leverage);
   if (ps <= p.shortIDPriceThreshold) f.req1 *= p.shortIDThresholdFactor;
-  f.mnt1 = ps >= p.shortPriceThreshold ? s * (Carried(stock) ? p.maintShortMargin : p.initialShortMargin) : s;
+  f.mnt1 = ps >= p.shortPriceThreshold ? s * (LegCarried(stock) ? p.maintShortMargin : p.initialShortMargin) : s;
   f.req2 = f.mnt2 = CoveredOption(stock, option);
   return f;
 }
@@ -264,8 +264,8 @@ PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const BPCa
 PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p) {
   PairFigures f;
   double r1 = OptionLegRequirement(a, p).requirement, r2 = OptionLegRequirement(b, p).requirement;
-  const SymData* t = Data(a);
-  double v1 = Value(a, t), v2 = Value(b, t);
+  const SymData* t = LegData(a);
+  double v1 = LegValue(a, t), v2 = LegValue(b, t);
   if (r1 < r2) {
     f.req1 = p.intradayStrangle ? v1 : r1;
     f.mnt1 = v1;
@@ -300,18 +300,18 @@ PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const B
 const char* StrategyWord(uint8_t code) { return code < 7 ? kWords[code] : ""; }
 
 std::string RollPrefix(const ModelLeg& a, const ModelLeg& b) {
-  if (OrderOf(a) != OrderOf(b)) return "";
+  if (LegOrder(a) != LegOrder(b)) return "";
   const ModelLeg* o = nullptr;
   const ModelLeg* c = nullptr;
   if (a.state == kOpening && b.state == kClosing) o = &a, c = &b;
   else if (a.state == kClosing && b.state == kOpening) o = &b, c = &a;
   else return "";
   auto strike = [](const ModelLeg& l) {
-    const SymData* d = Data(l);
+    const SymData* d = LegData(l);
     return d && d->option ? d->option->strike : -std::numeric_limits<double>::infinity();
   };
   double ko = strike(*o), kc = strike(*c);
-  int64_t eo = Expiration(Data(*o)), ec = Expiration(Data(*c));
+  int64_t eo = Expiration(LegData(*o)), ec = Expiration(LegData(*c));
   int code = (ko > kc + kEps ? 1 : 0) + (kc > ko + kEps ? 2 : 0) + (ec < eo ? 4 : 0) + (eo < ec ? 8 : 0);
   switch (code) {
     case 1: return "roll_up_";
@@ -327,7 +327,7 @@ std::string RollPrefix(const ModelLeg& a, const ModelLeg& b) {
 }
 
 namespace {
-double Scale(const BPCalcParameters& p) { return p.leverage * p.floatingMultiple; }
+double EntryScale(const BPCalcParameters& p) { return p.leverage * p.floatingMultiple; }
 
 ModelExec EntryOf(const ModelLeg& leg, uint8_t strategy, uint8_t fixedFlag) {
   ModelExec e;
@@ -340,7 +340,7 @@ ModelExec EntryOf(const ModelLeg& leg, uint8_t strategy, uint8_t fixedFlag) {
   e.side = leg.execution ? leg.execution->side : ' ';
   e.state = leg.state;
   e.fixed = fixedFlag;
-  e.quantity = IsOptionLeg(leg) ? leg.quantity / ContractSize(Data(leg)) : leg.quantity;
+  e.quantity = IsOptionLeg(leg) ? leg.quantity / ContractSize(LegData(leg)) : leg.quantity;
   return e;
 }
 }  // namespace
@@ -350,12 +350,12 @@ void ModelHedge::AddSingle(const ModelLeg& leg, const BPCalcParameters& p) {
   if (IsOptionLeg(leg)) {
     LegFigures f = OptionLegRequirement(leg, p);
     e.name = f.name;
-    e.reqCovered = e.reqUncovered = f.requirement * Scale(p);
+    e.reqCovered = e.reqUncovered = f.requirement * EntryScale(p);
     e.mntCovered = e.mntUncovered = f.requirement;
   } else {
     LegFigures f = StockLegRequirement(leg, p);
     e.name = f.name;
-    double scale = leg.state == kOpening ? p.leverage : Scale(p);
+    double scale = leg.state == kOpening ? p.leverage : EntryScale(p);
     e.reqCovered = e.reqUncovered = f.requirement * scale;
     e.mntCovered = e.mntUncovered = f.maintenance;
   }
@@ -370,12 +370,12 @@ void ModelHedge::ComputePair(const ModelLeg& first, const ModelLeg& second, cons
   const ModelLeg* l2 = &second;
   PairFigures f;
   if (o1 && o2) {
-    bool put1 = IsPut(Data(first)), put2 = IsPut(Data(second));
+    bool put1 = IsPut(LegData(first)), put2 = IsPut(LegData(second));
     if (put1 != put2) {
       code = kStrangle;
       f = Strangle(first, second, p);
     } else {
-      double k1 = Strike(Data(first)), k2 = Strike(Data(second));
+      double k1 = Strike(LegData(first)), k2 = Strike(LegData(second));
       bool debit = put1 ? k1 >= k2 : k2 >= k1;
       code = debit ? kDebitSpread : kCreditSpread;
       f = debit ? DebitSpread(first, second, p) : CreditSpread(first, second, p);
@@ -385,7 +385,7 @@ void ModelHedge::ComputePair(const ModelLeg& first, const ModelLeg& second, cons
     const ModelLeg& option = o1 ? first : second;
     bool longStock = stock.execution && IsBuying(stock.execution->side);
     bool sellingOption = option.execution && !IsBuying(option.execution->side);
-    bool put = IsPut(Data(option));
+    bool put = IsPut(LegData(option));
     if (longStock && sellingOption && !put) {
       code = kCoveredCall;
       f = CoveredCall(stock, option, p);
@@ -420,7 +420,7 @@ void ModelHedge::ComputePair(const ModelLeg& first, const ModelLeg& second, cons
     ModelExec e = EntryOf(leg, code, fixedFlag);
     e.name = f.name;
     bool option = IsOptionLeg(leg);
-    double scale = Scale(p);
+    double scale = EntryScale(p);
     if (!option && (code == kProtectiveCall || code == kProtectivePut) && leg.state == kOpening) scale = p.leverage;
     e.reqCovered = req[i] * scale;
     e.mntCovered = mnt[i];

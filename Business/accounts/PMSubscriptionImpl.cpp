@@ -13,12 +13,12 @@
 using namespace PortfolioMarginMessages;
 
 namespace {
-bool Passes(const SymData* data, const std::string& symbol) {
+bool PMPasses(const SymData* data, const std::string& symbol) {
   if (data && data->option) return true;
   return symbol.empty() || (symbol[0] != '!' && symbol[0] != '.');
 }
 
-std::string KeyOf(const SymData* data, const std::string& symbol) {
+std::string PMKeyOf(const SymData* data, const std::string& symbol) {
   return data && data->option ? OptionInfoTexts::GetPortfolioMarginSymbol(*data->option) : symbol;
 }
 }  // namespace
@@ -75,8 +75,8 @@ void PMSubscriptionImpl::SendStep() {
     for (const auto& [symbol, position] : account_->positions) {
       if (!position) continue;
       const SymData* data = position->symData.get();
-      if (!Passes(data, symbol)) continue;
-      if ((data && data->option) || position->shares != 0) sent_[KeyOf(data, symbol)] = position->shares;
+      if (!PMPasses(data, symbol)) continue;
+      if ((data && data->option) || position->shares != 0) sent_[PMKeyOf(data, symbol)] = position->shares;
     }
     Post(MsgReqUpdate::New(nullptr, account_->name, std::vector<PMPosition>(sent_.begin(), sent_.end())));
     return;
@@ -85,8 +85,8 @@ void PMSubscriptionImpl::SendStep() {
   for (const auto& [symbol, position] : account_->positions) {
     if (!position) continue;
     const SymData* data = position->symData.get();
-    if (!Passes(data, symbol)) continue;
-    const std::string key = KeyOf(data, symbol);
+    if (!PMPasses(data, symbol)) continue;
+    const std::string key = PMKeyOf(data, symbol);
     auto it = sent_.find(key);
     if (it == sent_.end() || it->second != position->shares) changes[key] = position->shares;
     // Zero entries stay, so that a position at 0 is reported once.

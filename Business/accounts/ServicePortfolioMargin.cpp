@@ -15,19 +15,19 @@ namespace {
 std::mutex g_currentMutex;
 std::weak_ptr<ServicePortfolioMargin> g_current;
 
-const std::unordered_map<std::string, uint32_t>& TagTable() {
+const std::unordered_map<std::string, uint32_t>& PMTagTable() {
   static const std::unordered_map<std::string, uint32_t> table = {
       {"PA", kRspSnapshot}, {"RU", kRspUpdate}, {"RA", kRspAddPosition}, {"RC", kRspCheckAddPosition},
       {"ER", kRspError}};
   return table;
 }
 
-void WritePositions(const MsgPositionList& m, std::string& out) {
+void PMWritePositions(const MsgPositionList& m, std::string& out) {
   out += m.account + "|" + std::to_string(m.positions.size()) + "|";
   for (const auto& [symbol, quantity] : m.positions) out += symbol + "|" + std::to_string(quantity) + "|";
 }
 
-std::string Text(FieldReader& r) {
+std::string PMText(FieldReader& r) {
   std::string s;
   r.ReadString(s);
   r.ExpectSeparator();
@@ -35,7 +35,7 @@ std::string Text(FieldReader& r) {
 }
 
 // A decimal rounded half away from zero to 6 decimals; an empty or non-numeric field is an error.
-double Value(FieldReader& r) {
+double PMValue(FieldReader& r) {
   std::string_view span;
   r.ReadSpan(span);
   std::string text(span);
@@ -57,7 +57,7 @@ bool ServicePortfolioMarginDetails::WriteRequest(const Message* message, std::st
       auto* m = dynamic_cast<const MsgReqUpdate*>(message);
       if (!m) return false;
       out += "PU|";
-      WritePositions(*m, out);
+      PMWritePositions(*m, out);
       out += "1|1|@";
       return true;
     }
@@ -65,7 +65,7 @@ bool ServicePortfolioMarginDetails::WriteRequest(const Message* message, std::st
       auto* m = dynamic_cast<const MsgReqAddPosition*>(message);
       if (!m) return false;
       out += "AD|";
-      WritePositions(*m, out);
+      PMWritePositions(*m, out);
       out += "@";
       return true;
     }
@@ -92,30 +92,30 @@ NBPtr::buffer_ptr ServicePortfolioMarginDetails::Parse(
   std::string tag;
   r.ReadString(tag);
   if (tag.size() > 7) r.SetError(FieldReader::field_overflow);
-  auto it = TagTable().find(tag);
-  if (it == TagTable().end()) return {};
+  auto it = PMTagTable().find(tag);
+  if (it == PMTagTable().end()) return {};
   if (!r.AtMessageEnd()) r.ExpectSeparator();
   NBPtr::buffer_ptr p;
   switch (it->second) {
     case kRspSnapshot:
     case kRspUpdate:
     case kRspAddPosition: {
-      std::string account = Text(r);
-      double value = Value(r);
+      std::string account = PMText(r);
+      double value = PMValue(r);
       if (it->second == kRspSnapshot) p = MsgRspSnapshot::New(group, std::move(account), value);
       else if (it->second == kRspUpdate) p = MsgRspUpdate::New(group, std::move(account), value);
       else p = MsgRspAddPosition::New(group, std::move(account), value);
       break;
     }
     case kRspCheckAddPosition: {
-      std::string account = Text(r);
-      std::string second = Text(r);
-      double value = Value(r);
+      std::string account = PMText(r);
+      std::string second = PMText(r);
+      double value = PMValue(r);
       p = MsgRspCheckAddPosition::New(group, std::move(account), std::move(second), value);
       break;
     }
     case kRspError: {
-      std::string account = Text(r);
+      std::string account = PMText(r);
       std::string error;
       r.ReadString(error);
       p = MsgRspError::New(group, std::move(account), std::move(error));

@@ -11,6 +11,7 @@
 
 #include "BPModelSupport.h"
 
+namespace bpmodel_legs_test {
 using namespace bpmtest;
 using namespace bpm;
 
@@ -147,7 +148,9 @@ TEST_F(BPModelLegsTest, AutoHedgeModes) {
     model->AddOrderLegs(2, {buy, sell}, 21, ibm);
     const auto& hedges = model->Groups().at("IBM").hedges;
     EXPECT_EQ(hedges.size(), mode == 0 ? 2u : 1u) << mode;
-    if (mode != 0) EXPECT_EQ(hedges.front().strategy, kDebitSpread) << mode;
+    if (mode != 0) {
+      EXPECT_EQ(hedges.front().strategy, kDebitSpread) << mode;
+    }
     EXPECT_NEAR(model->FindUnderlier("IBM").uncoveredShortCall, mode == 0 ? 2 : 0, 1e-9) << mode;
   }
 }
@@ -247,13 +250,6 @@ class BPModelPropertyTest : public BPModelLegsTest {
   std::vector<std::vector<std::shared_ptr<const SymData>>> symbols;
 };
 
-// Group texts with counters and sequence-dependent names masked.
-std::string Shape(const BPModel& model) {
-  std::ostringstream out;
-  model.Report(out);
-  return Masked(out.str());
-}
-
 TEST_F(BPModelPropertyTest, ForkThenCommitMatchesTheSameStepsOnAClone) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
@@ -317,7 +313,9 @@ TEST_F(BPModelPropertyTest, RepairingNeverCostsMoreThanSingleLegsSaveWideCreditS
     model->RehedgeAll();
     bool credit = false;
     model->ForEachModelExec([&](const bpm::ModelExec& e) { credit |= e.strategy == kCreditSpread; });
-    if (!credit) EXPECT_LE(model->Requirement(), singly + 1e-6) << "seed " << seed << "\n" << model->ToString();
+    if (!credit) {
+      EXPECT_LE(model->Requirement(), singly + 1e-6) << "seed " << seed << "\n" << model->ToString();
+    }
   }
 }
 
@@ -345,3 +343,5 @@ TEST_F(BPModelPropertyTest, HeldAndReservedEntriesSumToEachNetPosition) {
 }
 
 }  // namespace
+
+}  // namespace bpmodel_legs_test

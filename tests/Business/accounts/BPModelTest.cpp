@@ -5,6 +5,7 @@
 
 #include "BPModelSupport.h"
 
+namespace bpmodel_test {
 using namespace bpmtest;
 using namespace bpm;
 
@@ -355,3 +356,5 @@ TEST_F(BPModelTest, ForksReadTheirParentAndCommitOnlyTheirGroups) {
 }
 
 }  // namespace
+
+}  // namespace bpmodel_test

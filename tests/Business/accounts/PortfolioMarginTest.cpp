@@ -21,13 +21,14 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
+// The fuzz target's body, replayed over the corpus below.
+int PortfolioMarginFuzzOne(const uint8_t* data, size_t size);
+
+namespace portfolio_margin_test {
 using namespace PortfolioMarginMessages;
 using namespace accttest;
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
-
-// The fuzz target's body, replayed over the corpus below.
-int PortfolioMarginFuzzOne(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -297,3 +298,5 @@ TEST_F(PortfolioMarginTest, ADisconnectInTheMiddleOfAReplyAndTheAccountLeaving) 
 }
 
 }  // namespace
+
+}  // namespace portfolio_margin_test

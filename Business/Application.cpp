@@ -17,6 +17,7 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/ServicePortfolioMargin.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
@@ -645,6 +646,20 @@ void Application::CreateServices() {
   InstallMarketDataEnvironment();
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = std::make_shared<ServiceRandF>(NewServiceStrand());
+  // The portfolio-margin connection, when its server is configured: the accounts made after
+  // it subscribe to it.
+  if (current && current->Servers().IsConfigured("PortfolioMargin")) {
+    portfolioMargin_ = std::make_shared<ServicePortfolioMargin>(NewServiceStrand());
+    ServicePortfolioMargin::SetCurrent(portfolioMargin_);
+    if (QVConfigServers::Server* server = current->Servers().Find("PortfolioMargin")) {
+      const int port = server->port->GetCurrent();
+      if (port > 0 && port <= 65535) {
+        portfolioMargin_->Configure(server->ip->GetCurrent(), static_cast<uint16_t>(port),
+                                    server->ssl && server->ssl->GetCurrent(), server->trace && server->trace->value);
+        portfolioMarginStarter_ = StartService(portfolioMargin_.get());
+      }
+    }
+  }
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   Log("Application", "Services created");

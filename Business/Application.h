@@ -26,6 +26,7 @@
 
 class Account;
 class AppAlerterHost;
+class ServicePortfolioMargin;
 class ApplicationImpl;
 class MessageAlerter;
 class ContextPort;
@@ -308,6 +309,9 @@ class Application {
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
   std::shared_ptr<PerformanceStatistics> statistics_;
   std::shared_ptr<ServiceRandF> randf_;
+  // The portfolio-margin connection, while its server is configured.
+  std::shared_ptr<ServicePortfolioMargin> portfolioMargin_;
+  std::shared_ptr<ServiceStarter> portfolioMarginStarter_;
   std::shared_ptr<ServiceStarter> randfStarter_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;

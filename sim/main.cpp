@@ -16,6 +16,7 @@
 
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
+#include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
 
@@ -31,6 +32,7 @@ const char* kUsage =
     "  --executor-data FILE executor accounts and contra liquidity (default: the demo scenario)\n"
     "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
     "  --randf-port N     risers-and-fallers server port (0: any free port; printed as \"randf <port>\")\n"
+    "  --pm-port N        portfolio-margin server port (0: any free port; printed as \"pm <port>\")\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
@@ -47,7 +49,7 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 }  // namespace
 
 int main(int argc, char** argv) {
-  long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0;
+  long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0, pmPort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   nbsim::ConfigServer::Limits limits;
@@ -57,11 +59,13 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
-                        !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port");
+                        !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port") ||
+                        !std::strcmp(argv[i], "--pm-port");
     if (isPort && i + 1 < argc) {
       long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
                         : !std::strcmp(argv[i], "--executor-port") ? executorPort
                         : !std::strcmp(argv[i], "--randf-port")    ? randfPort
+                        : !std::strcmp(argv[i], "--pm-port")       ? pmPort
                                                                    : quotePort;
       if (!ParseNumber(argv[++i], 0, 65535, port)) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
@@ -153,6 +157,15 @@ int main(int argc, char** argv) {
   });
   // The demo tree points the workstation at it.
   config.AddRows("demo", {{"SRV_Ip_RandF", "127.0.0.1"}, {"SRV_Port_RandF", std::to_string(rport)}});
+
+  nbsim::PortfolioMarginServer pm;
+  uint16_t pmport = pm.Start(static_cast<uint16_t>(pmPort));
+  if (!pmport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", pmPort);
+    return 1;
+  }
+  std::printf("pm %u\n", static_cast<unsigned>(pmport));
+  config.AddRows("demo", {{"SRV_Ip_PortfolioMargin", "127.0.0.1"}, {"SRV_Port_PortfolioMargin", std::to_string(pmport)}});
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 

@@ -9,13 +9,8 @@
 void Account::RefreshSymbolMargin(const std::shared_ptr<const SymData>& symData) {
   if (!symData) return;
   const std::string& symbol = symData->symbol;
-  BPModel& model = *impl->bpModel;
-  if (BPModel::ModelUnderlier* group = model.FindUnderlier(symbol)) {
-    for (auto& fill : group->fills) fill.requirement = model.FillBPValue(fill.execution);
-    group->Rehedge();
-    group->Reset();
-    model.Recompute();
-  }
+  // Quotes or rates of the symbol moved: its underlier's hedges are priced again.
+  impl->bpModel->Reprice(symData->UnderlierOrSelf());
   impl->StartBPInUseJob();
   if (auto it = positions.find(symbol); it != positions.end()) {
     it->second->UpdateMarginRate();

@@ -39,10 +39,7 @@ std::string ModelDescription(const Account& account, const std::shared_ptr<const
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   std::string symbol = under ? under->symbol : std::string();
   std::string text = "Underlier " + symbol;
-  if (BPModel::ModelUnderlier* u = model->FindUnderlier(symbol))
-    text += " fills " + std::to_string(u->fills.size()) + " requirement " + Amount(u->requirement);
-  else
-    text += " none";
+  text += " requirement " + Amount(model->FindUnderlier(symbol).requirement);
   return text + "; in use " + Amount(model->RequirementInUse());
 }
 

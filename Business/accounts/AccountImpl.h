@@ -17,6 +17,7 @@
 
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/DependencyQueue.h"
+#include "Business/accounts/PMSubscriptionImpl.h"
 #include "Business/orders/BPAmount.h"
 #include "runtime/Schedulable.h"
 

@@ -507,7 +507,8 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
       return refuse(OrderError::NO_SYMBOL, "OrderError::FIELD_TOO_WIDE",
                     "Order " + cut + " does not fit the order record");
   }
-  fork->RecomputeAll();
+  // The order is taken: the checked fork becomes the account's model.
+  fork->Commit();
   LogToFile("Current Model", model->ToString(underlier));
   fork.reset();
 

@@ -147,10 +147,7 @@ BPAmount Account::GetBuyingPower() const {
 
 BPAmount Account::GetBPInUse() const {
   const BPModel& model = *impl->bpModel;
-  double inUse = std::max(0.0, model.RequirementInUse() - model.NightMaintenanceStart()) *
-                     impl->CalcParameters()->leverage +
-                 model.Base();
-  return Set1(inUse);
+  return Set1(model.InUseFigure());
 }
 
 double Account::GetNightTradingBP() const {
@@ -184,10 +181,7 @@ bool Exceeds(const BPAmount& a, const BPAmount& b) {
 bool Account::CanPlaceOrders(const std::vector<std::shared_ptr<OrderDesc>>& descs, BPAmount& projected,
                              BPAmount& needed) {
   std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
-  double leverageValue = impl->CalcParameters()->leverage;
-  auto figure = [&](const BPModel& m) {
-    return std::max(0.0, m.RequirementInUse() - m.NightMaintenanceStart()) * leverageValue + m.Base();
-  };
+  auto figure = [](const BPModel& m) { return m.InUseFigure(); };
   std::string text;
   BPAmount totalNeeded;
   int32_t prospective = -1;

@@ -3,277 +3,476 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 
 #include "Business/accounts/Account.h"
-#include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
-#include "config/QVConfigTrading.h"
+
+using namespace bpm;
 
 namespace {
-std::atomic<int64_t> g_equityRecords{0};
-std::atomic<int64_t> g_optionRecords{0};
+std::atomic<bool> g_testSymbolsEntitled{false};
 
-bool IsOptionSymbol(const std::string& symbol) { return !symbol.empty() && symbol[0] == '!'; }
+// Pending covers and short-option reserves: closing order -> (expiration, symbol, contracts),
+// kept in expiration order.
+struct Cover {
+  int64_t expiration = 0;
+  std::string symbol;
+  double amount = 0;
+};
+using CoverMap = std::unordered_map<int32_t, std::vector<Cover>>;
+
+void AddCover(CoverMap& map, int32_t order, int64_t expiration, const std::string& symbol, double amount) {
+  auto& list = map[order];
+  for (Cover& c : list)
+    if (c.symbol == symbol) {
+      c.amount += amount;
+      return;
+    }
+  auto at = std::upper_bound(list.begin(), list.end(), expiration,
+                             [](int64_t e, const Cover& c) { return e < c.expiration; });
+  list.insert(at, Cover{expiration, symbol, amount});
+}
+
+int64_t ExpirationOf(const bpm::ModelExec& e) { return Expiration(e.execution ? e.execution->symData.get() : nullptr); }
+double EntryContracts(const bpm::ModelExec& e) { return e.quantity * e.ContractSize(); }
+bool EntrySelling(const bpm::ModelExec& e) { return !IsBuying(e.side); }
+
+// Whether the covers of an order, from the expiration `from` on (all when `all`), sum above q.
+bool CoversReach(const std::vector<Cover>* list, int64_t from, bool all, double q) {
+  if (!list) return false;
+  double sum = 0;
+  for (const Cover& c : *list) {
+    if (!all && c.expiration < from) continue;
+    sum += c.amount;
+    if (sum > q - kEps) return true;
+  }
+  return false;
+}
+
+// Takes q from the covers (fraction taking, in expiration order); calls used(cover, taken).
+template <class F>
+void TakeCovers(std::vector<Cover>& list, int64_t from, bool all, double q, F used) {
+  for (Cover& c : list) {
+    if (std::fabs(q) <= kEps) break;
+    if (!all && c.expiration < from) continue;
+    double before = c.amount;
+    double taken = before;
+    if (before > q + kEps) taken = q;
+    TakeFraction(c.amount, q);
+    q -= taken;
+    if (taken > kEps) used(c, taken);
+  }
+}
 }  // namespace
 
-RequirementRecord EquityRequirementRecord(double p, double m, bool buyLike, bool overnight, double q,
-                                          const BPCalcParameters& params) {
-  RequirementRecord r;
-  r.name = "equity" + std::to_string(++g_equityRecords);
-  double v = p * q;
-  double leverage = params.leverage > 0 ? params.leverage : 1.0;
-  r.first = v * std::max(m / 100.0, 1.0 / leverage);
-  if (!buyLike && p <= params.shortIDPriceThreshold) r.first *= params.shortIDThresholdFactor;
-  double threshold = buyLike ? params.longPriceThreshold : params.shortPriceThreshold;
-  double rate = buyLike ? (overnight ? params.maintLongMargin : params.initialLongMargin)
-                        : (overnight ? params.maintShortMargin : params.initialShortMargin);
-  r.second = p >= threshold ? v * rate : v;
-  return r;
+bool TestSymbolsEntitled() { return g_testSymbolsEntitled; }
+void SetTestSymbolsEntitled(bool on) { g_testSymbolsEntitled = on; }
+
+double ModelOrderLeg::ModelledPrice(bool buy, double price, double first, double second) {
+  double p = std::max(price, second);
+  if (buy && second < 1e-8) p = std::max(p, first);
+  return p >= SymData::kNoMark ? 0 : p;
 }
 
-RequirementRecord OptionRequirementRecord(const BPFill& fill, const BPCalcParameters& params) {
-  RequirementRecord r;
-  r.name = "option" + std::to_string(++g_optionRecords);
-  const Execution* e = fill.execution.get();
-  if (!e) return r;
-  double price = e->GetPrice();
-  const OptionInfo* option = e->symData ? e->symData->option.get() : nullptr;
-  if (!IsBuySide(e->side)) {
-    double u = e->refPrice;
-    double otm = 0;
-    if (option) otm = option->putCall == 'P' ? u - option->strike : option->strike - u;
-    double l = e->GetMarginRequirement(false) / 100.0;
-    if (l < 0.25) l = params.uScale2;
-    price += std::max(u * params.uScale1, std::max(0.0, l * u - otm));
+// ---- groups
+
+const std::string& BPModel::ModelUnderlier::Symbol() const {
+  static const std::string none;
+  return figures.underlier ? figures.underlier->symbol : none;
+}
+
+LotMatcher& BPModel::ModelUnderlier::GetLotMatcher(const std::shared_ptr<const SymData>& symData) {
+  const std::string& key = symData ? symData->symbol : std::string();
+  auto it = lots.find(key);
+  if (it == lots.end()) it = lots.emplace(key, LotMatcher(symData, account)).first;
+  return it->second;
+}
+
+void BPModel::ModelUnderlier::ClassifyCoverage(const BPCalcParameters& parameters) {
+  CoverMap reserves, pending;
+  auto reserve = [&](const bpm::ModelExec& e) {
+    if (e.state == kReserved && e.IsOption() && EntrySelling(e) && !e.covered)
+      AddCover(reserves, e.closingOrder, ExpirationOf(e), e.Symbol(), EntryContracts(e));
+  };
+  for (ModelHedge& h : hedges)
+    for (bpm::ModelExec& e : h.entries) e.dayFraction = 0;
+  // Steps 1 and 2: by the hedge's own entries.
+  for (ModelHedge& h : hedges) {
+    auto& en = h.entries;
+    if (en.size() == 1) {
+      en[0].covered = en[0].state == kClosing || !en[0].IsOption();
+      reserve(en[0]);
+      continue;
+    }
+    for (bpm::ModelExec& e : en) e.covered = 0;
+    if (en.size() != 2 || h.strategy == kStrangle) {
+      for (bpm::ModelExec& e : en) reserve(e);
+      continue;
+    }
+    bpm::ModelExec& a = en[0];
+    bpm::ModelExec& b = en[1];
+    bool cover = false;
+    bool earlier = ExpirationOf(a) < ExpirationOf(b) && a.state != kClosing && b.state != kClosing;
+    if (!earlier) {
+      const Execution* ea = a.execution.get();
+      const Execution* eb = b.execution.get();
+      switch (a.state * 10 + b.state) {
+        case 0: cover = true; break;
+        case 11: cover = h.orderNumber != -1; break;
+        case 10:
+          cover = h.orderNumber != -1;
+          if (cover) AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), EntryContracts(a));
+          break;
+        case 21:
+        case 22: cover = true; break;
+        case 23:
+          cover = true;
+          AddCover(pending, b.closingOrder, ExpirationOf(a), a.Symbol(), EntryContracts(a));
+          break;
+        case 24: cover = ea && eb && OpeningNumber(*ea) < ClosingNumber(*eb); break;
+        case 33: cover = a.closingOrder == b.closingOrder; break;
+        case 34:
+        case 44: cover = ea && eb && OpenTogether(*ea, *eb); break;
+        default: break;
+      }
+    }
+    a.covered = b.covered = cover;
+    reserve(b);
   }
-  double deliverable = option && option->contractDivisor > 0 ? option->contractDivisor : 1;
-  double multiplier = option && option->contractMultiplier > 0 ? option->contractMultiplier : 1;
-  r.first = fill.quantity / deliverable * price * multiplier;
-  return r;
+  // Steps 3 and 4: covers recorded by other hedges.
+  for (ModelHedge& h : hedges) {
+    auto& en = h.entries;
+    if (en.size() != 2 || h.strategy == kStrangle) continue;
+    bpm::ModelExec& a = en[0];
+    bpm::ModelExec& b = en[1];
+    double q = EntryContracts(a);
+    int64_t from = ExpirationOf(b);
+    if (a.state == kReserved && a.closingOrder != b.closingOrder) {
+      auto it = pending.find(a.closingOrder);
+      if (!CoversReach(it == pending.end() ? nullptr : &it->second, from, false, q)) continue;
+      if (b.state == kReserved && EntrySelling(b) && !b.covered) {
+        if (auto r = reserves.find(b.closingOrder); r != reserves.end())
+          for (Cover& c : r->second)
+            if (c.symbol == b.Symbol()) c.amount = std::max(0.0, c.amount - EntryContracts(b));
+      }
+      a.covered = b.covered = 1;
+      std::vector<Cover> moved;
+      TakeCovers(it->second, from, false, q, [&](const Cover& c, double taken) {
+        if (b.state == kReserved) moved.push_back(Cover{std::min(c.expiration, ExpirationOf(a)), a.Symbol(), taken});
+      });
+      for (const Cover& c : moved) AddCover(pending, b.closingOrder, c.expiration, c.symbol, c.amount);
+    } else if (a.state == kClosing && b.state == kOpening && h.orderNumber != -1) {
+      auto it = pending.find(a.closingOrder);
+      if (CoversReach(it == pending.end() ? nullptr : &it->second, from, false, q)) {
+        a.covered = b.covered = 1;
+        TakeCovers(it->second, from, false, q, [](const Cover&, double) {});
+        continue;
+      }
+      if (!a.IsOption() || !b.IsOption()) continue;
+      bool putA = IsPut(a.execution->symData.get()), putB = IsPut(b.execution->symData.get());
+      if (putA != putB) continue;
+      auto r = reserves.find(a.closingOrder);
+      if (CoversReach(r == reserves.end() ? nullptr : &r->second, 0, true, q)) {
+        a.covered = b.covered = 1;
+        TakeCovers(r->second, 0, true, q, [](const Cover&, double) {});
+      }
+    }
+  }
+  // Step 5: the part of a reserved lot that the day's opposite working orders offset.
+  if (!parameters.marginAccount) return;
+  std::unordered_map<std::string, std::pair<double, double>> opening;  // buys, sells
+  for (auto& [symbol, m] : lots) opening[symbol] = {m.OpeningBuys(), m.OpeningSells()};
+  for (ModelHedge& h : hedges)
+    for (bpm::ModelExec& e : h.entries) {
+      if (e.state != kReserved || !e.execution || IsCarried(*e.execution)) continue;
+      auto it = opening.find(e.Symbol());
+      if (it == opening.end()) continue;
+      double& available = EntrySelling(e) ? it->second.first : it->second.second;
+      e.dayFraction = TakeFraction(available, e.quantity);
+    }
 }
 
-RequirementRecord EquityRequirementOfFill(const BPFill& fill, const BPCalcParameters& params) {
-  const Execution* e = fill.execution.get();
-  if (!e) return {};
-  bool shortSale = fill.mode == 1 && !IsBuySide(e->side);
-  return EquityRequirementRecord(e->GetPrice(), e->GetMarginRequirement(shortSale), IsBuySide(e->side), e->isOvernight,
-                                 fill.quantity, params);
+void BPModel::ModelUnderlier::RecomputeFigures() {
+  double req = 0, day = 0, night = 0, lng = 0, puts = 0, calls = 0;
+  for (const ModelHedge& h : hedges)
+    for (const bpm::ModelExec& e : h.entries) {
+      if (!e.covered && e.IsOption() && e.state != kClosing) {
+        if (IsBuying(e.side))
+          lng += e.quantity;
+        else if (IsPut(e.execution->symData.get()))
+          puts += e.quantity;
+        else
+          calls += e.quantity;
+      }
+      double m = e.Maintenance(), r = e.Requirement();
+      if (e.execution && IsCarried(*e.execution)) {
+        night += m;
+        continue;
+      }
+      if (e.state != kClosedToday) day += m * (1 - e.dayFraction);
+      req += r * (1 - e.dayFraction);
+    }
+  figures.uncoveredLong = lng;
+  figures.uncoveredShortPut = puts;
+  figures.uncoveredShortCall = calls;
+  if (figures.underlier && IsTestSymbol(figures.underlier->symbol) && !TestSymbolsEntitled()) req = day = night = 0;
+  figures.requirement = req;
+  figures.dayMaintenance = day;
+  figures.nightMaintenance = night;
 }
 
-void BPModel::ModelUnderlier::Reset() {
-  requirement = 0;
-  for (const Fill& f : fills) requirement += f.requirement;
+void BPModel::ModelUnderlier::ToString(std::ostream& out) const {
+  out << Symbol() << ":\n";
+  if (!hedges.empty()) {
+    for (const ModelHedge& h : hedges) out << '\t' << h << '\n';
+    out << '\n';
+  }
+  if (figures.requirement > 0) out << "\tRequirement = " << Money(figures.requirement) << '\n';
+  if (figures.nightMaintenance > 0) out << "\tNight Maintenance = " << Money(figures.nightMaintenance) << '\n';
+  if (figures.uncoveredLong > kEps) out << "\tUncovered Long EntryContracts = " << Quantity(figures.uncoveredLong) << '\n';
+  if (figures.uncoveredShortPut > kEps)
+    out << "\tUncovered Short Put EntryContracts = " << Quantity(figures.uncoveredShortPut) << '\n';
+  if (figures.uncoveredShortCall > kEps)
+    out << "\tUncovered Short Call EntryContracts = " << Quantity(figures.uncoveredShortCall) << '\n';
 }
 
-BPModel::BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double base)
-    : account_(account), parameters_(std::move(parameters)), base_(base) {
+// ---- the model
+
+BPModel::BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart)
+    : nightStart_(nightStart), parameters_(std::move(parameters)), account_(account) {
   if (!parameters_) parameters_ = std::make_shared<const BPCalcParameters>();
 }
 
 std::shared_ptr<BPModel> BPModel::Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
-                                       double base) {
-  return std::shared_ptr<BPModel>(new BPModel(account, std::move(parameters), base));
+                                       double nightMaintenanceStart) {
+  std::shared_ptr<BPModel> model(new BPModel(account, std::move(parameters), nightMaintenanceStart));
+  model->self_ = model;
+  return model;
 }
 
 std::shared_ptr<BPModel> BPModel::Fork() const {
-  std::shared_ptr<BPModel> fork(new BPModel(*this));
-  if (fork->parentOrders_) {
-    fork->Materialize();  // a fork of a fork owns its orders
-  } else {
-    fork->parentOrders_ = orders_;
-    fork->parentOrderSum_ = orderSum_;
-    fork->parentOptionOrders_ = optionOrders_;
-    fork->orders_ = std::make_shared<OrderMap>();
-  }
+  std::shared_ptr<BPModel> fork = Make(account_, parameters_, nightStart_);
+  fork->parent_ = self_.lock();
+  fork->optionLevelCheck = optionLevelCheck;
+  fork->RecomputeTotals();
   return fork;
 }
 
-BPModel::OrderMap& BPModel::MutableOrders() {
-  if (orders_.use_count() > 1) orders_ = std::make_shared<OrderMap>(*orders_);
-  return *orders_;
+void BPModel::Commit() {
+  if (!parent_) return;
+  for (auto& [key, group] : groups_) {
+    auto it = parent_->groups_.find(key);
+    if (it == parent_->groups_.end()) {
+      ModelUnderlier fresh;
+      fresh.account = group.account;
+      fresh.figures.underlier = group.figures.underlier;
+      it = parent_->groups_.emplace(key, std::move(fresh)).first;
+    }
+    ModelUnderlier& target = it->second;
+    target.figures = group.figures;
+    group.figures = UnderlierFigures{};
+    target.hedges.clear();
+    target.lots.clear();
+    target.orders.clear();
+    std::swap(target.lots, group.lots);
+    std::swap(target.hedges, group.hedges);
+    std::swap(target.orders, group.orders);
+    target.ClassifyCoverage(*parent_->parameters_);
+    target.RecomputeFigures();
+  }
+  groups_.clear();
+  parent_->RecomputeTotals();
+  RecomputeTotals();
 }
 
-BPModel::UnderlierMap& BPModel::MutableUnderliers() {
-  if (underliers_.use_count() > 1) underliers_ = std::make_shared<UnderlierMap>(*underliers_);
-  return *underliers_;
-}
-
-void BPModel::Materialize() {
-  if (!parentOrders_) return;
-  auto merged = std::make_shared<OrderMap>(*parentOrders_);
-  for (const auto& [number, order] : *orders_) (*merged)[number] = order;
-  orders_ = std::move(merged);
-  parentOrders_.reset();
-  Recompute();
-}
-
-template <class F>
-void BPModel::ForEachOrder(F fn) const {
-  if (parentOrders_)
-    for (const auto& [number, order] : *parentOrders_) fn(number, order);
-  for (const auto& [number, order] : *orders_) fn(number, order);
+std::shared_ptr<BPModel> BPModel::Clone() const {
+  std::shared_ptr<BPModel> copy = Make(account_, parameters_, nightStart_);
+  copy->optionLevelCheck = optionLevelCheck;
+  for (const BPModel* m = this; m; m = m->parent_.get())
+    for (const auto& [key, group] : m->groups_) copy->groups_.emplace(key, group);
+  copy->RecomputeTotals();
+  return copy;
 }
 
 void BPModel::SetParameters(std::shared_ptr<const BPCalcParameters> parameters) {
   if (!parameters) return;
   parameters_ = std::move(parameters);
-  Materialize();
-  for (auto& [number, order] : MutableOrders()) {
-    double margin = SymData::GetMarginRequirement(order.symData.get(), {}, !order.buyLike);
-    double q = order.shares * (order.symData ? order.symData->Multiplier() : 1);
-    order.requirement = EquityRequirementRecord(order.price, margin, order.buyLike, false, q, *parameters_).first;
+  for (auto& [key, group] : groups_) {
+    for (ModelHedge& h : group.hedges) h.Compute(*parameters_, h.fixed);
+    group.ClassifyCoverage(*parameters_);
   }
-  for (auto& [symbol, u] : MutableUnderliers())
-    for (auto& f : u.fills) {
-      BPFill fill{f.execution, f.quantity, 2};
-      f.requirement = EquityRequirementOfFill(fill, *parameters_).first;
-    }
-  Recompute();
+  RecomputeAll();
 }
 
-double BPModel::InUseFigure() const {
-  return std::max(0.0, inUse_ - nightStart_) * parameters_->leverage + base_;
+void BPModel::Reprice(const std::string& underlier) {
+  auto it = groups_.find(underlier);
+  if (it == groups_.end()) return;
+  for (ModelHedge& h : it->second.hedges) h.Compute(*parameters_, h.fixed);
+  it->second.ClassifyCoverage(*parameters_);
+  it->second.RecomputeFigures();
+  RecomputeTotals();
 }
 
-void BPModel::AddOrder(bool buyLike, int32_t shares, int32_t orderNumber, const std::shared_ptr<const SymData>& symData,
-                       double bid, double ask, double price, std::string* report) {
-  OrderEntry e;
-  e.symData = symData;
-  e.buyLike = buyLike;
-  e.shares = std::abs(shares);
-  e.price = price > 1e-8 ? price : (buyLike ? ask : bid);
-  if (e.price >= 999999999.0) e.price = 0;
-  double margin = SymData::GetMarginRequirement(symData.get(), {}, !buyLike);
-  double q = e.shares * (symData ? symData->Multiplier() : 1);
-  e.requirement = EquityRequirementRecord(e.price, margin, buyLike, false, q, *parameters_).first;
-  if (report) *report += "Order " + std::to_string(orderNumber) + " requirement " + std::to_string(e.requirement) + "\n";
-  if (parentOrders_ && parentOrders_->count(orderNumber)) Materialize();
-  if (!parentOrders_) {
-    MutableOrders()[orderNumber] = std::move(e);
-    Recompute();
-    return;
-  }
-  // A fork's own order: the sum moves by the difference, without a walk over the model.
-  OrderMap& own = MutableOrders();
-  auto it = own.find(orderNumber);
-  if (it != own.end()) {
-    inUse_ -= it->second.requirement;
-    optionOrders_ -= it->second.symData && it->second.symData->option ? 1 : 0;
-  }
-  inUse_ += e.requirement;
-  optionOrders_ += e.symData && e.symData->option ? 1 : 0;
-  own[orderNumber] = std::move(e);
-  ++recomputes_;
+double BPModel::TotalRequirement() const {
+  return requirement_ + parameters_->leverage * std::max(0.0, nightInUse_ - nightStart_);
 }
 
-void BPModel::RemoveOrder(int32_t orderNumber) {
-  Materialize();
-  if (orders_->count(orderNumber) && MutableOrders().erase(orderNumber)) Recompute();
+BPModel::ModelUnderlier& BPModel::GetUnderlierGroup(const std::shared_ptr<const SymData>& symData) {
+  const std::string key = symData ? symData->UnderlierOrSelf() : std::string();
+  auto it = groups_.find(key);
+  if (it != groups_.end()) return it->second;
+  if (parent_)
+    if (const ModelUnderlier* p = parent_->FindGroup(key)) return groups_.emplace(key, *p).first->second;
+  ModelUnderlier group;
+  group.account = account_;
+  group.figures.underlier = SymData::GetUnderlier(symData);
+  return groups_.emplace(key, std::move(group)).first->second;
+}
+
+const BPModel::ModelUnderlier* BPModel::FindGroup(const std::string& underlier) const {
+  for (const BPModel* m = this; m; m = m->parent_.get()) {
+    auto it = m->groups_.find(underlier);
+    if (it != m->groups_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+const UnderlierFigures& BPModel::FindUnderlier(const std::string& underlier) const {
+  static const UnderlierFigures zero;
+  const ModelUnderlier* g = FindGroup(underlier);
+  return g ? g->figures : zero;
+}
+
+double BPModel::GetOrderRequirement(int32_t orderNumber, const std::string& underlier) const {
+  const ModelUnderlier* g = FindGroup(underlier);
+  if (!g) return 0;
+  double sum = 0;
+  for (const ModelHedge& h : g->hedges)
+    for (const bpm::ModelExec& e : h.entries)
+      if (e.orderNumber == orderNumber && e.execution && !IsCarried(*e.execution)) sum += e.Requirement();
+  return sum;
 }
 
 double BPModel::OrderRequirement(int32_t orderNumber) const {
-  auto it = orders_->find(orderNumber);
-  if (it != orders_->end()) return it->second.requirement;
-  if (!parentOrders_) return 0;
-  auto b = parentOrders_->find(orderNumber);
-  return b == parentOrders_->end() ? 0 : b->second.requirement;
-}
-
-void BPModel::AddFill(const std::shared_ptr<Execution>& execution, const std::string& underlier) {
-  if (!execution) return;
-  ModelUnderlier& u = MutableUnderliers()[underlier];
-  u.symbol = underlier;
-  ModelUnderlier::Fill f;
-  f.execution = execution;
-  f.quantity = std::abs(execution->shares);
-  f.requirement = FillBPValue(execution);
-  u.fills.push_back(std::move(f));
-  u.requirement += u.fills.back().requirement;  // the same sum as Reset(), without re-adding the day's fills
-  Recompute();
-}
-
-BPModel::ModelUnderlier* BPModel::FindUnderlier(const std::string& symbol) {
-  UnderlierMap& map = MutableUnderliers();
-  auto it = map.find(symbol);
-  return it == map.end() ? nullptr : &it->second;
-}
-
-double BPModel::FillBPValue(const std::shared_ptr<Execution>& execution) const {
-  if (!execution) return 0;
-  const BPCalcParameters& params = *parameters_;
-  double shares = std::abs(static_cast<double>(execution->shares));
-  const std::string& symbol = execution->symData ? execution->symData->symbol : std::string();
-  RequirementRecord record;
-  if (IsOptionSymbol(symbol)) {
-    const OptionInfo* option = execution->symData ? execution->symData->option.get() : nullptr;
-    double quantity = shares * (option ? option->contractMultiplier : 1);
-    record = OptionRequirementRecord(BPFill{execution, quantity, 2}, params);
-  } else {
-    record = EquityRequirementOfFill(BPFill{execution, shares, 2}, params);
-  }
-  double figure = execution->isOvernight ? 0 : record.first;
-  return figure * params.leverage * params.floatingMultiple;
-}
-
-void BPModel::Recompute() {
-  ++recomputes_;
-  // A fork's own orders never repeat its parent's: the parent's sums stand for its part.
-  double orders = parentOrders_ ? parentOrderSum_ : 0;
-  int32_t options = parentOrders_ ? parentOptionOrders_ : 0;
-  for (const auto& [number, order] : *orders_) {
-    orders += order.requirement;
-    options += order.symData && order.symData->option ? 1 : 0;
-  }
-  if (!parentOrders_) orderSum_ = orders;
-  optionOrders_ = options;
-  double sum = orders;
-  for (const auto& [symbol, u] : *underliers_) sum += u.requirement;
-  inUse_ = sum;
-}
-
-void BPModel::Clear() {
-  parentOrders_.reset();
-  orders_ = std::make_shared<OrderMap>();
-  orderSum_ = 0;
-  optionOrders_ = 0;
-  underliers_ = std::make_shared<UnderlierMap>();
-  inUse_ = 0;
-  nightStart_ = 0;
+  for (const BPModel* m = this; m; m = m->parent_.get())
+    for (const auto& [key, group] : m->groups_)
+      if (group.orders.count(orderNumber)) return GetOrderRequirement(orderNumber, key);
+  return 0;
 }
 
 BPModel::ContractFigures BPModel::UnderlierContracts(const std::string& underlier) const {
-  ContractFigures f;
-  if (optionOrders_ == 0) return f;
-  ForEachOrder([&](int32_t, const OrderEntry& order) {
-    const SymData* data = order.symData.get();
-    if (!data || !data->option || data->UnderlierOrSelf() != underlier) return;
-    double contracts = order.shares;
-    if (order.buyLike)
-      f.longContracts += contracts;
-    else if (data->GetOptionSide() == 'C')
-      f.shortCalls += contracts;
-    else
-      f.shortPuts += contracts;
-  });
-  return f;
+  const UnderlierFigures& f = FindUnderlier(underlier);
+  return {f.uncoveredLong, f.uncoveredShortCall, f.uncoveredShortPut};
 }
 
 bool BPModel::ExceedsOptionLevel(const std::string& underlier) const {
-  return optionLevelCheck && optionLevelCheck(UnderlierContracts(underlier));
+  if (optionLevelCheck) return optionLevelCheck(UnderlierContracts(underlier));
+  auto it = groups_.find(underlier);
+  if (it == groups_.end()) return false;
+  const UnderlierFigures& f = it->second.figures;
+  const int32_t level = parameters_->optionRightsLevel;
+  if (!underlier.empty() && underlier[0] == '.') {
+    if (level > 5) return false;
+    if (f.uncoveredShortCall + f.uncoveredShortPut > kEps) return true;
+  } else {
+    if (level < 5 && f.uncoveredShortCall > kEps) return true;
+    if (level <= 3 && f.uncoveredShortPut > kEps) return true;
+  }
+  return level <= 1 && f.uncoveredLong > kEps;
 }
 
-void BPModel::RehedgeUnderlier(const std::string& underlier) {
-  UnderlierMap& map = MutableUnderliers();
-  auto it = map.find(underlier);
-  if (it != map.end()) it->second.Rehedge();
-  Recompute();
+void BPModel::ForEachModelExec(const std::function<void(const bpm::ModelExec&)>& fn) const {
+  for (const auto& [key, group] : groups_)
+    for (const ModelHedge& h : group.hedges)
+      for (const bpm::ModelExec& e : h.entries) fn(e);
+}
+
+void BPModel::ForEachModelExec(const std::string& underlier, const std::function<void(const bpm::ModelExec&)>& fn) const {
+  auto it = groups_.find(underlier);
+  if (it == groups_.end()) return;
+  for (const ModelHedge& h : it->second.hedges)
+    for (const bpm::ModelExec& e : h.entries) fn(e);
+}
+
+void BPModel::RecomputeAll() {
+  for (auto& [key, group] : groups_) group.RecomputeFigures();
+  RecomputeTotals();
+}
+
+void BPModel::RecomputeTotals() {
+  ++recomputes_;
+  requirement_ = dayMaintenance_ = nightInUse_ = 0;
+  if (parent_) {
+    // The parent's totals stand for every group it holds; this model's groups replace theirs.
+    requirement_ = parent_->requirement_;
+    dayMaintenance_ = parent_->dayMaintenance_;
+    nightInUse_ = parent_->nightInUse_;
+    for (const auto& [key, group] : groups_)
+      if (const ModelUnderlier* p = parent_->FindGroup(key)) {
+        requirement_ -= p->figures.requirement;
+        dayMaintenance_ -= p->figures.dayMaintenance;
+        nightInUse_ -= p->figures.nightMaintenance;
+      }
+  }
+  for (const auto& [key, group] : groups_) {
+    requirement_ += group.figures.requirement;
+    dayMaintenance_ += group.figures.dayMaintenance;
+    nightInUse_ += group.figures.nightMaintenance;
+  }
+}
+
+void BPModel::Clear() {
+  groups_.clear();
+  parent_.reset();
+  requirement_ = dayMaintenance_ = nightInUse_ = nightStart_ = 0;
+}
+
+std::ostream& BPModel::Report(std::ostream& out) const {
+  out << (parent_ ? "Calculation BP Model" : "BP Model") << '\n';
+  std::map<std::string, const ModelUnderlier*> ordered;
+  for (const auto& [key, group] : groups_) ordered.emplace(key, &group);
+  for (const auto& [key, group] : ordered) {
+    group->ToString(out);
+    out << '\n';
+  }
+  if (nightStart_ > kEps || nightInUse_ > kEps) {
+    out << "Night Maintenance (Start / In-use) = " << Money(nightStart_) << " / " << Money(nightInUse_);
+    if (nightInUse_ > nightStart_) out << ", exceeding by " << Money(nightInUse_ - nightStart_);
+    out << '\n';
+  }
+  out << "Total Requirement = " << Money(TotalRequirement()) << '\n';
+  return out;
+}
+
+std::string BPModel::ToString() const {
+  std::ostringstream s;
+  Report(s);
+  return s.str();
+}
+
+std::ostream& BPModel::ReportUnderlier(const std::string& underlier, std::ostream& out) const {
+  auto it = groups_.find(underlier);
+  if (it != groups_.end())
+    it->second.ToString(out);
+  else if (parent_)
+    if (const ModelUnderlier* g = parent_->FindGroup(underlier)) g->ToString(out);
+  return out;
 }
 
 std::string BPModel::ToString(const std::string& underlier) const {
-  std::string text = "Underlier " + underlier + " requirement in use " + std::to_string(inUse_);
-  auto it = underliers_->find(underlier);
-  if (it != underliers_->end()) text += ", underlier requirement " + std::to_string(it->second.requirement);
-  return text;
+  std::ostringstream s;
+  ReportUnderlier(underlier, s);
+  return s.str();
+}
+
+double BPModel::FillBPValue(const std::shared_ptr<Execution>& execution) const {
+  if (!execution || IsCarried(*execution)) return 0;
+  const BPCalcParameters& p = *parameters_;
+  ModelLeg leg{execution, std::abs(static_cast<double>(execution->shares)) * ContractSize(execution->symData.get()),
+               kHeld, 0};
+  double scale = p.leverage * p.floatingMultiple;
+  if (IsOptionSymbol(execution->Symbol())) return OptionLegRequirement(leg, p).requirement * scale;
+  return StockLegRequirement(leg, p).requirement * scale;
 }

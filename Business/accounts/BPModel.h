@@ -1,158 +1,189 @@
 #pragma once
-// The least buying-power model of an account: working orders and fills valued by the
-// equity and option requirement records, summed per underlier, with the figures the
-// account reads (base, requirement in use, night maintenance start). The risk, buying-power
-// and trading-level subsystem replaces it behind the same operations.
-#include <atomic>
+// The account's option-aware buying-power model: every position lot and working-order leg as
+// entries grouped by underlier, paired into hedges, with per-underlier and account figures
+// (requirement, day and night maintenance, uncovered contracts). Forks check orders; commits
+// merge them back.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Business/accounts/LotMatcher.h"
+#include "Business/accounts/ModelHedge.h"
 #include "config/ConfigAccountSide.h"
 
 class Account;
 class Execution;
-class Position;
-class Quote;
+class PositionLots;
 struct SymData;
 
-// One requirement record: a name and its two figures.
-struct RequirementRecord {
-  std::string name;
-  double first = 0;   // the requirement
-  double second = 0;  // the maintenance part
+// Whether test symbols are priced (the entitlements' test-symbol switch).
+bool TestSymbolsEntitled();
+void SetTestSymbolsEntitled(bool on);
+
+// What a working order contributes per leg.
+struct ModelOrderLeg {
+  std::shared_ptr<const SymData> symData;
+  double modelPrice = 0;
+  double price = 0;
+  double firstReference = 0;
+  double secondReference = 0;
+  double ratio = 1;  // shares per unit of the order
+  bool closing = false;
+  char side = 'B';
+  // The largest of the price and the second reference; a buy also the first when the second is unset.
+  static double ModelledPrice(bool buy, double price, double firstReference, double secondReference);
 };
 
-// A fill as the requirement operations take it. Mode 1 values a sell-like side as a short sale.
-struct BPFill {
+// A fill or working leg with the lots it claims: lot opening number -> shares.
+struct ExecutionLot {
   std::shared_ptr<Execution> execution;
-  double quantity = 0;
-  int mode = 0;
+  double unallocated = 0;
+  double closing = 0;
+  std::unordered_map<uint32_t, double> claims;
 };
 
-// Equity record of price p, margin percentage m, side, overnight flag and quantity q.
-RequirementRecord EquityRequirementRecord(double price, double marginPercent, bool buyLike, bool overnight,
-                                          double quantity, const BPCalcParameters& parameters);
-// Option record of a fill (the execution's price, reference price and option terms).
-RequirementRecord OptionRequirementRecord(const BPFill& fill, const BPCalcParameters& parameters);
-// The equity record of a fill: its price and margin percentage (short when mode 1 and the
-// side is sell-like).
-RequirementRecord EquityRequirementOfFill(const BPFill& fill, const BPCalcParameters& parameters);
+// The figures of one underlier, as FindUnderlier reads them.
+struct UnderlierFigures {
+  double uncoveredLong = 0;
+  double uncoveredShortPut = 0;
+  double uncoveredShortCall = 0;
+  std::shared_ptr<const SymData> underlier;
+  double requirement = 0;
+  double dayMaintenance = 0;
+  double nightMaintenance = 0;
+};
 
 class BPModel {
  public:
-  // The fills of one underlier in the model, keyed by the underlier's symbol text.
   struct ModelUnderlier {
-    struct Fill {
-      std::shared_ptr<Execution> execution;
-      double quantity = 0;
-      double requirement = 0;
+    std::unordered_map<std::string, LotMatcher> lots;
+    UnderlierFigures figures;
+    bpm::HedgeList hedges;
+    Account* account = nullptr;
+    // The legs of each working order of the group, for its removal.
+    struct WorkingLeg {
+      std::shared_ptr<const SymData> symData;
+      bool buy = true;
+      double shares = 0;
     };
-    std::string symbol;
-    std::vector<Fill> fills;
-    double requirement = 0;
-    int32_t rehedges = 0;
-    // Re-pair hedges (the least model has none to pair) and re-sum the requirement.
-    void Rehedge() { ++rehedges; }
-    void Reset();
+    std::map<int32_t, std::vector<WorkingLeg>> orders;
+
+    LotMatcher& GetLotMatcher(const std::shared_ptr<const SymData>& symData);
+    void ClassifyCoverage(const BPCalcParameters& parameters);
+    void RecomputeFigures();
+    void ToString(std::ostream& out) const;
+    const std::string& Symbol() const;
   };
 
   static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
-                                       double base);
+                                       double nightMaintenanceStart);
   std::shared_ptr<BPModel> Fork() const;
+  void Commit();
+  std::shared_ptr<BPModel> Clone() const;
 
   const std::shared_ptr<const BPCalcParameters>& Parameters() const { return parameters_; }
+  // Installs new parameters and re-prices every group.
   void SetParameters(std::shared_ptr<const BPCalcParameters> parameters);
 
-  // Figures read by the account.
-  double Base() const { return base_; }
-  double RequirementInUse() const { return inUse_; }
+  // Figures.
+  double Requirement() const { return requirement_; }
+  double DayMaintenance() const { return dayMaintenance_; }
+  double NightMaintenanceInUse() const { return nightInUse_; }
   double NightMaintenanceStart() const { return nightStart_; }
-  void SetBase(double base) { base_ = base; }
   void SetNightMaintenanceStart(double start) { nightStart_ = start; }
-  // max(0, in use - start) x leverage + base.
-  double InUseFigure() const;
+  // requirement + leverage x the night maintenance grown since the start of the day.
+  double TotalRequirement() const;
+  // What the account compares with its buying power (the total requirement).
+  double RequirementInUse() const { return TotalRequirement(); }
+  double InUseFigure() const { return TotalRequirement(); }
 
-  // A working or prospective simple order: valued as an equity (or option) fill at its
-  // price, the ask or bid for a market order.
-  void AddOrder(bool buyLike, int32_t shares, int32_t orderNumber, const std::shared_ptr<const SymData>& symData,
-                double bid, double ask, double price, std::string* report = nullptr);
-  void RemoveOrder(int32_t orderNumber);
-  // The order's requirement in the model; 0 when it is not in it.
+  ModelUnderlier& GetUnderlierGroup(const std::shared_ptr<const SymData>& symData);
+  const UnderlierFigures& FindUnderlier(const std::string& underlier) const;
+  double GetOrderRequirement(int32_t orderNumber, const std::string& underlier) const;
+  // The same, the order's group found among the working orders.
   double OrderRequirement(int32_t orderNumber) const;
-
-  // A booked fill joins its underlier.
-  void AddFill(const std::shared_ptr<Execution>& execution, const std::string& underlier);
-  ModelUnderlier* FindUnderlier(const std::string& symbol);
-
-  // The figure a fill takes by the current parameters.
-  double FillBPValue(const std::shared_ptr<Execution>& execution) const;
-
-  // The underlier's net long, short call and short put contracts (options of the model's
-  // working orders and fills; the least model counts its orders only).
+  bool ExceedsOptionLevel(const std::string& underlier) const;
+  // Overrides the level rule when set (tests).
   struct ContractFigures {
     double longContracts = 0, shortCalls = 0, shortPuts = 0;
   };
-  ContractFigures UnderlierContracts(const std::string& underlier) const;
-  // Whether the underlier's contracts exceed the account's option trading level; the least
-  // model has no level unless one is given.
-  bool ExceedsOptionLevel(const std::string& underlier) const;
   std::function<bool(const ContractFigures&)> optionLevelCheck;
-  void RehedgeUnderlier(const std::string& underlier);
-  // The model's report for an underlier: requirement in use and the underlier's figures.
-  std::string ToString(const std::string& underlier) const;
+  ContractFigures UnderlierContracts(const std::string& underlier) const;
 
-  // Re-sums the requirement in use.
-  void Recompute();
-  void RecomputeAll() { Recompute(); }
-  // Forgets orders and fills.
+  void ForEachModelExec(const std::function<void(const bpm::ModelExec&)>& fn) const;
+  void ForEachModelExec(const std::string& underlier, const std::function<void(const bpm::ModelExec&)>& fn) const;
+
+  void RecomputeAll();
+  void RecomputeTotals();
+  void Recompute() { RecomputeTotals(); }
+  // Recomputes every hedge of the underlier from its legs (quotes or session changed).
+  void Reprice(const std::string& underlier);
+  // Forgets every group.
   void Clear();
 
+  // Texts.
+  std::ostream& Report(std::ostream& out) const;
+  std::string ToString() const;
+  std::ostream& ReportUnderlier(const std::string& underlier, std::ostream& out) const;
+  std::string ToString(const std::string& underlier) const;
+
+  // Legs in and out.
+  void AddPosition(const PositionLots& lots, bpm::Trace trace = {});
+  // A booked lot or fill of a symbol; claims the lots it closes itself.
+  void AddFill(const std::shared_ptr<Execution>& execution, bpm::Trace trace = {});
+  void AddFill(const std::shared_ptr<Execution>& execution, const std::string& /*underlier*/) { AddFill(execution); }
+  void AddOrder(bool buy, int32_t shares, int32_t orderNumber, const std::shared_ptr<const SymData>& symData,
+                double price, double firstReference, double secondReference, bpm::Trace trace = {});
+  void AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& legs, int32_t orderNumber,
+                    const std::shared_ptr<const SymData>& underlier, bpm::Trace trace = {});
+  void RemoveOrder(int32_t orderNumber, bpm::Trace trace = {});
+  void ApplyExecution(std::vector<ExecutionLot>& records, const std::shared_ptr<const SymData>& underlier,
+                      bpm::Trace trace = {});
+  void ReconcileLegs(const std::vector<LotMatcher*>& matchers, ModelUnderlier& group, bpm::Trace& trace);
+  void FinishUnderlier(ModelUnderlier& group, bpm::Trace& trace);
+  void RehedgeAll();
+  void RehedgeUnderlier(const std::string& underlier, bpm::Trace trace = {});
+
+  // Hedges.
+  struct Classification {
+    bool recognised = false;
+    int32_t quantity = 0;
+    int32_t legCount = 0;
+    uint8_t strategy = bpm::kSingleLeg;
+  };
+  Classification ClassifyHedge(const std::vector<const bpm::ModelExec*>& entries) const;
+  void MakeBasicHedge(const std::string& underlier, const std::vector<const bpm::ModelExec*>& entries,
+                      int32_t requested, bpm::Trace trace = {});
+  void RehedgeLegs(const std::shared_ptr<const SymData>& underlier, const std::vector<const bpm::ModelExec*>& entries,
+                   bpm::Trace trace = {});
+  void MakeMultiHedge(const std::shared_ptr<const SymData>& underlier,
+                      const std::vector<const bpm::ModelExec*>& entries, bpm::Trace& trace);
+
+  // The requirement a fill alone takes (scaled; 0 for a carried one).
+  double FillBPValue(const std::shared_ptr<Execution>& execution) const;
+
+  const std::shared_ptr<BPModel>& Parent() const { return parent_; }
+  const std::unordered_map<std::string, ModelUnderlier>& Groups() const { return groups_; }
   int32_t RecomputeCount() const { return recomputes_; }
 
  private:
-  BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double base);
+  BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
+  const ModelUnderlier* FindGroup(const std::string& underlier) const;
+  ModelUnderlier* GroupOfOrder(int32_t orderNumber);
 
-  Account* account_;
-  std::shared_ptr<const BPCalcParameters> parameters_;
-  double base_ = 0;
-  double inUse_ = 0;
+  double requirement_ = 0;
+  double dayMaintenance_ = 0;
+  double nightInUse_ = 0;
   double nightStart_ = 0;
-  struct OrderEntry {
-    std::shared_ptr<const SymData> symData;
-    double price = 0;
-    int32_t shares = 0;
-    bool buyLike = true;
-    double requirement = 0;
-  };
-  using OrderMap = std::map<int32_t, OrderEntry>;
-  using UnderlierMap = std::map<std::string, ModelUnderlier>;
-  // A fork reads its parent's orders (parentOrders_) and keeps the orders added to it over them, so
-  // that forking does not copy the model; the maps are copied only when written while shared.
-  OrderMap& MutableOrders();
-  UnderlierMap& MutableUnderliers();
-  void Materialize();
-  template <class F>
-  void ForEachOrder(F fn) const;
-  std::shared_ptr<const OrderMap> parentOrders_;
-  double orderSum_ = 0;        // the orders' part of the requirement (not a fork's)
-  double parentOrderSum_ = 0;  // a fork's parent's
-  int32_t optionOrders_ = 0;   // orders of options (their contract figures)
-  int32_t parentOptionOrders_ = 0;
-  std::shared_ptr<OrderMap> orders_ = std::make_shared<OrderMap>();
-  std::shared_ptr<UnderlierMap> underliers_ = std::make_shared<UnderlierMap>();
+  std::weak_ptr<BPModel> self_;
+  std::shared_ptr<BPModel> parent_;
+  std::unordered_map<std::string, ModelUnderlier> groups_;
+  std::shared_ptr<const BPCalcParameters> parameters_;
+  Account* account_ = nullptr;
   int32_t recomputes_ = 0;
-};
-
-// The portfolio-margin subscription of an account (its service comes with the subsystem).
-class PMSubscriptionImpl {
- public:
-  explicit PMSubscriptionImpl(Account* account) : account_(account) {}
-
- private:
-  Account* account_;
 };

@@ -459,10 +459,14 @@ TEST_F(EngineTest, FillValuesAndSymbolMargin) {
   option->symbol = "!IBM";
   auto info = std::make_shared<OptionInfo>();
   info->contractMultiplier = 100;
+  auto root = std::make_shared<RootInfo>();
+  root->contractSize = 100;
+  root->premiumMultiplier = 100;
+  info->root = root;
   option->option = info;
   auto contracts = Execution::FromValues(2, 3, 2.0, true, option, &a, 0);
-  // 3 contracts x 100 valued at 2.00 x the multiplier 100.
-  EXPECT_DOUBLE_EQ(a.impl->bpModel->FillBPValue(contracts), 3 * 100 * 2.0 * 100);
+  // 3 contracts valued at 2.00 x the root's multiplier 100.
+  EXPECT_DOUBLE_EQ(a.impl->bpModel->FillBPValue(contracts), 3 * 2.0 * 100);
   auto bare = std::make_shared<SymData>();
   bare->symbol = "!XYZ";
   EXPECT_DOUBLE_EQ(a.impl->bpModel->FillBPValue(Execution::FromValues(3, 3, 2.0, true, bare, &a, 0)), 6.0);

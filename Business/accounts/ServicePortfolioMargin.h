@@ -1,0 +1,46 @@
+#pragma once
+// The connection to the portfolio-margin server: accounts' positions out ("PU", "AD",
+// "UX"), their gross margin back ("PA", "RU", "RA", "RC", "ER"); '|'-separated text ended
+// by '@'.
+#include <memory>
+#include <string>
+
+#include "Business/accounts/PortfolioMarginMessages.h"
+#include "net/DelimitedServiceDetails.h"
+#include "net/Service.h"
+
+class ServicePortfolioMargin;
+
+class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
+ public:
+  explicit ServicePortfolioMarginDetails(ServicePortfolioMargin* service);
+
+  int32_t GetDriverKind() override { return 0; }
+  char GetDelimiter() override { return '@'; }
+  uint32_t GetBufferSize() override { return 0x1000000; }
+  bool Serialize(const Message* message, std::string& out) override;
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+
+  // The wire form of a request, '@' included; false for a message this codec does not write.
+  static bool WriteRequest(const Message* message, std::string& out);
+  // One reply without its '@' (the byte after it is read as the end); null when unknown or
+  // malformed, a malformed one logged through `log` ("ERROR " and the reader's text).
+  static NBPtr::buffer_ptr Parse(const char* data, size_t length, MemGroup* group,
+                                 const std::function<void(const std::string&, const std::string&)>& log);
+
+ private:
+  ServicePortfolioMargin* service_;
+};
+
+class ServicePortfolioMargin : public Service, public std::enable_shared_from_this<ServicePortfolioMargin> {
+ public:
+  explicit ServicePortfolioMargin(StrandPtr strand);
+  ~ServicePortfolioMargin() override;
+
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<ServicePortfolioMarginDetails> GetDetails();
+
+  // The business core's service, when it has one.
+  static std::shared_ptr<ServicePortfolioMargin> Current();
+  static void SetCurrent(const std::shared_ptr<ServicePortfolioMargin>& service);
+};

@@ -1,0 +1,337 @@
+#include "sim/PortfolioMarginServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <set>
+
+#include "sim/Listen.h"
+
+namespace nbsim {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+constexpr size_t kMaxRequest = 16 << 20;
+
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+bool Number(const std::string& text, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtoll(text.c_str(), &end, 10);
+  return end && !*end;
+}
+
+std::string Value(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+}  // namespace
+
+struct PortfolioMarginServer::Session {
+  explicit Session(asio::io_context& io) : socket(io) {}
+  tcp::socket socket;
+  std::string received;
+  char buf[16384];
+};
+
+PortfolioMarginServer::PortfolioMarginServer() : acceptor_(io_) {}
+
+PortfolioMarginServer::~PortfolioMarginServer() {
+  if (thread_.joinable()) {
+    asio::post(io_, [this] {
+      boost::system::error_code ec;
+      acceptor_.close(ec);
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& s : sessions_) s->socket.close(ec);
+    });
+    work_.reset();
+    io_.stop();
+    thread_.join();
+  }
+}
+
+uint16_t PortfolioMarginServer::Start(uint16_t port) {
+  port_ = ListenOnLoopback(acceptor_, port);
+  if (!port_) return 0;
+  work_.emplace(io_.get_executor());
+  Accept();
+  thread_ = std::thread([this] { io_.run(); });
+  return port_;
+}
+
+PortfolioMarginServer::Key PortfolioMarginServer::ParseKey(const std::string& key) {
+  Key k;
+  // ".ROOT YYMMDDCsssss": an option; anything else a stock.
+  size_t space = key.find(' ');
+  if (key.size() < 2 || key[0] != '.' || space == std::string::npos || key.size() < space + 9) {
+    k.underlier = key;
+    return k;
+  }
+  std::string root = key.substr(1, space - 1);
+  if (!root.empty() && root[0] == '$') root[0] = '.';
+  k.underlier = root;
+  k.kind = key[space + 7];
+  long long thousandths = 0;
+  if ((k.kind != 'C' && k.kind != 'P') || !Number(key.substr(space + 8), thousandths)) {
+    k.kind = 0;
+    k.underlier = key;
+    return k;
+  }
+  k.strike = static_cast<double>(thousandths) / 1000.0;
+  return k;
+}
+
+double PortfolioMarginServer::GrossMargin(const std::map<std::string, int32_t>& positions,
+                                          const std::map<std::string, double>& prices) {
+  std::map<std::string, std::vector<std::pair<Key, int32_t>>> byUnderlier;
+  for (const auto& [key, quantity] : positions) {
+    Key k = ParseKey(key);
+    byUnderlier[k.underlier].push_back({k, quantity});
+  }
+  double total = 0;
+  for (const auto& [underlier, list] : byUnderlier) {
+    auto it = prices.find(underlier);
+    const double s0 = it == prices.end() ? 100.0 : it->second;
+    auto value = [&](double s) {
+      double v = 0;
+      for (const auto& [k, q] : list) {
+        if (k.kind == 'C') v += std::max(0.0, s - k.strike) * 100.0 * q;
+        else if (k.kind == 'P') v += std::max(0.0, k.strike - s) * 100.0 * q;
+        else v += s * q;
+      }
+      return v;
+    };
+    const double base = value(s0);
+    double worst = 0;
+    for (int i = 0; i < 10; ++i) {
+      const double move = -0.15 + 0.30 * i / 9.0;
+      worst = std::max(worst, base - value(s0 * (1 + move)));
+    }
+    total += worst;
+  }
+  return total;
+}
+
+void PortfolioMarginServer::Accept() {
+  auto s = std::make_shared<Session>(io_);
+  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+    if (ec) return;
+    boost::system::error_code ignored;
+    s->socket.set_option(tcp::no_delay(true), ignored);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sessions_.push_back(s);
+    }
+    cv_.notify_all();
+    StartRead(s);
+    Accept();
+  });
+}
+
+void PortfolioMarginServer::StartRead(const std::shared_ptr<Session>& s) {
+  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+    if (ec) return;
+    s->received.append(s->buf, n);
+    size_t at;
+    while ((at = s->received.find('@')) != std::string::npos) {
+      std::string text = s->received.substr(0, at);
+      s->received.erase(0, at + 1);
+      OnRequest(s, text);
+    }
+    if (s->received.size() > kMaxRequest) {
+      boost::system::error_code ignored;
+      s->socket.close(ignored);
+      return;
+    }
+    StartRead(s);
+  });
+}
+
+std::string PortfolioMarginServer::Reply(const std::string& tag, const std::string& account, double value) {
+  const Fault fault = fault_;
+  fault_ = Fault::None;
+  switch (fault) {
+    case Fault::Malformed: return tag + "|" + account + "|not-a-number|@";
+    case Fault::Truncated: return tag + "|" + account + "@";
+    case Fault::OtherAccount: return tag + "|OTHER|" + Value(value + 1) + "|@";
+    case Fault::PrefixAccount: return tag + "|" + account + "X|" + Value(value + 1) + "|@";
+    case Fault::Disconnect: return tag + "|" + account.substr(0, account.size() / 2);
+    case Fault::Silent: return {};
+    case Fault::None: break;
+  }
+  return tag + "|" + account + "|" + Value(value) + "|@";
+}
+
+void PortfolioMarginServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
+  std::string reply;
+  bool drop = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(text);
+    cv_.notify_all();
+    std::vector<std::string> f = Fields(text);
+    const std::string tag = f[0];
+    const std::string account = f.size() > 1 ? f[1] : std::string();
+    auto error = [&](const std::string& why) { reply = "ER|" + account + "|" + why + "@"; };
+    if (tag == "UX") {
+      if (!accounts_.erase(account)) error("unknown account");
+    } else if (tag == "PU" || tag == "AD") {
+      long long n = 0;
+      const size_t trailer = tag == "PU" ? 2 : 0;  // "1|1" after a full list
+      if (account.empty() || f.size() < 3 || !Number(f[2], n) || n < 0 || n > (1 << 20) ||
+          f.size() < 3 + 2 * static_cast<size_t>(n) + trailer) {
+        error("malformed request");
+      } else if (tag == "AD" && !accounts_.count(account)) {
+        error("unknown account");
+      } else {
+        std::map<std::string, int32_t>& positions = accounts_[account];
+        if (tag == "PU") positions.clear();
+        bool bad = false;
+        for (long long i = 0; i < n; ++i) {
+          long long q = 0;
+          const std::string& key = f[3 + 2 * i];
+          if (key.empty() || !Number(f[4 + 2 * i], q)) {
+            bad = true;
+            break;
+          }
+          if (q == 0) positions.erase(key);
+          else positions[key] = static_cast<int32_t>(q);
+        }
+        if (bad) error("malformed position");
+        else reply = Reply(tag == "PU" ? "PA" : "RA", account, GrossMargin(positions, prices_));
+        drop = !reply.empty() && reply.back() != '@';
+      }
+    } else {
+      error("unknown request");
+    }
+  }
+  if (!reply.empty()) WriteNow(*s, reply);
+  if (drop) {
+    boost::system::error_code ec;
+    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
+    s->socket.close(ec);
+  }
+}
+
+void PortfolioMarginServer::WriteNow(Session& s, const std::string& bytes) {
+  boost::system::error_code ec;
+  asio::write(s.socket, asio::buffer(bytes), ec);
+}
+
+void PortfolioMarginServer::SetPrice(const std::string& underlier, double price) {
+  std::string bytes;
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prices_[underlier] = price;
+    for (const auto& [account, positions] : accounts_) {
+      bool holds = false;
+      for (const auto& [key, q] : positions) holds |= ParseKey(key).underlier == underlier;
+      if (holds) bytes += "RU|" + account + "|" + Value(GrossMargin(positions, prices_)) + "|@";
+    }
+    if (sessions_.empty() || bytes.empty()) return;
+    s = sessions_.back();
+  }
+  std::promise<void> done;
+  asio::post(io_, [s, &bytes, &done] {
+    WriteNow(*s, bytes);
+    done.set_value();
+  });
+  done.get_future().wait_for(kWait);
+}
+
+void PortfolioMarginServer::SetFault(Fault fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fault_ = fault;
+}
+
+bool PortfolioMarginServer::SendCheck(const std::string& account, const std::string& second, double value) {
+  return Send("RC|" + account + "|" + second + "|" + Value(value) + "|@");
+}
+
+bool PortfolioMarginServer::Send(const std::string& bytes) {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sessions_.empty()) return false;
+    s = sessions_.back();
+  }
+  std::promise<void> done;
+  asio::post(io_, [s, &bytes, &done] {
+    WriteNow(*s, bytes);
+    done.set_value();
+  });
+  return done.get_future().wait_for(kWait) == std::future_status::ready;
+}
+
+void PortfolioMarginServer::Disconnect() {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sessions_.empty()) return;
+    s = sessions_.back();
+  }
+  std::promise<void> done;
+  asio::post(io_, [s, &done] {
+    boost::system::error_code ec;
+    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
+    s->socket.close(ec);
+    done.set_value();
+  });
+  done.get_future().wait_for(kWait);
+}
+
+bool PortfolioMarginServer::WaitForSessions(int n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
+}
+
+size_t PortfolioMarginServer::CountRequests(const std::string& prefix) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t n = 0;
+  for (const std::string& r : requests_) n += r.rfind(prefix, 0) == 0;
+  return n;
+}
+
+bool PortfolioMarginServer::WaitForRequests(const std::string& prefix, size_t n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] {
+    size_t k = 0;
+    for (const std::string& r : requests_) k += r.rfind(prefix, 0) == 0;
+    return k >= n;
+  });
+}
+
+std::vector<std::string> PortfolioMarginServer::Requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void PortfolioMarginServer::ClearRequests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.clear();
+}
+
+std::map<std::string, int32_t> PortfolioMarginServer::Positions(const std::string& account) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = accounts_.find(account);
+  return it == accounts_.end() ? std::map<std::string, int32_t>{} : it->second;
+}
+
+}  // namespace nbsim

@@ -1,0 +1,347 @@
+// The buying-power model's legs: reservations, fills, cancels and re-pairing, with traces
+// compared to golden files and properties over seeded random sequences.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "BPModelSupport.h"
+
+namespace bpmodel_legs_test {
+using namespace bpmtest;
+using namespace bpm;
+
+namespace {
+
+const char* const kStateWords[5] = {"Closing", "Opening", "Opened", "To Close", "Closed"};
+
+// Quantities by state and symbol, e.g. "Opened IBM 40; To Close IBM 60".
+std::string Holdings(const BPModel& model, const std::string& underlier) {
+  std::map<std::pair<int, std::string>, double> sums;
+  model.ForEachModelExec(underlier, [&](const bpm::ModelExec& e) { sums[{e.state, e.Symbol()}] += e.quantity; });
+  std::string text;
+  for (const auto& [key, q] : sums) {
+    if (!text.empty()) text += "; ";
+    text += std::string(kStateWords[key.first]) + " " + key.second + " " + Quantity(q);
+  }
+  return text;
+}
+
+// A trace compared with its golden file (written when NB_UPDATE_GOLDEN is set).
+void ExpectGolden(const std::string& name, const std::string& trace) {
+  const std::filesystem::path path = std::filesystem::path(NB_BP_GOLDEN_DIR) / (name + ".txt");
+  const std::string text = Masked(trace);
+  if (std::getenv("NB_UPDATE_GOLDEN")) {
+    std::ofstream(path) << text;
+    return;
+  }
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << name;
+}
+
+class BPModelLegsTest : public AccountFixture {
+ protected:
+  Account& A() {
+    if (!account_) account_ = &Make();
+    return *account_;
+  }
+  Trace On(std::ostringstream& out) { return Trace{&out, true}; }
+  Account* account_ = nullptr;
+  std::shared_ptr<const SymData> ibm = StockData("IBM", 30);
+};
+
+TEST_F(BPModelLegsTest, WorkingSellReservesHeldSharesAndCancelReturnsThem) {
+  auto model = BPModel::Make(&A(), Params(2), 0);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  const double held = model->TotalRequirement();
+  std::ostringstream trace;
+  model->AddOrder(false, 60, 11, ibm, 50, 50, 50, On(trace));
+  EXPECT_EQ(Holdings(*model, "IBM"), "Closing IBM 60; Opened IBM 40; To Close IBM 60");
+  EXPECT_NEAR(model->TotalRequirement(), held, 1e-9);  // closing legs cost nothing
+  model->RemoveOrder(11, On(trace));
+  EXPECT_EQ(Holdings(*model, "IBM"), "Opened IBM 100");
+  EXPECT_NEAR(model->TotalRequirement(), held, 1e-9);
+  ExpectGolden("reserve_and_cancel", trace.str());
+}
+
+TEST_F(BPModelLegsTest, SellBeyondThePositionThenPartialFillInACashAccount) {
+  auto model = BPModel::Make(&A(), Params(1, 6, 2, false), 0);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  std::ostringstream trace;
+  model->AddOrder(false, 150, 12, ibm, 50, 50, 50, On(trace));
+  EXPECT_EQ(Holdings(*model, "IBM"), "Closing IBM 100; Opening IBM 50; To Close IBM 100");
+  // 60 of the sell fill: they close 60 of the reserved lot and use 60 of the closing leg.
+  auto fill = Exec(A(), ibm, -60, 51, 12);
+  model->AddFill(fill, On(trace));
+  EXPECT_EQ(Holdings(*model, "IBM"), "Closing IBM 40; Opening IBM 50; To Close IBM 40; Closed IBM 60");
+  // The closed-today part keeps its requirement in a cash account.
+  EXPECT_NEAR(model->FindUnderlier("IBM").requirement, 60 * 50 + 40 * 50 + 50 * 50, 1e-6);
+  ExpectGolden("sell_beyond_and_fill", trace.str());
+}
+
+TEST_F(BPModelLegsTest, CoveredCallSplitByAWorkingSellKeepsHalf) {
+  auto model = BPModel::Make(&A(), Params(2, 6, 0), 0);
+  auto call = OptionData(ibm, 'C', 55, 2, 50);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  model->AddFill(Exec(A(), call, -1, 2));
+  model->RehedgeAll();
+  ASSERT_EQ(model->Groups().at("IBM").hedges.size(), 1u);
+  EXPECT_EQ(model->Groups().at("IBM").hedges.front().strategy, kCoveredCall);
+  std::ostringstream trace;
+  model->AddOrder(false, 50, 13, ibm, 50, 50, 50, On(trace));
+  EXPECT_NE(trace.str().find("Keep 50%"), std::string::npos) << trace.str();
+  EXPECT_NE(trace.str().find("Break off 0.5 "), std::string::npos) << trace.str();
+  EXPECT_EQ(Holdings(*model, "IBM"), "Closing IBM 50; Opened " + call->symbol + " 1; Opened IBM 50; To Close IBM 50");
+  ExpectGolden("covered_call_split", trace.str());
+}
+
+TEST_F(BPModelLegsTest, FillBeyondTheOrderStaysAsAnExtraAndTodaysLotClosesFirst) {
+  auto model = BPModel::Make(&A(), Params(2), 0);
+  auto carried = Exec(A(), ibm, 100, 40, 0, true);
+  model->AddFill(carried);
+  auto today = Exec(A(), ibm, 50, 50);
+  model->AddFill(today);
+  std::ostringstream trace;
+  model->AddOrder(true, 100, 14, StockData("IBM", 30), 50, 50, 50);
+  // Re-fetch by symbol: a fresh symbol record with the same text joins the same group.
+  model->AddFill(Exec(A(), ibm, 120, 50, 14), On(trace));
+  EXPECT_NE(trace.str().find("Execution extra:\n\t"), std::string::npos) << trace.str();
+  EXPECT_EQ(Holdings(*model, "IBM"), "Opened IBM 270");
+  // A sell of 60 closes the day's lots first: the carried lot stays whole.
+  model->AddFill(Exec(A(), ibm, -60, 51));
+  const LotMatcher& m = model->Groups().at("IBM").lots.at("IBM");
+  EXPECT_EQ(m.net, 210);
+  EXPECT_TRUE(m.lots.back().isOvernight);
+  EXPECT_EQ(m.lots.back().shares, 100);
+  ExpectGolden("extra_fill", trace.str());
+}
+
+TEST_F(BPModelLegsTest, PendingCountersNeverGoBelowZero) {
+  auto model = BPModel::Make(&A(), Params(2), 0);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  model->AddOrder(false, 40, 15, ibm, 50, 50, 50);
+  const int before = CountLines("BP Model");
+  // A fill of 70 against an order of 40: the counter stops at 0 and one line says so.
+  model->AddFill(Exec(A(), ibm, -70, 50, 15));
+  const LotMatcher& m = model->Groups().at("IBM").lots.at("IBM");
+  EXPECT_EQ(m.pendingSells, 0u);
+  EXPECT_EQ(m.clamped, 1);
+  EXPECT_EQ(CountLines("BP Model") - before, 1) << Lines();
+  // Removing an order the model never had changes nothing.
+  model->RemoveOrder(99);
+  EXPECT_EQ(m.pendingSells, 0u);
+}
+
+TEST_F(BPModelLegsTest, AutoHedgeModes) {
+  auto c50 = OptionData(ibm, 'C', 50, 2, 50), c55 = OptionData(ibm, 'C', 55, 2, 50);
+  for (int mode : {0, 1, 2}) {
+    auto model = BPModel::Make(&A(), Params(2, 6, mode), 0);
+    ModelOrderLeg buy{c50, 3, 3, 0, 0, 1, false, 'B'};
+    ModelOrderLeg sell{c55, 1, 1, 0, 0, 1, false, 'S'};
+    model->AddOrderLegs(2, {buy, sell}, 21, ibm);
+    const auto& hedges = model->Groups().at("IBM").hedges;
+    EXPECT_EQ(hedges.size(), mode == 0 ? 2u : 1u) << mode;
+    if (mode != 0) {
+      EXPECT_EQ(hedges.front().strategy, kDebitSpread) << mode;
+    }
+    EXPECT_NEAR(model->FindUnderlier("IBM").uncoveredShortCall, mode == 0 ? 2 : 0, 1e-9) << mode;
+  }
+}
+
+TEST_F(BPModelLegsTest, MakeMultiHedgeTrace) {
+  auto model = BPModel::Make(&A(), Params(2, 3, 0), 0);
+  auto c45 = OptionData(ibm, 'C', 45, 2, 50), c50 = OptionData(ibm, 'C', 50, 2, 50), c52 = OptionData(ibm, 'C', 52, 2, 50);
+  model->AddFill(Exec(A(), c50, -1, 2));
+  model->AddFill(Exec(A(), c52, 1, 1));
+  model->AddFill(Exec(A(), c45, 1, 6));
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  std::ostringstream trace;
+  model->RehedgeUnderlier("IBM", On(trace));
+  // Level 3: the short 50 call pairs with the nearer 52 call first.
+  const auto& hedges = model->Groups().at("IBM").hedges;
+  ASSERT_FALSE(hedges.empty());
+  EXPECT_EQ(hedges.size(), 3u);
+  bool paired52 = false;
+  for (const auto& h : hedges)
+    if (h.entries.size() == 2)
+      for (const auto& e : h.entries) paired52 |= e.Symbol() == c52->symbol;
+  EXPECT_TRUE(paired52) << trace.str();
+  const std::string text = trace.str();
+  EXPECT_EQ(text.rfind("MakeMultiHedge:\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\tResult: "), std::string::npos);
+  ExpectGolden("multi_hedge", text);
+  // Entries of two underliers make no change.
+  auto msft = StockData("MSFT", 30);
+  model->AddFill(Exec(A(), msft, 100, 20));
+  std::vector<const bpm::ModelExec*> mixed;
+  model->ForEachModelExec([&](const bpm::ModelExec& e) { mixed.push_back(&e); });
+  const std::string before = model->ToString();
+  Trace none;
+  model->MakeMultiHedge(ibm, mixed, none);
+  EXPECT_EQ(model->ToString(), before);
+}
+
+// ---- properties over seeded random sequences
+
+// A working order of the sequence: underlier, symbol (-1 for a two-leg order), shares, side.
+struct Working {
+  int underlier, symbol, shares;
+  bool buy;
+};
+
+class BPModelPropertyTest : public BPModelLegsTest {
+ protected:
+  void SetUp() override {
+    BPModelLegsTest::SetUp();
+    for (int u = 0; u < 3; ++u) {
+      auto stock = StockData(std::string("U") + char('A' + u), 30);
+      symbols.push_back({stock, OptionData(stock, 'C', 50, 2, 50), OptionData(stock, 'C', 55, 3, 50),
+                         OptionData(stock, 'P', 45, 2, 50)});
+    }
+  }
+  double Price(int symbol) const { return symbol == 0 ? 50 : 1 + symbol; }
+  // Applies one random step; returns false when there is nothing to do.
+  void Apply(BPModel& model, std::mt19937& rng, std::map<int32_t, Working>& working, int32_t& next) {
+    std::uniform_int_distribution<int> kind(0, 4), under(0, 2), sym(0, 3), shares(1, 4), side(0, 1);
+    const int k = kind(rng), u = under(rng), s = sym(rng);
+    const int n = shares(rng) * (s == 0 ? 50 : 1);
+    const bool buy = side(rng);
+    const auto& data = symbols[u][s];
+    switch (k) {
+      case 0: model.AddFill(Exec(A(), data, buy ? n : -n, Price(s))); break;
+      case 1:
+        model.AddOrder(buy, n, next, data, Price(s), Price(s), Price(s));
+        working[next++] = {u, s, n, buy};
+        break;
+      case 2: {
+        ModelOrderLeg a{symbols[u][1], 3, 3, 0, 0, 1, false, buy ? 'B' : 'S'};
+        ModelOrderLeg b{symbols[u][2], 2, 2, 0, 0, 1, false, buy ? 'S' : 'B'};
+        model.AddOrderLegs(shares(rng), {a, b}, next, symbols[u][0]);
+        working[next++] = {u, -1, 0, buy};
+        break;
+      }
+      case 3:
+      case 4: {
+        if (working.empty()) return;
+        auto it = working.begin();
+        std::advance(it, std::uniform_int_distribution<size_t>(0, working.size() - 1)(rng));
+        const int32_t order = it->first;
+        const Working w = it->second;
+        if (k == 4 || w.symbol < 0) {
+          model.RemoveOrder(order);
+        } else {
+          // Fill part of the order at its price, then drop the rest.
+          const int fill = std::max(1, w.shares / 2);
+          model.AddFill(Exec(A(), symbols[w.underlier][w.symbol], w.buy ? fill : -fill, Price(w.symbol), order));
+          model.RemoveOrder(order);
+        }
+        working.erase(it);
+        break;
+      }
+    }
+  }
+  std::vector<std::vector<std::shared_ptr<const SymData>>> symbols;
+};
+
+TEST_F(BPModelPropertyTest, ForkThenCommitMatchesTheSameStepsOnAClone) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    auto model = BPModel::Make(&A(), Params(2, 6, 2), 0);
+    std::map<int32_t, Working> working;
+    int32_t next = 1;
+    for (int i = 0; i < 8; ++i) Apply(*model, rng, working, next);
+    auto clone = model->Clone();
+    auto fork = model->Fork();
+    std::mt19937 a(seed * 7919), b(seed * 7919);
+    std::map<int32_t, Working> w1 = working, w2 = working;
+    int32_t n1 = next, n2 = next;
+    std::uniform_int_distribution<int> kind(1, 2);
+    // One order check: a single or a two-leg order.
+    Apply(*fork, a, w1, n1);
+    Apply(*clone, b, w2, n2);
+    fork->Commit();
+    ASSERT_NEAR(model->TotalRequirement(), clone->TotalRequirement(), 1e-6)
+        << "seed " << seed << "\n" << model->ToString() << clone->ToString();
+    for (const auto& [key, group] : clone->Groups()) {
+      const UnderlierFigures& f = model->FindUnderlier(key);
+      ASSERT_NEAR(f.requirement, group.figures.requirement, 1e-6) << "seed " << seed << " " << key;
+      ASSERT_NEAR(f.uncoveredShortCall, group.figures.uncoveredShortCall, 1e-9) << "seed " << seed;
+      ASSERT_EQ(Masked(model->ToString(key)), Masked(clone->ToString(key))) << "seed " << seed;
+    }
+  }
+}
+
+TEST_F(BPModelPropertyTest, AddThenRemoveRestoresTheTotals) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    auto model = BPModel::Make(&A(), Params(2, 6, 2), 0);
+    std::map<int32_t, Working> working;
+    int32_t next = 1;
+    for (int i = 0; i < 8; ++i) Apply(*model, rng, working, next);
+    model->RehedgeAll();
+    const double total = model->TotalRequirement();
+    const auto& data = symbols[seed % 3][seed % 4];
+    const bool buy = seed % 2;
+    model->AddOrder(buy, (seed % 4 == 0 ? 100 : 2), 9999, data, 3, 3, 3);
+    model->RemoveOrder(9999);
+    model->RehedgeAll();
+    ASSERT_NEAR(model->TotalRequirement(), total, 1e-6) << "seed " << seed << "\n" << model->ToString();
+  }
+}
+
+TEST_F(BPModelPropertyTest, RepairingNeverCostsMoreThanSingleLegsSaveWideCreditSpreads) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    auto model = BPModel::Make(&A(), Params(2, 6, 0), 0);
+    std::map<int32_t, Working> working;
+    int32_t next = 1;
+    for (int i = 0; i < 10; ++i) Apply(*model, rng, working, next);
+    // Singly: every entry split off on its own.
+    auto single = model->Clone();
+    auto p = Params(2, 0, 0);
+    single->SetParameters(p);
+    single->RehedgeAll();  // level 0: nothing pairs
+    single->SetParameters(Params(2, 6, 0));
+    const double singly = single->Requirement();
+    model->RehedgeAll();
+    bool credit = false;
+    model->ForEachModelExec([&](const bpm::ModelExec& e) { credit |= e.strategy == kCreditSpread; });
+    if (!credit) {
+      EXPECT_LE(model->Requirement(), singly + 1e-6) << "seed " << seed << "\n" << model->ToString();
+    }
+  }
+}
+
+TEST_F(BPModelPropertyTest, HeldAndReservedEntriesSumToEachNetPosition) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    auto model = BPModel::Make(&A(), Params(2, 6, static_cast<int>(seed % 3)), 0);
+    std::map<int32_t, Working> working;
+    int32_t next = 1;
+    for (int i = 0; i < 12; ++i) {
+      Apply(*model, rng, working, next);
+      for (const auto& [key, group] : model->Groups())
+        for (const auto& [symbol, m] : group.lots) {
+          double held = 0;
+          model->ForEachModelExec(key, [&](const bpm::ModelExec& e) {
+            if (e.Symbol() == symbol && (e.state == kHeld || e.state == kReserved))
+              held += IsBuying(e.side) ? e.quantity : -e.quantity;
+          });
+          ASSERT_NEAR(held, m.net, 1e-6) << "seed " << seed << " step " << i << " " << symbol << "\n"
+                                         << model->ToString();
+          ASSERT_GE(m.reserved, 0) << "seed " << seed;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace bpmodel_legs_test

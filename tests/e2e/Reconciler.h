@@ -282,29 +282,22 @@ inline std::vector<std::string> Reconcile(const Account& a,
   // Buying power in use: the account's figure against a model rebuilt from its lots and its
   // working orders.
   if (a.impl->bpModel && a.initialized) {
-    auto rebuilt = BPModel::Make(const_cast<Account*>(&a), a.impl->CalcParameters(), a.impl->overnightFigures[0]);
-    for (const auto& [symbol, position] : a.positions) {
-      auto under = SymData::GetUnderlier(position->symData);
-      for (const auto& e : position->lots.all) rebuilt->AddFill(e, under ? under->symbol : symbol);
-    }
-    for (const auto& [key, order] : a.activeOrders)
-      if (order->legs.empty() && order->activeShares > 0)
-        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData,
-                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
-                          order->bpPrice > 1e-8 ? order->bpPrice : order->price,
-                          order->bpPrice > 1e-8 ? order->bpPrice : order->price);
-    rebuilt->Recompute();
-    // The night maintenance start and the base are the account's settings, not the model's
-    // contents: the rebuilt requirement is taken through the account's own figures.
     const BPModel& live = *a.impl->bpModel;
-    const double leverage = a.impl->CalcParameters()->leverage;
-    const double want =
-        std::max(0.0, rebuilt->RequirementInUse() - live.NightMaintenanceStart()) * leverage + live.Base();
+    auto rebuilt = BPModel::Make(const_cast<Account*>(&a), a.impl->CalcParameters(), live.NightMaintenanceStart());
+    for (const auto& [symbol, position] : a.positions)
+      for (const auto& e : position->lots.all) rebuilt->AddFill(e);
+    for (const auto& [key, order] : a.activeOrders)
+      if (order->legs.empty() && order->activeShares > 0) {
+        const double price = order->bpPrice > 1e-8 ? order->bpPrice : order->price;
+        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData, price, price,
+                          price);
+      }
+    rebuilt->RecomputeAll();
+    const double want = rebuilt->TotalRequirement();
     const double mine = figures::Sum(a.GetBPInUse());
     if (std::fabs(mine - want) > 1e-6 * std::max(1.0, std::fabs(want)))
       fault("buying power in use " + std::to_string(mine) + ", rebuilt from lots and orders " + std::to_string(want) +
-            " (requirements " + std::to_string(live.RequirementInUse()) + " and " +
-            std::to_string(rebuilt->RequirementInUse()) + ")");
+            " (the account's model " + std::to_string(live.TotalRequirement()) + ")");
   }
 
   if (!a.impl->dependencyQueue->IsEmpty())

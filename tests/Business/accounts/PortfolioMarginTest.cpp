@@ -77,7 +77,9 @@ TEST(PortfolioMarginCodec, RepliesAndMalformedOnes) {
     std::vector<std::string> log;
     NBPtr::buffer_ptr p = ParseText(r.text, &log);
     EXPECT_EQ(log.size(), r.logged ? 1u : 0u) << r.text;
-    if (r.logged) EXPECT_EQ(log[0].rfind("ERROR ", 0), 0u) << log[0];
+    if (r.logged && !log.empty()) {
+      EXPECT_EQ(log[0].rfind("ERROR ", 0), 0u) << log[0];
+    }
     if (!r.type) {
       EXPECT_FALSE(p) << r.text;
       continue;

@@ -10,6 +10,7 @@
 #include "runtime/NBPtr.h"
 
 class Account;
+class BPModel;
 class Order;
 class Position;
 struct SymData;
@@ -30,6 +31,10 @@ std::string ModelDescription(const Account& account, const std::shared_ptr<const
 // The order's working shares handed to the model again (a finished order leaves it); the
 // model's report text.
 std::string ModelTakeOrder(Account& account, const Order& order);
+// Adds a working order to the model: a single order, or the legs of a multi-leg one.
+void ModelAddOrder(BPModel& model, const Order& order);
+// The account's model made afresh from its positions' lots and its working orders, paired.
+std::shared_ptr<BPModel> RebuildModel(Account& account, double nightMaintenanceStart);
 // Logs the model's text under the category, then the underlier's description ("Current Model").
 void LogModel(Account& account, const std::string& category, const std::string& text,
               const std::shared_ptr<const SymData>& symData);

@@ -20,6 +20,12 @@ TEST_F(BPModelWiringTest, APlacedOrderIsCommittedIntoTheAccountsModel) {
   EXPECT_GT(a.impl->bpModel->OrderRequirement(placed->orderId), 0);
   EXPECT_GT(a.impl->bpModel->TotalRequirement(), before);
   EXPECT_EQ(a.impl->bpModel->Parent(), nullptr);
+  // The acknowledgement puts the order in again under its number: it still counts once.
+  const double committed = a.impl->bpModel->TotalRequirement();
+  const double ofOrder = a.impl->bpModel->OrderRequirement(placed->orderId);
+  ASSERT_TRUE(PumpUntil([&] { return placed->key != 0; }));
+  EXPECT_NEAR(a.impl->bpModel->TotalRequirement(), committed, 1e-9);
+  EXPECT_NEAR(a.impl->bpModel->OrderRequirement(placed->orderId), ofOrder, 1e-9);
   // A refused order leaves the model as it was.
   const double after = a.impl->bpModel->TotalRequirement();
   a.baseBP[0] = a.baseBP[2] = 1;

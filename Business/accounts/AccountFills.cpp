@@ -46,11 +46,9 @@ std::string ModelDescription(const Account& account, const std::shared_ptr<const
 std::string ModelTakeOrder(Account& account, const Order& order) {
   const auto& model = account.impl->bpModel;
   if (!model) return "no model";
+  // The same number replaces: what still works goes back in, single or multi-leg.
   model->RemoveOrder(order.orderId);
-  if (order.legs.empty() && order.activeShares > 0) {
-    double price = order.bpPrice > 1e-8 ? order.bpPrice : order.price;
-    model->AddOrder(IsBuySide(order.side), order.activeShares, order.orderId, order.symData, price, price, price);
-  }
+  ModelAddOrder(*model, order);
   model->Recompute();
   return "Order " + std::to_string(order.orderId) + " " + order.symbol + " active " +
          std::to_string(order.activeShares) + ", in use " + Amount(model->RequirementInUse());
@@ -191,6 +189,8 @@ void Account::ProcessComplexExecution(const ExecutionSet& reports, const std::sh
         auto under = SymData::GetUnderlier(op.source->symData);
         impl->bpModel->AddFill(op.source, under ? under->symbol : std::string());
       }
+      // The filled units leave the order's working legs.
+      if (order) ModelTakeOrder(*this, *order);
       impl->bpModel->Recompute();
       text = "Complex fill of " + std::to_string(kept.size()) + " legs";
     }

@@ -276,7 +276,7 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
       // An order of this account that works on the executor counts in the buying power in
       // use from its acknowledgement on (placement only tried it on a copy of the model).
       if (!m.historical && m.legNumber == 0 && m.orderKey != 0)
-        if (auto order = FindOrderByKey(m.orderKey); order && order->legs.empty() && order->activeShares > 0)
+        if (auto order = FindOrderByKey(m.orderKey); order && order->activeShares > 0)
           account_replies::ModelTakeOrder(*this, *order);
       return;
     }

@@ -8,6 +8,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
+#include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorWire.h"
@@ -66,6 +67,17 @@ bool OutsideCrossing(const std::string& tags) {
   for (const char* code : {"X", "TRX", "M", "O", "q", "d"})
     if (HasOrderTag(tags, code)) return true;
   return false;
+}
+
+// "Sufficient, Required = ..., Avail = ...", then the option level or the uncovered contracts.
+std::string BPCheckText(bool sufficient, double additional, double avail, bool exceeds,
+                        const BPModel::ContractFigures& figures) {
+  std::string text = sufficient ? "Sufficient, " : "Insufficient, ";
+  text += "Required = " + PriceText(additional) + ", Avail = " + PriceText(avail) + "\n";
+  text += exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ";
+  text += "(L: " + Decimals0To3(figures.longContracts) + ", P: " + Decimals0To3(figures.shortPuts) +
+          ", C: " + Decimals0To3(figures.shortCalls) + ")\n";
+  return text;
 }
 
 }  // namespace
@@ -397,13 +409,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   }
   {
     std::string text = external ? "External Order\n" : "";
-    if (this->kind != 2) {
-      text += sufficient ? "Sufficient, " : "Insufficient, ";
-      text += "Required = " + PriceText(additional) + ", Avail = " + PriceText(available - before) + "\n";
-      text += exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ";
-      text += "(L: " + Decimals0To3(figures.longContracts) + ", P: " + Decimals0To3(figures.shortPuts) +
-              ", C: " + Decimals0To3(figures.shortCalls) + ")\n";
-    }
+    if (this->kind != 2) text += BPCheckText(sufficient, additional, available - before, exceeds, figures);
     Log("BP Check", text);
   }
   if (!external) {
@@ -607,3 +613,44 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   }
   return OrderError::NONE;
 }
+
+// A multi-leg order tried on a fork of the account's model (committed by the caller when the
+// order is taken), or, when it replaces a working order, on a clone without that order.
+namespace account_replies {
+
+LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<ModelOrderLeg>& legs,
+                         int32_t orderNumber, const std::shared_ptr<const SymData>& underlier, int32_t replacedOrder) {
+  LegsCheck check;
+  const std::shared_ptr<BPModel>& model = account.impl->bpModel;
+  if (!model || legs.empty()) return check;
+  std::shared_ptr<BPModel> tried;
+  if (replacedOrder != 0) {
+    tried = model->Clone();
+    tried->RemoveOrder(replacedOrder);
+  } else {
+    tried = model->Fork();
+  }
+  tried->AddOrderLegs(quantity, legs, orderNumber, underlier);
+  const std::shared_ptr<const SymData>& data = underlier ? underlier : legs[0].symData;
+  const std::string symbol = data ? data->UnderlierOrSelf() : std::string();
+  check.figures = tried->UnderlierContracts(symbol);
+  check.exceeds = tried->ExceedsOptionLevel(symbol);
+  if (check.exceeds) {
+    tried->RehedgeUnderlier(symbol);
+    check.figures = tried->UnderlierContracts(symbol);
+    check.exceeds = tried->ExceedsOptionLevel(symbol);
+  }
+  const double before = model->InUseFigure();
+  const double after = tried->InUseFigure();
+  check.available = account.GetBuyingPower()[0];
+  if (after - before > 1e-8) {
+    check.required = after - before;
+    check.sufficient = check.available > after - 1e-8;
+  }
+  check.text = BPCheckText(check.sufficient, check.required, check.available - before, check.exceeds, check.figures);
+  account.Log("BP Check", check.text);
+  if (replacedOrder == 0) check.fork = std::move(tried);
+  return check;
+}
+
+}  // namespace account_replies

@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/BPModel.h"
 #include "runtime/NBPtr.h"
 
 class Account;
+class BPModel;
 class Order;
 class Position;
 struct SymData;
@@ -30,6 +33,24 @@ std::string ModelDescription(const Account& account, const std::shared_ptr<const
 // The order's working shares handed to the model again (a finished order leaves it); the
 // model's report text.
 std::string ModelTakeOrder(Account& account, const Order& order);
+// Adds a working order to the model: a single order, or the legs of a multi-leg one.
+void ModelAddOrder(BPModel& model, const Order& order);
+// A multi-leg order's buying-power check: a fork of the account's model with the order's legs
+// (to commit when the order is taken), or a clone without the replaced order (never committed).
+struct LegsCheck {
+  bool sufficient = true;
+  bool exceeds = false;
+  double required = 0;   // what the order adds to the requirement in use
+  double available = 0;  // the buying power
+  BPModel::ContractFigures figures;
+  std::string text;
+  std::shared_ptr<BPModel> fork;  // empty for a replacement
+};
+LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<ModelOrderLeg>& legs,
+                         int32_t orderNumber, const std::shared_ptr<const SymData>& underlier,
+                         int32_t replacedOrder = 0);
+// The account's model made afresh from its positions' lots and its working orders, paired.
+std::shared_ptr<BPModel> RebuildModel(Account& account, double nightMaintenanceStart);
 // Logs the model's text under the category, then the underlier's description ("Current Model").
 void LogModel(Account& account, const std::string& category, const std::string& text,
               const std::shared_ptr<const SymData>& symData);

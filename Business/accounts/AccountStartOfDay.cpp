@@ -144,6 +144,46 @@ void Account::OnMockExecution(const AccountMessages::MsgMockExec& message,
   BookOvernight(*this, position, e);
 }
 
+namespace account_replies {
+
+void ModelAddOrder(BPModel& model, const Order& order) {
+  if (order.activeShares <= 0) return;
+  if (order.legs.empty()) {
+    const double price = order.bpPrice > 1e-8 ? order.bpPrice : order.price;
+    model.AddOrder(IsBuySide(order.side), order.activeShares, order.orderId, order.symData, price, price, price);
+    return;
+  }
+  std::vector<ModelOrderLeg> legs;
+  legs.reserve(order.legs.size());
+  for (const OrderLeg& l : order.legs) {
+    if (!l.symData) continue;
+    const bool buy = IsBuySide(l.side);
+    const double price = l.bpPrice > 1e-8 ? l.bpPrice : l.price;
+    ModelOrderLeg leg;
+    leg.symData = l.symData;
+    leg.price = leg.firstReference = leg.secondReference = price;
+    leg.modelPrice = ModelOrderLeg::ModelledPrice(buy, price, price, price);
+    leg.ratio = std::max(1, l.shares);
+    leg.side = buy ? 'B' : 'S';
+    legs.push_back(std::move(leg));
+  }
+  if (legs.empty()) return;
+  auto under = SymData::GetUnderlier(order.symData ? order.symData : legs[0].symData);
+  model.AddOrderLegs(order.activeShares, legs, order.orderId, under);
+}
+
+std::shared_ptr<BPModel> RebuildModel(Account& account, double nightMaintenanceStart) {
+  auto model = BPModel::Make(&account, account.impl->CalcParameters(), nightMaintenanceStart);
+  // Positions with their open lots (and, for a cash account, today's closed ones), then the
+  // working orders reserving what they close, then the pairing.
+  for (const auto& [symbol, position] : account.positions) model->AddPosition(position->lots);
+  for (const auto& [key, order] : account.activeOrders) ModelAddOrder(*model, *order);
+  model->RehedgeAll();
+  return model;
+}
+
+}  // namespace account_replies
+
 void Account::OnRemoteExecutionsEnd() {
   const bool second = initialized;
   for (auto& [key, order] : ordersByKey) {
@@ -174,17 +214,7 @@ void Account::OnRemoteExecutionsEnd() {
   }
   replayedEnds.clear();
   initialized = true;
-  impl->bpModel = BPModel::Make(this, impl->CalcParameters(), impl->overnightFigures[0]);
-  for (auto& [symbol, position] : positions) {
-    auto under = SymData::GetUnderlier(position->symData);
-    for (const auto& e : position->lots.all) impl->bpModel->AddFill(e, under ? under->symbol : symbol);
-  }
-  for (auto& [key, order] : activeOrders) {
-    if (!order->legs.empty() || order->activeShares <= 0) continue;
-    impl->bpModel->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData,
-                            order->bpPrice, order->bpPrice, order->bpPrice);
-  }
-  impl->bpModel->Recompute();
+  impl->bpModel = RebuildModel(*this, impl->overnightFigures[0]);
   LogToFile("Account Start", ModelDescription(*this, nullptr));
   RequestBPUpdate();
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));

@@ -170,6 +170,8 @@ void BPModel::AddOrder(bool buy, int32_t shares, int32_t orderNumber, const std:
 void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& legs, int32_t orderNumber,
                            const std::shared_ptr<const SymData>& underlier, Trace trace) {
   if (legs.empty()) return;
+  // An order number already in the model is replaced, never counted twice.
+  if (GroupOfOrder(orderNumber)) RemoveOrder(orderNumber, trace);
   ModelUnderlier& group = GetUnderlierGroup(underlier ? underlier : legs[0].symData);
   const BPCalcParameters& p = *parameters_;
   struct Work {

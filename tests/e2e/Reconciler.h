@@ -24,6 +24,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/PositionFigures.h"
@@ -279,20 +280,11 @@ inline std::vector<std::string> Reconcile(const Account& a,
     compare("fees", figures::Sum(pos.GetFees()), fees);
   }
 
-  // Buying power in use: the account's figure against a model rebuilt from its lots and its
-  // working orders.
+  // Buying power in use: the account's figure against a model rebuilt from its positions and
+  // its working orders, as the start of the day builds it.
   if (a.impl->bpModel && a.initialized) {
     const BPModel& live = *a.impl->bpModel;
-    auto rebuilt = BPModel::Make(const_cast<Account*>(&a), a.impl->CalcParameters(), live.NightMaintenanceStart());
-    for (const auto& [symbol, position] : a.positions)
-      for (const auto& e : position->lots.all) rebuilt->AddFill(e);
-    for (const auto& [key, order] : a.activeOrders)
-      if (order->legs.empty() && order->activeShares > 0) {
-        const double price = order->bpPrice > 1e-8 ? order->bpPrice : order->price;
-        rebuilt->AddOrder(IsBuySide(order->side), order->activeShares, order->orderId, order->symData, price, price,
-                          price);
-      }
-    rebuilt->RecomputeAll();
+    auto rebuilt = account_replies::RebuildModel(const_cast<Account&>(a), live.NightMaintenanceStart());
     const double want = rebuilt->TotalRequirement();
     const double mine = figures::Sum(a.GetBPInUse());
     if (std::fabs(mine - want) > 1e-6 * std::max(1.0, std::fabs(want)))

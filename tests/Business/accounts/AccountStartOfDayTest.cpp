@@ -1,7 +1,10 @@
 // Start of day in the account: overnight positions, their estimate, overnight profit and
 // loss, the end of the day's replay and the local end.
 #include <algorithm>
+#include <map>
 
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
@@ -115,6 +118,76 @@ TEST_F(StartOfDayTest, LocalEndWritesTheNightLinesOnlyWithNightTrading) {
     EXPECT_EQ(CountLines("EstimationMod"), night ? 1 : 0);
     EXPECT_EQ(CountLines("BuyingPower ACCT|"), night ? 1 : 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+using ModelRebuildTest = RepliesFixture;
+
+struct RebuiltEntries {
+  std::map<std::pair<std::string, int>, double> shares;  // (symbol, state) -> shares
+  double Of(const std::string& symbol, int state) const {
+    auto it = shares.find({symbol, state});
+    return it == shares.end() ? 0 : it->second;
+  }
+};
+
+RebuiltEntries EntriesByState(const BPModel& model) {
+  RebuiltEntries c;
+  model.ForEachModelExec([&](const bpm::ModelExec& e) { c.shares[{e.Symbol(), e.state}] += e.Shares(); });
+  return c;
+}
+
+// The end of the replay builds the model from the positions (open lots, today's closed lots
+// in a cash account), the working orders (single and multi-leg, closing ones reserving lots)
+// and the pairing; its figures are those of the day's fills replayed one by one.
+TEST_F(ModelRebuildTest, EndOfReplayBuildsTheModelFromPositionsAndWorkingOrders) {
+  Account& a = Trading();
+  auto ibm = Valid("IBM"), msft = Valid("MSFT"), ge = Valid("GE"), f = Valid("F");
+  MsgRspOvernightPosition carried;
+  carried.symbol = "IBM";
+  carried.shares = 300;
+  carried.price = 20;
+  carried.marginLong = 30;
+  carried.marginShort = 30;
+  a.OnOvernightPosition(carried, ibm);
+  Working(a, ibm, 'B', 100, 21.0, 1, 11);
+  a.ProcessOnRspOrderExecuted(*Fill(11, "IBM", 100, 'B', 21.0), ibm);
+  Working(a, ibm, 'S', 150, 22.0, 2, 12);
+  a.ProcessOnRspOrderExecuted(*Fill(12, "IBM", 150, 'S', 22.0), ibm);
+  Working(a, ibm, 'S', 100, 23.0, 3, 13);   // closes 100 of the 250 held
+  Working(a, msft, 'B', 50, 30.0, 4, 14);   // opens
+  auto complex = Place(a, ge, 'B', 10, 5.0, 5);
+  complex->legs = {OrderLeg('B', 1, 5.0, 5.0, 0, ge, 0), OrderLeg('S', 2, 4.0, 4.0, 0, f, 0)};
+  a.OnOrderSent(*Ack(15, 5, "GE", 10, 'B', 5.0), 5.0, 5.0, ge);
+  ASSERT_EQ(a.FindPosition("IBM")->lots.netShares, 250);
+
+  a.OnRemoteExecutionsEnd();
+  const BPModel& model = *a.impl->bpModel;
+  const bool cash = !model.Parameters()->marginAccount;
+  RebuiltEntries c = EntriesByState(model);
+  EXPECT_DOUBLE_EQ(c.Of("IBM", bpm::kHeld) + c.Of("IBM", bpm::kReserved), 250);
+  EXPECT_DOUBLE_EQ(c.Of("IBM", bpm::kReserved), 100);
+  EXPECT_DOUBLE_EQ(c.Of("IBM", bpm::kClosing), 100);
+  EXPECT_DOUBLE_EQ(c.Of("IBM", bpm::kClosedToday), cash ? 150 : 0);
+  EXPECT_DOUBLE_EQ(c.Of("MSFT", bpm::kOpening), 50);
+  EXPECT_DOUBLE_EQ(c.Of("GE", bpm::kOpening), 10);
+  EXPECT_DOUBLE_EQ(c.Of("F", bpm::kOpening), 20);
+  EXPECT_GT(model.OrderRequirement(5), 0);
+
+  // The same figures as the fills replayed one by one onto a fresh model.
+  auto replayed = BPModel::Make(&a, a.impl->CalcParameters(), model.NightMaintenanceStart());
+  for (const auto& [symbol, position] : a.positions)
+    for (const auto& e : position->lots.all) replayed->AddFill(e);
+  for (const auto& [key, order] : a.activeOrders) account_replies::ModelAddOrder(*replayed, *order);
+  replayed->RecomputeAll();
+  EXPECT_NEAR(model.TotalRequirement(), replayed->TotalRequirement(), 1e-6);
+  EXPECT_NEAR(model.NightMaintenanceInUse(), replayed->NightMaintenanceInUse(), 1e-6);
+  EXPECT_GT(model.TotalRequirement(), 0);
 }
 
 }  // namespace

@@ -71,6 +71,30 @@ TEST_F(BPModelLegsTest, WorkingSellReservesHeldSharesAndCancelReturnsThem) {
   ExpectGolden("reserve_and_cancel", trace.str());
 }
 
+// An order added again under its number (acknowledged after placement, partly filled) replaces
+// what it had: its legs, reservations and pending shares count once.
+TEST_F(BPModelLegsTest, TheSameOrderNumberReplacesTheOrder) {
+  struct Case {
+    bool buy;
+    int32_t first, second;
+  } cases[] = {{false, 60, 60}, {false, 60, 30}, {false, 60, 150}, {true, 50, 80}};
+  for (const Case& c : cases) {
+    auto model = BPModel::Make(&A(), Params(2), 0);
+    auto once = BPModel::Make(&A(), Params(2), 0);
+    for (auto* m : {model.get(), once.get()}) m->AddFill(Exec(A(), ibm, 100, 50));
+    model->AddOrder(c.buy, c.first, 11, ibm, 50, 50, 50);
+    model->AddOrder(c.buy, c.second, 11, ibm, 50, 50, 50);
+    once->AddOrder(c.buy, c.second, 11, ibm, 50, 50, 50);
+    const std::string label = std::to_string(c.first) + " then " + std::to_string(c.second);
+    EXPECT_EQ(Holdings(*model, "IBM"), Holdings(*once, "IBM")) << label;
+    EXPECT_NEAR(model->TotalRequirement(), once->TotalRequirement(), 1e-9) << label;
+    EXPECT_NEAR(model->OrderRequirement(11), once->OrderRequirement(11), 1e-9) << label;
+    const LotMatcher& m = model->Groups().at("IBM").lots.at("IBM");
+    EXPECT_EQ(c.buy ? m.pendingBuys : m.pendingSells, static_cast<uint32_t>(c.second)) << label;
+    EXPECT_EQ(m.clamped, 0) << label;
+  }
+}
+
 TEST_F(BPModelLegsTest, SellBeyondThePositionThenPartialFillInACashAccount) {
   auto model = BPModel::Make(&A(), Params(1, 6, 2, false), 0);
   model->AddFill(Exec(A(), ibm, 100, 50));

@@ -41,11 +41,19 @@ TEST_F(RealWidgetsTest, SpinEditNeverShowsACaret) {
   edit.DestroyWindow();
 }
 
+// The Qt backend for one test; the others run without a backend.
+struct QtBackendScope {
+  QtBackendScope() {
+    plat::GuiApplication::EnsureCreated();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  }
+  ~QtBackendScope() { plat::SetBackend(saved); }
+  plat::WindowBackend* saved = plat::CurrentBackend();
+};
+
 // A real click on the line edit reaches the spin edit's procedure: focused, caret hidden.
 TEST_F(RealWidgetsTest, SpinEditHidesTheCaretOnARealClick) {
-  plat::WindowBackend* saved = plat::CurrentBackend();  // the others run without a backend
-  plat::GuiApplication::EnsureCreated();
-  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  QtBackendScope qt;
   CWnd top;
   ASSERT_TRUE(top.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
   CEdit other;
@@ -72,7 +80,6 @@ TEST_F(RealWidgetsTest, SpinEditHidesTheCaretOnARealClick) {
   edit.DestroyWindow();
   other.DestroyWindow();
   top.DestroyWindow();
-  plat::SetBackend(saved);
 }
 
 TEST_F(RealWidgetsTest, UpperCaseSetInsertsTheLetterAsTyped) {
@@ -111,7 +118,7 @@ TEST_F(RealWidgetsTest, SpaceConfirmsTheForm) {
   form.DestroyWindow();
 }
 
-TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
+void PopupKeepsTheFocus(CWnd& host) {
   QVEditValidateCharArrayNotAllowed edit("");
   ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 3));
   edit.SetFocus();
@@ -125,6 +132,16 @@ TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
   EXPECT_EQ(CWnd::GetFocus(), before);
   menu.DestroyWindow();
   edit.DestroyWindow();
+}
+
+TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
+  PopupKeepsTheFocus(host);
+  // The same with real widgets, where showing a window may activate it.
+  QtBackendScope qt;
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  PopupKeepsTheFocus(top);
+  top.DestroyWindow();
 }
 
 }  // namespace

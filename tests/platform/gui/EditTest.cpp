@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 
 #include "platform/gui/GuiApplication.h"
@@ -418,6 +421,57 @@ TEST(EditQtTest, MultiLineClicksGoThroughTheProcedure) {
     EXPECT_EQ(e, s);
   }
   note.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+// An edit whose window goes away in its own button-down handler, before and after the
+// default handling: the rest of the click finds no window and nothing breaks.
+class ClosingEdit : public CEdit {
+ public:
+  bool passOn = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_LBUTTONDOWN) return CEdit::WindowProc(message, wParam, lParam);
+    if (!passOn) {
+      DestroyWindow();
+      return 0;
+    }
+    const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+    DestroyWindow();
+    return r;
+  }
+};
+
+TEST(EditQtTest, WindowDestroyedByItsOwnClick) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 60), nullptr, 0));
+  parent.ShowWindow(SW_SHOW);
+  for (bool passOn : {false, true}) {
+    auto edit = std::make_unique<ClosingEdit>();
+    edit->passOn = passOn;
+    ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 25), &parent, 9));
+    QPointer<QLineEdit> view = plat::QtWindowBackend::WidgetOf(*edit)->findChild<QLineEdit*>();
+    ASSERT_TRUE(view);
+    const QPoint local(10, 5);
+    const QPoint global = view->mapTo(view->window(), local) + view->window()->geometry().topLeft();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(edit->GetSafeHwnd(), nullptr) << passOn;
+    edit.reset();
+    if (view) {
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &release);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view) << passOn;
+  }
   parent.DestroyWindow();
   plat::SetBackend(saved);
 }

@@ -272,8 +272,15 @@ class MouseEdit : public CEdit {
  public:
   std::vector<UINT> seen;
   std::vector<int> viewCaretSeen;
+  std::vector<UINT> preTranslated;
   bool swallow = false;
   QLineEdit* view = nullptr;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_MOUSEMOVE || (msg->message >= WM_LBUTTONDOWN && msg->message <= WM_MBUTTONDBLCLK))
+      preTranslated.push_back(msg->message);
+    return CEdit::PreTranslateMessage(msg);
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -347,6 +354,7 @@ TEST_F(EditMouseQtTest, ProcedureSeesRealClicksBeforeTheLineEdit) {
 
   // Double click: press, release, double click, release; the word is selected.
   edit_.seen.clear();
+  edit_.preTranslated.clear();
   const QPoint word = At(2);
   Click(word);
   Send(edit_.view, QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
@@ -354,6 +362,7 @@ TEST_F(EditMouseQtTest, ProcedureSeesRealClicksBeforeTheLineEdit) {
   EXPECT_EQ(edit_.seen,
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
   EXPECT_EQ(Sel(), std::make_pair(0, 5));
+  EXPECT_EQ(edit_.preTranslated, edit_.seen);  // pre-translated as queued input is
 
   // A drag selects through WM_MOUSEMOVE; a hover move reaches the procedure too.
   edit_.seen.clear();

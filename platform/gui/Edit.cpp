@@ -562,15 +562,25 @@ struct CEdit::Impl {
       if (delivering) return false;  // passed on by the window procedure
       auto* me = static_cast<QMouseEvent*>(e);
       const UINT kind = plat::QtWindowBackend::MouseMessage(*me);
-      if (!d_ || !kind) return d_ == nullptr;  // other buttons stay Qt's
+      if (d_ && !kind) return false;  // other buttons stay Qt's
+      // Handled either way: an unaccepted event would climb to the window's own widget.
+      e->accept();
+      if (!d_) return true;  // the edit is gone: nothing to hand it to
+      // A handler may run a nested loop that dispatches more of them: the outer one
+      // stays pending for its own DefWindowProc.
+      QMouseEvent* const outerMouse = d_->pendingMouse;
+      const UINT outerKind = d_->pendingKind;
+      const QPointer<QObject> outerTarget = d_->pendingTarget;
       d_->pendingMouse = me;
       d_->pendingKind = kind;
       d_->pendingTarget = watched;
       const QPointer<MouseRouter> alive(this);
       plat::QtWindowBackend::DispatchMouse(d_->self, *me);
-      if (alive && d_) d_->pendingMouse = nullptr;
-      // Handled either way: an unaccepted event would climb to the window's own widget.
-      e->accept();
+      if (alive && d_) {
+        d_->pendingMouse = outerMouse;
+        d_->pendingKind = outerKind;
+        d_->pendingTarget = outerTarget;
+      }
       return true;
     }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -273,6 +275,7 @@ class MouseEdit : public CEdit {
   std::vector<UINT> seen;
   std::vector<int> viewCaretSeen;
   std::vector<UINT> preTranslated;
+  std::function<void()> onButtonDown;  // runs before the default handling
   bool swallow = false;
   QLineEdit* view = nullptr;
 
@@ -288,6 +291,7 @@ class MouseEdit : public CEdit {
       seen.push_back(message);
       viewCaretSeen.push_back(view ? view->cursorPosition() : -1);
       if (swallow) return 0;
+      if (message == WM_LBUTTONDOWN && onButtonDown) std::exchange(onButtonDown, nullptr)();
     }
     return CEdit::WindowProc(message, wParam, lParam);
   }
@@ -372,6 +376,14 @@ TEST_F(EditMouseQtTest, ProcedureSeesRealClicksBeforeTheLineEdit) {
   Send(edit_.view, QEvent::MouseMove, At(1), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(edit_.seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_MOUSEMOVE}));
   EXPECT_EQ(Sel(), std::make_pair(6, 11));
+
+  // Mouse input dispatched while the handler runs (a nested loop) leaves the press
+  // pending for its own default handling.
+  edit_.SetSel(0, 0);
+  // (Far from the double click, which a near press would make a triple click.)
+  edit_.onButtonDown = [this] { Send(edit_.view, QEvent::MouseMove, At(3), Qt::NoButton, Qt::NoButton); };
+  Click(At(10));
+  EXPECT_EQ(Sel(), std::make_pair(10, 10));
 
   edit_.seen.clear();
   Click(At(3), Qt::RightButton);

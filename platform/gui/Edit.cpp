@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
@@ -115,7 +117,8 @@ class EditView : public QLineEdit {
     setDragEnabled(false);
     setAcceptDrops(false);
     setFrame(false);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // a click focuses through the window procedure
+    setMouseTracking(true);
     setMaxLength(std::numeric_limits<int>::max());  // the limit is the edit's own
   }
   void Detach() { edit_ = nullptr; }
@@ -154,7 +157,8 @@ class MultiEditView : public QPlainTextEdit {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
+    viewport()->setMouseTracking(true);
     setTabChangesFocus(true);
   }
   void Detach() { edit_ = nullptr; }
@@ -199,6 +203,13 @@ struct CEdit::Impl {
   bool syncing = false;
   COLORREF viewText = CLR_INVALID, viewBack = CLR_INVALID;
   bool caretHidden = false;
+  // The real mouse event being dispatched as `pendingKind`, until DefWindowProc passes it
+  // on to the view.
+  class MouseRouter;
+  QPointer<MouseRouter> router;
+  QMouseEvent* pendingMouse = nullptr;
+  UINT pendingKind = 0;
+  QPointer<QObject> pendingTarget;
   // A hidden caret is drawn zero pixels wide.
   void ApplyCaret() {
     if (!view) return;
@@ -498,6 +509,7 @@ struct CEdit::Impl {
       multi->setGeometry(host->rect());
       host->setFocusProxy(multi);
       host->installEventFilter(new ResizeFollower(multi, host));
+      AttachRouter(multi->viewport());
       QObject::connect(multi, &QPlainTextEdit::selectionChanged, multi, [this] { FromView(); });
       QObject::connect(multi, &QPlainTextEdit::cursorPositionChanged, multi, [this] { FromView(); });
       ApplyStyle();
@@ -510,6 +522,7 @@ struct CEdit::Impl {
     view->setGeometry(host->rect());
     host->setFocusProxy(view);
     host->installEventFilter(new ResizeFollower(view, host));
+    AttachRouter(view);
     QObject::connect(view, &QLineEdit::selectionChanged, view, [this] { FromView(); });
     QObject::connect(view, &QLineEdit::cursorPositionChanged, view, [this] { FromView(); });
     ApplyStyle();
@@ -532,6 +545,64 @@ struct CEdit::Impl {
    private:
     QPointer<QWidget> view_;
   };
+
+  // Mouse events of the view go to the window procedure first, as for every other
+  // window; Qt gets one only when it reaches DefWindowProc (PassMouse).
+  class MouseRouter : public QObject {
+   public:
+    MouseRouter(Impl& d, QObject* watched) : QObject(watched), d_(&d) { watched->installEventFilter(this); }
+    void Detach() { d_ = nullptr; }
+    bool delivering = false;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      const QEvent::Type t = e->type();
+      if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick &&
+          t != QEvent::MouseMove)
+        return false;
+      if (delivering) return false;  // passed on by the window procedure
+      auto* me = static_cast<QMouseEvent*>(e);
+      const UINT kind = plat::QtWindowBackend::MouseMessage(*me);
+      if (d_ && !kind) return false;  // other buttons stay Qt's
+      // Handled either way: an unaccepted event would climb to the window's own widget.
+      e->accept();
+      if (!d_) return true;  // the edit is gone: nothing to hand it to
+      // A handler may run a nested loop that dispatches more of them: the outer one
+      // stays pending for its own DefWindowProc.
+      QMouseEvent* const outerMouse = d_->pendingMouse;
+      const UINT outerKind = d_->pendingKind;
+      const QPointer<QObject> outerTarget = d_->pendingTarget;
+      d_->pendingMouse = me;
+      d_->pendingKind = kind;
+      d_->pendingTarget = watched;
+      const QPointer<MouseRouter> alive(this);
+      plat::QtWindowBackend::DispatchMouse(d_->self, *me);
+      if (alive && d_) {
+        d_->pendingMouse = outerMouse;
+        d_->pendingKind = outerKind;
+        d_->pendingTarget = outerTarget;
+      }
+      return true;
+    }
+
+   private:
+    Impl* d_;
+  };
+
+  void AttachRouter(QObject* watched) { router = new MouseRouter(*this, watched); }
+
+  // Lets the view handle the mouse event being dispatched, once, when this message is it.
+  // A button press the view takes focuses the edit first, as a click on a Qt widget would.
+  void PassMouse(UINT message) {
+    if (!pendingMouse || message != pendingKind || !router || !pendingTarget) return;
+    QMouseEvent* e = std::exchange(pendingMouse, nullptr);
+    const QPointer<QObject> target = pendingTarget;
+    if (e->type() == QEvent::MouseButtonPress && CWnd::GetFocus() != &self) self.SetFocus();
+    if (!router || !target) return;
+    const QPointer<MouseRouter> r = router;
+    r->delivering = true;
+    QCoreApplication::sendEvent(target, e);
+    if (r) r->delivering = false;
+  }
 
   void Paint() {
     CPaintDC dc(&self);
@@ -570,6 +641,7 @@ void MultiEditView::paintEvent(QPaintEvent* e) {
 CEdit::CEdit() : impl_(std::make_unique<Impl>(*this)) {}
 
 CEdit::~CEdit() {
+  if (impl_->router) impl_->router->Detach();
   if (impl_->view) impl_->view->Detach();
   if (impl_->multi) impl_->multi->Detach();
 }
@@ -815,6 +887,18 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       d.viewText = d.viewBack = CLR_INVALID;
       if (d.view) d.view->update();
       if (d.multi) d.multi->viewport()->update();
+      return CControlWnd::DefWindowProc(message, wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      d.PassMouse(message);
       return CControlWnd::DefWindowProc(message, wParam, lParam);
     case WM_PAINT:
       d.Paint();

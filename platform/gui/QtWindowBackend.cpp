@@ -94,10 +94,7 @@ class PeerWidget : public QWidget {
   void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (!wnd_) return;
-    WindowInput::Mouse(wnd_, WM_MOUSEMOVE, Global(e), KeyFlags(e->buttons(), e->modifiers()));
-  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
   void wheelEvent(QWheelEvent* e) override {
     if (!wnd_) return;
     QPoint g = e->globalPosition().toPoint();
@@ -145,15 +142,8 @@ class PeerWidget : public QWidget {
   }
 
  private:
-  static POINT Global(QMouseEvent* e) {
-    QPoint g = e->globalPosition().toPoint();
-    return POINT{g.x(), g.y()};
-  }
   void Mouse(QMouseEvent* e) {
-    if (!wnd_) return;
-    UINT kind = MouseKind(e->type(), e->button());
-    if (!kind) return;
-    WindowInput::Mouse(wnd_, kind, Global(e), KeyFlags(e->buttons(), e->modifiers()));
+    if (wnd_) QtWindowBackend::DispatchMouse(*wnd_, *e);
   }
   static bool Decode(const QMimeData* mime, DragData& data) {
     if (!mime || !mime->hasFormat(kDragMimeType)) return false;
@@ -491,6 +481,18 @@ void QtWindowBackend::WatchScreens() {
   // A removed screen is still listed while this signal runs; read the list afterwards.
   connect(qApp, &QGuiApplication::screenRemoved, this, [] { Screens::Refresh(); }, Qt::QueuedConnection);
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, [] { Screens::Refresh(); });
+}
+
+UINT QtWindowBackend::MouseMessage(const QMouseEvent& e) {
+  return e.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseKind(e.type(), e.button());
+}
+
+bool QtWindowBackend::DispatchMouse(CWnd& wnd, const QMouseEvent& e) {
+  const UINT kind = MouseMessage(e);
+  if (!kind) return false;
+  const QPoint g = e.globalPosition().toPoint();
+  WindowInput::Mouse(&wnd, kind, POINT{g.x(), g.y()}, KeyFlags(e.buttons(), e.modifiers()));
+  return true;
 }
 
 bool QtWindowBackend::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
 
+class QMouseEvent;
 class QTimer;
 
 namespace plat {
@@ -35,6 +36,11 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // The window of a widget or of its nearest ancestor that is a window's widget, within
   // the widget's own Qt window.
   static CWnd* WindowOf(const QWidget* widget);
+  // The client mouse message of a Qt press, release, double click or move (0 for other
+  // buttons), and that event given to the layer as input over `wnd`; false when it maps
+  // to no message.
+  static UINT MouseMessage(const QMouseEvent& e);
+  static bool DispatchMouse(CWnd& wnd, const QMouseEvent& e);
 
   void CreatePeer(CWnd& wnd) override;
   void DestroyPeer(CWnd& wnd) override;

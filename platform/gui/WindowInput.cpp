@@ -251,6 +251,9 @@ void WindowInput::FocusedFromNative(CWnd& wnd) {
 
 void WindowInput::ActivatedFromNative(CWnd& top, bool active) {
   if (active) {
+    // Some window systems activate every window they show; a never-activated one
+    // (a popup list beside the edit typing into it) leaves the focus where it is.
+    if (top.GetExStyle() & WS_EX_NOACTIVATE) return;
     if (WndLayer::Active() != top.m_hWnd) WndLayer::Activate(&top, WA_ACTIVE);
   } else if (WndLayer::Active() == top.m_hWnd) {
     WndLayer::Activate(nullptr, WA_INACTIVE);

@@ -374,7 +374,9 @@ int NBPopupMenu::Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics
     const int32_t dx = (pr.right - pr.left) - PopupPx(9), dy = -PopupPx(9);
     r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
   }
-  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClassName, "", WS_POPUP, r, owner, 0)) return 0;
+  // Never activated: the focus stays in the window that opened it (an edit typing a filter).
+  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClassName, "", WS_POPUP, r, owner, 0))
+    return 0;
   s.owner = owner;
   s.service = service;
   if (service) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
@@ -257,6 +264,235 @@ TEST(EditQtTest, ReflectedCtlColorComesBeforeTheParents) {
   EXPECT_EQ(view->palette().color(QPalette::Text), QColor(250, 250, 0));
   EXPECT_EQ(parent.ctlColorAsks, 0);
   edit.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+// Records the mouse messages its procedure sees, with the line edit's caret at that
+// moment; swallows them (no DefWindowProc) while `swallow` is set.
+class MouseEdit : public CEdit {
+ public:
+  std::vector<UINT> seen;
+  std::vector<int> viewCaretSeen;
+  std::vector<UINT> preTranslated;
+  std::function<void()> onButtonDown;  // runs before the default handling
+  bool swallow = false;
+  QLineEdit* view = nullptr;
+
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_MOUSEMOVE || (msg->message >= WM_LBUTTONDOWN && msg->message <= WM_MBUTTONDBLCLK))
+      preTranslated.push_back(msg->message);
+    return CEdit::PreTranslateMessage(msg);
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)) {
+      seen.push_back(message);
+      viewCaretSeen.push_back(view ? view->cursorPosition() : -1);
+      if (swallow) return 0;
+      if (message == WM_LBUTTONDOWN && onButtonDown) std::exchange(onButtonDown, nullptr)();
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
+  }
+};
+
+class EditMouseQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::GuiApplication::EnsureCreated();
+    saved_ = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    ASSERT_TRUE(parent_.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 140), nullptr, 0));
+    ASSERT_TRUE(edit_.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 190, 25), &parent_, 9));
+    ASSERT_TRUE(other_.Create(WS_CHILD | WS_VISIBLE, CRect(5, 30, 190, 50), &parent_, 10));
+    parent_.ShowWindow(SW_SHOW);
+    edit_.view = plat::QtWindowBackend::WidgetOf(edit_)->findChild<QLineEdit*>();
+    ASSERT_NE(edit_.view, nullptr);
+    edit_.SetWindowText("hello world");
+  }
+  void TearDown() override {
+    edit_.DestroyWindow();
+    other_.DestroyWindow();
+    parent_.DestroyWindow();
+    plat::SetBackend(saved_);
+  }
+  // The view's point of a character boundary.
+  QPoint At(int pos) {
+    const int y = edit_.view->height() / 2;
+    for (int x = 0; x < edit_.view->width(); ++x)
+      if (edit_.view->cursorPositionAt(QPoint(x, y)) == pos) return QPoint(x, y);
+    ADD_FAILURE() << "no point for " << pos;
+    return QPoint(0, y);
+  }
+  // A real Qt mouse event on a widget of the edit, as the window system delivers it.
+  void Send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPoint global = w->mapTo(w->window(), local) + w->window()->geometry().topLeft();
+    QMouseEvent e(type, QPointF(local), QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    Send(edit_.view, QEvent::MouseButtonPress, p, button, button);
+    Send(edit_.view, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+  }
+  std::pair<int, int> Sel() {
+    int s = 0, e = 0;
+    edit_.GetSel(s, e);
+    return {s, e};
+  }
+
+  plat::WindowBackend* saved_ = nullptr;
+  EditParent parent_;
+  MouseEdit edit_;
+  CEdit other_;
+};
+
+TEST_F(EditMouseQtTest, ProcedureSeesRealClicksBeforeTheLineEdit) {
+  other_.SetFocus();
+  edit_.SetSel(0, 0);
+  Click(At(5));
+  EXPECT_EQ(edit_.seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(edit_.viewCaretSeen.front(), 0);  // the line edit had not moved yet
+  EXPECT_EQ(Sel(), std::make_pair(5, 5));     // it did once the press was passed on
+  EXPECT_EQ(CWnd::GetFocus(), &edit_);
+
+  // Double click: press, release, double click, release; the word is selected.
+  edit_.seen.clear();
+  edit_.preTranslated.clear();
+  const QPoint word = At(2);
+  Click(word);
+  Send(edit_.view, QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
+  Send(edit_.view, QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(edit_.seen,
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+  EXPECT_EQ(Sel(), std::make_pair(0, 5));
+  EXPECT_EQ(edit_.preTranslated, edit_.seen);  // pre-translated as queued input is
+
+  // A drag selects through WM_MOUSEMOVE; a hover move reaches the procedure too.
+  edit_.seen.clear();
+  Send(edit_.view, QEvent::MouseButtonPress, At(6), Qt::LeftButton, Qt::LeftButton);
+  Send(edit_.view, QEvent::MouseMove, At(11), Qt::NoButton, Qt::LeftButton);
+  Send(edit_.view, QEvent::MouseButtonRelease, At(11), Qt::LeftButton, Qt::NoButton);
+  Send(edit_.view, QEvent::MouseMove, At(1), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(edit_.seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_MOUSEMOVE}));
+  EXPECT_EQ(Sel(), std::make_pair(6, 11));
+
+  // Mouse input dispatched while the handler runs (a nested loop) leaves the press
+  // pending for its own default handling.
+  edit_.SetSel(0, 0);
+  // (Far from the double click, which a near press would make a triple click.)
+  edit_.onButtonDown = [this] { Send(edit_.view, QEvent::MouseMove, At(3), Qt::NoButton, Qt::NoButton); };
+  Click(At(10));
+  EXPECT_EQ(Sel(), std::make_pair(10, 10));
+
+  edit_.seen.clear();
+  Click(At(3), Qt::RightButton);
+  Click(At(3), Qt::MiddleButton);
+  EXPECT_EQ(edit_.seen, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MBUTTONUP}));
+}
+
+TEST_F(EditMouseQtTest, ProcedureCanSwallowClicksAndDrags) {
+  other_.SetFocus();
+  edit_.SetSel(0, 0);
+  edit_.swallow = true;
+  Click(At(5));
+  Send(edit_.view, QEvent::MouseButtonPress, At(2), Qt::LeftButton, Qt::LeftButton);
+  Send(edit_.view, QEvent::MouseMove, At(9), Qt::NoButton, Qt::LeftButton);
+  Send(edit_.view, QEvent::MouseButtonRelease, At(9), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(edit_.seen.size(), 5u);
+  EXPECT_EQ(Sel(), std::make_pair(0, 0));  // the line edit never saw them
+  EXPECT_EQ(edit_.view->cursorPosition(), 0);
+  EXPECT_EQ(CWnd::GetFocus(), &other_);  // nor took the focus
+  // Messages sent by code still do nothing to the view.
+  edit_.swallow = false;
+  edit_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
+  EXPECT_EQ(Sel(), std::make_pair(0, 0));
+}
+
+// A click in a multi-line edit lands on its viewport; it is routed the same way.
+TEST(EditQtTest, MultiLineClicksGoThroughTheProcedure) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  MouseEdit note;
+  ASSERT_TRUE(note.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 5, 150, 80), &parent, 9));
+  parent.ShowWindow(SW_SHOW);
+  note.SetWindowText("first\r\nsecond");
+  auto* view = plat::QtWindowBackend::WidgetOf(note)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(view, nullptr);
+  QTextCursor c = view->textCursor();
+  c.setPosition(9);  // "se|cond" in the document
+  const QPoint p = view->cursorRect(c).center();
+  note.SetSel(0, 0);
+  for (bool swallow : {true, false}) {
+    note.swallow = swallow;
+    note.seen.clear();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const QPoint global = view->viewport()->mapTo(view->window(), p) + view->window()->geometry().topLeft();
+      QMouseEvent e(t, QPointF(p), QPointF(global), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &e);
+    }
+    EXPECT_EQ(note.seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    int s = 0, e = 0;
+    note.GetSel(s, e);
+    EXPECT_EQ(s, swallow ? 0 : 10) << swallow;  // two positions for the break
+    EXPECT_EQ(e, s);
+  }
+  note.DestroyWindow();
+  parent.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+// An edit whose window goes away in its own button-down handler, before and after the
+// default handling: the rest of the click finds no window and nothing breaks.
+class ClosingEdit : public CEdit {
+ public:
+  bool passOn = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_LBUTTONDOWN) return CEdit::WindowProc(message, wParam, lParam);
+    if (!passOn) {
+      DestroyWindow();
+      return 0;
+    }
+    const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+    DestroyWindow();
+    return r;
+  }
+};
+
+TEST(EditQtTest, WindowDestroyedByItsOwnClick) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  EditParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 60), nullptr, 0));
+  parent.ShowWindow(SW_SHOW);
+  for (bool passOn : {false, true}) {
+    auto edit = std::make_unique<ClosingEdit>();
+    edit->passOn = passOn;
+    ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 150, 25), &parent, 9));
+    QPointer<QLineEdit> view = plat::QtWindowBackend::WidgetOf(*edit)->findChild<QLineEdit*>();
+    ASSERT_TRUE(view);
+    const QPoint local(10, 5);
+    const QPoint global = view->mapTo(view->window(), local) + view->window()->geometry().topLeft();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(edit->GetSafeHwnd(), nullptr) << passOn;
+    edit.reset();
+    if (view) {
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &release);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view) << passOn;
+  }
   parent.DestroyWindow();
   plat::SetBackend(saved);
 }

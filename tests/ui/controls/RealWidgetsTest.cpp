@@ -3,7 +3,13 @@
 // opens without taking the focus from an edit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/controls/QVEditValidate.h"
@@ -33,6 +39,47 @@ TEST_F(RealWidgetsTest, SpinEditNeverShowsACaret) {
   edit.SendMessage(WM_SETFOCUS);
   EXPECT_FALSE(edit.CaretShown());
   edit.DestroyWindow();
+}
+
+// The Qt backend for one test; the others run without a backend.
+struct QtBackendScope {
+  QtBackendScope() {
+    plat::GuiApplication::EnsureCreated();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  }
+  ~QtBackendScope() { plat::SetBackend(saved); }
+  plat::WindowBackend* saved = plat::CurrentBackend();
+};
+
+// A real click on the line edit reaches the spin edit's procedure: focused, caret hidden.
+TEST_F(RealWidgetsTest, SpinEditHidesTheCaretOnARealClick) {
+  QtBackendScope qt;
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CEdit other;
+  ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 40, 80, 60), &top, 4));
+  QVSpinEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &top, 3));
+  auto* view = plat::QtWindowBackend::WidgetOf(edit)->findChild<QLineEdit*>();
+  ASSERT_NE(view, nullptr);
+  other.SetFocus();
+  EXPECT_TRUE(edit.CaretShown());
+  const QPoint local(5, 5);
+  const QPoint global = view->mapTo(view->window(), local) + view->window()->geometry().topLeft();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  EXPECT_EQ(CWnd::GetFocus(), &edit);
+  EXPECT_FALSE(edit.CaretShown());
+  // Already focused: only the button-down handler hides it again.
+  edit.SetCaretShown(true);
+  QMouseEvent again(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &again);
+  EXPECT_FALSE(edit.CaretShown());
+  edit.DestroyWindow();
+  other.DestroyWindow();
+  top.DestroyWindow();
 }
 
 TEST_F(RealWidgetsTest, UpperCaseSetInsertsTheLetterAsTyped) {
@@ -71,7 +118,7 @@ TEST_F(RealWidgetsTest, SpaceConfirmsTheForm) {
   form.DestroyWindow();
 }
 
-TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
+void PopupKeepsTheFocus(CWnd& host) {
   QVEditValidateCharArrayNotAllowed edit("");
   ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 3));
   edit.SetFocus();
@@ -85,6 +132,16 @@ TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
   EXPECT_EQ(CWnd::GetFocus(), before);
   menu.DestroyWindow();
   edit.DestroyWindow();
+}
+
+TEST_F(RealWidgetsTest, PopupOpensWithoutTakingTheFocus) {
+  PopupKeepsTheFocus(host);
+  // The same with real widgets, where showing a window may activate it.
+  QtBackendScope qt;
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  PopupKeepsTheFocus(top);
+  top.DestroyWindow();
 }
 
 }  // namespace

@@ -89,23 +89,7 @@ bool NBEditInput::InsertAllowed(char32_t c) {
   return true;
 }
 
-void NBEditInput::CycleSuffix() {
-  int s = 0, e = 0;
-  GetSel(s, e);
-  const auto text = Utf8ToCodePoints(GetWindowTextString());
-  if (s > 0 && s == e) {
-    for (size_t i = suffixes.size(); i-- > 0;) {
-      const auto entry = Utf8ToCodePoints(suffixes[i]);
-      const int len = static_cast<int>(entry.size());
-      if (s < len || s > static_cast<int>(text.size())) continue;
-      if (!std::equal(entry.begin(), entry.end(), text.begin() + (s - len))) continue;
-      SetSel(s - len, s);
-      ReplaceSel(suffixes[(i + 1) % suffixes.size()].c_str(), FALSE);
-      return;
-    }
-  }
-  ReplaceSel(",", FALSE);
-}
+void NBEditInput::CycleSuffix() { CycleSuffixIn(suffixes); }
 
 void NBEditInput::OnChar(char32_t c, WPARAM wParam, LPARAM lParam) {
   if (symbolEntry && c == U',') {

@@ -44,6 +44,9 @@ class QVEditValidate : public CEdit {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The comma key of a symbol box: a suffix just before the caret becomes the next one of
+  // the list (the last one wraps to the first); otherwise a comma is typed.
+  void CycleSuffixIn(const std::vector<std::string>& suffixes);
 };
 
 class QVEditValidateCharArray : public QVEditValidate {

@@ -122,6 +122,7 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
   // Another device leaves a buy working below the market, then buys 200 at once.
   executor_.DeviceOrder("RISK1", Record('B', 50, 160.00, 1));
   ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.size() == 1; })) << Lines();
+  const std::shared_ptr<::Order> working = a.activeOrders.begin()->second;
   executor_.DeviceOrder("RISK1", Record('B', 200, 170.10, 2));
   ASSERT_TRUE(PumpUntil([&] { return a.positions.count("IBM") && a.positions.at("IBM")->shares == 200; }))
       << Lines();
@@ -132,8 +133,13 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
       << Lines();
   EXPECT_EQ(a.config->Trading().TradingPermission.value, 0);
   ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.empty(); })) << Lines();
-  int cancelled = 0;
-  for (const auto& e : executor_.Ledger("RISK1")) cancelled += !e.fromClient && e.line.find("CANCELED") != std::string::npos;
+  EXPECT_EQ(working->cancelType, trading_monitor_global_level);
+  int asked = 0, cancelled = 0;
+  for (const auto& e : executor_.Ledger("RISK1")) {
+    asked += e.fromClient && e.line.size() >= 82 && e.line.compare(72, 6, "CANCEL") == 0;
+    cancelled += !e.fromClient && e.line.find("CANCELED") != std::string::npos;
+  }
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(cancelled, 1);
 }
 

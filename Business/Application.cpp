@@ -17,6 +17,8 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/RiskMonitor.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/ServicePortfolioMargin.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/GlobalQuoteData.h"
@@ -164,6 +166,7 @@ Application::~Application() {
   accounts_.clear();
   removedAccounts_.clear();
   defaultAccount_.reset();
+  RemoveRiskHooks();
   Account::Environment() = AccountEnvironment();
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
@@ -454,7 +457,46 @@ void Application::SetAccountExecutor(Account& account, Service* executor) {
   if (item && !ObserverRef(account).Post(item)) item->Release();
 }
 
+namespace {
+
+// The trading monitors' announcements until the main frame installs its own: the message
+// lines go to the application log and the debug lines to the debug log; without a window
+// there is no status line for the timed message.
+class ApplicationTradingFrame : public TradingFrame {
+ public:
+  explicit ApplicationTradingFrame(Application& app) : app_(app) {}
+  void ShowTimedMessage(const std::string&, int32_t) override {}
+  void PostMessageLine(const std::string& text, uint32_t) override { app_.Log("Message", text); }
+  void DebugLog(const std::string& category, const std::string& text) override { app_.DebugLog(category, text); }
+
+ private:
+  Application& app_;
+};
+
+}  // namespace
+
+void Application::InstallRiskHooks() {
+  // Accounts without write access ask for it when no device holds it.
+  RiskMonitor::WriteAccessWanted() = true;
+  // A rule event's quote snapshot goes to the application log.
+  RiskMonitor::QuoteLog() = [this](const Quote& quote) {
+    for (auto& [first, second] : quote.DumpEntries()) Log(std::move(first), std::move(second));
+  };
+  if (!TradingMonitor::Frame()) {
+    tradingFrame_ = std::make_unique<ApplicationTradingFrame>(*this);
+    TradingMonitor::Frame() = tradingFrame_.get();
+  }
+}
+
+void Application::RemoveRiskHooks() {
+  if (tradingFrame_ && TradingMonitor::Frame() == tradingFrame_.get()) TradingMonitor::Frame() = nullptr;
+  tradingFrame_.reset();
+  RiskMonitor::QuoteLog() = nullptr;
+  RiskMonitor::WriteAccessWanted() = false;
+}
+
 void Application::SetUpAccounts() {
+  InstallRiskHooks();
   // Every account the login named links for opens them (multi-link mode keeps each under its
   // number and logs each on; single-link mode keeps the last as its one link).
   for (const auto& [name, links] : links_.Accounts()) {

@@ -47,6 +47,7 @@ class ServiceExecutor;
 class ServiceQuote;
 class SecurityMaster;
 class ThermographFilteredSet;
+class TradingFrame;
 class PerformanceStatistics;
 struct QuoteSessionSettings;
 class ServiceRandF;
@@ -131,7 +132,9 @@ class Application {
   void UpdateAccounts();
   const std::map<std::string, std::shared_ptr<Account>>& RemovedAccounts() const { return removedAccounts_; }
   // After login: the user's account takes its links, mock accounts their stored positions,
-  // and every trading account the executor service (message 323).
+  // and every trading account the executor service (message 323). The risk monitors' hooks
+  // go in first: the write-access flag, the quote log and, while the window code has
+  // installed none, the announcements' frame.
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
   static void SetAccountExecutor(Account& account, Service* executor);
@@ -254,6 +257,8 @@ class Application {
   std::function<size_t()> positionCount;
 
  private:
+  void InstallRiskHooks();
+  void RemoveRiskHooks();
   void MakePorts();
   void LogTo(bool debug, std::string category, std::string text);
 
@@ -277,6 +282,7 @@ class Application {
   std::unique_ptr<LogSession> logSession_;
   std::mutex logMutex_;
   std::shared_ptr<LogFile> appLog_;
+  std::unique_ptr<TradingFrame> tradingFrame_;
   std::shared_ptr<LogFile> debugLog_;
 
   std::string user_;

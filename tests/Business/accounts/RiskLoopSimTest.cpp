@@ -1,0 +1,146 @@
+// The risk loop over loopback: the account's "Risk" rows come from nimbrel-sim's configuration
+// server at login, a fill from its executor makes a rule hold, the rule's trading level goes
+// back to the server as an update and the level's cancels reach the executor.
+#include "AccountTestSupport.h"
+#include "Business/accounts/RiskMonitor.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/ExecutorWire.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/ServiceExecutor.h"
+#include "Business/orders/ServiceExecutorDetails.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "config/ServiceConfig.h"
+#include "net/NetEnvironment.h"
+#include "sim/ConfigServer.h"
+#include "sim/ExecutorServer.h"
+
+namespace {
+
+using namespace accttest;
+using namespace ExecutorMessages;
+
+// Every symbol has an inside quote at once.
+class RiskLoopQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+    QuoteMessages::MsgRspL1 reply;
+    reply.bid = 169.9;
+    reply.ask = 170.1;
+    reply.prevClose = 170;
+    const_cast<Observer*>(o)->HandleMessage(&reply);
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+};
+
+class RiskLoopSimTest : public AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    env().multiLink = true;
+    strand_ = Strand::Create(AppRuntime::AppPort());
+    side_ = Strand::Create(AppRuntime::AppPort());
+    nbnet::Net().sideQueue = side_->Queue();
+    SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
+    SymDataQuotes::Set(std::make_shared<RiskLoopQuotes>());
+    executor_.AddAccount("RISK1", "pw", true, 1'000'000);
+    executor_.AddLiquidity("IBM", 'S', 170.05, 400);
+    eport_ = executor_.Start(0);
+    ASSERT_NE(eport_, 0);
+    config_.AddUser("RISK1", "pw");
+    config_.AddRows("RISK1", {{"Risk", "1", "CMP-SHARES-POS>100:TradingLevel:0"}});
+    cport_ = config_.Start(0);
+    ASSERT_NE(cport_, 0);
+  }
+  void TearDown() override {
+    for (ServiceConfig* s : {configService_.get()})
+      if (s) {
+        s->Stop();
+        PumpUntil([&] { return !s->IsConnected(); });
+      }
+    if (executorService_) {
+      executorService_->Stop();
+      PumpUntil([&] { return !executorService_->IsConnected(); });
+    }
+    PumpPending();
+    accounts_.clear();
+    PumpPending();
+    executorService_.reset();
+    configService_.reset();
+    PumpPending();
+    SymDataQuotes::Set(nullptr);
+    nbnet::Net().sideQueue.reset();
+    AccountFixture::TearDown();
+  }
+  static std::string Record(char side, int32_t shares, double price, int32_t reference) {
+    auto p = MsgReqCreateOrder::Make("RISK1");
+    auto* m = EditMessage<MsgReqCreateOrder>(p);
+    m->symbol = "IBM";
+    m->side = side;
+    m->price = price;
+    m->shares = shares;
+    m->timeInForce = 99999;
+    m->referenceId = reference;
+    m->linkId = 9;
+    std::string line;
+    ExecutorWire::WriteCreateOrder(*m, false, line);
+    return line;
+  }
+
+  nbsim::ExecutorServer executor_;
+  nbsim::ConfigServer config_;
+  uint16_t eport_ = 0, cport_ = 0;
+  StrandPtr strand_, side_;
+  std::unique_ptr<ServiceConfig> configService_;
+  std::unique_ptr<ServiceExecutor> executorService_;
+};
+
+TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsReachTheExecutor) {
+  configService_ = std::make_unique<ServiceConfig>(strand_);
+  env().configService = configService_.get();
+  Account& a = Make(1, "RISK1");
+  a.config->SetServiceLink(configService_.get());
+  a.config->SetupBeneficial(false);
+  a.OpenLog("RISK1", 1, "pw", "", "device", 0, nullptr);
+  configService_->Configure("127.0.0.1", cport_, false, false);
+  configService_->Start();
+  ASSERT_TRUE(PumpUntil([&] { return configService_->IsConnected(); }));
+  configService_->Login(MakeMsgReqReconnect("RISK1", "pw", "host", "127.0.0.1", ""));
+  ASSERT_TRUE(PumpUntil([&] { return a.initialized && a.riskMonitor->Rules().size() == 1; })) << Lines();
+  EXPECT_EQ(a.riskMonitor->GetRules().at(0), "CMP-SHARES-POS Greater Than 100.00:TradingLevel:0");
+
+  executorService_ = std::make_unique<ServiceExecutor>(strand_);
+  executorService_->Details().multiLink = true;
+  executorService_->Configure("127.0.0.1", eport_, false, false);
+  a.OnExecutorIpChange(executorService_.get());
+  executorService_->Start();
+  ASSERT_TRUE(PumpUntil([&] { return executorService_->IsConnected(); }));
+  AccountLink& link = *a.linksById.at(1);
+  ASSERT_TRUE(PumpUntil([&] { return link.loggedOn && a.WriteLink() == &link; })) << Lines();
+
+  // Another device leaves a buy working below the market, then buys 200 at once.
+  executor_.DeviceOrder("RISK1", Record('B', 50, 160.00, 1));
+  ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.size() == 1; })) << Lines();
+  const std::shared_ptr<::Order> working = a.activeOrders.begin()->second;
+  executor_.DeviceOrder("RISK1", Record('B', 200, 170.10, 2));
+  ASSERT_TRUE(PumpUntil([&] { return a.positions.count("IBM") && a.positions.at("IBM")->shares == 200; }))
+      << Lines();
+
+  // The rule holds: no orders permitted, written back to the server; the working buy is
+  // cancelled at the executor.
+  ASSERT_TRUE(PumpUntil([&] { return config_.Value("RISK1", {"TradingPermission"}) == std::optional<std::string>("0"); }))
+      << Lines();
+  EXPECT_EQ(a.config->Trading().TradingPermission.value, 0);
+  ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.empty(); })) << Lines();
+  EXPECT_EQ(working->cancelType, trading_monitor_global_level);
+  int asked = 0, cancelled = 0;
+  for (const auto& e : executor_.Ledger("RISK1")) {
+    asked += e.fromClient && e.line.size() >= 82 && e.line.compare(72, 6, "CANCEL") == 0;
+    cancelled += !e.fromClient && e.line.find("CANCELED") != std::string::npos;
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(cancelled, 1);
+}
+
+}  // namespace

@@ -8,6 +8,9 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -27,6 +30,17 @@ std::string IteratorPriceText(double price) {
 EcnIteratorSettings& EcnIteratorSettings::Instance() {
   static EcnIteratorSettings settings;
   return settings;
+}
+
+void EcnIteratorSettings::Load(QVConfig& config) {
+  ticksPerDollarBelow10 = QVConfig::priceDenominatorBelow10.load(std::memory_order_relaxed);
+  ticksPerDollarFrom10 = QVConfig::priceDenominatorFrom10.load(std::memory_order_relaxed);
+  if (QVConfigQuotes* quotes = config.Quotes()) {
+    ecns = std::set<std::string>(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
+    neverSoes = ecns;
+    marketList = std::set<std::string>(quotes->MarketCenters.value.begin(), quotes->MarketCenters.value.end());
+  }
+  preferredMarkets = config.Trading().DefaultMarketPreference.value;
 }
 
 double EcnIteratorSettings::Tick(double price) const {

@@ -23,6 +23,7 @@ class PendingNormalOrder;
 
 class Account;
 class Order;
+class QVConfig;
 class Quote;
 
 // What the iterators read of the settings: the price increment, the quote settings' market
@@ -40,6 +41,11 @@ struct EcnIteratorSettings {
   std::set<std::string> neverTaken;
   std::vector<std::string> preferredMarkets;
   static EcnIteratorSettings& Instance();
+  // Refills the settings from a configuration after it loaded or changed: the price
+  // increment, the quotes section's "ECNs" (never routed through SOES) and "MarketCenters",
+  // and the trading section's "DefaultMarketPreference". The SOES-bar set, its switch and
+  // the never-taken set have no setting yet and keep their values.
+  void Load(QVConfig& config);
   // The size of one tick at the price.
   double Tick(double price) const;
 };

@@ -17,6 +17,7 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/EcnOrderIterator.h"
 #include "Business/accounts/RiskMonitor.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/ServicePortfolioMargin.h"
@@ -379,6 +380,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   config->Impl().tierSizeChanged = [](const std::string& symbol, int32_t size) { Quote::SetTierSize(symbol, size); };
   config->AddAfterLoad([this, config] {
     if (config == QVConfig::current) QuoteDataConfig::Load(*config, impl_->MarketStatus());
+    if (config == QVConfig::current) EcnIteratorSettings::Instance().Load(*config);
   });
   ConfigSectionHooks& sections = config->SectionHooks();
   sections.accountChange = [this] { OnAccountChange(); };

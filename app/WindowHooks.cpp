@@ -1,5 +1,6 @@
 #include "app/WindowHooks.h"
 
+#include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "commands/QVConfigCommands.h"
@@ -61,4 +62,12 @@ void InstallWindowHooks() {
   InstallSettingsShell();
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
+  // Trading commands keep a group's quote selections with the group.
+  GroupObjectStore& objects = GroupObjectStore::Instance();
+  objects.find = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name) {
+    return g->FindObject(kind, name);
+  };
+  objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
+                     std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
+  objects.groupOf = [](int32_t number) { return GroupManager::Instance().GetGroup(number); };
 }

@@ -1,8 +1,21 @@
 #include "commands/CommandSmart.h"
 
 #include "commands/SupervisorMakers.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
 
-CommandSmart::CommandSmart() { tif_.value = tif_.defaultValue = 28800; }
+// The market sets default to the current quotes section's ECNs (futures venue aside) and
+// NYSE inside market makers.
+CommandSmart::CommandSmart() {
+  tif_.value = tif_.defaultValue = 28800;
+  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+  if (!quotes) return;
+  std::set<std::string> ecns(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
+  ecns.erase("GBEX");
+  ecns_.value = ecns_.defaultValue = std::move(ecns);
+  nyseMMs_.value = nyseMMs_.defaultValue =
+      std::set<std::string>(quotes->NyseInsideMPs.value.begin(), quotes->NyseInsideMPs.value.end());
+}
 
 void CommandSmart::Init() {
   CommandTradingSimple::Init();

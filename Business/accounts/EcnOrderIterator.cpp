@@ -7,7 +7,12 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "commands/Command.h"
 #include "Business/orders/Order.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -27,6 +32,17 @@ std::string IteratorPriceText(double price) {
 EcnIteratorSettings& EcnIteratorSettings::Instance() {
   static EcnIteratorSettings settings;
   return settings;
+}
+
+void EcnIteratorSettings::Load(QVConfig& config) {
+  ticksPerDollarBelow10 = QVConfig::priceDenominatorBelow10.load(std::memory_order_relaxed);
+  ticksPerDollarFrom10 = QVConfig::priceDenominatorFrom10.load(std::memory_order_relaxed);
+  if (QVConfigQuotes* quotes = config.Quotes()) {
+    ecns = std::set<std::string>(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
+    neverSoes = ecns;
+    marketList = std::set<std::string>(quotes->MarketCenters.value.begin(), quotes->MarketCenters.value.end());
+  }
+  preferredMarkets = config.Trading().DefaultMarketPreference.value;
 }
 
 double EcnIteratorSettings::Tick(double price) const {
@@ -433,3 +449,69 @@ std::pair<std::vector<std::shared_ptr<PendingNormalOrder>>, int32_t> MakePending
 }
 
 }  // namespace OrderFactory
+
+// ---- the quote selections of a window group ---------------------------------------------------
+
+namespace {
+constexpr const char* kQuoteSelectionKind = "QUOTESELECTION";
+}
+
+GroupObjectStore& GroupObjectStore::Instance() {
+  static GroupObjectStore store;
+  return store;
+}
+
+std::shared_ptr<QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol) {
+  const GroupObjectStore& store = GroupObjectStore::Instance();
+  if (!group || !store.find) return nullptr;
+  // Only quote selections are kept under this kind.
+  return std::static_pointer_cast<QuoteSelection>(store.find(group, kQuoteSelectionKind, symbol));
+}
+
+std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol) {
+  if (auto found = FindQuoteSelection(group, symbol)) return found;
+  const GroupObjectStore& store = GroupObjectStore::Instance();
+  if (!group || !store.store) return nullptr;
+  // Letting the last holder go releases the selection (its last announcement).
+  std::shared_ptr<QuoteSelection> made(new QuoteSelection(group, symbol), [](QuoteSelection* s) {
+    s->Release();
+    delete s;
+  });
+  store.store(group, kQuoteSelectionKind, symbol, made);
+  return made;
+}
+
+std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(const CommandEnvironment& env, const std::string& symbol) {
+  const GroupObjectStore& store = GroupObjectStore::Instance();
+  return store.groupOf ? GetQuoteSelection(store.groupOf(env.context.group), symbol) : nullptr;
+}
+
+bool ClearQuoteSelections(const CommandEnvironment& env) {
+  const GroupObjectStore& store = GroupObjectStore::Instance();
+  std::shared_ptr<Group> group = store.groupOf ? store.groupOf(env.context.group) : nullptr;
+  if (!group) return false;
+  std::vector<std::string> symbols = env.context.quotes;
+  if (!env.context.quote.empty()) symbols.push_back(env.context.quote);
+  bool any = false;
+  for (const std::string& symbol : symbols) {
+    std::shared_ptr<QuoteSelection> selection = FindQuoteSelection(group, symbol);
+    QuoteSelectionImpl* impl = selection ? selection->Impl().get() : nullptr;
+    if (!impl) continue;
+    bool cleared = false;
+    for (auto it = impl->entries.begin(); it != impl->entries.end();) {
+      QuoteSelectionEntry& entry = it->second;
+      if (entry.state != 1) {
+        ++it;
+        continue;
+      }
+      entry.state = impl->currentState;
+      cleared = true;
+      // Deselected in the current generation: nothing left to remember.
+      it = entry.generation == impl->currentGeneration ? impl->entries.erase(it) : std::next(it);
+    }
+    if (!cleared) continue;
+    impl->ScheduleNotification();
+    any = true;
+  }
+  return any;
+}

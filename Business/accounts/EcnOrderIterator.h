@@ -22,8 +22,12 @@ class PendingNormalOrder;
 }
 
 class Account;
+class CommandEnvironment;
+class Group;
 class Order;
+class QVConfig;
 class Quote;
+class QuoteSelection;
 
 // What the iterators read of the settings: the price increment, the quote settings' market
 // list and the markets the quote display settings keep away from SOES.
@@ -40,6 +44,11 @@ struct EcnIteratorSettings {
   std::set<std::string> neverTaken;
   std::vector<std::string> preferredMarkets;
   static EcnIteratorSettings& Instance();
+  // Refills the settings from a configuration after it loaded or changed: the price
+  // increment, the quotes section's "ECNs" (never routed through SOES) and "MarketCenters",
+  // and the trading section's "DefaultMarketPreference". The SOES-bar set, its switch and
+  // the never-taken set have no setting yet and keep their values.
+  void Load(QVConfig& config);
   // The size of one tick at the price.
   double Tick(double price) const;
 };
@@ -233,3 +242,24 @@ std::pair<std::vector<std::shared_ptr<PendingNormalOrder>>, int32_t> MakePending
     const std::string& text);
 
 }  // namespace OrderFactory
+
+// A window group's named objects, kept by the window layer under a key of two texts; the
+// application installs the hooks (none: nothing is found or kept).
+struct GroupObjectStore {
+  std::function<std::shared_ptr<void>(const std::shared_ptr<Group>&, const std::string&, const std::string&)> find;
+  std::function<void(const std::shared_ptr<Group>&, const std::string&, const std::string&, std::shared_ptr<void>)>
+      store;
+  // The group of a number (a command environment's).
+  std::function<std::shared_ptr<Group>(int32_t)> groupOf;
+  static GroupObjectStore& Instance();
+};
+
+// The quote selections of a window group, kept under ("QUOTESELECTION", symbol).
+std::shared_ptr<QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+// Found, else made (bound to the group, watching the symbol's quote) and kept.
+std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+// The same for the group of a command environment; none without a group.
+std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(const CommandEnvironment& env, const std::string& symbol);
+// Clears the selected entries of the selections of the environment's quotes (their group
+// hears of it through the selection's coalesced notification); true when any was cleared.
+bool ClearQuoteSelections(const CommandEnvironment& env);

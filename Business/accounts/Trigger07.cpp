@@ -223,6 +223,8 @@ void Trigger07::ScheduleIterate() {
 }
 
 bool Trigger07::Counts(const MMQuote& e) const {
+  // The level 2 boxes' crossed-entry setting hides entries crossed by a higher ranked one.
+  if (QuotePriceSettings::hideCrossedEntries.load(std::memory_order_relaxed) && e.rank > 1) return false;
   const bool ecn = EcnIteratorSettings::Instance().ecns.count(e.mmid) != 0;
   return !MMQuote::IsHidden(e) && e.size > 0 && !IsExcluded(e.mmid, e.price, ecn);
 }

@@ -9,6 +9,7 @@
 #include "Business/NamedThread.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountLink.h"
+#include "Business/accounts/EcnOrderIterator.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/ConfigWire.h"
 #include "config/QVConfig.h"
@@ -63,7 +64,9 @@ class LoginSequenceTest : public AppFixture {
 TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndStartsTheThreads) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "s3cret-Pw");
-  server.AddRows("trader7", {{"AppTestSymbol", "MSFT"}, {"AppTestCancel", "45"}});
+  server.AddRows("trader7", {{"AppTestSymbol", "MSFT"},
+                             {"AppTestCancel", "45"},
+                             {"DefaultMarketPreference", ValueText<std::vector<std::string>>::Write({"EDGX", "ARCA"})}});
   uint16_t port = server.Start(0);
   ASSERT_NE(port, 0);
 
@@ -85,6 +88,9 @@ TEST_F(LoginSequenceTest, FullLoginReceivesTheTreeRunsTheCompletionInOrderAndSta
                                                        "NotifyAllWatchers", "CreateServices", "ConfigureServices",
                                                        "CallSectionsAfterLoad"}));
   EXPECT_EQ(afterLoad, std::vector<std::string>{"after services"});
+  // The supervisors' market settings follow the loaded configuration.
+  EXPECT_EQ(EcnIteratorSettings::Instance().preferredMarkets, (std::vector<std::string>{"EDGX", "ARCA"}));
+  EcnIteratorSettings::Instance() = EcnIteratorSettings();
   EXPECT_TRUE(app_->IsLoggedIn());
   EXPECT_EQ(server.Logins(), 1);
 

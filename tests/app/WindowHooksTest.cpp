@@ -1,5 +1,6 @@
 #include "app/WindowHooks.h"
 
+#include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/QuoteSelection.h"
 
@@ -24,8 +25,25 @@ struct WindowHooksTest : cmdtest::Trader {
   ~WindowHooksTest() override {
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
+    GroupObjectStore::Instance() = GroupObjectStore();
   }
 };
+
+// Trading commands keep their named objects with the window group of their number.
+TEST_F(WindowHooksTest, GroupObjectsAreKeptWithTheGroup) {
+  GroupObjectStore& store = GroupObjectStore::Instance();
+  ASSERT_TRUE(store.find && store.store && store.groupOf);
+  std::shared_ptr<Group> group = store.groupOf(7);
+  ASSERT_EQ(group, GroupManager::Instance().GetGroup(7));
+  auto object = std::make_shared<int>(5);
+  store.store(group, "QUOTESELECTION", "IBM", object);
+  EXPECT_EQ(group->FindObject("QUOTESELECTION", "IBM"), object);
+  EXPECT_EQ(store.find(group, "QUOTESELECTION", "IBM"), object);
+  EXPECT_EQ(store.find(group, "QUOTESELECTION", "MSFT"), nullptr);
+  EXPECT_EQ(store.find(store.groupOf(8), "QUOTESELECTION", "IBM"), nullptr);
+  store.store(group, "QUOTESELECTION", "IBM", nullptr);
+  EXPECT_EQ(group->FindObject("QUOTESELECTION", "IBM"), nullptr);
+}
 
 // A window's focus command lives in the current configuration's "FocusWnd" group for as
 // long as the window keeps it, runs the window's action while active, and goes on removal.

@@ -197,3 +197,15 @@ void Group::NotifyMembers(const std::shared_ptr<Group>& group, const Message* me
     if (item && ObserverRef(*observer).Post(item.get())) item.release();
   }
 }
+
+std::shared_ptr<void> Group::FindObject(const std::string& kind, const std::string& name) const {
+  auto it = objects_.find({kind, name});
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+void Group::SetObject(const std::string& kind, const std::string& name, std::shared_ptr<void> object) {
+  if (object)
+    objects_[{kind, name}] = std::move(object);
+  else
+    objects_.erase({kind, name});
+}

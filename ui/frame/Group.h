@@ -106,6 +106,9 @@ class Group : public std::enable_shared_from_this<Group> {
   void ApplyLinkModes();
   // Posts the message (its counted block) to every member of the group that is an observer.
   static void NotifyMembers(const std::shared_ptr<Group>& group, const Message* message);
+  // Objects kept with the group under a key of two texts (a kind and a name); none: empty.
+  std::shared_ptr<void> FindObject(const std::string& kind, const std::string& name) const;
+  void SetObject(const std::string& kind, const std::string& name, std::shared_ptr<void> object);
 
  private:
   static void Purge(std::list<std::weak_ptr<Group>>& list);
@@ -119,6 +122,7 @@ class Group : public std::enable_shared_from_this<Group> {
   std::list<std::weak_ptr<Group>> followers_;
   std::list<std::weak_ptr<Group>> leaders_;
   std::unordered_map<std::string, std::set<int64_t>> indexesByClass_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> objects_;
 };
 
 class GroupManager {

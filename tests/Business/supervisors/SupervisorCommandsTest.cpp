@@ -1,3 +1,4 @@
+#include "Business/accounts/EcnOrderIterator.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Stop.h"
 #include "Business/accounts/SupervisorCommands.h"
@@ -10,6 +11,8 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/SupervisorMakers.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
 
 namespace suptest {
@@ -138,6 +141,39 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
 
   SupervisorMakers::Instance() = {};
   EXPECT_EQ(super->Run(env)->errors, std::vector<std::string>{"Order supervisors are not available"});
+}
+
+// The iterators' settings and the smart command's market sets come from the configuration.
+TEST_F(SupervisorCommandsTest, ConfigurationFillsIteratorSettingsAndSmartDefaults) {
+  QVConfigQuotes& quotes = *config->Quotes();
+  quotes.ECNs.value = {"ARCA", "GBEX", "ISLD"};
+  quotes.NyseInsideMPs.value = {"LOWE", "SPCL"};
+  quotes.MarketCenters.value = {"AMEX", "NYSE"};
+  config->Trading().DefaultMarketPreference.value = {"EDGX", "ARCA"};
+  const int32_t below = QVConfig::priceDenominatorBelow10.exchange(50);
+  const int32_t from = QVConfig::priceDenominatorFrom10.exchange(20);
+  EcnIteratorSettings& s = EcnIteratorSettings::Instance();
+  s.soesWhileOff = {"MMAA"};  // no setting behind it: kept
+  s.Load(*config);
+  QVConfig::priceDenominatorBelow10 = below;
+  QVConfig::priceDenominatorFrom10 = from;
+
+  EXPECT_EQ(s.ecns, (std::set<std::string>{"ARCA", "GBEX", "ISLD"}));
+  EXPECT_EQ(s.neverSoes, s.ecns);
+  EXPECT_EQ(s.marketList, (std::set<std::string>{"AMEX", "NYSE"}));
+  EXPECT_EQ(s.preferredMarkets, (std::vector<std::string>{"EDGX", "ARCA"}));
+  EXPECT_EQ(s.soesWhileOff, (std::set<std::string>{"MMAA"}));
+  EXPECT_NEAR(s.Tick(0.50), 0.0001, 1e-6);
+  EXPECT_NEAR(s.Tick(5.00), 0.02, 1e-6);
+  EXPECT_NEAR(s.Tick(50.00), 0.05, 1e-6);
+  s = EcnIteratorSettings();
+
+  auto smart = MakeCommand<CommandSmart>();
+  EXPECT_EQ(smart->Ecns(), (std::set<std::string>{"ARCA", "ISLD"}));
+  EXPECT_EQ(smart->NyseMarketMakers(), (std::set<std::string>{"LOWE", "SPCL"}));
+  // Defaults are not written with the command.
+  EXPECT_EQ(smart->ToText().find("ECNs"), std::string::npos);
+  EXPECT_EQ(smart->ToText().find("NYSEMMs"), std::string::npos);
 }
 
 }  // namespace

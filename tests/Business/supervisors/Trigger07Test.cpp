@@ -19,8 +19,9 @@ class Trigger07Test : public SupervisorFixture {
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
     SupervisorFixture::TearDown();
   }
-  void Ask(const std::string& mmid, double price, int32_t lots) {
+  void Ask(const std::string& mmid, double price, int32_t lots, int32_t rank = 0) {
     MMQuote e;
+    e.rank = rank;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
     e.size = lots;
@@ -55,6 +56,27 @@ TEST_F(Trigger07Test, PassWithOverspray) {
   EXPECT_EQ(t->Remaining(), 300);
   EXPECT_EQ(t->GetPendingShares(), 700);
   EXPECT_EQ(display.lines.back(), "BUYING 1,000 SHARES IBM AT 11.00 ON Super Smart Order");
+}
+
+// An entry crossed by a higher ranked one is left out while the level 2 boxes hide crossed
+// entries, and taken like any other while they show them (then MMBB, a market maker at the
+// same price, shares its entry).
+TEST_F(Trigger07Test, CrossedEntriesFollowTheBoxSetting) {
+  const bool saved = QuotePriceSettings::hideCrossedEntries.load();
+  for (bool hide : {true, false}) {
+    SCOPED_TRACE(hide);
+    QuotePriceSettings::hideCrossedEntries = hide;
+    quote->asks.clear();
+    road.sent.clear();
+    Ask("MMAA", 10.00, 2, 2);
+    Ask("MMBB", 10.00, 1, 1);
+    Ask("MMCC", 10.01, 1);
+    auto t = Launch(300, 0);
+    EXPECT_EQ(road.sent, hide ? (std::vector<std::string>{"MMBB 100@10.00", "MMCC 100@10.01"})
+                              : (std::vector<std::string>{"MMAA 200@10.00", "MMCC 100@10.01"}));
+    t->Cancel();
+  }
+  QuotePriceSettings::hideCrossedEntries = saved;
 }
 
 TEST_F(Trigger07Test, PlanOrderByPriceThenPreference) {

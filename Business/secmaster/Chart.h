@@ -5,15 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "runtime/NimbrelTraderQuoteViews.h"
+
 namespace QuoteMessages {
 class MsgRspChartSnapshot;
 }
 
-struct ChartPoint {
+struct ChartPoint final : NimbrelTrader::N_ChartPoint {
   int64_t startTime = 0;  // UTC ticks
   int64_t volume = 0;
   double open = 0, high = 0, low = 0, close = 0;
   double link = 0;  // the value carried with the bar (the VWAP of a chart update)
+
+  double GetOpen() const override { return open; }
+  double GetHigh() const override { return high; }
+  double GetLow() const override { return low; }
+  double GetClose() const override { return close; }
+  int64_t GetVolume() const override { return volume; }
+  int64_t GetTimeSeconds() const override { return startTime / 10000000; }
 
   // Folds a trade into the bar: nothing when the time is 0 or its bar start comes out 0.
   static void ApplyTrade(ChartPoint& bar, int64_t time, double price, int32_t size, double link, int32_t period);
@@ -27,7 +36,7 @@ int64_t FloorToBarPeriod(int32_t period, int64_t ticks);
 namespace HistChartMessages {
 
 // A bar chart: symbol, interval letter, the stored bars, the current bar, a count and two flags.
-class MsgHistChart {
+class MsgHistChart final : public NimbrelTrader::N_Chart {
  public:
   static constexpr uint32_t kId = 2103;
   MsgHistChart() = default;
@@ -41,6 +50,12 @@ class MsgHistChart {
   int32_t barCount = 0;
   int32_t flag1 = 0;
   int32_t flag2 = 1;
+
+  int32_t GetBarCount() const override { return static_cast<int32_t>(bars.size()) + 1; }
+  // A negative index is no finished bar either: the current bar.
+  const NimbrelTrader::N_ChartPoint& GetBar(int32_t index) const override {
+    return index >= 0 && static_cast<size_t>(index) < bars.size() ? bars[static_cast<size_t>(index)] : current;
+  }
 };
 
 }  // namespace HistChartMessages

@@ -168,6 +168,15 @@ void Summary::AttachObserver(Observer* observer, const int64_t* filterCodes, int
   std::vector<filter_code_t> codes;
   if (filterCodes != nullptr && count > 0) codes.assign(filterCodes, filterCodes + count);
   Attach(observer, std::move(codes));
+  if (refused) BroadcastError();
+}
+
+void Summary::BroadcastError() {
+  NBPtr::buffer_ptr error = MsgRspError::New(nullptr);
+  if (auto* e = const_cast<MsgRspError*>(MessageIn<MsgRspError>(error))) {
+    e->text = symbol;
+    Notify(error);
+  }
 }
 
 void Summary::DetachObserver(Observer* observer) {
@@ -313,11 +322,7 @@ void Summary::OnL1(const Message* m) {
   if (empty) {
     valid = false;
     Unsubscribe();
-    NBPtr::buffer_ptr error = MsgRspError::New(nullptr);
-    if (auto* e = const_cast<MsgRspError*>(MessageIn<MsgRspError>(error))) {
-      e->text = symbol;
-      Notify(error);
-    }
+    BroadcastError();
     return;
   }
   valid = true;

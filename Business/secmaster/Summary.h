@@ -95,18 +95,21 @@ enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's
 // observer set and that set.
-class MsgSummaryInit final : public Message, public SummaryData {
+class MsgSummaryInit final : public Message, public SummaryData, public NimbrelTrader::N_MsgClientSummaryInit {
  public:
   static constexpr size_t kBlock = 4096;
   // In a block of the calling thread's message memory.
   static NBPtr::buffer_ptr New();
   MsgSummaryInit() : Message(kMsgSummaryInit) {}
+  const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
+  uint32_t GetMessageType() const override { return type; }
+  const char* GetSymbol() const override { return symbol.c_str(); }
   ObserverSlot sorterToken;
   std::weak_ptr<ObserverSet> sourceSet;
 };
 }  // namespace SorterMessages
 
-class Summary : public SummaryData, public Observable, public Observer, public NimbrelTrader::N_Observable {
+class Summary : public SummaryData, public Observable, public Observer, public NimbrelTrader::N_Summary {
  public:
   enum SourceKind : int32_t { kNone = 0, kQuote = 1, kScanner = 2, kOwnerFed = 3, kNoFeeds = 4 };
 
@@ -125,9 +128,87 @@ class Summary : public SummaryData, public Observable, public Observer, public N
 
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Summary " + symbol; }
-  // The extension interface's observable pair: its own observer set.
+  // The extension interface's observable pair: its own observer set. A summary for a refused
+  // symbol tells the new observer with a quote error.
   void AttachObserver(Observer* observer, const int64_t* filterCodes, int32_t count) override;
   void DetachObserver(Observer* observer) override;
+
+  // The extension view.
+  bool IsAnswered() const override { return answered; }
+  bool IsValid() const override { return valid; }
+  const char* GetSymbol() const override { return symbol.c_str(); }
+  const char* GetDescription() const override { return description.c_str(); }
+  const char* GetSecurityType() const override { return securityType.c_str(); }
+  bool IsListed() const override { return listed; }
+  double GetLast() const override { return last; }
+  double GetOpen() const override { return open; }
+  double GetHigh() const override { return high; }
+  double GetLow() const override { return low; }
+  double GetClose() const override { return closePrice; }
+  int64_t GetVolume() const override { return volume; }
+  double GetPrevClose() const override { return previousClose; }
+  int64_t GetAuxCount() const override { return auxCount; }
+  double GetBid() const override { return bid; }
+  double GetAsk() const override { return ask; }
+  int32_t GetBidSize() const override { return bidSize; }
+  int32_t GetAskSize() const override { return askSize; }
+  char GetL1Letter() const override { return l1Letter; }
+  int32_t GetBorrowable() const override { return borrowable; }
+  double GetMarginRate() const override { return marginRate; }
+  const char* GetPrimaryMarket() const override { return primaryMarket.c_str(); }
+  double GetExtra1() const override { return extra1; }
+  double GetExtra2() const override { return extra2; }
+  double GetExtra3() const override { return extra3; }
+  int64_t GetExtra4() const override { return extra4; }
+  double GetExtra5() const override { return extra5; }
+  double GetExtra6() const override { return extra6; }
+  int32_t GetExtra7() const override { return extra7; }
+  int32_t GetExtra8() const override { return extra8; }
+  int64_t GetImbalancePairA() const override { return imbalancePairA; }
+  int64_t GetImbalancePairB() const override { return imbalancePairB; }
+  int64_t GetImbalanceFigure1() const override { return imbalanceFigure1; }
+  int64_t GetImbalanceFigure2() const override { return imbalanceFigure2; }
+  int64_t GetImbalanceFigure3() const override { return imbalanceFigure3; }
+  double GetImbalancePrice1() const override { return imbalancePrice1; }
+  char GetImbalanceLetter1() const override { return imbalanceLetter1; }
+  char GetImbalanceLetter2() const override { return imbalanceLetter2; }
+  double GetImbalancePrice2() const override { return imbalancePrice2; }
+  double GetImbalancePrice3() const override { return imbalancePrice3; }
+  double GetImbalancePrice4() const override { return imbalancePrice3; }
+  double GetImbalancePrice5() const override { return imbalancePrice5; }
+  double GetImbalancePrice6() const override { return imbalancePrice6; }
+  int64_t GetImbalanceTimeSeconds() const override { return imbalanceTime / 10000000; }
+  double GetExtra9() const override { return extra9; }
+  char GetL1Letter2() const override { return l1Letter2; }
+  const NimbrelTrader::N_Chart* GetChart() const override { return &chart; }
+  double GetHighN(int32_t n) const override { return WindowHigh(n); }
+  double GetLowN(int32_t n) const override { return WindowLow(n); }
+  double GetCloseN(int32_t n) const override { return WindowClose(n); }
+  int64_t GetVolumeN(int32_t n) const override { return WindowVolume(n); }
+  double GetChangeN(int32_t n) const override { return WindowChange(n); }
+  double GetChangePercentN(int32_t n) const override { return WindowChangePercent(n); }
+  int32_t GetTrendN(int32_t n) const override { return WindowTrend(n); }
+  double GetRangeN(int32_t n) const override { return WindowRange(n); }
+  double GetRangePercentN(int32_t n) const override { return IntradayMinuteStats::RangePercent(*this, n); }
+  double GetAveragePerMinuteN(int32_t n) const override { return IntradayMinuteStats::AveragePerMinute(*this, n); }
+  int32_t GetLastTradeSize() const override { return lastTradeSize; }
+  int32_t GetLastTradeTime() const override { return lastTradeTime; }
+  int32_t GetUpdateTime() const override { return updateTime; }
+  double GetOpenChange() const override { return open - previousClose; }
+  double GetOpenChangePercent() const override { return PercentOfPreviousClose(open); }
+  double GetBidChange() const override { return bid - previousClose; }
+  double GetAskChange() const override { return ask - previousClose; }
+  double GetExtra1Change() const override { return extra1 - previousClose; }
+  double GetExtra1ChangePercent() const override { return PercentOfPreviousClose(extra1); }
+  double GetExtra5Change() const override { return extra5 - previousClose; }
+  double GetExtra6Change() const override { return extra6 - previousClose; }
+  double GetIndicationPrice1() const override { return indicationPrice1; }
+  double GetIndicationPrice2() const override { return indicationPrice2; }
+  int32_t GetIndicationCount() const override { return indicationCount; }
+  int32_t GetRoundLot() const override { return roundLot; }
+  char GetLuldLetter() const override { return luldLetter; }
+  double GetLuldPriceLow() const override { return luldPriceLow; }
+  double GetLuldPriceHigh() const override { return luldPriceHigh; }
 
   // The window figures of the extension view: N from 1 to 60 is window N - 1, else the day's.
   double WindowHigh(int32_t n) const;
@@ -140,6 +221,10 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   double WindowRange(int32_t n) const;
 
  private:
+  // (price - previousClose) x 100 / previousClose, 0 without a previous close.
+  double PercentOfPreviousClose(double price) const {
+    return previousClose != 0 ? (price - previousClose) * 100 / previousClose : 0;
+  }
   void OnL1(const Message* m);
   void OnL1Update(const Message* m);
   void OnChartUpdate(const Message* m);
@@ -147,6 +232,7 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   void RecomputeWindows();
   void MakeSymData();
   void Broadcast(const Message* m);
+  void BroadcastError();  // a new quote error for the symbol to the observers
   void Feeds(bool subscribe);
 
   Summary(const std::string& symbol, std::shared_ptr<ObserverQueue> queue);

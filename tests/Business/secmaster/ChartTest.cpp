@@ -42,6 +42,36 @@ TEST(Chart, FloorToBarPeriod) {
   EXPECT_EQ(FloorToBarPeriod(1, -1), -kMinute);  // before 1970: still the bar's start
 }
 
+// The extension view: the finished bars oldest first, then the current bar for every index
+// past them (and below 0).
+TEST(Chart, ExtensionView) {
+  HistChartMessages::MsgHistChart chart("VIEW", '1', 0, 0, 1);
+  const NimbrelTrader::N_Chart& v = chart;
+  EXPECT_EQ(v.GetBarCount(), 1);
+  EXPECT_EQ(&v.GetBar(0), &chart.current);
+  chart.bars.resize(2);
+  chart.bars[0].startTime = 19'999'999;
+  chart.bars[0].open = 1;
+  chart.bars[0].high = 2;
+  chart.bars[0].low = 0.5;
+  chart.bars[0].close = 1.5;
+  chart.bars[0].volume = 300;
+  chart.bars[1].close = 2.5;
+  chart.current.close = 3.5;
+  EXPECT_EQ(v.GetBarCount(), 3);
+  struct Case {
+    int32_t index;
+    double close;
+  } cases[] = {{0, 1.5}, {1, 2.5}, {2, 3.5}, {7, 3.5}, {-1, 3.5}};
+  for (const Case& c : cases) EXPECT_EQ(v.GetBar(c.index).GetClose(), c.close) << c.index;
+  const NimbrelTrader::N_ChartPoint& first = v.GetBar(0);
+  EXPECT_EQ(first.GetOpen(), 1);
+  EXPECT_EQ(first.GetHigh(), 2);
+  EXPECT_EQ(first.GetLow(), 0.5);
+  EXPECT_EQ(first.GetVolume(), 300);
+  EXPECT_EQ(first.GetTimeSeconds(), 1);
+}
+
 TEST(Chart, ApplyTrade) {
   const int64_t t = DaysFromCivil(2024, 1, 19) * 864000000000LL + 15 * 60 * kMinute + 5;
   ChartPoint bar;

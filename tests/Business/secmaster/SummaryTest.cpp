@@ -266,6 +266,116 @@ TEST_F(SummaryFixture, ExtensionFiguresAtTheEdges) {
   EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, 0, day + 630 * kTicksPerMinute), 100);   // 10:30
 }
 
+// What an extension reads through the view, position by position.
+TEST_F(SummaryFixture, ExtensionViewAnswersByPosition) {
+  Summary s("VIEW1");
+  Feed(s, Snapshot(10.0, 12.0, 8.0, 6000, 10.0));
+  s.windows[0] = {10.5, 9.5, 9.5, 100, 0, -1, 0};
+  s.dayTrend = 1;
+  s.open = 10.4;
+  s.extra1 = 9.0;
+  s.extra5 = 10.2;
+  s.extra6 = 9.7;
+  s.imbalancePrice2 = 2.0;
+  s.imbalancePrice3 = 3.0;
+  s.imbalancePrice4 = 4.0;
+  s.imbalancePrice5 = 5.0;
+  s.imbalanceTime = 36'009'999'999;
+  const NimbrelTrader::N_Summary& v = s;
+  EXPECT_TRUE(v.IsAnswered());
+  EXPECT_TRUE(v.IsValid());
+  EXPECT_STREQ(v.GetSymbol(), "VIEW1");
+  EXPECT_STREQ(v.GetDescription(), "Test Corp");
+  EXPECT_STREQ(v.GetPrimaryMarket(), "NYSE");
+  EXPECT_TRUE(v.IsListed());
+  EXPECT_EQ(v.GetMarginRate(), 25.0);  // no entry for the current account
+  EXPECT_EQ(v.GetRoundLot(), 100);
+  EXPECT_EQ(v.GetImbalancePrice3(), 3.0);
+  EXPECT_EQ(v.GetImbalancePrice4(), 3.0);  // the third price again
+  EXPECT_EQ(v.GetImbalancePrice5(), 5.0);
+  EXPECT_EQ(v.GetImbalanceTimeSeconds(), 3600);
+  EXPECT_EQ(v.GetChart(), &s.chart);
+
+  // The figures over N bars: window N - 1, the day's when N is out of range.
+  struct Case {
+    int32_t n;
+    double high, low, close;
+    int64_t volume;
+    double change;
+    int32_t trend;
+    double range;
+  } cases[] = {
+      {1, 10.5, 9.5, 9.5, 100, 0.5, -1, 1.0},
+      {0, 12.0, 8.0, 10.0, 6000, 0, 1, 4.0},
+      {61, 12.0, 8.0, 10.0, 6000, 0, 1, 4.0},
+      {-3, 12.0, 8.0, 10.0, 6000, 0, 1, 4.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(v.GetHighN(c.n), c.high) << c.n;
+    EXPECT_EQ(v.GetLowN(c.n), c.low) << c.n;
+    EXPECT_EQ(v.GetCloseN(c.n), c.close) << c.n;
+    EXPECT_EQ(v.GetVolumeN(c.n), c.volume) << c.n;
+    EXPECT_DOUBLE_EQ(v.GetChangeN(c.n), c.change) << c.n;
+    EXPECT_DOUBLE_EQ(v.GetChangePercentN(c.n), c.change * 100 / c.close) << c.n;
+    EXPECT_EQ(v.GetTrendN(c.n), c.trend) << c.n;
+    EXPECT_DOUBLE_EQ(v.GetRangeN(c.n), c.range) << c.n;
+    EXPECT_DOUBLE_EQ(v.GetRangePercentN(c.n), c.range * 100 / c.close) << c.n;
+  }
+  EXPECT_DOUBLE_EQ(v.GetAveragePerMinuteN(1), 100);
+  EXPECT_DOUBLE_EQ(v.GetAveragePerMinuteN(75), 6000.0 / 75);
+
+  // Changes against the previous close, then without one.
+  EXPECT_NEAR(v.GetOpenChange(), 0.4, 1e-9);
+  EXPECT_NEAR(v.GetOpenChangePercent(), 4.0, 1e-9);
+  EXPECT_NEAR(v.GetBidChange(), -0.01, 1e-9);
+  EXPECT_NEAR(v.GetAskChange(), 0.01, 1e-9);
+  EXPECT_NEAR(v.GetExtra1Change(), -1.0, 1e-9);
+  EXPECT_NEAR(v.GetExtra1ChangePercent(), -10.0, 1e-9);
+  EXPECT_NEAR(v.GetExtra5Change(), 0.2, 1e-9);
+  EXPECT_NEAR(v.GetExtra6Change(), -0.3, 1e-9);
+  s.previousClose = 0;
+  s.windows[0].close = 0;
+  EXPECT_EQ(v.GetOpenChangePercent(), 0);
+  EXPECT_EQ(v.GetExtra1ChangePercent(), 0);
+  EXPECT_EQ(v.GetChangeN(1), 0);
+  EXPECT_EQ(v.GetChangePercentN(1), 0);
+  EXPECT_EQ(v.GetChangePercentN(0), 0);
+  EXPECT_EQ(v.GetRangePercentN(0), 0);
+}
+
+TEST_F(SummaryFixture, RefusedSummaryTellsANewExtensionObserver) {
+  Summary s("NOPE1");
+  s.refused = true;
+  Recorder r;
+  NimbrelTrader::N_Summary& v = s;
+  const int64_t all = ObserverSet::kAll;
+  v.AttachObserver(&r, &all, 1);
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !r.types.empty(); }));
+  EXPECT_EQ(r.types, (std::vector<uint32_t>{kRspError}));
+  v.DetachObserver(&r);
+
+  // Served again after a subscription: no error for the next observer.
+  s.Subscribe(Summary::kNoFeeds);
+  Recorder quiet;
+  v.AttachObserver(&quiet, &all, 1);
+  Feed(s, Make<MsgRspLULD>([](MsgRspLULD&) {}));
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return !quiet.types.empty(); }));
+  EXPECT_EQ(quiet.types, (std::vector<uint32_t>{kRspLULD}));
+  EXPECT_EQ(r.types.size(), 1u);
+  v.DetachObserver(&quiet);
+}
+
+TEST_F(SummaryFixture, SummaryCopyViewCarriesTheSymbol) {
+  NBPtr::buffer_ptr b = SorterMessages::MsgSummaryInit::New();
+  auto* init = const_cast<SorterMessages::MsgSummaryInit*>(MessageIn<SorterMessages::MsgSummaryInit>(b));
+  init->symbol = "COPY1";
+  const NimbrelTrader::N_Message* view = Message::FromItem(b.get())->ExtensionView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetMessageType(), SorterMessages::kMsgSummaryInit);
+  EXPECT_STREQ(view->GetSymbol(), "COPY1");
+  EXPECT_NE(dynamic_cast<const NimbrelTrader::N_MsgClientSummaryInit*>(view), nullptr);
+}
+
 TEST_F(SummaryFixture, AddClientSendsACopyThenEveryMessage) {
   Summary source("CLIENT1");
   Feed(source, Snapshot(50.0, 51.0, 49.0, 500, 49.5));

@@ -63,13 +63,14 @@ bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival)
   // Collects for as long as it waits: a leg that comes after the parent but before the set
   // is released still belongs to it.
   if (arrival->kindTag != kindTag || !SameSet(*arrival)) {
+    if (!ParentFirst() || closed) return false;
     // The acknowledgement of this very order may come between the parent and its legs.
     const Message* m = arrival->HeldMessage();
     auto* own = static_cast<const MsgReqCreateOrder*>(message_);
     const bool ownAck = m && m->type == kOrderReceived &&
                         static_cast<const MsgRspOrderReceived*>(m)->referenceId == own->referenceId &&
                         static_cast<const MsgRspOrderReceived*>(m)->linkId == own->linkId;
-    if (ParentFirst() && !closed && !ownAck) {
+    if (!ownAck) {
       closed = true;
       if (IsReady()) ScheduleRelease();
     }

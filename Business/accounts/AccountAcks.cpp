@@ -44,6 +44,26 @@ std::string Decimals(double v, int min, int max) {
   return t;
 }
 
+// The fork's contract counts of the underlier as the external check logs them; a fork beyond
+// the option trading level re-pairs the underlier's hedges and is tested again.
+std::string ContractsLine(BPModel& fork, const std::string& underlier) {
+  bool exceeds = fork.ExceedsOptionLevel(underlier);
+  if (exceeds) {
+    fork.RehedgeUnderlier(underlier);
+    fork.Recompute();
+    exceeds = fork.ExceedsOptionLevel(underlier);
+  }
+  const BPModel::ContractFigures c = fork.UnderlierContracts(underlier);
+  return std::string(exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ") +
+         "(L: " + Decimals(c.longContracts, 0, 3) + ", P: " + Decimals(c.shortPuts, 0, 3) +
+         ", C: " + Decimals(c.shortCalls, 0, 3) + ")\n";
+}
+
+std::string UnderlierName(const std::shared_ptr<const SymData>& data) {
+  auto u = SymData::GetUnderlier(data);
+  return u ? u->symbol : data->symbol;
+}
+
 // A working order filed under its executor key, counted in both totals and its side's group
 // of the order counters; an order already filed is left as it is.
 void AddActiveOrder(Account& account, int32_t key, const std::shared_ptr<Order>& order) {
@@ -236,13 +256,14 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
     std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
     fork->AddOrder(buy, request.shares, n, symData, request.bid, request.ask, bpPrice);
     fork->Recompute();
+    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
     double current = impl->bpModel->RequirementInUse();
     double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
     double available = GetBuyingPower()[0];
     bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
     Log("BP Check External Link", std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
                                       "Required = " + Decimals(required, 2, 4) +
-                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n");
+                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n" + contracts);
     Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
                                                         " Price:" + Fixed(price, 2) + " Bid:" + Fixed(request.bid, 2));
     if (0.89999999 * available < current)
@@ -327,14 +348,7 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
     std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
     fork->AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
     fork->Recompute();
-    const std::string underlier = SymData::GetUnderlier(symData) ? SymData::GetUnderlier(symData)->symbol : symData->symbol;
-    bool exceeds = fork->ExceedsOptionLevel(underlier);
-    if (exceeds) {
-      fork->RehedgeUnderlier(underlier);
-      fork->Recompute();
-      exceeds = fork->ExceedsOptionLevel(underlier);
-    }
-    const BPModel::ContractFigures contracts = fork->UnderlierContracts(underlier);
+    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
     double current = impl->bpModel->RequirementInUse();
     double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
     double available = GetBuyingPower()[0];
@@ -342,9 +356,7 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
     Log("BP Check External Link",
         std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
             "Required = " + Decimals(required, 2, 4) + ", Avail = " + Decimals(available - current, 2, 4) + "\n" +
-            (exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ") +
-            "(L: " + Decimals(contracts.longContracts, 0, 3) + ", P: " + Decimals(contracts.shortPuts, 0, 3) +
-            ", C: " + Decimals(contracts.shortCalls, 0, 3) + ")\n");
+            contracts);
     if (0.89999999 * available < current)
       NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
     LogToFile("Current Model", ModelDescription(*this, symData));

@@ -44,6 +44,26 @@ std::string Decimals(double v, int min, int max) {
   return t;
 }
 
+// The fork's contract counts of the underlier as the external check logs them; a fork beyond
+// the option trading level re-pairs the underlier's hedges and is tested again.
+std::string ContractsLine(BPModel& fork, const std::string& underlier) {
+  bool exceeds = fork.ExceedsOptionLevel(underlier);
+  if (exceeds) {
+    fork.RehedgeUnderlier(underlier);
+    fork.Recompute();
+    exceeds = fork.ExceedsOptionLevel(underlier);
+  }
+  const BPModel::ContractFigures c = fork.UnderlierContracts(underlier);
+  return std::string(exceeds ? "Exceeds Options Trading Level, " : "Net Long/ShortCall/ShortPut Contracts = ") +
+         "(L: " + Decimals(c.longContracts, 0, 3) + ", P: " + Decimals(c.shortPuts, 0, 3) +
+         ", C: " + Decimals(c.shortCalls, 0, 3) + ")\n";
+}
+
+std::string UnderlierName(const std::shared_ptr<const SymData>& data) {
+  auto u = SymData::GetUnderlier(data);
+  return u ? u->symbol : data->symbol;
+}
+
 // A working order filed under its executor key, counted in both totals and its side's group
 // of the order counters; an order already filed is left as it is.
 void AddActiveOrder(Account& account, int32_t key, const std::shared_ptr<Order>& order) {
@@ -71,7 +91,10 @@ void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double
     Log("ORDERRECEIVE", "Invalid symbol, " + symbol + ", for reference id " + std::to_string(n));
     return;
   }
-  if (ack.legNumber == 0 && !symbol.empty()) {
+  // A live acknowledgement of a complex order names only its first symbol: the order taken in
+  // before it (another device's create request) says it is complex.
+  const bool complex = ack.legNumber != 0 || symbol.empty() || (found && !found->legs.empty());
+  if (!complex) {
     OnOrderSent(ack, bid, ask, data);
     return;
   }
@@ -233,13 +256,14 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
     std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
     fork->AddOrder(buy, request.shares, n, symData, request.bid, request.ask, bpPrice);
     fork->Recompute();
+    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
     double current = impl->bpModel->RequirementInUse();
     double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
     double available = GetBuyingPower()[0];
     bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
     Log("BP Check External Link", std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
                                       "Required = " + Decimals(required, 2, 4) +
-                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n");
+                                      ", Avail = " + Decimals(available - current, 2, 4) + "\n" + contracts);
     Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
                                                         " Price:" + Fixed(price, 2) + " Bid:" + Fixed(request.bid, 2));
     if (0.89999999 * available < current)
@@ -277,6 +301,100 @@ void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std:
   UpdatePendingShares(order->symbol, order->side, order->shares, stop, request.isCloseOption);
   if (request.buffer_from_this()) NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
   NotifyObservers(OrderChange(*this, 1, order, position, 0));
+}
+
+void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, const std::vector<OrderLeg>& legs,
+                                           const std::shared_ptr<const SymData>& symData) {
+  if (request.linkId == 0 || FindLink(request.linkId)) return;
+  std::string device;
+  if (Application* app = Application::Get()) device = app->FindById(request.linkId);
+  const std::string reason = "Device " + device + " (" + std::to_string(request.linkId) + ") interrupted orders";
+  for (auto& [id, l] : linksById) l->AbortPending(reason);
+  if (!Environment().multiLink && currentLink && linksById.empty()) currentLink->AbortPending(reason);
+
+  const bool buy = IsBuySide(request.side);
+  const double price = buy ? (request.price < 1e-8 ? request.ask : request.price) : request.bid;
+  const bool stop = HasOrderTag(request.typeLetters, "X");
+  const bool pricedStop = stop && request.typePrice != 0;
+  if (!symData || !symData->valid || legs.empty()) {
+    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Must Specify a Valid Symbol"));
+    FormatOrderLine("Broadcast message NO_SYMBOL", request.symbol, request.price, request.shares, request.market,
+                    request.side, request.displayFlag, request.timeInForce);
+    return;
+  }
+  const double bpPrice =
+      pricedStop ? request.typePrice2 : !stop ? std::max({request.bid, request.price, price}) : request.price;
+  const int32_t units = request.shares;
+  const int32_t n = ClientOrderNumber(*impl, request.linkId, request.referenceId);
+  std::vector<std::shared_ptr<Position>> legPositions;
+  for (const OrderLeg& leg : legs) legPositions.push_back(leg.symData ? GetOrCreatePosition(leg.symData) : nullptr);
+
+  // The buying-power check, for the trader's information only: the order works elsewhere already.
+  if (impl->bpModel) {
+    std::vector<ModelOrderLeg> modelLegs;
+    for (const OrderLeg& leg : legs) {
+      if (!leg.symData) continue;
+      ModelOrderLeg m;
+      m.symData = leg.symData;
+      m.price = leg.price;
+      m.firstReference = leg.price;
+      m.secondReference = leg.limitPrice;
+      m.modelPrice = ModelOrderLeg::ModelledPrice(IsBuySide(leg.side), leg.price, leg.price, leg.limitPrice);
+      m.ratio = std::max(1, leg.shares);
+      m.closing = request.isCloseOption != 0;
+      m.side = leg.side;
+      modelLegs.push_back(std::move(m));
+    }
+    std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
+    fork->AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
+    fork->Recompute();
+    const std::string contracts = ContractsLine(*fork, UnderlierName(symData));
+    double current = impl->bpModel->RequirementInUse();
+    double required = fork->RequirementInUse() - current > 1e-8 ? fork->RequirementInUse() - current : 0;
+    double available = GetBuyingPower()[0];
+    bool sufficient = required == 0 || available > fork->RequirementInUse() - 1e-8;
+    Log("BP Check External Link",
+        std::string("External Link Order\n") + (sufficient ? "Sufficient, " : "Insufficient, ") +
+            "Required = " + Decimals(required, 2, 4) + ", Avail = " + Decimals(available - current, 2, 4) + "\n" +
+            contracts);
+    if (0.89999999 * available < current)
+      NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
+    LogToFile("Current Model", ModelDescription(*this, symData));
+  }
+  // Each leg on its own, for the trader's information.
+  if (tradingMonitor) (void)tradingMonitor->CheckLegs(legs, units);
+
+  OrderArgs args;
+  args.account = this;
+  args.orderId = n;
+  args.symData = symData;
+  args.symbol = symData->symbol;
+  args.shares = units;
+  args.price = request.price;
+  args.timeInForce = request.timeInForce;
+  args.displayFlag = request.displayFlag;
+  args.side = request.side ? request.side : 'B';
+  args.market = request.market;
+  args.route = request.contra;
+  args.contra = request.contra;
+  args.bpPrice = bpPrice;
+  args.enterTime = impl->Now();
+  args.secondaryPrice = pricedStop ? request.typePrice : request.typePrice2;
+  args.orderType = request.typeLetters;
+  args.isClose = request.isCloseOption;
+  args.legs = legs;
+  args.legFills.resize(legs.size());
+  std::shared_ptr<Order> order = Order::InitNew(args);
+  if (!order) return;
+  order->executorRef = request.linkId;
+  AddOrderByOrderId(order);
+  for (size_t i = 0; i < legs.size(); ++i) {
+    const OrderLeg& leg = legs[i];
+    if (!leg.symData || !legPositions[i]) continue;
+    legPositions[i]->activeComplexOrders.insert(order);
+    UpdatePendingShares(leg.symData->symbol, leg.side, units * std::max(1, leg.shares), false, order->isClose);
+  }
+  NotifyObservers(OrderChange(*this, 1, order, nullptr, 0));
 }
 
 void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,

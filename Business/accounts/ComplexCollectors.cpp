@@ -40,11 +40,42 @@ ComplexSetDependency::ComplexSetDependency(Account* a, const std::string& symbol
                                            const std::weak_ptr<DependencyQueue>& q)
     : SymDataDependencyBase(a, symbol, m, wantQuote, q), highestLeg(LegOf(*m)) {}
 
+bool ComplexSetDependency::ParentFirst() const {
+  return !isMember && LegOf(*message_) == 0 && message_->type == kCreateOrder &&
+         static_cast<const MsgReqCreateOrder*>(message_)->isComplex;
+}
+
+void ComplexSetDependency::Start() {
+  SymDataDependencyBase::Start();
+  if (!ParentFirst()) return;
+  std::weak_ptr<bool> token = alive_;
+  account->PostDelayed(
+      [this, token] {
+        if (!token.lock() || closed) return;
+        closed = true;
+        if (IsReady()) ScheduleRelease();
+      },
+      TimeoutTicks());
+}
+
 bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival) {
   SymDataDependencyBase::PreHandle(arrival);
   // Collects for as long as it waits: a leg that comes after the parent but before the set
   // is released still belongs to it.
-  if (arrival->kindTag != kindTag || !SameSet(*arrival)) return false;
+  if (arrival->kindTag != kindTag || !SameSet(*arrival)) {
+    if (!ParentFirst() || closed) return false;
+    // The acknowledgement of this very order may come between the parent and its legs.
+    const Message* m = arrival->HeldMessage();
+    auto* own = static_cast<const MsgReqCreateOrder*>(message_);
+    const bool ownAck = m && m->type == kOrderReceived &&
+                        static_cast<const MsgRspOrderReceived*>(m)->referenceId == own->referenceId &&
+                        static_cast<const MsgRspOrderReceived*>(m)->linkId == own->linkId;
+    if (!ownAck) {
+      closed = true;
+      if (IsReady()) ScheduleRelease();
+    }
+    return false;
+  }
   auto& other = static_cast<ComplexSetDependency&>(*arrival);
   int32_t leg = LegOf(*other.Msg());
   highestLeg = std::max(highestLeg, leg);
@@ -60,6 +91,7 @@ bool ComplexSetDependency::PreHandle(const std::shared_ptr<Dependency>& arrival)
 bool ComplexSetDependency::IsReady() {
   if (isMember) return LookupReady();
   if (!parent && LegOf(*message_) == 0) parent = message_;
+  if (ParentFirst() && !closed) return false;
   if (static_cast<int32_t>(members.size()) < highestLeg || !LookupReady() || !parent) return false;
   for (auto& m : members)
     if (!m->IsReady()) return false;

@@ -26,10 +26,18 @@ class ComplexSetDependency : public SymDataDependencyBase {
   const Message* parent = nullptr;
   std::list<std::shared_ptr<Dependency>> members;
   bool isMember = false;
+  // A set whose parent came first does not know how many legs follow: it takes legs until a
+  // message of anything else arrives (or the account time-out passes), then it is complete.
+  bool closed = false;
 
  protected:
   virtual bool SameSet(const Dependency& arrival) const = 0;
   static int32_t LegOf(const Message& m);
+  bool ParentFirst() const;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ public:
+  void Start() override;
 };
 
 class ComplexReceivedDependency final

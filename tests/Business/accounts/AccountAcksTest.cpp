@@ -125,6 +125,7 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
   EXPECT_DOUBLE_EQ(order->bpPrice, 10.1);  // a buy without price: the ask
   EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, 300);
   EXPECT_EQ(CountLines("BP Check External Link ACCT|External Link Order"), 1) << Lines();
+  EXPECT_EQ(CountLines("Net Long/ShortCall/ShortPut Contracts = (L: 0, P: 0, C: 0)"), 1) << Lines();
   // Its acknowledgement finds it by number.
   auto ack = Ack(66, 17, "IBM", 300, 'B', 0);
   a.OnOrderSent(*ack, 9.9, 10.1, data);

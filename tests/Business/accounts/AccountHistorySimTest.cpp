@@ -313,3 +313,36 @@ TEST_F(HistorySimTest, WhatHappensWhileTheLinkIsDownIsRecoveredOnTheReconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A two-leg order another device enters while the account is logged on: its records come
+// whole first, then the legs; the account takes them in as one set and its fills in ratio
+// move both legs' positions.
+TEST_F(HistorySimTest, ALiveComplexOrderOfAnotherDeviceIsTakenInAsOneSet) {
+  SymData::Make("MSFT", {}, nullptr, {}, 415, 415, 100, {});
+  Account& a = LogIn();
+  ConnectExecutor(a);
+  ASSERT_TRUE(PumpUntil([&] { return a.linksById.at(1)->loggedOn; })) << Lines();
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 4, 1, 3, 0, true));
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 1, 170.05, 3, 1, true));
+  executor_.DeviceOrder("HIST1", Record("MSFT", 'S', 2, 415, 3, 2, true));
+  ASSERT_TRUE(executor_.FillComplex("HIST1", 3, 1));
+  ASSERT_TRUE(executor_.FillComplex("HIST1", 3, 2));
+  ASSERT_TRUE(PumpUntil([&] {
+    auto ibm = a.positions.find("IBM"), msft = a.positions.find("MSFT");
+    return ibm != a.positions.end() && msft != a.positions.end() && ibm->second->shares == 3 &&
+           msft->second->shares == -6 && a.impl->dependencyQueue->IsEmpty();
+  })) << Lines();
+  std::shared_ptr<::Order> spread;
+  for (const auto& [key, o] : a.ordersByKey) spread = o;
+  ASSERT_TRUE(spread);
+  EXPECT_EQ(spread->legs.size(), 2u);
+  EXPECT_EQ(spread->executedShares, 3);
+  EXPECT_EQ(CountLines("Invalid symbol"), 0) << Lines();
+  EXPECT_EQ(CountLines("BP Check External Link"), 1) << Lines();
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
+}  // namespace

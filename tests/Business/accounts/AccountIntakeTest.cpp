@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 
 #include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/ComplexCollectors.h"
@@ -662,6 +663,7 @@ TEST_F(ComplexFixture, AcknowledgementSetIsReleasedWhenTheLegsReachTheHighestLeg
 }
 
 TEST_F(ComplexFixture, CreateRequestSetsAreKeyedByOrderNumberAndLink) {
+  env().multiLink = true;  // each device's order 40 gets its own client number
   Account& a = Make();
   const std::string s1 = Unique("CC");
   SymData::Make(s1, {}, nullptr, {}, 5, 5, 100, {});
@@ -682,7 +684,60 @@ TEST_F(ComplexFixture, CreateRequestSetsAreKeyedByOrderNumberAndLink) {
   EXPECT_EQ(a.impl->dependencyQueue->Size(), 2u) << "a set of another link is not merged";
   a.HandleMessage(parent.get());
   PumpPending();
-  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty()) << "leg 1 and its parent complete the first set";
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "leg 1 and its parent complete the first set";
+  // Link 8's parent came first: it takes legs until something else arrives.
+  auto otherLeg = request(8, 1, s1);
+  a.HandleMessage(otherLeg.get());
+  PumpPending();
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u) << "a leg after its parent joins the open set";
+  auto after = Cancel(9);
+  a.HandleMessage(after.get());
+  PumpPending();
+  // The set is released; the cancel of a key not yet known waits for the acknowledgements.
+  EXPECT_EQ(a.impl->dependencyQueue->Size(), 1u);
+  EXPECT_EQ(CountLines("Invalid symbol"), 0) << Lines();
+  std::set<int32_t> devices;
+  for (const auto& [n, order] : a.ordersByOrderId) {
+    devices.insert(order->executorRef);
+    EXPECT_EQ(order->legs.size(), 1u);
+  }
+  EXPECT_EQ(devices, (std::set<int32_t>{7, 8})) << "each set becomes one order of its device";
+}
+
+TEST_F(ComplexFixture, AnOpenCreateRequestSetClosesAfterTheAccountTimeOut) {
+  Account& a = Make();
+  const std::string s1 = Unique("CD");
+  SymData::Make(s1, {}, nullptr, {}, 5, 5, 100, {});
+  auto parent = Build<MsgReqCreateOrder>(std::string("ACC8"));
+  parent->symbol = s1;
+  parent->linkId = 7;
+  parent->referenceId = 41;
+  parent->shares = 2;
+  parent->isComplex = true;
+  auto leg = Build<MsgReqCreateOrder>(std::string("ACC8"));
+  leg->symbol = s1;
+  leg->linkId = 7;
+  leg->referenceId = 41;
+  leg->legNumber = 1;
+  leg->shares = 3;
+  leg->side = 'S';
+  leg->isComplex = true;
+  a.HandleMessage(parent.get());
+  a.HandleMessage(leg.get());
+  PumpPending();
+  EXPECT_FALSE(a.impl->dependencyQueue->IsEmpty()) << "nothing says the set is whole yet";
+  clock.Advance(int64_t{40000} * 10000 + 1);
+  RunDelayed();
+  PumpPending();
+  EXPECT_TRUE(a.impl->dependencyQueue->IsEmpty());
+  ASSERT_EQ(a.ordersByOrderId.size(), 1u) << Lines();
+  auto order = a.ordersByOrderId.begin()->second;
+  ASSERT_EQ(order->legs.size(), 1u);
+  EXPECT_EQ(order->executorRef, 7);
+  auto position = a.positions.find(s1);
+  ASSERT_NE(position, a.positions.end());
+  EXPECT_EQ(position->second->pendingSellShares, 6) << "units times the leg's ratio";
+  EXPECT_EQ(position->second->activeComplexOrders.count(order), 1u);
 }
 
 // ---- fills and cancels of keys not yet acknowledged -----------------------------------------

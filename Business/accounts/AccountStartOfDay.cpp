@@ -202,12 +202,18 @@ void Account::OnRemoteExecutionsEnd() {
     }
     order->killedShares += rest;
     order->activeShares = 0;
+    // An order booked while live (a reconnect's replay) gives its pending shares back.
+    const bool booked = !unbookedOrderIds.count(order->orderId);
     if (z > 0) {
       if (order->legs.empty()) {
+        if (booked) UpdatePendingShares(order->symbol, order->side, -z, order->IsStop(), order->isClose);
         EraseActiveOrder(order, FindPosition(order->symbol));
       } else {
-        for (const OrderLeg& leg : order->legs)
+        for (const OrderLeg& leg : order->legs) {
+          if (booked && leg.symData)
+            UpdatePendingShares(leg.symData->symbol, leg.side, -z * std::max(1, leg.shares), false, order->isClose);
           EraseActiveOrder(order, leg.symData ? FindPosition(leg.symData->symbol) : nullptr);
+        }
       }
     }
     if (second) NotifyObservers(OrderChange(*this, 6, order, FindPosition(order->symbol), z));

@@ -236,3 +236,15 @@ void OrderSupervisor::LogState(const std::string& text) {
     Account::AppLogLine(category, line);
   }
 }
+
+int32_t OrderSupervisor::EndingRejection(const std::string& note) {
+  if (note == "REJECTED: short not permissioned") {
+    LogState("Short rejected");
+    return 1;
+  }
+  if (note == "REJECTED: risk check failed") {
+    LogState("Risk check rejected");
+    return 2;
+  }
+  return 0;
+}

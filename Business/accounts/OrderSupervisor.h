@@ -94,6 +94,10 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   // The interface-only form (tests that stand in for a kind).
   OrderSupervisor() = default;
 
+  // The executor's rejections that end a working supervisor: 1 short not permissioned,
+  // 2 the risk check; 0 for any other note. The state line goes to the log.
+  int32_t EndingRejection(const std::string& note);
+
   // Every message that HandleMessage does not consume.
   virtual void OnMarketEvent(const Message* message) {}
   // The market status letter changed; false ends the handling of the message.

@@ -234,13 +234,8 @@ void Trigger::OnOrderChange(const Message* message) {
     Close();
     return;
   }
-  if (change->note == "REJECTED: short not permissioned") {
-    rejectReason_ = 1;
-    LogState("Short rejected");
-    End();
-  } else if (change->note == "REJECTED: risk check failed") {
-    rejectReason_ = 2;
-    LogState("Risk check rejected");
+  if (int32_t reason = EndingRejection(change->note)) {
+    rejectReason_ = reason;
     End();
   } else if (closing) {
     Finish();

@@ -387,13 +387,8 @@ void Trigger07::OnMarketEvent(const Message* message) {
       if (closing && pending_ == 0) Finish();
       return;
     }
-    if (change->note == "REJECTED: short not permissioned") {
-      rejectReason_ = 1;
-      LogState("Short rejected");
-      End();
-    } else if (change->note == "REJECTED: risk check failed") {
-      rejectReason_ = 2;
-      LogState("Risk check rejected");
+    if (int32_t reason = EndingRejection(change->note)) {
+      rejectReason_ = reason;
       End();
     } else if (executed_ >= shares_) {
       LogState("Fully Executed");

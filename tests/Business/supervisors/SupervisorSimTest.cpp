@@ -125,7 +125,8 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     if (withLiquidity) sim_.AddLiquidity("IBM", 'S', price, lots * 100);
   }
   void ExpectReconciled(Account& a) {
-    PumpPending();
+    // Replies may still be on their way (the remainder's acknowledgement): wait for them.
+    Settle([&] { return nbrecon::Reconcile(a, sim_.Ledger(a.name), lines).empty(); });
     auto faults = nbrecon::Reconcile(a, sim_.Ledger(a.name), lines);
     EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults);
   }

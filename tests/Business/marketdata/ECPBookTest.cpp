@@ -168,6 +168,8 @@ TEST_F(ECPBookTest, UpdatesMoveTheListAndTheLadder) {
     SCOPED_TRACE(std::string(c.market) + " " + c.side + " " + q::Price(c.price) + "x" + std::to_string(c.size));
     watcher.updates.clear();
     Deliver(book, EcnUpdate("IBM", c.market, c.side, c.price, c.size));
+    // The service's replies share the strand's queue and may hold this delivery back a run.
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !watcher.updates.empty(); }));
     nettest::PumpPending();
     ASSERT_EQ(watcher.updates.size(), 1u);
     const Watcher::Update& u = watcher.updates[0];
@@ -228,7 +230,7 @@ TEST_F(ECPBookTest, SnapshotsLossesAndErrors) {
   // Without a symbol book messages are not applied, still passed on.
   Deliver(book, EcnUpdate("IBM", "ARCA", 'B', 10.0, 100));
   EXPECT_TRUE(book.BidLevels().empty());
-  nettest::PumpPending();
+  EXPECT_TRUE(nettest::PumpUntil([&] { return watcher.Count(kRspECNUpdate) == 1; }));
   EXPECT_EQ(watcher.Count(kRspECNUpdate), 1);
   EXPECT_EQ(watcher.Count(kRspECN), 3);
   EXPECT_EQ(watcher.Count(kRspError), 2);
@@ -280,7 +282,7 @@ TEST_F(ECPBookTest, SubscriptionsFollowTheSymbol) {
   EXPECT_TRUE(Cancelled("XYZ", "ISLD"));
   ASSERT_TRUE(Barrier(31));
   EXPECT_EQ(Count("EXIBM"), 0);
-  nettest::PumpPending();
+  nettest::PumpUntil([&] { return watcher.newSymbols.size() >= 5; });
   EXPECT_EQ(watcher.newSymbols, (std::vector<std::string>{"AAPL", "GOOG", "MSFT", "NOPE", "XYZ"}));
 }
 

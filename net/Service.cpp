@@ -168,8 +168,13 @@ std::shared_ptr<ServiceDetails>& Service::EnsureDetails() {
 
 void Service::PostDriverStep(DriverRef ref, void (ServiceDriver::*step)()) {
   auto holder = std::make_shared<DriverRef>(std::move(ref));
-  strand_->Post([holder, step] {
-    if (*holder) ((*holder).get()->*step)();
+  // A step still queued when the service goes must not reach its codec: the details
+  // call back into the service's parts.
+  strand_->Post([holder, step, life = life_] {
+    {
+      ServiceLife::Use use(life.get());
+      if (use && *holder) ((*holder).get()->*step)();
+    }
     holder->reset();
   });
 }

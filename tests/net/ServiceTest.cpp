@@ -390,4 +390,30 @@ TEST_F(ServiceTest, DestructionFromInsideAUseOnTheSameThreadGoesAhead) {
   EXPECT_FALSE(ServiceLife::Use(life.get()));
 }
 
+// A start still queued when the service goes is dropped: the codec it would read belongs
+// to the service's parts, which are gone by then.
+TEST_F(ServiceTest, AStartQueuedWhenTheServiceGoesIsDropped) {
+  struct CountingDetails : TestDetails {
+    CountingDetails(Service* s, std::shared_ptr<int> reads) : TestDetails(s, 0, false), reads(std::move(reads)) {}
+    int32_t GetReceiveBufferSetting() override {
+      ++*reads;
+      return TestDetails::GetReceiveBufferSetting();
+    }
+    std::shared_ptr<int> reads;
+  };
+  struct CountingService : TestService {
+    using TestService::TestService;
+    std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<CountingDetails>(this, reads); }
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
+  };
+  auto s = std::make_unique<CountingService>("Quote", strand_);
+  std::shared_ptr<int> reads = s->reads;
+  s->Configure("127.0.0.1", 1, false, false);
+  const int atConfigure = *reads;
+  s->Start();
+  s.reset();
+  PumpPending();
+  EXPECT_EQ(*reads, atConfigure);
+}
+
 }  // namespace

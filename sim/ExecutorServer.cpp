@@ -117,7 +117,8 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
           {"overfill", Fault::kOverfill},
           {"sequence-gap", Fault::kSequenceGap},
           {"sequence-regression", Fault::kSequenceRegression},
-          {"disconnect-after-sent", Fault::kDisconnectAfterSent}};
+          {"disconnect-after-sent", Fault::kDisconnectAfterSent},
+          {"disconnect-before-sent", Fault::kDisconnectBeforeSent}};
       std::string name;
       words >> name;
       auto it = kNames.find(name);
@@ -581,6 +582,9 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   Order& stored = orders_[o.key] = o;
   duplicateFills_ = Take(Fault::kDuplicateExecuted);
   bool before = Take(Fault::kExecutedBeforeSent);
+  // The order stands; its SENT and whatever follows reach the ledger only.
+  if (Take(Fault::kDisconnectBeforeSent))
+    for (auto& session : SessionsOf(stored.account)) Close(session);
   if (!before) {
     Reply(stored.account, sent);
     if (Take(Fault::kDuplicateSent)) Reply(stored.account, sent);

@@ -47,6 +47,7 @@ class ExecutorServer {
     kSequenceGap,          // the account's reply sequence jumps by 5
     kSequenceRegression,   // and steps back by 2
     kDisconnectAfterSent,  // the account's connections close right after SENT
+    kDisconnectBeforeSent, // they close with the order taken, before its SENT goes out
   };
 
   struct LedgerEntry {

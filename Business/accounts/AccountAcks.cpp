@@ -189,14 +189,17 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     raise(order->canceledShares, ack.canceledShares);
     raise(order->killedShares, ack.killedShares);
     raise(order->rejectedShares, ack.rejectedShares);
-    int32_t working = order->shares - order->executedShares - order->canceledShares - order->killedShares -
-                      order->rejectedShares;
+    // Executions the server counts but this order has not booked yet follow in the replay:
+    // their shares stay active until they come.
+    const int32_t toCome = std::max(ack.executedShares - order->executedShares, 0);
+    int32_t working = order->shares - order->executedShares - toCome - order->canceledShares -
+                      order->killedShares - order->rejectedShares;
     if (ack.openMark != 'P') {
       order->killedShares += std::max(working, 0);
       closed += std::max(working, 0);
       working = 0;
     }
-    int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0));
+    int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0) - toCome);
     if (drop > 0) {
       order->activeShares -= drop;
       if (!unbookedOrderIds.count(order->orderId))

@@ -112,7 +112,7 @@ void CheckOrder(Account& a, const std::shared_ptr<Order>& order, const WhileDown
   EXPECT_EQ(order->executedShares, c.executed) << order->ToString();
   EXPECT_EQ(order->killedShares, c.killed) << order->ToString();
   EXPECT_EQ(order->activeShares, c.active) << order->ToString();
-  EXPECT_EQ(order->executions.size(), c.executed ? 1u : 0u);
+  EXPECT_EQ(order->executions.size(), static_cast<size_t>((c.liquidity > 0) + (c.executed > c.liquidity)));
   EXPECT_EQ(a.activeOrders.count(order->key), c.active ? 1u : 0u);
   auto position = a.FindPosition(order->symbol);
   ASSERT_TRUE(position);
@@ -157,13 +157,15 @@ TEST_F(DisconnectSimTest, LinkLostBeforeTheAcknowledgement) {
   }
 }
 
-// The link drops after the order's SENT, before its fills: the replay brings the fills,
-// kills and the order's counts.
+// The link drops after the order's SENT, before (more of) its fills: the replay brings the
+// fills, kills and the order's counts.
 TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
   const WhileDown cases[] = {
       {"fills in part", 0, false, true, 30, 0, 70},
       {"is killed", 0, true, false, 0, 100, 0},
       {"fills in part and is killed", 0, true, true, 30, 70, 0},
+      {"filled in part live, then while down", 20, false, true, 50, 0, 50},
+      {"filled in part live, then while down, then killed", 20, true, true, 50, 50, 0},
   };
   Account& a = LogIn();
   int n = 0;
@@ -172,11 +174,12 @@ TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
     lines.clear();
     const std::string symbol = "DBE" + std::to_string(++n);
     SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
     SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].first, 0);
     std::shared_ptr<Order> order = sent[0].second;
-    ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->executedShares == c.liquidity; }));
     sim_.DisconnectAll();
     ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected(); }));
     if (c.otherSells) {

@@ -640,12 +640,29 @@ bool ExecutorServer::FillComplex(const std::string& account, int32_t referenceId
     if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
     if (o.legs.empty() || o.open <= 0) return false;
     units = std::min(units, o.open);
+    std::vector<int32_t> shares;
+    for (const auto& l : o.legs) shares.push_back(units * l.ratio);
+    return FillComplexLegs(account, referenceId, shares);
+  }
+  return false;
+}
+
+bool ExecutorServer::FillComplexLegs(const std::string& account, int32_t referenceId,
+                                     const std::vector<int32_t>& sharesByLeg) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
+    Order& o = it->second;
+    if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
+    if (o.legs.empty() || o.open <= 0 || sharesByLeg.size() != o.legs.size()) return false;
+    const int32_t units = std::min(sharesByLeg[0] / std::max(1, o.legs[0].ratio), o.open);
     int leg = 0;
     for (const auto& l : o.legs) {
+      const int32_t shares = sharesByLeg[static_cast<size_t>(leg)];
       ++leg;
+      if (shares <= 0) continue;
       std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
       W::PutNumber(r, 10, 10, o.linkId);
-      W::PutNumber(r, 32, 9, units * l.ratio);
+      W::PutNumber(r, 32, 9, shares);
       r[41] = l.side;
       W::PutPrice(r, 42, l.price, 10000);
       r.resize(148, ' ');

@@ -351,7 +351,8 @@ namespace {
 
 // After another device's live complex order, a fill whose legs are not even by their ratios
 // waits for the rest of the set, holding what comes after it; after the account time-out it
-// is booked with what came, and the messages behind it go on.
+// is booked with what came, and the messages behind it go on; what comes later makes a set
+// of its own.
 TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
   plat::ManualUtcClock clock{plat::UtcNowTicks()};
   plat::SetUtcClock(&clock);
@@ -390,7 +391,22 @@ TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
   EXPECT_EQ(spread->executedShares, 1);
   EXPECT_EQ(spread->activeShares, 3);
   EXPECT_EQ(a.positions.at("IBM")->pendingBuyShares, 3 + 10 + 10);
+  EXPECT_EQ(a.positions.at("MSFT")->pendingSellShares, 7);
   auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+
+  // The share leg 2 owed comes late: a set of its own, uneven too, booked at its time-out.
+  lines.clear();
+  ASSERT_TRUE(executor_.FillComplexLegs("HIST1", 4, {0, 1}));
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->Size() == 1 && !delayed.empty(); })) << Lines();
+  clock.Advance(int64_t{Account::Environment().accountTimeoutMs} * 10000 + 1);
+  RunDelayed();
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); })) << Lines();
+  EXPECT_EQ(CountLines("Uneven complex execution timeout"), 1) << Lines();
+  EXPECT_EQ(a.positions.at("MSFT")->shares, -2);
+  EXPECT_EQ(a.positions.at("MSFT")->pendingSellShares, 6);
+  EXPECT_EQ(spread->executedShares, 1) << "leg 2 changes no counts of the order";
+  faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
   EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
 }
 

@@ -92,6 +92,22 @@ class DisconnectSimTest : public OrderRoadFixture {
     })) << Lines();
   }
 
+  // Another account sells into the symbol's resting buy orders (what does not cross is canceled).
+  void OtherAccountSells(const std::string& symbol, int32_t shares, int32_t reference) {
+    auto p = ExecutorMessages::MsgReqCreateOrder::Make("ACCT2");
+    auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+    m->symbol = symbol;
+    m->side = 'S';
+    m->price = 10.00;
+    m->shares = shares;
+    m->timeInForce = 0;
+    m->referenceId = reference;
+    m->linkId = 9;
+    std::string record;
+    ASSERT_TRUE(ExecutorWire::WriteCreateOrder(*m, false, record));
+    sim_.DeviceOrder("ACCT2", record);
+  }
+
   nbsim::ConfigServer config_;
   uint16_t cport_ = 0;
   std::unique_ptr<ServiceConfig> configService_;
@@ -154,6 +170,14 @@ TEST_F(DisconnectSimTest, LinkLostBeforeTheAcknowledgement) {
     EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
     auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
     EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+    if (!c.active) continue;
+    // Acknowledged by the replay, the order goes on as a live one.
+    OtherAccountSells(symbol, 20, 800 + n);
+    ASSERT_TRUE(PumpUntil([&] { return order->executedShares == c.executed + 20; })) << Lines();
+    EXPECT_EQ(a.FindPosition(symbol)->shares, c.executed + 20);
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, c.active - 20);
+    faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
   }
 }
 
@@ -182,20 +206,7 @@ TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
     ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->executedShares == c.liquidity; }));
     sim_.DisconnectAll();
     ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected(); }));
-    if (c.otherSells) {
-      auto p = ExecutorMessages::MsgReqCreateOrder::Make("ACCT2");
-      auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
-      m->symbol = symbol;
-      m->side = 'S';
-      m->price = 10.00;
-      m->shares = 30;
-      m->timeInForce = 0;
-      m->referenceId = 700 + n;
-      m->linkId = 9;
-      std::string record;
-      ASSERT_TRUE(ExecutorWire::WriteCreateOrder(*m, false, record));
-      sim_.DeviceOrder("ACCT2", record);
-    }
+    if (c.otherSells) OtherAccountSells(symbol, 30, 700 + n);
     if (c.halt) sim_.Halt(symbol);
     Reconnect(a);
     CheckOrder(a, order, c);

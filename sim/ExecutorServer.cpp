@@ -117,7 +117,8 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
           {"overfill", Fault::kOverfill},
           {"sequence-gap", Fault::kSequenceGap},
           {"sequence-regression", Fault::kSequenceRegression},
-          {"disconnect-after-sent", Fault::kDisconnectAfterSent}};
+          {"disconnect-after-sent", Fault::kDisconnectAfterSent},
+          {"disconnect-before-sent", Fault::kDisconnectBeforeSent}};
       std::string name;
       words >> name;
       auto it = kNames.find(name);
@@ -581,6 +582,9 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   Order& stored = orders_[o.key] = o;
   duplicateFills_ = Take(Fault::kDuplicateExecuted);
   bool before = Take(Fault::kExecutedBeforeSent);
+  // The order stands; its SENT and whatever follows reach the ledger only.
+  if (Take(Fault::kDisconnectBeforeSent))
+    for (auto& session : SessionsOf(stored.account)) Close(session);
   if (!before) {
     Reply(stored.account, sent);
     if (Take(Fault::kDuplicateSent)) Reply(stored.account, sent);
@@ -636,12 +640,29 @@ bool ExecutorServer::FillComplex(const std::string& account, int32_t referenceId
     if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
     if (o.legs.empty() || o.open <= 0) return false;
     units = std::min(units, o.open);
+    std::vector<int32_t> shares;
+    for (const auto& l : o.legs) shares.push_back(units * l.ratio);
+    return FillComplexLegs(account, referenceId, shares);
+  }
+  return false;
+}
+
+bool ExecutorServer::FillComplexLegs(const std::string& account, int32_t referenceId,
+                                     const std::vector<int32_t>& sharesByLeg) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto it = orders_.rbegin(); it != orders_.rend(); ++it) {
+    Order& o = it->second;
+    if (!o.complex || o.account != account || o.referenceId != referenceId) continue;
+    if (o.legs.empty() || o.open <= 0 || sharesByLeg.size() != o.legs.size()) return false;
+    const int32_t units = std::min(sharesByLeg[0] / std::max(1, o.legs[0].ratio), o.open);
     int leg = 0;
     for (const auto& l : o.legs) {
+      const int32_t shares = sharesByLeg[static_cast<size_t>(leg)];
       ++leg;
+      if (shares <= 0) continue;
       std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
       W::PutNumber(r, 10, 10, o.linkId);
-      W::PutNumber(r, 32, 9, units * l.ratio);
+      W::PutNumber(r, 32, 9, shares);
       r[41] = l.side;
       W::PutPrice(r, 42, l.price, 10000);
       r.resize(148, ' ');

@@ -47,6 +47,7 @@ class ExecutorServer {
     kSequenceGap,          // the account's reply sequence jumps by 5
     kSequenceRegression,   // and steps back by 2
     kDisconnectAfterSent,  // the account's connections close right after SENT
+    kDisconnectBeforeSent, // they close with the order taken, before its SENT goes out
   };
 
   struct LedgerEntry {
@@ -91,6 +92,9 @@ class ExecutorServer {
   // Fills a complex order (its legs came as 'C' records after the whole) in ratio:
   // units x each leg's quantity; false when the order or its legs are unknown.
   bool FillComplex(const std::string& account, int32_t referenceId, int32_t units);
+  // One fill of a complex order leg by leg, shares given per leg (uneven when they are not the
+  // same units of every ratio); the order's units are leg 1's shares by its ratio.
+  bool FillComplexLegs(const std::string& account, int32_t referenceId, const std::vector<int32_t>& sharesByLeg);
 
   // The day's history as the configuration server replays it: for every order whose state
   // changed after fromSequence, one acknowledgement row (tag "HA", then `asAccount` and the

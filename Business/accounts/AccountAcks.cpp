@@ -29,6 +29,14 @@ int32_t ClientOrderNumber(AccountImpl& impl, int32_t linkId, int32_t number) {
 
 int32_t SideSign(char side) { return IsBuySide(side) ? 1 : -1; }
 
+// A complex order's leg once its units fill: the leg position's shares, its pending shares of
+// the leg's side, and the leg's ratio times the units.
+int32_t LegProjection(const Position& position, const OrderLeg& leg, int32_t units) {
+  const bool buy = IsBuySide(leg.side);
+  return position.shares + SideSign(leg.side) * std::max(1, leg.shares) * units +
+         (buy ? position.pendingBuyShares : -position.pendingSellShares);
+}
+
 std::string Fixed(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -189,14 +197,17 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     raise(order->canceledShares, ack.canceledShares);
     raise(order->killedShares, ack.killedShares);
     raise(order->rejectedShares, ack.rejectedShares);
-    int32_t working = order->shares - order->executedShares - order->canceledShares - order->killedShares -
-                      order->rejectedShares;
+    // Executions the server counts but this order has not booked yet follow in the replay:
+    // their shares stay active until they come.
+    const int32_t toCome = std::max(ack.executedShares - order->executedShares, 0);
+    int32_t working = order->shares - order->executedShares - toCome - order->canceledShares -
+                      order->killedShares - order->rejectedShares;
     if (ack.openMark != 'P') {
       order->killedShares += std::max(working, 0);
       closed += std::max(working, 0);
       working = 0;
     }
-    int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0));
+    int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0) - toCome);
     if (drop > 0) {
       order->activeShares -= drop;
       if (!unbookedOrderIds.count(order->orderId))
@@ -384,6 +395,8 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
   args.isClose = request.isCloseOption;
   args.legs = legs;
   args.legFills.resize(legs.size());
+  for (size_t i = 0; i < legs.size(); ++i)
+    if (legPositions[i]) args.legFills[i].position = LegProjection(*legPositions[i], legs[i], units);
   std::shared_ptr<Order> order = Order::InitNew(args);
   if (!order) return;
   order->executorRef = request.linkId;
@@ -429,6 +442,10 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
     args.enterTime = ack.enterTime;
     args.legs = legs;
     args.legFills.resize(legs.size());
+    if (ack.openMark == 'P')
+      for (size_t i = 0; i < legs.size(); ++i)
+        if (legs[i].symData)
+          args.legFills[i].position = LegProjection(*GetOrCreatePosition(legs[i].symData), legs[i], ack.shares);
     order = Order::InitNew(args);
     order->replyTime = impl->Now();
     if (ack.openMark == 'P') {

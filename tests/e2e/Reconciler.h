@@ -8,8 +8,9 @@
 // same working orders on both sides, nothing unacknowledged but the orders named as held back.
 // Per execution: every ledger execution id once (a duplicated report is one execution), the
 // account's executions of each key adding up to the ledger's. Per symbol: the position is the
-// signed fills plus the overnight shares, the pending shares those of the working orders plus
-// those named as held; the profit and loss on its three bases (marked, first-in-first-out
+// signed fills plus the overnight shares, the pending shares those of the working orders (a
+// complex leg's ratio times the units not ended, less what the leg filled) plus those named as
+// held; the profit and loss on its three bases (marked, first-in-first-out
 // lots, average cost) and the fees, recomputed from the ledger's fills, equal the position's
 // figures. The buying power in use the account shows equals a model rebuilt from its lots and
 // working orders. The dependency queue is empty and no "ERROR." line was logged but the
@@ -53,6 +54,7 @@ struct LedgerOrder {
   int32_t shares = 0;
   int32_t executed = 0;      // shares of every execution, legs included
   int32_t firstLegFilled = 0;  // a complex order's leg 1 (its units times the leg's ratio)
+  std::map<int32_t, int32_t> legFilled;  // a complex order's shares by leg number
   bool complex = false;
   std::set<std::string> executionIds;
   std::string end;  // the word that ended it (CANCELED, PARTIALCXL, KILLED, REJECTED), else empty
@@ -100,6 +102,7 @@ inline LedgerDay DayOf(const std::vector<nbsim::ExecutorServer::LedgerEntry>& le
       o.executed += f.shares;
       o.complex |= f.leg > 0;
       if (f.leg == 1) o.firstLegFilled += f.shares;
+      if (f.leg > 0) o.legFilled[f.leg] += f.shares;
       day.fills.push_back(std::move(f));
     } else if (word == "CANCELED" || word == "PARTIALCXL" || word == "KILLED" || word == "REJECTED") {
       LedgerOrder& o = orders[key];
@@ -206,10 +209,14 @@ inline std::vector<std::string> Reconcile(const Account& a,
     if (l.Working(ratio)) {
       if (o.legs.empty())
         (IsBuySide(l.side) ? workingBuy : workingSell)[l.symbol] += o.activeShares;
-      else
-        for (const OrderLeg& leg : o.legs)
+      else  // a leg's shares still to trade: an uneven fill leaves a leg behind the others
+        for (size_t i = 0; i < o.legs.size(); ++i) {
+          const OrderLeg& leg = o.legs[i];
+          auto filled = l.legFilled.find(static_cast<int32_t>(i + 1));
           if (leg.symData)
-            (IsBuySide(leg.side) ? workingBuy : workingSell)[leg.symData->symbol] += o.activeShares * leg.shares;
+            (IsBuySide(leg.side) ? workingBuy : workingSell)[leg.symData->symbol] +=
+                (o.activeShares + o.executedShares) * leg.shares - (filled == l.legFilled.end() ? 0 : filled->second);
+        }
     }
     int32_t count = 0, shares = 0;
     for (const auto& e : a.executions)

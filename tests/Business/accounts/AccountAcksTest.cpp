@@ -71,17 +71,22 @@ TEST_F(AcksTest, ReplayedAcknowledgementOfAKnownOrderAppliesItsCounts) {
     const char* name;
     bool openMark;
     int32_t canceled;
+    int32_t executed;  // by the server; the executions follow in the replay
     int32_t active, killed, pending;
-  } cases[] = {{"still working", true, 0, 100, 0, 100},
-               {"partly canceled, working", true, 30, 70, 0, 70},
-               {"canceled while away", false, 100, 0, 0, 0},
-               {"ended while away", false, 0, 0, 100, 0}};
+  } cases[] = {{"still working", true, 0, 0, 100, 0, 100},
+               {"partly canceled, working", true, 30, 0, 70, 0, 70},
+               {"canceled while away", false, 100, 0, 0, 0, 0},
+               {"ended while away", false, 0, 0, 0, 100, 0},
+               {"filled in part while away, working", true, 0, 30, 100, 0, 100},
+               {"filled in part and killed while away", false, 0, 30, 30, 70, 30}};
   for (const Case& c : cases) {
     Account& a = Trading();
     a.initialized = true;
     auto order = Working(a, Valid("IBM"), 'B', 100, 10.0, 1, 8);
     auto replay = Ack(8, 1, "IBM", 100, 'B', 10.0, true, c.openMark);
     replay->canceledShares = c.canceled;
+    replay->killedShares = c.killed && c.executed ? c.killed : 0;
+    replay->executedShares = c.executed;
     a.OnOrderSent(*replay, 10.0, 10.0, Valid("IBM"));
     EXPECT_EQ(order->activeShares, c.active) << c.name;
     EXPECT_EQ(order->canceledShares, c.canceled) << c.name;
@@ -141,11 +146,16 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
 
 // A replayed acknowledgement of a complex order the account does not hold makes it with its
 // legs; the open mark counts every leg's shares (units times ratio) as pending.
+// Each leg of a working order gets its projected position: the leg position's shares and
+// pending shares of the leg's side, plus the units times the ratio.
 TEST_F(AcksTest, ComplexAcknowledgementsMakeTheOrderWithItsLegs) {
   for (bool openMark : {true, false}) {
     Account& a = Trading();
     auto option = Valid("!IBM260116C00100000");
     auto stock = Valid("IBM");
+    auto ibm = a.GetOrCreatePosition(stock);
+    ibm->shares = 200;
+    a.UpdatePendingShares("IBM", 'S', 100, false, false);
     std::vector<OrderLeg> legs{OrderLeg('B', 1, 1.0, 1.0, 0, option, 0), OrderLeg('S', 100, 50.0, 50.0, 0, stock, 0)};
     auto ack = Ack(90, 0, "", 3, 'B', 1.0, true, openMark);
     ack->legNumber = 0;
@@ -155,8 +165,49 @@ TEST_F(AcksTest, ComplexAcknowledgementsMakeTheOrderWithItsLegs) {
     EXPECT_EQ(order->legs.size(), 2u);
     EXPECT_EQ(a.activeOrders.count(90), 1u);
     EXPECT_EQ(a.FindPosition(option->symbol)->pendingBuyShares, openMark ? 3 : 0);
-    EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, openMark ? 300 : 0);
+    EXPECT_EQ(a.FindPosition("IBM")->pendingSellShares, openMark ? 400 : 100);
+    ASSERT_EQ(order->legFills.size(), 2u);
+    EXPECT_EQ(order->legFills[0].position, openMark ? 3 : 0);
+    EXPECT_EQ(order->legFills[1].position, openMark ? 200 - 300 - 100 : 0);
   }
+}
+
+// Another device's complex order: each leg's projected position is set when it is taken in and
+// follows the leg position's shares as the legs fill.
+TEST_F(AcksTest, AnotherDevicesComplexOrderProjectsEachLeg) {
+  Account& a = Trading();
+  auto option = Valid("!IBM260116C00100000");
+  auto stock = Valid("IBM");
+  a.GetOrCreatePosition(stock)->shares = 500;
+  a.UpdatePendingShares("IBM", 'B', 50, false, false);
+  MsgReqCreateOrder request("ACCT");
+  request.isComplex = true;
+  request.shares = 2;
+  request.side = 'B';
+  request.price = 1.0;
+  request.referenceId = 21;
+  request.linkId = 9;
+  std::vector<OrderLeg> legs{OrderLeg('S', 1, 1.0, 1.0, 0, option, 0), OrderLeg('B', 100, 50.0, 50.0, 0, stock, 0)};
+  a.OnExternalComplexCreateOrder(request, legs, option);
+  ASSERT_EQ(a.ordersByOrderId.size(), 1u);
+  auto order = a.ordersByOrderId.begin()->second;
+  ASSERT_EQ(order->legFills.size(), 2u);
+  EXPECT_EQ(order->legFills[0].position, -2);
+  EXPECT_EQ(order->legFills[1].position, 500 + 200 + 50);
+  EXPECT_EQ(a.FindPosition("IBM")->pendingBuyShares, 250);
+
+  auto ack = Ack(91, 21, option->symbol, 2, 'B', 1.0);
+  ack->linkId = 9;
+  a.OnComplexOrderSent(*ack, {}, option);
+  ASSERT_EQ(a.FindOrderByKey(91), order);
+  auto leg1 = Fill(91, option->symbol, 1, 'S', 1.0, "L1");
+  auto leg2 = Fill(91, "IBM", 100, 'B', 50.0, "L2");
+  leg1->legNumber = 1;
+  leg2->legNumber = 2;
+  a.ProcessComplexExecution({{leg1.get(), option}, {leg2.get(), stock}}, order);
+  EXPECT_EQ(order->executedShares, 1);
+  EXPECT_EQ(order->legFills[0].position, -1);
+  EXPECT_EQ(order->legFills[1].position, 600);
 }
 
 }  // namespace

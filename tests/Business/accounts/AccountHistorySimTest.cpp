@@ -346,3 +346,68 @@ TEST_F(HistorySimTest, ALiveComplexOrderOfAnotherDeviceIsTakenInAsOneSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// After another device's live complex order, a fill whose legs are not even by their ratios
+// waits for the rest of the set, holding what comes after it; after the account time-out it
+// is booked with what came, and the messages behind it go on; what comes later makes a set
+// of its own.
+TEST_F(HistorySimTest, AnUnevenComplexFillIsBookedAfterTheTimeOut) {
+  plat::ManualUtcClock clock{plat::UtcNowTicks()};
+  plat::SetUtcClock(&clock);
+  struct Restore {
+    ~Restore() { plat::SetUtcClock(nullptr); }
+  } restore;
+  SymData::Make("MSFT", {}, nullptr, {}, 415, 415, 100, {});
+  Account& a = LogIn();
+  ConnectExecutor(a);
+  ASSERT_TRUE(PumpUntil([&] { return a.linksById.at(1)->loggedOn; })) << Lines();
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 4, 1, 4, 0, true));
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 1, 170.05, 4, 1, true));
+  executor_.DeviceOrder("HIST1", Record("MSFT", 'S', 2, 415, 4, 2, true));
+  // Its legs came after it: the set takes legs until another message comes.
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 10, 150, 5));
+  std::shared_ptr<::Order> spread;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const auto& [key, o] : a.ordersByKey)
+      if (!o->legs.empty()) spread = o;
+    return spread && a.ordersByKey.size() == 2 && a.impl->dependencyQueue->IsEmpty();
+  })) << Lines();
+  ASSERT_TRUE(executor_.FillComplexLegs("HIST1", 4, {1, 1}));  // leg 2 owes a share
+  executor_.DeviceOrder("HIST1", Record("IBM", 'B', 10, 150, 6));
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->Size() >= 3; })) << Lines();
+  EXPECT_EQ(a.positions.at("IBM")->shares, 0) << "the set waits for the rest";
+  EXPECT_EQ(a.ordersByOrderId.size(), 0u) << "what came after waits behind it";
+  clock.Advance(int64_t{Account::Environment().accountTimeoutMs} * 10000 + 1);
+  RunDelayed();
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); })) << Lines();
+  EXPECT_EQ(CountLines("ComplexExec HIST1|Uneven complex execution timeout, order " + std::to_string(spread->key) +
+                       " IBM"),
+            1)
+      << Lines();
+  EXPECT_EQ(a.positions.at("IBM")->shares, 1);
+  EXPECT_EQ(a.positions.at("MSFT")->shares, -1);
+  EXPECT_EQ(spread->executedShares, 1);
+  EXPECT_EQ(spread->activeShares, 3);
+  EXPECT_EQ(a.positions.at("IBM")->pendingBuyShares, 3 + 10 + 10);
+  EXPECT_EQ(a.positions.at("MSFT")->pendingSellShares, 7);
+  auto faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+
+  // The share leg 2 owed comes late: a set of its own, uneven too, booked at its time-out.
+  lines.clear();
+  ASSERT_TRUE(executor_.FillComplexLegs("HIST1", 4, {0, 1}));
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->Size() == 1 && !delayed.empty(); })) << Lines();
+  clock.Advance(int64_t{Account::Environment().accountTimeoutMs} * 10000 + 1);
+  RunDelayed();
+  ASSERT_TRUE(PumpUntil([&] { return a.impl->dependencyQueue->IsEmpty(); })) << Lines();
+  EXPECT_EQ(CountLines("Uneven complex execution timeout"), 1) << Lines();
+  EXPECT_EQ(a.positions.at("MSFT")->shares, -2);
+  EXPECT_EQ(a.positions.at("MSFT")->pendingSellShares, 6);
+  EXPECT_EQ(spread->executedShares, 1) << "leg 2 changes no counts of the order";
+  faults = nbrecon::Reconcile(a, executor_.Ledger("HIST1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
+}  // namespace

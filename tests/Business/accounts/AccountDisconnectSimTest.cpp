@@ -1,0 +1,220 @@
+// The account's own orders when the executor link drops: placed through the sending road to
+// nimbrel-sim's executor, the link lost before the order's SENT or between SENT and its fills,
+// the executor going on meanwhile; on the reconnect one resynchronisation with the
+// configuration server's replay brings every order to where the executor has it.
+#include <functional>
+
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "OrderRoadSupport.h"
+#include "config/ConfigMessages.h"
+#include "config/ServiceConfig.h"
+#include "sim/ConfigServer.h"
+#include "tests/e2e/Reconciler.h"
+
+namespace {
+
+using namespace accttest;
+using DropFault = nbsim::ExecutorServer::Fault;
+
+// Every symbol's inside quote at once.
+class DropQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+    QuoteMessages::MsgRspL1 reply;
+    reply.bid = 9.99;
+    reply.ask = 10.01;
+    reply.prevClose = 10;
+    const_cast<Observer*>(o)->HandleMessage(&reply);
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+};
+
+class DisconnectSimTest : public OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    env().multiLink = true;
+    SymDataQuotes::Set(std::make_shared<DropQuotes>());
+    config_.AddUser("ACCT1", "pw");
+    config_.SetHistorySource(
+        [this](const std::string& account, int32_t from) { return sim_.DayHistory(account, account, from); });
+    cport_ = config_.Start(0);
+    ASSERT_NE(cport_, 0);
+  }
+  void TearDown() override {
+    if (configService_) {
+      configService_->Stop();
+      PumpUntil([&] { return !configService_->IsConnected(); });
+    }
+    OrderRoadFixture::TearDown();
+    configService_.reset();
+    PumpPending();
+    SymDataQuotes::Set(nullptr);
+  }
+
+  // The account logs in to the configuration server, receives its day and logs on to the
+  // executor through its own service.
+  Account& LogIn() {
+    configService_ = std::make_unique<ServiceConfig>(strand_);
+    env().configService = configService_.get();
+    Account& a = Make();
+    a.OpenLog("ACCT1", 1, "pw", "", "device", 0, nullptr);
+    configService_->Configure("127.0.0.1", cport_, false, false);
+    configService_->Start();
+    EXPECT_TRUE(PumpUntil([&] { return configService_->IsConnected(); }));
+    configService_->Login(MakeMsgReqReconnect("ACCT1", "pw", "host", "127.0.0.1", ""));
+    EXPECT_TRUE(PumpUntil([&] { return a.initialized; })) << Lines();
+    a.baseBP[0] = a.baseBP[2] = 1e9;
+    a.impl->now = [this] { return now; };
+    services_.push_back(std::make_unique<ServiceExecutor>(strand_));
+    executor_ = services_.back().get();
+    executor_->Details().multiLink = true;
+    executor_->Configure("127.0.0.1", port_, false, false);
+    a.OnExecutorIpChange(executor_);
+    executor_->Start();
+    EXPECT_TRUE(PumpUntil([&] { return a.CurrentLink() && a.CurrentLink()->loggedOn && a.WriteLink(); })) << Lines();
+    a.Attach(NewRecorder(), {ObserverSet::kAll});
+    PumpPending();
+    return a;
+  }
+
+  // The link is down (the executor closed it); the executor goes on, then the service
+  // connects again and the account catches up.
+  void Reconnect(Account& a) {
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; })) << Lines();
+    executor_->Reconnect();
+    ASSERT_TRUE(PumpUntil([&] {
+      return a.CurrentLink()->loggedOn && a.impl->dependencyQueue->IsEmpty() && a.ordersByOrderId.empty();
+    })) << Lines();
+  }
+
+  // Another account sells into the symbol's resting buy orders (what does not cross is canceled).
+  void OtherAccountSells(const std::string& symbol, int32_t shares, int32_t reference) {
+    auto p = ExecutorMessages::MsgReqCreateOrder::Make("ACCT2");
+    auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+    m->symbol = symbol;
+    m->side = 'S';
+    m->price = 10.00;
+    m->shares = shares;
+    m->timeInForce = 0;
+    m->referenceId = reference;
+    m->linkId = 9;
+    std::string record;
+    ASSERT_TRUE(ExecutorWire::WriteCreateOrder(*m, false, record));
+    sim_.DeviceOrder("ACCT2", record);
+  }
+
+  nbsim::ConfigServer config_;
+  uint16_t cport_ = 0;
+  std::unique_ptr<ServiceConfig> configService_;
+  ServiceExecutor* executor_ = nullptr;
+};
+
+// What the executor does with the order while the link is down.
+struct WhileDown {
+  const char* name;
+  int32_t liquidity;  // offered at the order's price before it is sent
+  bool halt;          // the symbol halts while the link is down: the rest is killed
+  bool otherSells;    // another account sells 30 into the resting order while the link is down
+  int32_t executed, killed, active;
+};
+
+void CheckOrder(Account& a, const std::shared_ptr<Order>& order, const WhileDown& c) {
+  EXPECT_NE(order->key, 0);
+  EXPECT_EQ(order->executedShares, c.executed) << order->ToString();
+  EXPECT_EQ(order->killedShares, c.killed) << order->ToString();
+  EXPECT_EQ(order->activeShares, c.active) << order->ToString();
+  EXPECT_EQ(order->executions.size(), static_cast<size_t>((c.liquidity > 0) + (c.executed > c.liquidity)));
+  EXPECT_EQ(a.activeOrders.count(order->key), c.active ? 1u : 0u);
+  auto position = a.FindPosition(order->symbol);
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->shares, c.executed);
+  EXPECT_EQ(position->pendingBuyShares, c.active);
+}
+
+// The link drops with the order taken by the executor but before its SENT: the order waits
+// unacknowledged, and the replay after the reconnect acknowledges it with what the executor
+// did meanwhile.
+TEST_F(DisconnectSimTest, LinkLostBeforeTheAcknowledgement) {
+  const WhileDown cases[] = {
+      {"rests", 0, false, false, 0, 0, 100},
+      {"fills in part", 40, false, false, 40, 0, 60},
+      {"fills whole", 100, false, false, 100, 0, 0},
+      {"is killed", 0, true, false, 0, 100, 0},
+      {"fills in part and is killed", 40, true, false, 40, 60, 0},
+  };
+  Account& a = LogIn();
+  int n = 0;
+  for (const WhileDown& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    const std::string symbol = "DBS" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    sim_.AddFault(DropFault::kDisconnectBeforeSent);
+    SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    std::shared_ptr<Order> order = sent[0].second;
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected(); }));
+    EXPECT_EQ(order->key, 0) << "the SENT never came";
+    if (c.halt) sim_.Halt(symbol);
+    Reconnect(a);
+    CheckOrder(a, order, c);
+    EXPECT_EQ(CountLines("Rerequesting config messages"), 1) << Lines();
+    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+    if (!c.active) continue;
+    // Acknowledged by the replay, the order goes on as a live one.
+    OtherAccountSells(symbol, 20, 800 + n);
+    ASSERT_TRUE(PumpUntil([&] { return order->executedShares == c.executed + 20; })) << Lines();
+    EXPECT_EQ(a.FindPosition(symbol)->shares, c.executed + 20);
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, c.active - 20);
+    faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+  }
+}
+
+// The link drops after the order's SENT, before (more of) its fills: the replay brings the
+// fills, kills and the order's counts.
+TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
+  const WhileDown cases[] = {
+      {"fills in part", 0, false, true, 30, 0, 70},
+      {"is killed", 0, true, false, 0, 100, 0},
+      {"fills in part and is killed", 0, true, true, 30, 70, 0},
+      {"filled in part live, then while down", 20, false, true, 50, 0, 50},
+      {"filled in part live, then while down, then killed", 20, true, true, 50, 50, 0},
+  };
+  Account& a = LogIn();
+  int n = 0;
+  for (const WhileDown& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    const std::string symbol = "DBE" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    std::shared_ptr<Order> order = sent[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0 && order->executedShares == c.liquidity; }));
+    sim_.DisconnectAll();
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected(); }));
+    if (c.otherSells) OtherAccountSells(symbol, 30, 700 + n);
+    if (c.halt) sim_.Halt(symbol);
+    Reconnect(a);
+    CheckOrder(a, order, c);
+    EXPECT_EQ(CountLines("Rerequesting config messages"), 1) << Lines();
+    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+  }
+}
+
+}  // namespace

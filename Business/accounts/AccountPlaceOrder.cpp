@@ -88,6 +88,12 @@ std::string PriceText(double price) {
   return s;
 }
 
+std::string TwoDecimalText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
 bool HasOrderTag(std::string_view tags, std::string_view code) {
   for (size_t at = tags.find('['); at != std::string_view::npos; at = tags.find('[', at + 1)) {
     if (tags.size() >= at + code.size() + 2 && tags.compare(at + 1, code.size(), code) == 0 &&

@@ -88,6 +88,11 @@ std::string PriceText(double price) {
   return s;
 }
 
+std::string RouteBookName(const std::string& route) {
+  std::string book = Quote::FindAlias(route);
+  return book.empty() ? route : book;
+}
+
 std::string TwoDecimalText(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", value);
@@ -349,7 +354,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     if (price == 0) {
       marketable = true;
     } else if (r.quote) {
-      if (std::optional<double> entry = S.bookEntry(*r.quote, route, buy))
+      if (std::optional<double> entry = S.bookEntry(*r.quote, RouteBookName(route), buy))
         marketable = buy ? price > *entry - 1e-8 : price < *entry + 1e-8;
     }
   }

@@ -433,10 +433,8 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
                                   std::pair<uint32_t, bool>{0, false});
   (void)size;
   if (!flag) return 0;
-  // The book carries a listed direct book under its alias ("ISLD" as "NSDQ").
-  std::string book = Quote::FindAlias(route);
-  if (book.empty()) book = route;
-  std::optional<double> entry = OrderRoadSettings::Instance().venueLevel(quote, book, IsBuySide(side));
+  std::optional<double> entry =
+      OrderRoadSettings::Instance().venueLevel(quote, RouteBookName(route), IsBuySide(side));
   return entry && *entry <= 9998 ? *entry : 0;
 }
 

@@ -33,12 +33,6 @@ T ReadTrading(F read, T fallback) {
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 
-std::string Fixed2(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  return buf;
-}
-
 // The text form of a double setting value.
 std::string ConfigDouble(double value) {
   std::string s;
@@ -349,10 +343,10 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
 
 std::vector<std::string> PendingNormalOrder::GetDetailLines() {
   const PendingTerms& t = terms_;
-  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + Fixed2(t.price) + " Shares:" + Decimal(t.shares) +
+  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + TwoDecimalText(t.price) + " Shares:" + Decimal(t.shares) +
           " BST:" + std::string(1, t.side) + " Timeout:" + Decimal(t.timeInForce) + " Display:" +
           std::string(1, t.displayFlag) + " VisSh:" + Decimal(t.visibleShares) + " Type:" + t.orderType +
-          " 2ndPrice:" + Fixed2(t.secondaryPrice)};
+          " 2ndPrice:" + TwoDecimalText(t.secondaryPrice)};
 }
 
 std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallbackOnZero) const {

@@ -189,6 +189,11 @@ class Account : public Observer,
   void CancelOrdersForSymbols(const std::set<std::string>& symbols);
   void CancelPositionsOrders(const PositionFilter& positionFilter, const OrderFilter& orderFilter, cancel_type type);
 
+  // ---- Projected positions of working orders (AccountSendOrder.cpp).
+  // Re-allocates the position's working orders against its shares, in short sale management
+  // order, and stores in each the position it would leave; nothing is cancelled or re-sized.
+  void RefreshProjectedPositions(const std::shared_ptr<Position>& position);
+
   // ---- Sending orders: checks and placement, short sale management, route mapping, cancels.
   // The order checks, then the order booked and its create request handed to the link (or
   // the position's release queue); an OrderError code, 0 when placed.

@@ -88,6 +88,17 @@ std::string PriceText(double price) {
   return s;
 }
 
+std::string RouteBookName(const std::string& route) {
+  std::string book = Quote::FindAlias(route);
+  return book.empty() ? route : book;
+}
+
+std::string TwoDecimalText(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
 bool HasOrderTag(std::string_view tags, std::string_view code) {
   for (size_t at = tags.find('['); at != std::string_view::npos; at = tags.find('[', at + 1)) {
     if (tags.size() >= at + code.size() + 2 && tags.compare(at + 1, code.size(), code) == 0 &&
@@ -343,7 +354,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
     if (price == 0) {
       marketable = true;
     } else if (r.quote) {
-      if (std::optional<double> entry = S.bookEntry(*r.quote, route, buy))
+      if (std::optional<double> entry = S.bookEntry(*r.quote, RouteBookName(route), buy))
         marketable = buy ? price > *entry - 1e-8 : price < *entry + 1e-8;
     }
   }

@@ -365,7 +365,10 @@ void Account::AutoCancelTimedOrders() {
 }
 
 void Account::RefreshShortSaleQueues(const std::shared_ptr<Position>& position) {
-  if (!position || !initialized || !OrderRoadSettings::Instance().shortSaleManagement() || !writeLink) return;
+  if (!position) return;
+  // Without short sale management the working orders still follow the position.
+  if (!initialized || !OrderRoadSettings::Instance().shortSaleManagement() || !writeLink)
+    return RefreshProjectedPositions(position);
   size_t capacity = 1 + position->activeOrders.size() + position->activeComplexOrders.size();
   ComplexOrderDiff buys(this, true, position->symbol, capacity);
   ComplexOrderDiff sells(this, false, position->symbol, capacity);
@@ -374,6 +377,16 @@ void Account::RefreshShortSaleQueues(const std::shared_ptr<Position>& position) 
   buys.Report(update_ssm);
   sells.Report(update_ssm);
   position->ReleaseQueues();
+}
+
+void Account::RefreshProjectedPositions(const std::shared_ptr<Position>& position) {
+  if (!position) return;
+  const size_t capacity = position->activeOrders.size() + position->activeComplexOrders.size();
+  for (bool buySide : {true, false}) {
+    ComplexOrderDiff diff(this, buySide, position->symbol, capacity);
+    position->CollectComplexLegs(diff, 0);
+    diff.StoreProjections();
+  }
 }
 
 // ---- look-ups and lists -----------------------------------------------------------------

@@ -1,18 +1,17 @@
 #include "Business/accounts/BPModel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <sstream>
 
 #include "Business/accounts/Account.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
+#include "config/QVConfigTest.h"
 
 using namespace bpm;
 
 namespace {
-std::atomic<bool> g_testSymbolsEntitled{false};
 
 // Pending covers and short-option reserves: closing order -> (expiration, symbol, contracts),
 // kept in expiration order.
@@ -67,8 +66,10 @@ void TakeCovers(std::vector<Cover>& list, int64_t from, bool all, double q, F us
 }
 }  // namespace
 
-bool TestSymbolsEntitled() { return g_testSymbolsEntitled; }
-void SetTestSymbolsEntitled(bool on) { g_testSymbolsEntitled = on; }
+bool TestSymbolsEntitled() {
+  const ConfigValueBool* stats = QVConfigTest::GlobalSwitches().stockStats;
+  return stats && stats->value;
+}
 
 double ModelOrderLeg::ModelledPrice(bool buy, double price, double first, double second) {
   double p = std::max(price, second);

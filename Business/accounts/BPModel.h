@@ -21,9 +21,9 @@ class Execution;
 class PositionLots;
 struct SymData;
 
-// Whether test symbols are priced (the entitlements' test-symbol switch).
+// Whether test symbols are priced: the logged-in trader's "TestStockStats" switch (off
+// while no trader's configuration is current).
 bool TestSymbolsEntitled();
-void SetTestSymbolsEntitled(bool on);
 
 // What a working order contributes per leg.
 struct ModelOrderLeg {

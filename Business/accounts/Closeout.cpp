@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Business/Application.h"
@@ -219,6 +221,21 @@ void Effects(int32_t g, int32_t h, bool closing, OrderEffect& e) {
   e.reversing = (g >= 0 && h < 0) || (g <= 0 && h > 0);
 }
 
+// Brings the projected position of every working order up to date with its position, so
+// that the effect tests read what the order would do now, not what it did when placed.
+void RefreshWorkingProjections(Account& account) {
+  std::set<std::string> symbols;
+  for (const auto& [key, order] : account.activeOrders) {
+    if (!order) continue;
+    if (order->legs.empty()) symbols.insert(order->symbol);
+    for (const OrderLeg& leg : order->legs)
+      if (leg.symData) symbols.insert(leg.symData->symbol);
+  }
+  for (const std::string& symbol : symbols)
+    if (auto it = account.positions.find(symbol); it != account.positions.end())
+      account.RefreshProjectedPositions(it->second);
+}
+
 void SendAll(const std::vector<std::shared_ptr<PendingOrder>>& pending) {
   for (const auto& p : pending) p->Send();
 }
@@ -265,6 +282,7 @@ bool OrderCancelFilter(bool closing, bool isLong, bool isShort, bool reversing, 
 
 void Account::CancelOrders(const std::string& text, bool byUnderlier, bool closing, bool isLong, bool isShort,
                            bool reversing, bool optionsOnly, cancel_type type) {
+  RefreshWorkingProjections(*this);
   std::vector<std::shared_ptr<PendingOrder>> pending;
   for (const auto& [key, order] : activeOrders) {
     if (!order || HasBracketTag(order->orderType, "!")) continue;
@@ -295,6 +313,7 @@ void Account::CancelOrdersBy(bool closing, bool isLong, bool isShort, bool rever
 }
 
 void Account::CancelOrdersOfKind(bool closing, bool isLong, bool isShort, bool reversing, const std::string& kind) {
+  RefreshWorkingProjections(*this);
   std::vector<std::shared_ptr<PendingOrder>> pending;
   for (const auto& [key, order] : activeOrders) {
     if (!order || HasBracketTag(order->orderType, "!")) continue;

@@ -95,16 +95,7 @@ void DiffLeg::Describe(std::string& text, cancel_type cancelType, PositionOwner*
     return;
   }
   const int32_t n = GetShares();
-  const int32_t after = positionBefore + (IsBuySide(side) ? n : -n);
-  int32_t previous;
-  if (legIndex > 0) {
-    if (order->legFills.size() < static_cast<size_t>(legIndex)) order->legFills.resize(legIndex);
-    previous = order->legFills[legIndex - 1].position;
-    order->legFills[legIndex - 1].position = after;
-  } else {
-    previous = order->projectedPosition;
-    order->projectedPosition = after;
-  }
+  const bool projectionChanged = StoreProjection();
 
   auto cancel = [&] {
     if (owner && owner->HasWriteAccess())
@@ -170,10 +161,27 @@ void DiffLeg::Describe(std::string& text, cancel_type cancelType, PositionOwner*
     }
   }
 
-  if (after != previous && owner) {
-    NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(0, order, nullptr);
-    if (change) owner->NotifyObservers(change);
+  if (projectionChanged) NotifyOrderChange(owner);
+}
+
+bool DiffLeg::StoreProjection() {
+  if (!order) return false;
+  const int32_t n = GetShares();
+  const int32_t after = positionBefore + (IsBuySide(side) ? n : -n);
+  int32_t* held = &order->projectedPosition;
+  if (legIndex > 0) {
+    if (order->legFills.size() < static_cast<size_t>(legIndex)) order->legFills.resize(legIndex);
+    held = &order->legFills[legIndex - 1].position;
   }
+  const bool changed = *held != after;
+  *held = after;
+  return changed;
+}
+
+void DiffLeg::NotifyOrderChange(PositionOwner* owner) const {
+  if (!owner || !order) return;
+  NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(0, order, nullptr);
+  if (change) owner->NotifyObservers(change);
 }
 
 ComplexOrderDiff::ComplexOrderDiff(PositionOwner* owner, bool buy, std::string sym, size_t capacity)
@@ -230,6 +238,12 @@ void ComplexOrderDiff::Report(cancel_type cancelType) {
   std::string text = symbol;
   for (DiffLeg* leg : order) leg->Describe(text, cancelType, account);
   if (text.size() > symbol.size() && account) account->Log("Short Sale Mgmt", text);
+}
+
+void ComplexOrderDiff::StoreProjections() {
+  if (order.size() != legs.size()) Sort();
+  for (DiffLeg* leg : order)
+    if (leg->StoreProjection()) leg->NotifyOrderChange(account);
 }
 
 void Position::CollectComplexLegs(ComplexOrderDiff& diff, int32_t excluded) {

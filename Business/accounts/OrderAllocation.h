@@ -27,6 +27,11 @@ struct DiffLeg {
   // Appends the leg's line to text, hands the allocation to the order and cancels what has
   // to be replaced.
   void Describe(std::string& text, cancel_type cancelType, PositionOwner* owner);
+  // Stores the position the order leaves behind (positionBefore plus or minus its shares) in
+  // the order, or in its leg's entry of legFills; true when that changed the stored figure.
+  bool StoreProjection();
+  // Tells the owner's observers that the order changed.
+  void NotifyOrderChange(PositionOwner* owner) const;
 
   std::shared_ptr<Order> order;
   std::string symbol;
@@ -54,6 +59,9 @@ class ComplexOrderDiff {
   // Describes every leg, applies the allocation and logs under "Short Sale Mgmt" when a line
   // was added.
   void Report(cancel_type cancelType);
+  // Stores every allocated leg's projected position in its order and tells the owner's
+  // observers of each order whose figure changed; no order is cancelled or re-sized.
+  void StoreProjections();
 
   std::vector<DiffLeg> legs;
   std::vector<DiffLeg*> order;

@@ -117,6 +117,11 @@ struct OrderRoadSettings {
 
 // A price with two to four decimals, as the account's lines write it.
 std::string PriceText(double price);
+// The name under which a route's venue stands in a quote's book: a listed direct book shows
+// under its alias ("ISLD" as "NSDQ" while only ISLD is listed); any other route as itself.
+std::string RouteBookName(const std::string& route);
+// A figure with exactly two decimals, as printf's "%.2f" writes it (limits and rule values).
+std::string TwoDecimalText(double value);
 // A quote price that is set and within range.
 inline bool KnownQuotePrice(double price) { return price >= 1e-8 && price <= 999999999.0; }
 // The price of a basic order's price type (0: the price itself; 1-6: bid, ask, midpoint and

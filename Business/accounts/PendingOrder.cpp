@@ -33,12 +33,6 @@ T ReadTrading(F read, T fallback) {
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 
-std::string Fixed2(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  return buf;
-}
-
 // The text form of a double setting value.
 std::string ConfigDouble(double value) {
   std::string s;
@@ -349,10 +343,10 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
 
 std::vector<std::string> PendingNormalOrder::GetDetailLines() {
   const PendingTerms& t = terms_;
-  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + Fixed2(t.price) + " Shares:" + Decimal(t.shares) +
+  return {" Symbol:" + symbol_ + " Market:" + t.route + " Price:" + TwoDecimalText(t.price) + " Shares:" + Decimal(t.shares) +
           " BST:" + std::string(1, t.side) + " Timeout:" + Decimal(t.timeInForce) + " Display:" +
           std::string(1, t.displayFlag) + " VisSh:" + Decimal(t.visibleShares) + " Type:" + t.orderType +
-          " 2ndPrice:" + Fixed2(t.secondaryPrice)};
+          " 2ndPrice:" + TwoDecimalText(t.secondaryPrice)};
 }
 
 std::pair<double, double> PendingNormalOrder::ReferenceAndOrderPrice(bool fallbackOnZero) const {
@@ -433,7 +427,8 @@ double VenuePrice(const Quote& quote, const std::string& route, char side) {
                                   std::pair<uint32_t, bool>{0, false});
   (void)size;
   if (!flag) return 0;
-  std::optional<double> entry = OrderRoadSettings::Instance().venueLevel(quote, route, IsBuySide(side));
+  std::optional<double> entry =
+      OrderRoadSettings::Instance().venueLevel(quote, RouteBookName(route), IsBuySide(side));
   return entry && *entry <= 9998 ? *entry : 0;
 }
 

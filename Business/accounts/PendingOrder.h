@@ -195,8 +195,9 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 SendResults SendPending(const PendingTerms& terms);
 
 // The reference price of an order: with the route's reserve setting on, the price of the
-// route's venue on the book side the order meets (asks for a buy, bids for a sell); 0 when
-// the venue is not there or its price is above 9998.
+// route's venue on the book side the order meets (asks for a buy, bids for a sell), the venue
+// found under its book name (RouteBookName); 0 when the venue is not there or its price is
+// above 9998.
 double VenuePrice(const Quote& quote, const std::string& route, char side);
 
 // The buying power an order of these terms needs; the unbounded requirement without valid

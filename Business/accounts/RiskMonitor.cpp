@@ -18,12 +18,6 @@ namespace {
 
 constexpr double kRuleTolerance = 1e-8;
 
-std::string RuleFixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 std::vector<std::string> SplitAt(const std::string& text, char c) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -163,8 +157,8 @@ ComparisonChecker::ComparisonChecker(const RiskRuleParts& parts, std::shared_ptr
 }
 
 std::string ComparisonChecker::ValuesText() const {
-  std::string s = RuleFixed2(value);
-  if (op == 6 || op == 7) s += "," + RuleFixed2(secondValue);
+  std::string s = TwoDecimalText(value);
+  if (op == 6 || op == 7) s += "," + TwoDecimalText(secondValue);
   return s;
 }
 

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string RsFixed2Text(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 double RsReadNumber(const std::string& text) {
   const char* begin = text.c_str();
   char* end = nullptr;
@@ -120,7 +114,7 @@ double RiskSourceOptions::Select(const BPCount& n) const {
 
 std::string RiskSource::GetValueText(const Account*, const std::shared_ptr<Position>&, const RiskSourceOptions&,
                                      double value) const {
-  return RsFixed2Text(value);
+  return TwoDecimalText(value);
 }
 
 const std::string& NullSource::GetName() const {
@@ -168,8 +162,8 @@ RiskValue AccPercentSource::GetValue(const Account* account, const std::shared_p
 std::string AccPercentSource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                            const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return RsFixed2Text(options.Select(RiskFigureScope::Get(numerator_, *account))) + "/" + RsFixed2Text(Denominator(*account, options)) + "=" +
-         RsFixed2Text(value);
+  return TwoDecimalText(options.Select(RiskFigureScope::Get(numerator_, *account))) + "/" + TwoDecimalText(Denominator(*account, options)) + "=" +
+         TwoDecimalText(value);
 }
 
 RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<Position>&,
@@ -187,8 +181,8 @@ RiskValue AccAwaySource::GetValue(const Account* account, const std::shared_ptr<
 std::string AccAwaySource::GetValueText(const Account* account, const std::shared_ptr<Position>&,
                                         const RiskSourceOptions& options, double value) const {
   if (!account) return "?";
-  return RsFixed2Text(options.Select(RiskFigureScope::Get(current_, *account))) + "/" + RsFixed2Text(options.Select(RiskFigureScope::Get(reference_, *account))) +
-         "=" + RsFixed2Text(value);
+  return TwoDecimalText(options.Select(RiskFigureScope::Get(current_, *account))) + "/" + TwoDecimalText(options.Select(RiskFigureScope::Get(reference_, *account))) +
+         "=" + TwoDecimalText(value);
 }
 
 RiskValue UnderlyerSource::GetValue(const Account*, const std::shared_ptr<Position>& position,

@@ -26,12 +26,6 @@ namespace {
 
 constexpr double TmkTolerance = 1e-8;
 
-std::string TmFixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
 bool TmIsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 bool TmIsOtherClass(std::string_view symbol) { return !symbol.empty() && symbol[0] == '.'; }
 
@@ -249,7 +243,7 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
 
   // 13. Price.
   if (!TmAllows(LevelBelow(t.PriceTradingPermission.value, price), kind))
-    return refuse("Cannot Place " + K + " Order at price " + TmFixed2(price) + ".");
+    return refuse("Cannot Place " + K + " Order at price " + TwoDecimalText(price) + ".");
 
   // 14, 15. Market status and halted symbols.
   const auto& env = Account::Environment();
@@ -313,7 +307,7 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   // 23. Price depth.
   if (const double depth = t.MaximumThroughPrice.value; depth > 0 && !has('X') && !has('M') && !has('O') && !has('c')) {
     if (buy ? price > ask + depth + TmkTolerance : price < bid - depth - TmkTolerance)
-      return refuse("Order price cannot be deeper than " + TmFixed2(depth));
+      return refuse("Order price cannot be deeper than " + TwoDecimalText(depth));
   }
 
   if (kind == 1) return {};  // closing orders pass every value test
@@ -325,10 +319,10 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
   const double openingValue = openingShares * price * multiplier;
   const double orderValue = static_cast<double>(q) * price * multiplier;
   if (const double m = t.MaximumOrderValue.value; m > 0 && openingValue > m + TmkTolerance)
-    return refuse("Order value cannot exceed " + TmFixed2(m));
+    return refuse("Order value cannot exceed " + TwoDecimalText(m));
   if (const double m = option ? t.MaxOrderValueforOptions.value : t.MaxOrderValueforEquities.value;
       m > 0 && openingValue > m + TmkTolerance)
-    return refuse(std::string(option ? "Options " : "Equities ") + "order value cannot exceed " + TmFixed2(m));
+    return refuse(std::string(option ? "Options " : "Equities ") + "order value cannot exceed " + TwoDecimalText(m));
 
   // 26. Position value.
   if (const double v = t.MaximumPositionValue.value; v > 0) {
@@ -340,14 +334,14 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
       figure = buy ? pendingBuys * ask + (n > 0 ? current : 0) + orderValue
                    : pendingSells * bid + (n < 0 ? current : 0) + orderValue;
     }
-    if (!(figure < v + TmkTolerance)) return refuse("Position value cannot exceed " + TmFixed2(v));
+    if (!(figure < v + TmkTolerance)) return refuse("Position value cannot exceed " + TwoDecimalText(v));
   }
 
   // 27. Underlier value.
   if (const double u = t.MaximumUnderlyerPositionValue.value; u > 0) {
     const double group = position->underlierGroup ? position->underlierGroup->Sums().value.c[0] : 0;
     if (group + orderValue > u + TmkTolerance)
-      return refuse("Underlyer value cannot exceed " + TmFixed2(u));
+      return refuse("Underlyer value cannot exceed " + TwoDecimalText(u));
   }
   return {};
 }

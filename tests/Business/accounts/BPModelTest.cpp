@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "BPModelSupport.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
 
 namespace bpmodel_test {
 using namespace bpmtest;
@@ -353,6 +355,25 @@ TEST_F(BPModelTest, ForksReadTheirParentAndCommitOnlyTheirGroups) {
   clone->RemoveOrder(7);
   EXPECT_NEAR(clone->TotalRequirement(), total, 1e-9);
   EXPECT_NEAR(model->TotalRequirement(), total + 5000, 1e-9);
+}
+
+// A test symbol's money figures count only while the trader's "TestStockStats" is on.
+TEST_F(BPModelTest, TestSymbolsCountOnlyWithTheTraderSwitch) {
+  auto requirementOf = [&](const std::shared_ptr<const SymData>& data) {
+    auto model = BPModel::Make(&A(), Params(2), 0);
+    model->AddFill(Exec(A(), data, -100, 50));
+    return model->FindUnderlier(data->symbol).requirement;
+  };
+  auto test = StockData("ZVZZT", 30);
+  EXPECT_EQ(requirementOf(test), 0);  // no trader's configuration
+  auto config = std::make_unique<QVConfig>("TRADER", true);
+  EXPECT_EQ(requirementOf(test), 0);
+  config->Test().TestStockStats.Set(true, false);
+  const double counted = requirementOf(test);
+  EXPECT_GT(counted, 0);
+  EXPECT_NEAR(counted, requirementOf(StockData("IBM", 30)), 1e-9);  // priced like any stock
+  config.reset();
+  EXPECT_EQ(requirementOf(test), 0);
 }
 
 }  // namespace

@@ -289,6 +289,38 @@ TEST_F(CloseoutTest, FilteredCancelsByEffect) {
   EXPECT_EQ(Cancelled(a), std::vector<int32_t>{opening});
 }
 
+// Fills after an order was placed move its position: the closing-only cancels (long, short and
+// new-position effects) read where the order would take the position now.
+TEST_F(CloseoutTest, FilteredCancelsReadTheProjectionOfThePositionNow) {
+  Account& a = Make();
+  struct Case {
+    const char* name;
+    int32_t placedAt, nowAt;
+    char side;
+    int32_t shares;
+    int32_t projected;  // after the cancel walk
+    bool cancelled;
+  } cases[] = {
+      {"a buy from flat, the position since grown long", 0, 200, 'B', 50, 250, true},
+      {"a sell closing part of a long", 200, 300, 'S', 100, 200, false},
+      {"a sell placed closing, the long since shrunk below it", 200, 50, 'S', 100, -50, true},
+      {"a buy covering part of a short", -300, -200, 'B', 100, -100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto position = Hold(a, "IBM", c.placedAt);
+    auto order = Working(a, "IBM", c.side, c.shares, c.placedAt + (c.side == 'B' ? c.shares : -c.shares));
+    order->activeShares = c.shares;
+    position->activeOrders.insert(order);
+    position->shares = c.nowAt;  // another order's fill
+    a.CancelOrdersBy(false, true, true, true, trading_monitor_global_level);
+    EXPECT_EQ(order->projectedPosition, c.projected);
+    EXPECT_EQ(order->cancelPending, c.cancelled);
+    position->activeOrders.clear();
+    a.activeOrders.clear();
+  }
+}
+
 TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
   Account& a = Make();
   Hold(a, "IBM", -100);

@@ -7,6 +7,8 @@
 #include "AccountTestSupport.h"
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
@@ -416,6 +418,37 @@ TEST_F(PendingTest, VenuePriceOfReserveRoutes) {
   };
   EXPECT_EQ(VenuePrice(*q, "ARCA", 'B'), 0);
   OrderRoadSettings::Instance().Reset();
+}
+
+// A listed direct book shows in the book under its alias: the route is looked up by that name.
+TEST_F(PendingTest, VenuePriceFindsTheRouteUnderItsBookName) {
+  auto reserves = T().MapReserve.value;
+  for (const char* venue : {"ARCA", "NSDQ", "EDGX"}) reserves[venue] = NBReserve{100, true, false};
+  T().MapReserve.Set(reserves, false);
+  auto global = std::make_shared<GlobalQuoteData>();
+  GlobalQuoteData::BuildAliasMaps({"ISLD", "ARCA", "PAFC", "EDGX"}, {"ISLD", "ARCA", "PAFC", "EDGX"},
+                                  global->aliasByListedName, global->listedNameByAlias);
+  GlobalQuoteData::SetCurrent(global);
+  OrderRoadSettings::Instance().Reset();  // the quote's own book look-up
+  auto q = MakeQuote("IBM", 10.00, 10.02);
+  auto entry = [&](const char* id, double price, int32_t size, bool isBid) {
+    return MMQuote(q.get(), id, price, size, isBid, false, false, false, MMQuote::kNoTime, false, price, 'Q', 'R');
+  };
+  q->asks = {entry("NSDQ", 10.02, 300, false), entry("ARCA", 10.03, 100, false), entry("PAFC", 10.04, 100, false)};
+  q->bids = {entry("NSDQ", 10.00, 200, true), entry("EDGX", 9.99, 100, true)};
+  struct Row {
+    const char* route;
+    char side;
+    double expected;
+  } rows[] = {
+      {"ISLD", 'B', 10.02},  // listed as "ISLD", shown as "NSDQ"
+      {"ISLD", 'S', 10.00},
+      {"NSDQ", 'B', 10.02},  // the book name itself
+      {"ARCA", 'B', 10.03},  // both listed: each is its own name
+      {"EDGX", 'S', 9.99},   // no alias pair
+  };
+  for (const Row& row : rows) EXPECT_EQ(VenuePrice(*q, row.route, row.side), row.expected) << row.route;
+  GlobalQuoteData::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/TradingMonitor.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
@@ -272,6 +273,31 @@ TEST_F(PlaceOrderTest, MarketableWhenThePriceReachesTheRoutesBookEntry) {
     EXPECT_EQ(LastRequest()->isMarketable, row.contra == "HIT");
   }
   EXPECT_EQ(CountLines("Quote|IBM BID:9.99 ASK:10.00"), 2) << Lines();
+}
+
+// A route named by its listed direct book finds its entry under the book's alias.
+TEST_F(PlaceOrderTest, MarketableReadsTheRoutesEntryUnderItsBookName) {
+  std::vector<std::string> asked;
+  OrderRoadSettings::Instance().bookEntry = [&](const Quote&, const std::string& route, bool) {
+    asked.push_back(route);
+    return route == "NSDQ" ? std::optional<double>(10.00) : std::nullopt;
+  };
+  OrderRouter::Instance()->Rebuild({{1, "MKTABLE:1;Contra:HIT"}}, {});
+  auto global = std::make_shared<GlobalQuoteData>();
+  GlobalQuoteData::BuildAliasMaps({"ISLD", "ARCA"}, {"ISLD", "ARCA"}, global->aliasByListedName,
+                                  global->listedNameByAlias);
+  GlobalQuoteData::SetCurrent(global);
+  Account& a = Ready();
+  auto quote = std::make_shared<Quote>("IBM");
+  quote->bid = 9.99;
+  quote->ask = 10.00;
+  OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ISLD#NITE");
+  r.quote = quote;
+  EXPECT_EQ(Place(a, r), 0);
+  GlobalQuoteData::SetCurrent(nullptr);
+  EXPECT_EQ(asked, std::vector<std::string>{"NSDQ"});
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->contra, "HIT");
 }
 
 TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {

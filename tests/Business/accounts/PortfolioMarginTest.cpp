@@ -18,6 +18,9 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "sim/PortfolioMarginServer.h"
+#include "platform/core/Clock.h"
+#include "runtime/ObserverScheduler.h"
+#include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
@@ -194,31 +197,80 @@ class PortfolioMarginTest : public AccountFixture {
   std::shared_ptr<ServicePortfolioMargin> service_;
 };
 
-TEST_F(PortfolioMarginTest, FullListThenOneChangeReportPerBatchOfExecutions) {
+// The subscription's delays on a hand-driven UTC clock and scheduler timer: a delayed call
+// runs only once the test has moved the clock past it.
+class PortfolioMarginClockTest : public PortfolioMarginTest {
+ protected:
+  static constexpr int64_t kDelayMs = PMSubscriptionImpl::kDelay / plat::kTicksPerMs;
+
+  void SetUp() override {
+    clock_.Set(plat::UtcNowTicks());
+    plat::SetUtcClock(&clock_);
+    sched_ = Strand::Create(AppRuntime::AppPort());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(sched_.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer_)));
+    PortfolioMarginTest::SetUp();
+  }
+  void TearDown() override {
+    PortfolioMarginTest::TearDown();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    PumpPending();
+    plat::SetUtcClock(nullptr);
+  }
+  void AdvanceMs(int64_t ms) {
+    clock_.Advance(ms * plat::kTicksPerMs);
+    timer_->Fire();
+    PumpPending();
+  }
+  // The gross margin of the server's reply, once the subscription has handed it on.
+  bool Margin(Account& a, double value) {
+    PMSubscriptionImpl& sub = *a.impl->pmSubscription;
+    if (!PumpUntil([&] { return std::fabs(sub.GrossMargin() - value) < 1e-6; })) return false;
+    AdvanceMs(kDelayMs);
+    return std::fabs(a.impl->grossMargin - value) < 1e-6;
+  }
+
+  plat::ManualUtcClock clock_;
+  StrandPtr sched_;
+  nbtest::ManualSchedulerTimer* timer_ = nullptr;
+};
+
+TEST_F(PortfolioMarginClockTest, FullListThenOneChangeReportPerBatchOfExecutions) {
   Account& a = Subscribed();
+  const PMSubscriptionImpl& sub = *a.impl->pmSubscription;
   Hold(a, EquityData("IBM"), 300);
   Hold(a, SpxCall(), 0);           // an option at 0 goes in
   Hold(a, EquityData(".DJI"), 5);  // an index is never sent
+  AdvanceMs(kDelayMs);
   ASSERT_TRUE(Requests("PU", 1));
   EXPECT_EQ(Sent("PU")[0], "PU|PMACCT|2|.$SPX 240315C4500000|0|IBM|300|1|1|");
-  ASSERT_TRUE(PumpUntil([&] { return std::fabs(a.impl->grossMargin - 4500) < 1e-6; }));
-  // Two executions in a row: one change report.
+  ASSERT_TRUE(Margin(a, 4500));
+  // Two executions 10 ms apart: one change report, 50 ms after the first.
+  const std::map<std::string, int32_t> full = sub.Sent();
   a.positions["IBM"]->shares = 200;
   Execution(a);
+  AdvanceMs(10);
+  EXPECT_EQ(sub.Sent(), full);
   Hold(a, EquityData("MSFT"), -100);
   Execution(a);
+  AdvanceMs(kDelayMs - 11);
+  EXPECT_EQ(sub.Sent(), full);
+  AdvanceMs(1);
+  EXPECT_EQ(sub.Sent().at("MSFT"), -100);
   ASSERT_TRUE(Requests("AD", 1));
   a.positions["MSFT"]->shares = 0;
   Execution(a);
+  AdvanceMs(kDelayMs);
   ASSERT_TRUE(Requests("AD", 2));
   // MSFT at 0 and the option at 0 are not reported again.
   a.positions["IBM"]->shares = 100;
   Execution(a);
+  AdvanceMs(kDelayMs);
   ASSERT_TRUE(Requests("AD", 3));
   EXPECT_EQ(Sent("AD"), (std::vector<std::string>{"AD|PMACCT|2|IBM|200|MSFT|-100|", "AD|PMACCT|1|MSFT|0|",
                                                   "AD|PMACCT|1|IBM|100|"}))
       << ::testing::PrintToString(sim_.Requests());
-  ASSERT_TRUE(PumpUntil([&] { return std::fabs(a.impl->grossMargin - 1500) < 1e-6; }));
+  ASSERT_TRUE(Margin(a, 1500));
 }
 
 TEST_F(PortfolioMarginTest, APositionThatLeftTheAccountIsReportedOnceWithZero) {

@@ -49,7 +49,7 @@ class RiskLoopSimTest : public AccountFixture {
     eport_ = executor_.Start(0);
     ASSERT_NE(eport_, 0);
     config_.AddUser("RISK1", "pw");
-    config_.AddRows("RISK1", {{"Risk", "1", "CMP-SHARES-POS>100:TradingLevel:0"}});
+    config_.AddRows("RISK1", {{"Risk", "1", "CMP-SHARES-POS>100:TradingLevel:1"}});
     cport_ = config_.Start(0);
     ASSERT_NE(cport_, 0);
   }
@@ -108,7 +108,7 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
   ASSERT_TRUE(PumpUntil([&] { return configService_->IsConnected(); }));
   configService_->Login(MakeMsgReqReconnect("RISK1", "pw", "host", "127.0.0.1", ""));
   ASSERT_TRUE(PumpUntil([&] { return a.initialized && a.riskMonitor->Rules().size() == 1; })) << Lines();
-  EXPECT_EQ(a.riskMonitor->GetRules().at(0), "CMP-SHARES-POS Greater Than 100.00:TradingLevel:0");
+  EXPECT_EQ(a.riskMonitor->GetRules().at(0), "CMP-SHARES-POS Greater Than 100.00:TradingLevel:1");
 
   executorService_ = std::make_unique<ServiceExecutor>(strand_);
   executorService_->Details().multiLink = true;
@@ -127,13 +127,15 @@ TEST_F(RiskLoopSimTest, AFillMakesAServedRuleHoldItsLevelGoesBackAndItsCancelsRe
   ASSERT_TRUE(PumpUntil([&] { return a.positions.count("IBM") && a.positions.at("IBM")->shares == 200; }))
       << Lines();
 
-  // The rule holds: no orders permitted, written back to the server; the working buy is
-  // cancelled at the executor.
-  ASSERT_TRUE(PumpUntil([&] { return config_.Value("RISK1", {"TradingPermission"}) == std::optional<std::string>("0"); }))
+  // The rule holds: closing only, written back to the server. The working buy was placed
+  // from flat, but the position has grown since: it would open more, and is cancelled at the
+  // executor.
+  ASSERT_TRUE(PumpUntil([&] { return config_.Value("RISK1", {"TradingPermission"}) == std::optional<std::string>("1"); }))
       << Lines();
-  EXPECT_EQ(a.config->Trading().TradingPermission.value, 0);
+  EXPECT_EQ(a.config->Trading().TradingPermission.value, 1);
   ASSERT_TRUE(PumpUntil([&] { return a.activeOrders.empty(); })) << Lines();
   EXPECT_EQ(working->cancelType, trading_monitor_global_level);
+  EXPECT_EQ(working->projectedPosition, 250);
   int asked = 0, cancelled = 0;
   for (const auto& e : executor_.Ledger("RISK1")) {
     asked += e.fromClient && e.line.size() >= 82 && e.line.compare(72, 6, "CANCEL") == 0;

@@ -72,7 +72,7 @@ void Account::OnRspCancel(const std::shared_ptr<Order>& order) {
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnCanceled(o); });
     std::shared_ptr<Position> position = FindPosition(order->symbol);
     NotifyObservers(OrderChange(*this, 6, order, position, n));
-    if (position) impl->queuedPositions.insert(position);
+    if (position) RequestShortSaleRefresh(position);
     RequestBPUpdate();
     // A cancel for a new price: the replacing order, on the original side (a short sale
     // stays a short sale, with its confirmation).

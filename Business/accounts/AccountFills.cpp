@@ -25,22 +25,14 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-namespace {
-std::string Amount(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-}  // namespace
-
 std::string ModelDescription(const Account& account, const std::shared_ptr<const SymData>& symData) {
   const auto& model = account.impl->bpModel;
   if (!model) return "no model";
   std::shared_ptr<const SymData> under = SymData::GetUnderlier(symData);
   std::string symbol = under ? under->symbol : std::string();
   std::string text = "Underlier " + symbol;
-  text += " requirement " + Amount(model->FindUnderlier(symbol).requirement);
-  return text + "; in use " + Amount(model->RequirementInUse());
+  text += " requirement " + TwoDecimalText(model->FindUnderlier(symbol).requirement);
+  return text + "; in use " + TwoDecimalText(model->RequirementInUse());
 }
 
 std::string ModelTakeOrder(Account& account, const Order& order) {
@@ -51,7 +43,7 @@ std::string ModelTakeOrder(Account& account, const Order& order) {
   ModelAddOrder(*model, order);
   model->Recompute();
   return "Order " + std::to_string(order.orderId) + " " + order.symbol + " active " +
-         std::to_string(order.activeShares) + ", in use " + Amount(model->RequirementInUse());
+         std::to_string(order.activeShares) + ", in use " + TwoDecimalText(model->RequirementInUse());
 }
 
 void LogModel(Account& account, const std::string& category, const std::string& text,
@@ -388,14 +380,14 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
 
   // 21-22: notices.
   if (report.origin == 'C') {
-    impl->queuedPositions.insert(position);
+    RequestShortSaleRefresh(position);
   } else {
     notices.push_back(AccountMessages::MsgAccountChange::Make(nullptr));
     if (order->cancelPending && order->isSoes && order->activeShares > 0) {
       Log("Cancelling partially executed SOES Order", std::to_string(order->key));
       CancelOrder(order, canceled_partial, impl->Now());
     }
-    impl->queuedPositions.insert(position);
+    RequestShortSaleRefresh(position);
     RequestBPUpdate();
   }
   NBPtr::buffer_ptr orderNotice = OrderChange(*this, 3, order, position, n, report.historical);

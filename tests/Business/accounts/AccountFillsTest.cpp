@@ -58,6 +58,19 @@ TEST_F(FillsTest, PartialFillsThenTheLastEndsTheOrder) {
   EXPECT_EQ(CountLines("ERROR."), 0) << Lines();
 }
 
+// A fill moves the position under the account's other working orders: their projected
+// positions follow once the account's turn ends, without waiting for the next send.
+TEST_F(FillsTest, AFillBringsTheOtherOrdersProjectionsUpToDate) {
+  Account& a = Trading();
+  auto ibm = Valid("IBM");
+  auto resting = Working(a, ibm, 'B', 100, 9.0, 1, 501);
+  Working(a, ibm, 'B', 200, 10.0, 2, 502);
+  a.ProcessOnRspOrderExecuted(*Fill(502, "IBM", 200, 'B', 10.0), ibm);
+  PumpPending();
+  EXPECT_EQ(a.FindPosition("IBM")->shares, 200);
+  EXPECT_EQ(resting->projectedPosition, 300);
+}
+
 // A fill beyond the working shares is booked whole; nothing goes below zero, the order ends
 // and pending shares fall by no more than was pending.
 TEST_F(FillsTest, OverfillsEndTheOrderWithoutNegativeCounts) {

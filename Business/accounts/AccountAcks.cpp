@@ -237,7 +237,8 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
       NotifyObservers(std::move(p));
     }
   }
-  if (order->cancelType != uninitiated && order->activeShares != 0 && !order->cancelPending) SendCancel(order);
+  if (order->cancelType != uninitiated && order->activeShares != 0 && (!order->cancelPending || order->cancelUnsent))
+    SendCancel(order);
 }
 
 void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std::shared_ptr<const SymData>& symData) {

@@ -419,6 +419,16 @@ void Account::OnConnectionEstablished() {
 
 void Account::OnConnectionLost() { impl->LogoffLinks("Connection Lost"); }
 
+namespace {
+// Cancels asked for while no link was logged on go out once one is.
+void SendUnsentCancels(Account& a) {
+  std::vector<std::shared_ptr<Order>> unsent;
+  for (const auto& [key, order] : a.activeOrders)
+    if (order && order->cancelUnsent && order->cancelPending && order->activeShares != 0) unsent.push_back(order);
+  for (const auto& order : unsent) a.SendCancel(order);
+}
+}  // namespace
+
 void Account::OnLogonAccepted(const MsgRspLogonAccepted& m) {
   if (Environment().multiLink) {
     SwitchWriteAccess(m.writeLinkId);
@@ -426,11 +436,13 @@ void Account::OnLogonAccepted(const MsgRspLogonAccepted& m) {
     if (!l) return;
     l->loggedOn = true;
     if (m.writeLinkId == 0 && l->logonAccount == l->account) l->RequestWriteAccess();
+    if (l == currentLink) SendUnsentCancels(*this);
     return;
   }
   if (!currentLink) return;
   currentLink->loggedOn = true;
   if (repeatCancelEnabled) impl->ArmRepeatCancel();
+  SendUnsentCancels(*this);
 }
 
 void Account::OnLogonDenied(const MsgRspLogonDenied& m) {

@@ -294,6 +294,10 @@ void Account::SendCancel(const std::shared_ptr<Order>& order) {
   } else if (currentLink && currentLink->loggedOn) {
     const std::string linkAccount = currentLink->logonAccount ? currentLink->logonAccount->name : name;
     PostToExecutor(MakeMessage<MsgReqCancelOrder>(order->key, name, linkAccount, currentLink->linkId, 0));
+    order->cancelUnsent = false;
+  } else {
+    // The replayed acknowledgement after the next logon sends it.
+    order->cancelUnsent = true;
   }
   Log("CancelSource:", " " + order->symbol + " refid: " + std::to_string(order->orderId) +
                            " orderid: " + std::to_string(order->key) + " source: " + CancelTypeName(order->cancelType));

@@ -182,6 +182,7 @@ class Order : public OrderTerms, public OrderStatus, public std::enable_shared_f
   bool hasExpiry = false;
   double replacePriceOffset = 0;
   bool cancelPending = false;
+  bool cancelUnsent = false;  // asked for while no link was logged on: nothing reached the executor
   int32_t positionAtFill = 0;
   int32_t projectedPosition = 0;
   int32_t accountSharesAtFill = 0, accountAddedAtFill = 0, accountRemovedAtFill = 0;

@@ -217,4 +217,27 @@ TEST_F(DisconnectSimTest, LinkLostBetweenTheAcknowledgementAndTheFills) {
   }
 }
 
+// A cancel asked for while the link is down reaches no executor; after the reconnect the
+// replayed acknowledgement sends it, and the order ends canceled.
+TEST_F(DisconnectSimTest, ACancelAskedForWhileTheLinkIsDownGoesOutAfterTheReconnect) {
+  Account& a = LogIn();
+  SymData::Make("DBC1", {}, nullptr, {}, 10, 10, 100, {});
+  SendResults sent = a.SendOrder(Request(a, "DBC1", 'B', 100, 10.00));
+  ASSERT_EQ(sent.size(), 1u);
+  std::shared_ptr<Order> order = sent[0].second;
+  ASSERT_TRUE(order);
+  ASSERT_TRUE(PumpUntil([&] { return order->key != 0; }));
+  sim_.DisconnectAll();
+  ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; }));
+  ASSERT_TRUE(a.CancelOrder(order, general, now));
+  EXPECT_TRUE(order->cancelPending);
+  Reconnect(a);
+  ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; })) << Lines();
+  EXPECT_EQ(order->canceledShares, 100) << order->ToString();
+  EXPECT_FALSE(order->cancelPending);
+  EXPECT_EQ(a.FindPosition("DBC1")->pendingBuyShares, 0);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
 }  // namespace

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "Business/news/NewsEnvironment.h"
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-class Service;
 class ServiceNews;
 
 // The identity of one headline. Equal on time, reference id and source; ordered by time,
@@ -49,35 +49,6 @@ struct HeadlinesSnapShot {
   std::string headline;
   std::string dateText, timeText, referenceId, source;
   char instruction = ' ';
-};
-
-// A news window's side of a story request: the window clears `alive` when it goes.
-struct NewsWindowHandle {
-  bool alive = true;
-  bool pinStories = false;       // the window's story-pinning setting
-  bool frameOnAllPages = false;  // the window's own frame is shown on all pages
-};
-
-// What opening a story window is given.
-struct NewsStoryOpen {
-  std::shared_ptr<NewsWindowHandle> window;
-  std::pair<int32_t, int32_t> clickPoint;
-  std::shared_ptr<const HeadlinesSnapShot> headline;
-  std::string story;
-  int32_t width = 400, height = 600;  // device pixels
-  bool allPages = false;
-};
-
-// What the cache takes from the application; tests fill their own.
-struct NewsEnvironment {
-  std::function<ServiceNews*()> service;
-  std::function<bool()> hasNewsRight;  // "UserRightsNews"
-  // The counted starter of a service (Application::StartService).
-  std::function<std::shared_ptr<void>(Service*)> startService;
-  // Restores a story window frame and fills it; empty until the story window exists.
-  std::function<void(const NewsStoryOpen&)> openStoryWindow;
-
-  static NewsEnvironment& Get();
 };
 
 class NewsCache : public Observer, public Observable {

@@ -106,6 +106,11 @@ void NewsServer::SetLoginFlags(int32_t flags) {
   loginFlags_ = flags;
 }
 
+void NewsServer::SetAnswerLogins(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answerLogins_ = on;
+}
+
 void NewsServer::SetExpectedVersion(std::string version) {
   std::lock_guard<std::mutex> lock(mutex_);
   expectedVersion_ = std::move(version);
@@ -163,10 +168,10 @@ void NewsServer::OnRequest(const std::shared_ptr<Session>& s, const std::string&
       // Client code, trader, "-", application, version, flags 0.
       bool ok = f.size() == 6 && f[0] == "NBPD" && !f[1].empty() && f[2] == "-" && f[3] == "NimBrel" &&
                 (expectedVersion_.empty() || f[4] == expectedVersion_) && f[5] == "0";
-      if (ok)
-        reply = "ORNEWS|sim|" + std::to_string(loginFlags_) + "|" + f[1] + "@";
-      else
+      if (!ok)
         close = true;
+      else if (answerLogins_)
+        reply = "ORNEWS|sim|" + std::to_string(loginFlags_) + "|" + f[1] + "@";
     } else if (tag == "QS" && f.size() == 5) {
       // Symbol, first limit, headline limit, extra text, tag: newest first.
       const int limit = std::atoi(f[2].c_str());

@@ -44,6 +44,8 @@ class NewsServer {
 
   // The flags field of the next login replies (bit 0: stories as HTML).
   void SetLoginFlags(int32_t flags);
+  // While off, logins get no reply.
+  void SetAnswerLogins(bool on);
   // The version text the login must carry (empty: any).
   void SetExpectedVersion(std::string version);
   void SetStoryMode(StoryMode mode);
@@ -89,6 +91,7 @@ class NewsServer {
   std::vector<Headline> headlines_;
   uint32_t rng_;
   int32_t loginFlags_ = 0;
+  bool answerLogins_ = true;
   std::string expectedVersion_;
   StoryMode storyMode_ = StoryMode::kNormal;
   std::string late_;

@@ -116,7 +116,7 @@ ServiceNewsDetails::ServiceNewsDetails(ServiceNews* service) : DelimitedServiceD
 
 void ServiceNewsDetails::OnConnected() {
   DelimitedServiceDetails::OnConnected();
-  htmlStories_ = false;
+  htmlStories_.store(false, std::memory_order_relaxed);
   if (auto p = MakeMessage<MsgReqLogin>()) {
     auto* m = EditMessage<MsgReqLogin>(p);
     m->clientCode = "NBPD";
@@ -191,7 +191,7 @@ NBPtr::buffer_ptr ServiceNewsDetails::Parse(const char* data, size_t length) {
       f.Separator();
       m->third = f.Text();
       f.Separator();
-      htmlStories_ = m->HtmlStories();
+      htmlStories_.store(m->HtmlStories(), std::memory_order_relaxed);
       return p;
     }
     if (tag == "QR" || tag == "QU") {
@@ -210,7 +210,7 @@ NBPtr::buffer_ptr ServiceNewsDetails::Parse(const char* data, size_t length) {
       f.Separator();
       std::string_view rest = f.Rest();
       m->story = rest.size() >= 2 ? UnescapeChars(rest.substr(0, rest.size() - 1)) : std::string();
-      if (!htmlStories_) m->story = StoryTextToHtml(m->story);
+      if (!HtmlStories()) m->story = StoryTextToHtml(m->story);
       return p;
     }
   } catch (const std::exception& e) {

@@ -36,12 +36,12 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
   // The wire form of a request; false for a message this codec does not write itself.
   static bool WriteRequest(const Message* message, std::string& out);
 
-  // Set by the login reply, cleared at each connection; read on the service strand.
-  bool HtmlStories() const { return htmlStories_; }
+  // Set by the login reply, cleared at each connection.
+  bool HtmlStories() const { return htmlStories_.load(std::memory_order_relaxed); }
 
  private:
   ServiceNews* news_;
-  bool htmlStories_ = false;
+  std::atomic<bool> htmlStories_{false};
 };
 
 class ServiceNews : public Service {

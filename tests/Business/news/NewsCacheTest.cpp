@@ -3,6 +3,7 @@
 // story requests with the awaited story and late or doubled answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,10 +114,9 @@ TEST_F(NewsCacheTest, QueriesKeepTheLargestLimitsAndRepeatAfterAReconnection) {
   EXPECT_EQ(cache_->Requested().size(), 2u);
 
   // Live headlines reach the cache and its observers unchanged.
-  const size_t before = watcher.types.size();
   ASSERT_TRUE(sim_.PushHeadlines(2));
-  ASSERT_TRUE(PumpUntil([&] { return watcher.types.size() == before + 2; }));
-  EXPECT_EQ(watcher.types.back(), kRspHeadlinesUpdate);
+  auto updates = [&] { return std::count(watcher.types.begin(), watcher.types.end(), kRspHeadlinesUpdate); };
+  ASSERT_TRUE(PumpUntil([&] { return updates() == 2; }));
   EXPECT_TRUE(cache_->FindHeadline(KeyOf(sim_.Headlines().back())));
 }
 

@@ -73,6 +73,7 @@ class NewsServiceTest : public ::testing::Test {
   }
   void Connect(int session = 1) {
     const int logins = all_->Count(kRspLogin), heads = all_->Count(kRspHeadlinesResponse);
+    const size_t live = sim_.CountRequests("QD");
     if (session == 1) {
       service_->Configure("127.0.0.1", port_, false, false);
       service_->Start();
@@ -81,6 +82,7 @@ class NewsServiceTest : public ::testing::Test {
     }
     ASSERT_TRUE(PumpUntil([&] { return all_->Count(kRspLogin) == logins + 1; }));
     ASSERT_TRUE(PumpUntil([&] { return all_->Count(kRspHeadlinesResponse) >= heads + 10; }));
+    ASSERT_TRUE(PumpUntil([&] { return sim_.CountRequests("QD") == live + 1; }));
   }
   // The server drops the connection; the service connects and logs in again.
   void Reconnect() {
@@ -190,9 +192,15 @@ TEST_F(NewsServiceTest, LoginFlagParsesWithOrWithoutFinalSeparatorAndClearsOnRec
   SendThenMark("ORa|b|5|c|@", 2);
   EXPECT_TRUE(service_->Details().HtmlStories());
   EXPECT_EQ(all_->Count(kRspLogin), 3);
-  // A reconnection clears the flag before the login reply sets it again.
-  sim_.SetLoginFlags(0);
-  Reconnect();
+  // A reconnection clears the flag before any login reply.
+  sim_.SetAnswerLogins(false);
+  const int lost = all_->Count(InternalMessages::kConnectionLost);
+  sim_.Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return all_->Count(InternalMessages::kConnectionLost) == lost + 1; }));
+  service_->Reconnect();
+  ASSERT_TRUE(PumpUntil([&] { return sim_.CountRequests("QD") == 2; }));
+  EXPECT_FALSE(service_->Details().HtmlStories());
+  SendThenMark("", 3);
   EXPECT_FALSE(service_->Details().HtmlStories());
 }
 

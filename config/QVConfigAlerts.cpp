@@ -94,6 +94,23 @@ void AlertLogEntry::NoteStoredNumber(int32_t number) {
   }
 }
 
+bool AddAlert(ConfigValueMapAlertDescToParams& map, const AlertDesc& desc, const AlertParams& params) {
+  if (desc.symbol.empty()) return false;
+  if (ConfigValueAlertParams* row = map.Find(desc)) {
+    if (!(row->value == params)) row->Set(params, true);
+    return false;
+  }
+  return map.Put(desc, params);
+}
+
+bool AddEntry(ConfigValueAlertLog& log, int32_t sequence, const AlertLogEntry& entry) {
+  auto entries = log.value;
+  AlertLogEntry& slot = entries[sequence];
+  slot = entry;
+  slot.number = sequence;
+  return log.Set(std::move(entries), true);
+}
+
 // ---- live alerts ----
 
 bool Alert::Subscribe(const AlertDesc& desc) {

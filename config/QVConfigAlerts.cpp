@@ -161,6 +161,15 @@ void QVConfigAlerts::OnAlertMapChanged() {
   }
 }
 
+void QVConfigAlerts::RestartLiveAlerts() {
+  std::map<AlertDesc, std::unique_ptr<Alert>> old;
+  old.swap(live_);
+  for (auto& [desc, alert] : old)
+    if (alert->subscribed) alert->Unsubscribe();
+  old.clear();
+  OnAlertMapChanged();
+}
+
 void QVConfigAlerts::OnAlertLogChanged() {
   const int64_t now = plat::UtcNowTicks();
   const int64_t today = MarketDay(now);

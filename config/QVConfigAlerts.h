@@ -135,6 +135,8 @@ class QVConfigAlerts : public QVConfigBase {
   // The change handlers (run by the root's handlers on every change of their value).
   void OnAlertMapChanged();
   void OnAlertLogChanged();
+  // Stops every running alert and starts them again from the factory (once it changed).
+  void RestartLiveAlerts();
 
  private:
   std::map<AlertDesc, std::unique_ptr<Alert>> live_;

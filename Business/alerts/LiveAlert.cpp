@@ -6,6 +6,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
 #include "config/ConfigText.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
@@ -308,4 +310,29 @@ void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env) {
     auto alert = std::make_unique<LiveAlert>(d, env);
     return alert;
   };
+}
+
+std::function<void(const AlertPopupRequest&)>& AlertPopupSeam() {
+  static std::function<void(const AlertPopupRequest&)> seam;
+  return seam;
+}
+
+void StartApplicationAlerts() {
+  Application* app = Application::Get();
+  QVConfig* config = app ? app->CurrentConfig() : nullptr;
+  if (!config || !config->Alerts()) return;
+  static std::unique_ptr<ServiceQuoteAlertFeed> feed;
+  feed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
+  auto env = std::make_shared<AlertEnvironment>();
+  env->section = config->Alerts();
+  env->config = config;
+  env->feed = feed.get();
+  env->indexBlocked = [](const std::string& s) {
+    return SecurityMaster::IsChargedIndex(s) && !SecurityMaster::HasEntitlement("CHARGED INDICES");
+  };
+  env->popup = [](const AlertPopupRequest& r) {
+    if (AlertPopupSeam()) AlertPopupSeam()(r);
+  };
+  InstallLiveAlerts(env);
+  config->Alerts()->RestartLiveAlerts();
 }

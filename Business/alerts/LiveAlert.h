@@ -123,3 +123,8 @@ class LiveAlert : public Alert, public Observer {
 
 // Installs running alerts into the alerts section's factory (null: the least form again).
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
+// Where the alert windows show a firing alert's popup (nothing until they fill it).
+std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
+// The running application's alerts: its current configuration's section, its quote service,
+// the security master's charged indices and the popup seam; the section's alerts restart.
+void StartApplicationAlerts();

@@ -19,7 +19,7 @@ int g_popupsInCreation = 0;
 
 bool ShuttingDown() { return Application::IsShuttingDown(); }
 
-void MapCall(ServiceQuote* quotes, const char* field, bool on, const std::string& symbol, const Observer* o,
+void MapCall(const std::shared_ptr<ServiceQuote>& quotes, const char* field, bool on, const std::string& symbol, const Observer* o,
              int32_t flag) {
   if (!quotes) return;
   if (std::shared_ptr<SubscriptionMap> map = quotes->Map(field)) {
@@ -70,29 +70,33 @@ int AlertPopupsInCreation() { return g_popupsInCreation; }
 
 // ---- the quote service as a feed ----
 
+ServiceQuoteAlertFeed::ServiceQuoteAlertFeed(ServiceQuote* quotes) {
+  if (quotes) quotes_ = quotes->weak_from_this();
+}
+
 void ServiceQuoteAlertFeed::SubscribeL1Static(const std::string& s, const Observer* o) {
-  if (quotes_) quotes_->SubscribeL1Static(s, o);
+  if (auto q = quotes_.lock()) q->SubscribeL1Static(s, o);
 }
 void ServiceQuoteAlertFeed::UnsubscribeL1Static(const std::string& s, const Observer* o) {
-  if (quotes_) quotes_->UnsubscribeL1Static(s, o);
+  if (auto q = quotes_.lock()) q->UnsubscribeL1Static(s, o);
 }
 void ServiceQuoteAlertFeed::SubscribeL1(const std::string& s, const Observer* o) {
-  if (quotes_) quotes_->SubscribeL1(s, o);
+  if (auto q = quotes_.lock()) q->SubscribeL1(s, o);
 }
 void ServiceQuoteAlertFeed::UnsubscribeL1(const std::string& s, const Observer* o) {
-  if (quotes_) quotes_->UnsubscribeL1(s, o);
+  if (auto q = quotes_.lock()) q->UnsubscribeL1(s, o);
 }
 void ServiceQuoteAlertFeed::SubscribeTrades(const std::string& s, const Observer* o) {
-  MapCall(quotes_, "trades", true, s, o, 0);
+  MapCall(quotes_.lock(), "trades", true, s, o, 0);
 }
 void ServiceQuoteAlertFeed::UnsubscribeTrades(const std::string& s, const Observer* o, int32_t flag) {
-  MapCall(quotes_, "trades", false, s, o, flag);
+  MapCall(quotes_.lock(), "trades", false, s, o, flag);
 }
 void ServiceQuoteAlertFeed::SubscribeIndex(const std::string& s, const Observer* o) {
-  MapCall(quotes_, "index", true, s, o, 0);
+  MapCall(quotes_.lock(), "index", true, s, o, 0);
 }
 void ServiceQuoteAlertFeed::UnsubscribeIndex(const std::string& s, const Observer* o, int32_t flag) {
-  MapCall(quotes_, "index", false, s, o, flag);
+  MapCall(quotes_.lock(), "index", false, s, o, flag);
 }
 
 // ---- the running alert ----
@@ -318,21 +322,22 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam() {
 }
 
 void StartApplicationAlerts() {
-  Application* app = Application::Get();
-  QVConfig* config = app ? app->CurrentConfig() : nullptr;
-  if (!config || !config->Alerts()) return;
-  static std::unique_ptr<ServiceQuoteAlertFeed> feed;
-  feed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
-  auto env = std::make_shared<AlertEnvironment>();
-  env->section = config->Alerts();
-  env->config = config;
-  env->feed = feed.get();
-  env->indexBlocked = [](const std::string& s) {
-    return SecurityMaster::IsChargedIndex(s) && !SecurityMaster::HasEntitlement("CHARGED INDICES");
+  QVConfigAlerts::Factory() = [](const AlertDesc& d) -> std::unique_ptr<Alert> {
+    Application* app = Application::Get();
+    QVConfig* config = QVConfig::current;
+    if (!app || !config || !config->Alerts()) return std::make_unique<Alert>(d);
+    auto env = std::make_shared<AlertEnvironment>();
+    env->section = config->Alerts();
+    env->config = config;
+    env->ownedFeed = std::make_shared<ServiceQuoteAlertFeed>(app->QuoteService());
+    env->feed = env->ownedFeed.get();
+    env->indexBlocked = [](const std::string& s) {
+      return SecurityMaster::IsChargedIndex(s) && !SecurityMaster::HasEntitlement("CHARGED INDICES");
+    };
+    env->popup = [](const AlertPopupRequest& r) {
+      if (AlertPopupSeam()) AlertPopupSeam()(r);
+    };
+    return std::make_unique<LiveAlert>(d, std::move(env));
   };
-  env->popup = [](const AlertPopupRequest& r) {
-    if (AlertPopupSeam()) AlertPopupSeam()(r);
-  };
-  InstallLiveAlerts(env);
-  config->Alerts()->RestartLiveAlerts();
+  if (QVConfig* config = QVConfig::current; config && config->Alerts()) config->Alerts()->RestartLiveAlerts();
 }

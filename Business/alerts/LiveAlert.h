@@ -47,9 +47,10 @@ class AlertFeed {
 };
 
 // The quote service as an alert's feed ("trades" and "index" maps for those two).
+// Holds the service weakly: a request after the service has gone does nothing.
 class ServiceQuoteAlertFeed : public AlertFeed {
  public:
-  explicit ServiceQuoteAlertFeed(ServiceQuote* quotes) : quotes_(quotes) {}
+  explicit ServiceQuoteAlertFeed(ServiceQuote* quotes);
   void SubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void UnsubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void SubscribeL1(const std::string& symbol, const Observer* o) override;
@@ -60,7 +61,7 @@ class ServiceQuoteAlertFeed : public AlertFeed {
   void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) override;
 
  private:
-  ServiceQuote* quotes_;
+  std::weak_ptr<ServiceQuote> quotes_;
 };
 
 // What the popup of a firing alert is made from; the alert windows fill the seam.
@@ -82,6 +83,7 @@ struct AlertEnvironment {
   QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
   Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
+  std::shared_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
   std::function<Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
   // True for an index symbol that must not be subscribed (charged, no entitlement).
   std::function<bool(const std::string&)> indexBlocked;
@@ -125,6 +127,8 @@ class LiveAlert : public Alert, public Observer {
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
 // Where the alert windows show a firing alert's popup (nothing until they fill it).
 std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
-// The running application's alerts: its current configuration's section, its quote service,
-// the security master's charged indices and the popup seam; the section's alerts restart.
+// The running application's alerts: each alert takes the current configuration's section, the
+// application's quote service, the security master's charged indices and the popup seam, as
+// they are when it is made (the least form when there is no application); the current
+// section's alerts restart.
 void StartApplicationAlerts();

@@ -1,0 +1,73 @@
+#pragma once
+// The connection to the news server: the login, headline queries, live headlines and
+// story texts. '@'-ended text messages with '|'-separated fields both ways.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Business/news/NewsMessages.h"
+#include "net/DelimitedServiceDetails.h"
+#include "net/Service.h"
+
+class ServiceNews;
+
+// Plain story text as HTML: each non-empty line in "<p>" and "</p>", the line ends kept.
+// '&', '<' and '>' of the text are written as entities, so server text never becomes markup.
+std::string StoryTextToHtml(std::string_view text);
+
+class ServiceNewsDetails : public DelimitedServiceDetails {
+ public:
+  explicit ServiceNewsDetails(ServiceNews* service);
+
+  int32_t GetDriverKind() override { return 0; }
+  char GetDelimiter() override { return '@'; }
+  uint32_t GetBufferSize() override { return 0x100000; }
+  void OnConnected() override;
+  bool Serialize(const Message* message, std::string& out) override;
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
+
+  // One message text without its delimiter; null for an unknown tag or a malformed field
+  // (the latter logged once).
+  NBPtr::buffer_ptr Parse(const char* data, size_t length);
+  // The wire form of a request; false for a message this codec does not write itself.
+  static bool WriteRequest(const Message* message, std::string& out);
+
+  // Set by the login reply, cleared at each connection; read on the service strand.
+  bool HtmlStories() const { return htmlStories_; }
+
+ private:
+  ServiceNews* news_;
+  bool htmlStories_ = false;
+};
+
+class ServiceNews : public Service {
+ public:
+  explicit ServiceNews(StrandPtr strand);
+  ~ServiceNews() override;
+
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  ServiceNewsDetails& Details();
+
+  // The trader id and version text the login carries.
+  void SetLoginIdentity(std::string traderId, std::string version);
+  std::pair<std::string, std::string> LoginIdentity();
+
+  // A story request number, unique for the life of the program.
+  int32_t TakeStoryNumber() { return nextStoryNumber_.fetch_add(1); }
+
+  // Posts a request to the service's port; sent in order of posting.
+  void Send(NBPtr::buffer_ptr request);
+  // The requests the news cache sends.
+  void RequestHeadlines(const std::string& symbol, int32_t firstLimit, int32_t headlineLimit, int32_t tag);
+  void RequestStory(const std::string& source, const std::string& referenceId, const std::string& date,
+                    int32_t number);
+
+ private:
+  std::atomic<int32_t> nextStoryNumber_{1};
+  std::mutex mutex_;
+  std::string traderId_, version_;
+};

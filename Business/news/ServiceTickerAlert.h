@@ -1,0 +1,28 @@
+#pragma once
+// The connection to the ticker alert server: one LF-ended line per new high or low, and now
+// and then the ".DKIDX" index values. The client sends nothing.
+#include <memory>
+#include <string>
+
+#include "Business/news/TickerAlertMessages.h"
+#include "net/DelimitedServiceDetails.h"
+#include "net/Service.h"
+
+class ServiceTickerAlertDetails : public DelimitedServiceDetails {
+ public:
+  using DelimitedServiceDetails::DelimitedServiceDetails;
+
+  int32_t GetDriverKind() override { return 0; }
+  char GetDelimiter() override { return '\n'; }
+  bool Serialize(const Message* message, std::string& out) override;
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
+
+  // One line without its line feed; null for another code or a malformed line (logged once).
+  static NBPtr::buffer_ptr Parse(const char* data, size_t length);
+};
+
+class ServiceTickerAlert : public Service {
+ public:
+  explicit ServiceTickerAlert(StrandPtr strand) : Service("TAlert", std::move(strand)) {}
+  std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }
+};

@@ -1,0 +1,33 @@
+#include "config/EscapeChars.h"
+
+std::string EscapeChars(std::string_view text, std::u32string_view guard) {
+  std::string out;
+  out.reserve(text.size());
+  cfgtext::WriteEscaped(out, text, cfgtext::EscapeSet(guard.begin(), guard.end()), cfgtext::InvalidUtf8::kKeep);
+  return out;
+}
+
+std::string UnescapeChars(std::string_view text) { return cfgtext::ReadEscaped(text); }
+
+void JoinEscaped(std::string& out, const std::set<std::string>& members) {
+  static const cfgtext::EscapeSet kSlash{U'/'};
+  bool first = true;
+  for (const std::string& m : members) {
+    if (!first) out += '/';
+    first = false;
+    cfgtext::WriteEscaped(out, m, kSlash, cfgtext::InvalidUtf8::kKeep);
+  }
+}
+
+std::set<std::string> ParseEscapedSet(std::string_view text) {
+  std::set<std::string> out;
+  if (text.empty() || text == "--EMPTY") return out;
+  size_t start = 0;
+  while (true) {
+    size_t slash = text.find('/', start);
+    out.insert(UnescapeChars(text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start)));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}

@@ -3,6 +3,7 @@
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/news/TickerAlertMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
@@ -177,6 +178,9 @@ void LiveAlert::HandleMessage(const Message* message) {
   switch (message->type) {
     case InternalMessages::kConnectionLost:
       subscribed = false;
+      break;
+    case TickerAlertMessages::kAlertDkidx:
+      if (auto* m = dynamic_cast<const TickerAlertMessages::MsgAlertDkidx*>(message)) OnDkidx(m->first);
       break;
     case kRspError:
       Unsubscribe();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Business/news/TickerAlertMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
@@ -177,7 +178,8 @@ TEST_F(AlertFixture, DkidxFiresFromTheTickerAlertFeedAtZeroAndBelow) {
   LiveAlert* a = Add({".DKIDX", -5, 0, 0});
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(cfgtest::PumpUntil([&] { return ticker.Set()->SlotCount() == 1; }));
-  cfgtest::OnStrand(strand, [&] { a->OnDkidx(0); });  // above the level: direction 1
+  TickerAlertMessages::MsgAlertDkidx zero;
+  Deliver(a, zero);  // above the level: direction 1
   ASSERT_EQ(section->AlertMap.Keys().at(0).direction, 1);
   cfgtest::OnStrand(strand, [&] {
     Live({".DKIDX", -5, 0, 0})->OnDkidx(-4);

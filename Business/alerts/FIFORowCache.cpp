@@ -16,7 +16,7 @@ FIFORowCache::~FIFORowCache() {
 void FIFORowCache::DropFront() {
   RowPtr old = std::move(rows_.front());
   rows_.pop_front();
-  for (FIFORowView* v : std::vector<FIFORowView*>(views_)) v->OnRowDropped(old);
+  for (size_t i = 0; i < views_.size(); ++i) views_[i]->OnRowDropped(old);
 }
 
 void FIFORowCache::Trim() {
@@ -27,7 +27,7 @@ void FIFORowCache::AddRow(const RowPtr& row) {
   if (!row || capacity_ == 0) return;
   rows_.push_back(row);
   Trim();
-  for (FIFORowView* v : std::vector<FIFORowView*>(views_)) v->OnRowAdded(row);
+  for (size_t i = 0; i < views_.size(); ++i) views_[i]->OnRowAdded(row);
 }
 
 void FIFORowCache::Attach(FIFORowView* view) {
@@ -49,11 +49,10 @@ void FIFORowCache::Detach(FIFORowView* view) {
 }
 
 void FIFORowCache::OnRowDropped(const RowPtr& row) {
-  auto it = std::find(rows_.begin(), rows_.end(), row);
-  if (it == rows_.end()) return;
-  RowPtr held = *it;
-  rows_.erase(it);
-  for (FIFORowView* v : std::vector<FIFORowView*>(views_)) v->OnRowDropped(held);
+  // Fed by a source, the cache holds the newest of the source's rows in the source's order:
+  // the row the source drops (its oldest) is held here only as the oldest row here.
+  if (rows_.empty() || rows_.front() != row) return;
+  DropFront();
 }
 
 void FIFORowCache::SetCapacity(int capacity) {

@@ -57,9 +57,10 @@ AlertEntry ParseAlertCsvLine(std::string_view line) {
   int64_t date[3] = {0, 0, 0};
   for (int64_t& d : date)
     if (r.NextField(f)) d = cfgtext::ParseSignedText(f);
-  const int16_t year = static_cast<int16_t>(std::max<int64_t>(date[0], 1970));
-  const uint8_t month = static_cast<uint8_t>(std::max<int64_t>(date[1], 1));
-  const uint8_t day = static_cast<uint8_t>(std::max<int64_t>(date[2], 1));
+  // Out-of-range numbers stop at the field's width instead of wrapping round.
+  const int16_t year = static_cast<int16_t>(std::clamp<int64_t>(date[0], 1970, 32767));
+  const uint8_t month = static_cast<uint8_t>(std::clamp<int64_t>(date[1], 1, 255));
+  const uint8_t day = static_cast<uint8_t>(std::clamp<int64_t>(date[2], 1, 255));
   std::string colour, show;
   if (!r.NextField(colour) || colour.empty()) return e;
   if (!r.NextField(show) || show.empty()) return e;

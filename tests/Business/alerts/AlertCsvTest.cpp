@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/CorpusReplay.h"
+
 namespace {
 
 struct ListModel : AlertList {
@@ -166,6 +168,20 @@ TEST_F(CsvFile, UnopenableFilesLeaveTheListAlone) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file:" + missing.string(), "Could not open file:" + missing.string()}));
   EXPECT_EQ(list.rows.size(), 1u);
   EXPECT_EQ(DefaultAlertCsvName("trader"), "traderAlerts.csv");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(AlertCsvLine, FuzzCorpusReplays) {
+  nbtest::ReplayCorpus(NB_ALERT_CSV_CORPUS, [](const uint8_t* d, size_t n) { LLVMFuzzerTestOneInput(d, n); });
+  AlertEntry big = ParseAlertCsvLine("A,1,0,99999,300,0,Yellow,Yes");
+  EXPECT_EQ(big.params.expiryYear, 32767);
+  EXPECT_EQ(big.params.expiryMonth, 255);
+  EXPECT_EQ(big.params.expiryDay, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Business/alerts/MessagesCache.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,6 +12,10 @@
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "Business/accounts/OrderRequest.h"
+#include "Business/secmaster/OptionSymbol.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/AdminMessages.h"
 #include "config/ConfigText.h"
@@ -74,6 +79,18 @@ MessagesCache::Environment MessagesCache::FromApplication() {
   env.nightTradingAllowed = [] {
     Application* a = Application::Get();
     return a && a->NightTradingAllowed();
+  };
+  env.findAccount = [](const std::string& id) -> Account* {
+    Application* a = Application::Get();
+    return a ? a->FindAccount(id) : nullptr;
+  };
+  env.showTriggeredOrders = [] {
+    QVConfig* c = QVConfig::current;
+    return c && c->Test().TestMode.value && c->Settings().PM_DisplayTriggeredOrders.value;
+  };
+  env.marketAlias = [](const std::string& name) {
+    QVConfig* c = QVConfig::current;
+    return c ? c->TranslateRouteName(name, false) : name;
   };
   return env;
 }
@@ -161,9 +178,85 @@ void MessagesCache::SetMarketState(char status, uint8_t session) {
   }
 }
 
+bool MessagesCache::TriggeredOrderHidden(const std::string& tags) const {
+  return HasOrderTag(tags, "T") && !(env_.showTriggeredOrders && env_.showTriggeredOrders());
+}
+
+std::string MessagesCache::Alias(const std::string& name) const {
+  return env_.marketAlias ? env_.marketAlias(name) : name;
+}
+
+void MessagesCache::OnCreateOrder(const Message* message) {
+  auto* r = dynamic_cast<const ExecutorMessages::MsgReqCreateOrder*>(message);
+  if (!r) return;
+  const std::string& tags = r->order ? r->order->orderType : r->typeLetters;
+  if (TriggeredOrderHidden(tags)) return;
+  Account* account = env_.findAccount ? env_.findAccount(r->account) : nullptr;
+  if (!account || !account->initialized) return;
+  const bool buy = r->side == 'B' || r->side == 'C' || r->side == 'F';
+  const bool single = !r->symbol.empty();
+  const bool leg = single && r->legNumber != 0;
+  const OptionSymbol option = single ? OptionSymbol::Parse(r->symbol) : OptionSymbol{};
+  std::string line;
+  if (single) {
+    if (leg) line += "    ";
+    line += buy ? "BUYING " : "SELLING ";
+  } else {
+    line += !buy ? "CREDIT " : (r->price != 0 || r->isMarket) ? "DEBIT " : "EVEN ";
+  }
+  line += !single ? "QTY " : leg ? "RATIO " : "";
+  line += GroupedNumber(std::abs(static_cast<int64_t>(r->shares)));
+  line += single ? (option.isOption ? " CONTRACTS " : " SHARES ") + r->symbol : std::string(" ");
+  // Routes and counterparties show through the market alias, but not for options.
+  auto shown = [&](const std::string& name) { return option.isOption ? name : Alias(name); };
+  if (!leg) {
+    if (r->isMarket)
+      line += " AT MKT";
+    else if (single || r->price != 0)
+      line += " AT " + cfgtext::FormatFixed(r->price, 2, 6);
+    line += " " + r->account + " ON " + shown(r->market);
+  }
+  if (!r->contra.empty()) line += (buy ? " FROM " : " TO ") + shown(r->contra);
+  if (option.isOption) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const OptionSymbol::Date& d = option.expiryDate;
+    char date[32];
+    std::snprintf(date, sizeof date, "%s %2d, '%02d", kMonths[(d.month + 11) % 12], d.day, d.year % 100);
+    line += " " + option.root + " " + date;
+    line += option.type == 'P' ? " PUT " : " CALL ";
+    line += r->order && r->order->isClose ? " CLOSE " : " OPEN ";
+    line += " " + cfgtext::FormatFixed(option.strike, 2, 2);
+  }
+  AddText(std::move(line), msgcat::kTrading, msgcat::kWhite);
+}
+
+void MessagesCache::OnOrderChange(const Message* message) {
+  auto* m = dynamic_cast<const AccountMessages::MsgOrderChange*>(message);
+  if (!m || !m->order) return;
+  const Order& o = *m->order;
+  if (TriggeredOrderHidden(o.orderType)) return;
+  if (o.activeShares == 0 && o.executedShares < o.shares)
+    AddText("U R OUT" + o.symbol + " " + (o.account ? o.account->name : std::string()), msgcat::kTrading,
+            msgcat::kWhite);
+  if (!m->note.empty()) AddText(m->note, msgcat::kTrading, msgcat::kWhite);
+}
+
 void MessagesCache::HandleMessage(const Message* message) {
   if (!message) return;
   switch (message->type) {
+    case ExecutorMessages::kCreateOrder:
+      OnCreateOrder(message);
+      break;
+    case AccountMessages::kOrderChange:
+      OnOrderChange(message);
+      break;
+    case MsgShortSaleRefusal::kType:
+      if (auto* m = dynamic_cast<const MsgShortSaleRefusal*>(message))
+        AddText("Short sale rule violation. Cannot sell " + GroupedNumber(std::abs(static_cast<int64_t>(m->sharesRefused))) +
+                    " shares of " + m->symbol + " (" + GroupedNumber(std::abs(static_cast<int64_t>(m->secondCount))) + ")",
+                msgcat::kTrading, msgcat::kYellow);
+      break;
     case BroadcastMessages::kRspAdminHistory:
       if (auto* m = dynamic_cast<const BroadcastMessages::MsgRspAdminHistory*>(message);
           m && !adminHistoryEnded_ && !m->text.empty())

@@ -18,6 +18,16 @@
 class Account;
 class Observable;
 
+// A sale refused by the short sale rule: the symbol, the shares refused and a second count.
+struct MsgShortSaleRefusal : Message {
+  static constexpr uint32_t kType = 304;
+  MsgShortSaleRefusal(std::string s, int32_t refused, int32_t second)
+      : Message(kType), symbol(std::move(s)), sharesRefused(refused), secondCount(second) {}
+  std::string symbol;
+  int32_t sharesRefused;
+  int32_t secondCount;
+};
+
 class MessagesCache : public Observer {
  public:
   static constexpr int kRowsPerCategory = 1000;
@@ -37,6 +47,12 @@ class MessagesCache : public Observer {
     // Read whenever needed, not only at construction.
     std::function<uint8_t()> currentSession;
     std::function<bool()> nightTradingAllowed;
+    // Order lines: the account of an id (null: unknown), whether triggered client-side orders
+    // are shown (the tests section's TestMode and PM_DisplayTriggeredOrders), and a route or
+    // counterparty as shown (the configuration's market alias).
+    std::function<Account*(const std::string&)> findAccount;
+    std::function<bool()> showTriggeredOrders;
+    std::function<std::string(const std::string&)> marketAlias;
   };
   // The environment of the running application (an empty one without it).
   static Environment FromApplication();
@@ -69,6 +85,10 @@ class MessagesCache : public Observer {
 
  private:
   void PostStartupNotices();
+  bool TriggeredOrderHidden(const std::string& tags) const;
+  void OnCreateOrder(const Message* message);
+  void OnOrderChange(const Message* message);
+  std::string Alias(const std::string& name) const;
 
   Environment env_;
   std::vector<attachment> attachments_;

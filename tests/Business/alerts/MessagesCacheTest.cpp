@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "Business/ApplicationMessages.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/orders/Order.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/AdminMessages.h"
@@ -182,6 +184,116 @@ TEST_F(CacheFixture, PostTextWithoutACacheIsLostAndFromOtherThreadsKeepsOrder) {
   MessagesCache::PostText("lost", 0, msgcat::kPlain);
   Make({});
   EXPECT_TRUE(Texts(*cache, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct OrderLines : CacheFixture {
+  std::unique_ptr<Account> account;
+  bool showTriggered = false;
+  void SetUp() override {
+    cfgtest::OnStrand(strand, [&] {
+      Account::Environment().log = [](const std::string&, const std::string&) {};
+      account = std::make_unique<Account>(1, "ACCT01", false);
+      account->name = "Trader One";
+      account->initialized = true;
+    });
+    MessagesCache::Environment env;
+    env.findAccount = [this](const std::string& id) { return id == "ACCT01" ? account.get() : nullptr; };
+    env.showTriggeredOrders = [this] { return showTriggered; };
+    env.marketAlias = [](const std::string& name) { return name == "VENUE" ? std::string("ALIAS") : name; };
+    Make(env);
+  }
+  void TearDown() override {
+    CacheFixture::TearDown();
+    cfgtest::OnStrand(strand, [&] { account.reset(); });
+    cfgtest::PumpPending();
+  }
+};
+
+TEST_F(OrderLines, CreateOrderLinesAsATable) {
+  struct Case {
+    std::string symbol;
+    char side;
+    int32_t shares;
+    double price;
+    bool market;
+    int32_t leg;
+    std::string contra;
+    std::string tags;
+    std::string line;  // empty: none
+  };
+  const Case cases[] = {
+      {"ABCD", 'B', 1000, 12.5, false, 0, "", "", "BUYING 1,000 SHARES ABCD AT 12.50 ACCT01 ON ALIAS"},
+      {"ABCD", 'S', -200, 0, true, 0, "MMKR", "", "SELLING 200 SHARES ABCD AT MKT ACCT01 ON ALIAS TO MMKR"},
+      {"ABCD", 'B', 100, 1.123456, false, 0, "VENUE", "", "BUYING 100 SHARES ABCD AT 1.123456 ACCT01 ON ALIAS FROM ALIAS"},
+      {"ABCD", 'B', 1, 1, false, 2, "", "", "    BUYING RATIO 1 SHARES ABCD"},
+      {"", 'B', 10, 0, false, 0, "", "", "EVEN QTY 10  ACCT01 ON ALIAS"},
+      {"", 'B', 10, 1.25, false, 0, "", "", "DEBIT QTY 10  AT 1.25 ACCT01 ON ALIAS"},
+      {"", 'S', 10, 1.25, false, 0, "", "", "CREDIT QTY 10  AT 1.25 ACCT01 ON ALIAS"},
+      {"!ABCD/260305P12.5", 'B', 3, 1.5, false, 0, "", "",
+       "BUYING 3 CONTRACTS !ABCD/260305P12.5 AT 1.50 ACCT01 ON VENUE ABCD Mar  5, '26 PUT  OPEN  12.50"},
+      {"ABCD", 'B', 100, 12, false, 0, "", "[T]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ExecutorMessages::MsgReqCreateOrder r("ACCT01");
+    r.symbol = c.symbol;
+    r.side = c.side;
+    r.shares = c.shares;
+    r.price = c.price;
+    r.isMarket = c.market;
+    r.legNumber = c.leg;
+    r.contra = c.contra;
+    r.typeLetters = c.tags;
+    r.market = "VENUE";
+    size_t before = Texts(*cache, 2).size();
+    Deliver(r);
+    if (c.line.empty()) {
+      EXPECT_EQ(Texts(*cache, 2).size(), before);
+      continue;
+    }
+    ASSERT_EQ(Texts(*cache, 2).size(), before + 1);
+    EXPECT_EQ(Texts(*cache, 2).back(), c.line);
+  }
+  // Triggered orders show only when both switches say so; unknown or unready accounts never.
+  showTriggered = true;
+  ExecutorMessages::MsgReqCreateOrder triggered("ACCT01");
+  triggered.symbol = "ABCD";
+  triggered.shares = 5;
+  triggered.typeLetters = "[T]";
+  Deliver(triggered);
+  EXPECT_EQ(Texts(*cache, 2).back(), "BUYING 5 SHARES ABCD AT 0.00 ACCT01 ON ");
+  ExecutorMessages::MsgReqCreateOrder stranger("OTHER");
+  stranger.symbol = "ABCD";
+  size_t before = Texts(*cache, 2).size();
+  Deliver(stranger);
+  account->initialized = false;
+  Deliver(triggered);
+  EXPECT_EQ(Texts(*cache, 2).size(), before);
+}
+
+TEST_F(OrderLines, OrderOutLinesAndShortSaleRefusals) {
+  OrderArgs args;
+  args.symbol = "ABCD";
+  args.shares = 500;
+  args.account = account.get();
+  auto canceled = std::make_shared<Order>(args);
+  canceled->executedShares = 200;
+  canceled->activeShares = 0;
+  auto filled = std::make_shared<Order>(args);
+  filled->executedShares = 500;
+  filled->activeShares = 0;
+  AccountMessages::MsgOrderChange out(0, canceled, nullptr);
+  out.note = "Canceled by the server";
+  AccountMessages::MsgOrderChange done(0, filled, nullptr);
+  Deliver(out);
+  Deliver(done);
+  Deliver(MsgShortSaleRefusal("ABCD", -1500, 1200));
+  EXPECT_EQ(Texts(*cache, 2), (std::vector<std::string>{"U R OUTABCD Trader One", "Canceled by the server",
+                                                        "Short sale rule violation. Cannot sell 1,500 shares of ABCD (1,200)"}));
 }
 
 }  // namespace

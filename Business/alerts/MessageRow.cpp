@@ -1,8 +1,14 @@
 #include "Business/alerts/MessageRow.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
+#include "config/ConfigText.h"
 #include "runtime/TimeZoneInfo.h"
 
 const std::string& CategoryLabel(int category) {
@@ -35,4 +41,54 @@ MessageRow::MessageRow(int category, uint32_t colour, std::string key, int64_t t
 SimpleMessageRow::SimpleMessageRow(std::string text, int category, uint32_t colour, std::string key, int64_t time)
     : MessageRow(category, colour, std::move(key), time) {
   SetCell(messagecols::kMessage, std::move(text));
+}
+
+namespace {
+
+const Execution* ExecutionOf(const AccountMessages::MsgPositionChange& change) {
+  return static_cast<const Execution*>(change.execution.get());
+}
+
+// Opened or added to: the fill goes the way the position now stands.
+bool OpensOrAdds(const AccountMessages::MsgPositionChange& change) {
+  const Execution* e = ExecutionOf(change);
+  const int64_t net = static_cast<int64_t>(change.positionShares) + change.positionPhantomShares;
+  return e && net != 0 && (e->shares > 0) == (net > 0);
+}
+
+std::string GroupedAbs(int64_t v) {
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+PositionChangeRow::PositionChangeRow(const AccountMessages::MsgPositionChange& change, bool manyAccounts)
+    : MessageRow(msgcat::kTrading, OpensOrAdds(change) ? msgcat::kCyan : msgcat::kGrey,
+                 change.position ? change.position->symbol : change.text, 0) {
+  const Execution* e = ExecutionOf(change);
+  if (!e) return;
+  const std::string& symbol = Key();
+  SetCell(messagecols::kMessage, std::string(e->shares > 0 ? "BOT " : "SLD ") + GroupedAbs(e->shares) + " - " + e->Symbol());
+  const int32_t shares = change.positionShares;
+  const int64_t net = static_cast<int64_t>(shares) + change.positionPhantomShares;
+  std::string action;
+  if (Opening())
+    action = shares == e->shares ? "OPENING" : net > 0 ? "BOUGHT" : "SOLD";
+  else
+    action = net != 0 ? "CLOSING" : "CLOSED";
+  SetCell(messagecols::kAction, action);
+  SetCell(messagecols::kPosition, std::to_string(net));
+  SetCell(messagecols::kSymbol, symbol);
+  if (manyAccounts)
+    if (auto* account = dynamic_cast<const Account*>(change.position ? change.position->owner : nullptr))
+      SetCell(messagecols::kAccount, account->name);
+  const double price = e->shares ? std::abs(e->amount) / std::abs(e->shares) : 0;
+  SetCell(messagecols::kPrice, cfgtext::FormatFixed(price, 2, 4));
+  SetCell(messagecols::kLastPrice, cfgtext::FormatFixed(price, 2, 4));
 }

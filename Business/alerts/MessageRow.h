@@ -59,5 +59,18 @@ class SimpleMessageRow : public MessageRow {
   const std::string& Text() const { return Cell(messagecols::kMessage); }
 };
 
+namespace AccountMessages {
+class MsgPositionChange;
+}
+
+// A fill that changed a position: "BOT " or "SLD ", the shares and the symbol, with the
+// action (opening, adding, reducing or closing), the resulting position and the price.
+class PositionChangeRow : public MessageRow {
+ public:
+  // manyAccounts: the application holds more than one account (the account column is set).
+  PositionChangeRow(const AccountMessages::MsgPositionChange& change, bool manyAccounts);
+  bool Opening() const { return ColorId() == msgcat::kCyan; }
+};
+
 // Current time as 100-ns ticks since 1970 UTC.
 int64_t NowTicks();

@@ -251,6 +251,11 @@ void MessagesCache::HandleMessage(const Message* message) {
     case AccountMessages::kOrderChange:
       OnOrderChange(message);
       break;
+    case AccountMessages::kPositionChange:
+      // Replayed fills of the day's history give no line.
+      if (auto* m = dynamic_cast<const AccountMessages::MsgPositionChange*>(message); m && m->execution && !m->isHistorical)
+        AddRow(std::make_shared<PositionChangeRow>(*m, env_.accounts.size() > 1));
+      break;
     case MsgShortSaleRefusal::kType:
       if (auto* m = dynamic_cast<const MsgShortSaleRefusal*>(message))
         AddText("Short sale rule violation. Cannot sell " + GroupedNumber(std::abs(static_cast<int64_t>(m->sharesRefused))) +

@@ -7,7 +7,10 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Execution.h"
 #include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/AdminMessages.h"
@@ -294,6 +297,54 @@ TEST_F(OrderLines, OrderOutLinesAndShortSaleRefusals) {
   Deliver(MsgShortSaleRefusal("ABCD", -1500, 1200));
   EXPECT_EQ(Texts(*cache, 2), (std::vector<std::string>{"U R OUTABCD Trader One", "Canceled by the server",
                                                         "Short sale rule violation. Cannot sell 1,500 shares of ABCD (1,200)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderLines, PositionChangeRows) {
+  auto data = std::make_shared<SymData>();
+  data->symbol = "ABCD";
+  std::shared_ptr<Position> position;
+  cfgtest::OnStrand(strand, [&] { position = std::make_shared<Position>(data, account.get()); });
+  position->symbol = "ABCD";
+  struct Case {
+    int32_t fill;
+    int32_t sharesAfter;
+    bool historical;
+    std::string message, action;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {300, 300, false, "BOT 300 - ABCD", "OPENING", msgcat::kCyan},
+      {1200, 1500, false, "BOT 1,200 - ABCD", "BOUGHT", msgcat::kCyan},
+      {-500, 1000, false, "SLD 500 - ABCD", "CLOSING", msgcat::kGrey},
+      {-1000, 0, false, "SLD 1,000 - ABCD", "CLOSED", msgcat::kGrey},
+      {-300, -300, false, "SLD 300 - ABCD", "OPENING", msgcat::kCyan},
+      {100, -200, true, "", "", 0},  // replayed history: no row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    AccountMessages::MsgPositionChange change(position);
+    change.execution = Execution::FromValues(1, c.fill, 12.5, false, data, account.get(), 1);
+    change.positionShares = c.sharesAfter;
+    change.isHistorical = c.historical;
+    size_t before = cache->Category(2)->Rows().size();
+    Deliver(change);
+    if (c.message.empty()) {
+      EXPECT_EQ(cache->Category(2)->Rows().size(), before);
+      continue;
+    }
+    const RowPtr& row = cache->Category(2)->Rows().back();
+    EXPECT_EQ(row->Cell(messagecols::kMessage), c.message);
+    EXPECT_EQ(row->Cell(messagecols::kAction), c.action);
+    EXPECT_EQ(row->Cell(messagecols::kPosition), std::to_string(c.sharesAfter));
+    EXPECT_EQ(row->Cell(messagecols::kPrice), "12.50");
+    EXPECT_EQ(row->Cell(messagecols::kAccount), "") << "one account: no account column";
+    EXPECT_EQ(row->ColorId(), c.colour);
+  }
+  cfgtest::OnStrand(strand, [&] { position.reset(); });
 }
 
 }  // namespace

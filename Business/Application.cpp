@@ -42,6 +42,11 @@
 #include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
 #include "Business/quotes/ServiceRandF.h"
+#include "Business/accounts/Position.h"
+#include "Business/news/NewsEnvironment.h"
+#include "Business/news/ServiceNews.h"
+#include "Business/news/ServiceTickerAlert.h"
+#include "Business/news/TickerAlert.h"
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
@@ -195,6 +200,14 @@ Application::~Application() {
   randfStarter_.reset();
   if (randf_) StopAndRelease(*randf_);
   randf_.reset();
+  // News and ticker alerts.
+  NewsEnvironment::Get() = NewsEnvironment();
+  tickerAlert_.reset();
+  tickerAlertStarter_.reset();
+  if (tickerAlertService_) StopAndRelease(*tickerAlertService_);
+  tickerAlertService_.reset();
+  if (news_) StopAndRelease(*news_);
+  news_.reset();
   ReleaseVPNSession();
   namedThreads_.clear();
   configService_.reset();
@@ -706,6 +719,13 @@ void Application::CreateServices() {
       }
     }
   }
+  // News and ticker alerts, each connection on a service strand of its own; the evaluator
+  // lives on this thread.
+  news_ = std::make_shared<ServiceNews>(NewServiceStrand());
+  tickerAlertService_ = std::make_shared<ServiceTickerAlert>(NewServiceStrand());
+  tickerAlert_ = std::make_unique<TickerAlert>();
+  ConfigureNewsServices();
+  InstallNewsEnvironment();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   // Personal alerts watch the quote service from here on.
@@ -819,6 +839,48 @@ void Application::ConnectQuoteService() {
   }
   if (quoteService_) ConnectQuote(*quoteService_, "Quote", quoteStarter_);
   if (scannerService_) ConnectQuote(*scannerService_, "Scanner", scannerStarter_);
+}
+
+void Application::ConfigureNewsServices() {
+  QVConfig* current = CurrentConfig();
+  if (!current) return;
+  if (news_) news_->SetLoginIdentity(user_, GetVersionText());
+  auto configure = [&](Service* service, const char* kind) {
+    QVConfigServers::Server* server = service && current->Servers().IsConfigured(kind) ? current->Servers().Find(kind) : nullptr;
+    if (!server) return;
+    const int port = server->port->GetCurrent();
+    if (port <= 0 || port > 65535) return;
+    service->Configure(server->ip->GetCurrent(), static_cast<uint16_t>(port), server->ssl && server->ssl->GetCurrent(),
+                       (server->trace && server->trace->value) || settings_.tracesent != 0 || settings_.tracercvd != 0);
+  };
+  configure(news_.get(), "News");
+  configure(tickerAlertService_.get(), "TickerAlert");
+}
+
+void Application::InstallNewsEnvironment() {
+  NewsEnvironment& env = NewsEnvironment::Get();
+  env.service = [this] { return news_.get(); };
+  env.hasNewsRight = [] {
+    QVConfig* config = QVConfig::current;
+    return config && config->Rights().UserRightsNews.value;
+  };
+  env.startService = [this](Service* service) -> std::shared_ptr<void> { return StartService(service); };
+  env.findPosition = [this](const std::string& symbol) -> std::optional<PositionCounts> {
+    Account* account = selectedAccount_ ? selectedAccount_ : defaultAccount_.get();
+    if (!account) return std::nullopt;
+    std::shared_ptr<Position> position = FindSharedByKey(symbol, account->positions);
+    if (!position) return std::nullopt;
+    return PositionCounts{position->shares, position->phantomShares};
+  };
+}
+
+TickerAlert* Application::GetTickerAlert() {
+  if (!tickerAlert_ || !tickerAlertService_) return tickerAlert_.get();
+  tickerAlert_->Connect(*tickerAlertService_, [this](Service* service) -> std::shared_ptr<void> {
+    if (!tickerAlertStarter_) tickerAlertStarter_ = StartService(service);
+    return tickerAlertStarter_;
+  });
+  return tickerAlert_.get();
 }
 
 void Application::StartRandFService() {

@@ -52,6 +52,10 @@ class PerformanceStatistics;
 struct QuoteSessionSettings;
 class ServiceRandF;
 class VPNSession;
+// News and ticker alerts.
+class ServiceNews;
+class ServiceTickerAlert;
+class TickerAlert;
 class WindowThreadPort;
 
 class Application {
@@ -216,6 +220,15 @@ class Application {
   ServiceRandF* RandFService() const { return randf_.get(); }
   void StartRandFService();
 
+  // News and ticker alerts: both connections are made by CreateServices (null before) and
+  // pointed at the servers section's "News" and "TickerAlert"; the news cache starts the
+  // news service. GetTickerAlert starts the ticker alert service when it has not yet, and
+  // attaches the evaluator whenever it is not attached yet (a ticker alert window may have
+  // started the service first).
+  ServiceNews* NewsService() const { return news_.get(); }
+  ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
+  TickerAlert* GetTickerAlert();
+
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
   // attaches sees the outcome.
@@ -319,6 +332,13 @@ class Application {
   std::shared_ptr<ServicePortfolioMargin> portfolioMargin_;
   std::shared_ptr<ServiceStarter> portfolioMarginStarter_;
   std::shared_ptr<ServiceStarter> randfStarter_;
+  // News and ticker alerts.
+  void ConfigureNewsServices();
+  void InstallNewsEnvironment();
+  std::shared_ptr<ServiceNews> news_;
+  std::shared_ptr<ServiceTickerAlert> tickerAlertService_;
+  std::unique_ptr<TickerAlert> tickerAlert_;
+  std::shared_ptr<ServiceStarter> tickerAlertStarter_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

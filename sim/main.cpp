@@ -19,6 +19,8 @@
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
+#include "sim/NewsServer.h"
+#include "sim/TickerAlertServer.h"
 
 namespace {
 
@@ -33,11 +35,15 @@ const char* kUsage =
     "  --quote-port N     quote server port (0: any free port; printed as \"quote <port>\")\n"
     "  --randf-port N     risers-and-fallers server port (0: any free port; printed as \"randf <port>\")\n"
     "  --pm-port N        portfolio-margin server port (0: any free port; printed as \"pm <port>\")\n"
+    "  --news-port N      news server port (0: any free port; printed as \"news <port>\")\n"
+    "  --talert-port N    ticker alert server port (0: any free port; printed as \"talert <port>\")\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
     "Commands on standard input:\n"
-    "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)";
+    "  disconnect <user> <kind> [reason]   forced disconnect of the user's sessions (kind W, M or other)\n"
+    "  news <n>                            pushes n live headlines to the newest news session\n"
+    "  talert <n>                          sends n seeded ticker alert lines to the newest session";
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
   char* end = nullptr;
@@ -50,6 +56,7 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 
 int main(int argc, char** argv) {
   long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0, pmPort = 0;
+  long long newsPort = 0, talertPort = 0;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   nbsim::ConfigServer::Limits limits;
@@ -60,12 +67,15 @@ int main(int argc, char** argv) {
     }
     const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
                         !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port") ||
-                        !std::strcmp(argv[i], "--pm-port");
+                        !std::strcmp(argv[i], "--pm-port") || !std::strcmp(argv[i], "--news-port") ||
+                        !std::strcmp(argv[i], "--talert-port");
     if (isPort && i + 1 < argc) {
       long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
                         : !std::strcmp(argv[i], "--executor-port") ? executorPort
                         : !std::strcmp(argv[i], "--randf-port")    ? randfPort
                         : !std::strcmp(argv[i], "--pm-port")       ? pmPort
+                        : !std::strcmp(argv[i], "--news-port")     ? newsPort
+                        : !std::strcmp(argv[i], "--talert-port")   ? talertPort
                                                                    : quotePort;
       if (!ParseNumber(argv[++i], 0, 65535, port)) {
         std::fprintf(stderr, "nimbrel-sim: bad port %s\n", argv[i]);
@@ -166,6 +176,20 @@ int main(int argc, char** argv) {
   }
   std::printf("pm %u\n", static_cast<unsigned>(pmport));
   config.AddRows("demo", {{"SRV_Ip_PortfolioMargin", "127.0.0.1"}, {"SRV_Port_PortfolioMargin", std::to_string(pmport)}});
+
+  // The news and ticker alert servers.
+  nbsim::NewsServer news;
+  nbsim::TickerAlertServer talert;
+  uint16_t nport = news.Start(static_cast<uint16_t>(newsPort));
+  uint16_t tport = talert.Start(static_cast<uint16_t>(talertPort));
+  if (!nport || !tport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", !nport ? newsPort : talertPort);
+    return 1;
+  }
+  std::printf("news %u\n", static_cast<unsigned>(nport));
+  std::printf("talert %u\n", static_cast<unsigned>(tport));
+  config.AddRows("demo", {{"SRV_Ip_News", "127.0.0.1"}, {"SRV_Port_News", std::to_string(nport)},
+                          {"SRV_Ip_TickerAlert", "127.0.0.1"}, {"SRV_Port_TickerAlert", std::to_string(tport)}});
   std::puts("nimbrel-sim: ready");
   std::fflush(stdout);
 
@@ -176,7 +200,7 @@ int main(int argc, char** argv) {
     std::perror("nimbrel-sim: pipe");
     return 1;
   }
-  std::thread commands([&config, wakeFd = wake[0]] {
+  std::thread commands([&config, &news, &talert, wakeFd = wake[0]] {
     std::string pending;
     bool inputOpen = true;
     for (;;) {
@@ -203,6 +227,18 @@ int main(int argc, char** argv) {
         if (verb == "disconnect" && !user.empty()) {
           config.ForceDisconnect(user, reason.empty() ? "Disconnected by the administrator" : reason, kind);
           std::printf("disconnected %s\n", user.c_str());
+          std::fflush(stdout);
+        } else if (verb == "news" || verb == "talert") {
+          const int n = std::atoi(user.c_str());
+          bool sent = false;
+          if (verb == "news") {
+            sent = news.PushHeadlines(n);
+          } else {
+            std::string bytes;
+            for (const std::string& line : talert.NextLines(n)) bytes += line;
+            sent = talert.Send(bytes);
+          }
+          std::printf("%s %s\n", verb.c_str(), sent ? "sent" : "no session");
           std::fflush(stdout);
         }
       }

@@ -75,7 +75,8 @@ int64_t NewsKey::ComputeTime(const std::string& date, const std::string& time) {
 std::shared_ptr<NewsCache> NewsCache::Get() {
   std::lock_guard<std::mutex> lock(g_newsCacheMutex);
   if (std::shared_ptr<NewsCache> live = NewsCacheSlot().lock()) return live;
-  std::shared_ptr<NewsCache> cache(new NewsCache());
+  // Deleted on its own thread, where its queued calls are.
+  std::shared_ptr<NewsCache> cache(new NewsCache(), [](NewsCache* c) { Observer::QueueDelete(c); });
   NewsCacheSlot() = cache;
   // The first query goes out with or without the news right.
   cache->RequestHeadlines("", 30, 50);

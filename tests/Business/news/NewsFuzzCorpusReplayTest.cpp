@@ -1,0 +1,15 @@
+#include "fuzz/NewsFuzzBody.h"
+#include "tests/support/CorpusReplay.h"
+
+TEST(NewsFuzzCorpusReplayTest, EveryNewsCorpusFileRunsClean) {
+  nbtest::ReplayCorpus(NB_NEWS_CORPUS_DIR "/news", [](const uint8_t* d, size_t n) { FuzzNewsParserOnce(d, n); });
+  // The seeds reach the parser: the plain seed holds three messages.
+  const std::string seed = std::string("\0", 1) + "ORa|b|0|c@QR1|AAPL|x|A|12/01/2026|10:00:00|R1|DJ@NR7|hi|@";
+  EXPECT_EQ(FuzzNewsParserOnce(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 3);
+}
+
+TEST(NewsFuzzCorpusReplayTest, EveryTickerAlertCorpusFileRunsClean) {
+  nbtest::ReplayCorpus(NB_NEWS_CORPUS_DIR "/talert", [](const uint8_t* d, size_t n) { FuzzTickerAlertParserOnce(d, n); });
+  const std::string seed = "x|1|AAPL|25.5|0.35|0|0|Q|F|120.5|36000|@\nx|306|.DKIDX|1|2|\nhalf|1|";
+  EXPECT_EQ(FuzzTickerAlertParserOnce(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 2);
+}

@@ -3,6 +3,7 @@
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/news/TickerAlert.h"
 #include "Business/news/TickerAlertMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -340,6 +341,10 @@ void StartApplicationAlerts() {
     };
     env->popup = [](const AlertPopupRequest& r) {
       if (AlertPopupSeam()) AlertPopupSeam()(r);
+    };
+    env->tickerAlert = []() -> Observable* {
+      Application* a = Application::Get();
+      return a ? a->GetTickerAlert() : nullptr;
     };
     return std::make_unique<LiveAlert>(d, std::move(env));
   };

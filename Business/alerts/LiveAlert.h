@@ -127,8 +127,8 @@ class LiveAlert : public Alert, public Observer {
 void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
 // Where the alert windows show a firing alert's popup (nothing until they fill it).
 std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
-// The running application's alerts: each alert takes the current configuration's section, the
-// application's quote service, the security master's charged indices and the popup seam, as
-// they are when it is made (the least form when there is no application); the current
-// section's alerts restart.
+// The running application's alerts: each alert takes, as they are when it is made, the
+// current configuration's section, the application's quote service and ticker-alert
+// evaluator, the security master's charged indices and the popup seam (the least form when
+// there is no application); the current section's alerts restart.
 void StartApplicationAlerts();

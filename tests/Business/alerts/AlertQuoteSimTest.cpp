@@ -21,6 +21,7 @@ class AlertQuoteSimTest : public ServiceQuoteFixture {
 };
 
 TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntryAndLine) {
+  server_.SetKnownSymbols({"IBM"});  // an unknown symbol is answered with an error, which stops an alert
   auto service = Connect("Quote", server_);
   ServiceQuoteAlertFeed feed(service.get());
   std::vector<std::string> lines;
@@ -38,7 +39,11 @@ TEST_F(AlertQuoteSimTest, AStoredAlertFiresOnASimulatedTradeAndLeavesItsLogEntry
   config_->NotifyAllWatchers();
   config_->FlushChanges();
   ASSERT_EQ(section->LiveAlerts().size(), 1u);
-  ASSERT_TRUE(nettest::PumpUntil([&] { return server_.IsSubscribed("T", "IBM"); }));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return server_.IsSubscribed("T", "IBM"); })) << [&] {
+    std::string all;
+    for (const std::string& r : server_.Requests()) all += r + "\n";
+    return all;
+  }();
 
   q::Encoder enc;
   ASSERT_TRUE(server_.Send(enc.EncodeTradeUpdate({"IBM", 99.5, 100, 1, 1'700'000'000, "NSDQ"})));

@@ -1,5 +1,7 @@
 #include "Business/Application.h"
 
+#include "Business/alerts/LiveAlert.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -726,6 +728,8 @@ void Application::CreateServices() {
   InstallNewsEnvironment();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
+  // Personal alerts watch the quote service from here on.
+  StartApplicationAlerts();
   Log("Application", "Services created");
 }
 

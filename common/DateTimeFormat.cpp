@@ -8,21 +8,56 @@ void Digits(std::string& out, int value, int width) {
   std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
   out += buffer;
 }
+
+int Mod(int64_t value, int n) { return static_cast<int>(((value % n) + n) % n); }
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0x10FFFF) {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
 
 std::string DateTimeFormat::Format(const DateTimeParts& p) const {
   std::string out;
   for (const Element& e : elements) {
     switch (e.kind) {
+      case kWeekday: out += kWeekdays[Mod(DaysFromCivil(p.year, p.month, p.day) + 4, 7)]; break;  // 1970-01-01 was a Thursday
+      case kMonthName: out += kMonths[Mod(p.month - 1, 12)]; break;
       case kDay: Digits(out, p.day, 2); break;
-      case kMonth: Digits(out, p.month, 2); break;
-      case kShortYear: Digits(out, ((p.year % 100) + 100) % 100, 2); break;
-      case kHour: Digits(out, p.time.hours, 2); break;
-      case kMinute: Digits(out, p.time.minutes, 2); break;
-      case kSecond: Digits(out, p.time.seconds, 2); break;
+      case kDayPlain: out += std::to_string(p.day); break;
+      case kDayOfYear:
+        Digits(out, Mod(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1) + 1, 366), 3);
+        break;
+      case kMonth: Digits(out, Mod(p.month - 1, 12) + 1, 2); break;
+      case kShortYear: Digits(out, Mod(p.year, 100), 2); break;
+      case kHour: Digits(out, Mod(p.time.hours, 24), 2); break;
+      case kMinute: Digits(out, Mod(p.time.minutes, 60), 2); break;
+      case kSecond: Digits(out, Mod(p.time.seconds, 60), 2); break;
       case kYear: out += std::to_string(p.year); break;
-      case kMilliseconds: Digits(out, p.time.ticks / 10000, 3); break;
+      case kMilliseconds: Digits(out, Mod(p.time.ticks / 10000, 1000), 3); break;
       case kLiteral: out += e.literal; break;
+      case kCharacter:
+        if (e.codePoint)
+          AppendUtf8(out, e.codePoint);
+        else if (!e.literal.empty())
+          out += e.literal[0];
+        break;
       default:
         if (!e.literal.empty()) out += e.literal[0];
         break;

@@ -9,9 +9,15 @@
 namespace AdminMessages {
 
 enum : uint32_t {
+  kRspInfo = 1300,
   kRspLogoff = 1303,
   kServerChange = 1304,
   kTradingSession = 1305,
+};
+
+// A live administrator text.
+struct MsgRspInfo : Message {
+  explicit MsgRspInfo(std::string t) : Message(kRspInfo) { text = std::move(t); }
 };
 
 struct MsgRspLogoff : Message {
@@ -41,3 +47,25 @@ struct MsgTradingSession : Message {
 };
 
 }  // namespace AdminMessages
+
+// The administrator texts of the day, replayed after login, and the end of that replay.
+namespace BroadcastMessages {
+
+enum : uint32_t {
+  kRspAdminHistory = 101,
+  kRspAdminHistoryEnd = 102,
+};
+
+struct MsgRspAdminHistory : Message {
+  MsgRspAdminHistory(std::string t, std::string s, int64_t tm) : Message(kRspAdminHistory), source(std::move(s)), time(tm) {
+    text = std::move(t);
+  }
+  std::string source;
+  int64_t time = 0;  // 100-ns ticks since 1970 UTC; 0: unknown
+};
+
+struct MsgRspAdminHistoryEnd : Message {
+  MsgRspAdminHistoryEnd() : Message(kRspAdminHistoryEnd) {}
+};
+
+}  // namespace BroadcastMessages

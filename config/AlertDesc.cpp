@@ -10,7 +10,7 @@ AlertDesc AlertDesc::Parse(std::string_view text) {
   std::string f;
   if (r.NextField(f)) d.symbol = f;
   if (r.NextField(f)) d.price = cfgtext::ParseDoubleText(f);
-  if (r.NextField(f)) d.number = cfgtext::ParseUnsignedText(f);
+  if (r.NextField(f)) d.volume = cfgtext::ParseUnsignedText(f);
   if (r.NextField(f)) d.direction = static_cast<uint8_t>(cfgtext::ParseSignedText(f));
   return d;
 }
@@ -19,6 +19,6 @@ std::string AlertDesc::ToText() const {
   std::string out;
   DelimitedWriter w(out, U'_');
   w.Append(symbol).Append(price, 2, 4);
-  w.Append(std::to_string(number)).Append(static_cast<int32_t>(direction));
+  w.Append(std::to_string(volume)).Append(static_cast<int32_t>(direction));
   return out;
 }

@@ -12,19 +12,19 @@
 struct AlertDesc {
   std::string symbol;
   double price = 0;
-  uint64_t number = 0;
+  uint64_t volume = 0;  // 0: no volume condition
   uint8_t direction = 0;
 
   static AlertDesc Parse(std::string_view text);
   std::string ToText() const;
   // Equal when all four parts are (the price compared exactly).
   bool operator==(const AlertDesc& o) const {
-    return symbol == o.symbol && price == o.price && number == o.number && direction == o.direction;
+    return symbol == o.symbol && price == o.price && volume == o.volume && direction == o.direction;
   }
   // The direction takes no part in the order: two descriptions that differ only in it are
   // one key.
   bool operator<(const AlertDesc& o) const {
-    return std::tie(symbol, price, number) < std::tie(o.symbol, o.price, o.number);
+    return std::tie(symbol, price, volume) < std::tie(o.symbol, o.price, o.volume);
   }
 };
 

@@ -155,6 +155,29 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     if (f.size() < 4 || f[1].size() != 1) return {};
     return MakeMessage<AdminMessages::MsgServerChange>(f[1][0], f[2], f[3]);
   }
+  if (tag == configwire::kAdminHistory) {
+    int64_t time = 0;
+    if (f.size() < 2) return {};
+    if (f.size() > 3) {
+      auto r = std::from_chars(f[3].data(), f[3].data() + f[3].size(), time);
+      if (r.ec != std::errc() || r.ptr != f[3].data() + f[3].size()) return {};
+    }
+    return MakeMessage<BroadcastMessages::MsgRspAdminHistory>(f[1], f.size() > 2 ? f[2] : std::string(), time);
+  }
+  if (tag == configwire::kAdminHistoryEnd) return MakeMessage<BroadcastMessages::MsgRspAdminHistoryEnd>();
+  if (tag == configwire::kAdminInfo) {
+    if (f.size() < 2) return {};
+    return MakeMessage<AdminMessages::MsgRspInfo>(f[1]);
+  }
+  if (tag == configwire::kAdminLogoff) {
+    if (f.size() < 2 || (f[1] != "0" && f[1] != "1")) return {};
+    NBPtr::buffer_ptr m = MakeMessage<AdminMessages::MsgRspLogoff>(f[1] == "1");
+    if (auto* logoff = EditMessage<AdminMessages::MsgRspLogoff>(m)) {
+      if (f.size() > 2) logoff->text1 = f[2];
+      if (f.size() > 3) logoff->text2 = f[3];
+    }
+    return m;
+  }
   return {};
 }
 

@@ -31,6 +31,12 @@
 //   823   to client  HE    account | the executor sequence number the replay is complete to
 //   827   to client  RE    account (its configuration rows have ended)
 //   840   to client  LE    account (its local part has ended)
+//   101   to client  AH    an administrator text of the day's history: text | source |
+//                          time (100-ns ticks since 1970 UTC, 0 unknown)
+//   102   to client  AE    (none): the history has ended
+//   1300  to client  AI    a live administrator text
+//   1303  to client  AO    logoff: '1' the administrator ended the session, '0' it was lost |
+//                          two texts
 //
 // The password (LI, L2) and the token texts (TR) are never traced or logged.
 #include <string>
@@ -61,6 +67,11 @@ inline constexpr std::string_view kHistoryExec = "HX";
 inline constexpr std::string_view kHistoryEnd = "HE";
 inline constexpr std::string_view kRowsEnd = "RE";
 inline constexpr std::string_view kLocalEnd = "LE";
+// Administrator texts and logoff.
+inline constexpr std::string_view kAdminHistory = "AH";
+inline constexpr std::string_view kAdminHistoryEnd = "AE";
+inline constexpr std::string_view kAdminInfo = "AI";
+inline constexpr std::string_view kAdminLogoff = "AO";
 
 inline constexpr char kTerminator = '@';
 

@@ -436,6 +436,19 @@ void QVConfig::HandleMessage(const Message* message) {
       if (auto* m = dynamic_cast<const AdminMessages::MsgServerChange*>(message); m && hooks_.serverChange)
         hooks_.serverChange(m->kind, m->account, m->host);
       break;
+    // Administrator texts and logoff.
+    case BroadcastMessages::kRspAdminHistory:
+      if (auto* m = dynamic_cast<const BroadcastMessages::MsgRspAdminHistory*>(message)) OnAdminHistory(m->text, m->source);
+      break;
+    case BroadcastMessages::kRspAdminHistoryEnd:
+      OnAdminHistoryEnd();
+      break;
+    case AdminMessages::kRspInfo:
+      OnAdminInfo(message->text);
+      break;
+    case AdminMessages::kRspLogoff:
+      if (auto* m = dynamic_cast<const AdminMessages::MsgRspLogoff*>(message)) OnAdminLogoff(m->flag);
+      break;
     case kRspBasicToken:
       if (auto* m = dynamic_cast<const MsgRspBasicToken*>(message))
         impl_->OnTokenReply(m->accessToken, m->refreshToken, m->third);

@@ -94,6 +94,23 @@ void AlertLogEntry::NoteStoredNumber(int32_t number) {
   }
 }
 
+bool AddAlert(ConfigValueMapAlertDescToParams& map, const AlertDesc& desc, const AlertParams& params) {
+  if (desc.symbol.empty()) return false;
+  if (ConfigValueAlertParams* row = map.Find(desc)) {
+    if (!(row->value == params)) row->Set(params, true);
+    return false;
+  }
+  return map.Put(desc, params);
+}
+
+bool AddEntry(ConfigValueAlertLog& log, int32_t sequence, const AlertLogEntry& entry) {
+  auto entries = log.value;
+  AlertLogEntry& slot = entries[sequence];
+  slot = entry;
+  slot.number = sequence;
+  return log.Set(std::move(entries), true);
+}
+
 // ---- live alerts ----
 
 bool Alert::Subscribe(const AlertDesc& desc) {
@@ -142,6 +159,15 @@ void QVConfigAlerts::OnAlertMapChanged() {
     live_.emplace(desc, std::move(alert));
     a->Subscribe(desc);
   }
+}
+
+void QVConfigAlerts::RestartLiveAlerts() {
+  std::map<AlertDesc, std::unique_ptr<Alert>> old;
+  old.swap(live_);
+  for (auto& [desc, alert] : old)
+    if (alert->subscribed) alert->Unsubscribe();
+  old.clear();
+  OnAlertMapChanged();
 }
 
 void QVConfigAlerts::OnAlertLogChanged() {

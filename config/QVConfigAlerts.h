@@ -91,6 +91,13 @@ class ConfigValueAlertLog : public ConfigValueSTLMap<int32_t, AlertLogEntry> {
       : ConfigValueSTLMap(parent, kCatTradingState, key, {}, true, true, true) {}
 };
 
+// Adding an alert row and a log entry.
+// Adds the row of a new alert (false for an empty symbol or an expired alert); an existing
+// row takes the parameters when they differ, and the answer is false.
+bool AddAlert(ConfigValueMapAlertDescToParams& map, const AlertDesc& desc, const AlertParams& params);
+// Enters the entry under its sequence (overwriting one stored there); true when the log changed.
+bool AddEntry(ConfigValueAlertLog& log, int32_t sequence, const AlertLogEntry& entry);
+
 // A running alert. The alert evaluation supplies the real one through the section's factory;
 // this least form only keeps its subscribed state.
 class Alert : public AlertDesc {
@@ -128,6 +135,8 @@ class QVConfigAlerts : public QVConfigBase {
   // The change handlers (run by the root's handlers on every change of their value).
   void OnAlertMapChanged();
   void OnAlertLogChanged();
+  // Stops every running alert and starts them again from the factory (once it changed).
+  void RestartLiveAlerts();
 
  private:
   std::map<AlertDesc, std::unique_ptr<Alert>> live_;

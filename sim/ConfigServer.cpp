@@ -307,6 +307,11 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
         configwire::AppendEncoded(out, configwire::kRow, row);
       }
       configwire::AppendEncoded(out, configwire::kEnd, {});
+      if (adminHistory_) {
+        for (const AdminText& a : *adminHistory_)
+          configwire::AppendEncoded(out, configwire::kAdminHistory, {a.text, a.source, std::to_string(a.time)});
+        configwire::AppendEncoded(out, configwire::kAdminHistoryEnd, {});
+      }
     }
   }
   cv_.notify_all();
@@ -423,6 +428,29 @@ void ConfigServer::ForceDisconnect(const std::string& user, const std::string& r
       if (s->user == user) targets.push_back(s);
     for (const auto& s : targets) Send(s, configwire::Encode(configwire::kForcedDisconnect, {reason, kind}), true);
   });
+}
+
+void ConfigServer::SetAdminHistory(std::vector<AdminText> history) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  adminHistory_ = std::move(history);
+}
+
+void ConfigServer::SendToUser(const std::string& user, std::string bytes, bool closeAfter) {
+  asio::post(io_, [this, user, bytes = std::move(bytes), closeAfter] {
+    std::vector<std::shared_ptr<Session>> targets;
+    for (const auto& s : sessions_)
+      if (s->user == user) targets.push_back(s);
+    for (const auto& s : targets) Send(s, bytes, closeAfter);
+  });
+}
+
+void ConfigServer::SendAdminInfo(const std::string& user, const std::string& text) {
+  SendToUser(user, configwire::Encode(configwire::kAdminInfo, {text}), false);
+}
+
+void ConfigServer::SendAdminLogoff(const std::string& user, bool byAdmin, const std::string& text1,
+                                   const std::string& text2) {
+  SendToUser(user, configwire::Encode(configwire::kAdminLogoff, {byAdmin ? "1" : "0", text1, text2}), true);
 }
 
 std::optional<std::string> ConfigServer::Value(const std::string& user, const KeyPath& path) {

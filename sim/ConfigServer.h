@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio.hpp>
 
@@ -60,6 +61,18 @@ class ConfigServer {
   // (HQ) replays from its number and ends with HE. Set before Start.
   using HistorySource = std::function<std::vector<ConfigRow>(const std::string& account, int32_t fromSequence)>;
   void SetHistorySource(HistorySource source) { history_ = std::move(source); }
+  // Administrator texts. The history, once set, follows every later login (each text as AH,
+  // then AE); the others go to every session of the user at once, and a logoff closes them.
+  struct AdminText {
+    std::string text;
+    std::string source;
+    int64_t time = 0;  // 100-ns ticks since 1970 UTC
+  };
+  void SetAdminHistory(std::vector<AdminText> history);
+  void SendAdminInfo(const std::string& user, const std::string& text);
+  void SendAdminLogoff(const std::string& user, bool byAdmin, const std::string& text1 = {},
+                       const std::string& text2 = {});
+
   // Where the server's log lines go (standard error unless set); set before Start.
   void SetLog(LogSink sink) { log_ = std::move(sink); }
 
@@ -114,6 +127,8 @@ class ConfigServer {
   Limits limits_;
   LogSink log_;
   HistorySource history_;
+  std::optional<std::vector<AdminText>> adminHistory_;  // under the lock
+  void SendToUser(const std::string& user, std::string bytes, bool closeAfter);
   std::string HistoryReplay(const std::string& account, int32_t from, bool atLogin);
 
   std::mutex mutex_;  // users_, counters (the Asio thread and test threads)

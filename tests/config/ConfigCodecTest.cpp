@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ConfigTestSupport.h"
+#include "config/AdminMessages.h"
 #include "config/ConfigMessages.h"
+#include "config/ConfigWire.h"
 #include "config/ConfigServiceDetails.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
@@ -66,6 +68,30 @@ TEST(ConfigCodec, ServerMessagesParseAndMalformedOnesAreDropped) {
   EXPECT_EQ(static_cast<const MsgRspBasicToken*>(MessageOf(tok))->refreshToken, "r");
 
   for (const char* bad : {"RW", "XX|1", "LR", "L2R|x|v|A", "L2R|1|v", "FD|only", "TR|a|b", "RW|k|v" "\xCF\xB6" "Z"})
+    EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
+}
+
+TEST(ConfigCodec, AdministratorTextsAndTheirMalformedForms) {
+  cfgtest::MainStrand();
+  auto history = ConfigServiceDetails::ParseText("AH|Early close|ADMIN|17000000000000000");
+  ASSERT_TRUE(history);
+  auto* h = static_cast<const BroadcastMessages::MsgRspAdminHistory*>(MessageOf(history));
+  EXPECT_EQ(h->text, "Early close");
+  EXPECT_EQ(h->source, "ADMIN");
+  EXPECT_EQ(h->time, 17000000000000000);
+  EXPECT_EQ(MessageOf(ConfigServiceDetails::ParseText("AE"))->type, BroadcastMessages::kRspAdminHistoryEnd);
+  std::string wire = configwire::Encode(configwire::kAdminInfo, {"a|b@c"});
+  wire.pop_back();  // the terminator
+  auto info = ConfigServiceDetails::ParseText(wire);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(MessageOf(info)->type, AdminMessages::kRspInfo);
+  EXPECT_EQ(MessageOf(info)->text, "a|b@c");
+  auto logoff = ConfigServiceDetails::ParseText("AO|0|t1|t2");
+  ASSERT_TRUE(logoff);
+  auto* o = static_cast<const AdminMessages::MsgRspLogoff*>(MessageOf(logoff));
+  EXPECT_FALSE(o->flag);
+  EXPECT_EQ(o->text2, "t2");
+  for (const char* bad : {"AH", "AH|t|s|12x", "AI", "AO", "AO|2", "AO|yes"})
     EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
 }
 

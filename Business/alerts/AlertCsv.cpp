@@ -1,0 +1,138 @@
+#include "Business/alerts/AlertCsv.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+
+#include "config/ConfigText.h"
+#include "config/DelimitedReader.h"
+#include "config/DelimitedWriter.h"
+
+namespace {
+
+std::string WithoutQuotes(std::string s) {
+  std::erase(s, '"');
+  return s;
+}
+
+bool NoExpiry(const AlertParams& p) { return p.expiryYear == 1970 && p.expiryMonth == 1 && p.expiryDay == 1; }
+
+bool StartsWithAny(const std::string& s, char a, char b) { return !s.empty() && (s[0] == a || s[0] == b); }
+
+}  // namespace
+
+std::string FormatAlertCsvLine(const AlertEntry& e) {
+  const AlertParams& p = e.params;
+  std::string out;
+  DelimitedWriter w(out, U',');
+  w.Append(e.desc.symbol).Append(e.desc.price, 2, 4).Append(std::to_string(e.desc.volume));
+  if (NoExpiry(p))
+    w.Append("").Append("").Append("");
+  else
+    w.Append(static_cast<int32_t>(p.expiryYear)).Append(static_cast<int32_t>(p.expiryMonth)).Append(static_cast<int32_t>(p.expiryDay));
+  w.Append(p.colorIndex == 1 ? "Pink" : "Yellow").Append(p.showMessage ? "Yes" : "No").Append(p.note);
+  w.Append(p.playSound ? "Yes" : "No");
+  w.Append(p.priceSource == 2 ? "Ask" : p.priceSource == 1 ? "Bid" : "Last");
+  w.Append(p.soundIndex);
+  return out;
+}
+
+AlertEntry ParseAlertCsvLine(std::string_view line) {
+  AlertEntry e;
+  DelimitedReader r(line, U',');
+  std::string f;
+  if (!r.NextField(f) || f.empty()) return AlertEntry{};
+  if (std::all_of(f.begin(), f.end(), [](unsigned char c) { return c >= 'a' && c <= 'z'; }))
+    for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  e.desc.symbol = f;
+  if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
+  const bool zeroPrice = std::fabs(e.desc.price) < 1e-8;
+  if (r.NextField(f) && zeroPrice && !f.empty()) {
+    std::string v = WithoutQuotes(f);
+    size_t i = v.find_first_not_of(" \t");
+    e.desc.volume = i != std::string::npos && std::isdigit(static_cast<unsigned char>(v[i])) ? cfgtext::ParseUnsignedText(v) : 0;
+  }
+  if (zeroPrice && e.desc.volume == 0) e.desc.symbol.clear();
+  int64_t date[3] = {0, 0, 0};
+  for (int64_t& d : date)
+    if (r.NextField(f)) d = cfgtext::ParseSignedText(f);
+  // Out-of-range numbers stop at the field's width instead of wrapping round.
+  const int16_t year = static_cast<int16_t>(std::clamp<int64_t>(date[0], 1970, 32767));
+  const uint8_t month = static_cast<uint8_t>(std::clamp<int64_t>(date[1], 1, 255));
+  const uint8_t day = static_cast<uint8_t>(std::clamp<int64_t>(date[2], 1, 255));
+  std::string colour, show;
+  if (!r.NextField(colour) || colour.empty()) return e;
+  if (!r.NextField(show) || show.empty()) return e;
+  AlertParams& p = e.params;
+  p.colorIndex = StartsWithAny(colour, 'P', 'p') ? 1 : 0;
+  p.expiryYear = year;
+  p.expiryMonth = month;
+  p.expiryDay = day;
+  p.showMessage = !StartsWithAny(show, 'N', 'n');
+  if (r.NextField(f)) p.note = f;
+  if (r.NextField(f) && !f.empty()) p.playSound = !StartsWithAny(f, 'N', 'n');
+  if (r.NextField(f)) p.priceSource = StartsWithAny(f, 'A', 'a') ? 2 : StartsWithAny(f, 'B', 'b') ? 1 : 0;
+  // The reader gives no field after a final comma; every raw comma separates (escapes hide
+  // the others), so a twelfth field that is present but empty reads 0.
+  if (r.NextField(f))
+    p.soundIndex = static_cast<int32_t>(cfgtext::ParseSignedText(f));
+  else if (std::count(line.begin(), line.end(), ',') >= 11)
+    p.soundIndex = 0;
+  return e;
+}
+
+std::string DefaultAlertCsvName(const std::string& user) { return user + "Alerts" + ".csv"; }
+
+bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    if (host.messageBox) host.messageBox("Could not open file:" + path.string());
+    return false;
+  }
+  out << kAlertCsvHeader << "\r\n";
+  for (size_t i = list.RowCount(); i-- > 0;) out << FormatAlertCsvLine(list.Row(i)) << "\r\n";
+  return static_cast<bool>(out);
+}
+
+bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
+                    size_t* inserted) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (host.messageBox) host.messageBox("Could not open file:" + path.string());
+    return false;
+  }
+  list.DeleteAllRows();
+  size_t count = 0;
+  std::string line;
+  bool first = true;
+  size_t lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (line.empty()) continue;
+    if (line.size() > kAlertCsvMaxLine) {
+      if (host.log)
+        host.log("Alerts import: line " + std::to_string(lineNumber) + " longer than " +
+                 std::to_string(kAlertCsvMaxLine) + " characters skipped");
+      continue;
+    }
+    AlertEntry e = ParseAlertCsvLine(line);
+    if (e.desc.symbol.empty() || (std::fabs(e.desc.price) < 1e-8 && e.desc.volume == 0)) continue;
+    e.desc.direction = 0;
+    bool duplicate = false;
+    for (size_t i = 0; i < list.RowCount() && !duplicate; ++i) duplicate = list.Row(i).desc == e.desc;
+    if (duplicate) continue;
+    list.InsertRow(e);
+    if (++count >= limit) {
+      if (host.messageBox) host.messageBox("Maximum number of Alert entries reached.");
+      break;
+    }
+  }
+  if (inserted) *inserted = count;
+  return true;
+}

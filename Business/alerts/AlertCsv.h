@@ -1,0 +1,56 @@
+#pragma once
+// The personal alerts file: one header line, then one comma-separated line per alert, every
+// line ended by CR LF. Export writes the list's rows last first; import replaces the list with
+// the file's alerts in file order, skipping empty, unreadable, duplicate and over-long lines,
+// up to the page's alert limit.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "config/QVConfigAlerts.h"
+
+// One row of the alerts page's list.
+struct AlertEntry {
+  AlertDesc desc;
+  AlertParams params = Defaults();
+  static AlertParams Defaults() {
+    AlertParams p;
+    p.showMessage = true;
+    p.playSound = true;
+    return p;
+  }
+};
+
+inline constexpr std::string_view kAlertCsvHeader =
+    "Symbol,Price,Volume,Exp Year,Exp Month,Exp Day,Color,Show Msg,Note,Sound,L1 Value";
+// Lines longer than this are not alerts: an import skips them.
+inline constexpr size_t kAlertCsvMaxLine = 3071;
+
+std::string FormatAlertCsvLine(const AlertEntry& entry);
+AlertEntry ParseAlertCsvLine(std::string_view line);
+
+// The list operations the page's list control offers.
+class AlertList {
+ public:
+  virtual ~AlertList() = default;
+  virtual size_t RowCount() const = 0;
+  virtual const AlertEntry& Row(size_t index) const = 0;
+  virtual void InsertRow(const AlertEntry& entry) = 0;  // after the last row
+  virtual void DeleteAllRows() = 0;
+};
+
+// Message boxes and the log line of a skipped line.
+struct AlertCsvHost {
+  std::function<void(const std::string&)> messageBox;
+  std::function<void(const std::string&)> log;
+};
+
+// The default file name: the user's name, "Alerts", ".csv".
+std::string DefaultAlertCsvName(const std::string& user);
+// False (after "Could not open file:" and the path) when the file cannot be written.
+bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host);
+// False (the list untouched) when the file cannot be read; else the number of rows inserted.
+bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
+                    size_t* inserted = nullptr);

@@ -1,0 +1,134 @@
+#pragma once
+// The running personal alert: it watches level 1, trades, an index or the ticker-alert feed
+// for one symbol, learns its direction from the first price, and fires once: popup, log
+// entry, its row removed, a Messages line.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/QVConfigAlerts.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class Observable;
+class ServiceQuote;
+
+// 0 stock, 1 ".DJIA", 2 ".SPF", 3 ".NDXF", 4 ".CCMP", 5 ".DKIDX", 6 any other index.
+enum AlertSymbolKind : int32_t {
+  kAlertStock = 0,
+  kAlertDjia = 1,
+  kAlertSpf = 2,
+  kAlertNdxf = 3,
+  kAlertCcmp = 4,
+  kAlertDkidx = 5,
+  kAlertIndex = 6,
+};
+AlertSymbolKind ClassifyAlertSymbol(const std::string& symbol);
+// The index an index alert subscribes to (empty for stocks and ".DKIDX").
+std::string AlertSubscriptionSymbol(const std::string& symbol);
+// Price decimals of the symbol's fixed quote, 2 without one.
+int SymbolPriceDecimals(const std::string& symbol);
+// RGB of an alert colour index: 0 yellow, 1 pink, anything else white.
+uint32_t AlertColor(int32_t colorIndex);
+
+// The market data an alert asks for (the quote service in the program).
+class AlertFeed {
+ public:
+  virtual ~AlertFeed() = default;
+  virtual void SubscribeL1Static(const std::string& symbol, const Observer* o) = 0;
+  virtual void UnsubscribeL1Static(const std::string& symbol, const Observer* o) = 0;
+  virtual void SubscribeL1(const std::string& symbol, const Observer* o) = 0;
+  virtual void UnsubscribeL1(const std::string& symbol, const Observer* o) = 0;
+  virtual void SubscribeTrades(const std::string& symbol, const Observer* o) = 0;
+  virtual void UnsubscribeTrades(const std::string& symbol, const Observer* o, int32_t flag) = 0;
+  virtual void SubscribeIndex(const std::string& symbol, const Observer* o) = 0;
+  virtual void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) = 0;
+};
+
+// The quote service as an alert's feed ("trades" and "index" maps for those two).
+// Holds the service weakly: a request after the service has gone does nothing.
+class ServiceQuoteAlertFeed : public AlertFeed {
+ public:
+  explicit ServiceQuoteAlertFeed(ServiceQuote* quotes);
+  void SubscribeL1Static(const std::string& symbol, const Observer* o) override;
+  void UnsubscribeL1Static(const std::string& symbol, const Observer* o) override;
+  void SubscribeL1(const std::string& symbol, const Observer* o) override;
+  void UnsubscribeL1(const std::string& symbol, const Observer* o) override;
+  void SubscribeTrades(const std::string& symbol, const Observer* o) override;
+  void UnsubscribeTrades(const std::string& symbol, const Observer* o, int32_t flag) override;
+  void SubscribeIndex(const std::string& symbol, const Observer* o) override;
+  void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) override;
+
+ private:
+  std::weak_ptr<ServiceQuote> quotes_;
+};
+
+// What the popup of a firing alert is made from; the alert windows fill the seam.
+struct AlertPopupRequest {
+  std::string symbol;
+  double price = 0;
+  int decimals = 2;
+  uint64_t volume = 0;
+  std::string note;
+  uint8_t direction = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  bool playSound = false;
+  int32_t soundIndex = 0;
+};
+
+// What running alerts need around them.
+struct AlertEnvironment {
+  QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
+  Observable* config = nullptr;       // the configuration's observer set
+  AlertFeed* feed = nullptr;
+  std::shared_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
+  std::function<Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
+  // True for an index symbol that must not be subscribed (charged, no entitlement).
+  std::function<bool(const std::string&)> indexBlocked;
+  std::function<int(const std::string&)> priceDecimals = SymbolPriceDecimals;
+  std::function<void(const AlertPopupRequest&)> popup;
+  std::function<void(std::string, int, uint32_t)> postText;  // MessagesCache::PostText unless set
+};
+
+// Raised while an alert popup is being made (symbol fields skip their focus handling).
+int AlertPopupsInCreation();
+
+class LiveAlert : public Alert, public Observer {
+ public:
+  LiveAlert(const AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
+  ~LiveAlert() override;
+
+  bool Subscribe(const AlertDesc& desc) override;
+  void Unsubscribe() override;
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "Alert " + symbol; }
+
+  // The value of the ticker-alert feed's ".DKIDX" line.
+  void OnDkidx(int64_t value);
+  void Evaluate(double x);
+  void StoreDirection(uint8_t d);
+  void Fire();
+
+  bool indexSubscribed = false;
+  int64_t accumulatedVolume = 0;
+  AlertSymbolKind kind = kAlertStock;
+
+ private:
+  const AlertParams* Params();
+  std::shared_ptr<const AlertEnvironment> env_;
+  std::string indexSymbol_;
+  attachment configAttachment_;
+  attachment tickerAttachment_;
+};
+
+// Installs running alerts into the alerts section's factory (null: the least form again).
+void InstallLiveAlerts(std::shared_ptr<const AlertEnvironment> env);
+// Where the alert windows show a firing alert's popup (nothing until they fill it).
+std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
+// The running application's alerts: each alert takes, as they are when it is made, the
+// current configuration's section, the application's quote service and ticker-alert
+// evaluator, the security master's charged indices and the popup seam (the least form when
+// there is no application); the current section's alerts restart.
+void StartApplicationAlerts();

@@ -1,0 +1,187 @@
+#include "Business/alerts/AlertCsv.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/CorpusReplay.h"
+
+namespace {
+
+struct ListModel : AlertList {
+  std::vector<AlertEntry> rows;
+  size_t RowCount() const override { return rows.size(); }
+  const AlertEntry& Row(size_t i) const override { return rows.at(i); }
+  void InsertRow(const AlertEntry& e) override { rows.push_back(e); }
+  void DeleteAllRows() override { rows.clear(); }
+};
+
+AlertEntry Entry(std::string symbol, double price, uint64_t volume, std::string note = {}) {
+  AlertEntry e;
+  e.desc = {std::move(symbol), price, volume, 0};
+  e.params.note = std::move(note);
+  return e;
+}
+
+struct CsvFile : ::testing::Test {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("nbalerts_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv");
+  std::vector<std::string> boxes, logs;
+  AlertCsvHost host{[this](const std::string& m) { boxes.push_back(m); }, [this](const std::string& m) { logs.push_back(m); }};
+  void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  std::string Read() {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void TearDown() override { std::filesystem::remove(path); }
+};
+
+TEST(AlertCsvLine, WrittenForms) {
+  AlertEntry full = Entry("A,B|C", 1.23456, 0, "a, b|c");
+  full.params.expiryYear = 2030;
+  full.params.expiryMonth = 7;
+  full.params.expiryDay = 5;
+  full.params.colorIndex = 1;
+  full.params.showMessage = false;
+  full.params.playSound = false;
+  full.params.priceSource = 1;
+  full.params.soundIndex = 3;
+  const std::pair<AlertEntry, std::string> cases[] = {
+      {Entry("IBM", 12.5, 0), "IBM,12.50,0,,,,Yellow,Yes,,Yes,Last,1"},
+      {Entry("X", 3, 500), "X,3.00,500,,,,Yellow,Yes,,Yes,Last,1"},
+      {Entry("Y", -0.5, 0), "Y,-0.50,0,,,,Yellow,Yes,,Yes,Last,1"},
+      {full, "A\\2CB\\7CC,1.2346,0,2030,7,5,Pink,No,a\\2C b\\7Cc,No,Bid,3"},
+  };
+  for (const auto& [e, text] : cases) EXPECT_EQ(FormatAlertCsvLine(e), text);
+}
+
+TEST(AlertCsvLine, ReadForms) {
+  struct Case {
+    const char* line;
+    std::string symbol;
+    double price;
+    uint64_t volume;
+    AlertParams params;
+  };
+  const AlertParams d = AlertEntry::Defaults();
+  AlertParams odd = d;
+  odd.colorIndex = 1;
+  odd.showMessage = false;
+  odd.note = "x";
+  odd.playSound = false;
+  odd.priceSource = 1;
+  odd.soundIndex = 3;
+  AlertParams emptySound = d;
+  emptySound.soundIndex = 0;
+  AlertParams dated = d;
+  dated.expiryYear = 2030;
+  dated.expiryMonth = 7;
+  dated.expiryDay = 15;
+  AlertParams unicode = d;
+  unicode.note = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"ABC,0,500,,,,Yellow,Yes,,Yes,Last,1", "ABC", 0, 500, d},
+      {"ABC,12.5,500,,,,Yellow,Yes,,Yes,Last,1", "ABC", 12.5, 0, d},
+      {"ABC,0,0,,,,Yellow,Yes,,Yes,Last,1", "", 0, 0, d},
+      {"ABC,,,", "", 0, 0, d},
+      {"abc,1", "ABC", 1, 0, d},
+      {"aBc,1", "aBc", 1, 0, d},
+      {"abc1,1", "abc1", 1, 0, d},
+      {"\"A\",\"12.5\"", "\"A\"", 12.5, 0, d},
+      {"ABC,0,-5", "", 0, 0, d},
+      {"ABC,12.5,0,2030,7,15", "ABC", 12.5, 0, d},
+      {"ABC,12.5,0,2030,7,15,Yellow", "ABC", 12.5, 0, d},
+      {"ABC,12.5,0,2030,7,15,Yellow,Yes", "ABC", 12.5, 0, dated},
+      {"ABC,12.5,0,1969,0,0,Pink,No,x,No,Bid,3", "ABC", 12.5, 0, odd},
+      {"ABC,12.5,0,,,,Yellow,Yes,,,Last,", "ABC", 12.5, 0, emptySound},
+      {"ABC,12.5,0,,,,Yellow,Yes,\\U00110000,Yes,Last,1,extra", "ABC", 12.5, 0, unicode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AlertEntry e = ParseAlertCsvLine(c.line);
+    EXPECT_EQ(e.desc.symbol, c.symbol);
+    if (c.symbol.empty()) continue;
+    EXPECT_EQ(e.desc.price, c.price);
+    EXPECT_EQ(e.desc.volume, c.volume);
+    EXPECT_EQ(e.params, c.params);
+  }
+}
+
+TEST_F(CsvFile, ExportThenImportReversesTheRows) {
+  ListModel list;
+  list.rows = {Entry("A", 1, 0, "note, with | marks"), Entry("B", 0, 700), Entry("C", 2.25, 0)};
+  ASSERT_TRUE(ExportAlertCsv(path, list, host));
+  std::string text = Read();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), std::string(kAlertCsvHeader) + "\r\n");
+  ListModel back;
+  back.rows = {Entry("OLD", 1, 0)};
+  size_t n = 0;
+  ASSERT_TRUE(ImportAlertCsv(path, back, 100, host, &n));
+  EXPECT_EQ(n, 3u);
+  ASSERT_EQ(back.rows.size(), 3u);
+  EXPECT_EQ(back.rows[0].desc.symbol, "C");
+  EXPECT_EQ(back.rows[2].desc.symbol, "A");
+  EXPECT_EQ(back.rows[2].params.note, "note, with | marks");
+  EXPECT_EQ(back.rows[1].desc.volume, 700u);
+  EXPECT_TRUE(boxes.empty());
+
+  ListModel none;
+  ASSERT_TRUE(ExportAlertCsv(path, none, host));
+  EXPECT_EQ(Read(), std::string(kAlertCsvHeader) + "\r\n");
+}
+
+TEST_F(CsvFile, ImportSkipsBadDuplicateAndOverlongLinesAndStopsAtTheLimit) {
+  std::string text = "whatever header\r\n\r\nA,1,0\r\nA,1,0,,,,Yellow,Yes,other note\r\nABC,0,0\r\n";
+  text += "LONG,1,0,,,,Yellow,Yes," + std::string(4000, 'n') + "\r\n";
+  for (int i = 0; i < 60; ++i) text += "S" + std::to_string(i) + ",1\r\n";
+  Write(text);
+  for (auto [limit, expected] : {std::pair<size_t, size_t>{50, 50}, {61, 61}, {100, 61}, {0, 1}}) {
+    SCOPED_TRACE(limit);
+    boxes.clear();
+    logs.clear();
+    ListModel list;
+    size_t n = 0;
+    ASSERT_TRUE(ImportAlertCsv(path, list, limit, host, &n));
+    EXPECT_EQ(n, expected);
+    EXPECT_EQ(list.rows.front().desc.symbol, "A");
+    EXPECT_EQ(boxes, expected == limit || limit == 0 ? std::vector<std::string>{"Maximum number of Alert entries reached."}
+                                                     : std::vector<std::string>{});
+    if (limit >= 61) {
+      ASSERT_EQ(logs.size(), 1u) << "the long line is skipped with one log line";
+      EXPECT_NE(logs[0].find("line 6"), std::string::npos);
+      EXPECT_EQ(list.rows.back().desc.symbol, "S59") << "reading goes on after it";
+    }
+  }
+}
+
+TEST_F(CsvFile, UnopenableFilesLeaveTheListAlone) {
+  ListModel list;
+  list.rows = {Entry("KEEP", 1, 0)};
+  const std::filesystem::path missing = path.parent_path() / "no_such_dir_nb" / "x.csv";
+  EXPECT_FALSE(ImportAlertCsv(missing, list, 10, host));
+  EXPECT_FALSE(ExportAlertCsv(missing, list, host));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file:" + missing.string(), "Could not open file:" + missing.string()}));
+  EXPECT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(DefaultAlertCsvName("trader"), "traderAlerts.csv");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(AlertCsvLine, FuzzCorpusReplays) {
+  nbtest::ReplayCorpus(NB_ALERT_CSV_CORPUS, [](const uint8_t* d, size_t n) { LLVMFuzzerTestOneInput(d, n); });
+  AlertEntry big = ParseAlertCsvLine("A,1,0,99999,300,0,Yellow,Yes");
+  EXPECT_EQ(big.params.expiryYear, 32767);
+  EXPECT_EQ(big.params.expiryMonth, 255);
+  EXPECT_EQ(big.params.expiryDay, 1);
+}
+
+}  // namespace

@@ -168,7 +168,10 @@ void ContextPort::WorkerLoop() {
     ctx_.run_one();
     sleepers_.fetch_sub(1, std::memory_order_relaxed);
     if (ctx_.stopped()) break;
-    if (plat::SteadyNowTicks() - sleepStart < watch)
+    // A gap the longest watch would have bridged lengthens the watch; a longer one shortens
+    // it, since watching through it would burn the CPU and still end in a sleep.
+    const int64_t gap = watch + (plat::SteadyNowTicks() - sleepStart);
+    if (gap < kWatchMaxTicks)
       watch = std::min(watch * 2, kWatchMaxTicks);
     else
       watch = std::max(watch / 2, kWatchMinTicks);

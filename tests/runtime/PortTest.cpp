@@ -198,6 +198,30 @@ TEST(PortTest, ContextPortWakesSleepingWorkersToRunItemsSideBySide) {
   port->Release();
 }
 
+// A strand whose context port has ended is not lost: its work item goes to the default
+// port, in the same node it used on its own port.
+TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  rt_test::Latch first(1);
+  strand->Post([&] { first.CountDown(); });
+  ASSERT_TRUE(first.Wait());
+  port->Release();
+  RecordingWork probe;
+  while (port->Post(&probe, 0, nullptr)) std::this_thread::yield();  // until its worker ended
+  rt_test::Latch latch(2);
+  std::atomic<NimbrelTrader::N_Port*> ranOn[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i)
+    strand->Post([&, i] {
+      ranOn[i].store(NBThread::Current()->Port());
+      latch.CountDown();
+    });
+  ASSERT_TRUE(latch.Wait());
+  EXPECT_EQ(ranOn[0].load(), ContextPort::DefaultPort());
+  EXPECT_EQ(ranOn[1].load(), ContextPort::DefaultPort());
+  strand.reset();
+}
+
 class ForeignPort final : public NimbrelTrader::N_Port {
  public:
   bool Post(NimbrelTrader::N_Work*, int, void*) override { return false; }

@@ -42,7 +42,7 @@ struct PortCall {
   allocator_type get_allocator() const noexcept { return allocator_type(node); }
   void operator()() const {
     PortNode* n = node;
-    if (n->work) n->work->Run(NBThread::Current(), 1, n->value, n->data);  // null: a wake-up
+    n->work->Run(NBThread::Current(), 1, n->value, n->data);
     ThreadCallCache::ReturnPortNode(n);
   }
 };
@@ -58,7 +58,11 @@ inline void SleepHookCall(ContextPort* port, ContextPort::SleepStep step) {
 void ContextPort::SetSleepHookForTest(SleepHook hook) { sleepHook.store(hook, std::memory_order_release); }
 
 ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
-    : HasMemGroup(std::move(group)), running_(threads), ctx_(threads), threadCount_(threads), direct_(threads == 1) {
+    : HasMemGroup(std::move(group)),
+      running_(threads),
+      ctx_(threads),
+      threadCount_(threads),
+      shared_(threads > 1) {
   guard_.emplace(boost::asio::make_work_guard(ctx_));
 }
 
@@ -89,96 +93,94 @@ void ContextPort::WorkerMain() {
   auto* thread = new NBThread(ThreadKind::PortWorker, Group());
   thread->Initialize();
   thread->SetPort(this);
-  if (direct_) {
-    DirectWorkerLoop();
-  } else {
-    WorkerLoop();
-  }
+  WorkerLoop();
   thread->DetachFromThread();
   delete thread;
   if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
 }
 
-void ContextPort::WorkerLoop() {
-  // Runs the context until it stops. Between bursts a worker watches for new posts a
-  // short while before it blocks, so a busy port is not woken through the kernel for
-  // every post.
-  for (;;) {
-    std::size_t ran = ctx_.poll();
-    if (ctx_.stopped()) break;
-    if (ran) continue;
-    const uint64_t seen = postSeq_.load(std::memory_order_acquire);
-    bool arrived = false;
-    for (int i = 0; i < kSpinBeforeBlocking && !arrived; ++i) {
-      CpuPause();
-      arrived = postSeq_.load(std::memory_order_acquire) != seen;
-    }
-    if (arrived) continue;
-    ctx_.run_one();
-    if (ctx_.stopped()) break;
-  }
+PortNode* ContextPort::PopQueued() {
+  if (!shared_) return queue_.Pop();
+  if (popLock_.exchange(true, std::memory_order_acquire)) return nullptr;  // another worker pops
+  PortNode* n = queue_.Pop();
+  popLock_.store(false, std::memory_order_release);
+  return n;
 }
 
 int ContextPort::RunQueued(int max) {
   NBThread* thread = NBThread::Current();
   int ran = 0;
   while (ran < max) {
-    PortNode* n = queue_.Pop();
+    PortNode* n = PopQueued();
     if (!n) break;
+    // More is queued while this worker may be held by the item: a sleeper takes it.
+    if (shared_ && !queue_.Idle()) WakeIfSleeping();
+    // A node of its caller's own may be queued again, or go, while its work runs.
+    const bool cached = n->owner != nullptr;
     n->work->Run(thread, 1, n->value, n->data);
-    ThreadCallCache::ReturnPortNode(n);
+    if (cached) ThreadCallCache::ReturnPortNode(n);
     ++ran;
   }
   return ran;
 }
 
-void ContextPort::DirectWorkerLoop() {
+void ContextPort::WorkerLoop() {
   // Queued items a batch at a time, the context's own handlers (timers, sockets) between
-  // batches. When both are idle the worker watches the queue a while, then raises its flag
-  // and blocks in the context; a poster that finds the flag raised wakes it. The watch
+  // batches. When both are idle the worker watches the queue a while, then counts itself
+  // among the sleepers and blocks in the context; a poster that finds more sleepers than
+  // wake-ups on their way posts one. A wake-up a polling worker runs is not lost: that
+  // worker takes the queue, and wakes a sleeper whenever it leaves items behind. The watch
   // adapts: a port posted to at short gaps stays awake, an idle one soon sleeps.
-  int spin = kSpinBeforeBlocking;
+  int64_t watch = kWatchMinTicks;
   for (;;) {
     const int ran = RunQueued(kQueuedBatch);
     const std::size_t polled = ctx_.poll();
     if (ctx_.stopped()) break;
     if (ran || polled) continue;
-    int i = 0;
+    const int64_t watchStart = plat::SteadyNowTicks();
+    int64_t watched = 0;
     bool arrived = false;
-    while (i < spin && !arrived) {
+    for (int i = 1; !arrived; ++i) {
       CpuPause();
-      ++i;
       arrived = !queue_.Idle();
+      if (arrived) break;
+      if ((i & (kClockEvery - 1)) == 0) {
+        watched = plat::SteadyNowTicks() - watchStart;
+        if (watched >= watch) break;
+      }
       // Timers and sockets keep their pace while the worker watches.
-      if (!arrived && (i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
+      if ((i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
     }
     if (arrived) {
-      if (i > spin / 2) spin = std::min(spin * 2, kSpinMax);
+      if (watched > watch / 2) watch = std::min(watch * 2, kWatchMaxTicks);
       continue;
     }
-    // Both sides sequentially consistent: the flag raised here and the queue read next, the
-    // poster's push and its read of the flag; one of the two sees the other.
+    // Both sides sequentially consistent: the count raised here and the queue read next,
+    // the poster's push and its read of the count; one of the two sees the other.
     SleepHookCall(this, SleepStep::BeforeFlag);
-    sleeping_.store(true, std::memory_order_seq_cst);
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
     if (!queue_.Idle()) {
-      sleeping_.store(false, std::memory_order_relaxed);
+      sleepers_.fetch_sub(1, std::memory_order_relaxed);
       continue;
     }
     SleepHookCall(this, SleepStep::BeforeBlock);
-    const int64_t asleep = plat::SteadyNowTicks();
+    const int64_t sleepStart = plat::SteadyNowTicks();
     ctx_.run_one();
-    sleeping_.store(false, std::memory_order_relaxed);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
     if (ctx_.stopped()) break;
-    if (plat::SteadyNowTicks() - asleep < kShortSleepTicks)
-      spin = std::min(spin * 2, kSpinMax);
+    // A gap the longest watch would have bridged lengthens the watch; a longer one shortens
+    // it, since watching through it would burn the CPU and still end in a sleep.
+    const int64_t gap = watch + (plat::SteadyNowTicks() - sleepStart);
+    if (gap < kWatchMaxTicks)
+      watch = std::min(watch * 2, kWatchMaxTicks);
     else
-      spin = std::max(spin / 2, kSpinBeforeBlocking);
+      watch = std::max(watch / 2, kWatchMinTicks);
   }
   // The last reference went: what was posted before it still runs, with whatever it posts.
   for (;;) {
     if (RunQueued(kQueuedBatch)) continue;
     if (queue_.Idle()) break;
-    CpuPause();  // a push is still linking
+    CpuPause();  // a push is still linking, or another worker pops
   }
 }
 
@@ -193,18 +195,37 @@ bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
   node->value = value;
   node->data = data;
   node->work = work;
-  if (direct_) {
-    queue_.Push(node);
-    if (sleeping_.load(std::memory_order_seq_cst) && sleeping_.exchange(false, std::memory_order_seq_cst)) {
-      PortNode* wake = NBThread::Current()->Cache()->AllocatePortNode();
-      wake->work = nullptr;
-      boost::asio::post(ctx_, PortCall{wake});
-    }
-    return true;
-  }
-  boost::asio::post(ctx_, PortCall{node});
-  postSeq_.fetch_add(1, std::memory_order_release);
+  Enqueue(node);
   return true;
+}
+
+bool ContextPort::PostNode(PortNode* node) {
+  if (running_.load(std::memory_order_acquire) != threadCount_) return false;
+  Enqueue(node);
+  return true;
+}
+
+void ContextPort::Enqueue(PortNode* node) {
+  queue_.Push(node);
+  WakeIfSleeping();
+}
+
+void ContextPort::WakeIfSleeping() {
+  const int32_t sleeping = sleepers_.load(std::memory_order_seq_cst);
+  if (sleeping == 0) return;
+  int32_t coming = wakes_.load(std::memory_order_seq_cst);
+  while (coming < sleeping) {
+    if (wakes_.compare_exchange_weak(coming, coming + 1, std::memory_order_seq_cst)) {
+      PortNode* wake = NBThread::Current()->Cache()->AllocatePortNode();
+      wake->work = &wake_;
+      boost::asio::post(ctx_, PortCall{wake});
+      return;
+    }
+  }
+}
+
+void ContextPort::WakeWork::Run(NimbrelTrader::N_Thread*, int, int, void*) {
+  port_->wakes_.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 bool ContextPort::AddRef() {

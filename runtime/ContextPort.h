@@ -1,8 +1,8 @@
 #pragma once
 // A port served by a fixed pool of worker threads running one I/O context. Items run on
-// any worker, concurrently and in no set order; strands serialise what must be. A port
-// with one worker takes items on a queue of its own and goes through the context only to
-// wake a sleeping worker, so a post to a busy port takes no lock.
+// any worker, concurrently and in no set order; strands serialise what must be. Items
+// travel on a queue of the port's own; the context carries its timers and sockets and
+// wakes a sleeping worker, so a post to a busy port takes no lock.
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -29,6 +29,9 @@ class ContextPort final : public NimbrelTrader::N_Port,
   // Any thread; never runs the item inline. The value and data reach N_Work::Run.
   // False once a worker has ended.
   bool Post(NimbrelTrader::N_Work* work, int value, void* data) override;
+  // Any thread: as Post, with a node the caller owns (owner null: no cache takes it back).
+  // A node is queued at most once at a time; the port lets go of it before its work runs.
+  bool PostNode(PortNode* node);
 
   uint32_t GetType() override { return kBufferType; }
   void* GetData() override { return nullptr; }
@@ -41,8 +44,8 @@ class ContextPort final : public NimbrelTrader::N_Port,
 
   boost::asio::io_context& Context() { return ctx_; }
 
-  // Tests: called on a one-worker port's worker as it goes to sleep, before it raises its
-  // flag and again once raised, just before it blocks. Null: none.
+  // Tests: called on a worker as it goes to sleep, before it raises its flag and again once
+  // raised, just before it blocks. Null: none.
   enum class SleepStep { BeforeFlag, BeforeBlock };
   using SleepHook = void (*)(ContextPort*, SleepStep);
   static void SetSleepHookForTest(SleepHook hook);
@@ -53,27 +56,46 @@ class ContextPort final : public NimbrelTrader::N_Port,
   ~ContextPort() override = default;
   void WorkerMain();
   void WorkerLoop();
-  // One-worker ports: the worker's loop, and up to `max` queued items run.
-  void DirectWorkerLoop();
+  // Up to `max` queued items run; with several workers each item is taken under the pop
+  // lock.
   int RunQueued(int max);
+  PortNode* PopQueued();
+  void Enqueue(PortNode* node);
+  // Posts a wake-up to the context when more workers sleep than wake-ups are on their way.
+  void WakeIfSleeping();
   void FreePort() override;
 
-  static constexpr int kSpinBeforeBlocking = 2000;
   static constexpr int kQueuedBatch = 64;  // queued items between two polls of the context
-  // A one-worker port's watch before it sleeps, in pauses: doubled while posts keep coming
-  // late in the watch or soon after the worker fell asleep, halved after a long sleep.
-  static constexpr int kSpinMax = 8 * kSpinBeforeBlocking;
-  static constexpr int64_t kShortSleepTicks = 5000;  // 500 us, in 100 ns ticks
+  // A worker's watch for new items before it sleeps, in 100 ns ticks: doubled while items
+  // come late in the watch or after a sleep that the longest watch would have bridged,
+  // halved after a longer one. The ceiling bounds the CPU an idle-ish port burns.
+  static constexpr int64_t kWatchMinTicks = 400;   // 40 us
+  static constexpr int64_t kWatchMaxTicks = 1600;  // 160 us
+  static constexpr int kClockEvery = 64;  // pauses between reads of the clock while watching
   static constexpr int kPollEvery = 512;  // pauses between polls of the context while watching
 
-  alignas(64) std::atomic<uint64_t> postSeq_{0};
+  // The wake-up posted to the context; whoever runs it, a sleeper or a worker polling,
+  // counts it as arrived.
+  class WakeWork final : public NimbrelTrader::N_Work {
+   public:
+    explicit WakeWork(ContextPort* port) : port_(port) {}
+    void Run(NimbrelTrader::N_Thread*, int, int, void*) override;
+
+   private:
+    ContextPort* port_;
+  };
+
   alignas(64) std::atomic<int32_t> refs_{1};
   std::atomic<int32_t> running_;
   std::function<void(ContextPort*)> deleter_;
   boost::asio::io_context ctx_;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
   int threadCount_;
-  const bool direct_;  // one worker: items travel on queue_
-  alignas(64) std::atomic<bool> sleeping_{false};  // the worker may be blocked in the context
+  const bool shared_;  // several workers pop queue_, under popLock_
+  WakeWork wake_{this};
+  // Workers that may be blocked in the context, and wake-ups posted and not yet run.
+  alignas(64) std::atomic<int32_t> sleepers_{0};
+  std::atomic<int32_t> wakes_{0};
+  alignas(64) std::atomic<bool> popLock_{false};
   alignas(64) MpscQueue<PortNode> queue_;
 };

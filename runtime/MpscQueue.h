@@ -31,18 +31,19 @@ class MpscQueue {
   }
   static void FinishPush(Node* prev, Node* node) { Link(prev).store(node, std::memory_order_release); }
 
-  // Consumer: the oldest node, or null when none is ready.
+  // Consumer: the oldest node, or null when none is ready. Several consumers may share
+  // the queue when they pop under a lock of their own.
   Node* Pop() {
-    Node* head = head_;
+    Node* head = head_.load(std::memory_order_relaxed);
     Node* next = Link(head).load(std::memory_order_acquire);
     if (head == &stub_) {
       if (!next) return nullptr;
-      head_ = next;
+      head_.store(next, std::memory_order_relaxed);
       head = next;
       next = Link(head).load(std::memory_order_acquire);
     }
     if (next) {
-      head_ = next;
+      head_.store(next, std::memory_order_relaxed);
       return head;
     }
     if (tail_.load(std::memory_order_acquire) != head) return nullptr;  // a push is linking
@@ -50,7 +51,7 @@ class MpscQueue {
     Push(&stub_);
     next = Link(head).load(std::memory_order_acquire);
     if (!next) return nullptr;
-    head_ = next;
+    head_.store(next, std::memory_order_relaxed);
     return head;
   }
 
@@ -63,8 +64,11 @@ class MpscQueue {
   }
 
   // Consumer: true when nothing was pushed that Pop has not returned (a push still linking
-  // counts as pushed).
-  bool Idle() const { return head_ == &stub_ && tail_.load(std::memory_order_seq_cst) == &stub_; }
+  // counts as pushed). Another thread may ask too; it may then see a pop late, never a push
+  // it ordered before the call.
+  bool Idle() const {
+    return head_.load(std::memory_order_acquire) == &stub_ && tail_.load(std::memory_order_seq_cst) == &stub_;
+  }
 
  private:
   static std::atomic_ref<Node*> Link(Node* n) { return std::atomic_ref<Node*>(n->next); }
@@ -72,5 +76,5 @@ class MpscQueue {
 
   Node stub_;
   alignas(64) std::atomic<Node*> tail_{&stub_};
-  alignas(64) Node* head_ = &stub_;
+  alignas(64) std::atomic<Node*> head_{&stub_};  // written by the consumer only
 };

@@ -11,8 +11,12 @@
 #include "runtime/ThreadCallCache.h"
 
 StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port)
-    : strand_(strand), port_(port), portMemory_(dynamic_cast<HasMemGroup*>(port)) {
+    : strand_(strand),
+      port_(port),
+      portMemory_(dynamic_cast<HasMemGroup*>(port)),
+      contextPort_(dynamic_cast<ContextPort*>(port)) {
   if (portMemory_) portMemory_->HoldMemory();
+  node_.work = this;
 }
 
 StrandWork::~StrandWork() {
@@ -57,9 +61,9 @@ void StrandWork::MarkDeleteStrand() {
 }
 
 void StrandWork::PostToPort() {
-  if (port_ && port_->Post(this, 0, nullptr)) return;
+  if (contextPort_ ? contextPort_->PostNode(&node_) : port_ && port_->Post(this, 0, nullptr)) return;
   // A port that refuses (shutting down) never loses the strand.
-  ContextPort::DefaultPort()->Post(this, 0, nullptr);
+  ContextPort::DefaultPort()->PostNode(&node_);
 }
 
 void StrandWork::Schedule() {

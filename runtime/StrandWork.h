@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "runtime/NimbrelTraderThreading.h"
+#include "runtime/ThreadCallCache.h"
 
 class NBThread;
 class Strand;
 class StrandMethod;
 class HasMemGroup;
+class ContextPort;
 
 class StrandWork final : public NimbrelTrader::N_Work {
  public:
@@ -58,5 +60,9 @@ class StrandWork final : public NimbrelTrader::N_Work {
   Strand* strand_;
   NimbrelTrader::N_Port* port_;
   HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
+  ContextPort* contextPort_;  // port_ when it is a context port, which takes node_ as it is
   std::atomic<int32_t> refs_{1};
+  // The item's own port node: posted at most once at a time, so a post that finds the
+  // strand idle takes no node from the poster's cache and gives none back.
+  PortNode node_;
 };

@@ -169,33 +169,50 @@ void ThreadCallCache::ReturnPortNode(PortNode* node) {
 }
 
 template <class Node>
+void ThreadCallCache::SpliceLocal(Family<Node>& f, Node* first, Node* last, uint32_t count) {
+  last->next = f.freeHead;
+  f.freeHead = first;
+  f.stats.freeCount += count;
+}
+
+// Returned nodes join the free list as the chain they came in: one walk to let go of what
+// they hold and find the end, one splice.
+template <class Node>
 void ThreadCallCache::TakeReturned(Family<Node>& f) {
-  Node* n = f.returned.TakeAll();
-  while (n) {
-    Node* next = n->next;
-    ReleaseContents(n);
-    PushLocal(f, n);
-    n = next;
+  Node* first = f.returned.TakeAll();
+  if (!first) return;
+  Node* last = first;
+  uint32_t count = 1;
+  for (;;) {
+    ReleaseContents(last);
+    if (!last->next) break;
+    last = last->next;
+    ++count;
   }
+  SpliceLocal(f, first, last, count);
 }
 
 // Call nodes come back in chains that mostly hold copies of one slot: one count update
 // per run of copies.
 template <>
 void ThreadCallCache::TakeReturned(Family<ObserverCallNode>& f) {
-  ObserverCallNode* n = f.returned.TakeAll();
+  ObserverCallNode* first = f.returned.TakeAll();
+  if (!first) return;
   ObserverSlot::ReleaseBatch slots;
-  while (n) {
-    ObserverCallNode* next = n->next;
-    TakeBackSlot(std::move(n->slot), slots);
-    if (n->item) {
-      n->item->Release();
-      n->item = nullptr;
+  ObserverCallNode* last = first;
+  uint32_t count = 1;
+  for (;;) {
+    TakeBackSlot(std::move(last->slot), slots);
+    if (last->item) {
+      last->item->Release();
+      last->item = nullptr;
     }
-    n->fn = nullptr;
-    PushLocal(f, n);
-    n = next;
+    last->fn = nullptr;
+    if (!last->next) break;
+    last = last->next;
+    ++count;
   }
+  SpliceLocal(f, first, last, count);
 }
 
 uint32_t ThreadCallCache::TrimTarget(TrimStats& s) {

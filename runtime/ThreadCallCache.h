@@ -115,6 +115,8 @@ class ThreadCallCache {
   template <class Node>
   void PushLocal(Family<Node>& f, Node* node);
   template <class Node>
+  void SpliceLocal(Family<Node>& f, Node* first, Node* last, uint32_t count);
+  template <class Node>
   void PushReturned(Family<Node>& f, Node* first, Node* last);
   template <class Node>
   void TakeReturned(Family<Node>& f);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ContextPort.h"
 #include "runtime/Message.h"
@@ -206,6 +207,42 @@ void PingPongAfterGap(benchmark::State& state, PostFn post) {
   state.SetItemsProcessed(n);
 }
 
+// CPU time the consumer burns for one post every state.range(0) microseconds: the poster
+// sleeps between posts; the consumer's own thread CPU clock is read by the first and last
+// posted calls. Reported as the consumer's share of one core over the measured stretch.
+template <class PostFn>
+void PaceAndMeasureConsumer(benchmark::State& state, PostFn post) {
+  using Clock = std::chrono::steady_clock;
+  RunCounter counted;
+  std::atomic<int64_t>* counter = &counted.value;
+  struct alignas(64) CpuMark {
+    std::atomic<int64_t> ticks{-1};
+  } first, last;
+  const auto gap = std::chrono::microseconds(state.range(0));
+  post([&first] { first.ticks.store(plat::ThreadCpuTicks(), std::memory_order_release); });
+  while (first.ticks.load(std::memory_order_acquire) < 0) std::this_thread::yield();
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next = start;
+  int64_t n = 0;
+  for (auto _ : state) {
+    next += gap;
+    std::this_thread::sleep_until(next);
+    post([counter] { counter->fetch_add(1, std::memory_order_release); });
+    ++n;
+  }
+  post([&last] { last.ticks.store(plat::ThreadCpuTicks(), std::memory_order_release); });
+  while (last.ticks.load(std::memory_order_acquire) < 0) std::this_thread::yield();
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = static_cast<double>(last.ticks.load() - first.ticks.load()) * 1e-7;
+  state.counters["consumer_cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+  state.SetItemsProcessed(n);
+}
+
+void BM_StrandPacedConsumerCpu(benchmark::State& state) {
+  Observer* target = TargetObserver();
+  PaceAndMeasureConsumer(state, [target](std::function<void()> fn) { target->Post(std::move(fn)); });
+}
+
 void BM_StrandPostThroughput(benchmark::State& state) {
   Observer* target = TargetObserver();
   Flood(state, [target](std::function<void()> fn) { target->Post(std::move(fn)); });
@@ -247,6 +284,11 @@ void BM_MoodycamelPostLatencyAfterGap(benchmark::State& state) {
 BENCHMARK(BM_MoodycamelPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MoodycamelPostLatency)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_MoodycamelPostLatencyAfterGap)->Arg(50)->Arg(200)->Arg(2000)->UseManualTime();
+void BM_MoodycamelPacedConsumerCpu(benchmark::State& state) {
+  MoodycamelQueue& q = Moodycamel();
+  PaceAndMeasureConsumer(state, [&q](std::function<void()> fn) { q.Post(std::move(fn)); });
+}
+BENCHMARK(BM_MoodycamelPacedConsumerCpu)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Iterations(1000)->UseRealTime();
 // CPU time of the posting thread per post (no real-time switch: benchmark CPU time).
 BENCHMARK(BM_MoodycamelPostThroughput)->Name("BM_MoodycamelPostCpu")->Threads(1);
 #endif
@@ -295,4 +337,5 @@ BENCHMARK(BM_StrandPostThroughput)->Name("BM_StrandPostCpu")->Threads(1);
 BENCHMARK(BM_MutexQueuePostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostLatency)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostLatencyAfterGap)->Arg(50)->Arg(200)->Arg(2000)->UseManualTime();
+BENCHMARK(BM_StrandPacedConsumerCpu)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Iterations(1000)->UseRealTime();
 BENCHMARK(BM_MutexQueuePostLatency)->Threads(1)->Threads(4)->UseRealTime();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -134,33 +135,91 @@ TEST(PortTest, WorkPostedBeforeTheLastReleaseStillRuns) {
   EXPECT_TRUE(latch.Wait());
 }
 
-// A post that lands while a one-worker port's worker goes to sleep, before its flag is up
-// or just before it blocks, still runs: the worker sees the item or is woken for it.
+// A post that lands while a worker goes to sleep, before its flag is up or just before it
+// blocks, still runs: a worker sees the item or is woken for it.
 ContextPort* sleepTestPort = nullptr;
 ContextPort::SleepStep sleepTestStep = ContextPort::SleepStep::BeforeFlag;
 std::atomic<NimbrelTrader::N_Work*> sleepTestWork{nullptr};
 
-TEST(PortTest, PostWhileTheWorkerGoesToSleepIsNotLost) {
-  for (ContextPort::SleepStep step : {ContextPort::SleepStep::BeforeFlag, ContextPort::SleepStep::BeforeBlock}) {
-    SCOPED_TRACE(step == ContextPort::SleepStep::BeforeFlag ? "before the flag" : "before blocking");
-    rt_test::Latch latch(2);
-    RecordingWork work(&latch);
-    ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
-    sleepTestPort = port;
-    sleepTestStep = step;
-    sleepTestWork.store(&work);
-    ContextPort::SetSleepHookForTest([](ContextPort* p, ContextPort::SleepStep s) {
-      if (p != sleepTestPort || s != sleepTestStep) return;
-      if (NimbrelTrader::N_Work* w = sleepTestWork.exchange(nullptr)) p->Post(w, 2, nullptr);
-    });
-    ASSERT_TRUE(port->Post(&work, 1, nullptr));
-    EXPECT_TRUE(latch.Wait());
-    EXPECT_EQ(sleepTestWork.load(), nullptr) << "the worker never went to sleep";
-    ContextPort::SetSleepHookForTest(nullptr);
-    port->Release();
-    std::lock_guard<std::mutex> g(work.m);
-    EXPECT_EQ(work.values, (std::vector<int>{1, 2}));
+TEST(PortTest, PostWhileAWorkerGoesToSleepIsNotLost) {
+  for (int workers : {1, 3}) {
+    for (ContextPort::SleepStep step : {ContextPort::SleepStep::BeforeFlag, ContextPort::SleepStep::BeforeBlock}) {
+      SCOPED_TRACE(testing::Message() << workers << " workers, "
+                                      << (step == ContextPort::SleepStep::BeforeFlag ? "before the flag" : "before blocking"));
+      rt_test::Latch latch(2);
+      RecordingWork work(&latch);
+      ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), workers);
+      sleepTestPort = port;
+      sleepTestStep = step;
+      sleepTestWork.store(&work);
+      ContextPort::SetSleepHookForTest([](ContextPort* p, ContextPort::SleepStep s) {
+        if (p != sleepTestPort || s != sleepTestStep) return;
+        if (NimbrelTrader::N_Work* w = sleepTestWork.exchange(nullptr)) p->Post(w, 2, nullptr);
+      });
+      ASSERT_TRUE(port->Post(&work, 1, nullptr));
+      EXPECT_TRUE(latch.Wait());
+      EXPECT_EQ(sleepTestWork.load(), nullptr) << "no worker went to sleep";
+      ContextPort::SetSleepHookForTest(nullptr);
+      port->Release();
+      std::lock_guard<std::mutex> g(work.m);
+      std::vector<int> values = work.values;
+      std::sort(values.begin(), values.end());
+      EXPECT_EQ(values, (std::vector<int>{1, 2}));
+    }
   }
+}
+
+// Each item waits until every item of the round has started: it ends only when the port
+// runs them on that many workers at once.
+class RendezvousWork final : public NimbrelTrader::N_Work {
+ public:
+  explicit RendezvousWork(int count) : started_(count) {}
+  void Run(NimbrelTrader::N_Thread*, int, int, void*) override {
+    started_.CountDown();
+    if (started_.Wait()) met.fetch_add(1);
+    done.fetch_add(1);
+  }
+  std::atomic<int> met{0};
+  std::atomic<int> done{0};
+
+ private:
+  rt_test::Latch started_;
+};
+
+// Workers that went to sleep are woken one per post, so items run side by side.
+TEST(PortTest, ContextPortWakesSleepingWorkersToRunItemsSideBySide) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 3);
+  for (int round = 0; round < 20; ++round) {
+    RendezvousWork work(3);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(port->Post(&work, i, nullptr));
+    while (work.done.load() < 3) std::this_thread::yield();
+    ASSERT_EQ(work.met.load(), 3) << "round " << round;
+  }
+  port->Release();
+}
+
+// A strand whose context port has ended is not lost: its work item goes to the default
+// port, in the same node it used on its own port.
+TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  rt_test::Latch first(1);
+  strand->Post([&] { first.CountDown(); });
+  ASSERT_TRUE(first.Wait());
+  port->Release();
+  RecordingWork probe;
+  while (port->Post(&probe, 0, nullptr)) std::this_thread::yield();  // until its worker ended
+  rt_test::Latch latch(2);
+  std::atomic<NimbrelTrader::N_Port*> ranOn[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i)
+    strand->Post([&, i] {
+      ranOn[i].store(NBThread::Current()->Port());
+      latch.CountDown();
+    });
+  ASSERT_TRUE(latch.Wait());
+  EXPECT_EQ(ranOn[0].load(), ContextPort::DefaultPort());
+  EXPECT_EQ(ranOn[1].load(), ContextPort::DefaultPort());
+  strand.reset();
 }
 
 class ForeignPort final : public NimbrelTrader::N_Port {

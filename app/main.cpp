@@ -22,6 +22,7 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditPictures.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 
@@ -48,6 +49,8 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    // Check-box layouts make the drawn check box.
+    InstallDynCheckBoxCreator();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -23,6 +23,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditPictures.h"
 #include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVMessageBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 
@@ -51,6 +52,8 @@ plat::GuiApplication& Gui() {
     InstallStockInputCreator();
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();
+    // Questions and notices are the drawn message box.
+    RouteMessageBoxesToQVMessageBox();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -45,3 +45,10 @@ PageModeQuestion::PageModeQuestion(bool laptop) : laptop(laptop) {
 }
 
 bool PageModeQuestion::Remember() const { return form && form->checkBox && form->checkBox->checked; }
+
+bool ConfirmPageModeSwitch(bool laptop, const std::function<void(bool laptop)>& rememberMode) {
+  PageModeQuestion question(laptop);
+  if (question.DoModal() != 1) return false;
+  if (question.Remember() && rememberMode) rememberMode(laptop);
+  return true;
+}

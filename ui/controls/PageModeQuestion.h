@@ -1,6 +1,7 @@
 #pragma once
 // The question the main frame asks before switching between the desktop and the laptop page
 // sets, with a check box offering to remember the mode for this computer.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,3 +35,7 @@ class PageModeQuestion {
   std::string questionText;
   bool laptop;
 };
+
+// The main frame's switch between the page sets: asks, and on Yes with the box checked
+// records the mode through rememberMode first. True when the switch goes ahead.
+bool ConfirmPageModeSwitch(bool laptop, const std::function<void(bool laptop)>& rememberMode);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/Dialog.h"
 #include "platform/gui/WinThread.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormStyle.h"
@@ -26,6 +27,26 @@ int QVMessageBox(std::string_view text, int type, bool defaultNo, std::string_vi
   NBPDMsgBox box(text, type, defaultNo, firstCaption, secondCaption, emphasis);
   return box.DoModal();
 }
+
+namespace {
+int RoutedMessageBox(const std::string& text, const std::string& caption, UINT type) {
+  const bool defaultNo = (type & MB_DEFBUTTON2) != 0;
+  switch (type & MB_TYPEMASK) {
+    case MB_OK: return (QVMessageBox(text, 0), IDOK);
+    case MB_OKCANCEL: return QVMessageBox(text, 1, defaultNo) == 1 ? IDOK : IDCANCEL;
+    case MB_YESNO: return QVMessageBox(text, 4, defaultNo) == 1 ? IDYES : IDNO;
+    case MB_RETRYCANCEL: return QVMessageBox(text, 5, defaultNo, "Retry", "Cancel") == 1 ? IDRETRY : IDCANCEL;
+    default: {
+      plat::SetMessageBoxHandler(nullptr);
+      const int answer = ::MessageBox(nullptr, text.c_str(), caption.c_str(), type);
+      plat::SetMessageBoxHandler(RoutedMessageBox);
+      return answer;
+    }
+  }
+}
+}  // namespace
+
+void RouteMessageBoxesToQVMessageBox() { plat::SetMessageBoxHandler(RoutedMessageBox); }
 
 NBPDMsgBox::NBPDMsgBox(std::string_view text, int type, bool defaultNo, std::string_view firstCaption,
                        std::string_view secondCaption, bool emphasis)

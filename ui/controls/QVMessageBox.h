@@ -18,6 +18,11 @@ class QVForm;
 int QVMessageBox(std::string_view text, int type, bool defaultNo = false, std::string_view firstCaption = {},
                  std::string_view secondCaption = {}, bool emphasis = false);
 
+// Sends the layer's message boxes (MessageBox, AfxMessageBox) to QVMessageBox: OK, OK and
+// Cancel, Yes and No, Retry and Cancel, with MB_DEFBUTTON2 as default-No; the answers are the
+// message-box ids. Three-button boxes keep the layer's standard box.
+void RouteMessageBoxesToQVMessageBox();
+
 class NBPDMsgBox {
  public:
   NBPDMsgBox(std::string_view text, int type, bool defaultNo, std::string_view firstCaption,

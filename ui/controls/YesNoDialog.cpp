@@ -68,6 +68,19 @@ UINT ShortcutKey(const std::string& caption, char fallback) {
 
 void SetFormShownHook(FormShownHook hook) { ShownHook() = std::move(hook); }
 
+// After the whole initialisation, derived forms' included.
+LRESULT YesNoDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = QVForm::WindowProc(message, wParam, lParam);
+  if (message == WM_INITDIALOG && ShownHook() && GetSafeHwnd() != nullptr) ShownHook()(*this);
+  return result;
+}
+
+LRESULT OKDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = QVForm::WindowProc(message, wParam, lParam);
+  if (message == WM_INITDIALOG && ShownHook() && GetSafeHwnd() != nullptr) ShownHook()(*this);
+  return result;
+}
+
 // --- YesNoDialog
 
 YesNoDialog::YesNoDialog(std::shared_ptr<FormLayout> layout, CWnd* parent, std::string yesCaption,
@@ -135,7 +148,6 @@ BOOL YesNoDialog::OnInitDialog() {
     entry_->ShowWindow(SW_SHOW);
     entry_->SetFocus();
   }
-  if (ShownHook()) ShownHook()(*this);
   return entry_ ? FALSE : TRUE;
 }
 
@@ -208,7 +220,6 @@ BOOL OKDialog::OnInitDialog() {
   Place(*okButton_, (client.right - client.left - width) / 2, client.bottom - height - FormPx(10), width, height);
   if (initCallback) initCallback(*this);
   RestoreMainWindow();
-  if (ShownHook()) ShownHook()(*this);
   return TRUE;
 }
 

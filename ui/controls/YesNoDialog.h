@@ -16,7 +16,7 @@ class QVEditValidateCharArrayNotAllowed;
 constexpr UINT kYesNoDialogTemplate = 1121;
 constexpr UINT kOKDialogTemplate = 1184;
 
-// Called with each form at the end of its initialisation, after its own init callback
+// Called with each form once its initialisation is done (derived forms' included)
 // (unattended runs and tests answer forms through it); null removes it.
 using FormShownHook = std::function<void(QVForm& form)>;
 void SetFormShownHook(FormShownHook hook);
@@ -42,6 +42,9 @@ class YesNoDialog : public QVForm {
   std::function<void(YesNoDialog&)> initCallback;
   bool defaultYes = true;
 
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
   std::shared_ptr<ClickText> yesButton_;
   std::shared_ptr<ClickText> noButton_;
@@ -66,6 +69,9 @@ class OKDialog : public QVForm {
 
   ClickText* OkButton() const { return okButton_.get(); }
   std::function<void(OKDialog&)> initCallback;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::shared_ptr<ClickText> okButton_;

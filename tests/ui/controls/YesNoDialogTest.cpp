@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/CommonDialogs.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -252,41 +253,69 @@ TEST_F(FormTest, DefaultNoMessageBoxAnswersEnterWithTwo) {
 
 // --- page mode question
 
-TEST_F(FormTest, PageModeQuestionAsksAboutTheOtherSet) {
+TEST_F(FormTest, PageModeQuestionAsksAboutTheOtherSetAndRemembersOnlyOnYesWithTheBoxChecked) {
   struct Row {
     bool laptop;
     const char* question;
     const char* check;
-    std::vector<UINT> keys;  // after unchecking when uncheck is set
     bool uncheck;
-    int answer;
-    bool remember;
+    UINT key;
+    bool switched;
+    std::vector<bool> remembered;
   } rows[] = {
-      {true, "Are you sure you want to switch to Laptop mode?", "Remember this computer as a laptop at login",
-       {'Y'}, false, 1, true},
-      {false, "Are you sure you want to switch to Non-Laptop mode?",
-       "Remember this computer as a non-laptop at login", {'Y'}, true, 1, false},
-      {false, "Are you sure you want to switch to Non-Laptop mode?",
-       "Remember this computer as a non-laptop at login", {'N'}, false, 2, true},
+      {true, "Are you sure you want to switch to Laptop mode?", "Remember this computer as a laptop at login", false,
+       'Y', true, {true}},
+      {false, "Are you sure you want to switch to Non-Laptop mode?", "Remember this computer as a non-laptop at login",
+       false, VK_RETURN, true, {false}},
+      {true, "Are you sure you want to switch to Laptop mode?", "Remember this computer as a laptop at login", true,
+       'Y', true, {}},
+      {false, "Are you sure you want to switch to Non-Laptop mode?", "Remember this computer as a non-laptop at login",
+       false, 'N', false, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.question);
     PageModeQuestion q(row.laptop);
     EXPECT_EQ(q.questionText, row.question);
     EXPECT_EQ(q.checkText, row.check);
-    // Modeless: the check box exists once the form is created.
-    ASSERT_TRUE(q.form->Create(kYesNoDialogTemplate));
-    ASSERT_NE(q.form->checkBox, nullptr);
-    EXPECT_TRUE(q.form->checkBox->checked);
-    EXPECT_EQ(q.form->checkBox->GetWindowTextString(), row.check);
-    if (row.uncheck) {
-      q.form->checkBox->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-      q.form->checkBox->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    }
-    for (UINT vk : row.keys) Press(*q.form, vk);
-    EXPECT_EQ(q.Remember(), row.remember);
-    q.form->DestroyWindow();
+    std::string shownCheck;
+    SetFormShownHook([&](QVForm& f) {
+      auto& form = dynamic_cast<PageModeYesNoDlg&>(f);
+      ASSERT_NE(form.checkBox, nullptr);
+      EXPECT_TRUE(form.checkBox->checked);
+      EXPECT_TRUE(form.checkBox->noFocusFrame);
+      shownCheck = form.checkBox->GetWindowTextString();
+      if (row.uncheck) {
+        form.checkBox->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        form.checkBox->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+      }
+      Press(f, row.key);
+    });
+    std::vector<bool> remembered;
+    EXPECT_EQ(ConfirmPageModeSwitch(row.laptop, [&](bool laptop) { remembered.push_back(laptop); }), row.switched);
+    EXPECT_EQ(shownCheck, row.check);
+    EXPECT_EQ(remembered, row.remembered);
   }
+}
+
+TEST_F(FormTest, TheLayersMessageBoxesBecomeTheDrawnBox) {
+  RouteMessageBoxesToQVMessageBox();
+  std::vector<std::string> captions;
+  UINT key = VK_RETURN;
+  SetFormShownHook([&](QVForm& f) {
+    if (auto* yn = dynamic_cast<YesNoDialog*>(&f)) captions = {yn->YesButton()->Label(), yn->NoButton()->Label()};
+    else captions = {"OK only"};
+    Press(f, key);
+  });
+  EXPECT_EQ(MessageBox(nullptr, "Quit?", "", MB_YESNO), IDYES);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Yes", "No"}));
+  EXPECT_EQ(MessageBox(nullptr, "Quit?", "", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBox(nullptr, "Send?", "", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(captions, (std::vector<std::string>{"OK", "Cancel"}));
+  key = VK_ESCAPE;
+  EXPECT_EQ(MessageBox(nullptr, "Retry?", "", MB_RETRYCANCEL), IDCANCEL);
+  EXPECT_EQ(AfxMessageBox("Saved."), IDOK);
+  EXPECT_EQ(captions, (std::vector<std::string>{"OK only"}));
+  plat::SetMessageBoxHandler(nullptr);
 }
 
 // --- file and folder dialogs

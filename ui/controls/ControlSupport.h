@@ -5,6 +5,7 @@
 
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinMessages.h"
+#include "platform/gui/Wnd.h"
 
 namespace ctl {
 
@@ -43,6 +44,25 @@ inline std::string Utf8Of(char32_t c) {
   std::string out;
   AppendUtf8(out, c);
   return out;
+}
+
+// The rectangle of a drawn control's state (left, top, width, height).
+template <class State>
+RECT StateRect(const State& s) {
+  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
+}
+
+// Attaches a drawn control's state to a window service: detaches from the old one first,
+// takes the service's host window as parent and indexes the state as mouse handler. False
+// (and detached) when there is no service.
+template <class Control, class State, class Service>
+bool AttachState(Control& control, State& s, Service* service) {
+  if (s.service) control.Detach();
+  if (!service) return false;
+  s.service = service;
+  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
+  service->IndexMouseHandler(&s);
+  return true;
 }
 
 }  // namespace ctl

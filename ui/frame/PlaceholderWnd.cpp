@@ -19,21 +19,18 @@ void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 QVWnd* NewPlaceholderWnd() { return new (std::nothrow) PlaceholderWnd; }
 QVWnd* NewQVQuoteWnd() { return NewPlaceholderWnd(); }
 namespace {
-WindowCreator& StockInputCreator() {
-  static WindowCreator creator = nullptr;
-  return creator;
+// Window classes of the controls install their makers at start; placeholders until then.
+enum class ControlKind { StockInput, DynCheckBox };
+WindowCreator& ControlCreator(ControlKind kind) {
+  static WindowCreator creators[2] = {nullptr, nullptr};
+  return creators[static_cast<int>(kind)];
 }
+QVWnd* NewControl(ControlKind kind) { return ControlCreator(kind) ? ControlCreator(kind)() : NewPlaceholderWnd(); }
 }  // namespace
-void SetStockInputCreator(WindowCreator creator) { StockInputCreator() = creator; }
-QVWnd* NewStockInput() { return StockInputCreator() ? StockInputCreator()() : NewPlaceholderWnd(); }
+void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
+QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
 QVWnd* NewQVRandFWnd() { return NewPlaceholderWnd(); }
 QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
 QVWnd* NewQVPaletteWnd() { return NewPlaceholderWnd(); }
-namespace {
-WindowCreator& DynCheckBoxCreator() {
-  static WindowCreator creator = nullptr;
-  return creator;
-}
-}  // namespace
-void SetDynCheckBoxCreator(WindowCreator creator) { DynCheckBoxCreator() = creator; }
-QVWnd* NewDynCheckBox() { return DynCheckBoxCreator() ? DynCheckBoxCreator()() : NewPlaceholderWnd(); }
+void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
+QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }

@@ -1,0 +1,705 @@
+#include "ui/controls/QVComboCtrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "platform/gui/DC.h"
+#include "ui/controls/Colors.h"
+#include "ui/controls/ControlSupport.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/Canvas.h"
+
+namespace {
+
+constexpr int kArrowWidth = 16;
+constexpr size_t kKeptEnteredTexts = 16;
+
+// Texts of Enter in the edit, waiting for their owner: the message carries a token, not
+// memory, so a lost message or a gone owner leaks nothing.
+struct EnteredTexts {
+  std::deque<std::pair<LPARAM, std::string>> texts;
+  LPARAM next = 1;
+};
+EnteredTexts& Entered() {
+  static EnteredTexts e;
+  return e;
+}
+
+bool ComboInRect(const RECT& r, POINT p) { return ctl::InRect(r, p); }
+
+}  // namespace
+
+QVComboCtrl::QVComboCtrl() = default;
+
+QVComboCtrl::~QVComboCtrl() {
+  if (edit_ && edit_->GetSafeHwnd()) edit_->DestroyWindow();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+CWnd* QVComboCtrl::Edit() const { return edit_.get(); }
+
+BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
+  symbolField = (flags & kSymbolField) != 0;
+  controlId = id;
+  owner = ownerWnd != nullptr ? ownerWnd->GetSafeHwnd() : nullptr;
+  itemWidth = rect.right - rect.left;
+  if (flags != 0) modeFlags = flags;
+  DWORD style = WS_CHILD | WS_TABSTOP | BS_OWNERDRAW;
+  if (!(modeFlags & kHidden)) style |= WS_VISIBLE;
+  RECT r = rect;
+  if (!IsIcon() && (modeFlags & kAttention)) r.top += (r.bottom - r.top) * 4 / 10;
+  if (!CButton::Create("", style, r, ownerWnd, static_cast<UINT>(id))) return FALSE;
+  if (IsIcon()) {
+    const int d = (modeFlags & kIcon16) ? 16 : 32;
+    CRgn* region = new CRgn();
+    region->CreateEllipticRgn(0, 0, d, d);
+    region->heapOwnedByHandle = true;
+    SetWindowRgn(reinterpret_cast<HRGN>(region->GetSafeHandle()), TRUE);
+    return TRUE;
+  }
+  // The symbol edit of a symbol field is not made here; the value edit serves every mode.
+  edit_ = std::make_unique<QVEditValidateCharArrayAllowed>("");
+  edit_->Create(WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER, RECT{0, 0, 1, 1}, this,
+                static_cast<UINT>(id));
+  edit_->notifyWindow = GetSafeHwnd();
+  SetCaption("", true);
+  if (modeFlags & kFreeText) editable = 1;
+  Layout();
+  if (!symbolField) SetEditFilter(editFilter);
+  return TRUE;
+}
+
+void QVComboCtrl::SetFlags(int flags) {
+  modeFlags = flags;
+  if (!(flags & kCaption)) captionWidth = 0;
+  if (!(flags & kDropPart) && !listOpen) {
+    list_.clear();
+    hasItems = false;
+  }
+  Relayout();
+}
+
+void QVComboCtrl::SetCaption(std::string text, bool measure) {
+  caption = std::move(text);
+  if (measure && GetSafeHwnd() != nullptr) {
+    const auto* font = QVResources::TextFontOf(GetFont());
+    captionWidth = font != nullptr ? GetSharedTextRenderer().GetTextExtent(caption, font).cx : 0;
+  }
+  Relayout();
+}
+
+void QVComboCtrl::SetCaptionWidth(int pixels) {
+  captionWidth = pixels;
+  Relayout();
+}
+
+int QVComboCtrl::SetEditFilter(int filter) {
+  editFilter = filter;
+  if (!edit_ || edit_->GetSafeHwnd() == nullptr) return 0;
+  if (symbolField) return 1;
+  auto& e = *edit_;
+  e.characterSet.clear();
+  e.singleUse.clear();
+  if (filter & 1) {
+    e.characterSet = "-0123456789.";
+    e.singleUse = ".-";
+  } else if (filter & 2) {
+    e.characterSet = "-0123456789";
+  }
+  if (filter & 4) e.AddToCharacterSet("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  if (filter & 8) e.AddToCharacterSet("abcdefghijklmnopqrstuvwxyz");
+  if (filter & 0x10) e.AddToCharacterSet(" ,.;!");
+  if (filter & 0x20) {
+    e.characterSet.clear();
+    e.allow = 0;
+  }
+  DWORD add = 0, remove = ES_UPPERCASE | ES_LOWERCASE;
+  if ((filter & 4) && !(filter & 8)) add = ES_UPPERCASE;
+  else if ((filter & 8) && !(filter & 4)) add = ES_LOWERCASE;
+  e.ModifyStyle(remove, add);
+  return 1;
+}
+
+bool QVComboCtrl::AddListItem(const std::string& text, bool sorted) {
+  if (IsSpin()) return false;
+  const int id = kFirstListId + static_cast<int>(list_.size());
+  auto at = list_.end();
+  if (sorted) {
+    for (const auto& item : list_)
+      if (item.second == text) return false;
+    // Before the first greater item: byte-wise on the common length, or equal on it and longer.
+    at = std::find_if(list_.begin(), list_.end(), [&](const auto& item) {
+      const size_t n = std::min(item.second.size(), text.size());
+      const int c = std::memcmp(item.second.data(), text.data(), n);
+      return c > 0 || (c == 0 && item.second.size() > text.size());
+    });
+  }
+  list_.insert(at, {id, text});
+  hasItems = true;
+  return true;
+}
+
+bool QVComboCtrl::SelectText(const std::string& text) {
+  const bool known = std::any_of(list_.begin(), list_.end(), [&](const auto& i) { return i.second == text; });
+  if (!known && !(modeFlags & kFreeText)) return false;
+  if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+  SetWindowText(text.c_str());
+  return true;
+}
+
+bool QVComboCtrl::SetRange(double lo, double hi, double displayTick, double stepBy, double fast) {
+  if (lo > hi || displayTick > stepBy) return false;
+  lower = FixedPrice::FromDouble(lo);
+  upper = FixedPrice::FromDouble(hi);
+  tick = FixedPrice::FromDouble(displayTick);
+  step = FixedPrice::FromDouble(stepBy);
+  fastStep = FixedPrice::FromDouble(fast);
+  wholeNumbers = tick.HasFraction() ? 0 : 1;
+  editable = lower == upper ? 0 : 1;
+  Repaint();
+  return true;
+}
+
+void QVComboCtrl::SetValue(double v) {
+  const FixedPrice p = FixedPrice::FromDouble(v);
+  if (p == value) return;
+  value = p;
+  Repaint();
+}
+
+void QVComboCtrl::SetValueLabel(double v, std::string text) { valueLabels[v] = std::move(text); }
+void QVComboCtrl::RemoveValueLabel(double v) { valueLabels.erase(v); }
+
+std::string QVComboCtrl::ValueText() const {
+  if (auto it = valueLabels.find(value.ToDouble()); it != valueLabels.end()) return it->second;
+  return value.Format(wholeNumbers != 0);
+}
+
+// --- button bar
+
+int QVComboCtrl::AddItem(const std::string& text, int commandId, int position, bool exclusive, bool toggle) {
+  if ((toggle && exclusive) || !IsBar() || position > static_cast<int>(items_.size())) return -1;
+  Item item;
+  item.text = text;
+  item.commandId = commandId;
+  item.toggle = toggle ? 1 : 0;
+  item.exclusive = exclusive ? 1 : 0;
+  item.pressedBase = pressedFill;
+  // No default in the old control: an item's hot base is its normal base until coloured.
+  item.hotBase = item.normalBase;
+  int index = position;
+  if (position < 0 || position == static_cast<int>(items_.size())) {
+    items_.push_back(item);
+    index = static_cast<int>(items_.size()) - 1;
+  } else {
+    items_.insert(items_.begin() + position, item);
+  }
+  RECT r{};
+  if (GetSafeHwnd() != nullptr) GetClientRect(&r);
+  itemWidth = (r.right - r.left) / static_cast<int>(items_.size());
+  return index;
+}
+
+void QVComboCtrl::ClearItems() {
+  items_.clear();
+  pressedItem = hotItem = -1;
+  Repaint();
+}
+
+bool QVComboCtrl::SetItemColors(int index, COLORREF normalText, COLORREF checkedText, COLORREF normalBase,
+                                COLORREF checkedBase) {
+  if (!IsBar() || index < 0 || index >= static_cast<int>(items_.size())) return false;
+  Item& i = items_[index];
+  i.normalText = normalText;
+  i.checkedText = checkedText;
+  i.normalBase = normalBase;
+  i.checkedBase = checkedBase;
+  i.explicitColours = true;
+  i.pressedBase = AddWeightedColors(normalBase, 0.55, background, 0.45);
+  i.disabledBase = AddWeightedColors(normalBase, 0.5, background, 0.5);
+  i.hotBase = ScaleColor(normalBase, 0.8);
+  Repaint();
+  return true;
+}
+
+bool QVComboCtrl::SetItemTextColors(int index, COLORREF normalText, COLORREF checkedText) {
+  if (!IsBar() || index < 0 || index >= static_cast<int>(items_.size())) return false;
+  Item& i = items_[index];
+  if (i.explicitColours) {
+    i.normalText = normalText;
+    i.checkedText = checkedText;
+    Repaint();
+    return true;
+  }
+  const COLORREF base = background != 0 ? 0xA5A5A5 : 0x626262;
+  return SetItemColors(index, normalText, checkedText, base, 0x6F7F6C);
+}
+
+bool QVComboCtrl::GetItemChecked(int index) const {
+  if (IsIcon()) return iconState != 0;
+  return index >= 0 && index < static_cast<int>(items_.size()) && items_[index].checked != 0;
+}
+
+void QVComboCtrl::SetItemChecked(int index, bool checked) {
+  if (IsIcon()) {
+    iconState = checked ? 1 : 0;
+    Repaint();
+    return;
+  }
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  items_[index].checked = checked ? 1 : 0;
+  if (checked && items_[index].exclusive) UncheckOtherExclusives(index);
+  Repaint();
+}
+
+void QVComboCtrl::UncheckOtherExclusives(int index) {
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    Item& other = items_[i];
+    if (i == index || other.toggle || !other.exclusive || !other.checked) continue;
+    other.checked = 0;
+    Post(kMsgChanged, static_cast<WPARAM>(controlId), other.commandId);
+  }
+}
+
+void QVComboCtrl::SetBackColor(COLORREF colour) {
+  background = colour;
+  if (IsBar())
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+      SetItemTextColors(i, items_[i].normalText, items_[i].checkedText);
+  Repaint();
+}
+
+void QVComboCtrl::SetPressedFillColor(COLORREF colour) {
+  pressedFill = colour;
+  Repaint();
+}
+
+void QVComboCtrl::SetHeldTextColor(COLORREF colour) {
+  heldText = colour;
+  Repaint();
+}
+
+// --- layout
+
+void QVComboCtrl::Layout() {
+  if (GetSafeHwnd() == nullptr) return;
+  GetClientRect(&client);
+  if (!items_.empty()) itemWidth = (client.right - client.left) / static_cast<int>(items_.size());
+  if (modeFlags & kCaptionAbove) {
+    frameRect = client;
+    const int h = frameRect.bottom - frameRect.top;
+    if (!(modeFlags & kAttention)) frameRect.top = frameRect.bottom - static_cast<int>(0.6 * h);
+    captionRect = client;
+    if (!(modeFlags & kAttention)) {
+      captionRect.bottom = frameRect.top - 2;
+    } else {
+      captionRect.top -= static_cast<int>(0.67 * (frameRect.bottom - frameRect.top));
+      captionRect.bottom = frameRect.top;
+    }
+    captionRect.left += 4;
+    const int a = (modeFlags & (kDropPart | kSpin)) ? kArrowWidth : 0;
+    editRect = RECT{2, frameRect.top + 2, frameRect.right - a - 2, frameRect.bottom - 2};
+    textRect = RECT{frameRect.left + 4, frameRect.top + 4, frameRect.right - 4 - a, frameRect.bottom - 4};
+  } else {
+    editRect = RECT{captionWidth + 2, 2, client.right - 18, client.bottom - 2};
+    captionRect = client;
+    captionRect.right = client.left + captionWidth;
+    captionRect.left += 4;
+    frameRect = client;
+    textRect = RECT{client.left + 4, client.top + 4, client.right - 4 - kArrowWidth, client.bottom - 4};
+    if ((modeFlags & kCaption) && captionWidth != 0) textRect.left += captionWidth;
+  }
+  if (edit_ && edit_->GetSafeHwnd() != nullptr)
+    edit_->SetWindowPos(static_cast<const CWnd*>(nullptr), editRect.left, editRect.top, editRect.right - editRect.left,
+                        editRect.bottom - editRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  const int m = client.bottom - (client.bottom - frameRect.top) / 2 + 1;
+  upRect = RECT{client.right - kArrowWidth, frameRect.top, client.right, m};
+  downRect = RECT{client.right - kArrowWidth, m, client.right, client.bottom};
+  dropRect = frameRect;
+  dropRect.left = frameRect.right - kArrowWidth;
+}
+
+void QVComboCtrl::Relayout() {
+  Layout();
+  Repaint();
+}
+
+void QVComboCtrl::Repaint() {
+  if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+// --- notifications
+
+void QVComboCtrl::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+  if (owner != nullptr && ::IsWindow(owner)) ::PostMessage(owner, message, wParam, lParam);
+}
+
+void QVComboCtrl::NotifyChange() {
+  if (onText) onText(GetSafeHwnd() != nullptr ? GetWindowTextString() : std::string());
+  Post(kMsgChanged, static_cast<WPARAM>(controlId), controlId);
+}
+
+std::string QVComboCtrl::TakeEnteredText(LPARAM token) {
+  auto& texts = Entered().texts;
+  for (auto it = texts.begin(); it != texts.end(); ++it) {
+    if (it->first != token) continue;
+    std::string text = std::move(it->second);
+    texts.erase(it);
+    return text;
+  }
+  return {};
+}
+
+// --- mouse
+
+int QVComboCtrl::ItemAt(POINT p) const {
+  if (items_.empty() || itemWidth <= 0 || p.x < 0) return -1;
+  const int i = p.x / itemWidth;
+  return i < static_cast<int>(items_.size()) ? i : -1;
+}
+
+bool QVComboCtrl::IsActive() const {
+  CWnd* active = CWnd::GetActiveWindow();
+  if (active == nullptr) return false;
+  for (const CWnd* w = this; w != nullptr; w = w->GetParent())
+    if (w == active) return true;
+  return false;
+}
+
+bool QVComboCtrl::StepOnce(bool up, const FixedPrice& by) {
+  if (up ? !FixedPrice::Less(value, upper) : !FixedPrice::Less(lower, value)) return false;
+  FixedPrice v = value;
+  if (snap && wholeNumbers && by.integer != 0) {
+    // Snapping rounds the integer part down to a multiple of the step's, fraction dropped.
+    v.integer -= v.integer % by.integer;
+    v.fraction = 0;
+  }
+  v = up ? FixedPrice::Add(v, by) : FixedPrice::Subtract(v, by);
+  if (up && FixedPrice::Less(upper, v)) v = upper;
+  if (!up && FixedPrice::Less(v, lower)) v = lower;
+  value = v;
+  return true;
+}
+
+void QVComboCtrl::ShowValueText() {
+  const std::string text = value.Format(wholeNumbers != 0);
+  SetWindowText(text.c_str());
+  if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+}
+
+void QVComboCtrl::OnPress(POINT p) {
+  if (!IsIcon() && edit_ && edit_->GetSafeHwnd() && edit_->IsWindowVisible()) CommitEdit();
+  SetFocus();
+  pressed = false;
+  if ((modeFlags & kPushButton) || IsBar()) {
+    pressed = true;
+    if (IsBar()) pressedItem = ItemAt(p);
+    Repaint();
+    SetCapture();
+    captured = true;
+    SetTimer(kHeldTimer, 100);
+    if (modeFlags & kDropPart) {
+      pressed = false;
+      Repaint();
+      return;
+    }
+  }
+  if (!IsIcon()) {
+    if (ComboInRect(editRect, p) && editable && edit_ && edit_->GetSafeHwnd()) {
+      const std::string text = IsSpin() ? value.Format(wholeNumbers != 0) : GetWindowTextString();
+      edit_->SetWindowText(text.c_str());
+      edit_->SetSel(0, -1);
+      edit_->SendMessage(EM_SCROLLCARET, 0, 0);
+      edit_->ShowWindow(SW_SHOW);
+      edit_->SetFocus();
+    } else if (IsSpin()) {
+      pressed = true;
+      const bool up = ComboInRect(upRect, p), down = ComboInRect(downRect, p);
+      if ((up || down) && StepOnce(up, step)) {
+        ShowValueText();
+        pressedArrow = up ? 1 : 2;
+        elapsed = 0;
+        if (repeatTimer == 0) repeatTimer = static_cast<int>(SetTimer(kRepeatTimer, 100));
+        SetCapture();
+        captured = true;
+        NotifyChange();
+      }
+    }
+  }
+  Repaint();
+}
+
+void QVComboCtrl::EndPress() {
+  pressed = false;
+  pressedItem = -1;
+  pressedArrow = 0;
+  elapsed = 0;
+  held = false;
+  KillTimer(kRepeatTimer);
+  KillTimer(kHeldTimer);
+  repeatTimer = 0;
+  if (captured && CWnd::GetCapture() == this) ::ReleaseCapture();
+  captured = false;
+  Repaint();
+}
+
+void QVComboCtrl::OnRepeat() {
+  if (!IsActive()) {
+    EndPress();
+    return;
+  }
+  if (pressedArrow == 0) {
+    elapsed = 0;
+    return;
+  }
+  elapsed += 100;
+  if (elapsed < repeatDelay) return;
+  const bool up = pressedArrow == 1;
+  if (StepOnce(up, elapsed < slowPhaseEnd ? step : fastStep)) {
+    ShowValueText();
+    NotifyChange();
+    Repaint();
+  }
+}
+
+void QVComboCtrl::OnHeld() {
+  if (!IsActive()) {
+    EndPress();
+    return;
+  }
+  held = true;
+  Repaint();
+}
+
+void QVComboCtrl::ReleaseItem(POINT p) {
+  if (!ComboInRect(client, p)) return;
+  const int index = ItemAt(p);
+  if (index < 0) return;
+  Item& item = items_[index];
+  if (item.toggle) {
+    item.checked = item.checked ? 0 : 1;
+    if (IsIcon()) iconState = iconState ? 0 : 1;
+  } else {
+    item.checked = items_.size() >= 2 ? 1 : 0;
+  }
+  Post(kMsgChanged, static_cast<WPARAM>(controlId), item.commandId);
+  if (item.exclusive) UncheckOtherExclusives(index);
+  Repaint();
+}
+
+void QVComboCtrl::OnRelease(POINT p) {
+  if (IsBar()) ReleaseItem(p);
+  pressedArrow = 0;
+  if (captured && CWnd::GetCapture() == this) ::ReleaseCapture();
+  captured = false;
+  KillTimer(kRepeatTimer);
+  KillTimer(kHeldTimer);
+  repeatTimer = 0;
+  elapsed = 0;
+  held = false;
+  pressedItem = -1;
+  if (pressed) {
+    pressed = false;
+    Repaint();
+    if (ComboInRect(client, p)) {
+      if (modeFlags & kPushButton) {
+        NotifyChange();
+      } else {
+        if (onClick) onClick();
+        Post(WM_COMMAND, MAKEWPARAM(controlId, 0), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+      }
+    }
+  }
+  if ((modeFlags & kPushButton) || IsBar())
+    if (owner != nullptr && ::IsWindow(owner))
+      if (CWnd* o = CWnd::FromHandle(owner)) o->SetFocus();
+}
+
+void QVComboCtrl::OnMove(POINT p) {
+  if (pressed && captured && CWnd::GetCapture() != this) {
+    captured = false;
+    EndPress();
+    return;
+  }
+  if (IsBar()) {
+    if (pressed) pressedItem = ItemAt(p);
+    else hotItem = ItemAt(p);
+  }
+  if (IsSpin() && pressed && pressedArrow != 0) {
+    const RECT& arrowRect = pressedArrow == 1 ? upRect : downRect;
+    if (!ComboInRect(arrowRect, p)) {
+      if (repeatTimer != 0) KillTimer(kRepeatTimer);
+      repeatTimer = 0;
+    } else if (repeatTimer == 0) {
+      // Back on the arrow: repeating resumes at once.
+      elapsed = 501;
+      repeatTimer = static_cast<int>(SetTimer(kRepeatTimer, 100));
+    }
+  }
+  if (IsBar() && !hovering && ComboInRect(client, p)) {
+    hovering = true;
+    Repaint();
+    Post(kMsgChanged, reinterpret_cast<WPARAM>(this), -2);
+  }
+}
+
+// --- edit
+
+void QVComboCtrl::CommitEdit() {
+  if (!edit_ || edit_->GetSafeHwnd() == nullptr) return;
+  edit_->ShowWindow(SW_HIDE);
+  const std::string text = edit_->GetWindowTextString();
+  if (IsSpin()) {
+    FixedPrice typed;
+    // An integer part beyond 32 bits counts as beyond the upper limit, never as a wrapped value.
+    if (!typed.Parse(text) || FixedPrice::Less(upper, typed)) typed = upper;
+    if (FixedPrice::Less(typed, lower)) typed = lower;
+    const std::string shown = typed.Format(wholeNumbers != 0);
+    edit_->SetWindowText(shown.c_str());
+    if (!(typed == value)) {
+      value = typed;
+      SetWindowText(shown.c_str());
+      Repaint();
+      NotifyChange();
+    }
+    return;
+  }
+  if (text != GetWindowTextString()) SetWindowText(text.c_str());
+  NotifyChange();
+}
+
+void QVComboCtrl::OnEnter() {
+  if (edit_ && edit_->GetSafeHwnd() && edit_->IsWindowVisible()) {
+    std::string text = edit_->GetWindowTextString();
+    edit_->ShowWindow(SW_HIDE);
+    if (owner == nullptr || !::IsWindow(owner)) return;  // nobody to read it: nothing kept
+    auto& e = Entered();
+    const LPARAM token = e.next++;
+    e.texts.emplace_back(token, std::move(text));
+    if (e.texts.size() > kKeptEnteredTexts) e.texts.pop_front();
+    if (!::PostMessage(owner, kMsgEntered, static_cast<WPARAM>(controlId), token)) TakeEnteredText(token);
+    Post(kMsgEnterDone, 0, 0);
+    return;
+  }
+  if ((modeFlags & kPushButton) || IsSpin() || symbolField) {
+    OnPress(POINT{3, 3});
+    OnRelease(POINT{3, 3});
+    return;
+  }
+  CommitEdit();
+}
+
+BOOL QVComboCtrl::PreTranslateMessage(MSG* msg) {
+  if (msg != nullptr && msg->message == WM_KEYDOWN) {
+    if (msg->wParam == VK_TAB && symbolField) CommitEdit();
+    if (msg->wParam == VK_RETURN && !IsIcon()) {
+      OnEnter();
+      return TRUE;
+    }
+  }
+  return CButton::PreTranslateMessage(msg);
+}
+
+// --- painting (the plain face; the full look comes with the drawn field painter)
+
+void QVComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
+  const RECT r = dis->rcItem;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if ((modeFlags & kPlacedOnly) && !placed) return;
+  OffDrawGraphics::Canvas canvas(r);
+  canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(background));
+  const auto* font = QVResources::TextFontOf(GetFont());
+  if (font == nullptr) font = GetDrawFont("Arial", 12, false, false);
+  if (IsBar()) {
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+      const Item& item = items_[i];
+      const RECT ir{i * itemWidth, r.top, (i + 1) * itemWidth, r.bottom};
+      const COLORREF base = i == pressedItem ? item.pressedBase
+                            : item.checked   ? item.checkedBase
+                            : i == hotItem   ? item.hotBase
+                                             : item.normalBase;
+      canvas.GetView().FillRect(RECT{ir.left + 1, ir.top + 1, ir.right - 1, ir.bottom - 1}, GraphicsUnits::ToArgb(base));
+      const COLORREF text = held && i == pressedItem ? heldText : item.checked ? item.checkedText : item.normalText;
+      canvas.DrawTextInRect(item.text, font, text, ir, 1, 1);
+    }
+  } else {
+    const RECT field = frameRect;
+    canvas.GetView().FillRect(field, GraphicsUnits::ToArgb(pressed ? pressedFill : fieldFill));
+    if ((modeFlags & kCaption) && captionWidth > 0 && !(modeFlags & kAttention))
+      canvas.DrawTextInRect(caption, font, IsWindowEnabled() ? captionText : disabledCaption, captionRect, 0, 1);
+    const std::string text = IsSpin() ? ValueText() : GetWindowTextString();
+    canvas.DrawTextInRect(text, font, 0, textRect, 1, 1);
+  }
+  if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
+    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+}
+
+LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnPress(ctl::PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease(ctl::PointOf(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMove(ctl::PointOf(lParam));
+      return 0;
+    case WM_MOUSELEAVE:
+      if (hovering) {
+        hovering = false;
+        Repaint();
+      }
+      hotItem = -1;
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRepeatTimer) OnRepeat();
+      else if (wParam == kHeldTimer) OnHeld();
+      return 0;
+    case WM_SIZE:
+      Layout();
+      break;
+    case WM_ERASEBKGND:
+      return 1;
+    case QVEditValidate::kMsgFocusLost:
+      CommitEdit();
+      return 0;
+    case QVEditValidate::kMsgCharAccepted: {
+      const bool empty = !edit_ || edit_->GetWindowTextString().empty();
+      Post(empty ? kMsgTypedEmpty : kMsgTyped, static_cast<WPARAM>(controlId), lParam);
+      return 0;
+    }
+    case kMsgListChoice: {
+      for (const auto& [id, text] : list_) {
+        if (id != static_cast<int>(wParam) || text == GetWindowTextString()) continue;
+        SetWindowText(text.c_str());
+        if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+        NotifyChange();
+      }
+      return 0;
+    }
+    case kMsgListClosed:
+      pressed = false;
+      listOpen = false;
+      Repaint();
+      Post(kMsgEnterDone, 0, 0);
+      return 0;
+    case kMsgUp:
+    case kMsgDown: {
+      const RECT& arrowRect = message == kMsgUp ? upRect : downRect;
+      const POINT p{arrowRect.left + 1, arrowRect.top + 1};
+      OnPress(p);
+      OnRelease(p);
+      Post(kMsgEnterDone, 0, 0);
+      return 0;
+    }
+    case kMsgListColours:
+      return 0;
+    default:
+      break;
+  }
+  return CButton::WindowProc(message, wParam, lParam);
+}

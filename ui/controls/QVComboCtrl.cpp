@@ -31,7 +31,13 @@ bool ComboInRect(const RECT& r, POINT p) { return ctl::InRect(r, p); }
 
 }  // namespace
 
-QVComboCtrl::QVComboCtrl() = default;
+QVComboCtrl::QVComboCtrl() {
+  list.frameColour = 0x6F7F6C;
+  list.textColour = 0xCEFFFF;
+  list.highlightColour = 0xA1B99C;
+  list.backgroundColour = 0x4B5846;
+  list.choiceAsMessage = 1;
+}
 
 QVComboCtrl::~QVComboCtrl() {
   if (edit_ && edit_->GetSafeHwnd()) edit_->DestroyWindow();
@@ -41,6 +47,10 @@ QVComboCtrl::~QVComboCtrl() {
 CWnd* QVComboCtrl::Edit() const { return edit_.get(); }
 
 BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
+  if ((flags & kAttention) && (flags & kDropPart)) {
+    list.frameColour = list.textColour = 0;
+    list.highlightColour = (flags & kWhiteEdit) ? 0x00FFFF : 0x30B0B0;
+  }
   symbolField = (flags & kSymbolField) != 0;
   controlId = id;
   owner = ownerWnd != nullptr ? ownerWnd->GetSafeHwnd() : nullptr;
@@ -75,7 +85,7 @@ void QVComboCtrl::SetFlags(int flags) {
   modeFlags = flags;
   if (!(flags & kCaption)) captionWidth = 0;
   if (!(flags & kDropPart) && !listOpen) {
-    list_.clear();
+    list.Clear();
     hasItems = false;
   }
   Relayout();
@@ -124,26 +134,27 @@ int QVComboCtrl::SetEditFilter(int filter) {
 
 bool QVComboCtrl::AddListItem(const std::string& text, bool sorted) {
   if (IsSpin()) return false;
-  const int id = kFirstListId + static_cast<int>(list_.size());
-  auto at = list_.end();
+  const int id = kFirstListId + static_cast<int>(list.items.size());
+  bool added = false;
   if (sorted) {
-    for (const auto& item : list_)
-      if (item.second == text) return false;
+    if (list.HasItem(text)) return false;
     // Before the first greater item: byte-wise on the common length, or equal on it and longer.
-    at = std::find_if(list_.begin(), list_.end(), [&](const auto& item) {
-      const size_t n = std::min(item.second.size(), text.size());
-      const int c = std::memcmp(item.second.data(), text.data(), n);
-      return c > 0 || (c == 0 && item.second.size() > text.size());
+    const auto at = std::find_if(list.items.begin(), list.items.end(), [&](const ComboPopupList::Item& item) {
+      const size_t n = std::min(item.text.size(), text.size());
+      const int c = std::memcmp(item.text.data(), text.data(), n);
+      return c > 0 || (c == 0 && item.text.size() > text.size());
     });
+    if (at != list.items.end()) added = list.InsertItem(static_cast<int>(at - list.items.begin()), text, id);
+    else added = list.AddItem(text, id);
+  } else {
+    added = list.AddItem(text, id);
   }
-  list_.insert(at, {id, text});
-  hasItems = true;
-  return true;
+  if (added) hasItems = true;
+  return added;
 }
 
 bool QVComboCtrl::SelectText(const std::string& text) {
-  const bool known = std::any_of(list_.begin(), list_.end(), [&](const auto& i) { return i.second == text; });
-  if (!known && !(modeFlags & kFreeText)) return false;
+  if (!list.HasItem(text) && !(modeFlags & kFreeText)) return false;
   if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
   SetWindowText(text.c_str());
   return true;
@@ -311,6 +322,10 @@ void QVComboCtrl::Layout() {
     textRect = RECT{client.left + 4, client.top + 4, client.right - 4 - kArrowWidth, client.bottom - 4};
     if ((modeFlags & kCaption) && captionWidth != 0) textRect.left += captionWidth;
   }
+  if (edit_ && edit_->GetSafeHwnd() != nullptr) {
+    list.centredText = 1;
+    list.minimumWidth = editRect.right - editRect.left + 3;
+  }
   if (edit_ && edit_->GetSafeHwnd() != nullptr)
     edit_->SetWindowPos(static_cast<const CWnd*>(nullptr), editRect.left, editRect.top, editRect.right - editRect.left,
                         editRect.bottom - editRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -414,6 +429,14 @@ void QVComboCtrl::OnPress(POINT p) {
       edit_->SendMessage(EM_SCROLLCARET, 0, 0);
       edit_->ShowWindow(SW_SHOW);
       edit_->SetFocus();
+    } else if ((modeFlags & kDropPart) &&
+               ((ComboInRect(dropRect, p) && hasItems) || (ComboInRect(editRect, p) && !editable))) {
+      pressed = true;
+      if (edit_ && edit_->GetSafeHwnd()) edit_->ShowWindow(SW_HIDE);
+      Repaint();
+      RECT w{};
+      GetWindowRect(&w);
+      listOpen = list.Open(w.left + editRect.left, w.top + editRect.bottom, this);
     } else if (IsSpin()) {
       pressed = true;
       const bool up = ComboInRect(upRect, p), down = ComboInRect(downRect, p);
@@ -592,6 +615,11 @@ void QVComboCtrl::OnEnter() {
 }
 
 BOOL QVComboCtrl::PreTranslateMessage(MSG* msg) {
+  if (msg != nullptr && msg->message == WM_KEYDOWN && listOpen) {
+    if (msg->wParam == VK_END && msg->lParam == 0) listOpen = false;
+    else list.OnKey(static_cast<UINT>(msg->wParam));
+    return TRUE;
+  }
   if (msg != nullptr && msg->message == WM_KEYDOWN) {
     if (msg->wParam == VK_TAB && symbolField) CommitEdit();
     if (msg->wParam == VK_RETURN && !IsIcon()) {
@@ -673,8 +701,8 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case kMsgListChoice: {
-      for (const auto& [id, text] : list_) {
-        if (id != static_cast<int>(wParam) || text == GetWindowTextString()) continue;
+      std::string text;
+      if (list.GetItemText(static_cast<int>(wParam), text) && text != GetWindowTextString()) {
         SetWindowText(text.c_str());
         if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
         NotifyChange();
@@ -696,7 +724,14 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Post(kMsgEnterDone, 0, 0);
       return 0;
     }
+    case kMsgDrop: {
+      const POINT p{dropRect.left + 1, dropRect.top + 1};
+      OnPress(p);
+      return 0;
+    }
     case kMsgListColours:
+      list.highlightColour = 0x00FFFF;
+      list.backgroundColour = 0xB0FFFF;
       return 0;
     default:
       break;

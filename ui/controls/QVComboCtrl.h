@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gui/Button.h"
+#include "ui/controls/ComboPopupList.h"
 #include "ui/controls/FixedPrice.h"
 
 class QVEditValidateCharArrayAllowed;
@@ -49,6 +50,7 @@ class QVComboCtrl : public CButton {
     COLORREF pressedBase = 0, disabledBase = 0x404040;
   };
 
+  // Gives the list the control's colours; choices come back as messages.
   QVComboCtrl();
   ~QVComboCtrl() override;
 
@@ -61,7 +63,6 @@ class QVComboCtrl : public CButton {
   // Refused (false) in a spin field; sorted insertion refuses a text already there.
   bool AddListItem(const std::string& text, bool sorted);
   bool SelectText(const std::string& text);
-  const std::vector<std::pair<int, std::string>>& ListItems() const { return list_; }
   // False, changing nothing, when lower > upper or tick > step.
   bool SetRange(double lower, double upper, double tick, double step, double fastStep);
   void SetValue(double value);
@@ -99,6 +100,7 @@ class QVComboCtrl : public CButton {
   int captionWidth = 0;
   std::string caption;
   int controlId = 0;
+  ComboPopupList list;
   int placed = 0;
   int pressedArrow = 0;
   FixedPrice lower, upper, step, fastStep, value, tick;
@@ -151,6 +153,4 @@ class QVComboCtrl : public CButton {
 
   std::unique_ptr<QVEditValidateCharArrayAllowed> edit_;
   std::vector<Item> items_;
-  std::vector<std::pair<int, std::string>> list_;
-  int listChoice_ = -1;
 };

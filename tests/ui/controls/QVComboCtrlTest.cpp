@@ -228,9 +228,9 @@ TEST_F(QVComboCtrlTest, SortedListRefusesDuplicatesAndSpinFieldsHaveNoList) {
   for (const char* s : {"MSFT", "AAPL", "IBM", "AAP"}) EXPECT_TRUE(c.AddListItem(s, true));
   EXPECT_FALSE(c.AddListItem("IBM", true));
   std::vector<std::string> texts;
-  for (const auto& [id, text] : c.ListItems()) texts.push_back(text);
+  for (const auto& item : c.list.items) texts.push_back(item.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"AAP", "AAPL", "IBM", "MSFT"}));
-  EXPECT_EQ(c.ListItems().front().first, QVComboCtrl::kFirstListId + 3);
+  EXPECT_EQ(c.list.items.front().commandId, QVComboCtrl::kFirstListId + 3);
   EXPECT_TRUE(c.SelectText("IBM"));
   EXPECT_FALSE(c.SelectText("GOOG"));
   c.SendMessage(QVComboCtrl::kMsgListChoice, QVComboCtrl::kFirstListId, 0);  // MSFT
@@ -299,6 +299,93 @@ TEST_F(QVComboCtrlTest, AClickIsACommandOnlyWhenReleasedInside) {
   EXPECT_FALSE(c.SetRange(5, 1, 1, 1, 5));
   EXPECT_FALSE(c.SetRange(0, 1, 0.5, 0.1, 0.5));
   c.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+struct PopupListTest : QVComboCtrlTest {
+  // A drop-down at (10, 10) 120 by 24 with four items, opened by a real press on its drop part.
+  void OpenWithMouse() {
+    ASSERT_TRUE(combo.Create(QVComboCtrl::kDropPart, CRect(10, 10, 130, 34), &owner, 21));
+    for (const char* s : {"Bye", "Limit", "&Buy", "&bid"}) ASSERT_TRUE(combo.AddListItem(s, false));
+    fake.MoveMouse(POINT{125, 20});
+    fake.PressButton();
+    ASSERT_EQ(combo.list.state, 2);
+    combo.list.GetWindowRect(&listRect);
+  }
+  POINT OnItem(int i) const { return POINT{listRect.left + 30, listRect.top + combo.list.items[i].top + 5}; }
+  void TearDown() override {
+    combo.DestroyWindow();
+    QVComboCtrlTest::TearDown();
+  }
+  QVComboCtrl combo;
+  RECT listRect{};
+};
+
+TEST_F(PopupListTest, HeightWidthAndTheRefusals) {
+  ComboPopupList list;
+  for (const char* s : {"One", "Two", "Three"}) list.AddItem(s, 1);
+  EXPECT_EQ(list.MeasureOpen().cy, 56);
+  EXPECT_FALSE(list.InsertItem(0, "Two", 5));
+  EXPECT_FALSE(list.InsertItem(3, "Four", 5));
+  EXPECT_TRUE(list.InsertItem(0, "Zero", 5));
+  list.AddItem(std::string(255, 'x'), 9);
+  std::string text;
+  EXPECT_FALSE(list.GetItemText(9, text));
+  EXPECT_TRUE(list.GetItemText(5, text));
+  EXPECT_EQ(text, "Zero");
+  OpenWithMouse();
+  EXPECT_FALSE(combo.list.AddItem("late", 1));  // not while open
+  EXPECT_GE(listRect.right - listRect.left, combo.editRect.right - combo.editRect.left + 3);
+}
+
+TEST_F(PopupListTest, TheOpeningReleaseIsSwallowedALaterClickChooses) {
+  OpenWithMouse();
+  fake.MoveMouse(OnItem(1));
+  fake.ReleaseButton();  // the release of the opening click
+  EXPECT_EQ(combo.list.state, 2);
+  fake.PressButton();
+  fake.ReleaseButton();
+  EXPECT_EQ(combo.list.state, 0);
+  fake.Pump();
+  EXPECT_EQ(combo.GetWindowTextString(), "Limit");
+  EXPECT_FALSE(combo.listOpen);
+  EXPECT_EQ(Posted(QVComboCtrl::kMsgEnterDone).size(), 1u);  // the list closed
+}
+
+TEST_F(PopupListTest, KeysWrapAndEnterChoosesTheHotItem) {
+  OpenWithMouse();
+  const auto key = [&](UINT vk) {
+    MSG m{combo.GetSafeHwnd(), WM_KEYDOWN, vk, 0};
+    EXPECT_TRUE(combo.PreTranslateMessage(&m));
+  };
+  key(VK_UP);
+  EXPECT_EQ(combo.list.hotItem, 3);
+  key(VK_DOWN);
+  EXPECT_EQ(combo.list.hotItem, 0);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  fake.Pump();
+  EXPECT_EQ(combo.GetWindowTextString(), "Limit");
+}
+
+TEST_F(PopupListTest, MnemonicsAndAClickOnTheEdgeClose) {
+  OpenWithMouse();
+  combo.list.SendMessage(WM_CHAR, 'B', 0);
+  fake.Pump();
+  EXPECT_EQ(combo.GetWindowTextString(), "&Buy");
+  fake.ReleaseButton();
+  fake.MoveMouse(POINT{125, 20});
+  fake.PressButton();
+  ASSERT_EQ(combo.list.state, 2);
+  combo.list.SendMessage(WM_CHAR, 'x', 0);  // no item has it
+  EXPECT_EQ(combo.list.state, 2);
+  combo.list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 10));
+  EXPECT_EQ(combo.list.state, 0);
+  fake.Pump();
+  EXPECT_EQ(combo.GetWindowTextString(), "&Buy");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinMessages.h"
 #include "platform/gui/Wnd.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/GraphicsUnits.h"
 
 namespace ctl {
 
@@ -44,6 +46,20 @@ inline std::string Utf8Of(char32_t c) {
   std::string out;
   AppendUtf8(out, c);
   return out;
+}
+
+// A dotted focus frame just inside r: every other pixel of its edges.
+inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
+  const auto c = GraphicsUnits::ToArgb(colour);
+  const auto dot = [&](LONG x, LONG y) { v.FillRect(RECT{x, y, x + 1, y + 1}, c); };
+  for (LONG x = r.left; x < r.right; x += 2) {
+    dot(x, r.top);
+    dot(x, r.bottom - 1);
+  }
+  for (LONG y = r.top; y < r.bottom; y += 2) {
+    dot(r.left, y);
+    dot(r.right - 1, y);
+  }
 }
 
 // The rectangle of a drawn control's state (left, top, width, height).

@@ -4,6 +4,7 @@
 
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/QuestionMarkPic.h"
 #include "ui/draw/Canvas.h"
@@ -123,17 +124,7 @@ void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT 
     RECT f = text;
     if (boxOnRight) f.right += CheckPx(1);
     else f.left -= CheckPx(1);
-    const COLORREF c = InterpolateColor(0.75, textColour, backgroundColour);
-    const auto v = canvas.GetView();
-    const auto dot = [&](int x, int y) { v.FillRect(RECT{x, y, x + 1, y + 1}, GraphicsUnits::ToArgb(c)); };
-    for (int x = f.left; x < f.right; x += 2) {
-      dot(x, f.top);
-      dot(x, f.bottom - 1);
-    }
-    for (int y = f.top; y < f.bottom; y += 2) {
-      dot(f.left, y);
-      dot(f.right - 1, y);
-    }
+    ctl::DrawDottedFrame(canvas.GetView(), f, InterpolateColor(0.75, textColour, backgroundColour));
   };
   if (action == ODA_FOCUS) {
     focusFrame();

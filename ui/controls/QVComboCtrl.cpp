@@ -10,6 +10,7 @@
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
 
 namespace {
 
@@ -630,36 +631,255 @@ BOOL QVComboCtrl::PreTranslateMessage(MSG* msg) {
   return CButton::PreTranslateMessage(msg);
 }
 
-// --- painting (the plain face; the full look comes with the drawn field painter)
+// --- painting
+
+namespace {
+
+void FillGradient(const BitsView& v, const RECT& r, COLORREF top, COLORREF bottom) {
+  const int h = r.bottom - r.top;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const double w = h > 1 ? static_cast<double>(y - r.top) / (h - 1) : 0.0;
+    v.FillRect(RECT{r.left, y, r.right, y + 1}, GraphicsUnits::ToArgb(InterpolateColor(1.0 - w, top, bottom)));
+  }
+}
+
+// One-pixel lines along the top and left edges in first, bottom and right in second.
+void Frame3D(const BitsView& v, const RECT& r, COLORREF first, COLORREF second) {
+  v.FillRect(RECT{r.left, r.top, r.right, r.top + 1}, GraphicsUnits::ToArgb(first));
+  v.FillRect(RECT{r.left, r.top, r.left + 1, r.bottom}, GraphicsUnits::ToArgb(first));
+  v.FillRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, GraphicsUnits::ToArgb(second));
+  v.FillRect(RECT{r.right - 1, r.top, r.right, r.bottom}, GraphicsUnits::ToArgb(second));
+}
+
+RECT Inset(const RECT& r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+int HorizontalOf(UINT format) { return (format & DT_CENTER) ? 1 : (format & DT_RIGHT) ? 2 : 0; }
+
+const char* Abbreviation(const std::string& text) {
+  if (text == "Buy") return "B";
+  if (text == "Sell") return "S";
+  if (text == "Short") return "Sh";
+  if (text == "Close") return "C";
+  if (text == "Cancel Order") return "Cancel";
+  return nullptr;
+}
+
+}  // namespace
+
+void DrawSmallArrow(const BitsView& v, POINT tip, bool down, bool big, COLORREF colour) {
+  const auto c = GraphicsUnits::ToArgb(colour);
+  v.FillRect(RECT{tip.x, tip.y, tip.x + 1, tip.y + 1}, c);
+  const int rows = big ? 3 : 2;
+  for (int i = 1; i <= rows; ++i) {
+    const int y = down ? tip.y - i : tip.y + i;
+    v.FillRect(RECT{tip.x - i, y, tip.x + i + 1, y + 1}, c);
+  }
+}
+
+void QVComboCtrl::SetFontRange(const std::string& face, int smallest, int largest) {
+  fontFace = face;
+  smallestSize = std::max(1, smallest);
+  largestSize = std::max(smallestSize, largest);
+  fonts.clear();
+  for (int h = largest; h >= smallest && h >= 1; --h) fonts.push_back(::GetFont(face, h, true, false, false));
+  list.fontSize = largest;
+  if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+QVComboCtrl::Fitted QVComboCtrl::DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, RECT r,
+                                                UINT format, bool measureOnly, int inset, int slackWidth,
+                                                int slackHeight, const char* abbreviation, COLORREF colour) {
+  const bool wide = (format & 0x10000000) != 0;
+  format &= ~0x10000000u;
+  r = Inset(r, inset);
+  if (wide) r = Inset(r, -3);
+  std::vector<std::string> candidates{text};
+  if (abbreviation != nullptr && *abbreviation != 0) candidates.emplace_back(abbreviation);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int sx = std::min(slackWidth, w), sy = std::min(slackHeight, h);
+  const bool slack = sx != 0 || sy != 0;
+  if (fonts.empty()) SetFontRange(fontFace, smallestSize, largestSize);
+  Fitted fitted{text, fonts.empty() ? nullptr : fonts.back()};
+  for (const std::string& candidate : candidates) {
+    fitted.text = candidate;
+    bool taken = false, open = true;
+    for (CFont* font : fonts) {
+      fitted.font = font;
+      const SIZE s = GetSharedTextRenderer().GetTextExtent(candidate, QVResources::TextFontOf(font));
+      const int tw = s.cx, th = s.cy;
+      open = tw >= w - 1 || (w - sx - 1 <= tw && th <= h);
+      if (tw >= w) continue;
+      const int ex = (tw - w + sx) / 2, ey = (th - h + sy) / 2;
+      if (th <= h && (!slack || ex < 1 || ey < 1 || ((sx + sy) / 4) * ((sx + sy) / 4) > ex * ex + ey * ey)) {
+        taken = true;
+        break;
+      }
+    }
+    if (taken || !open) break;
+  }
+  if (!measureOnly && canvas != nullptr && fitted.font != nullptr)
+    canvas->DrawTextInRect(fitted.text, QVResources::TextFontOf(fitted.font), colour, r, HorizontalOf(format),
+                           (format & DT_VCENTER) ? 1 : 0);
+  return fitted;
+}
+
+bool QVComboCtrl::ArrowGrey(bool up) const {
+  const bool enabled = GetSafeHwnd() == nullptr || IsWindowEnabled();
+  return !enabled || (up ? value == upper : value == lower);
+}
+
+void QVComboCtrl::PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass) {
+  const auto v = canvas.GetView();
+  const bool enabled = IsWindowEnabled() != FALSE;
+  const bool above = (modeFlags & kCaptionAbove) != 0;
+  COLORREF fill, line;
+  if (above) {
+    fill = !enabled ? background : pressedPass ? pressedFill : 0xFFFFFF;
+    line = !enabled ? AddWeightedColors(frame, 0.5, background, 0.5) : frame;
+  } else {
+    fill = !enabled ? disabledFill : pressedPass ? pressedFill : fieldFill;
+    line = flatFrame;
+  }
+  if (modeFlags & kAttention) v.FillRect(client, GraphicsUnits::ToArgb(!enabled ? 0xC0C0C0 : hovering ? 0x00FFFF : 0xB0FFFF));
+  else v.FillRect(client, GraphicsUnits::ToArgb(background));
+  if (above && (modeFlags & kAttention)) {
+    Frame3D(v, frameRect, 0xF0E0E0, 0);
+    Frame3D(v, Inset(frameRect, 1), 0xF0E0E0, 0);
+  } else if (above) {
+    v.FillRect(frameRect, 0xFF000000);
+    v.FillRect(Inset(frameRect, 1), GraphicsUnits::ToArgb(fill));
+  } else {
+    FillGradient(v, Inset(frameRect, 1), fill, ScaleColor(fill, 0.35));
+  }
+  COLORREF textColour = 0;
+  if ((modeFlags & kCaption) && captionWidth != 0) {
+    textColour = enabled ? captionText : disabledCaption;
+    DrawFittedText(&canvas, caption, captionRect, DT_VCENTER | DT_SINGLELINE, (modeFlags & kAttention) != 0, 0, 0, 0,
+                   nullptr, textColour);
+  }
+  if (enabled) textColour = GetSysColor(COLOR_WINDOWTEXT);
+  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (modeFlags & kWideText) format |= 0x10000000;
+  RECT tr = textRect;
+  std::string text;
+  if (IsSpin()) {
+    text = ValueText();
+  } else {
+    text = GetWindowTextString();
+    if (pressed) tr = RECT{tr.left + 1, tr.top + 1, tr.right + 1, tr.bottom + 1};
+  }
+  DrawFittedText(&canvas, text, tr, format, false, 0, 0, 0, nullptr, textColour);
+  if (!(modeFlags & (kDropPart | kSpin))) return;
+  RECT r = Inset(frameRect, 2);
+  r.right -= 16;
+  const int x0 = r.right, h = r.bottom - r.top;
+  const bool big = h >= 20;
+  const auto vline = [&](int x) { v.FillRect(RECT{x, r.top, x + 1, r.bottom}, GraphicsUnits::ToArgb(line)); };
+  vline(x0);
+  vline(x0 + 1);
+  if (!above && (modeFlags & kCaption)) {
+    vline(captionWidth);
+    vline(captionWidth + 1);
+  }
+  const COLORREF grey = AddWeightedColors(arrow, 0.25, fill, 0.75);
+  if (IsSpin()) {
+    v.FillRect(RECT{x0, r.top + h / 2, x0 + 16, r.top + h / 2 + 1}, GraphicsUnits::ToArgb(line));
+    POINT up{x0 + 8, r.top + static_cast<int>(0.375 * h) - 4 + (h < 20 ? 1 : 0)};
+    POINT down{x0 + 8, r.top + static_cast<int>(0.625 * h) + 3 + (h >= 20 ? 1 : 0)};
+    if (pressed && pressedArrow == 1) up = POINT{up.x + 1, up.y + 1};
+    if (pressed && pressedArrow == 2) down = POINT{down.x + 1, down.y + 1};
+    DrawSmallArrow(v, up, false, big, ArrowGrey(true) ? grey : arrow);
+    DrawSmallArrow(v, down, true, big, ArrowGrey(false) ? grey : arrow);
+  } else {
+    POINT tip{x0 + 8, (r.top + r.bottom) / 2 + 1};
+    if (pressed) tip = POINT{tip.x + 1, tip.y + 1};
+    DrawSmallArrow(v, tip, true, big, enabled ? arrow : grey);
+  }
+}
+
+void QVComboCtrl::PaintPushButton(OffDrawGraphics::Canvas& canvas) {
+  const auto v = canvas.GetView();
+  const bool enabled = IsWindowEnabled() != FALSE;
+  v.FillRect(client, GraphicsUnits::ToArgb((modeFlags & kGreyPush) ? 0xC0C0C0 : hovering ? pushHoverFill : pushFill));
+  const bool sunken = (modeFlags & kGreyPush) || pressed;
+  Frame3D(v, client, sunken ? 0 : 0xF0E0E0, sunken ? 0xF0E0E0 : 0);
+  Frame3D(v, Inset(client, 1), sunken ? 0 : 0xF0E0E0, sunken ? 0xF0E0E0 : 0);
+  COLORREF textColour = 0;
+  if ((modeFlags & kCaption) && captionWidth != 0) {
+    textColour = enabled ? captionText : disabledCaption;
+    DrawFittedText(&canvas, caption, captionRect, DT_VCENTER | DT_SINGLELINE, (modeFlags & kAttention) != 0, 0, 0, 0,
+                   nullptr, textColour);
+  }
+  if (enabled) textColour = GetSysColor(COLOR_WINDOWTEXT);
+  RECT tr = textRect;
+  if (pressed) tr = RECT{tr.left + 1, tr.top + 1, tr.right + 1, tr.bottom + 1};
+  DrawFittedText(&canvas, GetWindowTextString(), tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, false, 0, 0, 0, nullptr,
+                 textColour);
+}
+
+void QVComboCtrl::PaintIcon(OffDrawGraphics::Canvas& canvas) {
+  const bool enabled = IsWindowEnabled() != FALSE;
+  const int id = !enabled ? icons[2] : iconState ? icons[0] : hovering ? icons[3] : icons[1];
+  if (id == 0) return;  // ids not given: nothing is drawn
+  if (auto bits = QVResources::Get().GetBitmapBits(id)) bits->ApplyWhole(canvas.GetView(), 0, 0);
+}
+
+void QVComboCtrl::PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& item) {
+  const auto v = canvas.GetView();
+  const bool enabled = IsWindowEnabled() != FALSE;
+  v.FillRect(item, GraphicsUnits::ToArgb(background));
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    const Item& it = items_[i];
+    const COLORREF base = !enabled                            ? it.disabledBase
+                          : i == pressedItem                  ? it.pressedBase
+                          : (it.hotHighlight && i == hotItem) ? it.hotBase
+                          : it.checked                        ? it.checkedBase
+                                                              : it.normalBase;
+    const COLORREF text = (i == pressedItem && held) ? heldText
+                          : it.checked               ? it.checkedText
+                          : !enabled                 ? background
+                                                     : it.normalText;
+    const int x = i * itemWidth;
+    const RECT face{x + 1, item.top + 1, x + itemWidth - 1, item.bottom - 1};
+    if (it.gradient) FillGradient(v, face, base, ScaleColor(base, 0.35));
+    else v.FillRect(face, GraphicsUnits::ToArgb(base));
+    DrawFittedText(&canvas, it.text, RECT{x, item.top, x + itemWidth, item.bottom}, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                   false, 2, 20, 20, Abbreviation(it.text), text);
+  }
+}
+
+void QVComboCtrl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& item) {
+  if ((modeFlags & kPlacedOnly) && !placed) return;
+  if (IsIcon()) {
+    PaintIcon(canvas);
+    return;
+  }
+  if (modeFlags & (kGreyPush | kPushButton)) {
+    PaintPushButton(canvas);
+    return;
+  }
+  if (IsBar()) PaintButtonBar(canvas, item);
+  else PaintField(canvas, false);
+  if (!pressed) return;
+  // The pressed look over the part being pressed.
+  RECT part{};
+  if (modeFlags & kDropPart) part = RECT{editRect.left, dropRect.top, dropRect.right, dropRect.bottom};
+  else if (IsSpin() && pressedArrow != 0) part = pressedArrow == 1 ? upRect : downRect;
+  if (part.right <= part.left || part.bottom <= part.top) return;
+  OffDrawGraphics::Canvas second(item);
+  if (IsBar()) PaintButtonBar(second, item);
+  else PaintField(second, true);
+  const auto from = second.GetView(), to = canvas.GetView();
+  for (int y = std::max(part.top, item.top); y < std::min(part.bottom, item.bottom); ++y)
+    for (int x = std::max(part.left, item.left); x < std::min(part.right, item.right); ++x) to.At(x, y) = from.At(x, y);
+}
 
 void QVComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   const RECT r = dis->rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
   if ((modeFlags & kPlacedOnly) && !placed) return;
   OffDrawGraphics::Canvas canvas(r);
-  canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(background));
-  const auto* font = QVResources::TextFontOf(GetFont());
-  if (font == nullptr) font = GetDrawFont("Arial", 12, false, false);
-  if (IsBar()) {
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-      const Item& item = items_[i];
-      const RECT ir{i * itemWidth, r.top, (i + 1) * itemWidth, r.bottom};
-      const COLORREF base = i == pressedItem ? item.pressedBase
-                            : item.checked   ? item.checkedBase
-                            : i == hotItem   ? item.hotBase
-                                             : item.normalBase;
-      canvas.GetView().FillRect(RECT{ir.left + 1, ir.top + 1, ir.right - 1, ir.bottom - 1}, GraphicsUnits::ToArgb(base));
-      const COLORREF text = held && i == pressedItem ? heldText : item.checked ? item.checkedText : item.normalText;
-      canvas.DrawTextInRect(item.text, font, text, ir, 1, 1);
-    }
-  } else {
-    const RECT field = frameRect;
-    canvas.GetView().FillRect(field, GraphicsUnits::ToArgb(pressed ? pressedFill : fieldFill));
-    if ((modeFlags & kCaption) && captionWidth > 0 && !(modeFlags & kAttention))
-      canvas.DrawTextInRect(caption, font, IsWindowEnabled() ? captionText : disabledCaption, captionRect, 0, 1);
-    const std::string text = IsSpin() ? ValueText() : GetWindowTextString();
-    canvas.DrawTextInRect(text, font, 0, textRect, 1, 1);
-  }
+  Paint(canvas, r);
   if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
     if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
 }

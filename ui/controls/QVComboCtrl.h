@@ -3,6 +3,7 @@
 // button that, by its mode flags, is a value field with caption and embedded edit, a
 // drop-down choice, a spin field with auto-repeat, a push button, a round icon toggle or a
 // bar of side-by-side buttons. It reports to its owner window by posted messages.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,7 +15,15 @@
 #include "ui/controls/ComboPopupList.h"
 #include "ui/controls/FixedPrice.h"
 
+class CFont;
 class QVEditValidateCharArrayAllowed;
+class BitsView;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+// A small filled triangle: the tip and 2 rows (3 when big) of 3, 5 and 7 pixels away from it.
+void DrawSmallArrow(const BitsView& view, POINT tip, bool down, bool big, COLORREF colour);
 
 // ((high & 0xFFFF) << 16) | (low & 0xFFFF): a key code with its modifier word.
 inline int32_t PackHighLow(int32_t high, int32_t low) {
@@ -91,6 +100,32 @@ class QVComboCtrl : public CButton {
   static std::string TakeEnteredText(LPARAM token);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // The whole control into canvas over item (what DrawItem copies to the window).
+  void Paint(OffDrawGraphics::Canvas& canvas, const RECT& item);
+  void PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass);
+  void PaintPushButton(OffDrawGraphics::Canvas& canvas);
+  void PaintIcon(OffDrawGraphics::Canvas& canvas);
+  void PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& item);
+  // Whether the spin arrow is drawn grey (at its limit or disabled).
+  bool ArrowGrey(bool up) const;
+
+  // The text (or its abbreviation) in the largest font of the range that fits; drawn into
+  // canvas unless measureOnly or no canvas. Answers what was chosen.
+  struct Fitted {
+    std::string text;
+    CFont* font = nullptr;
+  };
+  Fitted DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, RECT r, UINT format, bool measureOnly,
+                        int inset, int slackWidth, int slackHeight, const char* abbreviation, COLORREF colour);
+  // Bold fonts of every pixel height from largest down to smallest (none when largest is
+  // below smallest; the next drawing then makes one of the stored smallest size).
+  void SetFontRange(const std::string& face, int smallest, int largest);
+  // The round toggle's pictures by resource id: on, normal, disabled, hovering. Until set
+  // (0) nothing is drawn.
+  void SetIcons(int on, int normal, int disabled, int hovering) {
+    icons = {on, normal, disabled, hovering};
+    Repaint();
+  }
   BOOL PreTranslateMessage(MSG* msg) override;
   CWnd* Edit() const;
 
@@ -122,6 +157,11 @@ class QVComboCtrl : public CButton {
            disabledCaption = 0x808080, frame = 0x464F44, fieldFill = 0x81917D, arrow = 0, pressedFill = 0x4B5846,
            disabledFill = 0x626262, flatFrame = 0x464F44, heldText = 0xFFFFFF, editBackground = 0xA1B99C;
   std::map<double, std::string> valueLabels;
+  std::string fontFace = "Arial";
+  int smallestSize = 8;
+  int largestSize = 12;
+  std::vector<CFont*> fonts;
+  std::array<int, 4> icons{};
   int editable = 0;
   RECT client{}, frameRect{}, textRect{}, editRect{}, upRect{}, downRect{}, dropRect{}, captionRect{};
   std::function<void()> onClick;

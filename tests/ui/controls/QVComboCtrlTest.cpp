@@ -389,3 +389,106 @@ TEST_F(PopupListTest, MnemonicsAndAClickOnTheEdgeClose) {
 }
 
 }  // namespace
+
+#include "ui/controls/QVResources.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/TextMeasurer.h"
+
+namespace {
+
+int TextWidth(const std::string& text, CFont* font) {
+  return GetSharedTextRenderer().GetTextExtent(text, QVResources::TextFontOf(font)).cx;
+}
+
+TEST_F(QVComboCtrlTest, FittedTextTakesTheLargestFittingFontThenTheShortForm) {
+  QVComboCtrl c;
+  ASSERT_TRUE(c.Create(QVComboCtrl::kBar, CRect(0, 0, 200, 24), &owner, 40));
+  c.SetFontRange("Arial", 8, 16);
+  ASSERT_EQ(c.fonts.size(), 9u);
+  const RECT r{0, 0, 50, 24};  // 46 wide inside the inset
+  const auto f = c.DrawFittedText(nullptr, "Cancel Order", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true, 2, 0, 0,
+                                  "Cancel", 0);
+  ASSERT_GE(TextWidth("Cancel Order", c.fonts.back()), 46);  // too wide even in the smallest font
+  EXPECT_EQ(f.text, "Cancel");
+  const auto at = std::find(c.fonts.begin(), c.fonts.end(), f.font);
+  ASSERT_NE(at, c.fonts.end());
+  EXPECT_LT(TextWidth("Cancel", f.font), 46);
+  if (at != c.fonts.begin()) EXPECT_GE(TextWidth("Cancel", *(at - 1)), 46);
+  // Another wording that fits nowhere stays itself, in the smallest font.
+  const auto g = c.DrawFittedText(nullptr, "Replace every open order", r, DT_CENTER, true, 2, 0, 0, nullptr, 0);
+  EXPECT_EQ(g.text, "Replace every open order");
+  EXPECT_EQ(g.font, c.fonts.back());
+  // A largest below the smallest makes no fonts; the next drawing makes one of the smallest.
+  c.SetFontRange("Arial", 12, 8);
+  EXPECT_TRUE(c.fonts.empty());
+  c.DrawFittedText(nullptr, "Go", r, DT_CENTER, true, 0, 0, 0, nullptr, 0);
+  ASSERT_EQ(c.fonts.size(), 1u);
+  EXPECT_EQ(c.fonts[0], GetFont("Arial", 12, true, false, false));
+  c.DestroyWindow();
+}
+
+TEST_F(QVComboCtrlTest, SpinArrowsGreyAtTheirLimitsAndWhenDisabled) {
+  QVComboCtrl c;
+  MakeSpin(c, 0, 10, 1, 1, 5, 10);
+  const RECT item{0, 0, 100, 24};
+  const auto tipColour = [&](bool up) {
+    OffDrawGraphics::Canvas canvas(item);
+    c.Paint(canvas, item);
+    const RECT r{c.frameRect.left + 2, c.frameRect.top + 2, c.frameRect.right - 2 - 16, c.frameRect.bottom - 2};
+    const int h = r.bottom - r.top, x = r.right + 8;
+    const int y = up ? r.top + static_cast<int>(0.375 * h) - 4 + (h < 20 ? 1 : 0)
+                     : r.top + static_cast<int>(0.625 * h) + 3 + (h >= 20 ? 1 : 0);
+    return canvas.GetView().At(x, y) & 0xFFFFFF;
+  };
+  EXPECT_TRUE(c.ArrowGrey(true));
+  EXPECT_FALSE(c.ArrowGrey(false));
+  const uint32_t grey = tipColour(true), normal = tipColour(false);
+  EXPECT_EQ(normal, 0u);  // the arrow colour
+  EXPECT_NE(grey, 0u);
+  c.EnableWindow(FALSE);
+  EXPECT_TRUE(c.ArrowGrey(false));
+  EXPECT_NE(tipColour(false), 0u);
+  c.DestroyWindow();
+}
+
+TEST_F(QVComboCtrlTest, SmallArrowsHaveTwoRowsUnderTwentyPixelsAndThreeFrom) {
+  for (bool big : {false, true}) {
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, 20, 20});
+    canvas.GetView().FillRect(RECT{0, 0, 20, 20}, 0);
+    DrawSmallArrow(canvas.GetView(), POINT{10, 5}, false, big, 0x0000FF);
+    int rows = 0;
+    for (int y = 0; y < 20; ++y) rows += canvas.GetView().At(10, y) != 0;
+    EXPECT_EQ(rows, big ? 4 : 3);
+    EXPECT_NE(canvas.GetView().At(10 + (big ? 3 : 2), 5 + (big ? 3 : 2)), 0u);  // the widest row, below the tip
+  }
+}
+
+TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYellow) {
+  QVComboCtrl hidden;
+  ASSERT_TRUE(hidden.Create(QVComboCtrl::kPlacedOnly | QVComboCtrl::kCaption, CRect(0, 0, 100, 24), &owner, 41));
+  const RECT item{0, 0, 100, 24};
+  OffDrawGraphics::Canvas canvas(item);
+  canvas.GetView().FillRect(item, 0x12345678);
+  hidden.Paint(canvas, item);
+  EXPECT_EQ(canvas.GetView().At(50, 12), 0x12345678u);
+  hidden.DestroyWindow();
+
+  QVComboCtrl attention;
+  ASSERT_TRUE(attention.Create(QVComboCtrl::kAttention | QVComboCtrl::kCaptionAbove | QVComboCtrl::kCaption,
+                               CRect(0, 0, 100, 40), &owner, 42));
+  RECT client{};
+  attention.GetClientRect(&client);
+  const auto corner = [&] {
+    OffDrawGraphics::Canvas c2(client);
+    attention.Paint(c2, client);
+    return c2.GetView().At(5, client.bottom / 2) & 0xFFFFFF;  // inside the 3D frame
+  };
+  EXPECT_EQ(corner(), GraphicsUnits::ToArgb(0xB0FFFF) & 0xFFFFFF);
+  attention.hovering = true;
+  EXPECT_EQ(corner(), GraphicsUnits::ToArgb(0x00FFFF) & 0xFFFFFF);
+  attention.EnableWindow(FALSE);
+  EXPECT_EQ(corner(), GraphicsUnits::ToArgb(0xC0C0C0) & 0xFFFFFF);
+  attention.DestroyWindow();
+}
+
+}  // namespace

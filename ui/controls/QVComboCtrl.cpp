@@ -562,9 +562,18 @@ void QVComboCtrl::OnMove(POINT p) {
       repeatTimer = static_cast<int>(SetTimer(kRepeatTimer, 100));
     }
   }
-  if (IsBar() && !hovering && ComboInRect(client, p)) {
+  // Hover is shown for bars, and for the attention and icon looks while their form has the focus.
+  const bool focusOnForm = GetParent() != nullptr && CWnd::GetFocus() == GetParent();
+  const bool eligible = IsBar() || (focusOnForm && (modeFlags & (kAttention | kIcon32 | kIcon16)) &&
+                                    (!symbolField || (modeFlags & kFreeText)));
+  if (eligible && !hovering && ComboInRect(client, p)) {
     hovering = true;
     Repaint();
+    TRACKMOUSEEVENT tme{};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = GetSafeHwnd();
+    ::TrackMouseEvent(&tme);
     Post(kMsgChanged, reinterpret_cast<WPARAM>(this), -2);
   }
 }
@@ -896,6 +905,16 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMove(ctl::PointOf(lParam));
       return 0;
+    case WM_RBUTTONDOWN: {
+      // The form sees right-button presses too, in its own coordinates.
+      if (CWnd* parent = GetParent()) {
+        POINT p = ctl::PointOf(lParam);
+        ClientToScreen(&p);
+        parent->ScreenToClient(&p);
+        parent->SendMessage(WM_RBUTTONDOWN, wParam, MAKELPARAM(p.x, p.y));
+      }
+      break;
+    }
     case WM_MOUSELEAVE:
       if (hovering) {
         hovering = false;

@@ -492,3 +492,32 @@ TEST_F(QVComboCtrlTest, PlacedOnlyControlsPaintNothingAndTheAttentionLookIsYello
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QVComboCtrlTest, IconTogglesHoverOnlyWhileTheirFormHasTheFocusAndDrawNothingWithoutPictures) {
+  QVComboCtrl icon;
+  ASSERT_TRUE(icon.Create(QVComboCtrl::kIcon32, CRect(10, 10, 42, 42), &owner, 60));
+  icon.SetFocus();
+  icon.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(16, 16));
+  EXPECT_FALSE(icon.hovering);
+  owner.SetFocus();
+  icon.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(16, 16));
+  EXPECT_TRUE(icon.hovering);
+  const auto hovered = Posted(QVComboCtrl::kMsgChanged);
+  ASSERT_EQ(hovered.size(), 1u);
+  EXPECT_EQ(std::get<1>(hovered[0]), reinterpret_cast<WPARAM>(&icon));
+  EXPECT_EQ(std::get<2>(hovered[0]), -2);
+  icon.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(icon.hovering);
+  const RECT item{0, 0, 32, 32};
+  OffDrawGraphics::Canvas canvas(item);
+  canvas.GetView().FillRect(item, 0x01020304);
+  icon.Paint(canvas, item);  // no picture ids set: nothing
+  EXPECT_EQ(canvas.GetView().At(16, 16), 0x01020304u);
+  icon.SetIcons(1, 2, 3, 4);
+  EXPECT_EQ(icon.icons[1], 2);
+  icon.DestroyWindow();
+}
+
+}  // namespace

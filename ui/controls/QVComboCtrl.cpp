@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVEditValidate.h"
@@ -905,6 +906,13 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMove(ctl::PointOf(lParam));
       return 0;
+    case WM_CTLCOLOREDIT: {
+      // The edit: transparent text over white (0x80) or the edit background colour.
+      if (auto* dc = reinterpret_cast<CDC*>(wParam)) dc->SetBkMode(TRANSPARENT);
+      if (modeFlags & kWhiteEdit) return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      CBrush* brush = QVResources::Get().GetBrush(editBackground);
+      return brush ? reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*brush)) : 0;
+    }
     case WM_RBUTTONDOWN: {
       // The form sees right-button presses too, in its own coordinates.
       if (CWnd* parent = GetParent()) {

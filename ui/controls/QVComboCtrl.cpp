@@ -10,6 +10,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
@@ -43,10 +44,16 @@ QVComboCtrl::QVComboCtrl() {
 
 QVComboCtrl::~QVComboCtrl() {
   if (edit_ && edit_->GetSafeHwnd()) edit_->DestroyWindow();
+  if (symbolEdit_ && symbolEdit_->GetSafeHwnd()) symbolEdit_->DestroyWindow();
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-CWnd* QVComboCtrl::Edit() const { return edit_.get(); }
+CWnd* QVComboCtrl::Edit() const { return TextEdit(); }
+
+QVEditValidate* QVComboCtrl::TextEdit() const {
+  if (symbolEdit_) return symbolEdit_.get();
+  return edit_.get();
+}
 
 BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
   if ((flags & kAttention) && (flags & kDropPart)) {
@@ -71,11 +78,24 @@ BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
     SetWindowRgn(reinterpret_cast<HRGN>(region->GetSafeHandle()), TRUE);
     return TRUE;
   }
-  // The symbol edit of a symbol field is not made here; the value edit serves every mode.
-  edit_ = std::make_unique<QVEditValidateCharArrayAllowed>("");
-  edit_->Create(WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER, RECT{0, 0, 1, 1}, this,
-                static_cast<UINT>(id));
-  edit_->notifyWindow = GetSafeHwnd();
+  constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;
+  if (symbolField) {
+    symbolEdit_ = std::make_unique<StockInput>();
+    symbolEdit_->CEdit::Create(kEditStyle, RECT{0, 0, 1, 1}, this, 1);
+    symbolEdit_->ShowWindow(SW_HIDE);
+    symbolEdit_->controlId = 1;
+    symbolEdit_->changeNotification = false;
+    symbolEdit_->triggerArmed = true;
+    symbolEdit_->triggerKey = VK_DOWN;
+    symbolEdit_->message1 = kSymbolTrigger;
+    symbolEdit_->target1 = GetParent();
+    symbolEdit_->notifyWindow = GetSafeHwnd();
+  } else {
+    edit_ = std::make_unique<QVEditValidateCharArrayAllowed>("");
+    edit_->Create(kEditStyle, RECT{0, 0, 1, 1}, this, static_cast<UINT>(id));
+    edit_->ShowWindow(SW_HIDE);
+    edit_->notifyWindow = GetSafeHwnd();
+  }
   SetCaption("", true);
   if (modeFlags & kFreeText) editable = 1;
   Layout();
@@ -109,8 +129,8 @@ void QVComboCtrl::SetCaptionWidth(int pixels) {
 
 int QVComboCtrl::SetEditFilter(int filter) {
   editFilter = filter;
+  if (symbolField) return TextEdit() != nullptr && TextEdit()->GetSafeHwnd() != nullptr ? 1 : 0;
   if (!edit_ || edit_->GetSafeHwnd() == nullptr) return 0;
-  if (symbolField) return 1;
   auto& e = *edit_;
   e.characterSet.clear();
   e.singleUse.clear();
@@ -157,7 +177,7 @@ bool QVComboCtrl::AddListItem(const std::string& text, bool sorted) {
 
 bool QVComboCtrl::SelectText(const std::string& text) {
   if (!list.HasItem(text) && !(modeFlags & kFreeText)) return false;
-  if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+  if (TextEdit() && TextEdit()->GetSafeHwnd()) TextEdit()->SetWindowText(text.c_str());
   SetWindowText(text.c_str());
   return true;
 }
@@ -324,12 +344,12 @@ void QVComboCtrl::Layout() {
     textRect = RECT{client.left + 4, client.top + 4, client.right - 4 - kArrowWidth, client.bottom - 4};
     if ((modeFlags & kCaption) && captionWidth != 0) textRect.left += captionWidth;
   }
-  if (edit_ && edit_->GetSafeHwnd() != nullptr) {
+  if (TextEdit() && TextEdit()->GetSafeHwnd() != nullptr) {
     list.centredText = 1;
     list.minimumWidth = editRect.right - editRect.left + 3;
   }
-  if (edit_ && edit_->GetSafeHwnd() != nullptr)
-    edit_->SetWindowPos(static_cast<const CWnd*>(nullptr), editRect.left, editRect.top, editRect.right - editRect.left,
+  if (TextEdit() && TextEdit()->GetSafeHwnd() != nullptr)
+    TextEdit()->SetWindowPos(static_cast<const CWnd*>(nullptr), editRect.left, editRect.top, editRect.right - editRect.left,
                         editRect.bottom - editRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   const int m = client.bottom - (client.bottom - frameRect.top) / 2 + 1;
   upRect = RECT{client.right - kArrowWidth, frameRect.top, client.right, m};
@@ -403,11 +423,11 @@ bool QVComboCtrl::StepOnce(bool up, const FixedPrice& by) {
 void QVComboCtrl::ShowValueText() {
   const std::string text = value.Format(wholeNumbers != 0);
   SetWindowText(text.c_str());
-  if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+  if (TextEdit() && TextEdit()->GetSafeHwnd()) TextEdit()->SetWindowText(text.c_str());
 }
 
 void QVComboCtrl::OnPress(POINT p) {
-  if (!IsIcon() && edit_ && edit_->GetSafeHwnd() && edit_->IsWindowVisible()) CommitEdit();
+  if (!IsIcon() && TextEdit() && TextEdit()->GetSafeHwnd() && TextEdit()->IsWindowVisible()) CommitEdit();
   SetFocus();
   pressed = false;
   if ((modeFlags & kPushButton) || IsBar()) {
@@ -424,17 +444,17 @@ void QVComboCtrl::OnPress(POINT p) {
     }
   }
   if (!IsIcon()) {
-    if (ComboInRect(editRect, p) && editable && edit_ && edit_->GetSafeHwnd()) {
+    if (ComboInRect(editRect, p) && editable && TextEdit() && TextEdit()->GetSafeHwnd()) {
       const std::string text = IsSpin() ? value.Format(wholeNumbers != 0) : GetWindowTextString();
-      edit_->SetWindowText(text.c_str());
-      edit_->SetSel(0, -1);
-      edit_->SendMessage(EM_SCROLLCARET, 0, 0);
-      edit_->ShowWindow(SW_SHOW);
-      edit_->SetFocus();
+      TextEdit()->SetWindowText(text.c_str());
+      TextEdit()->SetSel(0, -1);
+      TextEdit()->SendMessage(EM_SCROLLCARET, 0, 0);
+      TextEdit()->ShowWindow(SW_SHOW);
+      TextEdit()->SetFocus();
     } else if ((modeFlags & kDropPart) &&
                ((ComboInRect(dropRect, p) && hasItems) || (ComboInRect(editRect, p) && !editable))) {
       pressed = true;
-      if (edit_ && edit_->GetSafeHwnd()) edit_->ShowWindow(SW_HIDE);
+      if (TextEdit() && TextEdit()->GetSafeHwnd()) TextEdit()->ShowWindow(SW_HIDE);
       Repaint();
       RECT w{};
       GetWindowRect(&w);
@@ -582,16 +602,16 @@ void QVComboCtrl::OnMove(POINT p) {
 // --- edit
 
 void QVComboCtrl::CommitEdit() {
-  if (!edit_ || edit_->GetSafeHwnd() == nullptr) return;
-  edit_->ShowWindow(SW_HIDE);
-  const std::string text = edit_->GetWindowTextString();
+  if (!TextEdit() || TextEdit()->GetSafeHwnd() == nullptr) return;
+  TextEdit()->ShowWindow(SW_HIDE);
+  const std::string text = TextEdit()->GetWindowTextString();
   if (IsSpin()) {
     FixedPrice typed;
     // An integer part beyond 32 bits counts as beyond the upper limit, never as a wrapped value.
     if (!typed.Parse(text) || FixedPrice::Less(upper, typed)) typed = upper;
     if (FixedPrice::Less(typed, lower)) typed = lower;
     const std::string shown = typed.Format(wholeNumbers != 0);
-    edit_->SetWindowText(shown.c_str());
+    TextEdit()->SetWindowText(shown.c_str());
     if (!(typed == value)) {
       value = typed;
       SetWindowText(shown.c_str());
@@ -605,9 +625,9 @@ void QVComboCtrl::CommitEdit() {
 }
 
 void QVComboCtrl::OnEnter() {
-  if (edit_ && edit_->GetSafeHwnd() && edit_->IsWindowVisible()) {
-    std::string text = edit_->GetWindowTextString();
-    edit_->ShowWindow(SW_HIDE);
+  if (TextEdit() && TextEdit()->GetSafeHwnd() && TextEdit()->IsWindowVisible()) {
+    std::string text = TextEdit()->GetWindowTextString();
+    TextEdit()->ShowWindow(SW_HIDE);
     if (owner == nullptr || !::IsWindow(owner)) return;  // nobody to read it: nothing kept
     auto& e = Entered();
     const LPARAM token = e.next++;
@@ -943,7 +963,7 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       CommitEdit();
       return 0;
     case QVEditValidate::kMsgCharAccepted: {
-      const bool empty = !edit_ || edit_->GetWindowTextString().empty();
+      const bool empty = !TextEdit() || TextEdit()->GetWindowTextString().empty();
       Post(empty ? kMsgTypedEmpty : kMsgTyped, static_cast<WPARAM>(controlId), lParam);
       return 0;
     }
@@ -951,7 +971,7 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::string text;
       if (list.GetItemText(static_cast<int>(wParam), text) && text != GetWindowTextString()) {
         SetWindowText(text.c_str());
-        if (edit_ && edit_->GetSafeHwnd()) edit_->SetWindowText(text.c_str());
+        if (TextEdit() && TextEdit()->GetSafeHwnd()) TextEdit()->SetWindowText(text.c_str());
         NotifyChange();
       }
       return 0;

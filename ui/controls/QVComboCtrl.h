@@ -16,7 +16,9 @@
 #include "ui/controls/FixedPrice.h"
 
 class CFont;
+class QVEditValidate;
 class QVEditValidateCharArrayAllowed;
+class StockInput;
 class BitsView;
 namespace OffDrawGraphics {
 class Canvas;
@@ -45,6 +47,8 @@ class QVComboCtrl : public CButton {
                         kMsgDrop = 32971, kMsgListColours = 32972;
   static constexpr UINT_PTR kRepeatTimer = 8656, kHeldTimer = 8657;
   static constexpr int kFirstListId = 3258;
+  // What a symbol field's box sends the form on its trigger key (Down).
+  static constexpr UINT kSymbolTrigger = 30640;
 
   struct Item {
     std::string text;
@@ -191,6 +195,9 @@ class QVComboCtrl : public CButton {
   int ItemAt(POINT p) const;
   bool IsActive() const;
 
+  // The symbol box in a symbol field, else the value edit.
+  QVEditValidate* TextEdit() const;
   std::unique_ptr<QVEditValidateCharArrayAllowed> edit_;
+  std::unique_ptr<StockInput> symbolEdit_;
   std::vector<Item> items_;
 };

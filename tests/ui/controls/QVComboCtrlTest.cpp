@@ -521,3 +521,32 @@ TEST_F(QVComboCtrlTest, IconTogglesHoverOnlyWhileTheirFormHasTheFocusAndDrawNoth
 }
 
 }  // namespace
+
+#include "ui/controls/StockInput.h"
+
+namespace {
+
+TEST_F(QVComboCtrlTest, ASymbolFieldEditsInTheSymbolBox) {
+  QVComboCtrl c;
+  ASSERT_TRUE(c.Create(QVComboCtrl::kSymbolField | QVComboCtrl::kFreeText, CRect(0, 0, 120, 24), &owner, 70));
+  auto* box = dynamic_cast<StockInput*>(c.Edit());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetDlgCtrlID(), 1);
+  EXPECT_TRUE(box->triggerArmed);
+  EXPECT_EQ(box->triggerKey, VK_DOWN);
+  EXPECT_EQ(box->message1, QVComboCtrl::kSymbolTrigger);
+  EXPECT_EQ(box->target1, &owner);
+  EXPECT_EQ(c.SetEditFilter(1), 1);  // nothing to filter in a symbol field
+  EXPECT_FALSE(box->IsWindowVisible());
+  Press(c, POINT{40, 12});
+  EXPECT_TRUE(box->IsWindowVisible());
+  box->SetWindowText("MSFT");
+  MSG enter{c.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_TRUE(c.PreTranslateMessage(&enter));
+  const auto entered = Posted(QVComboCtrl::kMsgEntered);
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(QVComboCtrl::TakeEnteredText(std::get<2>(entered[0])), "MSFT");
+  c.DestroyWindow();
+}
+
+}  // namespace

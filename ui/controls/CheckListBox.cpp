@@ -96,19 +96,17 @@ void CheckListBox::DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, in
 }
 
 void CheckListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  const RECT r = dis->rcItem;
-  if (r.right <= r.left || r.bottom <= r.top || static_cast<int>(dis->itemID) < 0) return;
-  OffDrawGraphics::Canvas canvas(r);
-  if (dis->itemAction == ODA_FOCUS) {
+  if (static_cast<int>(dis->itemID) < 0) return;
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    if (dis->itemAction != ODA_FOCUS) {
+      DrawRow(canvas, r, static_cast<int>(dis->itemID));
+      return;
+    }
     RECT f = r;
     f.left += ListPx(1) + boxWidth;
     f.right -= ListPx(1);
     ctl::DrawDottedFrame(canvas.GetView(), f, backgroundColor ^ 0xFFFFFF);
-  } else {
-    DrawRow(canvas, r, static_cast<int>(dis->itemID));
-  }
-  if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  });
 }
 
 void CheckListBox::ToggleItem(int row) {

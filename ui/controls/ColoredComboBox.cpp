@@ -20,12 +20,7 @@ std::string ColoredComboBox::GetItemText(int index) const {
 }
 
 void ColoredComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  const RECT r = dis->rcItem;
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
-  DrawTo(canvas, *dis);
-  if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT&) { DrawTo(canvas, *dis); });
 }
 
 void ColoredComboBox::DrawTo(OffDrawGraphics::Canvas& canvas, const DRAWITEMSTRUCT& item) {

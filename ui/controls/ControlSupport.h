@@ -5,7 +5,9 @@
 
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinMessages.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Wnd.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
@@ -60,6 +62,18 @@ inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
     dot(r.left, y);
     dot(r.right - 1, y);
   }
+}
+
+// An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,
+// which is then copied to the item's device context in one blit.
+template <class Paint>
+void DrawItemThroughCanvas(const DRAWITEMSTRUCT& dis, Paint&& paint) {
+  const RECT r = dis.rcItem;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  OffDrawGraphics::Canvas canvas(r);
+  paint(canvas, r);
+  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
+    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
 }
 
 // The rectangle of a drawn control's state (left, top, width, height).

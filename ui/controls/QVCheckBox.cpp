@@ -152,12 +152,9 @@ void QVCheckBox::DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT 
 }
 
 void QVCheckBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-  const RECT r = dis->rcItem;
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  OffDrawGraphics::Canvas canvas(r);
-  DrawTo(canvas, r, dis->itemAction, dis->itemState);
-  if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    DrawTo(canvas, r, dis->itemAction, dis->itemState);
+  });
 }
 
 bool QVCheckBox::OnClicked() {

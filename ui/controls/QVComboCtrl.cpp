@@ -758,6 +758,17 @@ bool QVComboCtrl::ArrowGrey(bool up) const {
   return !enabled || (up ? value == upper : value == lower);
 }
 
+COLORREF QVComboCtrl::PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled) {
+  COLORREF textColour = 0;
+  if ((modeFlags & kCaption) && captionWidth != 0) {
+    textColour = enabled ? captionText : disabledCaption;
+    // The attention look measures its caption but does not draw it.
+    DrawFittedText(&canvas, caption, captionRect, DT_VCENTER | DT_SINGLELINE, (modeFlags & kAttention) != 0, 0, 0, 0,
+                   nullptr, textColour);
+  }
+  return enabled ? GetSysColor(COLOR_WINDOWTEXT) : textColour;
+}
+
 void QVComboCtrl::PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass) {
   const auto v = canvas.GetView();
   const bool enabled = IsWindowEnabled() != FALSE;
@@ -781,13 +792,7 @@ void QVComboCtrl::PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass) 
   } else {
     FillGradient(v, Inset(frameRect, 1), fill, ScaleColor(fill, 0.35));
   }
-  COLORREF textColour = 0;
-  if ((modeFlags & kCaption) && captionWidth != 0) {
-    textColour = enabled ? captionText : disabledCaption;
-    DrawFittedText(&canvas, caption, captionRect, DT_VCENTER | DT_SINGLELINE, (modeFlags & kAttention) != 0, 0, 0, 0,
-                   nullptr, textColour);
-  }
-  if (enabled) textColour = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF textColour = PaintCaption(canvas, enabled);
   UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   if (modeFlags & kWideText) format |= 0x10000000;
   RECT tr = textRect;
@@ -834,13 +839,7 @@ void QVComboCtrl::PaintPushButton(OffDrawGraphics::Canvas& canvas) {
   const bool sunken = (modeFlags & kGreyPush) || pressed;
   Frame3D(v, client, sunken ? 0 : 0xF0E0E0, sunken ? 0xF0E0E0 : 0);
   Frame3D(v, Inset(client, 1), sunken ? 0 : 0xF0E0E0, sunken ? 0xF0E0E0 : 0);
-  COLORREF textColour = 0;
-  if ((modeFlags & kCaption) && captionWidth != 0) {
-    textColour = enabled ? captionText : disabledCaption;
-    DrawFittedText(&canvas, caption, captionRect, DT_VCENTER | DT_SINGLELINE, (modeFlags & kAttention) != 0, 0, 0, 0,
-                   nullptr, textColour);
-  }
-  if (enabled) textColour = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF textColour = PaintCaption(canvas, enabled);
   RECT tr = textRect;
   if (pressed) tr = RECT{tr.left + 1, tr.top + 1, tr.right + 1, tr.bottom + 1};
   DrawFittedText(&canvas, GetWindowTextString(), tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, false, 0, 0, 0, nullptr,
@@ -905,13 +904,8 @@ void QVComboCtrl::Paint(OffDrawGraphics::Canvas& canvas, const RECT& item) {
 }
 
 void QVComboCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
-  const RECT r = dis->rcItem;
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  if ((modeFlags & kPlacedOnly) && !placed) return;
-  OffDrawGraphics::Canvas canvas(r);
-  Paint(canvas, r);
-  if (CDC* dc = CDC::FromHandle(dis->hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  if ((modeFlags & kPlacedOnly) && !placed) return;  // the window is left untouched
+  ctl::DrawItemThroughCanvas(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) { Paint(canvas, r); });
 }
 
 LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -108,6 +108,8 @@ class QVComboCtrl : public CButton {
   void Paint(OffDrawGraphics::Canvas& canvas, const RECT& item);
   void PaintField(OffDrawGraphics::Canvas& canvas, bool pressedPass);
   void PaintPushButton(OffDrawGraphics::Canvas& canvas);
+  // The caption when shown; answers the colour of the value text that follows.
+  COLORREF PaintCaption(OffDrawGraphics::Canvas& canvas, bool enabled);
   void PaintIcon(OffDrawGraphics::Canvas& canvas);
   void PaintButtonBar(OffDrawGraphics::Canvas& canvas, const RECT& item);
   // Whether the spin arrow is drawn grey (at its limit or disabled).

@@ -227,6 +227,7 @@ TEST_F(QVComboCtrlTest, SortedListRefusesDuplicatesAndSpinFieldsHaveNoList) {
   ASSERT_TRUE(c.Create(QVComboCtrl::kDropPart, CRect(0, 0, 120, 24), &owner, 8));
   for (const char* s : {"MSFT", "AAPL", "IBM", "AAP"}) EXPECT_TRUE(c.AddListItem(s, true));
   EXPECT_FALSE(c.AddListItem("IBM", true));
+  EXPECT_FALSE(c.AddListItem("MSFT", true));  // equal to the last item: no greater one, still refused
   std::vector<std::string> texts;
   for (const auto& item : c.list.items) texts.push_back(item.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"AAP", "AAPL", "IBM", "MSFT"}));

@@ -72,10 +72,10 @@ BOOL QVComboCtrl::Create(int flags, const RECT& rect, CWnd* ownerWnd, int id) {
   if (!CButton::Create("", style, r, ownerWnd, static_cast<UINT>(id))) return FALSE;
   if (IsIcon()) {
     const int d = (modeFlags & kIcon16) ? 16 : 32;
-    CRgn* region = new CRgn();
-    region->CreateEllipticRgn(0, 0, d, d);
-    region->heapOwnedByHandle = true;
-    SetWindowRgn(reinterpret_cast<HRGN>(region->GetSafeHandle()), TRUE);
+    // The window copies the shape at once; the region is ours to free.
+    CRgn region;
+    region.CreateEllipticRgn(0, 0, d, d);
+    SetWindowRgn(reinterpret_cast<HRGN>(region.GetSafeHandle()), TRUE);
     return TRUE;
   }
   constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER;

@@ -22,6 +22,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditPictures.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVMessageBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 
@@ -48,6 +50,10 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    // Check-box layouts make the drawn check box.
+    InstallDynCheckBoxCreator();
+    // Questions and notices are the drawn message box.
+    RouteMessageBoxesToQVMessageBox();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -158,13 +159,16 @@ INT_PTR CFontDialog::DoModal() {
   r.font = m_lf;
   r.color = m_cf.rgbColors;
   r.withColor = (m_cf.Flags & CF_EFFECTS) != 0;
+  r.caption = m_caption;
+  r.faceLabel = m_faceLabel;
   const int dpi = CDC::ScreenLogPixels();
   if (plat::FontHandler()) {
     plat::FontHandler()(r);
   } else if (plat::HaveWidgets()) {
     QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Font"));
+    dialog.setWindowTitle(r.caption.empty() ? QStringLiteral("Font") : QString::fromStdString(r.caption));
     auto* layout = new QVBoxLayout(&dialog);
+    if (!r.faceLabel.empty()) layout->addWidget(new QLabel(QString::fromStdString(r.faceLabel), &dialog));
     auto* fonts = new QFontDialog(&dialog);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setWindowFlags(Qt::Widget);

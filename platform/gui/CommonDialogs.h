@@ -48,6 +48,8 @@ struct FontDialogRequest {
   LOGFONTW font{};
   COLORREF color = 0;
   bool withColor = false;
+  std::string caption;    // the window title ("Font" when empty)
+  std::string faceLabel;  // shown over the face list when not empty
   bool accepted = false;  // answer
 };
 using FontDialogHandler = std::function<void(FontDialogRequest& request)>;
@@ -160,6 +162,9 @@ class CFontDialog {
     COLORREF rgbColors = 0;
     int iPointSize = 0;  // tenths of a point, after DoModal
   } m_cf;
+  // The window title (empty: "Font") and a label over the face list (empty: none).
+  std::string m_caption;
+  std::string m_faceLabel;
 
  private:
   CWnd* parent_;

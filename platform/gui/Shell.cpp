@@ -63,7 +63,17 @@ HINSTANCE ShellExecute(HWND, const char* operation, const char* file, const char
   return reinterpret_cast<HINSTANCE>(ok ? 33 : SE_ERR_NOASSOC);
 }
 
-BOOL MessageBeep(UINT) {
+namespace {
+void (*g_beepHandler)(UINT) = nullptr;
+}  // namespace
+
+void plat::SetBeepHandler(void (*handler)(UINT type)) { g_beepHandler = handler; }
+
+BOOL MessageBeep(UINT type) {
+  if (g_beepHandler != nullptr) {
+    g_beepHandler(type);
+    return TRUE;
+  }
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
   return TRUE;
 }

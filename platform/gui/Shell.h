@@ -22,6 +22,10 @@ void SetAddressOpener(bool (*opener)(const std::string& address));
 }  // namespace plat
 
 BOOL MessageBeep(UINT type);
+namespace plat {
+// Hears the beeps instead of the desktop (tests); null restores the desktop's beep.
+void SetBeepHandler(void (*handler)(UINT type));
+}  // namespace plat
 BOOL Beep(DWORD frequency, DWORD durationMs);
 
 // Cursors: the standard shapes by their Windows ids.

@@ -30,11 +30,10 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 inline int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   const int64_t p = static_cast<int64_t>(number) * numerator;
-  // Rounds half away from zero, as Windows does.
-  const int64_t half = (denominator > 0 ? denominator : -denominator) / 2;
-  const int64_t q = ((p >= 0) == (denominator > 0)) ? (p + (p >= 0 ? half : -half)) / denominator
-                                                    : (p - (p >= 0 ? half : -half)) / denominator;
-  return static_cast<int>(q);
+  // Rounds half away from zero, as Windows does, whatever the signs.
+  const int64_t magnitude = p < 0 ? -p : p, divisor = denominator < 0 ? -static_cast<int64_t>(denominator) : denominator;
+  const int64_t q = (magnitude + divisor / 2) / divisor;
+  return static_cast<int>((p < 0) != (denominator < 0) ? -q : q);
 }
 
 // Fonts.

@@ -5,6 +5,11 @@
 
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WinMessages.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Wnd.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/GraphicsUnits.h"
 
 namespace ctl {
 
@@ -43,6 +48,51 @@ inline std::string Utf8Of(char32_t c) {
   std::string out;
   AppendUtf8(out, c);
   return out;
+}
+
+// A dotted focus frame just inside r: every other pixel of its edges.
+inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
+  const auto c = GraphicsUnits::ToArgb(colour);
+  const auto dot = [&](LONG x, LONG y) { v.FillRect(RECT{x, y, x + 1, y + 1}, c); };
+  for (LONG x = r.left; x < r.right; x += 2) {
+    dot(x, r.top);
+    dot(x, r.bottom - 1);
+  }
+  for (LONG y = r.top; y < r.bottom; y += 2) {
+    dot(r.left, y);
+    dot(r.right - 1, y);
+  }
+}
+
+// An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,
+// which is then copied to the item's device context in one blit.
+template <class Paint>
+void DrawItemThroughCanvas(const DRAWITEMSTRUCT& dis, Paint&& paint) {
+  const RECT r = dis.rcItem;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  OffDrawGraphics::Canvas canvas(r);
+  paint(canvas, r);
+  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
+    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+}
+
+// The rectangle of a drawn control's state (left, top, width, height).
+template <class State>
+RECT StateRect(const State& s) {
+  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
+}
+
+// Attaches a drawn control's state to a window service: detaches from the old one first,
+// takes the service's host window as parent and indexes the state as mouse handler. False
+// (and detached) when there is no service.
+template <class Control, class State, class Service>
+bool AttachState(Control& control, State& s, Service* service) {
+  if (s.service) control.Detach();
+  if (!service) return false;
+  s.service = service;
+  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
+  service->IndexMouseHandler(&s);
+  return true;
 }
 
 }  // namespace ctl

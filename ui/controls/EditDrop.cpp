@@ -697,18 +697,11 @@ void EditDrop::SetHighlighted(bool on) {
   if (on || (!s.editing && s.listClosed)) s.ShowFrame(on);
 }
 
-RECT EditDrop::GetRect() const {
-  const auto& s = *impl_;
-  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
-}
+RECT EditDrop::GetRect() const { return ctl::StateRect(*impl_); }
 
 void EditDrop::AttachTo(OffDrawGraphics::WindowService* service) {
   auto& s = *impl_;
-  if (s.service) Detach();
-  if (!service) return;
-  s.service = service;
-  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
-  service->IndexMouseHandler(&s);
+  if (!ctl::AttachState(*this, s, service)) return;
   s.captionElement->AttachTo(service);
   if (s.buttonElement) s.buttonElement->AttachTo(service);
 }

@@ -536,18 +536,11 @@ void EditSpin::SetHighlighted(bool highlighted) {
   if (highlighted || !impl_->editing) impl_->ShowFrame(highlighted);
 }
 
-RECT EditSpin::GetRect() const {
-  const auto& s = *impl_;
-  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
-}
+RECT EditSpin::GetRect() const { return ctl::StateRect(*impl_); }
 
 void EditSpin::AttachTo(OffDrawGraphics::WindowService* service) {
   auto& s = *impl_;
-  if (s.service) Detach();
-  if (!service) return;
-  s.service = service;
-  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
-  service->IndexMouseHandler(&s);
+  if (!ctl::AttachState(*this, s, service)) return;
   for (ClickText* e : {s.valueElement.get(), s.upElement.get(), s.downElement.get()}) e->AttachTo(service);
 }
 

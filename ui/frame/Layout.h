@@ -145,7 +145,9 @@ QVWnd* NewQVQuoteWnd();
 // placeholder.
 QVWnd* NewStockInput();
 void SetStockInputCreator(WindowCreator creator);
+// The drawn check box comes with the controls too (a placeholder until installed).
 QVWnd* NewDynCheckBox();
+void SetDynCheckBoxCreator(WindowCreator creator);
 QVWnd* NewQVRandFWnd();
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();

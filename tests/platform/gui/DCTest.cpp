@@ -455,4 +455,17 @@ TEST_F(DCTest, ScrollWindowMovesChildrenAndInvalidates) {
   parent.DestroyWindow();
 }
 
+// Halves round away from zero for every combination of signs (font heights are negative).
+TEST(MulDivTest, RoundsHalfAwayFromZeroWhateverTheSigns) {
+  struct Row {
+    int number, numerator, denominator, expected;
+  } rows[] = {
+      {21, 72, 96, 16},  {-21, 72, 96, -16}, {21, -72, 96, -16}, {21, 72, -96, -16}, {-21, 72, -96, 16},
+      {1, 1, 2, 1},      {-1, 1, 2, -1},     {10, 1, 4, 3},      {-10, 1, 4, -3},    {0, 5, -3, 0},
+      {7, 3, 0, -1},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(MulDiv(r.number, r.numerator, r.denominator), r.expected) << r.number << " " << r.numerator << " " << r.denominator;
+}
+
 }  // namespace

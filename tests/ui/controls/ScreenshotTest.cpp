@@ -2,6 +2,7 @@
 // library's bitmaps, compared with golden PNGs (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/BuiltInLayouts.h"
+#include "ui/controls/CColorPickerDlg.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/YesNoDialog.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/EditSpin.h"
@@ -202,6 +208,90 @@ TEST_F(ControlShots, OpenDropDownList) {
   list.Impl().Paint(canvas, client);
   EXPECT_EQ(CompareWithGolden("drop_list_open", CopyView(canvas.GetView()), kTolerance), "");
   drop->Detach();
+}
+
+// A child window's own picture copied into its form's picture at the child's place.
+void PutChild(OffDrawGraphics::Canvas& form, CWnd& parent, CWnd& child,
+              const std::function<void(OffDrawGraphics::Canvas&, const RECT&)>& paint) {
+  RECT w{}, p{};
+  child.GetWindowRect(&w);
+  parent.GetWindowRect(&p);
+  const RECT own{0, 0, w.right - w.left, w.bottom - w.top};
+  if (own.right <= 0 || own.bottom <= 0) return;
+  OffDrawGraphics::Canvas canvas(own);
+  paint(canvas, own);
+  const auto from = canvas.GetView(), to = form.GetView();
+  const RECT bounds = form.GetRect();
+  for (int y = 0; y < own.bottom; ++y)
+    for (int x = 0; x < own.right; ++x) {
+      const int fx = w.left - p.left + x, fy = w.top - p.top + y;
+      if (fx >= bounds.left && fx < bounds.right && fy >= bounds.top && fy < bounds.bottom) to.At(fx, fy) = from.At(x, y);
+    }
+}
+
+TEST_F(ControlShots, TwoButtonMessageBoxWithACheckLine) {
+  bool remember = true;
+  NBPDMsgBox box("Some windows are outside every screen.\nMove them back?", 4, false, "", "", false);
+  box.AddCheckLine("Do not ask again", &remember);
+  std::string failure = "not shown";
+  SetFormShownHook([&](QVForm& form) {
+    RECT client{};
+    form.GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client, client);
+    form.PaintContent(canvas);
+    auto* check = dynamic_cast<QVCheckBox*>(form.GetDlgItem(2001));
+    if (check != nullptr)
+      PutChild(canvas, form, *check, [&](OffDrawGraphics::Canvas& c, const RECT& r) { check->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
+    failure = CompareWithGolden("message_box_check_line", CopyView(canvas.GetView()), kTolerance);
+    MSG esc{form.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
+    form.PreTranslateMessage(&esc);
+  });
+  EXPECT_EQ(box.DoModal(), 2);
+  SetFormShownHook(nullptr);
+  EXPECT_EQ(failure, "");
+}
+
+TEST_F(ControlShots, ComboBarOfOrderSides) {
+  QVComboCtrl bar;
+  ASSERT_TRUE(bar.Create(QVComboCtrl::kBar, CRect(0, 0, 240, 26), &host, 50));
+  const struct {
+    const char* text;
+    COLORREF base;
+  } sides[] = {{"Buy", 0x00A000}, {"Sell", 0x0000C0}, {"Short", 0x8000C0}, {"Cancel Order", 0x606060}};
+  int id = 100;
+  for (const auto& side : sides) {
+    const int i = bar.AddItem(side.text, id++, -1, true, false);
+    bar.SetItemColors(i, 0xFFFFFF, 0xFFFFFF, side.base, ScaleColor(side.base, 1.4));
+  }
+  bar.Layout();
+  bar.SetItemChecked(1, true);
+  const RECT item{0, 0, 240, 26};
+  OffDrawGraphics::Canvas canvas(item, item);
+  bar.Paint(canvas, item);
+  EXPECT_EQ(CompareWithGolden("combo_order_sides", CopyView(canvas.GetView()), kTolerance), "");
+  bar.DestroyWindow();
+}
+
+TEST_F(ControlShots, ColourPicker) {
+  GraphicsUnits::rgb_color colour = 0x3080E0;
+  CColorPickerDlg dlg(&colour, "the background");
+  ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
+  RECT client{};
+  dlg.GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client, client);
+  dlg.PaintContent(canvas);
+  PutChild(canvas, dlg, *dlg.Field(), [&](OffDrawGraphics::Canvas& c, const RECT&) { dlg.Field()->Paint(c); });
+  for (int id = CColorPickerDlg::kHueBox; id <= CColorPickerDlg::kHslBox; ++id) {
+    QVCheckBox* box = dlg.Box(id);
+    PutChild(canvas, dlg, *box, [&](OffDrawGraphics::Canvas& c, const RECT& r) { box->DrawTo(c, r, ODA_DRAWENTIRE, 0); });
+  }
+  for (int n = 0; n < 28; ++n)
+    if (CWnd* swatch = dlg.GetDlgItem(CColorPickerDlg::kFirstSwatch + n))
+      PutChild(canvas, dlg, *swatch, [&](OffDrawGraphics::Canvas& c, const RECT& r) {
+        c.GetView().FillRect(r, GraphicsUnits::ToArgb(CColorPickerDlg::kSwatches[n]));
+      });
+  EXPECT_EQ(CompareWithGolden("colour_picker", CopyView(canvas.GetView()), kTolerance), "");
+  dlg.DestroyWindow();
 }
 
 }  // namespace

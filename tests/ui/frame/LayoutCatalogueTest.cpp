@@ -8,6 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVTimeWnd.h"
@@ -111,6 +112,7 @@ class CatalogueHostWnd : public CWnd, public QVWnd {
 
 TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   plat::WindowLayerFakeBackend fake;
+  InstallDynCheckBoxCreator();
   QVConfig config{"trader", true};
   config.Rights().MarketPerm.value.insert("OPTIONS");
   CatalogueHostWnd host;
@@ -141,8 +143,8 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   for (const auto& child : book->children) EXPECT_EQ(child->parentWindow, windows.back().get());
   auto* link = dynamic_cast<DynCheckBox*>(QVWnd::FindByCWnd(windows.back()->GetCWnd()->GetDlgItem(101))->window);
   ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->textColor, 0xFFFFFFu);
-  EXPECT_EQ(link->pixelOffset, -1);
+  EXPECT_EQ(link->textColour, 0xFFFFFFu);
+  EXPECT_EQ(link->tag, -1);
   // A child with a control id is created hidden.
   EXPECT_FALSE(link->GetStyle() & WS_VISIBLE);
   // The tree's children are owned by their parent window's code; here the test frees them.
@@ -157,6 +159,7 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
 
 TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNothing) {
   plat::WindowLayerFakeBackend fake;
+  InstallDynCheckBoxCreator();
   std::vector<std::string> logged;
   LayoutEnvironment::Instance().log = [&](const std::string&, const std::string& text) { logged.push_back(text); };
 

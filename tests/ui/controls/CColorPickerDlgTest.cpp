@@ -1,0 +1,125 @@
+// The colour picker through the in-memory window backend: the field's clicks and locks,
+// typing in each text form, swatches, format boxes, and what OK and Cancel leave.
+#include "ui/controls/CColorPickerDlg.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/controls/ColorText.h"
+#include "ui/controls/QVCheckBox.h"
+
+namespace {
+
+struct PickerTest : ::testing::Test {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    SetColorPickerSettings({[&] { return layout; }, [&](int v) { layout = v; ++stores; }, [&] { return format; },
+                            [&](int v) { format = v; ++stores; }});
+  }
+  void TearDown() override {
+    SetColorPickerSettings({});
+    SetScreenDpiProvider(nullptr);
+  }
+  static void Type(CColorPickerDlg& dlg, const char* text) {
+    dlg.TextField()->SetWindowText(text);
+    dlg.OnTextChanged();
+  }
+  plat::WindowLayerFakeBackend fake;
+  int layout = 0, format = 0, stores = 0;
+};
+
+TEST_F(PickerTest, FieldClicksLocksAndThePreviewStrip) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  std::vector<GraphicsUnits::rgb_color> made;
+  PowerColorPicker picker(0x0000FF, [&](GraphicsUnits::rgb_color c) { made.push_back(c); }, PowerColorPicker::kLuminance);
+  ASSERT_TRUE(picker.CreateEx(0, "P", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 120), &host, 0));
+  picker.Layout(200, 120);
+  EXPECT_EQ(picker.fieldWidth, 174);
+  EXPECT_EQ(picker.fieldHeight, 100);
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 110));  // the strip
+  EXPECT_TRUE(made.empty());
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(87, 50));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(picker.hsl.saturation, 87.0 / 173, 1e-6);
+  EXPECT_NEAR(picker.hsl.hue, 49.0 / 99, 1e-6);
+  picker.SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(120, 10));
+  EXPECT_EQ(picker.marker.y, 50);  // Shift keeps the vertical position
+  EXPECT_EQ(picker.marker.x, 120);
+  picker.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 115));
+  EXPECT_EQ(picker.marker.y, 99);  // into the strip: the field's bottom row
+  picker.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 115));
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 0));  // the slider top
+  EXPECT_FLOAT_EQ(picker.hsl.lightness, 1.0f);
+  EXPECT_EQ(made.back(), 0xFFFFFFu);
+  fake.Paint(picker);
+  picker.DestroyWindow();
+  host.DestroyWindow();
+}
+
+TEST_F(PickerTest, TypingSwatchesAndFormatBoxes) {
+  GraphicsUnits::rgb_color result = 0x00FF00;
+  CColorPickerDlg dlg(&result, "the background");
+  ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
+  EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "0,255,0");
+  EXPECT_TRUE(dlg.Box(CColorPickerDlg::kRgbBox)->checked);
+  EXPECT_TRUE(dlg.Box(CColorPickerDlg::kLuminanceBox)->checked);
+  Type(dlg, "120,100%,50%");
+  EXPECT_EQ(dlg.format, kColorHsl);
+  EXPECT_TRUE(dlg.Box(CColorPickerDlg::kHslBox)->checked);
+  EXPECT_FALSE(dlg.Box(CColorPickerDlg::kRgbBox)->checked);
+  EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "120,100%,50%");  // the text stays as typed
+  EXPECT_EQ(result, 0x00FF00u);
+  Type(dlg, "#1a2B3c");
+  EXPECT_EQ(result, 0x3C2B1Au);
+  EXPECT_EQ(dlg.format, kColorHex);
+  Type(dlg, "");
+  EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "#000000");
+  EXPECT_EQ(result, 0u);
+  dlg.GetDlgItem(CColorPickerDlg::kFirstSwatch + 8)->SendMessage(WM_LBUTTONUP, 0, 0);  // 0x0000FF
+  EXPECT_EQ(result, 0x0000FFu);
+  EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "#FF0000");
+  auto* rgb = dlg.Box(CColorPickerDlg::kRgbBox);
+  rgb->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  rgb->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(dlg.format, kColorRgb);
+  EXPECT_EQ(dlg.TextField()->GetWindowTextString(), "255,0,0");
+  auto* hue = dlg.Box(CColorPickerDlg::kHueBox);
+  hue->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  hue->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(dlg.mode, PowerColorPicker::kHue);
+  EXPECT_EQ(dlg.Field()->mode, PowerColorPicker::kHue);
+  EXPECT_FALSE(dlg.Box(CColorPickerDlg::kLuminanceBox)->checked);
+  fake.Paint(dlg);
+  dlg.OnOK();
+  EXPECT_EQ(layout, 2);
+  EXPECT_EQ(format, kColorRgb);
+  EXPECT_EQ(stores, 1);  // the format was already rgb
+  EXPECT_EQ(result, 0x0000FFu);
+  dlg.DestroyWindow();
+}
+
+TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
+  GraphicsUnits::rgb_color result = 0x123456;
+  CColorPickerDlg dlg(&result, "the text");
+  ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
+  Type(dlg, "#FFF");
+  dlg.OnCancel();
+  EXPECT_EQ(result, 0xFF000000u);
+  EXPECT_EQ(stores, 0);
+  dlg.DestroyWindow();
+
+  GraphicsUnits::rgb_color second = 0x123456;
+  CColorPickerDlg again(&second, "the text");
+  ASSERT_TRUE(again.Create(CColorPickerDlg::kTemplate));
+  Type(again, "#FFF");
+  again.OnOK();
+  EXPECT_EQ(format, kColorHex);
+  EXPECT_EQ(second, 0xFFFFFFu);
+  again.DestroyWindow();
+}
+
+}  // namespace

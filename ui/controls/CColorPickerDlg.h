@@ -1,0 +1,116 @@
+#pragma once
+// The modal colour chooser of the settings pages: a colour field with a slider in one of
+// three modes, 28 fixed swatches and a text field taking r,g,b, h,s%,l% or #RRGGBB.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Wnd.h"
+#include "ui/controls/Colors.h"
+#include "ui/controls/QVForm.h"
+#include "ui/draw/BitmapBits.h"
+
+class ClickText;
+class QVCheckBox;
+class QVEditValidateCharArrayAllowed;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+// The picker's mode and text format as the configuration keeps them ("CCLayout",
+// "CCFormat"); until a source is installed, values of this process.
+struct ColorPickerSettings {
+  std::function<int()> getLayout;
+  std::function<void(int)> setLayout;
+  std::function<int()> getFormat;
+  std::function<void(int)> setFormat;
+};
+void SetColorPickerSettings(ColorPickerSettings settings);
+
+// The colour field and its slider, with the preview strip below.
+class PowerColorPicker : public CWnd {
+ public:
+  enum Mode { kLuminance = 0, kSaturation = 1, kHue = 2 };
+  PowerColorPicker(GraphicsUnits::rgb_color initial, std::function<void(GraphicsUnits::rgb_color)> callback, int mode);
+
+  void SetColor(GraphicsUnits::rgb_color colour);
+  void Paint(OffDrawGraphics::Canvas& canvas);
+  void Layout(int clientWidth, int clientHeight);
+
+  GraphicsUnits::rgb_color colour;
+  HslColor hsl;
+  POINT marker{};
+  int drag = 3;  // 1 slider, 2 field, 3 none
+  int fieldWidth = 0, fieldHeight = 0, sliderWidth = 0, sliderHeight = 0, clientWidth = 0, clientHeight = 0;
+  int sliderSetting, stripSetting;
+  int mode;
+  std::function<void(GraphicsUnits::rgb_color)> callback;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // The field's horizontal and vertical component and the slider's, by mode.
+  float& Horizontal();
+  float& Vertical();
+  float& SliderValue();
+  void RebuildImages();
+  void OnPress(POINT p, UINT keys);
+  void OnDrag(POINT p, UINT keys);
+  void FieldAt(POINT p);
+  void SliderAt(int y);
+  void Changed();
+  OffDrawGraphics::BitmapBits field_, slider_;
+  int madeMode_ = -1;
+  HslColor madeHsl_{-1, -1, -1};
+};
+
+class CColorPickerDlg : public QVForm {
+ public:
+  static constexpr UINT kTemplate = 1147;
+  static constexpr int kText = 11430, kHueBox = 11431, kSaturationBox = 11432, kLuminanceBox = 11433,
+                       kHexBox = 11434, kRgbBox = 11435, kHslBox = 11436, kFirstSwatch = 11173;
+  static const std::array<GraphicsUnits::rgb_color, 28> kSwatches;
+
+  // result holds the initial colour and receives every colour made; 0xFF000000 on Cancel.
+  CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, CWnd* parent = nullptr);
+  ~CColorPickerDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void SetColorText(GraphicsUnits::rgb_color colour);
+  void OnTextChanged();
+  void SetFormat(int format);
+  void OnFormatBox(int id);
+  void OnModeBox(int id);
+  void OnSwatch(int n);
+
+  QVCheckBox* Box(int id) const;
+  CWnd* TextField() const;
+  PowerColorPicker* Field() const { return field_.get(); }
+
+  GraphicsUnits::rgb_color* result;
+  std::string elementName;
+  int mode = 0;
+  int format = 0;
+  HslColor lastField;
+  int writing = 0;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void WriteText(const std::string& text);
+  std::unique_ptr<QVEditValidateCharArrayAllowed> text_;
+  std::array<std::unique_ptr<QVCheckBox>, 6> boxes_;
+  std::unique_ptr<PowerColorPicker> field_;
+  std::shared_ptr<ClickText> ok_, cancel_;
+  std::vector<std::unique_ptr<CWnd>> swatches_;
+};
+
+// The picker's form face: a line border (classic styles) or a rounded one, 427 x 457.
+std::shared_ptr<FormLayout> MakePickerLayout();

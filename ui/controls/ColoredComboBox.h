@@ -1,0 +1,33 @@
+#pragma once
+// An owner-drawn combo box whose list and selection field take their owner's colours
+// instead of the system's (settings pages and the tool windows' window chooser). Create it
+// owner-drawn fixed with strings kept.
+#include <string>
+
+#include "platform/gui/ComboBox.h"
+
+namespace OffDrawGraphics {
+class Canvas;
+}
+class ColoredComboBox : public CComboBox {
+ public:
+  // alignment: 2 right, 1 centred, anything else left. Without a highlight colour the
+  // system highlight colour of this moment.
+  ColoredComboBox(COLORREF background, COLORREF text, COLORREF highlight = kSystemHighlight, int alignment = 0);
+
+  int AddString(const std::string& text) { return CComboBox::AddString(text.c_str()); }
+  int SelectString(const std::string& text, int startAfter) { return CComboBox::SelectString(startAfter, text.c_str()); }
+  virtual std::string GetItemText(int index) const;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // The owner-draw call's work, into canvas.
+  void DrawTo(OffDrawGraphics::Canvas& canvas, const DRAWITEMSTRUCT& item);
+
+  static constexpr COLORREF kSystemHighlight = 0xFFFFFFFF;
+
+  COLORREF textColour;
+  COLORREF backgroundColour;
+  COLORREF highlightColour;
+  COLORREF disabledText = 0x838183;
+  COLORREF disabledBackground = 0x414041;
+  int alignment;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The program's own check box and radio box: an owner-drawn button that draws a square box
+// with a tick or a round box with a dot, and its caption in the colours its owner gives.
+// DynCheckBox is the same control made at run time from a LayoutCheckBox.
+#include <array>
+#include <memory>
+
+#include "platform/gui/Button.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+class QVCheckBox : public CButton {
+ public:
+  QVCheckBox(GraphicsUnits::rgb_color textColour, GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
+  ~QVCheckBox() override;
+
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // Draws the item into canvas (the owner-draw call's work before the copy to the device).
+  void DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT action, UINT state);
+  // The reflected click: a checked radio box consumes it, anything else toggles and lets the
+  // parent see the command. True when consumed.
+  bool OnClicked();
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  // The box and the caption rectangle of an item rectangle.
+  void Place(const RECT& item, RECT& box, RECT& text) const;
+
+  GraphicsUnits::rgb_color backgroundColour;
+  GraphicsUnits::rgb_color textColour;
+  bool checked = false;
+  int boxWidth;
+  int boxHeight;
+  int tag;
+  bool boxOnRight = false;
+  bool radio = false;
+  bool noFocusFrame = false;
+  bool keepTextColourDisabled = false;
+  RECT boxExtent{};
+  bool markMadeChecked = false;
+  // Square frame, tick, round frame, dot.
+  std::array<std::unique_ptr<OffDrawGraphics::BitmapBits>, 4> images;
+  bool lowered;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void MakeImages(int width, int height);
+};
+
+class DynCheckBox : public QVCheckBox, public QVWnd {
+ public:
+  DynCheckBox();
+  ~DynCheckBox() override;
+  // Only a LayoutCheckBox is accepted.
+  bool Create(std::shared_ptr<Layout> layout) override;
+  CWnd* GetCWnd() override { return this; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+
+ private:
+  std::shared_ptr<Layout> layout_;
+  CFont* font_ = nullptr;
+  bool selfOwned_ = true;
+};
+
+// Makes NewDynCheckBox create DynCheckBox windows.
+void InstallDynCheckBoxCreator();

@@ -1,0 +1,45 @@
+#pragma once
+// The question and warning signs of the program's questions and notices: a disc with a
+// hook and dot, and a triangle (or circle) with a bar and dot.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/Transform.h"
+
+namespace OffDrawGraphics {
+
+// Points of a closed circle (the first repeated at the end).
+std::vector<PointD> CirclePoints(double cx, double cy, double radius);
+// Points of the arc from angle a0 to a1 (radians, y downwards), both ends included.
+std::vector<PointD> ArcPoints(double cx, double cy, double radius, double a0, double a1);
+
+class QuestionMarkPic : public BitmapBits {
+ public:
+  explicit QuestionMarkPic(COLORREF colour) : colour(colour) {}
+  void Make(int32_t width, int32_t height) override;
+
+  COLORREF colour;
+};
+
+class ExclamationMarkPic : public BitmapBits {
+ public:
+  ExclamationMarkPic(COLORREF colour, std::optional<COLORREF> fill, std::optional<COLORREF> mark, bool triangle)
+      : colour(colour), fill(fill), mark(mark), triangle(triangle) {}
+  void Make(int32_t width, int32_t height) override;
+
+  COLORREF colour;
+  std::optional<COLORREF> fill;
+  std::optional<COLORREF> mark;
+  bool triangle;
+};
+
+}  // namespace OffDrawGraphics
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour);
+class DEODBitmap;
+// A picture element placed by a rectangle in 1/96 inch.
+std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
+                                           double top, double right, double bottom);

@@ -40,18 +40,18 @@ void QVForm::ApplyWindowRegion() {
   if (background == nullptr || GetSafeHwnd() == nullptr) return;
   const auto shape = background->GetWindowRegion();
   if (!shape) return;
-  auto* region = new CRgn();
-  region->CreateRectRgn(0, 0, 0, 0);
+  CRgn region;
+  region.CreateRectRgn(0, 0, 0, 0);
   for (const auto& band : shape->bands) {
     for (const auto& span : band.spans) {
       CRgn piece;
       piece.CreateRectRgn(span.left + background->x, band.top + background->y, span.right + background->x,
                           band.bottom + background->y);
-      region->CombineRgn(region, &piece, RGN_OR);
+      region.CombineRgn(&region, &piece, RGN_OR);
     }
   }
-  region->heapOwnedByHandle = true;  // the window owns it from here
-  SetWindowRgn(reinterpret_cast<HRGN>(region->GetSafeHandle()), TRUE);
+  // The window copies the shape.
+  SetWindowRgn(reinterpret_cast<HRGN>(region.GetSafeHandle()), TRUE);
 }
 
 BOOL QVForm::OnInitDialog() {

@@ -656,11 +656,9 @@ void GroupManagerImpl::HandleMessage(const Message* message) {
   if (!option.empty()) {
     if (!owner->optionData) return;
     const uint64_t number = ++optionRequestNumber;
-    std::weak_ptr<Group> weak = g;
-    owner->optionData(option, [this, number, weak, index, option](const std::string& underlier) {
-      auto group = weak.lock();
-      if (!group || number != optionRequestNumber) return;
-      group->SetSymbol(underlier.empty() ? option : underlier, index, option, nullptr);
+    owner->optionData(option, [this, number, g, index, option](const std::string& underlier) {
+      if (number != optionRequestNumber) return;
+      g->SetSymbol(underlier.empty() ? option : underlier, index, option, nullptr);
     });
     return;
   }

@@ -7,6 +7,7 @@
 #include "net/ServiceDriver.h"
 #include "runtime/Observer.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
 
 // ---- GroupFrameHost ----
 
@@ -21,7 +22,23 @@ GroupFrameHost& GroupFrameHost::Current() {
 
 void GroupFrameHost::Install(GroupFrameHost* host) { g_host = host; }
 
+RecordingGroupFrameHost::RecordingGroupFrameHost() = default;
+RecordingGroupFrameHost::~RecordingGroupFrameHost() = default;
+
 void RecordingGroupFrameHost::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+
+void RecordingGroupFrameHost::PublishApplication() {
+  ++publications;
+  const int port = GroupMemberWindow::ControlPort();
+  if (!record_) {
+    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record_->isApplication = true;
+    record_->port = port;
+    record_->CreateInfoWindow();
+  } else if (record_->port != port) {
+    record_->PublishApplication(port);
+  }
+}
 
 // ---- ServiceControlDetails ----
 

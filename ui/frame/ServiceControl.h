@@ -13,6 +13,7 @@
 #include "net/Service.h"
 #include "runtime/Message.h"
 
+class GroupMemberWindowImpl;
 class Observer;
 
 namespace Control {
@@ -45,12 +46,18 @@ class GroupFrameHost {
   static void Install(GroupFrameHost* host);
 };
 
-// Keeps the port (GroupMemberWindow::ControlPort) and counts the publications.
+// Keeps the port (GroupMemberWindow::ControlPort), counts the publications and keeps the
+// application record (without a window) in the records file.
 class RecordingGroupFrameHost : public GroupFrameHost {
  public:
+  RecordingGroupFrameHost();
+  ~RecordingGroupFrameHost() override;
   void SetControlPort(int port) override;
-  void PublishApplication() override { ++publications; }
+  void PublishApplication() override;
   int publications = 0;
+
+ private:
+  std::unique_ptr<GroupMemberWindowImpl> record_;
 };
 
 class ServiceControl;

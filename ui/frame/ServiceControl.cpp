@@ -1,6 +1,8 @@
 #include "ui/frame/ServiceControl.h"
 
 #include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigServers.h"
 #include "net/FieldReader.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -138,6 +140,23 @@ ServiceControl::~ServiceControl() { Stop(); }
 
 std::shared_ptr<ServiceDetails> ServiceControl::CreateDetails() {
   return std::make_shared<ServiceControlDetails>(this);
+}
+
+std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand, QVConfig* config) {
+  auto service = std::make_shared<ServiceControl>(std::move(strand));
+  std::string host;
+  uint16_t port = 0;
+  bool trace = false;
+  if (config)
+    if (QVConfigServers::Server* server = config->Servers().Find("Control")) {
+      if (server->ip) host = server->ip->GetCurrent();
+      if (server->port) port = server->port->GetCurrent();
+      if (server->trace) trace = server->trace->value;
+    }
+  GroupManager::Instance().SetControlService(service);
+  service->ConfigureListener(host, port, trace);
+  service->Start();
+  return service;
 }
 
 void ServiceControl::ConfigureListener(const std::string& host, uint16_t port, bool trace) {

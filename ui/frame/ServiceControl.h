@@ -14,6 +14,7 @@
 #include "runtime/Message.h"
 
 class GroupMemberWindowImpl;
+class QVConfig;
 class Observer;
 
 namespace Control {
@@ -85,6 +86,9 @@ class ServiceControl : public Service {
   std::string GetLocalEndpoint() override { return "LocalMachine"; }
   std::string GetRemoteEndpoint() override { return "LocalMachine"; }
 
+  // After the login: a service on the strand, configured from the "Control" server settings,
+  // handed to the group manager and started.
+  static std::shared_ptr<ServiceControl> StartAfterLogin(StrandPtr strand, QVConfig* config);
   // Listens on loopback only: another configured host is logged and ignored.
   void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),

@@ -9,6 +9,8 @@
 #include "net/ServiceDriver.h"
 #include "runtime/Observer.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 
 // ---- GroupFrameHost ----
@@ -28,6 +30,14 @@ RecordingGroupFrameHost::RecordingGroupFrameHost() = default;
 RecordingGroupFrameHost::~RecordingGroupFrameHost() = default;
 
 void RecordingGroupFrameHost::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+
+GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
+  if (!layout) return {};
+  QVWnd* window = Layout::CreateWindowTree(layout);
+  if (!window) return {};
+  opened.push_back({layout->windowTypeName, at, window});
+  return {window->GetCWnd(), window};
+}
 
 void RecordingGroupFrameHost::PublishApplication() {
   ++publications;

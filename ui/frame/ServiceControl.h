@@ -8,12 +8,19 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
 
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
 #include "runtime/Message.h"
 
+class CWnd;
 class GroupMemberWindowImpl;
+class Layout;
+class LayoutPalette;
+class QVWnd;
 class QVConfig;
 class Observer;
 
@@ -39,9 +46,18 @@ struct MsgRspPing : Message {
 // record. The main frame installs its own; until then a recording stand-in answers.
 class GroupFrameHost {
  public:
+  // A window opened in a detached frame of its own.
+  struct Opened {
+    CWnd* frame = nullptr;
+    QVWnd* window = nullptr;
+  };
   virtual ~GroupFrameHost() = default;
   virtual void SetControlPort(int port) = 0;
   virtual void PublishApplication() = 0;
+  // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
+  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
+  // The window palette's catalogue after its buttons were rebuilt; null without one.
+  virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
 
   static GroupFrameHost& Current();
   static void Install(GroupFrameHost* host);
@@ -55,7 +71,17 @@ class RecordingGroupFrameHost : public GroupFrameHost {
   ~RecordingGroupFrameHost() override;
   void SetControlPort(int port) override;
   void PublishApplication() override;
+  // Opens the window on its own (no frame: the window is its own frame) and records it.
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
   int publications = 0;
+  std::shared_ptr<LayoutPalette> catalogue;
+  struct OpenedAt {
+    std::string typeName;
+    POINT at;
+    QVWnd* window;
+  };
+  std::vector<OpenedAt> opened;
 
  private:
   std::unique_ptr<GroupMemberWindowImpl> record_;

@@ -24,7 +24,7 @@ using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
 // Keeps the port and the thread it came on.
-class FrameHost : public GroupFrameHost {
+class FrameHost : public RecordingGroupFrameHost {
  public:
   void SetControlPort(int p) override {
     port = p;

@@ -9,7 +9,13 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/OutsideSymbolLink.h"
 
 namespace {
 
@@ -126,6 +132,65 @@ TEST_F(LinkingTest, WithoutAnOutsideWindowLayerLinksAreInactiveAndCannotBeAdded)
   std::string reason;
   EXPECT_FALSE(QVFormLinkingGeneral::CanAddLinks(&reason));
   EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Records what would be typed; only live windows with a matching identity get it.
+class TypingWindows : public RecordingWindows {
+ public:
+  bool TypeText(const plat::OutsideWindow& w, const std::string& text) override {
+    if (!Refresh(w)) return false;
+    typed.emplace_back(w.id, text);
+    return true;
+  }
+  std::vector<std::pair<uint64_t, std::string>> typed;
+};
+
+struct OutsideLinkTest : testing::Test {
+  QVConfig config{"trader", true};
+  TypingWindows windows;
+  ExternalWindowTable& table = ExternalWindowTable::Instance();
+
+  OutsideLinkTest() {
+    rt_test::AttachMain();
+    GroupManager::Instance().Reset();
+    plat::InterProcessWindows::Install(&windows);
+    table.Clear();
+    for (uint64_t id : {1, 2, 3}) table.RegisterExternalWindow(Window(id, "P"));
+    windows.alive = {1, 3};  // the second was closed
+    config.Settings().LinkXlateRuleA.Set("ABC&X%AB&Y", true);
+    config.Linking()->General_Enable.Set(true, true);
+    config.Linking()->General_Group.Set(4, true);
+    config.Rights().TradeDeskDelay.Set(0u, true);
+  }
+  ~OutsideLinkTest() override {
+    table.Clear();
+    plat::InterProcessWindows::Install(nullptr);
+    GroupManager::Instance().Reset();
+  }
+};
+
+TEST_F(OutsideLinkTest, GroupSymbolsAreTranslatedAndTypedIntoLiveWindowsOnly) {
+  OutsideSymbolLink link(&config);
+  link.UpdateOutsideLink();
+  ASSERT_NE(link.Member(), nullptr);
+  auto g4 = GroupManager::Instance().GetGroup(4);
+  EXPECT_EQ(link.Member()->GetGroup(), g4);
+  g4->SetSymbol("ABCD", 0, "", nullptr);
+  nbtest::PumpUntil([&] { return windows.typed.size() >= 2; });
+  g4->SetSymbol("MSFT", 0, "", nullptr);
+  nbtest::PumpUntil([&] { return windows.typed.size() >= 4; });
+  EXPECT_EQ(windows.typed, (std::vector<std::pair<uint64_t, std::string>>{{1, "XD"}, {3, "XD"}, {1, "MSFT"}, {3, "MSFT"}}));
+  // Switched off: the member goes and nothing more is typed.
+  config.Linking()->General_Enable.Set(false, true);
+  link.UpdateOutsideLink();
+  EXPECT_EQ(link.Member(), nullptr);
+  g4->SetSymbol("DELL", 0, "", nullptr);
+  nbtest::PumpPending();
+  EXPECT_EQ(windows.typed.size(), 4u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
+#include "platform/gui/InterProcessWindowsX11.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
@@ -185,6 +186,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int, const std::string& why) { RequestExit(kEndedByServer, why); });
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
+    plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

@@ -15,10 +15,14 @@
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
+#include "platform/gui/InterProcessWindowsX11.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/ServiceControl.h"
 
 namespace {
 constexpr const char* kProgramFile = "Nimbrel";
@@ -144,6 +148,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
 
   exitRequested_.store(false);
   RegisterCommandsLibrary();
+  GroupManager::Instance();  // the groups belong to this thread
+  PublishedRecords::Instance();  // clears the records of programs that are gone
   SupervisorCommands::Register();  // the stop and smart commands make supervisors
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
@@ -179,6 +185,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     app_->warningSink = [this](const std::string& warning) { err_ << "Nimbrel: " << warning << std::endl; };
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int, const std::string& why) { RequestExit(kEndedByServer, why); });
+    controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
+    plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();
@@ -188,6 +196,10 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  if (controlService_) {
+    GroupManager::Instance().SetControlService(nullptr);
+    controlService_->Stop();
+  }
   SupervisorRegistry::Instance().Shutdown();  // cancels the working supervisors, lets go of their quotes
   app_->Shutdown(reason.empty() ? "Exit" : reason, false);
   if (app_->SnapshotFailed()) {
@@ -195,6 +207,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == 0) code = kNotSaved;
   }
   login.reset();
+  controlService_.reset();
   app_->GetLogSession().Drain();
   app_.reset();
   return code;

@@ -66,6 +66,8 @@ class CQuivaraApp {
   std::filesystem::path dataFolder_;
   StartupSettings settings_;
   std::unique_ptr<Application> app_;
+  // Window groups: symbol changes from local programs.
+  std::shared_ptr<class ServiceControl> controlService_;
   std::atomic<bool> exitRequested_{false};
   std::atomic<int> exitCode_{0};
   std::string exitReason_;

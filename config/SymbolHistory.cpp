@@ -50,8 +50,14 @@ std::vector<std::string> SymbolHistory::Alphabetical() const { return Names(entr
 std::vector<std::string> SymbolHistory::Recent() const { return Names(entries_, recent_); }
 std::vector<std::string> SymbolHistory::Frequent() const { return Names(entries_, frequent_); }
 
+std::string LinkedAppWindow::StoredField(std::string text) {
+  for (char& c : text)
+    if (c == '/' || c == '&') c = '_';
+  return text;
+}
+
 std::string LinkedAppWindow::ToText() const {
-  std::string out = processName + "&" + windowClass + "&";
+  std::string out = StoredField(processName) + "&" + StoredField(windowClass) + "&";
   for (int32_t v : rect) out += std::to_string(v) + "_";
   return out + "&";
 }

@@ -28,6 +28,8 @@ struct LinkedAppWindow {
   std::string processName;
   std::string windowClass;
   int32_t rect[4] = {0, 0, 0, 0};
+  // Name and class as stored: '/' and '&' would split the stored list, so they become '_'.
+  static std::string StoredField(std::string text);
   std::string ToText() const;
   // False when the process name, the class or one of the first three numbers is missing;
   // hasFourth tells whether the fourth number was there.

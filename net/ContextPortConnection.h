@@ -48,6 +48,14 @@ class ContextPortConnection : public open_ssl_connection,
   // before the connection stops, read by the transport once it has stopped.
   std::string dropReason;
 
+  // The socket's two ends; false without a socket or when the system cannot tell them.
+  bool Endpoints(boost::asio::ip::tcp::endpoint& local, boost::asio::ip::tcp::endpoint& remote) const {
+    if (!socket_) return false;
+    boost::system::error_code ec, ec2;
+    local = socket_->local_endpoint(ec);
+    remote = socket_->remote_endpoint(ec2);
+    return !ec && !ec2;
+  }
   bool ReportedConnected() const { return reportedConnected_; }
   int ShutdownState() const { return shutdownState_; }
   open_ssl_stream* Handler() const { return handler_.get(); }

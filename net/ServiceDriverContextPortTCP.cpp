@@ -8,6 +8,7 @@
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 #include "net/NetLog.h"
+#include "net/PeerCredentials.h"
 #include "net/Service.h"
 #include "net/ServiceDetails.h"
 #include "net/SslHelpers.h"
@@ -104,9 +105,15 @@ void ServiceDriverContextPortTCP::StartOnHomeStrand() {
       std::string text = host_.empty() ? "127.0.0.1" : host_;
       asio::ip::address addr = asio::ip::make_address_v6(text, ec);
       if (ec) addr = asio::ip::make_address_v4(text, ec);
-      if (ec) {
+      if (ec && text != "localhost") {
         Log("Make address error", ec);
         throw ip_start_error{"Failed creating listener."};
+      }
+      // Listeners serve local programs only: another host is logged and ignored.
+      if (ec || !addr.is_loopback()) {
+        if (text != "localhost") Log("Listener host " + text + " ignored, listening on 127.0.0.1");
+        addr = asio::ip::make_address_v4("127.0.0.1");
+        ec = {};
       }
       tcp::endpoint ep(addr, port_);
       acceptor_->open(ep.protocol(), ec);
@@ -212,6 +219,17 @@ void ServiceDriverContextPortTCP::Connected(const std::shared_ptr<ContextPortCon
     // A connect that completes after a stop is dropped, not taken in.
     c->CloseClientSocketAbort();
     return;
+  }
+  if (listener_) {
+    // Only programs of this user may talk to a listener.
+    tcp::endpoint local, remote;
+    if (!c->Endpoints(local, remote) || !nbnet::PeerIsSameUser(remote, local)) {
+      Log("Refused a connection from " + remote.address().to_string() + ":" + std::to_string(remote.port()) +
+          ": not a program of this user");
+      c->CloseClientSocketAbort();
+      StartAccept();
+      return;
+    }
   }
   connected_.insert(c);
   if (listener_) {

@@ -1,33 +1,48 @@
 #pragma once
-// Windows of other programs on the same desktop: the hidden "nbinfo" windows whose titles
-// publish a window's group to other programs, WM_COPYDATA between programs, finding another
-// program's window and typing into it. X11 offers no such shared window space, so the
-// process starts with the null implementation: nothing is published and nothing is found.
+// Windows of other programs on the same desktop: finding the one under the pointer, telling
+// whether a remembered window is still the same one, outlining it while it is picked, and
+// typing text into it. X11 has its own implementation; elsewhere (Wayland, offscreen) the
+// null one finds nothing and says why.
+#include <cstdint>
+#include <optional>
 #include <string>
 
-#include "platform/gui/WinMessages.h"
+#include "platform/core/WinTypes.h"
 
 namespace plat {
+
+// Who another program's window is: the window id, its class, the owning process and that
+// process's start time (a reused id or pid does not match), the program name (upper case)
+// and the client rectangle on the screen.
+struct OutsideWindow {
+  uint64_t id = 0;
+  std::string windowClass;
+  int64_t pid = 0;
+  uint64_t startTime = 0;
+  std::string programName;
+  RECT client{0, 0, 0, 0};
+
+  // The same window of the same process (the rectangle may have moved).
+  bool SameIdentity(const OutsideWindow& o) const {
+    return id == o.id && windowClass == o.windowClass && pid == o.pid && startTime == o.startTime;
+  }
+};
 
 class InterProcessWindows {
  public:
   virtual ~InterProcessWindows() = default;
 
-  // A hidden child window of the given class under parent, whose title other programs read.
-  // Null when windows cannot be published.
-  virtual HWND CreateInfoWindow(HWND parent, const std::string& className, const std::string& title) = 0;
-  virtual bool SetInfoTitle(HWND info, const std::string& title) = 0;
-  virtual void DestroyInfoWindow(HWND info) = 0;
-
-  // Another program's top-level window by class and title (empty: any); null when none.
-  virtual HWND FindForeignWindow(const std::string& className, const std::string& title) = 0;
-  virtual bool IsForeignWindow(HWND hwnd) = 0;
-  // WM_COPYDATA to another program's window; its answer, 0 when it cannot be sent.
-  virtual LRESULT SendCopyData(HWND target, HWND from, const COPYDATASTRUCT& data) = 0;
-  // Whether input can be sent to the thread that owns the window (attach and detach).
-  virtual bool CanAttachInput(HWND target) = 0;
-  // Posts a key or character message to another program's window (WM_CHAR, WM_KEYDOWN...).
-  virtual bool PostKeyMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Whether outside windows can be found and typed into here; otherwise why not.
+  virtual bool Available(std::string* reason) = 0;
+  // The client window under the pointer with its identity; none when there is none.
+  virtual std::optional<OutsideWindow> WindowUnderPointer() = 0;
+  // The window as it is now, when it still has the same identity.
+  virtual std::optional<OutsideWindow> Refresh(const OutsideWindow& window) = 0;
+  // An outline around the window while it is being picked (none hides it).
+  virtual void ShowOutline(const std::optional<OutsideWindow>& window) = 0;
+  // Types the text and Return into the window, after checking its whole identity; false
+  // (nothing typed) when it is gone or no longer the same window.
+  virtual bool TypeText(const OutsideWindow& window, const std::string& text) = 0;
 
   // The process's implementation (the null one until another is installed).
   static InterProcessWindows& Current();
@@ -36,14 +51,14 @@ class InterProcessWindows {
 
 class NullInterProcessWindows : public InterProcessWindows {
  public:
-  HWND CreateInfoWindow(HWND, const std::string&, const std::string&) override { return nullptr; }
-  bool SetInfoTitle(HWND, const std::string&) override { return false; }
-  void DestroyInfoWindow(HWND) override {}
-  HWND FindForeignWindow(const std::string&, const std::string&) override { return nullptr; }
-  bool IsForeignWindow(HWND) override { return false; }
-  LRESULT SendCopyData(HWND, HWND, const COPYDATASTRUCT&) override { return 0; }
-  bool CanAttachInput(HWND) override { return false; }
-  bool PostKeyMessage(HWND, UINT, WPARAM, LPARAM) override { return false; }
+  bool Available(std::string* reason) override {
+    if (reason) *reason = "Linking to other programs' windows needs an X11 desktop.";
+    return false;
+  }
+  std::optional<OutsideWindow> WindowUnderPointer() override { return std::nullopt; }
+  std::optional<OutsideWindow> Refresh(const OutsideWindow&) override { return std::nullopt; }
+  void ShowOutline(const std::optional<OutsideWindow>&) override {}
+  bool TypeText(const OutsideWindow&, const std::string&) override { return false; }
 };
 
 }  // namespace plat

@@ -1,9 +1,9 @@
 #pragma once
-// Window groups, least form: numbered groups that carry a symbol (and an attribute per group
-// index) to their members, leaders and followers, group indexes handed out per member class,
-// and the manager's table. The groups-and-linking work widens these classes (focus, trace
-// lines, quotes, persistence, published records, deferred symbols).
-// User-interface thread only.
+// Window groups: numbered groups that carry a symbol (and an attribute per group index) to
+// their members, to the groups that follow them and, through the published records, to local
+// programs. The manager keeps the table of live groups, the focus group, activation and
+// cycling, and the stored symbols and links. Groups run on the user-interface thread; a
+// member's SetSymbol may come from any thread and is applied on the member's own thread.
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -11,17 +11,51 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class CWnd;
 class Group;
+class GroupMember;
+class GroupMemberImpl;
 class GroupMemberWindow;
+class GroupMemberWindowImpl;
 class GroupMemberSupporting;
-class Message;
+class GroupManagerImpl;
+class IndexQuote;
+class Observer;
+class Quote;
+class QVConfig;
+class ServiceControl;
+class SymDataRequest;
+
+namespace GroupMessages {
+constexpr uint32_t kGroupChange = 18009;
+
+// Posted to the members of a group and of the groups that follow it.
+struct MsgGroupChange : Message {
+  enum Kind { kDeactivated = 0, kActivated = 1, kMemberAdded = 2, kMemberRemoved = 3, kSymbolChanged = 4 };
+  MsgGroupChange(std::shared_ptr<Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
+  std::shared_ptr<Group> group;
+  int kind;
+};
+}  // namespace GroupMessages
+
+// Where members' deferred symbol applications go and what time it is (100-ns ticks). The
+// observer's own delayed post and the system clock unless a test sets its own.
+using GroupPoster = std::function<void(Observer* target, std::function<void()> fn, int64_t delayTicks)>;
+GroupPoster& GroupDelayedPoster();
+std::function<int64_t()>& GroupClock();
 
 class GroupMember {
  public:
-  GroupMember() = default;
+  // The member's deferred work runs on the calling thread's strand.
+  GroupMember();
   GroupMember(const GroupMember&) = delete;
   GroupMember& operator=(const GroupMember&) = delete;
   // Leaves its group.
@@ -45,102 +79,269 @@ class GroupMember {
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
+  // Quote windows whose cycling flag is off are passed over by flagged-only activation.
+  virtual bool IsUnflaggedQuoteWindow() { return false; }
 
   std::shared_ptr<Group> GetGroup() const { return group_; }
+  // The applied symbol and attribute (member's thread).
   const std::string& GetSymbol() const { return symbol_; }
   const std::string& GetSubSymbol() const { return subSymbol_; }
-  // Applies the symbol at once (the deferred form comes with the groups work), then
-  // OnGroupSymbol and the callback.
+  // Schedules the change: applied on the member's thread, at once after a quiet period of
+  // GetSymbolDelay, else when the delay has passed (only the latest pending pair is applied).
+  // From another thread the call itself is posted to the member's thread.
   void SetSymbol(const std::string& symbol, const std::string& subSymbol,
                  const std::function<void(GroupMember*)>& callback);
-  // Activates the member's group (least: nothing beyond the group's own state).
-  void Activate() {}
+  // Activates the member's group or brings the member forward; moves default indexes.
+  void Activate();
+  // The observer the member's deferred work runs on.
+  Observer& MemberObserver();
 
  private:
+  friend class GroupMemberImpl;
+  void SetSymbolHere(const std::string& symbol, const std::string& subSymbol,
+                     const std::function<void(GroupMember*)>& callback);
+  void ApplyPending();
+
   std::shared_ptr<Group> group_;
   std::string symbol_;
   std::string subSymbol_;
+  // Pending change: touched only on the member's thread.
+  std::string pendingSymbol_;
+  std::string pendingSubSymbol_;
+  std::function<void(GroupMember*)> pendingCallback_;
+  bool pending_ = false;
+  int64_t lastChangeTicks_ = 0;
+  std::unique_ptr<GroupMemberImpl, void (*)(GroupMemberImpl*)> impl_;
 };
 
-// A member that is a window: it takes commands on behalf of its group.
+// A member that is not a window: hands each new symbol to a callable.
+class FunctionalGroupMember : public GroupMember {
+ public:
+  explicit FunctionalGroupMember(std::function<void(const std::string&)> callback = {})
+      : callback(std::move(callback)) {}
+  void OnGroupSymbol() override;
+  int64_t GetSymbolDelay() override { return delayMs; }
+
+  std::function<void(const std::string&)> callback;
+  std::string lastSymbol;
+  int64_t delayMs = 0;
+};
+
+// A member that is a window: takes commands on behalf of its group and may publish a record
+// for local programs (the records file, see GroupRecords.h).
 class GroupMemberWindow {
  public:
-  virtual ~GroupMemberWindow() = default;
+  GroupMemberWindow();
+  virtual ~GroupMemberWindow();
   virtual void SendCommand(int id) {}
+  virtual GroupMember* GetGroupMember() { return dynamic_cast<GroupMember*>(this); }
+  // The member's window (named apart from CWnd::GetWindow, which windows also inherit).
+  virtual CWnd* GetPublishingWindow() { return nullptr; }
+  // The X11 id of the window's top level (0 off X11 or without a window).
+  virtual uint64_t GetPublishedWindowId();
+  // Creates or updates the member record; nothing without a window.
+  void PublishGroup();
+  // Creates or updates the application record with the control port of the main frame.
+  void PublishApplication();
+  GroupMemberWindowImpl* InfoWindow() const { return infoWindow_.get(); }
+
+  // The control port the main frame keeps (-1 while none); set when the control service binds.
+  static int ControlPort();
+  static void SetControlPort(int port);
+
+ private:
+  std::unique_ptr<GroupMemberWindowImpl> infoWindow_;
 };
 
 // A member that is a symbol source of its group (quote windows, watchlists).
 class GroupMemberSupporting {
  public:
+  struct BookEntry {
+    double price = 0;
+    std::string mmid;
+    bool side = false;
+    bool valid = false;
+  };
   virtual ~GroupMemberSupporting() = default;
-  virtual GroupMember* GetGroupMember() { return nullptr; }
+  virtual GroupMember* GetGroupMember() { return dynamic_cast<GroupMember*>(this); }
+  // The neighbouring entry of the source's book; none in the base.
+  virtual BookEntry StepBookEntry(const BookEntry&, bool /*forward*/) { return {}; }
+};
+
+// The shared selection of a group's windows (their contents are theirs).
+struct GroupSelectionState {
+  std::map<std::string, std::string> primary;
+  std::map<std::string, std::string> secondary;
+  void Clear() {
+    primary.clear();
+    secondary.clear();
+  }
+};
+
+class GroupImpl {
+ public:
+  GroupImpl(Group* owner, int number);
+  void OnSymbolChecked(const std::string& symbol, bool permitted);
+  // The active member converted, else the first with a visible window; else the fallback group's.
+  template <class T>
+  T* FindMember(const std::set<GroupMember*>& set, const std::function<T*(GroupMember*)>& convert,
+                const std::function<T*(const std::shared_ptr<Group>&)>& fallback);
+
+  std::string symbol;
+  std::shared_ptr<std::function<void(const std::string&, bool)>> checkCallback;
+  int64_t defaultIndex = 1;
+  std::unordered_map<int64_t, std::string> attributes;
+  GroupSelectionState selectionState;
+  Group* owner;
+  int number;
+  std::function<GroupMember*(GroupMember*)> memberFilter;
+  std::set<GroupMember*> members;
+  std::function<GroupMemberWindow*(GroupMember*)> toWindow;
+  std::function<GroupMemberWindow*(const std::shared_ptr<Group>&)> findWindow;
+  std::set<GroupMember*> windowMembers;
+  std::function<GroupMemberSupporting*(GroupMember*)> toSource;
+  std::function<GroupMemberSupporting*(const std::shared_ptr<Group>&)> findSource;
+  std::set<GroupMember*> sourceMembers;
+  std::list<std::weak_ptr<Group>> followers;
+  std::list<std::weak_ptr<Group>> leaders;
+  std::shared_ptr<Quote> quote;
+  std::unordered_map<int64_t, std::shared_ptr<Quote>> attributeQuotes;
+  std::shared_ptr<IndexQuote> indexQuote;
+  std::unordered_map<std::string, std::set<int64_t>> indexesByClass;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> objects;
 };
 
 class Group : public std::enable_shared_from_this<Group> {
  public:
-  explicit Group(int number) : number_(number) {}
-  int GetNumber() const { return number_; }
-  const std::string& GetSymbol() const { return symbol_; }
+  explicit Group(int number);
+  ~Group();
+  int GetNumber() const { return impl->number; }
+  const std::string& GetSymbol() const { return impl->symbol; }
   // Sets the symbol and the attribute of an index (0: the default index) and hands them to
   // every member and follower.
-  void SetSymbol(const std::string& symbol, int64_t index, const std::string& attribute,
+  void SetSymbol(std::string_view symbol, int64_t index, std::string_view attribute,
                  const std::function<void(GroupMember*)>& callback);
   std::string& GetAttribute(int64_t index);
+  const std::unordered_map<int64_t, std::string>& GetAttributes() const { return impl->attributes; }
   void AddMember(GroupMember* member);
   void RemoveMember(GroupMember* member);
-  const std::set<GroupMember*>& GetMembers() const { return members_; }
-  bool HasSourceMembers() const { return !sourceMembers_.empty(); }
+  const std::set<GroupMember*>& GetMembers() const { return impl->members; }
+  bool HasSourceMembers() const { return !impl->sourceMembers.empty(); }
+  // This group and every group reachable through followers, and the union of their members.
+  std::set<std::shared_ptr<Group>> GetLinkedGroups();
+  std::set<GroupMember*> GetLinkedMembers();
   // The non-empty detail names joined by ",", then " (symbol)" when there is a symbol.
   std::string GetMemberNames() const;
+  bool Activate(bool forceFront, bool onlyFlaggedQuotes);
   // g follows this group (nothing when both are numbered groups with symbol sources).
   void AddFollower(const std::shared_ptr<Group>& g);
   void RemoveFollower(const std::shared_ptr<Group>& g);
   std::list<std::shared_ptr<Group>> GetLeaders();
   std::list<std::shared_ptr<Group>> GetFollowers();
   void LeaveLeaders();
+  void SetDefaultIndex(int64_t index);
+  int64_t GetDefaultIndex() const { return impl->defaultIndex; }
   int64_t AllocateGroupIndex(const std::string& memberClass);
   void RegisterGroupIndex(const std::string& memberClass, int64_t index);
   void ReleaseGroupIndex(const std::string& memberClass, int64_t index);
-  bool IsSoleMemberGroup() const { return number_ != 0 && members_.size() == 1; }
-  int64_t GetDefaultIndex() const { return defaultIndex_; }
+  bool IsSoleMemberGroup() const { return impl->number != 0 && impl->members.size() == 1; }
   void ApplyLinkModes();
-  // Posts the message (its counted block) to every member of the group that is an observer.
+  // The selection state of the group's windows (group 0: its first live follower's).
+  static GroupSelectionState& GetPrimaryState(const std::shared_ptr<Group>& group);
+  // The window and the symbol source that commands of the group go to (may be null).
+  GroupMemberWindow* FindWindow();
+  GroupMemberSupporting* FindSource();
+  // Posts the message (its counted block) to every member of the group and of the groups
+  // that follow it that is an observer.
   static void NotifyMembers(const std::shared_ptr<Group>& group, const Message* message);
+  static void NotifyMembersOfIndex(const std::shared_ptr<Group>& group, int64_t index, const Message* message);
   // Objects kept with the group under a key of two texts (a kind and a name); none: empty.
   std::shared_ptr<void> FindObject(const std::string& kind, const std::string& name) const;
   void SetObject(const std::string& kind, const std::string& name, std::shared_ptr<void> object);
 
- private:
-  static void Purge(std::list<std::weak_ptr<Group>>& list);
+  std::unique_ptr<GroupImpl> impl;
 
-  int number_;
-  std::string symbol_;
-  int64_t defaultIndex_ = 1;
-  std::unordered_map<int64_t, std::string> attributes_;
-  std::set<GroupMember*> members_;
-  std::set<GroupMember*> sourceMembers_;
-  std::list<std::weak_ptr<Group>> followers_;
-  std::list<std::weak_ptr<Group>> leaders_;
-  std::unordered_map<std::string, std::set<int64_t>> indexesByClass_;
-  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> objects_;
+ private:
+  friend class GroupManager;
+  friend class GroupManagerImpl;
+  void Notify(int kind);
+  void Trace(const std::string& text) const;
+  static void Purge(std::list<std::weak_ptr<Group>>& list);
 };
 
 class GroupManager {
  public:
+  explicit GroupManager(std::shared_ptr<ServiceControl> controlService = nullptr);
+  ~GroupManager();
+  // The application's manager.
   static GroupManager& Instance();
-  // The live group of that number, else a new one under it; a negative number makes a new group.
+
+  // The live group of that number, else a new one under it with its stored symbol and
+  // attributes; a negative number makes a new group.
   std::shared_ptr<Group> GetGroup(int number);
   std::shared_ptr<Group> GetGroupZero() { return GetGroup(0); }
-  // A group under the first number from 1 that no live group holds.
+  // A group under the first number that no live group, stored link or stored symbol holds.
   std::shared_ptr<Group> NewGroup();
+  std::shared_ptr<Group> GetFocusGroup() const;
+  void SetFocusGroup(std::shared_ptr<Group> g);
+  bool ActivateAnyGroup(const std::list<std::shared_ptr<Group>>& candidates);
+  void ActivateGroupNumber(int number);
+  void CycleGroupsForward();
+  void CycleGroupsBackward();
+  void ActivateFocusGroup();
   // Live numbered groups in number order whose member names are not empty and do not
   // mention "Ticker Alert" (only groups with symbol sources when asked), each with the text
   // position ":" names.
   std::list<std::pair<std::weak_ptr<Group>, std::string>> ListGroupDetails(bool onlyWithSources);
+  // Application commands: the group number keys and the cycling keys.
+  static constexpr unsigned kCmdGroup1 = 30011, kCmdGroup9 = 30019, kCmdGroupNext = 30020, kCmdGroupPrev = 30021;
+  // True when the command was one of them.
+  bool OnCommand(unsigned id);
+  // Whether groups tell their members to re-apply their link modes (process-wide).
+  static bool NotificationsEnabled();
+  static void EnableNotifications(bool on);
+  // Attaches to the control service whose symbol changes move groups.
+  void SetControlService(std::shared_ptr<ServiceControl> service);
   // Forgets every group (tests).
   void Reset();
 
- private:
-  std::shared_ptr<Group> group0_;
-  std::map<int, std::weak_ptr<Group>> groups_;
+  // Seams (tests set their own): the configuration (QVConfig::current when unset), the trace
+  // lines, the security master's permission check, and the option data of a control record
+  // (answers the underlier, empty when unknown).
+  std::function<QVConfig*()> config;
+  std::function<void(const std::string& category, const std::string& text)> trace;
+  std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
+      checkSymbol;
+  std::function<void(const std::string& option, std::function<void(const std::string& underlier)> done)> optionData;
+
+  std::unique_ptr<GroupManagerImpl> impl;
+};
+
+class GroupManagerImpl : public Observer {
+ public:
+  explicit GroupManagerImpl(GroupManager* owner);
+  std::string GetName() const override { return "GroupManager"; }
+  // Symbol changes of local programs (the control service's records).
+  void HandleMessage(const Message* message) override;
+  // Renumbers the live numbered groups 1, 2, 3 ... in number order; true when one changed.
+  bool CompactNumbers();
+  void RestoreLinks();
+  void SaveGroups();
+  void ReattachAfterLayout();
+
+  GroupManager* owner;
+  std::shared_ptr<ServiceControl> controlService;
+  attachment controlAttachment;
+  std::shared_ptr<Group> group0;
+  std::shared_ptr<Group> focusGroup;
+  std::weak_ptr<Group> previousFocus;
+  std::map<int, std::weak_ptr<Group>> groups;
+  std::shared_ptr<SymDataRequest> pendingSymbolRequest;
+  // The announcement mark of the propagation under way: the outermost SetSymbol and the
+  // followers it reaches announce a symbol once; another propagation announces again.
+  int propagationDepth = 0;
+  bool announced = false;
+  std::string lastAnnouncedSymbol;
+  // Numbers of the latest option lookups, so that only the newest moves its group.
+  uint64_t optionRequestNumber = 0;
 };

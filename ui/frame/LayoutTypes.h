@@ -73,7 +73,16 @@ NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutColumnedWnd2)
 NB_LAYOUT_CLASS(LayoutPositions2, LayoutColumnedWnd2)
 NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
 NB_LAYOUT_CLASS(LayoutVexscan, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutCreateGroup, Layout2)
+// The create-group window ("New Group").
+QVWnd* NewNBCreateGroupWnd();
+NB_WINDOW_KIND(LayoutCreateGroupWnd)
+class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, LayoutCreateGroup> {
+ public:
+  LayoutCreateGroup() {
+    windowKind = LayoutCreateGroupWndKind();
+    creator = NewNBCreateGroupWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
 NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutColumnedWnd2)

@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
@@ -59,11 +60,14 @@ struct BaseWndTest : testing::Test {
 
   BaseWndTest() {
     GroupManager::Instance().Reset();
+    // As after a layout was loaded: groups re-apply their members' link modes.
+    GroupManager::EnableNotifications(true);
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~BaseWndTest() override {
     windows.clear();
     GroupManager::Instance().Reset();
+    GroupManager::EnableNotifications(false);
   }
 
   std::shared_ptr<Layout2> MakeLayout(const std::string& family = "Fam", int linkMode = 1, bool linkItems = true) {
@@ -160,6 +164,7 @@ TEST_F(BaseWndTest, LinkCommandsAndOfferedGroups) {
   EXPECT_EQ(a.GetGroup(), g7);
   a.SendMessage(WM_COMMAND, QVBaseWnd::kCmdLinkToFocus);
   EXPECT_EQ(a.GetGroup()->GetNumber(), 0);
+  nbtest::PumpPending();  // the group messages still queued hold the old group
   a.SendMessage(WM_COMMAND, QVBaseWnd::kCmdUnlink);
   EXPECT_EQ(a.GetGroup()->GetNumber(), own);  // the first free number again
   EXPECT_EQ(QVBaseWnd::GroupDetailsText(nullptr), "Group:none");
@@ -598,8 +603,10 @@ TEST_F(BaseWndTest, LinkModeTwoFollowsInsteadOfJoining) {
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, g7);  // it keeps a group of its own that follows group 7
   EXPECT_EQ(own->GetLeaders().front(), g7);
+  nbtest::PumpPending();  // members apply symbols in posted calls
   EXPECT_EQ(follower.GetSymbol(), "IBM");
   g7->SetSymbol("MSFT", 0, "", nullptr);
+  nbtest::PumpPending();
   EXPECT_EQ(follower.GetSymbol(), "MSFT");
 
   CMenu menu;

@@ -1,0 +1,225 @@
+#include "platform/gui/InterProcessWindowsX11.h"
+
+// Qt first: Xlib's macros would break its headers.
+#include <QGuiApplication>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+
+namespace {
+
+// Errors of requests about windows that went away are expected; they are noted, not fatal.
+thread_local bool t_failed = false;
+int NoteError(Display*, XErrorEvent*) {
+  t_failed = true;
+  return 0;
+}
+
+Display* D(void* d) { return static_cast<Display*>(d); }
+
+bool HasWmState(Display* d, Window w) {
+  Atom wmState = XInternAtom(d, "WM_STATE", True);
+  if (wmState == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                                        &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
+}
+
+int64_t WindowPid(Display* d, Window w) {
+  Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+  if (pidAtom == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  int64_t pid = 0;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+      data && items == 1 && format == 32)
+    pid = static_cast<int64_t>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// Field 22 of /proc/<pid>/stat (after the parenthesised name, which may hold blanks).
+uint64_t StartTime(int64_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && rest >> field; ++i)
+    if (i == 22) return std::stoull(field);
+  return 0;
+}
+
+std::string ProgramName(int64_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void SendKey(Display* d, Window w, KeyCode code, unsigned state) {
+  XKeyEvent e{};
+  e.display = d;
+  e.window = w;
+  e.root = DefaultRootWindow(d);
+  e.subwindow = None;
+  e.time = CurrentTime;
+  e.same_screen = True;
+  e.keycode = code;
+  e.state = state;
+  e.type = KeyPress;
+  XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e));
+  e.type = KeyRelease;
+  XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+}
+
+}  // namespace
+
+X11InterProcessWindows::X11InterProcessWindows(const std::string& display) : name_(display) {
+  XInitThreads();
+  XSetErrorHandler(&NoteError);
+  display_ = XOpenDisplay(name_.empty() ? nullptr : name_.c_str());
+  worker_ = std::thread([this] { Work(); });
+}
+
+X11InterProcessWindows::~X11InterProcessWindows() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+  if (display_) XCloseDisplay(D(display_));
+}
+
+bool X11InterProcessWindows::Available(std::string* reason) {
+  if (display_) return true;
+  if (reason) *reason = "The X display could not be opened.";
+  return false;
+}
+
+std::optional<OutsideWindow> X11InterProcessWindows::Identify(void* display, uint64_t window) {
+  Display* d = D(display);
+  t_failed = false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, static_cast<Window>(window), &attributes) || t_failed) return std::nullopt;
+  OutsideWindow w;
+  w.id = window;
+  XClassHint hint{};
+  if (XGetClassHint(d, static_cast<Window>(window), &hint)) {
+    if (hint.res_class) w.windowClass = hint.res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  w.pid = WindowPid(d, static_cast<Window>(window));
+  if (w.pid > 0) {
+    w.startTime = StartTime(w.pid);
+    w.programName = ProgramName(w.pid);
+  }
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  w.client = RECT{x, y, x + attributes.width, y + attributes.height};
+  if (t_failed) return std::nullopt;
+  return w;
+}
+
+std::optional<OutsideWindow> X11InterProcessWindows::WindowUnderPointer() {
+  if (!display_) return std::nullopt;
+  Display* d = D(display_);
+  Window root = DefaultRootWindow(d), rootReturn = None, child = None;
+  int rx, ry, wx, wy;
+  unsigned mask;
+  if (!XQueryPointer(d, root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask) || child == None) return std::nullopt;
+  const Window top = child;
+  for (Window w = child; w != None;) {
+    if (HasWmState(d, w)) return Identify(display_, w);
+    Window next = None;
+    if (!XQueryPointer(d, w, &rootReturn, &next, &rx, &ry, &wx, &wy, &mask)) break;
+    w = next;
+  }
+  // No window manager marks the clients: the root's child is the program's window.
+  return Identify(display_, top);
+}
+
+std::optional<OutsideWindow> X11InterProcessWindows::Refresh(const OutsideWindow& window) {
+  if (!display_) return std::nullopt;
+  auto now = Identify(display_, window.id);
+  if (!now || !now->SameIdentity(window)) return std::nullopt;
+  return now;
+}
+
+bool X11InterProcessWindows::TypeText(const OutsideWindow& window, const std::string& text) {
+  if (!display_) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.emplace_back(window, text);
+  }
+  wake_.notify_all();
+  return true;
+}
+
+void X11InterProcessWindows::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void X11InterProcessWindows::Work() {
+  Display* d = XOpenDisplay(name_.empty() ? nullptr : name_.c_str());
+  for (;;) {
+    std::pair<OutsideWindow, std::string> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      busy_ = false;
+      idle_.notify_all();
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) break;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+    }
+    if (!d) continue;
+    auto now = Identify(d, job.first.id);
+    if (!now || !now->SameIdentity(job.first)) continue;  // gone or another window now
+    const Window w = static_cast<Window>(job.first.id);
+    for (unsigned char c : job.second) {
+      const KeySym sym = c;  // Latin-1 characters are their own keysyms
+      const KeyCode code = XKeysymToKeycode(d, sym);
+      if (!code) continue;
+      const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+      SendKey(d, w, code, shifted ? ShiftMask : 0);
+    }
+    if (KeyCode ret = XKeysymToKeycode(d, XK_Return)) SendKey(d, w, ret, 0);
+    XFlush(d);
+  }
+  if (d) XCloseDisplay(d);
+  std::lock_guard<std::mutex> lock(mutex_);
+  busy_ = false;
+  idle_.notify_all();
+}
+
+void X11InterProcessWindows::InstallWhenOnX11() {
+  if (!QGuiApplication::instance() || QGuiApplication::platformName() != "xcb") return;
+  static X11InterProcessWindows* impl = new X11InterProcessWindows();
+  if (impl->Available(nullptr)) InterProcessWindows::Install(impl);
+}
+
+}  // namespace plat

@@ -1,0 +1,169 @@
+// The create-group window through the fake backend and the stand-in frame host: moving
+// window types between the lists, opening a linked set, window count limits.
+#include "ui/frame/NBCreateGroupWnd.h"
+
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/ServiceControl.h"
+
+namespace {
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct CreateGroupTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  HostWnd host;
+  RecordingGroupFrameHost frames;
+  std::vector<std::string> boxes;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+
+  CreateGroupTest() {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();  // the lists measure with the application's fonts
+    GroupManager::Instance().Reset();
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    frames.catalogue = std::make_shared<LayoutPalette>();
+    auto quote = Type<LayoutTestWnd2>("Quote2", 0, false);
+    frames.catalogue->created.push_back(quote);
+    frames.catalogue->byName["Quote2"] = quote;
+    frames.catalogue->palette = {Type<LayoutTestWnd2>("Chart", 3), Type<LayoutOrder>("Orders", 1),
+                                 Type<LayoutPositions2>("Positions", 2), Type<LayoutTestWnd2>("Hidden", 4, false)};
+    frames.catalogue->palette[0]->menuCaption = "&Chart && Graph";
+    GroupFrameHost::Install(&frames);
+    SettingsWindowEnvironment::Instance().messageBox = [this](const std::string& t) { boxes.push_back(t); };
+  }
+  ~CreateGroupTest() override {
+    for (auto& o : frames.opened) windows.emplace_back(o.window);
+    windows.clear();
+    GroupFrameHost::Install(nullptr);
+    SettingsWindowEnvironment::Instance().messageBox = nullptr;
+    GroupManager::Instance().Reset();
+  }
+  template <class L>
+  std::shared_ptr<Layout> Type(const std::string& name, int order, bool linkItems = true) {
+    auto l = std::make_shared<L>();
+    l->windowTypeName = name;
+    l->orderNumber = order;
+    l->linkItems = linkItems;
+    l->parentWindow = &host;
+    l->rect = RECT{0, 0, 100, 80};
+    l->linkMode = 1;
+    return l;
+  }
+  NBCreateGroupWnd& OpenDialog() {
+    auto l = std::make_shared<LayoutCreateGroup>();
+    l->windowTypeName = "New Group";
+    l->parentWindow = &host;
+    l->rect = RECT{0, 0, 400, 300};
+    QVWnd* w = Layout::CreateWindowTree(l);
+    EXPECT_NE(w, nullptr);
+    windows.emplace_back(w);
+    fake.Pump();
+    return dynamic_cast<NBCreateGroupWnd&>(*w);
+  }
+  static std::vector<std::string> Texts(const CListBox& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      std::string t;
+      list.GetText(i, t);
+      out.push_back(t);
+    }
+    return out;
+  }
+};
+
+TEST_F(CreateGroupTest, ListsOfferLinkableTypesAndMoveThemInOrder) {
+  auto& w = OpenDialog();
+  auto& d = *w.impl;
+  EXPECT_EQ(Texts(d.availableList), (std::vector<std::string>{"Orders", "Positions", "Chart & Graph"}));
+  // Adding from no selection moves nothing.
+  d.availableList.SetCurSel(-1);
+  w.OnAdd();
+  EXPECT_EQ(d.newList.GetCount(), 0);
+  // Adding the last item leaves the selection on the new last one.
+  d.availableList.SetCurSel(2);
+  w.OnAdd();
+  EXPECT_EQ(d.availableList.GetCurSel(), 1);
+  d.availableList.SetCurSel(0);
+  w.OnAdd();
+  EXPECT_EQ(Texts(d.newList), (std::vector<std::string>{"Orders", "Chart & Graph"}));
+  EXPECT_EQ(Texts(d.availableList), (std::vector<std::string>{"Positions"}));
+  EXPECT_TRUE(d.addButton.IsWindowEnabled());
+  d.newList.SetCurSel(1);
+  w.OnRemove();
+  EXPECT_EQ(Texts(d.availableList), (std::vector<std::string>{"Positions", "Chart & Graph"}));
+  EXPECT_EQ(d.newList.GetCurSel(), 0);
+  EXPECT_TRUE(d.removeButton.IsWindowEnabled());
+}
+
+TEST_F(CreateGroupTest, OkOpensTheQuoteWindowAndTheChosenTypesInOneGroup) {
+  config.Settings().LastCreatedGroup.Set({"Positions", "Gone", "Chart", "Orders"}, true);
+  auto& w = OpenDialog();
+  EXPECT_EQ(Texts(w.impl->newList), (std::vector<std::string>{"Orders", "Positions", "Chart & Graph"}));
+  w.OnOK();
+  fake.Pump();
+  ASSERT_EQ(frames.opened.size(), 4u);
+  EXPECT_EQ(frames.opened[0].typeName, "Quote2");
+  const int step = DpiPoints::ToPixelsCached(30);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(frames.opened[i].at.x - frames.opened[0].at.x, step * static_cast<int>(i));
+    EXPECT_EQ(frames.opened[i].at.y - frames.opened[0].at.y, step * static_cast<int>(i));
+  }
+  auto group = dynamic_cast<GroupMember*>(frames.opened[0].window)->GetGroup();
+  ASSERT_NE(group, nullptr);
+  for (const auto& o : frames.opened) EXPECT_EQ(dynamic_cast<GroupMember*>(o.window)->GetGroup(), group);
+  EXPECT_EQ(config.Settings().LastCreatedGroup.value, (std::vector<std::string>{"Orders", "Positions", "Chart"}));
+  EXPECT_TRUE(w.impl->closed);
+}
+
+TEST_F(CreateGroupTest, OkWithNothingChosenOnlyCloses) {
+  config.Settings().LastCreatedGroup.Set({"Nothing"}, true);
+  auto& w = OpenDialog();
+  w.OnOK();
+  EXPECT_TRUE(frames.opened.empty());
+  EXPECT_EQ(config.Settings().LastCreatedGroup.value, std::vector<std::string>{"Nothing"});
+  EXPECT_TRUE(w.impl->closed);
+}
+
+TEST_F(CreateGroupTest, WindowCountLimits) {
+  struct Case {
+    int limit;
+    bool applyLimits;
+    bool opens;
+  };
+  for (const Case& c : {Case{-2, false, false}, Case{-2, true, false}, Case{2, false, true}, Case{2, true, false},
+                        Case{3, true, true}, Case{0, true, true}}) {
+    auto l = Type<LayoutTestWnd2>("Limited", 1);
+    l->windowCountLimit = c.limit;
+    config.Rights().ApplyMaxLimits.Set(c.applyLimits, true);
+    std::vector<std::unique_ptr<QVWnd>> open;
+    for (int i = 0; i < 2; ++i) open.emplace_back(Layout::CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1)));
+    boxes.clear();
+    const size_t before = frames.opened.size();
+    CWnd* frame = NBCreateGroupWnd::OpenWindowWithLimit(l, POINT{10, 10});
+    EXPECT_EQ(frame != nullptr, c.opens) << c.limit << " " << c.applyLimits;
+    EXPECT_EQ(frames.opened.size() - before, c.opens ? 1u : 0u);
+    if (!c.opens)
+      EXPECT_EQ(boxes, std::vector<std::string>{"You have already reached the limit on the\r\nnumber of Limited windows "
+                                                "that can be opened."});
+    for (size_t i = before; i < frames.opened.size(); ++i) open.emplace_back(frames.opened[i].window);
+    frames.opened.resize(before);
+  }
+}
+
+}  // namespace

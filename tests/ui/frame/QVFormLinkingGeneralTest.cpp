@@ -1,0 +1,196 @@
+// Linked outside windows and symbol translation rules: the stored texts, the live table of
+// 16 windows through a recording implementation of the outside-window layer.
+#include "ui/frame/QVFormLinkingGeneral.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/OutsideSymbolLink.h"
+
+namespace {
+
+// Windows it was told are alive answer Refresh; everything else is gone.
+class RecordingWindows : public plat::InterProcessWindows {
+ public:
+  bool Available(std::string*) override { return true; }
+  std::optional<plat::OutsideWindow> WindowUnderPointer() override { return std::nullopt; }
+  std::optional<plat::OutsideWindow> Refresh(const plat::OutsideWindow& w) override {
+    if (!alive.count(w.id)) return std::nullopt;
+    return w;
+  }
+  void ShowOutline(const std::optional<plat::OutsideWindow>&) override {}
+  bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
+  std::set<uint64_t> alive;
+};
+
+plat::OutsideWindow Window(uint64_t id, const std::string& name) {
+  plat::OutsideWindow w;
+  w.id = id;
+  w.windowClass = "XTerm";
+  w.pid = static_cast<int64_t>(100 + id);
+  w.programName = name;
+  w.client = RECT{1, 2, 301, 202};
+  return w;
+}
+
+TEST(LinkTranslationRules, LongestFromFirstThenListOrderOneRuleOnly) {
+  struct Case {
+    const char* rules;
+    const char* symbol;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"A&B%AB&X", "ZAB", "ZX"}, Case{"A&B%AB&X", "AQ", "BQ"}, Case{"B&1%C&2", "BC", "1C"},
+                        Case{"LONGER&X", "LON", "LON"}, Case{"&.%A&B", "IBM", ".IBM"}, Case{"A&B%&.", "AA", "BA"},
+                        Case{"", "IBM", "IBM"}, Case{"BRK.B&BRK/B", "BRK.B", "BRK/B"}}) {
+    auto rules = LinkTranslationRules::Parse(c.rules);
+    EXPECT_EQ(rules.Translate(c.symbol), c.expected) << c.rules << " " << c.symbol;
+    EXPECT_EQ(rules.index.back(), -1);
+    EXPECT_EQ(rules.index.size(), rules.rules.size() + 1);
+  }
+  EXPECT_EQ(LinkTranslationRules::Parse("A&B%AB&X%C&D").index, (std::vector<int32_t>{1, 0, 2, -1}));
+}
+
+struct LinkingTest : testing::Test {
+  QVConfig config{"trader", true};
+  RecordingWindows windows;
+  ExternalWindowTable& table = ExternalWindowTable::Instance();
+  int beeps = 0;
+
+  LinkingTest() {
+    plat::InterProcessWindows::Install(&windows);
+    table.Clear();
+    table.beep = [this] { ++beeps; };
+  }
+  ~LinkingTest() override {
+    table.Clear();
+    plat::InterProcessWindows::Install(nullptr);
+  }
+  std::string& Stored() { return config.MMBoxes()->SavedGLinks.value; }
+};
+
+TEST_F(LinkingTest, AddedLinksAreStoredAndMatchedToLiveWindows) {
+  QVFormLinkingGeneral page(&config);
+  page.Load();
+  ASSERT_TRUE(page.AddLink(Window(1, "XTERM")));
+  ASSERT_TRUE(page.AddLink(Window(2, "XTERM")));
+  ASSERT_TRUE(page.AddLink(Window(3, "A&B/C")));
+  EXPECT_EQ(Stored(), "XTERM&XTerm&1_2_301_202_&/XTERM&XTerm&1_2_301_202_&/A_B_C&XTerm&1_2_301_202_&");
+  windows.alive = {2, 3};
+  QVFormLinkingGeneral again(&config);
+  again.Load();
+  // Only the first entry of a name is matched to a live window of that name.
+  EXPECT_EQ(again.Lines(), (std::vector<std::string>{"XTERM", "XTERM (inactive)", "A_B_C"}));
+  EXPECT_EQ(again.entries[0].slot, 1);
+  EXPECT_EQ(again.entries[2].slot, 2);
+}
+
+TEST_F(LinkingTest, RemovingMovesTheLaterLinksUpAndRenumbersTheirSlots) {
+  QVFormLinkingGeneral page(&config);
+  page.Load();
+  for (uint64_t id : {1, 2, 3}) ASSERT_TRUE(page.AddLink(Window(id, "P" + std::to_string(id))));
+  windows.alive = {1, 2, 3};
+  EXPECT_FALSE(page.RemoveLink(3));
+  EXPECT_FALSE(page.RemoveLink(-1));
+  ASSERT_TRUE(page.RemoveLink(0));
+  EXPECT_EQ(Stored(), "P2&XTerm&1_2_301_202_&/P3&XTerm&1_2_301_202_&");
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_EQ(page.entries[0].slot, 0);
+  EXPECT_EQ(page.entries[1].slot, 1);
+  EXPECT_EQ(table.At(page.entries[1].slot).programName, "P3");
+  ASSERT_TRUE(page.RemoveLink(1));
+  EXPECT_EQ(table.At(0).programName, "P2");
+  EXPECT_EQ(page.Lines(), std::vector<std::string>{"P2"});
+}
+
+TEST_F(LinkingTest, TheSeventeenthWindowIsRefusedWithABeep) {
+  QVFormLinkingGeneral page(&config);
+  for (uint64_t id = 1; id <= 16; ++id) ASSERT_TRUE(page.AddLink(Window(id, "P")));
+  const std::string stored = Stored();
+  EXPECT_FALSE(page.AddLink(Window(17, "P")));
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(page.entries.size(), 16u);
+  EXPECT_EQ(Stored(), stored);
+}
+
+TEST_F(LinkingTest, WithoutAnOutsideWindowLayerLinksAreInactiveAndCannotBeAdded) {
+  QVFormLinkingGeneral page(&config);
+  ASSERT_TRUE(page.AddLink(Window(1, "P")));
+  plat::InterProcessWindows::Install(nullptr);
+  QVFormLinkingGeneral again(&config);
+  again.Load();
+  EXPECT_EQ(again.Lines(), std::vector<std::string>{"P (inactive)"});
+  std::string reason;
+  EXPECT_FALSE(QVFormLinkingGeneral::CanAddLinks(&reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Records what would be typed; only live windows with a matching identity get it.
+class TypingWindows : public RecordingWindows {
+ public:
+  bool TypeText(const plat::OutsideWindow& w, const std::string& text) override {
+    if (!Refresh(w)) return false;
+    typed.emplace_back(w.id, text);
+    return true;
+  }
+  std::vector<std::pair<uint64_t, std::string>> typed;
+};
+
+struct OutsideLinkTest : testing::Test {
+  QVConfig config{"trader", true};
+  TypingWindows windows;
+  ExternalWindowTable& table = ExternalWindowTable::Instance();
+
+  OutsideLinkTest() {
+    rt_test::AttachMain();
+    GroupManager::Instance().Reset();
+    plat::InterProcessWindows::Install(&windows);
+    table.Clear();
+    for (uint64_t id : {1, 2, 3}) table.RegisterExternalWindow(Window(id, "P"));
+    windows.alive = {1, 3};  // the second was closed
+    config.Settings().LinkXlateRuleA.Set("ABC&X%AB&Y", true);
+    config.Linking()->General_Enable.Set(true, true);
+    config.Linking()->General_Group.Set(4, true);
+    config.Rights().TradeDeskDelay.Set(0u, true);
+  }
+  ~OutsideLinkTest() override {
+    table.Clear();
+    plat::InterProcessWindows::Install(nullptr);
+    GroupManager::Instance().Reset();
+  }
+};
+
+TEST_F(OutsideLinkTest, GroupSymbolsAreTranslatedAndTypedIntoLiveWindowsOnly) {
+  OutsideSymbolLink link(&config);
+  link.UpdateOutsideLink();
+  ASSERT_NE(link.Member(), nullptr);
+  auto g4 = GroupManager::Instance().GetGroup(4);
+  EXPECT_EQ(link.Member()->GetGroup(), g4);
+  g4->SetSymbol("ABCD", 0, "", nullptr);
+  nbtest::PumpUntil([&] { return windows.typed.size() >= 2; });
+  g4->SetSymbol("MSFT", 0, "", nullptr);
+  nbtest::PumpUntil([&] { return windows.typed.size() >= 4; });
+  EXPECT_EQ(windows.typed, (std::vector<std::pair<uint64_t, std::string>>{{1, "XD"}, {3, "XD"}, {1, "MSFT"}, {3, "MSFT"}}));
+  // Switched off: the member goes and nothing more is typed.
+  config.Linking()->General_Enable.Set(false, true);
+  link.UpdateOutsideLink();
+  EXPECT_EQ(link.Member(), nullptr);
+  g4->SetSymbol("DELL", 0, "", nullptr);
+  nbtest::PumpPending();
+  EXPECT_EQ(windows.typed.size(), 4u);
+}
+
+}  // namespace

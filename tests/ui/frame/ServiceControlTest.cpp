@@ -1,0 +1,151 @@
+// The local control service over loopback: a client of this user sends symbol changes and
+// pings; groups move, pings are answered, faulty records are logged.
+#include "ui/frame/ServiceControl.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <mutex>
+#include <thread>
+
+#include "net/NetEnvironment.h"
+#include "net/ServiceDriver.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Group.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using nbtest::PumpPending;
+using nbtest::PumpUntil;
+
+// Keeps the port and the thread it came on.
+class FrameHost : public RecordingGroupFrameHost {
+ public:
+  void SetControlPort(int p) override {
+    port = p;
+    thread = std::this_thread::get_id();
+  }
+  void PublishApplication() override { ++publications; }
+  std::atomic<int> port{-1};
+  std::thread::id thread;
+  int publications = 0;
+};
+
+struct ControlTest : testing::Test {
+  static void SetUpTestSuite() {
+    AppRuntime::AttachMainThread();
+    port_ = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  }
+  static void TearDownTestSuite() { port_->Release(); }
+
+  StrandPtr strand = Strand::Create(AppRuntime::AppPort());
+  StrandPtr side = Strand::Create(AppRuntime::AppPort());
+  FrameHost host;
+  std::mutex logMutex;
+  std::vector<std::pair<std::string, std::string>> logs;
+  GroupManager& manager = GroupManager::Instance();
+  std::shared_ptr<ServiceControl> service;
+
+  ControlTest() {
+    nbnet::Net().sideQueue = side->Queue();
+    nbnet::Net().networkMode = 1;
+    nbnet::Net().networkPort = port_;
+    manager.Reset();
+    GroupFrameHost::Install(&host);
+    service = std::make_shared<ServiceControl>(strand);
+    service->log = [this](const std::string& c, const std::string& t) {
+      std::lock_guard<std::mutex> lock(logMutex);
+      logs.emplace_back(c, t);
+    };
+    manager.SetControlService(service);
+  }
+  ~ControlTest() override {
+    manager.SetControlService(nullptr);
+    service->Stop();
+    PumpPending();
+    service.reset();
+    PumpPending();
+    GroupFrameHost::Install(nullptr);
+    manager.Reset();
+    nbnet::Net().networkMode = 0;
+    nbnet::Net().networkPort = nullptr;
+    nbnet::Net().sideQueue.reset();
+  }
+  uint16_t Listen(const std::string& host = "") {
+    service->ConfigureListener(host, 0);
+    service->Start();
+    if (!PumpUntil([&] { return this->host.port > 0; })) return 0;
+    return static_cast<uint16_t>(this->host.port.load());
+  }
+  int Logged(const std::string& category, const std::string& text) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    return static_cast<int>(std::count(logs.begin(), logs.end(), std::make_pair(category, text)));
+  }
+
+  static ContextPort* port_;
+};
+ContextPort* ControlTest::port_ = nullptr;
+
+TEST_F(ControlTest, RecordsMoveGroupsAndPingsAreAnswered) {
+  auto g2 = manager.GetGroup(2);
+  auto g0 = manager.GetGroupZero();
+  const uint16_t port = Listen();
+  ASSERT_NE(port, 0);
+  // The port reached the frame on the groups' thread.
+  EXPECT_EQ(host.thread, std::this_thread::get_id());
+  EXPECT_EQ(host.publications, 1);
+  EXPECT_EQ(port, service->CurrentDriver()->GetListenPort());
+
+  asio::io_context io;
+  asio::ip::tcp::socket client(io);
+  client.connect({asio::ip::make_address("127.0.0.1"), port});
+  // Several records in one write, handled in order.
+  asio::write(client, asio::buffer(std::string("CS|ABC|2@CS|XYZ|2@CS|ABC@CS|DEF|@XX|1@PI@PI|hello@")));
+  ASSERT_TRUE(PumpUntil([&] { return g0->GetSymbol() == "DEF" && client.available() >= 4; }));
+  EXPECT_EQ(g2->GetSymbol(), "XYZ");
+  char reply[4];
+  asio::read(client, asio::buffer(reply));
+  EXPECT_EQ(std::string(reply, 4), "PO|@");
+  EXPECT_EQ(Logged("ERROR PARSING CONTROL MESSAGE", "CS|ABC"), 1);
+  EXPECT_EQ(Logged("ERROR PARSING CONTROL MESSAGE", "PI"), 1);
+  EXPECT_EQ(Logged("UNKNOWN CONTROL MESSAGE", "XX|1"), 1);
+  client.close();
+}
+
+TEST_F(ControlTest, AnotherConfiguredHostStillListensOnLoopbackOnly) {
+  // Straight to the transport, past the service's own mapping.
+  service->Configure("0.0.0.0", 0, false, false);
+  service->Start();
+  ASSERT_TRUE(PumpUntil([&] { return host.port > 0; }));
+  const auto port = static_cast<uint16_t>(host.port.load());
+  EXPECT_EQ(service->CurrentDriver()->GetLocalAddress(), "127.0.0.1");
+  auto g4 = manager.GetGroup(4);
+  asio::io_context io;
+  asio::ip::tcp::socket client(io);
+  client.connect({asio::ip::make_address("127.0.0.1"), port});
+  asio::write(client, asio::buffer(std::string("CS|IBM|4,1@")));
+  ASSERT_TRUE(PumpUntil([&] { return g4->GetSymbol() == "IBM"; }));
+}
+
+TEST_F(ControlTest, SerializesItsThreeMessages) {
+  ServiceControlDetails details(service.get());
+  std::string out;
+  Control::MsgReqSymbolChange change;
+  change.symbol = "IBM";
+  change.groupReference = "3,1";
+  Control::MsgRspPing ping(Control::kReqPing), answer;
+  ping.text = "x";
+  Message other(4711);
+  EXPECT_TRUE(details.Serialize(&change, out));
+  EXPECT_TRUE(details.Serialize(&ping, out));
+  EXPECT_TRUE(details.Serialize(&answer, out));
+  EXPECT_FALSE(details.Serialize(&other, out));
+  EXPECT_EQ(out, "CS|IBM|3,1@PI|x@PO|@");
+}
+
+}  // namespace

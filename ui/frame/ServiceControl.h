@@ -1,0 +1,134 @@
+#pragma once
+// The local control service: other programs of this user on this machine connect to a
+// loopback port and send "CS|symbol|group@" to move a window group, or "PI|text@" (answered
+// "PO|@"). The bound port is handed to the main frame, which publishes it in the
+// application record.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+#include "net/DelimitedServiceDetails.h"
+#include "net/Service.h"
+#include "runtime/Message.h"
+
+class CWnd;
+class GroupMemberWindowImpl;
+class Layout;
+class LayoutPalette;
+class QVWnd;
+class QVConfig;
+class Observer;
+
+namespace Control {
+constexpr uint32_t kReqSymbolChange = 7300;
+constexpr uint32_t kReqPing = 7301;
+constexpr uint32_t kRspPing = 7302;
+
+struct MsgReqSymbolChange : Message {
+  MsgReqSymbolChange() : Message(kReqSymbolChange) {}
+  std::string symbol;
+  std::string groupReference;
+};
+
+// Ping and ping answer (the request has no class of its own; this one carries either id).
+struct MsgRspPing : Message {
+  explicit MsgRspPing(uint32_t id = kRspPing) : Message(id) {}
+  std::string text;
+};
+}  // namespace Control
+
+// What the main frame offers the groups: the control port it keeps and its application
+// record. The main frame installs its own; until then a recording stand-in answers.
+class GroupFrameHost {
+ public:
+  // A window opened in a detached frame of its own.
+  struct Opened {
+    CWnd* frame = nullptr;
+    QVWnd* window = nullptr;
+  };
+  virtual ~GroupFrameHost() = default;
+  virtual void SetControlPort(int port) = 0;
+  virtual void PublishApplication() = 0;
+  // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
+  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
+  // The window palette's catalogue after its buttons were rebuilt; null without one.
+  virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
+
+  static GroupFrameHost& Current();
+  static void Install(GroupFrameHost* host);
+};
+
+// Keeps the port (GroupMemberWindow::ControlPort), counts the publications and keeps the
+// application record (without a window) in the records file.
+class RecordingGroupFrameHost : public GroupFrameHost {
+ public:
+  RecordingGroupFrameHost();
+  ~RecordingGroupFrameHost() override;
+  void SetControlPort(int port) override;
+  void PublishApplication() override;
+  // Opens the window on its own (no frame: the window is its own frame) and records it.
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
+  int publications = 0;
+  std::shared_ptr<LayoutPalette> catalogue;
+  struct OpenedAt {
+    std::string typeName;
+    POINT at;
+    QVWnd* window;
+  };
+  std::vector<OpenedAt> opened;
+
+ private:
+  std::unique_ptr<GroupMemberWindowImpl> record_;
+};
+
+class ServiceControl;
+
+class ServiceControlDetails : public DelimitedServiceDetails {
+ public:
+  explicit ServiceControlDetails(ServiceControl* service);
+  uint32_t GetBufferSize() override { return 0x100000; }
+  int32_t GetDriverKind() override { return 2; }
+  char GetDelimiter() override { return '@'; }
+  void OnListening() override;
+  NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
+  bool Serialize(const Message* message, std::string& out) override;
+
+ private:
+  ServiceControl* control_;
+};
+
+class ServiceControl : public Service {
+ public:
+  explicit ServiceControl(StrandPtr strand, const std::string& name = "Control");
+  ~ServiceControl() override;
+  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::string GetSecurityText() override { return "LocalMachineControl"; }
+  std::string GetLocalEndpoint() override { return "LocalMachine"; }
+  std::string GetRemoteEndpoint() override { return "LocalMachine"; }
+
+  // After the login: a service on the strand, configured from the "Control" server settings,
+  // handed to the group manager and started.
+  static std::shared_ptr<ServiceControl> StartAfterLogin(StrandPtr strand, QVConfig* config);
+  // Listens on loopback only: another configured host is logged and ignored.
+  void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
+  // Where the bound port goes: posted to the observer's thread (the user-interface thread),
+  // to publish (the main frame's host unless set).
+  void SetPortPublisher(Observer* uiObserver, std::function<void(int)> publish);
+
+  const std::unordered_map<std::string, uint32_t>& Tags() const { return tags_; }
+  // Application log lines (AppLog unless a test sets its own).
+  std::function<void(const std::string& category, const std::string& text)> log;
+
+ private:
+  friend class ServiceControlDetails;
+  void PublishPort(int port);
+
+  std::unordered_map<std::string, uint32_t> tags_;
+  std::function<void(int)> publish_;
+};

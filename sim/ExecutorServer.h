@@ -11,6 +11,7 @@
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
+//   book, ecn, reject-venue                        the venue book (sim/ScenarioBook.h)
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,8 @@
 #include <boost/asio/ssl.hpp>
 
 namespace nbsim {
+
+class ScenarioBook;
 
 struct ExecutorTls {
   std::string certPem;
@@ -102,6 +105,13 @@ class ExecutorServer {
   // account is found by name, else by its first six characters in any case.
   std::vector<std::vector<std::string>> DayHistory(const std::string& account, const std::string& asAccount,
                                                    int32_t fromSequence);
+
+  // The venue book shared with the quote server: orders to a venue (the contra the record
+  // names, else its route) fill against its entries
+  // (ahead of the venue-less liquidity) and a venue set to refuse rejects them. A book of its
+  // own until another is shared.
+  std::shared_ptr<ScenarioBook> Book();
+  void ShareBook(std::shared_ptr<ScenarioBook> book);
 
   // Inspection.
   std::vector<LedgerEntry> Ledger(const std::string& account);
@@ -205,6 +215,9 @@ class ExecutorServer {
     return true;
   }
   bool duplicateFills_ = false;
+  // The venue book.
+  std::shared_ptr<ScenarioBook> book_;
+  void MatchBook(Order& o);
 };
 
 }  // namespace nbsim

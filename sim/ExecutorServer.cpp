@@ -95,13 +95,15 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       std::string name, password, option;
       words >> name >> password;
       bool shortAllowed = true;
-      double limit = 0;
+      double limit = 0, buyingPower = 0;
       while (words >> option) {
         if (option == "noshort") shortAllowed = false;
         if (option == "limit") words >> limit;
+        if (option == "bp") words >> buyingPower;
       }
       if (name.empty()) return false;
       AddAccount(name, password, shortAllowed, limit);
+      if (buyingPower > 0) accounts_[name.substr(0, 6)].buyingPower = buyingPower;
     } else if (verb == "liquidity") {
       std::string symbol;
       char side = 0;
@@ -471,6 +473,14 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   W::PutNumber(r, 90, 10, a.writeLink);
   W::PutNumber(r, 100, 12, a.sequence);
   Write(s, r + "\r\n");
+  // The account's buying power, when the scenario gives one.
+  if (a.buyingPower > 0) {
+    std::string bp = Skeleton(account, 0, "", "BPOWER");
+    W::PutPrice(bp, 82, a.buyingPower, 10000);
+    bp.resize(163, ' ');
+    bp[142] = 'N';
+    Write(s, bp + "\r\n");
+  }
 }
 
 void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {

@@ -7,7 +7,7 @@
 // Tests drive it through this interface; nimbrel-sim loads a scenario file.
 //
 // Scenario file lines ('#' starts a comment):
-//   account <name> <password> [noshort] [limit <money>]
+//   account <name> <password> [noshort] [limit <money>] [bp <money>]   (bp: reported at logon)
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
@@ -159,6 +159,7 @@ class ExecutorServer {
     std::string password;
     bool shortAllowed = true;
     double riskLimit = 0;
+    double buyingPower = 0;  // reported after the logon when above 0
     int32_t nextLink = 0;
     int32_t writeLink = 0;
     int32_t sequence = 0;

@@ -749,6 +749,18 @@ void Application::InstallMarketDataEnvironment() {
   env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
   std::thread::id ui = std::this_thread::get_id();
   env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };
+  // Supervised orders: a quote's symbol data, from the table or looked up at the quote service
+  // (orders of a quote without it are refused).
+  env.symDataRequest = [](const std::string& symbol,
+                          MarketDataEnvironment::SymDataCallback done) -> std::shared_ptr<void> {
+    if (auto known = SymbolDataTable::Find(symbol); known && known->valid) {
+      done(known);
+      return nullptr;
+    }
+    auto request = SymDataRequest::Make(symbol, [done](const std::shared_ptr<const SymData>& data) { done(data); });
+    request->Start();
+    return request;
+  };
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
     QuoteDataConfig::DepthsChanged(depths);
   };

@@ -4,17 +4,23 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 
-// The market sets default to the current quotes section's ECNs (futures venue aside) and
-// NYSE inside market makers.
+// The market sets start as the current quotes section's ECNs (futures venue aside) and NYSE
+// inside market makers. A command made before the quote tables arrived reads them again
+// when it runs.
 CommandSmart::CommandSmart() {
   tif_.value = tif_.defaultValue = 28800;
+  ReadConfiguredSets();
+}
+
+void CommandSmart::ReadConfiguredSets() {
   QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
   if (!quotes) return;
-  std::set<std::string> ecns(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
-  ecns.erase("GBEX");
-  ecns_.value = ecns_.defaultValue = std::move(ecns);
-  nyseMMs_.value = nyseMMs_.defaultValue =
-      std::set<std::string>(quotes->NyseInsideMPs.value.begin(), quotes->NyseInsideMPs.value.end());
+  if (ecns_.fromConfiguration) {
+    ecns_.value = std::set<std::string>(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
+    ecns_.value.erase("GBEX");
+  }
+  if (nyseMMs_.fromConfiguration)
+    nyseMMs_.value = std::set<std::string>(quotes->NyseInsideMPs.value.begin(), quotes->NyseInsideMPs.value.end());
 }
 
 void CommandSmart::Init() {
@@ -38,6 +44,7 @@ std::shared_ptr<Command> CommandSmart::Clone() const {
 
 // The supervisors' library makes and launches the supervisor.
 ExecutedPtr CommandSmart::DoExecute(CommandEnvironment& env) {
+  ReadConfiguredSets();
   auto& maker = SupervisorMakers::Instance().smart;
   return maker ? maker(*this, env) : SupervisorMakers::Unavailable();
 }

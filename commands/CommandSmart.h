@@ -38,8 +38,22 @@ class CommandSmart : public CommandTradingSimple {
   bool SetThrough(double v) { return through_.Set(v, true); }
 
  private:
-  ValueAtomicSet<std::string> ecns_{std::set<std::string>{}};
-  ValueAtomicSet<std::string> nyseMMs_{std::set<std::string>{}};
+  // A market set that starts from the quotes section and follows it until it is set.
+  struct ConfiguredSet : ValueAtomicSet<std::string> {
+    ConfiguredSet() : ValueAtomicSet<std::string>(std::set<std::string>{"--JUNK--"}) { value.clear(); }
+    void OnChanged(const std::set<std::string>&, bool) override { fromConfiguration = false; }
+    void SetText(std::string_view text) override {
+      fromConfiguration = false;
+      ValueAtomicSet<std::string>::SetText(text);
+    }
+    bool fromConfiguration = true;
+  };
+  // Takes the quotes section's sets into those still following it.
+  void ReadConfiguredSets();
+
+  // Their default is a set no real one equals, so they are always written with the command.
+  ConfiguredSet ecns_;
+  ConfiguredSet nyseMMs_;
   ValueBool soes_{false};
   ValueDouble allowance_{0.0};
   ValueLong target_{0};

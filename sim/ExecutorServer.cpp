@@ -1,4 +1,6 @@
 #include "sim/ExecutorServer.h"
+
+#include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ struct ExecutorServer::Session {
   bool scripted = false;  // a device of the scenario, not a connection
 };
 
-ExecutorServer::ExecutorServer() : acceptor_(io_) {}
+ExecutorServer::ExecutorServer() : acceptor_(io_), book_(std::make_shared<ScenarioBook>()) {}
 
 ExecutorServer::~ExecutorServer() {
   asio::post(io_, [this] {
@@ -93,13 +95,15 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       std::string name, password, option;
       words >> name >> password;
       bool shortAllowed = true;
-      double limit = 0;
+      double limit = 0, buyingPower = 0;
       while (words >> option) {
         if (option == "noshort") shortAllowed = false;
         if (option == "limit") words >> limit;
+        if (option == "bp") words >> buyingPower;
       }
       if (name.empty()) return false;
       AddAccount(name, password, shortAllowed, limit);
+      if (buyingPower > 0) accounts_[name.substr(0, 6)].buyingPower = buyingPower;
     } else if (verb == "liquidity") {
       std::string symbol;
       char side = 0;
@@ -126,6 +130,8 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       AddFault(it->second);
     } else if (verb == "pending-first") {
       SetPendingFirst(true);
+    } else if (int taken = Book()->LoadLine(line); taken != 0) {
+      if (taken < 0) return false;
     } else {
       return false;
     }
@@ -468,6 +474,14 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   W::PutNumber(r, 90, 10, a.writeLink);
   W::PutNumber(r, 100, 12, a.sequence);
   Write(s, r + "\r\n");
+  // The account's buying power, when the scenario gives one.
+  if (a.buyingPower > 0) {
+    std::string bp = Skeleton(account, 0, "", "BPOWER");
+    W::PutPrice(bp, 82, a.buyingPower, 10000);
+    bp.resize(163, ' ');
+    bp[142] = 'N';
+    Write(s, bp + "\r\n");
+  }
 }
 
 void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {
@@ -549,6 +563,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   if (req.side == 'T' && !a.shortAllowed) return reject("short not permissioned", 0);
   double value = req.shares * (req.isMarket ? (offers_[req.symbol].empty() ? 0 : offers_[req.symbol][0].price) : req.price);
   if (a.riskLimit > 0 && value > a.riskLimit) return reject("risk check failed", 0);
+  if (auto refused = book_->Rejection(req.contra.empty() ? req.market : req.contra)) return reject(*refused, 0);
 
   Order o;
   o.key = ++nextKey_;
@@ -739,11 +754,13 @@ void ExecutorServer::Match(Order& o, Session*) {
     for (auto& [key, r] : orders_)
       if (&r != &o && r.open > 0 && r.symbol == o.symbol && IsBuy(r.side) != buy && !r.market && crosses(r.price))
         available += r.open;
+    available += book_->Available(o.symbol, buy, o.contra.empty() ? o.marketCode : o.contra, o.price, o.market);
     if (available < o.open) {
       CancelOrder(o, "CANCELED");
       return;
     }
   }
+  MatchBook(o);
   while (o.open > 0) {
     Level* level = levels.empty() ? nullptr : &levels.front();
     Order* resting = bestResting();
@@ -765,6 +782,24 @@ void ExecutorServer::Match(Order& o, Session*) {
     }
   }
   if (o.open > 0 && (o.market || o.tif == 0)) CancelOrder(o, "CANCELED");
+}
+
+void ExecutorServer::MatchBook(Order& o) {
+  if (o.open <= 0) return;
+  // The venue is the contra the route names (ARCA of SNET#ARCA), else the route itself.
+  const std::string& venue = o.contra.empty() ? o.marketCode : o.contra;
+  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open))
+    Fill(o, t.shares, t.price, 'R');
+}
+
+std::shared_ptr<ScenarioBook> ExecutorServer::Book() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return book_;
+}
+
+void ExecutorServer::ShareBook(std::shared_ptr<ScenarioBook> book) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (book) book_ = std::move(book);
 }
 
 void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::string& line) {

@@ -7,10 +7,11 @@
 // Tests drive it through this interface; nimbrel-sim loads a scenario file.
 //
 // Scenario file lines ('#' starts a comment):
-//   account <name> <password> [noshort] [limit <money>]
+//   account <name> <password> [noshort] [limit <money>] [bp <money>]   (bp: reported at logon)
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
+//   book, ecn, reject-venue                        the venue book (sim/ScenarioBook.h)
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,8 @@
 #include <boost/asio/ssl.hpp>
 
 namespace nbsim {
+
+class ScenarioBook;
 
 struct ExecutorTls {
   std::string certPem;
@@ -107,6 +110,13 @@ class ExecutorServer {
   std::vector<std::vector<std::string>> DayHistory(const std::string& account, const std::string& asAccount,
                                                    int32_t fromSequence);
 
+  // The venue book shared with the quote server: orders to a venue (the contra the record
+  // names, else its route) fill against its entries
+  // (ahead of the venue-less liquidity) and a venue set to refuse rejects them. A book of its
+  // own until another is shared.
+  std::shared_ptr<ScenarioBook> Book();
+  void ShareBook(std::shared_ptr<ScenarioBook> book);
+
   // Inspection.
   std::vector<LedgerEntry> Ledger(const std::string& account);
   std::vector<std::string> Received();  // every line received, in order
@@ -153,6 +163,7 @@ class ExecutorServer {
     std::string password;
     bool shortAllowed = true;
     double riskLimit = 0;
+    double buyingPower = 0;  // reported after the logon when above 0
     int32_t nextLink = 0;
     int32_t writeLink = 0;
     int32_t sequence = 0;
@@ -209,6 +220,9 @@ class ExecutorServer {
     return true;
   }
   bool duplicateFills_ = false;
+  // The venue book.
+  std::shared_ptr<ScenarioBook> book_;
+  void MatchBook(Order& o);
 };
 
 }  // namespace nbsim

@@ -1,6 +1,9 @@
 #include "sim/QuoteServer.h"
+
+#include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
 
+#include <cmath>
 #include <future>
 #include <utility>
 
@@ -37,6 +40,7 @@ QuoteServer::QuoteServer()
     : acceptor_(io_), known_{"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX", "SPX", "SPXW"} {}
 
 QuoteServer::~QuoteServer() {
+  if (book_) book_->Unwatch(bookWatch_);
   if (thread_.joinable()) {
     asio::post(io_, [this] {
       boost::system::error_code ec;
@@ -220,6 +224,9 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     m.close = base - 0.5;
     return quote::L1SnapshotText(m, enc.exchangeCodes);
   }
+  if ((tag == "2S" || tag == "ES") && book_ &&
+      !(book_->Side(symbol, 'B').empty() && book_->Side(symbol, 'S').empty()))
+    return BookText(tag, symbol, f.size() > 1 ? f[1] : "");
   if (tag == "2S" || tag == "ES") {
     std::vector<quote::BookEntry> bids, asks;
     std::vector<quote::EcnLevel> ecnBids, ecnAsks;
@@ -370,6 +377,60 @@ std::vector<size_t> QuoteServer::Cuts(size_t n) {
     done += step;
   }
   return sizes;
+}
+
+void QuoteServer::ShowBook(std::shared_ptr<ScenarioBook> book) {
+  if (book_) book_->Unwatch(bookWatch_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    book_ = std::move(book);
+  }
+  if (book_) bookWatch_ = book_->Watch([this](const std::string& symbol) { BookChanged(symbol); });
+}
+
+std::string QuoteServer::BookText(const std::string& tag, const std::string& symbol, const std::string& venue) {
+  quote::Encoder enc;
+  enc.update = (login_.flags & 4) != 0;
+  enc.version = login_.version;
+  if (tag == "2S") {
+    std::vector<quote::BookEntry> sides[2];
+    int32_t sequence = 0;
+    for (int i = 0; i < 2; ++i)
+      for (const auto& e : book_->Side(symbol, i == 0 ? 'B' : 'S'))
+        if (!book_->IsEcn(e.venue)) sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
+    return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
+  }
+  // One ECN's book: its shares summed per price, best first.
+  std::vector<quote::EcnLevel> sides[2];
+  for (int i = 0; i < 2; ++i) {
+    int32_t level = 0;
+    for (const auto& e : book_->Side(symbol, i == 0 ? 'B' : 'S')) {
+      if (e.venue != venue) continue;
+      if (!sides[i].empty() && std::abs(sides[i].back().price - e.price) < 1e-9)
+        sides[i].back().size += e.shares;
+      else
+        sides[i].push_back({e.price, e.shares, ++level});
+    }
+  }
+  return enc.EncodeEcnBook(symbol, venue, sides[0], sides[1]);
+}
+
+void QuoteServer::BookChanged(const std::string& symbol) {
+  // On the Asio thread, behind whatever the sessions were sent before.
+  asio::post(io_, [this, symbol] {
+    std::string bytes;
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!book_) return;
+      if (subscriptions_.count({"2", symbol})) bytes += BookText("2S", symbol, "");
+      for (const auto& [kind, key] : subscriptions_)
+        if (kind == "E" && key.rfind(symbol + "|", 0) == 0) bytes += BookText("ES", symbol, key.substr(symbol.size() + 1));
+      sessions = sessions_;
+    }
+    if (bytes.empty()) return;
+    for (auto& s : sessions) Write(s, bytes);
+  });
 }
 
 bool QuoteServer::Send(const std::string& bytes) {

@@ -23,6 +23,8 @@
 
 namespace nbsim {
 
+class ScenarioBook;
+
 class QuoteServer {
  public:
   static constexpr std::chrono::seconds kWait{10};
@@ -81,6 +83,11 @@ class QuoteServer {
   // The second text of an index snapshot (the index's source); empty unless set.
   void SetIndexSource(const std::string& symbol, std::string source);
 
+  // Shows the venue book the executor fills against: level 2 and ECN book snapshots of a
+  // symbol it holds come from it, and each change of a symbol goes to every session as the
+  // level 2 book and the ECN books that are subscribed.
+  void ShowBook(std::shared_ptr<ScenarioBook> book);
+
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
   // Closes the newest session at once.
@@ -133,6 +140,12 @@ class QuoteServer {
   std::set<std::string> known_;
   bool snapshotOnSubscribe_ = false;
   std::map<std::string, std::string> indexSources_;
+  // The venue book shown.
+  std::shared_ptr<ScenarioBook> book_;
+  int bookWatch_ = 0;
+  // Under the lock: the book messages of a symbol ("2S": level 2; "ES": the venue's ECN book).
+  std::string BookText(const std::string& tag, const std::string& symbol, const std::string& venue);
+  void BookChanged(const std::string& symbol);
 };
 
 }  // namespace nbsim

@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
   std::printf("quote %u\n", static_cast<unsigned>(qport));
   // Subscriptions bring their snapshot, as on the live server.
   quote.AnswerSubscriptionsWithSnapshots(true);
+  // The quote server shows the venue book the executor fills against.
+  quote.ShowBook(executor.Book());
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},

@@ -6,6 +6,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/Command.h"
@@ -37,12 +38,32 @@ EcnIteratorSettings& EcnIteratorSettings::Instance() {
 void EcnIteratorSettings::Load(QVConfig& config) {
   ticksPerDollarBelow10 = QVConfig::priceDenominatorBelow10.load(std::memory_order_relaxed);
   ticksPerDollarFrom10 = QVConfig::priceDenominatorFrom10.load(std::memory_order_relaxed);
-  if (QVConfigQuotes* quotes = config.Quotes()) {
-    ecns = std::set<std::string>(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
-    neverSoes = ecns;
-    marketList = std::set<std::string>(quotes->MarketCenters.value.begin(), quotes->MarketCenters.value.end());
-  }
+  if (QVConfigQuotes* quotes = config.Quotes())
+    marketList = std::set<std::string>(quotes->NyseInsideMPs.value.begin(), quotes->NyseInsideMPs.value.end());
   preferredMarkets = config.Trading().DefaultMarketPreference.value;
+  followQuoteData = true;
+  seen_.reset();
+  Sync();
+}
+
+void EcnIteratorSettings::Apply(const GlobalQuoteData& record) {
+  firstMarkets = std::set<std::string>(record.houseIds.begin(), record.houseIds.end());
+  ecns = std::set<std::string>(record.preferredIds.begin(), record.preferredIds.end());
+  neverSoes = firstMarkets;
+  neverSoes.insert(ecns.begin(), ecns.end());
+  soesWhileOff = std::set<std::string>(record.extendedSessionIds.begin(), record.extendedSessionIds.end());
+  soesSwitch = record.preferredOnly;
+  neverTaken = std::set<std::string>(record.excludedIds.begin(), record.excludedIds.end());
+}
+
+EcnIteratorSettings& EcnIteratorSettings::Sync() {
+  if (!followQuoteData) return *this;
+  std::shared_ptr<const GlobalQuoteData> current = GlobalQuoteData::Current();
+  if (current && current != seen_) {
+    Apply(*current);
+    seen_ = std::move(current);
+  }
+  return *this;
 }
 
 double EcnIteratorSettings::Tick(double price) const {
@@ -66,6 +87,7 @@ EcnOrderIterator::EcnOrderIterator(Account* account, std::shared_ptr<Quote> quot
       allowed_(std::move(allowedMarkets)),
       orderText_(std::move(orderText)),
       soesAllowed_(soesAllowed) {
+  EcnIteratorSettings::Instance().Sync();
   if (quote_ && quote_->listed) {
     soesAllowed_ = 0;
     listed_ = listedSymbolMarkets;
@@ -255,7 +277,7 @@ bool EcnOrderIterator::SendToMarket(const std::string& market, double price, int
   if (allowed_.count(market) || listed) {
     route = market;
   } else {
-    const EcnIteratorSettings& s = EcnIteratorSettings::Instance();
+    const EcnIteratorSettings& s = EcnIteratorSettings::Instance().Sync();
     const bool barred = s.neverSoes.count(market) || (s.soesWhileOff.count(market) && s.soesSwitch);
     if (!SoesAllowed() || !MarketOpen() || barred) return false;
     route = "SOES";

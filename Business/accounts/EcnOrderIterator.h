@@ -22,6 +22,7 @@ class PendingNormalOrder;
 }
 
 class Account;
+class GlobalQuoteData;
 class CommandEnvironment;
 class Group;
 class Order;
@@ -30,27 +31,40 @@ class Quote;
 class QuoteSelection;
 
 // What the iterators read of the settings: the price increment, the quote settings' market
-// list and the markets the quote display settings keep away from SOES.
+// list, the trading settings' preferred markets, and the sets of the global quote data.
 struct EcnIteratorSettings {
   int32_t ticksPerDollarBelow10 = 100;
   int32_t ticksPerDollarFrom10 = 100;
-  std::set<std::string> marketList;
-  std::set<std::string> neverSoes;   // never routed through SOES
-  std::set<std::string> soesWhileOff;  // through SOES only while the switch is off
-  bool soesSwitch = false;
-  // The quote display settings' ECN set and never-taken set, and the trading settings'
-  // preferred markets (the super smart order's).
+  std::set<std::string> marketList;  // made listed markets of a listed symbol's iterator
+  // From the global quote data: the house's own market makers (kept out of a smart order's
+  // inside), the ECNs, the markets never routed through SOES (both of those), the
+  // extended-session markets routed through SOES only while the ECNs-only switch is off, and
+  // the excluded market makers a super smart order never takes.
+  std::set<std::string> firstMarkets;
   std::set<std::string> ecns;
+  std::set<std::string> neverSoes;
+  std::set<std::string> soesWhileOff;
+  bool soesSwitch = false;
   std::set<std::string> neverTaken;
-  std::vector<std::string> preferredMarkets;
+  std::vector<std::string> preferredMarkets;  // appended to a super smart order's own
+  // Set by Load: the sets above then follow the current global quote data record.
+  bool followQuoteData = false;
   static EcnIteratorSettings& Instance();
   // Refills the settings from a configuration after it loaded or changed: the price
-  // increment, the quotes section's "ECNs" (never routed through SOES) and "MarketCenters",
-  // and the trading section's "DefaultMarketPreference". The SOES-bar set, its switch and
-  // the never-taken set have no setting yet and keep their values.
+  // increment, the quotes section's "NyseInsideMPs" as the market list and the trading
+  // section's "DefaultMarketPreference"; then follows the global quote data.
   void Load(QVConfig& config);
+  // Takes the sets of a global quote data record.
+  void Apply(const GlobalQuoteData& record);
+  // Takes the current record's sets when it changed since the last look (when following).
+  // Supervisors call it as they are made and before they route through SOES, so a record
+  // that arrives after the configuration is read on the next use.
+  EcnIteratorSettings& Sync();
   // The size of one tick at the price.
   double Tick(double price) const;
+
+ private:
+  std::shared_ptr<const GlobalQuoteData> seen_;
 };
 
 class EcnOrderIterator {

@@ -51,6 +51,8 @@ class Trigger : public OrderSupervisor {
   double Limit() const { return limit_; }
   double FirstLimit() const { return firstLimit_; }
   int32_t RejectReason() const { return rejectReason_; }
+  // The house market makers not among the allowed markets: not counted in the inside.
+  const std::set<std::string>& ExcludedFromInside() const { return excludedFromInside_; }
   const std::shared_ptr<RepeatingEcnOrderIterator>& Iterator() const { return figures_; }
 
  protected:

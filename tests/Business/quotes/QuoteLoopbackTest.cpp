@@ -19,6 +19,7 @@
 #include "tests/support/SeededTimeZones.h"
 #include "sim/QuoteMarket.h"
 #include "sim/QuoteServer.h"
+#include "sim/ScenarioBook.h"
 
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
@@ -726,6 +727,61 @@ TEST(QuoteLoopbackTest, SlowServerStreamArrivesIntactWhenReleased) {
   ASSERT_TRUE(server.Send(q::Error("OK", "live")));
   ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
   EXPECT_EQ(MessageIn<MsgRspError>(got[0])->error, "live");
+}
+
+}  // namespace
+
+namespace {
+
+// The quote server shows the venue book the executor fills against: its level 2 snapshot
+// from the market makers' entries, and after an order took from an ECN, the new level 2 book
+// and that ECN's book to the sessions that follow them.
+TEST(QuoteLoopbackTest, TheVenueBookShowsWhatIsLeftAfterAFill) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  book->SetEcn("ARCA");
+  book->Add("IBM", 'S', "ARCA", 10.00, 200);
+  book->Add("IBM", 'S', "ARCA", 10.00, 100);
+  book->Add("IBM", 'S', "MMAA", 10.01, 300);
+  book->Add("IBM", 'B', "MMBB", 9.99, 100);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  ASSERT_NE(server.Start(0), 0);
+  Client client(server.Port());
+  ASSERT_TRUE(server.WaitForSessions(1));
+  auto rig = std::make_unique<QuoteParserRig>();
+  std::string pending;
+  std::vector<NBPtr::buffer_ptr> got;
+  auto near = [](double a, double b) { return std::fabs(a - b) < 1e-8; };
+  ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  got.clear();
+
+  ASSERT_TRUE(client.Write("2SIBM|50|Q@"));
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+  auto* snapshot = MessageIn<MsgRspL2>(got[0]);
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->asks.size(), 1u);  // ECNs show as their own books
+  EXPECT_EQ(snapshot->asks[0].mmid, "MMAA");
+  ASSERT_EQ(snapshot->bids.size(), 1u);
+  EXPECT_EQ(snapshot->bids[0].mmid, "MMBB");
+
+  ASSERT_TRUE(client.Write("2DIBM|50|Q@EDIBM|ARCA|10@"));
+  ASSERT_TRUE(server.WaitForSubscription("E", "IBM|ARCA", true));
+  auto taken = book->Take("IBM", true, "ARCA", 10.00, false, 250);
+  ASSERT_EQ(taken.size(), 2u);  // 200 and 50, in the order the offers came
+  EXPECT_EQ(taken[1].shares, 50);
+  ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 3));
+  auto* level2 = MessageIn<MsgRspL2>(got[1]);
+  ASSERT_TRUE(level2);
+  ASSERT_EQ(level2->asks.size(), 1u);
+  EXPECT_EQ(level2->asks[0].mmid, "MMAA");
+  EXPECT_EQ(level2->asks[0].size, 300);
+  auto* ecn = MessageIn<MsgRspECN>(got[2]);
+  ASSERT_TRUE(ecn);
+  EXPECT_EQ(ecn->mmid, "ARCA");
+  ASSERT_EQ(ecn->asks.size(), 1u);
+  EXPECT_TRUE(near(ecn->asks[0].price, 10.00));
+  EXPECT_EQ(ecn->asks[0].size, 50);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/SupervisorMakers.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
@@ -143,37 +146,82 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   EXPECT_EQ(super->Run(env)->errors, std::vector<std::string>{"Order supervisors are not available"});
 }
 
-// The iterators' settings and the smart command's market sets come from the configuration.
-TEST_F(SupervisorCommandsTest, ConfigurationFillsIteratorSettingsAndSmartDefaults) {
+// The iterators' settings come from the configuration and, through the global quote data it
+// builds, from the market maker display settings: the house ids stay out of a smart order's
+// inside, ECNs and house ids never go through SOES, the before/after market venues only while
+// "ECNs only" is off, and excluded market makers are never taken.
+TEST_F(SupervisorCommandsTest, ConfigurationAndQuoteDataFillIteratorSettings) {
   QVConfigQuotes& quotes = *config->Quotes();
-  quotes.ECNs.value = {"ARCA", "GBEX", "ISLD"};
+  quotes.ECNs.value = {"ARCA", "ISLD"};
+  quotes.ECNsBAM.value = {"MMBB"};
   quotes.NyseInsideMPs.value = {"LOWE", "SPCL"};
-  quotes.MarketCenters.value = {"AMEX", "NYSE"};
+  quotes.MarketCenters.value = {"AMEX", "NYSE"};  // time and sales' list: not the iterators'
+  ASSERT_TRUE(config->MMBoxes());
+  config->MMBoxes()->MMB_Exclude_MMs.value = {"XMMX"};
+  config->MMBoxes()->MMB_DisplayOnlyECNsBefreAfterMarket.value = true;
   config->Trading().DefaultMarketPreference.value = {"EDGX", "ARCA"};
   const int32_t below = QVConfig::priceDenominatorBelow10.exchange(50);
   const int32_t from = QVConfig::priceDenominatorFrom10.exchange(20);
+  QuoteDataConfig::Load(*config, 'D');  // market closed: ECNs only
   EcnIteratorSettings& s = EcnIteratorSettings::Instance();
-  s.soesWhileOff = {"MMAA"};  // no setting behind it: kept
   s.Load(*config);
   QVConfig::priceDenominatorBelow10 = below;
   QVConfig::priceDenominatorFrom10 = from;
 
-  EXPECT_EQ(s.ecns, (std::set<std::string>{"ARCA", "GBEX", "ISLD"}));
-  EXPECT_EQ(s.neverSoes, s.ecns);
-  EXPECT_EQ(s.marketList, (std::set<std::string>{"AMEX", "NYSE"}));
+  EXPECT_EQ(s.marketList, (std::set<std::string>{"LOWE", "SPCL"}));
   EXPECT_EQ(s.preferredMarkets, (std::vector<std::string>{"EDGX", "ARCA"}));
-  EXPECT_EQ(s.soesWhileOff, (std::set<std::string>{"MMAA"}));
+  EXPECT_EQ(s.firstMarkets, (std::set<std::string>{"NBPD", "NITB"}));
+  EXPECT_EQ(s.ecns, (std::set<std::string>{"ARCA", "ISLD"}));
+  EXPECT_EQ(s.neverSoes, (std::set<std::string>{"ARCA", "ISLD", "NBPD", "NITB"}));
+  EXPECT_EQ(s.soesWhileOff, (std::set<std::string>{"MMBB"}));
+  EXPECT_TRUE(s.soesSwitch);
+  EXPECT_EQ(s.neverTaken, (std::set<std::string>{"XMMX"}));
   EXPECT_NEAR(s.Tick(0.50), 0.0001, 1e-6);
   EXPECT_NEAR(s.Tick(5.00), 0.02, 1e-6);
   EXPECT_NEAR(s.Tick(50.00), 0.05, 1e-6);
+
+  // A later record (the ECNs-only switch toggled) is read on the next use.
+  GlobalQuoteData::Update(false);
+  EXPECT_FALSE(s.Sync().soesSwitch);
+  // The house ids are kept out of a smart order's inside.
+  Trigger t(quote, "IBM", &AccountFixture::Make(1), true, 0.05, 9.81, 0, 300, 28800, 0, {"ARCA", "NITB"}, {}, 0, 1,
+            "");
+  EXPECT_EQ(t.ExcludedFromInside(), std::set<std::string>{"NBPD"});
   s = EcnIteratorSettings();
+}
+
+// The smart command's market sets start from the quotes section; one made before the quote
+// tables arrived reads them when it runs. They are always written with the command.
+TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
+  QVConfigQuotes& quotes = *config->Quotes();
+  auto early = MakeCommand<CommandSmart>();
+  EXPECT_TRUE(early->Ecns().empty());
+  quotes.ECNs.value = {"ARCA", "GBEX", "ISLD"};
+  quotes.NyseInsideMPs.value = {"LOWE", "SPCL"};
 
   auto smart = MakeCommand<CommandSmart>();
   EXPECT_EQ(smart->Ecns(), (std::set<std::string>{"ARCA", "ISLD"}));
   EXPECT_EQ(smart->NyseMarketMakers(), (std::set<std::string>{"LOWE", "SPCL"}));
-  // Defaults are not written with the command.
-  EXPECT_EQ(smart->ToText().find("ECNs"), std::string::npos);
-  EXPECT_EQ(smart->ToText().find("NYSEMMs"), std::string::npos);
+  EXPECT_NE(smart->ToText().find("ECNs"), std::string::npos);
+  EXPECT_NE(smart->ToText().find("NYSEMMs"), std::string::npos);
+
+  early->ReadParameters("C:0,THROUGH:0.05,TARG:2,OCS:2|300");
+  early->SetSize1(CommandSize(2, 300));
+  early->Run(env);
+  auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Iterator()->AllowedMarkets(), (std::set<std::string>{"ARCA", "ISLD"}));
+  SupervisorRegistry::Instance().Shutdown();
+
+  // A set given with the command stays as given.
+  auto given = MakeCommand<CommandSmart>();
+  given->ReadParameters("C:0,THROUGH:0.05,TARG:2,ECNs:ARCA,OCS:2|300");
+  quotes.ECNs.value = {"EDGX"};
+  given->SetSize1(CommandSize(2, 300));
+  given->Run(env);
+  auto g = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->Iterator()->AllowedMarkets(), (std::set<std::string>{"ARCA"}));
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "net/InternalMessages.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
+#include "sim/ScenarioBook.h"
+
+#include <atomic>
 
 namespace suptest {
 namespace {
@@ -123,6 +126,49 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     e.size = lots;
     quote->asks.push_back(e);
     if (withLiquidity) sim_.AddLiquidity("IBM", 'S', price, lots * 100);
+  }
+  // The scenario feeder over the venue book the simulator fills against: the quote shows its
+  // offers in the montage, the ECNs' also as their direct books, refreshed after every change
+  // the executor makes; the supervisor hears of each refresh as of a level 2 update.
+  void ShowBook(OrderSupervisor* listener = nullptr) {
+    nbsim::ScenarioBook& book = *sim_.Book();
+    quote->asks.clear();
+    quote->detail->directBooks.clear();
+    double best = 0;
+    for (const auto& e : book.Side("IBM", 'S')) {
+      if (best == 0) best = e.price;
+      const bool ecn = book.IsEcn(e.venue);
+      if (ecn) {
+        auto& b = quote->detail->directBooks[e.venue];
+        if (!b) b = std::make_shared<QuoteDetail::IntegratedBook>("IBM", e.venue);
+        b->sizesInLots = false;
+        auto& level = b->askLevels[e.price];
+        level.price = e.price;
+        level.size += e.shares;
+      }
+      MMQuote m;
+      m.mmid = e.venue;
+      m.price = m.displayPrice = m.secondPrice = e.price;
+      m.size = e.shares / 100;
+      quote->asks.push_back(m);
+    }
+    if (best != 0) Feed(quote->bid, best);
+    if (listener) {
+      QuoteMessages::MsgRspL2Update l2;
+      l2.SetMmid("IBM");
+      listener->HandleMessage(&l2);
+    }
+  }
+  // Settles with the feeder following the book.
+  bool SettleShowing(OrderSupervisor& s, const std::function<bool()>& pred) {
+    auto changed = std::make_shared<std::atomic<bool>>(false);
+    const int watch = sim_.Book()->Watch([changed](const std::string&) { *changed = true; });
+    const bool ok = Settle([&] {
+      if (changed->exchange(false)) ShowBook(&s);
+      return pred();
+    });
+    sim_.Book()->Unwatch(watch);
+    return ok;
   }
   void ExpectReconciled(Account& a) {
     // Replies may still be on their way (the remainder's acknowledgement): wait for them.
@@ -252,6 +298,72 @@ TEST_F(SupervisorSimTest, QuoteConnectionLossCancelsTheWorkingOrders) {
   ASSERT_TRUE(Settle([&] { return a.activeOrders.empty(); }));
   EXPECT_TRUE(Registered(order));  // the loss does not end it
   EXPECT_FALSE(order->live);
+  ExpectReconciled(a);
+}
+
+// A smart order walks the venues of the shared book: ARCA fills, EDGX refuses and stays out at
+// its price, and the rest is taken when ARCA shows more. (Orders sent on a quote the feeder
+// has not refreshed yet come back canceled, as against a live book.)
+TEST_F(SupervisorSimTest, SmartOrderWalksTheSharedBookPastARejectingVenue) {
+  Account& a = Ready();
+  nbsim::ScenarioBook& book = *sim_.Book();
+  book.SetEcn("ARCA");
+  book.SetEcn("EDGX");
+  book.Add("IBM", 'S', "ARCA", 10.00, 200);
+  book.Add("IBM", 'S', "EDGX", 10.01, 300);
+  book.RejectVenue("EDGX", "venue closed");
+  EcnIteratorSettings::Instance().ecns = {"ARCA", "EDGX"};
+  ShowBook();
+  auto smart = std::make_shared<Trigger>(quote, "IBM", &a, true, 0.05, 10.00, 0, 500, 28800, 0,
+                                         std::set<std::string>{"ARCA", "EDGX"}, std::set<std::string>{}, 0, 2, "");
+  smart->Launch();
+  ASSERT_TRUE(SettleShowing(*smart, [&] { return smart->GetExecutedShares() == 200 && smart->IsDone(); }));
+  EXPECT_TRUE(smart->Iterator()->IsExcluded("EDGX", 10.01));
+  EXPECT_EQ(book.Side("IBM", 'S').size(), 1u);  // EDGX's offer, untouched
+  EXPECT_TRUE(Registered(smart));
+
+  book.Add("IBM", 'S', "ARCA", 10.02, 300);
+  ShowBook(smart.get());
+  ASSERT_TRUE(SettleShowing(*smart, [&] { return !Registered(smart); }));
+  EXPECT_EQ(smart->GetExecutedShares(), 500);
+  // Every order EDGX got came back refused; its offer is still there.
+  int edgx = 0;
+  for (const auto& o : SimOrders()) edgx += o.contra == "EDGX";
+  EXPECT_GE(edgx, 1);
+  EXPECT_EQ(book.Side("IBM", 'S').size(), 1u);
+  smart.reset();
+  EXPECT_EQ(display.texts, std::vector<std::string>{"Smart Order Finished: 500/500 SHARES IBM AT 10.01/10.05"});
+  ExpectReconciled(a);
+}
+
+// A super smart order takes what the shared book shows venue by venue; the refusing venue's
+// order comes back rejected and the venue stays out at its price while the order waits for
+// more; cancelled, it ends.
+TEST_F(SupervisorSimTest, SuperSmartOrderWalksTheSharedBookPastARejectingVenue) {
+  Account& a = Ready();
+  nbsim::ScenarioBook& book = *sim_.Book();
+  book.SetEcn("ARCA");
+  book.SetEcn("EDGX");
+  book.Add("IBM", 'S', "ARCA", 10.00, 300);
+  book.Add("IBM", 'S', "EDGX", 10.00, 200);
+  book.Add("IBM", 'S', "MMAA", 10.01, 200);
+  book.RejectVenue("EDGX", "venue closed");
+  EcnIteratorSettings::Instance().ecns = {"ARCA", "EDGX"};
+  ShowBook();
+  auto order = std::make_shared<Trigger07>(quote, "IBM", &a, true, 2, std::vector<std::string>{"EDGX"}, "", 0.01,
+                                           0.05, 0, 0, 28800, 10.00, 700);
+  order->Launch();
+  ASSERT_TRUE(SettleShowing(*order, [&] { return order->GetExecutedShares() == 500 && order->GetPendingShares() == 0; }));
+  EXPECT_NE(order->Describe().find("EDGX 10.00"), std::string::npos);  // its ECN exclusion
+  EXPECT_TRUE(Registered(order));
+  order->Cancel();
+  ASSERT_TRUE(Settle([&] { return !Registered(order); }));
+  std::map<std::string, int32_t> byVenue;
+  for (const auto& o : SimOrders()) byVenue[o.contra.empty() ? o.market : o.contra] += o.shares;
+  EXPECT_EQ(byVenue["EDGX"], 200);
+  EXPECT_EQ(byVenue["ARCA"], 300);
+  EXPECT_EQ(byVenue["MMAA"], 200);
+  EXPECT_EQ(book.Side("IBM", 'S').size(), 1u);  // EDGX's offer, untouched
   ExpectReconciled(a);
 }
 

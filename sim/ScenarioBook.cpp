@@ -1,0 +1,171 @@
+#include "sim/ScenarioBook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace nbsim {
+
+namespace {
+constexpr double kBookTolerance = 1e-9;
+}
+
+void ScenarioBook::SetEcn(const std::string& venue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ecns_.insert(venue);
+}
+
+bool ScenarioBook::IsEcn(const std::string& venue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ecns_.count(venue) != 0;
+}
+
+void ScenarioBook::Add(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares) {
+  if (shares <= 0 || venue.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool bid = side == 'B';
+    auto& entries = bid ? bids_[symbol] : offers_[symbol];
+    Stored s;
+    s.venue = venue;
+    s.price = price;
+    s.shares = shares;
+    s.seq = ++seq_;
+    entries.push_back(s);
+    std::stable_sort(entries.begin(), entries.end(), [bid](const Stored& a, const Stored& b) {
+      if (std::abs(a.price - b.price) > kBookTolerance) return bid ? a.price > b.price : a.price < b.price;
+      return a.seq < b.seq;
+    });
+  }
+  Changed(symbol);
+}
+
+std::vector<ScenarioBook::Entry> ScenarioBook::Side(const std::string& symbol, char side) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& all = side == 'B' ? bids_ : offers_;
+  std::vector<Entry> out;
+  auto it = all.find(symbol);
+  if (it != all.end())
+    for (const Stored& s : it->second) out.push_back(s);
+  return out;
+}
+
+bool ScenarioBook::Takes(const std::string& route, const std::string& venue) const {
+  if (route == venue) return true;
+  return route == "SOES" && !ecns_.count(venue);
+}
+
+int32_t ScenarioBook::Available(const std::string& symbol, bool buy, const std::string& venue, double limit,
+                                bool market) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& all = buy ? offers_ : bids_;
+  auto it = all.find(symbol);
+  int32_t n = 0;
+  if (it == all.end()) return 0;
+  for (const Stored& s : it->second) {
+    const bool crosses = market || (buy ? limit >= s.price - kBookTolerance : limit <= s.price + kBookTolerance);
+    if (crosses && Takes(venue, s.venue)) n += s.shares;
+  }
+  return n;
+}
+
+std::vector<ScenarioBook::Taken> ScenarioBook::Take(const std::string& symbol, bool buy, const std::string& venue,
+                                                    double limit, bool market, int32_t shares) {
+  std::vector<Taken> taken;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& all = buy ? offers_ : bids_;
+    auto it = all.find(symbol);
+    if (it == all.end()) return taken;
+    auto& entries = it->second;
+    for (auto e = entries.begin(); e != entries.end() && shares > 0;) {
+      const bool crosses = market || (buy ? limit >= e->price - kBookTolerance : limit <= e->price + kBookTolerance);
+      if (!crosses) break;  // best first: nothing further crosses either
+      if (!Takes(venue, e->venue)) {
+        ++e;
+        continue;
+      }
+      const int32_t n = std::min(shares, e->shares);
+      taken.push_back({e->venue, e->price, n});
+      shares -= n;
+      e->shares -= n;
+      e = e->shares == 0 ? entries.erase(e) : e + 1;
+    }
+  }
+  if (!taken.empty()) Changed(symbol);
+  return taken;
+}
+
+void ScenarioBook::RejectVenue(const std::string& venue, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rejections_[venue] = reason;
+}
+
+void ScenarioBook::AcceptVenue(const std::string& venue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rejections_.erase(venue);
+}
+
+std::optional<std::string> ScenarioBook::Rejection(const std::string& venue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = rejections_.find(venue);
+  if (it == rejections_.end()) return std::nullopt;
+  return it->second;
+}
+
+int ScenarioBook::LoadLine(const std::string& line) {
+  std::istringstream words(line);
+  std::string verb;
+  words >> verb;
+  if (verb == "book") {
+    std::string symbol, venue;
+    char side = 0;
+    double price = 0;
+    int32_t shares = 0;
+    if (!(words >> symbol >> side >> venue >> price >> shares) || (side != 'B' && side != 'S') || shares <= 0)
+      return -1;
+    Add(symbol, side, venue, price, shares);
+    return 1;
+  }
+  if (verb == "ecn") {
+    std::string venue;
+    int n = 0;
+    while (words >> venue) {
+      SetEcn(venue);
+      ++n;
+    }
+    return n ? 1 : -1;
+  }
+  if (verb == "reject-venue") {
+    std::string venue, reason, word;
+    if (!(words >> venue)) return -1;
+    while (words >> word) reason += (reason.empty() ? "" : " ") + word;
+    RejectVenue(venue, reason.empty() ? "venue rejected" : reason);
+    return 1;
+  }
+  return 0;
+}
+
+int ScenarioBook::Watch(std::function<void(const std::string&)> watcher) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  watchers_[nextWatcher_] = std::move(watcher);
+  return nextWatcher_++;
+}
+
+void ScenarioBook::Unwatch(int id) {
+  std::lock_guard<std::mutex> calling(calling_);  // no call of it is under way once this returns
+  std::lock_guard<std::mutex> lock(mutex_);
+  watchers_.erase(id);
+}
+
+void ScenarioBook::Changed(const std::string& symbol) {
+  std::lock_guard<std::mutex> calling(calling_);
+  std::vector<std::function<void(const std::string&)>> calls;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [id, w] : watchers_) calls.push_back(w);
+  }
+  for (const auto& w : calls) w(symbol);
+}
+
+}  // namespace nbsim

@@ -1,0 +1,139 @@
+// A smart order from the command path to fills, against nimbrel-sim started as a child
+// process: the application logs in to its configuration server, its quote service shows the
+// venue book that the simulated executor fills from, and the account's orders trade there.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/ApplicationImpl.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/SupervisorCommands.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/accounts/Trigger.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandSmart.h"
+#include "commands/QVConfigCommands.h"
+#include "sim/ConfigServer.h"
+#include "tests/e2e/E2eSupport.h"
+
+#ifdef NB_SIM
+namespace {
+
+using namespace apptest;
+
+class SupervisorE2ETest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    RegisterCommandsLibrary();
+    SupervisorCommands::Register();
+    root_ = folder_.Path() / "sim";
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override {
+    SupervisorRegistry::Instance().Shutdown();
+    quote_.reset();
+    if (app_) {
+      app_->Shutdown("test", false);
+      app_->GetLogSession().Drain();
+    }
+    login_.reset();
+    app_.reset();
+    if (sim_) {
+      kill(sim_->Pid(), SIGTERM);
+      sim_->Wait();
+    }
+    AppFixture::TearDown();
+  }
+  // Starts nimbrel-sim with the executor scenario; the ports it printed.
+  void StartSim(const std::string& scenario) {
+    std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|e2e|" << nbsim::ConfigServer::PasswordHash("pw")
+                                      << "\n@link|e2e|1|Desk|0|e2e\n";
+    std::ofstream(root_ / "executor.txt") << "account e2e pw bp 100000\n" << scenario;
+    sim_ = std::make_unique<nbe2e::Child>(
+        std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
+                                 "--executor-port", "0", "--executor-data", (root_ / "executor.txt").string(),
+                                 "--quote-port", "0", "--randf-port", "0", "--pm-port", "0"},
+        std::vector<std::string>{});
+    ASSERT_TRUE(sim_->WaitForOutput("nimbrel-sim: ready")) << sim_->out << sim_->err;
+  }
+  int PortOf(const std::string& word) {
+    std::string out = "\n" + sim_->out;
+    auto at = out.find("\n" + word + " ");
+    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + word.size() + 2);
+  }
+  bool LogIn() {
+    store_->SetDword(StartupSettings::kKey, "Executor Port", static_cast<uint32_t>(PortOf("executor")));
+    store_->SetDword(StartupSettings::kKey, "SingleAccount", 1);
+    StartupSettings settings;
+    settings.Load(*store_);
+    app_ = std::make_unique<Application>(settings, DataFolder());
+    app_->CreateUserConfig("e2e");
+    bool ended = false, ok = false;
+    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
+      ended = true;
+      ok = good;
+    });
+    login_->Start("127.0.0.1", static_cast<uint16_t>(PortOf("config")), false, "e2e", "pw");
+    EXPECT_TRUE(PumpUntil([&] { return ended; }));
+    return ok;
+  }
+
+  // The application's log, for a failure's message.
+  std::string LogText() {
+    app_->GetLogSession().Drain();
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
+      if (e.path().extension() == ".log") all += ReadFile(e.path());
+    return all;
+  }
+
+  std::filesystem::path root_;
+  std::unique_ptr<nbe2e::Child> sim_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  std::shared_ptr<Quote> quote_;
+};
+
+// The smart order itself is not followed to its end here: the simulator's level 1 names AAPL's
+// listing market by a code the default code table lacks, the quote refuses that level 1 and the
+// supervisor detaches (what is left to do).
+TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulatorsBook) {
+  // The simulator's level 1 for AAPL quotes 22.24 by 22.26; its book offers from there.
+  StartSim("book AAPL S MMAA 22.26 200\nbook AAPL S MMBB 22.27 300\n");
+  ASSERT_TRUE(LogIn());
+  Account* account = app_->FindAccount("e2e");
+  ASSERT_NE(account, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return account->CurrentLink() && account->CurrentLink()->loggedOn; }));
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService() && app_->QuoteService()->IsLoginAccepted(); }));
+  quote_ = Quote::GetFixed("AAPL", true);
+  ASSERT_TRUE(quote_);
+  // The quote shows its level 1 and the simulator's book, and its symbol data arrive.
+  ASSERT_TRUE(PumpUntil([&] { return quote_->l1Valid && quote_->asks.size() == 2 && quote_->symData; }))
+      << quote_->asks.size();
+
+  auto smart = std::make_shared<CommandSmart>();
+  smart->Init();
+  smart->ReadParameters("C:0,THROUGH:0.05,TARG:2,OCS:2|500");
+  smart->SetEcns({"MMAA", "MMBB"});
+  smart->SetSize1(CommandSize(2, 500));
+  CommandEnvironment env;
+  env.SetQuoteAndAccount(quote_, account, "AAPL");
+  auto result = CommandManager::Instance().Execute(smart, env, "test");
+  ASSERT_TRUE(result && result->errors.empty()) << (result && !result->errors.empty() ? result->errors[0] : "");
+  ASSERT_TRUE(PumpUntil([&] {
+    auto p = account->FindPosition("AAPL");
+    return p && p->shares == 500;
+  })) << LogText();
+  // It took both offers of the simulator's book: 200 at 22.26 and 300 at 22.27.
+  EXPECT_NEAR(account->FindPosition("AAPL")->dayBoughtValue, 200 * 22.26 + 300 * 22.27, 1e-6);
+}
+
+}  // namespace
+#endif

@@ -9,11 +9,12 @@
 using cmdtest::Trader;
 
 TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
+  // A smart command always carries its market lists (the configured ones, empty here).
   auto smart = MakeCommand<CommandSmart>();
-  EXPECT_EQ(smart->ToText(), "Smart:");
+  EXPECT_EQ(smart->ToText(), "Smart:ECNs:,NYSEMMs:,");
   auto back = CommandManager::Instance().CreateCommand("Smart:");
   ASSERT_TRUE(std::dynamic_pointer_cast<CommandSmart>(back));
-  EXPECT_EQ(back->ToText(), "Smart:");
+  EXPECT_EQ(back->ToText(), "Smart:ECNs:,NYSEMMs:,");
 
   auto custom = MakeCommand<CommandCustom>("X");
   custom->SetRoute("A,B:C|D\\E");
@@ -101,7 +102,7 @@ TEST_F(Trader, SmartOrderSettingsTakeOnlyTheirClass) {
   section->SmartOrder1_New2.ParseRow(std::vector<std::string>{"Custom:SIDE:B,"});
   ASSERT_TRUE(section->SmartOrder1_New2.value);
   EXPECT_EQ(section->SmartOrder1_New2.value->GetType(), "Smart");
-  EXPECT_EQ(section->SmartOrder1_New2.ToText(), "Smart:");
+  EXPECT_EQ(section->SmartOrder1_New2.ToText(), "Smart:ECNs:,NYSEMMs:,");
 
   section->SuperSmartOrder1.ParseRow(std::vector<std::string>{"Super Smart:PB:3,"});
   EXPECT_EQ(section->SuperSmartOrder1.value->PriceBase(), 3);

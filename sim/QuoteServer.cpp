@@ -222,7 +222,7 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     m.askSize = 500;
     m.open = base - 0.25;
     m.close = base - 0.5;
-    return quote::L1SnapshotText(m, enc.exchangeCodes);
+    return quote::L1SnapshotText(m, enc.primaryCodes);
   }
   if ((tag == "2S" || tag == "ES") && book_ &&
       !(book_->Side(symbol, 'B').empty() && book_->Side(symbol, 'S').empty()))

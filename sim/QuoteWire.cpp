@@ -73,6 +73,8 @@ Encoder::Encoder() {
                    {"NSDQ", 'T'}, {"OTCB", 'U'}, {"PINK", 'u'}, {"CBSX", 'W'}, {"PHLX", 'X'}, {"BATS", 'Z'}};
   ecnCodes = {{"ARCA", 'A'}, {"BATS", 'B'}, {"BTRD", 'D'}, {"FLOW", 'F'}, {"GBEX", 'G'},
               {"ISLD", 'I'}, {"OPEN", 'O'}, {"ATTN", 'T'}, {"EDGA", 'U'}, {"EDGX", 'X'}};
+  primaryCodes = {{"OTCB", 'u'}, {"NSDQ", 'Q'}, {"NYSE", 'N'}, {"AMEX", 'A'},
+                  {"BATS", 'Z'}, {"ARCA", 'P'}, {"PAFC", 'P'}, {"IEXG", 'V'}};
 }
 
 void Encoder::Reset() {

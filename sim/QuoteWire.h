@@ -128,6 +128,8 @@ class Encoder {
   int version = 2;
   // Code tables the server compresses names with (name to code letter).
   std::map<std::string, char> exchangeCodes, ecnCodes;
+  // The listing market's letter in level 1 snapshots: the configuration's primary market codes.
+  std::map<std::string, char> primaryCodes;
 
   Encoder();
   // A new connection: previous values forgotten.

@@ -101,9 +101,8 @@ class SupervisorE2ETest : public AppFixture {
   std::shared_ptr<Quote> quote_;
 };
 
-// The smart order itself is not followed to its end here: the simulator's level 1 names AAPL's
-// listing market by a code the default code table lacks, the quote refuses that level 1 and the
-// supervisor detaches (what is left to do).
+// The smart order itself is not followed to its end here: after its fills no finishing line
+// comes in this run (what is left to do).
 TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulatorsBook) {
   // The simulator's level 1 for AAPL quotes 22.24 by 22.26; its book offers from there.
   StartSim("book AAPL S MMAA 22.26 200\nbook AAPL S MMBB 22.27 300\n");

@@ -115,7 +115,10 @@ TEST(QuoteRoundTripTest, LevelOneSnapshotsAndChanges) {
     SCOPED_TRACE(blocks);
     s.blocks = blocks;
     auto rig = std::make_unique<QuoteParserRig>();
-    NBPtr::buffer_ptr p = rig->Text(q::L1SnapshotText(s, codes.exchangeCodes));
+    // The program reads the listing market with the configuration's primary market codes.
+    rig->host.primary = {{'u', "OTCB"}, {'Q', "NSDQ"}, {'N', "NYSE"}, {'A', "AMEX"},
+                         {'Z', "BATS"}, {'P', "ARCA"}, {'V', "IEXG"}};
+    NBPtr::buffer_ptr p = rig->Text(q::L1SnapshotText(s, codes.primaryCodes));
     auto* m = MessageIn<MsgRspL1>(p);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->status, 'H');

@@ -48,6 +48,9 @@ class ServiceQuoteFixture : public ::testing::Test {
     settings_.traderId = "T1";
     settings_.version = "9.9";
     settings_.marketPerm = {"ECN:ARCA", "ECN:ISLD", "NYSE"};
+    // As the program sets it: the configuration's primary market codes.
+    settings_.primaryMarketCodes = {{'u', "OTCB"}, {'Q', "NSDQ"}, {'N', "NYSE"}, {'A', "AMEX"},
+                                    {'Z', "BATS"}, {'P', "ARCA"}, {'V', "IEXG"}};
     ASSERT_NE(server_.Start(0), 0);
   }
   void TearDown() override {

@@ -29,6 +29,13 @@ ColorPickerSettings& Settings() {
 }
 
 int PickerPx(double points) { return DpiPoints::ToPixels(points); }
+
+// Dialog units of the template font as the picker is laid out for it (6 x 13 pixels per
+// 4 x 8 units at 96 DPI). The face standing in for it here measures a pixel shorter, which
+// would drop the swatch rows onto the colour field's preview strip.
+RECT PickerUnits(int l, int t, int r, int b) {
+  return RECT{PickerPx(l * 6 / 4.0), PickerPx(t * 13 / 8.0), PickerPx(r * 6 / 4.0), PickerPx(b * 13 / 8.0)};
+}
 COLORREF PickerLine() { return InterpolateColor(0.6, 0xFFFFFF, kPickerFill); }
 
 void RegisterPickerTemplate() {
@@ -43,8 +50,9 @@ void RegisterPickerTemplate() {
       int id;
       const char* text;
       short x, y, cx;
-    } boxes[] = {{CColorPickerDlg::kHueBox, "Hue", 210, 190, 50},        {CColorPickerDlg::kSaturationBox, "Saturation", 210, 203, 50},
-                 {CColorPickerDlg::kLuminanceBox, "Luminance", 210, 215, 50}, {CColorPickerDlg::kRgbBox, "rgb", 7, 230, 26},
+    } boxes[] = {// The mode boxes reach the buttons' right edge: at 50 units "Luminance" was cut.
+                 {CColorPickerDlg::kHueBox, "Hue", 210, 190, 54},        {CColorPickerDlg::kSaturationBox, "Saturation", 210, 203, 54},
+                 {CColorPickerDlg::kLuminanceBox, "Luminance", 210, 215, 54}, {CColorPickerDlg::kRgbBox, "rgb", 7, 230, 26},
                  {CColorPickerDlg::kHexBox, "hex", 34, 230, 26},         {CColorPickerDlg::kHslBox, "hsl", 64, 230, 26}};
     for (const auto& b : boxes) t.items.push_back({"BUTTON", b.text, b.id, BS_OWNERDRAW, b.x, b.y, b.cx, 10});
     plat::RegisterDialogTemplate(CColorPickerDlg::kTemplate, t);
@@ -284,18 +292,21 @@ CWnd* CColorPickerDlg::TextField() const { return text_.get(); }
 
 BOOL CColorPickerDlg::OnInitDialog() {
   QVForm::OnInitDialog();
-  const auto mapped = [&](int l, int t, int r, int b) {
-    RECT rc{l, t, r, b};
-    MapDialogRect(&rc);
-    return rc;
-  };
+  const auto mapped = PickerUnits;
+  for (const auto& item : plat::FindDialogTemplate(kTemplate)->items)
+    if (CWnd* control = GetDlgItem(item.id)) {
+      const RECT r = mapped(item.x, item.y, item.x + item.cx, item.y + item.cy);
+      control->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    }
   const RECT frame = mapped(92, 232, 206, 260);
   Layout()->Add(std::make_shared<DELineBorder>(frame, kPickerFill, PickerLine()));
   const int fontPx = MulDiv(9, CDC::ScreenLogPixels(), 72);
   const auto* calibri = GetDrawFont("Calibri", fontPx, false, false);
   const auto* calibriBold = GetDrawFont("Calibri", fontPx, true, false);
   constexpr int32_t kCentredLine = DT_SINGLELINE | DT_VCENTER;
-  Layout()->Add(std::make_shared<DETextInRect>("Please select the desired color", mapped(100, 237, 197, 245), calibri,
+  // The prompt runs to the name's right edge, inside the frame: at 197 units its last
+  // letters were cut.
+  Layout()->Add(std::make_shared<DETextInRect>("Please select the desired color", mapped(100, 237, 202, 245), calibri,
                                                0xFFFFFF, kCentredLine));
   Layout()->Add(std::make_shared<DETextInRect>("for", mapped(100, 246, 109, 254), calibri, 0xFFFFFF, kCentredLine));
   Layout()->Add(

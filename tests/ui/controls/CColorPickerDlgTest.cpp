@@ -8,7 +8,11 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/ColorText.h"
+#include "ui/controls/FormLayout.h"
 #include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/DEText.h"
+#include "ui/draw/TextMeasurer.h"
 
 namespace {
 
@@ -120,6 +124,45 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
   EXPECT_EQ(format, kColorHex);
   EXPECT_EQ(second, 0xFFFFFFu);
   again.DestroyWindow();
+}
+
+TEST_F(PickerTest, TextsFitAndTheSwatchesClearTheField) {
+  GraphicsUnits::rgb_color result = 0x3080E0;
+  CColorPickerDlg dlg(&result, "the background");
+  ASSERT_TRUE(dlg.Create(CColorPickerDlg::kTemplate));
+  const auto inDialog = [&](CWnd* w) {
+    RECT r{};
+    w->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    return r;
+  };
+  const RECT field = inDialog(dlg.Field());
+  for (int n = 0; n < 28; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_GE(inDialog(dlg.GetDlgItem(CColorPickerDlg::kFirstSwatch + n)).top, field.bottom);
+  }
+  for (int id = CColorPickerDlg::kHueBox; id <= CColorPickerDlg::kHslBox; ++id) {
+    QVCheckBox* box = dlg.Box(id);
+    EXPECT_GE(inDialog(box).top, field.bottom) << id;
+    RECT item{}, mark{}, caption{};
+    box->GetClientRect(&item);
+    box->Place(item, mark, caption);
+    const auto* font = QVResources::TextFontOf(box->GetFont());
+    if (font == nullptr) font = GetDrawFont("Arial", (item.bottom - item.top) * 4 / 5, false, false);
+    EXPECT_LE(GetSharedTextRenderer().GetTextExtent(box->GetWindowTextString(), font).cx, caption.right - caption.left)
+        << box->GetWindowTextString();
+  }
+  int texts = 0;
+  for (const auto& element : dlg.Layout()->elements) {
+    const auto* text = dynamic_cast<const DETextInRect*>(element.get());
+    if (text == nullptr) continue;
+    ++texts;
+    const SIZE extent = GetSharedTextRenderer().GetTextExtent(text->text, text->font);
+    const RECT r = text->Rect();
+    EXPECT_LE(extent.cx, r.right - r.left) << text->text;
+  }
+  EXPECT_EQ(texts, 3);
+  dlg.DestroyWindow();
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ NBFundamentalsWndImpl::NBFundamentalsWndImpl(FundamentalsPageEvents* owner, cons
 }
 
 NBFundamentalsWndImpl::~NBFundamentalsWndImpl() {
-  tab.clear();
+  tab.value.clear();
+  tab.defaultValue.clear();
   loadedSymbol.clear();
   layout.reset();
   // A document still holding the listener keeps it; it calls nothing once the observer is gone.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "config/ValueAtomic.h"
 #include "runtime/ObserverSlot.h"
 
 class Layout;
@@ -56,6 +57,5 @@ class NBFundamentalsWndImpl {
   std::shared_ptr<Layout> layout;
   FundamentalsPageEvents* owner;
   std::string loadedSymbol;
-  std::string tab;         // saved with the window's settings under "T"
-  std::string tabDefault;  // the tab value's default
+  ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
 };

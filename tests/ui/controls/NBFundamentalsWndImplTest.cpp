@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/Observer.h"
+#include "ui/frame/ConfigEmbed.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST(NBFundamentalsWndImpl, StartsEmptyWithAListenerThatCallsTheWindow) {
   FakeWindow window;
   NBFundamentalsWndImpl record(&window, window);
   EXPECT_TRUE(record.loadedSymbol.empty());
-  EXPECT_TRUE(record.tab.empty());
+  EXPECT_EQ(record.tab.Get(), "");
+  EXPECT_FALSE(record.tab.IsNonDefault());
   EXPECT_EQ(record.layout, nullptr);
   ASSERT_NE(record.listener.pointer, nullptr);
   EXPECT_EQ(record.listener.status, 0);
@@ -64,6 +66,26 @@ TEST(NBFundamentalsWndImpl, EventsAfterTheObserverIsGoneCallNothingAndCopiesStay
   }
   doc.Send("symbol", "AAPL");  // the window itself is gone: still nothing
   EXPECT_EQ(seen, nullptr);
+}
+
+// The tab is a configuration value: the window registers it under "T" in its embedded
+// settings, so a selected tab travels in the settings text and comes back.
+TEST(NBFundamentalsWndImpl, TheTabTravelsInTheWindowSettings) {
+  FakeWindow window;
+  NBFundamentalsWndImpl record(&window, window);
+  ConfigEmbed embed;
+  embed.AddEntry("T", &record.tab, 1);
+  EXPECT_EQ(embed.FindValue("T"), &record.tab);
+  EXPECT_TRUE(record.tab.Set("Financials"));
+  EXPECT_FALSE(record.tab.Set("Financials"));
+  const std::string saved = embed.Write(false);
+
+  NBFundamentalsWndImpl restored(&window, window);
+  ConfigEmbed again;
+  again.AddEntry("T", &restored.tab, 1);
+  again.Parse(saved);
+  EXPECT_EQ(restored.tab.Get(), "Financials");
+  EXPECT_EQ(restored.tab.defaultValue, "");
 }
 
 }  // namespace

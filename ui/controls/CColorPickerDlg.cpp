@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
@@ -21,11 +23,15 @@ namespace {
 
 constexpr COLORREF kPickerFill = 0x202020;
 
-ColorPickerSettings& Settings() {
-  static int layout = 0, format = 0;
-  static ColorPickerSettings s{[] { return layout; }, [](int v) { layout = v; }, [] { return format; },
-                               [](int v) { format = v; }};
-  return s;
+// The picker's value in the current configuration; null before login.
+ConfigValueLong* PickerSetting(ConfigValueLong QVConfigSettings::*member) {
+  QVConfig* config = QVConfig::current;
+  return config != nullptr ? &(config->Settings().*member) : nullptr;
+}
+
+int PickerSettingValue(ConfigValueLong QVConfigSettings::*member) {
+  const ConfigValueLong* v = PickerSetting(member);
+  return v != nullptr ? v->value : 0;
 }
 
 int PickerPx(double points) { return DpiPoints::ToPixels(points); }
@@ -87,8 +93,6 @@ class SwatchWnd : public CWnd {
 };
 
 }  // namespace
-
-void SetColorPickerSettings(ColorPickerSettings settings) { Settings() = std::move(settings); }
 
 // --- PowerColorPicker
 
@@ -325,12 +329,12 @@ BOOL CColorPickerDlg::OnInitDialog() {
     b->SetButtonStyle(buttonColour, kPickerFill, true);
     b->AttachTo(&Service());
   }
-  const int stored = Settings().getLayout ? Settings().getLayout() : 0;
+  const int stored = PickerSettingValue(&QVConfigSettings::CCLayout);
   mode = stored == 2 ? PowerColorPicker::kHue : stored == 1 ? PowerColorPicker::kSaturation : PowerColorPicker::kLuminance;
   Box(kHueBox)->checked = mode == PowerColorPicker::kHue;
   Box(kSaturationBox)->checked = mode == PowerColorPicker::kSaturation;
   Box(kLuminanceBox)->checked = mode == PowerColorPicker::kLuminance;
-  SetFormat(Settings().getFormat ? Settings().getFormat() : 0);
+  SetFormat(PickerSettingValue(&QVConfigSettings::CCFormat));
   const GraphicsUnits::rgb_color initial = result != nullptr ? *result : 0;
   lastField = RGBToHSL(initial);
   text_->SetFont(::GetFont("Courier New", MulDiv(10, CDC::ScreenLogPixels(), 72), false, false, false), FALSE);
@@ -356,8 +360,9 @@ BOOL CColorPickerDlg::OnInitDialog() {
 void CColorPickerDlg::WriteText(const std::string& text) { text_->SetWindowText(text.c_str()); }
 
 void CColorPickerDlg::OnOK() {
-  if (Settings().getLayout && Settings().getLayout() != mode && Settings().setLayout) Settings().setLayout(mode);
-  if (Settings().getFormat && Settings().getFormat() != format && Settings().setFormat) Settings().setFormat(format);
+  // Set stores only a different value, and notifies the value's watchers when it does.
+  if (ConfigValueLong* v = PickerSetting(&QVConfigSettings::CCLayout)) v->Set(mode, true);
+  if (ConfigValueLong* v = PickerSetting(&QVConfigSettings::CCFormat)) v->Set(format, true);
   EndDialog(IDOK);
 }
 

@@ -19,16 +19,6 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
-// The picker's mode and text format as the configuration keeps them ("CCLayout",
-// "CCFormat"); until a source is installed, values of this process.
-struct ColorPickerSettings {
-  std::function<int()> getLayout;
-  std::function<void(int)> setLayout;
-  std::function<int()> getFormat;
-  std::function<void(int)> setFormat;
-};
-void SetColorPickerSettings(ColorPickerSettings settings);
-
 // The colour field and its slider, with the preview strip below.
 class PowerColorPicker : public CWnd {
  public:
@@ -75,6 +65,8 @@ class CColorPickerDlg : public QVForm {
   static const std::array<GraphicsUnits::rgb_color, 28> kSwatches;
 
   // result holds the initial colour and receives every colour made; 0xFF000000 on Cancel.
+  // The mode and format come from the current configuration's "CCLayout" and "CCFormat"
+  // (0 each without one), and OK stores them there.
   CColorPickerDlg(GraphicsUnits::rgb_color* result, std::string elementName, CWnd* parent = nullptr);
   ~CColorPickerDlg() override;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
@@ -20,19 +22,20 @@ struct PickerTest : ::testing::Test {
   void SetUp() override {
     EnsureGuiTestApp();
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
-    SetColorPickerSettings({[&] { return layout; }, [&](int v) { layout = v; ++stores; }, [&] { return format; },
-                            [&](int v) { format = v; ++stores; }});
+    // Watched, so that a store shows in the configuration's changed set.
+    config.Settings().CCLayout.IncrementWatchCount();
+    config.Settings().CCFormat.IncrementWatchCount();
   }
-  void TearDown() override {
-    SetColorPickerSettings({});
-    SetScreenDpiProvider(nullptr);
-  }
+  void TearDown() override { SetScreenDpiProvider(nullptr); }
+  int Layout() { return config.Settings().CCLayout.value; }
+  int Format() { return config.Settings().CCFormat.value; }
+  bool Stored(const ConfigValue& v) { return config.ChangedValues().count(const_cast<ConfigValue*>(&v)) != 0; }
   static void Type(CColorPickerDlg& dlg, const char* text) {
     dlg.TextField()->SetWindowText(text);
     dlg.OnTextChanged();
   }
   plat::WindowLayerFakeBackend fake;
-  int layout = 0, format = 0, stores = 0;
+  QVConfig config{"trader", true};
 };
 
 TEST_F(PickerTest, FieldClicksLocksAndThePreviewStrip) {
@@ -99,9 +102,10 @@ TEST_F(PickerTest, TypingSwatchesAndFormatBoxes) {
   EXPECT_FALSE(dlg.Box(CColorPickerDlg::kLuminanceBox)->checked);
   fake.Paint(dlg);
   dlg.OnOK();
-  EXPECT_EQ(layout, 2);
-  EXPECT_EQ(format, kColorRgb);
-  EXPECT_EQ(stores, 1);  // the format was already rgb
+  EXPECT_EQ(Layout(), 2);
+  EXPECT_EQ(Format(), kColorRgb);
+  EXPECT_TRUE(Stored(config.Settings().CCLayout));
+  EXPECT_FALSE(Stored(config.Settings().CCFormat));  // the format was already rgb
   EXPECT_EQ(result, 0x0000FFu);
   dlg.DestroyWindow();
 }
@@ -113,15 +117,23 @@ TEST_F(PickerTest, CancelLeavesTheMarkerColourAndOkStoresTheFormat) {
   Type(dlg, "#FFF");
   dlg.OnCancel();
   EXPECT_EQ(result, 0xFF000000u);
-  EXPECT_EQ(stores, 0);
+  EXPECT_TRUE(config.ChangedValues().empty());
   dlg.DestroyWindow();
 
   GraphicsUnits::rgb_color second = 0x123456;
   CColorPickerDlg again(&second, "the text");
   ASSERT_TRUE(again.Create(CColorPickerDlg::kTemplate));
+  EXPECT_TRUE(again.Box(CColorPickerDlg::kLuminanceBox)->checked);
+  again.DestroyWindow();
+  config.Settings().CCLayout.Set(1, true);  // a mode stored earlier opens the picker in it
+  ASSERT_TRUE(again.Create(CColorPickerDlg::kTemplate));
+  EXPECT_TRUE(again.Box(CColorPickerDlg::kSaturationBox)->checked);
+  EXPECT_FALSE(again.Box(CColorPickerDlg::kLuminanceBox)->checked);
+  EXPECT_EQ(again.Field()->mode, PowerColorPicker::kSaturation);
   Type(again, "#FFF");
   again.OnOK();
-  EXPECT_EQ(format, kColorHex);
+  EXPECT_EQ(Format(), kColorHex);
+  EXPECT_TRUE(Stored(config.Settings().CCFormat));
   EXPECT_EQ(second, 0xFFFFFFu);
   again.DestroyWindow();
 }

@@ -42,6 +42,7 @@ int PickerPx(double points) { return DpiPoints::ToPixels(points); }
 RECT PickerUnits(int l, int t, int r, int b) {
   return RECT{PickerPx(l * 6 / 4.0), PickerPx(t * 13 / 8.0), PickerPx(r * 6 / 4.0), PickerPx(b * 13 / 8.0)};
 }
+
 COLORREF PickerLine() { return InterpolateColor(0.6, 0xFFFFFF, kPickerFill); }
 
 void RegisterPickerTemplate() {

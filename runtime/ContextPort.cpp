@@ -53,9 +53,23 @@ inline void SleepHookCall(ContextPort* port, ContextPort::SleepStep step) {
   if (auto hook = sleepHook.load(std::memory_order_acquire)) hook(port, step);
 }
 
+std::atomic<ContextPort::EndHook> endHook{nullptr};
+
+inline void EndHookCall(ContextPort* port, ContextPort::EndStep step) {
+  if (auto hook = endHook.load(std::memory_order_acquire)) [[unlikely]] hook(port, step);
+}
+
+// A node of its caller's own may be queued again, or go, while its work runs.
+inline void RunPortNode(NBThread* thread, PortNode* n) {
+  const bool cached = n->owner != nullptr;
+  n->work->Run(thread, 1, n->value, n->data);
+  if (cached) ThreadCallCache::ReturnPortNode(n);
+}
+
 }  // namespace
 
 void ContextPort::SetSleepHookForTest(SleepHook hook) { sleepHook.store(hook, std::memory_order_release); }
+void ContextPort::SetEndHookForTest(EndHook hook) { endHook.store(hook, std::memory_order_release); }
 
 ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
     : HasMemGroup(std::move(group)),
@@ -64,6 +78,7 @@ ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
       threadCount_(threads),
       shared_(threads > 1) {
   guard_.emplace(boost::asio::make_work_guard(ctx_));
+  for (int i = 1; i < threads; ++i) HoldMemory();  // one hold per worker until it has ended
 }
 
 ContextPort* ContextPort::Create(std::shared_ptr<MemGroup> group, int threads) {
@@ -96,7 +111,14 @@ void ContextPort::WorkerMain() {
   WorkerLoop();
   thread->DetachFromThread();
   delete thread;
-  if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseMemory();
+  ReleaseMemory();
+}
+
+PortNode* ContextPort::PopLocked() {
+  while (popLock_.exchange(true, std::memory_order_acquire)) CpuPause();
+  PortNode* n = queue_.Pop();
+  popLock_.store(false, std::memory_order_release);
+  return n;
 }
 
 PortNode* ContextPort::PopQueued() {
@@ -115,10 +137,7 @@ int ContextPort::RunQueued(int max) {
     if (!n) break;
     // More is queued while this worker may be held by the item: a sleeper takes it.
     if (shared_ && !queue_.Idle()) WakeIfSleeping();
-    // A node of its caller's own may be queued again, or go, while its work runs.
-    const bool cached = n->owner != nullptr;
-    n->work->Run(thread, 1, n->value, n->data);
-    if (cached) ThreadCallCache::ReturnPortNode(n);
+    RunPortNode(thread, n);
     ++ran;
   }
   return ran;
@@ -182,6 +201,20 @@ void ContextPort::WorkerLoop() {
     if (queue_.Idle()) break;
     CpuPause();  // a push is still linking, or another worker pops
   }
+  // From here posts are refused. One that found the port open and queued only now is seen
+  // here (both sides sequentially consistent) or by its poster, who takes the queue over;
+  // both pop under the pop lock.
+  running_.fetch_sub(1, std::memory_order_seq_cst);
+  NBThread* thread = NBThread::Current();
+  for (;;) {
+    if (PortNode* n = PopLocked()) {
+      RunPortNode(thread, n);
+      continue;
+    }
+    if (queue_.Idle()) break;
+    CpuPause();
+  }
+  EndHookCall(this, EndStep::WorkerEnded);
 }
 
 void ContextPort::FreePort() {
@@ -191,23 +224,46 @@ void ContextPort::FreePort() {
 
 bool ContextPort::Post(NimbrelTrader::N_Work* work, int value, void* data) {
   if (running_.load(std::memory_order_acquire) != threadCount_) return false;
+  EndHookCall(this, EndStep::PostChecked);
   PortNode* node = NBThread::Current()->Cache()->AllocatePortNode();
   node->value = value;
   node->data = data;
   node->work = work;
-  Enqueue(node);
-  return true;
+  if (Enqueue(node)) return true;
+  ThreadCallCache::ReturnPortNode(node);
+  return false;
 }
 
 bool ContextPort::PostNode(PortNode* node) {
   if (running_.load(std::memory_order_acquire) != threadCount_) return false;
-  Enqueue(node);
-  return true;
+  EndHookCall(this, EndStep::PostChecked);
+  return Enqueue(node);
 }
 
-void ContextPort::Enqueue(PortNode* node) {
+bool ContextPort::Enqueue(PortNode* node) {
   queue_.Push(node);
   WakeIfSleeping();
+  // A worker that ended after the check before the push may have left without the node.
+  if (running_.load(std::memory_order_seq_cst) == threadCount_) [[likely]] return true;
+  return ReclaimAfterEnd(node);
+}
+
+bool ContextPort::ReclaimAfterEnd(PortNode* mine) {
+  // Every node still queued was posted by someone who found the port open: none is
+  // dropped. The poster's own comes back refused, the others run on the default port.
+  bool mineBack = false;
+  for (;;) {
+    if (PortNode* n = PopLocked()) {
+      if (n == mine)
+        mineBack = true;
+      else
+        DefaultPort()->PostNode(n);
+      continue;
+    }
+    if (queue_.Idle()) break;
+    CpuPause();  // a push is still linking, or a worker pops
+  }
+  return !mineBack;
 }
 
 void ContextPort::WakeIfSleeping() {

@@ -27,10 +27,12 @@ class ContextPort final : public NimbrelTrader::N_Port,
   static ContextPort* DefaultPort();
 
   // Any thread; never runs the item inline. The value and data reach N_Work::Run.
-  // False once a worker has ended.
+  // False once a worker has ended: the item is not queued and never runs. A post that
+  // races the last worker's end is either run or refused, never left queued.
   bool Post(NimbrelTrader::N_Work* work, int value, void* data) override;
   // Any thread: as Post, with a node the caller owns (owner null: no cache takes it back).
   // A node is queued at most once at a time; the port lets go of it before its work runs.
+  // False: the caller has its node back.
   bool PostNode(PortNode* node);
 
   uint32_t GetType() override { return kBufferType; }
@@ -49,6 +51,11 @@ class ContextPort final : public NimbrelTrader::N_Port,
   enum class SleepStep { BeforeFlag, BeforeBlock };
   using SleepHook = void (*)(ContextPort*, SleepStep);
   static void SetSleepHookForTest(SleepHook hook);
+  // Tests: called on a poster once it found the port open, before it queues the item, and
+  // on a worker once it has announced its end and taken what was queued. Null: none.
+  enum class EndStep { PostChecked, WorkerEnded };
+  using EndHook = void (*)(ContextPort*, EndStep);
+  static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }
 
  private:
@@ -60,7 +67,13 @@ class ContextPort final : public NimbrelTrader::N_Port,
   // lock.
   int RunQueued(int max);
   PortNode* PopQueued();
-  void Enqueue(PortNode* node);
+  // Queues the node; false when the port ended meanwhile and the node came back unrun.
+  bool Enqueue(PortNode* node);
+  // After a worker has ended: pops under the pop lock until the queue is idle; nodes other
+  // than `mine` go to the default port. True when `mine` was not among them.
+  bool ReclaimAfterEnd(PortNode* mine);
+  // Pop lock held (spinning): one node or null.
+  PortNode* PopLocked();
   // Posts a wake-up to the context when more workers sleep than wake-ups are on their way.
   void WakeIfSleeping();
   void FreePort() override;

@@ -329,9 +329,35 @@ void BM_StrandPostCallItemThroughput(benchmark::State& state) {
   state.SetItemsProcessed(posted);
 }
 
+// ContextPort::Post itself: a flood of work items, each in a node from the poster's cache,
+// onto a one-worker port whose worker counts them.
+class CountingWork final : public NimbrelTrader::N_Work {
+ public:
+  void Run(NimbrelTrader::N_Thread*, int, int, void*) override { ran.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<int64_t> ran{0};
+};
+
+void BM_ContextPortPost(benchmark::State& state) {
+  static ContextPort* port = [] {
+    AppRuntime::AttachMainThread();
+    return ContextPort::Create(AppRuntime::AppGroup(), 1);
+  }();
+  static CountingWork work;
+  const int64_t start = work.ran.load(std::memory_order_acquire);
+  int64_t posted = 0;
+  for (auto _ : state) {
+    port->Post(&work, 0, nullptr);
+    ++posted;
+  }
+  while (work.ran.load(std::memory_order_acquire) - start < posted) std::this_thread::yield();
+  state.SetItemsProcessed(posted);
+}
+
 }  // namespace
 
 BENCHMARK(BM_StrandPostCallItemThroughput)->Threads(1)->UseRealTime();
+BENCHMARK(BM_ContextPortPost)->Threads(1)->UseRealTime();
+BENCHMARK(BM_ContextPortPost)->Name("BM_ContextPortPostCpu")->Threads(1);
 BENCHMARK(BM_StrandPostThroughput)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StrandPostThroughput)->Name("BM_StrandPostCpu")->Threads(1);
 BENCHMARK(BM_MutexQueuePostThroughput)->Threads(1)->Threads(4)->UseRealTime();

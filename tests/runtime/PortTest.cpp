@@ -222,6 +222,77 @@ TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
   strand.reset();
 }
 
+// A post that found the port open, then queued its item only after every worker had taken
+// what was queued and ended, is refused rather than left queued: a strand's item then runs
+// on the default port.
+ContextPort* endRacePort = nullptr;
+std::atomic<bool> endRaceArmed{false};
+std::atomic<int> endRaceEnded{0};
+rt_test::Latch* endRaceChecked = nullptr;
+rt_test::Latch* endRaceAllEnded = nullptr;
+
+void EndRaceHook(ContextPort* p, ContextPort::EndStep step) {
+  if (p != endRacePort) return;
+  if (step == ContextPort::EndStep::WorkerEnded) {
+    if (endRaceEnded.fetch_add(1) + 1 == p->ThreadCount()) endRaceAllEnded->CountDown();
+  } else if (endRaceArmed.exchange(false)) {
+    endRaceChecked->CountDown();
+    endRaceAllEnded->Wait();  // the workers end between this poster's check and its push
+  }
+}
+
+TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
+  for (bool viaStrand : {false, true}) {
+    for (int workers : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << workers << " workers" << (viaStrand ? ", strand" : ""));
+      ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), workers);
+      port->HoldMemory();  // what a strand holds: the port stays addressable once ended
+      StrandPtr strand;
+      if (viaStrand) {
+        strand = Strand::Create(port);
+        rt_test::Latch first(1);
+        strand->Post([&] { first.CountDown(); });
+        ASSERT_TRUE(first.Wait());
+      }
+      rt_test::Latch checked(1), allEnded(1), ran(1);
+      endRacePort = port;
+      endRaceEnded.store(0);
+      endRaceChecked = &checked;
+      endRaceAllEnded = &allEnded;
+      endRaceArmed.store(true);
+      ContextPort::SetEndHookForTest(EndRaceHook);
+
+      RecordingWork work(&ran);
+      std::atomic<NimbrelTrader::N_Port*> ranOn{nullptr};
+      bool posted = true;
+      std::thread poster([&] {
+        if (!viaStrand) {
+          posted = port->Post(&work, 7, nullptr);
+          return;
+        }
+        strand->Post([&] {
+          ranOn.store(NBThread::Current()->Port());
+          ran.CountDown();
+        });
+      });
+      ASSERT_TRUE(checked.Wait());
+      port->Release();
+      poster.join();
+      ContextPort::SetEndHookForTest(nullptr);
+      EXPECT_EQ(endRaceEnded.load(), workers);
+      if (viaStrand) {
+        ASSERT_TRUE(ran.Wait()) << "the strand's item was left on the ended port";
+        EXPECT_EQ(ranOn.load(), ContextPort::DefaultPort());
+        strand.reset();
+      } else {
+        EXPECT_FALSE(posted) << "accepted, yet no worker is left to run it";
+        EXPECT_TRUE(work.values.empty());
+      }
+      port->ReleaseMemory();
+    }
+  }
+}
+
 class ForeignPort final : public NimbrelTrader::N_Port {
  public:
   bool Post(NimbrelTrader::N_Work*, int, void*) override { return false; }

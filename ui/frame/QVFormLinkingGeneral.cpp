@@ -4,6 +4,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolHistory.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/QVWindowCaptureDlg.h"
 
 namespace {
 
@@ -82,6 +83,17 @@ bool QVFormLinkingGeneral::AddLink(const plat::OutsideWindow& window) {
   stored.push_back(link.ToText());
   Store(stored);
   return true;
+}
+
+bool QVFormLinkingGeneral::AddLinkFromCapture() {
+  std::optional<plat::OutsideWindow> picked;
+  std::string name;
+  QVWindowCaptureDlg dlg;
+  dlg.windowOut = &picked;
+  dlg.nameOut = &name;
+  const INT_PTR result = runCapture ? runCapture(dlg) : dlg.DoModal();
+  if (result != IDOK || !picked) return false;
+  return AddLink(*picked);
 }
 
 bool QVFormLinkingGeneral::RemoveLink(int selection) {

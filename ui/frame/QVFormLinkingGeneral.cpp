@@ -3,6 +3,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolHistory.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigSettings.h"
+#include "ui/frame/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
 #include "ui/frame/QVWindowCaptureDlg.h"
 
@@ -94,6 +97,16 @@ bool QVFormLinkingGeneral::AddLinkFromCapture() {
   const INT_PTR result = runCapture ? runCapture(dlg) : dlg.DoModal();
   if (result != IDOK || !picked) return false;
   return AddLink(*picked);
+}
+
+bool QVFormLinkingGeneral::EditRules() {
+  EditRuleDlg dlg(config_);
+  return (runRuleEditor ? runRuleEditor(dlg) : dlg.DoModal()) == IDOK;
+}
+
+std::vector<std::string> QVFormLinkingGeneral::RuleLines() const {
+  if (!config_) return {};
+  return LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules;
 }
 
 bool QVFormLinkingGeneral::RemoveLink(int selection) {

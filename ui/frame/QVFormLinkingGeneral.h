@@ -13,6 +13,7 @@
 
 class QVConfig;
 class QVWindowCaptureDlg;
+class EditRuleDlg;
 
 class QVFormLinkingGeneral {
  public:
@@ -33,6 +34,11 @@ class QVFormLinkingGeneral {
   bool AddLinkFromCapture();
   // Runs the capture dialog modally (tests replace it).
   std::function<INT_PTR(QVWindowCaptureDlg&)> runCapture;
+  // "Add/Edit Rule(s)": runs the rule editor; true when it was confirmed.
+  bool EditRules();
+  std::function<INT_PTR(EditRuleDlg&)> runRuleEditor;
+  // The rule list's lines, from the configuration.
+  std::vector<std::string> RuleLines() const;
   // Removes the entry at the selection (and its live window); false for no valid selection.
   bool RemoveLink(int selection);
   // Whether "Add a Link ..." can be used here, else why not.

@@ -16,6 +16,7 @@
 #include "ui/frame/ExternalWindowTable.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/OutsideSymbolLink.h"
+#include "ui/frame/EditRuleDlg.h"
 #include "ui/frame/QVWindowCaptureDlg.h"
 
 namespace {
@@ -142,6 +143,16 @@ TEST_F(LinkingTest, AddALinkTakesOnlyAWindowPickedAndSelected) {
     EXPECT_EQ(page.entries.size(), c.added ? 1u : 0u);
     EXPECT_EQ(table.Count(), c.added ? 1 : 0);
     EXPECT_EQ(Stored(), c.added ? "GEDIT&XTerm&1_2_301_202_&" : "");
+  }
+}
+
+TEST_F(LinkingTest, EditRulesReportsWhetherTheEditorWasConfirmed) {
+  QVFormLinkingGeneral page(&config);
+  config.Settings().LinkXlateRuleA.value = "A&B%AB&X";
+  EXPECT_EQ(page.RuleLines(), (std::vector<std::string>{"A&B", "AB&X"}));
+  for (INT_PTR result : {IDOK, IDCANCEL}) {
+    page.runRuleEditor = [result](EditRuleDlg&) { return result; };
+    EXPECT_EQ(page.EditRules(), result == IDOK);
   }
 }
 

@@ -3,7 +3,11 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolHistory.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigSettings.h"
+#include "ui/frame/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/QVWindowCaptureDlg.h"
 
 namespace {
 
@@ -82,6 +86,27 @@ bool QVFormLinkingGeneral::AddLink(const plat::OutsideWindow& window) {
   stored.push_back(link.ToText());
   Store(stored);
   return true;
+}
+
+bool QVFormLinkingGeneral::AddLinkFromCapture() {
+  std::optional<plat::OutsideWindow> picked;
+  std::string name;
+  QVWindowCaptureDlg dlg;
+  dlg.windowOut = &picked;
+  dlg.nameOut = &name;
+  const INT_PTR result = runCapture ? runCapture(dlg) : dlg.DoModal();
+  if (result != IDOK || !picked) return false;
+  return AddLink(*picked);
+}
+
+bool QVFormLinkingGeneral::EditRules() {
+  EditRuleDlg dlg(config_);
+  return (runRuleEditor ? runRuleEditor(dlg) : dlg.DoModal()) == IDOK;
+}
+
+std::vector<std::string> QVFormLinkingGeneral::RuleLines() const {
+  if (!config_) return {};
+  return LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules;
 }
 
 bool QVFormLinkingGeneral::RemoveLink(int selection) {

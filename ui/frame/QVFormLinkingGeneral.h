@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/WinMessages.h"
 #include "platform/gui/InterProcessWindows.h"
 
 class QVConfig;
+class QVWindowCaptureDlg;
+class EditRuleDlg;
 
 class QVFormLinkingGeneral {
  public:
@@ -26,6 +29,16 @@ class QVFormLinkingGeneral {
   std::vector<std::string> Lines() const;
   // Registers the picked window and stores it; false when the table refused it.
   bool AddLink(const plat::OutsideWindow& window);
+  // "Add a Link ...": runs the capture dialog and adds the window picked with "Select";
+  // false when it was cancelled, nothing was picked or the table refused it.
+  bool AddLinkFromCapture();
+  // Runs the capture dialog modally (tests replace it).
+  std::function<INT_PTR(QVWindowCaptureDlg&)> runCapture;
+  // "Add/Edit Rule(s)": runs the rule editor; true when it was confirmed.
+  bool EditRules();
+  std::function<INT_PTR(EditRuleDlg&)> runRuleEditor;
+  // The rule list's lines, from the configuration.
+  std::vector<std::string> RuleLines() const;
   // Removes the entry at the selection (and its live window); false for no valid selection.
   bool RemoveLink(int selection);
   // Whether "Add a Link ..." can be used here, else why not.

@@ -16,6 +16,8 @@
 #include "ui/frame/ExternalWindowTable.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/OutsideSymbolLink.h"
+#include "ui/frame/EditRuleDlg.h"
+#include "ui/frame/QVWindowCaptureDlg.h"
 
 namespace {
 
@@ -120,6 +122,38 @@ TEST_F(LinkingTest, TheSeventeenthWindowIsRefusedWithABeep) {
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(page.entries.size(), 16u);
   EXPECT_EQ(Stored(), stored);
+}
+
+TEST_F(LinkingTest, AddALinkTakesOnlyAWindowPickedAndSelected) {
+  struct Case {
+    INT_PTR result;
+    bool picks;
+    bool added;
+  };
+  for (const Case& c : {Case{IDOK, true, true}, Case{IDCANCEL, true, false}, Case{IDOK, false, false}}) {
+    table.Clear();
+    Stored().clear();
+    QVFormLinkingGeneral page(&config);
+    page.runCapture = [&c](QVWindowCaptureDlg& dlg) -> INT_PTR {
+      EXPECT_NE(dlg.windowOut, nullptr);
+      if (c.picks && dlg.windowOut) *dlg.windowOut = Window(5, "GEDIT");
+      return c.result;
+    };
+    EXPECT_EQ(page.AddLinkFromCapture(), c.added) << c.result << " " << c.picks;
+    EXPECT_EQ(page.entries.size(), c.added ? 1u : 0u);
+    EXPECT_EQ(table.Count(), c.added ? 1 : 0);
+    EXPECT_EQ(Stored(), c.added ? "GEDIT&XTerm&1_2_301_202_&" : "");
+  }
+}
+
+TEST_F(LinkingTest, EditRulesReportsWhetherTheEditorWasConfirmed) {
+  QVFormLinkingGeneral page(&config);
+  config.Settings().LinkXlateRuleA.value = "A&B%AB&X";
+  EXPECT_EQ(page.RuleLines(), (std::vector<std::string>{"A&B", "AB&X"}));
+  for (INT_PTR result : {IDOK, IDCANCEL}) {
+    page.runRuleEditor = [result](EditRuleDlg&) { return result; };
+    EXPECT_EQ(page.EditRules(), result == IDOK);
+  }
 }
 
 TEST_F(LinkingTest, WithoutAnOutsideWindowLayerLinksAreInactiveAndCannotBeAdded) {

@@ -1,0 +1,126 @@
+// The translation rule editor through the fake backend: filling from the configuration,
+// Add, Change and Delete, the selection and edit notices, and storing on OK.
+#include "ui/frame/EditRuleDlg.h"
+
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+
+namespace {
+
+struct RuleDlgTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  std::unique_ptr<EditRuleDlg> dlg;
+
+  RuleDlgTest() {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    config.Settings().LinkXlateRuleA.value = "A&B%AB&X";
+    dlg = std::make_unique<EditRuleDlg>(&config);
+    EXPECT_TRUE(dlg->CreateIndirect(&EditRuleDlg::Template()));
+    dlg->ShowWindow(SW_SHOW);
+  }
+  CListBox& List() { return *static_cast<CListBox*>(dlg->GetDlgItem(EditRuleDlg::kList)); }
+  bool Enabled(int id) { return dlg->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  void Notify(int id, UINT code) {
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(dlg->GetDlgItem(id)->GetSafeHwnd()));
+  }
+  void Type(const char* from, const char* to) {
+    dlg->SetDlgItemText(EditRuleDlg::kTo, to);
+    dlg->SetDlgItemText(EditRuleDlg::kFrom, from);  // the edit sends its change notice
+  }
+  void Select(int index) {
+    List().SetCurSel(index);
+    Notify(EditRuleDlg::kList, LBN_SELCHANGE);
+  }
+  void Press(int id) { Notify(id, BN_CLICKED); }
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(RuleDlgTest, AddChangeAndDeleteEditTheListInPlace) {
+  EXPECT_EQ(dlg->Lines(), (Lines{"A&B", "AB&X"}));
+  Type("C", "D");
+  EXPECT_TRUE(Enabled(EditRuleDlg::kAdd));
+  Press(EditRuleDlg::kAdd);
+  EXPECT_EQ(dlg->Lines(), (Lines{"A&B", "AB&X", "C&D"}));
+  EXPECT_EQ(dlg->GetDlgItemText(EditRuleDlg::kFrom), "");
+
+  Select(1);
+  EXPECT_EQ(dlg->GetDlgItemText(EditRuleDlg::kFrom), "AB");
+  EXPECT_EQ(dlg->GetDlgItemText(EditRuleDlg::kTo), "X");
+  EXPECT_FALSE(dlg->updating);
+  EXPECT_FALSE(Enabled(EditRuleDlg::kAdd));
+  EXPECT_TRUE(Enabled(EditRuleDlg::kChange));
+  EXPECT_TRUE(Enabled(EditRuleDlg::kDelete));
+
+  dlg->SetDlgItemText(EditRuleDlg::kTo, "Y");  // the to edit keeps the selection
+  Press(EditRuleDlg::kChange);
+  EXPECT_EQ(dlg->Lines(), (Lines{"A&B", "AB&Y", "C&D"}));
+
+  Select(0);
+  Press(EditRuleDlg::kDelete);
+  EXPECT_EQ(dlg->Lines(), (Lines{"AB&Y", "C&D"}));
+
+  // Changing the from text drops the selection, so Change and Delete have nothing to act on.
+  Type("Q", "R");
+  EXPECT_EQ(List().GetCurSel(), -1);
+  EXPECT_FALSE(Enabled(EditRuleDlg::kChange));
+  EXPECT_FALSE(Enabled(EditRuleDlg::kDelete));
+  Press(EditRuleDlg::kChange);
+  Press(EditRuleDlg::kDelete);
+  EXPECT_EQ(dlg->Lines(), (Lines{"AB&Y", "C&D"}));
+  Type("", "R");
+  EXPECT_FALSE(Enabled(EditRuleDlg::kAdd));
+}
+
+TEST_F(RuleDlgTest, SeparatorsTypedIntoARuleAreDropped) {
+  Type("B%R&K", "B&/K");
+  Press(EditRuleDlg::kAdd);
+  EXPECT_EQ(dlg->Lines().back(), "BRK&B/K");
+}
+
+TEST_F(RuleDlgTest, SelectingALineWithoutSeparatorDoesNotSwallowTheNextEdit) {
+  List().AddString("LONE");
+  Select(2);
+  Type("Z", "1");
+  EXPECT_TRUE(Enabled(EditRuleDlg::kAdd));
+  EXPECT_EQ(List().GetCurSel(), -1);
+}
+
+TEST_F(RuleDlgTest, DeleteNearTheEndKeepsTheLastTenLinesInView) {
+  // A list five lines high: its own scrolling would stop at count - 5.
+  List().MoveWindow(0, 0, 200, List().GetItemHeight(0) * 5 + 4);
+  for (int i = 0; i < 13; ++i) List().AddString("R" + std::to_string(i) + "&X");
+  List().SetTopIndex(10);
+  ASSERT_EQ(List().GetTopIndex(), 10);
+  Select(14);
+  Press(EditRuleDlg::kDelete);
+  EXPECT_EQ(List().GetCount(), 14);
+  EXPECT_EQ(List().GetTopIndex(), 4);
+}
+
+TEST_F(RuleDlgTest, OkStoresTheRulesJoinedAndTheyTranslate) {
+  Type("", ".");
+  Press(EditRuleDlg::kAdd);
+  Press(IDOK);
+  EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X%&.");
+  const auto rules = LinkTranslationRules::Parse(config.Settings().LinkXlateRuleA.value);
+  EXPECT_EQ(rules.Translate("ZAB"), "ZX");
+  EXPECT_EQ(rules.Translate("AQ"), "BQ");
+}
+
+TEST_F(RuleDlgTest, CancelStoresNothing) {
+  Type("C", "D");
+  Press(EditRuleDlg::kAdd);
+  Press(IDCANCEL);
+  EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The chain-link picture: a framed square (modes 1 and 2) and a three-piece chain along the
+// up-right diagonal, drawn with a body-coloured rim (modes 0 and 1) or thin (mode 3).
+// Mode 0 is the bare rimmed chain (cursors), mode 2 the square alone.
+#include <cstdint>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/Edge.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class layer_base;
+
+// A straight mark (one edge of length L through c at angle theta) or a link (an oval
+// outline L long and L/2 wide along the same direction), added to the layer.
+void AddLineOrLinkMark(layer_base& layer, PointD c, double length, double theta, bool straight);
+
+class LinkPic : public BitmapBits {
+ public:
+  LinkPic(int32_t mode, GraphicsUnits::rgb_color line, GraphicsUnits::rgb_color body, GraphicsUnits::rgb_color frame)
+      : mode(mode), lineColour(line), bodyColour(body), frameColour(frame) {}
+  void Make(int32_t width, int32_t height) override;
+
+  int32_t mode;
+  GraphicsUnits::rgb_color lineColour;
+  GraphicsUnits::rgb_color bodyColour;
+  GraphicsUnits::rgb_color frameColour;
+};
+
+}  // namespace OffDrawGraphics

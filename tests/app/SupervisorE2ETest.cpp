@@ -48,6 +48,8 @@ class SupervisorE2ETest : public AppFixture {
     SupervisorRegistry::Instance().Shutdown();
     SupervisorRegistry::Instance().display = nullptr;
     quote_.reset();
+    // The fixed quotes serve this application's quote service only: a repeat starts afresh.
+    Quote::ClearFixed();
     if (app_) {
       app_->Shutdown("test", false);
       app_->GetLogSession().Drain();

@@ -226,7 +226,6 @@ void ExecutorServer::Halt(const std::string& symbol) {
     if (o.open <= 0 || o.symbol != symbol) continue;
     std::string line = Skeleton(o.account, o.key, o.symbol, "KILLED");
     W::PutNumber(line, 32, 9, o.open);
-    W::PutNumber(line, 51, 10, o.linkId);
     o.open = 0;
     Reply(o.account, line);
   }
@@ -352,7 +351,14 @@ void ExecutorServer::Reply(const std::string& account, std::string line, Session
     if (Take(Fault::kSequenceGap)) it->second.sequence += 5;
     if (Take(Fault::kSequenceRegression)) it->second.sequence -= 2;
     int32_t seq = ++it->second.sequence;
-    if (W::Text(line, 72, 10) == "SENT") W::PutNumber(line, 44, 10, seq);
+    // The account's reply sequence, where a multi-link workstation reads it.
+    const std::string word = W::TextTrimmed(line, 72, 10);
+    if (word == "SENT" || word == "PENDING")
+      W::PutNumber(line, 44, 10, seq);
+    else if (word == "EXECUTED")
+      W::PutNumber(line, 10, 10, seq);
+    else if (word == "CANCELED" || word == "PARTIALCXL" || word == "KILLED" || word == "REJECTED")
+      W::PutNumber(line, 51, 10, seq);
     it->second.ledger.push_back({false, seq, line});
   }
   if (stepMode_) {
@@ -584,7 +590,6 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
   o.complex = req.isComplex;
   if (pendingFirst_) {
     std::string pending = Skeleton(o.account, o.key, o.symbol, "PENDING");
-    W::PutNumber(pending, 44, 10, o.linkId);
     Reply(o.account, pending);
   }
   std::string sent = Skeleton(o.account, o.key, o.symbol, "SENT");
@@ -676,7 +681,6 @@ bool ExecutorServer::FillComplexLegs(const std::string& account, int32_t referen
       ++leg;
       if (shares <= 0) continue;
       std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
-      W::PutNumber(r, 10, 10, o.linkId);
       W::PutNumber(r, 32, 9, shares);
       r[41] = l.side;
       W::PutPrice(r, 42, l.price, 10000);
@@ -699,7 +703,6 @@ void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity
   o.open -= shares;
   o.filled += shares;
   std::string r = Skeleton(o.account, o.key, o.symbol, "EXECUTED");
-  W::PutNumber(r, 10, 10, o.linkId);
   W::PutNumber(r, 32, 9, shares);
   r[41] = o.side;
   W::PutPrice(r, 42, price, 10000);
@@ -718,7 +721,6 @@ void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity
 void ExecutorServer::CancelOrder(Order& o, const char* word) {
   if (o.open <= 0) return;
   std::string r = Skeleton(o.account, o.key, o.symbol, o.filled > 0 ? "PARTIALCXL" : word);
-  W::PutNumber(r, 51, 10, o.linkId);
   o.open = 0;
   Reply(o.account, r);
   if (Take(Fault::kDuplicateCanceled)) Reply(o.account, r);
@@ -898,6 +900,7 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
                     std::to_string(rejected ? ended : 0), std::to_string(order.linkId), order.marketCode, "0"});
     for (auto& x : seen.executions) {
       x[3] = std::to_string(order.referenceId);
+      x[14] = std::to_string(order.linkId);
       rows.push_back(std::move(x));
     }
   }

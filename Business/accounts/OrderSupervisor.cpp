@@ -108,7 +108,8 @@ bool OrderSupervisor::Start() {
       return false;
     }
     if (timeInForce == 0) closing = true;  // the first pass was the only one
-  } else {
+  } else if (quote->symbol.empty() || !(quote->fixed || quote->canonical)) {
+    // The shared quotes are subscribed by their registry and keep their symbol for good.
     quote->SetSymbol(symbol);
   }
   quoteAttachment_ = quote->AttachReturningAttachment(this, {ObserverSet::kAll});

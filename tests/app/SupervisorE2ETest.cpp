@@ -27,18 +27,29 @@ namespace {
 
 using namespace apptest;
 
+// The messages window's lines the supervisors post.
+class E2eMessageLines : public SupervisorDisplay {
+ public:
+  void PostText(int32_t, uint32_t, const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
 class SupervisorE2ETest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
     RegisterCommandsLibrary();
     SupervisorCommands::Register();
+    SupervisorRegistry::Instance().display = &messages_;
     root_ = folder_.Path() / "sim";
     std::filesystem::create_directories(root_);
   }
   void TearDown() override {
     SupervisorRegistry::Instance().Shutdown();
+    SupervisorRegistry::Instance().display = nullptr;
     quote_.reset();
+    // The fixed quotes serve this application's quote service only: a repeat starts afresh.
+    Quote::ClearFixed();
     if (app_) {
       app_->Shutdown("test", false);
       app_->GetLogSession().Drain();
@@ -51,10 +62,12 @@ class SupervisorE2ETest : public AppFixture {
     }
     AppFixture::TearDown();
   }
-  // Starts nimbrel-sim with the executor scenario; the ports it printed.
+  // Starts nimbrel-sim with the executor scenario; the ports it printed. The user may see the
+  // listed markets' quotes: without that the quote refuses the level 1 that names the listing
+  // market once the symbol data are known.
   void StartSim(const std::string& scenario) {
     std::ofstream(root_ / "seed.txt") << "Config Snapshot 1\n@user|e2e|" << nbsim::ConfigServer::PasswordHash("pw")
-                                      << "\n@link|e2e|1|Desk|0|e2e\n";
+                                      << "\n@link|e2e|1|Desk|0|e2e\nMarketPerm|NASDAQ/NYSE/AMEX\n";
     std::ofstream(root_ / "executor.txt") << "account e2e pw bp 100000\n" << scenario;
     sim_ = std::make_unique<nbe2e::Child>(
         std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
@@ -99,13 +112,12 @@ class SupervisorE2ETest : public AppFixture {
   std::unique_ptr<Application> app_;
   std::unique_ptr<LoginSequence> login_;
   std::shared_ptr<Quote> quote_;
+  E2eMessageLines messages_;
 };
 
-// The smart order itself is not followed to its end here: after its fills no finishing line
-// comes in this run (what is left to do).
 TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulatorsBook) {
-  // The simulator's level 1 for AAPL quotes 22.24 by 22.26; its book offers from there.
-  StartSim("book AAPL S MMAA 22.26 200\nbook AAPL S MMBB 22.27 300\n");
+  // The simulator's book bids 22.24 and offers from 22.26; its level 1 quotes that inside.
+  StartSim("book AAPL B MMCC 22.24 100\nbook AAPL S MMAA 22.26 200\nbook AAPL S MMBB 22.27 300\n");
   ASSERT_TRUE(LogIn());
   Account* account = app_->FindAccount("e2e");
   ASSERT_NE(account, nullptr);
@@ -116,6 +128,8 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
   // The quote shows its level 1 and the simulator's book, and its symbol data arrive.
   ASSERT_TRUE(PumpUntil([&] { return quote_->l1Valid && quote_->asks.size() == 2 && quote_->symData; }))
       << quote_->asks.size();
+  EXPECT_NEAR(quote_->bid, 22.24, 1e-9);
+  EXPECT_NEAR(quote_->ask, 22.26, 1e-9);
 
   auto smart = std::make_shared<CommandSmart>();
   smart->Init();
@@ -132,6 +146,14 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
   })) << LogText();
   // It took both offers of the simulator's book: 200 at 22.26 and 300 at 22.27.
   EXPECT_NEAR(account->FindPosition("AAPL")->dayBoughtValue, 200 * 22.26 + 300 * 22.27, 1e-6);
+  // Fully executed, it leaves the registry and, once let go, posts its finishing line.
+  ASSERT_TRUE(PumpUntil([&] { return SupervisorRegistry::Working().empty(); })) << LogText();
+  result.reset();
+  smart.reset();
+  EXPECT_EQ(messages_.texts, std::vector<std::string>{"Smart Order Finished: 500/500 SHARES AAPL AT 22.27/22.32"})
+      << LogText();
+  const std::string log = LogText();
+  EXPECT_EQ(log.find("INTERNAL ERROR"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -352,6 +352,27 @@ TEST_F(ExecutorSimTest, SequenceFaultsShowInTheMultiLinkColumns) {
   EXPECT_EQ(Last<MsgRspOrderReceived>(kOrderReceived)->linkId, 1);
 }
 
+// In multi-link mode every reply carries the account's sequence where the workstation reads
+// it, so fills and kills follow the acknowledgements in one rising order.
+TEST_F(ExecutorSimTest, MultiLinkRepliesCarryTheAccountsSequence) {
+  details_->multiLink = true;
+  ServiceExecutor& s = Link("ACCT1");
+  details_->multiLink = true;
+  Send(s, Order("ACCT1", 'B', 200, 10.05));  // two fills: 100 at 10.00, 100 at 10.05
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderExecuted) == 2; }));
+  Send(s, Order("ACCT1", 'B', 100, 9.00));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kOrderReceived) == 2; }));
+  sim_.Halt("IBM");
+  ASSERT_TRUE(PumpUntil([&] { return Count(kKill) == 1; }));
+  const std::vector<int32_t> sequence = {
+      recorder_->Nth<MsgRspOrderReceived>(kOrderReceived, 0)->sequenceNo,
+      recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 0)->linkNumber,
+      recorder_->Nth<MsgRspOrderExecuted>(kOrderExecuted, 1)->linkNumber,
+      recorder_->Nth<MsgRspOrderReceived>(kOrderReceived, 1)->sequenceNo,
+      Last<MsgRspKill>(kKill)->linkNumber};
+  for (size_t i = 1; i < sequence.size(); ++i) EXPECT_EQ(sequence[i], sequence[i - 1] + 1) << i;
+}
+
 TEST_F(ExecutorSimTest, ComplexOrdersFillInRatioAndPendingComesFirst) {
   ServiceExecutor& s = Link("ACCT1");
   sim_.SetPendingFirst(true);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Business/accounts/TradingMonitor.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
@@ -115,6 +116,35 @@ TEST_F(OrderSupervisorTest, FirstSnapshotRunsTheFirstPassOfAQuoteThatHadNoData) 
   SupervisorRegistry::Instance().OnNewOrder(t);
   Deliver(*t, l1);
   EXPECT_FALSE(Registered(t));
+}
+
+// A start without level 1 gives the symbol only to a quote that does not carry it yet: the
+// shared fixed and canonical quotes are subscribed by their registry and refuse a new symbol.
+TEST_F(OrderSupervisorTest, StartWithoutDataLeavesASharedQuotesSymbolAlone) {
+  std::vector<std::string> logs;
+  MarketDataEnvironment::Get().appLog = [&](const std::string& c, const std::string& t) { logs.push_back(c + " " + t); };
+  for (const bool canonical : {false, true}) {
+    SCOPED_TRACE(canonical ? "canonical" : "fixed");
+    auto quote = QuoteWith("IBM", 10, 10.1, 10.05, false);
+    (canonical ? quote->canonical : quote->fixed) = true;
+    auto s = std::make_shared<Probe>(quote, "IBM", &Make1(), 60);
+    SupervisorRegistry::Instance().OnNewOrder(s);
+    EXPECT_TRUE(Registered(s));
+    EXPECT_EQ(quote->symbol, "IBM");
+    QuoteMessages::MsgRspL1 l1;
+    Deliver(*s, l1);
+    EXPECT_EQ(s->events, std::vector<std::string>{"start"});
+    SupervisorRegistry::Instance().Shutdown();
+  }
+  EXPECT_TRUE(std::none_of(logs.begin(), logs.end(), [](const std::string& l) { return l.find("INTERNAL ERROR") == 0; }))
+      << logs.front();
+
+  // The supervisor's own empty quote is given the symbol.
+  auto own = std::make_shared<Probe>(nullptr, "IBM", &Make1(), 60);
+  SupervisorRegistry::Instance().OnNewOrder(own);
+  ASSERT_TRUE(own->quote);
+  EXPECT_EQ(own->quote->symbol, "IBM");
+  MarketDataEnvironment::Get().appLog = nullptr;
 }
 
 TEST_F(OrderSupervisorTest, MessageDispatch) {

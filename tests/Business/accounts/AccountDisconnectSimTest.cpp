@@ -318,4 +318,53 @@ TEST_F(DisconnectSimTest, AHalfOpenLinkIsGivenUpByTheKeepAliveAndResynchronised)
   }
 }
 
+// Orders written to a half-open link never reach the executor. Once the reconnect's
+// resynchronisation shows the executor without them they are rejected, their pending shares
+// and buying power given back; an order the executor did take and one placed after the
+// reconnect are kept. Without (rests) and with (fills) the executor moving on meanwhile.
+TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynchronisation) {
+  int64_t ticks = 0;
+  beforeStart_ = [&](ServiceExecutor& s) {
+    s.Details().steadyNow = [&] { return ticks; };
+    s.Details().armTimer = [](int64_t) {};
+  };
+  Account& a = LogIn();
+  ServiceExecutorDetails& codec = executor_->Details();
+  int n = 0;
+  for (bool movesOn : {false, true}) {
+    SCOPED_TRACE(movesOn ? "the executor fills meanwhile" : "the executor rests");
+    lines.clear();
+    const std::string symbol = "DBL" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddFault(DropFault::kHalfOpenAfterSent);
+    std::shared_ptr<Order> taken = a.SendOrder(Request(a, symbol, 'B', 100, 10.00))[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return taken->key != 0; })) << Lines();
+    SendResults sent = a.SendOrder(Request(a, symbol, 'B', 50, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    std::shared_ptr<Order> lost = sent[0].second;
+    PumpPending();
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 150);
+    if (movesOn) OtherAccountSells(symbol, 30, 500 + n);
+    ticks += ServiceExecutorDetails::kLivenessTimeout;
+    codec.OnKeepAlive();
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; })) << Lines();
+    Reconnect(a);
+    EXPECT_EQ(lost->activeShares, 0) << lost->ToString();
+    EXPECT_EQ(lost->rejectedShares, 50) << lost->ToString();
+    EXPECT_EQ(taken->executedShares, movesOn ? 30 : 0);
+    EXPECT_EQ(taken->activeShares, movesOn ? 70 : 100);
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, taken->activeShares);
+    EXPECT_EQ(CountLines("Not received by the executor, rejecting:"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+
+    // The next order goes out on the new connection and is kept.
+    std::shared_ptr<Order> next = a.SendOrder(Request(a, symbol, 'B', 10, 10.00))[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return next->key != 0; })) << Lines();
+    EXPECT_EQ(next->activeShares, 10);
+    EXPECT_TRUE(a.lostWithLinkOrderIds.empty());
+  }
+}
+
 }  // namespace

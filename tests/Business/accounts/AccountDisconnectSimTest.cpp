@@ -367,4 +367,36 @@ TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynch
   }
 }
 
+// A cancel written to a half-open link is lost with it. After the reconnect the order still
+// waits for its cancel, and the repeat-cancel job sends it again on the new connection.
+TEST_F(DisconnectSimTest, ACancelLostOnAHalfOpenLinkIsRepeatedAfterTheReconnect) {
+  int64_t ticks = 0;
+  beforeStart_ = [&](ServiceExecutor& s) {
+    s.Details().steadyNow = [&] { return ticks; };
+    s.Details().armTimer = [](int64_t) {};
+  };
+  Account& a = LogIn();
+  SymData::Make("DBR1", {}, nullptr, {}, 10, 10, 100, {});
+  sim_.AddFault(DropFault::kHalfOpenAfterSent);
+  std::shared_ptr<Order> order = a.SendOrder(Request(a, "DBR1", 'B', 100, 10.00))[0].second;
+  ASSERT_TRUE(PumpUntil([&] { return order->key != 0; })) << Lines();
+  ASSERT_TRUE(a.CancelOrder(order, general, now));
+  PumpPending();
+  EXPECT_EQ(SimReceived("CANCEL"), 0);
+  ticks += ServiceExecutorDetails::kLivenessTimeout;
+  executor_->Details().OnKeepAlive();
+  Reconnect(a);
+  EXPECT_TRUE(order->cancelPending);
+  EXPECT_EQ(order->activeShares, 100);
+  now += 2001 * plat::kTicksPerMs;
+  a.RepeatCancels();
+  ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; })) << Lines();
+  EXPECT_EQ(SimReceived("CANCEL"), 1);
+  EXPECT_EQ(order->canceledShares, 100) << order->ToString();
+  EXPECT_FALSE(order->cancelPending);
+  EXPECT_EQ(a.FindPosition("DBR1")->pendingBuyShares, 0);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
 }  // namespace

@@ -49,6 +49,7 @@ struct ExecutorServer::Session {
   int32_t linkId = 0;
   bool autoCancel = false;
   bool scripted = false;  // a device of the scenario, not a connection
+  bool halfOpen = false;  // lines read are lost, nothing is written
 };
 
 ExecutorServer::ExecutorServer() : acceptor_(io_), book_(std::make_shared<ScenarioBook>()) {}
@@ -122,7 +123,8 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
           {"sequence-gap", Fault::kSequenceGap},
           {"sequence-regression", Fault::kSequenceRegression},
           {"disconnect-after-sent", Fault::kDisconnectAfterSent},
-          {"disconnect-before-sent", Fault::kDisconnectBeforeSent}};
+          {"disconnect-before-sent", Fault::kDisconnectBeforeSent},
+          {"half-open-after-sent", Fault::kHalfOpenAfterSent}};
       std::string name;
       words >> name;
       auto it = kNames.find(name);
@@ -220,6 +222,12 @@ void ExecutorServer::DisconnectAll() {
   });
 }
 
+void ExecutorServer::HalfOpen(const std::string& account) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // What was written before still arrives.
+  for (auto& s : SessionsOf(account)) s->halfOpen = true;
+}
+
 void ExecutorServer::Halt(const std::string& symbol) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (auto& [key, o] : orders_) {
@@ -314,7 +322,7 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
   const char* begin = s->in.data();
   const char* end = begin + s->in.size();
   const char* p = begin;
-  while (p < end) {
+  while (p < end && !s->halfOpen) {
     W::LineSpan span = W::FindLine(p, end);
     if (span.lineEnd == span.next) break;
     std::string line(p, span.lineEnd);
@@ -323,6 +331,7 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
     received_.push_back(line);
     if (!silent_) OnLine(s, line);
   }
+  if (s->halfOpen) p = end;
   s->in.erase(0, static_cast<size_t>(p - begin));
   if (s->in.size() > kMaxLine) Close(s);
   cv_.notify_all();
@@ -370,7 +379,7 @@ void ExecutorServer::Reply(const std::string& account, std::string line, Session
 }
 
 void ExecutorServer::Write(const std::shared_ptr<Session>& s, const std::string& bytes) {
-  if (s->closed || silent_) return;
+  if (s->closed || silent_ || s->halfOpen) return;
   s->out.push_back(bytes);
   // Writes start on the Asio thread; test threads hand them over.
   asio::post(io_, [this, s] {
@@ -609,6 +618,7 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     Reply(stored.account, sent);
     if (Take(Fault::kDuplicateSent)) Reply(stored.account, sent);
   }
+  if (Take(Fault::kHalfOpenAfterSent)) HalfOpen(stored.account);
   if (Take(Fault::kDisconnectAfterSent)) {
     duplicateFills_ = false;
     auto account = stored.account;

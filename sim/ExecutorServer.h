@@ -51,6 +51,8 @@ class ExecutorServer {
     kSequenceRegression,   // and steps back by 2
     kDisconnectAfterSent,  // the account's connections close right after SENT
     kDisconnectBeforeSent, // they close with the order taken, before its SENT goes out
+    kHalfOpenAfterSent,    // right after SENT the account's connections go half-open: the
+                           // sockets stay open, but nothing more crosses them either way
   };
 
   struct LedgerEntry {
@@ -86,6 +88,9 @@ class ExecutorServer {
   void SendPing();             // the executor's own 'Q' ping on every connection
   void RemoteLogout(const std::string& account);
   void DisconnectAll();
+  // The account's connections go half-open (as kHalfOpenAfterSent does); a closed socket
+  // still ends its session.
+  void HalfOpen(const std::string& account);
   void Halt(const std::string& symbol);  // kills the symbol's resting orders
   void AddFault(Fault fault);
   // A scripted second device of the account enters an order record (as the workstation

@@ -382,6 +382,8 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
 
 bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
   if (!executor || !message) return false;
+  if (const Message* m = MessageOf(message); m && m->type == ExecutorMessages::kCreateOrder)
+    postedOrderIds.insert(static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m)->referenceId);
   NimbrelTrader::N_Buffer* item = message.release();
   if (executor->PostCallItem(executor->Slot(), item)) return true;
   item->Release();

@@ -238,6 +238,12 @@ class Account : public Observer,
   // What the day's replay says ended each order it no longer works, by key: canceled, killed
   // and rejected shares. The end of the replay closes such orders with these counts.
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds;
+  // Orders handed to the executor service since its connection was last lost, and those of
+  // them still unacknowledged when it was: the executor may never have read them (a link
+  // left half-open loses what is written to it). Once a resynchronisation shows the executor
+  // without them they are rejected here (RejectOrdersLostWithLink).
+  std::set<int32_t> postedOrderIds, lostWithLinkOrderIds;
+  void RejectOrdersLostWithLink();
   // Account counts of shares that added and removed liquidity, and the fee counters by kind
   // (0 equity, 1 option): shares, added, removed, orders, executions.
   int32_t executedEquityShares = 0;

@@ -374,6 +374,9 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
       int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
       if (complete > configSequence) configSequence = complete;
       OnRemoteExecutionsEnd();
+      // The executor's day is known to here: what it lacks of the lost link's orders never
+      // reached it.
+      RejectOrdersLostWithLink();
       return;
     }
     case ConfigMessages::kRspLocalEnd:
@@ -417,7 +420,39 @@ void Account::OnConnectionEstablished() {
   }
 }
 
-void Account::OnConnectionLost() { impl->LogoffLinks("Connection Lost"); }
+void Account::OnConnectionLost() {
+  for (int32_t id : postedOrderIds)
+    if (ordersByOrderId.count(id)) lostWithLinkOrderIds.insert(id);
+  postedOrderIds.clear();
+  impl->LogoffLinks("Connection Lost");
+}
+
+void Account::RejectOrdersLostWithLink() {
+  std::set<int32_t> lost;
+  lost.swap(lostWithLinkOrderIds);
+  std::string text;
+  for (int32_t id : lost) {
+    auto it = ordersByOrderId.find(id);
+    if (it == ordersByOrderId.end()) continue;
+    const std::shared_ptr<Order> order = it->second;
+    text += "\t" + order->symbol + " refid: " + std::to_string(id) + " shares: " + std::to_string(order->activeShares) +
+            "\n";
+    MsgRspRejection rejection;
+    rejection.receiveTime = plat::UtcNowTicks();
+    rejection.referenceId = id;
+    rejection.orderKey = id;
+    rejection.number = 0;
+    rejection.shares = order->activeShares;
+    rejection.symbol = order->symbol;
+    rejection.account = name;
+    rejection.linkId = order->linkId;
+    rejection.linkNumber = configSequence;
+    rejection.reason = "Not received by the executor (connection lost)";
+    rejection.Rekey(name);
+    OnRspRejection(rejection);
+  }
+  if (!text.empty()) Log("ExecutorConfigResync", "Not received by the executor, rejecting:\n" + text);
+}
 
 namespace {
 // Cancels asked for while no link was logged on go out once one is.

@@ -430,6 +430,8 @@ void Account::Reset() {
   ordersByKey.clear();
   ordersById.clear();
   ordersByOrderId.clear();
+  postedOrderIds.clear();
+  lostWithLinkOrderIds.clear();
   timedOrders.clear();
   executions.clear();
   overnightExecutions.clear();

@@ -43,6 +43,9 @@ void ExecutorLogonAcceptedDependency::Start() {
   // was down (fills, cancels, ends, another device's orders) stays unknown until the next
   // login replays the day.
   if (!env.multiLink || c == e || !env.sequenceCheck) {
+    // Nothing happened on the executor since the account's last number: an order written
+    // before the connection was lost and still unacknowledged never reached it.
+    rejectLostOrders = env.multiLink && env.sequenceCheck && c == e;
     Release();
     return;
   }
@@ -181,6 +184,7 @@ void ExecutorLogonAcceptedDependency::Handle() {
   auto q = queue.lock();
   if (!q) return;
   account->ProcessOrderMessage(message_, 0.0, SymDataRequest::kNoPrice, nullptr);
+  if (rejectLostOrders) account->RejectOrdersLostWithLink();
   auto h = std::move(history);
   auto d = std::move(deferred);
   for (auto& x : h) q->Add(x);

@@ -31,6 +31,7 @@ class ExecutorLogonAcceptedDependency final
   int32_t reachedSequence;
   int32_t retries = 0;
   bool synced = false;
+  bool rejectLostOrders = false;
 
  private:
   // The message a plain or symbol-data dependency holds; null for other kinds.

@@ -1,7 +1,8 @@
 // The account's own orders when the executor link drops: placed through the sending road to
-// nimbrel-sim's executor, the link lost before the order's SENT or between SENT and its fills,
-// the executor going on meanwhile; on the reconnect one resynchronisation with the
-// configuration server's replay brings every order to where the executor has it.
+// nimbrel-sim's executor, the link lost before the order's SENT or between SENT and its fills
+// (closed, or left half-open until the keep-alive gives it up), the executor going on
+// meanwhile; on the reconnect one resynchronisation with the configuration server's replay
+// brings every order to where the executor has it.
 #include <functional>
 
 #include "Business/accounts/Position.h"
@@ -73,6 +74,7 @@ class DisconnectSimTest : public OrderRoadFixture {
     services_.push_back(std::make_unique<ServiceExecutor>(strand_));
     executor_ = services_.back().get();
     executor_->Details().multiLink = true;
+    if (beforeStart_) beforeStart_(*executor_);
     executor_->Configure("127.0.0.1", port_, false, false);
     a.OnExecutorIpChange(executor_);
     executor_->Start();
@@ -112,6 +114,7 @@ class DisconnectSimTest : public OrderRoadFixture {
   uint16_t cport_ = 0;
   std::unique_ptr<ServiceConfig> configService_;
   ServiceExecutor* executor_ = nullptr;
+  std::function<void(ServiceExecutor&)> beforeStart_;
 };
 
 // What the executor does with the order while the link is down.
@@ -236,6 +239,162 @@ TEST_F(DisconnectSimTest, ACancelAskedForWhileTheLinkIsDownGoesOutAfterTheReconn
   EXPECT_EQ(order->canceledShares, 100) << order->ToString();
   EXPECT_FALSE(order->cancelPending);
   EXPECT_EQ(a.FindPosition("DBC1")->pendingBuyShares, 0);
+  auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+  EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+}
+
+// The executor stops answering right after the order's SENT, its socket left open: what the
+// account sends is lost and nothing comes back. The keep-alive goes on pinging; once nothing
+// has been received for the liveness time-out the service drops the connection, the account
+// loses its link, and the reconnect resynchronises once.
+TEST_F(DisconnectSimTest, AHalfOpenLinkIsGivenUpByTheKeepAliveAndResynchronised) {
+  const WhileDown cases[] = {
+      {"rests", 0, false, false, 0, 0, 100},
+      {"fills in part as the link goes quiet", 40, false, false, 40, 0, 60},
+      {"fills in part while quiet", 0, false, true, 30, 0, 70},
+      {"fills in part and is killed while quiet", 0, true, true, 30, 70, 0},
+  };
+  int64_t ticks = 0;
+  int keepAlivesArmed = 0;
+  beforeStart_ = [&](ServiceExecutor& s) {
+    s.Details().steadyNow = [&] { return ticks; };
+    s.Details().armTimer = [&](int64_t) { ++keepAlivesArmed; };
+  };
+  std::vector<std::string> codecErrors;
+  ServiceExecutorDetails::SetLogSink([&](const std::string& c, const std::string& t, bool) {
+    if (c == "ERROR") codecErrors.push_back(t);
+  });
+  struct SinkReset {
+    ~SinkReset() { ServiceExecutorDetails::SetLogSink(nullptr); }
+  } sinkReset;
+  Account& a = LogIn();
+  ServiceExecutorDetails& codec = executor_->Details();
+  ASSERT_GT(keepAlivesArmed, 0) << "the logon arms the keep-alive";
+  int n = 0;
+  for (const WhileDown& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    codecErrors.clear();
+    const std::string symbol = "DBH" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    if (c.liquidity) sim_.AddLiquidity(symbol, 'S', 10.00, c.liquidity);
+    sim_.AddFault(DropFault::kHalfOpenAfterSent);
+    SendResults sent = a.SendOrder(Request(a, symbol, 'B', 100, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    std::shared_ptr<Order> order = sent[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return order->key != 0; })) << Lines();
+    if (c.otherSells) OtherAccountSells(symbol, 30, 600 + n);
+    if (c.halt) sim_.Halt(symbol);
+    const size_t received = sim_.Received().size();
+
+    // Quiet for one tick less than the time-out: the link stands and the order looks untouched.
+    ticks += ServiceExecutorDetails::kLivenessTimeout - 1;
+    codec.OnKeepAlive();
+    PumpPending();
+    EXPECT_TRUE(executor_->IsConnected());
+    EXPECT_TRUE(a.CurrentLink()->loggedOn);
+    EXPECT_EQ(order->executedShares, 0);
+    EXPECT_EQ(order->activeShares, 100);
+    EXPECT_TRUE(codecErrors.empty());
+
+    ticks += 1;
+    codec.OnKeepAlive();
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; })) << Lines();
+    ASSERT_EQ(codecErrors.size(), 1u);
+    EXPECT_NE(codecErrors[0].find("nothing received for 5 s, dropping the connection"), std::string::npos)
+        << codecErrors[0];
+    EXPECT_EQ(sim_.Received().size(), received) << "the half-open link lost the account's pings";
+    ASSERT_TRUE(sim_.WaitUntil([&] { return sim_.Connections() == 0; })) << "the executor saw the close";
+
+    Reconnect(a);
+    CheckOrder(a, order, c);
+    // The history is asked for again only when the executor moved on while the link was quiet.
+    const bool movedOn = c.executed || c.killed;
+    EXPECT_EQ(CountLines("Rerequesting config messages"), movedOn ? 1 : 0) << Lines();
+    EXPECT_EQ(CountLines("Executor syncing enabled"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+  }
+}
+
+// Orders written to a half-open link never reach the executor. Once the reconnect's
+// resynchronisation shows the executor without them they are rejected, their pending shares
+// and buying power given back; an order the executor did take and one placed after the
+// reconnect are kept. Without (rests) and with (fills) the executor moving on meanwhile.
+TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynchronisation) {
+  int64_t ticks = 0;
+  beforeStart_ = [&](ServiceExecutor& s) {
+    s.Details().steadyNow = [&] { return ticks; };
+    s.Details().armTimer = [](int64_t) {};
+  };
+  Account& a = LogIn();
+  ServiceExecutorDetails& codec = executor_->Details();
+  int n = 0;
+  for (bool movesOn : {false, true}) {
+    SCOPED_TRACE(movesOn ? "the executor fills meanwhile" : "the executor rests");
+    lines.clear();
+    const std::string symbol = "DBL" + std::to_string(++n);
+    SymData::Make(symbol, {}, nullptr, {}, 10, 10, 100, {});
+    sim_.AddFault(DropFault::kHalfOpenAfterSent);
+    std::shared_ptr<Order> taken = a.SendOrder(Request(a, symbol, 'B', 100, 10.00))[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return taken->key != 0; })) << Lines();
+    SendResults sent = a.SendOrder(Request(a, symbol, 'B', 50, 10.00));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].first, 0);
+    std::shared_ptr<Order> lost = sent[0].second;
+    PumpPending();
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, 150);
+    if (movesOn) OtherAccountSells(symbol, 30, 500 + n);
+    ticks += ServiceExecutorDetails::kLivenessTimeout;
+    codec.OnKeepAlive();
+    ASSERT_TRUE(PumpUntil([&] { return !executor_->IsConnected() && !a.CurrentLink()->loggedOn; })) << Lines();
+    Reconnect(a);
+    EXPECT_EQ(lost->activeShares, 0) << lost->ToString();
+    EXPECT_EQ(lost->rejectedShares, 50) << lost->ToString();
+    EXPECT_EQ(taken->executedShares, movesOn ? 30 : 0);
+    EXPECT_EQ(taken->activeShares, movesOn ? 70 : 100);
+    EXPECT_EQ(a.FindPosition(symbol)->pendingBuyShares, taken->activeShares);
+    EXPECT_EQ(CountLines("Not received by the executor, rejecting:"), 1) << Lines();
+    auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
+    EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
+
+    // The next order goes out on the new connection and is kept.
+    std::shared_ptr<Order> next = a.SendOrder(Request(a, symbol, 'B', 10, 10.00))[0].second;
+    ASSERT_TRUE(PumpUntil([&] { return next->key != 0; })) << Lines();
+    EXPECT_EQ(next->activeShares, 10);
+    EXPECT_TRUE(a.lostWithLinkOrderIds.empty());
+  }
+}
+
+// A cancel written to a half-open link is lost with it. After the reconnect the order still
+// waits for its cancel, and the repeat-cancel job sends it again on the new connection.
+TEST_F(DisconnectSimTest, ACancelLostOnAHalfOpenLinkIsRepeatedAfterTheReconnect) {
+  int64_t ticks = 0;
+  beforeStart_ = [&](ServiceExecutor& s) {
+    s.Details().steadyNow = [&] { return ticks; };
+    s.Details().armTimer = [](int64_t) {};
+  };
+  Account& a = LogIn();
+  SymData::Make("DBR1", {}, nullptr, {}, 10, 10, 100, {});
+  sim_.AddFault(DropFault::kHalfOpenAfterSent);
+  std::shared_ptr<Order> order = a.SendOrder(Request(a, "DBR1", 'B', 100, 10.00))[0].second;
+  ASSERT_TRUE(PumpUntil([&] { return order->key != 0; })) << Lines();
+  ASSERT_TRUE(a.CancelOrder(order, general, now));
+  PumpPending();
+  EXPECT_EQ(SimReceived("CANCEL"), 0);
+  ticks += ServiceExecutorDetails::kLivenessTimeout;
+  executor_->Details().OnKeepAlive();
+  Reconnect(a);
+  EXPECT_TRUE(order->cancelPending);
+  EXPECT_EQ(order->activeShares, 100);
+  now += 2001 * plat::kTicksPerMs;
+  a.RepeatCancels();
+  ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; })) << Lines();
+  EXPECT_EQ(SimReceived("CANCEL"), 1);
+  EXPECT_EQ(order->canceledShares, 100) << order->ToString();
+  EXPECT_FALSE(order->cancelPending);
+  EXPECT_EQ(a.FindPosition("DBR1")->pendingBuyShares, 0);
   auto faults = nbrecon::Reconcile(a, sim_.Ledger("ACCT1"), lines);
   EXPECT_TRUE(faults.empty()) << nbrecon::Describe(faults) << Lines();
 }

@@ -4,22 +4,17 @@
 // and "QQ") and ".DKIDX" index lines (code 306), deterministic from a seed; on demand
 // malformed lines, and bytes cut across separate TCP writes. Reads and drops what it gets.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
+#include "sim/LineSessions.h"
 
 namespace nbsim {
 
 class TickerAlertServer {
  public:
-  static constexpr std::chrono::seconds kWait{10};
+  static constexpr std::chrono::seconds kWait = LineSessions::kWait;
 
   // One quote line as the server writes it.
   struct QuoteLine {
@@ -40,7 +35,7 @@ class TickerAlertServer {
   TickerAlertServer& operator=(const TickerAlertServer&) = delete;
 
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return lines_.Port(); }
 
   static std::string Line(const QuoteLine& q);
   static std::string IndexLine(int32_t first, int32_t second);
@@ -50,25 +45,14 @@ class TickerAlertServer {
 
   // Writes bytes to the newest session, in writes of at most `chunk` bytes (0: one write).
   bool Send(const std::string& bytes, size_t chunk = 0);
-  void Disconnect();
-  bool WaitForSessions(int n);
+  void Disconnect() { lines_.Disconnect(); }
+  bool WaitForSessions(int n) { return lines_.WaitForSessions(n); }
 
  private:
-  struct Session;
-  void Accept();
-  void Drain(const std::shared_ptr<Session>& s);
-
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  uint16_t port_ = 0;
-  std::thread thread_;
-
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<Session>> sessions_;
+  // Under lines_.Mutex().
   uint32_t rng_;
   int64_t serial_ = 0;
+  LineSessions lines_{'\n', 1 << 20};  // reads and drops; last: stops before the state above goes
 };
 
 }  // namespace nbsim

@@ -15,7 +15,7 @@ LineSessions::LineSessions(char delimiter, size_t maxRequest)
 
 LineSessions::~LineSessions() { Stop(); }
 
-uint16_t LineSessions::Start(uint16_t port, OnRequest onRequest, MakeSession make) {
+uint16_t LineSessions::Listen(uint16_t port, OnRequest onRequest, MakeSession make) {
   onRequest_ = std::move(onRequest);
   make_ = make ? std::move(make) : [](asio::io_context& io) { return std::make_shared<Session>(io); };
   port_ = ListenOnLoopback(acceptor_, port);

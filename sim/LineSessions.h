@@ -1,8 +1,9 @@
 #pragma once
-// The sessions of a simulated line server on 127.0.0.1, on its own Asio thread: accepts
-// every connection, cuts what each peer sends at a delimiter and hands each request to the
+// The base of a simulated line server on 127.0.0.1, on its own Asio thread: accepts every
+// connection, cuts what each peer sends at a delimiter and hands each request to the
 // server, keeps the request log tests query, and reaches the newest session for a test's
-// own writes and disconnects. Waits are bounded and wait for events.
+// own writes and disconnects. Waits are bounded and wait for events. A server keeps its
+// own state under Mutex() and calls Stop() first in its destructor.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,23 @@ class LineSessions {
  public:
   static constexpr std::chrono::seconds kWait{10};
 
+  uint16_t Port() const { return port_; }
+  // Writes bytes to the newest session as they are; false when there is none.
+  bool Send(const std::string& bytes);
+  // Closes the newest session at once.
+  void Disconnect();
+
+  bool WaitForSessions(int n);
+  // Waits until at least n requests start with prefix.
+  bool WaitForRequests(const std::string& prefix, size_t n = 1);
+  size_t CountRequests(const std::string& prefix);
+  std::vector<std::string> Requests();
+  void ClearRequests();
+
+  LineSessions(const LineSessions&) = delete;
+  LineSessions& operator=(const LineSessions&) = delete;
+
+ protected:
   // A server that keeps state per session derives its own session from this one.
   struct Session {
     explicit Session(boost::asio::io_context& io) : socket(io) {}
@@ -38,21 +56,17 @@ class LineSessions {
   // A peer that sends more than maxRequest bytes without a delimiter is dropped.
   LineSessions(char delimiter, size_t maxRequest);
   ~LineSessions();
-  LineSessions(const LineSessions&) = delete;
-  LineSessions& operator=(const LineSessions&) = delete;
 
   // Listens (port 0: ephemeral) and starts the thread; the bound port, 0 on failure.
   // Without onRequest what peers send is read and dropped.
-  uint16_t Start(uint16_t port, OnRequest onRequest, MakeSession make = {});
+  uint16_t Listen(uint16_t port, OnRequest onRequest, MakeSession make = {});
   // Closes the sessions and joins the thread; a server calls it before its own state goes.
   void Stop();
-  uint16_t Port() const { return port_; }
 
-  // Guards the sessions and the log; a server keeps its own state under it too.
+  // Guards the sessions and the log, and the server's own state.
   std::mutex& Mutex() { return mutex_; }
   // Under Mutex(): the newest session (null when none), and logging a request (waking waiters).
   SessionPtr NewestLocked() const { return sessions_.empty() ? nullptr : sessions_.back(); }
-  const std::vector<SessionPtr>& SessionsLocked() const { return sessions_; }
   void RecordLocked(const std::string& text);
 
   // Runs fn on the Asio thread and waits for it; false when it did not run in time.
@@ -61,18 +75,6 @@ class LineSessions {
   static void WriteNow(Session& s, const std::string& bytes);
   // Closes s at once with a reset, from the Asio thread.
   static void Abort(Session& s);
-
-  // Writes bytes to the newest session as they are; false when there is none.
-  bool Send(const std::string& bytes);
-  // Closes the newest session at once.
-  void Disconnect();
-
-  bool WaitForSessions(int n);
-  // Waits until at least n requests start with prefix.
-  bool WaitForRequests(const std::string& prefix, size_t n = 1);
-  size_t CountRequests(const std::string& prefix);
-  std::vector<std::string> Requests();
-  void ClearRequests();
 
  private:
   void Accept();
@@ -89,7 +91,7 @@ class LineSessions {
   uint16_t port_ = 0;
   std::thread thread_;
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<SessionPtr> sessions_;
   std::vector<std::string> requests_;

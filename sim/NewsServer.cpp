@@ -29,15 +29,15 @@ struct NewsServer::Session : LineSessions::Session {
   bool dynamic = false;  // guarded by the sessions' mutex
 };
 
-NewsServer::NewsServer(uint32_t seed, int headlines) : rng_(seed ? seed : 1) {
+NewsServer::NewsServer(uint32_t seed, int headlines) : LineSessions('@', 1 << 20), rng_(seed ? seed : 1) {
   for (int i = 0; i < headlines; ++i) headlines_.push_back(MakeHeadline(i));
 }
 
-NewsServer::~NewsServer() { lines_.Stop(); }
+NewsServer::~NewsServer() { Stop(); }
 
 uint16_t NewsServer::Start(uint16_t port) {
-  return lines_.Start(
-      port, [this](const LineSessions::SessionPtr& s, const std::string& text) { OnRequest(s, text); },
+  return Listen(
+      port, [this](const SessionPtr& s, const std::string& text) { OnRequest(s, text); },
       [](boost::asio::io_context& io) { return std::make_shared<Session>(io); });
 }
 
@@ -60,7 +60,7 @@ NewsServer::Headline NewsServer::MakeHeadline(int i) {
 }
 
 std::vector<NewsServer::Headline> NewsServer::Headlines() {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   return headlines_;
 }
 
@@ -77,31 +77,31 @@ std::string NewsServer::StoryLine(int32_t number, const std::string& story) {
 }
 
 void NewsServer::SetLoginFlags(int32_t flags) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   loginFlags_ = flags;
 }
 
 void NewsServer::SetAnswerLogins(bool on) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   answerLogins_ = on;
 }
 
 void NewsServer::SetExpectedVersion(std::string version) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   expectedVersion_ = std::move(version);
 }
 
 void NewsServer::SetStoryMode(StoryMode mode) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   storyMode_ = mode;
 }
 
-void NewsServer::OnRequest(const LineSessions::SessionPtr& s, const std::string& text) {
+void NewsServer::OnRequest(const SessionPtr& s, const std::string& text) {
   std::string reply;
   bool close = false;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    lines_.RecordLocked(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
     const std::string tag = text.substr(0, 2);
     std::vector<std::string> f = NewsFieldsOf(text);
     if (tag == "OQ") {
@@ -141,7 +141,7 @@ void NewsServer::OnRequest(const LineSessions::SessionPtr& s, const std::string&
         reply = storyMode_ == StoryMode::kTwice ? line + line : line;
     }
   }
-  if (!reply.empty()) LineSessions::WriteNow(*s, reply);
+  if (!reply.empty()) WriteNow(*s, reply);
   if (close) {
     boost::system::error_code ec;
     s->socket.close(ec);
@@ -149,30 +149,30 @@ void NewsServer::OnRequest(const LineSessions::SessionPtr& s, const std::string&
 }
 
 bool NewsServer::ReleaseLateStories() {
-  LineSessions::SessionPtr s;
+  SessionPtr s;
   std::string bytes;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    s = lines_.NewestLocked();
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = NewestLocked();
     if (!s) return false;
     bytes.swap(late_);
   }
-  return lines_.Run([s, bytes] { LineSessions::WriteNow(*s, bytes); });
+  return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 bool NewsServer::PushHeadlines(int n) {
   std::shared_ptr<Session> s;
   std::string bytes;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    s = std::static_pointer_cast<Session>(lines_.NewestLocked());
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
     if (!s || !s->dynamic) return false;
     for (int i = 0; i < n; ++i) {
       headlines_.push_back(MakeHeadline(static_cast<int>(headlines_.size())));
       bytes += HeadlineLine(headlines_.back(), true, 0);
     }
   }
-  return lines_.Run([s, bytes] { LineSessions::WriteNow(*s, bytes); });
+  return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 }  // namespace nbsim

@@ -15,10 +15,8 @@
 
 namespace nbsim {
 
-class NewsServer {
+class NewsServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait = LineSessions::kWait;
-
   struct Headline {
     std::string symbols;   // ';'-separated
     std::string headline;  // as the client reads it (unescaped)
@@ -30,12 +28,9 @@ class NewsServer {
 
   explicit NewsServer(uint32_t seed = 1, int headlines = 24);
   ~NewsServer();
-  NewsServer(const NewsServer&) = delete;
-  NewsServer& operator=(const NewsServer&) = delete;
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return lines_.Port(); }
 
   // The flags field of the next login replies (bit 0: stories as HTML).
   void SetLoginFlags(int32_t flags);
@@ -55,22 +50,13 @@ class NewsServer {
 
   // Pushes n new headlines as "QU" to the newest session; false unless it sent "QD@".
   bool PushHeadlines(int n);
-  // Writes bytes to the newest session as they are.
-  bool Send(const std::string& bytes) { return lines_.Send(bytes); }
-  // Closes the newest session at once.
-  void Disconnect() { lines_.Disconnect(); }
-
-  bool WaitForSessions(int n) { return lines_.WaitForSessions(n); }
-  bool WaitForRequests(const std::string& prefix, size_t n = 1) { return lines_.WaitForRequests(prefix, n); }
-  size_t CountRequests(const std::string& prefix) { return lines_.CountRequests(prefix); }
-  std::vector<std::string> Requests() { return lines_.Requests(); }
 
  private:
   struct Session;
-  void OnRequest(const LineSessions::SessionPtr& s, const std::string& text);
+  void OnRequest(const SessionPtr& s, const std::string& text);
   Headline MakeHeadline(int index);
 
-  // Under lines_.Mutex() (the Asio thread and test threads).
+  // Under Mutex() (the Asio thread and test threads).
   std::vector<Headline> headlines_;
   uint32_t rng_;
   int32_t loginFlags_ = 0;
@@ -78,7 +64,6 @@ class NewsServer {
   std::string expectedVersion_;
   StoryMode storyMode_ = StoryMode::kNormal;
   std::string late_;
-  LineSessions lines_{'@', 1 << 20};  // last: stops before the state above goes
 };
 
 }  // namespace nbsim

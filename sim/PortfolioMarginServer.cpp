@@ -35,12 +35,12 @@ std::string Value(double v) {
 }
 }  // namespace
 
-PortfolioMarginServer::PortfolioMarginServer() = default;
+PortfolioMarginServer::PortfolioMarginServer() : LineSessions('@', 16 << 20) {}
 
-PortfolioMarginServer::~PortfolioMarginServer() { lines_.Stop(); }
+PortfolioMarginServer::~PortfolioMarginServer() { Stop(); }
 
 uint16_t PortfolioMarginServer::Start(uint16_t port) {
-  return lines_.Start(port, [this](const LineSessions::SessionPtr& s, const std::string& text) { OnRequest(s, text); });
+  return Listen(port, [this](const SessionPtr& s, const std::string& text) { OnRequest(s, text); });
 }
 
 PortfolioMarginServer::Key PortfolioMarginServer::ParseKey(const std::string& key) {
@@ -111,12 +111,12 @@ std::string PortfolioMarginServer::Reply(const std::string& tag, const std::stri
   return tag + "|" + account + "|" + Value(value) + "|@";
 }
 
-void PortfolioMarginServer::OnRequest(const LineSessions::SessionPtr& s, const std::string& text) {
+void PortfolioMarginServer::OnRequest(const SessionPtr& s, const std::string& text) {
   std::string reply;
   bool drop = false;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    lines_.RecordLocked(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
     std::vector<std::string> f = Fields(text);
     const std::string tag = f[0];
     const std::string account = f.size() > 1 ? f[1] : std::string();
@@ -153,29 +153,29 @@ void PortfolioMarginServer::OnRequest(const LineSessions::SessionPtr& s, const s
       error("unknown request");
     }
   }
-  if (!reply.empty()) LineSessions::WriteNow(*s, reply);
-  if (drop) LineSessions::Abort(*s);
+  if (!reply.empty()) WriteNow(*s, reply);
+  if (drop) Abort(*s);
 }
 
 void PortfolioMarginServer::SetPrice(const std::string& underlier, double price) {
   std::string bytes;
-  LineSessions::SessionPtr s;
+  SessionPtr s;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
+    std::lock_guard<std::mutex> lock(Mutex());
     prices_[underlier] = price;
     for (const auto& [account, positions] : accounts_) {
       bool holds = false;
       for (const auto& [key, q] : positions) holds |= ParseKey(key).underlier == underlier;
       if (holds) bytes += "RU|" + account + "|" + Value(GrossMargin(positions, prices_)) + "|@";
     }
-    s = lines_.NewestLocked();
+    s = NewestLocked();
     if (!s || bytes.empty()) return;
   }
-  lines_.Run([s, bytes] { LineSessions::WriteNow(*s, bytes); });
+  Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 void PortfolioMarginServer::SetFault(Fault fault) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   fault_ = fault;
 }
 
@@ -184,7 +184,7 @@ bool PortfolioMarginServer::SendCheck(const std::string& account, const std::str
 }
 
 std::map<std::string, int32_t> PortfolioMarginServer::Positions(const std::string& account) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   auto it = accounts_.find(account);
   return it == accounts_.end() ? std::map<std::string, int32_t>{} : it->second;
 }

@@ -22,19 +22,15 @@
 
 namespace nbsim {
 
-class PortfolioMarginServer {
+class PortfolioMarginServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait = LineSessions::kWait;
   enum class Fault { None, Malformed, Truncated, OtherAccount, PrefixAccount, Disconnect, Silent };
 
   PortfolioMarginServer();
   ~PortfolioMarginServer();
-  PortfolioMarginServer(const PortfolioMarginServer&) = delete;
-  PortfolioMarginServer& operator=(const PortfolioMarginServer&) = delete;
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return lines_.Port(); }
 
   // The price of an underlier (default 100); moving it pushes "RU" to the accounts that hold it.
   void SetPrice(const std::string& underlier, double price);
@@ -42,14 +38,7 @@ class PortfolioMarginServer {
   void SetFault(Fault fault);
   // Sends "RC|account|second|value|" on the newest session.
   bool SendCheck(const std::string& account, const std::string& second, double value);
-  bool Send(const std::string& bytes) { return lines_.Send(bytes); }
-  void Disconnect() { lines_.Disconnect(); }
 
-  bool WaitForSessions(int n) { return lines_.WaitForSessions(n); }
-  bool WaitForRequests(const std::string& prefix, size_t n = 1) { return lines_.WaitForRequests(prefix, n); }
-  size_t CountRequests(const std::string& prefix) { return lines_.CountRequests(prefix); }
-  std::vector<std::string> Requests() { return lines_.Requests(); }
-  void ClearRequests() { lines_.ClearRequests(); }
   // An account's stored positions (key text to quantity).
   std::map<std::string, int32_t> Positions(const std::string& account);
 
@@ -65,14 +54,13 @@ class PortfolioMarginServer {
   static Key ParseKey(const std::string& key);
 
  private:
-  void OnRequest(const LineSessions::SessionPtr& s, const std::string& text);
+  void OnRequest(const SessionPtr& s, const std::string& text);
   std::string Reply(const std::string& tag, const std::string& account, double value);  // under the lock
 
-  // Under lines_.Mutex().
+  // Under Mutex().
   std::map<std::string, std::map<std::string, int32_t>> accounts_;
   std::map<std::string, double> prices_;
   Fault fault_ = Fault::None;
-  LineSessions lines_{'@', 16 << 20};  // last: stops before the state above goes
 };
 
 }  // namespace nbsim

@@ -38,33 +38,33 @@ struct RandFServer::Session : LineSessions::Session {
   std::set<std::string> blockKeys;  // guarded by the sessions' mutex
 };
 
-RandFServer::RandFServer() = default;
+RandFServer::RandFServer() : LineSessions('@', 1 << 20) {}
 
-RandFServer::~RandFServer() { lines_.Stop(); }
+RandFServer::~RandFServer() { Stop(); }
 
 uint16_t RandFServer::Start(uint16_t port) {
-  return lines_.Start(
-      port, [this](const LineSessions::SessionPtr& s, const std::string& text) { OnRequest(s, text); },
+  return Listen(
+      port, [this](const SessionPtr& s, const std::string& text) { OnRequest(s, text); },
       [](boost::asio::io_context& io) { return std::make_shared<Session>(io); });
 }
 
 void RandFServer::SetExtraFields(int n) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   extraFields_ = n;
 }
 
 void RandFServer::SetOptionThirteenth(bool on) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   optionThirteenth_ = on;
 }
 
 void RandFServer::SetListSize(int n) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   listSize_ = n;
 }
 
 void RandFServer::SetSilent(bool on) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   silent_ = on;
 }
 
@@ -132,16 +132,16 @@ std::string RandFServer::ListReply(const std::string& text) {
 }
 
 void RandFServer::SetLog(std::function<void(const std::string&)> log) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   log_ = std::move(log);
 }
 
-void RandFServer::OnRequest(const LineSessions::SessionPtr& s, const std::string& text) {
+void RandFServer::OnRequest(const SessionPtr& s, const std::string& text) {
   std::string reply, logLine;
   std::function<void(const std::string&)> log;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    lines_.RecordLocked(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
     if (text.rfind("OQ", 0) == 0) {
       reply = LoginReply() + MarketCodes();
       std::vector<std::string> f = Fields(text);
@@ -154,7 +154,7 @@ void RandFServer::OnRequest(const LineSessions::SessionPtr& s, const std::string
       reply = ListReply(text);
     }
   }
-  if (!reply.empty()) LineSessions::WriteNow(*s, reply);
+  if (!reply.empty()) WriteNow(*s, reply);
   if (log && !logLine.empty()) log(logLine);
 }
 
@@ -162,8 +162,8 @@ bool RandFServer::StreamBlockTrades(int n) {
   std::shared_ptr<Session> s;
   std::string bytes;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    s = std::static_pointer_cast<Session>(lines_.NewestLocked());
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
     if (!s || s->blockKeys.empty()) return false;
     for (int i = 0; i < n; ++i) {
       int64_t k = tradeSerial_++;
@@ -180,7 +180,7 @@ bool RandFServer::StreamBlockTrades(int n) {
                  PriceAt(2, 5) + "@";
     }
   }
-  return lines_.Run([s, bytes] { LineSessions::WriteNow(*s, bytes); });
+  return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 }  // namespace nbsim

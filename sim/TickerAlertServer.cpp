@@ -10,11 +10,11 @@ const char* const kAlertSymbols[] = {"AAPL", "MSFT", "IBM", "XYZ", "GE", "ZVZZT.
 const char* const kAlertMarkets[] = {"Q", "Q", "N", "QQ"};
 }  // namespace
 
-TickerAlertServer::TickerAlertServer(uint32_t seed) : rng_(seed ? seed : 1) {}
+TickerAlertServer::TickerAlertServer(uint32_t seed) : LineSessions('\n', 1 << 20), rng_(seed ? seed : 1) {}
 
-TickerAlertServer::~TickerAlertServer() { lines_.Stop(); }
+TickerAlertServer::~TickerAlertServer() { Stop(); }
 
-uint16_t TickerAlertServer::Start(uint16_t port) { return lines_.Start(port, {}); }
+uint16_t TickerAlertServer::Start(uint16_t port) { return Listen(port, {}); }
 
 std::string TickerAlertServer::Line(const QuoteLine& q) {
   std::string out = "TA|" + std::to_string(q.kind) + "|" + q.symbol + "|" + q.price + "|" + q.change + "|0|0|" +
@@ -28,7 +28,7 @@ std::string TickerAlertServer::IndexLine(int32_t first, int32_t second) {
 }
 
 std::vector<std::string> TickerAlertServer::NextLines(int n) {
-  std::lock_guard<std::mutex> lock(lines_.Mutex());
+  std::lock_guard<std::mutex> lock(Mutex());
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) {
     rng_ = rng_ * 1103515245u + 12345u;
@@ -56,13 +56,13 @@ std::vector<std::string> TickerAlertServer::NextLines(int n) {
 }
 
 bool TickerAlertServer::Send(const std::string& bytes, size_t chunk) {
-  LineSessions::SessionPtr s;
+  SessionPtr s;
   {
-    std::lock_guard<std::mutex> lock(lines_.Mutex());
-    s = lines_.NewestLocked();
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = NewestLocked();
   }
   if (!s) return false;
-  return lines_.Run([s, bytes, chunk] {
+  return Run([s, bytes, chunk] {
     namespace asio = boost::asio;
     boost::system::error_code ec;
     const size_t step = chunk ? chunk : bytes.size();

@@ -12,10 +12,8 @@
 
 namespace nbsim {
 
-class TickerAlertServer {
+class TickerAlertServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait = LineSessions::kWait;
-
   // One quote line as the server writes it.
   struct QuoteLine {
     std::string symbol;
@@ -31,11 +29,8 @@ class TickerAlertServer {
 
   explicit TickerAlertServer(uint32_t seed = 1);
   ~TickerAlertServer();
-  TickerAlertServer(const TickerAlertServer&) = delete;
-  TickerAlertServer& operator=(const TickerAlertServer&) = delete;
 
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return lines_.Port(); }
 
   static std::string Line(const QuoteLine& q);
   static std::string IndexLine(int32_t first, int32_t second);
@@ -45,14 +40,11 @@ class TickerAlertServer {
 
   // Writes bytes to the newest session, in writes of at most `chunk` bytes (0: one write).
   bool Send(const std::string& bytes, size_t chunk = 0);
-  void Disconnect() { lines_.Disconnect(); }
-  bool WaitForSessions(int n) { return lines_.WaitForSessions(n); }
 
  private:
-  // Under lines_.Mutex().
+  // Under Mutex().
   uint32_t rng_;
   int64_t serial_ = 0;
-  LineSessions lines_{'\n', 1 << 20};  // reads and drops; last: stops before the state above goes
 };
 
 }  // namespace nbsim

@@ -45,18 +45,20 @@ void LineSessions::Accept() {
     if (ec) return;
     boost::system::error_code ignored;
     s->socket.set_option(tcp::no_delay(true), ignored);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(s);
-    }
-    cv_.notify_all();
-    StartRead(s);
+    s->Begin([this, s] {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.push_back(s);
+      }
+      cv_.notify_all();
+      StartRead(s);
+    });
     Accept();
   });
 }
 
 void LineSessions::StartRead(const SessionPtr& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+  s->ReadSome([this, s](const boost::system::error_code& ec, size_t n) {
     if (ec) return;
     if (onRequest_) {
       s->received.append(s->buf, n);

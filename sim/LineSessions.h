@@ -42,8 +42,12 @@ class LineSessions {
  protected:
   // A server that keeps state per session derives its own session from this one.
   struct Session {
+    using ReadDone = std::function<void(const boost::system::error_code&, size_t)>;
     explicit Session(boost::asio::io_context& io) : socket(io) {}
     virtual ~Session() = default;
+    // Once accepted: ready runs when the session may be read (after a handshake, say).
+    virtual void Begin(std::function<void()> ready) { ready(); }
+    virtual void ReadSome(ReadDone done) { socket.async_read_some(boost::asio::buffer(buf), std::move(done)); }
     boost::asio::ip::tcp::socket socket;
     std::string received;
     char buf[16384];
@@ -67,7 +71,17 @@ class LineSessions {
   std::mutex& Mutex() { return mutex_; }
   // Under Mutex(): the newest session (null when none), and logging a request (waking waiters).
   SessionPtr NewestLocked() const { return sessions_.empty() ? nullptr : sessions_.back(); }
+  const std::vector<SessionPtr>& SessionsLocked() const { return sessions_; }
   void RecordLocked(const std::string& text);
+  // Wakes the waits after the server's own state changed.
+  void Notify() { cv_.notify_all(); }
+  // Waits (bounded) until pred holds under Mutex().
+  template <typename Pred>
+  bool WaitUntil(Pred pred) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, kWait, pred);
+  }
+  boost::asio::io_context& Io() { return io_; }
 
   // Runs fn on the Asio thread and waits for it; false when it did not run in time.
   bool Run(std::function<void()> fn);

@@ -104,6 +104,17 @@ void LineSessions::Abort(Session& s) {
   s.socket.close(ec);
 }
 
+std::vector<std::string> LineSessions::Fields(const std::string& text, size_t from) {
+  std::vector<std::string> out;
+  for (size_t start = from;;) {
+    size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
 bool LineSessions::Send(const std::string& bytes) {
   SessionPtr s;
   {

@@ -89,6 +89,8 @@ class LineSessions {
   static void WriteNow(Session& s, const std::string& bytes);
   // Closes s at once with a reset, from the Asio thread.
   static void Abort(Session& s);
+  // The '|'-separated fields of a request from byte `from` on (2: after its tag).
+  static std::vector<std::string> Fields(const std::string& text, size_t from = 2);
 
  private:
   void Accept();

@@ -7,18 +7,6 @@
 namespace nbsim {
 
 namespace {
-std::vector<std::string> NewsFieldsOf(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 2;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 const char* const kNewsSymbols[] = {"AAPL", "MSFT", "IBM", "XYZ", "GE"};
@@ -103,7 +91,7 @@ void NewsServer::OnRequest(const SessionPtr& s, const std::string& text) {
     std::lock_guard<std::mutex> lock(Mutex());
     RecordLocked(text);
     const std::string tag = text.substr(0, 2);
-    std::vector<std::string> f = NewsFieldsOf(text);
+    std::vector<std::string> f = Fields(text);
     if (tag == "OQ") {
       // Client code, trader, "-", application, version, flags 0.
       bool ok = f.size() == 6 && f[0] == "NBPD" && !f[1].empty() && f[2] == "-" && f[3] == "NimBrel" &&

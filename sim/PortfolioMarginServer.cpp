@@ -9,18 +9,6 @@
 namespace nbsim {
 
 namespace {
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 bool Number(const std::string& text, long long& out) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -117,7 +105,7 @@ void PortfolioMarginServer::OnRequest(const SessionPtr& s, const std::string& te
   {
     std::lock_guard<std::mutex> lock(Mutex());
     RecordLocked(text);
-    std::vector<std::string> f = Fields(text);
+    std::vector<std::string> f = Fields(text, 0);
     const std::string tag = f[0];
     const std::string account = f.size() > 1 ? f[1] : std::string();
     auto error = [&](const std::string& why) { reply = "ER|" + account + "|" + why + "@"; };

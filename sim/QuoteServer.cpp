@@ -99,18 +99,6 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
 
 namespace {
 
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 2;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 // Symbol lists and option chains the server answers correlated requests with.
 std::vector<std::string> SymbolList(const std::string& name) {
   if (name == "NYSE") return {"IBM", "XYZ", "GE", "T"};

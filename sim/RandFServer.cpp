@@ -8,19 +8,6 @@ namespace nbsim {
 namespace {
 std::string I(int64_t v) { return std::to_string(v); }
 
-// Fields of the request after its two-letter tag.
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 2;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 std::string Extra(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "x" + I(i) + "|";

@@ -4,31 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <set>
-
-#include "sim/Listen.h"
 
 namespace nbsim {
 
-namespace asio = boost::asio;
-using asio::ip::tcp;
-
 namespace {
-constexpr size_t kMaxRequest = 16 << 20;
-
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
-
 bool Number(const std::string& text, long long& out) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -43,36 +23,12 @@ std::string Value(double v) {
 }
 }  // namespace
 
-struct PortfolioMarginServer::Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
-  tcp::socket socket;
-  std::string received;
-  char buf[16384];
-};
+PortfolioMarginServer::PortfolioMarginServer() : LineSessions('@', 16 << 20) {}
 
-PortfolioMarginServer::PortfolioMarginServer() : acceptor_(io_) {}
-
-PortfolioMarginServer::~PortfolioMarginServer() {
-  if (thread_.joinable()) {
-    asio::post(io_, [this] {
-      boost::system::error_code ec;
-      acceptor_.close(ec);
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (auto& s : sessions_) s->socket.close(ec);
-    });
-    work_.reset();
-    io_.stop();
-    thread_.join();
-  }
-}
+PortfolioMarginServer::~PortfolioMarginServer() { Stop(); }
 
 uint16_t PortfolioMarginServer::Start(uint16_t port) {
-  port_ = ListenOnLoopback(acceptor_, port);
-  if (!port_) return 0;
-  work_.emplace(io_.get_executor());
-  Accept();
-  thread_ = std::thread([this] { io_.run(); });
-  return port_;
+  return Listen(port, [this](const SessionPtr& s, const std::string& text) { OnRequest(s, text); });
 }
 
 PortfolioMarginServer::Key PortfolioMarginServer::ParseKey(const std::string& key) {
@@ -128,41 +84,6 @@ double PortfolioMarginServer::GrossMargin(const std::map<std::string, int32_t>& 
   return total;
 }
 
-void PortfolioMarginServer::Accept() {
-  auto s = std::make_shared<Session>(io_);
-  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
-    if (ec) return;
-    boost::system::error_code ignored;
-    s->socket.set_option(tcp::no_delay(true), ignored);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(s);
-    }
-    cv_.notify_all();
-    StartRead(s);
-    Accept();
-  });
-}
-
-void PortfolioMarginServer::StartRead(const std::shared_ptr<Session>& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
-    if (ec) return;
-    s->received.append(s->buf, n);
-    size_t at;
-    while ((at = s->received.find('@')) != std::string::npos) {
-      std::string text = s->received.substr(0, at);
-      s->received.erase(0, at + 1);
-      OnRequest(s, text);
-    }
-    if (s->received.size() > kMaxRequest) {
-      boost::system::error_code ignored;
-      s->socket.close(ignored);
-      return;
-    }
-    StartRead(s);
-  });
-}
-
 std::string PortfolioMarginServer::Reply(const std::string& tag, const std::string& account, double value) {
   const Fault fault = fault_;
   fault_ = Fault::None;
@@ -178,14 +99,13 @@ std::string PortfolioMarginServer::Reply(const std::string& tag, const std::stri
   return tag + "|" + account + "|" + Value(value) + "|@";
 }
 
-void PortfolioMarginServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
+void PortfolioMarginServer::OnRequest(const SessionPtr& s, const std::string& text) {
   std::string reply;
   bool drop = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(text);
-    cv_.notify_all();
-    std::vector<std::string> f = Fields(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
+    std::vector<std::string> f = Fields(text, 0);
     const std::string tag = f[0];
     const std::string account = f.size() > 1 ? f[1] : std::string();
     auto error = [&](const std::string& why) { reply = "ER|" + account + "|" + why + "@"; };
@@ -222,42 +142,28 @@ void PortfolioMarginServer::OnRequest(const std::shared_ptr<Session>& s, const s
     }
   }
   if (!reply.empty()) WriteNow(*s, reply);
-  if (drop) {
-    boost::system::error_code ec;
-    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
-    s->socket.close(ec);
-  }
-}
-
-void PortfolioMarginServer::WriteNow(Session& s, const std::string& bytes) {
-  boost::system::error_code ec;
-  asio::write(s.socket, asio::buffer(bytes), ec);
+  if (drop) Abort(*s);
 }
 
 void PortfolioMarginServer::SetPrice(const std::string& underlier, double price) {
   std::string bytes;
-  std::shared_ptr<Session> s;
+  SessionPtr s;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(Mutex());
     prices_[underlier] = price;
     for (const auto& [account, positions] : accounts_) {
       bool holds = false;
       for (const auto& [key, q] : positions) holds |= ParseKey(key).underlier == underlier;
       if (holds) bytes += "RU|" + account + "|" + Value(GrossMargin(positions, prices_)) + "|@";
     }
-    if (sessions_.empty() || bytes.empty()) return;
-    s = sessions_.back();
+    s = NewestLocked();
+    if (!s || bytes.empty()) return;
   }
-  std::promise<void> done;
-  asio::post(io_, [s, &bytes, &done] {
-    WriteNow(*s, bytes);
-    done.set_value();
-  });
-  done.get_future().wait_for(kWait);
+  Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 void PortfolioMarginServer::SetFault(Fault fault) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   fault_ = fault;
 }
 
@@ -265,71 +171,8 @@ bool PortfolioMarginServer::SendCheck(const std::string& account, const std::str
   return Send("RC|" + account + "|" + second + "|" + Value(value) + "|@");
 }
 
-bool PortfolioMarginServer::Send(const std::string& bytes) {
-  std::shared_ptr<Session> s;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return false;
-    s = sessions_.back();
-  }
-  std::promise<void> done;
-  asio::post(io_, [s, &bytes, &done] {
-    WriteNow(*s, bytes);
-    done.set_value();
-  });
-  return done.get_future().wait_for(kWait) == std::future_status::ready;
-}
-
-void PortfolioMarginServer::Disconnect() {
-  std::shared_ptr<Session> s;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return;
-    s = sessions_.back();
-  }
-  std::promise<void> done;
-  asio::post(io_, [s, &done] {
-    boost::system::error_code ec;
-    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
-    s->socket.close(ec);
-    done.set_value();
-  });
-  done.get_future().wait_for(kWait);
-}
-
-bool PortfolioMarginServer::WaitForSessions(int n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
-}
-
-size_t PortfolioMarginServer::CountRequests(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_t n = 0;
-  for (const std::string& r : requests_) n += r.rfind(prefix, 0) == 0;
-  return n;
-}
-
-bool PortfolioMarginServer::WaitForRequests(const std::string& prefix, size_t n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] {
-    size_t k = 0;
-    for (const std::string& r : requests_) k += r.rfind(prefix, 0) == 0;
-    return k >= n;
-  });
-}
-
-std::vector<std::string> PortfolioMarginServer::Requests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
-}
-
-void PortfolioMarginServer::ClearRequests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  requests_.clear();
-}
-
 std::map<std::string, int32_t> PortfolioMarginServer::Positions(const std::string& account) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   auto it = accounts_.find(account);
   return it == accounts_.end() ? std::map<std::string, int32_t>{} : it->second;
 }

@@ -13,33 +13,24 @@
 // underlier's margin is the worst loss against the value at the current price (0 when no
 // move loses). The account's figure is the sum over its underliers.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
+#include "sim/LineSessions.h"
 
 namespace nbsim {
 
-class PortfolioMarginServer {
+class PortfolioMarginServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait{10};
   enum class Fault { None, Malformed, Truncated, OtherAccount, PrefixAccount, Disconnect, Silent };
 
   PortfolioMarginServer();
   ~PortfolioMarginServer();
-  PortfolioMarginServer(const PortfolioMarginServer&) = delete;
-  PortfolioMarginServer& operator=(const PortfolioMarginServer&) = delete;
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return port_; }
 
   // The price of an underlier (default 100); moving it pushes "RU" to the accounts that hold it.
   void SetPrice(const std::string& underlier, double price);
@@ -47,14 +38,7 @@ class PortfolioMarginServer {
   void SetFault(Fault fault);
   // Sends "RC|account|second|value|" on the newest session.
   bool SendCheck(const std::string& account, const std::string& second, double value);
-  bool Send(const std::string& bytes);
-  void Disconnect();
 
-  bool WaitForSessions(int n);
-  bool WaitForRequests(const std::string& prefix, size_t n = 1);
-  size_t CountRequests(const std::string& prefix);
-  std::vector<std::string> Requests();
-  void ClearRequests();
   // An account's stored positions (key text to quantity).
   std::map<std::string, int32_t> Positions(const std::string& account);
 
@@ -70,23 +54,10 @@ class PortfolioMarginServer {
   static Key ParseKey(const std::string& key);
 
  private:
-  struct Session;
-  void Accept();
-  void StartRead(const std::shared_ptr<Session>& s);
-  void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
+  void OnRequest(const SessionPtr& s, const std::string& text);
   std::string Reply(const std::string& tag, const std::string& account, double value);  // under the lock
-  static void WriteNow(Session& s, const std::string& bytes);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  uint16_t port_ = 0;
-  std::thread thread_;
-
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<Session>> sessions_;
-  std::vector<std::string> requests_;
+  // Under Mutex().
   std::map<std::string, std::map<std::string, int32_t>> accounts_;
   std::map<std::string, double> prices_;
   Fault fault_ = Fault::None;

@@ -15,8 +15,6 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 namespace {
-constexpr size_t kMaxRequest = 1 << 20;
-
 uint64_t SplitMix(uint64_t& state) {
   uint64_t z = (state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -25,118 +23,63 @@ uint64_t SplitMix(uint64_t& state) {
 }
 }  // namespace
 
-struct QuoteServer::Session {
+struct QuoteServer::Session : LineSessions::Session {
   Session(asio::io_context& io, asio::ssl::context* ssl)
-      : socket(io), tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
-  tcp::socket socket;
+      : LineSessions::Session(io),
+        tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
+  void Begin(std::function<void()> ready) override {
+    if (!tls) return ready();
+    tls->async_handshake(asio::ssl::stream_base::server, [ready](const boost::system::error_code& ec) {
+      if (!ec) ready();
+    });
+  }
+  void ReadSome(ReadDone done) override {
+    if (tls)
+      tls->async_read_some(asio::buffer(buf), std::move(done));
+    else
+      socket.async_read_some(asio::buffer(buf), std::move(done));
+  }
   std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
-  std::string received;
   std::string held;  // output kept back by the hold (guarded by the server's mutex)
-  char buf[16384];
-  bool closed = false;
 };
 
 QuoteServer::QuoteServer()
-    : acceptor_(io_), known_{"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX", "SPX", "SPXW"} {}
+    : LineSessions('@', 1 << 20), known_{"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX", "SPX", "SPXW"} {}
 
 QuoteServer::~QuoteServer() {
   if (book_) book_->Unwatch(bookWatch_);
-  if (thread_.joinable()) {
-    asio::post(io_, [this] {
-      boost::system::error_code ec;
-      acceptor_.close(ec);
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (auto& s : sessions_) s->socket.close(ec);
-    });
-    work_.reset();
-    io_.stop();
-    thread_.join();
-  }
+  Stop();
 }
 
 uint16_t QuoteServer::Start(uint16_t port, std::optional<Tls> tls) {
   if (tls && !(ssl_ = MakeServerTls(tls->certPem, tls->keyPem))) return 0;
-  port_ = ListenOnLoopback(acceptor_, port);
-  if (!port_) return 0;
-  work_.emplace(io_.get_executor());
-  Accept();
-  thread_ = std::thread([this] { io_.run(); });
-  return port_;
+  return Listen(
+      port,
+      [this](const SessionPtr& s, const std::string& text) { OnRequest(std::static_pointer_cast<Session>(s), text); },
+      [this](asio::io_context& io) { return std::make_shared<Session>(io, ssl_.get()); });
 }
 
 void QuoteServer::SetLogin(const Login& login) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   login_ = login;
 }
 
 void QuoteServer::SetSegmentation(Segmentation mode, uint64_t seed) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   segmentation_ = mode;
   rng_ = seed;
 }
 
 void QuoteServer::WithholdHeartbeatReplies(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   withholdHeartbeat_ = on;
-}
-
-void QuoteServer::Accept() {
-  auto s = std::make_shared<Session>(io_, ssl_.get());
-  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
-    if (ec) return;
-    boost::system::error_code ignored;
-    s->socket.set_option(tcp::no_delay(true), ignored);
-    auto ready = [this, s] {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        sessions_.push_back(s);
-      }
-      cv_.notify_all();
-      StartRead(s);
-    };
-    if (s->tls)
-      s->tls->async_handshake(asio::ssl::stream_base::server, [s, ready](const boost::system::error_code& hec) {
-        if (!hec) ready();
-      });
-    else
-      ready();
-    Accept();
-  });
-}
-
-void QuoteServer::StartRead(const std::shared_ptr<Session>& s) {
-  auto onRead = [this, s](const boost::system::error_code& ec, size_t n) {
-    if (ec) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      s->closed = true;
-      cv_.notify_all();
-      return;
-    }
-    s->received.append(s->buf, n);
-    size_t at;
-    while ((at = s->received.find('@')) != std::string::npos) {
-      std::string text = s->received.substr(0, at);
-      s->received.erase(0, at + 1);
-      OnRequest(s, text);
-    }
-    if (s->received.size() > kMaxRequest) {  // a peer that never frames: drop it
-      boost::system::error_code ignored;
-      s->socket.close(ignored);
-      return;
-    }
-    StartRead(s);
-  };
-  if (s->tls)
-    s->tls->async_read_some(asio::buffer(s->buf), onRead);
-  else
-    s->socket.async_read_some(asio::buffer(s->buf), onRead);
 }
 
 void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
   std::string reply;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
     if (text.rfind("OQ", 0) == 0) {
       reply = login_.reject ? quote::LoginRejected()
                             : quote::LoginReply("NBQS", "1", login_.flags, "sim", login_.version, "simq", login_.settings);
@@ -150,23 +93,11 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       reply = Answer(text);
     }
   }
-  cv_.notify_all();
+  Notify();
   if (!reply.empty()) Write(s, std::move(reply));
 }
 
 namespace {
-
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 2;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
 
 // Symbol lists and option chains the server answers correlated requests with.
 std::vector<std::string> SymbolList(const std::string& name) {
@@ -317,27 +248,26 @@ std::string QuoteServer::Answer(const std::string& text) {
 }
 
 bool QuoteServer::IsSubscribed(const std::string& kind, const std::string& key) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   return subscriptions_.count({kind, key}) != 0;
 }
 
 bool QuoteServer::WaitForSubscription(const std::string& kind, const std::string& key, bool subscribed) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] { return (subscriptions_.count({kind, key}) != 0) == subscribed; });
+  return WaitUntil([&] { return (subscriptions_.count({kind, key}) != 0) == subscribed; });
 }
 
 void QuoteServer::SetIndexSource(const std::string& symbol, std::string source) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   indexSources_[symbol] = std::move(source);
 }
 
 void QuoteServer::SetKnownSymbols(std::set<std::string> symbols) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   known_ = std::move(symbols);
 }
 
 void QuoteServer::AnswerSubscriptionsWithSnapshots(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   snapshotOnSubscribe_ = on;
 }
 
@@ -357,18 +287,18 @@ boost::system::error_code QuoteServer::WriteNow(Session& s, const char* data, si
 
 bool QuoteServer::Held(const std::shared_ptr<Session>& s, const char* data, size_t n) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(Mutex());
     // Bytes still held go first, so nothing overtakes them once the hold is cleared.
     if (!holdOutput_ && s->held.empty()) return false;
     s->held.append(data, n);
   }
-  cv_.notify_all();
+  Notify();
   return true;
 }
 
 std::vector<size_t> QuoteServer::Cuts(size_t n) {
   std::vector<size_t> sizes;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   for (size_t done = 0; done < n;) {
     size_t step = n - done;
     if (segmentation_ == Segmentation::OneByte) step = 1;
@@ -382,7 +312,7 @@ std::vector<size_t> QuoteServer::Cuts(size_t n) {
 void QuoteServer::ShowBook(std::shared_ptr<ScenarioBook> book) {
   if (book_) book_->Unwatch(bookWatch_);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(Mutex());
     book_ = std::move(book);
   }
   if (book_) bookWatch_ = book_->Watch([this](const std::string& symbol) { BookChanged(symbol); });
@@ -417,16 +347,16 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
 
 void QuoteServer::BookChanged(const std::string& symbol) {
   // On the Asio thread, behind whatever the sessions were sent before.
-  asio::post(io_, [this, symbol] {
+  asio::post(Io(), [this, symbol] {
     std::string bytes;
     std::vector<std::shared_ptr<Session>> sessions;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(Mutex());
       if (!book_) return;
       if (subscriptions_.count({"2", symbol})) bytes += BookText("2S", symbol, "");
       for (const auto& [kind, key] : subscriptions_)
         if (kind == "E" && key.rfind(symbol + "|", 0) == 0) bytes += BookText("ES", symbol, key.substr(symbol.size() + 1));
-      sessions = sessions_;
+      for (const SessionPtr& s : SessionsLocked()) sessions.push_back(std::static_pointer_cast<Session>(s));
     }
     if (bytes.empty()) return;
     for (auto& s : sessions) Write(s, bytes);
@@ -436,14 +366,14 @@ void QuoteServer::BookChanged(const std::string& symbol) {
 bool QuoteServer::Send(const std::string& bytes) {
   std::shared_ptr<Session> s;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return false;
-    s = sessions_.back();
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
+    if (!s) return false;
   }
   std::vector<size_t> cuts = Cuts(bytes.size());
   std::promise<bool> done;
   auto future = done.get_future();
-  asio::post(io_, [this, s, &bytes, cuts, &done] {
+  asio::post(Io(), [this, s, &bytes, cuts, &done] {
     if (Held(s, bytes.data(), bytes.size())) {
       done.set_value(true);
       return;
@@ -460,34 +390,19 @@ bool QuoteServer::Send(const std::string& bytes) {
   return future.get();
 }
 
-void QuoteServer::Disconnect() {
-  std::shared_ptr<Session> s;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return;
-    s = sessions_.back();
-  }
-  std::promise<void> done;
-  asio::post(io_, [s, &done] {
-    boost::system::error_code ec;
-    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
-    s->socket.close(ec);
-    done.set_value();
-  });
-  done.get_future().wait_for(kWait);
-}
-
 void QuoteServer::HoldOutput(bool on) {
   std::promise<void> done;
   // On the Asio thread, so that no reply slips out between clearing the hold and the flush.
-  asio::post(io_, [this, on, &done] {
+  asio::post(Io(), [this, on, &done] {
     std::vector<std::pair<std::shared_ptr<Session>, std::string>> flush;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(Mutex());
       holdOutput_ = on;
       if (!on)
-        for (auto& s : sessions_)
+        for (const SessionPtr& base : SessionsLocked()) {
+          auto s = std::static_pointer_cast<Session>(base);
           if (!s->held.empty()) flush.emplace_back(s, std::exchange(s->held, {}));
+        }
     }
     for (auto& [s, bytes] : flush) WriteNow(*s, bytes.data(), bytes.size());
     done.set_value();
@@ -498,16 +413,16 @@ void QuoteServer::HoldOutput(bool on) {
 size_t QuoteServer::ReleaseHeld(size_t n) {
   std::shared_ptr<Session> s;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return 0;
-    s = sessions_.back();
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
+    if (!s) return 0;
   }
   std::promise<size_t> done;
   auto future = done.get_future();
-  asio::post(io_, [this, s, n, &done] {
+  asio::post(Io(), [this, s, n, &done] {
     std::string bytes;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(Mutex());
       bytes = s->held.substr(0, n);
       s->held.erase(0, bytes.size());
     }
@@ -518,14 +433,16 @@ size_t QuoteServer::ReleaseHeld(size_t n) {
 }
 
 bool QuoteServer::WaitForHeld(size_t n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] { return !sessions_.empty() && sessions_.back()->held.size() >= n; });
+  return WaitUntil([&] {
+    SessionPtr s = NewestLocked();
+    return s && static_cast<Session&>(*s).held.size() >= n;
+  });
 }
 
 void QuoteServer::DelayHeartbeatReplies(bool on) {
   std::string held;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(Mutex());
     delayHeartbeat_ = on;
     if (!on) {
       for (std::string& r : heldReplies_) held += r;
@@ -536,37 +453,18 @@ void QuoteServer::DelayHeartbeatReplies(bool on) {
 }
 
 void QuoteServer::SetMarketStatus(char letter) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   marketStatus_ = letter;
 }
 
 void QuoteServer::SetEcnList(std::vector<std::string> names) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   ecnList_ = std::move(names);
 }
 
-bool QuoteServer::WaitForSessions(int n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
-}
-
-bool QuoteServer::WaitForRequest(const std::string& prefix) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] {
-    for (const std::string& r : requests_)
-      if (r.rfind(prefix, 0) == 0) return true;
-    return false;
-  });
-}
-
-std::vector<std::string> QuoteServer::Requests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
-}
-
 int QuoteServer::Sessions() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(sessions_.size());
+  std::lock_guard<std::mutex> lock(Mutex());
+  return static_cast<int>(SessionsLocked().size());
 }
 
 }  // namespace nbsim

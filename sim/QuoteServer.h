@@ -7,28 +7,25 @@
 // seed). A slow server is played by holding its output back until the test releases it.
 // Waits are bounded and wait for events, never for a fixed time.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 
+#include "sim/LineSessions.h"
+
 namespace nbsim {
 
 class ScenarioBook;
 
-class QuoteServer {
+class QuoteServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait{10};
-
   struct Login {
     bool reject = false;
     int version = 2;
@@ -39,8 +36,6 @@ class QuoteServer {
 
   QuoteServer();
   ~QuoteServer();
-  QuoteServer(const QuoteServer&) = delete;
-  QuoteServer& operator=(const QuoteServer&) = delete;
 
   // Server certificate and key (PEM) for TLS sessions.
   struct Tls {
@@ -50,7 +45,6 @@ class QuoteServer {
 
   // Listens on 127.0.0.1 (port 0: ephemeral), with TLS when given; the bound port, 0 on failure.
   uint16_t Start(uint16_t port, std::optional<Tls> tls = std::nullopt);
-  uint16_t Port() const { return port_; }
 
   void SetLogin(const Login& login);
   void SetSegmentation(Segmentation mode, uint64_t seed = 1);
@@ -62,10 +56,8 @@ class QuoteServer {
   void SetMarketStatus(char letter);
   void SetEcnList(std::vector<std::string> names);
 
-  bool WaitForSessions(int n);
   // Waits until a request starting with prefix is in the log.
-  bool WaitForRequest(const std::string& prefix);
-  std::vector<std::string> Requests();
+  bool WaitForRequest(const std::string& prefix) { return WaitForRequests(prefix, 1); }
   int Sessions();
 
   // Subscription state from the dynamic and cancel requests, by kind (the request's tag
@@ -90,8 +82,6 @@ class QuoteServer {
 
   // Writes bytes to the newest session in segments; true once all were handed to the kernel.
   bool Send(const std::string& bytes);
-  // Closes the newest session at once.
-  void Disconnect();
 
   // Slow server: while held, everything for a session (replies and sends) is kept back in
   // order, and Send returns once its bytes are queued. Clearing the hold sends what is held.
@@ -103,8 +93,6 @@ class QuoteServer {
 
  private:
   struct Session;
-  void Accept();
-  void StartRead(const std::shared_ptr<Session>& s);
   void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
   // Under the lock: the subscription change or reply a request asks for.
   std::string Answer(const std::string& text);
@@ -116,17 +104,9 @@ class QuoteServer {
   static boost::system::error_code WriteNow(Session& s, const char* data, size_t n);
   std::vector<size_t> Cuts(size_t n);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
   std::unique_ptr<boost::asio::ssl::context> ssl_;
-  uint16_t port_ = 0;
-  std::thread thread_;
 
-  std::mutex mutex_;  // everything below (the Asio thread and test threads)
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<Session>> sessions_;
-  std::vector<std::string> requests_;
+  // Under Mutex() (the Asio thread and test threads).
   Login login_;
   Segmentation segmentation_ = Segmentation::Whole;
   uint64_t rng_ = 1;

@@ -1,32 +1,12 @@
 #include "sim/RandFServer.h"
 
-#include <future>
+#include <set>
 #include <utility>
-
-#include "sim/Listen.h"
 
 namespace nbsim {
 
-namespace asio = boost::asio;
-using asio::ip::tcp;
-
 namespace {
-constexpr size_t kMaxRequest = 1 << 20;
-
 std::string I(int64_t v) { return std::to_string(v); }
-
-// Fields of the request after its two-letter tag.
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 2;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return out;
-}
 
 std::string Extra(int n) {
   std::string s;
@@ -40,92 +20,39 @@ std::string PriceAt(int i, int k) { return I(10 + i) + "." + I(k % 10) + "5"; }
 
 }  // namespace
 
-struct RandFServer::Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
-  tcp::socket socket;
-  std::string received;
-  char buf[16384];
-  std::set<std::string> blockKeys;  // guarded by the server's mutex
+struct RandFServer::Session : LineSessions::Session {
+  using LineSessions::Session::Session;
+  std::set<std::string> blockKeys;  // guarded by the sessions' mutex
 };
 
-RandFServer::RandFServer() : acceptor_(io_) {}
+RandFServer::RandFServer() : LineSessions('@', 1 << 20) {}
 
-RandFServer::~RandFServer() {
-  if (thread_.joinable()) {
-    asio::post(io_, [this] {
-      boost::system::error_code ec;
-      acceptor_.close(ec);
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (auto& s : sessions_) s->socket.close(ec);
-    });
-    work_.reset();
-    io_.stop();
-    thread_.join();
-  }
-}
+RandFServer::~RandFServer() { Stop(); }
 
 uint16_t RandFServer::Start(uint16_t port) {
-  port_ = ListenOnLoopback(acceptor_, port);
-  if (!port_) return 0;
-  work_.emplace(io_.get_executor());
-  Accept();
-  thread_ = std::thread([this] { io_.run(); });
-  return port_;
+  return Listen(
+      port, [this](const SessionPtr& s, const std::string& text) { OnRequest(s, text); },
+      [](boost::asio::io_context& io) { return std::make_shared<Session>(io); });
 }
 
 void RandFServer::SetExtraFields(int n) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   extraFields_ = n;
 }
 
 void RandFServer::SetOptionThirteenth(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   optionThirteenth_ = on;
 }
 
 void RandFServer::SetListSize(int n) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   listSize_ = n;
 }
 
 void RandFServer::SetSilent(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   silent_ = on;
-}
-
-void RandFServer::Accept() {
-  auto s = std::make_shared<Session>(io_);
-  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
-    if (ec) return;
-    boost::system::error_code ignored;
-    s->socket.set_option(tcp::no_delay(true), ignored);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(s);
-    }
-    cv_.notify_all();
-    StartRead(s);
-    Accept();
-  });
-}
-
-void RandFServer::StartRead(const std::shared_ptr<Session>& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
-    if (ec) return;
-    s->received.append(s->buf, n);
-    size_t at;
-    while ((at = s->received.find('@')) != std::string::npos) {
-      std::string text = s->received.substr(0, at);
-      s->received.erase(0, at + 1);
-      OnRequest(s, text);
-    }
-    if (s->received.size() > kMaxRequest) {  // a peer that never frames: drop it
-      boost::system::error_code ignored;
-      s->socket.close(ignored);
-      return;
-    }
-    StartRead(s);
-  });
 }
 
 std::string RandFServer::LoginReply() { return "ORNBRF|1|0|sim|2|x|simrf|@"; }
@@ -192,16 +119,16 @@ std::string RandFServer::ListReply(const std::string& text) {
 }
 
 void RandFServer::SetLog(std::function<void(const std::string&)> log) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(Mutex());
   log_ = std::move(log);
 }
 
-void RandFServer::OnRequest(const std::shared_ptr<Session>& s, const std::string& text) {
+void RandFServer::OnRequest(const SessionPtr& s, const std::string& text) {
   std::string reply, logLine;
   std::function<void(const std::string&)> log;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(text);
+    std::lock_guard<std::mutex> lock(Mutex());
+    RecordLocked(text);
     if (text.rfind("OQ", 0) == 0) {
       reply = LoginReply() + MarketCodes();
       std::vector<std::string> f = Fields(text);
@@ -209,28 +136,22 @@ void RandFServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       log = log_;
     } else if (text.rfind("BA", 0) == 0) {
       std::vector<std::string> f = Fields(text);
-      s->blockKeys.insert(f[0]);
+      static_cast<Session&>(*s).blockKeys.insert(f[0]);
     } else if (!silent_) {
       reply = ListReply(text);
     }
   }
-  cv_.notify_all();
   if (!reply.empty()) WriteNow(*s, reply);
   if (log && !logLine.empty()) log(logLine);
-}
-
-void RandFServer::WriteNow(Session& s, const std::string& bytes) {
-  boost::system::error_code ec;
-  asio::write(s.socket, asio::buffer(bytes), ec);
 }
 
 bool RandFServer::StreamBlockTrades(int n) {
   std::shared_ptr<Session> s;
   std::string bytes;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty() || sessions_.back()->blockKeys.empty()) return false;
-    s = sessions_.back();
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
+    if (!s || s->blockKeys.empty()) return false;
     for (int i = 0; i < n; ++i) {
       int64_t k = tradeSerial_++;
       int second = static_cast<int>(k % 60), minute = static_cast<int>((k / 60) % 60);
@@ -246,75 +167,7 @@ bool RandFServer::StreamBlockTrades(int n) {
                  PriceAt(2, 5) + "@";
     }
   }
-  std::promise<void> done;
-  asio::post(io_, [s, &bytes, &done] {
-    WriteNow(*s, bytes);
-    done.set_value();
-  });
-  return done.get_future().wait_for(kWait) == std::future_status::ready;
-}
-
-bool RandFServer::Send(const std::string& bytes) {
-  std::shared_ptr<Session> s;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return false;
-    s = sessions_.back();
-  }
-  std::promise<void> done;
-  asio::post(io_, [s, &bytes, &done] {
-    WriteNow(*s, bytes);
-    done.set_value();
-  });
-  return done.get_future().wait_for(kWait) == std::future_status::ready;
-}
-
-void RandFServer::Disconnect() {
-  std::shared_ptr<Session> s;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (sessions_.empty()) return;
-    s = sessions_.back();
-  }
-  std::promise<void> done;
-  asio::post(io_, [s, &done] {
-    boost::system::error_code ec;
-    s->socket.set_option(asio::socket_base::linger(true, 0), ec);
-    s->socket.close(ec);
-    done.set_value();
-  });
-  done.get_future().wait_for(kWait);
-}
-
-bool RandFServer::WaitForSessions(int n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
-}
-
-size_t RandFServer::CountRequests(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_t n = 0;
-  for (const std::string& r : requests_) n += r.rfind(prefix, 0) == 0;
-  return n;
-}
-
-bool RandFServer::WaitForRequests(const std::string& prefix, size_t n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] {
-    size_t k = 0;
-    for (const std::string& r : requests_) k += r.rfind(prefix, 0) == 0;
-    return k >= n;
-  });
-}
-
-std::vector<std::string> RandFServer::Requests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
-}
-
-void RandFServer::ClearRequests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  requests_.clear();
+  return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
 }  // namespace nbsim

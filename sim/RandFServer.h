@@ -6,33 +6,22 @@
 // "BD" records when the test asks. Every '@'-framed request goes into a log that tests
 // query; the newest session can be closed at once. Waits are bounded and wait for events.
 #include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <set>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
+#include "sim/LineSessions.h"
 
 namespace nbsim {
 
-class RandFServer {
+class RandFServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait{10};
-
   RandFServer();
   ~RandFServer();
-  RandFServer(const RandFServer&) = delete;
-  RandFServer& operator=(const RandFServer&) = delete;
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return port_; }
 
   // Entries this many fields wider than the client reads (a newer server).
   void SetExtraFields(int n);
@@ -46,17 +35,6 @@ class RandFServer {
   // Sends n block trade records ("BC" and "BD" in turn) for the keys requested on the
   // newest session; false when none was requested there.
   bool StreamBlockTrades(int n);
-  // Writes bytes to the newest session as they are.
-  bool Send(const std::string& bytes);
-  // Closes the newest session at once.
-  void Disconnect();
-
-  bool WaitForSessions(int n);
-  // Waits until at least n requests start with prefix.
-  bool WaitForRequests(const std::string& prefix, size_t n = 1);
-  size_t CountRequests(const std::string& prefix);
-  std::vector<std::string> Requests();
-  void ClearRequests();
 
   // Called on the server's thread once a login has been answered, with "login <trader>".
   void SetLog(std::function<void(const std::string&)> log);
@@ -68,21 +46,9 @@ class RandFServer {
 
  private:
   struct Session;
-  void Accept();
-  void StartRead(const std::shared_ptr<Session>& s);
-  void OnRequest(const std::shared_ptr<Session>& s, const std::string& text);
-  static void WriteNow(Session& s, const std::string& bytes);
+  void OnRequest(const SessionPtr& s, const std::string& text);
 
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  uint16_t port_ = 0;
-  std::thread thread_;
-
-  std::mutex mutex_;  // everything below (the Asio thread and test threads)
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<Session>> sessions_;
-  std::vector<std::string> requests_;
+  // Under Mutex() (the Asio thread and test threads).
   int extraFields_ = 0;
   bool optionThirteenth_ = true;
   int listSize_ = 3;

@@ -4,23 +4,16 @@
 // and "QQ") and ".DKIDX" index lines (code 306), deterministic from a seed; on demand
 // malformed lines, and bytes cut across separate TCP writes. Reads and drops what it gets.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <boost/asio.hpp>
+#include "sim/LineSessions.h"
 
 namespace nbsim {
 
-class TickerAlertServer {
+class TickerAlertServer : public LineSessions {
  public:
-  static constexpr std::chrono::seconds kWait{10};
-
   // One quote line as the server writes it.
   struct QuoteLine {
     std::string symbol;
@@ -36,11 +29,8 @@ class TickerAlertServer {
 
   explicit TickerAlertServer(uint32_t seed = 1);
   ~TickerAlertServer();
-  TickerAlertServer(const TickerAlertServer&) = delete;
-  TickerAlertServer& operator=(const TickerAlertServer&) = delete;
 
   uint16_t Start(uint16_t port);
-  uint16_t Port() const { return port_; }
 
   static std::string Line(const QuoteLine& q);
   static std::string IndexLine(int32_t first, int32_t second);
@@ -50,23 +40,9 @@ class TickerAlertServer {
 
   // Writes bytes to the newest session, in writes of at most `chunk` bytes (0: one write).
   bool Send(const std::string& bytes, size_t chunk = 0);
-  void Disconnect();
-  bool WaitForSessions(int n);
 
  private:
-  struct Session;
-  void Accept();
-  void Drain(const std::shared_ptr<Session>& s);
-
-  boost::asio::io_context io_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  uint16_t port_ = 0;
-  std::thread thread_;
-
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<Session>> sessions_;
+  // Under Mutex().
   uint32_t rng_;
   int64_t serial_ = 0;
 };

@@ -1,0 +1,167 @@
+#include "sim/LineSessions.h"
+
+#include <future>
+#include <utility>
+
+#include "sim/Listen.h"
+
+namespace nbsim {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+LineSessions::LineSessions(char delimiter, size_t maxRequest)
+    : delimiter_(delimiter), maxRequest_(maxRequest), acceptor_(io_) {}
+
+LineSessions::~LineSessions() { Stop(); }
+
+uint16_t LineSessions::Listen(uint16_t port, OnRequest onRequest, MakeSession make) {
+  onRequest_ = std::move(onRequest);
+  make_ = make ? std::move(make) : [](asio::io_context& io) { return std::make_shared<Session>(io); };
+  port_ = ListenOnLoopback(acceptor_, port);
+  if (!port_) return 0;
+  work_.emplace(io_.get_executor());
+  Accept();
+  thread_ = std::thread([this] { io_.run(); });
+  return port_;
+}
+
+void LineSessions::Stop() {
+  if (!thread_.joinable()) return;
+  asio::post(io_, [this] {
+    boost::system::error_code ec;
+    acceptor_.close(ec);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : sessions_) s->socket.close(ec);
+  });
+  work_.reset();
+  io_.stop();
+  thread_.join();
+}
+
+void LineSessions::Accept() {
+  SessionPtr s = make_(io_);
+  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
+    if (ec) return;
+    boost::system::error_code ignored;
+    s->socket.set_option(tcp::no_delay(true), ignored);
+    s->Begin([this, s] {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.push_back(s);
+      }
+      cv_.notify_all();
+      StartRead(s);
+    });
+    Accept();
+  });
+}
+
+void LineSessions::StartRead(const SessionPtr& s) {
+  s->ReadSome([this, s](const boost::system::error_code& ec, size_t n) {
+    if (ec) return;
+    if (onRequest_) {
+      s->received.append(s->buf, n);
+      size_t at;
+      while ((at = s->received.find(delimiter_)) != std::string::npos) {
+        std::string text = s->received.substr(0, at);
+        s->received.erase(0, at + 1);
+        onRequest_(s, text);
+      }
+      if (s->received.size() > maxRequest_) {  // a peer that never frames: drop it
+        boost::system::error_code ignored;
+        s->socket.close(ignored);
+        return;
+      }
+    }
+    if (s->socket.is_open()) StartRead(s);
+  });
+}
+
+void LineSessions::RecordLocked(const std::string& text) {
+  requests_.push_back(text);
+  cv_.notify_all();
+}
+
+bool LineSessions::Run(std::function<void()> fn) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ran = done->get_future();
+  asio::post(io_, [fn = std::move(fn), done] {
+    fn();
+    done->set_value();
+  });
+  return ran.wait_for(kWait) == std::future_status::ready;
+}
+
+void LineSessions::WriteNow(Session& s, const std::string& bytes) {
+  boost::system::error_code ec;
+  asio::write(s.socket, asio::buffer(bytes), ec);
+}
+
+void LineSessions::Abort(Session& s) {
+  boost::system::error_code ec;
+  s.socket.set_option(asio::socket_base::linger(true, 0), ec);
+  s.socket.close(ec);
+}
+
+std::vector<std::string> LineSessions::Fields(const std::string& text, size_t from) {
+  std::vector<std::string> out;
+  for (size_t start = from;;) {
+    size_t bar = text.find('|', start);
+    out.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return out;
+}
+
+bool LineSessions::Send(const std::string& bytes) {
+  SessionPtr s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    s = NewestLocked();
+  }
+  return s && Run([s, bytes] { WriteNow(*s, bytes); });
+}
+
+void LineSessions::Disconnect() {
+  SessionPtr s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    s = NewestLocked();
+  }
+  if (s) Run([s] { Abort(*s); });
+}
+
+bool LineSessions::WaitForSessions(int n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return static_cast<int>(sessions_.size()) >= n; });
+}
+
+size_t LineSessions::CountRequests(const std::string& prefix) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t n = 0;
+  for (const std::string& r : requests_) n += r.rfind(prefix, 0) == 0;
+  return n;
+}
+
+bool LineSessions::WaitForRequests(const std::string& prefix, size_t n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] {
+    size_t k = 0;
+    for (const std::string& r : requests_) k += r.rfind(prefix, 0) == 0;
+    return k >= n;
+  });
+}
+
+std::vector<std::string> LineSessions::Requests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void LineSessions::ClearRequests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.clear();
+}
+
+}  // namespace nbsim

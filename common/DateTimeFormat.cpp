@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/Utf8.h"
+
 namespace {
 void Digits(std::string& out, int value, int width) {
   char buffer[16];
@@ -10,24 +12,6 @@ void Digits(std::string& out, int value, int width) {
 }
 
 int Mod(int64_t value, int n) { return static_cast<int>(((value % n) + n) % n); }
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -53,7 +37,7 @@ std::string DateTimeFormat::Format(const DateTimeParts& p) const {
       case kMilliseconds: Digits(out, Mod(p.time.ticks / 10000, 1000), 3); break;
       case kLiteral: out += e.literal; break;
       case kCharacter:
-        if (e.codePoint)
+        if (e.codePoint && e.codePoint <= 0x10FFFF)
           AppendUtf8(out, e.codePoint);
         else if (!e.literal.empty())
           out += e.literal[0];

@@ -4,7 +4,11 @@
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/frame/CaptionColors.h"
-#include "ui/frame/CaptionGlyphs.h"
+#include "ui/frame/ClosePic.h"
+#include "ui/frame/HoverPic.h"
+#include "ui/frame/MaximizePic.h"
+#include "ui/frame/PinPic.h"
+#include "ui/frame/RestorePic.h"
 #include "ui/frame/NullButton.h"
 
 using namespace OffDrawGraphics;
@@ -57,8 +61,9 @@ GraphicsUnits::argb_color CaptionPictures::HoverColour(COLORREF c) {
 
 std::shared_ptr<ClickText> MakeCaptionButton(CachedPicture::Picture icon, const TextFont* font) {
   const ClickText::Callback redraw = ClickText::InvalidateOnly();
-  return ClickText::ClickTextEx("", RECT{}, font, CaptionColors::Slots().buttonColour, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                                redraw, [](ClickText*) { return false; }, redraw, redraw, redraw, redraw, POINT{0, 0}, 0,
-                                true, CaptionPictures::Overlay(), CaptionPictures::Hover(), CaptionPictures::Pressed(),
-                                nullptr, std::move(icon), "");
+  const ClickText::Callback noAction = [](ClickText*) { return false; };
+  constexpr int32_t kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  return ClickText::ClickTextEx("", RECT{}, font, CaptionColors::Slots().buttonColour, kCentred, redraw, noAction,
+                                redraw, redraw, redraw, redraw, POINT{0, 0}, 0, true, CaptionPictures::Overlay(),
+                                CaptionPictures::Hover(), CaptionPictures::Pressed(), nullptr, std::move(icon), "");
 }

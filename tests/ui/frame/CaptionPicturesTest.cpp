@@ -9,7 +9,11 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
 #include "ui/frame/CaptionColors.h"
-#include "ui/frame/CaptionGlyphs.h"
+#include "ui/frame/ClosePic.h"
+#include "ui/frame/HoverPic.h"
+#include "ui/frame/MaximizePic.h"
+#include "ui/frame/PinPic.h"
+#include "ui/frame/RestorePic.h"
 #include "ui/frame/CaptionPictures.h"
 #include "ui/frame/NullButton.h"
 

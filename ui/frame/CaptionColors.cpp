@@ -3,18 +3,18 @@
 #include "ui/draw/ClickText.h"
 
 namespace {
-CaptionColorSlots& SlotStorage() {
+CaptionColorSlots& CaptionSlotStorage() {
   static CaptionColorSlots slots;
   return slots;
 }
-uint64_t& GenerationStorage() {
+uint64_t& PictureGenerationStorage() {
   static uint64_t generation = 0;
   return generation;
 }
 }  // namespace
 
 void CaptionColors::Reload(const ThemeLookup& theme, int32_t uiStyle) {
-  CaptionColorSlots& s = SlotStorage();
+  CaptionColorSlots& s = CaptionSlotStorage();
   s.frameBackground = theme(0x1000002);
   s.thickBase = theme(0x100002D);
   s.thickLight = theme(0x100002E);
@@ -33,10 +33,10 @@ void CaptionColors::Reload(const ThemeLookup& theme, int32_t uiStyle) {
   s.activeTitle = theme(0x1000031);
   s.buttonDim = theme(0x1000032);
   s.innerLineA = theme(0x1000033);
-  ++GenerationStorage();
+  ++PictureGenerationStorage();
   s.innerLineB = theme(0x1000034);
 }
 
-const CaptionColorSlots& CaptionColors::Slots() { return SlotStorage(); }
+const CaptionColorSlots& CaptionColors::Slots() { return CaptionSlotStorage(); }
 
-uint64_t PictureGeneration() { return GenerationStorage(); }
+uint64_t PictureGeneration() { return PictureGenerationStorage(); }

@@ -27,8 +27,8 @@ CachedPicture::Picture& CachedPicture::Get() {
 }
 
 namespace {
-GraphicsUnits::argb_color Button() { return GraphicsUnits::ToArgb(CaptionColors::Slots().buttonColour); }
-GraphicsUnits::argb_color Dim() { return GraphicsUnits::ToArgb(CaptionColors::Slots().buttonDim); }
+GraphicsUnits::argb_color CaptionButtonArgb() { return GraphicsUnits::ToArgb(CaptionColors::Slots().buttonColour); }
+GraphicsUnits::argb_color CaptionDimArgb() { return GraphicsUnits::ToArgb(CaptionColors::Slots().buttonDim); }
 }  // namespace
 
 #define NB_CAPTION_PICTURE(Name, ...)                      \
@@ -37,15 +37,15 @@ GraphicsUnits::argb_color Dim() { return GraphicsUnits::ToArgb(CaptionColors::Sl
     return cache.Get();                                    \
   }
 
-NB_CAPTION_PICTURE(PinPinned, std::make_shared<PinPic>(Button(), true))
-NB_CAPTION_PICTURE(PinUnpinned, std::make_shared<PinPic>(Button(), false))
-NB_CAPTION_PICTURE(Config, std::make_shared<ConfigPic>(Button()))
-NB_CAPTION_PICTURE(Minimize, std::make_shared<MinimizePic>(Button()))
-NB_CAPTION_PICTURE(MinimizeDim, std::make_shared<MinimizePic>(Dim()))
-NB_CAPTION_PICTURE(Maximize, std::make_shared<MaximizePic>(Button()))
-NB_CAPTION_PICTURE(MaximizeDim, std::make_shared<MaximizePic>(Dim()))
-NB_CAPTION_PICTURE(Restore, std::make_shared<RestorePic>(Button()))
-NB_CAPTION_PICTURE(Close, std::make_shared<ClosePic>(Button(), 0.5))
+NB_CAPTION_PICTURE(PinPinned, std::make_shared<PinPic>(CaptionButtonArgb(), true))
+NB_CAPTION_PICTURE(PinUnpinned, std::make_shared<PinPic>(CaptionButtonArgb(), false))
+NB_CAPTION_PICTURE(Config, std::make_shared<ConfigPic>(CaptionButtonArgb()))
+NB_CAPTION_PICTURE(Minimize, std::make_shared<MinimizePic>(CaptionButtonArgb()))
+NB_CAPTION_PICTURE(MinimizeDim, std::make_shared<MinimizePic>(CaptionDimArgb()))
+NB_CAPTION_PICTURE(Maximize, std::make_shared<MaximizePic>(CaptionButtonArgb()))
+NB_CAPTION_PICTURE(MaximizeDim, std::make_shared<MaximizePic>(CaptionDimArgb()))
+NB_CAPTION_PICTURE(Restore, std::make_shared<RestorePic>(CaptionButtonArgb()))
+NB_CAPTION_PICTURE(Close, std::make_shared<ClosePic>(CaptionButtonArgb(), 0.5))
 NB_CAPTION_PICTURE(Hover, std::make_shared<HoverPic>(HoverColour(CaptionColors::Slots().thickLight)))
 NB_CAPTION_PICTURE(Overlay, std::make_shared<NullButton>())
 NB_CAPTION_PICTURE(Pressed, std::make_shared<NullButton>())

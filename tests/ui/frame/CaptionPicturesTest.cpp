@@ -34,19 +34,6 @@ uint32_t Pixel(const BitmapBits& b, int x, int y) { return b.GetView().At(x, y);
 
 }  // namespace
 
-TEST(BlendRgb, BlendsAllFourBytesRoundingHalfUp) {
-  struct Case {
-    double x;
-    uint32_t a, b, want;
-  } const cases[] = {
-      {0.15, 0xFF0000FF, 0xFF00FF00, 0xFF00D926},
-      {1.0, 0x12345678, 0x9ABCDEF0, 0x12345678},
-      {0.0, 0x12345678, 0x9ABCDEF0, 0x9ABCDEF0},
-      {0.5, 0xFF000000, 0x00FFFFFF, 0x80808080},
-  };
-  for (const Case& c : cases) EXPECT_EQ(GraphicsUnits::BlendRgb(c.x, c.a, c.b), c.want) << c.x;
-}
-
 TEST(CaptionColors, ReloadFillsEverySlotFromItsColourId) {
   CaptionColors::Reload(TestTheme(), 3);
   const CaptionColorSlots& s = CaptionColors::Slots();

@@ -7,14 +7,7 @@
 
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
-
-namespace OffDrawGraphics {
-// The bare resting look: draws nothing.
-class NullButton : public BitmapBits {
- public:
-  void Make(int32_t width, int32_t height) override { BitmapBits::Make(width, height); }
-};
-}  // namespace OffDrawGraphics
+#include "ui/frame/NullButton.h"
 
 namespace EditPictures {
 

@@ -172,49 +172,20 @@ bool RouteSizeMoveToSnapper(CWnd& frame, UINT message, WPARAM wParam, LPARAM lPa
 
 // ---- frame colours
 
-namespace {
-struct CaptionColorValues {
-  COLORREF background = 0, colour2E = 0, colour2F = 0;
-  bool loaded = false;
-};
-CaptionColorValues& CaptionStorage() {
-  static CaptionColorValues values;
-  return values;
+const CaptionColorSlots& LoadedCaptionColors() {
+  if (PictureGeneration() == 0) CaptionColors::Reload(ThemeColor, GetUIStyle());
+  return CaptionColors::Slots();
 }
-const CaptionColorValues& LoadedCaptionColors() {
-  if (!CaptionStorage().loaded) CaptionColors::Reload();
-  return CaptionStorage();
-}
-// The blend of the three colours: their per-channel mean.
-COLORREF CaptionMean3(COLORREF a, COLORREF b, COLORREF c) {
-  COLORREF out = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF)) / 3) << shift;
-  return out;
-}
-}  // namespace
-
-void CaptionColors::Reload() {
-  CaptionColorValues& v = CaptionStorage();
-  v.loaded = true;
-  const COLORREF further = GetUIStyle() >= 3 ? ThemeColor(0x1000002) : 0x708070;
-  v.background = CaptionMean3(ThemeColor(0x1000018), ThemeColor(0x100001B), further);
-  v.colour2E = ThemeColor(0x100002E);
-  v.colour2F = ThemeColor(0x100002F);
-}
-
-COLORREF CaptionColors::FrameBackground() { return LoadedCaptionColors().background; }
-COLORREF CaptionColors::Colour2E() { return LoadedCaptionColors().colour2E; }
-COLORREF CaptionColors::Colour2F() { return LoadedCaptionColors().colour2F; }
 
 // ---- grip
 
 QVSizeBox::QVSizeBox() : cursor(LoadCursor(nullptr, IDC_SIZENWSE)) {}
 
 bool QVSizeBox::Create(const RECT& rect, CWnd* parent) {
-  backgroundColour = CaptionColors::FrameBackground();
-  narrowBandColour = CaptionColors::Colour2E();
-  wideBandColour = CaptionColors::Colour2F();
+  const CaptionColorSlots& colours = LoadedCaptionColors();
+  backgroundColour = colours.sizeGrip;
+  narrowBandColour = colours.thickLight;
+  wideBandColour = colours.thickDark;
   owner = parent;
   return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, kControlId) != FALSE;
 }

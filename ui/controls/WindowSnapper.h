@@ -10,6 +10,7 @@
 
 #include "platform/gui/Wnd.h"
 #include "ui/draw/Canvas.h"
+#include "ui/frame/CaptionColors.h"
 
 // The working record of one SnapRect call: the current and proposed rectangles, how each
 // edge moved, and the best line found for each edge (proposed + 1024: none).
@@ -67,14 +68,9 @@ class MainFrameSnapping {
 // took it.
 bool RouteSizeMoveToSnapper(CWnd& frame, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The frame colours the grip reads (frame background, colours of ids 0x100002E and
-// 0x100002F), reloaded from the colour theme when the main frame loads its colours.
-struct CaptionColors {
-  static void Reload();
-  static COLORREF FrameBackground();
-  static COLORREF Colour2E();
-  static COLORREF Colour2F();
-};
+// The caption colours of the current theme, loaded on first use when the main frame has not
+// loaded them yet.
+const CaptionColorSlots& LoadedCaptionColors();
 
 class QVSizeBox : public CWnd {
  public:

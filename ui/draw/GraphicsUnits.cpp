@@ -14,6 +14,15 @@ argb_color BlendRgbF(float w, argb_color a, argb_color b) {
   return out;
 }
 
+uint32_t BlendRgb(double x, uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= (static_cast<uint32_t>(cb * (1.0 - x) + ca * x + 0.5) & 0xFF) << shift;
+  }
+  return out;
+}
+
 }  // namespace GraphicsUnits
 
 GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom) {

@@ -29,6 +29,9 @@ constexpr argb_color ToArgb(rgb_color c) {
 
 // Per channel (alpha included): b * (1 - w) + a * w, rounded half up, single precision.
 argb_color BlendRgbF(float w, argb_color a, argb_color b);
+// The same blend in double precision: each of the four bytes b * (1 - x) + a * x, rounded
+// half up; x = 1 gives a, x = 0 gives b.
+uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
 
 }  // namespace GraphicsUnits
 

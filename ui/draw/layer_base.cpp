@@ -44,6 +44,12 @@ void layer_base::AddEdge(const Edge& e, int32_t style) {
   styleIndices.push_back(style < 0 ? currentStyle : style);
 }
 
+void layer_base::AddClosedStrip(std::vector<PointD> points) {
+  if (points.empty()) return;
+  points.push_back(points.front());
+  AddLineStrip(points, true);
+}
+
 void layer_base::AddLineStrip(const std::vector<PointD>& points, bool closed) {
   if (points.size() < 2) return;
   const size_t first = edges.size();

@@ -58,6 +58,8 @@ class layer_base {
   // An edge between each consecutive pair of points; closed strips are joined all round
   // but not closed: repeat the first point at the end to close one.
   void AddLineStrip(const std::vector<PointD>& points, bool closed);
+  // The closed polygon through the points, back to the first.
+  void AddClosedStrip(std::vector<PointD> points);
 
   // Keeps the spans and search tables of the last clip while the edges, their styles and
   // the styles' widths stay as they were (checked on every call).

@@ -154,6 +154,26 @@ TEST_F(GripTest, DraggingResizesTheFrameNeverBelowZero) {
   EXPECT_EQ(r.right - r.left, 0);
 }
 
+TEST_F(GripTest, TakesTheCaptionColoursWhenCreated) {
+  CaptionColors::Reload(
+      [](COLORREF id) -> COLORREF {
+        switch (id) {
+          case 0x100001B: return 0xFFFFFF;
+          case 0x100002E: return 0x00FF00;
+          case 0x100002F: return 0x0000FF;
+          default: return 0;
+        }
+      },
+      3);
+  QVSizeBox second;
+  ASSERT_TRUE(second.Create(CRect(160, 160, 176, 176), &tool));
+  // 0.4 of (0.77 white + 0.23 black) over the black frame background.
+  EXPECT_EQ(second.backgroundColour, 0x4E4E4Eu);
+  EXPECT_EQ(second.narrowBandColour, 0x00FF00u);
+  EXPECT_EQ(second.wideBandColour, 0x0000FFu);
+  second.DestroyWindow();
+}
+
 TEST_F(GripTest, BandsOverTheBackground) {
   grip.backgroundColour = 0x102030;
   grip.wideBandColour = 0x0000FF;

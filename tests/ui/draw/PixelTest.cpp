@@ -24,6 +24,19 @@ TEST(AlphaBlendARGB, Cases) {
   for (const Case& c : cases) EXPECT_EQ(AlphaBlendARGB(c.top, c.bottom), c.want) << std::hex << c.top << " " << c.bottom;
 }
 
+TEST(BlendRgb, BlendsAllFourBytesRoundingHalfUp) {
+  struct Case {
+    double x;
+    uint32_t a, b, want;
+  } const cases[] = {
+      {0.15, 0xFF0000FF, 0xFF00FF00, 0xFF00D926},
+      {1.0, 0x12345678, 0x9ABCDEF0, 0x12345678},
+      {0.0, 0x12345678, 0x9ABCDEF0, 0x9ABCDEF0},
+      {0.5, 0xFF000000, 0x00FFFFFF, 0x80808080},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GraphicsUnits::BlendRgb(c.x, c.a, c.b), c.want) << c.x;
+}
+
 TEST(BlendRgbF, RoundsHalfUpAndHitsEnds) {
   EXPECT_EQ(GraphicsUnits::BlendRgbF(0.5f, 0xFF000000, 0x00FFFFFF), 0x80808080u);
   EXPECT_EQ(GraphicsUnits::BlendRgbF(0.0f, 0xFF112233, 0x44556677), 0x44556677u);

@@ -1,0 +1,16 @@
+#pragma once
+// A diagonal cross over a centred square of side min(width, height) * scale.
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class ClosePic : public BitmapBits {
+ public:
+  ClosePic(GraphicsUnits::argb_color colour, double scale) : colour(colour), scale(scale) {}
+  void Make(int32_t width, int32_t height) override;
+  const GraphicsUnits::argb_color colour;
+  const double scale;
+};
+
+}  // namespace OffDrawGraphics

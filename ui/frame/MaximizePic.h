@@ -1,0 +1,15 @@
+#pragma once
+// A square outline inset a quarter of the width, its top edge thickened by a bar.
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class MaximizePic : public BitmapBits {
+ public:
+  explicit MaximizePic(GraphicsUnits::argb_color colour) : colour(colour) {}
+  void Make(int32_t width, int32_t height) override;
+  const GraphicsUnits::argb_color colour;
+};
+
+}  // namespace OffDrawGraphics

@@ -1,0 +1,18 @@
+#pragma once
+// The empty picture: remembers the size it was made at, holds no pixels and draws nothing.
+#include <cstdint>
+
+#include "ui/draw/BitmapBits.h"
+
+namespace OffDrawGraphics {
+
+class NullButton : public BitmapBits {
+ public:
+  bool Apply(const BitsView&, int32_t, int32_t, RECT) const override { return true; }
+  void Make(int32_t w, int32_t h) override {
+    width = w;
+    height = h;
+  }
+};
+
+}  // namespace OffDrawGraphics

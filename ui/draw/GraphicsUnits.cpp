@@ -2,26 +2,23 @@
 
 namespace GraphicsUnits {
 
-argb_color BlendRgbF(float w, argb_color a, argb_color b) {
-  const float keep = 1.0f - w;
-  argb_color out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const float ca = static_cast<float>((a >> shift) & 0xFF);
-    const float cb = static_cast<float>((b >> shift) & 0xFF);
-    const auto v = static_cast<uint32_t>(cb * keep + ca * w + 0.5f);
-    out |= (v & 0xFF) << shift;
-  }
-  return out;
-}
-
-uint32_t BlendRgb(double x, uint32_t a, uint32_t b) {
+namespace {
+// b * (1 - w) + a * w per byte, rounded half up, in T's precision.
+template <class T>
+uint32_t BlendBytes(T w, uint32_t a, uint32_t b) {
+  const T keep = T(1) - w;
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= (static_cast<uint32_t>(cb * (1.0 - x) + ca * x + 0.5) & 0xFF) << shift;
+    const T ca = static_cast<T>((a >> shift) & 0xFF), cb = static_cast<T>((b >> shift) & 0xFF);
+    out |= (static_cast<uint32_t>(cb * keep + ca * w + T(0.5)) & 0xFF) << shift;
   }
   return out;
 }
+}  // namespace
+
+argb_color BlendRgbF(float w, argb_color a, argb_color b) { return BlendBytes(w, a, b); }
+
+uint32_t BlendRgb(double x, uint32_t a, uint32_t b) { return BlendBytes(x, a, b); }
 
 }  // namespace GraphicsUnits
 

@@ -106,34 +106,31 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
   }
 }
 
-NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p) {
+NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
   if (n_ < 2 || !std::isfinite(span_) || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
   const auto& edges = layer_.edges;
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
   constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
-  for (double reach = 8.0;; reach *= 4) {
+  const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;
+  for (double reach = start;; reach *= 4) {
     const auto from = std::lower_bound(tops_.begin(), tops_.end(), p.y - reach - maxHeight_) - tops_.begin();
     const auto to = std::upper_bound(tops_.begin(), tops_.end(), p.y + reach) - tops_.begin();
-    candidates_.clear();
+    // The answer of a walk over the candidates in index order: the lowest index of the
+    // smallest distance, or the lowest index itself when its distance is not a number.
+    NearestEdgeResult out, lowest;
+    double best = DBL_MAX, lowestD = 0;
     for (auto k = from; k < to; ++k) {
       const int32_t j = byTop_[static_cast<size_t>(k)];
       const Box& o = boxes_[static_cast<size_t>(j)];
       if (o.bottom < p.y - reach || o.left > p.x + reach || o.right < p.x - reach) continue;
-      candidates_.push_back(j);
-    }
-    std::sort(candidates_.begin(), candidates_.end());
-    NearestEdgeResult out;
-    double best = DBL_MAX;
-    for (const int32_t j : candidates_) {
       const ClosestPointResult r = edges[static_cast<size_t>(j)].ClosestPoint(p);
       const double d = Distance2(p, r);
-      if (out.index < 0 || d < best) {
-        best = d;
-        out.index = j;
-        out.closest = r;
-      }
+      if (lowest.index < 0 || j < lowest.index) lowest.index = j, lowest.closest = r, lowestD = d;
+      if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index)))
+        best = d, out.index = j, out.closest = r;
     }
+    if (lowest.index >= 0 && (std::isnan(lowestD) || out.index < 0)) out = lowest, best = lowestD;
     if (out.index >= 0 && std::sqrt(best) + kSlack <= reach) {
       out.distance2 = best;
       return out;

@@ -22,8 +22,9 @@ class EdgeTable {
   NearestEdgeResult NearestEdge(PointD p);
 
   // What layer_base::NearestEdge answers (the first edge with the smallest distance),
-  // measuring only the edges whose boxes lie near p.
-  NearestEdgeResult NearestEdgeExact(PointD p);
+  // measuring only the edges whose boxes lie near p; the search starts with the boxes within
+  // firstReach (a guess of the distance: any value gives the same answer).
+  NearestEdgeResult NearestEdgeExact(PointD p, double firstReach = 8.0);
 
   float PairValue(int32_t a, int32_t b) const;
   const layer_base& Layer() const { return layer_; }
@@ -51,7 +52,6 @@ class EdgeTable {
   std::vector<double> tops_;    // the tops in that order
   double maxHeight_ = 0;
   double span_ = 0;                 // the larger side of the box around all edges
-  std::vector<int32_t> candidates_;
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;
   int32_t hint_ = -1;

@@ -492,12 +492,20 @@ SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
   }
   list.Merge();
   EdgeTable table(layer);
+  float widest = 0;
+  for (const figure_attributes_function& f : layer.styles)
+    if (std::isfinite(f.width)) widest = std::max(widest, f.width);
   for (Band& band : list.bands) {
     for (Span& span : band.spans) {
       if (span.kind != kSpanOutside) continue;
       const PointD centre{(static_cast<float>(span.left) + static_cast<float>(span.right)) / 2.0f,
                           (static_cast<float>(band.top) + static_cast<float>(band.bottom)) / 2.0f};
-      const NearestEdgeResult r = table.NearestEdgeExact(centre);
+      // A span between two edge spans lies about half its size from an edge: start there
+      // rather than growing the search from a few pixels.
+      const double guess = 0.5 * (static_cast<double>(span.right) - span.left) +
+                           0.5 * (static_cast<double>(band.bottom) - band.top) + 12.0 +
+                           2.0 * widest;
+      const NearestEdgeResult r = table.NearestEdgeExact(centre, guess);
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
         span.kind = kSpanInside;

@@ -264,9 +264,13 @@ TEST(Rasterizer, BoxedSearchMatchesTheExhaustiveSearch) {
   for (int y = -40; y < 110; y += 2) {
     for (int x = -40; x < 110; x += (y % 14 == 0) ? 1 : 17) {
       for (const PointD p : {PointD{x + 0.25, y + 0.5}, PointD{double(x), double(y)}}) {
-        const NearestEdgeResult a = table.NearestEdgeExact(p), b = layer.NearestEdge(p);
-        ASSERT_EQ(a.index, b.index) << p.x << "," << p.y;
-        ASSERT_EQ(a.distance2, b.distance2);
+        const NearestEdgeResult b = layer.NearestEdge(p);
+        // The starting reach is only a guess: too small, too large or not a number.
+        for (const double reach : {8.0, 0.5, 40.0, 1e4, std::nan("")}) {
+          const NearestEdgeResult a = table.NearestEdgeExact(p, reach);
+          ASSERT_EQ(a.index, b.index) << p.x << "," << p.y << " reach " << reach;
+          ASSERT_EQ(a.distance2, b.distance2);
+        }
       }
     }
   }

@@ -94,6 +94,10 @@ void CListBox::SetHorizontalExtent(int extent) { SendMessage(LB_SETHORIZONTALEXT
 // The base forms only note that they ran: the parent then handles the message itself.
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) { reflectedToBase_ = true; }
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) { reflectedToBase_ = true; }
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) {
+  reflectedToBase_ = true;
+  return 0;
+}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
@@ -104,6 +108,13 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
     if (reflectedToBase_) return FALSE;
     if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
+  if (message == WM_COMPAREITEM) {
+    reflectedToBase_ = false;
+    const int order = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+    if (reflectedToBase_) return FALSE;
+    if (pResult) *pResult = order;
     return TRUE;
   }
   return CControlWnd::OnChildNotify(message, wParam, lParam, pResult);
@@ -245,6 +256,32 @@ int CListBox::Insert(int index, const char* text, LPARAM raw) {
   return index;
 }
 
+// After the last item that does not come after the new one: equal items keep the order
+// they were added in.
+int CListBox::SortedPlace(LPARAM raw) {
+  CWnd* target = NotifyTarget();
+  const int n = static_cast<int>(items_.size());
+  if (!target) return n;
+  COMPAREITEMSTRUCT cis;
+  cis.CtlType = ODT_LISTBOX;
+  cis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+  cis.hwndItem = GetSafeHwnd();
+  cis.itemID2 = static_cast<UINT>(-1);
+  cis.itemData2 = static_cast<uintptr_t>(raw);
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    cis.itemID1 = static_cast<UINT>(mid);
+    cis.itemData1 = items_[static_cast<size_t>(mid)].data;
+    const LRESULT order = target->SendMessage(WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis));
+    if (order > 0)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
 void CListBox::Notify(UINT code) {
   if (GetStyle() & LBS_NOTIFY) NotifyParent(code);
 }
@@ -267,7 +304,9 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case LB_ADDSTRING: {
       int at = n;
-      if ((GetStyle() & LBS_SORT) && KeepsStrings()) {
+      if ((GetStyle() & LBS_SORT) && !KeepsStrings()) {
+        at = SortedPlace(lParam);
+      } else if (GetStyle() & LBS_SORT) {
         const QString s = QString::fromUtf8(reinterpret_cast<const char*>(lParam));
         at = 0;
         while (at < n && QString::fromUtf8(items_[static_cast<size_t>(at)].text.c_str())

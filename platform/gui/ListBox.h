@@ -3,7 +3,8 @@
 // window code computes with: item rectangles of the fixed or per-item height, the top
 // index, single, multiple and extended selection, owner draw (WM_MEASUREITEM and
 // WM_DRAWITEM to the parent, reflected back to DrawItem / MeasureItem) and the LBN_
-// notifications of LBS_NOTIFY boxes. Texts are UTF-8.
+// notifications of LBS_NOTIFY boxes, sorted boxes (by text, or by WM_COMPAREITEM when owner
+// drawn without strings). Texts are UTF-8.
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class CListBox : public CControlWnd {
   // parent's own WM_DRAWITEM / WM_MEASUREITEM handler runs instead.
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
+  // Where a sorted owner-drawn box without strings places an added item (WM_COMPAREITEM).
+  virtual int CompareItem(LPCOMPAREITEMSTRUCT cis);
 
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -88,6 +91,7 @@ class CListBox : public CControlWnd {
   int MaxTop() const;
   void ScrollToShow(int index);
   int Insert(int index, const char* text, LPARAM raw);
+  int SortedPlace(LPARAM raw);
   void MeasureFixed();
   void MeasureVariable(int index);
   void SelectOnly(int index);

@@ -243,6 +243,17 @@ struct DRAWITEMSTRUCT {
   RECT rcItem{};
   uintptr_t itemData = 0;
 };
+// The order of two items of a sorted owner-drawn box without strings: the answer is -1
+// when item 1 comes first, 1 when it comes after, 0 when they are equal.
+struct COMPAREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  HWND hwndItem = nullptr;
+  UINT itemID1 = 0;
+  uintptr_t itemData1 = 0;
+  UINT itemID2 = 0;
+  uintptr_t itemData2 = 0;
+};
 struct MEASUREITEMSTRUCT {
   UINT CtlType = 0;
   UINT CtlID = 0;

@@ -298,7 +298,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     *pResult = r;
     return TRUE;
   }
-  if (message == WM_DRAWITEM || message == WM_MEASUREITEM || IsCtlColor(message)) {
+  if (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_COMPAREITEM || IsCtlColor(message)) {
     CWnd* child = IsCtlColor(message) ? FromHandle(reinterpret_cast<HWND>(lParam))
                                       : (wParam ? GetDlgItem(static_cast<int>(wParam)) : nullptr);
     if (child && child != this && child->OnChildNotify(message, wParam, lParam, &r)) {

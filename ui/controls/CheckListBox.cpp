@@ -33,10 +33,26 @@ CheckListBox::~CheckListBox() {
 }
 
 int CheckListBox::AddItem(std::unique_ptr<CheckItem> item) {
-  const int row = AddString("");
+  // The item goes in as the row's data, so that a sorted box can place it by its text.
+  const int row = static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.get())));
   if (row < 0) return row;
   SetItemDataPtr(row, item.release());
   return row;
+}
+
+// Texts byte by byte over the shorter length, then the shorter first.
+int CheckListBox::CompareItem(LPCOMPAREITEMSTRUCT cis) {
+  const auto* a = reinterpret_cast<const CheckItem*>(cis->itemData1);
+  const auto* b = reinterpret_cast<const CheckItem*>(cis->itemData2);
+  if (!a || !b) return a ? 1 : b ? -1 : 0;
+  const std::string& x = a->Text();
+  const std::string& y = b->Text();
+  const size_t n = std::min(x.size(), y.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto p = static_cast<unsigned char>(x[i]), q = static_cast<unsigned char>(y[i]);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
 }
 
 CheckItem* CheckListBox::ItemAt(int row) const {

@@ -85,6 +85,7 @@ class CheckListBox : public CListBox {
   void SelectItem(int row);
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  int CompareItem(LPCOMPAREITEMSTRUCT cis) override;
   void MeasureItem(LPMEASUREITEMSTRUCT) override {}
   void DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, int row);
   BOOL PreTranslateMessage(MSG* msg) override;

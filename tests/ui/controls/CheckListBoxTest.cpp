@@ -130,3 +130,14 @@ TEST_F(CheckListBoxTest, SpinRowsWrapAndAccelerate) {
 }
 
 }  // namespace
+
+TEST_F(CheckListBoxTest, ASortedBoxPlacesItemsByTheirTextsBytes) {
+  CheckListBox list(0x202020);
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT, CRect(0, 0, 200, 95), &host, 35));
+  // Bytes, not letters: upper case before lower case; a prefix before what it starts.
+  for (const char* text : {"beta", "Beta", "alpha", "alphabet", "Zulu", "beta"})
+    list.AddItem(std::make_unique<CheckTextIntItem>(text, 0, 0, 1));
+  std::vector<std::string> order;
+  for (int i = 0; i < list.GetCount(); ++i) order.push_back(list.ItemAt(i)->Text());
+  EXPECT_EQ(order, (std::vector<std::string>{"Beta", "Zulu", "alpha", "alphabet", "beta", "beta"}));
+}

@@ -8,6 +8,7 @@
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/FIFORowCache.h"
+#include "ui/grid/GridCells.h"
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/StringRow.h"
@@ -197,6 +198,11 @@ TEST(SymbolRowMixinTest, SendsSymbolsToTheGroupAndRecordsThem) {
   SymbolDataTable::AddOrUpdate(info, under, 1.0);
   row.SetSymHere("!MIXU/261218C50", {});
   EXPECT_EQ(group->GetSymbol(), "MIXU");
+  // A symbol cell of a known option shows the option's description.
+  SymbolCell known("!MIXU/261218C50");
+  EXPECT_EQ(known.displayText.substr(0, 5), "MIXU ");
+  EXPECT_EQ(known.GetText(), "!MIXU/261218C50");
+  EXPECT_TRUE(SymbolCell("!MIXN/261218C50").displayText.empty());
 
   // Without symbol data a request is made once; a second call joins it.
   row.SetSymHere("!MIXN/261218C50", {});

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "GridTestSupport.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
 

@@ -1,6 +1,7 @@
 // Command text helpers, parameter value kinds and the text form of every command class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,9 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
                                          {{3, 4}, "S/4.00", {2, 4}},
                                          {{0, 1.5}, "C/1.50", {0, 1.5}},
                                          {{5, 10}, "B/10.00", {5, 10}},
-                                         {{6, 20}, "A/20.00", {6, 20}}}) {
+                                         {{6, 20}, "A/20.00", {6, 20}},
+                                         // Finer amounts keep their digits rather than lose them.
+                                         {{6, 0.125}, "A/0.125", {6, 0.125}}}) {
     ValueCommandSize v{CommandSize{}};
     v.Set(s.size);
     EXPECT_EQ(v.ToText(), s.text);

@@ -95,6 +95,19 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
   set.LoadText("--EMPTY");
   EXPECT_TRUE(set.value.empty());
 
+  // Reading the same set again notifies only through the unconditional read.
+  struct Counted : ValueAtomicSet<std::string> {
+    Counted() : ValueAtomicSet<std::string>({}) {}
+    void OnChanged(const std::set<std::string>&, bool) override { ++changes; }
+    int changes = 0;
+  } counted;
+  counted.SetText("ARCA/NSDQ");
+  counted.SetText("NSDQ/ARCA");
+  EXPECT_EQ(counted.changes, 1);
+  counted.LoadText("ARCA/NSDQ");
+  EXPECT_EQ(counted.changes, 2);
+  EXPECT_EQ(counted.ToText(), "ARCA/NSDQ");
+
   struct Size {
     CommandSize size;
     std::string text;

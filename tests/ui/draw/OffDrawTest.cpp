@@ -335,8 +335,13 @@ TEST(OffDrawThreads, InvalidationsFromManyThreadsWhileTheStrandDraws) {
             renderer->InvalidateRegion(RECT{x, y, x + 10, y + 10});
         }
       });
-    for (int i = 0; i < 200; ++i) renderer->SetClientRect(RECT{0, 0, 100 - i % 3, 60});  // window thread sizing
-    renderer->SetClientRect(RECT{0, 0, 100, 60});
+    // The window thread sizes the window meanwhile: the producers must not read its rectangle.
+    for (int i = 0; i < 200; ++i) {
+      host.client = RECT{0, 0, 100 - i % 3, 60};
+      renderer->SetClientRect(host.client);
+    }
+    host.client = RECT{0, 0, 100, 60};
+    renderer->SetClientRect(host.client);
     for (auto& p : producers) p.join();
     rt_test::Latch drained(1);
     renderer->PostDraw([&] { drained.CountDown(); });

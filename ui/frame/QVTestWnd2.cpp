@@ -198,10 +198,14 @@ void QVTestWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (OffDraw* r = impl_->renderer.get()) r->Paint(canvas);
 }
 
-int QVTestWnd2::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent& parent) {
-  if (!impl_->renderer) return 1;
-  impl_->renderer->Stop([&parent] { parent.OnThreadedWindowStopped(); });
-  return 0;
+void QVTestWnd2::DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) {
+  if (parent == nullptr) return;
+  if (!impl_->renderer) {
+    // Nothing to stop; the parent still hears back, after this call has returned.
+    OffDrawGraphics::WindowService::Post([parent] { parent->OnThreadedWindowStopped(); });
+    return;
+  }
+  impl_->renderer->Stop([parent] { parent->OnThreadedWindowStopped(); });
 }
 
 void QVTestWnd2::OnTimer(UINT_PTR id) {

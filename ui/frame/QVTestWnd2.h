@@ -13,11 +13,11 @@
 #include "runtime/Strand.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/draw/IThreadedWindow.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTestWnd2OffDraw.h"
 #include "ui/frame/QVTestWnd2Texts.h"
+#include "ui/frame/ThreadedWindow.h"
 
 class STSchedulableImpl;
 class QVTestWnd2;
@@ -64,7 +64,9 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
   void WriteStyle(const void* style) override;
   void OnGroupSymbol() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  int DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent& parent) override;
+  // Stops the renderer; the parent hears back on the window thread once its strand drained,
+  // or at once (posted) when there is no renderer.
+  void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
 
   QVTestWnd2Impl& Impl() { return *impl_; }
 

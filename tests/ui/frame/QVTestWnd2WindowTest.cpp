@@ -69,7 +69,7 @@ struct TestWnd2Test : testing::Test {
   // Stops the renderer and lets its strand and the window thread run dry.
   void Close(QVTestWnd2& w) {
     StoppedParent parent;
-    w.DestroyWindowThreaded(parent);
+    w.DestroyWindowThreaded(&parent);
     drawPort.Drain();
     nbtest::PumpPending();
   }
@@ -129,7 +129,7 @@ TEST_F(TestWnd2Test, WrittenStylesReachTheSettingsAndTheRendererEqualOnesRebuild
 TEST_F(TestWnd2Test, ThreadedTeardownCallsTheParentOnlyAfterTheStrandDrained) {
   auto w = Open();
   StoppedParent parent;
-  EXPECT_EQ(w->DestroyWindowThreaded(parent), 0);
+  w->DestroyWindowThreaded(&parent);
   nbtest::PumpPending();
   EXPECT_EQ(parent.stops, 0);
   drawPort.Drain();
@@ -137,8 +137,9 @@ TEST_F(TestWnd2Test, ThreadedTeardownCallsTheParentOnlyAfterTheStrandDrained) {
 
   withRenderer = false;
   auto bare = Open();
-  StoppedParent never;
-  EXPECT_EQ(bare->DestroyWindowThreaded(never), 1);
+  StoppedParent later;
+  bare->DestroyWindowThreaded(&later);
+  EXPECT_EQ(later.stops, 0);  // never from inside the call: the parent destroys the window
   nbtest::PumpPending();
-  EXPECT_EQ(never.stops, 0);
+  EXPECT_EQ(later.stops, 1);
 }

@@ -1,9 +1,9 @@
 #include "ui/frame/QVTestWnd2.h"
 
-#include <chrono>
 #include <new>
 
 #include "Business/Application.h"
+#include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/Schedulable.h"
 #include "runtime/TimeZoneInfo.h"
@@ -28,11 +28,7 @@ std::function<StrandPtr()>& QVTestWnd2::DrawStrandSource() {
 }
 
 std::function<int64_t()>& QVTestWnd2::Clock() {
-  static std::function<int64_t()> clock = [] {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-               .count() *
-           10;
-  };
+  static std::function<int64_t()> clock = [] { return plat::UtcNowTicks(); };
   return clock;
 }
 
@@ -51,7 +47,8 @@ QVTestWnd2Impl::QVTestWnd2Impl(QVTestWnd2& w)
 }
 
 QVTestWnd2Impl::~QVTestWnd2Impl() {
-  delete tick;
+  // A tick may still be scheduled: the schedulable goes through its queue.
+  Observer::QueueDelete(tick);
   // The renderer's last reference: its deletion is queued to its drawing strand.
   renderer.reset();
 }

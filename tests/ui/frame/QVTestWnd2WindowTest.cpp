@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/QVConfig.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -51,7 +52,7 @@ struct TestWnd2Test : testing::Test {
   ~TestWnd2Test() override {
     drawPort.Drain();
     QVTestWnd2::DrawStrandSource() = nullptr;
-    QVTestWnd2::Clock() = [] { return int64_t{0}; };
+    QVTestWnd2::Clock() = [] { return plat::UtcNowTicks(); };
     GroupManager::Instance().Reset();
   }
 

@@ -10,9 +10,11 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
+#include "ui/draw/RoundRect.h"
 #include "ui/draw/TestPic.h"
 #include "ui/draw/WindowBorderPic.h"
 #include "ui/frame/ClosePic.h"
+#include "ui/frame/LinkPic.h"
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"
 #include "ui/frame/RestorePic.h"
@@ -79,38 +81,39 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, false));
   add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, true));
   add(First::none, 0, named("IndicatorPic"));
-  add(First::none, 0, named("ExclamationMarkPic"));
-  add(First::none, 0, named("ExclamationMarkPic"));
+  add(First::none, 0, named("ExclamationMarkPic(true)"));
+  add(First::none, 0, named("ExclamationMarkPic(false)"));
   add(First::none, 0, named("QuestionMarkPic"));
   add(First::background, c1F, std::make_shared<OffDrawGraphics::CheckmarkPic>(Opaque(c20), 0.5));
-  add(First::background, c2C, named("RankDailyPic"));
-  add(First::background, c2C, named("RankHighestPic"));
-  add(First::background, c2C, named("RankAnalystPic"));
+  add(First::background, c2C, named("RankDailyPic(0.6)"));
+  add(First::background, c2C, named("RankHighestPic(3, 1, 1)"));
+  add(First::background, c2C, named("RankAnalystPic(0.75, true, true)"));
   add(First::background, c2C, nullptr);  // the gray box
   add(First::background, c1F, named("PlusPic"));
   add(First::background, c1F, named("LaptopPic"));
   add(First::background, c1F, named("DesktopPic"));
-  for (const char* name : {"OrderImbalancesPic", "RNFPic", "TimeAndSalesPic", "ColumnedPic", "BlockTradesPic",
+  for (const char* name : {"OrderImbalancesPic", "RNFPic", "TimeAndSalesPic(true)", "ColumnedPic", "BlockTradesPic",
                            "AlertsPic", "ChartPic", "BooksPic", "HotButtonsPic", "VexscanPic", "AccountPic", "ChainPic",
-                           "L2Pic", "NewGroupPic", "OrderEntryPic", "OrderEntryPic", "OrderEntryPic", "OrderEntryPic",
+                           "L2Pic", "NewGroupPic", "OrderEntryPic(0)", "OrderEntryPic(1)", "OrderEntryPic(2)", "OrderEntryPic(3)",
                            "ShortRequestPic", "PositionsPic", "NewsPic", "TickerAlertPic", "MessagesPic"})
     add(First::background, c2C, named(name));
-  add(First::background, 0xFFFFFF, named("LinkPic"));
+  add(First::background, 0xFFFFFF, std::make_shared<OffDrawGraphics::LinkPic>(1, 0, 0xFFFFFF, 0xFF0000));
   add(First::background, RGB(255, 202, 0), std::make_shared<TestPic>());
   add(First::background, c2C, named("FundamentalsPic"));
   add(First::background, 0xFFFFFF, named("NimbrelNPic"));
   add(First::background, RGB(64, 64, 64), named("ZIRPic"));
-  for (const char* name : {"MostActivePic", "HTMLPic", "CAAccurateAccountsPic", "CAAccurateAccountsPic",
-                           "CASentimentOdometerPic", "CAIntradaySentimentPic", "CATopBot10SentimentPic",
-                           "CATopBot10SentimentPic", "CASentimentTopicsPic", "CAEarningsWatcherPic",
-                           "HaltedSymbolsPic", "HaltedSymbolsPic"})
+  for (const char* name : {"MostActivePic", "HTMLPic", "CAAccurateAccountsPic(true)", "CAAccurateAccountsPic(false)",
+                           "CASentimentOdometerPic", "CAIntradaySentimentPic", "CATopBot10SentimentPic(true)",
+                           "CATopBot10SentimentPic(false)", "CASentimentTopicsPic", "CAEarningsWatcherPic",
+                           "HaltedSymbolsPic", "HaltedSymbolsPic(0x000000, 0x808080, 1)"})
     add(First::background, c2C, named(name));
   add(First::frame, 0, named("SunglassesPic"));
-  add(First::background, c2C, named("RoundRect"));
-  add(First::frame, 0, named("TestingPic"));
-  add(First::frame, 0, named("TestingPic"));
-  add(First::frame, 0, named("NightTradingPic"));
-  add(First::frame, 0, named("NightTradingPic"));
+  add(First::background, c2C,
+      std::make_shared<OffDrawGraphics::RoundRect>(255, 10.0, theme(0x100001B), theme(0x1000007), 0.875));
+  add(First::frame, 0, named("TestingPic(0)"));
+  add(First::frame, 0, named("TestingPic(1)"));
+  add(First::frame, 0, named("NightTradingPic(true)"));
+  add(First::frame, 0, named("NightTradingPic(false)"));
   add(First::background, c2C, named("VerolithPic"));
   add(First::background, theme(0x100002C), named("AIChatPic"));
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../draw/PngFile.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/WindowServiceHost.h"
@@ -203,4 +205,16 @@ TEST_F(GalleryTest, PointerMovesWhileAnUpdateIsPendingAreDropped) {
   drawPort->Drain();
   EXPECT_EQ(pic->grayBoxPicture->vertical, 1.0);
   EXPECT_EQ(pic->mousePending.load(), 0);
+}
+
+TEST_F(GalleryTest, PaintedGalleryGolden) {
+  const RECT client{0, 0, 400, 300};
+  renderer->SetClientRect(client);
+  renderer->PostDraw([&] { renderer->ApplyDisplay(Style(0x202020), Rect(client)); });
+  drawPort->Drain();
+  OffDrawGraphics::Canvas canvas(client);
+  canvas.GetView().FillRect(client, 0);
+  renderer->Paint(canvas);
+  EXPECT_EQ(renderer->GetBGLayer()->colour, 0x202020u);
+  EXPECT_EQ(CompareWithGolden("test_window_gallery", CopyView(canvas.GetView()), 1), "");
 }

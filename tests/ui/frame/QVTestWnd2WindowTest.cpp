@@ -144,3 +144,13 @@ TEST_F(TestWnd2Test, ThreadedTeardownCallsTheParentOnlyAfterTheStrandDrained) {
   nbtest::PumpPending();
   EXPECT_EQ(later.stops, 1);
 }
+
+TEST_F(TestWnd2Test, TheGroupSymbolReachesTheSymbolText) {
+  auto w = Open();
+  w->GroupMember::SetSymbol("MSFT", "O", nullptr);
+  EXPECT_TRUE(nbtest::PumpUntil([&] {
+    drawPort.Drain();
+    return w->Impl().symbolText->text == "Symbol:MSFT O";
+  }));
+  Close(*w);
+}

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "../draw/PngFile.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
@@ -216,4 +219,30 @@ TEST_F(FramePaintTest, MaximisedFlatPaintsOnlyTheCaptionStripInsideTheMargins) {
   EXPECT_EQ(view.At(5, 10), 0u);
   EXPECT_EQ(view.At(50, 50), 0u);
   EXPECT_NE(view.At(50, 10), 0u);
+}
+
+TEST_F(FramePaintTest, WindowShapeReachesTheWindowAsTheRegionsCells) {
+  SetDpi(96);
+  plat::InstallDeviceContextHooks();
+  plat::WindowLayerFakeBackend fake;
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
+  struct Case {
+    RECT R;
+    bool flat, thin;
+  } const cases[] = {{{0, 0, 300, 200}, false, false}, {{0, 0, 300, 200}, true, false}, {{0, 0, 5, 200}, false, true}};
+  for (const Case& c : cases) {
+    FrameShape::UpdateWindowShape(frame, c.R, c.flat, c.thin);
+    const auto* peer = plat::WindowLayerFakeBackend::PeerOf(frame);
+    ASSERT_TRUE(peer->hasMask);
+    const range_region want = FrameShape::WindowRegion(c.R, c.flat, c.thin);
+    const range_region got = range_region::FromRects(peer->mask);
+    ASSERT_EQ(got.bands.size(), want.bands.size());
+    for (size_t i = 0; i < got.bands.size(); ++i) {
+      EXPECT_EQ(got.bands[i].top, want.bands[i].top);
+      EXPECT_EQ(got.bands[i].bottom, want.bands[i].bottom);
+      EXPECT_EQ(got.bands[i].spans, want.bands[i].spans);
+    }
+  }
+  frame.DestroyWindow();
 }

@@ -174,7 +174,7 @@ class HTMLEventSink final : public HtmlDispatch {
 
 // A page's sinks, one per element.
 template <class Page>
-using HTMLEventSinkMap = std::map<const HtmlElement*, HtmlDispatchRef>;
+class HTMLEventSinkMap : public std::map<const HtmlElement*, HtmlDispatchRef> {};
 
 namespace HTMLEventSinks {
 

@@ -33,7 +33,7 @@ uint32_t ReadColourText(const std::string& text) {
     size_t start = 0;
     for (size_t i = 0; i <= text.size() && pieces.size() < 4; ++i) {
       if (i == text.size() || text[i] == '(' || text[i] == ')' || text[i] == ',') {
-        pieces.push_back(text.substr(start, i - start));
+        if (i > start) pieces.push_back(text.substr(start, i - start));  // empty pieces do not count
         start = i + 1;
       }
     }

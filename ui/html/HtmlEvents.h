@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "ui/html/HtmlDoc.h"
@@ -190,14 +191,14 @@ HTMLEventSink<Page>* SinkFor(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr
 
 // Adds a click handler on the element's sink, making the sink on first use.
 template <class Page>
-void OnClick(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, Page* page,
+void OnClick(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, std::type_identity_t<Page>* page,
              typename HTMLEventSink<Page>::Member member) {
   if (!element) return;
   SinkFor(map, element)->AddClickHandler(page, member);
 }
 
 template <class Page>
-void AttachClick(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, Page* page,
+void AttachClick(HTMLEventSinkMap<Page>& map, const HtmlElement::Ptr& element, std::type_identity_t<Page>* page,
                  typename HTMLEventSink<Page>::Member member) {
   const HtmlElement::Ptr hold = element;
   OnClick(map, hold, page, member);

@@ -8,6 +8,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/html/QVFormWindowsHtml.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ TEST_F(HostFixture, ScriptCallsTakeTheLastArgumentFirstAndAnswerEmpty) {
       "f", {ComVariant::FromString("a\"</script>"), ComVariant(ComVariant::Value(int32_t{2})), ComVariant::FromBool(true)});
   EXPECT_TRUE(result.IsEmpty());
   control->InvokeScript("missing", {});
-  EXPECT_EQ(calls, std::vector<std::string>{R"([true,2,"a\"</script>"])"});
+  RegisterHtmlScriptStandIn("eval", [&](const std::vector<ComVariant>& params) { calls.push_back(HtmlScriptArgsJson(params)); });
+  EXPECT_TRUE(EvalScript(*control, "1+1").IsEmpty());
+  EXPECT_EQ(calls, (std::vector<std::string>{R"([true,2,"a\"</script>"])", R"(["1+1"])"}));
 }
 
 TEST_F(HostFixture, WriteHtmlNeedsADocumentAndReplacesIt) {

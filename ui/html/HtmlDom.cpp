@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "ui/html/HtmlText.h"
 
@@ -413,6 +414,18 @@ void HtmlElement::SetDisabled(bool on) {
   PropertyChanged("disabled");
 }
 
+void HtmlElement::SetSelection(size_t start, size_t end) {
+  const size_t length = Value().value_or(u"").size();
+  selectionStart_ = std::min(start, length);
+  selectionEnd_ = std::max(selectionStart_, std::min(end, length));
+}
+
+std::u16string HtmlElement::SelectedText() const {
+  const std::u16string value = Value().value_or(u"");
+  if (selectionStart_ >= value.size()) return {};
+  return value.substr(selectionStart_, std::min(selectionEnd_, value.size()) - selectionStart_);
+}
+
 std::vector<HtmlElement::Ptr> HtmlElement::Options() const {
   std::vector<Ptr> out;
   for (const Ptr& c : children_) {
@@ -734,6 +747,7 @@ void HtmlDocument::TypeText(const HtmlElement::Ptr& target, std::string_view utf
     Fire(target, "keydown", key);
     Fire(target, "keypress", key);
     target->SetValue(target->Value().value_or(u"") + c);
+    target->SetSelection(SIZE_MAX, SIZE_MAX);  // the caret after the typed character
     Fire(target, "input");
     Fire(target, "keyup", key);
   }

@@ -194,6 +194,9 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
   void SetChecked(bool on);
   bool Disabled() const { return disabled_; }
   void SetDisabled(bool on);
+  // Selected text of an input, UTF-16 positions clamped to the value.
+  void SetSelection(size_t start, size_t end);
+  std::u16string SelectedText() const;
   // Options of a select (descendants), its selected index (-1 none).
   std::vector<Ptr> Options() const;
   int SelectedIndex() const;
@@ -243,6 +246,7 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
   std::vector<Ptr> children_;
   std::optional<std::u16string> value_;
   bool checked_ = false, disabled_ = false;
+  size_t selectionStart_ = 0, selectionEnd_ = 0;
   int selectedIndex_ = -1;
   std::vector<std::pair<std::string, HtmlDispatchRef>> eventProperties_;
   std::vector<std::pair<uint32_t, HtmlDispatchRef>> sinks_;

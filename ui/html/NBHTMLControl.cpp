@@ -1,8 +1,11 @@
 #include "ui/html/NBHTMLControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/KeyState.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
@@ -213,7 +216,36 @@ NBHTMLControl::~NBHTMLControl() {
 }
 
 BOOL NBHTMLControl::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_SIZE) NBHTMLControlBase::OnSize();
+  if (msg->message == WM_SIZE) {
+    NBHTMLControlBase::OnSize();
+    return FALSE;
+  }
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0 && Document()) {
+    const auto active = Document()->ActiveElement();
+    if (active && active->Tag() == "input") {
+      const std::u16string selected = active->SelectedText();
+      std::wstring text;  // the layer's wide characters are whole code points
+      for (size_t i = 0; i < selected.size(); ++i) {
+        char32_t cp = selected[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < selected.size() && selected[i + 1] >= 0xDC00 && selected[i + 1] <= 0xDFFF)
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (selected[++i] - 0xDC00);
+        text += static_cast<wchar_t>(cp);
+      }
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+      if (!block) return TRUE;
+      auto* out = static_cast<wchar_t*>(GlobalLock(block));
+      std::copy(text.begin(), text.end(), out);
+      out[text.size()] = 0;
+      GlobalUnlock(block);
+      if (OpenClipboard(GetSafeHwnd())) {
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, block);
+        CloseClipboard();
+      } else {
+        GlobalFree(block);
+      }
+    }
+  }
   return FALSE;
 }
 

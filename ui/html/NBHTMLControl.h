@@ -25,6 +25,8 @@ class HtmlBackend {
   // Script call with its parameters in call order; the result is empty at once.
   virtual void CallScript(std::string_view name, const std::vector<ComVariant>& params) = 0;
   virtual void Resize(const RECT& client) {}
+  // Brings the model up to date with the page before it is read (at most timeoutMs).
+  virtual void Sync(int timeoutMs) {}
 };
 
 // Makes the backend of a new host (null restores the headless one).
@@ -80,6 +82,9 @@ class NBHTMLControlBase {
   int32_t WriteHTML(std::string_view html) { return impl_->WriteHTML(html); }
   void CallWhenReady(std::function<void()> callback) { impl_->CallWhenReady(std::move(callback)); }
   void OnSize() { impl_->OnSize(); }
+  void Sync(int timeoutMs) {
+    if (auto* backend = impl_->Backend()) backend->Sync(timeoutMs);
+  }
   // False (out untouched) while no page is ready.
   bool GetAllElements(ComPtr<HtmlElementCollection>& out) const;
   // Automation order: args[0] is the last parameter. The result is empty at once.
@@ -102,6 +107,7 @@ class NBHTMLControl : public NBHTMLControlBase, public CWnd {
   static constexpr int kControlId = 1213;
   NBHTMLControl();
   ~NBHTMLControl() override;
+  // Ctrl+C in a text input puts its selected text on the clipboard (the key goes on).
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:

@@ -73,7 +73,13 @@ void QVFormWindowsHtml::InitValues(QVConfig* c) {
   QVWindowsTabForm::InitValues(c);
 }
 
+bool QVFormWindowsHtml::OKToCloseOut() {
+  control.Sync(kSyncMs);
+  return QVWindowsTabForm::OKToCloseOut();
+}
+
 void QVFormWindowsHtml::PassValues(QVConfig* c) {
+  control.Sync(kSyncMs);
   UpdateConfigFromHTML();
   QVWindowsTabForm::PassValues(c);
 }

@@ -33,6 +33,9 @@ class QVFormWindowsHtml : public QVWindowsTabForm {
   BOOL OnInitDialog() override;
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override;
+  // How long a save waits for the page's last edits to reach the model.
+  static constexpr int kSyncMs = 250;
 
   virtual void OnReady();
   virtual void UpdateHTMLFromConfig() {}

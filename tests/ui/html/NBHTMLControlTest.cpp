@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/html/HtmlEvents.h"
@@ -117,6 +119,26 @@ TEST_F(HostFixture, NothingReachesAPageAfterItsHostWent) {
   doc->TypeText(name.shared(), "x");
   doc->Focus(nullptr);
   EXPECT_EQ(ran, 0);
+}
+
+TEST_F(HostFixture, CtrlCCopiesTheSelectedTextOfAnInputOnly) {
+  control->LoadURL("res://x/HtmlTestPage.htm");
+  Pump();
+  auto doc = control->Document();
+  auto name = doc->FindByIdOrName(u"name");
+  name->SetValue(u"hello w\U0001F600rld");
+  doc->Focus(name);
+  name->SetSelection(6, 12);  // UTF-16 positions: the emoji takes two
+  plat::SetClipboardText("before");
+  MSG msg{control->GetSafeHwnd(), WM_KEYDOWN, 'C', 0};
+  plat::KeyState::SetDown(VK_CONTROL, true);
+  EXPECT_FALSE(control->PreTranslateMessage(&msg));  // the key goes on to the page
+  EXPECT_EQ(plat::GetClipboardText(), "w\xF0\x9F\x98\x80rld");
+  plat::SetClipboardText("before");
+  doc->Focus(doc->FindByIdOrName(u"choice"));
+  control->PreTranslateMessage(&msg);
+  plat::KeyState::SetDown(VK_CONTROL, false);
+  EXPECT_EQ(plat::GetClipboardText(), "before");
 }
 
 TEST(HtmlResources, NamesAndPrefix) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdint>
 
 #include "ui/html/HtmlText.h"
@@ -141,9 +142,13 @@ std::optional<bool> ComVariant::ToBool() const {
     std::optional<bool> operator()(const std::optional<std::u16string>& s) const {
       if (!s) return false;
       const std::u16string t = Trim(*s);
-      if (t == u"true" || t == u"-1") return true;
-      if (t == u"false" || t == u"0") return false;
-      return std::nullopt;
+      if (t == u"true") return true;
+      if (t == u"false") return false;
+      const std::string number = WideToUtf8(t);  // a number converts: non-zero is true
+      char* end = nullptr;
+      const double v = std::strtod(number.c_str(), &end);
+      if (number.empty() || end != number.c_str() + number.size()) return std::nullopt;
+      return v != 0;
     }
     std::optional<bool> operator()(const HtmlDispatchRef&) const { return std::nullopt; }
   };

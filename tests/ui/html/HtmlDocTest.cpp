@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "HtmlTestSupport.h"
@@ -158,6 +159,7 @@ TEST(HtmlDoc, ListsFillWithClassesMarksAndAttributes) {
   std::vector<std::string> texts;
   std::vector<bool> flags;
   items[2]->SetAttribute("selected", u"TRUE");  // the page script writes text
+  items[0]->SetAttribute("selected", u"0");
   ASSERT_TRUE(p.doc.GetChildTextsAndFlags("list", texts, "selected", flags));
   EXPECT_EQ(texts, (std::vector<std::string>{"x", "<b>", "z"}));
   EXPECT_EQ(flags, (std::vector<bool>{false, true, true}));
@@ -245,6 +247,63 @@ TEST(HtmlDoc, HoldersAndCursors) {
   EXPECT_TRUE(std::get<std::optional<std::u16string>>(ComVariant::FromString(nullptr, 0).Get()) == std::nullopt);
   EXPECT_EQ(*std::get<std::optional<std::u16string>>(ComVariant::FromString(std::string_view("a\0b", 3)).Get()), u"a");
   EXPECT_EQ(std::string(ComVariant(ComVariant::Value(int32_t{-4})).ToBStr().ToStringView()), "-4");
+}
+
+}  // namespace
+
+namespace {
+
+// Every helper with an id nobody has, and (where the helper takes one kind only) with an
+// element of another kind: false, the page unchanged, outputs reset or untouched as promised.
+TEST(HtmlDoc, MissingOrWrongKindElementsChangeNothing) {
+  Page p(R"(<div id="div">d</div><select id="sel"><option value="1">a</option></select>)");
+  using Op = std::function<bool(const HtmlDoc&, std::string_view)>;
+  const std::vector<std::string> strings{"a"};
+  struct Row {
+    const char* name;
+    Op op;
+    const char* wrongKind;  // null: every element kind is taken
+  } rows[] = {
+      {"SetChecked", [](auto& d, auto id) { return d.SetChecked(id, true); }, "div"},
+      {"GetChecked", [](auto& d, auto id) { bool b = true; const bool r = d.GetChecked(id, b); EXPECT_TRUE(b); return r; }, "div"},
+      {"SetValue<string>", [](auto& d, auto id) { return d.SetValue(id, std::string("x")); }, "sel"},
+      {"SetValue<const char*>", [](auto& d, auto id) { return d.SetValue(id, "x"); }, "sel"},
+      {"SetValue<long>", [](auto& d, auto id) { return d.SetValue(id, 1L); }, "sel"},
+      {"SetValue<int>", [](auto& d, auto id) { return d.SetValue(id, 1); }, "sel"},
+      {"SetValue<unsigned long>", [](auto& d, auto id) { return d.SetValue(id, 1UL); }, "sel"},
+      {"SetValue<unsigned long long>", [](auto& d, auto id) { return d.SetValue(id, 1ULL); }, "sel"},
+      {"SetValue<unsigned>", [](auto& d, auto id) { return d.SetValue(id, 1U); }, "sel"},
+      {"SetValue<double>", [](auto& d, auto id) { return d.SetValue(id, 1.5); }, "sel"},
+      {"GetValue<string>", [](auto& d, auto id) { std::string s = "x"; const bool r = d.GetValue(id, s); EXPECT_EQ(s, ""); return r; }, "sel"},
+      {"GetValue<long>", [](auto& d, auto id) { long v = 3; const bool r = d.GetValue(id, v); EXPECT_EQ(v, 0); return r; }, "sel"},
+      {"GetValue<double>", [](auto& d, auto id) { double v = 3; const bool r = d.GetValue(id, v); EXPECT_EQ(v, 0); return r; }, "sel"},
+      {"GetValue<unsigned>", [](auto& d, auto id) { unsigned v = 3; const bool r = d.GetValue(id, v); EXPECT_EQ(v, 0u); return r; }, "sel"},
+      {"GetListValues", [](auto& d, auto id) { uint64_t v = 3; const bool r = d.GetListValues(id, v); EXPECT_EQ(v, 0u); return r; }, "sel"},
+      {"FillSelect", [&](auto& d, auto id) { return d.FillSelect(id, strings, strings); }, "div"},
+      {"SelectValue", [](auto& d, auto id) { return d.SelectValue(id, 1L); }, "div"},
+      {"GetSelectedValue", [](auto& d, auto id) { std::string s = "k"; const bool r = d.GetSelectedValue(id, s); EXPECT_EQ(s, "k"); return r; }, "div"},
+      {"SetDisabled", [](auto& d, auto id) { return d.SetDisabled(id, true); }, nullptr},
+      {"SetVisibility", [](auto& d, auto id) { return d.SetVisibility(id, "hidden"); }, nullptr},
+      {"SetDisplay", [](auto& d, auto id) { return d.SetDisplay(id, "none"); }, nullptr},
+      {"SetInnerHtml", [](auto& d, auto id) { return d.SetInnerHtml(id, "<b>x</b>"); }, nullptr},
+      {"SetFontById", [](auto& d, auto id) { return d.SetFontById(id, "Arial", 12, "", ""); }, nullptr},
+      {"FillTextList", [&](auto& d, auto id) { return d.FillTextList(id, strings, "c", "li"); }, nullptr},
+      {"FillTextListWithAttribute", [&](auto& d, auto id) { return d.FillTextListWithAttribute(id, strings, "a", strings, "c", "li"); }, nullptr},
+      {"SetChildAttributes", [&](auto& d, auto id) { return d.SetChildAttributes(id, "a", strings); }, nullptr},
+      {"GetChildTextsAndAttribute", [](auto& d, auto id) {
+         std::vector<std::string> t{"t"}, v{"v"};
+         const bool r = d.GetChildTextsAndAttribute(id, t, "a", v, "x");
+         if (!r) EXPECT_EQ(t, std::vector<std::string>{"t"});
+         return r;
+       }, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string before = p.document->Root()->OuterHtml();
+    EXPECT_FALSE(r.op(p.doc, "nope"));
+    if (r.wrongKind) EXPECT_FALSE(r.op(p.doc, r.wrongKind));
+    EXPECT_EQ(p.document->Root()->OuterHtml(), before);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HtmlTestSupport.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/DEText.h"
 #include "ui/html/HtmlStyle.h"
 
 namespace {
@@ -159,6 +161,16 @@ TEST(HtmlStyle, FontsWriteSizesInPointsAndReadOnlyWhatIsThere) {
   EXPECT_EQ(size, 9.0);
   EXPECT_TRUE(HTMLGetElementFontById(p.doc, "nope", name, size, style, weight));
   EXPECT_TRUE(HTMLSetElementFont(nullptr, "a", 1, "", ""));
+}
+
+TEST(HtmlStyle, LabelsArePlacedInPixelsOfTheScreen) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{144, 144}; });
+  const auto label = MakeDETextInRect("Minutes:", RECT{10, 20, 110, 40}, nullptr, 0xFFFFFF, 0, 0x73846B);
+  SetScreenDpiProvider(nullptr);
+  const RECT r = label->Rect();
+  EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{15, 30, 165, 60}));
+  EXPECT_EQ(label->background, std::optional<COLORREF>(0x73846B));
+  EXPECT_EQ(label->text, "Minutes:");
 }
 
 }  // namespace

@@ -636,7 +636,6 @@ HtmlElement::Ptr HtmlDocument::CreateElement(std::string_view tag) {
 
 std::vector<HtmlElement::Ptr> HtmlDocument::All() const {
   std::vector<HtmlElement::Ptr> out;
-  std::vector<const HtmlElement*> stack;
   std::function<void(const HtmlElement::Ptr&)> walk = [&](const HtmlElement::Ptr& e) {
     if (e->IsText()) return;
     out.push_back(e);

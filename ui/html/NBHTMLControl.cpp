@@ -43,7 +43,19 @@ HtmlBackendFactory& Factory() {
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
-  for (unsigned char c : utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    // U+2028 and U+2029 end a line in script text: escaped so the text stays one literal.
+    if (c == 0xE2 && utf8.substr(i, 3) == "\xE2\x80\xA8") {
+      out += "\\u2028";
+      i += 2;
+      continue;
+    }
+    if (c == 0xE2 && utf8.substr(i, 3) == "\xE2\x80\xA9") {
+      out += "\\u2029";
+      i += 2;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -77,12 +77,13 @@ TEST_F(HostFixture, ScriptCallsTakeTheLastArgumentFirstAndAnswerEmpty) {
   control->LoadURL("res://x/HtmlTestPage.htm");
   Pump();
   const ComVariant result = control->InvokeScript(
-      "f", {ComVariant::FromString("a\"</script>"), ComVariant(ComVariant::Value(int32_t{2})), ComVariant::FromBool(true)});
+      "f", {ComVariant::FromString("a\"</script>\n\xE2\x80\xA8"), ComVariant(ComVariant::Value(int32_t{2})),
+            ComVariant::FromBool(true)});
   EXPECT_TRUE(result.IsEmpty());
   control->InvokeScript("missing", {});
   RegisterHtmlScriptStandIn("eval", [&](const std::vector<ComVariant>& params) { calls.push_back(HtmlScriptArgsJson(params)); });
   EXPECT_TRUE(EvalScript(*control, "1+1").IsEmpty());
-  EXPECT_EQ(calls, (std::vector<std::string>{R"([true,2,"a\"</script>"])", R"(["1+1"])"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{R"([true,2,"a\"</script>\n\u2028"])", R"(["1+1"])"}));
 }
 
 TEST_F(HostFixture, WriteHtmlNeedsADocumentAndReplacesIt) {

@@ -289,7 +289,28 @@ TEST(HtmlDoc, MissingOrWrongKindElementsChangeNothing) {
       {"SetFontById", [](auto& d, auto id) { return d.SetFontById(id, "Arial", 12, "", ""); }, nullptr},
       {"FillTextList", [&](auto& d, auto id) { return d.FillTextList(id, strings, "c", "li"); }, nullptr},
       {"FillTextListWithAttribute", [&](auto& d, auto id) { return d.FillTextListWithAttribute(id, strings, "a", strings, "c", "li"); }, nullptr},
+      {"FillHtmlList", [&](auto& d, auto id) { return d.FillHtmlList(id, strings, "c", "li"); }, nullptr},
+      {"FillTextListSelected", [&](auto& d, auto id) { return d.FillTextListSelected(id, strings, {true}, "c", "s", "li"); }, nullptr},
+      {"FillTextListFromSet", [](auto& d, auto id) { return d.FillTextListFromSet(id, {"a"}, "c", "li"); }, nullptr},
+      {"FillElementList", [](auto& d, auto id) { return d.FillElementList(id, {HtmlListItem{"a", {}}}, "c", "li"); }, nullptr},
+      {"FillTextListSelectedWithAttribute",
+       [&](auto& d, auto id) { return d.FillTextListSelectedWithAttribute(id, strings, "a", strings, {true}, "c", "s", "li"); },
+       nullptr},
       {"SetChildAttributes", [&](auto& d, auto id) { return d.SetChildAttributes(id, "a", strings); }, nullptr},
+      {"GetChildTexts", [](auto& d, auto id) {
+         std::vector<std::string> t{"t"};
+         const bool r = d.GetChildTexts(id, t);
+         if (!r) EXPECT_EQ(t, std::vector<std::string>{"t"});
+         return r;
+       }, nullptr},
+      {"GetChildTextsAndFlags", [](auto& d, auto id) {
+         std::vector<std::string> t{"t"};
+         std::vector<bool> f{true};
+         const bool r = d.GetChildTextsAndFlags(id, t, "selected", f);
+         if (!r) EXPECT_EQ(f, std::vector<bool>{true});
+         return r;
+       }, nullptr},
+      {"FindSibling", [](auto& d, auto id) { return static_cast<bool>(d.FindSibling(id, "x")); }, nullptr},
       {"GetChildTextsAndAttribute", [](auto& d, auto id) {
          std::vector<std::string> t{"t"}, v{"v"};
          const bool r = d.GetChildTextsAndAttribute(id, t, "a", v, "x");

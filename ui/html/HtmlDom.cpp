@@ -532,8 +532,14 @@ void HtmlElement::FireHere(HtmlEvent& event) {
   }
 }
 
+bool HtmlElement::InDocument() const {
+  const HtmlElement* e = this;
+  while (e->parent_) e = e->parent_;
+  return doc_ && e == doc_->root_.get();
+}
+
 void HtmlElement::PropertyChanged(std::string_view property) {
-  if (!doc_ || doc_->discarded_) return;
+  if (!doc_ || doc_->discarded_ || !InDocument()) return;  // nodes being built fire nothing
   if (doc_->writeObserver_) doc_->writeObserver_(*this, property);
   if (eventProperties_.empty() && sinks_.empty()) return;
   HtmlEvent event;

@@ -150,6 +150,8 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
   uint64_t Key() const { return key_; }
   HtmlDocument* Document() const { return doc_; }
   HtmlElement* Parent() const { return parent_; }
+  // Whether the element is part of its document's tree (not a detached or new node).
+  bool InDocument() const;
   const std::vector<Ptr>& ChildNodes() const { return children_; }
   std::vector<Ptr> Children() const;  // element children only
 

@@ -117,6 +117,27 @@ TEST(HtmlEvents, ClickSinksRunInAttachOrderWithTheChildAsSource) {
   HTMLEventSinks::Release(sinks);  // empty map: nothing
 }
 
+TEST(HtmlEvents, WritesAreObservedInOrderAndNothingFiresOnceTheDocumentIsDiscarded) {
+  Page p(kEventsPage);
+  std::vector<std::string> writes;
+  p.document->SetWriteObserver([&](HtmlElement& e, std::string_view property) {
+    writes.push_back(HtmlText::WideToUtf8(e.Id()) + "." + std::string(property));
+  });
+  p.doc.SetValue("name", std::string("v"));
+  p.doc.SetChecked("chk", true);
+  p.doc.SetDisplay("box", "none");
+  p.doc.SetInnerHtml("box", "<b>x</b>");
+  p.doc.SelectValue("sel", std::string("b"));
+  EXPECT_EQ(writes, (std::vector<std::string>{"name.value", "chk.checked", "box.style.display", "box.innerHTML",
+                                              "sel.selectedIndex"}));
+  int calls = 0;
+  AttachEventProperty(p.doc.GetElement("chk"), "onclick", new ElementEventHandler([&] { ++calls; }));
+  p.document->Discard();
+  p.document->Click(p.El("chk"));
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(HtmlDoc(p.doc).GetElement("chk"));  // a discarded document answers no elements
+}
+
 TEST(HtmlStyle, ColourTextsBothWays) {
   struct Row {
     const char* text;

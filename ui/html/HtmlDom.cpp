@@ -582,7 +582,7 @@ HtmlElement::Ptr ConvertNode(HtmlDocument& doc, const GumboNode* node) {
 
 }  // namespace
 
-// Text nodes carry their text through this friend-free helper.
+// Sets what parsing fills in: the text of text nodes and the form state read from attributes.
 struct HtmlDomBuilder {
   static void SetText(HtmlElement& node, std::u16string text) { node.text_ = std::move(text); }
   static void InitFormState(HtmlElement& el) {

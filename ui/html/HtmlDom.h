@@ -225,7 +225,7 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
   // Fires propertychange for a written property.
   void PropertyChanged(std::string_view property);
 
-  // A new style value after the "style" attribute changed.
+  // style.display of an element in hand; false without an element or a style.
   static bool SetDisplay(HtmlElement* element, std::string_view display);
 
  private:

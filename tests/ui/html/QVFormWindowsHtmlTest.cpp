@@ -12,6 +12,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/html/HtmlText.h"
 
 namespace {
 

@@ -157,6 +157,40 @@ test("symbol comma rotates the endings", () => {
   assert.deepStrictEqual(seen, ["ABC,", "ABC,P", "ABC,W", "ABC,R", "ABC,PW", "ABC,RW", "ABC,"]);
 });
 
+test("date-time steps one unit with wrap-around and clamps the day", () => {
+  const input = new El("input", {value: "2026-12-31 23:59"});
+  const s = load(input);
+  input.selectionStart = input.selectionEnd = 15;
+  s.DateTimeInput(key(input, 38));
+  assert.strictEqual(input.value, "2026-12-31 23:00");
+  assert.strictEqual(input.getAttribute("unitselected"), "mi");
+  input.value = "2026-01-31 10:00";
+  input.removeAttribute("unitselected");
+  input.selectionStart = input.selectionEnd = 6;
+  s.DateTimeInput(key(input, 38));
+  assert.strictEqual(input.value, "2026-02-28 10:00");
+  input.value = "99-01-02 03:04";
+  input.removeAttribute("unitselected");
+  input.selectionStart = input.selectionEnd = 0;
+  s.DateTimeInput(key(input, 40));
+  assert.strictEqual(input.value, "1998-01-02 03:04");
+});
+
+test("percent above 99 after a step becomes 99; names insert upper case", () => {
+  const input = new El("input", {value: "98.5"});
+  const s = load(input);
+  s.PercentKey(key(input, 38));
+  assert.strictEqual(input.value, "99");
+  const name = new El("input", {value: ""});
+  const s2 = load(name);
+  name.selectionStart = name.selectionEnd = 0;
+  s2.NameKey(key(name, 65));
+  s2.NameKey(key(name, 189, {shiftKey: true}));
+  const blocked = key(name, 190);
+  assert.strictEqual(s2.NameKey(blocked), false);
+  assert.strictEqual(name.value, "A_");
+});
+
 let failed = 0;
 for (const [name, fn] of cases) {
   try {

@@ -1,0 +1,29 @@
+#pragma once
+// The pages compiled into the program and their res:// addresses: "res://" and the
+// program's file name, then "/" and the page name. Host and name case are ignored.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct HtmlResource {
+  const char* name;
+  const unsigned char* data;
+  size_t size;
+};
+
+// The generated table, ended by a null name.
+extern const HtmlResource kHtmlResources[];
+
+// A page by name, case ignored.
+std::optional<std::string_view> FindHtmlResource(std::string_view name);
+// "res://" and the file name of the running program.
+std::string GetResourceUrlPrefix();
+// The page name of a res:// address (host ignored, query and fragment dropped); none for
+// other schemes.
+std::optional<std::string> HtmlResourceNameFromUrl(std::string_view url);
+
+// Where the page layer's debug-log lines go (null drops them).
+void SetHtmlDebugLog(std::function<void(const std::string&)> log);
+void HtmlDebugLog(const std::string& line);

@@ -1,0 +1,145 @@
+#include "ui/html/QVFormWindowsHtml.h"
+
+#include <mutex>
+
+#include "config/QVConfig.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/CColorPickerDlg.h"
+#include "ui/controls/NBFont.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
+#include "ui/html/HtmlStyle.h"
+#include "ui/html/HtmlText.h"
+
+namespace {
+
+void RegisterHtmlPageTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const auto page = [](short cx, short cy, short controlCy) {
+      DialogTemplate t;
+      t.style = WS_CHILD | DS_CONTROL;
+      t.cx = cx;
+      t.cy = cy;
+      t.fontFace = L"Microsoft Sans Serif";
+      t.pointSize = 10;
+      t.items = {{NBHTMLControl::kClassName, "", NBHTMLControl::kControlId, WS_TABSTOP, 0, 0, cx, controlCy}};
+      return t;
+    };
+    plat::RegisterDialogTemplate(QVFormWindowsHtml::kTemplate, page(383, 136, 136));
+    plat::RegisterDialogTemplate(QVFormWindowsHtml::kTemplateFill, page(508, 169, 168));
+  });
+}
+
+std::shared_ptr<FormLayout> LayoutNamed(const std::string& name) {
+  RegisterHtmlPageTemplates();
+  return QVResources::Get().GetFormLayout(name);
+}
+
+}  // namespace
+
+QVFormWindowsHtml::QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url,
+                                     const GraphicsUnits::RpRect& rect, UINT templateId, const std::string& layoutName)
+    : QVWindowsTabForm(embed, templateId, LayoutNamed(layoutName), parent), pageRect(rect), url(url) {
+  SetControlObject(NBHTMLControl::kControlId, &control);
+  elementHandler = new ElementEventHandler([this] {
+    if (suppressCount <= 0 && loaded) UpdateConfigFromHTML();
+  });
+  elementHandler->AddRef();
+}
+
+QVFormWindowsHtml::QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url,
+                                     const GraphicsUnits::RpRect& rect)
+    : QVFormWindowsHtml(embed, parent, url, rect, kTemplate, kLayout) {}
+
+QVFormWindowsHtml::~QVFormWindowsHtml() {
+  control.Impl()->Teardown();  // the document's handlers go before the page
+  elementHandler->Release();
+}
+
+BOOL QVFormWindowsHtml::OnInitDialog() {
+  const BOOL result = QVWindowsTabForm::OnInitDialog();
+  const int x = DpiPoints::ToPixels(pageRect.left), y = DpiPoints::ToPixels(pageRect.top);
+  control.SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, DpiPoints::ToPixels(pageRect.right - pageRect.left),
+                       DpiPoints::ToPixels(pageRect.bottom - pageRect.top), 0);
+  control.ShowWindow(SW_HIDE);
+  control.LoadURL(url);
+  control.CallWhenReady([this] { OnReady(); });
+  return TRUE;
+}
+
+void QVFormWindowsHtml::InitValues(QVConfig* c) {
+  config = c;
+  QVWindowsTabForm::InitValues(c);
+}
+
+bool QVFormWindowsHtml::OKToCloseOut() {
+  control.Sync(kSyncMs);
+  return QVWindowsTabForm::OKToCloseOut();
+}
+
+void QVFormWindowsHtml::PassValues(QVConfig* c) {
+  control.Sync(kSyncMs);
+  UpdateConfigFromHTML();
+  QVWindowsTabForm::PassValues(c);
+}
+
+void QVFormWindowsHtml::OnReady() {
+  loaded = true;
+  UpdateHTMLFromConfig();
+  control.ShowWindow(SW_SHOW);
+  control.SetFocus();
+}
+
+void QVFormWindowsHtml::PickElementFont(HtmlElement* element, HtmlEvent*) {
+  if (!element) return;
+  const HtmlElement::Ptr hold = element->shared_from_this();
+  std::string family, style, weight;
+  double size = 0;
+  HTMLGetElementFont(element, family, size, style, weight);
+  const std::string title = HtmlText::WideToUtf8(element->GetAttribute("desc").value_or(u""));
+  LOGFONTW font{};
+  font.lfHeight = PointsToPixelsDirect(size);
+  font.lfWeight = weight == "bold" ? 700 : 400;
+  font.lfItalic = style == "italic" ? 1 : 0;
+  font.lfCharSet = 1;
+  font.lfOutPrecision = 4;
+  font.lfQuality = 2;
+  const std::u16string face = HtmlText::Utf8OrAnsiToWide(family);
+  if (face.size() < 32) {
+    for (size_t i = 0; i < face.size(); ++i) font.lfFaceName[i] = static_cast<wchar_t>(face[i]);
+  }
+  NBFontDlg dialog(false, title, font);
+  if (dialog.DoModal() != IDOK) return;
+  LOGFONTW chosen{};
+  dialog.GetCurrentFont(&chosen);
+  std::u16string chosenFace;
+  for (const wchar_t* p = chosen.lfFaceName; *p && p < chosen.lfFaceName + 32; ++p) chosenFace += static_cast<char16_t>(*p);
+  HTMLSetElementFont(element, HtmlText::WideToUtf8(chosenFace), PixelsToPoints(-chosen.lfHeight),
+                     chosen.lfItalic ? "italic" : "normal", chosen.lfWeight >= 600 ? "bold" : "normal");
+  UpdateConfigFromHTML();
+}
+
+void QVFormWindowsHtml::PickElementColor(HtmlElement* element, HtmlEvent*) {
+  if (!element) return;
+  const HtmlElement::Ptr hold = element->shared_from_this();
+  const auto desc = element->GetAttribute("desc");
+  const std::string caption = desc ? HtmlText::WideToUtf8(*desc) : std::string("element");
+  COLORREF colour = 0;
+  HTMLGetElementBackgroundColor(element, colour);
+  RunColorDialog(colour, caption);
+  if (colour != 0xFF000000u) HTMLSetElementBackgroundColor(element, colour);
+  UpdateConfigFromHTML();
+  UpdateHTMLFromConfig();
+}
+
+void QVFormWindowsHtml::RunColorDialog(COLORREF& colour, const std::string& caption) {
+  GraphicsUnits::rgb_color value = colour;
+  CColorPickerDlg dialog(&value, caption, this);
+  dialog.DoModal();
+  colour = value;
+}
+
+ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script) {
+  return host.InvokeScript("eval", {ComVariant::FromString(script)});
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The base of the HTML settings pages: hosts the page in control 1213, fills it from the
+// settings once it is ready (UpdateHTMLFromConfig) and reads it back on every bound element
+// event (UpdateConfigFromHTML), except while the page writes to it itself (suppress count)
+// or before it is ready. Also the font and colour pickers for page elements and the script
+// evaluator. User-interface thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/NBHTMLControl.h"
+#include "ui/settings/QVTabForm.h"
+
+// A page rectangle in 1/96-inch units.
+namespace GraphicsUnits {
+struct RpRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+}  // namespace GraphicsUnits
+
+class QVFormWindowsHtml : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 11277, kTemplateFill = 11362;
+  static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";
+  static constexpr const char* kLayoutFill = "QVFormWindowsHTMLLayoutFill";
+
+  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
+                    UINT templateId, const std::string& layoutName);
+  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
+  ~QVFormWindowsHtml() override;
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override;
+  // How long a save waits for the page's last edits to reach the model.
+  static constexpr int kSyncMs = 250;
+
+  virtual void OnReady();
+  virtual void UpdateHTMLFromConfig() {}
+  virtual void UpdateConfigFromHTML() {}
+
+  bool GetAllElements(ComPtr<HtmlElementCollection>& out) const { return control.GetAllElements(out); }
+
+  // Click handlers for font and colour samples.
+  void PickElementFont(HtmlElement* element, HtmlEvent* event);
+  void PickElementColor(HtmlElement* element, HtmlEvent* event);
+
+  // Raises the suppress count while a page writes to its own document.
+  struct Suppress {
+    explicit Suppress(QVFormWindowsHtml& p) : page(p) { ++page.suppressCount; }
+    ~Suppress() { --page.suppressCount; }
+    QVFormWindowsHtml& page;
+  };
+
+  GraphicsUnits::RpRect pageRect;
+  bool loaded = false;
+  NBHTMLControl control;
+  std::string url;
+  int32_t suppressCount = 0;
+  ElementEventHandler* elementHandler;  // one reference held by the page
+
+ protected:
+  // The colour dialog: colour in and out, 0xFF000000 when nothing was chosen.
+  virtual void RunColorDialog(COLORREF& colour, const std::string& caption);
+};
+
+// Runs text through the page's "eval" function; the result is empty at once.
+ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);

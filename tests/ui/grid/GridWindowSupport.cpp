@@ -1,0 +1,73 @@
+#include "tests/ui/grid/GridWindowSupport.h"
+
+#include "platform/gui/GuiApplication.h"
+#include "runtime/DpiPoints.h"
+#include "tests/support/QueuePump.h"
+#include "ui/controls/Units.h"
+#include "tests/ui/grid/GridTestRows.h"
+
+namespace gridtest {
+
+void TestGridWnd::Log(const char* what, const Row& row) { log.push_back(std::string(what) + " " + RowName(row)); }
+
+GridFixture::GridFixture() {
+  rt_test::AttachMain();
+  plat::GuiApplication::EnsureCreated();  // fonts come from the application
+  plat::SetUtcClock(&clock);
+  schedStrand = Strand::Create(schedPort.Port());
+  ObserverScheduler::SetApplication(
+      ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+  Settle();
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+}
+
+GridFixture::~GridFixture() {
+  if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
+  wnd.reset();
+  Settle();
+  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+  schedStrand.reset();
+  schedPort.Drain();
+  plat::SetUtcClock(nullptr);
+}
+
+TestGridWnd& GridFixture::Open(int width, int height, bool activate) {
+  wnd = std::make_unique<TestGridWnd>();
+  wnd->kind.columns = {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)};
+  auto layout = std::make_shared<LayoutTestWnd2>();
+  layout->windowTypeName = "Test-Grid";
+  layout->nameStem = "Grid";
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, width, height};
+  EXPECT_TRUE(wnd->Create(layout));
+  if (activate) Settle();
+  return *wnd;
+}
+
+void GridFixture::Settle() {
+  for (int i = 0; i < 100; ++i) {
+    const int ran = schedPort.Drain() + fake.Pump();
+    nbtest::PumpPending();
+    if (ran == 0 && !schedPort.HasWork()) break;
+  }
+}
+
+void GridFixture::Advance(int64_t ticks) {
+  clock.Advance(ticks);
+  if (timer) timer->Fire();
+  Settle();
+}
+
+int GridFixture::ListHeightFor(int lines) {
+  const int line = PointsToPixelsDirect(9.0) + DpiPoints::ToPixels(2.0);
+  return DpiPoints::ToPixels(8.0) + DpiPoints::ToPixels(3.0) + lines * line;
+}
+
+std::vector<std::string> GridFixture::Lines() {
+  std::vector<std::string> names;
+  auto* box = wnd->ListBox();
+  for (int i = 0; i < box->GetCount(); ++i) names.push_back(RowName(box->GetRowAt(i)));
+  return names;
+}
+
+}  // namespace gridtest

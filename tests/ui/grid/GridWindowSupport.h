@@ -1,0 +1,73 @@
+#pragma once
+// A grid window of a test kind on the fake backend, with a manual scheduler and clock so
+// that the deferred tasks (update, relayout, 50 ms selection) run when the test says.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+namespace gridtest {
+
+// Records the hooks of the update pass as "added 3", "shown 3", ...
+class TestGridWnd : public QVColumnedWnd2 {
+ public:
+  void OnRowAdded(const Row& row) override { Log("added", row); }
+  void OnRowShown(const Row& row) override { Log("shown", row); }
+  void OnRowHidden(const Row& row) override { Log("hidden", row); }
+  void OnRowRemoved(const Row& row) override { Log("removed", row); }
+  bool AllowsMultipleSelection() const override { return multi; }
+  const KindSettings& KindDefaults() const override { return kind; }
+
+  void Log(const char* what, const Row& row);
+  std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
+
+  std::vector<std::string> log;
+  bool multi = true;
+  KindSettings kind;
+};
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct GridFixture : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  HostWnd host;
+  std::unique_ptr<TestGridWnd> wnd;
+
+  GridFixture();
+  ~GridFixture() override;
+
+  // Creates the window (size in pixels) and runs its creation step unless told not to.
+  TestGridWnd& Open(int width = 400, int height = 200, bool activate = true);
+  // Runs what is posted now: the scheduler's and the window thread's messages.
+  void Settle();
+  // Moves the clock on and fires the scheduler's timer.
+  void Advance(int64_t ticks);
+  // The rows in line order as their names.
+  std::vector<std::string> Lines();
+  QVColumnedWnd2Impl& G() { return wnd->GridImpl(); }
+  // A window height whose list shows exactly that many lines (default fonts, header shown).
+  static int ListHeightFor(int lines);
+};
+
+}  // namespace gridtest

@@ -1,0 +1,219 @@
+// The grid window through the fake backend: style defaults, colour resolution, header click
+// synthesis and the sort cycle, cascade mapping, selection by mouse, the wheel and export.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "runtime/DpiPoints.h"
+#include "tests/ui/grid/GridTestRows.h"
+#include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/controls/NBScrollBar.h"
+#include "ui/draw/ClickText.h"
+
+namespace gridtest {
+namespace {
+
+using GridWindowTest = GridFixture;
+
+POINT ScreenOf(CWnd& wnd, POINT client) {
+  CPoint p(client.x, client.y);
+  wnd.ClientToScreen(&p);
+  return POINT{p.x, p.y};
+}
+
+std::vector<int> SortStates(QVColumnedWnd2& w) {
+  std::vector<int> states;
+  for (const auto& spec : w.GetColumnSpecs()) states.push_back(spec.sort);
+  return states;
+}
+
+}  // namespace
+
+TEST_F(GridWindowTest, StyleKeysStartAtTheirDefaultsAndColoursResolveFromThem) {
+  auto& w = Open();
+  const std::pair<const char*, const char*> defaults[] = {
+      {"FC", "C8FFC8"}, {"BC", "000000"}, {"TC", "FFFFFF"}, {"UC", "64FF64"}, {"DC", "3232FF"}, {"RC", "B4B4B4"},
+      {"HTC", "CEFFFF"}, {"HBC", "4B5846"}, {"SST", "0"}, {"SCV", "1"}, {"BORDER", "0"}, {"HV", "1"}};
+  for (const auto& [key, text] : defaults) {
+    SCOPED_TRACE(key);
+    Value* v = w.FindValue(key);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->IsNonDefault());
+  }
+  auto& s = G().style;
+  EXPECT_EQ(COLORREF(s.TC.value.value), 0xFFFFFFu);
+  EXPECT_EQ(COLORREF(s.HBC.value.value), 0x4B5846u);
+  EXPECT_EQ(s.FNN.value, "Arial");
+  EXPECT_EQ(s.COLS.value.size(), 2u);
+
+  s.TC.Set(rgb_color(0x102030));
+  s.BC.Set(rgb_color(0x405060));
+  s.UC.Set(rgb_color(0x00FF00));
+  G().UpdateDerivedColors();
+  const COLORREF tc = 0x102030, bc = 0x405060;
+  const struct {
+    uint32_t id;
+    COLORREF colour;
+  } cases[] = {
+      {0x123456, 0x123456},  // literal
+      {0x1000000, 0},
+      {0x1000002, bc},
+      {0x1000003, InterpolateColor(0.2, tc, bc)},
+      {0x1000007, 0x00FF00},
+      {0x100000E, InterpolateColor(0.5, tc, bc)},
+      {0x1000011, 0x4A5941},
+      {0x1000014, InterpolateColor(0.9, 0x00FF00, tc)},
+      {0x1000015, InterpolateColor(0.7, 0x00FF00, bc)},
+      {0x1000018, tc},
+      {0x100001B, 0x4B5846},
+      {0x100001D, InterpolateColor(0.35, 0xB4B4B4, bc)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(w.ResolveColor(c.id), c.colour) << std::hex << c.id;
+  EXPECT_EQ(w.ResolveColor(0x100001E), w.QVBaseWnd2::GetColor(0x100001E)) << "later ids go to the base";
+}
+
+TEST_F(GridWindowTest, HeaderClicksAreSynthesisedAndStepTheSortCycle) {
+  auto& w = Open();
+  auto& header = *w.Header();
+  RECT item0{}, item1{};
+  header.GetItemRect(0, &item0);
+  header.GetItemRect(1, &item1);
+  ASSERT_GT(item0.right, item0.left);
+  const POINT p0{(item0.left + item0.right) / 2, (item0.top + item0.bottom) / 2};
+  const auto drag = [&](POINT from, POINT to) {
+    fake.MoveMouse(ScreenOf(header, from));
+    fake.PressButton();
+    fake.MoveMouse(ScreenOf(header, to));
+    fake.ReleaseButton();
+    Settle();
+  };
+  drag(p0, POINT{p0.x + 5, p0.y});  // a drag: no click
+  EXPECT_EQ(SortStates(w), (std::vector<int>{1, 1}));
+  drag(p0, POINT{p0.x + 2, p0.y + 2});  // within 4 pixels: a click
+  EXPECT_EQ(SortStates(w), (std::vector<int>{0, 1}));
+  const POINT p1{(item1.left + item1.right) / 2, p0.y};
+  drag(p1, p1);
+  EXPECT_EQ(SortStates(w), (std::vector<int>{1, 0})) << "SST 0: one sort column";
+  drag(p1, p0);  // released on the neighbour
+  EXPECT_EQ(SortStates(w), (std::vector<int>{1, 0}));
+
+  G().style.SST.Set(1);
+  drag(p0, p0);
+  EXPECT_EQ(SortStates(w), (std::vector<int>{0, 0})) << "SST 1 keeps the others";
+  drag(p0, p0);
+  EXPECT_EQ(SortStates(w), (std::vector<int>{2, 0}));
+  drag(p0, p0);
+  EXPECT_EQ(SortStates(w), (std::vector<int>{1, 0}));
+
+  // A header of no height still finds its columns at its top line.
+  EXPECT_EQ(header.ItemAt(POINT{item1.left + 1, 0}), 1);
+  EXPECT_EQ(header.ItemAt(POINT{item1.right + 1000, 0}), -1);
+}
+
+TEST_F(GridWindowTest, RowsFollowTheSortColumnWhileTheSelectionStaysOnItsLine) {
+  auto& w = Open(400, ListHeightFor(10));
+  auto specs = w.GetColumnSpecs();
+  specs[1].sort = 2;  // KEY descending
+  w.SetColumnSpecs(specs);
+  auto a = MakeTestRow("a", 1), b = MakeTestRow("b", 2), c = MakeTestRow("c", 3);
+  w.AddRow(a);
+  w.AddRow(b);
+  w.AddRow(c);
+  Settle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(w.SelectRow(b, true), 1);
+  auto& key = static_cast<CellDataAtomic<int64_t>&>(*b->GetCell(ColumnID::Get("KEY")));
+  key.value = 9;
+  w.UpdateRow(b);
+  Settle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"b", "c", "a"}));
+  // The list keeps line selection; the published selection is the row now on that line.
+  EXPECT_EQ(w.FocusRow(), c);
+  ASSERT_EQ(w.SelectedRows().size(), 1u);
+  EXPECT_EQ(w.SelectedRows()[0].first, 1);
+}
+
+TEST_F(GridWindowTest, CascadeModeMapsTheNewestRowsOntoOneScreenful) {
+  auto& w = Open(400, ListHeightFor(10));
+  G().style.SCV.Set(3);
+  w.UpdateWnd();
+  Settle();
+  ASSERT_TRUE(w.ListBox()->IsCascade());
+  ASSERT_EQ(w.ListBox()->GetVisibleLineCount(), 10);
+  std::vector<std::shared_ptr<GridTestRow>> rows;
+  for (int i = 0; i < 25; ++i) {
+    rows.push_back(MakeTestRow(std::to_string(i), i));
+    w.AddRow(rows.back());
+  }
+  Settle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"20", "21", "22", "23", "24", "15", "16", "17", "18", "19"}));
+  rows.push_back(MakeTestRow("25", 25));
+  w.AddRow(rows.back());
+  Settle();
+  EXPECT_EQ(RowName(w.ListBox()->GetRowAt(5)), "25");
+  // Removing the oldest row while more than a screenful remains keeps the lines in place.
+  w.RemoveRow(rows[0]);
+  Settle();
+  EXPECT_EQ(w.ListBox()->CascadeBase(), 1);
+  EXPECT_EQ(RowName(w.ListBox()->GetRowAt(5)), "25");
+}
+
+TEST_F(GridWindowTest, MouseSelectionAndCellClicks) {
+  auto& w = Open(400, ListHeightFor(10));
+  auto a = MakeTestRow("a", 1), b = MakeTestRow("b", 2), fixed = MakeTestRow("fixed", 3, false);
+  for (auto& r : {a, b, fixed}) w.AddRow(r);
+  Settle();
+  auto& box = *w.ListBox();
+  const auto clickLine = [&](int line, int x, UINT keys = 0) {
+    RECT r{};
+    box.GetItemRect(line, &r);
+    const POINT p = ScreenOf(box, POINT{x, (r.top + r.bottom) / 2});
+    if (keys & MK_CONTROL) fake.KeyDown(VK_CONTROL);
+    fake.Click(p);
+    if (keys & MK_CONTROL) fake.KeyUp(VK_CONTROL);
+    Settle();
+  };
+  RECT key{};
+  w.Header()->GetItemRect(1, &key);
+  clickLine(0, key.left + 2);
+  EXPECT_EQ(w.FocusRow(), a);
+  EXPECT_EQ(a->cellClicks, (std::vector<int>{1}));
+  clickLine(1, key.left + 2, MK_CONTROL);  // control toggles it into the selection
+  EXPECT_EQ(w.SelectedRows().size(), 2u);
+  // A click on a row that cannot be selected keeps the selection yet reaches the cell.
+  clickLine(2, 2);
+  EXPECT_EQ(w.SelectedRows().size(), 2u);
+  EXPECT_EQ(fixed->cellClicks, (std::vector<int>{0}));
+  // Beyond the last column: the row's own click.
+  clickLine(0, key.right + 20);
+  EXPECT_EQ(a->clicks, 1);
+}
+
+TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
+  auto& w = Open(400, ListHeightFor(10));
+  for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));
+  Settle();
+  ASSERT_TRUE(G().vScroll->IsWindowVisible());
+  w.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  const int bottom = w.ListBox()->GetTopIndex();
+  EXPECT_EQ(bottom, 30);
+  w.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(w.ListBox()->GetTopIndex(), 27);
+  w.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+  EXPECT_EQ(w.ListBox()->GetTopIndex(), 26);
+  EXPECT_EQ(G().wheelRemainder, 20);
+  w.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 20), 0);
+  EXPECT_EQ(w.ListBox()->GetTopIndex(), 25);
+}
+
+TEST_F(GridWindowTest, ExportWritesTabSeparatedLinesWithCellBreaksAsBlanks) {
+  auto& w = Open();
+  w.AddRow(MakeTestRow("plain", 1));
+  w.AddRow(MakeTestRow("tab\there\r\nand line", 2));
+  Settle();
+  std::ostringstream out;
+  w.WriteText(out);
+  EXPECT_EQ(out.str(), "Name\tKey\r\nplain\t1\r\ntab here  and line\t2\r\n");
+}
+
+}  // namespace gridtest

@@ -1,0 +1,724 @@
+// The grid window: creation, style keys, applying settings, colour resolution, layout,
+// scrolling, selection publishing, text export and painting.
+#include "ui/grid/QVColumnedWnd2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/WinControls.h"
+#include "platform/core/Clock.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/ControlSupport.h"
+#include "ui/controls/NBScrollBar.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+namespace {
+
+constexpr uint32_t kColorBase = 0x1000000;
+
+// A cell text as one export field: tabs and line breaks would shift the columns.
+void WriteField(std::ostream& out, const std::string& text) {
+  for (char c : text) out.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+}
+
+}  // namespace
+
+QVColumnedWnd2Impl::QVColumnedWnd2Impl(QVColumnedWnd2& owner) : owner(owner) {
+  updateTask = std::make_unique<Schedulable>([this] { RunUpdate(); });
+  layoutTask = std::make_unique<Schedulable>([this] { this->owner.RecalcLayout(); });
+  selectionTask = std::make_unique<Schedulable>([this] { RunSelectionQueue(); });
+}
+
+QVColumnedWnd2Impl::~QVColumnedWnd2Impl() = default;
+
+void QVColumnedWnd2Impl::RegisterStyle(ConfigEmbed& embed) {
+  auto& s = style;
+  const std::pair<const char*, Value*> keys[] = {
+      {"FC", &s.FC},     {"BC", &s.BC},       {"TC", &s.TC},       {"UC", &s.UC},         {"DC", &s.DC},
+      {"RC", &s.RC},     {"AC", &s.AC},       {"IC", &s.IC},       {"LA", &s.LA},         {"HTC", &s.HTC},
+      {"HBC", &s.HBC},   {"FNS", &s.FNS},     {"FNN", &s.FNN},     {"FNL", &s.FNL},       {"HFNS", &s.HFNS},
+      {"HFNN", &s.HFNN}, {"HFNL", &s.HFNL},   {"COLS", &s.COLS},   {"HV", &s.HV},         {"SST", &s.SST},
+      {"CRLONG", &s.CRLONG}, {"CRSHORT", &s.CRSHORT}, {"SCH", &s.SCH}, {"SCV", &s.SCV}, {"BORDER", &s.BORDER}};
+  for (const auto& [key, value] : keys) embed.AddEntry(key, value, 0);
+}
+
+void QVColumnedWnd2Impl::SetStyleDefaults() {
+  auto& s = style;
+  const auto colour = [](ValueRgb& v, uint32_t c) {
+    v.defaultValue = rgb_color(c);
+    v.Set(rgb_color(c));
+  };
+  colour(s.FC, 0xC8FFC8);
+  colour(s.BC, 0x000000);
+  colour(s.TC, 0xFFFFFF);
+  colour(s.UC, 0x64FF64);
+  colour(s.DC, 0x3232FF);
+  colour(s.RC, 0xB4B4B4);
+  colour(s.AC, 0xFFFF00);
+  colour(s.IC, 0x00FFFF);
+  colour(s.HTC, 0xCEFFFF);
+  colour(s.HBC, 0x4B5846);
+  colour(s.CRLONG, 0x00FF00);
+  colour(s.CRSHORT, 0x0000FF);
+  const auto number = [](ValueLong& v, int32_t n) {
+    v.defaultValue = n;
+    v.Set(n);
+  };
+  number(s.SST, 0);
+  number(s.BORDER, 0);
+  s.LA.defaultValue = false;
+  s.LA.Set(false);
+  // The kind's defaults.
+  const auto& k = owner.KindDefaults();
+  s.FNS.defaultValue = Tp(k.fontSize);
+  s.FNS.Set(Tp(k.fontSize));
+  s.FNN.defaultValue = k.fontFace;
+  s.FNN.Set(k.fontFace);
+  number(s.FNL, k.fontStyle);
+  s.HFNS.defaultValue = Tp(k.headerFontSize);
+  s.HFNS.Set(Tp(k.headerFontSize));
+  s.HFNN.defaultValue = k.headerFontFace;
+  s.HFNN.Set(k.headerFontFace);
+  number(s.HFNL, k.headerFontStyle);
+  s.HV.defaultValue = k.headerVisible;
+  s.HV.Set(k.headerVisible);
+  number(s.SCH, k.horizontalScroll);
+  number(s.SCV, k.verticalScroll);
+  s.COLS.defaultValue = k.columns;
+  s.COLS.Set(k.columns);
+}
+
+void QVColumnedWnd2Impl::BuildFonts() {
+  const std::string& face = style.FNN.value;
+  const double size = style.FNS.Points();
+  const int32_t fnl = style.FNL.value;
+  if (fonts[1] && face == fontFaceApplied && size == fontSizeApplied && fnl == fontStyleApplied) return;
+  const bool bold = fnl == 2 || fnl == 4, italic = fnl == 3 || fnl == 4;
+  const int px = PointsToPixelsDirect(size);
+  const auto make = [&](bool b, bool i) { return QVResources::TextFontOf(GetFont(face, px, b, i, false)); };
+  fonts[0] = nullptr;
+  fonts[1] = make(bold, italic);
+  fonts[2] = make(true, italic);
+  fonts[3] = make(bold, true);
+  fonts[4] = make(true, true);
+  fontFaceApplied = face;
+  fontSizeApplied = size;
+  fontStyleApplied = fnl;
+}
+
+void QVColumnedWnd2Impl::UpdateDerivedColors(bool* changed) {
+  const COLORREF tc = style.TC.value.value, bc = style.BC.value.value, uc = style.UC.value.value, dc = style.DC.value.value;
+  const COLORREF next[6] = {
+      InterpolateColor(0.9, uc, tc),  // 0x1000014
+      InterpolateColor(0.7, uc, bc),  // 0x1000015
+      InterpolateColor(0.7, dc, bc),  // 0x1000016
+      InterpolateColor(0.9, dc, tc),  // 0x1000017
+      InterpolateColor(0.5, style.HBC.value.value, bc),  // 0x100001C
+      InterpolateColor(0.35, style.RC.value.value, bc),  // 0x100001D
+  };
+  bool any = false;
+  for (int i = 0; i < 6; ++i) {
+    any |= derived[i] != next[i];
+    derived[i] = next[i];
+  }
+  if (changed) *changed = any;
+}
+
+QVColumnedWnd2::~QVColumnedWnd2() {
+  if (grid_->listener) grid_->listener->Detach(this);
+  grid_->header.reset();
+  grid_->list.reset();
+}
+
+ColumnedListBox* QVColumnedWnd2::ListBox() { return grid_->list.get(); }
+ColumnedHeaderCtrl* QVColumnedWnd2::Header() { return grid_->header.get(); }
+
+const QVColumnedWnd2::KindSettings& QVColumnedWnd2::KindDefaults() const {
+  static const KindSettings defaults;
+  return defaults;
+}
+
+bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
+  auto& g = *grid_;
+  g.RegisterStyle(*this);
+  g.SetStyleDefaults();
+  if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  g.header = std::make_unique<ColumnedHeaderCtrl>(this, &g);
+  g.header->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | grid::kHdsFullDrag | grid::kHdsDragDrop |
+                       grid::kHdsHotTrack | grid::kHdsHidden,
+                   RECT{}, this, kHeaderId);
+  g.list = std::make_unique<ColumnedListBox>(this, &g);
+  g.list->Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
+                     LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
+                 RECT{}, this, kListId);
+  g.hScroll = std::make_unique<NBScrollBar>();
+  g.hScroll->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, kHScrollId);
+  g.vScroll = std::make_unique<NBScrollBar>();
+  g.vScroll->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, kVScrollId);
+  for (const auto& row : g.shownRows) g.list->AddRow(row);
+  g.list->SortAndRefresh();
+  return true;
+}
+
+void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
+  QVBaseWnd2::SetEmbedString(version, text);
+  grid_->UpdateDerivedColors();
+}
+
+void QVColumnedWnd2::InvalidateClient() {
+  auto& g = *grid_;
+  if (g.hScroll && g.hScroll->GetSafeHwnd()) g.hScroll->Invalidate(FALSE);
+  if (g.vScroll && g.vScroll->GetSafeHwnd()) g.vScroll->Invalidate(FALSE);
+  ScheduleSettingsApply();
+  QVBaseWnd2::InvalidateClient();
+}
+
+COLORREF QVColumnedWnd2::ResolveColor(uint32_t id) {
+  if (id <= 0xFFFFFF) return id;
+  auto& g = *grid_;
+  const auto& s = g.style;
+  const COLORREF tc = s.TC.value.value, bc = s.BC.value.value, uc = s.UC.value.value, dc = s.DC.value.value;
+  const auto mix = [](double w, COLORREF a, COLORREF b) { return InterpolateColor(w, a, b); };
+  switch (id - kColorBase) {
+    case 0x00: return 0x000000;
+    case 0x01: return s.FC.value.value;
+    case 0x02: return bc;
+    case 0x03: return mix(0.2, tc, bc);
+    case 0x04: return mix(0.2, mix(0.75, uc, tc), bc);
+    case 0x05: return mix(0.2, mix(0.75, dc, tc), bc);
+    case 0x06: case 0x07: case 0x08: return uc;
+    case 0x09: return mix(0.5, uc, bc);
+    case 0x0A: case 0x0B: case 0x0D: return dc;
+    case 0x0C: return mix(0.5, dc, bc);
+    case 0x0E: return mix(0.5, tc, bc);
+    case 0x0F: return s.IC.value.value;
+    case 0x10: return s.AC.value.value;
+    case 0x11: return 0x4A5941;
+    case 0x12: return 0xACB6A4;
+    case 0x13: return 0x0F2306;
+    case 0x14: case 0x15: case 0x16: case 0x17: return g.derived[id - kColorBase - 0x14];
+    case 0x18: return tc;
+    case 0x19: return s.RC.value.value;
+    case 0x1A: return s.HTC.value.value;
+    case 0x1B: return s.HBC.value.value;
+    case 0x1C: return g.derived[4];
+    case 0x1D: return g.derived[5];
+    default: return QVBaseWnd2::GetColor(id);
+  }
+}
+
+void QVColumnedWnd2::UpdateWnd() {
+  auto& g = *grid_;
+  if (g.inUpdate) return;
+  g.inUpdate = true;
+  bool coloursChanged = false;
+  g.UpdateDerivedColors(&coloursChanged);
+  QVBaseWnd2::OnEmbedApply();
+  g.hvApplied = g.style.HV.value;
+  if (g.list && g.list->GetSafeHwnd()) {
+    const bool cascade = g.style.SCV.value == 3;
+    if (cascade != g.list->IsCascade()) {
+      g.list->SetCascade(cascade);
+      g.ScheduleUpdate();
+    }
+    g.list->Invalidate(FALSE);
+  }
+  g.gridlines = g.style.BORDER.value != 0;
+  g.BuildFonts();
+  if (g.header && g.header->GetSafeHwnd()) {
+    const int px = PointsToPixelsDirect(g.style.HFNS.Points());
+    g.headerHeight = px != 0 ? static_cast<int>(1.4 * px) : DpiPoints::ToPixels(8.0);
+    SyncHeaderItems();
+    g.header->Invalidate(FALSE);
+  }
+  // Changes recorded before the settings became active wait for this first pass.
+  if (!g.changedRows.empty() || !g.removedRows.empty()) g.ScheduleUpdate();
+  RecalcLayout();
+  g.inUpdate = false;
+}
+
+void QVColumnedWnd2::SyncHeaderItems() {
+  auto& g = *grid_;
+  auto& header = *g.header;
+  const auto& specs = g.style.COLS.value;
+  const int n = static_cast<int>(specs.size());
+  while (header.GetItemCount() > n) header.DeleteItem(header.GetItemCount() - 1);
+  for (int i = 0; i < n; ++i) {
+    const ColumnSpec& spec = specs[g.SpecIndexOfItem(i)];
+    HDITEM item;
+    item.mask = HDI_WIDTH | HDI_TEXT;
+    item.cxy = ColumnPixelWidth(spec);
+    item.pszText = spec.caption.c_str();
+    if (i < header.GetItemCount())
+      header.SetItem(i, &item);
+    else
+      header.InsertItem(i, &item);
+  }
+}
+
+int QVColumnedWnd2::ColumnPixelWidth(const ColumnSpec& spec) const {
+  // Unset widths (non-finite or huge ones read as unset) take the default width.
+  return std::max(5, DpiPoints::ToPixels(LayoutColumnWidth(spec, nullptr)));
+}
+
+RECT QVColumnedWnd2::GetContentSize() {
+  CRect client;
+  CWnd::GetClientRect(&client);
+  return RECT{0, 0, std::max<LONG>(0, client.Width()), client.Height()};
+}
+
+void QVColumnedWnd2::RecalcLayout() {
+  auto& g = *grid_;
+  if (!g.header || !g.list || !g.vScroll || !g.hScroll) return;
+  if (!g.header->GetSafeHwnd() || !g.list->GetSafeHwnd()) return;
+  auto& box = *g.list;
+  const int lineHeight = box.GetLineHeight();
+  int sum = 0;
+  for (int i = 0; i < box.GetCount(); ++i) {
+    const auto& row = box.GetRowAt(i);
+    const int h = row ? row->GetHeight(lineHeight) : lineHeight;
+    box.SetItemHeight(i, static_cast<UINT>(h));
+    if (box.GetSel(i) > 0 && row && !row->IsSelectable()) box.SetSel(i, FALSE);
+    sum += h;
+  }
+  const RECT client = GetContentSize();
+  const int W = client.right, H = client.bottom;
+  const int thickness = DpiPoints::ToPixels(15.0);
+  const int gap = DpiPoints::ToPixels(3.0);
+  g.headerShown = g.style.HV.value;
+  RECT header{0, 0, W, g.headerShown ? g.headerHeight : 0};
+  RECT list{0, header.bottom + (g.headerShown ? gap : 0), W, H};
+  int columnsWidth = 0;
+  g.columnRects.clear();
+  for (int i = 0; i < g.header->GetItemCount(); ++i) {
+    RECT r{};
+    g.header->GetItemRect(i, &r);
+    g.columnRects.push_back(r);
+    columnsWidth = std::max<int>(columnsWidth, r.right);
+  }
+  const int scv = g.style.SCV.value, sch = g.style.SCH.value;
+  const auto needV = [&] { return scv == 2 || (scv == 1 && list.bottom - list.top < sum); };
+  bool vShown = needV();
+  if (vShown) list.right -= thickness;
+  const bool hShown = sch == 2 || (sch == 1 && list.right - list.left < columnsWidth);
+  if (hShown) list.bottom -= thickness;
+  if (!vShown && hShown && needV()) {
+    vShown = true;
+    list.right -= thickness;
+  }
+  list.right = std::max(list.left, list.right);
+  list.bottom = std::max(list.top, list.bottom);
+  g.vBarRect = vShown ? RECT{list.right, list.top, list.right + thickness, list.bottom} : RECT{};
+  g.hBarRect = hShown ? RECT{list.left, list.bottom, list.right, list.bottom + thickness} : RECT{};
+  g.sizeBoxRect = vShown && hShown ? RECT{list.right, list.bottom, list.right + thickness, list.bottom + thickness}
+                                   : RECT{};
+
+  // Horizontal range.
+  const int listWidth = list.right - list.left;
+  g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
+  header.left -= g.hPosition;
+  header.right = W - (vShown ? thickness : 0);
+  g.headerRect = header;
+  g.listRect = list;
+
+  const auto place = [](CWnd& wnd, const RECT& r, bool show) {
+    CRect now;
+    wnd.GetWindowRect(&now);
+    if (CWnd* parent = wnd.GetParent()) parent->ScreenToClient(&now);
+    if (!ctl::SameRect(now, r)) wnd.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    wnd.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  };
+  place(*g.header, header, g.headerShown);
+  place(box, list, true);
+  place(*g.vScroll, g.vBarRect, vShown);
+  place(*g.hScroll, g.hBarRect, hShown);
+
+  SCROLLINFO h{};
+  h.cbSize = sizeof h;
+  h.fMask = SIF_ALL;
+  h.nMax = columnsWidth;
+  h.nPage = static_cast<UINT>(std::max(0, listWidth));
+  h.nPos = g.hPosition;
+  g.hScroll->SetScrollInfo(&h, TRUE);
+
+  const int count = box.GetCount();
+  const int visible = box.GetVisibleLineCount();
+  SCROLLINFO old{};
+  old.cbSize = sizeof old;
+  g.vScroll->GetScrollInfo(&old, SIF_ALL);
+  const int last = std::max(0, count - visible + 1);
+  const bool atEnd = old.nMax > 0 && old.nPos + static_cast<int>(old.nPage) > old.nMax;
+  SCROLLINFO v{};
+  v.cbSize = sizeof v;
+  v.fMask = SIF_ALL;
+  v.nMax = std::max(0, count - 1);
+  v.nPage = static_cast<UINT>(std::max(0, visible - 1));
+  v.nPos = atEnd ? last : std::max(0, std::min(old.nPos, last));
+  g.vScroll->SetScrollInfo(&v, TRUE);
+  // Cell spans in list coordinates and the specs in header order, for drawing rows.
+  g.spans.clear();
+  g.shownSpecs.clear();
+  const size_t n = std::min(g.columnRects.size(), g.style.COLS.value.size());
+  for (size_t i = 0; i < n; ++i) {
+    g.spans.emplace_back(g.columnRects[i].left - g.hPosition, g.columnRects[i].right - g.hPosition);
+    g.shownSpecs.push_back(g.style.COLS.value[static_cast<size_t>(g.SpecIndexOfItem(static_cast<int>(i)))]);
+  }
+  box.SetHorizontalExtent(columnsWidth);
+  box.Invalidate(FALSE);
+  g.EnsureVisible(atEnd ? v.nPos : box.GetTopIndex(), true);
+  CWnd::Invalidate(FALSE);
+}
+
+void QVColumnedWnd2Impl::EnsureVisible(int line, bool top) {
+  if (style.SCV.value == 3 || !list || !list->GetSafeHwnd()) return;
+  const int current = list->GetTopIndex();
+  int next = line;
+  if (!top && line != list->GetCount() - 1 && line > current)
+    next = std::max(current, line - list->GetVisibleLineCount() + 1);
+  if (next != current) {
+    list->SetTopIndex(next);
+    list->Invalidate(FALSE);
+  }
+  vPosition = list->GetTopIndex();
+  if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(vPosition);
+}
+
+// Selection.
+
+int QVColumnedWnd2::GetRowLine(const Row& row) {
+  auto& g = *grid_;
+  if (!row || !g.list || !g.list->GetSafeHwnd()) return -1;
+  return g.list->IndexOfRow(row);
+}
+
+int QVColumnedWnd2::SelectRow(const Row& row, bool scroll) {
+  auto& g = *grid_;
+  if (!row) {
+    g.SelectLine(-1, false);
+    return -1;
+  }
+  if (!g.PassesFilters(row)) return -1;
+  const int line = GetRowLine(row);
+  if (line < 0) {
+    g.pendingSelection = row;
+    g.SelectLine(-1, false);
+    return -1;
+  }
+  g.list->SelectOnly(line, false);
+  if (scroll) g.EnsureVisible(line, false);
+  OnSelChange();
+  return line;
+}
+
+namespace {
+enum class LineOp { kAdd, kRemove, kExtend, kToggle };
+}
+
+static int ChangeRowSelection(QVColumnedWnd2& w, QVColumnedWnd2Impl& g, const QVColumnedWnd2::Row& row, bool notify,
+                              LineOp op) {
+  if (!w.AllowsMultipleSelection()) return w.SelectRow(row, true);
+  if (!row) {
+    g.SelectLine(-1, false);
+    return -1;
+  }
+  if (!g.PassesFilters(row)) return -1;
+  const int line = w.GetRowLine(row);
+  if (line < 0) {
+    g.pendingSelection = row;
+    g.SelectLine(-1, false);
+    return -1;
+  }
+  switch (op) {
+    case LineOp::kAdd: g.SetLineSelected(line, true, notify); break;
+    case LineOp::kRemove: g.SetLineSelected(line, false, notify); break;
+    case LineOp::kExtend: g.ExtendSelection(line, notify); break;
+    case LineOp::kToggle: g.SetLineSelected(line, g.list->GetSel(line) <= 0, notify); break;
+  }
+  return line;
+}
+
+int QVColumnedWnd2::AddRowToSelection(const Row& row, bool notify) {
+  return ChangeRowSelection(*this, *grid_, row, notify, LineOp::kAdd);
+}
+int QVColumnedWnd2::RemoveRowFromSelection(const Row& row, bool notify) {
+  return ChangeRowSelection(*this, *grid_, row, notify, LineOp::kRemove);
+}
+int QVColumnedWnd2::ExtendSelectionToRow(const Row& row, bool notify) {
+  return ChangeRowSelection(*this, *grid_, row, notify, LineOp::kExtend);
+}
+int QVColumnedWnd2::ToggleRowSelection(const Row& row, bool notify) {
+  return ChangeRowSelection(*this, *grid_, row, notify, LineOp::kToggle);
+}
+
+void QVColumnedWnd2Impl::SelectLine(int line, bool notify) {
+  if (!list || !list->GetSafeHwnd() || list->GetCount() == 0) return;
+  list->SelectOnly(line, notify);
+  if (line >= 0) EnsureVisible(line, false);
+  owner.OnSelChange();
+}
+
+void QVColumnedWnd2Impl::SetLineSelected(int line, bool selected, bool notify) {
+  if (!list || !list->GetSafeHwnd() || list->GetCount() == 0) return;
+  list->SetFocusLine(line, selected);
+  list->SetSel(line, selected ? TRUE : FALSE);
+  if (selected && notify)
+    if (const auto& row = list->GetRowAt(line)) row->OnSelected();
+  owner.OnSelectionChanged();
+  owner.OnSelChange();
+}
+
+void QVColumnedWnd2Impl::ExtendSelection(int line, bool notify) {
+  if (!list || !list->GetSafeHwnd() || list->GetCount() == 0) return;
+  if (!owner.AllowsMultipleSelection()) return SelectLine(line, notify);
+  int first = line, last = line;
+  list->SelectRange(line, first, last);
+  if (notify)
+    for (int i = first; i <= last; ++i)
+      if (const auto& row = list->GetRowAt(i)) row->OnSelected();
+  owner.OnSelChange();
+}
+
+void QVColumnedWnd2::SetSelectionListener(std::shared_ptr<GridSelectionListener> listener) {
+  auto& g = *grid_;
+  if (g.listener) g.listener->Detach(this);
+  g.listener = std::move(listener);
+  if (g.listener) g.listener->Attach(this);
+}
+
+const std::vector<std::pair<int, QVColumnedWnd2::Row>>& QVColumnedWnd2::SelectedRows() const {
+  return grid_->publishedSelection;
+}
+
+QVColumnedWnd2::Row QVColumnedWnd2::FocusRow() const { return grid_->publishedFocusRow.lock(); }
+
+void QVColumnedWnd2::OnSelChange() {
+  auto& g = *grid_;
+  if (!g.list || !g.list->GetSafeHwnd()) return;
+  auto& box = *g.list;
+  const auto lines = box.GetSelectedIndices();
+  const int a = lines.empty() ? -1 : box.FocusLine();
+  std::vector<std::pair<int, Row>> pairs;
+  pairs.reserve(lines.size());
+  for (int line : lines) pairs.emplace_back(line, box.GetRowAt(line));
+  Row focus = a >= 0 ? box.GetRowAt(a) : Row();
+  int b = a;
+  if (focus && !focus->IsSelectable()) {
+    b = g.publishedFocus;
+    focus = b >= 0 ? box.GetRowAt(b) : Row();
+  }
+  const bool changed = b != g.publishedFocus || focus != g.publishedFocusRow.lock() || pairs != g.publishedSelection;
+  g.publishedFocus = b;
+  g.publishedFocusRow = focus;
+  if (a != b) {
+    box.SelectOnly(b, false);
+    pairs.clear();
+    for (int line : box.GetSelectedIndices()) pairs.emplace_back(line, box.GetRowAt(line));
+  }
+  g.publishedSelection = std::move(pairs);
+  if (box.GetTopIndex() != g.vPosition) {
+    g.vPosition = box.GetTopIndex();
+    if (g.vScroll && g.vScroll->GetSafeHwnd()) g.vScroll->SetScrollPos(g.vPosition);
+  }
+  if (changed && g.listener) {
+    g.listener->OnFocusRowChanged(this, focus);
+    g.listener->OnSelectionChanged(this, g.publishedSelection);
+  }
+  box.Invalidate(FALSE);
+}
+
+// Export.
+
+void QVColumnedWnd2::WriteHeaderLine(std::ostream& out) {
+  bool first = true;
+  for (const auto& spec : grid_->style.COLS.value) {
+    if (!first) out.put('\t');
+    first = false;
+    WriteField(out, spec.caption);
+  }
+}
+
+void QVColumnedWnd2::WriteRowLine(std::ostream& out, const Row& row) {
+  bool first = true;
+  for (const auto& spec : grid_->style.COLS.value) {
+    if (!first) out.put('\t');
+    first = false;
+    if (!row || !spec.id) continue;
+    if (const auto& cell = row->GetCell(spec.id)) WriteField(out, cell->GetText());
+  }
+}
+
+void QVColumnedWnd2::WriteText(std::ostream& out) {
+  WriteHeaderLine(out);
+  out << "\r\n";
+  auto& g = *grid_;
+  if (!g.list || !g.list->GetSafeHwnd()) return;
+  for (int i = 0; i < g.list->GetCount(); ++i) {
+    WriteRowLine(out, g.list->GetRowAt(i));
+    out << "\r\n";
+  }
+}
+
+// Painting.
+
+void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas,
+                                    const RECT& rect, int state) {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  auto& g = *grid_;
+  const bool hot = state == grid::kHotState;
+  COLORREF text = hot ? g.style.TC.value.value : g.style.HTC.value.value;
+  COLORREF back = g.style.HBC.value.value;
+  if (!g.style.HV.value) std::swap(text, back);
+  canvas.GetView().FillRect(rect, GraphicsUnits::ToArgb(back));
+  const int rule = DpiPoints::ToPixels(1.0);
+  RECT r{rect.left + rule, rect.top, rect.right - rule, rect.bottom - rule};
+  if (hot) {
+    r.left += rule;
+    r.right += rule;
+    r.top += rule;
+    r.bottom += rule;
+  }
+  const int px = PointsToPixelsDirect(g.style.HFNS.Points());
+  CFont* font = GetFont(g.style.HFNN.value, px > 0 ? px : 12, g.style.HFNL.value == 2 || g.style.HFNL.value == 4,
+                        g.style.HFNL.value >= 3, false);
+  canvas.DrawTextInRect(spec.caption, font ? QVResources::TextFontOf(font) : nullptr, text, r, 1, 1);
+}
+
+void QVColumnedWnd2::PrepareRowColours(const Row& row, int state) {
+  auto& g = *grid_;
+  const uint32_t textId = row ? row->GetTextColor() : kColorBase;
+  const uint32_t backId = row ? row->GetBackgroundColor() : kColorBase;
+  const COLORREF text = ResolveColor(textId == kColorBase ? 0x1000018 : textId);
+  const COLORREF back = ResolveColor(backId == kColorBase ? 0x1000002 : backId);
+  const bool selected = state & 1, inverted = state & 2;
+  COLORREF drawnText = inverted ? back : text;
+  COLORREF drawnBack = inverted ? text : back;
+  if (selected && AllowsMultipleSelection() && g.active) drawnBack = InterpolateColor(0.8, drawnBack, drawnText);
+  if (row && row->IsDimmed()) drawnText = InterpolateColor(0.7, drawnText, drawnBack);
+  g.rowText = drawnText;
+  g.rowBackground = drawnBack;
+}
+
+void QVColumnedWnd2::FillCellBackground(const Row&, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                                        const RECT& clip) {
+  const RECT r = RectIntersection(line, clip);
+  if (!RectIsEmpty(r)) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(grid_->rowBackground));
+}
+
+void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) {
+  if (!row) return;
+  auto& g = *grid_;
+  CellDrawContext ctx;
+  ctx.canvas = &canvas;
+  ctx.font = g.fonts[1];
+  ctx.textColor = g.rowText;
+  ctx.backgroundColor = g.rowBackground;
+  ctx.colors = &g;
+  ctx.nowTicks = plat::UtcNowTicks();
+  RowDrawArgs args;
+  args.ctx = &ctx;
+  args.rowRect = line;
+  args.updateRect = clip;
+  args.columns = &g.shownSpecs;
+  args.spans = &g.spans;
+  args.border = g.style.BORDER.value != 0;
+  for (int i = 0; i < 5; ++i) args.fonts[i] = g.fonts[i];
+  row->DrawRow(args);
+}
+
+// Messages: scrolling, the wheel and the children's notifications.
+
+LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& g = *grid_;
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kListId && HIWORD(wParam) == LBN_SELCHANGE) {
+        OnSelChange();
+        return 0;
+      }
+      if (LOWORD(wParam) == 30650) {
+        OnSaveAsText();
+        return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr && hdr->idFrom == kHeaderId && (hdr->code == HDN_ITEMCLICK || hdr->code == HDN_ITEMDBLCLICK)) {
+        if (hdr->code == HDN_ITEMDBLCLICK || !g.header || !g.header->IsSendingClick()) return 0;
+        OnHeaderItemClick(reinterpret_cast<const NMHEADER*>(lParam)->iItem);
+        return 0;
+      }
+      break;
+    }
+    case WM_VSCROLL:
+      if (g.list && g.list->GetSafeHwnd()) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        g.vScroll->GetScrollInfo(&info, SIF_ALL);
+        const int page = static_cast<int>(info.nPage);
+        int pos = g.vPosition;
+        switch (LOWORD(wParam)) {
+          case SB_LINEUP: pos -= 1; break;
+          case SB_LINEDOWN: pos += 1; break;
+          case SB_PAGEUP: pos -= page; break;
+          case SB_PAGEDOWN: pos += page; break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: pos = static_cast<int16_t>(HIWORD(wParam)); break;
+          case SB_TOP: pos = 0; break;
+          case SB_BOTTOM: pos = info.nMax - page; break;
+          default: break;
+        }
+        pos = std::max(0, std::min(pos, info.nMax - page + 1));
+        if (pos != g.vPosition) g.EnsureVisible(pos, true);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (g.vScroll && g.vScroll->GetSafeHwnd() && g.vScroll->IsWindowVisible() && g.list) {
+        g.wheelRemainder += static_cast<int16_t>(HIWORD(wParam));
+        const int lines = g.wheelRemainder / 40;
+        g.wheelRemainder %= 40;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        g.vScroll->GetScrollInfo(&info, SIF_ALL);
+        const int top = std::max(0, std::min(g.vPosition - lines, info.nMax - static_cast<int>(info.nPage) + 1));
+        if (top != g.vPosition) g.EnsureVisible(top, true);
+        return 1;
+      }
+      break;
+    case WM_DESTROY:
+      for (const auto& row : g.allRows) OnRowRemoved(row);
+      break;
+    default:
+      break;
+  }
+  return QVBaseWnd2::WindowProc(message, wParam, lParam);
+}
+
+void QVColumnedWnd2::OnHeaderItemClick(int item) {
+  auto& g = *grid_;
+  if (g.style.SCV.value == 3 || item < 0) return;
+  auto specs = g.style.COLS.value;
+  const int index = g.SpecIndexOfItem(item);
+  if (index < 0 || index >= static_cast<int>(specs.size())) return;
+  // Not sorted, ascending, descending, not sorted; one sort column unless SST is set.
+  const int was = specs[index].sort;
+  const int next = was == 1 ? 0 : was == 0 ? 2 : 1;
+  if ((was == 1 || was == 0) && g.style.SST.value == 0)
+    for (auto& spec : specs) spec.sort = 1;
+  specs[index].sort = next;
+  SetColumnSpecs(specs);
+  UpdateWnd();
+  MarkAllRowsChanged();
+}
+
+std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() { return grid_->style.COLS.value; }
+const std::vector<ColumnSpec>& QVColumnedWnd2::GetColumnSpecs() const { return grid_->style.COLS.value; }
+
+void QVColumnedWnd2::SetColumnSpecs(const std::vector<ColumnSpec>& specs) {
+  auto& cols = grid_->style.COLS;
+  if (!ColumnSpecListEquals(cols.value, specs)) cols.Set(specs);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The base of every grid window: a settings-bearing tool window and a row container. Row
+// sources record added, removed and changed rows; one deferred pass per burst applies them
+// (filters, list lines, hooks, sorting), keeps selection and scroll position and repaints.
+// The list box and header are the layer's own controls drawn by this window; the style
+// settings (colours, fonts, columns, scroll modes) live in the window's settings text.
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/grid/RowContainer.h"
+
+struct ColumnSpec;
+class ColumnedHeaderCtrl;
+class ColumnedListBox;
+class QVColumnedWnd2;
+class QVColumnedWnd2Impl;
+class RowData;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+// Told of a grid window's focus row and selection (linked windows, the main frame).
+class GridSelectionListener {
+ public:
+  virtual ~GridSelectionListener() = default;
+  virtual void Attach(QVColumnedWnd2* window) {}
+  virtual void Detach(QVColumnedWnd2* window) {}
+  virtual void OnFocusRowChanged(QVColumnedWnd2* window, const std::shared_ptr<RowData>& focus) {}
+  // The selected lines with their rows, in line order.
+  virtual void OnSelectionChanged(QVColumnedWnd2* window,
+                                  const std::vector<std::pair<int, std::shared_ptr<RowData>>>& selected) {}
+};
+
+class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
+ public:
+  using Row = std::shared_ptr<RowData>;
+  using RowSet = std::unordered_set<Row>;
+
+  static constexpr UINT kHeaderId = 10922;
+  static constexpr UINT kListId = 10940;
+  static constexpr UINT kHScrollId = 11016;
+  static constexpr UINT kVScrollId = 11018;
+  // 100-ns ticks.
+  static constexpr int64_t kSelectionDelay = 500'000;
+  static constexpr int64_t kRelayoutDelay = 250'000;
+
+  QVColumnedWnd2();
+  ~QVColumnedWnd2() override;
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  COLORREF GetColor(uint32_t colorId) override { return ResolveColor(colorId); }
+  // Literal colours unchanged; the grid's symbolic ids from its style; others to the base.
+  COLORREF ResolveColor(uint32_t colorId);
+  void InvalidateClient() override;
+  // ConfigEmbed
+  void OnEmbedApply() override { UpdateWnd(); }
+  void SetEmbedString(int version, const std::string& text) override;
+  void WriteText(std::ostream& out) override;
+
+  // RowContainer
+  std::string GetName() const override;
+  void AddRow(const Row& row) override;
+  void RemoveRow(const Row& row) override;
+  void UpdateRow(const Row& row) override;
+
+  // Row set operations.
+  void ReplaceRows(const std::vector<Row>& rows);
+  void ClearRows();
+  void MarkAllRowsChanged();
+  virtual void AddRowFilter(const std::shared_ptr<RowFilter>& filter);
+  virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);
+  virtual void SetFilterDefault(bool show);
+  void OnFrameActivate(bool active);
+  void QueueSelectRow(const Row& row);
+  void SetKeepScrollPosition(bool keep);
+
+  // Applies the current settings; re-entry does nothing.
+  virtual void UpdateWnd();
+  virtual void RecalcLayout();
+
+  // Row hooks of the update pass.
+  virtual int CompareRows(const Row& a, const Row& b);
+  virtual void OnRowsUpdated(const RowSet& rows);
+  virtual void OnRowUpdated(const Row& row) {}
+  virtual void OnRowRemoved(const Row& row) {}
+  virtual void OnRowAdded(const Row& row) {}
+  virtual void OnRowShown(const Row& row) {}
+  virtual void OnRowHidden(const Row& row) {}
+  virtual void OnReorderBegin(bool changed) {}
+  virtual void OnReorderRow(const Row& row) {}
+  virtual void OnReorderEnd() {}
+
+  // Columns.
+  virtual std::vector<ColumnSpec>& GetColumnSpecs();
+  const std::vector<ColumnSpec>& GetColumnSpecs() const;
+  virtual void SetColumnSpecs(const std::vector<ColumnSpec>& specs);
+  virtual RECT GetContentSize();
+
+  // Selection (answers the row's line, -1 when none).
+  virtual int SelectRow(const Row& row, bool scroll);
+  virtual int AddRowToSelection(const Row& row, bool notify);
+  virtual int RemoveRowFromSelection(const Row& row, bool notify);
+  virtual int ExtendSelectionToRow(const Row& row, bool notify);
+  virtual int ToggleRowSelection(const Row& row, bool notify);
+  virtual int GetRowLine(const Row& row);
+  // Publishes the selection to the listener when it changed.
+  void OnSelChange();
+  virtual void OnSelectionChanged() {}
+  void SetSelectionListener(std::shared_ptr<GridSelectionListener> listener);
+  // The published state.
+  const std::vector<std::pair<int, Row>>& SelectedRows() const;
+  Row FocusRow() const;
+
+  // Painting.
+  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const RECT& rect,
+                              int state);
+  virtual void PrepareRowColours(const Row& row, int state);
+  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                                  const RECT& clip);
+  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip);
+
+  // Export lines: cells joined by tabs; tabs and line breaks inside a cell become blanks.
+  virtual void WriteHeaderLine(std::ostream& out);
+  virtual void WriteRowLine(std::ostream& out, const Row& row);
+
+  // What a new window of the kind starts with.
+  struct KindSettings {
+    double fontSize = 9.0;
+    std::string fontFace = "Arial";
+    int32_t fontStyle = 2;
+    double headerFontSize = 0.0;
+    std::string headerFontFace;
+    int32_t headerFontStyle = 1;
+    bool headerVisible = true;
+    int32_t horizontalScroll = 1;
+    int32_t verticalScroll = 1;
+    std::vector<ColumnSpec> columns;
+  };
+  virtual const KindSettings& KindDefaults() const;
+  // A spec's width in pixels: unset, non-finite or huge widths take the default width.
+  int ColumnPixelWidth(const ColumnSpec& spec) const;
+  // Header clicks step the clicked column's sort state.
+  void OnHeaderItemClick(int item);
+
+  // Kind properties (the kind descriptor answers these once it is wired).
+  virtual bool AllowsMultipleSelection() const { return true; }
+  virtual bool HasVariableRowHeights() const { return false; }
+
+  QVColumnedWnd2Impl& GridImpl() { return *grid_; }
+  ColumnedListBox* ListBox();
+  ColumnedHeaderCtrl* Header();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void SyncHeaderItems();
+
+  std::shared_ptr<QVColumnedWnd2Impl> grid_;
+};

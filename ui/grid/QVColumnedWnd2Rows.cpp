@@ -1,0 +1,249 @@
+// The grid window's rows: recording changes from the sources, the deferred update pass,
+// filters, the selection queue and the sort order.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ui/controls/NBScrollBar.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_shared<QVColumnedWnd2Impl>(*this)) {}
+
+std::string QVColumnedWnd2::GetName() const {
+  return const_cast<QVColumnedWnd2*>(this)->GetWindowName();
+}
+
+void QVColumnedWnd2::AddRow(const Row& row) {
+  if (!row) return;
+  auto& g = *grid_;
+  row->sequence = g.nextSequence++;
+  g.changedRows.insert(row);
+  g.removedRows.erase(row);
+  if (!g.allRows.count(row)) g.lastAdded = row;
+  g.ScheduleUpdate();
+}
+
+void QVColumnedWnd2::RemoveRow(const Row& row) {
+  if (!row) return;
+  grid_->removedRows.insert(row);
+  grid_->ScheduleUpdate();
+}
+
+void QVColumnedWnd2::UpdateRow(const Row& row) {
+  if (!row) return;
+  grid_->changedRows.insert(row);
+  grid_->ScheduleUpdate();
+}
+
+void QVColumnedWnd2::ReplaceRows(const std::vector<Row>& rows) {
+  auto& g = *grid_;
+  g.removedRows = g.allRows;
+  g.changedRows.clear();
+  g.nextSequence = 1;
+  for (const auto& row : rows) {
+    if (!row) continue;
+    row->sequence = g.nextSequence++;
+    g.changedRows.insert(row);
+    g.removedRows.erase(row);
+    if (!g.allRows.count(row)) g.lastAdded = row;
+  }
+  g.ScheduleUpdate();
+}
+
+void QVColumnedWnd2::ClearRows() {
+  auto& g = *grid_;
+  g.nextSequence = 1;
+  g.removedRows = g.allRows;
+  g.changedRows.clear();
+  g.RunUpdate();
+}
+
+void QVColumnedWnd2::MarkAllRowsChanged() {
+  auto& g = *grid_;
+  g.changedRows.insert(g.allRows.begin(), g.allRows.end());
+  g.ScheduleUpdate();
+}
+
+void QVColumnedWnd2::AddRowFilter(const std::shared_ptr<RowFilter>& filter) {
+  if (filter) grid_->filters.insert(filter);
+  MarkAllRowsChanged();
+}
+
+void QVColumnedWnd2::RemoveRowFilter(const std::shared_ptr<RowFilter>& filter) {
+  grid_->filters.erase(filter);
+  MarkAllRowsChanged();
+}
+
+void QVColumnedWnd2::SetFilterDefault(bool show) {
+  grid_->defaultVerdict = show;
+  MarkAllRowsChanged();
+}
+
+void QVColumnedWnd2::OnFrameActivate(bool active) {
+  auto& g = *grid_;
+  g.active = active;
+  if (g.list && g.list->GetSafeHwnd())
+    for (int line : g.list->GetSelectedIndices())
+      if (const auto& row = g.list->GetRowAt(line)) g.changedRows.insert(row);
+  g.ScheduleUpdate();
+}
+
+void QVColumnedWnd2::QueueSelectRow(const Row& row) {
+  auto& g = *grid_;
+  g.selectionQueue.push_back(row);
+  g.selectionTask->ScheduleAfter(kSelectionDelay);
+}
+
+void QVColumnedWnd2::SetKeepScrollPosition(bool keep) { grid_->keepScrollPosition = keep; }
+
+void QVColumnedWnd2::OnRowsUpdated(const RowSet& rows) {
+  for (const auto& row : rows) OnRowUpdated(row);
+}
+
+int QVColumnedWnd2::CompareRows(const Row& a, const Row& b) {
+  const auto direct = [this](const Row& x, const Row& y) {
+    if (!x) return y ? -1 : 0;
+    if (!y) return 1;
+    return x->CompareBy(*y, grid_->SortColumns());
+  };
+  const Row pa = a ? a->GetParent() : Row();
+  const Row pb = b ? b->GetParent() : Row();
+  if (pa == pb) return direct(a, b);
+  if (!pa) return pb == a ? -1 : direct(a, pb);
+  if (!pb) return pa == b ? 1 : direct(pa, b);
+  return direct(pa, pb);
+}
+
+// Implementation object: the pass and its helpers.
+
+void QVColumnedWnd2Impl::ScheduleUpdate() {
+  if (owner.IsSettingsActive()) updateTask->Schedule();
+}
+
+bool QVColumnedWnd2Impl::PassesFilters(const Row& row) const {
+  int most = 0, least = 0;
+  for (const auto& filter : filters) {
+    const int vote = filter->Vote(row);
+    most = std::max(most, vote);
+    least = std::min(least, vote);
+  }
+  // In 64 bits: the magnitude of the smallest int does not fit in an int.
+  const int64_t against = -static_cast<int64_t>(least);
+  if (most > against) return true;
+  if (most < against) return false;
+  return defaultVerdict;
+}
+
+void QVColumnedWnd2Impl::RunUpdate() {
+  if (removedRows.empty() && changedRows.empty()) return;
+  ColumnedListBox* box = list && list->GetSafeHwnd() ? list.get() : nullptr;
+  const int count0 = box ? box->GetCount() : 0;
+  const int top0 = box ? box->GetTopIndex() : 0;
+  bool changed = false;
+
+  while (!removedRows.empty()) {
+    RowSet removed;
+    removed.swap(removedRows);
+    for (const auto& row : removed) {
+      changedRows.erase(row);
+      filteredRows.erase(row);
+      if (shownRows.erase(row) && box) box->RemoveRow(row);
+      if (allRows.erase(row)) {
+        owner.OnRowHidden(row);
+        owner.OnRowRemoved(row);
+      }
+      changed = true;
+    }
+  }
+
+  RowSet taken;
+  taken.swap(changedRows);
+  bool newVisible = false;
+  for (const auto& row : taken) {
+    const bool isNew = allRows.insert(row).second;
+    if (isNew) owner.OnRowAdded(row);
+    const bool passes = PassesFilters(row);
+    bool stateChanged = false;
+    if (passes) {
+      if (shownRows.insert(row).second) {
+        if (box) box->AddRow(row);
+        stateChanged = true;
+      }
+      filteredRows.erase(row);
+    } else {
+      if (shownRows.erase(row) && box) box->RemoveRow(row);
+      if (filteredRows.insert(row).second) stateChanged = true;
+    }
+    if (isNew || stateChanged) {
+      if (passes)
+        owner.OnRowShown(row);
+      else
+        owner.OnRowHidden(row);
+      changed = true;
+    }
+    if (isNew && passes) newVisible = true;
+  }
+  owner.OnRowsUpdated(taken);
+
+  if (box) box->SortAndRefresh();
+  int top = top0;
+  if (box && (box->GetCount() != count0 || changed)) top = box->GetTopIndex();
+
+  if (box) {
+    const auto selected = box->GetSelectedIndices();
+    const int focus = selected.empty() ? -1 : box->FocusLine();
+    const Row focusRow = focus >= 0 ? box->GetRowAt(focus) : Row();
+    if (auto pending = pendingSelection.lock()) {
+      owner.SelectRow(pending, false);
+    } else if (focusRow) {
+      if (box->IndexOfRow(focusRow) != focus) {
+        Row next = box->GetRowAt(focus);
+        if (!next) next = box->GetRowAt(focus == 0 ? 1 : focus - 1);
+        if (next && next != focusRow) owner.SelectRow(next, false);
+      }
+      EnsureVisible(keepScrollPosition ? top0 : top, true);
+    } else if (auto added = lastAdded.lock(); added && box->IndexOfRow(added) >= 0) {
+      EnsureVisible(keepScrollPosition ? top0 : box->IndexOfRow(added), false);
+    } else {
+      EnsureVisible(keepScrollPosition ? top0 : top, true);
+    }
+  }
+  pendingSelection.reset();
+  if (auto added = lastAdded.lock()) newestRow = added;
+  lastAdded.reset();
+  owner.OnSelChange();
+
+  if (newVisible && box) {
+    RefreshSortColumns();
+    const auto& sorts = sortColumns;
+    if (!sorts.empty()) {
+      const int n = box->GetCount();
+      int target = sorts.front().sort == 0 ? std::max(0, n - 1) : 0;
+      if (keepScrollPosition) target = top0;
+      box->SetTopIndex(target);
+      box->Invalidate(FALSE);
+      vPosition = target;
+      if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(target);
+    }
+  }
+}
+
+void QVColumnedWnd2Impl::RunSelectionQueue() {
+  for (auto it = selectionQueue.rbegin(); it != selectionQueue.rend(); ++it) {
+    if (*it && PassesFilters(*it)) {
+      owner.SelectRow(*it, false);
+      break;
+    }
+  }
+  selectionQueue.clear();
+}
+
+void QVColumnedWnd2Impl::RefreshSortColumns() {
+  sortColumns.clear();
+  for (const auto& spec : style.COLS.value)
+    if (spec.sort != 1) sortColumns.push_back(spec);
+}
+
+int QVColumnedWnd2Impl::SpecIndexOfItem(int item) const {
+  const int n = static_cast<int>(style.COLS.value.size());
+  return columnsReversed ? n - 1 - item : item;
+}

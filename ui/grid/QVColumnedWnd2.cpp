@@ -166,6 +166,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
 
 void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
   QVBaseWnd2::SetEmbedString(version, text);
+  LoadColumns();
   grid_->UpdateDerivedColors();
 }
 
@@ -216,6 +217,7 @@ void QVColumnedWnd2::UpdateWnd() {
   if (g.inUpdate) return;
   g.inUpdate = true;
   bool coloursChanged = false;
+  bool cascadeChanged = false;
   g.UpdateDerivedColors(&coloursChanged);
   QVBaseWnd2::OnEmbedApply();
   g.hvApplied = g.style.HV.value;
@@ -223,6 +225,7 @@ void QVColumnedWnd2::UpdateWnd() {
     const bool cascade = g.style.SCV.value == 3;
     if (cascade != g.list->IsCascade()) {
       g.list->SetCascade(cascade);
+      cascadeChanged = true;
       g.ScheduleUpdate();
     }
     g.list->Invalidate(FALSE);
@@ -232,32 +235,13 @@ void QVColumnedWnd2::UpdateWnd() {
   if (g.header && g.header->GetSafeHwnd()) {
     const int px = PointsToPixelsDirect(g.style.HFNS.Points());
     g.headerHeight = px != 0 ? static_cast<int>(1.4 * px) : DpiPoints::ToPixels(8.0);
-    SyncHeaderItems();
+    ApplyColumns(cascadeChanged);
     g.header->Invalidate(FALSE);
   }
   // Changes recorded before the settings became active wait for this first pass.
   if (!g.changedRows.empty() || !g.removedRows.empty()) g.ScheduleUpdate();
   RecalcLayout();
   g.inUpdate = false;
-}
-
-void QVColumnedWnd2::SyncHeaderItems() {
-  auto& g = *grid_;
-  auto& header = *g.header;
-  const auto& specs = g.style.COLS.value;
-  const int n = static_cast<int>(specs.size());
-  while (header.GetItemCount() > n) header.DeleteItem(header.GetItemCount() - 1);
-  for (int i = 0; i < n; ++i) {
-    const ColumnSpec& spec = specs[g.SpecIndexOfItem(i)];
-    HDITEM item;
-    item.mask = HDI_WIDTH | HDI_TEXT;
-    item.cxy = ColumnPixelWidth(spec);
-    item.pszText = spec.caption.c_str();
-    if (i < header.GetItemCount())
-      header.SetItem(i, &item);
-    else
-      header.InsertItem(i, &item);
-  }
 }
 
 int QVColumnedWnd2::ColumnPixelWidth(const ColumnSpec& spec) const {
@@ -648,6 +632,14 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr && hdr->idFrom == kHeaderId && hdr->code == HDN_ITEMCHANGED) {
+        OnHeaderItemChanged(reinterpret_cast<const NMHEADER*>(lParam)->iItem);
+        return 0;
+      }
+      if (hdr && hdr->idFrom == kHeaderId && hdr->code == HDN_ENDDRAG) {
+        if (!g.inUpdate && !g.widthSync) SetTimer(kHeaderChangedTimer, 0);
+        return 0;
+      }
       if (hdr && hdr->idFrom == kHeaderId && (hdr->code == HDN_ITEMCLICK || hdr->code == HDN_ITEMDBLCLICK)) {
         if (hdr->code == HDN_ITEMDBLCLICK || !g.header || !g.header->IsSendingClick()) return 0;
         OnHeaderItemClick(reinterpret_cast<const NMHEADER*>(lParam)->iItem);
@@ -687,6 +679,13 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         const int top = std::max(0, std::min(g.vPosition - lines, info.nMax - static_cast<int>(info.nPage) + 1));
         if (top != g.vPosition) g.EnsureVisible(top, true);
         return 1;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == kHeaderChangedTimer) {
+        const LRESULT result = QVBaseWnd2::WindowProc(message, wParam, lParam);
+        OnHeaderChangedTimer();
+        return result;
       }
       break;
     case WM_DESTROY:

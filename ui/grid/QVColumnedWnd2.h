@@ -18,6 +18,8 @@
 struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
+class ColumnImpl;
+class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
@@ -46,6 +48,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   static constexpr UINT kListId = 10940;
   static constexpr UINT kHScrollId = 11016;
   static constexpr UINT kVScrollId = 11018;
+  static constexpr UINT_PTR kHeaderChangedTimer = 18625;
   // 100-ns ticks.
   static constexpr int64_t kSelectionDelay = 500'000;
   static constexpr int64_t kRelayoutDelay = 250'000;
@@ -87,10 +90,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
 
   // Row hooks of the update pass.
   virtual int CompareRows(const Row& a, const Row& b);
+  // The defaults pass the events on to the active column behaviours.
   virtual void OnRowsUpdated(const RowSet& rows);
   virtual void OnRowUpdated(const Row& row) {}
-  virtual void OnRowRemoved(const Row& row) {}
-  virtual void OnRowAdded(const Row& row) {}
+  virtual void OnRowRemoved(const Row& row);
+  virtual void OnRowAdded(const Row& row);
   virtual void OnRowShown(const Row& row) {}
   virtual void OnRowHidden(const Row& row) {}
   virtual void OnReorderBegin(bool changed) {}
@@ -148,6 +152,18 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   int ColumnPixelWidth(const ColumnSpec& spec) const;
   // Header clicks step the clicked column's sort state.
   void OnHeaderItemClick(int item);
+  // Empty COLS take the kind's defaults; older captions migrate until the stored caption
+  // version is raised.
+  virtual void LoadColumns();
+  static std::string MigrateCaption(const std::string& caption);
+  // Copies the header's dragged order and widths back into COLS.
+  virtual void SyncColumnWidthsFromHeader();
+  virtual std::string ToolTipText(const ColumnSpec& spec);
+
+  // Column behaviours, made while their column is shown.
+  virtual std::shared_ptr<ColumnImpl> CreateColumnImpl(const std::shared_ptr<ColumnID>& id);
+  virtual void AttachColumnImpl(const std::shared_ptr<ColumnID>& id);
+  virtual void DetachColumnImpl(const std::shared_ptr<ColumnID>& id);
 
   // Kind properties (the kind descriptor answers these once it is wired).
   virtual bool AllowsMultipleSelection() const { return true; }
@@ -161,7 +177,10 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void SyncHeaderItems();
+  // The header items, sort columns and shown columns follow COLS.
+  void ApplyColumns(bool cascadeChanged);
+  void OnHeaderItemChanged(int item);
+  void OnHeaderChangedTimer();
 
   std::shared_ptr<QVColumnedWnd2Impl> grid_;
 };

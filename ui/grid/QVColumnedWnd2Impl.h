@@ -2,6 +2,7 @@
 // The grid window's implementation object: child controls, style settings, row sets and
 // the deferred tasks. Shared between the window and its row-container part.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "config/ValueAtomic.h"
 #include "runtime/Schedulable.h"
+#include "ui/grid/ColumnImpl.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
@@ -69,6 +71,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   // Sort columns: the specs with a sort state, in spec order (kept for the sort).
   const std::vector<ColumnSpec>& SortColumns() const { return sortColumns; }
   void RefreshSortColumns();
+  void RebuildBehaviours();
   // The spec a header item stands for (columns reversed: n - 1 - index).
   int SpecIndexOfItem(int item) const;
 
@@ -107,6 +110,14 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
   std::vector<RECT> columnRects;  // content coordinates, one per header item
   std::vector<ColumnSpec> sortColumns;
+  std::vector<ColumnSpec> sortsApplied;
+  std::vector<ColumnSpec> columnsLastShown;
+  std::set<ColumnIDPtr> shownIds;
+  bool widthSync = false;
+
+  // Column behaviours: under every shown id that was asked, and the distinct ones.
+  std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
+  std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;
 
   // Apply state.
   bool inUpdate = false;

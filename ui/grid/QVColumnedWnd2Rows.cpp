@@ -95,10 +95,6 @@ void QVColumnedWnd2::QueueSelectRow(const Row& row) {
 
 void QVColumnedWnd2::SetKeepScrollPosition(bool keep) { grid_->keepScrollPosition = keep; }
 
-void QVColumnedWnd2::OnRowsUpdated(const RowSet& rows) {
-  for (const auto& row : rows) OnRowUpdated(row);
-}
-
 int QVColumnedWnd2::CompareRows(const Row& a, const Row& b) {
   const auto direct = [this](const Row& x, const Row& y) {
     if (!x) return y ? -1 : 0;
@@ -239,6 +235,7 @@ void QVColumnedWnd2Impl::RunSelectionQueue() {
 
 void QVColumnedWnd2Impl::RefreshSortColumns() {
   sortColumns.clear();
+  if (style.SCV.value == 3) return;  // cascade mode does not sort
   for (const auto& spec : style.COLS.value)
     if (spec.sort != 1) sortColumns.push_back(spec);
 }

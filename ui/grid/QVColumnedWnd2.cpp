@@ -625,10 +625,7 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnSelChange();
         return 0;
       }
-      if (LOWORD(wParam) == 30650) {
-        OnSaveAsText();
-        return 0;
-      }
+      if (lParam == 0 && OnGridCommand(LOWORD(wParam))) return 0;
       break;
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);

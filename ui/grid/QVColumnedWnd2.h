@@ -49,6 +49,12 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   static constexpr UINT kHScrollId = 11016;
   static constexpr UINT kVScrollId = 11018;
   static constexpr UINT_PTR kHeaderChangedTimer = 18625;
+  // Commands (keys bind the first eight).
+  static constexpr UINT kCmdNext = 30341, kCmdPrevious = 30342, kCmdPageDown = 30425, kCmdPageUp = 30426,
+                        kCmdFirst = 30278, kCmdLast = 30249, kCmdSpace = 30563, kCmdEnter = 30250;
+  static constexpr UINT kCmdRemoveColumn = 18627, kCmdChangeFonts = 18628, kCmdChangeColumns = 18629,
+                        kCmdToggleHeader = 18630, kCmdSaveToFile = 30650;
+  static constexpr UINT kCmdFirstRowCommand = 18824, kCmdLastRowCommand = 18924;
   // 100-ns ticks.
   static constexpr int64_t kSelectionDelay = 500'000;
   static constexpr int64_t kRelayoutDelay = 250'000;
@@ -114,6 +120,23 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual int ExtendSelectionToRow(const Row& row, bool notify);
   virtual int ToggleRowSelection(const Row& row, bool notify);
   virtual int GetRowLine(const Row& row);
+  // Selection commands; false for ids that are not the grid's.
+  bool OnGridCommand(UINT id);
+  void SelectNext(bool extend);
+  void SelectPrevious(bool extend);
+  void SelectAll();
+  bool IsSelectableLine(int line);
+  // The row and header item under a client point (-1 without a column).
+  std::pair<Row, int> HitTest(POINT point);
+
+  // Context menu.
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  virtual void AddWindowMenuItems(CMenu& menu);
+  virtual void AddRowMenuItems(CMenu& menu, const Row& row);
+  virtual void AddCellMenuItems(CMenu& menu, const Row& row, const ColumnSpec& spec);
+  virtual void AddHeaderMenuItems(CMenu& menu, const ColumnSpec& spec);
+  BOOL PreTranslateMessage(MSG* msg) override;
+
   // Publishes the selection to the listener when it changed.
   void OnSelChange();
   virtual void OnSelectionChanged() {}
@@ -168,6 +191,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // Kind properties (the kind descriptor answers these once it is wired).
   virtual bool AllowsMultipleSelection() const { return true; }
   virtual bool HasVariableRowHeights() const { return false; }
+  virtual bool ColumnsChangeable() const { return true; }
+  virtual bool HeaderAllowed() const { return true; }
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
   ColumnedListBox* ListBox();

@@ -99,6 +99,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::weak_ptr<RowData> publishedFocusRow;
   std::vector<std::pair<int, Row>> publishedSelection;
   std::shared_ptr<GridSelectionListener> listener;
+  std::weak_ptr<RowData> menuRow;
+  int menuColumn = -1;
 
   // Layout results and scrolling.
   bool columnsReversed = false;

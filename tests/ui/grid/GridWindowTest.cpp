@@ -189,6 +189,81 @@ TEST_F(GridWindowTest, MouseSelectionAndCellClicks) {
   EXPECT_EQ(a->clicks, 1);
 }
 
+TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {
+  auto& w = Open(400, ListHeightFor(10));
+  // Lines: a, b, divider, c, d.
+  for (auto& r : {MakeTestRow("a", 1), MakeTestRow("b", 2), MakeTestRow("-", 3, false), MakeTestRow("c", 4),
+                  MakeTestRow("d", 5)})
+    w.AddRow(r);
+  Settle();
+  const auto focus = [&] { return RowName(w.FocusRow()); };
+  const auto selected = [&] {
+    std::string names;
+    for (const auto& [line, row] : w.SelectedRows()) names += RowName(row);
+    return names;
+  };
+  const auto command = [&](UINT id) { w.SendMessage(WM_COMMAND, id, 0); };
+  command(QVColumnedWnd2::kCmdNext);
+  EXPECT_EQ(focus(), "a");
+  command(QVColumnedWnd2::kCmdNext);
+  command(QVColumnedWnd2::kCmdNext);
+  EXPECT_EQ(focus(), "c") << "the divider is skipped";
+  command(QVColumnedWnd2::kCmdPrevious);
+  EXPECT_EQ(focus(), "b");
+  command(QVColumnedWnd2::kCmdLast);
+  EXPECT_EQ(focus(), "d");
+  command(QVColumnedWnd2::kCmdFirst);
+  EXPECT_EQ(focus(), "a");
+
+  // Shift+Down widens the selection from the line where Shift went down.
+  w.SetFocus();
+  fake.KeyDown(VK_SHIFT);
+  fake.KeyDown(VK_DOWN);
+  fake.KeyDown(VK_DOWN);
+  fake.KeyUp(VK_SHIFT);
+  EXPECT_EQ(selected(), "abc") << "the divider stays unselected";
+  EXPECT_EQ(G().anchor, -1);
+
+  w.SelectAll();
+  Settle();  // published by the pass the activation schedules
+  EXPECT_EQ(selected(), "abcd");
+  EXPECT_EQ(G().list->FocusLine(), 4);
+}
+
+TEST_F(GridWindowTest, ContextMenuByPlaceAndRemoveColumn) {
+  auto& w = Open(400, ListHeightFor(10));
+  w.AddRow(MakeTestRow("a", 1));
+  Settle();
+  const auto items = [&](POINT p) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w.AppendSettingsMenu(menu, 0, p);
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string text;
+      menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  RECT key{};
+  w.Header()->GetItemRect(1, &key);
+  const auto onHeader = items(POINT{key.left + 3, 2});
+  ASSERT_GE(onHeader.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(onHeader.begin(), onHeader.begin() + 5),
+            (std::vector<std::string>{"Remove Column", "Hide Header", "Hide Header", "Change Columns", "Change Fonts"}));
+  EXPECT_EQ(onHeader[5], "Save to File");
+  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdRemoveColumn, 0);
+  EXPECT_EQ(w.GetColumnSpecs().size(), 1u);
+  EXPECT_EQ(w.GetColumnSpecs()[0].caption, "Name");
+  EXPECT_EQ(w.Header()->GetItemCount(), 1);
+
+  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
+  EXPECT_FALSE(G().style.HV.value);
+  const auto onList = items(POINT{5, G().listRect.top + 3});
+  EXPECT_EQ(onList.front(), "Show Header");
+}
+
 TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
   auto& w = Open(400, ListHeightFor(10));
   for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));

@@ -130,6 +130,8 @@ void QVColumnedWnd2Impl::UpdateDerivedColors(bool* changed) {
 
 QVColumnedWnd2::~QVColumnedWnd2() {
   if (grid_->listener) grid_->listener->Detach(this);
+  grid_->leftMargin.reset();
+  grid_->rightMargin.reset();
   grid_->header.reset();
   grid_->list.reset();
 }
@@ -230,6 +232,8 @@ void QVColumnedWnd2::UpdateWnd() {
     }
     g.list->Invalidate(FALSE);
   }
+  ApplyMargins();
+  const bool borderChanged = g.gridlines != (g.style.BORDER.value != 0);
   g.gridlines = g.style.BORDER.value != 0;
   g.BuildFonts();
   if (g.header && g.header->GetSafeHwnd()) {
@@ -241,7 +245,30 @@ void QVColumnedWnd2::UpdateWnd() {
   // Changes recorded before the settings became active wait for this first pass.
   if (!g.changedRows.empty() || !g.removedRows.empty()) g.ScheduleUpdate();
   RecalcLayout();
+  if (coloursChanged || borderChanged) g.ScheduleMargins();
   g.inUpdate = false;
+}
+
+void QVColumnedWnd2::ApplyMargins() {
+  auto& g = *grid_;
+  const auto apply = [&](std::shared_ptr<QVColumnMargin>& margin, bool wanted, double width, bool right) {
+    if (wanted != static_cast<bool>(margin)) {
+      if (wanted) {
+        auto factory = [this, right](const Row& row) {
+          return right ? GetNewRightMarginElement(row) : GetNewLeftMarginElement(row);
+        };
+        auto updater = [this, right](const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {
+          right ? UpdateRightMarginElement(row, element) : UpdateLeftMarginElement(row, element);
+        };
+        margin = std::make_shared<QVColumnMargin>(this, updater, factory, DpiPoints::ToPixels(width));
+      } else {
+        margin.reset();
+      }
+    }
+    if (margin && g.list && g.list->GetSafeHwnd()) margin->SetLineHeight(g.list->GetLineHeight());
+  };
+  apply(g.rightMargin, HasRightMargin(), GetRightMarginWidth(), true);
+  apply(g.leftMargin, HasLeftMargin(), GetLeftMarginWidth(), false);
 }
 
 int QVColumnedWnd2::ColumnPixelWidth(const ColumnSpec& spec) const {
@@ -274,8 +301,10 @@ void QVColumnedWnd2::RecalcLayout() {
   const int thickness = DpiPoints::ToPixels(15.0);
   const int gap = DpiPoints::ToPixels(3.0);
   g.headerShown = g.style.HV.value;
-  RECT header{0, 0, W, g.headerShown ? g.headerHeight : 0};
-  RECT list{0, header.bottom + (g.headerShown ? gap : 0), W, H};
+  const int L = g.leftMargin ? g.leftMargin->Width() : 0;
+  const int R = g.rightMargin ? g.rightMargin->Width() : 0;
+  RECT header{L, 0, W, g.headerShown ? g.headerHeight : 0};
+  RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H};
   int columnsWidth = 0;
   g.columnRects.clear();
   for (int i = 0; i < g.header->GetItemCount(); ++i) {
@@ -353,7 +382,12 @@ void QVColumnedWnd2::RecalcLayout() {
   }
   box.SetHorizontalExtent(columnsWidth);
   box.Invalidate(FALSE);
+  g.leftMarginRect = RECT{0, list.top, L, list.bottom};
+  g.rightMarginRect = RECT{W - R, list.top, W, list.bottom};
+  if (g.leftMargin) g.leftMargin->SetRect(g.leftMarginRect);
+  if (g.rightMargin) g.rightMargin->SetRect(g.rightMarginRect);
   g.EnsureVisible(atEnd ? v.nPos : box.GetTopIndex(), true);
+  g.UpdateMargins();
   CWnd::Invalidate(FALSE);
 }
 
@@ -369,6 +403,7 @@ void QVColumnedWnd2Impl::EnsureVisible(int line, bool top) {
   }
   vPosition = list->GetTopIndex();
   if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(vPosition);
+  UpdateMargins();
 }
 
 // Selection.
@@ -511,6 +546,7 @@ void QVColumnedWnd2::OnSelChange() {
     g.listener->OnFocusRowChanged(this, focus);
     g.listener->OnSelectionChanged(this, g.publishedSelection);
   }
+  g.ScheduleMargins();
   box.Invalidate(FALSE);
 }
 

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/draw/IWindowElement.h"
 #include "ui/grid/RowContainer.h"
 
 struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
 class ColumnImpl;
+class QVColumnMargin;
 class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
@@ -188,6 +190,20 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual void AttachColumnImpl(const std::shared_ptr<ColumnID>& id);
   virtual void DetachColumnImpl(const std::shared_ptr<ColumnID>& id);
 
+  // Margins beside the list: whether the kind has one, its width (1/96 inch), and the
+  // element of a row and its refresh.
+  virtual bool HasRightMargin() { return false; }
+  virtual double GetRightMarginWidth() { return 0; }
+  virtual std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewRightMarginElement(const Row& row) { return nullptr; }
+  virtual void UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {}
+  virtual bool HasLeftMargin() { return false; }
+  virtual double GetLeftMarginWidth() { return 0; }
+  virtual std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewLeftMarginElement(const Row& row) { return nullptr; }
+  virtual void UpdateLeftMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) {}
+  // The visible lines (from the top line, one more than fit) whose rows are shown.
+  std::vector<std::pair<int, Row>> GetVisibleMarginRows();
+  bool IsRowShown(const Row& row);
+
   // Kind properties (the kind descriptor answers these once it is wired).
   virtual bool AllowsMultipleSelection() const { return true; }
   virtual bool HasVariableRowHeights() const { return false; }
@@ -206,6 +222,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   void ApplyColumns(bool cascadeChanged);
   void OnHeaderItemChanged(int item);
   void OnHeaderChangedTimer();
+  void ApplyMargins();
 
   std::shared_ptr<QVColumnedWnd2Impl> grid_;
 };

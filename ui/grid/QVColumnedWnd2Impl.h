@@ -16,6 +16,7 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnMargin.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
@@ -81,6 +82,10 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;
   std::unique_ptr<NBScrollBar> hScroll, vScroll;
+  std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
+  RECT leftMarginRect{}, rightMarginRect{};
+  void ScheduleMargins();
+  void UpdateMargins();
 
   // Row state.
   RowSet allRows, shownRows, filteredRows, changedRows, removedRows;

@@ -208,6 +208,7 @@ void QVColumnedWnd2Impl::RunUpdate() {
   lastAdded.reset();
   owner.OnSelChange();
 
+  ScheduleMargins();  // after the automatic scroll below
   if (newVisible && box) {
     RefreshSortColumns();
     const auto& sorts = sortColumns;
@@ -221,6 +222,37 @@ void QVColumnedWnd2Impl::RunUpdate() {
       if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(target);
     }
   }
+}
+
+void QVColumnedWnd2Impl::ScheduleMargins() {
+  if (leftMargin) leftMargin->ScheduleUpdate();
+  if (rightMargin) rightMargin->ScheduleUpdate();
+}
+
+void QVColumnedWnd2Impl::UpdateMargins() {
+  if (leftMargin) leftMargin->Update();
+  if (rightMargin) rightMargin->Update();
+}
+
+bool QVColumnedWnd2::IsRowShown(const Row& row) { return grid_->shownRows.count(row) != 0; }
+
+std::vector<std::pair<int, QVColumnedWnd2::Row>> QVColumnedWnd2::GetVisibleMarginRows() {
+  std::vector<std::pair<int, Row>> rows;
+  auto& g = *grid_;
+  if (!g.list || !g.list->GetSafeHwnd()) return rows;
+  auto& box = *g.list;
+  CRect client;
+  box.GetClientRect(&client);
+  const int top = box.GetTopIndex();
+  const int end = std::min(box.GetCount(), top + box.GetVisibleLineCount() + 1);
+  for (int line = top; line < end; ++line) {
+    RECT r{};
+    box.GetItemRect(line, &r);
+    if (r.top >= client.bottom || r.bottom <= client.top) continue;
+    const auto& row = box.GetRowAt(line);
+    if (row && g.shownRows.count(row)) rows.emplace_back(line, row);
+  }
+  return rows;
 }
 
 void QVColumnedWnd2Impl::RunSelectionQueue() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace msgrows {
+
 const std::string& RowData::Cell(const std::string& column) const {
   static const std::string kEmpty;
   auto it = cells_.find(column);
@@ -84,3 +86,5 @@ FIFORowTracker::FIFORowTracker(RowContainer& window, int capacity)
 }
 
 FIFORowTracker::~FIFORowTracker() { Detach(sink_.get()); }
+
+}  // namespace msgrows

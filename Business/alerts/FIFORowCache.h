@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The message rows live in their own namespace so that their names never meet the grid
+// library's rows and containers of the same names in one program.
+namespace msgrows {
+
 // One grid row: text cells keyed by column name ("COL_MESSAGE", ...).
 class RowData {
  public:
@@ -88,3 +92,7 @@ class FIFORowTracker : public FIFORowCache {
   class Sink;
   std::unique_ptr<Sink> sink_;
 };
+
+}  // namespace msgrows
+
+using namespace msgrows;  // NOLINT: the message code names these types unqualified

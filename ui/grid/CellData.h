@@ -83,6 +83,9 @@ class CellData : public nb_adt::algebra<CellData> {
   virtual uint32_t GetBackgroundColor() const { return backgroundColor; }
   virtual int32_t GetFontIndex() const { return fontIndex; }
   virtual int GetSign() const { return hasSignOverride ? signOverride : 0; }
+  // The type of the value a typed cell holds (null for none); cells of different value
+  // types never compare their values.
+  virtual const void* ValueType() const { return nullptr; }
 
   bool SetColorMode(int32_t mode);
   bool SetColor(int32_t mode, uint32_t color);
@@ -131,7 +134,14 @@ class CellDataAtomic : public CellData {
   CellDataAtomic() = default;
   explicit CellDataAtomic(T v) : value(std::move(v)) {}
 
+  static const void* Type() {
+    static const char marker = 0;
+    return &marker;
+  }
+  const void* ValueType() const override { return Type(); }
+
   int Compare(const CellData& other) const override {
+    if (other.ValueType() != Type()) return 0;
     const auto& o = static_cast<const CellDataAtomic<T>&>(other);
     if (value < o.value) return -1;
     if (o.value < value) return 1;
@@ -172,6 +182,7 @@ int CompareCellText(const std::string& a, const std::string& b);
 
 template <>
 inline int CellDataAtomic<std::string>::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
   return CompareCellText(value, static_cast<const CellDataAtomic<std::string>&>(other).value);
 }
 
@@ -183,16 +194,19 @@ inline int CompareDoubles(double a, double b) {
 }
 template <>
 inline int CellDataAtomic<double>::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
   return CompareDoubles(value, static_cast<const CellDataAtomic<double>&>(other).value);
 }
 template <>
 inline int CellDataAtomic<std::pair<double, double>>::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
   const auto& o = static_cast<const CellDataAtomic<std::pair<double, double>>&>(other).value;
   if (int r = CompareDoubles(value.first, o.first)) return r;
   return CompareDoubles(value.second, o.second);
 }
 template <>
 inline int CellDataAtomic<std::pair<double, int32_t>>::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
   const auto& o = static_cast<const CellDataAtomic<std::pair<double, int32_t>>&>(other).value;
   if (int r = CompareDoubles(value.first, o.first)) return r;
   return value.second < o.second ? -1 : (o.second < value.second ? 1 : 0);

@@ -15,21 +15,21 @@ int32_t CellMargin(double rp) { return DpiPoints::ToPixels(rp); }
 
 namespace {
 
-constexpr int kLeft = 0, kCenter = 1, kRight = 2;
+constexpr int kCellLeft = 0, kCellCenter = 1, kCellRight = 2;
 
-RECT ShrinkRight(RECT r, double rp) {
+RECT CellShrinkRight(RECT r, double rp) {
   r.right -= CellMargin(rp);
   return r;
 }
-RECT ShrinkLeft(RECT r, double rp) {
+RECT CellShrinkLeft(RECT r, double rp) {
   r.left += CellMargin(rp);
   return r;
 }
 
-int SignOf(double v) { return (v > 0) - (v < 0); }
+int CellSignOf(double v) { return (v > 0) - (v < 0); }
 
 // Market day number and wall-clock ticks of a UTC time.
-int64_t DayOf(int64_t localTicks) {
+int64_t MarketDayOf(int64_t localTicks) {
   return localTicks / kTicksPerDay - ((localTicks % kTicksPerDay) < 0 ? 1 : 0);
 }
 
@@ -64,7 +64,7 @@ std::string PriceCellBase::GetText() const {
 int PriceCellBase::GetSign() const {
   if (sign) return (*sign)(value);
   if (hasSignOverride) return signOverride;
-  return SignOf(value);
+  return CellSignOf(value);
 }
 
 void PriceCellBase::DrawPrice(CellDrawContext& ctx, const RECT& rect, double price, int32_t minDec, int32_t maxDec,
@@ -80,14 +80,14 @@ void PriceCellBase::DrawPrice(CellDrawContext& ctx, const RECT& rect, double pri
   NumberBuffer buf;
   const std::string_view text = FormatNumberText(buf, price, PriceStyle(mn, mx, showPlus, leadingZero));
   if (storedMax == 0 || forced) {
-    ctx.Text(text, ShrinkRight(rect, 5), kRight);
+    ctx.Text(text, CellShrinkRight(rect, 5), kCellRight);
     return;
   }
   const int32_t width = rect.right - rect.left;
   const int32_t split = rect.left + width * (storedMax >= 5 ? 50 : 55) / 100;
   const size_t dot = text.find('.');
-  ctx.Text(text.substr(0, dot), RECT{rect.left, rect.top, split, rect.bottom}, kRight);
-  if (dot != std::string_view::npos) ctx.Text(text.substr(dot), RECT{split, rect.top, rect.right, rect.bottom}, kLeft);
+  ctx.Text(text.substr(0, dot), RECT{rect.left, rect.top, split, rect.bottom}, kCellRight);
+  if (dot != std::string_view::npos) ctx.Text(text.substr(dot), RECT{split, rect.top, rect.right, rect.bottom}, kCellLeft);
 }
 
 void PriceCellBase::Draw(CellDrawContext& ctx, const RECT& rect) const {
@@ -118,7 +118,7 @@ std::string SizeCellBase::GetText() const {
 void SizeCellBase::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value == 0 && !showZero) return;
   NumberBuffer buf;
-  ctx.Text(FormatIntegerText(buf, value, true, SignMode::kMinusOnly), ShrinkRight(rect, 10), kRight);
+  ctx.Text(FormatIntegerText(buf, value, true, SignMode::kMinusOnly), CellShrinkRight(rect, 10), kCellRight);
 }
 
 int SizeCellBase::GetSign() const {
@@ -137,12 +137,12 @@ std::string SignedSizeCell::GetText() const {
 void SignedSizeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value == 0 && !showZero) return;
   NumberBuffer buf;
-  ctx.Text(FormatIntegerText(buf, value, true, SignMode::kPlusUnlessNegative), ShrinkRight(rect, 10), kRight);
+  ctx.Text(FormatIntegerText(buf, value, true, SignMode::kPlusUnlessNegative), CellShrinkRight(rect, 10), kCellRight);
 }
 
 void LongCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   NumberBuffer buf;
-  ctx.Text(FormatIntegerText(buf, value, false, SignMode::kMinusOnly), ShrinkRight(rect, 10), kRight);
+  ctx.Text(FormatIntegerText(buf, value, false, SignMode::kMinusOnly), CellShrinkRight(rect, 10), kCellRight);
 }
 
 std::shared_ptr<LongCell> MakeLongCell(int32_t count) { return std::make_shared<LongCell>(count); }
@@ -166,9 +166,9 @@ void DoubleCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const std::string_view text = FormatNumberText(buf, value, {minDecimals, mx, true, true, SignMode::kMinusOnly});
   const size_t dot = text.find('.');
   const std::string_view whole = text.substr(0, dot);
-  ctx.Text(whole, RECT{rect.left, rect.top, rect.right - strip, rect.bottom}, kRight);
+  ctx.Text(whole, RECT{rect.left, rect.top, rect.right - strip, rect.bottom}, kCellRight);
   if (mx > 0 && dot != std::string_view::npos)
-    ctx.Text(text.substr(dot), RECT{rect.right - strip, rect.top, rect.right, rect.bottom}, kLeft);
+    ctx.Text(text.substr(dot), RECT{rect.right - strip, rect.top, rect.right, rect.bottom}, kCellLeft);
 }
 
 bool DoubleCell::SetValue(const CellPtr& cell, double value) {
@@ -190,7 +190,7 @@ std::string QtyCell::GetText() const {
 
 void QtyCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   NumberBuffer buf;
-  ctx.Text(FormatNumberText(buf, value, {0, 3, true, false, SignMode::kMinusOnly}), rect, kRight);
+  ctx.Text(FormatNumberText(buf, value, {0, 3, true, false, SignMode::kMinusOnly}), rect, kCellRight);
 }
 
 // ---- percentages
@@ -205,7 +205,7 @@ std::string_view PercentText(NumberBuffer& buf, double v, int32_t decimals, bool
 
 const std::shared_ptr<const std::function<int(double)>>& PercentSign() {
   static const auto* fn = new std::shared_ptr<const std::function<int(double)>>(
-      std::make_shared<const std::function<int(double)>>([](double v) { return SignOf(v); }));
+      std::make_shared<const std::function<int(double)>>([](double v) { return CellSignOf(v); }));
   return *fn;
 }
 }  // namespace
@@ -223,7 +223,7 @@ std::string PercentageCell::GetText() const {
 void PercentageCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value == 0 && !showZero) return;
   NumberBuffer buf;
-  ctx.Text(PercentText(buf, value, decimals, showPlus), rect, kCenter);
+  ctx.Text(PercentText(buf, value, decimals, showPlus), rect, kCellCenter);
 }
 
 namespace {
@@ -256,7 +256,7 @@ std::string MarginPercentageCell::GetText() const {
 void MarginPercentageCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value.first == 0 && value.second == 0 && !showZero) return;
   NumberBuffer buf;
-  ctx.Text(MarginText(buf, value, decimals, showPlus, " "), rect, kCenter);
+  ctx.Text(MarginText(buf, value, decimals, showPlus, " "), rect, kCellCenter);
 }
 
 // ---- texts
@@ -270,29 +270,29 @@ SymbolCell::SymbolCell(std::string symbol) : CellDataAtomic<std::string>(std::mo
 }
 
 void SymbolCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
-  const RECT r = ShrinkLeft(rect, 7);
+  const RECT r = CellShrinkLeft(rect, 7);
   if (displayText.empty() && !value.empty() && value[0] == '!') {
     if (auto data = SymbolDataTable::Find(value); data && data->option) displayText = OptionDescription(*data->option);
   }
   if (!displayText.empty()) {
-    ctx.Text(displayText, r, kLeft);
+    ctx.Text(displayText, r, kCellLeft);
     return;
   }
   const OptionSymbol option = OptionSymbol::Parse(value);
   if (option.isOption) {
-    ctx.Text(OptionDescriptionOfRecord(option), r, kLeft);
+    ctx.Text(OptionDescriptionOfRecord(option), r, kCellLeft);
     return;
   }
-  ctx.Text(value, r, kLeft);
+  ctx.Text(value, r, kCellLeft);
 }
 
 void StringCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (!ctx.canvas || value.empty()) return;
-  const int32_t horizontal = (flags & 0x02) ? kRight : (flags & 0x01) ? kCenter : kLeft;
+  const int32_t horizontal = (flags & 0x02) ? kCellRight : (flags & 0x01) ? kCellCenter : kCellLeft;
   int32_t vertical;
   if (flags & 0x20) vertical = (flags & 0x08) ? 2 : (flags & 0x04) ? 1 : 0;
   else vertical = (flags & 0x10) ? 3 : 4;
-  ctx.canvas->DrawTextInRect(value, ctx.font, ctx.textColor, ShrinkLeft(rect, 10), horizontal, vertical);
+  ctx.canvas->DrawTextInRect(value, ctx.font, ctx.textColor, CellShrinkLeft(rect, 10), horizontal, vertical);
 }
 
 std::shared_ptr<StringCell> MakeStringCell() { return std::make_shared<StringCell>(); }
@@ -322,7 +322,7 @@ void CharCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
     buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
   }
-  ctx.Text(std::string_view(buf, n), rect, kCenter);
+  ctx.Text(std::string_view(buf, n), rect, kCellCenter);
 }
 
 std::shared_ptr<CharCell> MakeCharCell(char c) {
@@ -362,7 +362,7 @@ std::string SideCell::GetText() const {
 
 void SideCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   const int s = GetSign();
-  ctx.Text(s > 0 ? " Buy" : s < 0 ? " Sell" : " ", rect, kLeft);
+  ctx.Text(s > 0 ? " Buy" : s < 0 ? " Sell" : " ", rect, kCellLeft);
 }
 
 std::shared_ptr<SideCell> MakeSideCell(char side) { return std::make_shared<SideCell>(side); }
@@ -415,7 +415,7 @@ std::string DayTimeCell::GetText() const {
 void DayTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value <= 0) return;
   TimeBuffer buf;
-  ctx.Text(HoursText(buf, value), rect, kCenter);
+  ctx.Text(HoursText(buf, value), rect, kCellCenter);
 }
 
 std::string MilliTimeCell::GetText() const {
@@ -427,7 +427,7 @@ std::string MilliTimeCell::GetText() const {
 void MilliTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value == 0) return;
   TimeBuffer buf;
-  ctx.Text(FormatTimePattern(buf, int64_t{value} * 10000, TimePatternHMS), rect, kCenter);
+  ctx.Text(FormatTimePattern(buf, int64_t{value} * 10000, TimePatternHMS), rect, kCellCenter);
 }
 
 std::string TimeSpanCell::GetText() const {
@@ -439,7 +439,7 @@ std::string TimeSpanCell::GetText() const {
 void TimeSpanCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (Ticks() == 0) return;
   TimeBuffer buf;
-  ctx.Text(FormatTimePattern(buf, Ticks(), TimePatternHMS), rect, kCenter);
+  ctx.Text(FormatTimePattern(buf, Ticks(), TimePatternHMS), rect, kCellCenter);
 }
 
 std::string TimeFormatCell::GetText() const {
@@ -449,34 +449,34 @@ std::string TimeFormatCell::GetText() const {
 
 void TimeFormatCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   TimeBuffer buf;
-  ctx.Text(FormatTimePattern(buf, MarketLocalTicks(Ticks()), pattern ? *pattern : TimePatternHMS), rect, kCenter);
+  ctx.Text(FormatTimePattern(buf, MarketLocalTicks(Ticks()), pattern ? *pattern : TimePatternHMS), rect, kCellCenter);
 }
 
 std::string TimeCell::GetText() const {
   if (Ticks() == 0) return {};
   TimeBuffer buf;
-  return std::string(TimeOrDate(buf, Ticks(), DayOf(MarketLocalTicks(Ticks())) == CurrentDayNumber()));
+  return std::string(TimeOrDate(buf, Ticks(), MarketDayOf(MarketLocalTicks(Ticks())) == CurrentDayNumber()));
 }
 
 void TimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (Ticks() == 0) return;
   TimeBuffer buf;
-  ctx.Text(TimeOrDate(buf, Ticks(), ctx.nowTicks - Ticks() < kRecentTicks), rect, kCenter);
+  ctx.Text(TimeOrDate(buf, Ticks(), ctx.nowTicks - Ticks() < kRecentTicks), rect, kCellCenter);
 }
 
 std::string ExecutionTimeCell::GetText() const {
   if (Ticks() == 0) return {};
   TimeBuffer buf;
-  return std::string(TimeOrDate(buf, Ticks(), DayOf(MarketLocalTicks(Ticks())) == CurrentDayNumber()));
+  return std::string(TimeOrDate(buf, Ticks(), MarketDayOf(MarketLocalTicks(Ticks())) == CurrentDayNumber()));
 }
 
 void ExecutionTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (Ticks() == 0) return;
-  const int64_t day = DayOf(MarketLocalTicks(Ticks()));
+  const int64_t day = MarketDayOf(MarketLocalTicks(Ticks()));
   if (day < ctx.today) {
-    ctx.Text("Overnight", rect, kCenter);
+    ctx.Text("Overnight", rect, kCellCenter);
     return;
   }
   TimeBuffer buf;
-  ctx.Text(TimeOrDate(buf, Ticks(), day == ctx.today), rect, kCenter);
+  ctx.Text(TimeOrDate(buf, Ticks(), day == ctx.today), rect, kCellCenter);
 }

@@ -57,7 +57,7 @@ int RowData::CompareBy(const RowData& other, const std::vector<ColumnSpec>& sort
 }
 
 namespace {
-COLORREF MixColors(double w, COLORREF a, COLORREF b) {
+COLORREF MixRowColors(double w, COLORREF a, COLORREF b) {
   COLORREF out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const double v = w * ((a >> shift) & 0xFF) + (1 - w) * ((b >> shift) & 0xFF);
@@ -107,7 +107,7 @@ void RowData::DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const RE
       const uint32_t id = cell->GetTextColor();
       text = ctx.Resolve(id == GridColor::kDefault ? GridColor::kText : id);
     }
-    if (IsDimmed()) text = MixColors(0.7, text, background);
+    if (IsDimmed()) text = MixRowColors(0.7, text, background);
     ctx.textColor = text;
     ctx.backgroundColor = background;
     if (bg != GridColor::kDefault && ctx.canvas) ctx.canvas->GetView().FillRectColorRef(cellRect, background);

@@ -13,7 +13,7 @@ using gridtest::CellCanvas;
 using gridtest::DrawnText;
 
 namespace {
-constexpr uint32_t L = 0, R = 2, C = 6;  // recorded alignments
+constexpr uint32_t kAtLeft = 0, kAtRight = 2, kAtCentre = 6;  // recorded alignments
 constexpr COLORREF kInk = 0x102030;
 
 std::shared_ptr<PriceCell> Price(double v, int mn, int mx, bool leadingZero = false, bool showZero = true,
@@ -22,11 +22,6 @@ std::shared_ptr<PriceCell> Price(double v, int mn, int mx, bool leadingZero = fa
   c->leadingZero = leadingZero;
   c->showZero = showZero;
   c->allowTwoDecimals = allowTwo;
-  return c;
-}
-template <class T>
-std::shared_ptr<T> With(std::shared_ptr<T> c, void (*set)(T&)) {
-  set(*c);
   return c;
 }
 }  // namespace
@@ -73,49 +68,49 @@ TEST(GridCellsTest, DrawnTextsAndPlaces) {
     std::vector<DrawnText> want;
     const char* text;
   } cases[] = {
-      {"price split at 55%", Price(12.5, 2, 4), false, {{"12", 55, R, kInk}, {".50", 55, L, kInk}}, "12.50"},
-      {"price split at 50%", Price(12.5, 2, 5), false, {{"12", 50, R, kInk}, {".50", 50, L, kInk}}, "12.50"},
-      {"no leading zero", Price(0.5, 2, 4), false, {{".50", 55, L, kInk}}, ".50"},
-      {"two-decimal setting", Price(1.23456, 2, 4), true, {{"1.23", 95, R, kInk}}, "1.2346"},
+      {"price split at 55%", Price(12.5, 2, 4), false, {{"12", 55, kAtRight, kInk}, {".50", 55, kAtLeft, kInk}}, "12.50"},
+      {"price split at 50%", Price(12.5, 2, 5), false, {{"12", 50, kAtRight, kInk}, {".50", 50, kAtLeft, kInk}}, "12.50"},
+      {"no leading zero", Price(0.5, 2, 4), false, {{".50", 55, kAtLeft, kInk}}, ".50"},
+      {"two-decimal setting", Price(1.23456, 2, 4), true, {{"1.23", 95, kAtRight, kInk}}, "1.2346"},
       {"two decimals not allowed", Price(1.23456, 2, 4, false, true, false), true,
-       {{"1", 55, R, kInk}, {".2346", 55, L, kInk}}, "1.2346"},
-      {"price without decimals", Price(1234, 0, 0, true), false, {{"1,234", 95, R, kInk}}, "1,234"},
-      {"zero price shown", Price(0, 2, 2), false, {{".00", 55, L, kInk}}, ".00"},
+       {{"1", 55, kAtRight, kInk}, {".2346", 55, kAtLeft, kInk}}, "1.2346"},
+      {"price without decimals", Price(1234, 0, 0, true), false, {{"1,234", 95, kAtRight, kInk}}, "1,234"},
+      {"zero price shown", Price(0, 2, 2), false, {{".00", 55, kAtLeft, kInk}}, ".00"},
       {"zero price hidden", Price(0, 2, 2, false, false), false, {}, ""},
       {"1e300 without overflow", Price(1e300, 0, 0, true), false, {}, nullptr},
-      {"size", MakeSizeCell(1234567), false, {{"1,234,567", 90, R, kInk}}, "1,234,567"},
+      {"size", MakeSizeCell(1234567), false, {{"1,234,567", 90, kAtRight, kInk}}, "1,234,567"},
       {"zero size hidden", MakeSizeCell(0), false, {}, ""},
-      {"signed size", std::make_shared<SignedSizeCell>(5), false, {{"+5", 90, R, kInk}}, "+5"},
-      {"signed size negative", std::make_shared<SignedSizeCell>(-5), false, {{"-5", 90, R, kInk}}, "-5"},
-      {"count", MakeLongCell(1234567), false, {{"1234567", 90, R, kInk}}, "1234567"},
-      {"quantity", std::make_shared<QtyCell>(1.23456), false, {{"1.235", 100, R, kInk}}, "1.235"},
+      {"signed size", std::make_shared<SignedSizeCell>(5), false, {{"+5", 90, kAtRight, kInk}}, "+5"},
+      {"signed size negative", std::make_shared<SignedSizeCell>(-5), false, {{"-5", 90, kAtRight, kInk}}, "-5"},
+      {"count", MakeLongCell(1234567), false, {{"1234567", 90, kAtRight, kInk}}, "1234567"},
+      {"quantity", std::make_shared<QtyCell>(1.23456), false, {{"1.235", 100, kAtRight, kInk}}, "1.235"},
       {"double aligned on its fraction strip", MakeDoubleCell(3.5, 2), false,
-       {{"3", 80, R, kInk}, {".50", 80, L, kInk}}, "3.50"},
+       {{"3", 80, kAtRight, kInk}, {".50", 80, kAtLeft, kInk}}, "3.50"},
       {"percentage with plus", std::make_shared<PercentageCell>(1.5, 2, true, true), false,
-       {{"+1.50%", 50, C, kInk}}, "+1.50%"},
+       {{"+1.50%", 50, kAtCentre, kInk}}, "+1.50%"},
       {"percentage negative", std::make_shared<PercentageCell>(-1.5, 2, true, true), false,
-       {{"-1.50%", 50, C, kInk}}, "-1.50%"},
+       {{"-1.50%", 50, kAtCentre, kInk}}, "-1.50%"},
       {"percentage rounding to zero", std::make_shared<PercentageCell>(-0.004, 2, true, true), false,
-       {{"+0.00%", 50, C, kInk}}, "+0.00%"},
+       {{"+0.00%", 50, kAtCentre, kInk}}, "+0.00%"},
       {"zero percentage hidden but its text kept", std::make_shared<PercentageCell>(0, 1, false, false), false, {},
        "0.0%"},
       {"two margin percentages", std::make_shared<MarginPercentageCell>(std::pair{25.0, 50.0}, 0, false, true), false,
-       {{"25% 50%", 50, C, kInk}}, "25%, 50%"},
+       {{"25% 50%", 50, kAtCentre, kInk}}, "25%, 50%"},
       {"equal margin percentages", std::make_shared<MarginPercentageCell>(std::pair{25.0, 25.0}, 0, false, true),
-       false, {{"25%", 50, C, kInk}}, "25%"},
-      {"day time over 24 hours", std::make_shared<DayTimeCell>(90061), false, {{"25:01:01", 50, C, kInk}},
+       false, {{"25%", 50, kAtCentre, kInk}}, "25%"},
+      {"day time over 24 hours", std::make_shared<DayTimeCell>(90061), false, {{"25:01:01", 50, kAtCentre, kInk}},
        "25:01:01"},
       {"day time zero", std::make_shared<DayTimeCell>(0), false, {}, ""},
       {"milli time", std::make_shared<MilliTimeCell>((9 * 3600 + 30 * 60 + 5) * 1000), false,
-       {{"09:30:05", 50, C, kInk}}, "09:30:05"},
-      {"buy side", MakeSideCell('B'), false, {{" Buy", 0, L, kInk}}, "Buy"},
-      {"sell side", MakeSideCell('S'), false, {{" Sell", 0, L, kInk}}, "Sell"},
-      {"no side", MakeSideCell('X'), false, {{" ", 0, L, kInk}}, ""},
-      {"text left with margin", std::make_shared<StringCell>("abc"), false, {{"abc", 10, L, kInk}}, "abc"},
-      {"text right", std::make_shared<StringCell>("abc", 0x26), false, {{"abc", 100, R, kInk}}, "abc"},
-      {"text centred", std::make_shared<StringCell>("abc", 0x25), false, {{"abc", 55, C, kInk}}, "abc"},
-      {"symbol", std::make_shared<SymbolCell>("IBM"), false, {{"IBM", 7, L, kInk}}, "IBM"},
-      {"character", std::make_shared<CharCell>(U'\u00e9'), false, {{"\u00e9", 50, C, kInk}}, "\u00e9"},
+       {{"09:30:05", 50, kAtCentre, kInk}}, "09:30:05"},
+      {"buy side", MakeSideCell('B'), false, {{" Buy", 0, kAtLeft, kInk}}, "Buy"},
+      {"sell side", MakeSideCell('S'), false, {{" Sell", 0, kAtLeft, kInk}}, "Sell"},
+      {"no side", MakeSideCell('X'), false, {{" ", 0, kAtLeft, kInk}}, ""},
+      {"text left with margin", std::make_shared<StringCell>("abc"), false, {{"abc", 10, kAtLeft, kInk}}, "abc"},
+      {"text right", std::make_shared<StringCell>("abc", 0x26), false, {{"abc", 100, kAtRight, kInk}}, "abc"},
+      {"text centred", std::make_shared<StringCell>("abc", 0x25), false, {{"abc", 55, kAtCentre, kInk}}, "abc"},
+      {"symbol", std::make_shared<SymbolCell>("IBM"), false, {{"IBM", 7, kAtLeft, kInk}}, "IBM"},
+      {"character", std::make_shared<CharCell>(U'\u00e9'), false, {{"\u00e9", 50, kAtCentre, kInk}}, "\u00e9"},
   };
   CellCanvas canvas;
   for (const Case& c : cases) {
@@ -167,7 +162,7 @@ TEST(GridCellsTest, TimesByAgeAndDay) {
     }
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].text, c.drawn);
-    EXPECT_EQ(drawn[0].align, C);
+    EXPECT_EQ(drawn[0].align, kAtCentre);
   }
   // The text of an old time is its date (the calendar day is not today's).
   EXPECT_EQ(TimeCell(when).GetText(), "03/07/24");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "ui/grid/GridCells.h"
 
@@ -92,6 +93,11 @@ TEST(RowDataTest, AtomicCellsCompareAndChange) {
   EXPECT_EQ(a.Compare(b), -1);
   EXPECT_EQ(a.Compare(c), 1);
   EXPECT_EQ(StringCell("\xff").Compare(StringCell("a")), 1);  // bytes compare unsigned
+  // Cells of another value type in the same column tie instead of reading the wrong value.
+  EXPECT_EQ(a.Compare(*MakePriceCell(1, {2, 2})), 0);
+  EXPECT_EQ(MakePriceCell(1, {2, 2})->Compare(a), 0);
+  EXPECT_EQ(MakeLongCell(1)->Compare(*MakeSizeCell(0)), 0);
+  EXPECT_EQ(MakeLongCell(1)->Compare(*MakeLongCell(0)), 1);
   EXPECT_TRUE(a.SetIfChangedCStr("x"));
   EXPECT_FALSE(a.SetIfChangedCStr("x"));
   EXPECT_FALSE(a.SetIfChangedMove(std::string("x")));

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "GridTestSupport.h"
+#include "runtime/TimeZoneInfo.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/RowData.h"
+
+using gridtest::CellCanvas;
+using gridtest::DrawnText;
+
+namespace {
+
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+
+struct StyleColors : GridColorResolver {
+  COLORREF ResolveColor(uint32_t c) const override {
+    switch (c) {
+      case GridColor::kText: return 0x0000AA;
+      case GridColor::kUp: return 0x00AA00;
+      case GridColor::kRule: return 0x777777;
+      case GridColor::kBackground: return 0xFFFFFF;
+      default: return 0x123456;
+    }
+  }
+};
+
+class DimRow : public RowData {
+ public:
+  DimRow() : RowData(0, true) {}
+  bool IsDimmed() const override { return true; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_countAllocations) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(RowDrawTest, RowsDrawTheirCellsInTheirColumnsWithResolvedColours) {
+  CellCanvas canvas;
+  StyleColors colors;
+  canvas.ctx.colors = &colors;
+  canvas.ctx.backgroundColor = 0xFFFFFF;
+  const auto sym = ColumnID::Get("DrawSym"), size = ColumnID::Get("DrawSize"), none = ColumnID::Get("DrawNone");
+  std::vector<ColumnSpec> columns{ColumnSpec(sym, "", 50), ColumnSpec(size, "", 50), ColumnSpec(none, "", 50)};
+  std::vector<std::pair<int32_t, int32_t>> spans{{0, 60}, {60, 160}, {160, 200}};
+
+  RowData row(0, true);
+  row.SetCell(sym, std::make_shared<SymbolCell>("IBM"));
+  auto up = MakeSizeCell(100);
+  up->SetColorMode(1);
+  row.SetCell(size, up);
+  RowDrawArgs args{&canvas.ctx, RECT{0, 0, 200, 20}, RECT{0, 0, 200, 20}, &columns, &spans, true};
+  gridtest::TextLog().clear();
+  row.DrawRow(args);
+  // The second cell starts after its one-pixel rule and takes the up colour by its sign.
+  EXPECT_EQ(gridtest::TextLog(),
+            (std::vector<DrawnText>{{"IBM", 7, 0, 0x0000AA}, {"100", 150, 2, 0x00AA00}}));
+  EXPECT_EQ(canvas.canvas->GetView().Row(5)[60] & 0xFFFFFF, 0x777777u);
+  EXPECT_EQ(canvas.ctx.textColor, 0x102030u);  // restored after each cell
+
+  // Clipped by the update rectangle: only the first column draws.
+  args.updateRect = RECT{0, 0, 50, 20};
+  gridtest::TextLog().clear();
+  row.DrawRow(args);
+  ASSERT_EQ(gridtest::TextLog().size(), 1u);
+
+  // Comparison colours win over the sign; a dimmed row mixes 70 % toward the background.
+  DimRow dim;
+  auto compared = MakeSizeCell(5);
+  compared->compareOn = true;
+  compared->compareValue = 1;
+  compared->compareReference = 2;
+  compared->colorBelow = 0x000000;
+  dim.SetCell(size, compared);
+  args.updateRect = args.rowRect;
+  gridtest::TextLog().clear();
+  dim.DrawRow(args);
+  ASSERT_EQ(gridtest::TextLog().size(), 1u);
+  EXPECT_EQ(gridtest::TextLog()[0].colour, 0x4D4D4Du);  // 0.3 of white
+}
+
+TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
+  CellCanvas canvas;
+  // The plain engine renderer: the recording one keeps copies of the texts.
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<OffDrawGraphics::FixedAdvanceTextRenderer>(); });
+  canvas.canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 20});
+  canvas.ctx.canvas = canvas.canvas.get();
+  const CellTime noon{CellTicks((DaysFromCivil(2024, 3, 7) * 86400 + 17 * 3600) * 10000000LL)};
+  canvas.ctx.nowTicks = noon.time_since_epoch().count();
+  std::vector<CellPtr> cells{MakePriceCell(1234.5678, {2, 4}), MakeSizeCell(1234567),
+                             std::make_shared<PercentageCell>(-1.5, 2, true, true), MakeDoubleCell(3.25, 2),
+                             std::make_shared<DayTimeCell>(90061), std::make_shared<TimeCell>(noon),
+                             MakePriceCell(1e300, {2, 2})};
+  auto drawAll = [&] {
+    for (const CellPtr& c : cells) c->Draw(canvas.ctx, RECT{0, 0, 380, 20});
+  };
+  drawAll();  // the text surface and the renderer are made on first use
+  gridtest::TextLog().reserve(64);
+  gridtest::TextLog().clear();
+  g_allocations = 0;
+  g_countAllocations = true;
+  drawAll();
+  g_countAllocations = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Inside bid/ask cells: one cell split into two halves, each drawn by its own slot.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "ui/grid/CellData.h"
+
+namespace InsideCellDetail {
+
+template <class T>
+class InsideCell : public CellDataAtomic<std::pair<T, T>> {
+ public:
+  explicit InsideCell(std::pair<T, T> v) : CellDataAtomic<std::pair<T, T>>(v) {}
+
+  // The left half gets the first value, the right half the second.
+  void Draw(CellDrawContext& ctx, const RECT& rect) const override {
+    const int32_t mid = rect.left + (rect.right - rect.left) / 2;
+    DrawFirst(ctx, RECT{rect.left, rect.top, mid, rect.bottom}, this->value.first);
+    DrawSecond(ctx, RECT{mid, rect.top, rect.right, rect.bottom}, this->value.second);
+  }
+  virtual void DrawFirst(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
+  virtual void DrawSecond(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
+};
+
+}  // namespace InsideCellDetail
+
+class InsidePriceCell : public InsideCellDetail::InsideCell<double>,
+                        public nb_adt::algebra_case<CellData, InsidePriceCell> {
+ public:
+  InsidePriceCell(std::pair<double, double> prices, int32_t minDecimals, int32_t maxDecimals)
+      : InsideCell<double>(prices), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
+  std::string GetText() const override;
+  void DrawFirst(CellDrawContext& ctx, const RECT& rect, double price) const override;
+  void DrawSecond(CellDrawContext& ctx, const RECT& rect, double price) const override;
+  int32_t minDecimals;
+  int32_t maxDecimals;
+};
+
+class InsideSizeCell : public InsideCellDetail::InsideCell<int32_t>,
+                       public nb_adt::algebra_case<CellData, InsideSizeCell> {
+ public:
+  explicit InsideSizeCell(std::pair<int32_t, int32_t> sizes) : InsideCell<int32_t>(sizes) {}
+  std::string GetText() const override;
+  void DrawFirst(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
+  void DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
+};

@@ -1,0 +1,83 @@
+#include "ui/grid/SymbolRowMixin.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/orders/SymData.h"
+#include "platform/gui/Wnd.h"
+#include "ui/draw/PseudoSymbolRegistry.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVBaseWnd.h"
+
+namespace {
+
+bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }
+
+// The underlier of known option data; empty when the data is not there.
+std::string UnderlierOf(const std::shared_ptr<const SymData>& data) {
+  if (!data || data->symbol.empty()) return {};
+  if (data->option && !data->option->underlierSymbol.empty()) return data->option->underlierSymbol;
+  if (data->underlier) return data->underlier->symbol;
+  return {};
+}
+
+std::shared_ptr<Group> FocusedGroup() {
+  if (CWnd* focus = CWnd::GetFocus())
+    if (auto* tool = dynamic_cast<QVBaseWnd*>(focus))
+      if (auto group = tool->GetGroup()) return group;
+  return GroupManager::Instance().GetGroupZero();
+}
+
+}  // namespace
+
+SymbolRowMixin::GroupSource& SymbolRowMixin::TargetGroup() {
+  static GroupSource source = FocusedGroup;
+  return source;
+}
+
+void SymbolRowMixin::RequestData(const std::string& sym, DataCallback done) {
+  auto callback = [done = std::move(done)](const std::shared_ptr<const SymData>& data) {
+    if (data && !data->symbol.empty()) done(data);
+  };
+  if (pending && !pending->Completed()) {
+    pending->AddCallback(std::move(callback));
+    return;
+  }
+  pending = SymDataRequest::Make(sym, std::move(callback));
+  pending->Start();
+}
+
+void SymbolRowMixin::SetSymHere(const std::string& sym, Callback callback) {
+  if (sym.empty()) return;
+  std::shared_ptr<Group> group = TargetGroup() ? TargetGroup()() : nullptr;
+  if (group) {
+    if (IsOptionText(sym)) {
+      auto data = SymbolDataTable::Find(sym);
+      if (std::string under = UnderlierOf(data); !under.empty()) {
+        group->SetSymbol(under, 0, sym, callback);
+      } else if (sym != group->GetSymbol()) {
+        std::weak_ptr<Group> weakGroup = group;
+        RequestData(sym, [weakGroup, sym, callback](const std::shared_ptr<const SymData>& arrived) {
+          auto g = weakGroup.lock();
+          std::string under = UnderlierOf(arrived);
+          if (g && !under.empty()) g->SetSymbol(under, 0, sym, callback);
+        });
+      }
+    } else if (sym != group->GetSymbol()) {
+      group->SetSymbol(sym, 0, "", callback);
+    }
+  }
+  AppLog("StockEnter:", sym);
+}
+
+void SymbolRowMixin::OnSymSelected() {
+  auto& recent = PseudoSymbolRegistry::Instance();
+  if (!symbol.empty()) {
+    const bool known = !IsOptionText(symbol) || SymbolDataTable::Find(symbol) != nullptr;
+    if (known) {
+      recent.Add(symbol);
+    } else {
+      RequestData(symbol, [](const std::shared_ptr<const SymData>& data) { PseudoSymbolRegistry::Instance().Add(data->symbol); });
+    }
+  }
+  recent.Add(symbol);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Mixed into rows that carry a symbol: sends it to the focused window's link group and
+// records it in the recent-symbols list, fetching an option's symbol data when needed.
+#include <functional>
+#include <memory>
+#include <string>
+
+class Group;
+class GroupMember;
+class SymDataRequest;
+struct SymData;
+
+class SymbolRowMixin {
+ public:
+  using Callback = std::function<void(GroupMember*)>;
+
+  explicit SymbolRowMixin(std::string symbol = {}) : symbol(std::move(symbol)) {}
+  virtual ~SymbolRowMixin() = default;
+
+  void SetSymHere(const std::string& symbol, Callback callback);
+  void SetSymHereDefault() { SetSymHere(symbol, {}); }
+  void OnSymSelected();
+
+  // The group symbols go to: the focused tool window's group, else group 0.
+  using GroupSource = std::function<std::shared_ptr<Group>()>;
+  static GroupSource& TargetGroup();
+
+  std::string symbol;
+  std::shared_ptr<SymDataRequest> pending;
+
+ private:
+  // Asks for the symbol's data (joining a pending request) and runs done when it arrives.
+  using DataCallback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  void RequestData(const std::string& symbol, DataCallback done);
+};

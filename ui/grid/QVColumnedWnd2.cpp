@@ -14,6 +14,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 namespace {
@@ -73,23 +74,29 @@ void QVColumnedWnd2Impl::SetStyleDefaults() {
   s.LA.defaultValue = false;
   s.LA.Set(false);
   // The kind's defaults.
-  const auto& k = owner.KindDefaults();
-  s.FNS.defaultValue = Tp(k.fontSize);
-  s.FNS.Set(Tp(k.fontSize));
-  s.FNN.defaultValue = k.fontFace;
-  s.FNN.Set(k.fontFace);
-  number(s.FNL, k.fontStyle);
+  const auto& k = owner.Kind();
+  s.FNS.defaultValue = Tp(k.listFontSize);
+  s.FNS.Set(Tp(k.listFontSize));
+  s.FNN.defaultValue = k.listFontName;
+  s.FNN.Set(k.listFontName);
+  number(s.FNL, k.listFontStyle);
   s.HFNS.defaultValue = Tp(k.headerFontSize);
   s.HFNS.Set(Tp(k.headerFontSize));
-  s.HFNN.defaultValue = k.headerFontFace;
-  s.HFNN.Set(k.headerFontFace);
+  s.HFNN.defaultValue = k.headerFontName;
+  s.HFNN.Set(k.headerFontName);
   number(s.HFNL, k.headerFontStyle);
-  s.HV.defaultValue = k.headerVisible;
-  s.HV.Set(k.headerVisible);
+  s.HV.defaultValue = k.headerShown;
+  s.HV.Set(k.headerShown);
   number(s.SCH, k.horizontalScroll);
   number(s.SCV, k.verticalScroll);
-  s.COLS.defaultValue = k.columns;
-  s.COLS.Set(k.columns);
+  const auto columns = owner.DefaultColumns();
+  s.COLS.defaultValue = columns;
+  s.COLS.Set(columns);
+}
+
+void QVColumnedWnd2Impl::SubstituteLegacyFonts() {
+  auto& s = style;
+  ::SubstituteLegacyFonts(s.FNN, s.FNS, s.FNL, s.HFNN, s.HFNS, s.HFNL, PointsToPixelsDirect(s.FNS.Points()));
 }
 
 void QVColumnedWnd2Impl::BuildFonts() {
@@ -139,13 +146,25 @@ QVColumnedWnd2::~QVColumnedWnd2() {
 ColumnedListBox* QVColumnedWnd2::ListBox() { return grid_->list.get(); }
 ColumnedHeaderCtrl* QVColumnedWnd2::Header() { return grid_->header.get(); }
 
-const QVColumnedWnd2::KindSettings& QVColumnedWnd2::KindDefaults() const {
-  static const KindSettings defaults;
-  return defaults;
+const LayoutColumnedWnd2& QVColumnedWnd2::Kind() const {
+  static const LayoutColumnedWnd2 plain;
+  return kind_ ? *kind_ : plain;
+}
+
+bool QVColumnedWnd2::AllowsMultipleSelection() const { return Kind().multipleSelection; }
+bool QVColumnedWnd2::HasVariableRowHeights() const { return Kind().variableLineHeights; }
+bool QVColumnedWnd2::ColumnsChangeable() const { return Kind().columnsChangeable; }
+bool QVColumnedWnd2::HeaderAllowed() const { return Kind().headerAllowed; }
+
+ColumnSpecList QVColumnedWnd2::DefaultColumns() const {
+  const ColumnSpecList* set = Kind().FindColumnSet("Default");
+  return set ? *set : ColumnSpecList();
 }
 
 bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   auto& g = *grid_;
+  // Grid kinds are always made from a columned layout.
+  kind_ = std::static_pointer_cast<LayoutColumnedWnd2>(layout);
   g.RegisterStyle(*this);
   g.SetStyleDefaults();
   if (!QVBaseWnd2::Create(std::move(layout))) return false;
@@ -169,6 +188,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
 void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
   QVBaseWnd2::SetEmbedString(version, text);
   LoadColumns();
+  if (grid_->style.HFNN.value.empty()) grid_->SubstituteLegacyFonts();
   grid_->UpdateDerivedColors();
 }
 
@@ -221,6 +241,7 @@ void QVColumnedWnd2::UpdateWnd() {
   bool coloursChanged = false;
   bool cascadeChanged = false;
   g.UpdateDerivedColors(&coloursChanged);
+  if (g.style.HFNN.value.empty()) g.SubstituteLegacyFonts();
   QVBaseWnd2::OnEmbedApply();
   g.hvApplied = g.style.HV.value;
   if (g.list && g.list->GetSafeHwnd()) {
@@ -272,8 +293,8 @@ void QVColumnedWnd2::ApplyMargins() {
 }
 
 int QVColumnedWnd2::ColumnPixelWidth(const ColumnSpec& spec) const {
-  // Unset widths (non-finite or huge ones read as unset) take the default width.
-  return std::max(5, DpiPoints::ToPixels(LayoutColumnWidth(spec, nullptr)));
+  // Unset widths (non-finite or huge ones read as unset) take the catalogue's default width.
+  return std::max(5, DpiPoints::ToPixels(LayoutColumnWidth(spec, Kind().FindColumn(spec.id))));
 }
 
 RECT QVColumnedWnd2::GetContentSize() {
@@ -702,7 +723,8 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MOUSEWHEEL:
-      if (g.vScroll && g.vScroll->GetSafeHwnd() && g.vScroll->IsWindowVisible() && g.list) {
+      if (Kind().wheelScrolling && g.vScroll && g.vScroll->GetSafeHwnd() && g.vScroll->IsWindowVisible() &&
+          g.list) {
         g.wheelRemainder += static_cast<int16_t>(HIWORD(wParam));
         const int lines = g.wheelRemainder / 40;
         g.wheelRemainder %= 40;
@@ -732,7 +754,7 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void QVColumnedWnd2::OnHeaderItemClick(int item) {
   auto& g = *grid_;
-  if (g.style.SCV.value == 3 || item < 0) return;
+  if (!Kind().sortByHeader || g.style.SCV.value == 3 || item < 0) return;
   auto specs = g.style.COLS.value;
   const int index = g.SpecIndexOfItem(item);
   if (index < 0 || index >= static_cast<int>(specs.size())) return;

@@ -20,6 +20,7 @@ struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
 class ColumnImpl;
+class LayoutColumnedWnd2;
 class QVColumnMargin;
 class ColumnID;
 class QVColumnedWnd2;
@@ -159,20 +160,10 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual void WriteHeaderLine(std::ostream& out);
   virtual void WriteRowLine(std::ostream& out, const Row& row);
 
-  // What a new window of the kind starts with.
-  struct KindSettings {
-    double fontSize = 9.0;
-    std::string fontFace = "Arial";
-    int32_t fontStyle = 2;
-    double headerFontSize = 0.0;
-    std::string headerFontFace;
-    int32_t headerFontStyle = 1;
-    bool headerVisible = true;
-    int32_t horizontalScroll = 1;
-    int32_t verticalScroll = 1;
-    std::vector<ColumnSpec> columns;
-  };
-  virtual const KindSettings& KindDefaults() const;
+  // The kind's descriptor: what it offers and starts with (a plain one when the window
+  // was made from another layout).
+  const LayoutColumnedWnd2& Kind() const;
+  std::vector<ColumnSpec> DefaultColumns() const;
   // A spec's width in pixels: unset, non-finite or huge widths take the default width.
   int ColumnPixelWidth(const ColumnSpec& spec) const;
   // Header clicks step the clicked column's sort state.
@@ -204,11 +195,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   std::vector<std::pair<int, Row>> GetVisibleMarginRows();
   bool IsRowShown(const Row& row);
 
-  // Kind properties (the kind descriptor answers these once it is wired).
-  virtual bool AllowsMultipleSelection() const { return true; }
-  virtual bool HasVariableRowHeights() const { return false; }
-  virtual bool ColumnsChangeable() const { return true; }
-  virtual bool HeaderAllowed() const { return true; }
+  // Switches of the kind.
+  bool AllowsMultipleSelection() const;
+  bool HasVariableRowHeights() const;
+  bool ColumnsChangeable() const;
+  bool HeaderAllowed() const;
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
   ColumnedListBox* ListBox();
@@ -218,6 +209,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  std::shared_ptr<LayoutColumnedWnd2> kind_;
   // The header items, sort columns and shown columns follow COLS.
   void ApplyColumns(bool cascadeChanged);
   void OnHeaderItemChanged(int item);

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "config/QVConfig.h"
+#include "commands/QVPermissions.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
 #include "ui/grid/ColumnImpl.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 namespace {
@@ -64,7 +66,7 @@ void QVColumnedWnd2::LoadColumns() {
   auto& g = *grid_;
   auto& cols = g.style.COLS;
   if (cols.value.empty()) {
-    cols.Set(KindDefaults().columns);
+    cols.Set(DefaultColumns());
   } else {
     QVConfig* config = QVConfig::current;
     const bool migrate = config && config->Trading().ColumnNamesVersion.value <
@@ -90,7 +92,16 @@ void QVColumnedWnd2::ApplyColumns(bool cascadeChanged) {
     for (int i = 0; i < count; ++i) identity[static_cast<size_t>(i)] = i;
     header.SetOrderArray(count, identity.data());
   }
-  if (g.style.COLS.value.empty()) g.style.COLS.Set(KindDefaults().columns);
+  // Columns the user may not see are dropped; none left: the kind's defaults.
+  ColumnSpecList kept;
+  for (const auto& spec : g.style.COLS.value) {
+    const ColumnDef* def = Kind().FindColumn(spec.id);
+    if (!def || QVPermissions::IsPermitted(QVConfig::current, def->permission)) kept.push_back(spec);
+  }
+  if (kept.empty())
+    g.style.COLS.Set(DefaultColumns());
+  else if (kept.size() != g.style.COLS.value.size())
+    g.style.COLS.Set(kept);
 
   const bool cascade = g.style.SCV.value == 3;
   auto specs = g.style.COLS.value;
@@ -143,8 +154,9 @@ void QVColumnedWnd2::ApplyColumns(bool cascadeChanged) {
 }
 
 std::string QVColumnedWnd2::ToolTipText(const ColumnSpec& spec) {
-  // The catalogue caption comes with the kind's descriptor; unknown columns show no tip.
-  return {};
+  // The catalogue's caption with the column's argument; unknown columns show no tip.
+  const ColumnDef* def = spec.id ? Kind().FindColumn(spec.id) : nullptr;
+  return def ? def->CaptionFor(*spec.id) : std::string();
 }
 
 void QVColumnedWnd2::SyncColumnWidthsFromHeader() {

@@ -52,6 +52,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   COLORREF ResolveColor(uint32_t color) const override { return owner.ResolveColor(color); }
   // The list font table: entry 0 none, 1 the font with FNL's style, 2 bold, 3 italic, 4 both.
   void BuildFonts();
+  // Settings from before the header had its own font: the header follows the list font.
+  void SubstituteLegacyFonts();
 
   // Registers every style key at level 0 and sets the defaults.
   void RegisterStyle(ConfigEmbed& embed);

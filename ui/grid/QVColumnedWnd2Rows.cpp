@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/controls/NBScrollBar.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_shared<QVColumnedWnd2Impl>(*this)) {}
@@ -116,17 +117,9 @@ void QVColumnedWnd2Impl::ScheduleUpdate() {
 }
 
 bool QVColumnedWnd2Impl::PassesFilters(const Row& row) const {
-  int most = 0, least = 0;
-  for (const auto& filter : filters) {
-    const int vote = filter->Vote(row);
-    most = std::max(most, vote);
-    least = std::min(least, vote);
-  }
-  // In 64 bits: the magnitude of the smallest int does not fit in an int.
-  const int64_t against = -static_cast<int64_t>(least);
-  if (most > against) return true;
-  if (most < against) return false;
-  return defaultVerdict;
+  FilterVoteTally tally;
+  for (const auto& filter : filters) tally.Add(filter->Vote(row));
+  return tally.Admits(defaultVerdict);
 }
 
 void QVColumnedWnd2Impl::RunUpdate() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "commands/QVPermissions.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
@@ -88,6 +89,23 @@ TEST_F(GridColumnsTest, CaptionsMigrateByPrefixAndRenameTable) {
   QVConfig::current = saved;
 }
 
+TEST_F(GridColumnsTest, RefusedColumnsAreDroppedAndNoneLeftFallsBackToTheDefaults) {
+  auto kind = MakeKind(400, 200);
+  const auto secret = ColumnID::Get("SECRET");
+  ColumnDef def(secret, "Secret Thing", 50.0, "Group");
+  def.permission = QVPermissions::kInvert;  // never permitted
+  kind->catalogue[secret] = def;
+  kind->catalogue[ColumnID::Get("KEY")] = ColumnDef(ColumnID::Get("KEY"), "Key Value", 40.0, "Group");
+  auto& w = Open(std::make_unique<TestGridWnd>(), kind);
+  w.SetColumnSpecs({ColumnSpec(secret, "Secret", 50.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)});
+  w.UpdateWnd();
+  EXPECT_EQ(Captions(w), (std::vector<std::string>{"Key"}));
+  EXPECT_EQ(w.ToolTipText(w.GetColumnSpecs()[0]), "Key Value");
+  w.SetColumnSpecs({ColumnSpec(secret, "Secret", 50.0)});
+  w.UpdateWnd();
+  EXPECT_EQ(Captions(w), (std::vector<std::string>{"Name", "Key"}));
+}
+
 TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {
   auto& w = Open();
   auto& header = *w.Header();
@@ -120,14 +138,8 @@ TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {
 }
 
 TEST_F(GridColumnsTest, BehavioursAreAttachedSharedAndReleasedWithTheirColumns) {
-  wnd = std::make_unique<BehaviourWnd>();
-  auto& w = static_cast<BehaviourWnd&>(*wnd);
-  w.kind.columns = {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)};
-  auto layout = std::make_shared<LayoutTestWnd2>();
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 400, 200};
-  ASSERT_TRUE(w.Create(layout));
-  Settle();
+  auto& w = static_cast<BehaviourWnd&>(
+      Open(std::make_unique<BehaviourWnd>(), MakeKind(400, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
   EXPECT_EQ(w.asked, 1) << "asked once for NAME";
   w.AddRow(MakeTestRow("a", 1));
   w.AddRow(MakeTestRow("b", 2));

@@ -44,14 +44,8 @@ using GridMarginTest = GridFixture;
 }  // namespace
 
 TEST_F(GridMarginTest, ElementsFollowTheVisibleRowsAndAreReused) {
-  wnd = std::make_unique<MarginWnd>();
-  auto& w = static_cast<MarginWnd&>(*wnd);
-  w.kind.columns = {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)};
-  auto layout = std::make_shared<LayoutTestWnd2>();
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, 400, ListHeightFor(3)};
-  ASSERT_TRUE(w.Create(layout));
-  Settle();
+  auto& w = static_cast<MarginWnd&>(Open(std::make_unique<MarginWnd>(),
+                                         MakeKind(400, ListHeightFor(3), {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
   for (const char* name : {"a", "none", "b", "c", "d"}) w.AddRow(MakeTestRow(name, 0));
   Settle();  // the pass scrolls the last added row into view
   G().EnsureVisible(0, true);

@@ -31,16 +31,30 @@ GridFixture::~GridFixture() {
   plat::SetUtcClock(nullptr);
 }
 
+std::shared_ptr<LayoutColumnedWnd2> GridFixture::MakeKind(int width, int height, ColumnSpecList columns) {
+  auto kind = std::make_shared<LayoutColumnedWnd2>();
+  kind->windowTypeName = "Test-Grid";
+  kind->nameStem = "Grid";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, width, height};
+  kind->multipleSelection = true;
+  if (columns.empty())
+    columns = {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)};
+  kind->columnSets["Default"] = columns;
+  return kind;
+}
+
 TestGridWnd& GridFixture::Open(int width, int height, bool activate) {
   wnd = std::make_unique<TestGridWnd>();
-  wnd->kind.columns = {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)};
-  auto layout = std::make_shared<LayoutTestWnd2>();
-  layout->windowTypeName = "Test-Grid";
-  layout->nameStem = "Grid";
-  layout->parentWindow = &host;
-  layout->rect = RECT{0, 0, width, height};
-  EXPECT_TRUE(wnd->Create(layout));
+  EXPECT_TRUE(wnd->Create(MakeKind(width, height)));
   if (activate) Settle();
+  return *wnd;
+}
+
+TestGridWnd& GridFixture::Open(std::unique_ptr<TestGridWnd> window, std::shared_ptr<LayoutColumnedWnd2> kind) {
+  wnd = std::move(window);
+  EXPECT_TRUE(wnd->Create(kind));
+  Settle();
   return *wnd;
 }
 
@@ -60,7 +74,9 @@ void GridFixture::Advance(int64_t ticks) {
 
 int GridFixture::ListHeightFor(int lines) {
   const int line = PointsToPixelsDirect(9.0) + DpiPoints::ToPixels(2.0);
-  return DpiPoints::ToPixels(8.0) + DpiPoints::ToPixels(3.0) + lines * line;
+  // The header follows the list font, 1.5 points smaller.
+  const int header = static_cast<int>(1.4 * PointsToPixelsDirect(9.0 - 1.5));
+  return header + DpiPoints::ToPixels(3.0) + lines * line;
 }
 
 std::vector<std::string> GridFixture::Lines() {

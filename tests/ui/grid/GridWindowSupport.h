@@ -13,7 +13,7 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/ManualSchedulerTimer.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -28,15 +28,11 @@ class TestGridWnd : public QVColumnedWnd2 {
   void OnRowShown(const Row& row) override { Log("shown", row); }
   void OnRowHidden(const Row& row) override { Log("hidden", row); }
   void OnRowRemoved(const Row& row) override { Log("removed", row); }
-  bool AllowsMultipleSelection() const override { return multi; }
-  const KindSettings& KindDefaults() const override { return kind; }
 
   void Log(const char* what, const Row& row);
   std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
   std::vector<std::string> log;
-  bool multi = true;
-  KindSettings kind;
 };
 
 class HostWnd : public CWnd, public QVWnd {
@@ -57,8 +53,12 @@ struct GridFixture : testing::Test {
   GridFixture();
   ~GridFixture() override;
 
+  // A test kind: columns Name and Key (or the given ones), multiple selection.
+  std::shared_ptr<LayoutColumnedWnd2> MakeKind(int width, int height, ColumnSpecList columns = {});
   // Creates the window (size in pixels) and runs its creation step unless told not to.
   TestGridWnd& Open(int width = 400, int height = 200, bool activate = true);
+  // The same with a window of a derived class.
+  TestGridWnd& Open(std::unique_ptr<TestGridWnd> window, std::shared_ptr<LayoutColumnedWnd2> kind);
   // Runs what is posted now: the scheduler's and the window thread's messages.
   void Settle();
   // Moves the clock on and fires the scheduler's timer.

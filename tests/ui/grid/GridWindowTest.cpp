@@ -44,6 +44,10 @@ TEST_F(GridWindowTest, StyleKeysStartAtTheirDefaultsAndColoursResolveFromThem) {
   EXPECT_EQ(COLORREF(s.TC.value.value), 0xFFFFFFu);
   EXPECT_EQ(COLORREF(s.HBC.value.value), 0x4B5846u);
   EXPECT_EQ(s.FNN.value, "Arial");
+  // No header font yet: it follows the list font, 1.5 points smaller, regular.
+  EXPECT_EQ(s.HFNN.value, "Arial");
+  EXPECT_DOUBLE_EQ(s.HFNS.Points(), 7.5);
+  EXPECT_EQ(s.HFNL.value, 1);
   EXPECT_EQ(s.COLS.value.size(), 2u);
 
   s.TC.Set(rgb_color(0x102030));

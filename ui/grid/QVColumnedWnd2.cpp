@@ -135,7 +135,22 @@ void QVColumnedWnd2Impl::UpdateDerivedColors(bool* changed) {
   if (changed) *changed = any;
 }
 
+GridFrameState& GridFrameState::Instance() {
+  static GridFrameState state;
+  return state;
+}
+
+void GridFrameState::SetShowHiddenHeaders(bool show) {
+  if (show == showHiddenHeaders_) return;
+  showHiddenHeaders_ = show;
+  const auto windows = hiddenHeaders;
+  for (auto* w : windows) w->OnShowHiddenHeaders(show);
+}
+
 QVColumnedWnd2::~QVColumnedWnd2() {
+  auto& frame = GridFrameState::Instance();
+  frame.hiddenHeaders.erase(this);
+  if (frame.latestSelection == this) frame.latestSelection = nullptr;
   if (grid_->listener) grid_->listener->Detach(this);
   grid_->leftMargin.reset();
   grid_->rightMargin.reset();
@@ -243,7 +258,14 @@ void QVColumnedWnd2::UpdateWnd() {
   g.UpdateDerivedColors(&coloursChanged);
   if (g.style.HFNN.value.empty()) g.SubstituteLegacyFonts();
   QVBaseWnd2::OnEmbedApply();
-  g.hvApplied = g.style.HV.value;
+  if (g.style.HV.value != g.hvApplied) {
+    auto& hidden = GridFrameState::Instance().hiddenHeaders;
+    if (!g.style.HV.value)
+      hidden.insert(this);
+    else
+      hidden.erase(this);
+    g.hvApplied = g.style.HV.value;
+  }
   if (g.list && g.list->GetSafeHwnd()) {
     const bool cascade = g.style.SCV.value == 3;
     if (cascade != g.list->IsCascade()) {
@@ -317,15 +339,23 @@ void QVColumnedWnd2::RecalcLayout() {
     if (box.GetSel(i) > 0 && row && !row->IsSelectable()) box.SetSel(i, FALSE);
     sum += h;
   }
+  int footer = 0;
+  if (HasFooterRows()) {
+    footer = DpiPoints::ToPixels(1.0);
+    for (int i = 0; i < GetFooterRowCount(); ++i) {
+      const Row& row = GetFooterRow(i);
+      footer += row ? row->GetHeight(lineHeight) : lineHeight;
+    }
+  }
   const RECT client = GetContentSize();
   const int W = client.right, H = client.bottom;
   const int thickness = DpiPoints::ToPixels(15.0);
   const int gap = DpiPoints::ToPixels(3.0);
-  g.headerShown = g.style.HV.value;
+  g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
   const int L = g.leftMargin ? g.leftMargin->Width() : 0;
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
   RECT header{L, 0, W, g.headerShown ? g.headerHeight : 0};
-  RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H};
+  RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H - (g.headerShown ? footer : 0)};
   int columnsWidth = 0;
   g.columnRects.clear();
   for (int i = 0; i < g.header->GetItemCount(); ++i) {
@@ -335,7 +365,7 @@ void QVColumnedWnd2::RecalcLayout() {
     columnsWidth = std::max<int>(columnsWidth, r.right);
   }
   const int scv = g.style.SCV.value, sch = g.style.SCH.value;
-  const auto needV = [&] { return scv == 2 || (scv == 1 && list.bottom - list.top < sum); };
+  const auto needV = [&] { return scv == 2 || (scv == 1 && list.bottom - list.top < sum + footer); };
   bool vShown = needV();
   if (vShown) list.right -= thickness;
   const bool hShown = sch == 2 || (sch == 1 && list.right - list.left < columnsWidth);
@@ -566,6 +596,7 @@ void QVColumnedWnd2::OnSelChange() {
   if (changed && g.listener) {
     g.listener->OnFocusRowChanged(this, focus);
     g.listener->OnSelectionChanged(this, g.publishedSelection);
+    GridFrameState::Instance().latestSelection = this;
   }
   g.ScheduleMargins();
   box.Invalidate(FALSE);
@@ -626,6 +657,50 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
   CFont* font = GetFont(g.style.HFNN.value, px > 0 ? px : 12, g.style.HFNL.value == 2 || g.style.HFNL.value == 4,
                         g.style.HFNL.value >= 3, false);
   canvas.DrawTextInRect(spec.caption, font ? QVResources::TextFontOf(font) : nullptr, text, r, 1, 1);
+}
+
+const QVColumnedWnd2::Row& QVColumnedWnd2::GetFooterRow(int) {
+  static const Row none;
+  return none;
+}
+
+void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  auto& g = *grid_;
+  const RECT update = canvas.GetRect();
+  auto view = canvas.GetView();
+  view.FillRect(update, GraphicsUnits::ToArgb(ResolveColor(0x1000002)));
+  const int rule = DpiPoints::ToPixels(1.0);
+  const RECT client = GetContentSize();
+  // The header band right of the last item; exchanged colours while only the frame shows it.
+  if (g.headerShown && g.headerHeight > 0) {
+    const int end = g.columnRects.empty() ? 0 : g.columnRects.back().right;
+    const RECT band{g.headerRect.left + end, 0, client.right, g.headerHeight};
+    const COLORREF fill = g.style.HV.value ? g.style.HBC.value.value : g.style.HTC.value.value;
+    view.FillRect(RectIntersection(band, update), GraphicsUnits::ToArgb(fill));
+    view.FillRect(RectIntersection(RECT{band.left, band.bottom - rule, band.right, band.bottom}, update),
+                  GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
+  }
+  if (!HasFooterRows() || GetFooterRowCount() == 0 || !g.list) return;
+  int y = g.listRect.bottom;
+  if (y < client.bottom)
+    view.FillRect(RectIntersection(RECT{g.listRect.left, y, g.listRect.right, y + rule}, update),
+                  GraphicsUnits::ToArgb(ResolveColor(0x100001B)));
+  y += rule;
+  const int line = g.list->GetLineHeight();
+  const int width = g.columnRects.empty() ? 0 : g.columnRects.back().right;
+  for (int i = 0; i < GetFooterRowCount(); ++i) {
+    const Row& row = GetFooterRow(i);
+    const int h = row ? row->GetHeight(line) : line;
+    if (y >= update.bottom) break;
+    const RECT r{g.listRect.left - g.hPosition, y, g.listRect.left - g.hPosition + width, y + h};
+    const RECT clip = RectIntersection(r, update);
+    if (row && !RectIsEmpty(clip)) {
+      PrepareRowColours(row, 0);
+      FillCellBackground(row, canvas, r, clip);
+      DrawRow(row, canvas, r, clip);
+    }
+    y += h;
+  }
 }
 
 void QVColumnedWnd2::PrepareRowColours(const Row& row, int state) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,20 @@ class GridSelectionListener {
   // The selected lines with their rows, in line order.
   virtual void OnSelectionChanged(QVColumnedWnd2* window,
                                   const std::vector<std::pair<int, std::shared_ptr<RowData>>>& selected) {}
+};
+
+// What the main frame keeps for the grid windows: the windows whose header is hidden, whether
+// hidden headers are shown anyway, and the grid window whose selection changed last.
+class GridFrameState {
+ public:
+  static GridFrameState& Instance();
+  void SetShowHiddenHeaders(bool show);
+  bool ShowHiddenHeaders() const { return showHiddenHeaders_; }
+  std::set<QVColumnedWnd2*> hiddenHeaders;
+  QVColumnedWnd2* latestSelection = nullptr;
+
+ private:
+  bool showHiddenHeaders_ = false;
 };
 
 class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
@@ -93,6 +108,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   void QueueSelectRow(const Row& row);
   void SetKeepScrollPosition(bool keep);
 
+  // The main frame shows or hides the hidden headers.
+  void OnShowHiddenHeaders(bool show) { RecalcLayout(); }
   // Applies the current settings; re-entry does nothing.
   virtual void UpdateWnd();
   virtual void RecalcLayout();
@@ -148,7 +165,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   const std::vector<std::pair<int, Row>>& SelectedRows() const;
   Row FocusRow() const;
 
-  // Painting.
+  // Painting: the window's own areas (background, header band, footer rows).
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  virtual bool HasFooterRows() { return false; }
+  virtual int GetFooterRowCount() { return 0; }
+  virtual const Row& GetFooterRow(int index);
   virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const RECT& rect,
                               int state);
   virtual void PrepareRowColours(const Row& row, int state);

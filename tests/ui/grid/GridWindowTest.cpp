@@ -76,6 +76,26 @@ TEST_F(GridWindowTest, StyleKeysStartAtTheirDefaultsAndColoursResolveFromThem) {
   EXPECT_EQ(w.ResolveColor(0x100001E), w.QVBaseWnd2::GetColor(0x100001E)) << "later ids go to the base";
 }
 
+TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
+  auto& w = Open();
+  auto& frame = GridFrameState::Instance();
+  const auto headerShown = [&] { return G().headerShown && w.Header()->IsWindowVisible(); };
+  EXPECT_TRUE(headerShown());
+  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
+  fake.Advance(25);  // the settings apply
+  EXPECT_EQ(frame.hiddenHeaders.count(&w), 1u);
+  EXPECT_FALSE(headerShown());
+  EXPECT_EQ(G().listRect.top, 0);
+  frame.SetShowHiddenHeaders(true);
+  EXPECT_TRUE(headerShown()) << "shown by the frame";
+  frame.SetShowHiddenHeaders(false);
+  EXPECT_FALSE(headerShown());
+  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
+  fake.Advance(25);
+  EXPECT_EQ(frame.hiddenHeaders.count(&w), 0u);
+  EXPECT_TRUE(headerShown());
+}
+
 TEST_F(GridWindowTest, HeaderClicksAreSynthesisedAndStepTheSortCycle) {
   auto& w = Open();
   auto& header = *w.Header();

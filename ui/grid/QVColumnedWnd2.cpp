@@ -797,6 +797,42 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (pos != g.vPosition) g.EnsureVisible(pos, true);
       }
       return 0;
+    case WM_HSCROLL:
+      if (g.list && g.list->GetSafeHwnd() && g.hScroll && g.hScroll->GetSafeHwnd()) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        g.hScroll->GetScrollInfo(&info, SIF_ALL);
+        const int page = static_cast<int>(info.nPage);
+        int pos = g.hPosition;
+        switch (LOWORD(wParam)) {
+          case SB_LINELEFT: pos -= std::max(1, page / 8); break;
+          case SB_LINERIGHT: pos += std::max(1, page / 8); break;
+          case SB_PAGELEFT: pos -= page; break;
+          case SB_PAGERIGHT: pos += page; break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: pos = static_cast<int16_t>(HIWORD(wParam)); break;
+          case SB_LEFT: pos = 0; break;
+          case SB_RIGHT: pos = info.nMax - page; break;
+          default: break;
+        }
+        pos = std::max(0, std::min(pos, info.nMax - page));
+        const int left = g.listRect.left - pos;
+        if (g.header && g.header->GetSafeHwnd() && left != g.headerRect.left) {
+          g.headerRect.right += left - g.headerRect.left;
+          g.headerRect.left = left;
+          g.header->MoveWindow(g.headerRect.left, g.headerRect.top, g.headerRect.right - g.headerRect.left,
+                               g.headerRect.bottom - g.headerRect.top, TRUE);
+        }
+        if (pos != g.hPosition) {
+          for (auto& span : g.spans) {
+            span.first -= pos - g.hPosition;
+            span.second -= pos - g.hPosition;
+          }
+          g.hPosition = pos;
+          g.hScroll->SetScrollPos(pos);
+          g.list->Invalidate(FALSE);
+        }
+      }
+      return 0;
     case WM_MOUSEWHEEL:
       if (Kind().wheelScrolling && g.vScroll && g.vScroll->GetSafeHwnd() && g.vScroll->IsWindowVisible() &&
           g.list) {

@@ -288,6 +288,39 @@ TEST_F(GridWindowTest, ContextMenuByPlaceAndRemoveColumn) {
   EXPECT_EQ(onList.front(), "Show Header");
 }
 
+TEST_F(GridWindowTest, ScrollBarsAppearWhenNeededAndTheViewSticksToTheEnd) {
+  auto& w = Open(400, ListHeightFor(10));
+  for (int i = 0; i < 10; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));
+  Settle();
+  EXPECT_FALSE(G().vScroll->IsWindowVisible()) << "ten rows fit";
+  const LONG wide = G().listRect.right;
+  w.AddRow(MakeTestRow("r10", 10));
+  Settle();
+  EXPECT_TRUE(G().vScroll->IsWindowVisible());
+  EXPECT_EQ(G().listRect.right, wide - DpiPoints::ToPixels(15.0)) << "the bar narrows the list";
+
+  // The thumb at the end: new rows keep the view there; elsewhere the top line stays.
+  w.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  const int bottom = w.ListBox()->GetTopIndex();
+  w.AddRow(MakeTestRow("r11", 11));
+  Settle();
+  w.RecalcLayout();
+  EXPECT_EQ(w.ListBox()->GetTopIndex(), bottom + 1);
+  w.SendMessage(WM_VSCROLL, SB_TOP, 0);
+  w.RecalcLayout();
+  EXPECT_EQ(w.ListBox()->GetTopIndex(), 0);
+
+  // Columns wider than the list: the horizontal bar moves the header with the columns.
+  auto specs = w.GetColumnSpecs();
+  specs[0].width = 600;
+  w.SetColumnSpecs(specs);
+  w.UpdateWnd();
+  ASSERT_TRUE(G().hScroll->IsWindowVisible());
+  w.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_GT(G().hPosition, 0);
+  EXPECT_EQ(G().headerRect.left, -G().hPosition);
+}
+
 TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
   auto& w = Open(400, ListHeightFor(10));
   for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));

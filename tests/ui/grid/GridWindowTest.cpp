@@ -321,6 +321,37 @@ TEST_F(GridWindowTest, ScrollBarsAppearWhenNeededAndTheViewSticksToTheEnd) {
   EXPECT_EQ(G().headerRect.left, -G().hPosition);
 }
 
+TEST_F(GridWindowTest, TheListDrawsSelectionGridlinesAndTheRunFrame) {
+  auto& w = Open(400, ListHeightFor(10));
+  G().style.BORDER.Set(1);
+  w.UpdateWnd();
+  auto a = MakeTestRow("a", 1), b = MakeTestRow("b", 2), c = MakeTestRow("c", 3);
+  for (auto& r : {a, b, c}) w.AddRow(r);
+  Settle();
+  w.AddRowToSelection(b, false);
+  w.AddRowToSelection(c, false);
+  auto& box = *w.ListBox();
+  CRect client;
+  box.GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  box.Draw(canvas);
+  const auto view = canvas.GetView();
+  RECT line0{}, line1{}, line2{};
+  box.GetItemRect(0, &line0);
+  box.GetItemRect(1, &line1);
+  box.GetItemRect(2, &line2);
+  const int x = 300;  // beyond the columns
+  const auto pixel = [&](int px, int py) { return view.At(px, py); };
+  EXPECT_EQ(pixel(x, (line0.top + line0.bottom) / 2), GraphicsUnits::ToArgb(0x000000)) << "plain background";
+  EXPECT_EQ(pixel(x, (line1.top + line1.bottom) / 2), GraphicsUnits::ToArgb(InterpolateColor(0.8, 0, 0xFFFFFF)))
+      << "selected in an active frame";
+  EXPECT_EQ(pixel(x, line0.bottom - 1), GraphicsUnits::ToArgb(w.ResolveColor(0x100001D))) << "gridline";
+  const int unit = DpiPoints::ToPixels(1.0);
+  EXPECT_EQ(pixel(unit, line1.top), GraphicsUnits::ToArgb(InterpolateColor(0.5, 0xFFFFFF, 0)))
+      << "a run ending inside the drawn lines is framed in the half-way mix";
+  EXPECT_EQ(pixel(unit, line0.top + 1), GraphicsUnits::ToArgb(0x000000)) << "no frame around line 0";
+}
+
 TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
   auto& w = Open(400, ListHeightFor(10));
   for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));

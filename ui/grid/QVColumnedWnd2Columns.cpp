@@ -120,11 +120,19 @@ void QVColumnedWnd2::ApplyColumns(bool cascadeChanged) {
       header.InsertItem(i, &item);
     auto& tips = header.ToolTip();
     if (tips.GetSafeHwnd()) {
+      // The layer's tips are rectangles: the tool takes the item's (the header's hit test).
+      RECT r{};
+      header.GetItemRect(i, &r);
+      if (r.bottom == r.top) r.bottom = r.top + 1;
       tips.DelTool(&header, static_cast<UINT_PTR>(i + 1));
-      tips.AddTool(&header, ToolTipText(spec).c_str(), nullptr, static_cast<UINT_PTR>(i + 1));
+      tips.AddTool(&header, ToolTipText(spec).c_str(), &r, static_cast<UINT_PTR>(i + 1));
     }
   }
-  while (header.GetItemCount() > n) header.DeleteItem(header.GetItemCount() - 1);
+  while (header.GetItemCount() > n) {
+    const int last = header.GetItemCount() - 1;
+    if (header.ToolTip().GetSafeHwnd()) header.ToolTip().DelTool(&header, static_cast<UINT_PTR>(last + 1));
+    header.DeleteItem(last);
+  }
   g.columnsLastShown = g.style.COLS.value;
   RECT last{};
   if (n > 0) header.GetItemRect(n - 1, &last);

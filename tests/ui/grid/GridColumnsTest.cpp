@@ -101,6 +101,9 @@ TEST_F(GridColumnsTest, RefusedColumnsAreDroppedAndNoneLeftFallsBackToTheDefault
   w.UpdateWnd();
   EXPECT_EQ(Captions(w), (std::vector<std::string>{"Key"}));
   EXPECT_EQ(w.ToolTipText(w.GetColumnSpecs()[0]), "Key Value");
+  EXPECT_EQ(w.ToolTipText(ColumnSpec(ColumnID::Get("KEY:7"), "Key 7", 40.0)), "Key Value:7") << "with the argument";
+  EXPECT_EQ(w.ToolTipText(ColumnSpec(ColumnID::Get("UNKNOWN"), "?", 40.0)), "");
+  EXPECT_EQ(w.Header()->ToolTip().GetToolCount(), 1);
   w.SetColumnSpecs({ColumnSpec(secret, "Secret", 50.0)});
   w.UpdateWnd();
   EXPECT_EQ(Captions(w), (std::vector<std::string>{"Name", "Key"}));

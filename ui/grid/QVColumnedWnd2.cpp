@@ -656,7 +656,34 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
   const int px = PointsToPixelsDirect(g.style.HFNS.Points());
   CFont* font = GetFont(g.style.HFNN.value, px > 0 ? px : 12, g.style.HFNL.value == 2 || g.style.HFNL.value == 4,
                         g.style.HFNL.value >= 3, false);
-  canvas.DrawTextInRect(spec.caption, font ? QVResources::TextFontOf(font) : nullptr, text, r, 1, 1);
+  const auto* textFont = font ? QVResources::TextFontOf(font) : nullptr;
+  // The sort mark: a triangle right of the caption, up for ascending, down for descending.
+  const int sort = g.style.SCV.value == 3 ? 1 : spec.sort;
+  if (sort == 0 || sort == 2) {
+    const int h = std::max(3, std::min<int>(DpiPoints::ToPixels(4.0), (r.bottom - r.top) / 2));
+    const int w = 2 * h - 1;
+    const int captionWidth = canvas.Measurer().GetTextExtent(spec.caption, textFont).cx;
+    const int gap = DpiPoints::ToPixels(4.0);
+    int markLeft = (r.left + r.right + captionWidth) / 2 + gap;
+    if (markLeft + w > r.right) {  // too narrow: the caption moves left to make room
+      r.right = std::max<LONG>(r.left, r.right - (markLeft + w - r.right) * 2);
+      markLeft = std::max<int>(r.left, static_cast<int>(rect.right) - rule - w);
+    }
+    const int top = (rect.top + rect.bottom - h) / 2;
+    const auto colour = GraphicsUnits::ToArgb(g.style.HTC.value.value);
+    for (int i = 0; i < h; ++i) {
+      const int half = sort == 0 ? i : h - 1 - i;  // row i's half width
+      const RECT line{markLeft + (h - 1) - half, top + i, markLeft + (h - 1) + half + 1, top + i + 1};
+      canvas.GetView().FillRect(RectIntersection(line, rect), colour);
+    }
+  }
+  canvas.DrawTextInRect(spec.caption, textFont, text, r, 1, 1);
+  if (hot) {
+    const COLORREF tint = ResolveColor(0x100001A);
+    const auto overlay = GraphicsUnits::MakeArgb(0x30, (tint & 0xFF) * 0x30 / 0xFF, ((tint >> 8) & 0xFF) * 0x30 / 0xFF,
+                                                 ((tint >> 16) & 0xFF) * 0x30 / 0xFF);
+    canvas.GetView().BlendRect(rect, overlay);
+  }
 }
 
 const QVColumnedWnd2::Row& QVColumnedWnd2::GetFooterRow(int) {

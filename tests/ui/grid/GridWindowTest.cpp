@@ -352,6 +352,28 @@ TEST_F(GridWindowTest, TheListDrawsSelectionGridlinesAndTheRunFrame) {
   EXPECT_EQ(pixel(unit, line0.top + 1), GraphicsUnits::ToArgb(0x000000)) << "no frame around line 0";
 }
 
+TEST_F(GridWindowTest, HeaderItemsShowTheSortMarkAndExchangeColoursWhenShownForTheFrame) {
+  auto& w = Open();
+  const RECT item{0, 0, 100, 20};
+  const auto draw = [&](int sort, int state) {
+    auto canvas = std::make_unique<OffDrawGraphics::Canvas>(item);
+    w.DrawHeaderItem(0, ColumnSpec(ColumnID::Get("K"), "K", 60.0, sort), *canvas, item, state);
+    return canvas;
+  };
+  const auto markPixels = [&](OffDrawGraphics::Canvas& canvas) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 60; x < 100; ++x) n += canvas.GetView().At(x, y) == GraphicsUnits::ToArgb(0xCEFFFF);
+    return n;
+  };
+  EXPECT_GT(markPixels(*draw(0, 0)), 0) << "ascending";
+  EXPECT_GT(markPixels(*draw(2, 0)), 0) << "descending";
+  EXPECT_EQ(markPixels(*draw(1, 0)), 0) << "not sorted";
+  EXPECT_EQ(draw(1, 0)->GetView().At(0, 0), GraphicsUnits::ToArgb(0x4B5846));
+  G().style.HV.Set(false);  // shown only because the frame shows hidden headers
+  EXPECT_EQ(draw(1, 0)->GetView().At(0, 0), GraphicsUnits::ToArgb(0xCEFFFF)) << "exchanged colours";
+}
+
 TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
   auto& w = Open(400, ListHeightFor(10));
   for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));

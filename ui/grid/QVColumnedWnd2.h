@@ -131,6 +131,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual std::vector<ColumnSpec>& GetColumnSpecs();
   const std::vector<ColumnSpec>& GetColumnSpecs() const;
   virtual void SetColumnSpecs(const std::vector<ColumnSpec>& specs);
+  // What the columns settings page hands in passes through here first.
+  virtual std::vector<ColumnSpec> AdjustColumnSpecs(const std::vector<ColumnSpec>& specs) { return specs; }
+  virtual void ReleaseRowList(std::vector<Row>& rows) { rows.clear(); }
+  // (0, 0, columns' width, lines' height plus the header's).
+  RECT GetColumnsExtent();
   virtual RECT GetContentSize();
 
   // Selection (answers the row's line, -1 when none).
@@ -140,6 +145,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual int ExtendSelectionToRow(const Row& row, bool notify);
   virtual int ToggleRowSelection(const Row& row, bool notify);
   virtual int GetRowLine(const Row& row);
+  bool IsRowSelected(const Row& row);
+  // (focus line, row) while a line is selected; (-1, none) otherwise.
+  std::pair<int, Row> GetFocusedRow();
+  std::vector<std::pair<int, Row>> GetSelectedRows();
+  std::vector<std::pair<int, Row>> GetShownRows();
   // Selection commands; false for ids that are not the grid's.
   bool OnGridCommand(UINT id);
   void SelectNext(bool extend);

@@ -229,6 +229,57 @@ void QVColumnedWnd2Impl::UpdateMargins() {
 
 bool QVColumnedWnd2::IsRowShown(const Row& row) { return grid_->shownRows.count(row) != 0; }
 
+bool QVColumnedWnd2::IsRowSelected(const Row& row) {
+  if (!row || !grid_->PassesFilters(row)) return false;
+  const int line = GetRowLine(row);
+  return line >= 0 && grid_->list->GetSel(line) > 0;
+}
+
+std::pair<int, QVColumnedWnd2::Row> QVColumnedWnd2::GetFocusedRow() {
+  auto* box = grid_->list.get();
+  if (!box || !box->GetSafeHwnd() || box->GetSelCount() <= 0 || box->FocusLine() < 0) return {-1, Row()};
+  return {box->FocusLine(), box->GetRowAt(box->FocusLine())};
+}
+
+std::vector<std::pair<int, QVColumnedWnd2::Row>> QVColumnedWnd2::GetSelectedRows() {
+  std::vector<std::pair<int, Row>> rows;
+  auto* box = grid_->list.get();
+  if (!box || !box->GetSafeHwnd()) return rows;
+  for (int line : box->GetSelectedIndices()) rows.emplace_back(line, box->GetRowAt(line));
+  return rows;
+}
+
+std::vector<std::pair<int, QVColumnedWnd2::Row>> QVColumnedWnd2::GetShownRows() {
+  std::vector<std::pair<int, Row>> rows;
+  auto* box = grid_->list.get();
+  if (!box || !box->GetSafeHwnd()) return rows;
+  for (int line = 0; line < box->GetCount(); ++line)
+    if (const auto& row = box->GetRowAt(line); row && grid_->shownRows.count(row)) rows.emplace_back(line, row);
+  return rows;
+}
+
+RECT QVColumnedWnd2::GetColumnsExtent() {
+  auto& g = *grid_;
+  RECT extent{};
+  if (!g.list || !g.list->GetSafeHwnd() || !g.header || !g.header->GetSafeHwnd()) return extent;
+  const int items = g.header->GetItemCount();
+  RECT last{};
+  if (items > 0) g.header->GetItemRect(items - 1, &last);
+  extent.right = items > 0 ? last.right : 0;
+  const int line = g.list->GetLineHeight();
+  int height = 0;
+  if (HasVariableRowHeights()) {
+    for (int i = 0; i < g.list->GetCount(); ++i) {
+      const auto& row = g.list->GetRowAt(i);
+      height += row ? row->GetHeight(line) : line;
+    }
+  } else {
+    height = g.list->GetCount() * line;
+  }
+  extent.bottom = height + (g.headerShown ? g.headerHeight : 0);
+  return extent;
+}
+
 std::vector<std::pair<int, QVColumnedWnd2::Row>> QVColumnedWnd2::GetVisibleMarginRows() {
   std::vector<std::pair<int, Row>> rows;
   auto& g = *grid_;

@@ -157,6 +157,10 @@ TEST_F(UpdatePassTest, PendingAndQueuedSelections) {
   EXPECT_EQ(w.FocusRow(), a);
   ASSERT_EQ(w.SelectedRows().size(), 1u);
   EXPECT_EQ(w.SelectedRows()[0].second, a);
+  EXPECT_TRUE(w.IsRowSelected(a));
+  EXPECT_FALSE(w.IsRowSelected(c)) << "filtered";
+  EXPECT_EQ(w.GetFocusedRow().second, a);
+  EXPECT_EQ(w.GetShownRows().size(), 2u);
 }
 
 TEST_F(UpdatePassTest, NewRowsScrollByTheFirstSortColumnUnlessTheScrollPositionIsKept) {

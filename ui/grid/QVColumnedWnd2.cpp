@@ -881,6 +881,16 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
       }
       break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH brush = ControlColours(message, reinterpret_cast<CDC*>(wParam), reinterpret_cast<HWND>(lParam)))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
     case WM_DESTROY:
       for (const auto& row : g.allRows) OnRowRemoved(row);
       break;
@@ -888,6 +898,39 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return QVBaseWnd2::WindowProc(message, wParam, lParam);
+}
+
+HBRUSH QVColumnedWnd2::ControlColours(UINT message, CDC* dc, HWND child) {
+  auto& g = *grid_;
+  if (!dc || (g.header && child == g.header->GetSafeHwnd())) return nullptr;
+  const auto brush = [](COLORREF colour) -> HBRUSH {
+    CBrush* b = QVResources::Get().GetBrush(colour);
+    return b ? static_cast<HBRUSH>(*b) : nullptr;
+  };
+  if (g.list && child == g.list->GetSafeHwnd())
+    return message == WM_CTLCOLORLISTBOX ? brush(ResolveColor(0x1000002)) : nullptr;
+  const COLORREF tc = g.style.TC.value.value, bc = g.style.BC.value.value, fc = g.style.FC.value.value;
+  switch (message) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+      dc->SetTextColor(0x000000);
+      dc->SetBkMode(TRANSPARENT);
+      dc->SetBkColor(0x6F7F6C);
+      return brush(0x6F7F6C);
+    case WM_CTLCOLOREDIT: {
+      const COLORREF back = InterpolateColor(0.4, fc, bc);
+      dc->SetBkMode(TRANSPARENT);
+      dc->SetTextColor(InterpolateColor(0.9, tc, bc));
+      dc->SetBkColor(back);
+      return brush(back);
+    }
+    case WM_CTLCOLORSTATIC:
+      dc->SetBkMode(TRANSPARENT);
+      return brush(0x404040);
+    default:
+      return nullptr;
+  }
 }
 
 void QVColumnedWnd2::OnHeaderItemClick(int item) {

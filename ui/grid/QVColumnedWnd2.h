@@ -246,6 +246,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   void OnHeaderItemChanged(int item);
   void OnHeaderChangedTimer();
   void ApplyMargins();
+  // Colours of the child controls (WM_CTLCOLOR*): a brush, or none for the default.
+  HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
 
   std::shared_ptr<QVColumnedWnd2Impl> grid_;
 };

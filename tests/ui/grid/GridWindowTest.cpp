@@ -7,7 +7,9 @@
 #include "runtime/DpiPoints.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
+#include "platform/gui/Edit.h"
 #include "ui/controls/NBScrollBar.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
 namespace gridtest {
@@ -94,6 +96,24 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
   fake.Advance(25);
   EXPECT_EQ(frame.hiddenHeaders.count(&w), 0u);
   EXPECT_TRUE(headerShown());
+}
+
+TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
+  auto& w = Open();
+  CEdit edit;
+  edit.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 20}, &w, 4711);
+  const auto brushOf = [](COLORREF c) { return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(*QVResources::Get().GetBrush(c))); };
+  CDC dc;
+  EXPECT_EQ(w.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.GetSafeHwnd())),
+            brushOf(InterpolateColor(0.4, 0xC8FFC8, 0)));
+  EXPECT_EQ(dc.GetTextColor(), InterpolateColor(0.9, 0xFFFFFF, 0));
+  EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+  EXPECT_EQ(w.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(&dc),
+                          reinterpret_cast<LPARAM>(w.ListBox()->GetSafeHwnd())),
+            brushOf(0x000000))
+      << "the list takes the background colour";
+  EXPECT_EQ(w.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.GetSafeHwnd())),
+            brushOf(0x404040));
 }
 
 TEST_F(GridWindowTest, HeaderClicksAreSynthesisedAndStepTheSortCycle) {

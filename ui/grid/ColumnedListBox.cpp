@@ -354,7 +354,11 @@ void ColumnedListBox::OnMouse(UINT message, UINT flags, POINT point) {
       if (left && !control && multi && row && row->IsSelectable() && GetSelCount() > 0 && focusLine_ >= 0)
         window_->ExtendSelectionToRow(row, true);
       break;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      // The window's own press handling (group drags) sees the press in its coordinates.
+      CPoint p(point.x, point.y);
+      MapWindowPoints(window_, &p, 1);
+      window_->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(p.x, p.y));
       if (multi && !control && row && row->IsSelectable()) {
         if (shift && GetSelCount() > 0 && focusLine_ >= 0)
           window_->ExtendSelectionToRow(row, true);
@@ -363,6 +367,7 @@ void ColumnedListBox::OnMouse(UINT message, UINT flags, POINT point) {
         if (impl_->anchor < 0) impl_->anchor = focusLine_;
       }
       break;
+    }
     case WM_LBUTTONUP: {
       if (!shift) impl_->anchor = -1;
       if (!row) break;

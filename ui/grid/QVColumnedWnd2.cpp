@@ -824,6 +824,14 @@ LRESULT QVColumnedWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (pos != g.vPosition) g.EnsureVisible(pos, true);
       }
       return 0;
+    case WM_LBUTTONUP:
+      // A press that began in the list ends there.
+      if (g.list && g.list->GetSafeHwnd() && ctl::InRect(g.listRect, ctl::PointOf(lParam))) {
+        CPoint p = ctl::PointOf(lParam);
+        MapWindowPoints(g.list.get(), &p, 1);
+        g.list->SendMessage(WM_LBUTTONUP, wParam, MAKELPARAM(p.x, p.y));
+      }
+      break;
     case WM_HSCROLL:
       if (g.list && g.list->GetSafeHwnd() && g.hScroll && g.hScroll->GetSafeHwnd()) {
         SCROLLINFO info{};

@@ -10,9 +10,13 @@ namespace gridtest {
 
 void TestGridWnd::Log(const char* what, const Row& row) { log.push_back(std::string(what) + " " + RowName(row)); }
 
+bool GridFixture::EnsureApplication() {
+  plat::GuiApplication::EnsureCreated();
+  return true;
+}
+
 GridFixture::GridFixture() {
   rt_test::AttachMain();
-  plat::GuiApplication::EnsureCreated();  // fonts come from the application
   plat::SetUtcClock(&clock);
   schedStrand = Strand::Create(schedPort.Port());
   ObserverScheduler::SetApplication(

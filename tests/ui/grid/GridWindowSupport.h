@@ -42,6 +42,9 @@ class HostWnd : public CWnd, public QVWnd {
 };
 
 struct GridFixture : testing::Test {
+  // The application (fonts) exists before the fake backend installs itself over it.
+  static bool EnsureApplication();
+  bool applicationReady = EnsureApplication();
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   rt_test::ManualPort schedPort;

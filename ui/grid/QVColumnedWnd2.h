@@ -105,6 +105,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);
   virtual void SetFilterDefault(bool show);
   void OnFrameActivate(bool active);
+  // The hosting frame's activation reaches the rows' selection colours.
+  void OnFrameActivated(bool active) override { OnFrameActivate(active); }
   void QueueSelectRow(const Row& row);
   void SetKeepScrollPosition(bool keep);
 

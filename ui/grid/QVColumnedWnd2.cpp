@@ -422,6 +422,7 @@ void QVColumnedWnd2::RecalcLayout() {
   v.nMax = std::max(0, count - 1);
   v.nPage = static_cast<UINT>(std::max(0, visible - 1));
   v.nPos = atEnd ? last : std::max(0, std::min(old.nPos, last));
+  if (g.ownVerticalPosition) v = GetVScrollInfo();
   g.vScroll->SetScrollInfo(&v, TRUE);
   // Cell spans in list coordinates and the specs in header order, for drawing rows.
   g.spans.clear();
@@ -453,7 +454,7 @@ void QVColumnedWnd2Impl::EnsureVisible(int line, bool top) {
     list->Invalidate(FALSE);
   }
   vPosition = list->GetTopIndex();
-  if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(vPosition);
+  SetVerticalThumb(vPosition);
   UpdateMargins();
 }
 
@@ -591,7 +592,7 @@ void QVColumnedWnd2::OnSelChange() {
   g.publishedSelection = std::move(pairs);
   if (box.GetTopIndex() != g.vPosition) {
     g.vPosition = box.GetTopIndex();
-    if (g.vScroll && g.vScroll->GetSafeHwnd()) g.vScroll->SetScrollPos(g.vPosition);
+    g.SetVerticalThumb(g.vPosition);
   }
   if (changed && g.listener) {
     g.listener->OnFocusRowChanged(this, focus);

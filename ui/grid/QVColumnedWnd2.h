@@ -179,6 +179,13 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
 
   // Painting: the window's own areas (background, header band, footer rows).
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  // Kinds that keep their own vertical position answer the bar's range and position.
+  virtual SCROLLINFO GetVScrollInfo() {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    return info;
+  }
+  virtual int GetVScrollPos() { return 0; }
   virtual bool HasFooterRows() { return false; }
   virtual int GetFooterRowCount() { return 0; }
   virtual const Row& GetFooterRow(int index);

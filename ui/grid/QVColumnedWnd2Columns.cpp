@@ -64,6 +64,7 @@ std::string QVColumnedWnd2::MigrateCaption(const std::string& caption) {
 
 void QVColumnedWnd2::LoadColumns() {
   auto& g = *grid_;
+  g.ownVerticalPosition = Kind().columnFlag;
   auto& cols = g.style.COLS;
   if (cols.value.empty()) {
     cols.Set(DefaultColumns());

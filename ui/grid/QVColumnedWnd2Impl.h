@@ -123,6 +123,9 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::vector<ColumnSpec> columnsLastShown;
   std::set<ColumnIDPtr> shownIds;
   bool widthSync = false;
+  bool ownVerticalPosition = false;  // the kind keeps its own vertical position
+  // The vertical bar's thumb: the list's position, or the kind's own.
+  void SetVerticalThumb(int position);
 
   // Column behaviours: under every shown id that was asked, and the distinct ones.
   std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;

@@ -212,9 +212,14 @@ void QVColumnedWnd2Impl::RunUpdate() {
       box->SetTopIndex(target);
       box->Invalidate(FALSE);
       vPosition = target;
-      if (vScroll && vScroll->GetSafeHwnd()) vScroll->SetScrollPos(target);
+      SetVerticalThumb(target);
     }
   }
+}
+
+void QVColumnedWnd2Impl::SetVerticalThumb(int position) {
+  if (!vScroll || !vScroll->GetSafeHwnd()) return;
+  vScroll->SetScrollPos(ownVerticalPosition ? owner.GetVScrollPos() : position);
 }
 
 void QVColumnedWnd2Impl::ScheduleMargins() {

@@ -292,6 +292,53 @@ void QVColumnedWnd2::UpdateWnd() {
   g.inUpdate = false;
 }
 
+void QVColumnedWnd2::AttachHeaderControl(const ColumnIDPtr& id, CWnd* control) {
+  auto& g = *grid_;
+  if (!id || !control) return;
+  if (const auto it = g.headerControls.find(id); it != g.headerControls.end() && it->second == control) return;
+  for (auto it = g.headerControls.begin(); it != g.headerControls.end();)
+    it = it->second == control || it->first->GetName() == id->GetName() ? g.headerControls.erase(it) : std::next(it);
+  g.headerControls[id] = control;
+  if (g.header && g.header->GetSafeHwnd()) g.header->Invalidate(FALSE);
+}
+
+void QVColumnedWnd2::DetachHeaderControl(const ColumnIDPtr& id) {
+  auto& g = *grid_;
+  const auto it = g.headerControls.find(id);
+  if (it == g.headerControls.end()) return;
+  if (it->second->GetSafeHwnd()) it->second->ShowWindow(SW_HIDE);
+  g.headerControls.erase(it);
+  if (g.header && g.header->GetSafeHwnd()) g.header->Invalidate(FALSE);
+}
+
+void QVColumnedWnd2::PlaceHeaderControls() {
+  auto& g = *grid_;
+  g.coveredItems.clear();
+  if (!g.header || !g.header->GetSafeHwnd()) return;
+  std::set<CWnd*> placed;
+  for (int item = 0; item < g.header->GetItemCount(); ++item) {
+    const int index = g.SpecIndexOfItem(item);
+    if (index < 0 || index >= static_cast<int>(g.style.COLS.value.size())) continue;
+    const auto& id = g.style.COLS.value[static_cast<size_t>(index)].id;
+    const auto it = id ? g.headerControls.find(id) : g.headerControls.end();
+    if (it == g.headerControls.end() || !it->second->GetSafeHwnd()) continue;
+    CWnd* control = it->second;
+    if (control->GetParent() != g.header.get()) control->SetParent(g.header.get());
+    RECT r{};
+    g.header->GetItemRect(item, &r);
+    r.left += DpiPoints::ToPixels(5.0);
+    r.top += DpiPoints::ToPixels(1.0);
+    r.right -= DpiPoints::ToPixels(10.0);
+    r.bottom -= DpiPoints::ToPixels(1.0);
+    control->MoveWindow(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), TRUE);
+    control->ShowWindow(SW_SHOWNA);
+    g.coveredItems.insert(item);
+    placed.insert(control);
+  }
+  for (auto& [id, control] : g.headerControls)
+    if (!placed.count(control) && control->GetSafeHwnd()) control->ShowWindow(SW_HIDE);
+}
+
 void QVColumnedWnd2::ApplyMargins() {
   auto& g = *grid_;
   const auto apply = [&](std::shared_ptr<QVColumnMargin>& margin, bool wanted, double width, bool right) {
@@ -434,6 +481,7 @@ void QVColumnedWnd2::RecalcLayout() {
   }
   box.SetHorizontalExtent(columnsWidth);
   box.Invalidate(FALSE);
+  PlaceHeaderControls();
   g.leftMarginRect = RECT{0, list.top, L, list.bottom};
   g.rightMarginRect = RECT{W - R, list.top, W, list.bottom};
   if (g.leftMargin) g.leftMargin->SetRect(g.leftMarginRect);
@@ -659,8 +707,9 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
                         g.style.HFNL.value >= 3, false);
   const auto* textFont = font ? QVResources::TextFontOf(font) : nullptr;
   // The sort mark: a triangle right of the caption, up for ascending, down for descending.
+  const bool covered = g.coveredItems.count(index) != 0;  // a header control stands there
   const int sort = g.style.SCV.value == 3 ? 1 : spec.sort;
-  if (sort == 0 || sort == 2) {
+  if (!covered && (sort == 0 || sort == 2)) {
     const int h = std::max(3, std::min<int>(DpiPoints::ToPixels(4.0), (r.bottom - r.top) / 2));
     const int w = 2 * h - 1;
     const int captionWidth = canvas.Measurer().GetTextExtent(spec.caption, textFont).cx;
@@ -678,7 +727,7 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
       canvas.GetView().FillRect(RectIntersection(line, rect), colour);
     }
   }
-  canvas.DrawTextInRect(spec.caption, textFont, text, r, 1, 1);
+  if (!covered) canvas.DrawTextInRect(spec.caption, textFont, text, r, 1, 1);
   if (hot) {
     const COLORREF tint = ResolveColor(0x100001A);
     const auto overlay = GraphicsUnits::MakeArgb(0x30, (tint & 0xFF) * 0x30 / 0xFF, ((tint >> 8) & 0xFF) * 0x30 / 0xFF,

@@ -177,6 +177,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   const std::vector<std::pair<int, Row>>& SelectedRows() const;
   Row FocusRow() const;
 
+  // A child window shown inside a column's header item (one column per window); detaching
+  // hides it.
+  void AttachHeaderControl(const std::shared_ptr<ColumnID>& id, CWnd* control);
+  void DetachHeaderControl(const std::shared_ptr<ColumnID>& id);
+
   // Painting: the window's own areas (background, header band, footer rows).
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Kinds that keep their own vertical position answer the bar's range and position.
@@ -255,6 +260,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   void OnHeaderItemChanged(int item);
   void OnHeaderChangedTimer();
   void ApplyMargins();
+  void PlaceHeaderControls();
   // Colours of the child controls (WM_CTLCOLOR*): a brush, or none for the default.
   HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
 

@@ -17,6 +17,7 @@
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnMargin.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
@@ -128,6 +129,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SetVerticalThumb(int position);
 
   // Column behaviours: under every shown id that was asked, and the distinct ones.
+  std::map<ColumnIDPtr, CWnd*, ColumnIDNameLess> headerControls;
+  std::set<int> coveredItems;
   std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
   std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;
 

@@ -394,6 +394,31 @@ TEST_F(GridWindowTest, HeaderItemsShowTheSortMarkAndExchangeColoursWhenShownForT
   EXPECT_EQ(draw(1, 0)->GetView().At(0, 0), GraphicsUnits::ToArgb(0xCEFFFF)) << "exchanged colours";
 }
 
+TEST_F(GridWindowTest, HeaderControlsSitInTheirColumnsItemAndMoveBetweenColumns) {
+  auto& w = Open();
+  CEdit edit;
+  edit.Create(WS_CHILD, RECT{0, 0, 10, 10}, &w, 4712);
+  w.AttachHeaderControl(ColumnID::Get("KEY"), &edit);
+  w.RecalcLayout();
+  RECT key{};
+  w.Header()->GetItemRect(1, &key);
+  EXPECT_EQ(edit.GetParent(), w.Header());
+  EXPECT_TRUE(edit.IsWindowVisible());
+  CRect placed;
+  edit.GetWindowRect(&placed);
+  w.Header()->ScreenToClient(&placed);
+  EXPECT_EQ(placed.left, key.left + 5);
+  EXPECT_EQ(placed.right, key.right - 10);
+  EXPECT_EQ(G().coveredItems, (std::set<int>{1}));
+  w.AttachHeaderControl(ColumnID::Get("NAME"), &edit);  // moves: one column per control
+  w.RecalcLayout();
+  EXPECT_EQ(G().coveredItems, (std::set<int>{0}));
+  w.DetachHeaderControl(ColumnID::Get("NAME"));
+  EXPECT_FALSE(edit.IsWindowVisible());
+  w.RecalcLayout();
+  EXPECT_TRUE(G().coveredItems.empty());
+}
+
 TEST_F(GridWindowTest, WheelScrollsThreeLinesANotchAndKeepsTheRemainder) {
   auto& w = Open(400, ListHeightFor(10));
   for (int i = 0; i < 40; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));

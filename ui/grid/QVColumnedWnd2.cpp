@@ -187,6 +187,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.header->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | grid::kHdsFullDrag | grid::kHdsDragDrop |
                        grid::kHdsHotTrack | grid::kHdsHidden,
                    RECT{}, this, kHeaderId);
+  g.style.HFNS.Set(Tp(Kind().headerFontSize));
   g.list = std::make_unique<ColumnedListBox>(this, &g);
   g.list->Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
                      LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,

@@ -140,6 +140,32 @@ TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {
   EXPECT_EQ(header.OrderToIndex(0), 0) << "the next apply re-creates the items in the new order";
 }
 
+TEST_F(GridColumnsTest, MirroredColumnsShowTheLastSpecFirstAndMapClicksAndWidthsBack) {
+  auto window = std::make_unique<TestGridWnd>();
+  window->GridImpl().columnsReversed = true;  // as a kind sets it
+  auto& w = Open(std::move(window), MakeKind(400, 200));
+  auto& header = *w.Header();
+  char text[32] = {};
+  HDITEM item;
+  item.mask = HDI_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  header.GetItem(0, &item);
+  EXPECT_STREQ(text, "Key");
+  w.OnHeaderItemClick(0);
+  EXPECT_EQ(w.GetColumnSpecs()[1].sort, 0) << "the spec under the pointer sorts";
+  EXPECT_EQ(w.GetColumnSpecs()[0].sort, 1);
+  HDITEM wide;
+  wide.mask = HDI_WIDTH;
+  wide.cxy = 77;
+  header.SetItem(0, &wide);
+  w.SyncColumnWidthsFromHeader();
+  double points = 0;
+  DpiPoints::FromPixels(77, points);
+  EXPECT_EQ(Captions(w), (std::vector<std::string>{"Name", "Key"}));
+  EXPECT_DOUBLE_EQ(w.GetColumnSpecs()[1].width, points);
+}
+
 TEST_F(GridColumnsTest, BehavioursAreAttachedSharedAndReleasedWithTheirColumns) {
   auto& w = static_cast<BehaviourWnd&>(
       Open(std::make_unique<BehaviourWnd>(), MakeKind(400, 200, {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));

@@ -1,8 +1,9 @@
 #pragma once
-// Rows of the grid window tests: a name cell ("NAME") and a number cell ("KEY").
+// Rows of the grid window tests: a text cell ("NAME") and a size cell ("KEY").
 #include <memory>
 #include <string>
 
+#include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
 
 namespace gridtest {
@@ -10,8 +11,8 @@ namespace gridtest {
 class GridTestRow : public RowData {
  public:
   GridTestRow(std::string name, int64_t key, bool selectable = true) : RowData(0, selectable), name(std::move(name)) {
-    SetCell(ColumnID::Get("NAME"), std::make_shared<CellDataAtomic<std::string>>(this->name));
-    SetCell(ColumnID::Get("KEY"), std::make_shared<CellDataAtomic<int64_t>>(key));
+    SetCell(ColumnID::Get("NAME"), std::make_shared<StringCell>(this->name));
+    SetCell(ColumnID::Get("KEY"), std::make_shared<SizeCell>(key));
   }
   void OnClick() override { ++clicks; }
   void OnCellClick(QVColumnedWnd2*, int32_t column, const ColumnSpec&, POINT, const RECT&, uint32_t) override {

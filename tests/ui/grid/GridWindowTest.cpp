@@ -116,6 +116,25 @@ TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
             brushOf(0x404040));
 }
 
+TEST_F(GridWindowTest, AnApplyStartedWhileOneRunsDoesNothing) {
+  class ReenteringWnd : public TestGridWnd {
+   public:
+    void RecalcLayout() override {
+      ++layouts;
+      if (reenter) UpdateWnd();
+      QVColumnedWnd2::RecalcLayout();
+    }
+    int layouts = 0;
+    bool reenter = false;
+  };
+  auto& w = static_cast<ReenteringWnd&>(Open(std::make_unique<ReenteringWnd>(), MakeKind(400, 200)));
+  w.reenter = true;
+  w.layouts = 0;
+  w.UpdateWnd();
+  EXPECT_EQ(w.layouts, 1);
+  EXPECT_FALSE(G().inUpdate);
+}
+
 TEST_F(GridWindowTest, HeaderClicksAreSynthesisedAndStepTheSortCycle) {
   auto& w = Open();
   auto& header = *w.Header();

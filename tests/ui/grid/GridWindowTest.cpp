@@ -33,18 +33,23 @@ std::vector<int> SortStates(QVColumnedWnd2& w) {
 
 TEST_F(GridWindowTest, StyleKeysStartAtTheirDefaultsAndColoursResolveFromThem) {
   auto& w = Open();
-  const std::pair<const char*, const char*> defaults[] = {
-      {"FC", "C8FFC8"}, {"BC", "000000"}, {"TC", "FFFFFF"}, {"UC", "64FF64"}, {"DC", "3232FF"}, {"RC", "B4B4B4"},
-      {"HTC", "CEFFFF"}, {"HBC", "4B5846"}, {"SST", "0"}, {"SCV", "1"}, {"BORDER", "0"}, {"HV", "1"}};
-  for (const auto& [key, text] : defaults) {
+  // Every style key is registered and starts at its default (the header font keys follow
+  // the list font, below).
+  for (const char* key : {"FC", "BC", "TC", "UC", "DC", "RC", "AC", "IC", "LA", "HTC", "HBC", "FNS", "FNN", "FNL",
+                          "COLS", "HV", "SST", "CRLONG", "CRSHORT", "SCH", "SCV", "BORDER"}) {
     SCOPED_TRACE(key);
     Value* v = w.FindValue(key);
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->IsNonDefault());
   }
+  for (const char* key : {"HFNS", "HFNN", "HFNL"}) EXPECT_NE(w.FindValue(key), nullptr) << key;
   auto& s = G().style;
   EXPECT_EQ(COLORREF(s.TC.value.value), 0xFFFFFFu);
   EXPECT_EQ(COLORREF(s.HBC.value.value), 0x4B5846u);
+  EXPECT_EQ(COLORREF(s.AC.value.value), 0xFFFF00u);
+  EXPECT_EQ(COLORREF(s.CRSHORT.value.value), 0x0000FFu);
+  EXPECT_EQ(s.SCH.value, 1);
+  EXPECT_EQ(s.FNL.value, 2);
   EXPECT_EQ(s.FNN.value, "Arial");
   // No header font yet: it follows the list font, 1.5 points smaller, regular.
   EXPECT_EQ(s.HFNN.value, "Arial");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/grid/GridTestRows.h"
+#include "ui/grid/FIFORowCache.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 
 namespace gridtest {
@@ -120,6 +121,24 @@ TEST_F(UpdatePassTest, ReplaceKeepsCommonRowsAndClearEmptiesAtOnce) {
   EXPECT_TRUE(Lines().empty());
   w.AddRow(a);
   EXPECT_EQ(a->sequence, 1);
+}
+
+TEST_F(UpdatePassTest, ARowSourceFillsTheWindowWhichKeepsItsColumnsInItsSettingsText) {
+  auto& w = Open();
+  FIFORowTracker<QVColumnedWnd2> source(&w, 3);
+  for (int i = 0; i < 5; ++i) source.Add(MakeTestRow("m" + std::to_string(i), i));
+  Settle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"m2", "m3", "m4"})) << "the source's newest three";
+
+  auto specs = w.GetColumnSpecs();
+  specs[1].sort = 2;
+  specs[0].width = 81.5;
+  w.SetColumnSpecs(specs);
+  const std::string text = w.GetEmbedString(w.GetEmbedVersion());
+  EXPECT_NE(text.find("COLS"), std::string::npos);
+  auto& again = Open();
+  again.SetEmbedString(again.GetEmbedVersion(), text);
+  EXPECT_TRUE(ColumnSpecListEquals(again.GetColumnSpecs(), specs));
 }
 
 TEST_F(UpdatePassTest, ChangesBeforeTheSettingsAreActiveWaitForTheFirstPass) {

@@ -226,6 +226,20 @@ TEST_F(GridWindowTest, CascadeModeMapsTheNewestRowsOntoOneScreenful) {
   EXPECT_EQ(RowName(w.ListBox()->GetRowAt(5)), "25");
 }
 
+TEST_F(GridWindowTest, VariableLineHeightsCountLinesThatExactlyFillTheListOneFewer) {
+  auto kind = MakeKind(400, ListHeightFor(4));
+  auto& fixed = Open(std::make_unique<TestGridWnd>(), kind);
+  for (int i = 0; i < 6; ++i) fixed.AddRow(MakeTestRow("f" + std::to_string(i), i));
+  Settle();
+  EXPECT_EQ(fixed.ListBox()->GetVisibleLineCount(), 4);
+  kind = MakeKind(400, ListHeightFor(4));
+  kind->variableLineHeights = true;
+  auto& variable = Open(std::make_unique<TestGridWnd>(), kind);
+  for (int i = 0; i < 6; ++i) variable.AddRow(MakeTestRow("v" + std::to_string(i), i));
+  Settle();
+  EXPECT_EQ(variable.ListBox()->GetVisibleLineCount(), 3);
+}
+
 TEST_F(GridWindowTest, MouseSelectionAndCellClicks) {
   auto& w = Open(400, ListHeightFor(10));
   auto a = MakeTestRow("a", 1), b = MakeTestRow("b", 2), fixed = MakeTestRow("fixed", 3, false);

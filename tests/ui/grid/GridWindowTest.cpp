@@ -269,6 +269,19 @@ TEST_F(GridWindowTest, MouseSelectionAndCellClicks) {
   // Beyond the last column: the row's own click.
   clickLine(0, key.right + 20);
   EXPECT_EQ(a->clicks, 1);
+
+  // A drag with the left button widens the selection from where it started.
+  RECT r0{}, r1{};
+  box.GetItemRect(0, &r0);
+  box.GetItemRect(1, &r1);
+  fake.MoveMouse(ScreenOf(box, POINT{5, (r0.top + r0.bottom) / 2}));
+  fake.PressButton();
+  fake.MoveMouse(ScreenOf(box, POINT{5, (r1.top + r1.bottom) / 2}));
+  fake.ReleaseButton();
+  Settle();
+  ASSERT_EQ(w.SelectedRows().size(), 2u);
+  EXPECT_EQ(w.SelectedRows()[1].second, b);
+  EXPECT_GE(b->selections, 1) << "the drag notifies the rows it selects";
 }
 
 TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {

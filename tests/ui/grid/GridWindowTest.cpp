@@ -173,6 +173,18 @@ TEST_F(GridWindowTest, HeaderClicksAreSynthesisedAndStepTheSortCycle) {
   drag(p0, p0);
   EXPECT_EQ(SortStates(w), (std::vector<int>{1, 0}));
 
+  // The hot item follows the mouse, but not while a button is held.
+  fake.MoveMouse(ScreenOf(header, p0));
+  EXPECT_EQ(header.HotItem(), 0);
+  fake.PressButton();
+  fake.MoveMouse(ScreenOf(header, p1));
+  EXPECT_EQ(header.HotItem(), 0);
+  fake.ReleaseButton();
+  fake.MoveMouse(ScreenOf(header, p1));
+  EXPECT_EQ(header.HotItem(), 1);
+  header.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(header.HotItem(), -1);
+
   // A header of no height still finds its columns at its top line.
   EXPECT_EQ(header.ItemAt(POINT{item1.left + 1, 0}), 1);
   EXPECT_EQ(header.ItemAt(POINT{item1.right + 1000, 0}), -1);

@@ -1,0 +1,78 @@
+// Margins beside the grid's list: elements made per visible row, placed level with their
+// lines, kept while their row is shown and reused when it scrolls back into view.
+#include <gtest/gtest.h>
+
+#include "tests/ui/grid/GridTestRows.h"
+#include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/grid/QVColumnMargin.h"
+
+namespace gridtest {
+namespace {
+
+class CountingElement : public OffDrawGraphics::IWindowElement {
+ public:
+  void AttachTo(OffDrawGraphics::WindowService*) override { ++attached; }
+  void Detach() override { ++detached; }
+  void SetPlacement(RECT r) override { placement = r; }
+  void SetVisible(bool v) override { visible = v; }
+  int attached = 0, detached = 0;
+  RECT placement{};
+  bool visible = false;
+};
+
+class MarginWnd : public TestGridWnd {
+ public:
+  bool HasRightMargin() override { return true; }
+  double GetRightMarginWidth() override { return 20; }
+  std::shared_ptr<OffDrawGraphics::IWindowElement> GetNewRightMarginElement(const Row& row) override {
+    made.push_back(RowName(row));
+    if (RowName(row) == "none") return nullptr;
+    auto e = std::make_shared<CountingElement>();
+    elements[RowName(row)] = e;
+    return e;
+  }
+  void UpdateRightMarginElement(const Row& row, std::shared_ptr<OffDrawGraphics::IWindowElement>& element) override {
+    if (RowName(row) == drop) element.reset();
+  }
+  std::vector<std::string> made;
+  std::map<std::string, std::shared_ptr<CountingElement>> elements;
+  std::string drop;
+};
+
+using GridMarginTest = GridFixture;
+
+}  // namespace
+
+TEST_F(GridMarginTest, ElementsFollowTheVisibleRowsAndAreReused) {
+  auto& w = static_cast<MarginWnd&>(Open(std::make_unique<MarginWnd>(),
+                                         MakeKind(400, ListHeightFor(3), {ColumnSpec(ColumnID::Get("NAME"), "Name", 60.0)})));
+  for (const char* name : {"a", "none", "b", "c", "d"}) w.AddRow(MakeTestRow(name, 0));
+  Settle();  // the pass scrolls the last added row into view
+  G().EnsureVisible(0, true);
+  auto* margin = G().rightMargin.get();
+  ASSERT_NE(margin, nullptr);
+  EXPECT_EQ(margin->ActiveElements().size(), 2u) << "a and b on the three lines; none for \"none\"";
+  auto a = w.elements["a"];
+  const int attachedAtTop = a->attached;
+  EXPECT_TRUE(a->visible);
+  const RECT strip = G().rightMarginRect;
+  const int line = w.ListBox()->GetLineHeight();
+  EXPECT_EQ(w.elements["b"]->placement.top, strip.top + 2 * line + 1) << "stacked by line heights";
+  EXPECT_EQ(w.elements["b"]->placement.left, strip.left + 2);
+
+  G().EnsureVisible(3, true);
+  EXPECT_FALSE(a->visible);
+  EXPECT_EQ(margin->ActiveElements().count(a ? w.ListBox()->GetRowAt(0) : nullptr), 0u);
+  G().EnsureVisible(0, true);
+  EXPECT_EQ(a->attached, attachedAtTop + 1) << "attached again";
+  EXPECT_EQ(std::count(w.made.begin(), w.made.end(), "a"), 1) << "not made again";
+
+  // An updater that drops the element: the next update asks the factory anew.
+  w.drop = "a";
+  G().UpdateMargins();
+  w.drop.clear();
+  G().UpdateMargins();
+  EXPECT_EQ(std::count(w.made.begin(), w.made.end(), "a"), 2);
+}
+
+}  // namespace gridtest

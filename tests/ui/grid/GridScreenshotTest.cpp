@@ -1,0 +1,101 @@
+// Screenshots of grid windows drawn off screen with a pinned font, against golden images:
+// a sorted 20-row grid with a selected run, gridlines and a footer row; and a cascading grid
+// whose hidden header the frame shows in exchanged colours.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gui/DrawPlatformServices.h"
+#include "tests/ui/draw/PngFile.h"
+#include "tests/ui/grid/GridTestRows.h"
+#include "tests/ui/grid/GridWindowSupport.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace gridtest {
+namespace {
+
+constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class FooterWnd : public TestGridWnd {
+ public:
+  bool HasFooterRows() override { return footer != nullptr; }
+  int GetFooterRowCount() override { return footer ? 1 : 0; }
+  const Row& GetFooterRow(int) override { return footer; }
+  Row footer;
+};
+
+struct GridScreenshotTest : GridFixture {
+  void SetUp() override {
+    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+    const int id = QFontDatabase::addApplicationFont(kPinnedFont);
+    ASSERT_GE(id, 0);
+    QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+  }
+  void TearDown() override { QFont::removeSubstitutions("Arial"); }
+
+  // The window's own areas, its header items and its list, composed as on screen.
+  PngImage Shot(QVColumnedWnd2& w) {
+    const RECT client = w.GetContentSize();
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintContent(canvas);
+    auto& g = w.GridImpl();
+    if (g.headerShown) {
+      OffDrawGraphics::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom});
+      header.GetView().FillRect(header.GetRect(), GraphicsUnits::ToArgb(0));
+      for (int i = 0; i < w.Header()->GetItemCount(); ++i) {
+        RECT r{};
+        w.Header()->GetItemRect(i, &r);
+        w.DrawHeaderItem(i, w.GetColumnSpecs()[static_cast<size_t>(g.SpecIndexOfItem(i))], header, r, 0);
+      }
+      canvas.GetView().CopyFrom(g.headerRect.left, g.headerRect.top, header.GetView(), header.GetRect());
+    }
+    CRect listClient;
+    w.ListBox()->GetClientRect(&listClient);
+    OffDrawGraphics::Canvas list(listClient);
+    w.ListBox()->Draw(list);
+    canvas.GetView().CopyFrom(g.listRect.left, g.listRect.top, list.GetView(), list.GetRect());
+    return CopyView(canvas.GetView());
+  }
+};
+
+}  // namespace
+
+TEST_F(GridScreenshotTest, SortedGridWithSelectionGridlinesAndFooter) {
+  auto window = std::make_unique<FooterWnd>();
+  window->footer = MakeTestRow("Total", 210);
+  auto& w = Open(std::move(window), MakeKind(240, ListHeightFor(22)));
+  G().style.BORDER.Set(1);
+  auto specs = w.GetColumnSpecs();
+  specs[1].sort = 2;
+  w.SetColumnSpecs(specs);
+  w.UpdateWnd();
+  std::vector<std::shared_ptr<GridTestRow>> rows;
+  for (int i = 0; i < 20; ++i) {
+    rows.push_back(MakeTestRow("Row " + std::to_string(i), (i * 7) % 20));
+    w.AddRow(rows.back());
+  }
+  Settle();
+  w.SelectRow(rows[3], false);
+  w.AddRowToSelection(rows[10], false);
+  w.AddRowToSelection(rows[17], false);
+  EXPECT_EQ(CompareWithGolden("grid_sorted_footer", Shot(w), 48), "");
+}
+
+TEST_F(GridScreenshotTest, CascadeWithTheHiddenHeaderShownByTheFrame) {
+  auto& w = Open(240, ListHeightFor(6));
+  G().style.SCV.Set(3);
+  G().style.HV.Set(false);
+  GridFrameState::Instance().SetShowHiddenHeaders(true);
+  w.UpdateWnd();
+  for (int i = 0; i < 9; ++i) w.AddRow(MakeTestRow("Alert " + std::to_string(i), i));
+  Settle();
+  const auto image = Shot(w);
+  GridFrameState::Instance().SetShowHiddenHeaders(false);
+  EXPECT_EQ(CompareWithGolden("grid_cascade_hidden_header", image, 48), "");
+}
+
+}  // namespace gridtest

@@ -1,0 +1,40 @@
+#include "ui/grid/ColumnImpl.h"
+
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
+
+namespace {
+uint32_t sharedSecond = 0;
+}  // namespace
+
+const ColumnIDPtr& ThermographColumnId() {
+  static const ColumnIDPtr id = ColumnID::Get("COL_THERMOGRAPH");
+  return id;
+}
+
+const std::unordered_set<std::shared_ptr<RowData>>& EmptyRowSet() {
+  static const std::unordered_set<std::shared_ptr<RowData>> empty;
+  return empty;
+}
+
+uint32_t TickingCell::NowSecond() {
+  const int64_t ticks = plat::UtcNowTicks() - CurrentUtcDay();
+  sharedSecond = static_cast<uint32_t>(ticks / plat::kTicksPerSecond);
+  return sharedSecond;
+}
+
+uint32_t TickingCell::SharedSecond() { return sharedSecond; }
+
+TickingCell::TickingCell() : lastChecked(sharedSecond) {}
+
+bool TickingCell::CheckSecond() {
+  const uint32_t now = NowSecond();
+  if (now != lastChecked) {
+    // The count restarts at midnight: a smaller second starts a new day, whose changes
+    // are measured afresh.
+    if (now < lastChecked) lastChanged = 0;
+    if (OnSecond()) lastChanged = now;
+    lastChecked = now;
+  }
+  return lastChanged >= now;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The body of a grid window: the layer's list box kept only for its line geometry,
+// scrolling and selection bookkeeping. Native lines carry no text; the rows live here in
+// display order, every visible line is drawn off screen by the window, and mouse input
+// becomes calls on the window and the rows. In cascade mode the list holds one screenful of
+// lines and new rows overwrite the oldest line instead of scrolling.
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gui/ListBox.h"
+
+class QVColumnedWnd2;
+class QVColumnedWnd2Impl;
+class RowData;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+class ColumnedListBox : public CListBox {
+ public:
+  using Row = std::shared_ptr<RowData>;
+
+  ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl);
+  ~ColumnedListBox() override;
+
+  void SetCascade(bool cascade) { cascade_ = cascade; }
+  bool IsCascade() const { return cascade_; }
+  int CascadeBase() const { return cascadeBase_; }
+
+  // The standard line height: list font points in pixels, 2 units more, 1 more with gridlines.
+  int GetLineHeight() const;
+  int GetVisibleLineCount() const;
+  // The row on a line (through the cascade mapping); the empty row outside the rows.
+  const Row& GetRowAt(int index) const;
+  const Row& GetRowFromPoint(POINT point) const;
+  // The first native line showing the row, else -1.
+  int IndexOfRow(const Row& row) const;
+  std::vector<int> GetSelectedIndices() const;
+  int FocusLine() const { return focusLine_; }
+  int SetFocusLine(int index, bool set);
+  int SelectOnly(int index, bool notify);
+  int SelectRange(int index, int& first, int& last);
+
+  int AddRow(const Row& row);
+  int RemoveRow(const Row& row);
+  // Native lines follow the rows, the rows are re-sorted by the window, changed lines repainted.
+  void SortAndRefresh();
+  void Draw(OffDrawGraphics::Canvas& canvas);
+
+  const std::vector<Row>& Rows() const { return rows_; }
+  bool IsShown(const Row& row) const { return shown_.count(row) != 0; }
+
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+ private:
+  void DeselectAll();
+  void Paint();
+  void OnMouse(UINT message, UINT flags, POINT point);
+  int ColumnAt(int x) const;
+  RECT CellRect(int column, int line) const;
+  void ArmRelayout();
+
+  bool cascade_ = false;
+  int cascadeBase_ = 0;
+  int focusLine_ = -1;
+  QVColumnedWnd2* window_;
+  QVColumnedWnd2Impl* impl_;
+  Row empty_;
+  COLORREF textColour_ = 0xFFFFFF;
+  COLORREF backgroundColour_ = 0;
+  std::vector<Row> rows_;
+  std::unordered_set<Row> shown_;
+};

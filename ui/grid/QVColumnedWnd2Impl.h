@@ -1,0 +1,149 @@
+#pragma once
+// The grid window's implementation object: child controls, style settings, row sets and
+// the deferred tasks. Shared between the window and its row-container part.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "runtime/Schedulable.h"
+#include "ui/grid/ColumnImpl.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/ColumnedListBox.h"
+#include "ui/grid/QVColumnMargin.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/RowData.h"
+
+class NBScrollBar;
+
+// Style values as the window registers them under their keys.
+struct GridStyle {
+  ValueRgb FC{rgb_color(0)}, BC{rgb_color(0)}, TC{rgb_color(0)}, UC{rgb_color(0)}, DC{rgb_color(0)},
+      RC{rgb_color(0)}, AC{rgb_color(0)}, IC{rgb_color(0)};
+  ValueBool LA{false};
+  ValueRgb HTC{rgb_color(0)}, HBC{rgb_color(0)};
+  ValueTp FNS{0};
+  ValueString FNN{""};
+  ValueLong FNL{0};
+  ValueTp HFNS{0};
+  ValueString HFNN{""};
+  ValueLong HFNL{0};
+  ValueColumnSpecList COLS;
+  ValueBool HV{true};
+  ValueLong SST{0};
+  ValueRgb CRLONG{rgb_color(0x00FF00)}, CRSHORT{rgb_color(0x0000FF)};
+  ValueLong SCH{0}, SCV{0};
+  ValueLong BORDER{0};
+};
+
+class QVColumnedWnd2Impl : public GridColorResolver {
+ public:
+  using Row = std::shared_ptr<RowData>;
+  using RowSet = std::unordered_set<Row>;
+
+  explicit QVColumnedWnd2Impl(QVColumnedWnd2& owner);
+  ~QVColumnedWnd2Impl() override;
+  COLORREF ResolveColor(uint32_t color) const override { return owner.ResolveColor(color); }
+  // The list font table: entry 0 none, 1 the font with FNL's style, 2 bold, 3 italic, 4 both.
+  void BuildFonts();
+  // Settings from before the header had its own font: the header follows the list font.
+  void SubstituteLegacyFonts();
+
+  // Registers every style key at level 0 and sets the defaults.
+  void RegisterStyle(ConfigEmbed& embed);
+  void SetStyleDefaults();
+
+  void ScheduleUpdate();
+  void RunUpdate();
+  void RunSelectionQueue();
+  bool PassesFilters(const Row& row) const;
+  void EnsureVisible(int line, bool top);
+  void UpdateDerivedColors(bool* changed = nullptr);
+
+  // Line selection.
+  void SelectLine(int line, bool notify);
+  void SetLineSelected(int line, bool selected, bool notify);
+  void ExtendSelection(int line, bool notify);
+
+  // Sort columns: the specs with a sort state, in spec order (kept for the sort).
+  const std::vector<ColumnSpec>& SortColumns() const { return sortColumns; }
+  void RefreshSortColumns();
+  void RebuildBehaviours();
+  // The spec a header item stands for (columns reversed: n - 1 - index).
+  int SpecIndexOfItem(int item) const;
+
+  QVColumnedWnd2& owner;
+  GridStyle style;
+
+  std::unique_ptr<ColumnedHeaderCtrl> header;
+  std::unique_ptr<ColumnedListBox> list;
+  std::unique_ptr<NBScrollBar> hScroll, vScroll;
+  std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
+  RECT leftMarginRect{}, rightMarginRect{};
+  void ScheduleMargins();
+  void UpdateMargins();
+
+  // Row state.
+  RowSet allRows, shownRows, filteredRows, changedRows, removedRows;
+  int32_t nextSequence = 1;
+  std::weak_ptr<RowData> pendingSelection, lastAdded, newestRow;
+  std::set<std::shared_ptr<RowFilter>> filters;
+  bool defaultVerdict = true;
+  bool active = true;
+  bool keepScrollPosition = false;
+  std::vector<Row> selectionQueue;
+  std::unique_ptr<Schedulable> updateTask, layoutTask, selectionTask;
+
+  // Selection state.
+  int anchor = -1;
+  int publishedFocus = -1;
+  std::weak_ptr<RowData> publishedFocusRow;
+  std::vector<std::pair<int, Row>> publishedSelection;
+  std::shared_ptr<GridSelectionListener> listener;
+  std::weak_ptr<RowData> menuRow;
+  int menuColumn = -1;
+
+  // Layout results and scrolling.
+  bool columnsReversed = false;
+  bool headerShown = true;
+  int headerHeight = 0;
+  int hPosition = 0;
+  int vPosition = 0;
+  int wheelRemainder = 0;
+  RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
+  std::vector<RECT> columnRects;  // content coordinates, one per header item
+  std::vector<ColumnSpec> sortColumns;
+  std::vector<ColumnSpec> sortsApplied;
+  std::vector<ColumnSpec> columnsLastShown;
+  std::set<ColumnIDPtr> shownIds;
+  bool widthSync = false;
+  bool ownVerticalPosition = false;  // the kind keeps its own vertical position
+  // The vertical bar's thumb: the list's position, or the kind's own.
+  void SetVerticalThumb(int position);
+
+  // Column behaviours: under every shown id that was asked, and the distinct ones.
+  std::map<ColumnIDPtr, CWnd*, ColumnIDNameLess> headerControls;
+  std::set<int> coveredItems;
+  std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
+  std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;
+
+  // Apply state.
+  bool inUpdate = false;
+  bool hvApplied = true;
+  bool gridlines = false;
+  COLORREF derived[6] = {};  // 0x1000014..17, 0x100001C, 0x100001D
+  COLORREF rowText = 0xFFFFFF, rowBackground = 0;
+  const OffDrawGraphics::TextFont* fonts[5] = {};
+  std::string fontFaceApplied;
+  double fontSizeApplied = -1;
+  int32_t fontStyleApplied = 0;
+  std::vector<std::pair<int32_t, int32_t>> spans;  // scratch of DrawRow
+  std::vector<ColumnSpec> shownSpecs;
+};

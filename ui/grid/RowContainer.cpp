@@ -1,0 +1,8 @@
+#include "ui/grid/RowContainer.h"
+
+RowContainer::RowContainer() : registration_(std::make_unique<Registration>()) { registration_->container = this; }
+
+RowContainer::~RowContainer() {
+  registration_->container = nullptr;
+  registration_.reset();
+}

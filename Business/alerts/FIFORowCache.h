@@ -95,4 +95,3 @@ class FIFORowTracker : public FIFORowCache {
 
 }  // namespace msgrows
 
-using namespace msgrows;  // NOLINT: the message code names these types unqualified

@@ -34,7 +34,7 @@ constexpr uint32_t kGrey = 0x100000e;
 // "Notice", "Admin", "Trading", "Tick" for 0 to 3; empty otherwise.
 const std::string& CategoryLabel(int category);
 
-class MessageRow : public RowData {
+class MessageRow : public msgrows::RowData {
  public:
   // time: 100-ns ticks since 1970 UTC; 0 stamps the row with the current time.
   MessageRow(int category, uint32_t colour, std::string key, int64_t time);

@@ -100,7 +100,7 @@ MessagesCache::MessagesCache(Environment env) : env_(std::move(env)) {
   for (Observable* a : env_.accounts)
     if (a) attachments_.push_back(a->AttachReturningAttachment(this, {ObserverSet::kAll}));
   for (int category : {msgcat::kAdmin, msgcat::kTrading, msgcat::kNotice})
-    caches_[category] = std::make_shared<FIFORowCache>(kRowsPerCategory);
+    caches_[category] = std::make_shared<msgrows::FIFORowCache>(kRowsPerCategory);
   PostStartupNotices();
   if (env_.notifier) attachments_.push_back(env_.notifier->AttachReturningAttachment(this, {ObserverSet::kAll}));
   SetMarketState(env_.marketStatus, env_.session);
@@ -155,13 +155,13 @@ void MessagesCache::AddText(std::string text, int category, uint32_t colour, int
   AddRow(std::make_shared<SimpleMessageRow>(std::move(text), category, colour, std::string(), time));
 }
 
-void MessagesCache::AddRow(const RowPtr& row) {
+void MessagesCache::AddRow(const msgrows::RowPtr& row) {
   auto* m = dynamic_cast<const MessageRow*>(row.get());
   if (!m) return;
-  if (FIFORowCache* cache = Category(m->Category())) cache->AddRow(row);
+  if (msgrows::FIFORowCache* cache = Category(m->Category())) cache->AddRow(row);
 }
 
-FIFORowCache* MessagesCache::Category(int category) {
+msgrows::FIFORowCache* MessagesCache::Category(int category) {
   auto it = caches_.find(category);
   return it == caches_.end() ? nullptr : it->second.get();
 }

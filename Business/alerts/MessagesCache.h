@@ -71,14 +71,14 @@ class MessagesCache : public Observer {
 
   // On the cache's thread. time: 100-ns ticks since 1970 UTC, 0 for now.
   void AddText(std::string text, int category, uint32_t colour, int64_t time = 0);
-  void AddRow(const RowPtr& row);
+  void AddRow(const msgrows::RowPtr& row);
   void SetMarketState(char status, uint8_t session);
 
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Messages Cache"; }
 
   // The FIFO cache of a category (null for a category not kept); views attach to it.
-  FIFORowCache* Category(int category);
+  msgrows::FIFORowCache* Category(int category);
   bool AdminHistoryEnded() const { return adminHistoryEnded_; }
   char MarketStatus() const { return marketStatus_; }
   uint8_t Session() const { return session_; }
@@ -92,7 +92,7 @@ class MessagesCache : public Observer {
 
   Environment env_;
   std::vector<attachment> attachments_;
-  std::map<int, std::shared_ptr<FIFORowCache>> caches_;
+  std::map<int, std::shared_ptr<msgrows::FIFORowCache>> caches_;
   bool adminHistoryEnded_ = false;
   uint8_t session_ = 2;
   char marketStatus_ = ' ';

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace msgrows;
+
 // A window's rows; the oldest leaves first.
 struct CountingWindow : RowContainer {
   std::deque<RowPtr> rows;

@@ -80,7 +80,7 @@ std::string Url(const std::string& key) {
 }
 
 void OlderGridFont(Layout& l) {
-  auto& grid = static_cast<LayoutColumnedWnd2&>(l);
+  auto& grid = static_cast<LayoutGridWindow&>(l);
   grid.fontFace = "NBFont";
   grid.fontSize = static_cast<int32_t>(std::lround(15.0 * 72 / 96));
   grid.fontValue3 = 1;

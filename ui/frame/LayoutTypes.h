@@ -19,8 +19,9 @@
     }                                                                     \
   };
 
-// Grid windows: their font is set by the factory for older names.
-class LayoutColumnedWnd2 : public Layout2 {
+// Grid windows in the catalogue, until each kind's window brings its own descriptor (the grid's
+// LayoutColumnedWnd2): their font is set by the factory for older names.
+class LayoutGridWindow : public Layout2 {
  public:
   std::string fontFace;
   int32_t fontSize = 0;  // points
@@ -41,7 +42,7 @@ class LayoutAccount2Base : public Layout2 {
  public:
   int32_t extraValue1 = 1;
 };
-class LayoutMessages2Base : public LayoutColumnedWnd2 {
+class LayoutMessages2Base : public LayoutGridWindow {
  public:
   bool messagesFlag = true;
 };
@@ -52,8 +53,8 @@ class LayoutMockTradeBase : public Layout2 {
 };
 
 NB_LAYOUT_CLASS(LayoutMerged, Layout2)
-NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutNews2, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
 NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
@@ -76,14 +77,14 @@ NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
 NB_LAYOUT_CLASS(LayoutOrderModification, Layout2)
 NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 NB_LAYOUT_CLASS(LayoutAccount2, LayoutAccount2Base)
-NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutWatchlist, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)
 NB_LAYOUT_CLASS(LayoutListOrderEntry, Layout2)
-NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutPositions2, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutTickerAlert2, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutPositions2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutMessages2, LayoutMessages2Base)
-NB_LAYOUT_CLASS(LayoutVexscan, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutVexscan, LayoutGridWindow)
 // The create-group window ("New Group").
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
@@ -96,13 +97,13 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
 };
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
-NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutOrder, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutAlerts, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutTimeAndSalesNormal, Layout2)
-NB_LAYOUT_CLASS(LayoutBlockTradeWnd, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutColumnedWnd2)
-NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutColumnedWnd2)
+NB_LAYOUT_CLASS(LayoutBlockTradeWnd, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
+NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAChart, Layout2)
 NB_LAYOUT_CLASS(LayoutRankings, LayoutHtml)
 NB_LAYOUT_CLASS(LayoutCAAccurateAccountsLong, Layout2)

@@ -61,7 +61,7 @@ struct AdminTextsSimTest : ::testing::Test {
   }
   std::vector<std::string> AdminLines() {
     std::vector<std::string> out;
-    for (const RowPtr& r : cache->Category(msgcat::kAdmin)->Rows()) out.push_back(r->Cell(messagecols::kMessage));
+    for (const msgrows::RowPtr& r : cache->Category(msgcat::kAdmin)->Rows()) out.push_back(r->Cell(messagecols::kMessage));
     return out;
   }
   void TearDown() override {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace msgrows;
+
 RowPtr Row(const std::string& text) {
   auto r = std::make_shared<RowData>();
   r->SetCell("COL_MESSAGE", text);

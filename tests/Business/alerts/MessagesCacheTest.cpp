@@ -22,7 +22,7 @@ namespace {
 
 std::vector<std::string> Texts(MessagesCache& c, int category) {
   std::vector<std::string> out;
-  for (const RowPtr& r : c.Category(category)->Rows()) out.push_back(r->Cell(messagecols::kMessage));
+  for (const msgrows::RowPtr& r : c.Category(category)->Rows()) out.push_back(r->Cell(messagecols::kMessage));
   return out;
 }
 
@@ -336,7 +336,7 @@ TEST_F(OrderLines, PositionChangeRows) {
       EXPECT_EQ(cache->Category(2)->Rows().size(), before);
       continue;
     }
-    const RowPtr& row = cache->Category(2)->Rows().back();
+    const msgrows::RowPtr& row = cache->Category(2)->Rows().back();
     EXPECT_EQ(row->Cell(messagecols::kMessage), c.message);
     EXPECT_EQ(row->Cell(messagecols::kAction), c.action);
     EXPECT_EQ(row->Cell(messagecols::kPosition), std::to_string(c.sharesAfter));

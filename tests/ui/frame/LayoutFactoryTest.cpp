@@ -230,12 +230,12 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
 
   // Older grid names take the older font; the newest keep the class's.
   for (const char* older : {"Watchlist", "Watchlist2", "Ticker Alert", "Positions2", "Messages2", "Blotter", "Orders", "Alerts"}) {
-    auto grid = std::static_pointer_cast<LayoutColumnedWnd2>(Layout::CreateForType(older));
+    auto grid = std::static_pointer_cast<LayoutGridWindow>(Layout::CreateForType(older));
     EXPECT_EQ(grid->fontFace, "NBFont") << older;
     EXPECT_EQ(grid->fontValue3, 1) << older;
   }
   for (const char* newest : {"Watchlist3", "Ticker Alert 3", "Positions3", "Messages3", "Orders2", "Alerts2"})
-    EXPECT_EQ(std::static_pointer_cast<LayoutColumnedWnd2>(Layout::CreateForType(newest))->fontFace, "") << newest;
+    EXPECT_EQ(std::static_pointer_cast<LayoutGridWindow>(Layout::CreateForType(newest))->fontFace, "") << newest;
 
   // Page addresses of the HTML windows.
   LayoutEnvironment::Instance().windowsUrl = [](const std::string& key) { return "https://host/" + key; };

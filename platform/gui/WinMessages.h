@@ -270,6 +270,7 @@ constexpr int GWLP_USERDATA = -21;
 // RedrawWindow flags
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_NOERASE = 0x0020;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_FRAME = 0x0400;
@@ -530,6 +531,8 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition{};
   RECT rcNormalPosition{};
 };
+// WINDOWPLACEMENT flags: ptMinPosition is where the window goes when minimised.
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
 
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3]{};

@@ -8,6 +8,7 @@
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
@@ -175,6 +176,10 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
     return false;
   }
 
+  // Minimised, the frame stays shown as its caption strip.
+  const G::Frame f = m.Geometry();
+  SetMinimizedStrip(2 * f.Border() + f.ButtonSize());
+
   int show = SW_SHOWNOACTIVATE;
   if (a.minimised) {
     WINDOWPLACEMENT wp{};
@@ -325,7 +330,12 @@ LRESULT QVDetachedFrame::OnNcHitTest(CPoint screenPt) {
 
 void QVDetachedFrame::OnNcLButtonDown(UINT hit, CPoint) {
   impl_->pressedZone = static_cast<int>(hit);
-  if (IsButtonZone(static_cast<int>(hit))) return;
+  if (IsButtonZone(static_cast<int>(hit))) {
+    // The release comes back here, hit-tested afresh, wherever it happens.
+    WndLayer::Press() = {m_hWnd, static_cast<int>(hit)};
+    WndLayer::SetCaptureTo(this);
+    return;
+  }
   HWND self = m_hWnd;
   Default();
   if (IsWindow(self)) CWnd::Invalidate(FALSE);

@@ -123,6 +123,8 @@ constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_MOUSEHOVER = 0x02A1;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
+constexpr UINT WM_NCMOUSEHOVER = 0x02A0;
+constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 
 // Reflected control notifications: the parent hands a child's notification back to it.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
@@ -131,6 +133,8 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD TME_NONCLIENT = 0x00000010;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 struct TRACKMOUSEEVENT {
   DWORD cbSize = sizeof(TRACKMOUSEEVENT);
   DWORD dwFlags = 0;

@@ -1194,16 +1194,24 @@ BOOL GetCursorPos(LPPOINT pt) {
   *pt = b ? b->CursorPos() : POINT{};
   return TRUE;
 }
+void TrackNcButtonPress(CWnd& wnd, int hit) {
+  WndLayer::Press() = {wnd.m_hWnd, hit};
+  WndLayer::SetCaptureTo(&wnd);
+}
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
   auto* w = W(tme->hwndTrack);
   if (!w) return FALSE;
   UINT_PTR flags = w->TrackFlags();
+  UINT_PTR bits = tme->dwFlags & (TME_LEAVE | TME_HOVER);
+  if (tme->dwFlags & TME_NONCLIENT) bits <<= 8;
   if (tme->dwFlags & TME_CANCEL) {
-    flags &= ~static_cast<UINT_PTR>(tme->dwFlags & (TME_LEAVE | TME_HOVER));
+    flags &= ~bits;
+    if ((tme->dwFlags & TME_HOVER) && WndLayer::Hovering().hwnd == w->m_hWnd) WndLayer::CancelHover();
   } else {
-    flags |= tme->dwFlags & (TME_LEAVE | TME_HOVER);
+    flags |= bits;
   }
   WndLayer::SetTrack(*w, flags);
+  if ((tme->dwFlags & TME_HOVER) && !(tme->dwFlags & TME_CANCEL)) WndLayer::ArmHover(*w, tme->dwHoverTime);
   return TRUE;
 }
 int GetDlgCtrlID(HWND hwnd) { auto* w = W(hwnd); return w ? w->GetDlgCtrlID() : 0; }

@@ -519,7 +519,13 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* unusedProc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 BOOL GetCursorPos(LPPOINT pt);
+// With TME_NONCLIENT the leave and hover requests are for the non-client area: the window
+// gets WM_NCMOUSELEAVE when the pointer leaves it or passes into its client area, and
+// WM_NCMOUSEHOVER. A hover request is answered once, after the pointer rested.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+// For a button drawn in the non-client area and pressed without default processing: the
+// release comes back to the window as WM_NCLBUTTONUP, hit-tested afresh, wherever it is.
+void TrackNcButtonPress(CWnd& wnd, int hit);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND hwnd, int id);
 // The deepest window of this program under a screen point (other programs' windows are

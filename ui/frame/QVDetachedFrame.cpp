@@ -8,7 +8,6 @@
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
-#include "platform/gui/WndLayer.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
@@ -332,8 +331,7 @@ void QVDetachedFrame::OnNcLButtonDown(UINT hit, CPoint) {
   impl_->pressedZone = static_cast<int>(hit);
   if (IsButtonZone(static_cast<int>(hit))) {
     // The release comes back here, hit-tested afresh, wherever it happens.
-    WndLayer::Press() = {m_hWnd, static_cast<int>(hit)};
-    WndLayer::SetCaptureTo(this);
+    TrackNcButtonPress(*this, static_cast<int>(hit));
     return;
   }
   HWND self = m_hWnd;
@@ -449,6 +447,17 @@ LRESULT QVDetachedFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCACTIVATE:
       OnNcActivateFrame(wParam != 0);
       return TRUE;
+    case WM_NCMOUSEMOVE: {
+      // The caption buttons lose their hover when the pointer leaves the drawn frame.
+      TRACKMOUSEEVENT tme;
+      tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+      tme.hwndTrack = m_hWnd;
+      TrackMouseEvent(&tme);
+      break;
+    }
+    case WM_NCMOUSELEAVE:
+      for (const auto& b : impl_->Buttons()) b->OnMouseLeave();
+      return 0;
     case WM_WINDOWPOSCHANGED:
       if (impl_->created && lParam) {
         OnWindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(lParam));

@@ -644,3 +644,35 @@ TEST_F(FrameTest, OnlyAFrameThatRelaysOutTakesTheReloadedPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, CaptionButtonsLoseTheirHoverWhenThePointerLeaves) {
+  QVDetachedFrame* f = Open();
+  fake.MoveMouse(At(f, POINT{388, 8}));
+  EXPECT_TRUE(f->Impl().closeButton->hover);
+  fake.MoveMouse(At(f, POINT{200, 200}));  // into the hosted window
+  EXPECT_FALSE(f->Impl().closeButton->hover);
+  fake.MoveMouse(At(f, POINT{374, 8}));
+  EXPECT_TRUE(f->Impl().maximizeButton->hover);
+  fake.MoveMouse(POINT{1500, 900});  // out of the window
+  EXPECT_FALSE(f->Impl().maximizeButton->hover);
+}
+
+TEST_F(FrameTest, MinimiseLeavesTheCaptionStripAndRestoreBringsTheFrameBack) {
+  QVDetachedFrame* f = Open();
+  fake.Click(At(f, POINT{360, 8}));  // minimise button
+  EXPECT_EQ(f->Impl().showState, 2);
+  EXPECT_TRUE(f->IsWindowVisible());
+  EXPECT_EQ(WindowRect(f).Height(), 2 * 4 + 12);
+  EXPECT_EQ(Hosted(f)->suspends, 1);
+  EXPECT_EQ(f->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(110, 117)), HTCAPTION);
+  EXPECT_EQ(f->Impl().minimizeButton->image, CaptionPictures::Restore());
+
+  fake.Click(At(f, POINT{360, 8}));  // the same button restores
+  EXPECT_EQ(f->Impl().showState, 0);
+  EXPECT_EQ(WindowRect(f), CRect(100, 100, 500, 400));
+  EXPECT_GE(Hosted(f)->resumes, 1);
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/frame/CaptionColors.h"
 #include "ui/frame/CaptionPictures.h"
+#include "ui/frame/DetachedFramePaint.h"
+#include "ui/frame/FrameShape.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVScreen.h"
@@ -331,13 +333,38 @@ void QVDetachedFrame::Relayout(bool force) {
   WindowService::Invalidate(POINT{all.left, all.top}, POINT{all.right, all.bottom});
 }
 
-void QVDetachedFrame::UpdateWindowShape(const RECT&) {
-  // The whole rectangle shows.
-  SetWindowRgn(nullptr, FALSE);
+void QVDetachedFrame::UpdateWindowShape(const RECT& windowRect) {
+  FrameShape::UpdateWindowShape(*this, windowRect, impl_->showState == 1 && HasNoMaxSize(), impl_->thin);
 }
 
 void QVDetachedFrame::PaintCaption(OffDrawGraphics::Canvas& canvas) {
-  canvas.GetView().FillRectColorRef(canvas.GetRect(), CaptionColors::Slots().frameBackground);
+  const QVDetachedFrameImpl& m = *impl_;
+  const G::Frame f = m.Geometry();
+  CaptionPaintState state;
+  state.window = WindowRelativeRect();
+  state.host = G::HostRect(f, state.window);
+  state.minimised = f.minimised;
+  state.maximised = f.maximised;
+  state.noMaxSize = f.noMaxSize;
+  state.active = m.active;
+  state.thin = m.thin;
+  state.captionShown = m.captionShown;
+  state.buttonsLeft = G::LeftmostButtonEdge(f, G::ButtonRects(f, state.host));
+  if (QVBaseWnd* hosted = m.hosted) {
+    state.tint = hosted->GetFrameTint();
+    state.hasHosted = hosted->GetSafeHwnd() != nullptr;
+    if (state.hasHosted) {
+      CRect r;
+      hosted->GetWindowRect(&r);
+      CRect own;
+      GetWindowRect(&own);
+      r.OffsetRect(-own.left, -own.top);
+      state.hostedRect = r;
+    }
+    state.hostedBackground = hosted->GetColor(0x1000002);
+    state.title = hosted->GetMemberName();
+  }
+  ::PaintCaption(canvas, state);
 }
 
 // ---- hit testing and the mouse

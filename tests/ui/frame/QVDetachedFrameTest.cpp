@@ -173,8 +173,9 @@ class HostedWnd : public PlaceholderWnd, public OffDrawGraphics::IThreadedWindow
  public:
   static inline bool nextCanMaximise = true;
   static inline bool nextThreaded = false;
-  static inline int focusId = 0;
+  static inline SIZE nextMaxSize{0x7FFF, 0x7FFF};
   HostedWnd() {
+    maxTrackSize = nextMaxSize;
     canMaximise = nextCanMaximise;
     threaded = nextThreaded;
   }
@@ -235,6 +236,7 @@ struct FrameTest : testing::Test {
   FrameTest() {
     HostedWnd::nextCanMaximise = true;
     HostedWnd::nextThreaded = false;
+    HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
     plat::MonitorRecord m;
     m.monitor = RECT{0, 0, 1920, 1080};
     m.work = RECT{0, 0, 1920, 1040};
@@ -363,6 +365,24 @@ TEST_F(FrameTest, MaximiseButtonOfAWindowThatCannotMaximise) {
   EXPECT_EQ(g->Impl().showState, 1);
   EXPECT_EQ(g->Impl().maximizeButton->image, CaptionPictures::Restore());
   EXPECT_EQ(g->Impl().minimizeButton->image, CaptionPictures::MinimizeDim());
+}
+
+TEST_F(FrameTest, MaximisingGrowsInPlaceUpToTheHostedWindowsMaximum) {
+  HostedWnd::nextMaxSize = SIZE{600, 400};
+  QVDetachedFrame* f = Open();
+  f->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(f->Impl().showState, 1);
+  EXPECT_EQ(WindowRect(f), CRect(100, 100, 700, 500));
+  EXPECT_EQ(WindowRect(Hosted(f)), CRect(104, 116, 696, 496));  // the ordinary border
+  f->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(WindowRect(f), CRect(100, 100, 500, 400));
+
+  // Without a maximum the frame fills the work area with its border off screen.
+  HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
+  QVDetachedFrame* g = Open();
+  g->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(WindowRect(g).left, 0);
+  EXPECT_EQ(WindowRect(Hosted(g)).left, 8);
 }
 
 TEST_F(FrameTest, MovesUpdateRestoreRectangleAndPagePlacement) {

@@ -366,4 +366,49 @@ TEST(WndQtTest, QtMouseDrivesTheCaptionMoveLoopAndTheCloseBox) {
   ASSERT_TRUE(app.RunUntil([&] { return widget.isNull(); }, kLimitMs));
 }
 
+// Tracks non-client leave on its caption moves and counts the leaves.
+class TrackingCaptionFrame : public CaptionFrame {
+ public:
+  int ncLeaves = 0;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_NCMOUSEMOVE) {
+      TRACKMOUSEEVENT tme;
+      tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+      tme.hwndTrack = m_hWnd;
+      TrackMouseEvent(&tme);
+    }
+    if (m == WM_NCMOUSELEAVE) ++ncLeaves;
+    return CaptionFrame::WindowProc(m, w, l);
+  }
+};
+
+TEST(WndQtTest, MinimisedStripStaysAShownWidgetAndNonClientLeaveArrives) {
+  App();
+  TrackingCaptionFrame f;
+  ASSERT_TRUE(f.CreateEx(0, "F", "", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
+  QWidget* widget = QtWindowBackend::WidgetOf(f);
+  ASSERT_TRUE(widget);
+
+  SendMouse(widget, QEvent::MouseMove, QPoint(150, 110), Qt::NoButton);  // caption
+  SendMouse(widget, QEvent::MouseMove, QPoint(150, 200), Qt::NoButton);  // client
+  EXPECT_EQ(f.ncLeaves, 1);
+
+  f.SetMinimizedStrip(20);
+  WINDOWPLACEMENT wp{};
+  f.GetWindowPlacement(&wp);
+  wp.flags = WPF_SETMINPOSITION;
+  wp.ptMinPosition = POINT{30, 500};
+  f.SetWindowPlacement(&wp);
+  f.ShowWindow(SW_MINIMIZE);
+  EXPECT_TRUE(f.IsIconic());
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_FALSE(widget->isMinimized());
+  EXPECT_EQ(widget->geometry(), QRect(30, 500, 300, 20));
+  f.ShowWindow(SW_RESTORE);
+  EXPECT_EQ(widget->geometry(), QRect(100, 100, 300, 200));
+  f.DestroyWindow();
+}
+
 }  // namespace

@@ -1,0 +1,72 @@
+// Whole detached frames on the in-memory window backend: 100 frames laid out again after a
+// colour reload (pictures, button placement, window shape), without and with a repaint; the baseline is
+// the same 100 frames asked to relay out with nothing changed (the early return).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/CaptionColors.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+
+namespace {
+
+COLORREF ReloadTheme(COLORREF id) { return ((id & 0xFF) * 0x2545F491u >> 8) & 0xFFFFFF; }
+
+QVWnd* NewBenchHosted() { return new PlaceholderWnd; }
+
+struct HundredFrames {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  StandInWindowManager manager;
+  std::vector<QVDetachedFrame*> frames;
+
+  HundredFrames() {
+    IWindowManager::Install(&manager);
+    auto layout = std::make_shared<LayoutTestWnd2>();
+    layout->windowTypeName = "Test-Base2";
+    layout->creator = NewBenchHosted;
+    for (int i = 0; i < 100; ++i) {
+      DetachedFrameArgs args;
+      args.x = 10 * i;
+      args.y = 5 * i;
+      args.width = 400;
+      args.height = 300;
+      args.thin = i % 2 != 0;
+      frames.push_back(manager.CreateDetachedFrame(layout, 0, args));
+    }
+  }
+  ~HundredFrames() {
+    manager.CloseAll();
+    IWindowManager::Install(nullptr);
+  }
+};
+
+// Arg 1: each frame is also painted (WM_PAINT over the whole window) after its relayout.
+void BM_DetachedFrameRelayout100AfterReload(benchmark::State& state) {
+  HundredFrames h;
+  const bool paint = state.range(0) != 0;
+  int round = 0;
+  for (auto _ : state) {
+    CaptionColors::Reload(round++ % 2 ? ReloadTheme : [](COLORREF id) { return id; }, 1);
+    for (QVDetachedFrame* f : h.frames) {
+      f->Relayout(false);
+      if (paint) h.fake.Paint(*f);
+    }
+  }
+}
+BENCHMARK(BM_DetachedFrameRelayout100AfterReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DetachedFrameRelayout100Unchanged(benchmark::State& state) {
+  HundredFrames h;
+  for (auto _ : state) {
+    for (QVDetachedFrame* f : h.frames) f->Relayout(false);
+  }
+}
+BENCHMARK(BM_DetachedFrameRelayout100Unchanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

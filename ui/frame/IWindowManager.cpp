@@ -1,0 +1,127 @@
+#include "ui/frame/IWindowManager.h"
+
+#include "ui/frame/GroupMemberWindowImpl.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVWnd.h"
+
+namespace {
+IWindowManager* g_manager = nullptr;
+}
+
+IWindowManager& IWindowManager::Current() {
+  static StandInWindowManager standIn;
+  return g_manager ? *g_manager : standIn;
+}
+
+void IWindowManager::Install(IWindowManager* manager) { g_manager = manager; }
+
+StandInWindowManager::StandInWindowManager() = default;
+StandInWindowManager::~StandInWindowManager() = default;
+
+void StandInWindowManager::AcquireBusy() {
+  std::lock_guard<std::mutex> lock(busyMutex_);
+  ++busy_;
+}
+
+void StandInWindowManager::ReleaseBusy() {
+  std::lock_guard<std::mutex> lock(busyMutex_);
+  if (busy_ > 0) --busy_;
+}
+
+int StandInWindowManager::BusyCount() {
+  std::lock_guard<std::mutex> lock(busyMutex_);
+  return busy_;
+}
+
+LRESULT StandInWindowManager::OnMoveSizeMessage(CWnd*, UINT message, WPARAM, LPARAM lParam) {
+  RECT proposed{};
+  if (lParam) proposed = *reinterpret_cast<const RECT*>(lParam);
+  snapperCalls.emplace_back(message, proposed);
+  return 0;
+}
+
+QVBaseWnd* StandInWindowManager::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
+  if (!layout || !layout->creator) return nullptr;
+  QVWnd* window = layout->creator();
+  if (!window) return nullptr;
+  auto* base = dynamic_cast<QVBaseWnd*>(window);
+  if (!base || !window->Create(layout)) {
+    if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
+    delete window;
+    return nullptr;
+  }
+  if (registerWindow) QVWnd::Register(window);
+  return base;
+}
+
+void StandInWindowManager::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+
+void StandInWindowManager::PublishApplication() {
+  ++publications;
+  const int port = GroupMemberWindow::ControlPort();
+  if (!record_) {
+    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record_->isApplication = true;
+    record_->port = port;
+    record_->CreateInfoWindow();
+  } else if (record_->port != port) {
+    record_->PublishApplication(port);
+  }
+}
+
+QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
+                                                             const DetachedFrameArgs& args) {
+  // Every frame lives on page 0.
+  auto* frame = new QVDetachedFrame(0, args.x, args.y);
+  frames_.insert(frame);
+  if (!frame->Create(layout, args)) {
+    // A frame without a window would stay in the set for good.
+    frames_.erase(frame);
+    if (frame->GetSafeHwnd())
+      frame->DestroyWindow();
+    else
+      delete frame;
+    return nullptr;
+  }
+  frame->AddPage(0);
+  return frame;
+}
+
+void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
+  if (!frame || !frames_.count(frame)) return;
+  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, -1);
+  if (frame->RemovePage(page)) {
+    frame->ShowWindow(SW_HIDE);
+  } else {
+    frames_.erase(frame);
+    frame->DestroyWindow();
+  }
+  if (next) next->Activate();
+}
+
+IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
+  if (!layout) return {};
+  const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
+  DetachedFrameArgs args;
+  args.x = at.x;
+  args.y = at.y;
+  args.width = layout->rect.right - layout->rect.left + 2 * b;
+  args.height = layout->rect.bottom - layout->rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, page, args);
+  if (!frame) return {};
+  return {frame, frame->Hosted()};
+}
+
+void StandInWindowManager::CloseAll() {
+  const std::set<QVDetachedFrame*> all = frames_;
+  frames_.clear();
+  for (QVDetachedFrame* f : all) {
+    if (f->GetSafeHwnd())
+      f->DestroyWindow();
+    else
+      delete f;
+  }
+}

@@ -13,23 +13,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 
-// ---- GroupFrameHost ----
-
-namespace {
-GroupFrameHost* g_host = nullptr;
-}
-
-GroupFrameHost& GroupFrameHost::Current() {
-  static RecordingGroupFrameHost standIn;
-  return g_host ? *g_host : standIn;
-}
-
-void GroupFrameHost::Install(GroupFrameHost* host) { g_host = host; }
-
-RecordingGroupFrameHost::RecordingGroupFrameHost() = default;
-RecordingGroupFrameHost::~RecordingGroupFrameHost() = default;
-
-void RecordingGroupFrameHost::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+// ---- RecordingGroupFrameHost ----
 
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
@@ -37,19 +21,6 @@ GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::sh
   if (!window) return {};
   opened.push_back({layout->windowTypeName, at, window});
   return {window->GetCWnd(), window};
-}
-
-void RecordingGroupFrameHost::PublishApplication() {
-  ++publications;
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record_) {
-    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record_->isApplication = true;
-    record_->port = port;
-    record_->CreateInfoWindow();
-  } else if (record_->port != port) {
-    record_->PublishApplication(port);
-  }
 }
 
 // ---- ServiceControlDetails ----

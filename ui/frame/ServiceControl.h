@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/WinTypes.h"
+#include "ui/frame/IWindowManager.h"
 
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
@@ -42,49 +43,20 @@ struct MsgRspPing : Message {
 };
 }  // namespace Control
 
-// What the main frame offers the groups: the control port it keeps and its application
-// record. The main frame installs its own; until then a recording stand-in answers.
-class GroupFrameHost {
- public:
-  // A window opened in a detached frame of its own.
-  struct Opened {
-    CWnd* frame = nullptr;
-    QVWnd* window = nullptr;
-  };
-  virtual ~GroupFrameHost() = default;
-  virtual void SetControlPort(int port) = 0;
-  virtual void PublishApplication() = 0;
-  // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
-  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
-  // The window palette's catalogue after its buttons were rebuilt; null without one.
-  virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
+// What the main frame offers the groups is part of the window manager.
+using GroupFrameHost = IWindowManager;
 
-  static GroupFrameHost& Current();
-  static void Install(GroupFrameHost* host);
-};
-
-// Keeps the port (GroupMemberWindow::ControlPort), counts the publications and keeps the
-// application record (without a window) in the records file.
-class RecordingGroupFrameHost : public GroupFrameHost {
+// The window manager's stand-in that opens windows on their own (no frame: the window is
+// its own frame) and records them.
+class RecordingGroupFrameHost : public StandInWindowManager {
  public:
-  RecordingGroupFrameHost();
-  ~RecordingGroupFrameHost() override;
-  void SetControlPort(int port) override;
-  void PublishApplication() override;
-  // Opens the window on its own (no frame: the window is its own frame) and records it.
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
-  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
-  int publications = 0;
-  std::shared_ptr<LayoutPalette> catalogue;
   struct OpenedAt {
     std::string typeName;
     POINT at;
     QVWnd* window;
   };
   std::vector<OpenedAt> opened;
-
- private:
-  std::unique_ptr<GroupMemberWindowImpl> record_;
 };
 
 class ServiceControl;

@@ -1,0 +1,132 @@
+#pragma once
+// The main frame: reached through one process-wide pointer, it runs the user-interface
+// thread's work queue and is the program's one way out (TerminateNB, the shutdown
+// continuation, the logout ping, ExitProgram), stores the layout and restarts the program.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Wnd.h"
+#include "ui/frame/FrameTaskQueue.h"
+
+class Application;
+class QVFrameWndImpl;
+class StartupSettings;
+namespace plat {
+class RegistryStore;
+}
+
+class QVFrameWnd : public CWnd {
+ public:
+  using Task = FrameTaskQueue::Task;
+
+  // Window timers of the frame.
+  static constexpr UINT_PTR kTimerSupervisors = 8;
+  static constexpr UINT_PTR kTimerDrain = 9;
+  static constexpr UINT_PTR kTimerMessage = 50;
+  static constexpr const char* kClassName = "NimBrelFrame";
+
+  // Shutdown reasons.
+  enum LogoutType : int32_t {
+    kTerminating = 0,
+    kAdminExit = 1,
+    kLoginSessionLostTimeout = 2,
+    kRestarting = 3,
+    kPhoneLoggingIn = 4,
+    kWebLoggingIn = 5,
+    kAnotherDeviceLoggingIn = 6,
+  };
+  static std::string LogoutText(int32_t reason);
+
+  // Exit codes, logged under "Exit code".
+  enum ExitCode : int32_t {
+    kExitPingAnswered = 1,
+    kExitPingTimeout = 2,
+    kExitNoConnection = 3,
+    kExitRepeatedPing = 5,
+    kExitLoggedInElsewhere = 7,
+  };
+
+  // What the program gives the frame.
+  struct Environment {
+    Application* app = nullptr;
+    // Releases the user-interface thread's keep-alive count: the message loop ends.
+    std::function<void(int32_t code)> endProgram;
+    // The program's own path, read from /proc/self/exe at start (restart).
+    std::filesystem::path programPath;
+    // The forced-exit notice with its countdown (modal); unset, the notice is skipped.
+    std::function<void(const std::string& reason)> exitNotice;
+    // The new-version notice (modal): answers IDOK to download; sets dontShowAgain.
+    std::function<int(const std::string& program, bool& dontShowAgain)> versionNotice;
+    // Where the "No Upgrade Dialog" text is kept.
+    plat::RegistryStore* store = nullptr;
+    StartupSettings* settings = nullptr;
+  };
+
+  // The frame while it exists, else null.
+  static QVFrameWnd* Get();
+
+  explicit QVFrameWnd(Environment env);
+  ~QVFrameWnd() override;
+
+  // The top-level window (class "NimBrelFrame") titled with the user name.
+  bool CreateFrame(const RECT& rect, bool show);
+  // After the window exists: observers, the periodic frame timer.
+  void InitializeNB();
+
+  // Work queue (any thread) and the busy count.
+  void PostToUIThread(Task task);
+  // With QueueMutex() held.
+  void ReleaseBusy() { queue_.ReleaseBusyLocked(); }
+  void AcquireBusy() { queue_.AcquireBusyLocked(); }
+  std::mutex& QueueMutex() { return queue_.Mutex(); }
+  int BusyCount() { return queue_.BusyCount(); }
+
+  // The final exit: logs the code; the program ends once nothing holds it back.
+  void ExitProgram(int32_t code);
+  bool ExitFlag() const { return queue_.Exiting(); }
+  bool Finished() const { return queue_.Finished(); }
+  int32_t LastExitCode() const { return lastExitCode_; }
+
+  // The one orderly shutdown; later calls only log their reason.
+  void TerminateNB(int32_t reason);
+  // The frame's position (and, with the detached frames, their sets) into the configuration.
+  void StoreLayoutToConfig();
+  // Starts the program again with the current login on its standard input.
+  bool Restart();
+  // The new-version notice after the login's layout is restored: -1 when postponed.
+  int DoStartupVersionCheck();
+  // Set while the screen check asks about windows off the monitors.
+  bool offScreenQuestionOpen = false;
+  // The configuration's release notes: the current version first, then its change lines.
+  std::function<std::vector<std::string>()> releaseNotes;
+  // The exit dialog's flags: a bit per save choice left unticked (4: keep the layout).
+  uint16_t exitFlags = 0;
+
+  // "[cmd]: " texts of the configuration server, and the usage upload.
+  void HandleAdminCommands(const std::string& text);
+  void BulkUpload();
+
+  QVFrameWndImpl& Observer() { return *impl_; }
+  Application* App() const { return env_.app; }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ContinueShutdown(int32_t reason, const std::string& text);
+  void ShowVersionNotice(const std::string& current);
+  void ArmDrain();
+  void FinishExit();
+  void OnTimer(UINT_PTR id);
+
+  Environment env_;
+  FrameTaskQueue queue_;
+  std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
+  int32_t lastExitCode_ = -1;
+  // The frame's position in pixels, as saved at its last move.
+  POINT savedPosition_{0, 0};
+};

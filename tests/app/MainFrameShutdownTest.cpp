@@ -75,6 +75,12 @@ class MainFrameShutdownTest : public AppFixture {
     env.app = app_.get();
     env.endProgram = [this](int32_t code) { ends_.push_back(code); };
     env.programPath = std::move(program);
+    env.dataFolder = DataFolder();
+    env.predefinedLayoutsFolder = DataFolder() / "predefined";
+    env.chooseLayoutFile = [this](bool save, const std::filesystem::path& folder, const std::string& proposed) {
+      chooserCalls_.push_back((save ? "save " : "open ") + folder.filename().string() + " " + proposed);
+      return chosen_;
+    };
     frame_ = std::make_unique<QVFrameWnd>(std::move(env));
     frame_->InitializeNB();
     return *frame_;
@@ -106,6 +112,8 @@ class MainFrameShutdownTest : public AppFixture {
   nbtest::ManualSchedulerTimer* timer_ = nullptr;
   std::vector<int32_t> ends_;
   std::vector<std::string> boxes_;
+  std::vector<std::string> chooserCalls_;
+  std::filesystem::path chosen_;
 };
 
 struct PingCase {
@@ -250,6 +258,50 @@ TEST_F(MainFrameShutdownTest, ThePositionIsStoredInPointsAndOnlyWhenItChanged) {
   s.AlertsLimit.Set(777);
   ASSERT_TRUE(PumpUntil([&] { return server_.Value("trader7", {"AlertsLimit"}) == "777"; }));
   EXPECT_EQ(server_.Requests(), after + 1) << "an unchanged position sends nothing";
+}
+
+TEST_F(MainFrameShutdownTest, LayoutCommandsSaveImportAndReportBadFiles) {
+  QVFrameWnd& frame = MakeFrame();
+  QVConfig& config = *app_->CurrentConfig();
+  ASSERT_TRUE(frame.EnsureSavedLayoutsFolder());
+  EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "trader7_SavedLayouts"));
+
+  chosen_ = DataFolder() / "trader7_SavedLayouts" / "mine.nbc";
+  config.Settings().NewsSource.Set("saved-source");
+  frame.SaveLayoutToFile();
+  EXPECT_EQ(chooserCalls_, (std::vector<std::string>{"save trader7_SavedLayouts trader7settings.nbc"}));
+  EXPECT_NE(ReadFile(chosen_).find("NewsSource|saved-source\r\n"), std::string::npos);
+
+  config.Settings().NewsSource.Set("other");
+  EXPECT_TRUE(frame.LoadLayout(false, 0));
+  EXPECT_EQ(config.Settings().NewsSource.value, "saved-source") << "imported";
+
+  struct Case {
+    const char* file;    // written first, or null for none
+    int id;
+    std::string notice;
+  } cases[] = {
+      {"Version 2\r\nNewsSource|bad\r\n", 0, "The file " + chosen_.string() + "\n is not a valid saved layout"},
+      {nullptr, QVFrameWnd::kPredefinedLayoutBase,
+       "Load from File:\nCannot open file " + (DataFolder() / "predefined" / "Day.nbp").string()},
+  };
+  frame.predefinedLayoutNames = {"Day"};
+  for (const Case& c : cases) {
+    boxes_.clear();
+    if (c.file) std::ofstream(chosen_, std::ios::binary | std::ios::trunc) << c.file;
+    EXPECT_TRUE(frame.LoadLayout(false, c.id));
+    EXPECT_EQ(boxes_, (std::vector<std::string>{c.notice}));
+    EXPECT_EQ(config.Settings().NewsSource.value, "saved-source") << "unchanged";
+  }
+  boxes_.clear();
+  chosen_ = DataFolder() / "no" / "such" / "folder.nbc";
+  frame.SaveLayoutToFile();
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"Save to File:\nCannot open file " + chosen_.string()}));
+
+  // A file where the folder should be: logged, no saved layouts, no exception.
+  std::filesystem::remove_all(DataFolder() / "trader7_SavedLayouts");
+  std::ofstream(DataFolder() / "trader7_SavedLayouts") << "x";
+  EXPECT_FALSE(frame.EnsureSavedLayoutsFolder());
 }
 
 }  // namespace

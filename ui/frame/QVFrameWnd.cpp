@@ -8,10 +8,14 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/LogSession.h"
 #include "Business/StartupSettings.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/alerts/MessagesCache.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/core/DataPaths.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
@@ -22,6 +26,7 @@
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
 #include "ui/frame/QVFrameWndImpl.h"
+#include "ui/frame/SavedLayouts.h"
 
 namespace {
 
@@ -31,6 +36,22 @@ constexpr int64_t kOneSecond = 10'000'000;
 void LogLine(Application* app, const std::string& category, const std::string& text) {
   if (app) app->Log(category, text);
 }
+
+// The supervisors' lines: the Messages window's (the message line logs until it exists).
+class FrameSupervisorDisplay : public SupervisorDisplay {
+ public:
+  explicit FrameSupervisorDisplay(Application* app) : app_(app) {}
+  void PostMessageLine(const std::string& text, uint32_t messageClass) override {
+    MessagesCache::PostText(text, 0, messageClass);
+  }
+  void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
+    MessagesCache::PostText(text, category, messageClass);
+    LogLine(app_, "Supervisor", text);
+  }
+
+ private:
+  Application* app_;
+};
 
 }  // namespace
 
@@ -60,6 +81,12 @@ QVFrameWnd::QVFrameWnd(Environment env)
 QVFrameWnd::~QVFrameWnd() {
   QVFrameWnd* self = this;
   g_frame.compare_exchange_strong(self, nullptr);
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  if (supervisorDisplay_) {
+    registry.Shutdown();  // closes each, with its closing line, and detaches it
+    registry.timerHook = nullptr;
+    registry.display = nullptr;
+  }
   if (GetSafeHwnd()) DestroyWindow();
   impl_.reset();
 }
@@ -73,6 +100,18 @@ bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
 }
 
 void QVFrameWnd::InitializeNB() {
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
+  registry.display = supervisorDisplay_.get();
+  if (GetSafeHwnd()) {
+    registry.timerHook = [this](bool on) {
+      if (on)
+        SetTimer(kTimerSupervisors, 1000);
+      else
+        KillTimer(kTimerSupervisors);
+    };
+    if (registry.TimerRunning()) SetTimer(kTimerSupervisors, 1000);
+  }
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
 }
@@ -212,6 +251,94 @@ void QVFrameWnd::BulkUpload() {
   env_.app->GetLogSession().UploadLogs(std::move(entries));
 }
 
+std::filesystem::path QVFrameWnd::DataFolder() const {
+  return env_.dataFolder.empty() ? plat::UserDataFolder() : env_.dataFolder;
+}
+
+std::string QVFrameWnd::OwnerName() const {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  return config ? config->OwnerId() : std::string();
+}
+
+void QVFrameWnd::Notice(const std::string& text) { MessageBox(GetSafeHwnd(), text.c_str(), "Nimbrel", MB_OK); }
+
+bool QVFrameWnd::EnsureSavedLayoutsFolder() {
+  std::string why;
+  if (SavedLayouts::EnsureFolder(SavedLayouts::Folder(DataFolder(), OwnerName()), why)) return true;
+  LogLine(env_.app, "Saved Layouts", "The saved-layouts folder cannot be made: " + why);
+  return false;
+}
+
+void QVFrameWnd::SaveLayoutToFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config || !env_.chooseLayoutFile) return;
+  std::filesystem::path folder = SavedLayouts::Folder(DataFolder(), OwnerName());
+  std::filesystem::path path = env_.chooseLayoutFile(true, folder, SavedLayouts::ProposedFileName(OwnerName()));
+  if (path.empty()) return;
+  StoreLayoutToConfig();
+  if (!SavedLayouts::Write(*config, path)) Notice(SavedLayouts::CannotOpenText("Save to File", path));
+}
+
+bool QVFrameWnd::LoadLayout(bool revert, int id) {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return true;
+  if (revert) {
+    SavedLayouts::Revert(*config);
+  } else {
+    std::filesystem::path path;
+    std::string what;
+    if (id >= kPredefinedLayoutBase) {
+      size_t i = static_cast<size_t>(id - kPredefinedLayoutBase);
+      if (i >= predefinedLayoutNames.size()) return true;
+      path = SavedLayouts::PredefinedPath(env_.predefinedLayoutsFolder, predefinedLayoutNames[i]);
+      what = "Load from File";
+    } else {
+      if (!env_.chooseLayoutFile) return true;
+      path = env_.chooseLayoutFile(false, SavedLayouts::Folder(DataFolder(), OwnerName()), {});
+      if (path.empty()) return true;
+      what = "Import from File";
+    }
+    switch (SavedLayouts::Read(*config, path)) {
+      case SavedLayouts::ReadResult::kCannotOpen:
+        Notice(SavedLayouts::CannotOpenText(what, path));
+        return true;
+      case SavedLayouts::ReadResult::kRejected:
+        Notice(SavedLayouts::RejectedText(path));
+        break;
+      case SavedLayouts::ReadResult::kLoaded:
+        break;
+    }
+  }
+  // The frame is rebuilt from the configuration.
+  config->SetupBeneficial(true);
+  config->MigrateSettings();
+  if (GetSafeHwnd()) {
+    ShowWindow(SW_SHOW);
+    Invalidate();
+  }
+  return true;
+}
+
+void QVFrameWnd::WriteLoginSnapshot() {
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
+    StoreLayoutToConfig();
+    SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()));  // fails silently
+  }
+  DoStartupVersionCheck();
+}
+
+QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
+  PendingCounts counts;
+  for (const auto& s : SupervisorRegistry::Working()) {
+    if (!s || s->GetActiveShares() <= 0) continue;
+    if (!s->symbol.empty() && s->symbol[0] == '!')
+      ++counts.options;
+    else
+      ++counts.equities;
+  }
+  return counts;
+}
+
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
@@ -239,7 +366,10 @@ void QVFrameWnd::OnTimer(UINT_PTR id) {
       KillTimer(kTimerDrain);
       queue_.Drain(this);
       break;
+    case kTimerSupervisors:
+      SupervisorRegistry::Instance().CheckSupervisorTimeouts();
+      break;
     default:
-      break;  // the message line and the supervisors' timers come with their owners
+      break;  // the message line's timer comes with the message line
   }
 }

@@ -62,6 +62,13 @@ class QVFrameWnd : public CWnd {
     std::function<void(const std::string& reason)> exitNotice;
     // The new-version notice (modal): answers IDOK to download; sets dontShowAgain.
     std::function<int(const std::string& program, bool& dontShowAgain)> versionNotice;
+    // The saved-layout file dialogs: the chosen path, or empty when cancelled.
+    std::function<std::filesystem::path(bool save, const std::filesystem::path& folder, const std::string& proposed)>
+        chooseLayoutFile;
+    // <prefix>/share/Nimbrel/layouts: the predefined layouts.
+    std::filesystem::path predefinedLayoutsFolder;
+    // The data folder (saved layouts, the login snapshot); empty: the user's.
+    std::filesystem::path dataFolder;
     // Where the "No Upgrade Dialog" text is kept.
     plat::RegistryStore* store = nullptr;
     StartupSettings* settings = nullptr;
@@ -111,6 +118,27 @@ class QVFrameWnd : public CWnd {
   void HandleAdminCommands(const std::string& text);
   void BulkUpload();
 
+  // Supervised orders: the frame runs the registry's one-second timer (8) and shows its
+  // lines; pending counts of the working supervisors with shares left.
+  struct PendingCounts {
+    int32_t equities = 0;
+    int32_t unused = 0;
+    int32_t options = 0;
+  };
+  static PendingCounts GetPendingCounts();
+
+  // Saved layouts. Revert: the layout of login; id 0: a file the user chooses; 16250 + i:
+  // predefined layout i. Always true.
+  void SaveLayoutToFile();
+  bool LoadLayout(bool revert, int id);
+  static constexpr int kPredefinedLayoutBase = 16250;
+  std::vector<std::string> predefinedLayoutNames;
+  // The saved-layouts folder, made once; false (logged) when it cannot be, and the frame
+  // goes on without saved layouts.
+  bool EnsureSavedLayoutsFolder();
+  // The login snapshot (<owner>.lli), then the start-up version check.
+  void WriteLoginSnapshot();
+
   QVFrameWndImpl& Observer() { return *impl_; }
   Application* App() const { return env_.app; }
 
@@ -119,6 +147,9 @@ class QVFrameWnd : public CWnd {
  private:
   void ContinueShutdown(int32_t reason, const std::string& text);
   void ShowVersionNotice(const std::string& current);
+  std::filesystem::path DataFolder() const;
+  std::string OwnerName() const;
+  void Notice(const std::string& text);
   void ArmDrain();
   void FinishExit();
   void OnTimer(UINT_PTR id);
@@ -126,6 +157,7 @@ class QVFrameWnd : public CWnd {
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
+  std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
   POINT savedPosition_{0, 0};

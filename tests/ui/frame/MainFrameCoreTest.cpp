@@ -13,7 +13,10 @@
 #include <sstream>
 #include <thread>
 
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "ui/frame/FrameAdminCommands.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/FrameLayoutStore.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameTaskQueue.h"
@@ -231,6 +234,40 @@ TEST(FrameLayoutStoreTest, FramesAreKeyedTopmostFirst) {
   // A cycle in the z-order answers does not hang the store.
   std::map<const void*, const void*> loop{{&a, &b}, {&b, &a}};
   EXPECT_EQ(OrderForStore({&a, &b}, [&](const void* w) { return loop[w]; }).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A working supervisor reduced to its symbol and its shares left.
+class PendingProbe : public OrderSupervisor {
+ public:
+  PendingProbe(std::string s, int left) : left_(left) { symbol = std::move(s); }
+  int GetExecutedShares() const override { return 100 - left_; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return left_; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 1; }
+  std::string GetTypeName() const override { return "Probe"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+
+ private:
+  int left_;
+};
+
+TEST(FramePendingCountsTest, WorkingSupervisorsWithSharesLeftByKind) {
+  auto& working = SupervisorRegistry::Working();
+  std::vector<std::shared_ptr<OrderSupervisor>> probes{
+      std::make_shared<PendingProbe>("IBM", 50), std::make_shared<PendingProbe>("MSFT", 100),
+      std::make_shared<PendingProbe>("!IBM/250117C150", 10), std::make_shared<PendingProbe>("AAPL", 0)};
+  for (auto& p : probes) working.insert(p);
+  QVFrameWnd::PendingCounts c = QVFrameWnd::GetPendingCounts();
+  for (auto& p : probes) working.erase(p);
+  EXPECT_EQ(c.equities, 2);
+  EXPECT_EQ(c.unused, 0);
+  EXPECT_EQ(c.options, 1);
 }
 
 }  // namespace

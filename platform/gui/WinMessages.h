@@ -123,6 +123,8 @@ constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_MOUSEHOVER = 0x02A1;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
+constexpr UINT WM_NCMOUSEHOVER = 0x02A0;
+constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 
 // Reflected control notifications: the parent hands a child's notification back to it.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
@@ -131,6 +133,8 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD TME_NONCLIENT = 0x00000010;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 struct TRACKMOUSEEVENT {
   DWORD cbSize = sizeof(TRACKMOUSEEVENT);
   DWORD dwFlags = 0;
@@ -270,6 +274,7 @@ constexpr int GWLP_USERDATA = -21;
 // RedrawWindow flags
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_NOERASE = 0x0020;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_FRAME = 0x0400;
@@ -530,6 +535,8 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition{};
   RECT rcNormalPosition{};
 };
+// WINDOWPLACEMENT flags: ptMinPosition is where the window goes when minimised.
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
 
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3]{};

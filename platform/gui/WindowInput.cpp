@@ -4,6 +4,7 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WndLayer.h"
+#include "platform/gui/WndServiceHost.h"
 
 namespace plat {
 
@@ -35,14 +36,57 @@ bool IsButtonDown(UINT kind) {
          kind == WM_RBUTTONDBLCLK || kind == WM_MBUTTONDBLCLK;
 }
 
-void LeaveHover(HWND next) {
+// The pointer moves to a window (or none) and its client or non-client area: the old
+// window hears that it left (client tracking when the window changes, non-client tracking
+// also when the pointer passes into the same window's client area).
+void LeaveHover(HWND next, bool nextNonClient) {
   HWND old = WndLayer::Hover();
-  if (old == next) return;
+  const bool oldNonClient = WndLayer::HoverNonClient();
+  if (old == next && oldNonClient == nextNonClient) return;
   WndLayer::Hover() = next;
+  WndLayer::HoverNonClient() = nextNonClient;
+  if (old != next && WndLayer::Hovering().hwnd == old) WndLayer::CancelHover();
   CWnd* w = CWnd::FromHandle(old);
-  if (w && (w->TrackFlags() & TME_LEAVE)) {
-    WndLayer::ClearTrack(*w);
+  if (!w) return;
+  if (old != next && (w->TrackFlags() & TME_LEAVE)) {
+    WndLayer::SetTrack(*w, w->TrackFlags() & ~static_cast<UINT_PTR>(TME_LEAVE | TME_HOVER));
     w->SendMessage(WM_MOUSELEAVE, 0, 0);
+  }
+  const bool leftNonClient = old != next || (oldNonClient && !nextNonClient);
+  if (leftNonClient && IsWindow(old) && (w->TrackFlags() & WndLayer::kTrackNcLeave)) {
+    WndLayer::SetTrack(*w, w->TrackFlags() & ~(WndLayer::kTrackNcLeave | WndLayer::kTrackNcHover));
+    w->SendMessage(WM_NCMOUSELEAVE, 0, 0);
+  }
+}
+
+// A pointer that moves off its resting place starts the hover wait again.
+void RestartHoverIfMoved(HWND h, POINT screenPt) {
+  auto& wait = WndLayer::Hovering();
+  if (wait.hwnd != h) return;
+  const int dx = screenPt.x - wait.start.x;
+  const int dy = screenPt.y - wait.start.y;
+  if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return;
+  if (CWnd* w = CWnd::FromHandle(h)) WndLayer::ArmHover(*w, wait.time);
+}
+
+// The hover wait ended: the window hears it once, for the area the pointer is in.
+void HoverDue(HWND hwnd) {
+  WndLayer::CancelHover();
+  CWnd* w = CWnd::FromHandle(hwnd);
+  if (!w || WndLayer::Hover() != hwnd) return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  if (WndLayer::HoverNonClient()) {
+    if (!(w->TrackFlags() & WndLayer::kTrackNcHover)) return;
+    WndLayer::SetTrack(*w, w->TrackFlags() & ~WndLayer::kTrackNcHover);
+    const LPARAM lp = MAKELPARAM(pt.x, pt.y);
+    const WPARAM hit = static_cast<WPARAM>(w->SendMessage(WM_NCHITTEST, 0, lp));
+    if (IsWindow(hwnd)) w->SendMessage(WM_NCMOUSEHOVER, hit, lp);
+  } else {
+    if (!(w->TrackFlags() & TME_HOVER)) return;
+    WndLayer::SetTrack(*w, w->TrackFlags() & ~static_cast<UINT_PTR>(TME_HOVER));
+    w->ScreenToClient(&pt);
+    w->SendMessage(WM_MOUSEHOVER, plat::MouseKeyFlags(), MAKELPARAM(pt.x, pt.y));
   }
 }
 }  // namespace
@@ -95,7 +139,7 @@ void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
   CWnd* captured = CWnd::FromHandle(WndLayer::Capture());
   CWnd* target = captured ? captured : hit;
   if (!target) {
-    if (kind == WM_MOUSEMOVE) LeaveHover(nullptr);
+    if (kind == WM_MOUSEMOVE) LeaveHover(nullptr, false);
     return;
   }
   HWND th = target->m_hWnd;
@@ -123,7 +167,9 @@ void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
   }
 
   if (kind == WM_MOUSEMOVE) {
-    LeaveHover(th);
+    LeaveHover(th, code != HTCLIENT);
+    if (!IsWindow(th)) return;
+    RestartHoverIfMoved(th, screenPt);
     if (!captured) {
       BOOL handled = static_cast<BOOL>(
           target->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(code, kind)));
@@ -155,7 +201,7 @@ void WindowInput::Wheel(CWnd* hit, POINT screenPt, int delta, UINT keyFlags) {
 }
 
 void WindowInput::MouseLeft(CWnd& wnd) {
-  if (WndLayer::Hover() == wnd.m_hWnd) LeaveHover(nullptr);
+  if (WndLayer::Hover() == wnd.m_hWnd) LeaveHover(nullptr, false);
 }
 
 MSG WindowInput::KeyMessage(CWnd* target, const KeyInput& key) {
@@ -221,6 +267,10 @@ bool WindowInput::SizeMoveKey(const KeyInput& key) {
 }
 
 void WindowInput::Timer(HWND hwnd, UINT_PTR id) {
+  if (id == WndLayer::kHoverTimerId) {
+    HoverDue(hwnd);
+    return;
+  }
   if (!IsWindow(hwnd)) {
     if (auto* b = CurrentBackend()) b->StopTimer(hwnd, id);
     return;

@@ -58,7 +58,7 @@ CWnd* WindowLayerFakeBackend::Deepest(CWnd& wnd, POINT pt) const {
 CWnd* WindowLayerFakeBackend::WindowAt(POINT pt) const {
   for (HWND h : TopLevelWindowsInZOrder()) {
     CWnd* w = CWnd::FromHandle(h);
-    if (!w || !w->IsWindowVisible() || w->IsIconic()) continue;
+    if (!w || !w->IsWindowVisible() || (w->IsIconic() && w->MinimizedStrip() == 0)) continue;
     CRect r;
     w->GetWindowRect(&r);
     if (!r.PtInRect(pt)) continue;

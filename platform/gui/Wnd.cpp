@@ -774,6 +774,14 @@ BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT fla
     Dispatch(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!IsWindow(self)) return FALSE;
   }
+  if (stripHeight_ > 0 && showState_ == SW_SHOWMINIMIZED) {
+    // A minimised strip keeps its height; where it goes is its minimised position.
+    wp.cy = stripHeight_;
+    if (!(flags & SWP_NOMOVE)) {
+      minPosition_ = POINT{wp.x, wp.y};
+      hasMinPosition_ = true;
+    }
+  }
   CRect target(wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy);
   UINT changed = wp.flags;
   if (target.TopLeft() == rect_.TopLeft()) changed |= SWP_NOMOVE;
@@ -895,7 +903,8 @@ BOOL CWnd::ShowWindow(int cmd) {
     int old = showState_;
     if (old == SW_SHOWNORMAL) normalRect_ = rect_;
     showState_ = newState;
-    if (b && (old == SW_SHOWMINIMIZED || newState == SW_SHOWMINIMIZED)) {
+    const bool strip = stripHeight_ > 0 && IsTopLevel();
+    if (b && !strip && (old == SW_SHOWMINIMIZED || newState == SW_SHOWMINIMIZED)) {
       b->MinimizePeer(*this, newState == SW_SHOWMINIMIZED);
     }
     CRect target = normalRect_;
@@ -909,8 +918,13 @@ BOOL CWnd::ShowWindow(int cmd) {
     }
     if (newState == SW_SHOWMINIMIZED) {
       if (WndLayer::Active() == m_hWnd) WndLayer::Activate(nullptr, WA_INACTIVE);
-      Dispatch(WM_SIZE, SIZE_MINIMIZED, 0);
-      return wasVisible;
+      if (!IsWindow(self)) return wasVisible;
+      if (!strip) {
+        Dispatch(WM_SIZE, SIZE_MINIMIZED, 0);
+        return wasVisible;
+      }
+      const POINT at = hasMinPosition_ ? minPosition_ : POINT{normalRect_.left, normalRect_.top};
+      target = CRect(at.x, at.y, at.x + normalRect_.Width(), at.y + stripHeight_);
     }
     // A change of state is always announced with its size, even when the rectangle stays
     // (restoring from minimised).
@@ -944,7 +958,7 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
   wp->flags = 0;
   wp->showCmd = static_cast<UINT>(showState_);
   wp->rcNormalPosition = showState_ == SW_SHOWNORMAL ? rect_ : normalRect_;
-  wp->ptMinPosition = POINT{-1, -1};
+  wp->ptMinPosition = hasMinPosition_ ? minPosition_ : POINT{-1, -1};
   wp->ptMaxPosition = POINT{-1, -1};
   return TRUE;
 }
@@ -952,6 +966,10 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
   if (!m_hWnd) return FALSE;
   CRect r = wp->rcNormalPosition;
+  if (wp->flags & WPF_SETMINPOSITION) {
+    minPosition_ = wp->ptMinPosition;
+    hasMinPosition_ = true;
+  }
   if (showState_ == SW_SHOWNORMAL) {
     SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -1176,16 +1194,24 @@ BOOL GetCursorPos(LPPOINT pt) {
   *pt = b ? b->CursorPos() : POINT{};
   return TRUE;
 }
+void TrackNcButtonPress(CWnd& wnd, int hit) {
+  WndLayer::Press() = {wnd.m_hWnd, hit};
+  WndLayer::SetCaptureTo(&wnd);
+}
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
   auto* w = W(tme->hwndTrack);
   if (!w) return FALSE;
   UINT_PTR flags = w->TrackFlags();
+  UINT_PTR bits = tme->dwFlags & (TME_LEAVE | TME_HOVER);
+  if (tme->dwFlags & TME_NONCLIENT) bits <<= 8;
   if (tme->dwFlags & TME_CANCEL) {
-    flags &= ~static_cast<UINT_PTR>(tme->dwFlags & (TME_LEAVE | TME_HOVER));
+    flags &= ~bits;
+    if ((tme->dwFlags & TME_HOVER) && WndLayer::Hovering().hwnd == w->m_hWnd) WndLayer::CancelHover();
   } else {
-    flags |= tme->dwFlags & (TME_LEAVE | TME_HOVER);
+    flags |= bits;
   }
   WndLayer::SetTrack(*w, flags);
+  if ((tme->dwFlags & TME_HOVER) && !(tme->dwFlags & TME_CANCEL)) WndLayer::ArmHover(*w, tme->dwHoverTime);
   return TRUE;
 }
 int GetDlgCtrlID(HWND hwnd) { auto* w = W(hwnd); return w ? w->GetDlgCtrlID() : 0; }

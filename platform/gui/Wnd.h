@@ -338,6 +338,11 @@ class CWnd {
   BOOL IsZoomed() const { return showState_ == SW_SHOWMAXIMIZED; }
   BOOL GetWindowPlacement(WINDOWPLACEMENT* wp) const;
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* wp);
+  // Minimised strip show mode: with a height above 0 a minimised top level stays shown as a
+  // strip of its normal width and that height at its minimised position (the placement's
+  // ptMinPosition, else where it is); moving the strip moves that position. 0: native.
+  void SetMinimizedStrip(int height) { stripHeight_ = height; }
+  int MinimizedStrip() const { return stripHeight_; }
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return !(style_ & WS_DISABLED); }
   // HRGN from the region code; null removes the shape. The shape is copied at once: the
@@ -474,6 +479,9 @@ class CWnd {
   std::string text_;
   int showState_ = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   CRect normalRect_;               // placement while minimised or maximised
+  int stripHeight_ = 0;
+  bool hasMinPosition_ = false;
+  POINT minPosition_{};
   HRGN region_ = nullptr;
   UINT_PTR trackFlags_ = 0;
   LONG_PTR userData_ = 0;
@@ -511,7 +519,13 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* unusedProc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 BOOL GetCursorPos(LPPOINT pt);
+// With TME_NONCLIENT the leave and hover requests are for the non-client area: the window
+// gets WM_NCMOUSELEAVE when the pointer leaves it or passes into its client area, and
+// WM_NCMOUSEHOVER. A hover request is answered once, after the pointer rested.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+// For a button drawn in the non-client area and pressed without default processing: the
+// release comes back to the window as WM_NCLBUTTONUP, hit-tested afresh, wherever it is.
+void TrackNcButtonPress(CWnd& wnd, int hit);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND hwnd, int id);
 // The deepest window of this program under a screen point (other programs' windows are

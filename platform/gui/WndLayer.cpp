@@ -1,6 +1,7 @@
 #include "platform/gui/WndLayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/Screens.h"
@@ -12,6 +13,8 @@ struct LayerState {
   HWND active = nullptr;
   HWND capture = nullptr;
   HWND hover = nullptr;
+  bool hoverNonClient = false;
+  WndLayer::HoverWait hovering;
   WndLayer::SizeMoveLoop loop;
   WndLayer::NcPress press;
   std::vector<HWND> zorder;
@@ -28,6 +31,22 @@ HWND& WndLayer::Focus() { return t_layer.focus; }
 HWND& WndLayer::Active() { return t_layer.active; }
 HWND& WndLayer::Capture() { return t_layer.capture; }
 HWND& WndLayer::Hover() { return t_layer.hover; }
+bool& WndLayer::HoverNonClient() { return t_layer.hoverNonClient; }
+WndLayer::HoverWait& WndLayer::Hovering() { return t_layer.hovering; }
+
+void WndLayer::ArmHover(CWnd& wnd, UINT time) {
+  auto* b = plat::CurrentBackend();
+  if (time == HOVER_DEFAULT || time == 0) time = 400;
+  CancelHover();
+  t_layer.hovering = HoverWait{wnd.m_hWnd, b ? b->CursorPos() : POINT{}, time};
+  if (b) b->StartTimer(wnd.m_hWnd, kHoverTimerId, time);
+}
+
+void WndLayer::CancelHover() {
+  HWND h = std::exchange(t_layer.hovering.hwnd, nullptr);
+  if (!h) return;
+  if (auto* b = plat::CurrentBackend()) b->StopTimer(h, kHoverTimerId);
+}
 WndLayer::SizeMoveLoop& WndLayer::Loop() { return t_layer.loop; }
 WndLayer::NcPress& WndLayer::Press() { return t_layer.press; }
 std::vector<HWND>& WndLayer::ZOrder() {

@@ -18,11 +18,28 @@ class WndLayer {
     HWND hwnd = nullptr;
     int hit = HTNOWHERE;
   };
+  // A hover request waiting for the pointer to rest: where it started resting and how long.
+  struct HoverWait {
+    HWND hwnd = nullptr;
+    POINT start{};
+    UINT time = 0;
+  };
+  // Track flags: the client bits are TME_LEAVE and TME_HOVER, the non-client ones these.
+  static constexpr UINT_PTR kTrackNcLeave = static_cast<UINT_PTR>(TME_LEAVE) << 8;
+  static constexpr UINT_PTR kTrackNcHover = static_cast<UINT_PTR>(TME_HOVER) << 8;
+  // The hover timer's id, out of the range window code uses.
+  static constexpr UINT_PTR kHoverTimerId = 0x7FFFFF01;
 
   static HWND& Focus();
   static HWND& Active();
   static HWND& Capture();
   static HWND& Hover();
+  // Whether the pointer is in the hover window's non-client area.
+  static bool& HoverNonClient();
+  static HoverWait& Hovering();
+  // Starts (or restarts) the hover wait of a window at the cursor.
+  static void ArmHover(CWnd& wnd, UINT time);
+  static void CancelHover();
   static SizeMoveLoop& Loop();
   static NcPress& Press();
   // Top-level windows, topmost first.

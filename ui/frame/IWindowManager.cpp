@@ -1,7 +1,9 @@
 #include "ui/frame/IWindowManager.h"
 
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "runtime/DpiPoints.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVWnd.h"
 
@@ -70,17 +72,56 @@ void StandInWindowManager::PublishApplication() {
   }
 }
 
-QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>&, int, const DetachedFrameArgs&) {
-  return nullptr;
+QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int,
+                                                             const DetachedFrameArgs& args) {
+  // Every frame lives on page 0.
+  auto* frame = new QVDetachedFrame(0, args.x, args.y);
+  frames_.insert(frame);
+  if (!frame->Create(layout, args)) {
+    // A frame without a window would stay in the set for good.
+    frames_.erase(frame);
+    if (frame->GetSafeHwnd())
+      frame->DestroyWindow();
+    else
+      delete frame;
+    return nullptr;
+  }
+  frame->AddPage(0);
+  return frame;
 }
 
-void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame*, int, QVBaseWnd*) {}
+void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
+  if (!frame || !frames_.count(frame)) return;
+  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, -1);
+  if (frame->RemovePage(page)) {
+    frame->ShowWindow(SW_HIDE);
+  } else {
+    frames_.erase(frame);
+    frame->DestroyWindow();
+  }
+  if (next) next->Activate();
+}
 
-IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT) {
+IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
-  QVWnd* window = Layout::CreateWindowTree(layout);
-  if (!window) return {};
-  return {window->GetCWnd(), window};
+  const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
+  DetachedFrameArgs args;
+  args.x = at.x;
+  args.y = at.y;
+  args.width = layout->rect.right - layout->rect.left + 2 * b;
+  args.height = layout->rect.bottom - layout->rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, page, args);
+  if (!frame) return {};
+  return {frame, frame->Hosted()};
 }
 
-void StandInWindowManager::CloseAll() {}
+void StandInWindowManager::CloseAll() {
+  const std::set<QVDetachedFrame*> all = frames_;
+  frames_.clear();
+  for (QVDetachedFrame* f : all) {
+    if (f->GetSafeHwnd())
+      f->DestroyWindow();
+    else
+      delete f;
+  }
+}

@@ -743,3 +743,107 @@ TEST_F(LayerTest, FrameKeepsItsViewSizedAndFocusedAndDeletesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerTest, MinimisedStripStaysShownAtItsMinimisedPosition) {
+  TestFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  f.SetMinimizedStrip(22);
+  WINDOWPLACEMENT wp{};
+  f.GetWindowPlacement(&wp);
+  wp.flags = WPF_SETMINPOSITION;
+  wp.ptMinPosition = POINT{30, 900};
+  f.SetWindowPlacement(&wp);
+  f.log = {};
+  f.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(f.IsIconic());
+  EXPECT_TRUE(f.IsWindowVisible());
+  EXPECT_FALSE(WindowLayerFakeBackend::PeerOf(f)->minimized);
+  CRect r;
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(30, 900, 430, 922));
+  EXPECT_EQ(f.log.Count(WM_WINDOWPOSCHANGED), 1);
+  EXPECT_EQ(fake.WindowAt(POINT{40, 910}), &f);
+
+  // Moving the strip moves its minimised position; its height stays.
+  f.SetWindowPos(static_cast<const CWnd*>(nullptr), 50, 800, 400, 300, SWP_NOZORDER);
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(50, 800, 450, 822));
+  f.GetWindowPlacement(&wp);
+  EXPECT_EQ(wp.ptMinPosition.x, 50);
+  EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(100, 100, 500, 400));
+
+  f.ShowWindow(SW_RESTORE);
+  f.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 500, 400));
+
+  // Without a strip, minimising stays native.
+  TestFrame g;
+  ASSERT_TRUE(g.CreateAt(CRect(100, 100, 500, 400)));
+  g.ShowWindow(SW_MINIMIZE);
+  EXPECT_TRUE(WindowLayerFakeBackend::PeerOf(g)->minimized);
+}
+
+// Asks for non-client leave and hover tracking on every non-client move, and client hover
+// on client moves; logs what arrives.
+class TrackingFrame : public TestFrame {
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_NCMOUSEMOVE || m == WM_MOUSEMOVE) {
+      TRACKMOUSEEVENT tme;
+      tme.dwFlags = m == WM_NCMOUSEMOVE ? (TME_LEAVE | TME_HOVER | TME_NONCLIENT) : (TME_LEAVE | TME_HOVER);
+      tme.hwndTrack = m_hWnd;
+      tme.dwHoverTime = 100;
+      if (arm) TrackMouseEvent(&tme);
+    }
+    return TestFrame::WindowProc(m, w, l);
+  }
+
+ public:
+  bool arm = true;
+};
+
+TEST_F(LayerTest, NonClientLeaveOnPassingIntoTheClientAreaAndOutOfTheWindow) {
+  TrackingFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  fake.MoveMouse(POINT{150, 105});  // caption
+  f.log = {};
+  fake.MoveMouse(POINT{150, 200});  // client of the same window
+  EXPECT_EQ(f.log.Count(WM_NCMOUSELEAVE), 1);
+  EXPECT_EQ(f.log.Count(WM_MOUSELEAVE), 0);
+
+  fake.MoveMouse(POINT{150, 105});
+  f.log = {};
+  fake.MoveMouse(POINT{900, 900});  // out of the window
+  EXPECT_EQ(f.log.Count(WM_NCMOUSELEAVE), 1);
+  fake.MoveMouse(POINT{901, 900});
+  EXPECT_EQ(f.log.Count(WM_NCMOUSELEAVE), 1);  // tracking ended with the leave
+}
+
+TEST_F(LayerTest, OneHoverMessagePerHover) {
+  TrackingFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  fake.MoveMouse(POINT{150, 200});
+  f.arm = false;
+  f.log = {};
+  fake.Advance(60);
+  fake.MoveMouse(POINT{160, 200});  // moved off its resting place: the wait starts again
+  fake.Advance(60);
+  EXPECT_EQ(f.log.Count(WM_MOUSEHOVER), 0);
+  fake.Advance(50);
+  EXPECT_EQ(f.log.Count(WM_MOUSEHOVER), 1);
+  fake.Advance(500);
+  EXPECT_EQ(f.log.Count(WM_MOUSEHOVER), 1);
+  EXPECT_EQ(f.log.Count(WM_TIMER), 0);
+
+  f.arm = true;
+  fake.MoveMouse(POINT{150, 105});
+  f.arm = false;
+  fake.Advance(150);
+  EXPECT_EQ(f.log.Count(WM_NCMOUSEHOVER), 1);
+  for (auto [m, w] : f.log.detail)
+    if (m == WM_NCMOUSEHOVER) EXPECT_EQ(w, static_cast<WPARAM>(HTCAPTION));
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "ui/frame/FrameLayoutStore.h"
 
 #include <algorithm>
-#include <deque>
 
 bool StoresPageSet(int currentPage, int set) {
   if (set < 0 || set > 10) return false;
@@ -12,16 +11,20 @@ bool StoresPageSet(int currentPage, int set) {
 
 std::vector<const void*> OrderForStore(const std::vector<const void*>& candidates,
                                        const std::function<const void*(const void*)>& above) {
-  std::vector<const void*> remaining = candidates;
-  std::deque<const void*> result;
-  while (!remaining.empty()) {
-    size_t guard = 0;  // a z-order walk never visits more windows than exist; stop a cycle
-    for (const void* w = remaining.front(); w && guard <= candidates.size() + 4096; w = above(w), ++guard) {
-      auto it = std::find(remaining.begin(), remaining.end(), w);
-      if (it == remaining.end()) continue;
-      remaining.erase(it);
-      result.push_front(w);
-    }
+  // Each frame's place is the number of windows above it (topmost 0), so the keys follow
+  // the stacking whatever order the frame set holds them in. A cycle in the answers ends
+  // the count.
+  const size_t bound = candidates.size() + 4096;
+  std::vector<std::pair<size_t, const void*>> placed;
+  placed.reserve(candidates.size());
+  for (const void* c : candidates) {
+    size_t depth = 0;
+    for (const void* w = above(c); w && depth < bound; w = above(w)) ++depth;
+    placed.emplace_back(depth, c);
   }
-  return {result.begin(), result.end()};
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<const void*> out;
+  out.reserve(placed.size());
+  for (const auto& [depth, c] : placed) out.push_back(c);
+  return out;
 }

@@ -8,7 +8,6 @@
 bool StoresPageSet(int currentPage, int set);
 
 // Candidates in the frame set's order; above(w): the next window above w in the z-order,
-// null at the top or at a window that is not one of ours. While candidates remain, walk up
-// from the first remaining one and put every candidate met at the front of the result.
+// null at the top or at a window without a window object. The result is topmost first.
 std::vector<const void*> OrderForStore(const std::vector<const void*>& candidates,
                                        const std::function<const void*(const void*)>& above);

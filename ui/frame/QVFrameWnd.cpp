@@ -13,6 +13,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
 #include "platform/core/DataPaths.h"
 #include "platform/gui/Dialog.h"
@@ -76,6 +77,7 @@ QVFrameWnd::QVFrameWnd(Environment env)
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
   impl_.reset(new QVFrameWndImpl(this));
   g_frame.store(this, std::memory_order_release);
+  IWindowManager::Install(this);
 }
 
 QVFrameWnd::~QVFrameWnd() {
@@ -87,6 +89,8 @@ QVFrameWnd::~QVFrameWnd() {
     registry.timerHook = nullptr;
     registry.display = nullptr;
   }
+  CloseAllDetachedFrames();
+  if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
   if (GetSafeHwnd()) DestroyWindow();
   impl_.reset();
 }
@@ -160,8 +164,9 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
 }
 
 void QVFrameWnd::StoreLayoutToConfig() {
-  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
   if (!config) return;
+  if (QVConfigLayout* layout = config->Layout()) StoreDetachedSets(*layout);
   QVConfigSettings& s = config->Settings();
   double x = 0, y = 0;
   DpiPoints::FromPixels(savedPosition_.x, x);

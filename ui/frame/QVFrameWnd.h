@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gui/Wnd.h"
 #include "ui/frame/FrameTaskQueue.h"
+#include "ui/frame/IWindowManager.h"
 
 class Application;
 class QVFrameWndImpl;
@@ -20,7 +22,7 @@ namespace plat {
 class RegistryStore;
 }
 
-class QVFrameWnd : public CWnd {
+class QVFrameWnd : public CWnd, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
 
@@ -88,10 +90,9 @@ class QVFrameWnd : public CWnd {
   // Work queue (any thread) and the busy count.
   void PostToUIThread(Task task);
   // With QueueMutex() held.
-  void ReleaseBusy() { queue_.ReleaseBusyLocked(); }
-  void AcquireBusy() { queue_.AcquireBusyLocked(); }
+  void ReleaseBusyLocked() { queue_.ReleaseBusyLocked(); }
+  void AcquireBusyLocked() { queue_.AcquireBusyLocked(); }
   std::mutex& QueueMutex() { return queue_.Mutex(); }
-  int BusyCount() { return queue_.BusyCount(); }
 
   // The final exit: logs the code; the program ends once nothing holds it back.
   void ExitProgram(int32_t code);
@@ -139,6 +140,32 @@ class QVFrameWnd : public CWnd {
   // The login snapshot (<owner>.lli), then the start-up version check.
   void WriteLoginSnapshot();
 
+  // Pages: 0 to 9, 10 the laptop set, -1 none shown yet. Frames on the page are shown,
+  // the others hidden.
+  void ShowPage(int page);
+
+  // IWindowManager: the frame owns every detached frame.
+  int CurrentPage() override { return currentPage_; }
+  bool ApplicationActive() override { return applicationActive_; }
+  void AcquireBusy() override;
+  void ReleaseBusy() override;
+  int BusyCount() override { return queue_.BusyCount(); }
+  const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
+  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                       const DetachedFrameArgs& args) override;
+  void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
+  QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
+  void PostCommand(UINT id) override;
+  QVWnd* MainFrameWnd() override { return nullptr; }
+  CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
+  void SetControlPort(int port) override;
+  void PublishApplication() override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
+  // Destroys every detached frame.
+  void CloseAllDetachedFrames();
+
   QVFrameWndImpl& Observer() { return *impl_; }
   Application* App() const { return env_.app; }
 
@@ -151,6 +178,7 @@ class QVFrameWnd : public CWnd {
   std::string OwnerName() const;
   void Notice(const std::string& text);
   void ArmDrain();
+  void StoreDetachedSets(class QVConfigLayout& layout);
   void FinishExit();
   void OnTimer(UINT_PTR id);
 
@@ -158,6 +186,11 @@ class QVFrameWnd : public CWnd {
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
   std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
+  int currentPage_ = -1;
+  bool applicationActive_ = true;
+  std::set<QVDetachedFrame*> frames_;
+  std::shared_ptr<LayoutPalette> catalogue_;
+  std::unique_ptr<class GroupMemberWindowImpl> record_;
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
   POINT savedPosition_{0, 0};

@@ -112,7 +112,7 @@ void QVFrameWndImpl::SendLogoutPing() {
     pingSent_ = true;
     {
       std::lock_guard<std::mutex> lock(frame_->QueueMutex());
-      frame_->AcquireBusy();
+      frame_->AcquireBusyLocked();
     }
     uint32_t timeoutMs = 60000;
     if (QVConfig* config = app->CurrentConfig())
@@ -138,7 +138,7 @@ void QVFrameWndImpl::AcknowledgeLogout() {
   logoutAcknowledged_ = true;
   if (!pingSent_) return;  // no count was raised
   std::lock_guard<std::mutex> lock(frame_->QueueMutex());
-  frame_->ReleaseBusy();
+  frame_->ReleaseBusyLocked();
 }
 
 void QVFrameWndImpl::OnPingReply(const Message* message) {

@@ -226,10 +226,10 @@ TEST(FrameLayoutStoreTest, FramesAreKeyedTopmostFirst) {
   std::map<const void*, const void*> up{{&c, &b}, {&b, &x}, {&x, &a}, {&a, nullptr}, {&d, nullptr}};
   auto above = [&](const void* w) { return up.count(w) ? up[w] : nullptr; };
   EXPECT_EQ(OrderForStore({&c, &a, &b}, above), (std::vector<const void*>{&a, &b, &c}));
-  // Each walk starts at the first remaining frame in set order and only goes up.
-  EXPECT_EQ(OrderForStore({&a, &c, &b}, above), (std::vector<const void*>{&b, &c, &a}));
-  // A walk that ends at a foreign window starts again from the next remaining frame.
-  EXPECT_EQ(OrderForStore({&d, &c}, above), (std::vector<const void*>{&c, &d}));
+  // The stacking decides, not the order of the frame set.
+  EXPECT_EQ(OrderForStore({&a, &c, &b}, above), (std::vector<const void*>{&a, &b, &c}));
+  EXPECT_EQ(OrderForStore({&b, &a, &c}, above), (std::vector<const void*>{&a, &b, &c}));
+  EXPECT_EQ(OrderForStore({&c, &d}, above), (std::vector<const void*>{&d, &c}));
   EXPECT_TRUE(OrderForStore({}, above).empty());
   // A cycle in the z-order answers does not hang the store.
   std::map<const void*, const void*> loop{{&a, &b}, {&b, &a}};

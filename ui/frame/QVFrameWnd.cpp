@@ -104,6 +104,7 @@ bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
 }
 
 void QVFrameWnd::InitializeNB() {
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
   supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
   registry.display = supervisorDisplay_.get();

@@ -6,6 +6,10 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountLink.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "config/QVConfigSettings.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -46,6 +50,9 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
       break;
     case ApplicationMessages::kTradingSessionChange:
       OnTradingSessionChange();
+      break;
+    case kMsgFrameTimer:
+      if (auto* m = dynamic_cast<const MsgFrameTimer*>(message)) OnFrameTimer(m->payload);
       break;
     default:
       break;
@@ -162,4 +169,76 @@ void QVFrameWndImpl::OnLastTimestamp() {
 
 void QVFrameWndImpl::OnTradingSessionChange() {
   if (frame_->GetSafeHwnd()) frame_->Invalidate();
+}
+
+int32_t QVFrameWndImpl::CountSymbols(const std::vector<std::string>& symbols, bool optionsAndIndexes) {
+  int32_t n = 0;
+  for (const std::string& s : symbols)
+    if (optionsAndIndexes || s.empty() || (s[0] != '!' && s[0] != '.')) ++n;
+  return n;
+}
+
+void QVFrameWndImpl::GetSubscriptionCount(Report level1, Report level2, Report trades) {
+  Application* app = frame_->App();
+  ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+  if (!quotes) return;
+  std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  quotes->GetSubscriptionMaps(maps);
+  for (const auto& map : maps) {
+    const std::string name = map->GetMapName();
+    Report report = name == "Level1" ? level1 : name == "Level2_N" ? level2 : name == "Trades" ? trades : Report();
+    if (!report) continue;
+    const bool all = name == "Level2_N";
+    ObserverSlot back = Slot();
+    std::shared_ptr<ObserverQueue> backQueue = Queue();
+    std::weak_ptr<SubscriptionMap> weak = map;
+    // The map's keys are read on the map's own thread; the count comes back here.
+    map->Post([weak, all, report, back, backQueue] {
+      auto m = weak.lock();
+      if (!m) return;
+      SubscriptionEntries entries;
+      m->CollectSubscriptions(entries);
+      std::vector<std::string> symbols;
+      symbols.reserve(entries.size());
+      for (const auto& [key, entry] : entries) symbols.push_back(key);
+      int32_t count = CountSymbols(symbols, all);
+      Observer::PostFunctionTo(backQueue, back, [report, count] { report(count); });
+    });
+  }
+}
+
+void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
+  Application* app = frame_->App();
+  QVConfig* config = app ? app->CurrentConfig() : nullptr;
+  if (!config || (payload != 0 && payload != 1)) return;
+  QVConfigSettings& s = config->Settings();
+  auto store = [](ConfigValueLong& value, int32_t count) {
+    if (value.value != count) value.Set(count);  // an equal count sends nothing
+  };
+  auto line = [app](const std::string& label, int64_t count) {
+    std::string text = label + ": " + std::to_string(count);
+    MessagesCache::PostText(text, 0, 0x100000F);
+    app->Log("LayoutInit:", text);
+  };
+  if (payload == 0) {
+    line("Windows", static_cast<int64_t>(frame_->Frames().size()));
+    GetSubscriptionCount(
+        [&s, store, line](int32_t n) {
+          line("Equity Level 1 subscriptions", n);
+          store(s.Level1Count, n);
+        },
+        [&s, store, line](int32_t n) {
+          line("All Level 2 subscriptions", n);
+          store(s.Level2Count, n);
+        },
+        [&s, store, line](int32_t n) {
+          line("Equity Trade subscriptions", n);
+          store(s.TradeSymbolsCount, n);
+        });
+    return;
+  }
+  GetSubscriptionCount([&s, store](int32_t n) { store(s.Level1Count, n); },
+                       [&s, store](int32_t n) { store(s.Level2Count, n); },
+                       [&s, store](int32_t n) { store(s.TradeSymbolsCount, n); });
+  Post([this] { OnFrameTimer(1); }, kCountPeriod);
 }

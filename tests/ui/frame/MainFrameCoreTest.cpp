@@ -17,6 +17,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "ui/frame/FrameAdminCommands.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/FrameLayoutStore.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameTaskQueue.h"
@@ -142,7 +143,9 @@ TEST(FrameVersionCheckTest, NoticeAndStoredTextByVersions) {
     VersionNotice d = DecideVersionNotice(c.program, c.current, c.stored);
     EXPECT_EQ(d.show, c.show) << c.program << " " << c.current << " " << c.stored;
     EXPECT_EQ(d.store.has_value(), c.store != nullptr) << c.program << " " << c.current << " " << c.stored;
-    if (c.store && d.store) EXPECT_EQ(*d.store, c.store);
+    if (c.store && d.store) {
+      EXPECT_EQ(*d.store, c.store);
+    }
   }
   for (const char* ok : {"https://download.example/x.msi", "HTTPS://a.example"}) EXPECT_TRUE(IsDownloadAddressAllowed(ok)) << ok;
   for (const char* bad : {"http://a.example/x", "file:///etc/passwd", "https://", "/usr/bin/xterm", ""})
@@ -201,7 +204,9 @@ TEST(FrameRestartTest, TheChildReadsTheLoginThenEndOfFileAndHoldsNoOtherPipe) {
   }
   std::istringstream fds(read(dir / "child.sh.fds"));
   for (std::string line; std::getline(fds, line);)
-    if (line.starts_with("pipe:")) EXPECT_TRUE(ours.count(line)) << "the child holds a pipe end of the restart: " << line;
+    if (line.starts_with("pipe:")) {
+      EXPECT_TRUE(ours.count(line)) << "the child holds a pipe end of the restart: " << line;
+    }
 
   EXPECT_EQ(StartRestartedProgram(dir / "missing", "u", "p"), -1);
   EXPECT_EQ(StartRestartedProgram({}, "u", "p"), -1);
@@ -268,6 +273,17 @@ TEST(FramePendingCountsTest, WorkingSupervisorsWithSharesLeftByKind) {
   EXPECT_EQ(c.equities, 2);
   EXPECT_EQ(c.unused, 0);
   EXPECT_EQ(c.options, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameSubscriptionCountTest, OptionsAndIndexesCountOnlyInTheLevel2Map) {
+  std::vector<std::string> symbols{"IBM", "MSFT", ".SPX", "!IBM/250117C150", "A", "B", "C", "D", "E", "F"};
+  EXPECT_EQ(QVFrameWndImpl::CountSymbols(symbols, false), 8);  // Level1, Trades
+  EXPECT_EQ(QVFrameWndImpl::CountSymbols(symbols, true), 10);  // Level2_N
+  EXPECT_EQ(QVFrameWndImpl::CountSymbols({}, false), 0);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
+#include <QStyle>
 #include <QPointer>
 #include <map>
 
@@ -13,6 +16,7 @@ struct CMenu::Item {
   UINT id = 0;
   std::string text;
   HMENU sub = nullptr;
+  HBITMAP bitmap = nullptr;
 };
 
 struct CMenu::Data {
@@ -263,6 +267,29 @@ int CMenu::GetMenuString(UINT item, std::string& text, UINT flags) const {
   return static_cast<int>(text.size());
 }
 
+BOOL CMenu::SetMenuItemBitmap(UINT item, UINT flags, HBITMAP bitmap) {
+  const Where w = Locate(Find(m_hMenu), item, flags);
+  if (!w.menu) return FALSE;
+  w.menu->items[static_cast<size_t>(w.index)].bitmap = bitmap;
+  return TRUE;
+}
+
+HBITMAP CMenu::GetMenuItemBitmap(UINT item, UINT flags) const {
+  const Where w = Locate(Find(m_hMenu), item, flags);
+  return w.menu ? w.menu->items[static_cast<size_t>(w.index)].bitmap : nullptr;
+}
+
+namespace plat {
+namespace {
+StandardMenuBitmapProvider& Provider() {
+  static StandardMenuBitmapProvider provider;
+  return provider;
+}
+}  // namespace
+void SetStandardMenuBitmapProvider(StandardMenuBitmapProvider provider) { Provider() = std::move(provider); }
+const StandardMenuBitmapProvider& StandardMenuBitmaps() { return Provider(); }
+}  // namespace plat
+
 CMenu* CMenu::GetSubMenu(int position) const {
   const Data* d = Find(m_hMenu);
   if (!d || position < 0 || position >= static_cast<int>(d->items.size())) return nullptr;
@@ -290,6 +317,15 @@ void Fill(QMenu* qm, HMENU h, CWnd* notify, bool sendInit, int indexInParent) {
       QAction* a = qm->addAction(plat::ToQString(std::string_view(it.text)));
       a->setProperty(kIdProperty, it.id);
       a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+      if (it.bitmap && plat::StandardMenuBitmaps()) {
+        const int size = qm->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        const plat::MenuBitmapPixels px = plat::StandardMenuBitmaps()(it.bitmap, size);
+        if (px.width > 0 && px.height > 0 && px.argb.size() >= static_cast<size_t>(px.width) * px.height) {
+          QImage image(reinterpret_cast<const uchar*>(px.argb.data()), px.width, px.height, px.width * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+          a->setIcon(QIcon(QPixmap::fromImage(image.copy())));
+        }
+      }
       if (it.flags & MF_CHECKED) {
         a->setCheckable(true);
         a->setChecked(true);

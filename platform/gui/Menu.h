@@ -3,12 +3,40 @@
 // mnemonics and a tab before the accelerator text, check, grey and separator flags,
 // sub-menus) and become a Qt popup only while TrackPopupMenu runs. A sub-menu appended
 // with MF_POPUP belongs to its parent menu from then on. Texts are UTF-8.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gui/WinControls.h"
+#include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
+
+// The standard item bitmaps; the program draws them (plat::SetStandardMenuBitmapProvider).
+inline HBITMAP const HBMMENU_SYSTEM = reinterpret_cast<HBITMAP>(1);
+inline HBITMAP const HBMMENU_MBAR_RESTORE = reinterpret_cast<HBITMAP>(2);
+inline HBITMAP const HBMMENU_MBAR_MINIMIZE = reinterpret_cast<HBITMAP>(3);
+inline HBITMAP const HBMMENU_MBAR_CLOSE = reinterpret_cast<HBITMAP>(5);
+inline HBITMAP const HBMMENU_MBAR_CLOSE_D = reinterpret_cast<HBITMAP>(6);
+inline HBITMAP const HBMMENU_MBAR_MINIMIZE_D = reinterpret_cast<HBITMAP>(7);
+inline HBITMAP const HBMMENU_POPUP_CLOSE = reinterpret_cast<HBITMAP>(8);
+inline HBITMAP const HBMMENU_POPUP_RESTORE = reinterpret_cast<HBITMAP>(9);
+inline HBITMAP const HBMMENU_POPUP_MAXIMIZE = reinterpret_cast<HBITMAP>(10);
+inline HBITMAP const HBMMENU_POPUP_MINIMIZE = reinterpret_cast<HBITMAP>(11);
+
+namespace plat {
+// Pixels of a standard item bitmap: premultiplied 0xAARRGGBB, row by row.
+struct MenuBitmapPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+};
+// Draws a standard item bitmap (HBMMENU_*) at a square size; empty: the item shows none.
+using StandardMenuBitmapProvider = std::function<MenuBitmapPixels(HBITMAP standard, int size)>;
+void SetStandardMenuBitmapProvider(StandardMenuBitmapProvider provider);
+const StandardMenuBitmapProvider& StandardMenuBitmaps();
+}  // namespace plat
 
 class CMenu {
  public:
@@ -46,6 +74,9 @@ class CMenu {
   UINT GetMenuItemID(int position) const;  // (UINT)-1 for a sub-menu, 0 for a separator
   int GetMenuString(UINT item, std::string& text, UINT flags) const;
   CMenu* GetSubMenu(int position) const;
+  // The bitmap shown beside an item (a standard HBMMENU_* value); null removes it.
+  BOOL SetMenuItemBitmap(UINT item, UINT flags, HBITMAP bitmap);
+  HBITMAP GetMenuItemBitmap(UINT item, UINT flags) const;
 
   // Shows the menu at a screen point and runs it until it closes. With TPM_RETURNCMD the
   // chosen id is returned (0: nothing chosen); otherwise WM_COMMAND is posted to `wnd`

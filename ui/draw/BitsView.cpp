@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/draw/RangeRegion.h"
+
 RECT NormalizeRect(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
@@ -129,3 +131,34 @@ SpanPieces SubtractSpan(Interval a, Interval b) {
 }
 
 }  // namespace OffDrawGraphics
+
+void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const {
+  const RECT b = GetBounds();
+  if (IsRectEmpty(b)) return;
+  for (const PrimMath::intervals::range_band& band : region.bands) {
+    const int32_t top = std::max(band.top, b.top), bottom = std::min(band.bottom, b.bottom);
+    for (int32_t y = top; y < bottom; ++y) {
+      uint32_t* row = Row(y);
+      for (const PrimMath::intervals::range_span& s : band.spans) {
+        const int32_t left = std::max(s.left, b.left), right = std::min(s.right, b.right);
+        if (left < right) std::fill(row + left, row + right, value);
+      }
+    }
+  }
+}
+
+void BitsView::TileCopy(RECT destination, const BitsView& source, POINT origin) const {
+  const RECT d = IntersectRect(NormalizeRect(destination), GetBounds());
+  const int64_t sw = int64_t{source.rect.right} - source.rect.left, sh = int64_t{source.rect.bottom} - source.rect.top;
+  if (IsRectEmpty(d) || sw <= 0 || sh <= 0) return;
+  const auto wrap = [](int64_t v, int64_t n) { return ((v % n) + n) % n; };
+  for (int32_t y = d.top; y < d.bottom; ++y) {
+    uint32_t* row = Row(y);
+    const int64_t sy = wrap(int64_t{y} + origin.y, sh) + source.rect.top;
+    const bool rowInside = source.pixels != nullptr && sy >= 0 && sy < source.height;
+    for (int32_t x = d.left; x < d.right; ++x) {
+      const int64_t sx = wrap(int64_t{x} + origin.x, sw) + source.rect.left;
+      row[x] = rowInside && sx >= 0 && sx < source.width ? source.pixels[sy * source.width + sx] : 0u;
+    }
+  }
+}

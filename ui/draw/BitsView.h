@@ -9,6 +9,10 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace PrimMath::intervals {
+class range_region;
+}
+
 struct ColorSpan {
   int32_t left = 0;
   int32_t right = 0;  // exclusive
@@ -54,6 +58,13 @@ class BitsView {
   // that its top-left lands on (x, y) of this view. True when any pixel was touched.
   bool BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
   bool CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const;
+
+  // Sets every pixel of the normalised region (view coordinates) inside the view.
+  void FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const;
+  // Fills the destination rectangle by repeating the source: pixel (x, y) takes source pixel
+  // ((x + origin.x) mod w, (y + origin.y) mod h), w x h the source view's size; source
+  // pixels outside the source's buffer read as 0.
+  void TileCopy(RECT destination, const BitsView& source, POINT origin) const;
 };
 
 namespace OffDrawGraphics {

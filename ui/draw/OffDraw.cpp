@@ -100,17 +100,26 @@ void OffDraw::SetName(std::string name) {
   name_ = std::move(name);
 }
 
-RECT OffDraw::GetClientRect() { return host_ ? host_->GetClientRect() : RECT{}; }
+RECT OffDraw::GetClientRect() {
+  SpinLock::Lock g(flagsLock_);
+  return client_;
+}
+
+void OffDraw::SetClientRect(RECT client) {
+  {
+    SpinLock::Lock g(flagsLock_);
+    client_ = client;
+  }
+  InvalidateAll();
+}
 
 void OffDraw::InvalidateAll() {
   if (stopped_) return;
-  const RECT client = GetClientRect();
   bool suspended;
   {
     SpinLock::Lock g(flagsLock_);
     relayout_ = true;
-    client_ = client;
-    dirty_ = client;
+    dirty_ = client_;
     suspended = suspended_;
   }
   if (!suspended) RequestFrame();
@@ -118,11 +127,9 @@ void OffDraw::InvalidateAll() {
 
 void OffDraw::InvalidateRect(RECT r) {
   if (stopped_) return;
-  const RECT client = GetClientRect();
   bool suspended;
   {
     SpinLock::Lock g(flagsLock_);
-    client_ = client;
     dirty_ = Union(dirty_, r);
     relayout_ = true;
     suspended = suspended_;
@@ -132,11 +139,9 @@ void OffDraw::InvalidateRect(RECT r) {
 
 void OffDraw::InvalidateRegion(RECT r) {
   if (stopped_) return;
-  const RECT client = GetClientRect();
   bool suspended;
   {
     SpinLock::Lock g(flagsLock_);
-    client_ = client;
     dirty_ = Union(dirty_, r);
     suspended = suspended_;
   }
@@ -151,13 +156,11 @@ void OffDraw::Suspend() {
 
 void OffDraw::Resume() {
   if (stopped_) return;
-  const RECT client = GetClientRect();
   {
     SpinLock::Lock g(flagsLock_);
     suspended_ = false;
     relayout_ = true;
-    client_ = client;
-    dirty_ = client;
+    dirty_ = client_;
   }
   RequestFrame();
 }

@@ -4,7 +4,9 @@
 // elements draw into a fresh tile exactly as large as the dirty rectangle; the host window
 // is then invalidated and, on paint, the window thread copies the tiles into its canvas.
 // Nothing on the window thread draws layers; nothing on the drawing strand touches the
-// window. The owner calls Stop and waits for its completion before destroying it.
+// window: the client rectangle is the one the window thread last handed over (SetClientRect
+// at WM_SIZE), never asked of the window from another thread. The owner calls Stop and
+// waits for its completion before destroying it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,7 +34,11 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void InvalidateRect(RECT r);
   // A content change that needs no new layout.
   void InvalidateRegion(RECT r);
+  // The kept client rectangle: read from the host at construction, then set by the window
+  // thread whenever the window is sized. Any thread may read it.
   RECT GetClientRect() override;
+  // Window thread, at WM_SIZE: the new client rectangle; a full redraw follows.
+  void SetClientRect(RECT client);
 
   void Suspend();
   void Resume();

@@ -1,12 +1,66 @@
 #include "ui/draw/RangeRegion.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "ui/draw/BitsView.h"
+#include "ui/draw/NineGrid.h"
 
 namespace PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   added.push_back(r);
+}
+
+range_region range_region::FromOpaquePixels(const BitsView& view) {
+  range_region region;
+  const RECT b = view.GetBounds();
+  for (int32_t y = b.top; y < b.bottom; ++y) {
+    const uint32_t* row = view.Row(y);
+    const int32_t y1 = y == INT32_MAX ? INT32_MAX : y + 1;
+    for (int32_t x = b.left; x < b.right;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int32_t x0 = x;
+      while (x < b.right && row[x] != 0) ++x;
+      region.AddRow(RECT{x0, y, x, y1});
+    }
+  }
+  RegionBands::Normalize(region);
+  return region;
+}
+
+range_region range_region::FromRects(const std::vector<RECT>& rects) {
+  range_region region;
+  for (const RECT& r : rects) region.AddRow(r);
+  RegionBands::Normalize(region);
+  return region;
+}
+
+range_region range_region::Offset(const range_region& region, int32_t dx, int32_t dy) {
+  range_region moved = region;
+  for (range_band& b : moved.bands) {
+    b.top += dy;
+    b.bottom += dy;
+    for (range_span& s : b.spans) {
+      s.left += dx;
+      s.right += dx;
+    }
+  }
+  for (RECT& r : moved.added) r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  return moved;
+}
+
+range_region range_region::FromTileSpans(const OffDrawGraphics::TileList& tiles) {
+  range_region region;
+  for (const OffDrawGraphics::TileBand& band : tiles.bands)
+    for (const OffDrawGraphics::Tile& t : band.tiles)
+      region.AddRow(RECT{std::min(t.xs.begin, t.xs.end), band.ys.begin, std::max(t.xs.begin, t.xs.end), band.ys.end});
+  RegionBands::Normalize(region);
+  return region;
 }
 
 bool range_region::Contains(int32_t x, int32_t y) const {

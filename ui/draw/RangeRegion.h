@@ -7,6 +7,11 @@
 
 #include "platform/core/WinTypes.h"
 
+class BitsView;
+namespace OffDrawGraphics {
+struct TileList;
+}
+
 namespace PrimMath::intervals {
 
 struct range_span {
@@ -40,6 +45,16 @@ class range_region {
   void intersection(const range_region& other);
   // Subtracts other's cells, normalised.
   void remove(const range_region& other);
+
+  // Each maximal run of non-zero pixels of a view row y becomes [x0, x1) x [y, y + 1), in
+  // view coordinates; normalised.
+  static range_region FromOpaquePixels(const BitsView& view);
+  // The normalised union of the rectangles.
+  static range_region FromRects(const std::vector<RECT>& rects);
+  // A copy moved by (dx, dy), bands and rectangles not yet normalised alike.
+  static range_region Offset(const range_region& region, int32_t dx, int32_t dy);
+  // The normalised region the tiles of the list cover.
+  static range_region FromTileSpans(const OffDrawGraphics::TileList& tiles);
 
   std::vector<RECT> added;        // rectangles not yet normalised
   std::vector<range_band> bands;  // after RegionBands::Normalize

@@ -57,7 +57,18 @@ NB_LAYOUT_CLASS(LayoutNews2, LayoutColumnedWnd2)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
 NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
-NB_LAYOUT_CLASS(LayoutTestWnd2, Layout2)
+// The drawing test window ("Test-Base2"); links to groups at creation, with link items.
+QVWnd* NewQVTestWnd2();
+NB_WINDOW_KIND(LayoutTestWnd2Wnd)
+class LayoutTestWnd2 : public Layout2, public nb_adt::algebra_case<Layout, LayoutTestWnd2> {
+ public:
+  LayoutTestWnd2() {
+    windowKind = LayoutTestWnd2WndKind();
+    creator = NewQVTestWnd2;
+    linkMode = 1;
+    linkItems = true;
+  }
+};
 NB_LAYOUT_CLASS(LayoutTetris, Layout2)
 NB_LAYOUT_CLASS(LayoutOrderEntry2, LayoutOrderEntry2Base)
 NB_LAYOUT_CLASS(LayoutCOE, Layout2)

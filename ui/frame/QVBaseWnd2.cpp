@@ -198,6 +198,7 @@ void QVBaseWnd2::InvalidateClient() {
 
 void QVBaseWnd2::OnSize(UINT type, int cx, int cy) {
   QVBaseWnd::OnSize(type, cx, cy);
+  if (OffDraw* renderer = GetOffDraw()) renderer->SetClientRect(RECT{0, 0, cx, cy});
   if (impl_->settingsActive) OnEmbedApply();
 }
 

@@ -9,10 +9,13 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/CaptionColors.h"
 #include "ui/frame/CaptionPictures.h"
+#include "ui/frame/DetachedFramePaint.h"
+#include "ui/frame/FrameShape.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVScreen.h"
@@ -40,6 +43,26 @@ bool IsButtonZone(int hit) {
 
 void LogWindows(const std::string& text) { AppLog("WINDOWS:", text); }
 
+// The standard menu bitmaps are the caption pictures.
+plat::MenuBitmapPixels DrawStandardMenuBitmap(HBITMAP standard, int size) {
+  CaptionPictures::Picture picture;
+  if (standard == HBMMENU_MBAR_RESTORE || standard == HBMMENU_POPUP_RESTORE) picture = CaptionPictures::Restore();
+  else if (standard == HBMMENU_MBAR_MINIMIZE || standard == HBMMENU_POPUP_MINIMIZE) picture = CaptionPictures::Minimize();
+  else if (standard == HBMMENU_POPUP_MAXIMIZE) picture = CaptionPictures::Maximize();
+  else if (standard == HBMMENU_MBAR_CLOSE || standard == HBMMENU_POPUP_CLOSE) picture = CaptionPictures::Close();
+  if (!picture || size <= 0) return {};
+  plat::MenuBitmapPixels out;
+  out.width = size;
+  out.height = size;
+  out.argb.assign(static_cast<size_t>(size) * size, 0);
+  // The shared picture is drawn at the menu's size, then given back the size its buttons use.
+  const int32_t oldW = picture->GetWidth(), oldH = picture->GetHeight();
+  picture->Make(size, size);
+  picture->ApplyWhole(BitsView(out.argb.data(), size, size, RECT{0, 0, size, size}), 0, 0);
+  if (oldW > 0 && oldH > 0) picture->Make(oldW, oldH);
+  return out;
+}
+
 // The tool windows reach their frame through these.
 void InstallToolWindowHooks() {
   static bool installed = false;
@@ -55,6 +78,7 @@ void InstallToolWindowHooks() {
   env.closeFrame = [](QVDetachedFrame* f) {
     if (f) f->OnSysCommand(SC_CLOSE, 0);
   };
+  plat::SetStandardMenuBitmapProvider(DrawStandardMenuBitmap);
 }
 
 }  // namespace
@@ -309,13 +333,38 @@ void QVDetachedFrame::Relayout(bool force) {
   WindowService::Invalidate(POINT{all.left, all.top}, POINT{all.right, all.bottom});
 }
 
-void QVDetachedFrame::UpdateWindowShape(const RECT&) {
-  // The whole rectangle shows.
-  SetWindowRgn(nullptr, FALSE);
+void QVDetachedFrame::UpdateWindowShape(const RECT& windowRect) {
+  FrameShape::UpdateWindowShape(*this, windowRect, impl_->showState == 1 && HasNoMaxSize(), impl_->thin);
 }
 
 void QVDetachedFrame::PaintCaption(OffDrawGraphics::Canvas& canvas) {
-  canvas.GetView().FillRectColorRef(canvas.GetRect(), CaptionColors::Slots().frameBackground);
+  const QVDetachedFrameImpl& m = *impl_;
+  const G::Frame f = m.Geometry();
+  CaptionPaintState state;
+  state.window = WindowRelativeRect();
+  state.host = G::HostRect(f, state.window);
+  state.minimised = f.minimised;
+  state.maximised = f.maximised;
+  state.noMaxSize = f.noMaxSize;
+  state.active = m.active;
+  state.thin = m.thin;
+  state.captionShown = m.captionShown;
+  state.buttonsLeft = G::LeftmostButtonEdge(f, G::ButtonRects(f, state.host));
+  if (QVBaseWnd* hosted = m.hosted) {
+    state.tint = hosted->GetFrameTint();
+    state.hasHosted = hosted->GetSafeHwnd() != nullptr;
+    if (state.hasHosted) {
+      CRect r;
+      hosted->GetWindowRect(&r);
+      CRect own;
+      GetWindowRect(&own);
+      r.OffsetRect(-own.left, -own.top);
+      state.hostedRect = r;
+    }
+    state.hostedBackground = hosted->GetColor(0x1000002);
+    state.title = hosted->GetMemberName();
+  }
+  ::PaintCaption(canvas, state);
 }
 
 // ---- hit testing and the mouse
@@ -659,10 +708,13 @@ void QVDetachedFrame::BuildSystemMenu() {
   menu.CreatePopupMenu();
   const UINT normalOnly = m.showState == 0 ? MF_ENABLED : MF_GRAYED;
   menu.AppendMenu(MF_STRING | (m.showState == 0 ? MF_GRAYED : MF_ENABLED), SC_RESTORE, "Restore");
+  menu.SetMenuItemBitmap(SC_RESTORE, MF_BYCOMMAND, HBMMENU_MBAR_RESTORE);
   menu.AppendMenu(MF_STRING | (m.showState == 1 ? MF_GRAYED : MF_ENABLED), SC_MOVE, "Move");
   menu.AppendMenu(MF_STRING | (m.showState == 1 ? MF_GRAYED : MF_ENABLED), SC_SIZE, "Size");
   menu.AppendMenu(MF_STRING | normalOnly, SC_MINIMIZE, "Minimize");
+  menu.SetMenuItemBitmap(SC_MINIMIZE, MF_BYCOMMAND, HBMMENU_MBAR_MINIMIZE);
   menu.AppendMenu(MF_STRING | normalOnly, SC_MAXIMIZE, "Maximize");
+  menu.SetMenuItemBitmap(SC_MAXIMIZE, MF_BYCOMMAND, HBMMENU_POPUP_MAXIMIZE);
   const bool onDesktopPage = std::any_of(m.pages.begin(), m.pages.end(),
                                          [](const auto& e) { return e.first >= 0 && e.first <= 9; });
   if (onDesktopPage) menu.AppendMenu(MF_STRING | (m.allPages ? MF_CHECKED : MF_UNCHECKED), kCmdLock, "Lock");
@@ -687,6 +739,7 @@ void QVDetachedFrame::BuildSystemMenu() {
   menu.AppendMenu(MF_STRING, kCmdUploadUsage, "Upload All Usage Files");
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING, SC_CLOSE, "Close");
+  menu.SetMenuItemBitmap(SC_CLOSE, MF_BYCOMMAND, HBMMENU_MBAR_CLOSE);
   menu.SetDefaultItem(SC_CLOSE);
 }
 

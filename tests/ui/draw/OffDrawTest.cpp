@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -43,7 +44,11 @@ class TestHost : public OffDrawGraphics::WindowService {
   std::vector<RECT> invalidated;
 
   void Invalidate(POINT a, POINT b) override { invalidated.push_back(RECT{a.x, a.y, b.x, b.y}); }
-  RECT GetClientRect() override { return client; }
+  RECT GetClientRect() override {
+    ++clientAsks;
+    return client;
+  }
+  std::atomic<int> clientAsks{0};
 };
 
 class CountingOffDraw : public OffDraw {
@@ -135,10 +140,36 @@ TEST_F(OffDrawTest, SuspendedRendererRequestsNothingUntilResumed) {
   renderer->InvalidateRect(RECT{0, 0, 10, 10});
   EXPECT_FALSE(port->HasWork());
   host->client = RECT{0, 0, 80, 40};
+  renderer->SetClientRect(host->client);  // the window is sized while suspended
+  EXPECT_FALSE(port->HasWork());
   renderer->Resume();
   port->Drain();
   ASSERT_EQ(renderer->relayouts.size(), 1u);
   EXPECT_TRUE(Same(renderer->relayouts[0], RECT{0, 0, 80, 40}));
+}
+
+TEST_F(OffDrawTest, TheClientRectangleComesOnlyFromTheWindowThreadAtSizing) {
+  port->Drain();
+  host->clientAsks = 0;
+  host->client = RECT{0, 0, 500, 500};  // the window's own value, not handed over yet
+  renderer->PostDraw([&] {
+    renderer->InvalidateRect(RECT{0, 0, 90, 50});
+    renderer->InvalidateRegion(RECT{5, 5, 6, 6});
+    renderer->InvalidateAll();
+  });
+  port->Drain();
+  EXPECT_EQ(host->clientAsks, 0);
+  EXPECT_TRUE(Same(renderer->GetClientRect(), RECT{0, 0, 100, 60}));
+  ASSERT_FALSE(host->invalidated.empty());
+  EXPECT_TRUE(Same(host->invalidated.back(), RECT{0, 0, 100, 60}));
+
+  renderer->SetClientRect(RECT{0, 0, 80, 40});  // WM_SIZE
+  port->Drain();
+  EXPECT_TRUE(Same(renderer->relayouts.back(), RECT{0, 0, 80, 40}));
+  renderer->InvalidateRect(RECT{0, 0, 90, 90});
+  port->Drain();
+  EXPECT_TRUE(Same(host->invalidated.back(), RECT{0, 0, 80, 40}));  // shown part clipped to the new size
+  EXPECT_EQ(host->clientAsks, 0);
 }
 
 TEST_F(OffDrawTest, StopRunsDoneOnTheWindowThreadAfterQueuedWork) {
@@ -304,6 +335,13 @@ TEST(OffDrawThreads, InvalidationsFromManyThreadsWhileTheStrandDraws) {
             renderer->InvalidateRegion(RECT{x, y, x + 10, y + 10});
         }
       });
+    // The window thread sizes the window meanwhile: the producers must not read its rectangle.
+    for (int i = 0; i < 200; ++i) {
+      host.client = RECT{0, 0, 100 - i % 3, 60};
+      renderer->SetClientRect(host.client);
+    }
+    host.client = RECT{0, 0, 100, 60};
+    renderer->SetClientRect(host.client);
     for (auto& p : producers) p.join();
     rt_test::Latch drained(1);
     renderer->PostDraw([&] { drained.CountDown(); });

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "ui/draw/BitsView.h"
+#include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
 namespace {
@@ -74,3 +79,93 @@ TEST(RangeRegion, RemovingAndBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4-pixel-wide buffer from rows of digits: '0' is a clear pixel, any other digit d the pixel d.
+std::vector<uint32_t> PixelRows(std::initializer_list<const char*> rows) {
+  std::vector<uint32_t> out;
+  for (const char* r : rows)
+    for (const char* c = r; *c; ++c) out.push_back(static_cast<uint32_t>(*c - '0'));
+  return out;
+}
+
+}  // namespace
+
+TEST(RangeRegionHelpers, OpaquePixelRunsBecomeRowsInViewCoordinates) {
+  std::vector<uint32_t> px = PixelRows({"1100", "0110", "1011", "0000"});
+  struct Case {
+    const char* name;
+    RECT viewRect;
+    std::vector<Row> rows;
+  } const cases[] = {
+      {"whole buffer", {0, 0, 4, 4}, {{0, 1, {{0, 2}}}, {1, 2, {{1, 3}}}, {2, 3, {{0, 1}, {2, 4}}}}},
+      {"view offset into the buffer", {1, 1, 4, 3}, {{0, 1, {{0, 2}}}, {1, 2, {{1, 3}}}}},
+      // Parts of the view outside the buffer count as clear.
+      {"view reaching past the buffer", {-2, 2, 3, 5}, {{0, 1, {{2, 3}, {4, 5}}}}},
+  };
+  for (const Case& c : cases) {
+    const BitsView view(px.data(), 4, 4, c.viewRect);
+    EXPECT_EQ(Rows(range_region::FromOpaquePixels(view)), c.rows) << c.name;
+  }
+}
+
+TEST(RangeRegionHelpers, OffsetMovesRowsAndIntervalsAlsoToNegativeCoordinates) {
+  const range_region r = range_region::FromRects({RECT{0, 0, 2, 2}, RECT{4, 1, 6, 3}});
+  struct Case {
+    int32_t dx, dy;
+    std::vector<Row> rows;
+  } const cases[] = {
+      {0, 0, {{0, 1, {{0, 2}}}, {1, 2, {{0, 2}, {4, 6}}}, {2, 3, {{4, 6}}}}},
+      {-5, -7, {{-7, -6, {{-5, -3}}}, {-6, -5, {{-5, -3}, {-1, 1}}}, {-5, -4, {{-1, 1}}}}},
+      {3, 10, {{10, 11, {{3, 5}}}, {11, 12, {{3, 5}, {7, 9}}}, {12, 13, {{7, 9}}}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rows(range_region::Offset(r, c.dx, c.dy)), c.rows) << c.dx << "," << c.dy;
+  EXPECT_TRUE(range_region::FromRects({RECT{3, 3, 3, 9}}).bands.empty());
+}
+
+TEST(RangeRegionHelpers, TileSpansGiveTheCoveredRegion) {
+  uint32_t px[4] = {1, 2, 3, 4};
+  const BitsView src(px, 2, 2, RECT{0, 0, 2, 2});
+  using OffDrawGraphics::TileSpec;
+  const auto list = OffDrawGraphics::TileList::FromSpecs({TileSpec(RECT{-4, -3, 0, -1}, src, POINT{4, 3}),
+                                                          TileSpec(RECT{0, -2, 3, 0}, src, POINT{0, 2}),
+                                                          TileSpec(RECT{5, 5, 5, 9}, src, POINT{})});
+  EXPECT_EQ(Rows(range_region::FromTileSpans(list)),
+            (std::vector<Row>{{-3, -2, {{-4, 0}}}, {-2, -1, {{-4, 3}}}, {-1, 0, {{0, 3}}}}));
+}
+
+TEST(BitsViewHelpers, TileCopyRepeatsTheSourceFromItsOriginWithNonNegativeRemainders) {
+  // Source pixels 1 2 / 3 4; a source view reaching one column past its buffer reads 0 there.
+  uint32_t px[4] = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    RECT srcRect;
+    RECT dest;
+    POINT origin;
+    const char* want;  // 5 x 3 destination, '.' untouched
+  } const cases[] = {
+      {"origin at the view's top-left", {0, 0, 2, 2}, {0, 0, 5, 3}, {0, 0}, "121213434312121"},
+      {"negative origin", {0, 0, 2, 2}, {0, 0, 5, 3}, {-1, -1}, "434342121243434"},
+      {"destination clipped to the view", {0, 0, 2, 2}, {-3, 1, 2, 9}, {0, 0}, ".....34...12..."},
+      {"source view past its buffer", {1, 0, 3, 2}, {0, 0, 4, 1}, {0, 0}, "2020..........."},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> dst(15, 9);
+    const BitsView view(dst.data(), 5, 3, RECT{0, 0, 5, 3});
+    view.TileCopy(c.dest, BitsView(px, 2, 2, c.srcRect), c.origin);
+    std::string got;
+    for (uint32_t v : dst) got += v == 9 ? '.' : static_cast<char>('0' + v);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+TEST(BitsViewHelpers, FillRegionSetsOnlyTheRegionsPixelsInsideTheView) {
+  // The view shows buffer columns 1..4 and rows 1..2 of a 5 x 3 buffer; view (0, 0) is buffer (1, 1).
+  std::vector<uint32_t> dst(15, 0);
+  const BitsView view(dst.data(), 5, 3, RECT{1, 1, 5, 5});
+  view.FillRegion(range_region::FromRects({RECT{-3, -3, 1, 1}, RECT{2, 0, 9, 1}, RECT{0, 1, 2, 7}}), 7);
+  std::string got;
+  for (uint32_t v : dst) got += static_cast<char>('0' + v);
+  EXPECT_EQ(got, "00000" "07077" "07700");
+}

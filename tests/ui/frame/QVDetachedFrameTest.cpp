@@ -446,6 +446,17 @@ TEST_F(FrameTest, SystemMenuItemsByState) {
   EXPECT_EQ(normal[5].first, "Lock");
   EXPECT_EQ(normal[6].first, "Always On Top");
   EXPECT_EQ(normal.back().first, "Close");
+  CMenu& menu = f->Impl().systemMenu;
+  EXPECT_EQ(menu.GetMenuItemBitmap(SC_RESTORE, MF_BYCOMMAND), HBMMENU_MBAR_RESTORE);
+  EXPECT_EQ(menu.GetMenuItemBitmap(SC_MINIMIZE, MF_BYCOMMAND), HBMMENU_MBAR_MINIMIZE);
+  EXPECT_EQ(menu.GetMenuItemBitmap(SC_MAXIMIZE, MF_BYCOMMAND), HBMMENU_POPUP_MAXIMIZE);
+  EXPECT_EQ(menu.GetMenuItemBitmap(SC_CLOSE, MF_BYCOMMAND), HBMMENU_MBAR_CLOSE);
+  EXPECT_EQ(menu.GetMenuItemBitmap(SC_MOVE, MF_BYCOMMAND), nullptr);
+  // The standard bitmaps are drawn as the caption pictures.
+  const plat::MenuBitmapPixels close = plat::StandardMenuBitmaps()(HBMMENU_MBAR_CLOSE, 16);
+  ASSERT_EQ(close.argb.size(), 256u);
+  EXPECT_TRUE(std::any_of(close.argb.begin(), close.argb.end(), [](uint32_t p) { return (p >> 24) != 0; }));
+  EXPECT_TRUE(plat::StandardMenuBitmaps()(HBMMENU_SYSTEM, 16).argb.empty());
 
   f->ToggleAllPages();
   f->ToggleAlwaysOnTop();

@@ -1,0 +1,140 @@
+// "Test-Base2" end to end in a detached frame made by the stand-in window manager: it opens
+// from the window-type catalogue, moves, minimises to its strip, maximises in place, locks,
+// stays on top, clones, saves and comes back from its frame state, and closes through the
+// threaded teardown of its renderer.
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/frame/QVTestWnd2.h"
+
+namespace {
+
+struct TestWndFrameTest : testing::Test {
+  struct Attached {
+    Attached() { rt_test::AttachMain(); }
+  } attached;  // first: the window services bind to this thread's queue
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  StandInWindowManager manager;
+  rt_test::ManualPort drawPort;
+  StrandPtr drawStrand = Strand::Create(drawPort.Port());
+
+  TestWndFrameTest() {
+    GroupManager::Instance().Reset();
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVTestWnd2::DrawStrandSource() = [this] { return drawStrand; };
+    IWindowManager::Install(&manager);
+  }
+  ~TestWndFrameTest() override {
+    CloseAll();
+    IWindowManager::Install(nullptr);
+    QVTestWnd2::DrawStrandSource() = nullptr;
+    GroupManager::Instance().Reset();
+  }
+  void Settle() {
+    fake.Pump();
+    drawPort.Drain();
+    nbtest::PumpPending();
+  }
+  void CloseAll() {
+    for (QVDetachedFrame* f : std::set<QVDetachedFrame*>(manager.Frames())) f->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle();
+  }
+  static CRect WindowRect(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
+  }
+};
+
+TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedTeardown) {
+  auto layout = Layout::CreateForType("Test-Base2");
+  ASSERT_NE(layout, nullptr);
+  const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{200, 150});
+  Settle();
+  auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
+  ASSERT_NE(frame, nullptr);
+  auto* window = dynamic_cast<QVTestWnd2*>(frame->Hosted());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(opened.window, static_cast<QVWnd*>(window));
+  EXPECT_TRUE(frame->IsWindowVisible());
+  EXPECT_EQ(WindowRect(frame).TopLeft(), CPoint(200, 150));
+
+  frame->MoveWindow(300, 200, 500, 400);
+  EXPECT_EQ(CRect(frame->Impl().restoreRect), CRect(300, 200, 800, 600));
+
+  frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(frame->Impl().showState, 2);
+  EXPECT_TRUE(frame->IsWindowVisible());
+  frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(frame->Impl().showState, 1);
+  frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(WindowRect(frame), CRect(300, 200, 800, 600));
+
+  frame->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdLock, 0);
+  frame->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdAlwaysOnTop, 0);
+  EXPECT_TRUE(frame->Impl().allPages);
+  EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOPMOST);
+
+  frame->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
+  Settle();
+  EXPECT_EQ(manager.Frames().size(), 2u);
+
+  DetachedWindowState saved;
+  frame->SaveState(saved, 0);
+  const DetachedWindowState back = DetachedWindowState::FromText(saved.ToText());
+  EXPECT_EQ(back, saved);
+  EXPECT_TRUE(back.allPages);
+  EXPECT_TRUE(back.alwaysOnTop);
+
+  CloseAll();
+  EXPECT_TRUE(manager.Frames().empty());
+  EXPECT_EQ(manager.BusyCount(), 0);
+
+  // The saved state brings the frame back with its flags (96 DPI: points are pixels).
+  DetachedFrameArgs args;
+  args.x = static_cast<int>(back.left);
+  args.y = static_cast<int>(back.top);
+  args.width = static_cast<int>(back.right - back.left);
+  args.height = static_cast<int>(back.bottom - back.top);
+  args.allPages = back.allPages;
+  args.alwaysOnTop = back.alwaysOnTop;
+  args.captionShown = back.captionShown;
+  args.state = &back.window;
+  QVDetachedFrame* again = manager.CreateDetachedFrame(layout, 0, args);
+  Settle();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(WindowRect(again), CRect(300, 200, 800, 600));
+  EXPECT_TRUE(again->Impl().allPages);
+  EXPECT_TRUE(again->Impl().alwaysOnTop);
+}
+
+TEST_F(TestWndFrameTest, ClosingStopsTheRendererBeforeTheFrameGoes) {
+  auto layout = Layout::CreateForType("Test-Base2");
+  QVDetachedFrame* frame = manager.CreateDetachedFrame(layout, 0, DetachedFrameArgs{false, false, 100, 100, 400, 300});
+  Settle();
+  ASSERT_NE(frame, nullptr);
+  const HWND h = frame->m_hWnd;
+  frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(manager.BusyCount(), 1);
+  EXPECT_TRUE(IsWindow(h));  // waits for the drawing strand
+  Settle();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(manager.BusyCount(), 0);
+  EXPECT_TRUE(manager.Frames().empty());
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+// A test picture: three thick orange arcs about the bottom-left corner.
+#include "ui/draw/BitmapBits.h"
+
+class TestPic : public OffDrawGraphics::BitmapBits {
+ public:
+  void Make(int32_t width, int32_t height) override;
+};

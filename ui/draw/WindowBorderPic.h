@@ -1,0 +1,33 @@
+#pragma once
+// The frame of a detached window: a bevelled border (light top and left, dark bottom and
+// right) around a caption gradient under the classic look, or a flat body with a rounded
+// caption bar under the flat look. Frames cut their edges and corners out of a small one.
+#include <cstdint>
+
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class WindowBorderPic : public BitmapBits {
+ public:
+  WindowBorderPic(double cornerRadius, GraphicsUnits::argb_color captionColour, GraphicsUnits::argb_color lightBorder,
+                  GraphicsUnits::argb_color darkBorder, GraphicsUnits::argb_color outsideColour,
+                  GraphicsUnits::argb_color flatBody, double captionHeight, double borderWidth,
+                  double gradientHeight);
+  void Make(int32_t width, int32_t height) override;
+
+  // Users set these directly and call Make again.
+  GraphicsUnits::argb_color captionColour;
+  GraphicsUnits::argb_color lightBorder;
+  GraphicsUnits::argb_color darkBorder;
+  GraphicsUnits::argb_color outsideColour;
+  GraphicsUnits::argb_color captionTop;  // the caption colour at 15 %, alpha included
+  GraphicsUnits::argb_color flatBody;
+  double gradientHeight;
+  double cornerRadius;
+  double borderWidth;
+  double captionHeight;
+};
+
+}  // namespace OffDrawGraphics

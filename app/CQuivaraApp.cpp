@@ -91,6 +91,7 @@ void CQuivaraApp::StartMainFrame() {
     if (!frame->CreateFrame(r, true)) app_->Log("Startup", "The main frame window could not be created");
   }
   frame->InitializeNB();
+  if (showMainFrame) frame->ProcessDetachedFrames(false);  // the saved frames, page 0 in view
   frame_ = std::move(frame);
 }
 

@@ -26,6 +26,7 @@
 #include "ui/frame/FrameAdminCommands.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
 

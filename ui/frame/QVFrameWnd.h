@@ -17,6 +17,7 @@
 
 class Application;
 class QVFrameWndImpl;
+struct DetachedWindowState;
 class StartupSettings;
 namespace plat {
 class RegistryStore;
@@ -165,6 +166,13 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
   // Destroys every detached frame.
   void CloseAllDetachedFrames();
+  // The saved page sets of the layout made into frames, then the first page shown (10 in
+  // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
+  void ProcessDetachedFrames(bool laptopMode);
+  // One saved frame on a page; null when its window type or its window cannot be made.
+  QVDetachedFrame* RestoreDetachedFrame(const DetachedWindowState& state, int page);
+  // Makes a window type's Layout (the window-type factory unless set).
+  std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
 
   QVFrameWndImpl& Observer() { return *impl_; }
   Application* App() const { return env_.app; }
@@ -191,6 +199,7 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   std::set<QVDetachedFrame*> frames_;
   std::shared_ptr<LayoutPalette> catalogue_;
   std::unique_ptr<class GroupMemberWindowImpl> record_;
+  bool processedOnce_ = false;
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
   POINT savedPosition_{0, 0};

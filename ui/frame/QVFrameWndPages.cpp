@@ -2,6 +2,7 @@
 // view, and the saved page sets of the layout.
 #include <map>
 
+#include "Business/Application.h"
 #include "config/QVConfigLayout.h"
 #include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
@@ -11,6 +12,8 @@
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
+#include "config/QVConfig.h"
 #include "ui/frame/QVWnd.h"
 
 void QVFrameWnd::AcquireBusy() {
@@ -30,7 +33,9 @@ void QVFrameWnd::ShowPage(int page) {
   currentPage_ = page;
   for (QVDetachedFrame* f : frames_) {
     if (!f->GetSafeHwnd()) continue;
-    f->ShowWindow(page >= 0 && f->IsOnPage(page) ? SW_SHOWNA : SW_HIDE);
+    // An all-pages frame shows on every normal page.
+    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && page <= 9));
+    f->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
   }
 }
 
@@ -118,6 +123,55 @@ IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layo
   QVDetachedFrame* frame = CreateDetachedFrame(layout, currentPage_ < 0 ? 0 : currentPage_, args);
   if (!frame) return {};
   return {frame, frame->Hosted()};
+}
+
+QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& state, int page) {
+  std::shared_ptr<Layout> layout =
+      layoutForType ? layoutForType(state.window.identity) : Layout::CreateForType(state.window.identity);
+  if (!layout) return nullptr;
+  DetachedFrameArgs args;
+  args.x = DpiPoints::ToPixels(state.left);
+  args.y = DpiPoints::ToPixels(state.top);
+  args.width = DpiPoints::ToPixels(state.right) - args.x;
+  args.height = DpiPoints::ToPixels(state.bottom) - args.y;
+  args.minimised = state.minimised;
+  args.minimisedX = DpiPoints::ToPixels(state.minimisedX);
+  args.minimisedY = DpiPoints::ToPixels(state.minimisedY);
+  args.maximised = state.maximised;
+  args.allPages = state.allPages;
+  args.alwaysOnTop = state.alwaysOnTop;
+  args.captionShown = state.captionShown;
+  args.state = &state.window;
+  args.visible = false;  // the page shows it
+  return CreateDetachedFrame(layout, page, args);
+}
+
+void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (layout) {
+    // An all-pages frame is saved with every set; it is made once, from the first set.
+    bool allPagesMade = false;
+    for (int set = 0; set <= 10; ++set) {
+      if (laptopMode != (set == 10)) continue;
+      auto* saved = layout->GetDetachedState(set);
+      if (!saved) continue;
+      bool allPagesHere = false;
+      for (const auto& [key, state] : saved->value) {
+        if (state.allPages && allPagesMade) continue;
+        allPagesHere = allPagesHere || state.allPages;
+        if (!RestoreDetachedFrame(state, set))
+          if (env_.app) env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
+      }
+      allPagesMade = allPagesMade || allPagesHere;
+    }
+  }
+  ShowPage(laptopMode ? 10 : 0);
+  if (!processedOnce_) {
+    processedOnce_ = true;
+    EnsureSavedLayoutsFolder();
+    impl_->Post([this] { WriteLoginSnapshot(); }, 10'000'000);
+  }
 }
 
 void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {

@@ -95,4 +95,42 @@ TEST_F(MainFramePagesTest, AStoreRewritesTheSetsOfThePagesInViewTopmostFirst) {
   EXPECT_EQ(layout.GetDetachedState(2)->value.size(), 3u);
 }
 
+TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShown) {
+  QVConfigLayout& layout = *config.Layout();
+  auto state = [](double x, bool allPages) {
+    DetachedWindowState s;
+    s.left = x;
+    s.top = 150;
+    s.right = x + 150;
+    s.bottom = 300;
+    s.allPages = allPages;
+    s.window.identity = "Test-Base2";
+    return s;
+  };
+  layout.GetDetachedState(0)->Assign({{0, state(10, false)}, {1, state(200, true)}}, false);
+  layout.GetDetachedState(2)->Assign({{0, state(400, false)}, {1, state(200, true)}}, false);
+  layout.GetDetachedState(10)->Assign({{0, state(600, false)}}, false);
+  layout.GetDetachedState(3)->Assign({{0, state(5, false)}}, false);
+  std::vector<std::string> asked;
+  frame->layoutForType = [&](const std::string& type) -> std::shared_ptr<Layout> {
+    asked.push_back(type);
+    if (asked.size() == 4) return nullptr;  // a window type that no longer exists
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    return l;
+  };
+  frame->ProcessDetachedFrames(false);
+  EXPECT_EQ(asked.size(), 4u) << "pages 0, 2 and 3; the all-pages frame once; not the laptop set";
+  EXPECT_EQ(frame->Frames().size(), 3u);
+  EXPECT_EQ(frame->CurrentPage(), 0);
+  int visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 2) << "the page-0 frame and the all-pages one";
+  frame->ShowPage(2);
+  visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 2) << "the page-2 frame and the all-pages one";
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 #include "runtime/WindowThread.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/FrameRestart.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/ServiceControl.h"
 
 namespace {
@@ -49,6 +51,48 @@ void CQuivaraApp::RequestExit(int code, const std::string& reason) {
   }
   exitRequested_.store(true);
   Wake();
+}
+
+void CQuivaraApp::RequestTerminate(const std::string& reason) {
+  WindowThread* main = AppRuntime::MainThread();
+  if (!main) {
+    RequestExit(0, reason);
+    return;
+  }
+  // The frame is looked at on its own thread only.
+  main->OwnStrand()->Post([this, reason] {
+    if (frame_ && !exitRequested_.load())
+      frame_->TerminateNB(QVFrameWnd::kTerminating);
+    else
+      RequestExit(0, reason);
+  });
+}
+
+void CQuivaraApp::StartMainFrame() {
+  QVFrameWnd::Environment env;
+  env.app = app_.get();
+  env.programPath = ProgramPathAtStart();
+  env.store = &store_;
+  env.settings = &settings_;
+  // The frame's exit code is only logged; the process keeps its own meanings.
+  env.endProgram = [this](int32_t code) {
+    if (code == QVFrameWnd::kExitLoggedInElsewhere) {
+      RequestExit(kEndedByServer, "Logged in elsewhere");
+      return;
+    }
+    RequestExit(terminateReason_ == QVFrameWnd::kAdminExit || terminateReason_ == QVFrameWnd::kLoginSessionLostTimeout
+                    ? kEndedByServer
+                    : 0,
+                QVFrameWnd::LogoutText(terminateReason_));
+  };
+  auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  if (showMainFrame) {
+    RECT r{0, 0, 1024, 96};
+    if (!frame->CreateFrame(r, true)) app_->Log("Startup", "The main frame window could not be created");
+  }
+  frame->InitializeNB();
+  if (showMainFrame) frame->ProcessDetachedFrames(false);  // the saved frames, page 0 in view
+  frame_ = std::move(frame);
 }
 
 void CQuivaraApp::Loop(const std::function<bool()>& done) {
@@ -183,8 +227,18 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   } else {
     out_ << text << std::endl;
     app_->warningSink = [this](const std::string& warning) { err_ << "Nimbrel: " << warning << std::endl; };
+    StartMainFrame();
     if (QVConfig* current = app_->CurrentConfig())
-      current->SetTerminateHook([this](int, const std::string& why) { RequestExit(kEndedByServer, why); });
+      current->SetTerminateHook([this](int reason, const std::string& why) {
+        // The administrator's logoff goes the orderly way; a forced disconnect has no
+        // connection left to say goodbye on.
+        if (reason == QVFrameWnd::kAdminExit || reason == QVFrameWnd::kLoginSessionLostTimeout) {
+          terminateReason_ = reason;
+          frame_->TerminateNB(reason);
+          return;
+        }
+        RequestExit(kEndedByServer, why);
+      });
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     if (onLoggedIn) onLoggedIn(*this);
@@ -196,6 +250,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);
     controlService_->Stop();

@@ -45,6 +45,11 @@ class CQuivaraApp {
 
   // Called on the user-interface thread once the login has completed.
   std::function<void(CQuivaraApp&)> onLoggedIn;
+  // Main frame: made after the login (its window only when asked for), it is the way out
+  // from then on. Any thread: the orderly shutdown ("Terminating") once the frame exists,
+  // else the plain exit.
+  bool showMainFrame = false;
+  void RequestTerminate(const std::string& reason);
   // The user-interface thread's event loop: runs until stop() answers true. Unset, the
   // thread's own message loop runs (tests); the program installs the window layer's loop.
   using EventLoop = std::function<void(const std::function<bool()>& stop)>;
@@ -56,6 +61,7 @@ class CQuivaraApp {
   // The exit code of a command-line action that ends before the login; none when start-up goes on.
   std::optional<int> RunCommandLineAction(CommandLine& cmd);
   bool ReadRestartLogin(CommandLine& cmd);
+  void StartMainFrame();
   void Loop(const std::function<bool()>& done);
   void Wake();
 
@@ -73,4 +79,6 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
+  std::unique_ptr<class QVFrameWnd> frame_;
+  int terminateReason_ = 0;  // user-interface thread
 };

@@ -12,6 +12,7 @@
 #include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
+#include "ui/frame/FrameRestart.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GdiObjects.h"
@@ -82,14 +83,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
 
   InstallSelfTestRunners();
+  ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
+  app.showMainFrame = true;
   app.SetEventLoop([](const std::function<bool()>& stop) {
     while (!Gui().RunUntil(stop, 1000)) {
     }
   });
   std::thread([&app, stopSignals] {
     int sig = 0;
-    if (sigwait(&stopSignals, &sig) == 0) app.RequestExit(0, sig == SIGINT ? "SIGINT" : "SIGTERM");
+    if (sigwait(&stopSignals, &sig) == 0) app.RequestTerminate(sig == SIGINT ? "SIGINT" : "SIGTERM");
   }).detach();
   int code = app.Run(args);
   // The shared fonts, brushes and menu are window-layer objects: they go while the layer is up.

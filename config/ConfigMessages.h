@@ -36,6 +36,10 @@ enum : uint32_t {
   kRspHistoryRow = 844,
   // One executor link of an account, in the login's reply.
   kRspAccountLink = 845,
+  // The logout ping and its answers.
+  kReqPing = 835,
+  kRspPing = 836,
+  kRspLastTimestamp = 819,
 };
 
 // The message key of an account name (its first eight bytes, zero-padded), as the accounts
@@ -187,6 +191,21 @@ struct MsgRspAccountMark : Message {
       : Message(type, accountKey), account(std::move(a)), sequence(s) {}
   std::string account;
   int32_t sequence;  // 823: the executor sequence number the replayed history is complete to
+};
+
+// The logout ping (835) carries a text ("LOGOUT"); the server echoes it (836) or answers
+// with its last timestamp (819).
+struct MsgReqPing : Message {
+  explicit MsgReqPing(std::string t) : Message(kReqPing) { text = std::move(t); }
+};
+
+struct MsgRspPing : Message {
+  explicit MsgRspPing(std::string t) : Message(kRspPing) { text = std::move(t); }
+};
+
+struct MsgRspLastTimestamp : Message {
+  explicit MsgRspLastTimestamp(int64_t t) : Message(kRspLastTimestamp), time(t) {}
+  int64_t time;  // 100-ns ticks since 1970 UTC, 0 unknown
 };
 
 }  // namespace ConfigMessages

@@ -78,6 +78,9 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
       configwire::AppendEncoded(out, configwire::kHistoryRequest, {m->account, std::to_string(m->sequence)});
       return true;
     }
+    case kReqPing:
+      configwire::AppendEncoded(out, configwire::kPing, {message->text});
+      return true;
     case kReqBasicToken: {
       auto* m = dynamic_cast<const MsgReqBasicToken*>(message);
       if (!m) return false;
@@ -163,6 +166,18 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
       if (r.ec != std::errc() || r.ptr != f[3].data() + f[3].size()) return {};
     }
     return MakeMessage<BroadcastMessages::MsgRspAdminHistory>(f[1], f.size() > 2 ? f[2] : std::string(), time);
+  }
+  if (tag == configwire::kPingReply) {
+    if (f.size() < 2) return {};
+    return MakeMessage<MsgRspPing>(f[1]);
+  }
+  if (tag == configwire::kLastTimestamp) {
+    int64_t time = 0;
+    if (f.size() > 1) {
+      auto r = std::from_chars(f[1].data(), f[1].data() + f[1].size(), time);
+      if (r.ec != std::errc() || r.ptr != f[1].data() + f[1].size()) return {};
+    }
+    return MakeMessage<MsgRspLastTimestamp>(time);
   }
   if (tag == configwire::kAdminHistoryEnd) return MakeMessage<BroadcastMessages::MsgRspAdminHistoryEnd>();
   if (tag == configwire::kAdminInfo) {

@@ -37,6 +37,9 @@
 //   1300  to client  AI    a live administrator text
 //   1303  to client  AO    logoff: '1' the administrator ended the session, '0' it was lost |
 //                          two texts
+//   835   to server  PG    ping text ("LOGOUT" at logout)
+//   836   to client  PR    the ping's text echoed
+//   819   to client  LT    last timestamp (100-ns ticks since 1970 UTC), answering a ping
 //
 // The password (LI, L2) and the token texts (TR) are never traced or logged.
 #include <string>
@@ -72,6 +75,10 @@ inline constexpr std::string_view kAdminHistory = "AH";
 inline constexpr std::string_view kAdminHistoryEnd = "AE";
 inline constexpr std::string_view kAdminInfo = "AI";
 inline constexpr std::string_view kAdminLogoff = "AO";
+// Logout ping and its two answers.
+inline constexpr std::string_view kPing = "PG";
+inline constexpr std::string_view kPingReply = "PR";
+inline constexpr std::string_view kLastTimestamp = "LT";
 
 inline constexpr char kTerminator = '@';
 

@@ -171,6 +171,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   // Login state. The password is kept for re-login requests only: never logged or traced.
   void SetPassword(std::string password) { password_ = std::move(password); }
+  // The login handed to a restarted program through its standard input only.
+  const std::string& PasswordForRestart() const { return password_; }
   // Re-login form: with links (811) when the provider is set, else 824.
   void SetReloginLinks(std::function<std::vector<std::pair<int32_t, int32_t>>()> links) {
     reloginLinks_ = std::move(links);

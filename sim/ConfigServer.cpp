@@ -284,7 +284,7 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
   bool ok = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = f.size() >= 6 ? users_.find(f[1]) : users_.end();
+    auto it = f.size() >= 6 && !refuseLogins_.load() ? users_.find(f[1]) : users_.end();
     if (it != users_.end()) {
       std::string hash = PasswordHash(f[2]);
       ok = hash.size() == it->second.passwordHash.size() &&
@@ -296,7 +296,11 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
       configwire::AppendEncoded(out, configwire::kLoginReply, {"A", "Logged in"});
       if (f[0] == configwire::kLogin2) {
         ConfigRow entries;
-        for (size_t i = 7; i + 1 < f.size(); i += 2) entries.insert(entries.end(), {f[i], "", "A"});
+        for (size_t i = 7; i + 1 < f.size(); i += 2) {
+          int32_t id = 0;
+          std::from_chars(f[i].data(), f[i].data() + f[i].size(), id);
+          entries.insert(entries.end(), {f[i], f[i + 1], deniedLinks_.count(id) ? "D" : "A"});
+        }
         configwire::AppendEncoded(out, configwire::kLogin2Reply, entries);
       }
       for (const ConfigRow& link : it->second.links) configwire::AppendEncoded(out, configwire::kAccountLink, link);
@@ -346,6 +350,28 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
   const std::string& tag = f[0];
   if (tag == configwire::kLogin || tag == configwire::kLogin2) {
     if (s->user.empty()) OnLogin(s, f);
+    return;
+  }
+  if (tag == configwire::kPing) {
+    if (s->user.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++pings_;
+    }
+    cv_.notify_all();
+    switch (pingAnswer_.load()) {
+      case PingAnswer::Echo:
+        Send(s, configwire::Encode(configwire::kPingReply, {f.size() > 1 ? f[1] : std::string()}));
+        break;
+      case PingAnswer::LastTimestamp: {
+        auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count() / 100;
+        Send(s, configwire::Encode(configwire::kLastTimestamp, {std::to_string(ticks)}));
+        break;
+      }
+      case PingAnswer::Silent:
+        break;
+    }
     return;
   }
   // Everything else needs a login, and a session writes only its own user's tree.
@@ -466,6 +492,16 @@ size_t ConfigServer::RowCount(const std::string& user) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto u = users_.find(user);
   return u == users_.end() ? 0 : u->second.tree.size();
+}
+
+void ConfigServer::SetDeniedLinks(std::set<int32_t> links) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  deniedLinks_ = std::move(links);
+}
+
+int ConfigServer::Pings() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pings_;
 }
 
 int ConfigServer::Logins() {

@@ -73,6 +73,15 @@ class ConfigServer {
   void SendAdminLogoff(const std::string& user, bool byAdmin, const std::string& text1 = {},
                        const std::string& text2 = {});
 
+  // Scripted answers. The logout ping (PG) is echoed (PR), answered with the last timestamp
+  // (LT) or left unanswered; logins can be refused whatever their password; the links named
+  // here are refused ("D") in the reply of a login with links.
+  enum class PingAnswer { Echo, LastTimestamp, Silent };
+  void SetPingAnswer(PingAnswer answer) { pingAnswer_.store(answer); }
+  void SetRefuseLogins(bool refuse) { refuseLogins_.store(refuse); }
+  void SetDeniedLinks(std::set<int32_t> links);
+  int Pings();  // pings received, answered or not
+
   // Where the server's log lines go (standard error unless set); set before Start.
   void SetLog(LogSink sink) { log_ = std::move(sink); }
 
@@ -135,6 +144,10 @@ class ConfigServer {
   std::condition_variable cv_;
   std::map<std::string, User> users_;
   std::set<std::shared_ptr<Session>> sessions_;  // Asio thread only
+  std::atomic<PingAnswer> pingAnswer_{PingAnswer::Echo};
+  std::atomic<bool> refuseLogins_{false};
+  std::set<int32_t> deniedLinks_;  // under the lock
+  int pings_ = 0;
   int logins_ = 0;
   int requests_ = 0;
   int tokens_ = 0;

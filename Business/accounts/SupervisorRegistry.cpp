@@ -107,10 +107,15 @@ void SupervisorRegistry::Shutdown() {
 
 void SupervisorRegistry::StartTimer() {
   timerFlag_ = true;
+  if (timerHook) {
+    timerHook(true);
+    return;
+  }
   if (useTimer) timer_ = std::make_unique<Recurring>([this] { CheckSupervisorTimeouts(); }, kRegistryTicksPerSecond);
 }
 
 void SupervisorRegistry::StopTimer() {
   timerFlag_ = false;
   timer_.reset();
+  if (timerHook) timerHook(false);
 }

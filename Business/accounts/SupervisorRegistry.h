@@ -70,6 +70,9 @@ class SupervisorRegistry {
   SupervisorDisplay* display = nullptr;
   // Whether the one-second timer is a runtime timer (tests drive CheckSupervisorTimeouts).
   bool useTimer = true;
+  // Main frame: set, it runs the one-second timer itself (on while timed supervisors remain)
+  // and calls CheckSupervisorTimeouts; the runtime timer is then not used.
+  std::function<void(bool on)> timerHook;
 
  private:
   void StartTimer();

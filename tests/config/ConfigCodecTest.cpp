@@ -36,6 +36,7 @@ TEST(ConfigCodec, RequestsInTheirExactWireForm) {
       {MakeMessage<MsgReqMassiveUpdate>("joe", ConfigRows{{"M", ""}, {"A", "1", "x"}}), "MU|joe|2|M||3|A|1|x@"},
       {MakeMessage<MsgReqBasicToken>("joe"), "TK|joe@"},
       {MakeMessage<MsgReqServiceIp>("joe", "10.0.0.1", "Q"), "SI|joe|10.0.0.1|Q@"},
+      {MakeMessage<MsgReqPing>("LOGOUT"), "PG|LOGOUT@"},
   };
   cases[1].wire.replace(0, 2, "L2");
   for (auto& c : cases) EXPECT_EQ(Wire(c.message), c.wire);
@@ -67,7 +68,16 @@ TEST(ConfigCodec, ServerMessagesParseAndMalformedOnesAreDropped) {
   ASSERT_TRUE(tok);
   EXPECT_EQ(static_cast<const MsgRspBasicToken*>(MessageOf(tok))->refreshToken, "r");
 
-  for (const char* bad : {"RW", "XX|1", "LR", "L2R|x|v|A", "L2R|1|v", "FD|only", "TR|a|b", "RW|k|v" "\xCF\xB6" "Z"})
+  auto pong = ConfigServiceDetails::ParseText("PR|LOGOUT");
+  ASSERT_TRUE(pong);
+  EXPECT_EQ(MessageOf(pong)->type, kRspPing);
+  EXPECT_EQ(MessageOf(pong)->text, "LOGOUT");
+  auto last = ConfigServiceDetails::ParseText("LT|17000000000000000");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(static_cast<const MsgRspLastTimestamp*>(MessageOf(last))->time, 17000000000000000);
+  EXPECT_EQ(MessageOf(ConfigServiceDetails::ParseText("LT"))->type, kRspLastTimestamp);
+
+  for (const char* bad : {"PR", "LT|12x", "RW", "XX|1", "LR", "L2R|x|v|A", "L2R|1|v", "FD|only", "TR|a|b", "RW|k|v" "\xCF\xB6" "Z"})
     EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
 }
 

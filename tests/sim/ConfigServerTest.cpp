@@ -233,4 +233,82 @@ TEST_F(ConfigServerTest, ForcedDisconnectEndsTheProgramWithTheReasonOfItsKind) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(ConfigServerTest, LogoutPingIsAnsweredAsScripted) {
+  using Answer = nbsim::ConfigServer::PingAnswer;
+  struct Case {
+    Answer answer;
+    uint32_t reply;  // 0: none
+  } cases[] = {{Answer::Echo, kRspPing}, {Answer::LastTimestamp, kRspLastTimestamp}, {Answer::Silent, 0}};
+  int pings = 0;
+  for (const Case& k : cases) {
+    server.SetPingAnswer(k.answer);
+    Client c(strand, server.Port(), "demo", "demo", true);
+    ASSERT_TRUE(c.WaitLoggedIn());
+    std::string text;
+    OnStrand(strand, [&] {
+      c.recorder->on = [&](const Message* m) {
+        if (m->type == kRspPing) text = m->text;
+      };
+      c.service->Post(MakeMessage<MsgReqPing>("LOGOUT"));
+    });
+    ++pings;
+    ASSERT_TRUE(PumpUntil([&] { return server.Pings() == pings; }));
+    if (k.reply) {
+      ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(k.reply) == 1; }));
+    }
+    EXPECT_EQ(text, k.reply == kRspPing ? "LOGOUT" : "");
+    // Nothing else answers the ping (a token request after it is answered, so it came first).
+    int tokens = 0;
+    OnStrand(strand, [&] {
+      tokens = c.recorder->Count(kRspBasicToken);
+      c.config->RequestAuthToken([](auto&, auto&, auto&) {});
+    });
+    ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(kRspBasicToken) > tokens; }));
+    EXPECT_EQ(c.recorder->Count(kRspPing) + c.recorder->Count(kRspLastTimestamp), k.reply ? 1 : 0);
+  }
+}
+
+TEST_F(ConfigServerTest, ScriptedRefusalsOfLoginsAndLinks) {
+  server.SetRefuseLogins(true);
+  {
+    Client c(strand, server.Port(), "demo", "demo", true);
+    ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(kRspLogin) == 1; }));
+    EXPECT_EQ(server.Logins(), 0);
+  }
+  server.SetRefuseLogins(false);
+  server.SetDeniedLinks({12, 15});
+  std::vector<MsgRspReconnect2::Entry> entries;
+  int denied = -1;
+  StrandPtr s = strand;
+  std::unique_ptr<ServiceConfig> service;
+  std::unique_ptr<Recorder> rec;
+  OnStrand(s, [&] {
+    service = std::make_unique<ServiceConfig>(s);
+    rec = std::make_unique<Recorder>(s->Queue());
+    service->Attach(rec.get(), {ObserverSet::kAll});
+    rec->on = [&](const Message* m) {
+      if (m->type == InternalMessages::kConnectionEstablished)
+        service->Login(MakeMsgReqReconnect2("demo", "demo", "h", "127.0.0.1", "", {{12, 1}, {3, 2}, {15, 4}}));
+      if (auto* r = dynamic_cast<const MsgRspReconnect2*>(m)) {
+        entries = r->entries;
+        denied = r->deniedCount;
+      }
+    };
+    service->Configure("127.0.0.1", server.Port(), false, false);
+    service->Start();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return denied >= 0; }));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(denied, 2);
+  EXPECT_EQ(entries[0].kind, 'D');
+  EXPECT_EQ(entries[1].kind, 'A');
+  EXPECT_EQ(entries[1].value, "2");
+  EXPECT_EQ(entries[2].linkId, 15);
+  OnStrand(s, [&] {
+    service->Stop();
+    rec.reset();
+    service.reset();
+  });
+}
+
 }  // namespace

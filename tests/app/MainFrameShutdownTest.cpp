@@ -1,0 +1,307 @@
+// The main frame's way out against the simulated configuration server over loopback: the
+// logout ping and its answers, refused logins and links, administrator commands, the
+// restart's child and the layout position stored at exit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "config/ServiceConfig.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/WindowThread.h"
+#include "sim/ConfigServer.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
+
+namespace {
+
+using namespace apptest;
+using Answer = nbsim::ConfigServer::PingAnswer;
+
+class MainFrameShutdownTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    server_.AddUser("trader7", "s3cret-Pw");
+    port_ = server_.Start(0);
+    ASSERT_NE(port_, 0);
+    StartupSettings settings;
+    app_ = std::make_unique<Application>(settings, DataFolder());
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
+      ended_ = true;
+      ok_ = ok;
+    });
+    login_->Start("127.0.0.1", port_, false, "trader7", "s3cret-Pw");
+    ASSERT_TRUE(PumpUntil([&] { return ended_; }));
+    ASSERT_TRUE(ok_);
+    // Delayed calls from here on run on a hand-driven clock.
+    clock_.Set(plat::UtcNowTicks());
+    plat::SetUtcClock(&clock_);
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(AppRuntime::MainThread()->OwnStrand().get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer_)));
+    plat::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+      boxes_.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    frame_.reset();
+    PumpPending();
+    plat::SetMessageBoxHandler(nullptr);
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    plat::SetUtcClock(nullptr);
+    login_.reset();
+    app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+  QVFrameWnd& MakeFrame(std::filesystem::path program = {}) {
+    QVFrameWnd::Environment env;
+    env.app = app_.get();
+    env.endProgram = [this](int32_t code) { ends_.push_back(code); };
+    env.programPath = std::move(program);
+    env.dataFolder = DataFolder();
+    env.predefinedLayoutsFolder = DataFolder() / "predefined";
+    env.chooseLayoutFile = [this](bool save, const std::filesystem::path& folder, const std::string& proposed) {
+      chooserCalls_.push_back((save ? "save " : "open ") + folder.filename().string() + " " + proposed);
+      return chosen_;
+    };
+    frame_ = std::make_unique<QVFrameWnd>(std::move(env));
+    frame_->InitializeNB();
+    return *frame_;
+  }
+  // The logged exit codes, in order.
+  std::vector<int> ExitCodes() {
+    std::vector<int> codes;
+    app_->GetLogSession().Drain();
+    std::string text = ReadFile(DataFolder() / "trader7.log");  // the application log
+    for (size_t at = text.find("Exit code"); at != std::string::npos; at = text.find("Exit code", at + 1)) {
+      size_t digit = text.find_first_of("0123456789", at + 9);
+      if (digit != std::string::npos && digit < text.find('\n', at)) codes.push_back(std::stoi(text.substr(digit)));
+    }
+    return codes;
+  }
+  void AdvanceClock(int64_t ticks) {
+    clock_.Advance(ticks);
+    timer_->Fire();
+    PumpPending();
+  }
+
+  nbsim::ConfigServer server_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<QVFrameWnd> frame_;
+  bool ended_ = false, ok_ = false;
+  plat::ManualUtcClock clock_{0};
+  nbtest::ManualSchedulerTimer* timer_ = nullptr;
+  std::vector<int32_t> ends_;
+  std::vector<std::string> boxes_;
+  std::vector<std::string> chooserCalls_;
+  std::filesystem::path chosen_;
+};
+
+struct PingCase {
+  const char* name;
+  Answer answer;
+  bool connected;
+  bool secondPing;
+  int32_t end;  // the code the program ends with
+};
+
+class LogoutPingTest : public MainFrameShutdownTest, public ::testing::WithParamInterface<PingCase> {};
+
+TEST_P(LogoutPingTest, TheProgramEndsByTheAnswer) {
+  const PingCase& c = GetParam();
+  server_.SetPingAnswer(c.answer);
+  QVFrameWnd& frame = MakeFrame();
+  if (!c.connected) {
+    app_->GetConfigService().Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !app_->GetConfigService().IsConnected(); }));
+  }
+  int pings = server_.Pings();
+  frame.TerminateNB(QVFrameWnd::kTerminating);
+  EXPECT_TRUE(frame.Observer().terminating);
+  frame.TerminateNB(QVFrameWnd::kAdminExit);  // logged only
+  if (c.secondPing) {
+    ASSERT_TRUE(PumpUntil([&] { return frame.Observer().PingSent(); }));
+    frame.Observer().SendLogoutPing();
+    EXPECT_EQ(ExitCodes(), (std::vector<int>{5}));
+  }
+  if (c.answer == Answer::Silent) {
+    ASSERT_TRUE(PumpUntil([&] { return server_.Pings() == pings + 1; }));
+    PumpPending();
+    EXPECT_TRUE(ends_.empty()) << "held back by the outstanding ping";
+    uint32_t timeout = app_->CurrentConfig()->Layout()->ExitTimeout.value;
+    AdvanceClock(static_cast<int64_t>(timeout) * 10'000 - 1);
+    EXPECT_TRUE(ends_.empty());
+    AdvanceClock(1);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  PumpPending();
+  EXPECT_EQ(ends_, (std::vector<int32_t>{c.end}));
+  std::vector<int> codes = ExitCodes();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), c.end);
+  EXPECT_EQ(frame.BusyCount(), 0);
+  EXPECT_EQ(server_.Pings(), pings + (c.connected ? (c.secondPing ? 2 : 1) : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LogoutPingTest,
+                         ::testing::Values(PingCase{"Echo", Answer::Echo, true, false, 1},
+                                           PingCase{"LastTimestamp", Answer::LastTimestamp, true, false, 1},
+                                           PingCase{"Silence", Answer::Silent, true, false, 2},
+                                           PingCase{"NoConnection", Answer::Echo, false, false, 3},
+                                           PingCase{"SecondPing", Answer::Echo, true, true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFrameShutdownTest, ARestartHandsTheLoginToOneNewProcess) {
+  std::filesystem::path script = DataFolder() / "restart.sh";
+  {
+    std::ofstream f(script);
+    f << "#!/bin/sh\n[ \"$1\" = --restart ] || exit 3\ncat > \"$0.in\"\n";
+  }
+  ::chmod(script.c_str(), 0700);
+  QVFrameWnd& frame = MakeFrame(script);
+  frame.TerminateNB(QVFrameWnd::kRestarting);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, (std::vector<int32_t>{1}));
+  EXPECT_TRUE(frame.Observer().restart);
+  ASSERT_TRUE(PumpUntil([&] { return ReadFile(DataFolder() / "restart.sh.in").size() >= 18; }));
+  EXPECT_EQ(ReadFile(DataFolder() / "restart.sh.in"), "trader7\ns3cret-Pw\n");
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  EXPECT_TRUE(FilesContaining(DataFolder(), "s3cret-Pw").size() == 1) << "only the child's file holds the password";
+}
+
+TEST_F(MainFrameShutdownTest, RefusedLoginsAndLinksEndTheProgramOnceWithOneNotice) {
+  MakeFrame();
+  // A re-login the server refuses.
+  server_.SetRefuseLogins(true);
+  app_->GetConfigService().Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !app_->GetConfigService().IsConnected(); }));
+  app_->GetConfigService().Reconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "You are logged in elsewhere and will now be disconnected.");
+  AdvanceClock(100'000'000);  // the 10-second fallback changes nothing more
+  EXPECT_EQ(ends_.size(), 1u);
+
+  // Links refused on reconnection: one notice listing them, one end.
+  frame_.reset();
+  ends_.clear();
+  boxes_.clear();
+  QVFrameWnd& again = MakeFrame();
+  ConfigMessages::MsgRspReconnect2 reply({{12, "0", 'D'}, {3, "1", 'A'}, {15, "0", 'D'}});
+  again.Observer().HandleMessage(&reply);
+  EXPECT_EQ(ends_, (std::vector<int32_t>{7}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "You are logged in elsewhere and will now be disconnected, (12 , 15 ).");
+  // An accepted login reply is no refusal.
+  ConfigMessages::MsgRspLogin accepted('A', "Logged in");
+  again.Observer().HandleMessage(&accepted);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(MainFrameShutdownTest, AdministratorCommandsSetOnlyAllowedKeys) {
+  QVFrameWnd& frame = MakeFrame();
+  QVConfig& config = *app_->CurrentConfig();
+  std::string server = config.Settings().UsageFtpServer.value;
+  struct Case {
+    const char* text;
+    uint32_t exitTimeout;
+  } cases[] = {
+      {"setconfigvalue ExitTimeout 5000", 5000},
+      {"setconfigvalue@ExitTimeout@7000", 7000},
+      {"setconfigvalue ExitTimeout", 7000},  // too few words
+      {"setconfigvalue UsageFtpServer evil.example", 7000},
+      {"unknown ExitTimeout 1", 7000},
+  };
+  for (const Case& c : cases) {
+    config.OnAdminInfo(std::string("note [cmd]: ") + c.text);
+    EXPECT_EQ(config.Layout()->ExitTimeout.value, c.exitTimeout) << c.text;
+  }
+  EXPECT_EQ(config.Settings().UsageFtpServer.value, server) << "server addresses are not for the administrator text";
+  app_->GetLogSession().Drain();
+  EXPECT_FALSE(FilesContaining(DataFolder(), "setconfigvalue refused for the key UsageFtpServer").empty());
+  (void)frame;
+}
+
+TEST_F(MainFrameShutdownTest, ThePositionIsStoredInPointsAndOnlyWhenItChanged) {
+  QVFrameWnd& frame = MakeFrame();
+  QVConfigSettings& s = app_->CurrentConfig()->Settings();
+  int requests = server_.Requests();
+  frame.StoreLayoutToConfig();  // NaN before: always differs
+  double x = 0;
+  DpiPoints::FromPixels(0, x);
+  EXPECT_EQ(s.NL_FrameX.value.value, x);
+  ASSERT_TRUE(PumpUntil([&] { return server_.Requests() >= requests + 2; }));
+  int after = server_.Requests();
+  frame.StoreLayoutToConfig();
+  // A change sent after it arrives after anything the store would have sent.
+  s.AlertsLimit.Set(777);
+  ASSERT_TRUE(PumpUntil([&] { return server_.Value("trader7", {"AlertsLimit"}) == "777"; }));
+  EXPECT_EQ(server_.Requests(), after + 1) << "an unchanged position sends nothing";
+}
+
+TEST_F(MainFrameShutdownTest, LayoutCommandsSaveImportAndReportBadFiles) {
+  QVFrameWnd& frame = MakeFrame();
+  QVConfig& config = *app_->CurrentConfig();
+  ASSERT_TRUE(frame.EnsureSavedLayoutsFolder());
+  EXPECT_TRUE(std::filesystem::is_directory(DataFolder() / "trader7_SavedLayouts"));
+
+  chosen_ = DataFolder() / "trader7_SavedLayouts" / "mine.nbc";
+  config.Settings().NewsSource.Set("saved-source");
+  frame.SaveLayoutToFile();
+  EXPECT_EQ(chooserCalls_, (std::vector<std::string>{"save trader7_SavedLayouts trader7settings.nbc"}));
+  EXPECT_NE(ReadFile(chosen_).find("NewsSource|saved-source\r\n"), std::string::npos);
+
+  config.Settings().NewsSource.Set("other");
+  EXPECT_TRUE(frame.LoadLayout(false, 0));
+  EXPECT_EQ(config.Settings().NewsSource.value, "saved-source") << "imported";
+
+  struct Case {
+    const char* file;    // written first, or null for none
+    int id;
+    std::string notice;
+  } cases[] = {
+      {"Version 2\r\nNewsSource|bad\r\n", 0, "The file " + chosen_.string() + "\n is not a valid saved layout"},
+      {nullptr, QVFrameWnd::kPredefinedLayoutBase,
+       "Load from File:\nCannot open file " + (DataFolder() / "predefined" / "Day.nbp").string()},
+  };
+  frame.predefinedLayoutNames = {"Day"};
+  for (const Case& c : cases) {
+    boxes_.clear();
+    if (c.file) std::ofstream(chosen_, std::ios::binary | std::ios::trunc) << c.file;
+    EXPECT_TRUE(frame.LoadLayout(false, c.id));
+    EXPECT_EQ(boxes_, (std::vector<std::string>{c.notice}));
+    EXPECT_EQ(config.Settings().NewsSource.value, "saved-source") << "unchanged";
+  }
+  boxes_.clear();
+  chosen_ = DataFolder() / "no" / "such" / "folder.nbc";
+  frame.SaveLayoutToFile();
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"Save to File:\nCannot open file " + chosen_.string()}));
+
+  // A file where the folder should be: logged, no saved layouts, no exception.
+  std::filesystem::remove_all(DataFolder() / "trader7_SavedLayouts");
+  std::ofstream(DataFolder() / "trader7_SavedLayouts") << "x";
+  EXPECT_FALSE(frame.EnsureSavedLayoutsFolder());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The main frame as the window manager: frames made on their pages, the page in view,
+// closing on a page, and the saved page sets written at a store.
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+
+namespace {
+
+struct MainFramePagesTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  std::unique_ptr<QVFrameWnd> frame;
+
+  MainFramePagesTest() {
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+  }
+  ~MainFramePagesTest() override {
+    frame.reset();
+    QVConfig::current = nullptr;
+  }
+  QVDetachedFrame* Open(int page, int x) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = "Test-Base2";
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    DetachedFrameArgs args;
+    args.x = x;
+    args.y = 200;
+    args.width = 200;
+    args.height = 200;
+    return frame->CreateDetachedFrame(l, page, args);
+  }
+};
+
+TEST_F(MainFramePagesTest, TheFrameIsTheWindowManagerAndShowsOnlyThePageInView) {
+  EXPECT_EQ(&IWindowManager::Current(), frame.get());
+  EXPECT_EQ(frame->CurrentPage(), -1);
+  QVDetachedFrame* home = Open(0, 10);
+  QVDetachedFrame* two = Open(2, 300);
+  QVDetachedFrame* laptop = Open(10, 600);
+  ASSERT_TRUE(home && two && laptop);
+  EXPECT_EQ(frame->Frames().size(), 3u);
+  struct Case {
+    int page;
+    bool home, two, laptop;
+  } cases[] = {{0, true, false, false}, {2, false, true, false}, {10, false, false, true}, {5, false, false, false}};
+  for (const Case& c : cases) {
+    frame->ShowPage(c.page);
+    EXPECT_EQ(frame->CurrentPage(), c.page);
+    EXPECT_EQ(home->IsWindowVisible() != FALSE, c.home) << c.page;
+    EXPECT_EQ(two->IsWindowVisible() != FALSE, c.two) << c.page;
+    EXPECT_EQ(laptop->IsWindowVisible() != FALSE, c.laptop) << c.page;
+  }
+  // A frame closed on its only page is gone; the others stay.
+  frame->CloseFrameOnPage(two, 2, nullptr);
+  EXPECT_EQ(frame->Frames().count(two), 0u);
+  EXPECT_EQ(frame->Frames().size(), 2u);
+}
+
+TEST_F(MainFramePagesTest, AStoreRewritesTheSetsOfThePagesInViewTopmostFirst) {
+  QVConfigLayout& layout = *config.Layout();
+  QVDetachedFrame* c = Open(2, 10);
+  QVDetachedFrame* b = Open(2, 300);
+  QVDetachedFrame* a = Open(2, 600);
+  Open(10, 900);
+  ASSERT_TRUE(a && b && c);
+  a->BringWindowToTop();  // A on top of B on top of C
+  frame->ShowPage(2);
+  frame->StoreLayoutToConfig();
+  auto& two = layout.GetDetachedState(2)->value;
+  ASSERT_EQ(two.size(), 3u);
+  DetachedWindowState sa, sb, sc;
+  EXPECT_EQ(two.at(0).ToText(), a->SaveState(sa, 2).ToText());
+  EXPECT_EQ(two.at(1).ToText(), b->SaveState(sb, 2).ToText());
+  EXPECT_EQ(two.at(2).ToText(), c->SaveState(sc, 2).ToText());
+  EXPECT_TRUE(layout.GetDetachedState(10)->value.empty()) << "a normal page leaves the laptop set alone";
+  frame->ShowPage(10);
+  frame->StoreLayoutToConfig();
+  EXPECT_EQ(layout.GetDetachedState(10)->value.size(), 1u);
+  EXPECT_EQ(layout.GetDetachedState(2)->value.size(), 3u);
+}
+
+TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShown) {
+  QVConfigLayout& layout = *config.Layout();
+  auto state = [](double x, bool allPages) {
+    DetachedWindowState s;
+    s.left = x;
+    s.top = 150;
+    s.right = x + 150;
+    s.bottom = 300;
+    s.allPages = allPages;
+    s.window.identity = "Test-Base2";
+    return s;
+  };
+  layout.GetDetachedState(0)->Assign({{0, state(10, false)}, {1, state(200, true)}}, false);
+  layout.GetDetachedState(2)->Assign({{0, state(400, false)}, {1, state(200, true)}}, false);
+  layout.GetDetachedState(10)->Assign({{0, state(600, false)}}, false);
+  layout.GetDetachedState(3)->Assign({{0, state(5, false)}}, false);
+  std::vector<std::string> asked;
+  frame->layoutForType = [&](const std::string& type) -> std::shared_ptr<Layout> {
+    asked.push_back(type);
+    if (asked.size() == 4) return nullptr;  // a window type that no longer exists
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    return l;
+  };
+  frame->ProcessDetachedFrames(false);
+  EXPECT_EQ(asked.size(), 4u) << "pages 0, 2 and 3; the all-pages frame once; not the laptop set";
+  EXPECT_EQ(frame->Frames().size(), 3u);
+  EXPECT_EQ(frame->CurrentPage(), 0);
+  int visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 2) << "the page-0 frame and the all-pages one";
+  frame->ShowPage(2);
+  visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 2) << "the page-2 frame and the all-pages one";
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Saved layout files: names from the owner, export and import, rejected files, revert.
+#include "ui/frame/SavedLayouts.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "config/ConfigValueAtomic.h"
+#include "config/QVConfig.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Two layout values, a server value and a value of another category.
+struct LayoutTree {
+  QVConfig config{"owner", false};
+  ConfigValueString text{&config, kCatUser, "Text", "default", true, true, true};
+  ConfigValueLong soes{&config, kCatUser, "SoesAutoCancel", 0, true, true, true};
+  ConfigValueString server{&config, kCatServer, "VPN", "", true, false, true};
+  ConfigValueString other{&config, 0x02, "OtherCategory", "", true, true, true};
+  LayoutTree() {
+    for (ConfigValue* v : std::initializer_list<ConfigValue*>{&text, &soes, &server, &other}) config.Register(v);
+  }
+};
+
+struct SavedLayoutsTest : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("nblayouts_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(SavedLayoutsTest, OwnerNamesBecomeOneFileNameInsideTheDataFolder) {
+  struct Case {
+    const char* owner;
+    const char* folder;
+    const char* proposed;
+    const char* snapshot;
+  } cases[] = {
+      {"trader7", "trader7_SavedLayouts", "trader7settings.nbc", "trader7.lli"},
+      {"", "_SavedLayouts", "settings.nbc", ".lli"},
+      {"a/b", "a_b_SavedLayouts", "a_bsettings.nbc", "a_b.lli"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SavedLayouts::Folder(dir, c.owner), dir / c.folder) << c.owner;
+    EXPECT_EQ(SavedLayouts::ProposedFileName(c.owner), c.proposed) << c.owner;
+    EXPECT_EQ(SavedLayouts::LoginSnapshotPath(dir, c.owner), dir / c.snapshot) << c.owner;
+    EXPECT_EQ(SavedLayouts::Folder(dir, c.owner).parent_path(), dir) << c.owner;
+  }
+  // Hostile names stay one name in the folder, never a dot file or a way up.
+  for (const char* hostile : {"../../etc/x", "..", "/abs", "a\\b"}) {
+    for (const std::filesystem::path& p : {SavedLayouts::Folder(dir, hostile), SavedLayouts::LoginSnapshotPath(dir, hostile),
+                                           SavedLayouts::PredefinedPath(dir, hostile)}) {
+      EXPECT_EQ(p.parent_path(), dir) << hostile;
+      EXPECT_NE(p.filename().string()[0], '.') << hostile;
+    }
+  }
+
+  std::string why;
+  EXPECT_TRUE(SavedLayouts::EnsureFolder(dir / "made", why));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "made"));
+  std::ofstream(dir / "file") << "x";
+  EXPECT_FALSE(SavedLayouts::EnsureFolder(dir / "file" / "below", why)) << "a file in the way is reported, not thrown";
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_F(SavedLayoutsTest, ExportThenImportGivesEqualValues) {
+  LayoutTree a;
+  a.text.Set("saved text", false);
+  a.soes.Set(45, false);
+  a.server.Set("10.0.0.1", false);
+  ASSERT_TRUE(SavedLayouts::Write(a.config, dir / "a.nbc"));
+  // The golden rows are in the file as written, with CR LF line ends; the server value is not.
+  const std::filesystem::path golden = NB_DRAW_GOLDEN_DIR "/saved-layout.nbc";
+  std::string written = ReadAll(dir / "a.nbc");
+  std::istringstream rows(ReadAll(golden));
+  for (std::string row; std::getline(rows, row);) EXPECT_NE(written.find(row + "\n"), std::string::npos) << row;
+  EXPECT_EQ(written.find("VPN"), std::string::npos);
+  size_t bare = 0;
+  for (size_t i = 0; i < written.size(); ++i) bare += written[i] == '\n' && (i == 0 || written[i - 1] != '\r');
+  EXPECT_EQ(bare, 0u);
+
+  LayoutTree b;
+  b.text.Set("before", false);
+  b.soes.Set(7, false);
+  ASSERT_EQ(SavedLayouts::Read(b.config, dir / "a.nbc"), SavedLayouts::ReadResult::kLoaded);
+  EXPECT_EQ(b.text.value, "saved text");
+  EXPECT_EQ(b.soes.value, 45);
+  LayoutTree c;
+  ASSERT_EQ(SavedLayouts::Read(c.config, golden), SavedLayouts::ReadResult::kLoaded);
+  EXPECT_EQ(c.text.value, a.text.value);
+  EXPECT_EQ(c.soes.value, a.soes.value);
+
+  // A file without a value leaves it at its default, not at what it was.
+  std::ofstream(dir / "partial.nbc", std::ios::binary) << "xx Version 1 xx\r\nText|only\r\n";
+  b.soes.Set(9, false);
+  ASSERT_EQ(SavedLayouts::Read(b.config, dir / "partial.nbc"), SavedLayouts::ReadResult::kLoaded);
+  EXPECT_EQ(b.soes.value, 0);
+  EXPECT_EQ(b.text.value, "only");
+}
+
+TEST_F(SavedLayoutsTest, RejectedAndMissingFilesChangeNothing) {
+  LayoutTree t;
+  t.text.Set("kept", false);
+  for (const char* bad : {"Version 2\r\nText|new\r\n", "Version 1\r\nText|cut short", "", "Version 1\r\n|nokey\r\n"}) {
+    std::ofstream(dir / "bad.nbc", std::ios::binary | std::ios::trunc) << bad;
+    EXPECT_EQ(SavedLayouts::Read(t.config, dir / "bad.nbc"), SavedLayouts::ReadResult::kRejected) << bad;
+    EXPECT_EQ(t.text.value, "kept") << bad;
+  }
+  EXPECT_EQ(SavedLayouts::Read(t.config, dir / "missing.nbc"), SavedLayouts::ReadResult::kCannotOpen);
+  EXPECT_EQ(SavedLayouts::CannotOpenText("Load from File", dir / "d.nbp"),
+            "Load from File:\nCannot open file " + (dir / "d.nbp").string());
+  EXPECT_EQ(SavedLayouts::RejectedText("/x/y.nbc"), "The file /x/y.nbc\n is not a valid saved layout");
+  EXPECT_FALSE(SavedLayouts::Write(t.config, dir / "no" / "such" / "folder.nbc"));
+}
+
+TEST_F(SavedLayoutsTest, RevertPutsBackLayoutValuesOnly) {
+  LayoutTree t;
+  t.text.Set("at login", false);
+  t.other.Set("at login", false);
+  t.config.SaveCopy();
+  t.text.Set("changed", false);
+  t.other.Set("changed", false);
+  SavedLayouts::Revert(t.config);
+  EXPECT_EQ(t.text.value, "at login");
+  EXPECT_EQ(t.other.value, "changed");
+}
+
+}  // namespace

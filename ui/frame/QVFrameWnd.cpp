@@ -1,0 +1,382 @@
+#include "ui/frame/QVFrameWnd.h"
+
+#include <atomic>
+#include <cmath>
+#include <sstream>
+
+#include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
+#include "Business/LogSession.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/alerts/MessagesCache.h"
+#include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "platform/core/DataPaths.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Shell.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/NBPtr.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThread.h"
+#include "ui/frame/FrameAdminCommands.h"
+#include "ui/frame/FrameRestart.h"
+#include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/QVFrameWndImpl.h"
+#include "ui/frame/SavedLayouts.h"
+
+namespace {
+
+std::atomic<QVFrameWnd*> g_frame{nullptr};
+constexpr int64_t kOneSecond = 10'000'000;
+
+void LogLine(Application* app, const std::string& category, const std::string& text) {
+  if (app) app->Log(category, text);
+}
+
+// The supervisors' lines: the Messages window's (the message line logs until it exists).
+class FrameSupervisorDisplay : public SupervisorDisplay {
+ public:
+  explicit FrameSupervisorDisplay(Application* app) : app_(app) {}
+  void PostMessageLine(const std::string& text, uint32_t messageClass) override {
+    MessagesCache::PostText(text, 0, messageClass);
+  }
+  void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
+    MessagesCache::PostText(text, category, messageClass);
+    LogLine(app_, "Supervisor", text);
+  }
+
+ private:
+  Application* app_;
+};
+
+}  // namespace
+
+std::string QVFrameWnd::LogoutText(int32_t reason) {
+  switch (reason) {
+    case kTerminating: return "Terminating";
+    case kAdminExit: return "Admin Exit";
+    case kLoginSessionLostTimeout: return "Login Session Lost Timeout";
+    case kRestarting: return "Restarting";
+    case kPhoneLoggingIn: return "Phone Logging In";
+    case kWebLoggingIn: return "Web Logging In";
+    case kAnotherDeviceLoggingIn: return "Another Device Logging In";
+    default: return "Terminating-no-reason";
+  }
+}
+
+QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
+
+QVFrameWnd::QVFrameWnd(Environment env)
+    : env_(std::move(env)),
+      queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
+      impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
+  impl_.reset(new QVFrameWndImpl(this));
+  g_frame.store(this, std::memory_order_release);
+  IWindowManager::Install(this);
+}
+
+QVFrameWnd::~QVFrameWnd() {
+  QVFrameWnd* self = this;
+  g_frame.compare_exchange_strong(self, nullptr);
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  if (supervisorDisplay_) {
+    registry.Shutdown();  // closes each, with its closing line, and detaches it
+    registry.timerHook = nullptr;
+    registry.display = nullptr;
+  }
+  CloseAllDetachedFrames();
+  if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
+  if (GetSafeHwnd()) DestroyWindow();
+  impl_.reset();
+}
+
+bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
+  std::string title = env_.app ? env_.app->UserName() : std::string();
+  if (!CreateEx(0, kClassName, title.c_str(), WS_POPUP | WS_CLIPCHILDREN | (show ? WS_VISIBLE : 0), rect, nullptr, 0))
+    return false;
+  savedPosition_ = {rect.left, rect.top};
+  return true;
+}
+
+void QVFrameWnd::InitializeNB() {
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
+  registry.display = supervisorDisplay_.get();
+  if (GetSafeHwnd()) {
+    registry.timerHook = [this](bool on) {
+      if (on)
+        SetTimer(kTimerSupervisors, 1000);
+      else
+        KillTimer(kTimerSupervisors);
+    };
+    if (registry.TimerRunning()) SetTimer(kTimerSupervisors, 1000);
+  }
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
+    config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
+}
+
+void QVFrameWnd::ArmDrain() {
+  // Called under the queue's lock from any thread: a posted timer tick, not SetTimer,
+  // which belongs to the window's own thread.
+  if (HWND hwnd = GetSafeHwnd(); hwnd && ::PostMessage(hwnd, WM_TIMER, kTimerDrain, 0)) return;
+  if (WindowThread* ui = AppRuntime::MainThread()) ui->OwnStrand()->Post([this] { queue_.Drain(this); });
+}
+
+void QVFrameWnd::PostToUIThread(Task task) { queue_.Post(std::move(task)); }
+
+void QVFrameWnd::ExitProgram(int32_t code) {
+  lastExitCode_ = code;
+  if (env_.app) {
+    env_.app->Log("Exit code", std::to_string(code));
+    env_.app->DebugLog("Exit code", std::to_string(code));
+  }
+  queue_.Exit();
+}
+
+void QVFrameWnd::FinishExit() {
+  // Runs under the queue's lock: it must not post to the queue.
+  if (env_.app && env_.app->HasVPNSession()) env_.app->ReleaseVPNSession();
+  if (env_.endProgram) env_.endProgram(lastExitCode_);
+}
+
+void QVFrameWnd::TerminateNB(int32_t reason) {
+  std::string text = LogoutText(reason);
+  LogLine(env_.app, text, "");
+  if (impl_->terminating) return;
+  impl_->terminating = true;
+  if (!(exitFlags & 4)) StoreLayoutToConfig();
+  if (env_.app) env_.app->Shutdown(text, reason == kAdminExit || reason == kLoginSessionLostTimeout);
+  PostToUIThread([reason, text](QVFrameWnd* frame) { frame->ContinueShutdown(reason, text); });
+}
+
+void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
+  bool forced = reason == kAdminExit || reason == kLoginSessionLostTimeout || reason == kPhoneLoggingIn ||
+                reason == kWebLoggingIn || reason == kAnotherDeviceLoggingIn;
+  if (forced && env_.exitNotice) env_.exitNotice(text);
+  if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  if (reason == kRestarting) impl_->restart = true;
+  impl_->SendLogoutPing();
+}
+
+void QVFrameWnd::StoreLayoutToConfig() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  if (!config) return;
+  if (QVConfigLayout* layout = config->Layout()) StoreDetachedSets(*layout);
+  QVConfigSettings& s = config->Settings();
+  double x = 0, y = 0;
+  DpiPoints::FromPixels(savedPosition_.x, x);
+  DpiPoints::FromPixels(savedPosition_.y, y);
+  // A stored value that is not a number always differs.
+  if (std::isnan(s.NL_FrameX.value.value) || s.NL_FrameX.value.value != x) s.NL_FrameX.Set(Rp(x));
+  if (std::isnan(s.NL_FrameY.value.value) || s.NL_FrameY.value.value != y) s.NL_FrameY.Set(Rp(y));
+  config->CollectLayoutWindowKeys();
+}
+
+bool QVFrameWnd::Restart() {
+  if (!env_.app) return false;
+  QVConfig* config = env_.app->CurrentConfig();
+  pid_t pid = StartRestartedProgram(env_.programPath, env_.app->UserName(),
+                                    config ? config->PasswordForRestart() : std::string());
+  env_.app->Log("Restart", pid > 0 ? "Started process " + std::to_string(pid) : "The new process could not be started");
+  return pid > 0;
+}
+
+int QVFrameWnd::DoStartupVersionCheck() {
+  if (offScreenQuestionOpen) {
+    impl_->Post([this] { DoStartupVersionCheck(); }, kOneSecond);
+    return -1;
+  }
+  if (!releaseNotes) return 0;
+  std::vector<std::string> notes = releaseNotes();
+  if (notes.empty() || !env_.settings) return 0;
+  const std::string& current = notes.front();
+  VersionNotice d = DecideVersionNotice(Application::GetVersionText(), current, env_.settings->noUpgradeDialog);
+  if (d.store) {
+    env_.settings->noUpgradeDialog = *d.store;
+    if (env_.store) env_.settings->SetNoUpgradeDialog(*env_.store, *d.store);
+  }
+  if (!d.show) return 0;
+  PostToUIThread([current](QVFrameWnd* frame) { frame->ShowVersionNotice(current); });
+  return 0;
+}
+
+void QVFrameWnd::ShowVersionNotice(const std::string& current) {
+  if (!env_.versionNotice) return;
+  bool dontShowAgain = false;
+  int result = env_.versionNotice(Application::GetVersionText(), dontShowAgain);
+  if (result == IDOK) {
+    std::string address;
+    if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
+      address = config->Settings().UpgradeUrlNimbrelMac.value;
+    if (IsDownloadAddressAllowed(address))
+      ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+      LogLine(env_.app, "Upgrade", "Download address refused (not https): " + address);
+  }
+  if (dontShowAgain && env_.settings) {
+    env_.settings->noUpgradeDialog = current;
+    if (env_.store) env_.settings->SetNoUpgradeDialog(*env_.store, current);
+  }
+}
+
+void QVFrameWnd::HandleAdminCommands(const std::string& text) {
+  std::vector<std::string> words = SplitAdminWords(text);
+  if (words[0] == "bulkfileupload") {
+    BulkUpload();
+    return;
+  }
+  if (words[0] != "setconfigvalue" || words.size() < 3) return;
+  if (!IsAdminSettableKey(words[1])) {
+    LogLine(env_.app, "Admin Command", "setconfigvalue refused for the key " + words[1]);
+    return;
+  }
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
+  config->HandleMessage(&update);
+}
+
+void QVFrameWnd::BulkUpload() {
+  StoreLayoutToConfig();
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  std::ostringstream all, exportable;
+  config->WriteLayoutText(all, true);
+  config->WriteLayoutText(exportable, false);
+  std::string prefix = plat::SafeFileName(env_.app->UserName(), "Nimbrel");
+  std::vector<std::pair<std::string, std::string>> entries{
+      {prefix + "settings.nbc", WithoutSecretRows(all.str())},
+      {prefix + "export.nbc", WithoutSecretRows(exportable.str())},
+  };
+  env_.app->GetLogSession().UploadLogs(std::move(entries));
+}
+
+std::filesystem::path QVFrameWnd::DataFolder() const {
+  return env_.dataFolder.empty() ? plat::UserDataFolder() : env_.dataFolder;
+}
+
+std::string QVFrameWnd::OwnerName() const {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  return config ? config->OwnerId() : std::string();
+}
+
+void QVFrameWnd::Notice(const std::string& text) { MessageBox(GetSafeHwnd(), text.c_str(), "Nimbrel", MB_OK); }
+
+bool QVFrameWnd::EnsureSavedLayoutsFolder() {
+  std::string why;
+  if (SavedLayouts::EnsureFolder(SavedLayouts::Folder(DataFolder(), OwnerName()), why)) return true;
+  LogLine(env_.app, "Saved Layouts", "The saved-layouts folder cannot be made: " + why);
+  return false;
+}
+
+void QVFrameWnd::SaveLayoutToFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config || !env_.chooseLayoutFile) return;
+  std::filesystem::path folder = SavedLayouts::Folder(DataFolder(), OwnerName());
+  std::filesystem::path path = env_.chooseLayoutFile(true, folder, SavedLayouts::ProposedFileName(OwnerName()));
+  if (path.empty()) return;
+  StoreLayoutToConfig();
+  if (!SavedLayouts::Write(*config, path)) Notice(SavedLayouts::CannotOpenText("Save to File", path));
+}
+
+bool QVFrameWnd::LoadLayout(bool revert, int id) {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return true;
+  if (revert) {
+    SavedLayouts::Revert(*config);
+  } else {
+    std::filesystem::path path;
+    std::string what;
+    if (id >= kPredefinedLayoutBase) {
+      size_t i = static_cast<size_t>(id - kPredefinedLayoutBase);
+      if (i >= predefinedLayoutNames.size()) return true;
+      path = SavedLayouts::PredefinedPath(env_.predefinedLayoutsFolder, predefinedLayoutNames[i]);
+      what = "Load from File";
+    } else {
+      if (!env_.chooseLayoutFile) return true;
+      path = env_.chooseLayoutFile(false, SavedLayouts::Folder(DataFolder(), OwnerName()), {});
+      if (path.empty()) return true;
+      what = "Import from File";
+    }
+    switch (SavedLayouts::Read(*config, path)) {
+      case SavedLayouts::ReadResult::kCannotOpen:
+        Notice(SavedLayouts::CannotOpenText(what, path));
+        return true;
+      case SavedLayouts::ReadResult::kRejected:
+        Notice(SavedLayouts::RejectedText(path));
+        break;
+      case SavedLayouts::ReadResult::kLoaded:
+        break;
+    }
+  }
+  // The frame is rebuilt from the configuration.
+  config->SetupBeneficial(true);
+  config->MigrateSettings();
+  if (GetSafeHwnd()) {
+    ShowWindow(SW_SHOW);
+    Invalidate();
+  }
+  return true;
+}
+
+void QVFrameWnd::WriteLoginSnapshot() {
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
+    StoreLayoutToConfig();
+    SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()));  // fails silently
+  }
+  DoStartupVersionCheck();
+}
+
+QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
+  PendingCounts counts;
+  for (const auto& s : SupervisorRegistry::Working()) {
+    if (!s || s->GetActiveShares() <= 0) continue;
+    if (!s->symbol.empty() && s->symbol[0] == '!')
+      ++counts.options;
+    else
+      ++counts.equities;
+  }
+  return counts;
+}
+
+LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case WM_MOVE:
+      if (GetSafeHwnd()) {
+        RECT r;
+        GetWindowRect(&r);
+        savedPosition_ = {r.left, r.top};
+      }
+      break;
+    case WM_CLOSE:
+      TerminateNB(kTerminating);
+      return 0;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void QVFrameWnd::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case kTimerDrain:
+      KillTimer(kTimerDrain);
+      queue_.Drain(this);
+      break;
+    case kTimerSupervisors:
+      SupervisorRegistry::Instance().CheckSupervisorTimeouts();
+      break;
+    default:
+      break;  // the message line's timer comes with the message line
+  }
+}

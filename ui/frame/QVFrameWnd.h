@@ -1,0 +1,206 @@
+#pragma once
+// The main frame: reached through one process-wide pointer, it runs the user-interface
+// thread's work queue and is the program's one way out (TerminateNB, the shutdown
+// continuation, the logout ping, ExitProgram), stores the layout and restarts the program.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Wnd.h"
+#include "ui/frame/FrameTaskQueue.h"
+#include "ui/frame/IWindowManager.h"
+
+class Application;
+class QVFrameWndImpl;
+struct DetachedWindowState;
+class StartupSettings;
+namespace plat {
+class RegistryStore;
+}
+
+class QVFrameWnd : public CWnd, public IWindowManager {
+ public:
+  using Task = FrameTaskQueue::Task;
+
+  // Window timers of the frame.
+  static constexpr UINT_PTR kTimerSupervisors = 8;
+  static constexpr UINT_PTR kTimerDrain = 9;
+  static constexpr UINT_PTR kTimerMessage = 50;
+  static constexpr const char* kClassName = "NimBrelFrame";
+
+  // Shutdown reasons.
+  enum LogoutType : int32_t {
+    kTerminating = 0,
+    kAdminExit = 1,
+    kLoginSessionLostTimeout = 2,
+    kRestarting = 3,
+    kPhoneLoggingIn = 4,
+    kWebLoggingIn = 5,
+    kAnotherDeviceLoggingIn = 6,
+  };
+  static std::string LogoutText(int32_t reason);
+
+  // Exit codes, logged under "Exit code".
+  enum ExitCode : int32_t {
+    kExitPingAnswered = 1,
+    kExitPingTimeout = 2,
+    kExitNoConnection = 3,
+    kExitRepeatedPing = 5,
+    kExitLoggedInElsewhere = 7,
+  };
+
+  // What the program gives the frame.
+  struct Environment {
+    Application* app = nullptr;
+    // Releases the user-interface thread's keep-alive count: the message loop ends.
+    std::function<void(int32_t code)> endProgram;
+    // The program's own path, read from /proc/self/exe at start (restart).
+    std::filesystem::path programPath;
+    // The forced-exit notice with its countdown (modal); unset, the notice is skipped.
+    std::function<void(const std::string& reason)> exitNotice;
+    // The new-version notice (modal): answers IDOK to download; sets dontShowAgain.
+    std::function<int(const std::string& program, bool& dontShowAgain)> versionNotice;
+    // The saved-layout file dialogs: the chosen path, or empty when cancelled.
+    std::function<std::filesystem::path(bool save, const std::filesystem::path& folder, const std::string& proposed)>
+        chooseLayoutFile;
+    // <prefix>/share/Nimbrel/layouts: the predefined layouts.
+    std::filesystem::path predefinedLayoutsFolder;
+    // The data folder (saved layouts, the login snapshot); empty: the user's.
+    std::filesystem::path dataFolder;
+    // Where the "No Upgrade Dialog" text is kept.
+    plat::RegistryStore* store = nullptr;
+    StartupSettings* settings = nullptr;
+  };
+
+  // The frame while it exists, else null.
+  static QVFrameWnd* Get();
+
+  explicit QVFrameWnd(Environment env);
+  ~QVFrameWnd() override;
+
+  // The top-level window (class "NimBrelFrame") titled with the user name.
+  bool CreateFrame(const RECT& rect, bool show);
+  // After the window exists: observers, the periodic frame timer.
+  void InitializeNB();
+
+  // Work queue (any thread) and the busy count.
+  void PostToUIThread(Task task);
+  // With QueueMutex() held.
+  void ReleaseBusyLocked() { queue_.ReleaseBusyLocked(); }
+  void AcquireBusyLocked() { queue_.AcquireBusyLocked(); }
+  std::mutex& QueueMutex() { return queue_.Mutex(); }
+
+  // The final exit: logs the code; the program ends once nothing holds it back.
+  void ExitProgram(int32_t code);
+  bool ExitFlag() const { return queue_.Exiting(); }
+  bool Finished() const { return queue_.Finished(); }
+  int32_t LastExitCode() const { return lastExitCode_; }
+
+  // The one orderly shutdown; later calls only log their reason.
+  void TerminateNB(int32_t reason);
+  // The frame's position (and, with the detached frames, their sets) into the configuration.
+  void StoreLayoutToConfig();
+  // Starts the program again with the current login on its standard input.
+  bool Restart();
+  // The new-version notice after the login's layout is restored: -1 when postponed.
+  int DoStartupVersionCheck();
+  // Set while the screen check asks about windows off the monitors.
+  bool offScreenQuestionOpen = false;
+  // The configuration's release notes: the current version first, then its change lines.
+  std::function<std::vector<std::string>()> releaseNotes;
+  // The exit dialog's flags: a bit per save choice left unticked (4: keep the layout).
+  uint16_t exitFlags = 0;
+
+  // "[cmd]: " texts of the configuration server, and the usage upload.
+  void HandleAdminCommands(const std::string& text);
+  void BulkUpload();
+
+  // Supervised orders: the frame runs the registry's one-second timer (8) and shows its
+  // lines; pending counts of the working supervisors with shares left.
+  struct PendingCounts {
+    int32_t equities = 0;
+    int32_t unused = 0;
+    int32_t options = 0;
+  };
+  static PendingCounts GetPendingCounts();
+
+  // Saved layouts. Revert: the layout of login; id 0: a file the user chooses; 16250 + i:
+  // predefined layout i. Always true.
+  void SaveLayoutToFile();
+  bool LoadLayout(bool revert, int id);
+  static constexpr int kPredefinedLayoutBase = 16250;
+  std::vector<std::string> predefinedLayoutNames;
+  // The saved-layouts folder, made once; false (logged) when it cannot be, and the frame
+  // goes on without saved layouts.
+  bool EnsureSavedLayoutsFolder();
+  // The login snapshot (<owner>.lli), then the start-up version check.
+  void WriteLoginSnapshot();
+
+  // Pages: 0 to 9, 10 the laptop set, -1 none shown yet. Frames on the page are shown,
+  // the others hidden.
+  void ShowPage(int page);
+
+  // IWindowManager: the frame owns every detached frame.
+  int CurrentPage() override { return currentPage_; }
+  bool ApplicationActive() override { return applicationActive_; }
+  void AcquireBusy() override;
+  void ReleaseBusy() override;
+  int BusyCount() override { return queue_.BusyCount(); }
+  const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
+  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                       const DetachedFrameArgs& args) override;
+  void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
+  QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
+  void PostCommand(UINT id) override;
+  QVWnd* MainFrameWnd() override { return nullptr; }
+  CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
+  void SetControlPort(int port) override;
+  void PublishApplication() override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
+  // Destroys every detached frame.
+  void CloseAllDetachedFrames();
+  // The saved page sets of the layout made into frames, then the first page shown (10 in
+  // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
+  void ProcessDetachedFrames(bool laptopMode);
+  // One saved frame on a page; null when its window type or its window cannot be made.
+  QVDetachedFrame* RestoreDetachedFrame(const DetachedWindowState& state, int page);
+  // Makes a window type's Layout (the window-type factory unless set).
+  std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
+
+  QVFrameWndImpl& Observer() { return *impl_; }
+  Application* App() const { return env_.app; }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ContinueShutdown(int32_t reason, const std::string& text);
+  void ShowVersionNotice(const std::string& current);
+  std::filesystem::path DataFolder() const;
+  std::string OwnerName() const;
+  void Notice(const std::string& text);
+  void ArmDrain();
+  void StoreDetachedSets(class QVConfigLayout& layout);
+  void FinishExit();
+  void OnTimer(UINT_PTR id);
+
+  Environment env_;
+  FrameTaskQueue queue_;
+  std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
+  std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
+  int currentPage_ = -1;
+  bool applicationActive_ = true;
+  std::set<QVDetachedFrame*> frames_;
+  std::shared_ptr<LayoutPalette> catalogue_;
+  std::unique_ptr<class GroupMemberWindowImpl> record_;
+  bool processedOnce_ = false;
+  int32_t lastExitCode_ = -1;
+  // The frame's position in pixels, as saved at its last move.
+  POINT savedPosition_{0, 0};
+};

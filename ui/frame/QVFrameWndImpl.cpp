@@ -1,0 +1,244 @@
+#include "ui/frame/QVFrameWndImpl.h"
+
+#include <charconv>
+
+#include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "config/QVConfigSettings.h"
+#include "config/ConfigMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/ServiceConfig.h"
+#include "net/InternalMessages.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/NBPtr.h"
+#include "ui/frame/QVFrameWnd.h"
+
+namespace {
+constexpr int64_t kTicksPerMs = 10'000;
+constexpr int64_t kLoggedInElsewhereDelay = 100'000'000;  // 10 seconds
+}  // namespace
+
+QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
+  if (Application* app = frame_->App()) {
+    configAttachment_ = app->GetConfigService().AttachReturningAttachment(this, {ObserverSet::kAll});
+    appAttachment_ = app->Subscribe(this);
+  }
+}
+
+QVFrameWndImpl::~QVFrameWndImpl() = default;
+
+void QVFrameWndImpl::HandleMessage(const Message* message) {
+  using namespace ConfigMessages;
+  switch (message->type) {
+    case kRspLogin:
+      OnLoginRefused(message);
+      break;
+    case kRspReconnect2:
+      OnReconnectReply(message);
+      break;
+    case kRspLastTimestamp:
+      OnLastTimestamp();
+      break;
+    case kRspPing:
+      OnPingReply(message);
+      break;
+    case ApplicationMessages::kTradingSessionChange:
+      OnTradingSessionChange();
+      break;
+    case kMsgFrameTimer:
+      if (auto* m = dynamic_cast<const MsgFrameTimer*>(message)) OnFrameTimer(m->payload);
+      break;
+    default:
+      break;
+  }
+}
+
+void QVFrameWndImpl::OnLoginRefused(const Message* message) {
+  auto* m = dynamic_cast<const ConfigMessages::MsgRspLogin*>(message);
+  // 'A' is an accepted login; "S" and "E" are status replies, not refusals.
+  if (!m || m->status == 'A' || m->status == 'S' || m->status == 'E') return;
+  Application* app = frame_->App();
+  std::string host = app ? app->GetConfigService().GetHost() : std::string();
+  if (app) app->Log("Login Denied Message Received", m->text + " From:" + host);
+  EndLoggedInElsewhere("You are logged in elsewhere and will now be disconnected.");
+}
+
+void QVFrameWndImpl::OnReconnectReply(const Message* message) {
+  auto* m = dynamic_cast<const ConfigMessages::MsgRspReconnect2*>(message);
+  Application* app = frame_->App();
+  if (!m || !app) return;
+  if (m->deniedCount == 0) {
+    for (const auto& e : m->entries) {
+      int32_t value = 0;
+      auto r = std::from_chars(e.value.data(), e.value.data() + e.value.size(), value);
+      if (r.ec != std::errc()) continue;
+      for (const auto& [accountName, links] : app->Links().Accounts()) {
+        bool named = false;
+        for (const auto& l : links) named = named || l.first == e.linkId;
+        if (!named) continue;
+        if (Account* account = app->FindAccount(accountName))
+          if (AccountLink* link = account->FindLink(e.linkId)) link->linkValue = value;
+      }
+    }
+    return;
+  }
+  std::string list;
+  for (const auto& e : m->entries) {
+    if (e.kind != 'D') continue;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(e.linkId) + " " + app->FindById(e.linkId);
+  }
+  app->Log("Login Denied Message Received",
+           "Reconnection response from:" + app->GetConfigService().GetHost() + " due to links:" + list);
+  EndLoggedInElsewhere("You are logged in elsewhere and will now be disconnected, (" + list + ").");
+}
+
+void QVFrameWndImpl::EndLoggedInElsewhere(const std::string& notice) {
+  for (Service* s : Service::AllServices()) s->Stop();
+  QVFrameWnd* frame = frame_;
+  Post([frame] { frame->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere); }, kLoggedInElsewhereDelay);
+  MessageBox(frame_->GetSafeHwnd(), notice.c_str(), "Nimbrel", MB_OK);
+  frame_->ExitProgram(QVFrameWnd::kExitLoggedInElsewhere);
+}
+
+void QVFrameWndImpl::SendLogoutPing() {
+  Application* app = frame_->App();
+  if (pingSent_) {
+    if (app) app->Log("Repeated Ping Requests, shutting down now.", "");
+    frame_->ExitProgram(QVFrameWnd::kExitRepeatedPing);
+  }
+  if (app && app->GetConfigService().IsConnected()) {
+    app->GetConfigService().Post(MakeMessage<ConfigMessages::MsgReqPing>("LOGOUT"));
+    if (pingSent_) return;  // the first ping's count and time-out still stand
+    pingSent_ = true;
+    {
+      std::lock_guard<std::mutex> lock(frame_->QueueMutex());
+      frame_->AcquireBusyLocked();
+    }
+    uint32_t timeoutMs = 60000;
+    if (QVConfig* config = app->CurrentConfig())
+      if (QVConfigLayout* layout = config->Layout()) timeoutMs = layout->ExitTimeout.value;
+    QVFrameWnd* frame = frame_;
+    Post(
+        [this, frame] {
+          if (logoutAcknowledged_) return;
+          AcknowledgeLogout();
+          frame->ExitProgram(QVFrameWnd::kExitPingTimeout);
+        },
+        static_cast<int64_t>(timeoutMs) * kTicksPerMs);
+    app->Log("Sending Logout Ping", "");
+    return;
+  }
+  QVFrameWnd* frame = frame_;
+  Post([frame] { frame->ExitProgram(QVFrameWnd::kExitNoConnection); });
+  if (app) app->Log("No config service, exiting without ping", "");
+}
+
+void QVFrameWndImpl::AcknowledgeLogout() {
+  if (logoutAcknowledged_) return;
+  logoutAcknowledged_ = true;
+  if (!pingSent_) return;  // no count was raised
+  std::lock_guard<std::mutex> lock(frame_->QueueMutex());
+  frame_->ReleaseBusyLocked();
+}
+
+void QVFrameWndImpl::OnPingReply(const Message* message) {
+  if (message->text != "LOGOUT") return;
+  AcknowledgeLogout();
+  Application* app = frame_->App();
+  if (app) {
+    app->Log("Logout Ping (Ping) Received", "");
+    app->GetConfigService().Stop();
+  }
+  if (restart) frame_->Restart();
+  frame_->ExitProgram(QVFrameWnd::kExitPingAnswered);
+}
+
+void QVFrameWndImpl::OnLastTimestamp() {
+  // An answer like the echo: it releases the ping's count, so the end comes now.
+  AcknowledgeLogout();
+  if (Application* app = frame_->App()) app->Log("Logout Ping (Last Timestamp) Received", "");
+  frame_->ExitProgram(QVFrameWnd::kExitPingAnswered);
+}
+
+void QVFrameWndImpl::OnTradingSessionChange() {
+  if (frame_->GetSafeHwnd()) frame_->Invalidate();
+}
+
+int32_t QVFrameWndImpl::CountSymbols(const std::vector<std::string>& symbols, bool optionsAndIndexes) {
+  int32_t n = 0;
+  for (const std::string& s : symbols)
+    if (optionsAndIndexes || s.empty() || (s[0] != '!' && s[0] != '.')) ++n;
+  return n;
+}
+
+void QVFrameWndImpl::GetSubscriptionCount(Report level1, Report level2, Report trades) {
+  Application* app = frame_->App();
+  ServiceQuote* quotes = app ? app->QuoteService() : nullptr;
+  if (!quotes) return;
+  std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  quotes->GetSubscriptionMaps(maps);
+  for (const auto& map : maps) {
+    const std::string name = map->GetMapName();
+    Report report = name == "Level1" ? level1 : name == "Level2_N" ? level2 : name == "Trades" ? trades : Report();
+    if (!report) continue;
+    const bool all = name == "Level2_N";
+    ObserverSlot back = Slot();
+    std::shared_ptr<ObserverQueue> backQueue = Queue();
+    std::weak_ptr<SubscriptionMap> weak = map;
+    // The map's keys are read on the map's own thread; the count comes back here.
+    map->Post([weak, all, report, back, backQueue] {
+      auto m = weak.lock();
+      if (!m) return;
+      SubscriptionEntries entries;
+      m->CollectSubscriptions(entries);
+      std::vector<std::string> symbols;
+      symbols.reserve(entries.size());
+      for (const auto& [key, entry] : entries) symbols.push_back(key);
+      int32_t count = CountSymbols(symbols, all);
+      Observer::PostFunctionTo(backQueue, back, [report, count] { report(count); });
+    });
+  }
+}
+
+void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
+  Application* app = frame_->App();
+  QVConfig* config = app ? app->CurrentConfig() : nullptr;
+  if (!config || (payload != 0 && payload != 1)) return;
+  QVConfigSettings& s = config->Settings();
+  auto store = [](ConfigValueLong& value, int32_t count) {
+    if (value.value != count) value.Set(count);  // an equal count sends nothing
+  };
+  auto line = [app](const std::string& label, int64_t count) {
+    std::string text = label + ": " + std::to_string(count);
+    MessagesCache::PostText(text, 0, 0x100000F);
+    app->Log("LayoutInit:", text);
+  };
+  if (payload == 0) {
+    line("Windows", static_cast<int64_t>(frame_->Frames().size()));
+    GetSubscriptionCount(
+        [&s, store, line](int32_t n) {
+          line("Equity Level 1 subscriptions", n);
+          store(s.Level1Count, n);
+        },
+        [&s, store, line](int32_t n) {
+          line("All Level 2 subscriptions", n);
+          store(s.Level2Count, n);
+        },
+        [&s, store, line](int32_t n) {
+          line("Equity Trade subscriptions", n);
+          store(s.TradeSymbolsCount, n);
+        });
+    return;
+  }
+  GetSubscriptionCount([&s, store](int32_t n) { store(s.Level1Count, n); },
+                       [&s, store](int32_t n) { store(s.Level2Count, n); },
+                       [&s, store](int32_t n) { store(s.TradeSymbolsCount, n); });
+  Post([this] { OnFrameTimer(1); }, kCountPeriod);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The main frame's observer: the configuration server's answers that concern the frame
+// (refused logins and links, the logout ping's replies), the application's notices, and
+// the logout ping that ends every orderly shutdown.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Observable.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+
+class QVFrameWnd;
+
+// The frame observer's timer message: payload 0 reports the restored layout, 1 the
+// periodic subscription count.
+struct MsgFrameTimer : Message {
+  explicit MsgFrameTimer(int32_t p) : Message(7702), payload(p) {}
+  int32_t payload;
+};
+
+class QVFrameWndImpl : public Observer {
+ public:
+  static constexpr uint32_t kMsgFrameTimer = 7702;
+
+  explicit QVFrameWndImpl(QVFrameWnd* frame);
+  ~QVFrameWndImpl() override;
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "QVFrameWndImpl"; }
+
+  // Sends "LOGOUT" to the configuration server and holds the end back until it is answered
+  // or "ExitTimeout" passes; without a connection the program ends at once (code 3).
+  void SendLogoutPing();
+
+  // Counts the quote service's Level1, Level2_N and Trades subscriptions, each on its map's
+  // thread; each report is called back on this observer's thread.
+  using Report = std::function<void(int32_t count)>;
+  void GetSubscriptionCount(Report level1, Report level2, Report trades);
+  // Symbols counted in a map: options ("!") and indexes (".") only where they count.
+  static int32_t CountSymbols(const std::vector<std::string>& symbols, bool optionsAndIndexes);
+  void OnFrameTimer(int32_t payload);
+  static constexpr int64_t kCountPeriod = 4'200'000'000;  // 420 seconds
+
+  bool PingSent() const { return pingSent_; }
+  bool LogoutAcknowledged() const { return logoutAcknowledged_; }
+  bool terminating = false;  // set by the first TerminateNB
+  bool restart = false;      // set by the shutdown continuation for "Restarting"
+
+ private:
+  void OnLoginRefused(const Message* message);
+  void OnReconnectReply(const Message* message);
+  void OnPingReply(const Message* message);
+  void OnLastTimestamp();
+  void OnTradingSessionChange();
+  // Stops the services, arms the 10-second fallback, shows the notice, ends with code 7.
+  void EndLoggedInElsewhere(const std::string& notice);
+  // Releases the ping's busy count once (the reply or the time-out, whichever comes first).
+  void AcknowledgeLogout();
+
+  QVFrameWnd* frame_;
+  attachment configAttachment_;
+  attachment appAttachment_;
+  bool pingSent_ = false;
+  bool logoutAcknowledged_ = false;
+};

@@ -1,0 +1,197 @@
+// The main frame as the window manager: the detached frames, their pages and the page in
+// view, and the saved page sets of the layout.
+#include <map>
+
+#include "Business/Application.h"
+#include "config/QVConfigLayout.h"
+#include "config/WindowState.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/FrameLayoutStore.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
+#include "config/QVConfig.h"
+#include "ui/frame/QVWnd.h"
+
+void QVFrameWnd::AcquireBusy() {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  AcquireBusyLocked();
+}
+
+void QVFrameWnd::ReleaseBusy() {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  ReleaseBusyLocked();
+}
+
+LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd*, UINT, WPARAM, LPARAM) { return 0; }
+
+void QVFrameWnd::ShowPage(int page) {
+  if (page < -1 || page > 10) return;
+  currentPage_ = page;
+  for (QVDetachedFrame* f : frames_) {
+    if (!f->GetSafeHwnd()) continue;
+    // An all-pages frame shows on every normal page.
+    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && page <= 9));
+    f->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                                 const DetachedFrameArgs& args) {
+  if (page < 0 || page > 10) page = currentPage_ < 0 ? 0 : currentPage_;
+  auto* frame = new QVDetachedFrame(page, args.x, args.y);
+  frames_.insert(frame);
+  if (!frame->Create(layout, args)) {
+    // A frame without a window would stay in the set for good.
+    frames_.erase(frame);
+    if (frame->GetSafeHwnd())
+      frame->DestroyWindow();
+    else
+      delete frame;
+    return nullptr;
+  }
+  frame->AddPage(page);
+  return frame;
+}
+
+void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
+  if (!frame || !frames_.count(frame)) return;
+  if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, currentPage_);
+  if (frame->RemovePage(page)) {
+    frame->ShowWindow(SW_HIDE);
+  } else {
+    frames_.erase(frame);
+    frame->DestroyWindow();
+  }
+  if (next) next->Activate();
+}
+
+void QVFrameWnd::CloseAllDetachedFrames() {
+  const std::set<QVDetachedFrame*> all = frames_;
+  frames_.clear();
+  for (QVDetachedFrame* f : all) {
+    if (f->GetSafeHwnd())
+      f->DestroyWindow();
+    else
+      delete f;
+  }
+}
+
+QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
+  if (!layout || !layout->creator) return nullptr;
+  QVWnd* window = layout->creator();
+  if (!window) return nullptr;
+  auto* base = dynamic_cast<QVBaseWnd*>(window);
+  if (!base || !window->Create(layout)) {
+    if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
+    delete window;
+    return nullptr;
+  }
+  if (registerWindow) QVWnd::Register(window);
+  return base;
+}
+
+void QVFrameWnd::PostCommand(UINT id) {
+  if (GetSafeHwnd()) PostMessage(WM_COMMAND, id, 0);
+}
+
+void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+
+void QVFrameWnd::PublishApplication() {
+  const int port = GroupMemberWindow::ControlPort();
+  if (!record_) {
+    record_ = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
+    record_->isApplication = true;
+    record_->port = port;
+    record_->CreateInfoWindow();
+  } else if (record_->port != port) {
+    record_->PublishApplication(port);
+  }
+}
+
+IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
+  if (!layout) return {};
+  const int b = DetachedFrameGeometry::Scale(4, GetScreenDpi());
+  DetachedFrameArgs args;
+  args.x = at.x;
+  args.y = at.y;
+  args.width = layout->rect.right - layout->rect.left + 2 * b;
+  args.height = layout->rect.bottom - layout->rect.top + 2 * b + DetachedFrameGeometry::Scale(12, GetScreenDpi());
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, currentPage_ < 0 ? 0 : currentPage_, args);
+  if (!frame) return {};
+  return {frame, frame->Hosted()};
+}
+
+QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& state, int page) {
+  std::shared_ptr<Layout> layout =
+      layoutForType ? layoutForType(state.window.identity) : Layout::CreateForType(state.window.identity);
+  if (!layout) return nullptr;
+  DetachedFrameArgs args;
+  args.x = DpiPoints::ToPixels(state.left);
+  args.y = DpiPoints::ToPixels(state.top);
+  args.width = DpiPoints::ToPixels(state.right) - args.x;
+  args.height = DpiPoints::ToPixels(state.bottom) - args.y;
+  args.minimised = state.minimised;
+  args.minimisedX = DpiPoints::ToPixels(state.minimisedX);
+  args.minimisedY = DpiPoints::ToPixels(state.minimisedY);
+  args.maximised = state.maximised;
+  args.allPages = state.allPages;
+  args.alwaysOnTop = state.alwaysOnTop;
+  args.captionShown = state.captionShown;
+  args.state = &state.window;
+  args.visible = false;  // the page shows it
+  return CreateDetachedFrame(layout, page, args);
+}
+
+void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (layout) {
+    // An all-pages frame is saved with every set; it is made once, from the first set.
+    bool allPagesMade = false;
+    for (int set = 0; set <= 10; ++set) {
+      if (laptopMode != (set == 10)) continue;
+      auto* saved = layout->GetDetachedState(set);
+      if (!saved) continue;
+      bool allPagesHere = false;
+      for (const auto& [key, state] : saved->value) {
+        if (state.allPages && allPagesMade) continue;
+        allPagesHere = allPagesHere || state.allPages;
+        if (!RestoreDetachedFrame(state, set))
+          if (env_.app) env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
+      }
+      allPagesMade = allPagesMade || allPagesHere;
+    }
+  }
+  ShowPage(laptopMode ? 10 : 0);
+  if (!processedOnce_) {
+    processedOnce_ = true;
+    EnsureSavedLayoutsFolder();
+    impl_->Post([this] { WriteLoginSnapshot(); }, 10'000'000);
+  }
+}
+
+void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
+  for (int set = 0; set <= 10; ++set) {
+    if (!StoresPageSet(currentPage_, set)) continue;
+    auto* saved = layout.GetDetachedState(set);
+    if (!saved) continue;
+    std::vector<const void*> candidates;
+    for (QVDetachedFrame* f : frames_)
+      if (f->IsOnPage(set) && (f->Impl().allPages || f->Impl().page == set))
+        candidates.push_back(static_cast<const CWnd*>(f));
+    // Up the z-order through the windows that have a window object.
+    auto above = [](const void* w) -> const void* { return static_cast<const CWnd*>(w)->GetWindow(GW_HWNDPREV); };
+    std::map<uint32_t, DetachedWindowState> map;
+    uint32_t key = 0;
+    for (const void* w : OrderForStore(candidates, above)) {
+      auto* f = static_cast<QVDetachedFrame*>(const_cast<CWnd*>(static_cast<const CWnd*>(w)));
+      DetachedWindowState state;
+      map[key++] = f->SaveState(state, set);
+    }
+    saved->Assign(std::move(map), true);
+  }
+}

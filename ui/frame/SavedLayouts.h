@@ -1,0 +1,38 @@
+#pragma once
+// Layout files: the user's saved layouts, the predefined ones and the login snapshot, all
+// holding the configuration's layout text with CR LF line ends. Names made from the owner
+// name stay one file name inside the data folder.
+#include <filesystem>
+#include <string>
+
+class QVConfig;
+
+namespace SavedLayouts {
+
+// <data>/<owner>_SavedLayouts, the proposed file <owner>settings.nbc in it, and the login
+// snapshot <data>/<owner>.lli; an owner name reduces to one safe path component.
+std::filesystem::path Folder(const std::filesystem::path& dataFolder, const std::string& owner);
+std::string ProposedFileName(const std::string& owner);
+std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder, const std::string& owner);
+// <folder>/<name>.nbp, the name reduced as the owner's.
+std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name);
+
+// Creates the saved-layouts folder when missing; false (and the reason) when it cannot be
+// tested or made. Never throws.
+bool EnsureFolder(const std::filesystem::path& folder, std::string& why);
+
+// Writes the exportable layout text; false when the file cannot be opened or written.
+bool Write(const QVConfig& config, const std::filesystem::path& path);
+
+enum class ReadResult { kLoaded, kCannotOpen, kRejected };
+// Reads the whole file first, then applies it; a rejected text changes nothing.
+ReadResult Read(QVConfig& config, const std::filesystem::path& path);
+
+// Puts the layout values (category 4) back to what they were at login.
+void Revert(QVConfig& config);
+
+// The message for a failed read ("Load from File:\n", "Import from File:\n" ...).
+std::string CannotOpenText(const std::string& what, const std::filesystem::path& path);
+std::string RejectedText(const std::filesystem::path& path);
+
+}  // namespace SavedLayouts

@@ -3,6 +3,8 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/QuoteSelection.h"
 
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandEnvironment.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
@@ -70,4 +72,18 @@ void InstallWindowHooks() {
   objects.store = [](const std::shared_ptr<Group>& g, const std::string& kind, const std::string& name,
                      std::shared_ptr<void> object) { g->SetObject(kind, name, std::move(object)); };
   objects.groupOf = [](int32_t number) { return GroupManager::Instance().GetGroup(number); };
+  // Command environments reach window groups through these.
+  CommandGroupHooks& groups = CommandGroupHooks::Instance();
+  groups.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
+  groups.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
+  groups.focusGroup = [] { return GroupManager::Instance().GetFocusGroup(); };
+  groups.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
+    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+  };
+  groups.memberWindow = [](GroupMember* member, bool level2) -> GroupMemberWindow* {
+    return level2 ? nullptr : member->GetMemberWindow();
+  };
+  groups.groupWindow = [](const std::shared_ptr<Group>& g, bool level2) -> GroupMemberWindow* {
+    return level2 ? nullptr : g->FindWindow();
+  };
 }

@@ -1,74 +1,195 @@
 #include "commands/Command.h"
 
-#include "commands/CommandAggregate.h"
-#include "config/ConfigText.h"
+#include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
+#include "commands/CommandMisc.h"
+#include "commands/CommandNamed.h"
+#include "commands/CommandText.h"
+#include "commands/CommandTrading.h"
+#include "commands/CommandWMessage.h"
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
 
-namespace {
-template <class T, class Map, class Key, class Make>
-T Cached(Map& map, const Key& key, Make make) {
-  auto it = map.find(key);
-  if (it != map.end())
-    if (const T* v = std::any_cast<T>(&it->second)) return *v;
-  T value = make();
-  map[key] = value;
-  return value;
-}
-}  // namespace
-
-double CommandEnvironment::GetDouble(const std::string& key,
-                                     const std::function<double(CommandEnvironment&)>& provider) {
-  return Cached<double>(values_, key, [&] { return provider(*this); });
+CommandOutput& CommandOutput::Instance() {
+  static CommandOutput output;
+  return output;
 }
 
-std::string CommandEnvironment::GetText(
-    const std::string& key, const std::string& symbol,
-    const std::function<std::string(CommandEnvironment&, const std::string&)>& provider) {
-  return Cached<std::string>(symbolValues_, std::make_pair(key, symbol), [&] { return provider(*this, symbol); });
+void CommandOutput::Log(const std::string& category, const std::string& text) {
+  const CommandOutput& out = Instance();
+  if (out.log)
+    out.log(category, text);
+  else
+    AppLog(category, text);
 }
 
-char CommandEnvironment::GetChar(const std::string& key, const std::string& symbol,
-                                 const std::function<char(CommandEnvironment&, const std::string&)>& provider) {
-  return Cached<char>(symbolValues_, std::make_pair(key, symbol), [&] { return provider(*this, symbol); });
+void CommandOutput::Post(const std::string& text, int category, uint32_t colour) {
+  const CommandOutput& out = Instance();
+  if (out.post)
+    out.post(text, category, colour);
+  else
+    MessagesCache::PostText(text, category, colour);
 }
 
-void CommandVisitor::VisitAggregate(CommandAggregate& command) { VisitCommand(command); }
+ExecutedPtr PermissionCheckComponent::Run() {
+  // Bit 24 marks commands of the test mode; it takes no part in the test.
+  int32_t permission = static_cast<int32_t>(command_->GetPermission() & ~0x1000000u);
+  if (permission == 0 || QVPermissions::IsPermitted(QVConfig::current, permission)) return nullptr;
+  return std::make_shared<NoPermissionError>();
+}
+
+// Classes forward to the slot of their base class.
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandMisc>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandWMessage>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTradingSimple>& c) {
+  Visit(std::static_pointer_cast<CommandTrading>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTrading>& c) {
+  Visit(std::static_pointer_cast<CommandConfirmable>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandConfirmable>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandNamed>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
+// No command of these classes is made yet; their forwarding comes with the classes.
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTier>&) {}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandOptions>&) {}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandEOI>&) {}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandECN>&) {}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandCancel>&) {}
+
+Command::~Command() = default;
+
+void Command::Accept(CommandVisitor& visitor) { visitor.Visit(shared_from_this()); }
+
+void Command::Init() {
+  AddCheckComponent(std::make_shared<PermissionCheckComponent>(this));
+  initialised_ = true;
+}
+
+void Command::EnsureInit() const {
+  if (initialised_) return;
+  // Registration only fills the registry and component lists of this object.
+  auto* self = const_cast<Command*>(this);
+  self->Init();
+  self->initialised_ = true;
+}
+
+void Command::ApplyStoredParameters() {
+  for (const auto& [key, linked] : storedParameters_) {
+    auto it = parameters_.find(key);
+    if (it != parameters_.end() && linked) it->second->AssignFrom(*linked);
+  }
+}
+
+void Command::SetStoredParameter(const std::string& key, const Value* value) { storedParameters_[key] = value; }
 
 Value* Command::Parameter(const std::string& key) const {
-  for (const auto& [k, v] : parameters_)
-    if (k == key) return v;
-  return nullptr;
+  EnsureInit();
+  auto it = parameters_.find(key);
+  return it == parameters_.end() ? nullptr : it->second;
 }
 
-namespace {
-const cfgtext::EscapeSet kParameterEscapes = {U',', U':', U'|'};
-}  // namespace
+const std::map<std::string, Value*>& Command::Parameters() const {
+  EnsureInit();
+  return parameters_;
+}
+
+std::string Command::GetTraceName() const {
+  std::string name = GetDescription();
+  if (name.empty()) name = name_;
+  return name.empty() ? std::string("COMMAND?") : name;
+}
 
 std::string Command::ToText() const {
+  EnsureInit();
   std::string out = GetType();
   out += ':';
-  std::map<std::string, const Value*> byKey;
-  for (const auto& [k, v] : parameters_) byKey.emplace(k, v);
-  for (const auto& [k, v] : byKey) {
-    if (!v->IsNonDefault()) continue;
-    cfgtext::WriteEscaped(out, k, kParameterEscapes, cfgtext::InvalidUtf8::kKeep);
+  for (const auto& [key, value] : parameters_) {
+    if (!value->IsNonDefault()) continue;
+    out += cmdtext::Escape(key, cmdtext::kItemGuard);
     out += ':';
-    cfgtext::WriteEscaped(out, v->ToText(), kParameterEscapes, cfgtext::InvalidUtf8::kKeep);
+    out += cmdtext::Escape(value->ToText(), cmdtext::kItemGuard);
     out += ',';
   }
   return out;
 }
 
-void Command::ReadParameters(std::string_view text) {
+std::string ToText(const std::shared_ptr<Command>& command) { return command ? command->ToText() : std::string(); }
+
+void Command::ApplyParameterText(std::string_view text) {
+  EnsureInit();
+  size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return;
+  std::string_view rest = text.substr(colon + 1);
+  // Escaped items hold no "," of their own, so splitting by bytes splits by characters.
   size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    std::string_view item = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    size_t colon = item.find(':');
-    std::string key = cfgtext::ReadEscaped(item.substr(0, colon));
-    if (!key.empty())
-      if (Value* v = Parameter(key))
-        v->LoadText(cfgtext::ReadEscaped(colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1)));
+  while (start < rest.size()) {
+    size_t comma = rest.find(',', start);
+    std::string_view item = rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    size_t cut = item.find(':');
+    std::string key = cmdtext::Unescape(item.substr(0, cut));
+    if (!key.empty()) {
+      auto it = parameters_.find(key);
+      if (it != parameters_.end())
+        it->second->LoadText(cmdtext::Unescape(cut == std::string_view::npos ? std::string_view() : item.substr(cut + 1)));
+    }
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+}
+
+ExecutedPtr Command::Run(const CommandEnvironment& callerEnvironment) {
+  CommandEnvironment env;
+  env.CopyContext(callerEnvironment);
+  env.CopyOriginalTypes(callerEnvironment);
+  return Execute(env);
+}
+
+ExecutedPtr Command::Execute(CommandEnvironment& env) {
+  EnsureInit();
+  ApplyStoredParameters();
+  storedParameters_.clear();
+  auto finish = [this](ExecutedPtr result) {
+    result->description = GetDescription();
+    return result;
+  };
+  for (const auto& component : preComponents_)
+    if (ExecutedPtr r = component->Run(env)) return finish(std::move(r));
+  if (ExecutedPtr r = Validate(env)) return finish(std::move(r));
+  for (const auto& component : checkComponents_)
+    if (ExecutedPtr r = component->Run(env)) return finish(std::move(r));
+  if (ExecutedPtr r = DoExecute(env)) return finish(std::move(r));
+
+  if (IsTraced()) {
+    std::string description = GetDescription();
+    std::string line = name_;
+    if (description != name_) {
+      line += '/';
+      line += description;
+    }
+    line += ':';
+    for (const auto& [key, value] : parameters_) {
+      line += key;
+      line += '=';
+      line += value->ToText();
+      line += ' ';
+    }
+    std::string category = GetTraceName();
+    CommandOutput::Log(category, line);
+    if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
+  }
+
+  auto result = std::make_shared<ExecutedCommand>();
+  result->description = GetDescription();
+  for (const auto& component : postComponents_)
+    if (ExecutedPtr r = component->Run(env)) result->children.push_back(std::move(r));
+  if (ExecutedPtr r = PostExecute(env)) result->children.push_back(std::move(r));
+  return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The command framework's base: a named command with persisted parameters (plain typed values
-// registered by key), the environment a command runs in with its caches, and the result of a run.
-#include <any>
+// The base of every command: a name, a description, the permission that guards it, the
+// registry of its persisted parameters (typed values registered under short keys), links
+// that refresh parameters from configuration values, the check and follow-up components of
+// its run, its text form and the visitor that tells command classes apart.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,150 +12,249 @@
 #include <utility>
 #include <vector>
 
+#include "commands/CommandEnvironment.h"
+#include "commands/ExecutedCommand.h"
 #include "config/Value.h"
 
 class Account;
 class Command;
 class CommandAggregate;
-class Quote;
+class CommandCancel;
+class CommandConfirmable;
+class CommandCustom;
+class CommandECN;
+class CommandEOI;
+class CommandMisc;
+class CommandNamed;
+class CommandOEW;
+class CommandOEWKey;
+class CommandOptions;
+class CommandRoute;
+class CommandSmart;
+class CommandSmart07;
+class CommandStop;
+class CommandTier;
+class CommandTrading;
+class CommandTradingSimple;
+class CommandWMessage;
 
-// The result of one run: error texts and messages.
-class ExecutedCommand {
- public:
-  virtual ~ExecutedCommand() = default;
-  virtual std::vector<std::string> ErrorTexts() const { return errors; }
-  virtual std::vector<std::string> Messages() const { return messages; }
-  std::vector<std::string> errors;
-  std::vector<std::string> messages;
+// Where runs write their log lines and show their message lines: the application log and
+// the messages window unless a test installs its own.
+struct CommandOutput {
+  std::function<void(const std::string& category, const std::string& text)> log;
+  std::function<void(const std::string& text, int category, uint32_t colour)> post;
+  static CommandOutput& Instance();
+  static void Log(const std::string& category, const std::string& text);
+  static void Post(const std::string& text, int category, uint32_t colour);
 };
-using ExecutedPtr = std::shared_ptr<ExecutedCommand>;
 
-// What a command runs against: its context (copied into nested runs) and caches of computed
-// values by key and by key and symbol.
-class CommandEnvironment {
+// A check or follow-up step of a run: an empty result passes (pre and check lists) or adds
+// nothing (post list).
+class CommandComponent {
  public:
-  struct Context {
-    int32_t group = 0;
-    int32_t groupMember = 0;
-    std::string quote;
-    std::vector<std::string> quotes;
-    std::string account;
-  };
-  Context context;
+  virtual ~CommandComponent() = default;
+  virtual ExecutedPtr Run(CommandEnvironment& env) = 0;
+};
 
-  void CopyContext(const CommandEnvironment& from) {
-    context = from.context;
-    quoteObject_ = from.quoteObject_;
-    accountObject_ = from.accountObject_;
-  }
+// A component that does not look at the environment.
+class CommandComponentGeneric : public CommandComponent {
+ public:
+  ExecutedPtr Run(CommandEnvironment&) final { return Run(); }
+  virtual ExecutedPtr Run() = 0;
+};
 
-  // The quote and account objects a command runs against (a supervisor's own, when it runs
-  // one); the context names them as well.
-  void SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account, std::string symbol = {}) {
-    quoteObject_ = std::move(quote);
-    accountObject_ = account;
-    if (!symbol.empty()) context.quote = std::move(symbol);
-  }
-  const std::shared_ptr<Quote>& QuoteObject() const { return quoteObject_; }
-  Account* AccountObject() const { return accountObject_; }
-
-  // Cached values: the stored value when it has the right type, else the provider's result,
-  // stored under the key. The provider is required.
-  double GetDouble(const std::string& key, const std::function<double(CommandEnvironment&)>& provider);
-  std::string GetText(const std::string& key, const std::string& symbol,
-                      const std::function<std::string(CommandEnvironment&, const std::string&)>& provider);
-  char GetChar(const std::string& key, const std::string& symbol,
-               const std::function<char(CommandEnvironment&, const std::string&)>& provider);
-
-  template <class T>
-  T* Find(const std::string& key) {
-    auto it = values_.find(key);
-    return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
-  }
-  template <class T>
-  T& Store(const std::string& key, T value) {
-    return *std::any_cast<T>(&(values_[key] = std::move(value)));
-  }
+// Refuses a command whose permission the current configuration does not grant.
+class PermissionCheckComponent : public CommandComponentGeneric {
+ public:
+  explicit PermissionCheckComponent(const Command* command) : command_(command) {}
+  using CommandComponentGeneric::Run;
+  ExecutedPtr Run() override;
 
  private:
-  std::map<std::string, std::any> values_;
-  std::map<std::pair<std::string, std::string>, std::any> symbolValues_;
-  std::shared_ptr<Quote> quoteObject_;
-  Account* accountObject_ = nullptr;
+  const Command* command_;
 };
 
+// One visit per command class. The third and fourth slots are used by no class.
 class CommandVisitor {
  public:
-  virtual ~CommandVisitor() = default;
-  virtual void VisitCommand(Command& command) {}
-  virtual void VisitAggregate(CommandAggregate& command);
+  virtual void Visit(const std::shared_ptr<CommandSmart07>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandStop>& c) = 0;
+  virtual void VisitUnused3(const std::shared_ptr<CommandTrading>&) {}
+  virtual void VisitUnused4(const std::shared_ptr<Command>&) {}
+  virtual void Visit(const std::shared_ptr<CommandTier>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandOptions>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandMisc>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandWMessage>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandEOI>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandECN>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandSmart>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandOEWKey>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandOEW>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandRoute>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandCustom>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandTradingSimple>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandAggregate>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandCancel>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandTrading>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandConfirmable>& c) = 0;
+  virtual void Visit(const std::shared_ptr<CommandNamed>& c) = 0;
+  virtual void Visit(const std::shared_ptr<Command>& c) = 0;
+
+ protected:
+  ~CommandVisitor() = default;
 };
 
-class Command {
+// Passes the visit of a class it does not handle to the visit of its base class; the
+// visit of Command does nothing. Subclasses implement the classes they tell apart.
+class CommandVisitorHierarchical : public CommandVisitor {
  public:
-  Command() = default;
-  virtual ~Command() = default;
-  Command& operator=(const Command&) = delete;
+  using CommandVisitor::Visit;
+  void Visit(const std::shared_ptr<CommandSmart07>&) override {}
+  void Visit(const std::shared_ptr<CommandStop>&) override {}
+  void Visit(const std::shared_ptr<CommandTier>& c) override;
+  void Visit(const std::shared_ptr<CommandOptions>& c) override;
+  void Visit(const std::shared_ptr<CommandMisc>& c) override;
+  void Visit(const std::shared_ptr<CommandWMessage>& c) override;
+  void Visit(const std::shared_ptr<CommandEOI>& c) override;
+  void Visit(const std::shared_ptr<CommandECN>& c) override;
+  void Visit(const std::shared_ptr<CommandSmart>&) override {}
+  void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
+  void Visit(const std::shared_ptr<CommandOEW>&) override {}
+  void Visit(const std::shared_ptr<CommandRoute>&) override {}
+  void Visit(const std::shared_ptr<CommandCustom>&) override {}
+  void Visit(const std::shared_ptr<CommandTradingSimple>& c) override;
+  void Visit(const std::shared_ptr<CommandAggregate>&) override {}
+  void Visit(const std::shared_ptr<CommandCancel>& c) override;
+  void Visit(const std::shared_ptr<CommandTrading>& c) override;
+  void Visit(const std::shared_ptr<CommandConfirmable>& c) override;
+  void Visit(const std::shared_ptr<CommandNamed>& c) override;
+  void Visit(const std::shared_ptr<Command>&) override {}
 
+ protected:
+  ~CommandVisitorHierarchical() = default;
+};
+
+class Command : public std::enable_shared_from_this<Command> {
+ public:
+  explicit Command(std::string_view name = {}) : name_(name) {}
+  Command& operator=(const Command&) = delete;
+  virtual ~Command();
+
+  // A copy of the command's own class (see the copy constructor for what it copies).
   virtual std::shared_ptr<Command> Clone() const = 0;
-  // The command to run in place of this one (a plain copy unless a class says otherwise).
+  // The command to run in place of this one: a plain copy unless a class says otherwise.
   virtual std::shared_ptr<Command> CloneAsCommand() const { return Clone(); }
-  virtual void Accept(CommandVisitor& visitor) { visitor.VisitCommand(*this); }
-  virtual ExecutedPtr DoExecute(CommandEnvironment& env) = 0;
+  // The visit of the command's class; throws std::bad_weak_ptr unless owned by a shared
+  // pointer.
+  virtual void Accept(CommandVisitor& visitor);
+  // Non-empty refuses the command.
+  virtual ExecutedPtr Validate(CommandEnvironment&) { return nullptr; }
+  // The command's own work; empty: done, the run makes the standard result.
+  virtual ExecutedPtr DoExecute(CommandEnvironment&) { return nullptr; }
+  // A further child of the run's result.
+  virtual ExecutedPtr PostExecute(CommandEnvironment&) { return nullptr; }
+  // The type name: the factory's key and the first field of the text form.
   virtual std::string GetType() const = 0;
-  // Registers the persisted parameters, base classes first.
-  virtual void Init() {}
-  // True only for the placeholder CommandNull.
+  // Registers the parameters and builds the component lists; overrides call their base's
+  // Init first.
+  virtual void Init();
+  // Copies each linked value into the registered parameter of its key.
+  virtual void ApplyStoredParameters();
+  // The description, else the name.
+  virtual std::string GetDescription() const { return description_.empty() ? name_ : description_; }
+  virtual void SetDescription(std::string_view description) { description_ = description; }
   virtual bool IsNull() const { return false; }
+  // False: no trace line for a run, no "COMMAND" line in the manager.
+  virtual bool IsTraced() const { return true; }
   // Whether a held key may run the command again.
   virtual bool IsRepeatable() const { return false; }
-  // The listener kind of a window-message command; 9999 for every other command.
-  virtual int32_t GetListener() const { return 9999; }
+  // Run at once by the keyboard order popup while it holds the keyboard.
+  virtual bool RunsInOrderPopup() const { return false; }
+  // A second trace line when not empty.
+  virtual std::string GetTraceSuffix() const { return {}; }
+  // The listener kind of a window-message command; 9999: no window listener.
+  virtual uint32_t GetListener() const { return 9999; }
 
-  ExecutedPtr Run(CommandEnvironment& env) { return DoExecute(env); }
+  // A fresh environment with only the caller's context keys, then Execute.
+  ExecutedPtr Run(const CommandEnvironment& callerEnvironment);
+  // The pipeline: pre components, Validate, check components, DoExecute, trace line,
+  // post components and PostExecute.
+  ExecutedPtr Execute(CommandEnvironment& env);
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  // The text a command is listed and found by: the description, else the name.
-  const std::string& GetDescription() const { return description_.empty() ? name_ : description_; }
-  const std::string& DisplayText() const { return GetDescription(); }
-  // The name a command's messages are logged under: the description, else the name.
-  const std::string& GetTraceName() const { return GetDescription(); }
-  void SetDescription(std::string description) { description_ = std::move(description); }
-  // The value QVPermissions::IsPermitted tests.
-  int32_t GetPermission() const { return permission_; }
-  void SetPermission(int32_t permission) { permission_ = permission; }
+  const std::string& Description() const { return description_; }
+  // The log category of the command: the description, else the name, else "COMMAND?".
+  std::string GetTraceName() const;
+  uint32_t GetPermission() const { return permission_; }
+  void SetPermission(uint32_t permission) { permission_ = permission; }
+  // The account the order entry window bound the command to (not copied).
+  Account* GetAccount() const { return account_; }
+  void SetAccount(Account* account) { account_ = account; }
+  bool IsInitialised() const { return initialised_; }
 
-  // The definition text: the type tag, ":", then "key:value," for every parameter that differs
-  // from its default, in key order, with the backslash, ",", ":" and "|" escaped.
+  // The type name, ":", then "key:value," for each parameter that differs from its default,
+  // in key order, keys and values escaped for ",", ":" and "|".
   std::string ToText() const;
-  // Applies the parameter part of a definition text (what follows the type tag's ":"): items
-  // with an empty or unknown key are skipped.
-  void ReadParameters(std::string_view text);
+  // Sets the parameters of a whole text form (the type name before the first ":" is not
+  // looked at); unknown and empty keys are skipped.
+  void ApplyParameterText(std::string_view text);
+  // Links a parameter to a value that outlives the command and its clones.
+  void SetStoredParameter(const std::string& key, const Value* value);
 
+  // The registered value of a key, or null.
   Value* Parameter(const std::string& key) const;
-  const std::vector<std::pair<std::string, Value*>>& Parameters() const { return parameters_; }
+  const std::map<std::string, Value*>& Parameters() const;
+  const std::map<std::string, const Value*>& StoredParameters() const { return storedParameters_; }
+  const std::vector<std::shared_ptr<CommandComponent>>& PreComponents() const { return preComponents_; }
+  const std::vector<std::shared_ptr<CommandComponent>>& CheckComponents() const { return checkComponents_; }
+  const std::vector<std::shared_ptr<CommandComponent>>& PostComponents() const { return postComponents_; }
 
  protected:
-  // A copy holds the same values; its parameters are registered again by its own Init.
+  // Copies permission, name, description and the stored-parameter links; the copy registers
+  // its own parameters and builds its own components when first initialised.
   Command(const Command& other)
-      : name_(other.name_), description_(other.description_), permission_(other.permission_) {}
-  void RegisterParameter(std::string key, Value* value) { parameters_.emplace_back(std::move(key), value); }
+      : std::enable_shared_from_this<Command>(),
+        permission_(other.permission_),
+        name_(other.name_),
+        description_(other.description_),
+        storedParameters_(other.storedParameters_) {}
 
-  // A copy of a command class with its parameters registered.
+  void RegisterParameter(const std::string& key, Value* value) { parameters_[key] = value; }
+  void AddPreComponent(std::shared_ptr<CommandComponent> c) { preComponents_.push_back(std::move(c)); }
+  void AddCheckComponent(std::shared_ptr<CommandComponent> c) { checkComponents_.push_back(std::move(c)); }
+  void AddPostComponent(std::shared_ptr<CommandComponent> c) { postComponents_.push_back(std::move(c)); }
+
+  // The visit of a class with its own slot.
   template <class T>
-  static std::shared_ptr<Command> CloneOf(const T& self) {
-    auto copy = std::make_shared<T>(self);
-    copy->Init();
-    return copy;
+  void AcceptAs(CommandVisitor& visitor) {
+    visitor.Visit(std::static_pointer_cast<T>(shared_from_this()));
   }
 
+  // A copy of a command class.
+  template <class T>
+  static std::shared_ptr<Command> CloneOf(const T& self) {
+    return std::make_shared<T>(self);
+  }
+
+  // Init once per object.
+  void EnsureInit() const;
+
  private:
+  uint32_t permission_ = 0;
   std::string name_;
   std::string description_;
-  int32_t permission_ = 0;
-  std::vector<std::pair<std::string, Value*>> parameters_;
+  bool initialised_ = false;
+  std::map<std::string, Value*> parameters_;
+  std::map<std::string, const Value*> storedParameters_;
+  std::vector<std::shared_ptr<CommandComponent>> preComponents_;
+  std::vector<std::shared_ptr<CommandComponent>> checkComponents_;
+  std::vector<std::shared_ptr<CommandComponent>> postComponents_;
+  Account* account_ = nullptr;
 };
+
+// The text form of a command; the empty text for none.
+std::string ToText(const std::shared_ptr<Command>& command);
 
 // A command with its parameters registered.
 template <class T, class... A>

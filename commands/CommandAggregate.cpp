@@ -20,8 +20,13 @@ std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
 }
 }  // namespace
 
-std::vector<std::string> ExecutedAggregate::ErrorTexts() const { return Joined(results, &ExecutedCommand::ErrorTexts); }
-std::vector<std::string> ExecutedAggregate::Messages() const { return Joined(results, &ExecutedCommand::Messages); }
+std::string ExecutedAggregate::GetErrorText() const {
+  for (const auto& r : results)
+    if (std::string text = r->GetErrorText(); !text.empty()) return text;
+  return {};
+}
+std::vector<std::string> ExecutedAggregate::GetMessages() const { return Joined(results, &ExecutedCommand::GetMessages); }
+std::vector<std::string> ExecutedAggregate::GetLogLines() const { return Joined(results, &ExecutedCommand::GetLogLines); }
 
 void CommandAggregate::Init() {
   CommandTradingSimple::Init();

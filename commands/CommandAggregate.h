@@ -9,8 +9,10 @@
 
 class ExecutedAggregate : public ExecutedCommand {
  public:
-  std::vector<std::string> ErrorTexts() const override;
-  std::vector<std::string> Messages() const override;
+  // The first error of the members' results; their message and log lines in order.
+  std::string GetErrorText() const override;
+  std::vector<std::string> GetMessages() const override;
+  std::vector<std::string> GetLogLines() const override;
   std::vector<ExecutedPtr> results;
 };
 
@@ -18,7 +20,7 @@ class CommandAggregate : public CommandTradingSimple {
  public:
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   std::shared_ptr<Command> CloneAsCommand() const override;
-  void Accept(CommandVisitor& visitor) override { visitor.VisitAggregate(*this); }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandAggregate>(visitor); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override;
   std::string GetType() const override { return "Aggregate"; }
   void Init() override;

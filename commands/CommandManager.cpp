@@ -10,6 +10,7 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandWMessage.h"
+#include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 
 namespace {
@@ -48,11 +49,10 @@ CommandManager::CommandManager() {
 void CommandManager::RegisterType(const std::string& type, Factory factory) { factories_[type] = std::move(factory); }
 
 std::shared_ptr<Command> CommandManager::CreateCommand(std::string_view text) const {
-  size_t colon = text.find(':');
-  auto it = factories_.find(text.substr(0, colon));
+  auto it = factories_.find(text.substr(0, text.find(':')));
   if (it == factories_.end()) return nullptr;
   std::shared_ptr<Command> command = it->second();
-  if (command && colon != std::string_view::npos) command->ReadParameters(text.substr(colon + 1));
+  if (command) command->ApplyParameterText(text);
   return command;
 }
 
@@ -66,8 +66,54 @@ std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& na
   return command;
 }
 
-ExecutedPtr CommandManager::Execute(const std::shared_ptr<Command>& command, CommandEnvironment& env,
-                                    const std::string& source) {
+std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) const {
+  QVConfigCommands* section = QVConfigCommands::current;
+  return section ? section->FindCommand(name) : nullptr;
+}
+
+ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared_ptr<Command>& command,
+                                    CommandEnvironment& env) {
   if (!command) return nullptr;
-  return command->Run(env);
+  std::shared_ptr<Command> copy = command->CloneAsCommand();
+  if (!copy) return nullptr;
+  if (copy->Name().empty()) copy->SetName(source);
+  if (copy->IsTraced()) {
+    std::string line = source;
+    line += ' ';
+    line += copy->Name();
+    if (std::string description = copy->GetDescription(); description != copy->Name()) {
+      line += '/';
+      line += description;
+    }
+    line += ' ';
+    line += env.GetSymbol();
+    CommandOutput::Log("COMMAND", line);
+  }
+  ExecutedPtr result = copy->Run(env);
+  if (!result) return result;
+  for (const std::string& text : result->GetMessages())
+    if (!text.empty()) CommandOutput::Post(text, kMessageCategory, kMessageColour);
+  std::string category = copy->GetTraceName();
+  for (const std::string& text : result->GetLogLines())
+    if (!text.empty()) CommandOutput::Log(category, text);
+  return result;
+}
+
+ExecutedPtr CommandManager::ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                                             std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup) {
+  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  if (!group && member && hooks.memberGroup) group = hooks.memberGroup(member);
+  std::shared_ptr<Group> focus = hooks.focusGroup ? hooks.focusGroup() : nullptr;
+  if (!group || (group != focus && !keepOwnGroup))
+    group = hooks.groupNumbered ? hooks.groupNumbered(0) : nullptr;
+  CommandEnvironment env;
+  if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
+  env.SetGroup(std::move(group), member);
+  return Execute(source, command, env);
+}
+
+ExecutedPtr CommandManager::ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command) {
+  CommandEnvironment env;
+  if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
+  return Execute(source, command, env);
 }

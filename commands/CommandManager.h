@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide command manager: makes commands from their definition texts by type tag,
-// and commands from legacy names and ids.
+// The process-wide command manager: makes commands from their text forms by type name and
+// from legacy names and ids, finds configured commands by name, and runs commands for a
+// window, without one, or in a caller's environment.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,13 +11,17 @@
 
 #include "commands/Command.h"
 
+class Group;
+class GroupMember;
+
 class CommandManager {
  public:
   using Factory = std::function<std::shared_ptr<Command>()>;
 
+  // The manager, made on the first call.
   static CommandManager& Instance();
 
-  // Adds or replaces the maker of a type tag.
+  // Adds or replaces the maker of a type name.
   void RegisterType(const std::string& type, Factory factory);
   // An empty command of the type named before the first ":", with the text's parameters
   // applied; null for a type the manager does not know.
@@ -24,8 +29,24 @@ class CommandManager {
   // A window-message command posting the id to the listener kind, named with the legacy name
   // (repeatable for the repeating ids; the list navigation ids move listener 1 to 9).
   std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener) const;
-  // Runs the command in the environment for a caller the source text names.
-  ExecutedPtr Execute(const std::shared_ptr<Command>& command, CommandEnvironment& env, const std::string& source);
+  // The current configuration's command of that name (a named command for a name it does not
+  // hold); null without a configuration.
+  std::shared_ptr<Command> FindByName(const std::string& name) const;
+
+  // Runs a clone of the command in (a copy of the context of) env: traces "COMMAND", shows
+  // the result's message lines and logs its log lines. Null for a null command pointer or a
+  // command that answers no result.
+  ExecutedPtr Execute(const std::string& source, const std::shared_ptr<Command>& command, CommandEnvironment& env);
+  // Runs in the given group (else the member's), unless that is not the focus group and
+  // keepOwnGroup is false: then in group 0.
+  ExecutedPtr ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                               std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
+  // Runs without a group.
+  ExecutedPtr ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command);
+
+  // The messages window's category and colour of result lines.
+  static constexpr int kMessageCategory = 0;
+  static constexpr uint32_t kMessageColour = 0x0100000F;
 
  private:
   CommandManager();

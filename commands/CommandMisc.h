@@ -14,6 +14,7 @@ class CommandMisc : public Command {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "MISC"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandMisc>(visitor); }
 
  private:
   std::function<void()> action_;

@@ -12,7 +12,12 @@ std::shared_ptr<Command> CommandNamed::Resolve() const {
 
 ExecutedPtr CommandNamed::DoExecute(CommandEnvironment& env) {
   if (auto found = Resolve()) return found->Run(env);
-  auto r = std::make_shared<ExecutedCommand>();
-  r->errors.push_back("Unknown command: " + Name());
-  return r;
+  return std::make_shared<ExecutedCommandSimple>("Unknown command: " + Name());
+}
+
+void CommandNamed::Accept(CommandVisitor& visitor) {
+  if (auto found = Resolve())
+    found->Accept(visitor);
+  else
+    AcceptAs<CommandNamed>(visitor);
 }

@@ -13,6 +13,8 @@ class CommandNamed : public Command {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override;
   std::string GetType() const override { return "Named"; }
+  // The visit of the command the name stands for, else of this one.
+  void Accept(CommandVisitor& visitor) override;
   // The command the name stands for now, or null while nothing but a named command knows it.
   std::shared_ptr<Command> Resolve() const;
 };

@@ -18,6 +18,7 @@ class CommandSmart : public CommandTradingSimple {
   std::shared_ptr<Command> Clone() const override;
   ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "Smart"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart>(visitor); }
   void Init() override;
 
   const std::set<std::string>& Ecns() const { return ecns_.value; }

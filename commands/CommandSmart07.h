@@ -17,6 +17,7 @@ class CommandSmart07 : public CommandTradingSimple {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "Super Smart"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart07>(visitor); }
   void Init() override;
 
   const std::vector<std::string>& PreferredMarkets() const { return preferred_.value; }

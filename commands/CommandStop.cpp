@@ -9,9 +9,7 @@ SupervisorMakers& SupervisorMakers::Instance() {
 }
 
 ExecutedPtr SupervisorMakers::Unavailable() {
-  auto r = std::make_shared<ExecutedCommand>();
-  r->errors.push_back("Order supervisors are not available");
-  return r;
+  return std::make_shared<ExecutedCommandSimple>("Order supervisors are not available");
 }
 
 CommandStop::CommandStop() {

@@ -14,6 +14,7 @@ class CommandStop : public CommandTradingSimple {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override;
   std::string GetType() const override { return "Stop"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandStop>(visitor); }
   void Init() override;
 
   const std::string& SubCommand() const { return subCommand_.value; }

@@ -13,8 +13,7 @@ std::function<bool(int32_t, int32_t)>& CommandWMessage::Poster() {
 }
 
 ExecutedPtr CommandWMessage::DoExecute(CommandEnvironment&) {
-  auto r = std::make_shared<ExecutedCommand>();
   auto& post = Poster();
-  if (!post || !post(listener_.value, message_.value)) r->errors.push_back("No target window");
-  return r;
+  if (!post || !post(listener_.value, message_.value)) return std::make_shared<ExecutedCommandSimple>("No target window");
+  return std::make_shared<ExecutedCommand>();
 }

@@ -13,9 +13,10 @@ class CommandWMessage : public Command {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override;
   std::string GetType() const override { return "WMessage"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandWMessage>(visitor); }
   void Init() override;
   bool IsRepeatable() const override { return repeatable_.value; }
-  int32_t GetListener() const override { return listener_.value; }
+  uint32_t GetListener() const override { return static_cast<uint32_t>(listener_.value); }
   int32_t MessageId() const { return message_.value; }
   void Set(int32_t messageId, int32_t listener, bool repeatable) {
     message_.value = messageId;

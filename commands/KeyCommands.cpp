@@ -3,12 +3,13 @@
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVWnd.h"
 
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:
-  int32_t Listener(const Command& command) const override { return command.GetListener(); }
+  int32_t Listener(const Command& command) const override { return static_cast<int32_t>(command.GetListener()); }
 
   // "Tier" in the command's text replaced by "CloseoutFull" names the twin.
   std::shared_ptr<Command> CloseoutFullVariant(const Command& command) const override {
@@ -50,4 +51,9 @@ void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
   env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
   env.isNullCommand = [](const Command& command) { return command.IsNull(); };
   env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
+  env.execute = [](const std::string& source, const std::shared_ptr<Command>& command, Group* group,
+                   GroupMember* member) {
+    CommandManager::Instance().ExecuteForWindow(source, command, group ? group->shared_from_this() : nullptr, member,
+                                                false);
+  };
 }

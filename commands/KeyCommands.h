@@ -16,6 +16,6 @@ KeyCommandHooks& GetKeyCommandHooks();
 
 // Makes the key maps use the command manager and the current commands section.
 void InstallKeyCommandServices();
-// KeyboardMapping::FromMessage, Command::IsNull and Command::IsRepeatable for the window
-// layer's key pre-translation.
+// KeyboardMapping::FromMessage, Command::IsNull, Command::IsRepeatable and
+// CommandManager::ExecuteForWindow for the window layer's key pre-translation.
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);

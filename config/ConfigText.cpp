@@ -74,11 +74,15 @@ size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& se
   return out.size() - before;
 }
 
-std::string ReadEscaped(std::string_view text) {
+std::string ReadEscaped(std::string_view text, InvalidUtf8 invalid) {
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
-    if (text[pos] == '\\') {
+    if (invalid == InvalidUtf8::kDrop && static_cast<unsigned char>(text[pos]) >= 0x80) {
+      size_t start = pos;
+      char32_t cp;
+      if (DecodeUtf8(text, pos, cp)) out.append(text.substr(start, pos - start));
+    } else if (text[pos] == '\\') {
       ++pos;
       char32_t cp;
       if (!ReadHexEscape(text, pos, cp)) break;

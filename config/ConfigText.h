@@ -32,7 +32,8 @@ size_t WriteEscaped(std::string& out, std::string_view text, const EscapeSet& se
                     InvalidUtf8 invalid = InvalidUtf8::kDrop);
 // Inverse of WriteEscaped over a whole text. A cut-short escape ends the text there; an
 // escape naming no Unicode scalar value (above U+10FFFF, or a surrogate) reads as U+FFFD.
-std::string ReadEscaped(std::string_view text);
+// Bytes outside UTF-8 are kept or dropped as `invalid` says.
+std::string ReadEscaped(std::string_view text, InvalidUtf8 invalid = InvalidUtf8::kKeep);
 
 // Splits at the first `sep` into at most two pieces (see the tests for the exact rules);
 // returns the number of pieces.

@@ -1,13 +1,15 @@
 #include "config/EscapeChars.h"
 
-std::string EscapeChars(std::string_view text, std::u32string_view guard) {
+std::string EscapeChars(std::string_view text, std::u32string_view guard, cfgtext::InvalidUtf8 invalid) {
   std::string out;
   out.reserve(text.size());
-  cfgtext::WriteEscaped(out, text, cfgtext::EscapeSet(guard.begin(), guard.end()), cfgtext::InvalidUtf8::kKeep);
+  cfgtext::WriteEscaped(out, text, cfgtext::EscapeSet(guard.begin(), guard.end()), invalid);
   return out;
 }
 
-std::string UnescapeChars(std::string_view text) { return cfgtext::ReadEscaped(text); }
+std::string UnescapeChars(std::string_view text, cfgtext::InvalidUtf8 invalid) {
+  return cfgtext::ReadEscaped(text, invalid);
+}
 
 void JoinEscaped(std::string& out, const std::set<std::string>& members) {
   static const cfgtext::EscapeSet kSlash{U'/'};

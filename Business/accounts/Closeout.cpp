@@ -134,22 +134,20 @@ void ClosePositionWithCommand(const std::shared_ptr<Position>& position, const s
   auto command = std::dynamic_pointer_cast<CommandCustom>(found->Clone());
   if (!command) return;
   CommandEnvironment env;
-  env.context.quote = position->symbol;
   Account* account = AccountOf(*position);
-  if (account) env.context.account = account->name;
+  env.SetQuoteAndAccount(CloseoutQuote(*position), account);
   env.Store("SIZE", CommandSize{2, static_cast<double>(shares)});
-  env.Store("QUOTEOBJECT", CloseoutQuote(*position));
-  env.Store("ACCOUNTOBJECT", account);
   if (command->Confirm()) command->SetConfirm(false);
   if (command->TimeInForce() != 99999) command->SetTimeInForce(99999);
   if (QVConfig::current && QVConfig::current->Trading().CloseoutConfirm.value) command->SetCloseout(true);
-  ExecutedPtr result = command->Run(env);
+  // Executed in this environment: the size preset must reach the command.
+  ExecutedPtr result = command->Execute(env);
   if (!result) return;
   auto* hooks = QVConfig::current ? &QVConfig::current->SectionHooks() : nullptr;
-  for (const std::string& error : result->ErrorTexts())
-    if (!error.empty() && hooks && hooks->postMessageLine) hooks->postMessageLine(error, 0x100000F);
-  for (const std::string& message : result->Messages())
-    if (!message.empty()) Account::AppLogLine(command->GetTraceName(), message);
+  for (const std::string& line : result->GetMessages())
+    if (!line.empty() && hooks && hooks->postMessageLine) hooks->postMessageLine(line, 0x100000F);
+  for (const std::string& line : result->GetLogLines())
+    if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
 }
 
 void CloseoutPositionsOf(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& filter,

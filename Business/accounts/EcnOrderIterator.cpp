@@ -503,17 +503,15 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   return made;
 }
 
-std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(const CommandEnvironment& env, const std::string& symbol) {
-  const GroupObjectStore& store = GroupObjectStore::Instance();
-  return store.groupOf ? GetQuoteSelection(store.groupOf(env.context.group), symbol) : nullptr;
+std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol) {
+  return GetQuoteSelection(env.GetGroup(), symbol);
 }
 
-bool ClearQuoteSelections(const CommandEnvironment& env) {
-  const GroupObjectStore& store = GroupObjectStore::Instance();
-  std::shared_ptr<Group> group = store.groupOf ? store.groupOf(env.context.group) : nullptr;
+bool ClearQuoteSelections(CommandEnvironment& env) {
+  std::shared_ptr<Group> group = env.GetGroup();
   if (!group) return false;
-  std::vector<std::string> symbols = env.context.quotes;
-  if (!env.context.quote.empty()) symbols.push_back(env.context.quote);
+  std::vector<std::string> symbols;
+  for (const auto& quote : *env.GetQuotes()) symbols.push_back(quote->symbol);
   bool any = false;
   for (const std::string& symbol : symbols) {
     std::shared_ptr<QuoteSelection> selection = FindQuoteSelection(group, symbol);

@@ -273,7 +273,7 @@ std::shared_ptr<QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>&
 // Found, else made (bound to the group, watching the symbol's quote) and kept.
 std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
 // The same for the group of a command environment; none without a group.
-std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(const CommandEnvironment& env, const std::string& symbol);
+std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol);
 // Clears the selected entries of the selections of the environment's quotes (their group
 // hears of it through the selection's coalesced notification); true when any was cleared.
-bool ClearQuoteSelections(const CommandEnvironment& env);
+bool ClearQuoteSelections(CommandEnvironment& env);

@@ -34,7 +34,7 @@ Stop::Stop(std::shared_ptr<Quote> q, Account* acct, double stopPrice, double tra
   if (state_.trading) state_.buy = state_.trading->GetBid();
   if (state_.simple) {
     CommandEnvironment env;
-    env.SetQuoteAndAccount(quote, account, symbol);
+    env.SetQuoteAndAccount(quote, account);
     state_.shares = state_.simple->GetSize(symbol, env);
     state_.simple->SetSize1(CommandSize(2, state_.shares));
     state_.simple->SetSize2(CommandSize(2, state_.shares));
@@ -141,9 +141,9 @@ void Stop::Fire() {
   auto confirmable = state_.confirmable;
   state_.DropCommand();
   CommandEnvironment env;
-  env.SetQuoteAndAccount(quote, account, symbol);
+  env.SetQuoteAndAccount(quote, account);
   if (confirmable) confirmable->SetRunningFromStop(true);
-  CommandManager::Instance().Execute(command, env, "Stop");
+  CommandManager::Instance().Execute("Stop", command, env);
   if (confirmable) confirmable->SetRunningFromStop(false);
   state_.fired = true;
   NotifyChanged();

@@ -13,11 +13,7 @@
 
 namespace {
 
-ExecutedPtr SupervisorCommandFailed(const std::string& text) {
-  auto r = std::make_shared<ExecutedCommand>();
-  r->errors.push_back(text);
-  return r;
-}
+ExecutedPtr SupervisorCommandFailed(const std::string& text) { return std::make_shared<ExecutedCommandSimple>(text); }
 
 ExecutedPtr MakeStopSupervisor(CommandStop& command, CommandEnvironment& env) {
   auto quote = SupervisorCommands::QuoteOf(env);
@@ -77,20 +73,9 @@ void SupervisorCommands::Register() {
   makers.smart07 = MakeSuperSmartSupervisor;
 }
 
-std::shared_ptr<Quote> SupervisorCommands::QuoteOf(const CommandEnvironment& env) {
-  if (env.QuoteObject()) return env.QuoteObject();
-  if (env.context.quote.empty()) return nullptr;
-  return Quote::Get(env.context.quote, true);
-}
+std::shared_ptr<Quote> SupervisorCommands::QuoteOf(CommandEnvironment& env) { return env.GetQuote(); }
 
-Account* SupervisorCommands::AccountOf(const CommandEnvironment& env) {
-  if (env.AccountObject()) return env.AccountObject();
-  Application* app = Application::Get();
-  if (!app) return nullptr;
-  if (!env.context.account.empty())
-    if (Account* a = app->FindAccount(env.context.account)) return a;
-  return app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-}
+Account* SupervisorCommands::AccountOf(CommandEnvironment& env) { return env.GetAccount(); }
 
 ExecutedPtr SupervisorCommands::Launch(const std::shared_ptr<OrderFactory::PendingSupervisor>& pending, bool confirm) {
   auto result = std::make_shared<ExecutedCommand>();

@@ -22,8 +22,8 @@ struct SupervisorCommands {
   static void Register();
   // The quote and account of a command environment: its objects, else the quote of the
   // context's symbol and the context's account (else the selected, else the default one).
-  static std::shared_ptr<Quote> QuoteOf(const CommandEnvironment& env);
-  static Account* AccountOf(const CommandEnvironment& env);
+  static std::shared_ptr<Quote> QuoteOf(CommandEnvironment& env);
+  static Account* AccountOf(CommandEnvironment& env);
   // Confirms (when asked to) and sends the pending supervisor; the command's result.
   static ExecutedPtr Launch(const std::shared_ptr<OrderFactory::PendingSupervisor>& pending, bool confirm);
 };

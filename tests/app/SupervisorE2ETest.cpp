@@ -133,13 +133,13 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
 
   auto smart = std::make_shared<CommandSmart>();
   smart->Init();
-  smart->ReadParameters("C:0,THROUGH:0.05,TARG:2,OCS:2|500");
+  smart->ApplyParameterText("Smart:C:0,THROUGH:0.05,TARG:2,OCS:2|500");
   smart->SetEcns({"MMAA", "MMBB"});
   smart->SetSize1(CommandSize(2, 500));
   CommandEnvironment env;
-  env.SetQuoteAndAccount(quote_, account, "AAPL");
-  auto result = CommandManager::Instance().Execute(smart, env, "test");
-  ASSERT_TRUE(result && result->errors.empty()) << (result && !result->errors.empty() ? result->errors[0] : "");
+  env.SetQuoteAndAccount(quote_, account);
+  auto result = CommandManager::Instance().Execute("test", smart, env);
+  ASSERT_TRUE(result && result->GetErrorText().empty()) << (result ? result->GetErrorText() : "");
   ASSERT_TRUE(PumpUntil([&] {
     auto p = account->FindPosition("AAPL");
     return p && p->shares == 500;

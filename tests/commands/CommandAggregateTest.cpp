@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/Quote.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
@@ -19,10 +20,8 @@ class TestOrder : public CommandTradingSimple {
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override {
     log_->push_back(Name() + (Confirm() ? " asks" : " runs") + " tif=" + std::to_string(TimeInForce()) +
-                    " on " + env.context.quote);
-    auto r = std::make_shared<ExecutedCommand>();
-    r->messages.push_back(Name());
-    return r;
+                    " on " + (env.GetQuote() ? env.GetQuote()->symbol : std::string()));
+    return std::make_shared<ExecutedCommandSimple>(Name());
   }
 
  private:
@@ -45,7 +44,7 @@ struct Aggregate : ::testing::Test {
     section.RegisterCommand("Sell", sell);
     agg->Init();
     agg->SetName("A");
-    env.context.quote = "AAPL";
+    env.SetQuoteAndAccount(Quote::Get("AAPL", true), nullptr);
   }
 };
 
@@ -56,12 +55,15 @@ TEST_F(Aggregate, RunsTheKnownCommandsWithoutConfirmationAndCollectsTheirResults
   auto* all = dynamic_cast<ExecutedAggregate*>(r.get());
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->results.size(), 1u);
-  EXPECT_EQ(all->Messages(), (std::vector<std::string>{"Buy"}));
+  EXPECT_EQ(all->GetMessages(), (std::vector<std::string>{"Buy"}));
   EXPECT_EQ(log, (std::vector<std::string>{"Buy runs tif=99999 on AAPL"}));
 
   agg->Commands() = {"Nothing"};
   CommandEnvironment fresh;
-  EXPECT_FALSE(agg->Run(fresh));
+  // Nothing ran: the standard result.
+  ExecutedPtr none = agg->Run(fresh);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(dynamic_cast<ExecutedAggregate*>(none.get()), nullptr);
 }
 
 TEST_F(Aggregate, ImposedTimeInForceAndKeptConfirmation) {
@@ -101,10 +103,10 @@ TEST_F(Aggregate, CloneAsCommandResolvesASingleCommand) {
   auto two = agg->CloneAsCommand();
   EXPECT_EQ(two->GetType(), "Aggregate");
   EXPECT_EQ(two->Name(), "A");
-  // The copy has its own parameters, registered in order.
+  // The copy has its own parameters, in key order.
   std::vector<std::string> keys;
   for (auto& [k, v] : two->Parameters()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"BID", "PB", "TIF", "STSHV", "COMMS", "OB", "OP", "OT", "OS", "OC"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"BID", "COMMS", "OB", "OC", "OP", "OS", "OT", "PB", "STSHV", "TIF"}));
   EXPECT_NE(two->Parameter("COMMS"), agg->Parameter("COMMS"));
 }
 

@@ -62,14 +62,14 @@ TEST_F(Trader, NamedCommandResolvesACommandMadeLater) {
   CommandEnvironment env;
   auto missing = bound->Run(env);
   ASSERT_TRUE(missing);
-  EXPECT_FALSE(missing->errors.empty());
+  EXPECT_FALSE(missing->GetErrorText().empty());
 
   bool ran = false;
   section->UserCommands.Set({{"Later", MakeCommand<CommandMisc>("Later", [&] { ran = true; })}}, true);
   auto result = bound->Run(env);
   EXPECT_TRUE(ran);
   ASSERT_TRUE(result);
-  EXPECT_TRUE(result->errors.empty());
+  EXPECT_TRUE(result->GetErrorText().empty());
 }
 
 TEST_F(Trader, RebuildBindsStoredKeysAfterDefaultsAndTracksSeveralKeys) {

@@ -23,6 +23,13 @@ struct Ran {
 };
 std::vector<Ran>* g_ran = nullptr;
 
+// Two message lines, the first empty, and one log line.
+class Result : public ExecutedCommand {
+ public:
+  std::vector<std::string> GetMessages() const override { return {"", "refused here"}; }
+  std::vector<std::string> GetLogLines() const override { return {"sent"}; }
+};
+
 class RecordingCustom : public CommandCustom {
  public:
   using CommandCustom::CommandCustom;
@@ -30,11 +37,8 @@ class RecordingCustom : public CommandCustom {
   ExecutedPtr DoExecute(CommandEnvironment& env) override {
     auto* size = env.Find<CommandSize>("SIZE");
     g_ran->push_back({Name(), size ? *size : CommandSize{}, TimeInForce(), Confirm(), IsCloseout(),
-                      env.context.quote, env.context.account});
-    auto result = std::make_shared<ExecutedCommand>();
-    result->errors = {"", "refused here"};
-    result->messages = {"sent"};
-    return result;
+                      env.GetQuote() ? env.GetQuote()->symbol : "", env.GetAccount() ? env.GetAccount()->name : ""});
+    return std::make_shared<Result>();
   }
 };
 

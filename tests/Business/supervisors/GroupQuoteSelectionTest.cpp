@@ -79,10 +79,10 @@ TEST_F(GroupQuoteSelectionTest, OneSelectionPerGroupAndSymbol) {
   EXPECT_NE(GetQuoteSelection(groups_[1], "IBM"), ibm);
   EXPECT_NE(GetQuoteSelection(groups_[0], "MSFT"), ibm);
   CommandEnvironment env;
-  env.context.group = 1;
+  env.SetGroup(groups_[1], nullptr);
   EXPECT_EQ(GetGroupQuoteSelection(env, "IBM"), FindQuoteSelection(groups_[1], "IBM"));
   // No group, or no store installed: nothing is made.
-  env.context.group = 5;
+  env.SetGroup(nullptr, nullptr);
   EXPECT_EQ(GetGroupQuoteSelection(env, "IBM"), nullptr);
   GroupObjectStore::Instance() = GroupObjectStore();
   EXPECT_EQ(GetQuoteSelection(groups_[0], "AAPL"), nullptr);
@@ -97,8 +97,10 @@ TEST_F(GroupQuoteSelectionTest, ClearingDeselectsTheEnvironmentsQuotesAndTellsTh
   notices_.clear();
 
   CommandEnvironment env;
-  env.context.quote = "IBM";
-  env.context.quotes = {"MSFT", "ORCL"};  // ORCL has no selection
+  env.SetGroup(groups_[0], nullptr);
+  // ORCL has no selection.
+  env.Store("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(CommandEnvironment::QuoteList{
+                          Quote::Get("IBM", true), Quote::Get("MSFT", true), Quote::Get("ORCL", true)}));
   EXPECT_TRUE(ClearQuoteSelections(env));
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "IBM")->GetSelected());
   EXPECT_FALSE(FindQuoteSelection(groups_[0], "MSFT")->GetSelected());

@@ -18,7 +18,7 @@ class CountingCommand : public CommandTradingSimple {
     *confirmSeen = Confirm();
     *fromStopSeen = IsRunningFromStop();
     *sizeSeen = Size1();
-    *symbolSeen = env.context.quote;
+    *symbolSeen = env.GetQuote() ? env.GetQuote()->symbol : std::string();
     return std::make_shared<ExecutedCommand>();
   }
   std::shared_ptr<int> runs = std::make_shared<int>(0);

@@ -47,7 +47,7 @@ class SupervisorCommandsTest : public SupervisorFixture {
     buy->SetSize1(CommandSize(2, 200));
     QVConfigCommands::current->RegisterCommand("BuyIt", buy);
     quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
-    env.SetQuoteAndAccount(quote, &AccountFixture::Make(1), "IBM");
+    env.SetQuoteAndAccount(quote, &AccountFixture::Make(1));
     SupervisorCommands::Instance().confirm = [this](OrderFactory::PendingSupervisor& p) {
       asked.push_back(p.Supervisor()->GetTypeName());
       return answer;
@@ -78,7 +78,7 @@ TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubComma
   stop->SetSubCommand("BuyIt");
   stop->SetThrough(10.00);
   auto result = stop->Run(env);
-  ASSERT_TRUE(result && result->errors.empty());
+  ASSERT_TRUE(result && result->GetErrorText().empty());
   EXPECT_EQ(asked, std::vector<std::string>{"Stop"});
   auto s = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
   ASSERT_TRUE(s);
@@ -104,25 +104,25 @@ TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmableCommandsMakeNothing) {
   auto stop = MakeCommand<CommandStop>();
   stop->SetSubCommand("BuyIt");
   answer = false;
-  EXPECT_TRUE(stop->Run(env)->errors.empty());
+  EXPECT_TRUE(stop->Run(env)->GetErrorText().empty());
   EXPECT_TRUE(SupervisorRegistry::Working().empty());
 
   SupervisorCommands::Instance().confirm = nullptr;  // nobody to ask
-  EXPECT_EQ(stop->Run(env)->errors, std::vector<std::string>{"The order could not be confirmed"});
+  EXPECT_EQ(stop->Run(env)->GetErrorText(), "The order could not be confirmed");
   EXPECT_TRUE(SupervisorRegistry::Working().empty());
 
   stop->SetSubCommand("Missing");
   stop->SetConfirm(false);
-  EXPECT_EQ(stop->Run(env)->errors, std::vector<std::string>{"Unknown command: Missing"});
+  EXPECT_EQ(stop->Run(env)->GetErrorText(), "Unknown command: Missing");
   QVConfigCommands::current->RegisterCommand("Another", MakeCommand<CommandStop>());
   stop->SetSubCommand("Another");  // a stop never runs a stop
-  EXPECT_FALSE(stop->Run(env)->errors.empty());
+  EXPECT_FALSE(stop->Run(env)->GetErrorText().empty());
   EXPECT_TRUE(SupervisorRegistry::Working().empty());
 }
 
 TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   auto smart = MakeCommand<CommandSmart>();
-  smart->ReadParameters("C:0,THROUGH:0.05,TARG:2,AL:0.10,ECNs:ARCA,OCS:2|300");
+  smart->ApplyParameterText(":C:0,THROUGH:0.05,TARG:2,AL:0.10,ECNs:ARCA,OCS:2|300");
   smart->SetSize1(CommandSize(2, 300));
   smart->Run(env);
   auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
@@ -143,7 +143,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   EXPECT_EQ(u->PreferredMarkets().front(), "NSDQ");
 
   SupervisorMakers::Instance() = {};
-  EXPECT_EQ(super->Run(env)->errors, std::vector<std::string>{"Order supervisors are not available"});
+  EXPECT_EQ(super->Run(env)->GetErrorText(), "Order supervisors are not available");
 }
 
 // The iterators' settings come from the configuration and, through the global quote data it
@@ -205,7 +205,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
   EXPECT_NE(smart->ToText().find("ECNs"), std::string::npos);
   EXPECT_NE(smart->ToText().find("NYSEMMs"), std::string::npos);
 
-  early->ReadParameters("C:0,THROUGH:0.05,TARG:2,OCS:2|300");
+  early->ApplyParameterText(":C:0,THROUGH:0.05,TARG:2,OCS:2|300");
   early->SetSize1(CommandSize(2, 300));
   early->Run(env);
   auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
@@ -215,7 +215,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandSetsFollowTheQuoteTablesUntilSet) {
 
   // A set given with the command stays as given.
   auto given = MakeCommand<CommandSmart>();
-  given->ReadParameters("C:0,THROUGH:0.05,TARG:2,ECNs:ARCA,OCS:2|300");
+  given->ApplyParameterText(":C:0,THROUGH:0.05,TARG:2,ECNs:ARCA,OCS:2|300");
   quotes.ECNs.value = {"EDGX"};
   given->SetSize1(CommandSize(2, 300));
   given->Run(env);

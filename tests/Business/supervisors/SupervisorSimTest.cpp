@@ -35,8 +35,8 @@ class LimitBuy : public CommandTradingSimple {
     return c;
   }
   ExecutedPtr DoExecute(CommandEnvironment& env) override {
-    Account* a = env.AccountObject();
-    const auto& q = env.QuoteObject();
+    Account* a = env.GetAccount();
+    const auto q = env.GetQuote();
     OrderRequest r;
     r.link = a->CurrentLink();
     r.symbol = q->symbol;

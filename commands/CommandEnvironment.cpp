@@ -1,0 +1,160 @@
+#include "commands/CommandEnvironment.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/marketdata/Quote.h"
+
+namespace {
+const std::string kGroup = "GROUP";
+const std::string kGroupMember = "GROUPMEMBER";
+const std::string kQuote = "QUOTE";
+const std::string kQuotes = "QUOTES";
+const std::string kAccount = "ACCOUNT";
+const std::string kSymbol = "SYMBOL";
+const std::string kTier = "TIER";
+
+uint32_t TierOf(const std::shared_ptr<Quote>& quote) {
+  if (!quote) return 100;
+  return static_cast<uint32_t>(GetTierSize(quote->symbol));
+}
+}  // namespace
+
+CommandGroupHooks& CommandGroupHooks::Instance() {
+  static CommandGroupHooks hooks;
+  return hooks;
+}
+
+void CommandEnvironment::SetGroup(std::shared_ptr<Group> group, GroupMember* member) {
+  Store(kGroup, std::move(group));
+  Store(kGroupMember, member);
+}
+
+void CommandEnvironment::SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account) {
+  Store(kQuote, std::move(quote));
+  Store(kAccount, account);
+}
+
+void CommandEnvironment::SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group,
+                                           GroupMember* member) {
+  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  if (!group && member && hooks.memberGroup) group = hooks.memberGroup(member);
+  if (!group && hooks.groupNumbered) group = hooks.groupNumbered(0);
+  SetGroup(std::move(group), member);
+  CopyOriginalTypes(source);
+}
+
+void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
+  for (const std::string* key : {&kGroup, &kGroupMember, &kQuote, &kQuotes, &kAccount}) {
+    auto it = source.values_.find(*key);
+    if (it != source.values_.end()) values_[*key] = it->second;
+  }
+}
+
+void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
+  for (const char* key : {"strOriginalType", "strOriginalSecondaryType"}) {
+    auto it = source.values_.find(key);
+    if (it != source.values_.end()) values_[key] = it->second;
+  }
+}
+
+std::shared_ptr<Group> CommandEnvironment::GetGroup() {
+  if (auto* g = Find<std::shared_ptr<Group>>(kGroup)) return *g;
+  return Store(kGroup, std::shared_ptr<Group>());
+}
+
+GroupMember* CommandEnvironment::GetGroupMember() {
+  if (auto* m = Find<GroupMember*>(kGroupMember)) return *m;
+  return Store<GroupMember*>(kGroupMember, nullptr);
+}
+
+Account* CommandEnvironment::GetAccount() {
+  if (auto* a = Find<Account*>(kAccount)) return *a;
+  Account* account = nullptr;
+  if (Application* app = Application::Get()) {
+    account = app->SelectedAccount();
+    if (!account) account = &app->DefaultAccount();
+  }
+  return Store(kAccount, account);
+}
+
+std::shared_ptr<Quote> CommandEnvironment::GetQuote() {
+  if (auto* q = Find<std::shared_ptr<Quote>>(kQuote)) return *q;
+  std::shared_ptr<Group> group = GetGroup();
+  if (!group) return nullptr;
+  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  return Store(kQuote, hooks.currentQuote ? hooks.currentQuote(group) : std::shared_ptr<Quote>());
+}
+
+CommandEnvironment::QuoteListPtr CommandEnvironment::GetQuotes() {
+  if (auto* list = Find<QuoteListPtr>(kQuotes); list && *list) return *list;
+  auto list = std::make_shared<QuoteList>();
+  std::shared_ptr<Quote> quote = GetQuote();
+  if (quote && quote->l1Valid) list->push_back(quote);
+  for (const auto& q : *list) StoreForSymbol(kQuote, q->symbol, q);
+  return Store(kQuotes, list);
+}
+
+std::string CommandEnvironment::GetSymbol() {
+  return Get<std::string>(kSymbol, [](CommandEnvironment& env) -> std::string {
+    QuoteListPtr quotes = env.GetQuotes();
+    if (quotes->empty()) return {};
+    return quotes->size() == 1 ? quotes->front()->symbol : "MULTIPLE";
+  });
+}
+
+std::shared_ptr<Quote> CommandEnvironment::GetSymbolQuote(const std::string& symbol) {
+  if (auto* q = FindForSymbol<std::shared_ptr<Quote>>(kQuote, symbol)) return *q;
+  std::shared_ptr<Quote> found;
+  for (const auto& q : *GetQuotes())
+    if (q && q->symbol == symbol) {
+      found = q;
+      break;
+    }
+  if (!found) found = Quote::Get(symbol, true);
+  return StoreForSymbol(kQuote, symbol, found);
+}
+
+uint32_t CommandEnvironment::GetTier() {
+  if (auto* t = Find<uint32_t>(kTier)) return *t;
+  return Store(kTier, TierOf(GetQuote()));
+}
+
+uint32_t CommandEnvironment::GetSymbolTier(const std::string& symbol) {
+  if (auto* t = FindForSymbol<uint32_t>(kTier, symbol)) return *t;
+  return StoreForSymbol(kTier, symbol, TierOf(GetSymbolQuote(symbol)));
+}
+
+int32_t CommandEnvironment::GetWeight(const std::string& symbol) {
+  if (auto* w = FindForSymbol<int32_t>("WEIGHT", symbol)) return *w;
+  return StoreForSymbol<int32_t>("WEIGHT", symbol, 1);
+}
+
+std::shared_ptr<Position> CommandEnvironment::GetPosition(const std::string& symbol) {
+  if (auto* p = FindForSymbol<std::shared_ptr<Position>>("POSITION", symbol)) return *p;
+  Account* account = GetAccount();
+  return StoreForSymbol("POSITION", symbol, account ? account->FindPosition(symbol) : std::shared_ptr<Position>());
+}
+
+GroupMemberWindow* CommandEnvironment::MemberWindow(const std::string& key, bool level2) {
+  if (auto* w = Find<GroupMemberWindow*>(key)) return *w;
+  const CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  GroupMemberWindow* window = nullptr;
+  if (GroupMember* member = GetGroupMember(); member && hooks.memberWindow) window = hooks.memberWindow(member, level2);
+  if (!window && hooks.groupWindow) {
+    std::shared_ptr<Group> group = GetGroup();
+    if (!group && hooks.groupNumbered) group = hooks.groupNumbered(0);
+    if (group) window = hooks.groupWindow(group, level2);
+  }
+  return Store(key, window);
+}
+
+GroupMemberWindow* CommandEnvironment::GetGroupMemberWindow() { return MemberWindow("GROUPMEMBERWINDOW", false); }
+
+GroupMemberWindow* CommandEnvironment::GetGroupMemberLevel2() { return MemberWindow("GROUPMEMBERLEVEL2", true); }
+
+std::shared_ptr<QuoteSelection> CommandEnvironment::GetQuoteSelection(const std::string& symbol) {
+  return GetGroupQuoteSelection(*this, symbol);
+}
+
+bool CommandEnvironment::ClearQuoteSelections() { return ::ClearQuoteSelections(*this); }

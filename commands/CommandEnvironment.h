@@ -1,0 +1,130 @@
+#pragma once
+// What a command knows of the place it runs in: typed values under text keys (the window
+// group and member, the quote or quotes, the account, cached answers) and values per key and
+// symbol. Filled by the caller, completed and cached by the accessors. One per run, on the
+// user-interface thread.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Account;
+class Group;
+class GroupMember;
+class GroupMemberWindow;
+class Position;
+class Quote;
+class QuoteSelection;
+
+// The window-group side that commands reach without depending on the window layer: installed
+// by the application; missing entries answer empty.
+struct CommandGroupHooks {
+  std::function<std::shared_ptr<Group>(GroupMember* member)> memberGroup;     // GroupMember::GetGroup
+  std::function<std::shared_ptr<Group>(int number)> groupNumbered;            // GroupManager::GetGroup
+  std::function<std::shared_ptr<Group>()> focusGroup;                         // GroupManager::GetFocusGroup
+  std::function<std::shared_ptr<Quote>(const std::shared_ptr<Group>&)> currentQuote;
+  // The member's own window, or its level 2 window.
+  std::function<GroupMemberWindow*(GroupMember* member, bool level2)> memberWindow;
+  // The window the group's search finds, or its level 2 window.
+  std::function<GroupMemberWindow*(const std::shared_ptr<Group>& group, bool level2)> groupWindow;
+  static CommandGroupHooks& Instance();
+};
+
+class CommandEnvironment {
+ public:
+  using QuoteList = std::vector<std::shared_ptr<Quote>>;
+  using QuoteListPtr = std::shared_ptr<QuoteList>;
+
+  void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
+  void SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account);
+  // The given group, else the member's, else group 0; then the original types of source.
+  void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
+  void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
+  // "GROUP", "GROUPMEMBER", "QUOTE", "QUOTES", "ACCOUNT" of the source, where present.
+  void CopyContext(const CommandEnvironment& source);
+  // "strOriginalType", "strOriginalSecondaryType" of the source, where present.
+  void CopyOriginalTypes(const CommandEnvironment& source);
+
+  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+  // The value under the key when it holds exactly T, else null.
+  template <class T>
+  T* Find(const std::string& key) {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
+  }
+  template <class T>
+  T& Store(const std::string& key, T value) {
+    return *std::any_cast<T>(&(values_[key] = std::move(value)));
+  }
+  // The stored T, else the provider's answer, stored. An empty provider throws
+  // std::bad_function_call.
+  template <class T>
+  T Get(const std::string& key, const std::function<T(CommandEnvironment&)>& provider) {
+    if (T* v = Find<T>(key)) return *v;
+    return Store<T>(key, provider(*this));
+  }
+
+  template <class T>
+  T* FindForSymbol(const std::string& key, const std::string& symbol) {
+    auto it = perSymbol_.find(std::make_pair(key, symbol));
+    return it == perSymbol_.end() ? nullptr : std::any_cast<T>(&it->second);
+  }
+  template <class T>
+  T& StoreForSymbol(const std::string& key, const std::string& symbol, T value) {
+    return *std::any_cast<T>(&(perSymbol_[std::make_pair(key, symbol)] = std::move(value)));
+  }
+  template <class T>
+  T GetForSymbol(const std::string& key, const std::string& symbol,
+                 const std::function<T(CommandEnvironment&, const std::string&)>& provider) {
+    if (T* v = FindForSymbol<T>(key, symbol)) return *v;
+    return StoreForSymbol<T>(key, symbol, provider(*this, symbol));
+  }
+
+  // Shorthands of Get and GetForSymbol for the common value types.
+  double GetDouble(const std::string& key, const std::function<double(CommandEnvironment&)>& provider) {
+    return Get<double>(key, provider);
+  }
+  std::string GetText(const std::string& key, const std::string& symbol,
+                      const std::function<std::string(CommandEnvironment&, const std::string&)>& provider) {
+    return GetForSymbol<std::string>(key, symbol, provider);
+  }
+  char GetChar(const std::string& key, const std::string& symbol,
+               const std::function<char(CommandEnvironment&, const std::string&)>& provider) {
+    return GetForSymbol<char>(key, symbol, provider);
+  }
+
+  std::shared_ptr<Group> GetGroup();
+  GroupMember* GetGroupMember();
+  // The command's account, else the selected account, else the default one.
+  Account* GetAccount();
+  // The quote set by the caller, else the group's current quote (not stored without a group).
+  std::shared_ptr<Quote> GetQuote();
+  // The quotes set by the caller, else GetQuote when it has data (empty otherwise).
+  QuoteListPtr GetQuotes();
+  // "", the one quote's symbol, or "MULTIPLE".
+  std::string GetSymbol();
+  // The run's quote of the symbol, else the registry's (made when missing).
+  std::shared_ptr<Quote> GetSymbolQuote(const std::string& symbol);
+  // The tier size of GetQuote's symbol; 100 without a quote.
+  uint32_t GetTier();
+  // The tier size of the symbol's own quote (GetSymbolQuote); 100 without one.
+  uint32_t GetSymbolTier(const std::string& symbol);
+  int32_t GetWeight(const std::string& symbol);
+  std::shared_ptr<Position> GetPosition(const std::string& symbol);
+  GroupMemberWindow* GetGroupMemberWindow();
+  GroupMemberWindow* GetGroupMemberLevel2();
+  // The group's selection record of the symbol; may be empty.
+  std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::string& symbol);
+  // Empties the selections of the run's quotes; true when one was emptied.
+  bool ClearQuoteSelections();
+
+ private:
+  GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
+
+  std::map<std::string, std::any> values_;
+  std::map<std::pair<std::string, std::string>, std::any> perSymbol_;
+};

@@ -111,14 +111,15 @@ CommandConfirmable::CommandConfirmable(const CommandConfirmable& other)
       confirm_(other.confirm_),
       repeat_(other.repeat_),
       skipPendingConfirm_(other.skipPendingConfirm_),
-      closeout_(other.closeout_) {}
+      closeout_(other.closeout_),
+      confirmsItself_(other.confirmsItself_) {}
 
 void CommandConfirmable::Init() {
   Command::Init();
   RegisterParameter("C", &confirm_);
   RegisterParameter("REPEAT", &repeat_);
   AddPreComponent(std::make_shared<UpdateDefaultsComponent>(this));
-  AddCheckComponent(std::make_shared<ConfirmCheckComponent>(this));
+  if (!confirmsItself_) AddCheckComponent(std::make_shared<ConfirmCheckComponent>(this));
 }
 
 bool CommandConfirmable::PreparePopup(OEPopup*, CommandEnvironment& env, bool fresh) {

@@ -149,4 +149,7 @@ class CommandConfirmable : public Command {
   ValueBool repeat_{false};
   bool skipPendingConfirm_ = false;
   bool closeout_ = false;
+  // Set by the supervisor commands, which confirm and launch what they make in their own
+  // run: no confirmation check and no pending-order chain of the trading base.
+  bool confirmsItself_ = false;
 };

@@ -207,6 +207,7 @@ void CommandTrading::Init() {
   RegisterParameter("TIF", &tif_);
   RegisterParameter("OCS", &openingSize_);
   RegisterParameter("CCS", &closingSize_);
+  if (confirmsItself_) return;
   AddPreComponent(std::make_shared<TargetCheckComponent>(this));
   AddPreComponent(std::make_shared<BuildPendingComponent>(this));
   AddCheckComponent(std::make_shared<SizeDisallowOrderComponent>(this));

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
+#include "CommandsTestSupport.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandNull.h"
 #include "commands/CommandStop.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVPermissions.h"
 #include "config/ValueAtomic.h"
+
+using cmdtest::Trader;
 
 namespace {
 
@@ -401,4 +404,33 @@ TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
     EXPECT_EQ(member, c.member);
     EXPECT_EQ(account, Token<Account>(7));
   }
+}
+
+TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {
+  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  hooks.groupNumbered = [](int n) { return n == 0 ? GroupToken(0) : nullptr; };
+  hooks.memberGroup = [](GroupMember*) { return GroupToken(4); };
+  CommandEnvironment source;
+  source.SetString("strOriginalSecondaryType", "STOP");
+  source.SetString("SYMBOL", "IBM");
+  CommandEnvironment given, ofMember, zero;
+  given.SetGroupOrDefault(source, GroupToken(3), nullptr);
+  ofMember.SetGroupOrDefault(source, nullptr, Token<GroupMember>(5));
+  zero.SetGroupOrDefault(source, nullptr, nullptr);
+  EXPECT_EQ(given.GetGroup().get(), Token<Group>(3));
+  EXPECT_EQ(ofMember.GetGroup().get(), Token<Group>(4));
+  EXPECT_EQ(ofMember.GetGroupMember(), Token<GroupMember>(5));
+  EXPECT_EQ(zero.GetGroup().get(), Token<Group>(0));
+  EXPECT_EQ(*zero.Find<std::string>("strOriginalSecondaryType"), "STOP");
+  EXPECT_FALSE(zero.Has("SYMBOL"));
+}
+
+TEST_F(Trader, ManagerFindsConfiguredCommandsByName) {
+  auto mine = MakeCommand<CommandMisc>("Mine", [] {});
+  section->UserCommands.Set({{"Mine", mine}}, true);
+  EXPECT_EQ(CommandManager::Instance().FindByName("Mine"), mine);
+  auto later = CommandManager::Instance().FindByName("Later");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->GetType(), "Named");
+  EXPECT_EQ(later->Name(), "Later");
 }

@@ -1,6 +1,7 @@
 // Command text helpers, parameter value kinds and the text form of every command class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,19 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
   set.LoadText("--EMPTY");
   EXPECT_TRUE(set.value.empty());
 
+  // Reading the same set again notifies only through the unconditional read.
+  struct Counted : ValueAtomicSet<std::string> {
+    Counted() : ValueAtomicSet<std::string>({}) {}
+    void OnChanged(const std::set<std::string>&, bool) override { ++changes; }
+    int changes = 0;
+  } counted;
+  counted.SetText("ARCA/NSDQ");
+  counted.SetText("NSDQ/ARCA");
+  EXPECT_EQ(counted.changes, 1);
+  counted.LoadText("ARCA/NSDQ");
+  EXPECT_EQ(counted.changes, 2);
+  EXPECT_EQ(counted.ToText(), "ARCA/NSDQ");
+
   struct Size {
     CommandSize size;
     std::string text;
@@ -103,7 +117,9 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
                                          {{3, 4}, "S/4.00", {2, 4}},
                                          {{0, 1.5}, "C/1.50", {0, 1.5}},
                                          {{5, 10}, "B/10.00", {5, 10}},
-                                         {{6, 20}, "A/20.00", {6, 20}}}) {
+                                         {{6, 20}, "A/20.00", {6, 20}},
+                                         // Finer amounts keep their digits rather than lose them.
+                                         {{6, 0.125}, "A/0.125", {6, 0.125}}}) {
     ValueCommandSize v{CommandSize{}};
     v.Set(s.size);
     EXPECT_EQ(v.ToText(), s.text);

@@ -119,6 +119,15 @@ TEST_F(Trader, KeyMessagesBecomeCodesWithForcedModifiers) {
   EXPECT_EQ(env.commandFor(map, msg), f5);
   EXPECT_TRUE(env.isNullCommand(*CommandNull::Instance()));
   EXPECT_FALSE(env.isRepeatable(*f5));
+  // The key's command runs through the manager in group 0 (no group given).
+  std::vector<std::string> lines;
+  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+  CommandGroupHooks::Instance().groupNumbered = [](int) { return std::shared_ptr<Group>(); };
+  env.execute("Keystroke:<F5>", CommandNull::Instance(), nullptr, nullptr);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "COMMAND|Keystroke:<F5> Null ");
+  CommandOutput::Instance() = {};
+  CommandGroupHooks::Instance() = {};
   GetKeyCommandHooks().keyDown = nullptr;
 }
 

@@ -426,3 +426,30 @@ TEST_F(Desk, TraceSuffixAndShaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Desk, SizeAndPriceAdjustmentsOfTheCommand) {
+  std::vector<int32_t> tiers;
+  CurrentQuoteWindowSetTierSize() = [&](int32_t size) { tiers.push_back(size); };
+  config->CommandSettings()->SJump.Set(100u, false);
+  auto command = Custom("A", "BID:1,OCS:S/100,CCS:T/1");
+  CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+  EXPECT_TRUE(command->AdjustSize(env, 500, false));  // at the jump: the amount itself
+  EXPECT_EQ(command->OpeningSize(), CommandSize(2, 500));
+  EXPECT_EQ(command->ClosingSize(), CommandSize(1, 1));  // not a share count: left alone
+  EXPECT_TRUE(tiers.empty());
+  config->Trading().OrderPopupChangesTier.Set(true, false);
+  EXPECT_TRUE(command->AdjustSize(env, 700, true));
+  EXPECT_EQ(command->ClosingSize(), CommandSize(2, 700));
+  EXPECT_EQ(tiers, std::vector<int32_t>{700});
+  CurrentQuoteWindowSetTierSize() = nullptr;
+
+  // Price steps move the offset; 99 to the next whole number.
+  auto priced = Custom("P", "BID:1,THROUGH:0.37");
+  EXPECT_TRUE(priced->AdjustPrice(env, 99));
+  EXPECT_NEAR(priced->Through(), 1.0, 1e-9);
+  EXPECT_FALSE(Custom("F", "PB:19,THROUGH:0.001")->AdjustPrice(env, -0.05));  // the floor holds
+}
+
+}  // namespace

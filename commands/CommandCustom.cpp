@@ -1,6 +1,7 @@
 #include "commands/CommandCustom.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
@@ -37,6 +38,29 @@ int32_t VenueDigits(const std::string& venue, int32_t fallback) {
 }
 
 }  // namespace
+
+int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
+                             const Quote* quote) {
+  QVConfig* config = QVConfig::current;
+  if (!config) return 99999;
+  if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(config->Settings().SoesAutoCancel.value, INT32_MAX));
+  const size_t dash = route.find('-');
+  const std::string venue = dash == std::string::npos ? route : route.substr(0, dash);
+  const double bid = quote ? quote->bid : 0, ask = quote ? quote->ask : Quote::kNoAsk;
+  const bool market = price < 1e-8;
+  const bool marketable = market || (buy ? price >= ask - 1e-8 : price <= bid + 1e-8);
+  QVConfigQuotes* quotes = config->Quotes();
+  if (marketable && quotes && quotes->ECNsCrossedIOC.value.count(venue)) return 0;
+  const auto& table = (!marketable || alternative) ? config->Settings().TifEcnBidOffer.entries
+                                                   : config->Settings().TifEcnBuySell.entries;
+  auto it = table.find(venue);
+  if (quote && quote->listed && (quote->primaryMarket == "NYSE" || quote->primaryMarket == "AMEX"))
+    if (auto nyse = table.find("NYSE"); nyse != table.end()) it = nyse;
+  if (it != table.end()) return it->second.value;
+  const bool open = quote && quote->marketStatus == 'F';
+  if (market || (open && visibility != 'N' && visibility != 'S' && marketable)) return 0;
+  return 180;
+}
 
 void RemoveBracketTag(std::string& text, std::string_view tag) {
   const size_t at = FindBracketTag(text, tag);
@@ -214,9 +238,12 @@ double CommandCustom::CalcStandardShaveAmount(CommandEnvironment&, const std::st
 
 int32_t CommandCustom::CalcTIF(CommandEnvironment& env, const std::string& symbol) {
   if (day_.value) return 99999;
+  const std::string route = GetMMId(env, symbol);
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
-  // No automatic table yet: an automatic time in force is a day order.
-  return tif < 0 ? 99999 : tif;
+  if (tif >= 0) return tif;
+  std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
+  return AutomaticTimeInForce(GetSide(env, symbol), route, ShownVisibility(visibility_.value),
+                              overrideTif_.value || OrderTypeCode() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
 }
 
 bool CommandCustom::SetBuy(char side) {

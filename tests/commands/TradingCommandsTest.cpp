@@ -453,3 +453,35 @@ TEST_F(Desk, SizeAndPriceAdjustmentsOfTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Desk, AutomaticTimeInForce) {
+  config->Quotes()->ECNsCrossedIOC.Set({"ISLD"}, false);
+  auto q = Q("IBM", 10, 10.05);
+  q->marketStatus = 'F';
+  struct Case {
+    const char* name;
+    bool buy;
+    std::string route;
+    char visibility;
+    double price;
+    int32_t tif;
+  };
+  const Case cases[] = {
+      {"SOES: the auto-cancel setting", true, "SOES", 'Y', 10.05, 99999},
+      {"crossing venue, marketable: immediate", true, "ISLD-X", 'Y', 10.05, 0},
+      {"market order", false, "ARCA", 'Y', 0, 0},
+      {"marketable while open", true, "ARCA", 'Y', 10.06, 0},
+      {"hidden marketable", true, "ARCA", 'N', 10.06, 180},
+      {"a limit away from the inside", true, "ARCA", 'Y', 9.90, 180},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AutomaticTimeInForce(c.buy, c.route, c.visibility, false, c.price, q.get()), c.tif) << c.name;
+
+  // A custom command with an automatic time in force asks the rule.
+  CommandEnvironment env = Env({q});
+  EXPECT_EQ(Custom("AUTO", "BID:1,MM:ARCA,PB:2,TIF:-1")->CalcTIF(env, "IBM"), 0);
+}
+
+}  // namespace

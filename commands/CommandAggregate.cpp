@@ -6,8 +6,8 @@
 
 
 namespace {
-constexpr uint32_t kTifMarketClose = 28801;
-constexpr uint32_t kTifMarketCloseCode = 99998;
+constexpr int32_t kTifMarketClose = 28801;
+constexpr int32_t kTifMarketCloseCode = 99998;
 
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
                                 std::vector<std::string> (ExecutedCommand::*part)() const) {

@@ -25,6 +25,8 @@ class CommandAggregate : public CommandTradingSimple {
   std::string GetType() const override { return "Aggregate"; }
   void Init() override;
   void FillOrderEntry(OrderEntryTarget& target, CommandEnvironment& env) const override;
+  // Its members make the orders; its own pending-order list is always empty.
+  bool RequiresOrders() const override { return false; }
 
   // 1 bid, -1 offer, 0 mixed or none; computed once per environment.
   int32_t GetBidOffer(CommandEnvironment& env) const;

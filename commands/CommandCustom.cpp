@@ -1,20 +1,292 @@
 #include "commands/CommandCustom.h"
 
-// Order sending belongs to the trading commands; here the command is stored, found and bound.
-ExecutedPtr CommandCustom::DoExecute(CommandEnvironment&) { return std::make_shared<ExecutedCommand>(); }
+#include <algorithm>
+#include <climits>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+
+namespace {
+
+struct CodeTags {
+  const char* code;
+  const char* first;
+  const char* second;
+};
+constexpr CodeTags kCodeTags[] = {
+    {"STOP", "X", nullptr}, {"STOPLIMIT", "LX", nullptr}, {"ADDO", "2", nullptr}, {"NROT", "1", nullptr},
+    {"MOC", "M", nullptr},  {"LOC", "M", nullptr},        {"CO", "c", nullptr},   {"MOO", "O", nullptr},
+    {"LOO", "O", nullptr},  {"LOCI", "M", "I"},           {"LOOI", "O", "I"},     {"DONE", "D", nullptr},
+    {"PPEG", "P", nullptr}, {"MPEG", "Q", nullptr},       {"APEG", "A", nullptr}, {"DQT2", "d", nullptr},
+    {"DQT", "q", nullptr},
+};
+
+char ShownVisibility(char v) { return v == 'n' ? 'N' : v == 'y' ? 'Y' : v; }
+
+// The venue's "ECNDigits" entry, or the default.
+int32_t VenueDigits(const std::string& venue, int32_t fallback) {
+  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+  if (!quotes) return fallback;
+  auto it = quotes->ECNDigits.value.find(venue);
+  return it == quotes->ECNDigits.value.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
+                             const Quote* quote) {
+  QVConfig* config = QVConfig::current;
+  if (!config) return 99999;
+  if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(config->Settings().SoesAutoCancel.value, INT32_MAX));
+  const size_t dash = route.find('-');
+  const std::string venue = dash == std::string::npos ? route : route.substr(0, dash);
+  const double bid = quote ? quote->bid : 0, ask = quote ? quote->ask : Quote::kNoAsk;
+  const bool market = price < 1e-8;
+  const bool marketable = market || (buy ? price >= ask - 1e-8 : price <= bid + 1e-8);
+  QVConfigQuotes* quotes = config->Quotes();
+  if (marketable && quotes && quotes->ECNsCrossedIOC.value.count(venue)) return 0;
+  const auto& table = (!marketable || alternative) ? config->Settings().TifEcnBidOffer.entries
+                                                   : config->Settings().TifEcnBuySell.entries;
+  auto it = table.find(venue);
+  if (quote && quote->listed && (quote->primaryMarket == "NYSE" || quote->primaryMarket == "AMEX"))
+    if (auto nyse = table.find("NYSE"); nyse != table.end()) it = nyse;
+  if (it != table.end()) return it->second.value;
+  const bool open = quote && quote->marketStatus == 'F';
+  if (market || (open && visibility != 'N' && visibility != 'S' && marketable)) return 0;
+  return 180;
+}
+
+void RemoveBracketTag(std::string& text, std::string_view tag) {
+  const size_t at = FindBracketTag(text, tag);
+  if (at != std::string::npos) text.erase(at, tag.size() + 2);
+}
+
+void AddOrderTypeTags(std::string& text, const std::string& code, const std::string&) {
+  for (const CodeTags& t : kCodeTags)
+    if (code == t.code) {
+      AppendBracketTag(text, t.first);
+      if (t.second) AppendBracketTag(text, t.second);
+    }
+  const size_t at = text.find("[*]");
+  if (at == std::string::npos) return;
+  // "[*]." + code + "." carries the order type code: moved to the end with the current code.
+  size_t end = at + 3;
+  if (end < text.size() && text[end] == '.') {
+    const size_t close = text.find('.', end + 1);
+    if (close != std::string::npos) end = close + 1;
+  }
+  text.erase(at, end - at);
+  text += "[*]." + code + ".";
+}
 
 void CommandCustom::Init() {
   CommandTradingSimple::Init();
-  RegisterParameter("C", &confirm_);
-  RegisterParameter("MMPRIM", &primary_);
-  RegisterParameter("MM", &route_);
   RegisterParameter("VISIB", &visibility_);
-  RegisterParameter("OCS", &size1_);
-  RegisterParameter("CCS", &size2_);
+  RegisterParameter("ADDONLY", &addOnly_);
+  RegisterParameter("NOROUTE", &noRoute_);
+  RegisterParameter("MM", &route_);
+  RegisterParameter("MMPRIM", &primary_);
+  RegisterParameter("OVTIF", &overrideTif_);
+  RegisterParameter("SIDE", &side_);
   RegisterParameter("OTYPE", &orderTypes_);
+  RegisterParameter("VIS", &display_);
+  RegisterParameter("DAY", &day_);
+  RegisterParameter("SCROLLECNS", &scrollEcns_);
+  RegisterParameter("DVP-CONFIRM", &dvpConfirm_);
+  RegisterParameter("DVP-COMMENTS", &dvpComments_);
+  RegisterParameter("PEG-OFFSET", &pegOffset_);
+}
+
+std::string CommandCustom::RouteInEffect() const {
+  if (primary_.value && targets.size() == 1 && targets.front() && !targets.front()->primaryMarket.empty())
+    return targets.front()->primaryMarket;
+  return route_.value;
+}
+
+std::string CommandCustom::Venue() const {
+  std::string route = RouteInEffect();
+  const size_t dash = route.find('-');
+  return dash == std::string::npos ? route : route.substr(0, dash);
+}
+
+std::string CommandCustom::TypePart() const {
+  std::string route = RouteInEffect();
+  const size_t dash = route.find('-');
+  return dash == std::string::npos ? std::string() : route.substr(dash + 1);
+}
+
+std::string CommandCustom::OrderTypeCode() const {
+  std::string part = TypePart();
+  return part.empty() ? Venue() : part;
+}
+
+char CommandCustom::GetPegKind() const {
+  if (pegPrimary_) return 'P';
+  if (pegMidpoint_) return 'Q';
+  if (pegAlternative_) return 'A';
+  return ' ';
+}
+
+std::string CommandCustom::GetMMId(CommandEnvironment& env, const std::string& symbol) {
+  if (std::string* v = env.FindForSymbol<std::string>("MMID", symbol)) return *v;
+  return env.StoreForSymbol<std::string>("MMID", symbol, CalcMMId(env, symbol));
+}
+
+std::string CommandCustom::GetDesc(CommandEnvironment& env, const std::string& symbol) {
+  if (std::string* v = env.FindForSymbol<std::string>("DESC", symbol)) return *v;
+  return env.StoreForSymbol<std::string>("DESC", symbol, CalcDesc(env, symbol));
+}
+
+char CommandCustom::GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol) {
+  if (char* v = env.FindForSymbol<char>("TRADESIDE", symbol)) return *v;
+  return env.StoreForSymbol<char>("TRADESIDE", symbol, side_.value);
+}
+
+double CommandCustom::GetPOffset(CommandEnvironment& env) {
+  if (double* v = env.Find<double>("PEG-OFFSET")) return *v;
+  return env.Store<double>("PEG-OFFSET", CalcPOffset(env));
+}
+
+CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironment& env,
+                                                               const std::shared_ptr<Quote>& target) {
+  if (!target) return {};
+  const std::string symbol = target->symbol;
+  const int32_t size = GetSize(env, symbol);
+  int32_t display = display_.value;
+  std::string route = GetMMId(env, symbol);
+  const std::string code = GetDesc(env, symbol);
+  pegLimit_ = false;
+  const bool named = Name().find("Peg") != std::string::npos && Name().find("Limit") != std::string::npos;
+  if (code == "PPEG") {
+    pegPrimary_ = true;
+    pegLimit_ = named;
+  } else if (code == "MPEG") {
+    pegMidpoint_ = true;
+  } else if (code == "APEG") {
+    pegAlternative_ = true;
+    pegLimit_ = named;
+  }
+  int32_t tif = GetTIF(env, symbol);
+  if (tif == 0) display = 0;
+
+  std::string instructions = orderTypes_.value;
+  if (addOnly_.value != 0)
+    AppendBracketTag(instructions, "2");
+  else
+    RemoveBracketTag(instructions, "2");
+  if (noRoute_.value != 0)
+    AppendBracketTag(instructions, "1");
+  else
+    RemoveBracketTag(instructions, "1");
+  orderTypes_.Set(instructions, true);
+  AddOrderTypeTags(instructions, code, {});
+  orderTypes_.Set(instructions, true);
+
+  double secondary = 0;
+  if (code == "PPEG" || pegPrimary_) {
+    secondary = pegOffset_.value;
+  } else if (code == "LOC" || code == "LOO" || code == "LOCI" || code == "LOOI" || code == "STOPLIMIT" ||
+             HasBracketTag(instructions, "TRX")) {
+    secondary = GetSecondaryPrice(env, symbol);
+  } else if (code == "SMART") {
+    route += "-SMART";
+  }
+  Account* account = env.GetAccount();
+  if (!GetShouldSend(env, symbol)) return {};
+  const double price = GetPrice(env, symbol);
+  char side = side_.value;
+  if (side == 'B' && !IsBuy()) side = 'S';
+  if (tif == 28801) tif = 99998;
+  PendingList list;
+  list.push_back(OrderFactory::MakePendingOrder(
+      target, account, route, price, size, side, tif, ShownVisibility(visibility_.value), display, instructions,
+      secondary, dvpConfirm_.value, dvpComments_.value, static_cast<int64_t>(commission_.value),
+      GetOriginalType(env), GetOriginalSecondaryType(env)));
+  return list;
+}
+
+bool CommandCustom::CalcShouldSend(CommandEnvironment&, const std::string& symbol) {
+  if (Venue() != "SOES") return true;
+  SecurityMasterLink* master = SecurityMasterLink::Current();
+  return !(master && master->IsNyseSymbol(symbol));
+}
+
+int32_t CommandCustom::CalcDisplayDigits(CommandEnvironment& env) {
+  const int32_t digits = CommandTradingSimple::CalcDisplayDigits(env);
+  return digits == 3 ? VenueDigits(Venue(), 3) : digits;
+}
+
+double CommandCustom::CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
+  const double base = CommandTradingSimple::CalcRoundingIncrement(env, symbol);
+  const int32_t digits = VenueDigits(Venue(), 0);
+  const double venue = digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001;
+  return std::min(base, venue);
+}
+
+double CommandCustom::CalcStandardShaveAmount(CommandEnvironment&, const std::string&) {
+  if (!QVConfig::current) return 0;
+  const auto& amounts = QVConfig::current->Settings().ShaveAmounts.entries;
+  auto it = amounts.find(Venue());
+  return it == amounts.end() ? 0 : it->second.value / 1000.0;
+}
+
+int32_t CommandCustom::CalcTIF(CommandEnvironment& env, const std::string& symbol) {
+  if (day_.value) return 99999;
+  const std::string route = GetMMId(env, symbol);
+  const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
+  if (tif >= 0) return tif;
+  std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
+  return AutomaticTimeInForce(GetSide(env, symbol), route, ShownVisibility(visibility_.value),
+                              overrideTif_.value || OrderTypeCode() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
+}
+
+bool CommandCustom::SetBuy(char side) {
+  const bool buyChanged = CommandTradingSimple::SetBuy(side);
+  const bool letterChanged = side_.Set(side, true);
+  return buyChanged && letterChanged;
+}
+
+bool CommandCustom::SetPrimaryAndRoute(bool primary, std::string route) {
+  primary_.Set(primary, true);
+  return route_.Set(std::move(route), true);
+}
+
+bool CommandCustom::SetRoute(CommandEnvironment& env, const std::string& route) {
+  if (GetPegKind() != ' ') return false;
+  primary_.Set(false, true);
+  if (!route_.Set(route, true)) return false;
+  display_.Set(-1, true);
+  UpdateDefaults(env);
+  return true;
+}
+
+bool CommandCustom::UpdateDefaults(CommandEnvironment& env) {
+  bool changed = false;
+  if (auto quotes = env.GetQuotes(); quotes && *quotes != targets) targets = *quotes;
+  if (display_.value < 0) {
+    if (QVConfig::current) {
+      const auto& reserves = QVConfig::current->Trading().MapReserve.value;
+      const std::string venue = Venue();
+      auto it = reserves.find(venue == "ISLD" ? std::string("NSDQ") : venue);
+      if (it != reserves.end()) changed = display_.Set(static_cast<int32_t>(it->second.size), true) || changed;
+    }
+    if (display_.value < 0) changed = display_.Set(0, true) || changed;
+  }
+  QVConfigCommandSettings* cs = QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+  if (cs && cs->Isld_HideAllOrders.value && visibility_.value == 'y') changed = visibility_.Set('n', true) || changed;
+  const std::string code = OrderTypeCode();
+  if (code == "MOC" || code == "MOO") changed = CommandTrading::SetShave(0) || changed;
+  return changed;
 }
 
 void CommandCustom::AddOrderType(const std::string& code) {
-  std::string tag = "[" + code + "]";
-  if (orderTypes_.value.find(tag) == std::string::npos) SetOrderTypes(orderTypes_.value + tag);
+  std::string text = orderTypes_.value;
+  AppendBracketTag(text, code);
+  orderTypes_.Set(std::move(text), true);
 }

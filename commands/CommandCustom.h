@@ -1,36 +1,123 @@
 #pragma once
+// The order command traders configure themselves: side letter, route ("MM", a venue with an
+// optional "-" and order type code), exchange instructions as bracketed tags, visibility and
+// display size, time in force, add-only and no-route flags, DVP confirmation and a peg
+// offset. Price, shave, size and rounding come from the simple trading command.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "commands/CommandTrading.h"
+#include "commands/CommandTradingSimple.h"
 
-// A custom order command: confirmation "C", price base "PB", "MMPRIM", route "MM", "VISIB",
-// "TIF", sizes "OCS" and "CCS" and the bracketed order-type codes "OTYPE".
 class CommandCustom : public CommandTradingSimple {
  public:
-  CommandCustom() = default;
-  explicit CommandCustom(std::string name) { SetName(std::move(name)); }
+  explicit CommandCustom(std::string_view name = {}) : CommandTradingSimple(name) {}
+  CommandCustom(const CommandCustom& other) = default;
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
-  ExecutedPtr DoExecute(CommandEnvironment&) override;
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandCustom>(visitor); }
   std::string GetType() const override { return "Custom"; }
   void Init() override;
 
-  bool PrimaryMarket() const { return primary_.value; }
-  void SetPrimaryMarket(bool v) { primary_.Set(v, true); }
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  bool CalcShouldSend(CommandEnvironment& env, const std::string& symbol) override;
+  int32_t CalcDisplayDigits(CommandEnvironment& env) override;
+  double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) override;
+  double CalcStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) override;
+  int32_t CalcTIF(CommandEnvironment& env, const std::string& symbol) override;
+  bool PricesOppositeSide() const override { return GetPegKind() != ' ' && !pegLimit_; }
+  char GetPegKind() const override;
+  bool IsCustomCommand() const override { return true; }
+  bool SetBuy(char side) override;
+  bool SetRoute(CommandEnvironment& env, const std::string& route) override;
+  bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
+  bool UpdateDefaults(CommandEnvironment& env) override;
+
+  virtual std::string CalcMMId(CommandEnvironment&, const std::string&) { return Venue(); }
+  virtual std::string CalcDesc(CommandEnvironment&, const std::string&) { return OrderTypeCode(); }
+  virtual double CalcPOffset(CommandEnvironment&) { return pegOffset_.value; }
+
+  std::string GetMMId(CommandEnvironment& env, const std::string& symbol);
+  std::string GetDesc(CommandEnvironment& env, const std::string& symbol);
+  char GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol);
+  double GetPOffset(CommandEnvironment& env);
+
+  // The route text in effect, its venue (up to the first "-"), the order type code (after
+  // it, else the venue) and the type part (after it, possibly empty).
+  std::string RouteInEffect() const;
+  std::string Venue() const;
+  std::string OrderTypeCode() const;
+  std::string TypePart() const;
+
+  char Visibility() const { return visibility_.value; }
+  bool SetVisibility(char v) { return visibility_.Set(v, true); }
+  char AddOnly() const { return addOnly_.value; }
+  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
+  char NoRoute() const { return noRoute_.value; }
+  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
   const std::string& Route() const { return route_.value; }
-  void SetRoute(std::string v) { route_.Set(std::move(v), true); }
-  const std::string& Visibility() const { return visibility_.value; }
-  void SetVisibility(std::string v) { visibility_.Set(std::move(v), true); }
+  bool PrimaryMarket() const { return primary_.value; }
+  // The flag first, then the text; the answer reports the text.
+  bool SetPrimaryAndRoute(bool primary, std::string route);
+  bool OverrideTif() const { return overrideTif_.value; }
+  bool SetOverrideTif(bool v) { return overrideTif_.Set(v, true); }
+  char SideLetter() const { return side_.value; }
   const std::string& OrderTypes() const { return orderTypes_.value; }
-  void SetOrderTypes(std::string v) { orderTypes_.Set(std::move(v), true); }
-  // Appends "[code]" to "OTYPE" unless it already holds it.
+  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
+  int32_t DisplaySize() const { return display_.value; }
+  bool Day() const { return day_.value; }
+  bool SetDay(bool v) { return day_.Set(v, true); }
+  bool ScrollEcns() const { return scrollEcns_.value; }
+  char DvpConfirm() const { return dvpConfirm_.value; }
+  bool SetDvpConfirm(char v) { return dvpConfirm_.Set(v, true); }
+  const std::string& DvpComments() const { return dvpComments_.value; }
+  bool SetDvpComments(std::string v) { return dvpComments_.Set(std::move(v), true); }
+  double PegOffset() const { return pegOffset_.value; }
+  bool SetPegOffset(double v) { return pegOffset_.Set(v, true); }
+
+  // The names earlier callers use.
+  void SetRoute(std::string route) { route_.Set(std::move(route), true); }
+  void SetPrimaryMarket(bool v) { primary_.Set(v, true); }
   void AddOrderType(const std::string& code);
-  void SetSide(bool buy) { SetBid(buy); }
+  void SetSide(bool buy) { SetBuy(buy ? 'B' : 'S'); }
+
+  bool userToggledHidden = false;
+  bool userToggledAddOnly = false;
+  bool userToggledNoRoute = false;
+  bool bookScrolled = false;
+  std::vector<std::shared_ptr<Quote>> targets;
+  OEPopup* popup = nullptr;
+
+ protected:
+  std::string InstructionText() const override { return orderTypes_.value; }
 
  private:
-  ValueBool primary_{true};
+  ValueChar visibility_{'y'};
+  ValueChar addOnly_{0};
+  ValueChar noRoute_{0};
   ValueString route_{""};
-  ValueString visibility_{""};
+  ValueBool primary_{false};
+  ValueBool overrideTif_{false};
+  ValueChar side_{'B'};
   ValueString orderTypes_{""};
+  ValueLong display_{-1};
+  ValueBool day_{false};
+  ValueBool scrollEcns_{false};
+  ValueChar dvpConfirm_{' '};
+  ValueString dvpComments_{""};
+  ValueDouble pegOffset_{0.0};
+  bool pegLimit_ = false;
+  bool pegPrimary_ = false;
+  bool pegMidpoint_ = false;
+  bool pegAlternative_ = false;
 };
+
+// The automatic time in force of an order (a custom command's negative "TIF"): the
+// configuration's tables by venue, marketability and the quote's state.
+int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
+                             const Quote* quote);
+// Instruction tags: "[tag]" appended unless present; the first "[tag]" removed.
+void RemoveBracketTag(std::string& text, std::string_view tag);
+// The tags an order type code adds, with the "[*]" placeholder entry moved to the end.
+void AddOrderTypeTags(std::string& text, const std::string& code, const std::string& previousCode);

@@ -9,6 +9,7 @@
 // when it runs.
 CommandSmart::CommandSmart() {
   tif_.value = tif_.defaultValue = 28800;
+  confirmsItself_ = true;
   ReadConfiguredSets();
 }
 

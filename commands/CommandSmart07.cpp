@@ -2,7 +2,10 @@
 
 #include "commands/SupervisorMakers.h"
 
-CommandSmart07::CommandSmart07() { tif_.value = tif_.defaultValue = 28800; }
+CommandSmart07::CommandSmart07() {
+  tif_.value = tif_.defaultValue = 28800;
+  confirmsItself_ = true;
+}
 
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();

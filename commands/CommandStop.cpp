@@ -15,6 +15,7 @@ ExecutedPtr SupervisorMakers::Unavailable() {
 CommandStop::CommandStop() {
   tif_.value = tif_.defaultValue = 28800;
   confirm_.value = confirm_.defaultValue = true;
+  confirmsItself_ = true;
 }
 
 void CommandStop::Init() {

@@ -1,83 +1,151 @@
 #pragma once
-// Trading commands' parameters held as plain typed values: confirmation, side, price base,
-// shave, time in force, the two sizes and the standard-shave switch.
+// The base of every command that makes orders: side, price base and offset, secondary price
+// base and offset, commission, time in force and the opening and closing size rules; the
+// getters that look into the run's environment before computing (so callers may preset any
+// value and each is computed once per run and symbol), and the chain of components that
+// builds the pending orders, refuses disallowed sizes and prices, confirms and sends.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "commands/Command.h"
+#include "commands/CommandConfirmable.h"
 #include "config/ValueAtomic.h"
 
-// What a trading command hands to an order ticket.
-struct OrderEntryTarget {
-  int32_t side = 0;  // 1 bid, -1 offer, 0 none
-  double price = 0;
-  CommandSize size;
-  std::vector<std::string> texts = std::vector<std::string>(1);
-};
+class PendingOrder;
+struct OrderDesc;
 
-class CommandConfirmable : public Command {
+// The run ended before building orders because there was nothing to trade (silent).
+class NoTargetError : public ExecutedCommand {};
+class ConfirmationDenied : public ExecutedCommand {
  public:
-  std::string GetType() const override { return "Confirmable"; }
-  bool Confirm() const { return confirm_.value; }
-  bool SetConfirm(bool v) { return confirm_.Set(v, true); }
-  // Set when a closeout runs the command with closeout confirmation on.
-  bool IsCloseout() const { return closeout_; }
-  void SetCloseout(bool v) { closeout_ = v; }
-  // Set while a stop runs the command (it was confirmed when the stop was made).
-  bool IsRunningFromStop() const { return fromStop_; }
-  void SetRunningFromStop(bool v) { fromStop_ = v; }
-
- protected:
-  ValueBool confirm_{false};
-  bool closeout_ = false;
-  bool fromStop_ = false;
+  std::string GetErrorText() const override { return description + " Confirm Rejected"; }
+};
+class NoOrdersCreated : public ExecutedCommand {
+ public:
+  std::string GetErrorText() const override { return description + " Created No Orders"; }
+};
+class SizeExceededInOrder : public ExecutedCommand {
+ public:
+  explicit SizeExceededInOrder(std::string r) : reason(std::move(r)) {}
+  std::string GetErrorText() const override { return description + " Created No Orders" + reason; }
+  std::string reason;
+};
+class PriceExceededInOrder : public ExecutedCommand {
+ public:
+  explicit PriceExceededInOrder(std::string r) : reason(std::move(r)) {}
+  std::string GetErrorText() const override { return description + " Created No Orders" + reason; }
+  std::string reason;
+};
+class OrdersExecuted : public ExecutedCommand {
+ public:
+  std::vector<std::shared_ptr<PendingOrder>> sent;
 };
 
 class CommandTrading : public CommandConfirmable {
  public:
-  std::string GetType() const override { return "Confirmable"; }
-  void Init() override;
-  // The order letter; the blank means none.
-  virtual char OrderLetter() const { return ' '; }
+  using PendingList = std::vector<std::shared_ptr<PendingOrder>>;
+  using PendingListPtr = std::shared_ptr<PendingList>;
+  using DescList = std::vector<std::shared_ptr<OrderDesc>>;
+  using DescListPtr = std::shared_ptr<DescList>;
 
-  bool GetBid() const { return bid_.value; }
-  bool SetBid(bool v) { return bid_.Set(v, true); }
+  explicit CommandTrading(std::string_view name = {}) : CommandConfirmable(name) {}
+  void Init() override;
+
+  bool AdjustPrice(CommandEnvironment& env, double step) override;
+  bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
+  bool AdjustSize(CommandEnvironment& env, int32_t amount, bool absolute) override;
+  bool SetThrough(double value) override;
+
+  // A fixed price (base 19), or a market order (base 18) for 0.
+  virtual bool SetShave(double value);
+  virtual bool IsBuy() const { return buy_.value; }
+  // 'B', 'C' and 'F' buy; the custom command keeps the letter too.
+  virtual bool SetBuy(char side);
+  virtual bool NeedsOrderConfirmation(CommandEnvironment& env);
+  virtual DescListPtr CollectOrderDescriptions(CommandEnvironment& env);
+  virtual bool RequiresTarget() const { return true; }
+  virtual bool RequiresOrders() const { return false; }
+  virtual PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target);
+  virtual bool CalcShouldSend(CommandEnvironment&, const std::string&) { return true; }
+  virtual int32_t CalcDisplayDigits(CommandEnvironment& env);
+  virtual double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol);
+  virtual bool CalcSide(CommandEnvironment&, const std::string&) { return IsBuy(); }
+  virtual double CalcShave(CommandEnvironment&, const std::string&) { return 0; }
+  virtual double CalcShave2(CommandEnvironment&, const std::string&) { return 0; }
+  virtual double CalcPrice(CommandEnvironment& env, const std::string& symbol);
+  virtual double CalcSecondaryPrice(CommandEnvironment& env, const std::string& symbol);
+  virtual bool UsesPriceBase() const { return true; }
+  virtual bool PricesOppositeSide() const { return false; }
+
+  // The getters: the environment's value of the getter's type, else computed and stored.
+  bool GetSide(CommandEnvironment& env, const std::string& symbol);
+  double GetShave(CommandEnvironment& env, const std::string& symbol);
+  double GetShave2(CommandEnvironment& env, const std::string& symbol);
+  double GetPrice(CommandEnvironment& env, const std::string& symbol);
+  double GetSecondaryPrice(CommandEnvironment& env, const std::string& symbol);
+  bool GetShouldSend(CommandEnvironment& env, const std::string& symbol);
+  double GetRoundingIncrement(CommandEnvironment& env, const std::string& symbol);
+  double GetRoundingIncrement(CommandEnvironment& env);
+  int32_t GetDisplayDigits(CommandEnvironment& env);
+  std::string GetOriginalType(CommandEnvironment& env) const;
+  std::string GetOriginalSecondaryType(CommandEnvironment& env) const;
+  PendingListPtr GetPendingOrders(CommandEnvironment& env);
+  DescListPtr GetOrderDescriptions(CommandEnvironment& env);
+
   int32_t PriceBase() const { return priceBase_.value; }
   bool SetPriceBase(int32_t v) { return priceBase_.Set(v, true); }
-  double Shave() const { return shave_.value; }
-  bool SetShave(double v) { return shave_.Set(v, true); }
-  uint32_t TimeInForce() const { return tif_.value; }
-  bool SetTimeInForce(uint32_t v) { return tif_.Set(v, true); }
-  const CommandSize& Size1() const { return size1_.value; }
-  const CommandSize& Size2() const { return size2_.value; }
-  bool SetSize1(const CommandSize& v) { return size1_.Set(v, true); }
-  bool SetSize2(const CommandSize& v) { return size2_.Set(v, true); }
-  // The first text field: an order-type display text such as "Stop Limit".
-  const std::string& FirstText() const { return firstText_; }
-  void SetFirstText(std::string text) { firstText_ = std::move(text); }
+  int32_t SecondaryPriceBase() const { return priceBase2_.value; }
+  bool SetSecondaryPriceBase(int32_t v) { return priceBase2_.Set(v, true); }
+  double Through() const { return through_.value; }
+  double Through2() const { return through2_.value; }
+  bool SetThrough2(double v) { return through2_.Set(v, true); }
+  double Commission() const { return commission_.value; }
+  int32_t TimeInForce() const { return tif_.value; }
+  bool SetTimeInForce(int32_t v) { return tif_.Set(v, true); }
+  const CommandSize& OpeningSize() const { return openingSize_.value; }
+  const CommandSize& ClosingSize() const { return closingSize_.value; }
+  bool SetOpeningSize(const CommandSize& v) { return openingSize_.Set(v, true); }
+  bool SetClosingSize(const CommandSize& v) { return closingSize_.Set(v, true); }
+  bool PriceFixed() const { return priceFixed_; }
+  const std::string& OriginalType() const { return originalType_; }
+  void SetOriginalType(std::string v) { originalType_ = std::move(v); }
+  const std::string& OriginalSecondaryType() const { return originalSecondaryType_; }
+  void SetOriginalSecondaryType(std::string v) { originalSecondaryType_ = std::move(v); }
+
+  // The names earlier callers use.
+  bool GetBid() const { return IsBuy(); }
+  bool SetBid(bool buy) { return SetBuy(buy ? 'B' : 'S'); }
+  const CommandSize& Size1() const { return OpeningSize(); }
+  const CommandSize& Size2() const { return ClosingSize(); }
+  bool SetSize1(const CommandSize& v) { return SetOpeningSize(v); }
+  bool SetSize2(const CommandSize& v) { return SetClosingSize(v); }
+  double Shave() const { return through_.value; }
+  const std::string& FirstText() const { return originalType_; }
+  void SetFirstText(std::string text) { originalType_ = std::move(text); }
 
  protected:
-  std::string firstText_;
-  ValueBool bid_{true};
-  ValueLong priceBase_{0};
-  ValueDouble shave_{0.0};
-  ValueUInt tif_{99999};
-  ValueCommandSize size1_{CommandSize{}};
-  ValueCommandSize size2_{CommandSize{}};
+  CommandTrading(const CommandTrading& other);
+  bool IsStopLimit(CommandEnvironment& env) override { return GetOriginalType(env) == "Stop Limit"; }
+  bool StepOffset(CommandEnvironment& env, double step, ValueDouble& offset, int32_t base);
+
+  std::string originalType_ = "Unset";
+  std::string originalSecondaryType_ = "Unset";
+  ValueBool buy_{false};
+  ValueLong priceBase_{8};
+  ValueDouble through_{0.0};
+  ValueLong priceBase2_{8};
+  ValueDouble through2_{0.0};
+  ValueDouble commission_{0.0};
+  ValueLong tif_{28800};
+  ValueCommandSize openingSize_{CommandSize(1, 1.0)};
+  ValueCommandSize closingSize_{CommandSize(1, 1.0)};
+  bool priceFixed_ = false;
 };
 
-class CommandTradingSimple : public CommandTrading {
- public:
-  std::string GetType() const override { return "TradingSimple"; }
-  void Init() override;
-  bool StandardShave() const { return standardShave_.value; }
-  bool SetStandardShave(bool v) { return standardShave_.Set(v, true); }
-  // Hands side, price base and size to an order ticket.
-  virtual void FillOrderEntry(OrderEntryTarget& target, CommandEnvironment& env) const;
-  // The command's size in shares for a symbol: a fixed quantity, or tiers of 100 shares;
-  // the sizes that need buying power or prices come with the order commands (0 here).
-  virtual int32_t GetSize(const std::string& symbol, CommandEnvironment& env) const;
+// The current quote window's tier size setter (installed by the quote windows; empty until then).
+std::function<void(int32_t size)>& CurrentQuoteWindowSetTierSize();
 
- protected:
-  ValueBool standardShave_{false};
-};
+// The simple trading command, for the callers that include this header for it.
+#include "commands/CommandTradingSimple.h"

@@ -78,8 +78,8 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
     command->SetPriceBase(v.priceBase);
     command->SetPrimaryMarket(false);
     command->SetRoute(routeText);
-    command->SetVisibility("y");
-    command->SetTimeInForce(static_cast<uint32_t>(-1));
+    command->SetVisibility('y');
+    command->SetTimeInForce(-1);
     command->SetSize1(CommandSize(1, 1));
     command->SetSize2(v.closeSize);
     command->SetSide(v.buy);

@@ -19,12 +19,18 @@ struct Rp {
 };
 
 // The size a trading command orders: a kind (0 C, 1 T, 2 S, 5 B, 6 A, 7 D) and an amount,
-// with providers that compute sizes at run time (never compared).
+// with providers that compute sizes at run time (never compared): kind 3 with amount 0 asks
+// the first (position, tier, weight), with amount 1 the second (buy, tier, position, weight);
+// kind 4 asks the third (tier, weight) for another size rule.
 struct CommandSize {
-  using Provider = std::function<double()>;
+  using PositionProvider = std::function<uint32_t(int32_t position, uint32_t tier, uint32_t weight)>;
+  using SideProvider = std::function<uint32_t(bool buy, uint32_t tier, int32_t position, uint32_t weight)>;
+  using RuleProvider = std::function<CommandSize(uint32_t tier, uint32_t weight)>;
   int32_t kind = 1;
   double amount = 1.0;
-  Provider providers[3];
+  PositionProvider positionProvider;
+  SideProvider sideProvider;
+  RuleProvider ruleProvider;
 
   CommandSize() = default;
   CommandSize(int32_t k, double a) : kind(k), amount(a) {}

@@ -263,6 +263,8 @@ class MsgAccountMessage final : public Message {
   }
   Account* account;
   const void* requester;
+  // Whatever the publisher attaches; empty when none.
+  std::shared_ptr<void> payload;
 };
 
 // The account's history is complete: no link's replay has to be waited for.

@@ -135,8 +135,12 @@ void ClosePositionWithCommand(const std::shared_ptr<Position>& position, const s
   if (!command) return;
   CommandEnvironment env;
   Account* account = AccountOf(*position);
-  env.SetQuoteAndAccount(CloseoutQuote(*position), account);
-  env.Store("SIZE", CommandSize{2, static_cast<double>(shares)});
+  std::shared_ptr<Quote> quote = CloseoutQuote(*position);
+  env.SetQuoteAndAccount(quote, account);
+  // The position's symbol is the target whatever its quote shows yet, at the closing size.
+  if (quote)
+    env.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
+  env.StoreForSymbol<int32_t>("SIZE", position->symbol, shares);
   if (command->Confirm()) command->SetConfirm(false);
   if (command->TimeInForce() != 99999) command->SetTimeInForce(99999);
   if (QVConfig::current && QVConfig::current->Trading().CloseoutConfirm.value) command->SetCloseout(true);

@@ -72,6 +72,10 @@ OrderConfirmer& OrderConfirmer::Instance() {
   return confirmer;
 }
 
+bool OrderConfirmer::ShowOrderConfirmDialog(const ConfirmationList& details, Account* account) {
+  return showOrderConfirm ? showOrderConfirm(details, account) : false;
+}
+
 bool OrderConfirmer::AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
   if (!ReadTrading([](const QVConfigTrading& t) { return t.CloseoutConfirm.value; }, true)) return true;
   return ask ? ask(positions, fraction) : false;
@@ -110,9 +114,10 @@ void PendingOrder::LogSending() {
   for (const auto& details : GetConfirmation()) {
     if (!details) continue;
     std::string line = details->title;
-    for (const OrderConfirmerDetail& row : details->rows) {
-      line += " " + row.label + ":" + row.value;
-      if (row.warning) line += "!";
+    for (const auto& row : details->rows) {
+      if (!row) continue;
+      line += " " + row->label + ":" + row->value;
+      if (row->kind != 0) line += "!";
     }
     if (!line.empty()) Account::AppLogLine("Order Sending (Confirmed values)", line);
   }

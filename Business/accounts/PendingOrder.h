@@ -14,6 +14,7 @@
 
 #include "Business/accounts/OrderRequest.h"
 #include "Business/orders/BPAmount.h"
+#include "commands/ConfirmationDetails.h"
 
 class Account;
 class Order;
@@ -23,31 +24,6 @@ class Quote;
 struct OrderDesc;
 struct SymData;
 
-// One row of a confirmation: label, value, warning flag and an extra text.
-struct OrderConfirmerDetail {
-  std::string label;
-  std::string value;
-  bool warning = false;
-  std::string extra;
-
-  static OrderConfirmerDetail Make(std::string label, std::string value, bool warning = false) {
-    return {std::move(label), std::move(value), warning, {}};
-  }
-  static OrderConfirmerDetail MakeSymbol(std::string symbol) { return Make("Symbol", std::move(symbol)); }
-};
-
-// A titled list of confirmation rows.
-struct OrderConfirmerDetails {
-  std::string title;
-  std::vector<OrderConfirmerDetail> rows;
-
-  static std::shared_ptr<OrderConfirmerDetails> Make(std::string title) {
-    auto d = std::make_shared<OrderConfirmerDetails>();
-    d->title = std::move(title);
-    return d;
-  }
-};
-using ConfirmationList = std::vector<std::shared_ptr<OrderConfirmerDetails>>;
 
 // The process-wide order confirmer: the closeout question. With "CloseoutConfirm" off it
 // answers yes at once; with it on it asks `ask` (the order dialogs, or a test), and answers
@@ -58,6 +34,11 @@ class OrderConfirmer {
   static OrderConfirmer& Instance();
   bool AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction);
   Ask ask;
+  // The order confirmation of a command's pending orders: `showOrderConfirm` (the order
+  // dialogs, or a test) answers; no while nobody is there to ask.
+  using ShowConfirm = std::function<bool(const ConfirmationList& details, Account* account)>;
+  bool ShowOrderConfirmDialog(const ConfirmationList& details, Account* account);
+  ShowConfirm showOrderConfirm;
 };
 
 // "[code]" searched in a tag text: its position, or npos.

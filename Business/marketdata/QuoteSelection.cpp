@@ -32,6 +32,15 @@ void SetGroupNotifier(GroupNotifier notifier) {
   Notifier() = std::move(notifier);
 }
 
+void NotifyGroupMembers(const std::shared_ptr<Group>& group, const Message* message) {
+  GroupNotifier notify;
+  {
+    std::lock_guard<std::mutex> g(NotifierLock());
+    notify = Notifier();
+  }
+  if (notify && group && message) notify(group, message);
+}
+
 NBPtr::buffer_ptr MakeMsgSelectionChanged() {
   return NBPtr::buffer_ptr::Adopt(BuildMessage<GroupMessages::SelectionChanged>());
 }

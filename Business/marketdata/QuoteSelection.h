@@ -39,6 +39,8 @@ NBPtr::buffer_ptr MakeMsgSelectionChanged();
 // Group::NotifyMembers); with none installed nothing is sent.
 using GroupNotifier = std::function<void(const std::shared_ptr<Group>&, const Message*)>;
 void SetGroupNotifier(GroupNotifier notifier);
+// Sends the message to the group's members through the installed notifier (nothing without one).
+void NotifyGroupMembers(const std::shared_ptr<Group>& group, const Message* message);
 
 struct QuoteSelectionKey {
   double price = 0;

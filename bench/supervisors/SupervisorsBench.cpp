@@ -142,6 +142,8 @@ void BM_SortTheSameEntries(benchmark::State& state) {
 
 class Idle : public CommandTradingSimple {
  public:
+  bool RequiresTarget() const override { return false; }
+  bool RequiresOrders() const override { return false; }
   std::shared_ptr<Command> Clone() const override { return std::make_shared<Idle>(*this); }
   ExecutedPtr DoExecute(CommandEnvironment&) override { return nullptr; }
 };

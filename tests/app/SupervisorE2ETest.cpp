@@ -133,7 +133,7 @@ TEST_F(SupervisorE2ETest, ASmartOrderFromTheCommandPathFillsAgainstTheSimulators
 
   auto smart = std::make_shared<CommandSmart>();
   smart->Init();
-  smart->ApplyParameterText("Smart:C:0,THROUGH:0.05,TARG:2,OCS:2|500");
+  smart->ApplyParameterText("Smart:BID:1,C:0,THROUGH:0.05,TARG:2,OCS:2|500");
   smart->SetEcns({"MMAA", "MMBB"});
   smart->SetSize1(CommandSize(2, 500));
   CommandEnvironment env;

@@ -14,10 +14,18 @@ class TestOrder : public CommandTradingSimple {
  public:
   TestOrder(std::string name, bool bid, std::vector<std::string>* log) : log_(log) {
     SetName(std::move(name));
-    bid_.value = bid;
+    buy_.value = bid;
     confirm_.value = true;
   }
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  // Makes no pending orders of its own: it records its run instead.
+  bool RequiresOrders() const override { return false; }
+  // A confirmed member goes to confirmation instead of running: it records that it asked.
+  bool WantsConfirmation(CommandEnvironment& env) override {
+    log_->push_back(Name() + " asks tif=" + std::to_string(TimeInForce()) + " on " +
+                    (env.GetQuote() ? env.GetQuote()->symbol : std::string()));
+    return false;
+  }
   ExecutedPtr DoExecute(CommandEnvironment& env) override {
     log_->push_back(Name() + (Confirm() ? " asks" : " runs") + " tif=" + std::to_string(TimeInForce()) +
                     " on " + (env.GetQuote() ? env.GetQuote()->symbol : std::string()));
@@ -44,7 +52,9 @@ struct Aggregate : ::testing::Test {
     section.RegisterCommand("Sell", sell);
     agg->Init();
     agg->SetName("A");
-    env.SetQuoteAndAccount(Quote::Get("AAPL", true), nullptr);
+    auto quote = Quote::Get("AAPL", true);
+    quote->l1Valid = true;  // a quote with data: a target for the trading commands
+    env.SetQuoteAndAccount(quote, nullptr);
   }
 };
 
@@ -56,7 +66,7 @@ TEST_F(Aggregate, RunsTheKnownCommandsWithoutConfirmationAndCollectsTheirResults
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->results.size(), 1u);
   EXPECT_EQ(all->GetMessages(), (std::vector<std::string>{"Buy"}));
-  EXPECT_EQ(log, (std::vector<std::string>{"Buy runs tif=99999 on AAPL"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Buy runs tif=28800 on AAPL"}));  // the day default
 
   agg->Commands() = {"Nothing"};
   CommandEnvironment fresh;
@@ -77,6 +87,7 @@ TEST_F(Aggregate, ImposedTimeInForceAndKeptConfirmation) {
 TEST_F(Aggregate, BidOfferSideIsComputedOncePerEnvironment) {
   agg->Commands() = {"Buy", "Sell"};
   EXPECT_STREQ(CommandAggregate::BidOfferText(agg->GetBidOffer(env)), "---");
+  agg->SetBid(true);
   agg->SetOverrides(true, false, false, false, true);  // now the aggregate's own side would count
   EXPECT_EQ(agg->GetBidOffer(env), 0) << "cached for this environment";
   CommandEnvironment other;
@@ -106,7 +117,8 @@ TEST_F(Aggregate, CloneAsCommandResolvesASingleCommand) {
   // The copy has its own parameters, in key order.
   std::vector<std::string> keys;
   for (auto& [k, v] : two->Parameters()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"BID", "COMMS", "OB", "OC", "OP", "OS", "OT", "PB", "STSHV", "TIF"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"BID", "C", "CCS", "COMMISSION", "COMMS", "OB", "OC", "OCS", "OP", "OS",
+                                            "OT", "PB", "PB2", "REPEAT", "STSHV", "THROUGH", "THROUGH2", "TIF"}));
   EXPECT_NE(two->Parameter("COMMS"), agg->Parameter("COMMS"));
 }
 

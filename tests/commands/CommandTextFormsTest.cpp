@@ -131,7 +131,7 @@ TEST(CommandValueKinds, ListSetAndSizeTexts) {
   EXPECT_EQ(unknown.value, CommandSize(1, 5));
   // Providers take no part in comparison.
   CommandSize withProvider;
-  withProvider.providers[0] = [] { return 3.0; };
+  withProvider.positionProvider = [](int32_t, uint32_t, uint32_t) { return 3u; };
   unknown.Set(withProvider);
   EXPECT_FALSE(unknown.IsNonDefault());
 }

@@ -314,7 +314,7 @@ TEST_F(Trader, RouteCommands) {
     c->AddOrderType("X");
     return c;
   });
-  EXPECT_EQ(dynamic_cast<CommandCustom&>(*section->Registrations().at("StopBidFull")->command).TimeInForce(), 28800u);
+  EXPECT_EQ(dynamic_cast<CommandCustom&>(*section->Registrations().at("StopBidFull")->command).TimeInForce(), 28800);
   section->AddRouteCommand("ARCA", 1800, 0);
   EXPECT_EQ(section->Registrations().at("ARCABuyFull")->description, "ArcaBuyTier");
 }

@@ -83,7 +83,7 @@ TEST(ValueText, ListsSetsAndCommandSizes) {
 
   ValueCommandSize v(CommandSize(1, 100));
   CommandSize withProvider(1, 100);
-  withProvider.providers[0] = [] { return 5.0; };
+  withProvider.positionProvider = [](int32_t, uint32_t, uint32_t) { return 5u; };
   EXPECT_FALSE(v.Set(withProvider));  // providers are never compared
   EXPECT_FALSE(v.IsNonDefault());
 }

@@ -34,9 +34,14 @@ class RecordingCustom : public CommandCustom {
  public:
   using CommandCustom::CommandCustom;
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  // Records its run instead of making pending orders.
+  PendingList CreatePendingOrders(CommandEnvironment&, const std::shared_ptr<Quote>&) override { return {}; }
+  bool RequiresOrders() const override { return false; }
   ExecutedPtr DoExecute(CommandEnvironment& env) override {
-    auto* size = env.Find<CommandSize>("SIZE");
-    g_ran->push_back({Name(), size ? *size : CommandSize{}, TimeInForce(), Confirm(), IsCloseout(),
+    const std::string symbol = env.GetQuote() ? env.GetQuote()->symbol : "";
+    auto* shares = env.FindForSymbol<int32_t>("SIZE", symbol);
+    g_ran->push_back({Name(), shares ? CommandSize{2, static_cast<double>(*shares)} : CommandSize{},
+                      static_cast<uint32_t>(TimeInForce()), Confirm(), IsCloseout(),
                       env.GetQuote() ? env.GetQuote()->symbol : "", env.GetAccount() ? env.GetAccount()->name : ""});
     return std::make_shared<Result>();
   }
@@ -176,7 +181,7 @@ TEST_F(CloseoutTest, CloseoutCommandsRunWithTheSharesAndDayOrder) {
   // The catalogue's own commands keep their settings: the closeout ran a copy.
   auto stored = std::dynamic_pointer_cast<CommandCustom>(QVConfigCommands::current->FindCommand("ARCABidCloseout"));
   EXPECT_TRUE(stored->Confirm());
-  EXPECT_EQ(stored->TimeInForce(), 28800u);
+  EXPECT_EQ(stored->TimeInForce(), 28800);
   // Errors go to the messages window, messages to the log under the command's name.
   EXPECT_EQ(posted, std::vector<std::string>(3, "refused here|16777231"));
   EXPECT_EQ(CountLines("NYSEMktOnCloseSellCloseout|sent"), 1) << Lines();

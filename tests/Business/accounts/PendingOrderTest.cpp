@@ -97,7 +97,7 @@ class PendingTest : public AccountFixture {
   static std::string Row(PendingOrder& p, const std::string& label) {
     for (const auto& d : p.GetConfirmation())
       for (const auto& r : d->rows)
-        if (r.label == label) return r.value + (r.warning ? "!" : "");
+        if (r->label == label) return r->value + (r->kind != 0 ? "!" : "");
     return "<none>";
   }
 
@@ -179,7 +179,7 @@ TEST_F(PendingTest, StopLimitConfirmationRowsInOrder) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->title, "Confirm Order");
   std::vector<std::string> rows;
-  for (const auto& r : list[0]->rows) rows.push_back(r.label + "=" + r.value + (r.warning ? "!" : ""));
+  for (const auto& r : list[0]->rows) rows.push_back(r->label + "=" + r->value + (r->kind != 0 ? "!" : ""));
   BPAmount need = pending->GetBPRequirement();
   const std::vector<std::string> expected = {
       "NCF=labels",

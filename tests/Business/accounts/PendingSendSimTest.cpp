@@ -8,6 +8,8 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CommandCustom.h"
+#include "commands/QVConfigCommands.h"
 #include "OrderRoadSupport.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
@@ -173,6 +175,26 @@ TEST_F(PendingSendSimTest, MarketAndForcedCloseoutsReachTheirRoutes) {
   EXPECT_EQ(routes, (std::vector<std::string>{"NYSE", "NSDQ"}));
   EXPECT_EQ(CountLines("Closeout Position:|IBM 50%"), 1) << Lines();
   EXPECT_EQ(CountLines("Force Closeout Position:|MSFT -150 shares."), 1) << Lines();
+}
+
+TEST_F(PendingSendSimTest, CloseoutByNamedCommandSendsItsOrder) {
+  QVConfig config("TRADER", true);
+  QVConfigCommands section(&config);
+  config.Trading().CloseoutConfirm.Set(false, false);
+  auto command = MakeCommand<CommandCustom>("ARCASellMarketCloseout");
+  command->ApplyParameterText("Custom:MM:ARCA,PB:18,C:1,TIF:90");
+  section.RegisterCommand("ARCASellMarketCloseout", command);
+  Account& a = Ready();
+  auto ibm = Hold(a, QuoteOf("IBM", "N"), 300);
+  ClosePositionWithCommand(ibm, "ARCASellMarketCloseout", 120);
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  std::vector<SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "IBM");
+  EXPECT_EQ(orders[0].side, 'S');
+  EXPECT_EQ(orders[0].shares, 120);
+  EXPECT_TRUE(orders[0].isMarket);
+  EXPECT_EQ(orders[0].timeInForce, 99999);  // a closeout is a day order, unconfirmed
 }
 
 TEST_F(PendingSendSimTest, ConfirmedCancelReachesTheExecutor) {

@@ -55,7 +55,7 @@ class PendingSupervisorTest : public AccountFixture {
   static std::string Row(PendingOrder& p, const std::string& label) {
     for (const auto& d : p.GetConfirmation())
       for (const auto& r : d->rows)
-        if (r.label == label) return r.value + (r.warning ? "!" : "");
+        if (r->label == label) return r->value + (r->kind != 0 ? "!" : "");
     return "<none>";
   }
 };
@@ -63,7 +63,7 @@ class PendingSupervisorTest : public AccountFixture {
 TEST_F(PendingSupervisorTest, ConfirmationRows) {
   auto pending = MakePendingSupervisor(Supervisor(28800));
   std::vector<std::string> rows;
-  for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r.label + "=" + r.value);
+  for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r->label + "=" + r->value);
   const std::vector<std::string> expected = {
       "NCF=labels",      "Side=Buy",          "Market=" + GetMarketAlias("STOP"),
       "Quantity=200",    "Symbol=IBM",        "Company Name=IBM Corp",
@@ -111,7 +111,7 @@ TEST_F(PendingSupervisorTest, SendLaunchesAndCancelCancels) {
 
   auto cancel = MakePendingSupervisorCancel(s);
   std::vector<std::string> rows;
-  for (const auto& r : cancel->GetConfirmation().at(0)->rows) rows.push_back(r.label + "=" + r.value);
+  for (const auto& r : cancel->GetConfirmation().at(0)->rows) rows.push_back(r->label + "=" + r->value);
   EXPECT_EQ(cancel->GetConfirmation().at(0)->title, "Confirm Cancel");
   EXPECT_EQ(rows, (std::vector<std::string>{"Order ID=7", "Side=Buy", "Quantity=200", "Symbol=IBM"}));
   cancel->Send();
@@ -130,7 +130,7 @@ TEST_F(PendingSupervisorTest, OrderCancelSendsOnlyWhileSharesAreActive) {
   order->isAcknowledged = true;
   auto pending = MakePendingCancel(order, loe);
   std::vector<std::string> rows;
-  for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r.label + "=" + r.value);
+  for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r->label + "=" + r->value);
   EXPECT_EQ(rows, (std::vector<std::string>{"Order ID=41", "Side=Sell Short", "Quantity=300", "Symbol=IBM"}));
   EXPECT_EQ(pending->GetOrder(), order);
 

@@ -8,6 +8,9 @@ namespace {
 // A trading command that counts its runs and what it saw when it ran.
 class CountingCommand : public CommandTradingSimple {
  public:
+  // Records its run instead of making pending orders.
+  bool RequiresTarget() const override { return false; }
+  bool RequiresOrders() const override { return false; }
   std::shared_ptr<Command> Clone() const override {
     auto c = std::make_shared<CountingCommand>(*this);
     c->Init();

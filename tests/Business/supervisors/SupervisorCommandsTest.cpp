@@ -23,6 +23,9 @@ namespace {
 
 class Buy : public CommandTradingSimple {
  public:
+  // Counts its runs instead of making pending orders.
+  bool RequiresTarget() const override { return false; }
+  bool RequiresOrders() const override { return false; }
   std::shared_ptr<Command> Clone() const override {
     auto c = std::make_shared<Buy>(*this);
     c->Init();
@@ -44,6 +47,7 @@ class SupervisorCommandsTest : public SupervisorFixture {
     config = std::make_unique<QVConfig>("trader", true);
     config->SetServiceLink(&link);
     buy = MakeCommand<Buy>();
+    buy->SetBid(true);
     buy->SetSize1(CommandSize(2, 200));
     QVConfigCommands::current->RegisterCommand("BuyIt", buy);
     quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
@@ -73,8 +77,9 @@ class SupervisorCommandsTest : public SupervisorFixture {
 
 TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubCommand) {
   auto stop = MakeCommand<CommandStop>();
+  stop->SetBid(true);
   EXPECT_TRUE(stop->Confirm());
-  EXPECT_EQ(stop->TimeInForce(), 28800u);
+  EXPECT_EQ(stop->TimeInForce(), 28800);
   stop->SetSubCommand("BuyIt");
   stop->SetThrough(10.00);
   auto result = stop->Run(env);
@@ -122,7 +127,7 @@ TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmableCommandsMakeNothing) {
 
 TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   auto smart = MakeCommand<CommandSmart>();
-  smart->ApplyParameterText(":C:0,THROUGH:0.05,TARG:2,AL:0.10,ECNs:ARCA,OCS:2|300");
+  smart->ApplyParameterText(":BID:1,C:0,THROUGH:0.05,TARG:2,AL:0.10,ECNs:ARCA,OCS:2|300");
   smart->SetSize1(CommandSize(2, 300));
   smart->Run(env);
   auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
@@ -133,6 +138,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   SupervisorRegistry::Instance().Shutdown();
 
   auto super = MakeCommand<CommandSmart07>();
+  super->SetBid(true);
   super->SetConfirm(false);
   super->SetMarketableLimit(0.20);
   super->SetSize1(CommandSize(2, 500));

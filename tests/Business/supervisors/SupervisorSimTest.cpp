@@ -29,6 +29,9 @@ using nbtest::PumpUntil;
 // The order command a stop runs: one limit order through the environment's account.
 class LimitBuy : public CommandTradingSimple {
  public:
+  // Sends its own request instead of making pending orders.
+  bool RequiresTarget() const override { return false; }
+  bool RequiresOrders() const override { return false; }
   std::shared_ptr<Command> Clone() const override {
     auto c = std::make_shared<LimitBuy>(*this);
     c->Init();
@@ -190,6 +193,7 @@ TEST_F(SupervisorSimTest, StopRunsItsCommandWhoseOrderFills) {
   Account& a = Ready();
   sim_.AddLiquidity("IBM", 'S', 10.05, 500);
   auto command = MakeCommand<LimitBuy>();
+  command->SetBid(true);
   command->price = 10.05;
   command->SetSize1(CommandSize(2, 300));
   quote->last = 9.80;

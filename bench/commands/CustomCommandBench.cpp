@@ -1,0 +1,121 @@
+// A custom command pressed for a window group, from the command manager to the send of its
+// pending order (a recording sink in place of the account's link): nanoseconds and heap
+// allocations per run, beside the order layer alone making and sending the same order.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandManager.h"
+#include "config/QVConfig.h"
+#include "runtime/AppRuntime.h"
+#include "ui/frame/Group.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Holds the built order; its send only counts.
+class RecordingPending : public PendingOrder {
+ public:
+  explicit RecordingPending(std::shared_ptr<PendingOrder> order) : order_(std::move(order)) {}
+  void Send() override { ++sent; }
+  void SendWithSecondaryPrice(double) override { ++sent; }
+  const ConfirmationList& GetConfirmation() override { return order_->GetConfirmation(); }
+  std::shared_ptr<OrderDesc> MakeOrderDesc() override { return order_->MakeOrderDesc(); }
+  static inline uint64_t sent = 0;
+
+ private:
+  std::shared_ptr<PendingOrder> order_;
+};
+
+class RecordingCustom : public CommandCustom {
+ public:
+  using CommandCustom::CommandCustom;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override {
+    PendingList list = CommandCustom::CreatePendingOrders(env, target);
+    for (auto& order : list) order = std::make_shared<RecordingPending>(std::move(order));
+    return list;
+  }
+  bool IsTraced() const override { return false; }
+};
+
+struct Desk {
+  std::unique_ptr<QVConfig> config;
+  std::shared_ptr<Quote> quote;
+  std::shared_ptr<Group> group = std::make_shared<Group>(4);
+  Desk() {
+    static bool attached = [] {
+      AppRuntime::AttachMainThread();
+      return true;
+    }();
+    (void)attached;
+    config = std::make_unique<QVConfig>("bench", true);
+    quote = std::make_shared<Quote>("IBM");
+    quote->bid = quote->visibleBid = 9.99;
+    quote->ask = quote->visibleAsk = 10.01;
+    quote->low = 9.5;
+    quote->l1Valid = true;
+    auto data = std::make_shared<SymData>();
+    data->symbol = "IBM";
+    data->valid = true;
+    quote->symData = data;
+    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+    hooks.focusGroup = [this] { return group; };
+    hooks.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
+    CommandOutput::Instance().log = [](const std::string&, const std::string&) {};
+    CommandOutput::Instance().post = [](const std::string&, int, uint32_t) {};
+  }
+  ~Desk() {
+    CommandGroupHooks::Instance() = {};
+    CommandOutput::Instance().log = nullptr;
+    CommandOutput::Instance().post = nullptr;
+  }
+};
+
+void BM_CustomCommandExecuteForWindow(benchmark::State& state) {
+  Desk desk;
+  auto command = MakeCommand<RecordingCustom>("BUY ARCA");
+  command->ApplyParameterText("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+  const uint64_t before = g_allocations.load();
+  const uint64_t sentBefore = RecordingPending::sent;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(CommandManager::Instance().ExecuteForWindow("Key", command, desk.group, nullptr, false));
+  state.counters["allocs/run"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                    benchmark::Counter::kAvgIterations);
+  if (RecordingPending::sent - sentBefore != static_cast<uint64_t>(state.iterations()))
+    state.SkipWithError("not every run sent its order");
+}
+BENCHMARK(BM_CustomCommandExecuteForWindow);
+
+void BM_PendingOrderAlone(benchmark::State& state) {
+  Desk desk;
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) {
+    auto order = std::make_shared<RecordingPending>(OrderFactory::MakePendingOrder(
+        desk.quote, nullptr, "ARCA", 10.02, 200, 'B', 90, 'Y', 0, "", 0, ' ', "", 0, "Unset", "Unset"));
+    order->Send();
+    benchmark::DoNotOptimize(order);
+  }
+  state.counters["allocs/run"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                    benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PendingOrderAlone);
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "commands/CommandConfirmable.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Business/marketdata/QuoteSelection.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+
+namespace {
+
+// Runs UpdateDefaults before every run; always passes.
+class UpdateDefaultsComponent : public CommandComponent {
+ public:
+  explicit UpdateDefaultsComponent(CommandConfirmable* c) : command_(c) {}
+  ExecutedPtr Run(CommandEnvironment& env) override {
+    command_->UpdateDefaults(env);
+    return nullptr;
+  }
+
+ private:
+  CommandConfirmable* command_;
+};
+
+void PostToGroup(const std::shared_ptr<Group>& group, CommandEnvironment& env,
+                 const std::shared_ptr<CommandConfirmable>& command) {
+  NBPtr::buffer_ptr message = GroupMessages::ConfirmCommandEntered::New(
+      nullptr, std::make_shared<CommandEnvironment>(env), command, 1);
+  if (message) NotifyGroupMembers(group, Message::FromItem(message.get()));
+}
+
+// Hands a confirmed command to the order entry window or the order popup; the run stops.
+class ConfirmCheckComponent : public CommandComponent {
+ public:
+  explicit ConfirmCheckComponent(CommandConfirmable* c) : command_(c) {}
+  ExecutedPtr Run(CommandEnvironment& env) override {
+    if (!command_->Confirm()) return nullptr;
+    std::shared_ptr<Group> group = env.GetGroup();
+    auto self = std::static_pointer_cast<CommandConfirmable>(command_->shared_from_this());
+    if (group) PostToGroup(group, env, self);
+    auto result = std::make_shared<ExecutedConfirmation>();
+    std::shared_ptr<CommandConfirmable> clone = command_->CloneAsConfirmable();
+    if (!clone || !clone->WantsConfirmation(env)) {
+      if (const std::string* text = env.Find<std::string>("Message")) result->text = *text;
+      return result;
+    }
+    QVConfig* config = QVConfig::current;
+    const bool oewRight = config && config->Rights().UserRightsOrderEntryWindow.value;
+    const bool keyboard = config && config->Rights().UserRightsKeyboardMapping.value;
+    const bool dialog = config && config->Rights().OrderEntryDialog.value;
+    if (!oewRight || (keyboard && dialog)) {
+      result->popupShown = true;
+      OEPopup* popup = OEPopup::GetInstance();
+      bool ordered = false;
+      if (popup && popup->Prepare(clone, env, true, ordered))
+        result->orderAttempted = ordered;
+      else
+        result->text = "Order Entry Dialog not yet implemented for: " + command_->Name();
+    } else {
+      auto& open = QVOrderEntryWnd2::ApplyCommandToVisible();
+      if (group && open && open(group)) {
+        PostToGroup(group, env, self);
+        result->orderEntryWindowOpened = true;
+      }
+      CommandOutput::Post("Order Entry window populated", 1, 0x1000000);
+    }
+    if (command_->IsTraced())
+      CommandOutput::Log(command_->GetTraceName(),
+                         std::string("Order Entry Popup:") + (result->popupShown ? "Shown" : "Not Shown") +
+                             " OEW2:" + (result->orderEntryWindowOpened ? "Opened" : "Populated") +
+                             " RESULT:" + (result->orderAttempted ? "Order Attempted (above)" : "Cancelled"));
+    return result;
+  }
+
+ private:
+  CommandConfirmable* command_;
+};
+
+// The modifier mask of the per-modifier settings; all three held read as Shift.
+int ModifierMask(uint32_t mods) {
+  const int m = static_cast<int>(mods & 7u);
+  return m == 7 ? 1 : m;
+}
+
+}  // namespace
+
+OEPopup* OEPopup::GetInstance() {
+  static OEPopup* instance = nullptr;
+  if (!instance && Maker()) instance = Maker()();
+  return instance;
+}
+
+std::function<OEPopup*()>& OEPopup::Maker() {
+  static std::function<OEPopup*()> maker;
+  return maker;
+}
+
+std::function<bool(const std::shared_ptr<Group>&)>& QVOrderEntryWnd2::ApplyCommandToVisible() {
+  static std::function<bool(const std::shared_ptr<Group>&)> hook;
+  return hook;
+}
+
+CommandConfirmable::CommandConfirmable(const CommandConfirmable& other)
+    : Command(other),
+      repeatHook(other.repeatHook),
+      confirmHook(other.confirmHook),
+      repeatKeyHook(other.repeatKeyHook),
+      popupKeyHook(other.popupKeyHook),
+      confirm_(other.confirm_),
+      repeat_(other.repeat_),
+      skipPendingConfirm_(other.skipPendingConfirm_),
+      closeout_(other.closeout_),
+      confirmsItself_(other.confirmsItself_) {}
+
+void CommandConfirmable::Init() {
+  Command::Init();
+  RegisterParameter("C", &confirm_);
+  RegisterParameter("REPEAT", &repeat_);
+  AddPreComponent(std::make_shared<UpdateDefaultsComponent>(this));
+  if (!confirmsItself_) AddCheckComponent(std::make_shared<ConfirmCheckComponent>(this));
+}
+
+bool CommandConfirmable::PreparePopup(OEPopup*, CommandEnvironment& env, bool fresh) {
+  if (fresh) UpdateDefaults(env);
+  return true;
+}
+
+bool CommandConfirmable::WantsConfirmation(CommandEnvironment& env) {
+  return confirmHook ? confirmHook(*this, env) : true;
+}
+
+bool CommandConfirmable::WantsRepeat(CommandEnvironment& env) { return repeatHook ? repeatHook(*this, env) : false; }
+
+std::optional<bool> CommandConfirmable::RepeatKeyAnswer(CommandEnvironment& env) {
+  return repeatKeyHook ? repeatKeyHook(*this, env) : std::nullopt;
+}
+
+std::optional<bool> CommandConfirmable::PopupKeyAnswer(CommandEnvironment& env, uint32_t key, uint32_t modifiers) {
+  return popupKeyHook ? popupKeyHook(*this, env, key, modifiers) : std::nullopt;
+}
+
+std::shared_ptr<CommandConfirmable> CommandConfirmable::CloneAsConfirmable() const {
+  return std::dynamic_pointer_cast<CommandConfirmable>(Clone());
+}
+
+bool CommandConfirmable::ApplyToOrderEntry(CommandEnvironment& env, int32_t horizontalMode, int32_t verticalMode,
+                                           bool& priceChanged, bool& sizeChanged, OEPopupTicket* ticket,
+                                           uint32_t key, uint32_t modifiers) {
+  QVConfig* config = QVConfig::current;
+  QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
+  const bool shift = modifiers & kModShift, alt = modifiers & kModAlt;
+  const bool classic =
+      cs && cs->IncrOrgKeyboard.value && !(config && config->Settings().OrderEntryPopupStyle.value == 2);
+  const auto bit0 = [&](const ConfigValueUInt QVConfigCommandSettings::*m) { return cs && ((cs->*m).value & 1u); };
+  const auto sizeIncr = [&](int mask) -> int32_t {
+    return cs ? static_cast<int32_t>(std::min<uint32_t>(cs->sizeIncr[mask].value, INT32_MAX)) : 0;
+  };
+  const auto changed = [&](bool answer) {
+    if (answer && ticket) ticket->Changed();
+    return answer;
+  };
+  const int32_t tier = static_cast<int32_t>(env.GetTier());
+  const auto tierOr100 = [&](int32_t step) { return step > 0 ? step : tier > 0 ? tier : 100; };
+  const double priceStep = config ? config->PriceIncrement(ModifierMask(modifiers)) : 0.01;
+
+  switch (key) {
+    case 33: return changed(StepRoute(env, false));
+    case 34: return changed(StepRoute(env, true));
+    case 38:
+    case 40: {
+      const bool up = key == 38;
+      if (alt && classic) {
+        const int32_t step = tierOr100(sizeIncr(1));
+        return changed(AdjustSize(env, up ? step : -step, false));
+      }
+      if (verticalMode == 2) return changed(AdjustSecondaryPrice(env, up ? priceStep : -priceStep));
+      if (verticalMode == 3) return changed(AdjustSecondaryPrice(env, up ? -priceStep : priceStep));
+      double step = 0;
+      if (bit0(&QVConfigCommandSettings::IncrPennyKey))
+        step = 0.01;
+      else if (bit0(&QVConfigCommandSettings::IncrNickelKey))
+        step = 0.05;
+      else if (bit0(&QVConfigCommandSettings::IncrCustomAmountKey))
+        step = cs->IncrCustomAmountUpDown.value;
+      if (step != 0) {
+        const bool answer = AdjustPrice(env, up ? step : -step);
+        if (answer) priceChanged = true;
+        return changed(answer);
+      }
+      if (GetPegKind() == ' ') {
+        if (bit0(&QVConfigCommandSettings::IncrMMKey)) return changed(StepBook(env, up));
+        if (bit0(&QVConfigCommandSettings::IncrECNKey)) return changed(StepRoute(env, !up));
+      }
+      if (bit0(&QVConfigCommandSettings::IncrTierSizeKey)) {
+        const bool answer = AdjustSize(env, up ? 100 : -100, false);
+        if (answer) sizeChanged = true;
+        return changed(answer);
+      }
+      return false;
+    }
+    case 37:
+    case 39: {
+      const bool up = key == 39;
+      if (alt && classic) {
+        const int32_t step = tierOr100(sizeIncr(0));
+        return changed(AdjustSize(env, up ? step : -step, false));
+      }
+      priceChanged = true;
+      if (ticket) ticket->Changed();
+      double step = 0;
+      if (horizontalMode == 1)
+        step = up ? priceStep : -priceStep;
+      else if (horizontalMode == 2)
+        step = up ? -priceStep : priceStep;
+      else
+        return false;
+      const std::string route = InstructionText();
+      if ((IsCustomCommand() || IsRouteCommand()) && route.find("[TRX]") != std::string::npos)
+        return changed(AdjustSecondaryPrice(env, step));
+      bool answer = AdjustPrice(env, step);
+      if (IsStopLimit(env)) answer = AdjustSecondaryPrice(env, step) || answer;
+      return changed(answer);
+    }
+    case 188:
+    case 190: {
+      const bool up = key == 190;
+      if (classic) {
+        if (!shift) return false;
+        return changed(AdjustSize(env, up ? 1 : -1, false));
+      }
+      sizeChanged = true;
+      int32_t step = sizeIncr(ModifierMask(modifiers));
+      if (step < 1) step = tier;
+      return changed(AdjustSize(env, up ? step : -step, false));
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The base of every command that may build an order: the "C" (confirm) and "REPEAT" flags,
+// the hooks a catalogue entry tunes the order popup with, the adjustments the popups and the
+// order entry window make from the keyboard, and the confirmation check that hands a command
+// to the order entry window of its group or to the order popup instead of running it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "commands/Command.h"
+#include "config/ValueAtomic.h"
+
+class CommandConfirmable;
+class OEPopup;
+class OEPopupTicket;
+
+namespace GroupMessages {
+constexpr uint32_t kConfirmCommandEntered = 18003;
+
+// A command handed to the group's order entry windows for review.
+class ConfirmCommandEntered final : public Message {
+ public:
+  NB_POOLED(ConfirmCommandEntered, 256)
+  ConfirmCommandEntered(std::shared_ptr<CommandEnvironment> e, std::shared_ptr<CommandConfirmable> c, int32_t f)
+      : Message(kConfirmCommandEntered), environment(std::move(e)), command(std::move(c)), flags(f) {}
+  std::shared_ptr<CommandEnvironment> environment;
+  std::shared_ptr<CommandConfirmable> command;
+  int32_t flags = 0;
+};
+}  // namespace GroupMessages
+
+// The order popup the confirmation check and the keyboard use; made by the order entry
+// windows (until then GetInstance answers nothing).
+class OEPopup {
+ public:
+  virtual ~OEPopup() = default;
+  // The process-wide popup, made when needed; null while no maker is installed.
+  static OEPopup* GetInstance();
+  static std::function<OEPopup*()>& Maker();
+  // Loads the command; false refuses it. ordered: whether an order was attempted.
+  virtual bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh,
+                       bool& ordered) = 0;
+  // The fill operations of PreparePopup.
+  virtual void SetSide(int32_t side) = 0;
+  virtual void SetTitle(int32_t index, const std::string& title) = 0;
+  virtual void SetSubtitle(int32_t index, const std::string& subtitle) = 0;
+  virtual void ShowSizeField(bool split) = 0;
+  virtual void SetSize(int32_t index, int32_t shares) = 0;
+  virtual void SetPrice(int32_t mode, const std::string& text) = 0;
+  virtual void SetTrackedPrice(double price) = 0;
+  virtual void AttachQuote() = 0;
+};
+
+// The popup's ticket, told when a key changed the command.
+class OEPopupTicket {
+ public:
+  virtual ~OEPopupTicket() = default;
+  virtual void Changed() = 0;
+};
+
+// The order entry window's side of confirmation (made by the order entry windows).
+class QVOrderEntryWnd2 {
+ public:
+  // With no order entry window of the group visible, opens one of the "Order Entry 4" kind
+  // and answers true; false when one is visible. Empty until installed.
+  static std::function<bool(const std::shared_ptr<Group>& group)>& ApplyCommandToVisible();
+};
+
+// The confirmation check's result.
+class ExecutedConfirmation : public ExecutedCommandSimple {
+ public:
+  ExecutedConfirmation() : ExecutedCommandSimple("") {}
+  bool popupShown = false;
+  bool orderEntryWindowOpened = false;
+  bool orderAttempted = false;
+};
+
+// Modifier flags of ApplyToOrderEntry.
+enum OrderKeyModifier : uint32_t { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+class CommandConfirmable : public Command {
+ public:
+  using FlagHook = std::function<bool(CommandConfirmable&, CommandEnvironment&)>;
+  using OptionalHook = std::function<std::optional<bool>(CommandConfirmable&, CommandEnvironment&)>;
+  using KeyHook = std::function<std::optional<bool>(CommandConfirmable&, CommandEnvironment&, uint32_t, uint32_t)>;
+
+  explicit CommandConfirmable(std::string_view name = {}) : Command(name) {}
+  std::string GetType() const override { return "Confirmable"; }
+  void Init() override;
+
+  virtual bool AdjustPrice(CommandEnvironment&, double) { return false; }
+  virtual bool AdjustSecondaryPrice(CommandEnvironment&, double) { return false; }
+  virtual bool AdjustSize(CommandEnvironment&, int32_t, bool) { return false; }
+  virtual bool StepRoute(CommandEnvironment&, bool) { return false; }
+  virtual bool StepBook(CommandEnvironment&, bool) { return false; }
+  virtual bool SetRoute(CommandEnvironment&, const std::string&) { return false; }
+  virtual bool SetThrough(double) { return false; }
+  virtual bool SetDisplaySize(int32_t) { return false; }
+  virtual bool SetTrailAmount(double) { return false; }
+  virtual double GetTrailAmount() const { return 0; }
+  virtual bool SetStandardShave(bool) { return false; }
+  virtual char GetPegKind() const { return ' '; }
+  virtual bool UpdateDefaults(CommandEnvironment&) { return false; }
+  virtual bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh);
+  virtual bool WantsConfirmation(CommandEnvironment& env);
+  virtual bool WantsRepeat(CommandEnvironment& env);
+  virtual std::optional<bool> RepeatKeyAnswer(CommandEnvironment& env);
+  virtual std::optional<bool> PopupKeyAnswer(CommandEnvironment& env, uint32_t key, uint32_t modifiers);
+  virtual bool IsCustomCommand() const { return false; }
+  virtual bool IsRouteCommand() const { return false; }
+  virtual bool IsOEWCommand() const { return false; }
+
+  std::shared_ptr<CommandConfirmable> CloneAsConfirmable() const;
+
+  // Maps an order popup key onto the adjustments; the answer of the one that ran.
+  bool ApplyToOrderEntry(CommandEnvironment& env, int32_t horizontalMode, int32_t verticalMode, bool& priceChanged,
+                         bool& sizeChanged, OEPopupTicket* ticket, uint32_t key, uint32_t modifiers);
+
+  bool Confirm() const { return confirm_.value; }
+  bool SetConfirm(bool v) { return confirm_.Set(v, true); }
+  bool Repeat() const { return repeat_.value; }
+  bool SetRepeat(bool v) { return repeat_.Set(v, true); }
+  // Set by callers that confirmed already (a stop running its command, the order entry
+  // window sending its ticket): the pending-order confirmation is left out.
+  bool SkipPendingConfirm() const { return skipPendingConfirm_; }
+  void SetSkipPendingConfirm(bool v) { skipPendingConfirm_ = v; }
+  bool IsRunningFromStop() const { return skipPendingConfirm_; }
+  void SetRunningFromStop(bool v) { skipPendingConfirm_ = v; }
+  // Set when a closeout runs the command with closeout confirmation on.
+  bool IsCloseout() const { return closeout_; }
+  void SetCloseout(bool v) { closeout_ = v; }
+
+  FlagHook repeatHook;
+  FlagHook confirmHook;
+  OptionalHook repeatKeyHook;
+  KeyHook popupKeyHook;
+
+ protected:
+  CommandConfirmable(const CommandConfirmable& other);
+  // Whether the command is a trading command with a "Stop Limit" order type.
+  virtual bool IsStopLimit(CommandEnvironment&) { return false; }
+  // The instruction tags of a custom or route command (empty for others).
+  virtual std::string InstructionText() const { return {}; }
+
+  ValueBool confirm_{false};
+  ValueBool repeat_{false};
+  bool skipPendingConfirm_ = false;
+  bool closeout_ = false;
+  // Set by the supervisor commands, which confirm and launch what they make in their own
+  // run: no confirmation check and no pending-order chain of the trading base.
+  bool confirmsItself_ = false;
+};

@@ -1,0 +1,157 @@
+#include "commands/CommandSizeEval.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/ModelHedge.h"
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/Execution.h"
+#include "Business/orders/SymData.h"
+#include "config/ConfigAccountSide.h"
+
+namespace {
+
+std::atomic<uint64_t> g_equityUnits{1};
+std::atomic<uint64_t> g_optionUnits{1};
+
+double FloorShares(double x) { return std::floor(x); }
+
+double Leverage(const BPCalcParameters& p) { return p.leverage > 0 ? p.leverage : 1.0; }
+
+// Kinds 5 and 6: a percentage of the buying power (less the base figure for 6) over the
+// requirement of one share.
+uint32_t BuyingPowerShares(const CommandSize& size, const SizeEvalInputs& in, bool available) {
+  if (!in.account) return 0;
+  const Account& account = *in.account;
+  const double price = in.buy ? in.ask : in.bid;
+  const SymData* data = in.quote ? in.quote->symData.get() : nullptr;
+  const BPCalcParameters p = account.GetCalcParameters();
+  const double margin = SymData::GetMarginRequirement(data, account.MarginGroup(), in.buy);
+  UnitRequirement r = UnitRequirements::EquityRequirement(price, margin, in.buy, false, 1.0, p);
+  if (!(r.requirement > 1e-8)) return 0;
+  double power = account.GetBuyingPower()[0];
+  if (available) power -= account.baseBP[0];
+  return SaturatedShares(FloorShares(size.amount / 100.0 * power / (r.requirement * Leverage(p))));
+}
+
+}  // namespace
+
+uint32_t SaturatedShares(double shares) {
+  if (std::isnan(shares) || shares <= 0) return 0;
+  if (shares >= 4294967295.0) return 4294967295u;
+  return static_cast<uint32_t>(shares);
+}
+
+uint32_t EvaluateSize(const CommandSize& size, const SizeEvalInputs& in) {
+  const int32_t pos = in.position ? in.position->shares : 0;
+  const uint32_t base = in.tier * in.weight;
+  const double held = std::fabs(static_cast<double>(pos));
+  switch (size.kind) {
+    case 0:
+      if (size.amount != 0) return SaturatedShares(std::floor((held * size.amount * 10 + 5) / 10));
+      return static_cast<uint32_t>(std::min<double>(held, base));
+    case 1: return SaturatedShares(base * size.amount);
+    case 2: return SaturatedShares(in.weight * size.amount);
+    case 3:
+      if (size.amount == 0) return size.positionProvider ? size.positionProvider(pos, in.tier, in.weight) : 0;
+      if (size.amount == 1) return size.sideProvider ? size.sideProvider(in.buy, in.tier, pos, in.weight) : 0;
+      return 0;
+    case 4: {
+      if (!size.ruleProvider) return 0;
+      CommandSize rule = size.ruleProvider(in.tier, in.weight);
+      if (rule.kind == 4) return 0;  // a rule answering itself would never end
+      return EvaluateSize(rule, in);
+    }
+    case 5: return BuyingPowerShares(size, in, false);
+    case 6: return BuyingPowerShares(size, in, true);
+    case 7: {
+      const double price = in.buy ? in.ask : in.bid;
+      if (std::fabs(price) < 1e-8) return 0;
+      return SaturatedShares(FloorShares(size.amount / price));
+    }
+    default: return 0;
+  }
+}
+
+char SizeKindLetter(int32_t kind) {
+  switch (kind) {
+    case 0: return 'C';
+    case 1: return 'T';
+    case 5: return 'B';
+    case 6: return 'A';
+    case 7: return 'D';
+    default: return 'S';
+  }
+}
+
+std::string SizeAmountText(const CommandSize& size) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, size.amount);
+  std::string text(buf, ec == std::errc() ? end : buf);
+  return size.kind == 7 ? "$" + text : text;
+}
+
+namespace UnitRequirements {
+
+UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
+                                  const BPCalcParameters& p) {
+  // The record's fields as the buying-power model names them: the low-price rule is the
+  // short price threshold and factor, the rates the initial margins (maintenance ones
+  // with the alternative flag).
+  UnitRequirement r;
+  const double value = price * quantity;
+  const double rate = std::max(marginPercent / 100.0, 1.0 / Leverage(p));
+  const double base = value * rate;
+  double threshold = 0, second = 0;
+  if (!buy) {
+    r.requirement = price <= p.shortIDPriceThreshold ? base * p.shortIDThresholdFactor : base;
+    threshold = p.shortPriceThreshold;
+    second = alternative ? p.maintShortMargin : p.initialShortMargin;
+  } else {
+    r.requirement = base;
+    threshold = p.longPriceThreshold;
+    second = alternative ? p.maintLongMargin : p.initialLongMargin;
+  }
+  r.secondRequirement = price >= threshold ? value * second : value;
+  r.id = "equity " + std::to_string(g_equityUnits.fetch_add(1));
+  return r;
+}
+
+UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p) {
+  UnitRequirement r;
+  r.id = "option " + std::to_string(g_optionUnits.fetch_add(1));
+  if (!holder.execution) {
+    r.requirement = 0;
+    return r;
+  }
+  const Execution& e = *holder.execution;
+  const SymData* data = e.symData.get();
+  double premium = e.GetPrice();
+  const double contractSize = bpm::ContractSize(data);
+  const double factor = bpm::ContractMultiplier(data);
+  if (!bpm::IsBuying(e.side)) {
+    const double u = e.refPrice;
+    const double strike = bpm::Strike(data);
+    const bool call = !bpm::IsPut(data);
+    const double out = call ? strike - u : u - strike;
+    double rate = e.GetMarginRequirement(call) / 100.0;
+    if (rate < 0.25000001) rate = p.uScale2;
+    premium += std::max(u * p.uScale1, rate * u - std::max(out, 0.0));
+  }
+  r.requirement = holder.multiplier / contractSize * premium * factor;
+  return r;
+}
+
+}  // namespace UnitRequirements
+
+double RoundToCents(double x) {
+  const double scaled = x * 1000.0;
+  if (!(std::fabs(scaled) < 9.2e18)) return x;  // beyond 64 bits (or NaN): nothing to round
+  int64_t t = static_cast<int64_t>(scaled);
+  t += x >= 0 ? 5 : -5;
+  return static_cast<double>(t / 10) / 100.0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// How a size rule becomes a share count when an order is built, the size rule's text
+// letters, and the buying-power requirement of one share of a stock and of one option
+// contract (the rules the buying-power kinds of sizes use).
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "config/ValueTypes.h"
+
+class Account;
+class Execution;
+class Position;
+class Quote;
+struct BPCalcParameters;
+
+// What a size rule is evaluated against.
+struct SizeEvalInputs {
+  bool buy = true;
+  uint32_t tier = 100;
+  uint32_t weight = 1;
+  Account* account = nullptr;
+  const Quote* quote = nullptr;  // its symbol data gives the margin requirement
+  const Position* position = nullptr;
+  double bid = 0;
+  double ask = 0;
+};
+
+// The share count of the rule (0 for a kind it does not know).
+uint32_t EvaluateSize(const CommandSize& size, const SizeEvalInputs& in);
+// The text letter of a kind: 'C', 'T', 'S', 'B', 'A', 'D'; 'S' for any other kind.
+char SizeKindLetter(int32_t kind);
+// The amount's text: "$" before it for kind 7.
+std::string SizeAmountText(const CommandSize& size);
+
+// A share count from a computed double: the integer part, 0 for NaN or anything below 0,
+// the largest count for anything above it.
+uint32_t SaturatedShares(double shares);
+
+// The buying-power requirement of one unit; both figures NaN until set.
+struct UnitRequirement {
+  std::string id;
+  double requirement = std::numeric_limits<double>::quiet_NaN();
+  double secondRequirement = std::numeric_limits<double>::quiet_NaN();
+};
+
+namespace UnitRequirements {
+// One share (or quantity shares) of a stock at the price, with the symbol's margin percent.
+UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
+                                  const BPCalcParameters& p);
+// An option execution held multiplier times.
+struct ExecutionHolder {
+  std::shared_ptr<const Execution> execution;
+  double multiplier = 1.0;
+  bool flag = false;
+};
+UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p);
+}  // namespace UnitRequirements
+
+// A price to cents, half away from zero, in 64-bit integer arithmetic.
+double RoundToCents(double x);
+// a < b + 1e-8.
+inline bool PriceAtOrBelow(double a, double b) { return a < b + 1e-8; }

@@ -1,0 +1,29 @@
+#include "commands/ConfirmationDetails.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+
+NBPtr::buffer_ptr MakeAccountMessage(Account* account, std::string text, std::shared_ptr<void> payload) {
+  NBPtr::buffer_ptr message = AccountMessages::MsgAccountMessage::Make(account, std::move(text));
+  if (!message) return message;
+  auto* m = const_cast<AccountMessages::MsgAccountMessage*>(
+      MessageIn<AccountMessages::MsgAccountMessage>(message));
+  if (m) m->payload = std::move(payload);
+  return message;
+}
+
+void PublishAccountText(std::string text) {
+  Application* app = Application::Get();
+  if (!app) return;
+  Account* account = app->SelectedAccount();
+  if (!account) account = &app->DefaultAccount();
+  NBPtr::buffer_ptr message = MakeAccountMessage(account, std::move(text));
+  if (message) NotifyAndRelease(*account, std::move(message));
+}
+
+void NotifyAndRelease(Observable& observable, NBPtr::buffer_ptr message) {
+  if (!message) return;
+  observable.Notify(message);
+  message = NBPtr::buffer_ptr();
+}

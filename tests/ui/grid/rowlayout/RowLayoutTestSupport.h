@@ -17,6 +17,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "ui/grid/rowlayout/SymbolTextPopulaters.h"
 
 namespace rowtest {
 
@@ -52,7 +53,7 @@ class PlainRow : public RowData {
 // Feeds an index record its snapshot (value and net change).
 inline void FeedIndex(IndexQuote& index, double value, double change) {
   auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndex>());
-  auto* r = static_cast<QuoteMessages::MsgRspIndex*>(m.get());
+  auto* r = static_cast<QuoteMessages::MsgRspIndex*>(const_cast<Message*>(Message::FromItem(m.get())));
   r->price1 = value;
   r->price2 = change;
   index.HandleMessage(r);

@@ -35,3 +35,30 @@ inline bool PriceDecimalsReady(const MarketData::Data& d) { return Of(d).hasLeve
 inline int32_t PriceDecimals(const MarketData::Data& d) { return d.GetDecimals(); }
 
 }  // namespace MarketDataFigures
+
+// The summary's day figures and its window table: window n (1 to 60) covers the last n
+// minutes and is the summary's windows[n - 1].
+namespace SummaryFigures {
+
+inline const SummaryData& Of(const MarketData::Data& d) { return d.impl->summary; }
+inline bool InWindow(int32_t n) { return n >= 1 && n <= 60; }
+
+inline double L1Last(const MarketData::Data& d) { return Of(d).last; }
+inline double L1High(const MarketData::Data& d) { return Of(d).high; }
+inline double L1Low(const MarketData::Data& d) { return Of(d).low; }
+inline double L1PreviousClose(const MarketData::Data& d) { return Of(d).previousClose; }
+inline int64_t L1Volume(const MarketData::Data& d) { return Of(d).volume; }
+inline const SummaryWindow& Window(const MarketData::Data& d, int32_t n) { return Of(d).windows[n - 1]; }
+inline double WindowHigh(const MarketData::Data& d, int32_t n) { return Window(d, n).high; }
+inline double WindowLow(const MarketData::Data& d, int32_t n) { return Window(d, n).low; }
+inline double WindowFirst(const MarketData::Data& d, int32_t n) { return Window(d, n).close; }
+inline int64_t WindowVolume(const MarketData::Data& d, int32_t n) { return Window(d, n).volume; }
+inline int8_t WindowHighLowMark(const MarketData::Data& d, int32_t n) { return Window(d, n).state; }
+inline int8_t DayHighLowMark(const MarketData::Data& d) { return Of(d).dayState; }
+inline bool WindowDataValid(const MarketData::Data& d) { return Of(d).valid; }
+inline double RangePercent(const MarketData::Data& d, int32_t n) { return IntradayMinuteStats::RangePercent(Of(d), n); }
+inline double VolumeRate(const MarketData::Data& d, int32_t n) {
+  return IntradayMinuteStats::AveragePerMinute(Of(d), n);
+}
+
+}  // namespace SummaryFigures

@@ -3,6 +3,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
+#include "ui/grid/rowlayout/TimeWindowPopulaters.h"
 
 namespace SymbolRowLayoutDetails {
 
@@ -22,6 +23,7 @@ void MarketDataCellPopulater::Init() {
   r[COL_TIER] = std::make_shared<COL_TIER_Populater>();
   r[COL_BIDTICKSTRING] = std::make_shared<COL_BIDTICKSTRING_Populater>();
   r[COL_TRADETICKSTRING] = std::make_shared<COL_TRADETICKSTRING_Populater>();
+  RegisterTimeWindowPopulaters();
 }
 
 void InitIndexPopulaters() { IndexPopulaters()[COL_SYMBOL_C] = std::make_shared<COL_SYMBOL_C_IndexPopulater>(); }

@@ -1,5 +1,6 @@
 // Registration of the populaters that the layout's bindings give each column.
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
+#include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
@@ -28,7 +29,7 @@ void MarketDataCellPopulater::Init() {
 
 void InitIndexPopulaters() { IndexPopulaters()[COL_SYMBOL_C] = std::make_shared<COL_SYMBOL_C_IndexPopulater>(); }
 
-void SymbolCellPopulater::Init() {}
+void SymbolCellPopulater::Init() { RegisterMarketMakerPopulaters(); }
 
 void SumCellPopulater::Init() {}
 

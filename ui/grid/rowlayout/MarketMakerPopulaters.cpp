@@ -4,6 +4,7 @@
 
 #include "Business/accounts/Position.h"
 #include "ui/grid/InsideCells.h"
+#include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/QuoteFigures.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
@@ -333,6 +334,12 @@ void RegisterMarketMakerPopulaters() {
   r[COL_MM_CHANGE_PERCENT_CLOSE] = percent(pctAgainst(&Quote::previousClose), 2, valueSign);
   r[COL_MM_CHANGE_PERCENT_LOW] = percent(rangeAgainst(true), 0, belowLow);
   r[COL_MM_CHANGE_PERCENT_HIGH] = percent(rangeAgainst(false), 0, aboveHigh);
+
+  // The colourised twins follow the quote colour rule.
+  for (const ColumnIDPtr& twin : {COL_MM_LAST_TRADE_PRICE_C, COL_MM_LAST_TRADE_SIZE_C, COL_MM_LAST_TRADE_TIME_C,
+                                  COL_MM_INSIDE_C, COL_MM_INSIDE_BID_C, COL_MM_INSIDE_ASK_C, COL_MM_INSIDE_SIZE_C,
+                                  COL_MM_INSIDE_BID_SIZE_C, COL_MM_INSIDE_ASK_SIZE_C})
+    r[twin]->colourFunction = QuoteColourFunction();
 
   PositionPopulaters()[COL_HIDDEN] = std::make_shared<COL_HIDDEN_Populater>();
 }

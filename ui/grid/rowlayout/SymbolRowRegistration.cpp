@@ -1,6 +1,7 @@
 // Registration of the populaters that the layout's bindings give each column.
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
+#include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
@@ -29,7 +30,10 @@ void MarketDataCellPopulater::Init() {
 
 void InitIndexPopulaters() { IndexPopulaters()[COL_SYMBOL_C] = std::make_shared<COL_SYMBOL_C_IndexPopulater>(); }
 
-void SymbolCellPopulater::Init() { RegisterMarketMakerPopulaters(); }
+void SymbolCellPopulater::Init() {
+  RegisterMarketMakerPopulaters();
+  RegisterPositionPopulaters();
+}
 
 void SumCellPopulater::Init() {}
 

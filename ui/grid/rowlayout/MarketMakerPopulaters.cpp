@@ -7,6 +7,7 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/QuoteFigures.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/grid/rowlayout/SymbolRowMath.h"
 
 namespace SymbolRowLayoutDetails {
 
@@ -20,14 +21,8 @@ bool Paint(CellData& cell, int32_t mode, uint32_t colour) {
   return changed;
 }
 
-bool Present(double v) { return v > 1e-8; }
+using SymbolRowMath::Present;
 double Change(double base, double v) { return Present(base) && Present(v) ? v - base : 0; }
-double Pct(double base, double v) { return Present(base) && Present(v) ? (v - base) / base * 100 : 0; }
-// Where a price lies in the day's range, against low or high.
-double RangePct(const Quote& q, double v, bool againstLow) {
-  if (!(q.high > q.low)) return 0;
-  return (v - (againstLow ? q.low : q.high)) / (q.high - q.low) * 100;
-}
 
 }  // namespace
 
@@ -286,23 +281,16 @@ void RegisterMarketMakerPopulaters() {
                      Price::Substitute([base](const QuotePtr& q) { return Change(q.get()->*base, q->last); })};
   };
   auto pctAgainst = [p](double Quote::*base) {
-    return std::pair{Percent::Value([p, base](const QuotePtr& q, const std::string& m) { return Pct(q.get()->*base, p(q, m)); }),
-                     Percent::Substitute([base](const QuotePtr& q) { return Pct(q.get()->*base, q->last); })};
+    return std::pair{Percent::Value([p, base](const QuotePtr& q, const std::string& m) { return SymbolRowMath::PercentChange(q.get()->*base, p(q, m)); }),
+                     Percent::Substitute([base](const QuotePtr& q) { return SymbolRowMath::PercentChange(q.get()->*base, q->last); })};
   };
   auto rangeAgainst = [p](bool low) {
-    return std::pair{Percent::Value([p, low](const QuotePtr& q, const std::string& m) { return RangePct(*q, p(q, m), low); }),
-                     Percent::Substitute([low](const QuotePtr& q) { return RangePct(*q, q->last, low); })};
+    return std::pair{Percent::Value([p, low](const QuotePtr& q, const std::string& m) { return SymbolRowMath::RangePercent(*q, p(q, m), low); }),
+                     Percent::Substitute([low](const QuotePtr& q) { return SymbolRowMath::RangePercent(*q, q->last, low); })};
   };
-  const auto valueSign = std::make_shared<const std::function<int(double)>>(
-      [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); });
-  const auto belowLow = std::make_shared<const std::function<int(double)>>([](double v) {
-    const double w = std::round(v);
-    return w > -99.99999999 && w < -1e-8 ? -1 : 0;
-  });
-  const auto aboveHigh = std::make_shared<const std::function<int(double)>>([](double v) {
-    const double w = std::round(v);
-    return w > 1e-8 && w < 99.99999999 ? 1 : 0;
-  });
+  const SymbolRowMath::SignFunction& valueSign = SymbolRowMath::ValueSign();
+  const SymbolRowMath::SignFunction& belowLow = SymbolRowMath::BelowLowSign();
+  const SymbolRowMath::SignFunction& aboveHigh = SymbolRowMath::AboveHighSign();
 
   // Plain and colourised twins share the functions.
   for (bool c : {false, true}) {

@@ -8,6 +8,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/grid/rowlayout/SymbolRowMath.h"
 
 namespace SymbolRowLayoutDetails {
 
@@ -155,9 +156,6 @@ double Ratio(double value, int32_t shares) { return shares != 0 ? std::fabs(valu
 double PerShare(const Position& p) {
   return p.shares != 0 ? p.GetGainsFigures().Get(0) / std::abs(p.shares) : 0;
 }
-double FromQuote(const Position& p, double Quote::*greek) {
-  return p.quote ? p.GetMultiplier() * p.shares * (*p.quote).*greek : 0;
-}
 const UnderlierSums* SumsOf(const GroupPtr& g) { return g ? &g->Sums() : nullptr; }
 double GroupTotal(const GroupPtr& g, double UnderlierSums::*field) {
   const UnderlierSums* s = SumsOf(g);
@@ -240,14 +238,14 @@ void RegisterPositionPopulaters() {
   r[COL_ADDED_LIQUIDITY_EXEC] = count([](const Position& p) { return p.addedLiquidityExecutions; });
 
   r[COL_POS_PREMIUM] = price([](const Position& p, const GroupPtr&) { return p.GetPositionPremium(); });
-  r[COL_GREEKS_POS_DELTA] = price([](const Position& p, const GroupPtr&) { return FromQuote(p, &Quote::delta); });
-  r[COL_GREEKS_POS_GAMMA] = price([](const Position& p, const GroupPtr&) { return FromQuote(p, &Quote::gamma); });
-  r[COL_GREEKS_POS_RHO] = price([](const Position& p, const GroupPtr&) { return FromQuote(p, &Quote::rho); });
-  r[COL_GREEKS_POS_THETA] = price([](const Position& p, const GroupPtr&) { return FromQuote(p, &Quote::theta); });
-  r[COL_GREEKS_POS_VEGA] = price([](const Position& p, const GroupPtr&) { return FromQuote(p, &Quote::vega); });
+  r[COL_GREEKS_POS_DELTA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::delta); });
+  r[COL_GREEKS_POS_GAMMA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::gamma); });
+  r[COL_GREEKS_POS_RHO] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::rho); });
+  r[COL_GREEKS_POS_THETA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::theta); });
+  r[COL_GREEKS_POS_VEGA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::vega); });
   r[COL_GREEKS_POS_PERC_THETA] = std::make_shared<Price>(
       [](const Position& p, const GroupPtr&) {
-        return Quotient(FromQuote(p, &Quote::theta), p.quote ? p.GetPositionPremium() : 0);
+        return Quotient(SymbolRowMath::PositionGreek(p, &Quote::theta), p.quote ? p.GetPositionPremium() : 0);
       },
       false, 0, true, 3);
   r[COL_UPOS_PREMIUM] = price([](const Position&, const GroupPtr& g) { return GroupTotal(g, &UnderlierSums::premium); });

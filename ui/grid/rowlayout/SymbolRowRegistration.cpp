@@ -2,6 +2,7 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
@@ -35,6 +36,6 @@ void SymbolCellPopulater::Init() {
   RegisterPositionPopulaters();
 }
 
-void SumCellPopulater::Init() {}
+void SumCellPopulater::Init() { RegisterSumPopulaters(); }
 
 }  // namespace SymbolRowLayoutDetails

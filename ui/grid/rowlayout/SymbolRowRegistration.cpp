@@ -29,7 +29,6 @@ void MarketDataCellPopulater::Init() {
   RegisterTimeWindowPopulaters();
 }
 
-void InitIndexPopulaters() { IndexPopulaters()[COL_SYMBOL_C] = std::make_shared<COL_SYMBOL_C_IndexPopulater>(); }
 
 void SymbolCellPopulater::Init() {
   RegisterMarketMakerPopulaters();

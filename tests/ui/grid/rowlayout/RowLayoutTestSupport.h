@@ -59,6 +59,14 @@ inline void FeedIndex(IndexQuote& index, double value, double change) {
   index.HandleMessage(r);
 }
 
+// Feeds an index record one value update (its tick follows the value).
+inline void FeedIndexValue(IndexQuote& index, double value) {
+  auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndexUpdate>());
+  auto* r = static_cast<QuoteMessages::MsgRspIndexUpdate*>(const_cast<Message*>(Message::FromItem(m.get())));
+  r->price1 = value;
+  index.HandleMessage(r);
+}
+
 // A market-data populater whose next answers the test sets; it counts its calls.
 class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopulater {
  public:

@@ -56,6 +56,7 @@ void SymbolRowData::ReleaseLevelTwo() {
 }
 
 void SymbolRowData::UpdateAll(Observer* observer, const ColumnSet& columns, MarketData::FieldMask subscription) {
+  Init();
   const std::string& symbol = GetSymbol();
   MarketData::FieldMask mask = subscription;
   const auto& dataPopulaters = MarketDataPopulaters();

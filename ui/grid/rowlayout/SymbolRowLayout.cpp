@@ -30,10 +30,13 @@ const ColumnID* BaseOf(const ColumnIDPtr& column) {
   return column->GetBase().get();
 }
 
+namespace {
+bool initialised = false;
+}  // namespace
+
 void Init() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (initialised) return;
+  initialised = true;
   InitSymbolPopulaters();
   MarketDataCellPopulater::Init();
   InitIndexPopulaters();
@@ -84,6 +87,7 @@ bool IsIndexSymbol(const std::string& symbol) { return !symbol.empty() && symbol
 }  // namespace
 
 bool UpdateSymbolTextCells(const ColumnSet& columns, RowData& row, const std::string& symbol) {
+  Init();  // every user of the registries finds them filled
   const auto& registry = SymbolTextPopulaters();
   bool changed = false;
   for (const ColumnIDPtr& column : columns) {
@@ -97,6 +101,7 @@ bool UpdateSymbolTextCells(const ColumnSet& columns, RowData& row, const std::st
 }
 
 bool UpdateIndexCells(const ColumnSet& columns, RowData& row, const std::string& symbol, const IndexQuotePtr& quote) {
+  Init();  // every user of the registries finds them filled
   const auto& registry = IndexPopulaters();
   const bool live = IsIndexLive(quote.get());
   bool changed = false;
@@ -155,6 +160,7 @@ bool UpdateMarketDataCells(const ColumnSet& columns, unsigned long colourArgumen
 bool UpdateMarketMakerAndPositionCells(const ColumnSet& columns, unsigned long colourArgument, RowData& row,
                                        const std::string& symbol, const QuotePtr& levelTwoQuote,
                                        const PositionPtr& position) {
+  Init();  // every user of the registries finds them filled
   const bool bookValid = IsBookValid(levelTwoQuote.get());
   const GroupPtr& group = position ? position->underlierGroup : EmptyGroup();
   const auto& makers = MarketMakerPopulaters();
@@ -208,6 +214,7 @@ bool SymbolCellPopulater::ApplyColouring(unsigned long colourArgument, CellData&
 }
 
 bool CreateRowCells(const ColumnSet& columns, RowData& row) {
+  Init();  // every user of the registries finds them filled
   const auto& registry = SumPopulaters();
   bool changed = false;
   for (const ColumnIDPtr& column : columns) {
@@ -225,6 +232,7 @@ bool CreateRowCells(const ColumnSet& columns, RowData& row) {
 
 bool UpdateRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
                     const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) {
+  Init();
   const auto& registry = SumPopulaters();
   bool changed = false;
   for (const ColumnIDPtr& column : columns) {
@@ -238,6 +246,7 @@ bool UpdateRowCells(const ColumnSet& columns, RowData& row, const std::string& s
 
 bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
                             const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) {
+  Init();
   const auto& registry = SumPopulaters();
   bool changed = false;
   for (const ColumnIDPtr& column : columns) {

@@ -170,3 +170,20 @@ TEST_F(SymbolRowPassesTest, InitFillsTheRegistriesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout that never calls Init (the scanner's) still finds the registries filled: run in
+// a fresh process, where nothing has filled them yet.
+TEST(SymbolRowPassesDeathTest, PassesFillTheRegistriesWithoutAnExplicitInit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        rowtest::PlainRow row;
+        SymbolRowLayoutDetails::UpdateSymbolTextCells({COL_SYMBOL}, row, "IBM");
+        std::exit(row.GetCell(COL_SYMBOL) && SymbolRowLayoutDetails::IndexPopulaters().size() == 17 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

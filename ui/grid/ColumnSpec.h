@@ -65,6 +65,7 @@ struct ColumnDef {
   std::string catalogueName;
   int32_t permission = 0;  // feature a window must hold to show the column; 0 always passes
   std::shared_ptr<ColumnArgsDef> args = ColumnArgsDef::Default();
+  bool argumentInMinutes = false;  // the chooser labels the argument "Minutes:"
 
   ColumnDef() = default;
   ColumnDef(ColumnIDPtr id, std::string caption, double width, std::string group);

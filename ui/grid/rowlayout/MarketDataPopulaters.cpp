@@ -78,7 +78,7 @@ PriceFromMarketDataPopulater::PriceFromMarketDataPopulater(ValueFunction<double>
 std::pair<int32_t, int32_t> PriceFromMarketDataPopulater::DecimalsFor(const MarketData::Data& data) const {
   if (decimals_.first >= 0) return decimals_;
   if (fig::PriceDecimalsReady(data)) return {2, fig::PriceDecimals(data)};
-  return {2, std::max(2, decimals_.second)};
+  return {2, 2};  // until the row's own decimals are known
 }
 
 double PriceFromMarketDataPopulater::Value(const DataPtr& data, bool& substituted) const {

@@ -69,13 +69,13 @@ TEST_F(MarketDataPopulatersTest, AutomaticDecimalsAreDecidedPerCellFromTheRowsOw
     };
     EXPECT_EQ(decimalsOf(a), (std::pair{2, 2}));
     EXPECT_EQ(decimalsOf(b), (std::pair{2, 4}));
-    EXPECT_EQ(decimalsOf(c), (std::pair{2, 6}));
+    EXPECT_EQ(decimalsOf(c), (std::pair{2, 2}));
     EXPECT_EQ(b.GetCell(column)->GetText(), ".0042");
     // A cell made before its data was ready takes its decimals once it is.
     early->impl->hasLevel1 = true;
-    early->impl->last = 12.5;
+    early->impl->last = 0.5;
     EXPECT_TRUE(Pass(c, column, early));
-    EXPECT_EQ(decimalsOf(c), (std::pair{2, 2}));
+    EXPECT_EQ(decimalsOf(c), (std::pair{2, 4}));
     MarketDataPopulaters().erase(column);
   });
 }

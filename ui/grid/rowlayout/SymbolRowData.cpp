@@ -12,9 +12,9 @@ using namespace SymbolRowLayoutDetails;
 
 namespace {
 
-std::shared_ptr<SubscriptionMap> AppIndexMap() {
-  Application* app = Application::Get();
-  ServiceQuote* service = app ? app->QuoteService() : nullptr;
+std::shared_ptr<SubscriptionMap> IndexMap() {
+  const SymbolRowFeeds& feeds = SymbolRowFeeds::Instance();
+  ServiceQuote* service = feeds.quoteService ? feeds.quoteService() : nullptr;
   return service ? service->Map("index") : nullptr;
 }
 
@@ -31,11 +31,15 @@ SymbolRowFeeds& SymbolRowFeeds::Instance() {
 
 void SymbolRowFeeds::Reset() {
   shuttingDown = [] { return Application::IsShuttingDown(); };
+  quoteService = []() -> ServiceQuote* {
+    Application* app = Application::Get();
+    return app ? app->QuoteService() : nullptr;
+  };
   subscribeIndex = [](const std::string& symbol, const Observer* observer) {
-    if (auto map = AppIndexMap()) map->Subscribe(symbol, observer);
+    if (auto map = IndexMap()) map->Subscribe(symbol, observer);
   };
   unsubscribeIndex = [](const std::string& symbol, const Observer* observer) {
-    if (auto map = AppIndexMap()) map->Unsubscribe(symbol, observer, 1);
+    if (auto map = IndexMap()) map->Unsubscribe(symbol, observer, 1);
   };
 }
 

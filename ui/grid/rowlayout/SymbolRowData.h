@@ -11,10 +11,13 @@
 
 class Observer;
 class ObserverQueue;
+class ServiceQuote;
 
 // Where index rows subscribe their feed; the application's quote service unless replaced.
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
+  // The quote service whose index map the default requests go to.
+  std::function<ServiceQuote*()> quoteService;
   std::function<void(const std::string& symbol, const Observer* observer)> subscribeIndex;
   std::function<void(const std::string& symbol, const Observer* observer)> unsubscribeIndex;
 

@@ -1,6 +1,7 @@
 // Registration of the populaters that the layout's bindings give each column.
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
+#include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -35,6 +36,9 @@ void SymbolCellPopulater::Init() {
   RegisterPositionPopulaters();
 }
 
-void SumCellPopulater::Init() { RegisterSumPopulaters(); }
+void SumCellPopulater::Init() {
+  RegisterSumPopulaters();
+  RegisterOrderSumPopulaters();
+}
 
 }  // namespace SymbolRowLayoutDetails

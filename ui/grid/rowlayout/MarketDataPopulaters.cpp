@@ -1,6 +1,9 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
@@ -464,5 +467,50 @@ CellUpdate COL_STRATEGY_Populater::UpdateCell(const CellPtr& cell, const ColumnI
   return static_cast<StringCell&>(*cell).SetIfChangedCStr(StrategyText(position ? position->GetStateGlyph() : 0));
 }
 MarketData::FieldMask COL_STRATEGY_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) { return {}; }
+
+const char* BorrowLetter(int32_t status) { return status == 0 ? "E" : (status == 2 ? "T" : "L"); }
+
+std::string RowMarginGroup(const PositionPtr& position) {
+  if (position && position->account) return position->account->MarginGroup();
+  if (Application* app = Application::Get())
+    return (app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount()).MarginGroup();
+  return {};
+}
+
+std::pair<double, double> MarginRequirements(const MarketData::Data& data, const std::string& group) {
+  const SymData* sym = data.impl->summary.symData.get();
+  const double longRate = SymData::GetMarginRequirement(sym, group, false);
+  double shortRate = SymData::GetMarginRequirement(sym, group, true);
+  const SecurityMasterLink* master = SecurityMasterLink::Current();
+  if (shortRate == longRate || (master && shortRate == master->GetMarginRequirement(group, true))) shortRate = 0;
+  return {longRate, shortRate};
+}
+
+CellPtr COL_BORROWABLE_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr& position,
+                                           const RowData*) {
+  return std::make_shared<StringCell>(BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(position))));
+}
+CellUpdate COL_BORROWABLE_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                const PositionPtr& position, const RowData*) {
+  if (!cell || !nb_adt::is<StringCell>(*cell)) return false;
+  return static_cast<StringCell&>(*cell).SetIfChangedCStr(
+      BorrowLetter(fig::BorrowStatus(*data, RowMarginGroup(position))));
+}
+MarketData::FieldMask COL_BORROWABLE_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({1});
+}
+
+CellPtr COL_MARGIN_REQUIREMENT_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data,
+                                                   const PositionPtr& position, const RowData*) {
+  return std::make_shared<MarginPercentageCell>(MarginRequirements(*data, RowMarginGroup(position)), 0, false, true);
+}
+CellUpdate COL_MARGIN_REQUIREMENT_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                        const PositionPtr& position, const RowData*) {
+  if (!cell || !nb_adt::is<MarginPercentageCell>(*cell)) return false;
+  return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(MarginRequirements(*data, RowMarginGroup(position)));
+}
+MarketData::FieldMask COL_MARGIN_REQUIREMENT_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({1});
+}
 
 }  // namespace SymbolRowLayoutDetails

@@ -192,6 +192,8 @@ NB_SPECIFIC_POPULATER(COL_TRADETICK_Populater)
 NB_SPECIFIC_POPULATER(COL_BIDTICKSTRING_Populater)
 NB_SPECIFIC_POPULATER(COL_TRADETICKSTRING_Populater)
 NB_SPECIFIC_POPULATER(COL_STRATEGY_Populater)
+NB_SPECIFIC_POPULATER(COL_BORROWABLE_Populater)
+NB_SPECIFIC_POPULATER(COL_MARGIN_REQUIREMENT_Populater)
 #undef NB_SPECIFIC_POPULATER
 
 // The last trade's time; with level 1 on it follows level 1 as well.
@@ -209,6 +211,14 @@ class COL_LAST_TRADE_TIME_Populater : public MarketDataCellPopulater {
  private:
   bool level1_;
 };
+
+// The borrow letter of a status: 0 "E", 2 "T", anything else "L".
+const char* BorrowLetter(int32_t status);
+// The margin group of the row's account: the position's, else the application's current one.
+std::string RowMarginGroup(const PositionPtr& position);
+// Long and short requirement; the short one 0 when it equals the long one or the group's
+// default short rate.
+std::pair<double, double> MarginRequirements(const MarketData::Data& data, const std::string& group);
 
 // The text of a position state glyph code.
 const char* StrategyText(int32_t glyph);

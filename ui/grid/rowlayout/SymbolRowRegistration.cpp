@@ -22,6 +22,8 @@ void MarketDataCellPopulater::Init() {
   r[COL_INSIDE_SIZE] = std::make_shared<COL_MKTDATA_INSIDE_SIZE_Populater>();
   r[COL_SPREAD] = std::make_shared<COL_SPREAD_Populater>();
   r[COL_STRATEGY] = std::make_shared<COL_STRATEGY_Populater>();
+  r[COL_BORROWABLE] = std::make_shared<COL_BORROWABLE_Populater>();
+  r[COL_MARGIN_REQUIREMENT] = std::make_shared<COL_MARGIN_REQUIREMENT_Populater>();
   r[COL_VOLUME_SHARES] = std::make_shared<COL_VOLUME_SHARES_Populater>();
   r[COL_BIDTICK] = std::make_shared<COL_BIDTICK_Populater>();
   r[COL_TIER] = std::make_shared<COL_TIER_Populater>();

@@ -221,3 +221,29 @@ TEST_F(MarketDataPopulatersTest, FeedRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+TEST_F(MarketDataPopulatersTest, BorrowLettersAndMarginWithoutSymbolData) {
+  struct Case {
+    int32_t status;
+    const char* letter;
+  };
+  for (const Case& c : {Case{0, "E"}, Case{2, "T"}, Case{1, "L"}, Case{-1, "L"}})
+    EXPECT_STREQ(BorrowLetter(c.status), c.letter) << c.status;
+  Run([&] {
+    auto data = Make({"IBM", 10});
+    data->impl->borrowableByGroup["XQJT"] = 2;
+    rowtest::PlainRow row;
+    UpdateMarketDataCells({COL_BORROWABLE, COL_MARGIN_REQUIREMENT}, 0, row, data, nullptr, "");
+    // No account anywhere: the unlisted empty group reads as "L".
+    EXPECT_EQ(row.GetCell(COL_BORROWABLE)->GetText(), "L");
+    // No symbol data: 100 long and the same short, shown once.
+    EXPECT_EQ(row.GetCell(COL_MARGIN_REQUIREMENT)->GetText(), "100%");
+    EXPECT_EQ(MarginRequirements(*data, "XQJT"), (std::pair{100.0, 0.0}));
+  });
+}
+
+}  // namespace

@@ -127,9 +127,9 @@ std::optional<double> PercentSumPopulater::Value(const QuotePtr& quote, const Po
 
 // ---- bindings
 
-using namespace SymbolRowMath;
 
 void RegisterSumPopulaters() {
+  using namespace SymbolRowMath;
   auto& r = SumPopulaters();
   using Sum = PosPriceSumPopulater<SumCell<double>>;
   auto count = [](PosSizeSumPopulater::Figure f) { return std::make_shared<PosSizeSumPopulater>(f); };

@@ -1,4 +1,5 @@
 // Registration of the populaters that the layout's bindings give each column.
+#include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
@@ -30,6 +31,7 @@ void MarketDataCellPopulater::Init() {
   r[COL_BIDTICKSTRING] = std::make_shared<COL_BIDTICKSTRING_Populater>();
   r[COL_TRADETICKSTRING] = std::make_shared<COL_TRADETICKSTRING_Populater>();
   RegisterTimeWindowPopulaters();
+  RegisterLevel1Bindings();
 }
 
 

@@ -247,3 +247,52 @@ TEST_F(MarketDataPopulatersTest, BorrowLettersAndMarginWithoutSymbolData) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+TEST_F(MarketDataPopulatersTest, Level1BindingsBySymbolKind) {
+  struct Case {
+    const char* what;
+    ColumnIDPtr column;
+    const char* symbol;
+    const char* text;
+    int32_t colorMode;
+  };
+  const Case cases[] = {
+      {"equity last from level 1", COL_LAST_TRADE_PRICE, "IBM", "20.25", 0},
+      {"option last from trades", COL_LAST_TRADE_PRICE, "!IBM C150", "1.05", 0},
+      {"equity bid", COL_BID_L1, "IBM", "1.00", 0},
+      {"option without an ask: second bid, faded", COL_BID_L1, "!IBM C150", "0.90", 4},
+      {"index bid: its last", COL_BID_L1, ".SPX", "1.05", 0},
+      {"mid", COL_MID_L1, "IBM", "1.50", 0},
+  };
+  for (const Case& c : cases) {
+    Run([&] {
+      auto data = std::make_shared<MarketData::Data>(c.symbol);
+      auto& d = *data->impl;
+      d.summary.last = 20.25;
+      d.last = 1.05;
+      d.bid = 1;
+      d.ask = 2;
+      d.staticBid = 0.9;
+      d.staticAsk = 1.1;
+      if (c.symbol[0] == '!') {
+        d.optionInfo = std::make_shared<OptionInfo>();
+        d.ask = 999999999.0;
+      }
+      rowtest::PlainRow row;
+      UpdateMarketDataCells({c.column}, 0, row, data, nullptr, "");
+      ASSERT_TRUE(row.GetCell(c.column)) << c.what;
+      EXPECT_EQ(row.GetCell(c.column)->GetText(), c.text) << c.what;
+      EXPECT_EQ(row.GetCell(c.column)->colorMode, c.colorMode) << c.what;
+    });
+  }
+  EXPECT_EQ(Find(MarketDataPopulaters(), COL_CLOSE.get())->MakeSubscription(COL_CLOSE, "!X"),
+            MarketData::FieldMaskOf({3}));
+  EXPECT_EQ(Find(MarketDataPopulaters(), COL_HIGH.get())->MakeSubscription(COL_HIGH, ".X"),
+            MarketData::FieldMaskOf({0, 3}));
+}
+
+}  // namespace

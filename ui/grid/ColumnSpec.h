@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ struct ColumnArgsDef {
   virtual ~ColumnArgsDef() = default;
   // The shared definition of columns that take no argument.
   static const std::shared_ptr<ColumnArgsDef>& Default();
+  // The argument a newly added column gets; empty for none.
+  virtual std::string GetDefault() const { return {}; }
+  // The arguments the column chooser offers, in byte order.
+  virtual const std::set<std::string>& GetArguments() { return arguments; }
+
+  std::set<std::string> arguments;
 };
 
 struct ColumnDef {
@@ -58,6 +65,7 @@ struct ColumnDef {
   std::string catalogueName;
   int32_t permission = 0;  // feature a window must hold to show the column; 0 always passes
   std::shared_ptr<ColumnArgsDef> args = ColumnArgsDef::Default();
+  bool argumentInMinutes = false;  // the chooser labels the argument "Minutes:"
 
   ColumnDef() = default;
   ColumnDef(ColumnIDPtr id, std::string caption, double width, std::string group);

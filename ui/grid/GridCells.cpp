@@ -466,8 +466,12 @@ void TimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
 
 std::string ExecutionTimeCell::GetText() const {
   if (Ticks() == 0) return {};
+  // The same three cases as the drawing, against the application's day number.
+  const int64_t day = MarketDayOf(MarketLocalTicks(Ticks()));
+  const int64_t today = CurrentDayNumber();
+  if (day < today) return "Overnight";
   TimeBuffer buf;
-  return std::string(TimeOrDate(buf, Ticks(), MarketDayOf(MarketLocalTicks(Ticks())) == CurrentDayNumber()));
+  return std::string(TimeOrDate(buf, Ticks(), day == today));
 }
 
 void ExecutionTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {

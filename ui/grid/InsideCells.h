@@ -13,12 +13,27 @@ class InsideCell : public CellDataAtomic<std::pair<T, T>> {
  public:
   explicit InsideCell(std::pair<T, T> v) : CellDataAtomic<std::pair<T, T>>(v) {}
 
-  // The left half gets the first value, the right half the second.
+  // The left half gets the first value, the right half the second; a half with a fixed
+  // colour (mode 2 or 4) draws in it.
   void Draw(CellDrawContext& ctx, const RECT& rect) const override {
     const int32_t mid = rect.left + (rect.right - rect.left) / 2;
+    const COLORREF text = ctx.textColor;
+    ctx.textColor = HalfColour(ctx, 0, text);
     DrawFirst(ctx, RECT{rect.left, rect.top, mid, rect.bottom}, this->value.first);
+    ctx.textColor = HalfColour(ctx, 1, text);
     DrawSecond(ctx, RECT{mid, rect.top, rect.right, rect.bottom}, this->value.second);
+    ctx.textColor = text;
   }
+  void SetHalfColor(int half, int32_t mode, uint32_t color) {
+    halfMode[half] = mode;
+    halfColor[half] = color;
+  }
+  COLORREF HalfColour(const CellDrawContext& ctx, int half, COLORREF text) const {
+    return halfMode[half] == 2 || halfMode[half] == 4 ? ctx.Resolve(halfColor[half]) : text;
+  }
+
+  int32_t halfMode[2] = {0, 0};
+  uint32_t halfColor[2] = {GridColor::kDefault, GridColor::kDefault};
   virtual void DrawFirst(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
   virtual void DrawSecond(CellDrawContext& ctx, const RECT& rect, T value) const = 0;
 };

@@ -36,6 +36,8 @@ class LayoutColumnedWnd2 : public Layout2 {
   std::map<ColumnIDPtr, ColumnDef, ColumnIDNameLess> catalogue;
   std::set<std::string> keys;
   std::map<std::string, ColumnSpecList> columnSets;
+  // Permission words of named column sets; a set without one is always offered.
+  std::map<std::string, int32_t> columnSetPermissions;
   bool headerShown = true;
   bool headerAllowed = true;
   bool cascadeAllowed = false;

@@ -1,0 +1,70 @@
+// Order figures of watchlist items and the order sums of a watchlist's sum row.
+#include <memory>
+#include <string>
+
+#include "Business/accounts/Position.h"
+#include "RowLayoutTestSupport.h"
+#include "ui/grid/rowlayout/OrderPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+class Item : public WatchlistItem {
+ public:
+  Item(int32_t size, int32_t side, double price) : size_(size), side_(side), price_(price) {}
+  int32_t GetOrderSize() const override { return size_; }
+  int32_t GetSideCode() const override { return side_; }
+  double GetOrderPrice(const Quote&) const override { return price_; }
+
+ private:
+  int32_t size_, side_;
+  double price_;
+};
+
+struct OrderPopulatersTest : ::testing::Test {
+  void SetUp() override { Init(); }
+  void TearDown() override { OrderAccount() = saved; }
+  std::function<OrderAccountFigures()> saved = OrderAccount();
+};
+
+TEST_F(OrderPopulatersTest, FiguresWithTheRequirementFactor) {
+  Quote stock("IBM"), option("!IBM C150");
+  stock.symbol = "IBM";
+  option.symbol = "!IBM C150";
+  const Item buy(100, 0, 10.0), sell(100, 1, 10.0);
+  struct Case {
+    double factor;
+    const Quote* quote;
+    const WatchlistItem* item;
+    double bp;
+  };
+  for (const Case& c : {Case{2.5, &stock, &buy, 2500}, Case{0.5, &stock, &buy, 1000}, Case{0.5, &option, &sell, 500},
+                        Case{2.5, &stock, nullptr, 0}}) {
+    OrderAccount() = [&] { return OrderAccountFigures{c.factor, "XQJT"}; };
+    EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_BP_UPDATING, c.item, *c.quote, nullptr), c.bp) << c.factor;
+  }
+  EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_PRICE_UPDATING, &buy, stock, nullptr), 10.0);
+  EXPECT_DOUBLE_EQ(OrderFigure(*COL_ORDER_COST_UPDATING, &buy, stock, nullptr), 1000.0);
+}
+
+TEST_F(OrderPopulatersTest, SizeAndCostSums) {
+  OrderAccount() = [] { return OrderAccountFigures{1.0, "XQJT"}; };
+  rowtest::PlainRow group;
+  const ColumnSet columns{COL_ORDER_SIZE, COL_ORDER_COST_UPDATING};
+  CreateRowCells(columns, group);
+  auto quote = std::make_shared<Quote>("IBM");
+  const Item a(100, 0, 10.0), b(50, 0, 20.0);
+  UpdatePositionRowCells(columns, group, "A", 1, quote, nullptr, &a);
+  UpdatePositionRowCells(columns, group, "B", 1, quote, nullptr, &b);
+  EXPECT_EQ(static_cast<const SumCell<int64_t>&>(*group.GetCell(COL_ORDER_SIZE)).Result(), 150);
+  EXPECT_DOUBLE_EQ(static_cast<const SumCell<double>&>(*group.GetCell(COL_ORDER_COST_UPDATING)).Result(), 2000.0);
+  // Without a quote the cost is left as it stands; a member taken out leaves both sums.
+  EXPECT_FALSE(UpdatePositionRowCells({COL_ORDER_COST_UPDATING}, group, "C", 1, nullptr, nullptr, &a));
+  EXPECT_TRUE(UpdateRowCells(columns, group, "B", 1, quote, nullptr, &b));
+  EXPECT_EQ(static_cast<const SumCell<int64_t>&>(*group.GetCell(COL_ORDER_SIZE)).Result(), 100);
+  EXPECT_DOUBLE_EQ(static_cast<const SumCell<double>&>(*group.GetCell(COL_ORDER_COST_UPDATING)).Result(), 1000.0);
+}
+
+}  // namespace

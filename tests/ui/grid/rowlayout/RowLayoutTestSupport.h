@@ -1,0 +1,110 @@
+#pragma once
+// Test equipment of the symbol-row tests: bodies run on a strand of a hand-driven port, an
+// observer standing for a window, a plain row, and populaters whose answers a test sets.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Business/marketdata/Quote.h"
+#include "Business/secmaster/IndexQuote.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/grid/GridCells.h"
+#include "ui/grid/RowData.h"
+#include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "ui/grid/rowlayout/SymbolTextPopulaters.h"
+
+namespace rowtest {
+
+struct StrandFixture : ::testing::Test {
+  void SetUp() override {
+    rt_test::AttachMain();
+    strand = Strand::Create(port.Port());
+  }
+  void TearDown() override {
+    Run([] { Quote::ClearFixed(); });
+    strand.reset();
+    port.Drain();
+  }
+  void Run(std::function<void()> fn) {
+    strand->Post(std::move(fn));
+    while (port.Drain() > 0) {
+    }
+  }
+  rt_test::ManualPort port;
+  StrandPtr strand;
+};
+
+class WindowObserver : public Observer {
+ public:
+  std::string GetName() const override { return "TestWindow"; }
+};
+
+class PlainRow : public RowData {
+ public:
+  PlainRow() : RowData(0, true) {}
+};
+
+// Feeds an index record its snapshot (value and net change).
+inline void FeedIndex(IndexQuote& index, double value, double change) {
+  auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndex>());
+  auto* r = static_cast<QuoteMessages::MsgRspIndex*>(const_cast<Message*>(Message::FromItem(m.get())));
+  r->price1 = value;
+  r->price2 = change;
+  index.HandleMessage(r);
+}
+
+// Feeds an index record one value update (its tick follows the value).
+inline void FeedIndexValue(IndexQuote& index, double value) {
+  auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndexUpdate>());
+  auto* r = static_cast<QuoteMessages::MsgRspIndexUpdate*>(const_cast<Message*>(Message::FromItem(m.get())));
+  r->price1 = value;
+  index.HandleMessage(r);
+}
+
+// A market-data populater whose next answers the test sets; it counts its calls.
+class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopulater {
+ public:
+  CellPtr InitCell(const ColumnIDPtr&, const SymbolRowLayoutDetails::DataPtr&,
+                   const SymbolRowLayoutDetails::PositionPtr&, const RowData*) override {
+    ++inits;
+    return makeCell ? std::make_shared<StringCell>(text) : nullptr;
+  }
+  SymbolRowLayoutDetails::CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr&,
+                                                const SymbolRowLayoutDetails::DataPtr&,
+                                                const SymbolRowLayoutDetails::PositionPtr&, const RowData*) override {
+    ++updates;
+    if (remove) return std::nullopt;
+    if (!nb_adt::is<StringCell>(*cell)) return false;
+    return static_cast<StringCell&>(*cell).SetIfChanged(text);
+  }
+  MarketData::FieldMask MakeSubscription(const ColumnIDPtr&, const std::string&) override { return feed; }
+
+  std::string text = "a";
+  bool makeCell = true;
+  bool remove = false;
+  MarketData::FieldMask feed;
+  int inits = 0, updates = 0;
+};
+
+// A market-maker or position populater: a string cell of the symbol.
+class ScriptedSymbolPopulater : public SymbolRowLayoutDetails::SymbolCellPopulater {
+ public:
+  CellPtr InitCell(const ColumnIDPtr&, const std::string& symbol, const SymbolRowLayoutDetails::QuotePtr&,
+                   const SymbolRowLayoutDetails::PositionPtr&, const SymbolRowLayoutDetails::GroupPtr&) override {
+    return std::make_shared<StringCell>(symbol);
+  }
+  SymbolRowLayoutDetails::CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const std::string&,
+                                                const SymbolRowLayoutDetails::QuotePtr&,
+                                                const SymbolRowLayoutDetails::PositionPtr&,
+                                                const SymbolRowLayoutDetails::GroupPtr&) override {
+    return false;
+  }
+};
+
+}  // namespace rowtest

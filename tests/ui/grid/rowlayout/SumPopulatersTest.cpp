@@ -1,0 +1,86 @@
+// Group rows: sums and weighted averages of their members through the group-row passes.
+#include <memory>
+#include <string>
+
+#include "Business/accounts/Position.h"
+#include "RowLayoutTestSupport.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+using rowtest::PlainRow;
+
+struct SumPopulatersTest : ::testing::Test {
+  void SetUp() override { Init(); }
+  static PositionPtr Held(int32_t shares) {
+    auto p = std::make_shared<Position>(nullptr, nullptr);
+    p->shares = shares;
+    return p;
+  }
+  // Adds or refreshes a member of the group row.
+  bool Add(RowData& row, const ColumnSet& columns, const std::string& symbol, const PositionPtr& p) {
+    return UpdatePositionRowCells(columns, row, symbol, p ? std::abs(p->shares) : 1, nullptr, p, nullptr);
+  }
+};
+
+TEST_F(SumPopulatersTest, AbsoluteCountsAreSummedAndReReportsReplace) {
+  PlainRow group;
+  const ColumnSet columns{COL_POSITION};
+  CreateRowCells(columns, group);
+  auto position = [&] { return static_cast<const SumCell<int64_t>&>(*group.GetCell(COL_POSITION)).Result(); };
+  auto longIbm = Held(100), shortMsft = Held(-50);
+  EXPECT_TRUE(Add(group, columns, "IBM", longIbm));
+  EXPECT_TRUE(Add(group, columns, "MSFT", shortMsft));
+  EXPECT_EQ(position(), 150);
+  EXPECT_FALSE(Add(group, columns, "IBM", longIbm));  // same value: no change
+  longIbm->shares = 300;
+  EXPECT_TRUE(Add(group, columns, "IBM", longIbm));
+  EXPECT_EQ(position(), 350);
+  // One key text, two positions: two members.
+  EXPECT_TRUE(Add(group, columns, "IBM", Held(10)));
+  EXPECT_EQ(position(), 360);
+  // A member taken out leaves the sum; an unknown one changes nothing.
+  EXPECT_TRUE(UpdateRowCells(columns, group, "MSFT", 1, nullptr, shortMsft, nullptr));
+  EXPECT_EQ(position(), 310);
+  EXPECT_FALSE(UpdateRowCells(columns, group, "NONE", 1, nullptr, Held(5), nullptr));
+  // A recount starts from zero.
+  EXPECT_TRUE(CreateRowCells(columns, group));
+  EXPECT_EQ(position(), 0);
+  EXPECT_EQ(group.GetCell(COL_POSITION)->GetText(), "");
+}
+
+TEST_F(SumPopulatersTest, WeightedAverageOfChangePerShare) {
+  PlainRow group;
+  const ColumnSet columns{COL_NETCHANGE};
+  CreateRowCells(columns, group);
+  auto average = [&] { return static_cast<const AverageCell&>(*group.GetCell(COL_NETCHANGE)).Result(); };
+  // A flat member weighs nothing.
+  auto flat = Held(0);
+  Add(group, columns, "FLAT", flat);
+  EXPECT_EQ(average(), 0.0);
+  AverageCell direct(std::make_shared<PriceCell>(0.0, std::pair{2, 2}));
+  EXPECT_TRUE(direct.Set({"A", nullptr}, 100, 1.0));
+  EXPECT_TRUE(direct.Set({"B", nullptr}, 300, 3.0));
+  EXPECT_DOUBLE_EQ(direct.Result(), 2.5);
+  EXPECT_FALSE(direct.Set({"A", nullptr}, 100, 1.0));
+  EXPECT_TRUE(direct.Set({"A", nullptr}, 0, 1.0));  // now flat: only B counts
+  EXPECT_DOUBLE_EQ(direct.Result(), 3.0);
+  EXPECT_TRUE(direct.Remove({"B", nullptr}));
+  EXPECT_EQ(direct.Result(), 0.0);
+  EXPECT_EQ(direct.Compare(*group.GetCell(COL_NETCHANGE)), 0);
+}
+
+TEST_F(SumPopulatersTest, OnlySummedColumnsGetCellsAndProfitSumsAreColoured) {
+  PlainRow group;
+  const ColumnSet columns{COL_MARKEDPNL, COL_GREEKS_POS_DELTA, COL_OGPS, COL_GREEKS_UPOS_DELTA};
+  EXPECT_TRUE(CreateRowCells(columns, group));
+  EXPECT_TRUE(group.GetCell(COL_MARKEDPNL) && group.GetCell(COL_GREEKS_POS_DELTA));
+  EXPECT_FALSE(group.GetCell(COL_OGPS) || group.GetCell(COL_GREEKS_UPOS_DELTA));
+  const auto& inner = static_cast<const SumCellBase&>(*group.GetCell(COL_MARKEDPNL)).inner;
+  EXPECT_EQ(inner->colorMode, 1);
+  EXPECT_EQ(static_cast<const SumCellBase&>(*group.GetCell(COL_GREEKS_POS_DELTA)).inner->colorMode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "ui/grid/rowlayout/OrderPopulaters.h"
+
+#include <algorithm>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+namespace SymbolRowLayoutDetails {
+
+std::function<OrderAccountFigures()>& OrderAccount() {
+  static auto* account = new std::function<OrderAccountFigures()>([] {
+    OrderAccountFigures figures;
+    if (Application* app = Application::Get()) {
+      const Account& a = app->SelectedAccount() ? *app->SelectedAccount() : app->DefaultAccount();
+      figures.marginGroup = a.MarginGroup();
+    }
+    return figures;
+  });
+  return *account;
+}
+
+double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position) {
+  if (!item) return 0;
+  const double price = item->GetOrderPrice(quote);
+  const double size = item->GetOrderSize();
+  if (&column == COL_ORDER_PRICE_UPDATING.get()) return price;
+  if (&column == COL_ORDER_COST_UPDATING.get()) return size * price;
+  // Buying power: the short-sale requirement for a sale the position does not cover.
+  const OrderAccountFigures account = OrderAccount() ? OrderAccount()() : OrderAccountFigures{};
+  double factor = account.requirementFactor;
+  const std::string& symbol = quote.symbol;
+  if (symbol.empty() || symbol[0] != '!') {
+    const bool covered = position && position->shares > position->pendingSellShares;
+    const bool isShort = item->GetSideCode() == 1 && !covered;
+    const double requirement =
+        quote.symData ? SymData::GetMarginRequirement(quote.symData.get(), account.marginGroup, isShort) : 100.0;
+    factor = std::max(factor * requirement / 100.0, 1.0);
+  }
+  return size * price * factor;
+}
+
+namespace {
+MemberKey KeyOf(const std::string& symbol, const PositionPtr& position) { return {symbol, position}; }
+}  // namespace
+
+CellPtr OrderSizeSumCellPopulater::InitCell(const ColumnIDPtr&) {
+  return std::make_shared<SumCell<int64_t>>(std::make_shared<SizeCell>(0));
+}
+bool OrderSizeSumCellPopulater::Update(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
+                                       const QuotePtr&, const PositionPtr& position, const WatchlistItem* item) {
+  if (!cell || !nb_adt::is<SumCell<int64_t>>(*cell)) return false;
+  return static_cast<SumCell<int64_t>&>(*cell).Set(KeyOf(symbol, position), item ? item->GetOrderSize() : 0);
+}
+bool OrderSizeSumCellPopulater::Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
+                                       const QuotePtr&, const PositionPtr& position, const WatchlistItem*) {
+  if (!cell || !nb_adt::is<SumCell<int64_t>>(*cell)) return false;
+  return static_cast<SumCell<int64_t>&>(*cell).Remove(KeyOf(symbol, position));
+}
+
+CellPtr OrderCostSumCellPopulater::InitCell(const ColumnIDPtr&) {
+  auto inner = std::make_shared<PriceCell>(0.0, std::pair{2, 2});
+  inner->showZero = true;
+  return std::make_shared<SumCell<double>>(std::move(inner));
+}
+bool OrderCostSumCellPopulater::Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol,
+                                       int32_t, const QuotePtr& quote, const PositionPtr& position,
+                                       const WatchlistItem* item) {
+  if (!cell || !nb_adt::is<SumCell<double>>(*cell) || !quote) return false;
+  return static_cast<SumCell<double>&>(*cell).Set(KeyOf(symbol, position),
+                                                  OrderFigure(*column->GetBase(), item, *quote, position.get()));
+}
+bool OrderCostSumCellPopulater::Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
+                                       const QuotePtr&, const PositionPtr& position, const WatchlistItem*) {
+  if (!cell || !nb_adt::is<SumCell<double>>(*cell)) return false;
+  return static_cast<SumCell<double>&>(*cell).Remove(KeyOf(symbol, position));
+}
+
+void RegisterOrderSumPopulaters() {
+  auto& r = SumPopulaters();
+  r[COL_ORDER_COST_UPDATING] = std::make_shared<OrderCostSumCellPopulater>();
+  r[COL_ORDER_SIZE] = std::make_shared<OrderSizeSumCellPopulater>();
+  r[COL_ORDER_BP_UPDATING] = std::make_shared<OrderCostSumCellPopulater>();
+}
+
+}  // namespace SymbolRowLayoutDetails

@@ -1,0 +1,55 @@
+#pragma once
+// Order figures of watchlist item rows: the order price, cost and buying-power figure of an
+// item for its quote, and the order size and cost sums of a watchlist's sum row.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/grid/rowlayout/SumPopulaters.h"
+
+// A watchlist item as the order columns read it.
+class WatchlistItem {
+ public:
+  virtual ~WatchlistItem() = default;
+  virtual int32_t GetOrderSize() const = 0;
+  // 1 for a sale.
+  virtual int32_t GetSideCode() const = 0;
+  virtual double GetOrderPrice(const Quote& quote) const = 0;
+};
+
+namespace SymbolRowLayoutDetails {
+
+// The account whose requirement the buying-power figure uses: the selected one, else the
+// default one.
+struct OrderAccountFigures {
+  double requirementFactor = 1.0;
+  std::string marginGroup;
+};
+std::function<OrderAccountFigures()>& OrderAccount();
+
+// The figure of a row for one of the three order columns: the price, size x price, or size
+// x price x the requirement factor raised by the symbol's margin requirement.
+double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position);
+
+class OrderSizeSumCellPopulater : public SumCellPopulater {
+ public:
+  CellPtr InitCell(const ColumnIDPtr& column) override;
+  bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
+              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+  bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
+              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+};
+
+class OrderCostSumCellPopulater : public SumCellPopulater {
+ public:
+  CellPtr InitCell(const ColumnIDPtr& column) override;
+  bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
+              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+  bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
+              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) override;
+};
+
+// Enters the order sums in SumPopulaters.
+void RegisterOrderSumPopulaters();
+
+}  // namespace SymbolRowLayoutDetails

@@ -1,0 +1,20 @@
+#pragma once
+// The level 2 quote figures symbol rows read, under the names the populaters use.
+#include <cstdint>
+#include <string>
+
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/QuoteDetail.h"
+
+namespace QuoteFigures {
+
+inline bool ListedOnNyse(const Quote& q) { return q.l1Valid && !q.notNyse; }
+inline bool HasMarketData(const Quote& q, const std::string& market) { return q.HasPrintedOnMarket(market); }
+inline int32_t GetSizeForMarket(const Quote& q, const std::string& market) {
+  if (market.empty()) return q.lastSize;
+  if (!q.detail) return 0;
+  auto it = q.detail->lastSizeByMarket.find(market);
+  return it != q.detail->lastSizeByMarket.end() ? it->second : 0;
+}
+
+}  // namespace QuoteFigures

@@ -1,0 +1,51 @@
+#pragma once
+// Figures several symbol-row populaters share: the 1e-8 price tolerance, percent changes,
+// a position's greeks from its quote and the direction rules of the range percentages.
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+
+namespace SymbolRowMath {
+
+// A price counts as present above 1e-8.
+inline bool Present(double v) { return v > 1e-8; }
+// (v - base) / base * 100 when both are present, else 0.
+inline double PercentChange(double base, double v) { return Present(base) && Present(v) ? (v - base) / base * 100 : 0; }
+// Where v lies in the quote's day range, measured from the low or the high; 0 without a range.
+inline double RangePercent(const Quote& q, double v, bool fromLow) {
+  if (!(q.high > q.low)) return 0;
+  return (v - (fromLow ? q.low : q.high)) / (q.high - q.low) * 100;
+}
+// Multiplier x shares x the greek of the position's own quote; 0 without a quote.
+inline double PositionGreek(const Position& p, double Quote::*greek) {
+  return p.quote ? p.GetMultiplier() * p.shares * (*p.quote).*greek : 0;
+}
+
+using SignFunction = std::shared_ptr<const std::function<int(double)>>;
+// The sign of the value.
+inline const SignFunction& ValueSign() {
+  static const auto* f = new SignFunction(
+      std::make_shared<const std::function<int(double)>>([](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }));
+  return *f;
+}
+// Down while the rounded value lies strictly between -100 and 0 (below the high's range).
+inline const SignFunction& BelowLowSign() {
+  static const auto* f = new SignFunction(std::make_shared<const std::function<int(double)>>([](double v) {
+    const double w = std::round(v);
+    return w > -99.99999999 && w < -1e-8 ? -1 : 0;
+  }));
+  return *f;
+}
+// Up while the rounded value lies strictly between 0 and 100.
+inline const SignFunction& AboveHighSign() {
+  static const auto* f = new SignFunction(std::make_shared<const std::function<int(double)>>([](double v) {
+    const double w = std::round(v);
+    return w > 1e-8 && w < 99.99999999 ? 1 : 0;
+  }));
+  return *f;
+}
+
+}  // namespace SymbolRowMath

@@ -17,6 +17,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVWindowCaptureDlg.h"
 
 namespace {
@@ -33,6 +34,10 @@ class PageWindows : public plat::InterProcessWindows {
   bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
   std::set<uint64_t> alive;
   bool available = true;
+};
+
+struct NamedMember : GroupMember {
+  std::string GetDetailName() override { return "Quote Window"; }
 };
 
 plat::OutsideWindow PageWindow(uint64_t id, const std::string& name) {
@@ -115,8 +120,12 @@ TEST_F(LinkingPageTest, ShowsLinksAndRulesAndKeepsTheListInStepWithTheStoredText
 }
 
 TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
+  const bool notifications = GroupManager::NotificationsEnabled();
+  GroupManager::EnableNotifications(false);
+  NamedMember member;
+  member.SetGroup(GroupManager::Instance().GetGroup(4));
   config.Linking()->General_Enable.Set(true, true);
-  config.Linking()->General_Group.Set(0, true);
+  config.Linking()->General_Group.Set(4, true);
   windows.available = false;
   QVFormLinkingGeneralPage page(&config, &parent);
   int captures = 0;
@@ -128,10 +137,13 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   auto* combo = static_cast<CComboBox*>(page.GetDlgItem(page.kGroup));
   auto* box = static_cast<CButton*>(page.GetDlgItem(page.kEnable));
   ASSERT_TRUE(combo && box);
-  std::string first;
+  ASSERT_EQ(combo->GetCount(), 2);
+  std::string first, second;
   combo->GetLBText(0, first);
+  combo->GetLBText(1, second);
   EXPECT_EQ(first, "Link to Focus");
-  EXPECT_EQ(combo->GetCurSel(), 0);
+  EXPECT_EQ(second, "0:Quote Window");
+  EXPECT_EQ(combo->GetCurSel(), 1);
   EXPECT_EQ(box->GetCheck(), BST_CHECKED);
 
   EXPECT_FALSE(page.AddEnabled());
@@ -139,9 +151,14 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   EXPECT_EQ(captures, 0);
 
   box->SetCheck(BST_UNCHECKED);
+  combo->SetCurSel(0);
   page.Deactivate();
   EXPECT_FALSE(config.Linking()->General_Enable.value);
+  EXPECT_EQ(config.Linking()->General_Group.value, 0);
   page.DestroyWindow();
+  member.SetGroup(nullptr);
+  GroupManager::Instance().Reset();
+  GroupManager::EnableNotifications(notifications);
 }
 
 TEST(LinkRuleListBox, RowIsBlackWithAWhiteLineBetweenFromAndTo) {

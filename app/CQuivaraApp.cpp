@@ -11,6 +11,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
+#include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
@@ -23,6 +24,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/FrameRestart.h"
+#include "ui/frame/LinkedWindowFinder.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/ServiceControl.h"
 
@@ -194,6 +196,10 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   RegisterCommandsLibrary();
   GroupManager::Instance();  // the groups belong to this thread
   PublishedRecords::Instance();  // clears the records of programs that are gone
+  // Linked outside windows: the settings migration of the login looks them up.
+  BuildProcessNameMap();
+  plat::X11InterProcessWindows::InstallWhenOnX11();
+  InstallLinkedWindowFinder();
   SupervisorCommands::Register();  // the stop and smart commands make supervisors
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");

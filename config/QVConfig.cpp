@@ -1,6 +1,7 @@
 #include "config/QVConfig.h"
 
 #include "config/AdminMessages.h"
+#include "config/LinkedAppWindows.h"
 #include "config/SymbolEntitlements.h"
 
 #include <boost/asio/ip/host_name.hpp>
@@ -219,6 +220,20 @@ void QVConfig::SetupBeneficial(bool isCurrent) {
     serviceAttachment_ = link_->MessageSource()->AttachReturningAttachment(this, {ObserverSet::kAll});
 }
 
+// The other programs' windows the stored links name (not our own program's).
+void QVConfig::FindStoredLinkedWindows(const std::string& stored) {
+  size_t start = 0;
+  while (start <= stored.size() && !stored.empty()) {
+    const size_t cut = stored.find('/', start);
+    LinkedAppWindow link;
+    if (link.Parse(stored.substr(start, cut == std::string::npos ? std::string::npos : cut - start)) &&
+        link.processName != "NIMBREL")
+      FindLinkedAppWindow(link.processName, link.windowClass, link.rect);
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+}
+
 void QVConfig::MigrateSettings() {
   if (!isCurrent_) return;
   try {
@@ -232,6 +247,7 @@ void QVConfig::MigrateSettings() {
     mmBoxes_->CompleteOptionFields();
     mmBoxes_->CompleteStockFields();
     QVConfigMMBoxes::showNonExecutableQuotes = mmBoxes_->MMB_ShowNonExecutableQuotes.value;
+    FindStoredLinkedWindows(mmBoxes_->SavedGLinks.value);
   }
   if (optionDefaults_ && commands_) optionDefaults_->ReconcileHotButtons(commands_->OptionCommandNames());
   for (int m : {0, 1, 4, 2, 3, 5, 6}) ApplyPriceIncrementPreset(m);

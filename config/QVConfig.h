@@ -188,6 +188,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void SetupBeneficial(bool isCurrent);
   // Brings settings stored by older versions up to date (current configuration only).
   void MigrateSettings();
+  // Finds and registers the outside windows of the stored links (text as "SavedGLinks").
+  static void FindStoredLinkedWindows(const std::string& stored);
   // Every registered value to the change handlers, as if all had changed.
   void NotifyAllWatchers();
   // After-load hooks of the sections: the current-only sections first (linking, quotes,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 
@@ -36,6 +37,9 @@ class InterProcessWindows {
   virtual bool Available(std::string* reason) = 0;
   // The client window under the pointer with its identity; none when there is none.
   virtual std::optional<OutsideWindow> WindowUnderPointer() = 0;
+  // Every client window of the desktop with its identity, in stacking order from the
+  // bottom; none where windows of other programs cannot be seen.
+  virtual std::vector<OutsideWindow> ListWindows() { return {}; }
   // The window as it is now, when it still has the same identity.
   virtual std::optional<OutsideWindow> Refresh(const OutsideWindow& window) = 0;
   // An outline around the window while it is being picked (none hides it).

@@ -160,6 +160,48 @@ std::optional<OutsideWindow> X11InterProcessWindows::WindowUnderPointer() {
   return Identify(display_, top);
 }
 
+namespace {
+
+std::vector<Window> ChildrenOf(Display* d, Window w) {
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> out;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return out;
+  out.assign(children, children + count);
+  if (children) XFree(children);
+  return out;
+}
+
+// Client windows at or below w (a client's own subwindows are not clients).
+void CollectClients(Display* d, Window w, int depth, std::vector<Window>& out) {
+  if (HasWmState(d, w)) {
+    out.push_back(w);
+    return;
+  }
+  if (depth >= 4) return;  // frames nest a few levels at most
+  for (Window c : ChildrenOf(d, w)) CollectClients(d, c, depth + 1, out);
+}
+
+}  // namespace
+
+std::vector<OutsideWindow> X11InterProcessWindows::ListWindows() {
+  std::vector<OutsideWindow> out;
+  if (!display_) return out;
+  Display* d = D(display_);
+  const Window root = DefaultRootWindow(d);
+  t_failed = false;
+  std::vector<Window> clients;
+  for (Window c : ChildrenOf(d, root)) CollectClients(d, c, 1, clients);
+  if (clients.empty())
+    for (Window c : ChildrenOf(d, root)) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, c, &a) && a.map_state == IsViewable) clients.push_back(c);
+    }
+  for (Window c : clients)
+    if (auto w = Identify(display_, c)) out.push_back(std::move(*w));
+  return out;
+}
+
 std::optional<OutsideWindow> X11InterProcessWindows::Refresh(const OutsideWindow& window) {
   if (!display_) return std::nullopt;
   auto now = Identify(display_, window.id);

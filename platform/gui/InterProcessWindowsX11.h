@@ -24,6 +24,8 @@ class X11InterProcessWindows : public InterProcessWindows {
 
   bool Available(std::string* reason) override;
   std::optional<OutsideWindow> WindowUnderPointer() override;
+  // The windows with WM_STATE, else (no window manager) the root's mapped children.
+  std::vector<OutsideWindow> ListWindows() override;
   std::optional<OutsideWindow> Refresh(const OutsideWindow& window) override;
   void ShowOutline(const std::optional<OutsideWindow>& window) override {}
   // Queued to the worker; true when queued (the worker skips a window that is no longer the same).

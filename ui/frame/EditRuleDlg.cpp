@@ -1,9 +1,73 @@
 #include "ui/frame/EditRuleDlg.h"
 
+#include <algorithm>
+
 #include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigSettings.h"
-#include "platform/gui/ListBox.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/WinControls.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/TextRenderer.h"
+
+namespace {
+
+// Paints an owner-drawn item into a canvas of its size and copies it to the item's device.
+template <class Paint>
+void DrawRuleItem(const DRAWITEMSTRUCT& dis, Paint&& paint) {
+  const RECT r = dis.rcItem;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  OffDrawGraphics::Canvas canvas(r);
+  paint(canvas, r);
+  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
+    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
+void EditRuleListBox::DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text) {
+  constexpr int kFromX = 3, kToStep = 45;
+  const auto view = canvas.GetView();
+  view.FillRect(item, selected ? 0xFF99A1EEu : GraphicsUnits::ToArgb(0xFFFFFF));
+  const OffDrawGraphics::TextFont font{"Calibri", std::max<int32_t>(1, item.bottom - item.top), 400, false, false};
+  const size_t amp = text.find('&');
+  RECT from = item, to = item;
+  from.left = item.left + kFromX;
+  from.right = item.left + kFromX + kToStep - 5;
+  to.left = item.left + kFromX + kToStep;
+  canvas.DrawTextInRect(text.substr(0, amp), &font, 0x000000, from, 0, 1);
+  if (amp != std::string::npos) canvas.DrawTextInRect(text.substr(amp + 1), &font, 0x000000, to, 0, 1);
+  const LONG x = item.left + kFromX + kToStep - 5;
+  view.FillRect(RECT{x, item.top, x + 1, item.bottom}, GraphicsUnits::ToArgb(0x000000));
+}
+
+void EditRuleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+  const int index = static_cast<int>(dis->itemID);
+  std::string text;
+  if (index >= 0 && index < GetCount()) GetText(index, text);
+  DrawRuleItem(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    DrawRule(canvas, r, (dis->itemState & ODS_SELECTED) != 0, text);
+  });
+}
+
+void EditRuleButton::DrawFace(OffDrawGraphics::Canvas& canvas, const RECT& item, const std::string& text, bool pressed,
+                              bool enabled) {
+  const auto view = canvas.GetView();
+  view.FillRect(item, GraphicsUnits::ToArgb(0x404040));
+  const RECT face{item.left + 1, item.top + 1, item.right - 1, item.bottom - 1};
+  view.FillRect(face, GraphicsUnits::ToArgb(pressed ? 0xA8CCA8 : kFace));
+  const OffDrawGraphics::TextFont font{"Arial", std::max<int32_t>(1, (item.bottom - item.top) * 2 / 3), 400, false,
+                                       false};
+  canvas.DrawTextInRect(text, &font, enabled ? 0x000000 : 0x808080, face, 1, 1);
+}
+
+void EditRuleButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+  const std::string text = GetWindowTextString();
+  DrawRuleItem(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
+    DrawFace(canvas, r, text, (dis->itemState & ODS_SELECTED) != 0, (dis->itemState & ODS_DISABLED) == 0);
+  });
+}
 
 const DialogTemplate& EditRuleDlg::Template() {
   static const DialogTemplate tmpl = [] {
@@ -19,12 +83,13 @@ const DialogTemplate& EditRuleDlg::Template() {
         {"STATIC", "To", 0xFFFF, SS_CENTER, 126, 26, 9, 8},
         {"EDIT", "", kFrom, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 36, 32, 12},
         {"EDIT", "", kTo, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 44, 36, 32, 12},
-        {"LISTBOX", "", kList, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 90, 36, 150, 100},
-        {"BUTTON", "Add", kAdd, WS_TABSTOP, 27, 55, 40, 12},
-        {"BUTTON", "Change", kChange, WS_TABSTOP, 27, 71, 40, 12},
-        {"BUTTON", "Delete", kDelete, WS_TABSTOP, 27, 87, 40, 12},
-        {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 29, 145, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 93, 145, 50, 14},
+        {"LISTBOX", "", kList,
+         WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90, 36, 150, 100},
+        {"BUTTON", "Add", kAdd, WS_TABSTOP | BS_OWNERDRAW, 27, 55, 40, 12},
+        {"BUTTON", "Change", kChange, WS_TABSTOP | BS_OWNERDRAW, 27, 71, 40, 12},
+        {"BUTTON", "Delete", kDelete, WS_TABSTOP | BS_OWNERDRAW, 27, 87, 40, 12},
+        {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_OWNERDRAW, 29, 145, 50, 14},
+        {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP | BS_OWNERDRAW, 93, 145, 50, 14},
     };
     plat::RegisterDialogTemplate(kTemplateId, t);
     return t;
@@ -32,7 +97,11 @@ const DialogTemplate& EditRuleDlg::Template() {
   return tmpl;
 }
 
-EditRuleDlg::EditRuleDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {}
+EditRuleDlg::EditRuleDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {
+  SetControlObject(kList, &list_);
+  const int ids[] = {kAdd, kChange, kDelete, IDOK, IDCANCEL};
+  for (size_t i = 0; i < buttons_.size(); ++i) SetControlObject(ids[i], &buttons_[i]);
+}
 
 BOOL EditRuleDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -2,9 +2,33 @@
 // Edits the symbol translation rules of the linked outside windows: a list of "from&to"
 // lines with Add, Change and Delete over two edits; OK stores them joined by '%' as
 // "LinkXlateRuleA".
+#include <array>
 #include <string>
 
+#include "platform/gui/Button.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/ListBox.h"
+
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+// The editor's rule rows: white (a light violet when selected), the from part and the to part
+// in black with a black line between them.
+class EditRuleListBox : public CListBox {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
+};
+
+// The editor's push buttons: black text on a light green face.
+class EditRuleButton : public CButton {
+ public:
+  static constexpr COLORREF kFace = 0xC5E4C5;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  static void DrawFace(OffDrawGraphics::Canvas& canvas, const RECT& item, const std::string& text, bool pressed,
+                       bool enabled);
+};
 
 class QVConfig;
 
@@ -39,4 +63,6 @@ class EditRuleDlg : public CDialog {
   void ClearEdits();
   void Enable(int id, bool enable);
   QVConfig* config_;
+  EditRuleListBox list_;
+  std::array<EditRuleButton, 5> buttons_;
 };

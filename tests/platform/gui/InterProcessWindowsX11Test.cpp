@@ -107,6 +107,11 @@ TEST(X11OutsideWindows, FindsTypesIntoAndChecksTheWholeIdentity) {
   EXPECT_NE(found->startTime, 0u);
   EXPECT_EQ(found->programName, "PLATFORM_GUI_TE");  // the kernel keeps 15 characters
   EXPECT_EQ(found->client.left, 100);
+  // Without a window manager the listed windows are the root's mapped children.
+  const auto listed = layer.ListWindows();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].SameIdentity(*found));
+  EXPECT_EQ(listed[0].client.right - listed[0].client.left, 200);
 
   ASSERT_TRUE(layer.TypeText(*found, "IBM"));
   EXPECT_EQ(client.ReadLine(), "IBM\n");

@@ -11,6 +11,8 @@
 #include "platform/gui/ListBox.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/GraphicsUnits.h"
 
 namespace {
 
@@ -121,6 +123,26 @@ TEST_F(RuleDlgTest, CancelStoresNothing) {
   Press(EditRuleDlg::kAdd);
   Press(IDCANCEL);
   EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X");
+}
+
+TEST_F(RuleDlgTest, RowsAndButtonsAreDrawnByTheDialog) {
+  // The dialog's own controls draw the rows and faces.
+  EXPECT_NE(dynamic_cast<EditRuleListBox*>(&List()), nullptr);
+  EXPECT_NE(dynamic_cast<EditRuleButton*>(dlg->GetDlgItem(IDOK)), nullptr);
+  const RECT item{0, 0, 150, 14};
+  const uint32_t black = GraphicsUnits::ToArgb(0x000000), white = GraphicsUnits::ToArgb(0xFFFFFF);
+  for (const bool selected : {false, true}) {
+    OffDrawGraphics::Canvas canvas(item);
+    EditRuleListBox::DrawRule(canvas, item, selected, "AB&X");
+    const auto view = canvas.GetView();
+    EXPECT_EQ(view.At(43, 0), black);
+    EXPECT_EQ(view.At(43, 13), black);
+    EXPECT_EQ(view.At(140, 0), selected ? 0xFF99A1EEu : white);
+  }
+  OffDrawGraphics::Canvas canvas(RECT{0, 0, 60, 20});
+  EditRuleButton::DrawFace(canvas, RECT{0, 0, 60, 20}, "OK", false, true);
+  EXPECT_EQ(canvas.GetView().At(2, 2), GraphicsUnits::ToArgb(EditRuleButton::kFace));
+  EXPECT_NE(canvas.GetView().At(0, 0), GraphicsUnits::ToArgb(EditRuleButton::kFace));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "config/QVConfig.h"
@@ -18,6 +20,8 @@
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/EditRuleDlg.h"
 #include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/frame/LinkedWindowFinder.h"
+#include "config/LinkedAppWindows.h"
 
 namespace {
 
@@ -32,7 +36,9 @@ class RecordingWindows : public plat::InterProcessWindows {
   }
   void ShowOutline(const std::optional<plat::OutsideWindow>&) override {}
   bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
+  std::vector<plat::OutsideWindow> ListWindows() override { return listed; }
   std::set<uint64_t> alive;
+  std::vector<plat::OutsideWindow> listed;
 };
 
 plat::OutsideWindow Window(uint64_t id, const std::string& name) {
@@ -225,6 +231,24 @@ TEST_F(OutsideLinkTest, GroupSymbolsAreTranslatedAndTypedIntoLiveWindowsOnly) {
   g4->SetSymbol("DELL", 0, "", nullptr);
   nbtest::PumpPending();
   EXPECT_EQ(windows.typed.size(), 4u);
+}
+
+TEST_F(LinkingTest, StartupSearchRegistersTheStoredProgramsWindow) {
+  const std::string proc = testing::TempDir() + "nb-linked-proc";
+  std::filesystem::remove_all(proc);
+  std::filesystem::create_directories(proc + "/101");
+  std::ofstream(proc + "/101/comm") << "xterm\n";
+  BuildProcessNameMap(proc);
+  InstallLinkedWindowFinder();
+  plat::OutsideWindow w = Window(1, "");  // pid 101, 300 x 200
+  windows.listed = {w};
+  QVConfig::FindStoredLinkedWindows("XTERM&XTerm&0_0_300_200_&/XTERM&Other&0_0_300_200_&");
+  ASSERT_EQ(table.Count(), 1);
+  EXPECT_EQ(table.At(0).programName, "XTERM");
+  EXPECT_EQ(table.At(0).id, 1u);
+  InstallLinkedAppWindowHooks({});
+  std::filesystem::remove_all(proc);
+  BuildProcessNameMap(proc);  // empty again
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// The "Linking" general page over a recording outside-window layer: the lists it shows,
+// the enable and group values it binds, adding, removing and the rule editor, and the
+// drawing of a rule row.
+#include "ui/settings/QVLinkingTabForm.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/EditRuleDlg.h"
+#include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVWindowCaptureDlg.h"
+
+namespace {
+
+class PageWindows : public plat::InterProcessWindows {
+ public:
+  bool Available(std::string*) override { return available; }
+  std::optional<plat::OutsideWindow> WindowUnderPointer() override { return std::nullopt; }
+  std::optional<plat::OutsideWindow> Refresh(const plat::OutsideWindow& w) override {
+    if (!alive.count(w.id)) return std::nullopt;
+    return w;
+  }
+  void ShowOutline(const std::optional<plat::OutsideWindow>&) override {}
+  bool TypeText(const plat::OutsideWindow&, const std::string&) override { return false; }
+  std::set<uint64_t> alive;
+  bool available = true;
+};
+
+struct NamedMember : GroupMember {
+  std::string GetDetailName() override { return "Quote Window"; }
+};
+
+plat::OutsideWindow PageWindow(uint64_t id, const std::string& name) {
+  plat::OutsideWindow w;
+  w.id = id;
+  w.windowClass = "XTerm";
+  w.pid = static_cast<int64_t>(100 + id);
+  w.programName = name;
+  w.client = RECT{1, 2, 301, 202};
+  return w;
+}
+
+struct LinkingPageTest : testing::Test {
+  QVConfig config{"trader", true};
+  PageWindows windows;
+  ExternalWindowTable& table = ExternalWindowTable::Instance();
+  CWnd parent;
+
+  LinkingPageTest() {
+    EnsureGuiTestApp();
+    plat::InterProcessWindows::Install(&windows);
+    table.Clear();
+    table.beep = [] {};
+    parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 700, 500), nullptr, 0);
+  }
+  ~LinkingPageTest() override {
+    parent.DestroyWindow();
+    table.Clear();
+    plat::InterProcessWindows::Install(nullptr);
+  }
+  static WPARAM Cmd(int id, UINT code) { return MAKEWPARAM(id, code); }
+};
+
+TEST_F(LinkingPageTest, ShowsLinksAndRulesAndKeepsTheListInStepWithTheStoredText) {
+  config.MMBoxes()->SavedGLinks.Set("P1&XTerm&1_2_301_202_&/P2&XTerm&1_2_301_202_&", true);
+  config.Settings().LinkXlateRuleA.Set("A&B%AB&X", true);
+  ASSERT_GE(table.RegisterExternalWindow(PageWindow(1, "P1")), 0);
+  windows.alive = {1};
+
+  QVFormLinkingGeneralPage page(&config, &parent);
+  int captures = 0;
+  page.links.runCapture = [&](QVWindowCaptureDlg& dlg) {
+    ++captures;
+    *dlg.windowOut = PageWindow(5, "NEW");
+    return static_cast<INT_PTR>(IDOK);
+  };
+  page.links.runRuleEditor = [&](EditRuleDlg&) {
+    config.Settings().LinkXlateRuleA.Set("C&D", true);
+    return static_cast<INT_PTR>(IDOK);
+  };
+  page.Activate(1);
+  ASSERT_TRUE(page.GetSafeHwnd());
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(page.ListLines(page.kLinks), (Lines{"P1", "P2 (inactive)"}));
+  EXPECT_EQ(page.ListLines(page.kRules), (Lines{"A&B", "AB&X"}));
+  EXPECT_TRUE(page.AddEnabled());
+  EXPECT_FALSE(page.RemoveEnabled());
+
+  // "Remove ..." without a selection only disables itself.
+  page.OnCommand(Cmd(page.kRemoveLink, BN_CLICKED), 0);
+  EXPECT_EQ(page.ListLines(page.kLinks).size(), 2u);
+
+  page.OnCommand(Cmd(page.kAddLink, BN_CLICKED), 0);
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(page.ListLines(page.kLinks), (Lines{"P1", "P2 (inactive)", "NEW"}));
+
+  static_cast<CListBox*>(page.GetDlgItem(page.kLinks))->SetCurSel(0);
+  page.OnCommand(Cmd(page.kLinks, LBN_SELCHANGE), 0);
+  EXPECT_TRUE(page.RemoveEnabled());
+  page.OnCommand(Cmd(page.kRemoveLink, BN_CLICKED), 0);
+  EXPECT_FALSE(page.RemoveEnabled());
+  EXPECT_EQ(page.ListLines(page.kLinks), (Lines{"P2 (inactive)", "NEW"}));
+  EXPECT_EQ(config.MMBoxes()->SavedGLinks.value, "P2&XTerm&1_2_301_202_&/NEW&XTerm&1_2_301_202_&");
+  ASSERT_EQ(table.Count(), 1);
+  EXPECT_EQ(table.At(0).programName, "NEW");
+
+  page.OnCommand(Cmd(page.kEditRules, BN_CLICKED), 0);
+  EXPECT_EQ(page.ListLines(page.kRules), (Lines{"C&D"}));
+  page.DestroyWindow();
+}
+
+TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
+  const bool notifications = GroupManager::NotificationsEnabled();
+  GroupManager::EnableNotifications(false);
+  NamedMember member;
+  member.SetGroup(GroupManager::Instance().GetGroup(4));
+  config.Linking()->General_Enable.Set(true, true);
+  config.Linking()->General_Group.Set(4, true);
+  windows.available = false;
+  QVFormLinkingGeneralPage page(&config, &parent);
+  int captures = 0;
+  page.links.runCapture = [&](QVWindowCaptureDlg&) {
+    ++captures;
+    return static_cast<INT_PTR>(IDCANCEL);
+  };
+  page.Activate(1);
+  auto* combo = static_cast<CComboBox*>(page.GetDlgItem(page.kGroup));
+  auto* box = static_cast<CButton*>(page.GetDlgItem(page.kEnable));
+  ASSERT_TRUE(combo && box);
+  ASSERT_EQ(combo->GetCount(), 2);
+  std::string first, second;
+  combo->GetLBText(0, first);
+  combo->GetLBText(1, second);
+  EXPECT_EQ(first, "Link to Focus");
+  EXPECT_EQ(second, "0:Quote Window");
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  EXPECT_EQ(box->GetCheck(), BST_CHECKED);
+
+  EXPECT_FALSE(page.AddEnabled());
+  page.OnCommand(Cmd(page.kAddLink, BN_CLICKED), 0);
+  EXPECT_EQ(captures, 0);
+
+  box->SetCheck(BST_UNCHECKED);
+  combo->SetCurSel(0);
+  page.Deactivate();
+  EXPECT_FALSE(config.Linking()->General_Enable.value);
+  EXPECT_EQ(config.Linking()->General_Group.value, 0);
+  page.DestroyWindow();
+  member.SetGroup(nullptr);
+  GroupManager::Instance().Reset();
+  GroupManager::EnableNotifications(notifications);
+}
+
+TEST(LinkRuleListBox, RowIsBlackWithAWhiteLineBetweenFromAndTo) {
+  EnsureGuiTestApp();
+  const RECT item{0, 0, 200, 18};
+  const uint32_t white = GraphicsUnits::ToArgb(0xFFFFFF), black = GraphicsUnits::ToArgb(0x000000);
+  {
+    OffDrawGraphics::Canvas canvas(item);
+    LinkRuleListBox::DrawRule(canvas, item, 0, "A&B");
+    const auto view = canvas.GetView();
+    EXPECT_EQ(view.At(65, 0), white);
+    EXPECT_EQ(view.At(65, 17), white);
+    EXPECT_EQ(view.At(64, 0), black);
+    EXPECT_EQ(view.At(190, 9), black);
+  }
+  {
+    // Index 999 or more is a blank row: no line.
+    OffDrawGraphics::Canvas canvas(item);
+    LinkRuleListBox::DrawRule(canvas, item, 999, "A&B");
+    EXPECT_EQ(canvas.GetView().At(65, 0), black);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The "Linking" settings pages: the base binds the enable check box and the group combo box
+// to the linking section; the general page lists the linked outside windows and the symbol
+// translation rules and runs the capture dialog and the rule editor.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/ListBox.h"
+#include "ui/frame/QVFormLinkingGeneral.h"
+#include "ui/settings/QVTabForm.h"
+
+class ConfigValueBool;
+class ConfigValueLong;
+class StandardButton;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+class QVLinkingTabForm : public QVTabFormAutoConfig {
+ public:
+  static constexpr int kEnable = 10273, kGroup = 10693;
+
+  QVLinkingTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
+  ~QVLinkingTabForm() override;
+
+  // Fills the group combo ("Link to Focus", then the listed groups), binds both controls,
+  // then loads them through the base.
+  BOOL OnInitDialog() override;
+
+  // The values the two controls edit.
+  virtual ConfigValueBool* EnableValue(QVConfig* config) = 0;
+  virtual ConfigValueLong* GroupValue(QVConfig* config) = 0;
+
+ private:
+  std::vector<std::unique_ptr<ConfigurationApplier>> ownedAppliers_;
+};
+
+// The rule list: black rows, the from part and the to part in white with a white line
+// between them.
+class LinkRuleListBox : public CListBox {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // One row into canvas over item; itemIndex 999 or more draws a blank.
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, int itemIndex, const std::string& text);
+};
+
+// The "General..." page.
+class QVFormLinkingGeneralPage : public QVLinkingTabForm {
+ public:
+  static constexpr UINT kTemplateId = 1128;
+  static constexpr int kLinks = 11113, kRules = 11368;
+  static constexpr int kAddLink = 11112, kRemoveLink = 11114, kEditRules = 11131;
+
+  explicit QVFormLinkingGeneralPage(QVConfig* config, CWnd* parent = nullptr);
+  ~QVFormLinkingGeneralPage() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  ConfigValueBool* EnableValue(QVConfig* config) override;
+  ConfigValueLong* GroupValue(QVConfig* config) override;
+
+  void OnAddLink();
+  void OnRemoveLink();
+  void OnEditRules();
+
+  // The lines of a list control.
+  std::vector<std::string> ListLines(int id) const;
+  bool RemoveEnabled() const;
+  bool AddEnabled() const;
+
+  // The linked windows and rules behind the controls (its runCapture and runRuleEditor are
+  // the tests' seams).
+  QVFormLinkingGeneral links;
+  LinkRuleListBox rules;
+
+ private:
+  void FillRules();
+  void EnableRemove(bool on);
+  std::vector<std::unique_ptr<StandardButton>> buttons_;
+};

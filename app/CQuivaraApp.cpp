@@ -63,8 +63,10 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
   }
   // The frame is looked at on its own thread only.
   main->OwnStrand()->Post([this, reason] {
-    if (frame_ && !exitRequested_.load())
+    if (frame_ && !exitRequested_.load()) {
+      if (app_) app_->Log("Signal", reason);
       frame_->TerminateNB(QVFrameWnd::kTerminating);
+    }
     else
       RequestExit(0, reason);
   });

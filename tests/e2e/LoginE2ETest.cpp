@@ -97,7 +97,9 @@ TEST_F(LoginE2ETest, LogsInAndStopsInOrderOnEachSignal) {
     kill(app.Pid(), c.signal);
     EXPECT_EQ(app.Wait(), 0) << c.name << ": " << app.err;
     std::string log = ReadFile(Data() / "e2e.log");
-    EXPECT_NE(log.find(std::string("Shutdown ") + c.name + ", orders: 0, positions: 0"), std::string::npos) << log;
+    // A signal ends the program through the main frame's one way out.
+    EXPECT_NE(log.find(std::string("Signal ") + c.name), std::string::npos) << log;
+    EXPECT_NE(log.find("Shutdown Terminating, orders: 0, positions: 0"), std::string::npos) << log;
     EXPECT_NE(log.find("Services stopped"), std::string::npos);
     EXPECT_NE(log.find("R&F Login Response"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(Data() / "e2e.nbc").rfind("Config Snapshot 1", 0), 0u);

@@ -252,6 +252,9 @@ TEST_F(MainFrameShutdownTest, ThePositionIsStoredInPointsAndOnlyWhenItChanged) {
   DpiPoints::FromPixels(0, x);
   EXPECT_EQ(s.NL_FrameX.value.value, x);
   ASSERT_TRUE(PumpUntil([&] { return server_.Requests() >= requests + 2; }));
+  // Requests arrive in order: once a marker sent after the store has come, so has the store.
+  s.AlertsLimit.Set(776);
+  ASSERT_TRUE(PumpUntil([&] { return server_.Value("trader7", {"AlertsLimit"}) == "776"; }));
   int after = server_.Requests();
   frame.StoreLayoutToConfig();
   // A change sent after it arrives after anything the store would have sent.

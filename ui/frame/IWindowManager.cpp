@@ -44,6 +44,10 @@ LRESULT StandInWindowManager::OnMoveSizeMessage(CWnd*, UINT message, WPARAM, LPA
 }
 
 QVBaseWnd* StandInWindowManager::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
+  return InstantiateLayoutWindow(layout, registerWindow);
+}
+
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
   if (!layout || !layout->creator) return nullptr;
   QVWnd* window = layout->creator();
   if (!window) return nullptr;

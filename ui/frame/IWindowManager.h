@@ -99,6 +99,10 @@ class IWindowManager {
   static void Install(IWindowManager* manager);
 };
 
+// Makes a layout's window and creates it; a window that cannot be created is destroyed and
+// deleted (null). Registered with the window list when asked.
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow);
+
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.
 class StandInWindowManager : public IWindowManager {

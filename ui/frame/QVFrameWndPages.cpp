@@ -81,17 +81,7 @@ void QVFrameWnd::CloseAllDetachedFrames() {
 }
 
 QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  if (!layout || !layout->creator) return nullptr;
-  QVWnd* window = layout->creator();
-  if (!window) return nullptr;
-  auto* base = dynamic_cast<QVBaseWnd*>(window);
-  if (!base || !window->Create(layout)) {
-    if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
-    delete window;
-    return nullptr;
-  }
-  if (registerWindow) QVWnd::Register(window);
-  return base;
+  return InstantiateLayoutWindow(layout, registerWindow);
 }
 
 void QVFrameWnd::PostCommand(UINT id) {

@@ -126,6 +126,31 @@ class HtmlDispatch {
   virtual ~HtmlDispatch() = default;
 };
 
+// A dispatch object counted on the user-interface thread, deleted with its last reference.
+class CountedHtmlDispatch : public HtmlDispatch {
+ public:
+  int32_t QueryInterface(Iid iid, HtmlDispatch** out) override {
+    if (iid == Iid::Unknown || iid == Iid::Dispatch) {
+      *out = this;
+      AddRef();
+      return HtmlStatus::kOk;
+    }
+    *out = nullptr;
+    return HtmlStatus::kNoInterface;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    if (--refs_ == 0) {
+      delete this;
+      return 0;
+    }
+    return refs_;
+  }
+
+ protected:
+  uint32_t refs_ = 0;
+};
+
 // The event object a handler may read.
 struct HtmlEvent {
   std::string type;

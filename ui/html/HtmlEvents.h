@@ -13,28 +13,11 @@
 
 // Calls one member of a page (no arguments) on every event of the property it is set on.
 template <class T>
-class EventHandlerSimple final : public HtmlDispatch {
+class EventHandlerSimple final : public CountedHtmlDispatch {
  public:
   using Member = void (T::*)();
   EventHandlerSimple(T* page, Member member) : page_(page), member_(member) {}
 
-  int32_t QueryInterface(Iid iid, HtmlDispatch** out) override {
-    if (iid == Iid::Unknown || iid == Iid::Dispatch) {
-      *out = this;
-      AddRef();
-      return HtmlStatus::kOk;
-    }
-    *out = nullptr;
-    return HtmlStatus::kNoInterface;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    if (--refs_ == 0) {
-      delete this;
-      return 0;
-    }
-    return refs_;
-  }
   int32_t Invoke(int32_t, HtmlEvent*, ComVariant*) override {
     if (page_ && member_) (page_->*member_)();
     return HtmlStatus::kOk;
@@ -42,7 +25,6 @@ class EventHandlerSimple final : public HtmlDispatch {
 
  private:
   ~EventHandlerSimple() override = default;
-  uint32_t refs_ = 0;
   T* page_;
   Member member_;
 };
@@ -102,7 +84,7 @@ class EventCallSpecial final : public EventCall {
 
 // Routes one element's events to page members; connected to the element while it has a cookie.
 template <class Page>
-class HTMLEventSink final : public HtmlDispatch {
+class HTMLEventSink final : public CountedHtmlDispatch {
  public:
   using PageType = Page;
   using Member = void (Page::*)(HtmlElement*, HtmlEvent*);
@@ -116,23 +98,6 @@ class HTMLEventSink final : public HtmlDispatch {
     ++handlerCount_;
   }
 
-  int32_t QueryInterface(Iid iid, HtmlDispatch** out) override {
-    if (iid == Iid::Unknown || iid == Iid::Dispatch) {
-      *out = this;
-      AddRef();
-      return HtmlStatus::kOk;
-    }
-    *out = nullptr;
-    return HtmlStatus::kNoInterface;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    if (--refs_ == 0) {
-      delete this;
-      return 0;
-    }
-    return refs_;
-  }
 
   int32_t Invoke(int32_t dispId, HtmlEvent* event, ComVariant* result) override {
     if (!result) return HtmlStatus::kPointer;
@@ -166,7 +131,6 @@ class HTMLEventSink final : public HtmlDispatch {
   ~HTMLEventSink() override {
     if (cookie_ != 0 && element_) element_->Unadvise(cookie_);
   }
-  uint32_t refs_ = 0;
   uint32_t handlerCount_ = 0;
   uint32_t cookie_ = 0;
   HtmlElement::Ptr element_;

@@ -3,28 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/Utf8.h"
+
 namespace HtmlText {
 
 namespace {
 
 void AppendUtf8Unit(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp >= 0xDC00 && cp <= 0xDDFF) {
+  if (cp >= 0xDC00 && cp <= 0xDDFF)
     out += static_cast<char>(cp & 0xFF);  // an escaped byte goes back as itself
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  else
+    AppendUtf8(out, cp);
 }
 
 // Lenient decoder: overlong forms pass; a byte starting no complete sequence gives DC00|byte.

@@ -164,13 +164,30 @@ bool ServiceNewsDetails::WriteRequest(const Message* message, std::string& out) 
   }
 }
 
+void ServiceNewsDetails::OnClosed() {
+  DelimitedServiceDetails::OnClosed();
+  loginSent_.store(false);
+}
+
 bool ServiceNewsDetails::Serialize(const Message* message, std::string& out) {
-  if (WriteRequest(message, out)) return true;
-  if (!message) return false;
-  // Any other message goes as its own text.
-  if (auto* request = dynamic_cast<const RequestTextMessage*>(message)) out += request->request;
-  else out += message->text;
-  AppendDelimiter(out);
+  std::string text;
+  if (!WriteRequest(message, text)) {
+    if (!message) return false;
+    // Any other message goes as its own text.
+    if (auto* request = dynamic_cast<const RequestTextMessage*>(message)) text += request->request;
+    else text += message->text;
+    AppendDelimiter(text);
+  }
+  if (message && message->type == kReqLogin) {
+    out += text;
+    out += held_;
+    held_.clear();
+    loginSent_.store(true);
+  } else if (!loginSent_.load()) {
+    held_ += text;
+  } else {
+    out += text;
+  }
   return true;
 }
 

@@ -27,6 +27,7 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
   char GetDelimiter() override { return '@'; }
   uint32_t GetBufferSize() override { return 0x100000; }
   void OnConnected() override;
+  void OnClosed() override;
   bool Serialize(const Message* message, std::string& out) override;
   NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override { return Parse(data, length); }
 
@@ -42,6 +43,10 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
  private:
   ServiceNews* news_;
   std::atomic<bool> htmlStories_{false};
+  // The login goes first on each connection: a request written while the connection was
+  // being made waits behind it (service strand only, but the flag cleared at close).
+  std::atomic<bool> loginSent_{false};
+  std::string held_;
 };
 
 class ServiceNews : public Service {

@@ -73,7 +73,8 @@ TEST_F(NewsServicesWiringTest, HeadlinesReachTheCacheAndAlertLinesTheEvaluator) 
     std::shared_ptr<NewsCache> cache = NewsCache::Get();
     ASSERT_TRUE(PumpUntil([&] { return cache->Headlines().size() >= 24; }));
     EXPECT_EQ(news.Requests().front(), "OQNBPD|trader7|-|NimBrel|" + Application::GetVersionText() + "|0");
-    ASSERT_TRUE(news.PushHeadlines(1));
+    // The live headlines start once the server has the dynamic request (after the queries).
+    ASSERT_TRUE(PumpUntil([&] { return news.PushHeadlines(1); }));
     ASSERT_TRUE(PumpUntil([&] { return cache->Headlines().size() >= 25; }));
   }
 

@@ -282,6 +282,19 @@ TEST_F(NewsServiceTest, RequestFormsAndStoryNumbers) {
     ASSERT_TRUE(ServiceNewsDetails::WriteRequest(MessageOf(p), out));
     EXPECT_EQ(out, c.wire);
   }
+  // A request written while the connection is being made waits behind the login.
+  {
+    ServiceNewsDetails details(service_.get());
+    std::string out;
+    NBPtr::buffer_ptr early = cases[1].make(), login = cases[0].make(), live = cases[2].make();
+    ASSERT_TRUE(details.Serialize(MessageOf(early), out));
+    EXPECT_EQ(out, "");
+    ASSERT_TRUE(details.Serialize(MessageOf(login), out));
+    EXPECT_EQ(out, std::string(cases[0].wire) + cases[1].wire);
+    out.clear();
+    ASSERT_TRUE(details.Serialize(MessageOf(live), out));
+    EXPECT_EQ(out, "QD@");
+  }
   EXPECT_EQ(service_->TakeStoryNumber(), 1);
   EXPECT_EQ(service_->TakeStoryNumber(), 2);
 

@@ -6,12 +6,36 @@
 
 namespace OffDrawGraphics {
 
+namespace {
+
+// The text surface a measurer of this thread leaves behind for the next one: a canvas is
+// made for every paint, and making its surface anew each time showed in whole-window repaints.
+struct Spare {
+  std::unique_ptr<BitmapBits> bits;
+};
+Spare& ThreadSpare() {
+  thread_local Spare spare;
+  return spare;
+}
+
+}  // namespace
+
 struct TextMeasurer::State {
   std::unique_ptr<TextRenderer> renderer;
   bool started = false;
-  BitmapBits bits;
+  std::unique_ptr<BitmapBits> surface = std::make_unique<BitmapBits>();
   std::u16string text;
   RECT rect{};
+
+  ~State() {
+    // The largest one is kept, up to a large screen's area.
+    constexpr int64_t kMostPixels = int64_t{4} << 20;
+    const int64_t area = int64_t{surface->width} * surface->height;
+    Spare& spare = ThreadSpare();
+    if (surface->pixels && area <= kMostPixels &&
+        (!spare.bits || int64_t{spare.bits->width} * spare.bits->height < area))
+      spare.bits = std::move(surface);
+  }
 };
 
 namespace {
@@ -47,8 +71,14 @@ void TextMeasurer::EnsureSurface() {
   const int32_t w = s.rect.right - s.rect.left;
   const int32_t h = s.rect.bottom - s.rect.top;
   if (w < 1 || h < 1) return;
-  if (s.bits.GetWidth() == w && s.bits.GetHeight() == h) return;
-  s.bits.Make(w, h);
+  if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
+  Spare& spare = ThreadSpare();
+  if (!s.surface->pixels && spare.bits) {
+    // The scratch surface's content does not matter: each text copies its area in first.
+    s.surface = std::move(spare.bits);
+    if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
+  }
+  s.surface->Make(w, h);
 }
 
 TextMetrics TextMeasurer::GetTextMetrics(const TextFont* font) {
@@ -73,7 +103,7 @@ void TextMeasurer::RenderText(const BitsView& dest, std::string_view text, const
 // area, in the destination's view coordinates.
 bool TextMeasurer::ClipTarget(const BitsView& dest, const RECT& target, RECT& clip) const {
   const State& s = *state_;
-  if (!s.bits.pixels) return false;
+  if (!s.surface->pixels) return false;
   clip = IntersectRect(IntersectRect(NormalizeRect(target), NormalizeRect(s.rect)), dest.GetBounds());
   return !IsRectEmpty(clip);
 }
@@ -81,7 +111,7 @@ bool TextMeasurer::ClipTarget(const BitsView& dest, const RECT& target, RECT& cl
 void TextMeasurer::Output(const TextFont& font, COLORREF colour, const RECT& target, int32_t horizontal,
                           int32_t vertical, bool formatted) {
   State& s = *state_;
-  const TextSurface surface{s.bits.pixels, s.bits.width, s.bits.height};
+  const TextSurface surface{s.surface->pixels, s.surface->width, s.surface->height};
   RECT t = target;
   t.left -= s.rect.left;
   t.right -= s.rect.left;
@@ -129,7 +159,7 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   const int32_t oy = s.rect.top;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     const uint32_t* src = dest.Row(y);
-    uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
     std::copy(src + clip.left, src + clip.right, buf + clip.left);
   }
   const bool formatted = vertical == 3 || vertical == 4 ||
@@ -137,7 +167,7 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    const uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
     for (int32_t x = clip.left; x < clip.right; ++x) {
       if (buf[x] != dst[x]) dst[x] = buf[x] | 0xFF000000u;
     }
@@ -153,7 +183,7 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
   const int32_t ox = s.rect.left;
   const int32_t oy = s.rect.top;
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
     std::fill(buf + clip.left, buf + clip.right, 0u);
   }
   Output(FontOrDefault(font), 0xFFFFFF, target, horizontal, vertical, vertical == 3 || vertical == 4);
@@ -165,7 +195,7 @@ void TextMeasurer::DrawTextFlags(const BitsView& dest, const TextFont* font, Gra
                                     (std::min(255u, GraphicsUnits::Blue(colour) * 255 / a) << 16);
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
     uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.bits.pixels + static_cast<intptr_t>(y - oy) * s.bits.width - ox;
+    const uint32_t* buf = s.surface->pixels + static_cast<intptr_t>(y - oy) * s.surface->width - ox;
     for (int32_t x = clip.left; x < clip.right; ++x) {
       const uint32_t p = buf[x];
       if (p == 0) continue;

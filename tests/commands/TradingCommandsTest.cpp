@@ -484,4 +484,38 @@ TEST_F(Desk, AutomaticTimeInForce) {
   EXPECT_EQ(Custom("AUTO", "BID:1,MM:ARCA,PB:2,TIF:-1")->CalcTIF(env, "IBM"), 0);
 }
 
+// A simple trading class of its own: no slot but its base's.
+struct PlainTrading : CommandTradingSimple {
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+};
+
+// Records the slot a visit arrives at; the hierarchical visitor passes the rest to their bases.
+struct TradingSlots : CommandVisitorHierarchical {
+  using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandCustom>& c) override { seen.push_back("Custom " + c->Name()); }
+  void Visit(const std::shared_ptr<CommandTradingSimple>& c) override { seen.push_back("Simple " + c->GetType()); }
+  void Visit(const std::shared_ptr<CommandTrading>&) override { seen.push_back("Trading"); }
+  std::vector<std::string> seen;
+};
+
+// Only the trading slot: simple and custom commands arrive there through their bases.
+struct TradingOnly : CommandVisitorHierarchical {
+  using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandTrading>& c) override { seen.push_back(c->GetType()); }
+  std::vector<std::string> seen;
+};
+
+TEST(TradingVisitors, SimpleAndCustomCommandsReachTheirOwnSlots) {
+  const std::shared_ptr<Command> commands[] = {MakeCommand<CommandCustom>("BUY ARCA"), MakeCommand<PlainTrading>()};
+  TradingSlots slots;
+  TradingOnly trading;
+  for (const auto& c : commands) {
+    c->Accept(slots);
+    c->Accept(trading);
+  }
+  EXPECT_EQ(slots.seen, (std::vector<std::string>{"Custom BUY ARCA", "Simple TradingSimple"}));
+  // The custom slot of the hierarchical visitor does not pass on; the simple slot does.
+  EXPECT_EQ(trading.seen, (std::vector<std::string>{"TradingSimple"}));
+}
+
 }  // namespace

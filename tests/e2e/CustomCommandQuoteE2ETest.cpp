@@ -102,10 +102,12 @@ TEST_F(CustomCommandQuoteE2E, TheStreamedAskPricesTheRecordInTheLedger) {
   ASSERT_EQ(group->GetSymbol(), "IBM");
   // The fixed quote of the group's symbol, as a quote window of the group holds it.
   std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
-  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->ask > 0; }));
+  // Level 1 and the book's snapshot (the visible inside comes from the book).
+  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->asks.size() >= 5 && quote->visibleAsk > 0; }));
   // The server's snapshot of the symbol.
   EXPECT_DOUBLE_EQ(quote->bid, 336.50);
   EXPECT_DOUBLE_EQ(quote->ask, 336.52);
+  EXPECT_DOUBLE_EQ(quote->visibleAsk, 336.52);
 
   auto command = MakeCommand<CommandCustom>("BUY ARCA");
   command->ApplyParameterText("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");

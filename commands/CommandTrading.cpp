@@ -6,6 +6,7 @@
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/Position.h"
+#include "Business/orders/Order.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandCustom.h"
@@ -118,7 +119,11 @@ class PendingConfirmComponent : public CommandComponent {
     int32_t kinds = 0;
     for (const auto& pending : *command_->GetPendingOrders(env)) {
       if (!pending) continue;
-      if (auto desc = pending->MakeOrderDesc()) account = desc->account;
+      // The order's description names the account; a pending cancel has the order instead.
+      if (auto desc = pending->MakeOrderDesc())
+        account = desc->account;
+      else if (auto order = pending->GetOrder())
+        account = order->account;
       for (const auto& details : pending->GetConfirmation()) {
         if (!details) continue;
         joined.push_back(details);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/orders/Order.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
@@ -56,8 +58,9 @@ class Desk : public accttest::AccountFixture {
     });
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { logLines.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
-    OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& d, Account*) {
+    OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList& d, Account* a) {
       ++confirmations;
+      confirmedAccount = a;
       confirmedBlocks = d.size();
       return confirmAnswer;
     };
@@ -101,6 +104,7 @@ class Desk : public accttest::AccountFixture {
   RecordingPopup popup;
   int groupMessages = 0, confirmations = 0;
   size_t confirmedBlocks = 0;
+  Account* confirmedAccount = nullptr;
   bool confirmAnswer = true;
   std::vector<std::string> logLines, posted;
 };
@@ -482,6 +486,82 @@ TEST_F(Desk, AutomaticTimeInForce) {
   // A custom command with an automatic time in force asks the rule.
   CommandEnvironment env = Env({q});
   EXPECT_EQ(Custom("AUTO", "BID:1,MM:ARCA,PB:2,TIF:-1")->CalcTIF(env, "IBM"), 0);
+}
+
+// A simple trading class of its own: no slot but its base's.
+struct PlainTrading : CommandTradingSimple {
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+};
+
+// Records the slot a visit arrives at; the hierarchical visitor passes the rest to their bases.
+struct TradingSlots : CommandVisitorHierarchical {
+  using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandCustom>& c) override { seen.push_back("Custom " + c->Name()); }
+  void Visit(const std::shared_ptr<CommandTradingSimple>& c) override { seen.push_back("Simple " + c->GetType()); }
+  void Visit(const std::shared_ptr<CommandTrading>&) override { seen.push_back("Trading"); }
+  std::vector<std::string> seen;
+};
+
+// Only the trading slot: simple and custom commands arrive there through their bases.
+struct TradingOnly : CommandVisitorHierarchical {
+  using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandTrading>& c) override { seen.push_back(c->GetType()); }
+  std::vector<std::string> seen;
+};
+
+TEST(TradingVisitors, SimpleAndCustomCommandsReachTheirOwnSlots) {
+  const std::shared_ptr<Command> commands[] = {MakeCommand<CommandCustom>("BUY ARCA"), MakeCommand<PlainTrading>()};
+  TradingSlots slots;
+  TradingOnly trading;
+  for (const auto& c : commands) {
+    c->Accept(slots);
+    c->Accept(trading);
+  }
+  EXPECT_EQ(slots.seen, (std::vector<std::string>{"Custom BUY ARCA", "Simple TradingSimple"}));
+  // The custom slot of the hierarchical visitor does not pass on; the simple slot does.
+  EXPECT_EQ(trading.seen, (std::vector<std::string>{"TradingSimple"}));
+}
+
+// A custom command whose pending orders are given.
+struct GivenPending : CommandCustom {
+  using CommandCustom::CommandCustom;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  PendingList CreatePendingOrders(CommandEnvironment&, const std::shared_ptr<Quote>&) override { return given; }
+  PendingList given;
+};
+
+TEST_F(Desk, TheConfirmationNamesTheAccountOfTheLastOrderOrCancel) {
+  Account& other = Make();
+  OrderArgs args;
+  args.account = &other;
+  args.symbol = "IBM";
+  auto cancel = OrderFactory::MakePendingCancel(std::make_shared<Order>(args), cancel_type::general);
+  CommandEnvironment built = Env({Q("IBM", 10, 10.05)});
+  const std::shared_ptr<PendingOrder> normal = Custom("B", "BID:1,MM:ARCA")->GetPendingOrders(built)->at(0);
+  ASSERT_TRUE(normal);
+  struct Case {
+    const char* name;
+    PendingList pending;
+    Account* expected;
+  };
+  const Case cases[] = {
+      {"a cancel: its order's account", {cancel}, &other},
+      {"the cancel after the order", {normal, cancel}, &other},
+      {"the order after the cancel", {cancel, normal}, account},
+  };
+  config->Trading().OrderConfirm.Set(true, false);
+  confirmAnswer = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto command = MakeCommand<GivenPending>("GIVEN");
+    command->ApplyParameterText("Custom:BID:1,MM:ARCA");
+    command->given = c.pending;
+    confirmedAccount = nullptr;
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+    ExecutedPtr r = command->Execute(env);
+    EXPECT_EQ(r->GetErrorText(), "GIVEN Confirm Rejected");
+    EXPECT_EQ(confirmedAccount, c.expected);
+  }
 }
 
 }  // namespace

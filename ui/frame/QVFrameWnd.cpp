@@ -358,6 +358,9 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         savedPosition_ = {r.left, r.top};
       }
       break;
+    case WM_COMMAND:
+      if (OnPageCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+      break;
     case WM_CLOSE:
       TerminateNB(kTerminating);
       return 0;

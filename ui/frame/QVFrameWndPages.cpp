@@ -6,7 +6,9 @@
 #include "config/QVConfigLayout.h"
 #include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
+#include "Business/StartupSettings.h"
 #include "ui/frame/FrameLayoutStore.h"
+#include "ui/frame/FramePages.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
@@ -28,15 +30,86 @@ void QVFrameWnd::ReleaseBusy() {
 
 LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd*, UINT, WPARAM, LPARAM) { return 0; }
 
-void QVFrameWnd::ShowPage(int page) {
+void QVFrameWnd::ShowPage(int page, bool force) {
   if (page < -1 || page > 10) return;
+  if (Application::IsShuttingDown()) return;
+  const bool laptop = page > 9;
+  bool settled = false;
+  if (page != -1 && currentPage_ != -1 && (currentPage_ > 9) != laptop) {
+    // A switch of the page set: asked first; No changes nothing.
+    if (env_.confirmPageMode) {
+      StartupSettings* settings = env_.settings;
+      auto remember = [settings](bool on) {
+        if (settings) settings->SetLaptopMode(on);
+      };
+      if (!env_.confirmPageMode(laptop, remember)) return;
+    }
+    if (env_.app) env_.app->Log("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
+    const int leaving = currentPage_;
+    StoreLayoutToConfig();
+    CloseAllDetachedFrames();
+    currentPage_ = -1;
+    ProcessDetachedFrames(laptop);
+    previousPage_ = leaving;
+    SettlePageName(leaving, laptop);
+    settled = true;
+  }
+  if (page != -1 && !laptop && env_.app) env_.app->Log("Layout", "Displaying Page " + std::to_string(page));
+  if (page == currentPage_ && !force) return;
+  if (!settled) {
+    previousPage_ = currentPage_;
+    SettlePageName(previousPage_, laptop);
+  }
   currentPage_ = page;
   for (QVDetachedFrame* f : frames_) {
     if (!f->GetSafeHwnd()) continue;
     // An all-pages frame shows on every normal page.
-    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && page <= 9));
+    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && !laptop));
     f->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
   }
+}
+
+void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
+  if (page < 0 || page > 9) return;
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (pendingRenamePage_ == page && !pendingRename_.empty()) {
+    if (layout && PageHasFrames(page)) {
+      layout->UserCustomPageNames.Set(
+          FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page, pendingRename_, pendingRename_));
+      layout->userPageNamesChanged();  // the name maps follow the text
+    }
+    pendingRenamePage_ = -1;
+    pendingRename_.clear();
+    return;
+  }
+  if (layout && !intoLaptop && !PageHasFrames(page)) {
+    const std::string names = FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page,
+                                                           FramePages::LongPageKey(page), FramePages::ShortPageKey(page));
+    if (names != layout->UserCustomPageNames.value) {
+      layout->UserCustomPageNames.Set(names);
+      layout->userPageNamesChanged();
+    }
+  }
+}
+
+bool QVFrameWnd::PageHasFrames(int page) const {
+  for (QVDetachedFrame* f : frames_)
+    if (!f->Impl().allPages && f->IsOnPage(page)) return true;
+  return false;
+}
+
+bool QVFrameWnd::PageIsEmpty(int page) const { return page < 0 || page > 9 || !PageHasFrames(page); }
+
+bool QVFrameWnd::OnPageCommand(UINT id) {
+  const bool known = (id >= FramePages::kCmdPage0 && id <= FramePages::kCmdPage0 + 9) ||
+                     id == FramePages::kCmdNextPage || id == FramePages::kCmdPrevPage ||
+                     id == FramePages::kCmdNextPageNonEmpty || id == FramePages::kCmdPrevPageNonEmpty ||
+                     id == FramePages::kCmdLaptopPage;
+  if (!known) return false;
+  const int page = FramePages::StepForCommand(id, currentPage_, [this](int p) { return PageIsEmpty(p); });
+  if (page >= 0) ShowPage(page, false);
+  return true;
 }
 
 QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,

@@ -161,6 +161,11 @@ class QVFrameWnd : public CWnd, public IWindowManager {
     pendingRename_ = std::move(name);
   }
   int PreviousPage() const { return previousPage_; }
+  // Opens a window of the type at the point in lParam (signed 16-bit words) while its
+  // window-count limit allows; else shows the limit message. Null when refused.
+  QVDetachedFrame* OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam);
+  // The order the detached frames are listed in: group, order number, title, address.
+  static bool FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b);
 
   // IWindowManager: the frame owns every detached frame.
   int CurrentPage() override { return currentPage_; }

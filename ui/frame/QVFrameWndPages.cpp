@@ -4,6 +4,7 @@
 
 #include "Business/Application.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
 #include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
 #include "Business/StartupSettings.h"
@@ -115,6 +116,20 @@ bool QVFrameWnd::OnPageCommand(UINT id) {
 QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                                  const DetachedFrameArgs& args) {
   if (page < 0 || page > 10) page = currentPage_ < 0 ? 0 : currentPage_;
+  if (layout && (layout->singleInstance || layout->onePerPage)) {
+    // The existing window of a single type moves instead of a second one opening.
+    for (QVDetachedFrame* f : frames_) {
+      QVBaseWnd* hosted = f->Hosted();
+      std::shared_ptr<Layout> own = hosted ? hosted->GetLayout() : nullptr;
+      if (!own || own->windowTypeName != layout->windowTypeName) continue;
+      if (!layout->singleInstance && !f->IsOnPage(page)) continue;
+      if (f->GetSafeHwnd())
+        f->SetWindowPos(static_cast<const CWnd*>(nullptr), args.x, args.y, args.width, args.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+      f->AddPage(page);
+      return f;
+    }
+  }
   auto* frame = new QVDetachedFrame(page, args.x, args.y);
   frames_.insert(frame);
   if (!frame->Create(layout, args)) {
@@ -257,4 +272,35 @@ void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
     }
     saved->Assign(std::move(map), true);
   }
+}
+
+QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam) {
+  if (!layout) return nullptr;
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
+  if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,
+                                     QVWnd::CountWindowsOfKind(layout->windowKind))) {
+    Notice(FramePages::WindowLimitText(layout->windowTypeName));
+    return nullptr;
+  }
+  const int x = static_cast<int16_t>(lParam & 0xFFFF);
+  const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+  Opened opened = OpenDetachedWindow(layout, POINT{x - 20, y - 6});
+  auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
+  if (frame && frame->GetSafeHwnd()) frame->SetActiveWindow();
+  return frame;
+}
+
+bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {
+  auto key = [](QVDetachedFrame* f) {
+    FramePages::FrameListKey k;
+    k.address = f;
+    if (QVBaseWnd* hosted = f->Hosted()) {
+      if (std::shared_ptr<Group> group = hosted->GetGroup()) k.groupNumber = group->GetNumber();
+      if (std::shared_ptr<Layout> layout = hosted->GetLayout()) k.orderNumber = layout->orderNumber;
+    }
+    f->GetWindowText(k.title);
+    return k;
+  };
+  return FramePages::FrameListOrder(key(a), key(b));
 }

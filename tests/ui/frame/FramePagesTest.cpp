@@ -4,6 +4,8 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/LayoutTypes.h"
@@ -269,6 +271,71 @@ TEST_F(FramePagesFrameTest, SwitchingSetsAsksAndOnYesReloadsTheOtherSet) {
   EXPECT_EQ(frame->Frames().size(), 2u);
   EXPECT_EQ(Visible(), 0u) << "both saved frames are on page 2";
   EXPECT_EQ(config.Layout()->GetDetachedState(10)->value.size(), 1u);
+}
+
+TEST_F(FramePagesFrameTest, ASingleTypeMovesItsWindowInsteadOfOpeningASecond) {
+  struct Case {
+    bool singleInstance, onePerPage;
+    int secondPage;
+    size_t frames;
+  } cases[] = {{true, false, 3, 1}, {false, true, 2, 1}, {false, true, 3, 2}, {false, false, 2, 2}};
+  for (const Case& c : cases) {
+    frame->CloseAllDetachedFrames();
+    auto single = [&] {
+      auto l = MakeLayout("Single");
+      l->singleInstance = c.singleInstance;
+      l->onePerPage = c.onePerPage;
+      return l;
+    };
+    DetachedFrameArgs args;
+    args.x = 10;
+    args.y = 20;
+    args.width = 200;
+    args.height = 150;
+    QVDetachedFrame* first = frame->CreateDetachedFrame(single(), 2, args);
+    ASSERT_TRUE(first);
+    args.x = 400;
+    QVDetachedFrame* second = frame->CreateDetachedFrame(single(), c.secondPage, args);
+    EXPECT_EQ(frame->Frames().size(), c.frames) << c.singleInstance << c.onePerPage << c.secondPage;
+    if (c.frames == 1) {
+      EXPECT_EQ(second, first);
+      RECT r;
+      first->GetWindowRect(&r);
+      EXPECT_EQ(r.left, 400);
+      EXPECT_TRUE(first->IsOnPage(c.secondPage));
+    }
+  }
+}
+
+TEST_F(FramePagesFrameTest, AWindowTypeOpensUnderItsLimit) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  struct Case {
+    int32_t limit;
+    bool applyMaxLimits;
+    size_t opened;  // of four attempts
+  } cases[] = {{0, true, 4}, {3, false, 4}, {3, true, 3}, {-3, false, 3}};
+  for (const Case& c : cases) {
+    frame->CloseAllDetachedFrames();
+    boxes.clear();
+    config.Rights().ApplyMaxLimits.value = c.applyMaxLimits;
+    auto layout = MakeLayout("Limited");
+    layout->windowCountLimit = c.limit;
+    size_t opened = 0;
+    for (int i = 0; i < 4; ++i) opened += frame->OpenWindowOfType(layout, MAKELPARAM(120, 80)) != nullptr;
+    EXPECT_EQ(opened, c.opened) << c.limit << " " << c.applyMaxLimits;
+    EXPECT_EQ(boxes.size(), 4 - c.opened);
+  }
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), WindowLimitText("Limited"));
+  RECT r;
+  (*frame->Frames().begin())->GetWindowRect(&r);
+  EXPECT_EQ(r.left, 100) << "the corner is 20 left and 6 above the point";
+  EXPECT_EQ(r.top, 74);
+  plat::SetMessageBoxHandler(nullptr);
 }
 
 }  // namespace

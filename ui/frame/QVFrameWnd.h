@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -164,6 +165,10 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   // Opens a window of the type at the point in lParam (signed 16-bit words) while its
   // window-count limit allows; else shows the limit message. Null when refused.
   QVDetachedFrame* OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam);
+  // The frame's field windows by strip position (the fields strip fills it).
+  std::map<int32_t, CWnd*> fieldWindows;
+  // Moves the visible field windows at or after the position by dx pixels.
+  void ShiftIndexFields(int32_t position, int dx);
   // The order the detached frames are listed in: group, order number, title, address.
   static bool FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b);
 

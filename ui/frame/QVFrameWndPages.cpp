@@ -304,3 +304,15 @@ bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {
   };
   return FramePages::FrameListOrder(key(a), key(b));
 }
+
+void QVFrameWnd::ShiftIndexFields(int32_t position, int dx) {
+  for (auto it = fieldWindows.lower_bound(position); it != fieldWindows.end(); ++it) {
+    CWnd* w = it->second;
+    if (!w || !w->GetSafeHwnd() || !w->IsWindowVisible()) continue;
+    RECT r;
+    w->GetWindowRect(&r);
+    ScreenToClient(&r);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + dx, r.top, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}

@@ -338,4 +338,25 @@ TEST_F(FramePagesFrameTest, AWindowTypeOpensUnderItsLimit) {
   plat::SetMessageBoxHandler(nullptr);
 }
 
+TEST_F(FramePagesFrameTest, ShiftingFieldsMovesTheVisibleOnesFromThePosition) {
+  CWnd fields[4];
+  const bool visible[] = {true, true, false, true};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(fields[i].Create(nullptr, "field", WS_CHILD | (visible[i] ? WS_VISIBLE : 0),
+                                 RECT{100 * i, 10, 100 * i + 90, 30}, frame.get(), 100 + i));
+    frame->fieldWindows[i] = &fields[i];
+  }
+  frame->ShiftIndexFields(1, -100);
+  const int lefts[] = {0, 0, 200, 200};  // 0 before the position, 2 hidden
+  for (int i = 0; i < 4; ++i) {
+    RECT r;
+    fields[i].GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    EXPECT_EQ(r.left, lefts[i]) << i;
+    EXPECT_EQ(r.right - r.left, 90) << i;
+    EXPECT_EQ(r.top, 10) << i;
+  }
+  for (CWnd& f : fields) f.DestroyWindow();
+}
+
 }  // namespace

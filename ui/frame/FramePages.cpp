@@ -9,7 +9,7 @@ constexpr const char* kDefaultPageNames =
     "Homepage^Homepage^Page 1^Page1^Page 2^Page2^Page 3^Page3^Page 4^Page4^Page 5^Page5^Page 6^Page6^Page "
     "7^Page7^Page 8^Page8^Page 9^Page9";
 
-std::vector<std::string> SplitNames(const std::string& text) {
+std::vector<std::string> SplitPageNames(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
   for (;;) {
@@ -21,7 +21,7 @@ std::vector<std::string> SplitNames(const std::string& text) {
   return out;
 }
 
-bool Normal(int page) { return page >= 0 && page <= 9; }
+bool IsNormalPage(int page) { return page >= 0 && page <= 9; }
 
 }  // namespace
 
@@ -30,10 +30,10 @@ std::string ShortPageKey(int page) { return page == 0 ? "Homepage" : "Page" + st
 
 std::string ReplacePageNames(const std::string& joined, int page, const std::string& longName,
                              const std::string& shortName) {
-  std::vector<std::string> names = SplitNames(joined);
-  const std::vector<std::string> defaults = SplitNames(kDefaultPageNames);
+  std::vector<std::string> names = SplitPageNames(joined);
+  const std::vector<std::string> defaults = SplitPageNames(kDefaultPageNames);
   for (size_t i = names.size(); i < defaults.size(); ++i) names.push_back(defaults[i]);
-  if (Normal(page)) {
+  if (IsNormalPage(page)) {
     names[2 * page] = longName;
     names[2 * page + 1] = shortName;
   }

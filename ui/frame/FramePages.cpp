@@ -78,6 +78,14 @@ int StepForCommand(unsigned id, int c, const std::function<bool(int)>& isEmpty) 
   }
 }
 
+bool IsWindowTypeMessage(unsigned m) {
+  static constexpr unsigned kSingles[] = {3024, 3025, 3027, 3044, 3048, 3049, 3052, 3055, 3057, 3068};
+  for (unsigned s : kSingles)
+    if (m == s) return true;
+  return (m >= 3038 && m <= 3041) || (m >= 3059 && m <= 3066) || (m >= 3070 && m <= 3072) ||
+         (m >= 3075 && m <= 3078) || (m >= 3081 && m <= 3085) || (m >= 3087 && m <= 3126);
+}
+
 bool WindowLimitAllows(int32_t limit, bool applyMaxLimits, int open) {
   if (limit == 0) return true;
   if (limit > 0 && !applyMaxLimits) return true;

@@ -33,6 +33,10 @@ int PrevNonEmptyPage(int c, const std::function<bool(int page)>& isEmpty);
 // The page a page command shows; -1 for any other command.
 int StepForCommand(unsigned id, int c, const std::function<bool(int page)>& isEmpty);
 
+// The window-type messages the frame opens windows for (3024: a type without its own).
+constexpr unsigned kMsgUnknownWindowType = 3024;
+bool IsWindowTypeMessage(unsigned message);
+
 // True while a window of a type with this limit may be opened next to `open` live ones.
 bool WindowLimitAllows(int32_t limit, bool applyMaxLimits, int open);
 std::string WindowLimitText(const std::string& typeName);

@@ -169,6 +169,9 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   std::map<int32_t, CWnd*> fieldWindows;
   // Moves the visible field windows at or after the position by dx pixels.
   void ShiftIndexFields(int32_t position, int dx);
+  // A window-type message: opens a window of the catalogue's type with that message number.
+  void OnWindowTypeMessage(UINT message, LPARAM lParam);
+  void SetCatalogue(std::shared_ptr<LayoutPalette> catalogue) { catalogue_ = std::move(catalogue); }
   // The order the detached frames are listed in: group, order number, title, address.
   static bool FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b);
 

@@ -12,6 +12,7 @@
 #include "ui/frame/FramePages.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -315,4 +316,17 @@ void QVFrameWnd::ShiftIndexFields(int32_t position, int dx) {
     w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + dx, r.top, 0, 0,
                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {
+  if (message == FramePages::kMsgUnknownWindowType) {
+    Notice("Unrecognized Window Type!");
+    return;
+  }
+  if (!catalogue_) return;
+  for (const std::shared_ptr<Layout>& layout : catalogue_->created)
+    if (layout && layout->menuCommandId == static_cast<int32_t>(message)) {
+      OpenWindowOfType(layout, lParam);
+      return;
+    }
 }

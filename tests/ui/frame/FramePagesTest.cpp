@@ -8,6 +8,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/FramePages.h"
+#include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -336,6 +337,40 @@ TEST_F(FramePagesFrameTest, AWindowTypeOpensUnderItsLimit) {
   EXPECT_EQ(r.left, 100) << "the corner is 20 left and 6 above the point";
   EXPECT_EQ(r.top, 74);
   plat::SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(FramePagesFrameTest, WindowTypeMessagesOpenTheCataloguesType) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  frame->SendMessage(3024, 0, MAKELPARAM(300, 300));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Unrecognized Window Type!"});
+  frame->SendMessage(3060, 0, MAKELPARAM(300, 300));
+  EXPECT_TRUE(frame->Frames().empty()) << "no palette yet";
+  auto catalogue = std::make_shared<LayoutPalette>();
+  auto chart = MakeLayout("Chart");
+  chart->menuCommandId = 3060;
+  catalogue->created = {MakeLayout("Quotes"), chart};
+  frame->SetCatalogue(catalogue);
+  struct Case {
+    UINT message;
+    size_t frames;
+  } cases[] = {{3061, 0}, {3060, 1}, {3090, 1}, {3060, 2}};
+  for (const Case& c : cases) {
+    frame->SendMessage(c.message, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(frame->Frames().size(), c.frames) << c.message;
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  plat::SetMessageBoxHandler(nullptr);
+}
+
+TEST(FramePagesMessages, TheRoutedWindowTypeMessages) {
+  for (unsigned m : {3024u, 3025u, 3027u, 3038u, 3041u, 3044u, 3059u, 3066u, 3087u, 3126u})
+    EXPECT_TRUE(IsWindowTypeMessage(m)) << m;
+  for (unsigned m : {3023u, 3026u, 3037u, 3042u, 3050u, 3058u, 3067u, 3086u, 3127u})
+    EXPECT_FALSE(IsWindowTypeMessage(m)) << m;
 }
 
 TEST_F(FramePagesFrameTest, ShiftingFieldsMovesTheVisibleOnesFromThePosition) {

@@ -63,11 +63,23 @@ void QVFrameWnd::ShowPage(int page, bool force) {
     SettlePageName(previousPage_, laptop);
   }
   currentPage_ = page;
+  if (page == -1) return;
   for (QVDetachedFrame* f : frames_) {
     if (!f->GetSafeHwnd()) continue;
+    const bool allPages = f->Impl().allPages;
     // An all-pages frame shows on every normal page.
-    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && !laptop));
-    f->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
+    if (!f->IsOnPage(page) && !(allPages && !laptop)) {
+      if (f->IsWindowVisible()) f->ShowWindow(SW_HIDE);
+      continue;
+    }
+    if (!f->IsWindowVisible()) {
+      const int state = f->Impl().showState;
+      f->ShowWindow(state == 2 ? SW_SHOWMINNOACTIVE : state == 1 ? SW_SHOWMAXIMIZED : SW_SHOWNA);
+    }
+    if (!allPages && f->UsesPagePlacement()) {
+      const RECT r = f->GetPlacementForPage(page);
+      if (r.right != r.left || r.bottom != r.top) f->MoveWindow(&r, TRUE);
+    }
   }
 }
 

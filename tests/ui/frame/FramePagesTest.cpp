@@ -170,6 +170,25 @@ TEST_F(FramePagesFrameTest, ShowingThePageInViewAgainOnlyActsWhenForced) {
   frame->ShowPage(3, true);
   EXPECT_TRUE(three->IsWindowVisible());
   EXPECT_EQ(frame->PreviousPage(), 3);
+
+  // A window that keeps a placement per page goes back to it.
+  auto placed = MakeLayout("Placed");
+  placed->perPagePlacement = true;
+  DetachedFrameArgs args;
+  args.x = 50;
+  args.y = 60;
+  args.width = 200;
+  args.height = 100;
+  QVDetachedFrame* f = frame->CreateDetachedFrame(placed, 3, args);
+  ASSERT_TRUE(f && f->UsesPagePlacement());
+  f->MoveWindow(10, 10, 200, 100);
+  RECT home{500, 400, 700, 500};
+  f->SetPagePlacement(3, home);  // as another page's visit left it
+  frame->ShowPage(3, true);
+  RECT r;
+  f->GetWindowRect(&r);
+  EXPECT_EQ(r.left, 500);
+  EXPECT_EQ(r.top, 400);
 }
 
 TEST_F(FramePagesFrameTest, LeavingAPageSettlesItsNames) {

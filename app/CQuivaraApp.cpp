@@ -21,6 +21,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
+#include "ui/controls/PageModeQuestion.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/FrameRestart.h"
@@ -78,6 +79,7 @@ void CQuivaraApp::StartMainFrame() {
   env.programPath = ProgramPathAtStart();
   env.store = &store_;
   env.settings = &settings_;
+  env.confirmPageMode = ConfirmPageModeSwitch;
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

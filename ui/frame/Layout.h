@@ -64,6 +64,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nb_adt::algeb
   COLORREF background = 0;
   bool perPagePlacement = false;
   bool onePerPage = false;
+  bool singleInstance = false;  // one window of the type at a time
   int32_t colorScheme = 0;
   int32_t linkMode = 0;  // 0..5; 0 joins no group at creation
   bool publishGroup = true;

@@ -27,6 +27,7 @@
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/FramePages.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
 
@@ -358,10 +359,17 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         savedPosition_ = {r.left, r.top};
       }
       break;
+    case WM_COMMAND:
+      if (OnPageCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+      break;
     case WM_CLOSE:
       TerminateNB(kTerminating);
       return 0;
     default:
+      if (FramePages::IsWindowTypeMessage(message)) {
+        OnWindowTypeMessage(message, lParam);
+        return 0;
+      }
       break;
   }
   return CWnd::WindowProc(message, wParam, lParam);

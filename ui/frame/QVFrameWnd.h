@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -75,6 +76,10 @@ class QVFrameWnd : public CWnd, public IWindowManager {
     // Where the "No Upgrade Dialog" text is kept.
     plat::RegistryStore* store = nullptr;
     StartupSettings* settings = nullptr;
+    // The page-mode question before a switch between the normal pages and the laptop set
+    // (laptop: the set asked for); remember records the mode when its box is ticked. True
+    // to go ahead; unset, the switch goes ahead unasked.
+    std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
   };
 
   // The frame while it exists, else null.
@@ -142,8 +147,33 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   void WriteLoginSnapshot();
 
   // Pages: 0 to 9, 10 the laptop set, -1 none shown yet. Frames on the page are shown,
-  // the others hidden.
-  void ShowPage(int page);
+  // the others hidden. A page of the other set asks the page-mode question and, on Yes,
+  // stores the layout and loads that set; force re-applies the current page.
+  void ShowPage(int page, bool force = false);
+  // A frame other than an all-pages one has a placement on the page.
+  bool PageHasFrames(int page) const;
+  // True for a normal page without such a frame and for every other number.
+  bool PageIsEmpty(int page) const;
+  // The page and page-stepping commands; false for any other command.
+  bool OnPageCommand(UINT id);
+  // The rename-page command's name, applied when the page is left while it has frames.
+  void SetPendingRename(int page, std::string name) {
+    pendingRenamePage_ = page;
+    pendingRename_ = std::move(name);
+  }
+  int PreviousPage() const { return previousPage_; }
+  // Opens a window of the type at the point in lParam (signed 16-bit words) while its
+  // window-count limit allows; else shows the limit message. Null when refused.
+  QVDetachedFrame* OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam);
+  // The frame's field windows by strip position (the fields strip fills it).
+  std::map<int32_t, CWnd*> fieldWindows;
+  // Moves the visible field windows at or after the position by dx pixels.
+  void ShiftIndexFields(int32_t position, int dx);
+  // A window-type message: opens a window of the catalogue's type with that message number.
+  void OnWindowTypeMessage(UINT message, LPARAM lParam);
+  void SetCatalogue(std::shared_ptr<LayoutPalette> catalogue) { catalogue_ = std::move(catalogue); }
+  // The order the detached frames are listed in: group, order number, title, address.
+  static bool FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b);
 
   // IWindowManager: the frame owns every detached frame.
   int CurrentPage() override { return currentPage_; }
@@ -195,6 +225,10 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
   std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
   int currentPage_ = -1;
+  int previousPage_ = -1;
+  int pendingRenamePage_ = -1;
+  std::string pendingRename_;
+  void SettlePageName(int page, bool intoLaptop);
   bool applicationActive_ = true;
   std::set<QVDetachedFrame*> frames_;
   std::shared_ptr<LayoutPalette> catalogue_;

@@ -4,11 +4,15 @@
 
 #include "Business/Application.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
 #include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
+#include "Business/StartupSettings.h"
 #include "ui/frame/FrameLayoutStore.h"
+#include "ui/frame/FramePages.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -28,20 +32,117 @@ void QVFrameWnd::ReleaseBusy() {
 
 LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd*, UINT, WPARAM, LPARAM) { return 0; }
 
-void QVFrameWnd::ShowPage(int page) {
+void QVFrameWnd::ShowPage(int page, bool force) {
   if (page < -1 || page > 10) return;
+  if (Application::IsShuttingDown()) return;
+  const bool laptop = page > 9;
+  bool settled = false;
+  if (page != -1 && currentPage_ != -1 && (currentPage_ > 9) != laptop) {
+    // A switch of the page set: asked first; No changes nothing.
+    if (env_.confirmPageMode) {
+      StartupSettings* settings = env_.settings;
+      auto remember = [settings](bool on) {
+        if (settings) settings->SetLaptopMode(on);
+      };
+      if (!env_.confirmPageMode(laptop, remember)) return;
+    }
+    if (env_.app) env_.app->Log("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
+    const int leaving = currentPage_;
+    StoreLayoutToConfig();
+    CloseAllDetachedFrames();
+    currentPage_ = -1;
+    ProcessDetachedFrames(laptop);
+    previousPage_ = leaving;
+    SettlePageName(leaving, laptop);
+    settled = true;
+  }
+  if (page != -1 && !laptop && env_.app) env_.app->Log("Layout", "Displaying Page " + std::to_string(page));
+  if (page == currentPage_ && !force) return;
+  if (!settled) {
+    previousPage_ = currentPage_;
+    SettlePageName(previousPage_, laptop);
+  }
   currentPage_ = page;
+  if (page == -1) return;
   for (QVDetachedFrame* f : frames_) {
     if (!f->GetSafeHwnd()) continue;
+    const bool allPages = f->Impl().allPages;
     // An all-pages frame shows on every normal page.
-    const bool on = page >= 0 && (f->IsOnPage(page) || (f->Impl().allPages && page <= 9));
-    f->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
+    if (!f->IsOnPage(page) && !(allPages && !laptop)) {
+      if (f->IsWindowVisible()) f->ShowWindow(SW_HIDE);
+      continue;
+    }
+    if (!f->IsWindowVisible()) {
+      const int state = f->Impl().showState;
+      f->ShowWindow(state == 2 ? SW_SHOWMINNOACTIVE : state == 1 ? SW_SHOWMAXIMIZED : SW_SHOWNA);
+    }
+    if (!allPages && f->UsesPagePlacement()) {
+      const RECT r = f->GetPlacementForPage(page);
+      if (r.right != r.left || r.bottom != r.top) f->MoveWindow(&r, TRUE);
+    }
   }
+}
+
+void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
+  if (page < 0 || page > 9) return;
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (pendingRenamePage_ == page && !pendingRename_.empty()) {
+    if (layout && PageHasFrames(page)) {
+      layout->UserCustomPageNames.Set(
+          FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page, pendingRename_, pendingRename_));
+      layout->userPageNamesChanged();  // the name maps follow the text
+    }
+    pendingRenamePage_ = -1;
+    pendingRename_.clear();
+    return;
+  }
+  if (layout && !intoLaptop && !PageHasFrames(page)) {
+    const std::string names = FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page,
+                                                           FramePages::LongPageKey(page), FramePages::ShortPageKey(page));
+    if (names != layout->UserCustomPageNames.value) {
+      layout->UserCustomPageNames.Set(names);
+      layout->userPageNamesChanged();
+    }
+  }
+}
+
+bool QVFrameWnd::PageHasFrames(int page) const {
+  for (QVDetachedFrame* f : frames_)
+    if (!f->Impl().allPages && f->IsOnPage(page)) return true;
+  return false;
+}
+
+bool QVFrameWnd::PageIsEmpty(int page) const { return page < 0 || page > 9 || !PageHasFrames(page); }
+
+bool QVFrameWnd::OnPageCommand(UINT id) {
+  const bool known = (id >= FramePages::kCmdPage0 && id <= FramePages::kCmdPage0 + 9) ||
+                     id == FramePages::kCmdNextPage || id == FramePages::kCmdPrevPage ||
+                     id == FramePages::kCmdNextPageNonEmpty || id == FramePages::kCmdPrevPageNonEmpty ||
+                     id == FramePages::kCmdLaptopPage;
+  if (!known) return false;
+  const int page = FramePages::StepForCommand(id, currentPage_, [this](int p) { return PageIsEmpty(p); });
+  if (page >= 0) ShowPage(page, false);
+  return true;
 }
 
 QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                                  const DetachedFrameArgs& args) {
   if (page < 0 || page > 10) page = currentPage_ < 0 ? 0 : currentPage_;
+  if (layout && (layout->singleInstance || layout->onePerPage)) {
+    // The existing window of a single type moves instead of a second one opening.
+    for (QVDetachedFrame* f : frames_) {
+      QVBaseWnd* hosted = f->Hosted();
+      std::shared_ptr<Layout> own = hosted ? hosted->GetLayout() : nullptr;
+      if (!own || own->windowTypeName != layout->windowTypeName) continue;
+      if (!layout->singleInstance && !f->IsOnPage(page)) continue;
+      if (f->GetSafeHwnd())
+        f->SetWindowPos(static_cast<const CWnd*>(nullptr), args.x, args.y, args.width, args.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+      f->AddPage(page);
+      return f;
+    }
+  }
   auto* frame = new QVDetachedFrame(page, args.x, args.y);
   frames_.insert(frame);
   if (!frame->Create(layout, args)) {
@@ -184,4 +285,60 @@ void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
     }
     saved->Assign(std::move(map), true);
   }
+}
+
+QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam) {
+  if (!layout) return nullptr;
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
+  if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,
+                                     QVWnd::CountWindowsOfKind(layout->windowKind))) {
+    Notice(FramePages::WindowLimitText(layout->windowTypeName));
+    return nullptr;
+  }
+  const int x = static_cast<int16_t>(lParam & 0xFFFF);
+  const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+  Opened opened = OpenDetachedWindow(layout, POINT{x - 20, y - 6});
+  auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
+  if (frame && frame->GetSafeHwnd()) frame->SetActiveWindow();
+  return frame;
+}
+
+bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {
+  auto key = [](QVDetachedFrame* f) {
+    FramePages::FrameListKey k;
+    k.address = f;
+    if (QVBaseWnd* hosted = f->Hosted()) {
+      if (std::shared_ptr<Group> group = hosted->GetGroup()) k.groupNumber = group->GetNumber();
+      if (std::shared_ptr<Layout> layout = hosted->GetLayout()) k.orderNumber = layout->orderNumber;
+    }
+    f->GetWindowText(k.title);
+    return k;
+  };
+  return FramePages::FrameListOrder(key(a), key(b));
+}
+
+void QVFrameWnd::ShiftIndexFields(int32_t position, int dx) {
+  for (auto it = fieldWindows.lower_bound(position); it != fieldWindows.end(); ++it) {
+    CWnd* w = it->second;
+    if (!w || !w->GetSafeHwnd() || !w->IsWindowVisible()) continue;
+    RECT r;
+    w->GetWindowRect(&r);
+    ScreenToClient(&r);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + dx, r.top, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {
+  if (message == FramePages::kMsgUnknownWindowType) {
+    Notice("Unrecognized Window Type!");
+    return;
+  }
+  if (!catalogue_) return;
+  for (const std::shared_ptr<Layout>& layout : catalogue_->created)
+    if (layout && layout->menuCommandId == static_cast<int32_t>(message)) {
+      OpenWindowOfType(layout, lParam);
+      return;
+    }
 }

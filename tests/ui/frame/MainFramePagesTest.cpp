@@ -58,7 +58,7 @@ TEST_F(MainFramePagesTest, TheFrameIsTheWindowManagerAndShowsOnlyThePageInView) 
   struct Case {
     int page;
     bool home, two, laptop;
-  } cases[] = {{0, true, false, false}, {2, false, true, false}, {10, false, false, true}, {5, false, false, false}};
+  } cases[] = {{0, true, false, false}, {2, false, true, false}, {5, false, false, false}};
   for (const Case& c : cases) {
     frame->ShowPage(c.page);
     EXPECT_EQ(frame->CurrentPage(), c.page);
@@ -89,9 +89,12 @@ TEST_F(MainFramePagesTest, AStoreRewritesTheSetsOfThePagesInViewTopmostFirst) {
   EXPECT_EQ(two.at(1).ToText(), b->SaveState(sb, 2).ToText());
   EXPECT_EQ(two.at(2).ToText(), c->SaveState(sc, 2).ToText());
   EXPECT_TRUE(layout.GetDetachedState(10)->value.empty()) << "a normal page leaves the laptop set alone";
+  // The laptop set is loaded from its saved set: the frames of the normal pages are stored
+  // and closed.
   frame->ShowPage(10);
+  EXPECT_TRUE(frame->Frames().empty());
   frame->StoreLayoutToConfig();
-  EXPECT_EQ(layout.GetDetachedState(10)->value.size(), 1u);
+  EXPECT_TRUE(layout.GetDetachedState(10)->value.empty());
   EXPECT_EQ(layout.GetDetachedState(2)->value.size(), 3u);
 }
 

@@ -10,12 +10,19 @@ namespace {
 
 // The text surface a measurer of this thread leaves behind for the next one: a canvas is
 // made for every paint, and making its surface anew each time showed in whole-window repaints.
+struct Spare;
+thread_local Spare* t_spare = nullptr;  // null before first use and once the thread's spare went
 struct Spare {
   std::unique_ptr<BitmapBits> bits;
+  Spare() { t_spare = this; }
+  ~Spare() { t_spare = nullptr; }
 };
-Spare& ThreadSpare() {
-  thread_local Spare spare;
-  return spare;
+// Measurers destroyed after the thread's spare (statics at exit) find none.
+Spare* ThreadSpare(bool create) {
+  if (!t_spare && create) {
+    thread_local Spare spare;
+  }
+  return t_spare;
 }
 
 }  // namespace
@@ -31,10 +38,10 @@ struct TextMeasurer::State {
     // The largest one is kept, up to a large screen's area.
     constexpr int64_t kMostPixels = int64_t{4} << 20;
     const int64_t area = int64_t{surface->width} * surface->height;
-    Spare& spare = ThreadSpare();
-    if (surface->pixels && area <= kMostPixels &&
-        (!spare.bits || int64_t{spare.bits->width} * spare.bits->height < area))
-      spare.bits = std::move(surface);
+    Spare* spare = ThreadSpare(false);
+    if (spare && surface->pixels && area <= kMostPixels &&
+        (!spare->bits || int64_t{spare->bits->width} * spare->bits->height < area))
+      spare->bits = std::move(surface);
   }
 };
 
@@ -72,10 +79,10 @@ void TextMeasurer::EnsureSurface() {
   const int32_t h = s.rect.bottom - s.rect.top;
   if (w < 1 || h < 1) return;
   if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
-  Spare& spare = ThreadSpare();
-  if (!s.surface->pixels && spare.bits) {
+  Spare* spare = ThreadSpare(true);
+  if (!s.surface->pixels && spare && spare->bits) {
     // The scratch surface's content does not matter: each text copies its area in first.
-    s.surface = std::move(spare.bits);
+    s.surface = std::move(spare->bits);
     if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
   }
   s.surface->Make(w, h);

@@ -111,7 +111,7 @@ void QVColumnedWnd2::ApplyColumns(bool cascadeChanged) {
   for (int i = 0; i < n; ++i) {
     const ColumnSpec& spec = specs[static_cast<size_t>(i)];
     HDITEM item;
-    // The sort mark is drawn from the spec (the layer's items carry no image).
+    // The sort mark is drawn from the column's settings (the layer's items carry no image).
     item.mask = HDI_WIDTH | HDI_TEXT;
     item.cxy = ColumnPixelWidth(spec);
     item.pszText = spec.caption.c_str();

@@ -153,7 +153,7 @@ TEST_F(GridColumnsTest, MirroredColumnsShowTheLastSpecFirstAndMapClicksAndWidths
   header.GetItem(0, &item);
   EXPECT_STREQ(text, "Key");
   w.OnHeaderItemClick(0);
-  EXPECT_EQ(w.GetColumnSpecs()[1].sort, 0) << "the spec under the pointer sorts";
+  EXPECT_EQ(w.GetColumnSpecs()[1].sort, 0) << "the column under the pointer sorts";
   EXPECT_EQ(w.GetColumnSpecs()[0].sort, 1);
   HDITEM wide;
   wide.mask = HDI_WIDTH;

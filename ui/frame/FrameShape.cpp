@@ -7,13 +7,14 @@
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
+#include "ui/frame/QVDetachedFrameGeometry.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/WindowBorderPic.h"
 
 using OffDrawGraphics::WindowBorderPic;
 using PrimMath::intervals::range_region;
 
-int32_t FrameScale(double v) { return static_cast<int32_t>(std::lround(v * GetScreenDpi() / 96.0)); }
+int32_t FrameScale(double v) { return DetachedFrameGeometry::Scale(v, GetScreenDpi()); }
 
 BorderSet ChooseBorderSet(bool thin, bool active, int32_t tint) {
   if (!thin) return active ? BorderSet::H : BorderSet::B;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 
 namespace MarketDataFigures {
@@ -62,3 +63,111 @@ inline double VolumeRate(const MarketData::Data& d, int32_t n) {
 }
 
 }  // namespace SummaryFigures
+
+// The summary's figures under the names the market-data columns use. The level 1 snapshot
+// carries many of them as numbered figures; the summary keeps them as follows:
+//   primary open, close, last, volume, bid, ask, bid size, ask size: extra1 to extra8;
+//   gap bid and ask: the level 1 bid and ask; volume change base and previous volume: auxCount;
+//   52-week low and high: yearLow and yearHigh; tick size: levelFigures[0]; vwap: extra9;
+//   30-day average volume: levelFigures[1]; shares outstanding, short interest, dividend
+//   amount and frequency: levelFigures[4] to [7];
+//   imbalance buy, sell and volume: imbalanceFigure1 to 3; regulatory buy and sell (kept
+//   between reports that lack them): imbalancePairA and B; reference, clearing, near, far,
+//   continuous-book clearing and closing-only clearing prices: imbalancePrice1 to 6; kind
+//   and cross type: imbalanceLetter1 and 2;
+//   indication bid, ask and time: indicationPrice1, indicationPrice2, indicationCount;
+//   level 1 time and last-trade time: updateTime and lastTradeTime; circuit breaker: l1Letter2.
+// The summary does not keep the previous trade price (the first colour rule then stays
+// neutral) nor the dividend date (none).
+namespace RowFigures {
+
+inline const MarketData::detail::DataImpl& D(const MarketData::Data& d) { return *d.impl; }
+inline const SummaryData& S(const MarketData::Data& d) { return d.impl->summary; }
+
+// Trade colouring.
+inline int64_t TradeFlags(const MarketData::Data& d) { return S(d).updateFlags; }
+inline double LastTradePrice(const MarketData::Data& d) { return S(d).tradeLast; }
+inline double PreviousTradePrice(const MarketData::Data& d) { return S(d).tradeLast; }
+inline char TickIndicator(const MarketData::Data& d) { return D(d).marketStatus; }
+
+// Level 1 day figures.
+inline double L1Last(const MarketData::Data& d) { return S(d).last; }
+inline double L1Open(const MarketData::Data& d) { return S(d).open; }
+inline double L1High(const MarketData::Data& d) { return S(d).high; }
+inline double L1Low(const MarketData::Data& d) { return S(d).low; }
+inline double L1TodaysClose(const MarketData::Data& d) { return S(d).closePrice; }
+inline double L1PreviousClose(const MarketData::Data& d) { return S(d).previousClose; }
+inline int64_t L1Volume(const MarketData::Data& d) { return S(d).volume; }
+inline int32_t L1Time(const MarketData::Data& d) { return S(d).updateTime; }
+inline int32_t L1LastTime(const MarketData::Data& d) { return S(d).lastTradeTime; }
+inline int64_t VolumeChangeBase(const MarketData::Data& d) { return S(d).auxCount; }
+inline int64_t PreviousVolume(const MarketData::Data& d) { return S(d).auxCount; }
+inline double GapBidPrice(const MarketData::Data& d) { return S(d).bid; }
+inline double GapAskPrice(const MarketData::Data& d) { return S(d).ask; }
+
+// The primary market's figures.
+inline const std::string& PrimaryMarket(const MarketData::Data& d) { return S(d).primaryMarket; }
+inline double PrimaryOpen(const MarketData::Data& d) { return S(d).extra1; }
+inline double PrimaryClose(const MarketData::Data& d) { return S(d).extra2; }
+inline double PrimaryLast(const MarketData::Data& d) { return S(d).extra3; }
+inline int64_t PrimaryVolume(const MarketData::Data& d) { return S(d).extra4; }
+inline double PrimaryBid(const MarketData::Data& d) { return S(d).extra5; }
+inline double PrimaryAsk(const MarketData::Data& d) { return S(d).extra6; }
+inline int32_t PrimaryBidSize(const MarketData::Data& d) { return S(d).extra7; }
+inline int32_t PrimaryAskSize(const MarketData::Data& d) { return S(d).extra8; }
+
+// Reference data and fundamentals.
+inline double Week52Low(const MarketData::Data& d) { return S(d).yearLow; }
+inline double Week52High(const MarketData::Data& d) { return S(d).yearHigh; }
+inline double TickSize(const MarketData::Data& d) { return S(d).levelFigures[0]; }
+inline double Vwap(const MarketData::Data& d) { return S(d).extra9; }
+inline int64_t Adv30Day(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[1]); }
+inline int64_t SharesOutstanding(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[4]); }
+inline int64_t ShortInterest(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[5]); }
+inline double DividendAmount(const MarketData::Data& d) { return S(d).levelFigures[6]; }
+inline int64_t DividendFrequency(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[7]); }
+inline uint32_t DividendDate(const MarketData::Data&) { return 0; }
+inline char CircuitBreaker(const MarketData::Data& d) { return S(d).l1Letter2; }
+inline std::string Exchange(const MarketData::Data& d) {
+  const auto& sym = S(d).symData;
+  return sym ? sym->exchange : std::string();
+}
+
+// Imbalances and indications.
+inline int64_t ImbalanceBuy(const MarketData::Data& d) { return S(d).imbalanceFigure1; }
+inline int64_t ImbalanceSell(const MarketData::Data& d) { return S(d).imbalanceFigure2; }
+inline int64_t ImbalanceVolume(const MarketData::Data& d) { return S(d).imbalanceFigure3; }
+inline int64_t RegImbalanceBuy(const MarketData::Data& d) { return S(d).imbalancePairA; }
+inline int64_t RegImbalanceSell(const MarketData::Data& d) { return S(d).imbalancePairB; }
+inline double ImbalanceRefPrice(const MarketData::Data& d) { return S(d).imbalancePrice1; }
+inline double ImbalanceClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice2; }
+inline double ImbalanceNearPrice(const MarketData::Data& d) { return S(d).imbalancePrice3; }
+inline double ImbalanceFarPrice(const MarketData::Data& d) { return S(d).imbalancePrice4; }
+inline double ContBookClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice5; }
+inline double ClosingOnlyClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice6; }
+inline int64_t LastImbalanceTime(const MarketData::Data& d) { return S(d).imbalanceTime; }
+inline char ImbalanceKind(const MarketData::Data& d) { return S(d).imbalanceLetter1; }
+inline char ImbalanceCrossType(const MarketData::Data& d) { return S(d).imbalanceLetter2; }
+inline double IndicationBid(const MarketData::Data& d) { return S(d).indicationPrice1; }
+inline double IndicationAsk(const MarketData::Data& d) { return S(d).indicationPrice2; }
+inline int32_t IndicationTime(const MarketData::Data& d) { return S(d).indicationCount; }
+
+// Option figures of the record: the greeks start as volatility, delta (1.0), gamma, vega,
+// rho and theta.
+inline int32_t OpenInterest(const MarketData::Data& d) { return D(d).optionStaticA; }
+inline int32_t PreviousOpenInterest(const MarketData::Data& d) { return D(d).optionStaticB; }
+inline double UnderlierValue(const MarketData::Data& d) { return D(d).underlierPrice; }
+inline double UnderlierClose(const MarketData::Data& d) { return D(d).underlierClose; }
+inline double Premium(const MarketData::Data& d) { return D(d).optionPrice; }
+inline double TimeValue(const MarketData::Data& d) { return D(d).timeValue; }
+inline double IntrinsicValue(const MarketData::Data& d) { return D(d).intrinsicValue; }
+inline double InTheMoney(const MarketData::Data& d) { return D(d).moneyness; }
+inline double Volatility(const MarketData::Data& d) { return D(d).greeks[0]; }
+inline double Delta(const MarketData::Data& d) { return D(d).greeks[1]; }
+inline double Gamma(const MarketData::Data& d) { return D(d).greeks[2]; }
+inline double Vega(const MarketData::Data& d) { return D(d).greeks[3]; }
+inline double Rho(const MarketData::Data& d) { return D(d).greeks[4]; }
+inline double Theta(const MarketData::Data& d) { return D(d).greeks[5]; }
+inline const OptionInfo* Option(const MarketData::Data& d) { return D(d).optionInfo.get(); }
+
+}  // namespace RowFigures

@@ -100,7 +100,9 @@ CellPtr PriceFromMarketDataPopulater::InitCell(const ColumnIDPtr&, const DataPtr
   cell->leadingZero = leadingZero_;
   cell->showZero = showZero_;
   cell->allowTwoDecimals = true;
-  if (substituted)
+  if (colourFunction)
+    cell->colorMode = 1;
+  else if (substituted)
     SetColourState(*cell, 4, GridColor::kNeutral);
   else
     cell->colorMode = colourised_ ? 1 : 0;
@@ -123,7 +125,11 @@ CellUpdate PriceFromMarketDataPopulater::UpdateCell(const CellPtr& cell, const C
       changed = true;
     }
   }
-  if (substituted)
+  // A column coloured by the shared rule stays in mode 1, which the pass sets after this
+  // update (also over a substitute), so an unchanged row reports nothing.
+  if (colourFunction)
+    changed |= SetColourState(price, 1, GridColor::kDefault);
+  else if (substituted)
     changed |= SetColourState(price, 4, GridColor::kNeutral);
   else if (colourised_)
     changed |= SetColourState(price, 1, GridColor::kDefault);
@@ -510,6 +516,141 @@ CellUpdate COL_MARGIN_REQUIREMENT_Populater::UpdateCell(const CellPtr& cell, con
   return static_cast<MarginPercentageCell&>(*cell).SetIfChanged(MarginRequirements(*data, RowMarginGroup(position)));
 }
 MarketData::FieldMask COL_MARGIN_REQUIREMENT_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({1});
+}
+
+}  // namespace SymbolRowLayoutDetails
+
+// ---- reference volumes, vwap, tick size and the financial status
+
+namespace SymbolRowLayoutDetails {
+
+namespace {
+
+namespace rf = RowFigures;
+
+double PercentOfAverage(const MarketData::Data& d) {
+  const int64_t average = rf::Adv30Day(d);
+  return average != 0 ? static_cast<double>(rf::L1Volume(d)) * 100 / static_cast<double>(average) : 0;
+}
+
+CellPtr VwapCell(double v) {
+  auto cell = std::make_shared<PriceCell>(v, std::pair{2, 6});
+  cell->showZero = true;
+  return cell;
+}
+
+CellPtr TickSizeCell(double v) {
+  auto cell = std::make_shared<PriceCell>(v, std::pair{2, 6});
+  cell->showPlus = false;
+  cell->leadingZero = false;
+  cell->showZero = false;
+  return cell;
+}
+
+}  // namespace
+
+CellPtr COL_PREV_VOLUME_L1_Populator::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                               const RowData*) {
+  return ThousandsCell(rf::PreviousVolume(*data));
+}
+CellUpdate COL_PREV_VOLUME_L1_Populator::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                    const PositionPtr&, const RowData*) {
+  return DoubleCell::SetValue(cell, rf::PreviousVolume(*data) / 1000.0);
+}
+MarketData::FieldMask COL_PREV_VOLUME_L1_Populator::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({1, 4});
+}
+
+CellPtr COL_PRIMARY_VOLUME_L1_Populator::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                                  const RowData*) {
+  return ThousandsCell(rf::PrimaryVolume(*data));
+}
+CellUpdate COL_PRIMARY_VOLUME_L1_Populator::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                       const PositionPtr&, const RowData*) {
+  return DoubleCell::SetValue(cell, rf::PrimaryVolume(*data) / 1000.0);
+}
+MarketData::FieldMask COL_PRIMARY_VOLUME_L1_Populator::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({0});
+}
+
+CellPtr COL_PREVVOLUMESHARES_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                                 const RowData*) {
+  return SharesCell(rf::PreviousVolume(*data));
+}
+CellUpdate COL_PREVVOLUMESHARES_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                      const PositionPtr&, const RowData*) {
+  return DoubleCell::SetValue(cell, static_cast<double>(rf::PreviousVolume(*data)));
+}
+MarketData::FieldMask COL_PREVVOLUMESHARES_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({1, 4});
+}
+
+CellPtr COL_VWAP_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&, const RowData*) {
+  return VwapCell(rf::Vwap(*data));
+}
+CellUpdate COL_VWAP_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                          const PositionPtr&, const RowData*) {
+  return PriceCell::SetPrice(cell, rf::Vwap(*data));
+}
+MarketData::FieldMask COL_VWAP_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({3});
+}
+
+CellPtr COL_TICKSIZE_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                         const RowData*) {
+  return TickSizeCell(rf::TickSize(*data));
+}
+CellUpdate COL_TICKSIZE_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                              const PositionPtr&, const RowData*) {
+  return PriceCell::SetPrice(cell, rf::TickSize(*data));
+}
+MarketData::FieldMask COL_TICKSIZE_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({3});
+}
+
+CellPtr COL_PercVol30Day_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                             const RowData*) {
+  return std::make_shared<PercentageCell>(PercentOfAverage(*data), 1, false, true);
+}
+CellUpdate COL_PercVol30Day_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                  const PositionPtr&, const RowData*) {
+  if (!cell || !nb_adt::is<PercentageCell>(*cell)) return false;
+  auto& p = static_cast<PercentageCell&>(*cell);
+  const double v = PercentOfAverage(*data);
+  if (p.value == v) return false;
+  p.value = v;
+  return true;
+}
+MarketData::FieldMask COL_PercVol30Day_Populater::MakeSubscription(const ColumnIDPtr&, const std::string& symbol) {
+  return Level1PlusTrades(symbol);
+}
+
+CellPtr COL_SharesOutstanding_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
+                                                  const RowData*) {
+  auto cell = std::make_shared<SizeCell>(rf::SharesOutstanding(*data));
+  cell->showZero = false;
+  return cell;
+}
+CellUpdate COL_SharesOutstanding_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                                       const PositionPtr&, const RowData*) {
+  if (!cell || !nb_adt::is<SizeCell>(*cell)) return false;
+  return static_cast<SizeCell&>(*cell).SetIfChanged(rf::SharesOutstanding(*data));
+}
+MarketData::FieldMask COL_SharesOutstanding_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
+  return Fields({0});
+}
+
+// The financial status indicator is the level 1 letter of the record.
+CellPtr COL_FSI_Populater::InitCell(const ColumnIDPtr&, const DataPtr& data, const PositionPtr&, const RowData*) {
+  return std::make_shared<CharCell>(StoredValue(static_cast<CharCell*>(nullptr), data->impl->l1Letter));
+}
+CellUpdate COL_FSI_Populater::UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data,
+                                         const PositionPtr&, const RowData*) {
+  if (!cell || !nb_adt::is<CharCell>(*cell)) return false;
+  return static_cast<CharCell&>(*cell).SetIfChanged(StoredValue(static_cast<CharCell*>(nullptr), data->impl->l1Letter));
+}
+MarketData::FieldMask COL_FSI_Populater::MakeSubscription(const ColumnIDPtr&, const std::string&) {
   return Fields({1});
 }
 

@@ -6,6 +6,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
 namespace SymbolRowLayoutDetails {
@@ -21,6 +22,30 @@ std::function<OrderAccountFigures()>& OrderAccount() {
   });
   return *account;
 }
+
+namespace {
+double RowOrderFigure(const ColumnIDPtr& column, const PositionPtr& position, const RowData* row) {
+  const auto* itemRow = dynamic_cast<const WatchlistItemRow*>(row);
+  if (!itemRow) return 0;
+  const QuotePtr quote = itemRow->GetItemQuote();
+  return quote ? OrderFigure(*BaseOf(column), itemRow->GetWatchlistItem(), *quote, position.get()) : 0;
+}
+}  // namespace
+
+CellPtr OrderPricePopulater::InitCell(const ColumnIDPtr& column, const DataPtr&, const PositionPtr& position,
+                                      const RowData* row) {
+  auto cell = std::make_shared<PriceCell>(RowOrderFigure(column, position, row), std::pair{2, 6});
+  cell->showPlus = false;
+  cell->leadingZero = false;
+  return cell;
+}
+
+CellUpdate OrderPricePopulater::UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr&,
+                                           const PositionPtr& position, const RowData* row) {
+  return PriceCell::SetPrice(cell, RowOrderFigure(column, position, row));
+}
+
+MarketData::FieldMask OrderPricePopulater::MakeSubscription(const ColumnIDPtr&, const std::string&) { return {}; }
 
 double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position) {
   if (!item) return 0;

@@ -19,6 +19,26 @@ class WatchlistItem {
 
 namespace SymbolRowLayoutDetails {
 
+// A row that shows a watchlist item: the item and the quote its order price is taken for.
+class WatchlistItemRow {
+ public:
+  virtual ~WatchlistItemRow() = default;
+  virtual const WatchlistItem* GetWatchlistItem() const = 0;
+  virtual QuotePtr GetItemQuote() const = 0;
+};
+
+// The order price, cost or buying-power figure of a watchlist item row (0 on other rows).
+class OrderPricePopulater : public MarketDataCellPopulater {
+ public:
+  using MarketDataCellPopulater::InitCell;
+  using MarketDataCellPopulater::UpdateCell;
+  CellPtr InitCell(const ColumnIDPtr& column, const DataPtr& data, const PositionPtr& position,
+                   const RowData* row) override;
+  CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr& data,
+                        const PositionPtr& position, const RowData* row) override;
+  MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
+};
+
 // The account whose requirement the buying-power figure uses: the selected one, else the
 // default one.
 struct OrderAccountFigures {

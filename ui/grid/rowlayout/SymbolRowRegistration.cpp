@@ -12,28 +12,13 @@
 
 namespace SymbolRowLayoutDetails {
 
+// The time-window columns, then the three binding tables; every column is entered once.
 void MarketDataCellPopulater::Init() {
-  auto& r = MarketDataPopulaters();
-  r[COL_LAST_TRADE_TIME] = std::make_shared<COL_LAST_TRADE_TIME_Populater>(false);
-  r[COL_SYMBOL_C] = std::make_shared<COL_SYMBOL_C_Populater>();
-  r[COL_TRADETICK] = std::make_shared<COL_TRADETICK_Populater>();
-  r[COL_VOLUME] = std::make_shared<COL_VOLUME_Populater>();
-  r[COL_VOLUME_L1] = std::make_shared<COL_VOLUME_L1_Populater>();
-  r[COL_INSIDE] = std::make_shared<COL_MKTDATA_INSIDE_Populater>();
-  r[COL_INSIDE_SIZE] = std::make_shared<COL_MKTDATA_INSIDE_SIZE_Populater>();
-  r[COL_SPREAD] = std::make_shared<COL_SPREAD_Populater>();
-  r[COL_STRATEGY] = std::make_shared<COL_STRATEGY_Populater>();
-  r[COL_BORROWABLE] = std::make_shared<COL_BORROWABLE_Populater>();
-  r[COL_MARGIN_REQUIREMENT] = std::make_shared<COL_MARGIN_REQUIREMENT_Populater>();
-  r[COL_VOLUME_SHARES] = std::make_shared<COL_VOLUME_SHARES_Populater>();
-  r[COL_BIDTICK] = std::make_shared<COL_BIDTICK_Populater>();
-  r[COL_TIER] = std::make_shared<COL_TIER_Populater>();
-  r[COL_BIDTICKSTRING] = std::make_shared<COL_BIDTICKSTRING_Populater>();
-  r[COL_TRADETICKSTRING] = std::make_shared<COL_TRADETICKSTRING_Populater>();
   RegisterTimeWindowPopulaters();
   RegisterLevel1Bindings();
+  RegisterImbalanceBindings();
+  RegisterOptionBindings();
 }
-
 
 void SymbolCellPopulater::Init() {
   RegisterMarketMakerPopulaters();

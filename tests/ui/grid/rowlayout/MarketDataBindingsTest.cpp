@@ -1,0 +1,385 @@
+// The market-data bindings against a checked-in table of cases: each case runs the market-data
+// pass for one column over a named fixture (colour argument 0) and compares the cell's text,
+// colour mode and direction; then the level 1 colour rule, the feed rules and the packed dates.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RowLayoutTestSupport.h"
+#include "ui/grid/rowlayout/Level1Bindings.h"
+#include "ui/grid/rowlayout/MarketDataBindings.h"
+#include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+// An equity whose summary and record both hold a day of figures.
+void Equity(MarketData::detail::DataImpl& d) {
+  SummaryData& s = d.summary;
+  s.last = s.tradeLast = 20.25;
+  s.previousClose = 20.00;
+  s.open = 19.50;
+  s.high = 21.00;
+  s.low = 19.00;
+  s.closePrice = 20.10;
+  s.volume = 150000;
+  s.auxCount = 300000;
+  s.bid = 20.20;
+  s.ask = 20.30;
+  s.primaryMarket = "NYSE";
+  s.extra1 = 19.60;
+  s.extra2 = 20.05;
+  s.extra3 = 20.24;
+  s.extra4 = 80000;
+  s.extra5 = 20.21;
+  s.extra6 = 20.29;
+  s.extra7 = 300;
+  s.extra8 = 400;
+  s.extra9 = 20.12;
+  s.yearLow = 15;
+  s.yearHigh = 25;
+  s.levelFigures = {0.01, 1000000, 0, 0, 5000000, 250000, 0.25, 4};
+  s.l1Letter2 = '1';
+  s.updateTime = 34200000;
+  d.hasLevel1 = true;
+  d.last = 20.25;
+  d.previousClose = 20.00;
+  d.netChange = 0.25;
+  d.open = 19.50;
+  d.high = 21.00;
+  d.low = 19.00;
+  d.closePrice = 20.10;
+  d.bid = 20.20;
+  d.ask = 20.30;
+  d.bidSize = 5;
+  d.askSize = 7;
+  d.description = "INTL BUS MACHINES";
+  d.volume = 150000;
+  d.l1Letter = 'D';
+}
+
+std::shared_ptr<OptionInfo> Call150() {
+  auto root = std::make_shared<RootInfo>();
+  root->root = root->underlying = "IBM";
+  auto o = std::make_shared<OptionInfo>();
+  o->underlierSymbol = "IBM";
+  o->strike = 150;
+  o->type = 'C';
+  o->days = 30;
+  o->timeWeight = 0.5;
+  o->root = root;
+  return o;
+}
+
+void Option(MarketData::detail::DataImpl& d, bool info) {
+  d.hasLevel1 = true;
+  d.last = 1.05;
+  d.previousClose = 1.00;
+  d.netChange = 0.05;
+  d.open = 1.10;
+  d.high = 1.20;
+  d.low = 0.95;
+  d.bid = 1.00;
+  d.ask = 1.10;
+  d.optionStaticA = 1200;
+  d.optionStaticB = 1100;
+  const double greeks[6] = {0.25, 0.5, 0.05, 0.12, 0.03, -0.04};
+  std::copy(std::begin(greeks), std::end(greeks), d.greeks);
+  if (!info) return;
+  d.optionInfo = Call150();
+  d.underlierPrice = 151;
+  d.optionPrice = 1.05;
+  d.intrinsicValue = 1;
+  d.timeValue = 0.05;
+  d.moneyness = 1;
+}
+
+// The named fixtures of the table: a symbol and how its record is filled.
+const std::map<std::string, std::pair<const char*, std::function<void(MarketData::detail::DataImpl&)>>>& Fixtures() {
+  static const auto* f =
+      new std::map<std::string, std::pair<const char*, std::function<void(MarketData::detail::DataImpl&)>>>{
+          {"equity", {"IBM", Equity}},
+          {"equity-no-l1-last",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.last = 0;
+            }}},
+          {"equity-flat", {"IBM", [](auto&) {}}},
+          {"equity-no-close",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.previousClose = 0;
+            }}},
+          {"equity-tiny-close",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.previousClose = 0.000004;
+            }}},
+          {"equity-at-high",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.last = 21.00;
+            }}},
+          {"equity-range",  // high 10, low 9, last 9.50
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.high = 10;
+              d.summary.low = 9;
+              d.summary.last = 9.5;
+            }}},
+          {"equity-no-range",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.high = d.summary.low = 9.5;
+              d.summary.last = 9.5;
+            }}},
+          {"imbalance-buy",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              SummaryData& s = d.summary;
+              s.imbalanceFigure1 = 30000;
+              s.imbalanceFigure2 = 10000;
+              s.imbalanceFigure3 = 400000;
+              s.imbalancePairA = 5000;
+              s.imbalancePrice1 = 20.10;
+              s.imbalancePrice2 = 20.15;
+              s.imbalancePrice3 = 20.05;
+              s.imbalancePrice4 = 20.20;
+              s.imbalancePrice5 = 20.16;
+              s.imbalancePrice6 = 20.17;
+              s.imbalanceLetter1 = 'Q';
+              s.imbalanceLetter2 = 'C';
+              s.indicationPrice1 = 20.00;
+              s.indicationPrice2 = 20.40;
+            }}},
+          {"imbalance-sell",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.imbalanceFigure1 = 10000;
+              d.summary.imbalanceFigure2 = 30000;
+              d.summary.imbalanceLetter1 = 'O';
+              d.summary.imbalancePrice1 = 20.10;
+              d.summary.imbalancePrice3 = 20.05;
+            }}},
+          {"imbalance-balanced",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.imbalanceFigure1 = d.summary.imbalanceFigure2 = 10000;
+            }}},
+          {"imbalance-before-trading",
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.last = 0;
+              d.summary.imbalancePrice2 = 20.15;
+            }}},
+          {"option", {"!IBM C150", [](auto& d) { Option(d, true); }}},
+          {"option-no-ask",
+           {"!IBM C150",
+            [](auto& d) {
+              Option(d, true);
+              d.ask = 999999999.0;
+              d.staticBid = 0.90;
+              d.staticAsk = 1.20;
+            }}},
+          {"option-no-info", {"!IBM C150", [](auto& d) { Option(d, false); }}},
+          {"option-no-premium",
+           {"!IBM C150",
+            [](auto& d) {
+              Option(d, true);
+              d.optionPrice = 0;
+            }}},
+          {"index",
+           {".SPX",
+            [](auto& d) {
+              d.last = 4510.25;
+              d.previousClose = 4522.75;
+              d.netChange = -12.50;
+              d.open = 4520;
+              d.high = 4530;
+              d.low = 4500;
+              d.closePrice = 4515;
+            }}},
+      };
+  return *f;
+}
+
+struct Case {
+  std::string column, fixture, text;
+  int32_t mode;
+  int32_t direction;
+};
+
+std::vector<Case> CheckedInCases() {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "market_data_bindings.tsv");
+  std::vector<Case> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+    if (f.size() == 5) out.push_back({f[0], f[1], f[2] == "\"\"" ? "" : f[2], std::stoi(f[3]), std::stoi(f[4])});
+    else ADD_FAILURE() << "malformed line: " << line;
+  }
+  return out;
+}
+
+DataPtr MakeData(const std::string& fixture) {
+  const auto& [symbol, fill] = Fixtures().at(fixture);
+  auto data = std::make_shared<MarketData::Data>(symbol);
+  fill(*data->impl);
+  return data;
+}
+
+struct MarketDataBindingsTest : rowtest::StrandFixture {
+  void SetUp() override {
+    StrandFixture::SetUp();
+    Init();
+  }
+};
+
+TEST_F(MarketDataBindingsTest, CellsMatchTheCheckedInTable) {
+  const std::vector<Case> cases = CheckedInCases();
+  ASSERT_FALSE(cases.empty());
+  for (const Case& c : cases) {
+    Run([&] {
+      const ColumnIDPtr column = ColumnID::Get(c.column);
+      ASSERT_TRUE(Find(MarketDataPopulaters(), column.get())) << c.column;
+      const DataPtr data = MakeData(c.fixture);
+      rowtest::PlainRow row;
+      UpdateMarketDataCells({column}, 0, row, data, nullptr, "");
+      const CellPtr cell = row.GetCell(column);
+      ASSERT_TRUE(cell) << c.column << " " << c.fixture;
+      EXPECT_EQ(cell->GetText(), c.text) << c.column << " " << c.fixture;
+      EXPECT_EQ(cell->colorMode, c.mode) << c.column << " " << c.fixture;
+      EXPECT_EQ(cell->GetSign(), c.direction) << c.column << " " << c.fixture;
+      // A second pass over unchanged data reports nothing.
+      EXPECT_FALSE(UpdateMarketDataCells({column}, 0, row, data, nullptr, "")) << c.column << " " << c.fixture;
+    });
+  }
+}
+
+TEST_F(MarketDataBindingsTest, EveryColourisedColumnSharesTheOneLevel1Rule) {
+  const auto& rule = Bindings::Level1ColourRule();
+  std::vector<std::string> holders;
+  for (const auto& [column, populater] : MarketDataPopulaters())
+    if (populater->colourFunction) {
+      EXPECT_EQ(populater->colourFunction, rule) << column->GetName();
+      holders.push_back(column->GetName());
+    }
+  for (const std::string& name : holders) EXPECT_EQ(name.substr(name.size() - 2), "_C") << name;
+  EXPECT_EQ(holders.size(), 23u);
+  // Other tests of this program enter columns of their own, named ROWTEST_.
+  size_t bound = 0;
+  for (const auto& entry : MarketDataPopulaters()) bound += entry.first->GetName().rfind("ROWTEST_", 0) != 0;
+  EXPECT_EQ(bound, 186u);
+}
+
+TEST_F(MarketDataBindingsTest, Level1ColourRuleByTheLowFourBits) {
+  struct Rule {
+    unsigned long argument;
+    double lastTrade, previousTrade;
+    int64_t flags;
+    char tick;
+    double high, low, last, close;
+    int expected;
+  };
+  // rule 1 reads the summary's trade prices, 2 the tick indicator, 3 the trade against the
+  // level 1 range, anything else the record's last against its previous close.
+  const Rule rules[] = {
+      {1, 10, 10, 1, 'N', 0, 0, 0, 0, 0},          // no previous trade price is kept: neutral
+      {1, 10, 10, 0, 'N', 0, 0, 0, 0, 0},          // the flag clear
+      {2, 0, 0, 0, 'U', 0, 0, 0, 0, 1},            // tick up
+      {0x12, 0, 0, 0, 'D', 0, 0, 0, 0, -1},        // only the low four bits count
+      {2, 0, 0, 0, 'Z', 0, 0, 0, 0, 0},            // any other tick
+      {3, 21, 0, 0, 'N', 21, 19, 0, 0, 1},         // at the high
+      {3, 19.000000001, 0, 0, 'N', 21, 19, 0, 0, -1},  // at the low within 1e-8
+      {3, 20, 0, 0, 'N', 21, 19, 0, 0, 0},         // between
+      {3, 20, 0, 0, 'N', 20, 20, 0, 0, 0},         // high equals low
+      {0, 0, 0, 0, 'U', 0, 0, 10.5, 10, 1},        // last above the close
+      {4, 0, 0, 0, 'U', 0, 0, 9.5, 10, -1},        // 4 is not a rule of its own
+      {0xF, 0, 0, 0, 'U', 0, 0, 10, 10.000000001, 0},  // within 1e-8
+      {0, 0, 0, 0, 'U', 0, 0, 10.5, 0, 0},         // no close
+      {0, 0, 0, 0, 'U', 0, 0, 0, 10, 0},           // no last
+  };
+  for (const Rule& r : rules) {
+    MarketData::Data data("IBM");
+    auto& d = *data.impl;
+    d.summary.tradeLast = r.lastTrade;
+    d.summary.updateFlags = r.flags;
+    d.marketStatus = r.tick;
+    d.summary.high = r.high;
+    d.summary.low = r.low;
+    d.last = r.last;
+    d.previousClose = r.close;
+    EXPECT_EQ(Bindings::Level1Colour(r.argument, data), r.expected) << "argument " << r.argument;
+  }
+}
+
+TEST_F(MarketDataBindingsTest, FeedRulesByColumnAndSymbolKind) {
+  struct FeedCase {
+    ColumnIDPtr column;
+    const char* symbol;
+    std::initializer_list<int32_t> fields;
+  };
+  const FeedCase cases[] = {
+      {COL_EXCHANGE, "IBM", {}},
+      {COL_LAST_TRADE_SIZE_C, "IBM", {0, 3}},
+      {COL_CHANGE_TODAYS_CLOSE, "IBM", {0}},
+      {COL_CHANGE_TODAYS_CLOSE, ".SPX", {1, 3}},
+      {COL_DESCRIPTION, "!IBM C150", {8}},
+      {COL_DESCRIPTION, "IBM", {1}},
+      {COL_HIGH, "!IBM C150", {3}},
+      {COL_HIGH, ".SPX", {0, 3}},
+      {COL_TIME_HIGH_PRICE, "IBM", {0, 15}},
+      {COL_OI_CLEARING_PRICE_CHANGE, "IBM", {0, 14}},
+      {COL_NOI, "IBM", {14}},
+      {COL_INDICATION_TIME, "IBM", {16}},
+      {COL_OPENINTEREST, "!IBM C150", {3}},
+      {COL_OPENINTEREST, "IBM", {}},
+      {COL_UNDERLIER_VALUE, "!IBM C150", {0, 3, 8, 10}},
+      {COL_GREEKS_LAMBDA, "!IBM C150", {10, 11}},
+      {COL_GREEKS_PERC_THETA, "!IBM C150", {0, 11}},
+      {COL_PREV_VOLUME_L1, "IBM", {1, 4}},
+      {COL_PERCVOL30AVG, "!IBM C150", {0, 3}},
+      {COL_FSI, "IBM", {1}},
+  };
+  for (const FeedCase& c : cases)
+    EXPECT_EQ(Find(MarketDataPopulaters(), c.column.get())->MakeSubscription(c.column, c.symbol),
+              MarketData::FieldMaskOf(c.fields))
+        << c.column->GetName() << " " << c.symbol;
+}
+
+TEST(PackedDate, MidnightUtcOrNone) {
+  struct DateCase {
+    uint32_t packed;
+    int64_t seconds;  // since 1970, 0 for none
+  };
+  const DateCase cases[] = {
+      {2025u | 3u << 16 | 14u << 24, 1741910400},  // 14 March 2025
+      {0, 0},
+      {2025u | 13u << 16 | 1u << 24, 0},  // month 13
+      {2025u | 2u << 16 | 30u << 24, 0},  // 30 February
+      {2025u, 0},                          // a year alone
+  };
+  for (const DateCase& c : cases)
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(PackedDateTime(c.packed).time_since_epoch()).count(),
+              c.seconds)
+        << c.packed;
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "ui/grid/GridCells.h"
@@ -243,6 +244,21 @@ void RegisterPositionPopulaters() {
   r[COL_GREEKS_POS_RHO] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::rho); });
   r[COL_GREEKS_POS_THETA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::theta); });
   r[COL_GREEKS_POS_VEGA] = price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionGreek(p, &Quote::vega); });
+  r[COL_GREEKS_POS_TW_VEGA] =
+      price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionTimeWeightedVega(p); });
+  r[COL_GREEKS_POS_PERC_DELTA] =
+      price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionDollarDelta(p) * 0.01; });
+  r[COL_GREEKS_VAL_DELTA] =
+      price([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionDollarDelta(p); });
+  // The account's identifier and description: its name and its secondary name.
+  r[COL_ACCOUNTID] = std::make_shared<StringFromPositionPopulater>([](const Position& p) {
+    const Account* a = p.owner ? p.owner->AsAccount() : nullptr;
+    return a ? a->name : std::string();
+  });
+  r[COL_ACCOUNTDESC] = std::make_shared<StringFromPositionPopulater>([](const Position& p) {
+    const Account* a = p.owner ? p.owner->AsAccount() : nullptr;
+    return a ? a->secondaryName : std::string();
+  });
   r[COL_GREEKS_POS_PERC_THETA] = std::make_shared<Price>(
       [](const Position& p, const GroupPtr&) {
         return Quotient(SymbolRowMath::PositionGreek(p, &Quote::theta), p.quote ? p.GetPositionPremium() : 0);

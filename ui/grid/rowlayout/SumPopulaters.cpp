@@ -172,6 +172,12 @@ void RegisterSumPopulaters() {
   r[COL_GREEKS_POS_RHO] = signedSum([](const Position& p, const GroupPtr&) { return PositionGreek(p, &Quote::rho); });
   r[COL_GREEKS_POS_THETA] = signedSum([](const Position& p, const GroupPtr&) { return PositionGreek(p, &Quote::theta); });
   r[COL_GREEKS_POS_VEGA] = signedSum([](const Position& p, const GroupPtr&) { return PositionGreek(p, &Quote::vega); });
+  r[COL_GREEKS_POS_TW_VEGA] =
+      signedSum([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionTimeWeightedVega(p); });
+  r[COL_GREEKS_POS_PERC_DELTA] =
+      signedSum([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionDollarDelta(p) * 0.01; });
+  r[COL_GREEKS_VAL_DELTA] =
+      signedSum([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionDollarDelta(p); });
 
   const SignFunction& valueSign = ValueSign();
   const SignFunction& belowLow = BelowLowSign();

@@ -24,6 +24,15 @@ inline double PositionGreek(const Position& p, double Quote::*greek) {
   return p.quote ? p.GetMultiplier() * p.shares * (*p.quote).*greek : 0;
 }
 
+// The position's vega weighted by the time weight of its option's symbol data (1 without).
+inline double PositionTimeWeightedVega(const Position& p) {
+  if (!p.quote) return 0;
+  const auto& sym = p.quote->symData;
+  return PositionGreek(p, &Quote::vega) * (sym && sym->option ? sym->option->timeWeight : 1.0);
+}
+// The position delta times the underlier's price.
+inline double PositionDollarDelta(const Position& p) { return PositionGreek(p, &Quote::delta) * p.underlierPrice; }
+
 using SignFunction = std::shared_ptr<const std::function<int(double)>>;
 // The sign of the value.
 inline const SignFunction& ValueSign() {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
@@ -113,6 +114,68 @@ TEST_F(PositionPopulatersTest, ColourisedPositionTakesTheSignOfItsOwnQuote) {
     EXPECT_EQ(row.GetCell(COL_POSITION_C)->GetSign(), -1);
     position->quote.reset();
   });
+}
+
+}  // namespace
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+TEST_F(PositionPopulatersTest, AccountTextsAndDollarAndTimeWeightedGreeks) {
+  Account account(0, "", false);
+  account.name = "TRADER1";
+  account.secondaryName = "Main book";
+  auto option = std::make_shared<Position>(nullptr, &account);
+  option->shares = 10;
+  option->underlierPrice = 150;
+  auto sym = std::make_shared<SymData>();
+  auto info = std::make_shared<OptionInfo>();
+  info->timeWeight = 0.5;
+  sym->option = info;
+  Run([&] {
+    option->quote = std::make_shared<Quote>("!IBM C150");
+    option->quote->delta = 0.5;
+    option->quote->vega = 0.2;
+    option->quote->symData = sym;
+  });
+  const double m = option->GetMultiplier();
+  auto unquoted = std::make_shared<Position>(nullptr, nullptr);
+  unquoted->shares = 10;
+  unquoted->underlierPrice = 150;
+  struct Case {
+    ColumnIDPtr column;
+    PositionPtr position;
+    double figure;  // a price shown with the position's decimals; NaN for a text column
+    const char* text;
+  };
+  const Case cases[] = {
+      {COL_GREEKS_VAL_DELTA, option, m * 10 * 0.5 * 150, nullptr},
+      {COL_GREEKS_POS_PERC_DELTA, option, m * 10 * 0.5 * 150 * 0.01, nullptr},
+      {COL_GREEKS_POS_TW_VEGA, option, m * 10 * 0.2 * 0.5, nullptr},
+      {COL_GREEKS_VAL_DELTA, unquoted, 0, ".00"},
+      {COL_GREEKS_POS_TW_VEGA, unquoted, 0, ".00"},
+      {COL_ACCOUNTID, option, 0, "TRADER1"},
+      {COL_ACCOUNTDESC, option, 0, "Main book"},
+      {COL_ACCOUNTID, unquoted, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    double value = 0;
+    Run([&] {
+      PlainRow row;
+      UpdateMarketMakerAndPositionCells({c.column}, 0, row, "!IBM C150", nullptr, c.position);
+      const CellPtr cell = row.GetCell(c.column);
+      ASSERT_TRUE(cell) << c.column->GetName();
+      text = cell->GetText();
+      if (nb_adt::is<PriceCell>(*cell)) value = static_cast<PriceCell&>(*cell).value;
+    });
+    if (c.text)
+      EXPECT_EQ(text, c.text) << c.column->GetName();
+    else
+      EXPECT_DOUBLE_EQ(value, c.figure) << c.column->GetName();
+  }
+  Run([&] { option->quote.reset(); });
 }
 
 }  // namespace

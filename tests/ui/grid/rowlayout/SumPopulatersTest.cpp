@@ -84,3 +84,34 @@ TEST_F(SumPopulatersTest, OnlySummedColumnsGetCellsAndProfitSumsAreColoured) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SymbolRowLayoutDetails;
+
+TEST_F(SumPopulatersTest, DollarDeltaSumsAddTheMembersWithTheirSign) {
+  PlainRow group;
+  const ColumnSet columns{COL_GREEKS_VAL_DELTA, COL_GREEKS_POS_PERC_DELTA, COL_GREEKS_POS_TW_VEGA};
+  CreateRowCells(columns, group);
+  auto sum = [&](const ColumnIDPtr& c) { return static_cast<const SumCell<double>&>(*group.GetCell(c)).Result(); };
+  auto quoted = [](int32_t shares, double delta, double underlier) {
+    auto p = std::make_shared<Position>(nullptr, nullptr);
+    p->shares = shares;
+    p->underlierPrice = underlier;
+    p->quote = std::make_shared<Quote>("!IBM C150");
+    p->quote->delta = delta;
+    p->quote->vega = 0.1;
+    return p;
+  };
+  auto a = quoted(10, 0.5, 150), b = quoted(-4, 0.25, 150);
+  const double m = a->GetMultiplier();
+  EXPECT_TRUE(UpdatePositionRowCells(columns, group, "!A", 1, nullptr, a, nullptr));
+  EXPECT_TRUE(UpdatePositionRowCells(columns, group, "!B", 1, nullptr, b, nullptr));
+  EXPECT_DOUBLE_EQ(sum(COL_GREEKS_VAL_DELTA), m * (10 * 0.5 - 4 * 0.25) * 150);
+  EXPECT_DOUBLE_EQ(sum(COL_GREEKS_POS_PERC_DELTA), m * (10 * 0.5 - 4 * 0.25) * 150 * 0.01);
+  EXPECT_DOUBLE_EQ(sum(COL_GREEKS_POS_TW_VEGA), m * (10 - 4) * 0.1);  // no symbol data: weight 1
+  a->quote.reset();
+  b->quote.reset();
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "Business/accounts/Position.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/SunglassesPic.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/QuoteFigures.h"
@@ -254,6 +259,31 @@ template class MMInsidePopulater<double>;
 template class MMInsidePopulater<int32_t>;
 
 // ---- hidden
+
+namespace {
+// The marks drawn so far by colour and size. Resizing a column makes a new size on every
+// step, so the cache starts again once it holds kMarks pictures instead of growing for good.
+constexpr size_t kMarks = 64;
+const OffDrawGraphics::SunglassesPic* SunglassesMark(COLORREF colour, int32_t width, int32_t height) {
+  using Key = std::tuple<COLORREF, int32_t, int32_t>;
+  static auto* marks = new std::map<Key, std::unique_ptr<OffDrawGraphics::SunglassesPic>>();
+  const Key key{colour, width, height};
+  auto it = marks->find(key);
+  if (it == marks->end()) {
+    if (marks->size() >= kMarks) marks->clear();
+    auto pic = std::make_unique<OffDrawGraphics::SunglassesPic>(colour);
+    pic->Make(width, height);
+    it = marks->emplace(key, std::move(pic)).first;
+  }
+  return it->second.get();
+}
+}  // namespace
+
+void COL_HIDDEN_Populater::HiddenCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (!value || !ctx.canvas || w <= 0 || h <= 0) return;
+  SunglassesMark(ctx.textColor, w, h)->ApplyWhole(ctx.canvas->GetView(), rect.left, rect.top);
+}
 
 CellPtr COL_HIDDEN_Populater::InitCell(const ColumnIDPtr&, const std::string&, const QuotePtr&,
                                        const PositionPtr& position, const GroupPtr&) {

@@ -78,3 +78,37 @@ TEST(SymbolRowCellsTest, ExecutionTimeTextFollowsTheDayNumber) {
 }
 
 }  // namespace
+
+#include "ui/draw/Canvas.h"
+#include "ui/grid/rowlayout/MarketMakerPopulaters.h"
+
+namespace {
+
+// A hidden position's cell draws the sunglasses mark in the text colour; a shown one draws
+// nothing.
+TEST(HiddenCellTest, SetFlagDrawsTheSunglassesMarkInTheTextColour) {
+  struct Probe {
+    int32_t x, y;
+    bool filled;  // fully covered by the mark
+  };
+  // 40 x 16: the mark spans 32 x 8 pixels centred; a glare strip crosses (26, 7).
+  const Probe probes[] = {{30, 8, true}, {10, 8, true}, {20, 4, true}, {0, 0, false}, {39, 15, false},
+                          {26, 7, false}, {20, 11, false}};
+  for (bool hidden : {true, false}) {
+    OffDrawGraphics::Canvas canvas(RECT{0, 0, 40, 16});
+    std::fill(canvas.Target().pixels, canvas.Target().pixels + 40 * 16, 0u);
+    CellDrawContext ctx;
+    ctx.canvas = &canvas;
+    ctx.textColor = 0x0000FF;  // red as a COLORREF
+    SymbolRowLayoutDetails::COL_HIDDEN_Populater::HiddenCell(hidden).Draw(ctx, RECT{0, 0, 40, 16});
+    for (const Probe& p : probes) {
+      const uint32_t pixel = canvas.Target().pixels[p.y * 40 + p.x];
+      if (hidden && p.filled)
+        EXPECT_EQ(pixel, 0xFFFF0000u) << p.x << "," << p.y;
+      else
+        EXPECT_LT(pixel >> 24, hidden ? 0x80u : 1u) << p.x << "," << p.y << " hidden " << hidden;
+    }
+  }
+}
+
+}  // namespace

@@ -169,6 +169,22 @@ TEST_F(SymbolRowPassesTest, InitFillsTheRegistriesOnce) {
   EXPECT_NE(Find(SymbolTextPopulaters(), COL_SYMBOL_C.get()), symbol);
 }
 
+// Every registry holds each of its columns once; the test programs' own ROWTEST_ columns
+// are left out.
+TEST_F(SymbolRowPassesTest, RegistriesHoldTheirColumns) {
+  const auto bound = [](const auto& registry) {
+    size_t n = 0;
+    for (const auto& entry : registry) n += entry.first->GetName().rfind("ROWTEST_", 0) != 0;
+    return n;
+  };
+  const size_t before[] = {bound(SymbolTextPopulaters()), bound(MarketDataPopulaters()), bound(IndexPopulaters()),
+                           bound(MarketMakerPopulaters()), bound(PositionPopulaters()), bound(SumPopulaters())};
+  const size_t expected[] = {2, 186, 17, 27, 65, 39};
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(before[i], expected[i]) << "registry " << i;
+  Init();
+  EXPECT_EQ(bound(MarketDataPopulaters()), 186u);
+}
+
 }  // namespace
 
 namespace {

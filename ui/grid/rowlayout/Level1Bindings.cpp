@@ -161,9 +161,9 @@ void EnterChanges() {
       {&COL_CHANGE_PERCENT_OPEN,
        Percent([](const DataPtr& d) { return Pct(KOpen(*d), KLast(*d)); }, 2, pcz, sign, Feed::CHG())},
       {&COL_CHANGE_PERCENT_HIGH, Percent([](const DataPtr& d) { return RangeFrom(*d, false); }, 0, pcz,
-                                         SymbolRowMath::BelowLowSign(), Feed::CHG())},
+                                         SymbolRowMath::BelowHighSign(), Feed::CHG())},
       {&COL_CHANGE_PERCENT_LOW, Percent([](const DataPtr& d) { return RangeFrom(*d, true); }, 0, pcz,
-                                        SymbolRowMath::AboveHighSign(), Feed::CHG())},
+                                        SymbolRowMath::AboveLowSign(), Feed::CHG())},
       {&COL_CHANGE_PERCENT_TODAYS_CLOSE,
        Percent(
            [](const DataPtr& d) {

@@ -319,8 +319,8 @@ void RegisterMarketMakerPopulaters() {
                      Percent::Substitute([low](const QuotePtr& q) { return SymbolRowMath::RangePercent(*q, q->last, low); })};
   };
   const SymbolRowMath::SignFunction& valueSign = SymbolRowMath::ValueSign();
-  const SymbolRowMath::SignFunction& belowLow = SymbolRowMath::BelowLowSign();
-  const SymbolRowMath::SignFunction& aboveHigh = SymbolRowMath::AboveHighSign();
+  const SymbolRowMath::SignFunction& belowLow = SymbolRowMath::BelowHighSign();
+  const SymbolRowMath::SignFunction& aboveHigh = SymbolRowMath::AboveLowSign();
 
   // Plain and colourised twins share the functions.
   for (bool c : {false, true}) {

@@ -180,8 +180,8 @@ void RegisterSumPopulaters() {
       signedSum([](const Position& p, const GroupPtr&) { return SymbolRowMath::PositionDollarDelta(p); });
 
   const SignFunction& valueSign = ValueSign();
-  const SignFunction& belowLow = BelowLowSign();
-  const SignFunction& aboveHigh = AboveHighSign();
+  const SignFunction& belowLow = BelowHighSign();
+  const SignFunction& aboveHigh = AboveLowSign();
   r[COL_CHANGE_PERCENT_CLOSE] = std::make_shared<PercentSumPopulater>(
       [](const Quote& q) { return PercentChange(q.previousClose, q.last); }, 2, true, true, valueSign);
   r[COL_CHANGE_PERCENT_OPEN] = std::make_shared<PercentSumPopulater>(

@@ -41,7 +41,7 @@ inline const SignFunction& ValueSign() {
   return *f;
 }
 // Down while the rounded value lies strictly between -100 and 0 (below the high's range).
-inline const SignFunction& BelowLowSign() {
+inline const SignFunction& BelowHighSign() {
   static const auto* f = new SignFunction(std::make_shared<const std::function<int(double)>>([](double v) {
     const double w = std::round(v);
     return w > -99.99999999 && w < -1e-8 ? -1 : 0;
@@ -49,7 +49,7 @@ inline const SignFunction& BelowLowSign() {
   return *f;
 }
 // Up while the rounded value lies strictly between 0 and 100.
-inline const SignFunction& AboveHighSign() {
+inline const SignFunction& AboveLowSign() {
   static const auto* f = new SignFunction(std::make_shared<const std::function<int(double)>>([](double v) {
     const double w = std::round(v);
     return w > 1e-8 && w < 99.99999999 ? 1 : 0;

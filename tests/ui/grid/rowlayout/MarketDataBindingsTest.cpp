@@ -383,3 +383,23 @@ TEST(PackedDate, MidnightUtcOrNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The range percentages' directions: below the high gives down for -1 to -99 after rounding,
+// above the low gives up for 1 to 99; the ends and everything past them stay neutral.
+TEST(RangePercentDirection, WholeNumbersStrictlyInsideTheRange) {
+  struct Case {
+    double value;
+    int belowHigh, aboveLow;
+  };
+  const Case cases[] = {{0, 0, 0},       {0.4, 0, 0},     {0.5, 0, 1},   {1, 0, 1},      {99, 0, 1},
+                        {99.4, 0, 1},    {99.5, 0, 0},    {100, 0, 0},   {-1, -1, 0},    {-0.5, -1, 0},
+                        {-99, -1, 0},    {-99.5, 0, 0},   {-100, 0, 0},  {150, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ((*SymbolRowMath::BelowHighSign())(c.value), c.belowHigh) << c.value;
+    EXPECT_EQ((*SymbolRowMath::AboveLowSign())(c.value), c.aboveLow) << c.value;
+  }
+}
+
+}  // namespace

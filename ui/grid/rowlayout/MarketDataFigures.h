@@ -17,8 +17,9 @@ inline int32_t SymbolKind(const MarketData::Data& d) { return Of(d).symbolClass;
 inline double Last(const MarketData::Data& d) { return Of(d).last; }
 inline int64_t LastTime(const MarketData::Data& d) { return Of(d).lastTime; }
 inline char TradeTick(const MarketData::Data& d) { return Of(d).tick; }
-// The day's volume: level 1 figures, and the sum of trades between them.
-inline int64_t L1Volume(const MarketData::Data& d) { return Of(d).volume; }
+// The day's volume: the level 1 figure the summary keeps, and the record's, which trades
+// add to between level 1 figures.
+inline int64_t L1Volume(const MarketData::Data& d) { return Of(d).summary.volume; }
 inline int64_t TradeVolume(const MarketData::Data& d) { return Of(d).volume; }
 inline double Bid(const MarketData::Data& d) { return Of(d).bid; }
 inline double Ask(const MarketData::Data& d) { return Of(d).ask; }

@@ -111,6 +111,12 @@ const std::map<std::string, std::pair<const char*, std::function<void(MarketData
               d.summary.last = 0;
             }}},
           {"equity-flat", {"IBM", [](auto&) {}}},
+          {"equity-trades-since-level1",  // trades added 250 shares to the record's volume
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.volume += 250;
+            }}},
           {"equity-no-close",
            {"IBM",
             [](auto& d) {

@@ -32,7 +32,7 @@ DataPtr Make(const Figures& f) {
   d.ask = f.ask;
   d.staticBid = f.secondBid;
   d.staticAsk = f.secondAsk;
-  d.volume = f.volume;
+  d.volume = d.summary.volume = f.volume;
   d.tick = f.tick;
   d.hasLevel1 = f.level1;
   return data;

@@ -74,8 +74,10 @@ inline double VolumeRate(const MarketData::Data& d, int32_t n) {
 //   amount and frequency: levelFigures[4] to [7];
 //   imbalance buy, sell and volume: imbalanceFigure1 to 3; regulatory buy and sell (kept
 //   between reports that lack them): imbalancePairA and B; reference, clearing, near, far,
-//   continuous-book clearing and closing-only clearing prices: imbalancePrice1 to 6; kind
-//   and cross type: imbalanceLetter1 and 2;
+//   continuous-book clearing and closing-only clearing prices: imbalancePrice1 to 6 (a report
+//   whose letter is 'Q' or 'S' carries near and far, any other the two clearing prices);
+//   the cross type shown: imbalanceLetter1; the kind the net arbitrage tests for 'Q': the
+//   report's letter that chooses those slots, imbalanceLetter2;
 //   indication bid, ask and time: indicationPrice1, indicationPrice2, indicationCount;
 //   level 1 time and last-trade time: updateTime and lastTradeTime; circuit breaker: l1Letter2.
 // The summary does not keep the previous trade price (the first colour rule then stays
@@ -147,8 +149,8 @@ inline double ImbalanceFarPrice(const MarketData::Data& d) { return S(d).imbalan
 inline double ContBookClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice5; }
 inline double ClosingOnlyClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice6; }
 inline int64_t LastImbalanceTime(const MarketData::Data& d) { return S(d).imbalanceTime; }
-inline char ImbalanceKind(const MarketData::Data& d) { return S(d).imbalanceLetter1; }
-inline char ImbalanceCrossType(const MarketData::Data& d) { return S(d).imbalanceLetter2; }
+inline char ImbalanceKind(const MarketData::Data& d) { return S(d).imbalanceLetter2; }
+inline char ImbalanceCrossType(const MarketData::Data& d) { return S(d).imbalanceLetter1; }
 inline double IndicationBid(const MarketData::Data& d) { return S(d).indicationPrice1; }
 inline double IndicationAsk(const MarketData::Data& d) { return S(d).indicationPrice2; }
 inline int32_t IndicationTime(const MarketData::Data& d) { return S(d).indicationCount; }

@@ -165,8 +165,8 @@ const std::map<std::string, std::pair<const char*, std::function<void(MarketData
               s.imbalancePrice4 = 20.20;
               s.imbalancePrice5 = 20.16;
               s.imbalancePrice6 = 20.17;
-              s.imbalanceLetter1 = 'Q';
-              s.imbalanceLetter2 = 'C';
+              s.imbalanceLetter1 = 'C';
+              s.imbalanceLetter2 = 'Q';
               s.indicationPrice1 = 20.00;
               s.indicationPrice2 = 20.40;
             }}},
@@ -176,7 +176,7 @@ const std::map<std::string, std::pair<const char*, std::function<void(MarketData
               Equity(d);
               d.summary.imbalanceFigure1 = 10000;
               d.summary.imbalanceFigure2 = 30000;
-              d.summary.imbalanceLetter1 = 'O';
+              d.summary.imbalanceLetter2 = 'O';
               d.summary.imbalancePrice1 = 20.10;
               d.summary.imbalancePrice3 = 20.05;
             }}},

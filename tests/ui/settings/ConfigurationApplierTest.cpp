@@ -281,3 +281,55 @@ TEST_F(BinderTest, ConfigListBoxPaintsOnItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT kBoundPageTemplate = 29441;
+
+// A page that needs no code of its own: its binders load it when shown and save it when left.
+struct BoundPage : QVTabFormAutoConfig {
+  BoundPage(CWnd* parent, ValueAtomic<bool>* flag, ValueAtomic<std::string>* name)
+      : QVTabFormAutoConfig(kBoundPageTemplate, nullptr, parent), box(0xFFFFFF, 0, 0, false) {
+    SetControlObject(11, &box);
+    SetControlObject(12, &edit);
+    checks.Add(&box, flag, false);
+    texts.Add(&edit, name, false);
+    AddApplier(&checks);
+    AddApplier(&texts);
+  }
+  QVCheckBox box;
+  CEdit edit;
+  ConfigurationApplierCheckBoxBool checks;
+  ConfigurationApplierEditValidate<std::string> texts;
+};
+
+TEST_F(BinderTest, APageOfBindersLoadsWhenShownSavesWhenLeftAndTurnsReadOnly) {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 100;
+  t.cy = 40;
+  t.items = {{"BUTTON", "Flag", 11, BS_OWNERDRAW, 2, 2, 40, 10}, {"EDIT", "", 12, ES_LEFT, 2, 14, 60, 12}};
+  plat::RegisterDialogTemplate(kBoundPageTemplate, t);
+  Counted<bool> flag(true);
+  Counted<std::string> name("Desk 1");
+  BoundPage bound(&page, &flag, &name);
+  bound.Activate(1);
+  EXPECT_TRUE(bound.box.checked);
+  EXPECT_EQ(bound.edit.GetWindowTextString(), "Desk 1");
+  EXPECT_EQ(bound.checks.ByControl(11), bound.checks.bindings[0].get());  // bound at dialog creation
+
+  bound.box.checked = false;
+  bound.edit.SetWindowText("Desk 2");
+  bound.Deactivate();
+  EXPECT_FALSE(flag.value);
+  EXPECT_EQ(name.value, "Desk 2");
+  EXPECT_EQ(flag.changes + name.changes, 2);
+
+  bound.SetReadOnly(true);
+  EXPECT_FALSE(bound.box.IsWindowEnabled() || bound.edit.IsWindowEnabled());
+  bound.SetReadOnly(false);
+  EXPECT_TRUE(bound.box.IsWindowEnabled() && bound.edit.IsWindowEnabled());
+  bound.DestroyWindow();
+}
+
+}  // namespace

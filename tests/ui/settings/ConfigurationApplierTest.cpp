@@ -83,8 +83,16 @@ TEST_F(BinderTest, CheckBoxesLoadSaveAndApplyAtOnce) {
 }
 
 TEST_F(BinderTest, EditsUseTheValuesTextAndKeepTheFirstValue) {
+  struct ChangeCounter : CWnd {
+    int changes = 0;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+      if (HIWORD(wParam) == EN_CHANGE) ++changes;
+      return TRUE;
+    }
+  } counter;
+  ASSERT_TRUE(counter.CreateEx(0, "C", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 40), nullptr, 0));
   CEdit edit;
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &page, 201));
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &counter, 201));
   Counted<int32_t> number(42), other(7);
   ConfigurationApplierEditValidate<int32_t> binder;
   binder.Add(&edit, &number, false);
@@ -92,6 +100,10 @@ TEST_F(BinderTest, EditsUseTheValuesTextAndKeepTheFirstValue) {
   binder.BindControls(page);
   binder.LoadControls(nullptr);
   EXPECT_EQ(edit.GetWindowTextString(), "42");
+  EXPECT_EQ(counter.changes, 1);
+  counter.changes = 0;
+  binder.LoadControls(nullptr);  // the same text: not written, no change announced
+  EXPECT_EQ(counter.changes, 0);
 
   struct Case {
     const char* typed;
@@ -117,6 +129,8 @@ TEST_F(BinderTest, EditsUseTheValuesTextAndKeepTheFirstValue) {
   edit.SetWindowText(std::string(1500, 'x').c_str());
   texts.SaveControls(nullptr);
   EXPECT_EQ(text.value.size(), 1023u);
+  edit.DestroyWindow();
+  counter.DestroyWindow();
 }
 
 TEST_F(BinderTest, CombosShowByLabelAndStoreBySelectedText) {

@@ -93,7 +93,7 @@ TEST_F(SymbolRowCatalogueTest, PermissionsAndArguments) {
     greeks += def.permission == QVPermissions::kGreeks;
     const bool timeFrame = def.group == "Time Frame";
     EXPECT_EQ(def.argumentInMinutes, timeFrame) << id->GetName();
-    if (timeFrame) EXPECT_EQ(def.args->GetArguments().size(), 61u);
+    if (timeFrame) { EXPECT_EQ(def.args->GetArguments().size(), 61u); }
   }
   EXPECT_EQ(testMode, 7);
   EXPECT_EQ(options, 22);

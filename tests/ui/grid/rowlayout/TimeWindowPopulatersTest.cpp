@@ -129,7 +129,7 @@ TEST_F(TimeWindowPopulatersTest, Markers) {
     EXPECT_EQ(Text(COL_TIME_HL, "05"), c.plain) << int(c.mark);
     EXPECT_EQ(Text(COL_TIME_NEW_HL, "05"), c.breaking) << int(c.mark);
     // The day's mark for the day.
-    if (c.valid && c.mark != 0) EXPECT_NE(Text(COL_TIME_HL, "Day"), c.plain) << int(c.mark);
+    if (c.valid && c.mark != 0) { EXPECT_NE(Text(COL_TIME_HL, "Day"), c.plain) << int(c.mark); }
   }
 }
 

@@ -225,6 +225,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   std::unique_ptr<LoginSequence> login;
   std::unique_ptr<QVLoginDlg> dialog;
   if (showLoginDialog) {
+    Loop([] { return true; });  // the window layer is made on the event loop's first run
     // The dialog in front of the login: the command line's user and password fill it and,
     // when both are given, log in at once; a failure leaves it open.
     dialog = std::make_unique<QVLoginDlg>(
@@ -233,6 +234,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
                                              static_cast<uint16_t>(settings_.configServerPort),
                                              settings_.configServerSsl}});
     dialog->Prefill(cmd.user, std::move(cmd.password), cmd.hasUser && cmd.hasPassword);
+    dialog->onFailure = [this](const std::string& why) { err_ << "Nimbrel: login failed: " << why << std::endl; };
     cmd.password.clear();
     if (!dialog->Create(QVLoginDlg::kTemplate)) {
       err_ << "Nimbrel: the login dialog could not be created\n";

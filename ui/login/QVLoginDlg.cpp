@@ -218,6 +218,7 @@ void QVLoginDlg::OnDone(bool ok, const std::string& text) {
   SetStatus(text);
   if (!ok) {
     ClearPassword();
+    if (onFailure) onFailure(text);
     if (loginButton_) {
       loginButton_->enabled = true;
       loginButton_->Invalidate();

@@ -68,6 +68,8 @@ class QVLoginDlg : public QVForm {
   LoginSequence* Sequence() const { return login_.get(); }
   std::unique_ptr<LoginSequence> TakeSequence();
 
+  // Each failed attempt's text (the program also writes it to standard error).
+  std::function<void(const std::string& text)> onFailure;
   // Tests: the sequence of each attempt is made here (time-out timer, etc.).
   std::function<void(LoginSequence&)> onSequenceMade;
 

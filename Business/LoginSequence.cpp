@@ -265,6 +265,11 @@ void LoginSequence::Complete() {
   for (const auto& [id, account] : app_.Accounts())
     if (account->config) configs.push_back(account->config.get());
   QVConfig* current = app_.CurrentConfig();
+  if (current && !app_.Links().Empty()) {
+    // The reply named executor links: re-logins after a drop carry their numbers (811).
+    Application* app = &app_;
+    current->SetReloginLinks([app] { return app->Links().LoginLinks(); });
+  }
   if (current) {
     // The tags of this connection pick the server settings in force.
     current->Servers().SetConnectionTags(secure_, current->Settings().VPN.value);

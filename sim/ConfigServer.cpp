@@ -331,6 +331,14 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
     if (ok) {
       s->user = f[1];
       ++logins_;
+      lastLoginTag_ = f[0];
+      lastLoginLinks_.clear();
+      for (size_t i = 7; f[0] == configwire::kLogin2 && i + 1 < f.size(); i += 2) {
+        int32_t a = 0, b = 0;
+        std::from_chars(f[i].data(), f[i].data() + f[i].size(), a);
+        std::from_chars(f[i + 1].data(), f[i + 1].data() + f[i + 1].size(), b);
+        lastLoginLinks_.emplace_back(a, b);
+      }
       configwire::AppendEncoded(out, configwire::kLoginReply, {"A", "Logged in"});
       if (f[0] == configwire::kLogin2) {
         ConfigRow entries;
@@ -623,6 +631,16 @@ int ConfigServer::Pings() {
 int ConfigServer::Logins() {
   std::lock_guard<std::mutex> lock(mutex_);
   return logins_;
+}
+
+std::string ConfigServer::LastLoginTag() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastLoginTag_;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ConfigServer::LastLoginLinks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastLoginLinks_;
 }
 
 int ConfigServer::Requests() {

@@ -108,6 +108,9 @@ class ConfigServer {
   std::optional<std::string> Value(const std::string& user, const KeyPath& path);
   size_t RowCount(const std::string& user);
   int Logins();
+  // The last login's form ("LI" or "L2") and its link numbers.
+  std::string LastLoginTag();
+  std::vector<std::pair<int32_t, int32_t>> LastLoginLinks();
   int Requests();  // requests handled after login (updates, deletes, bulk updates, tokens)
   // The service addresses reported (826): trader, address, service letter each.
   std::vector<ConfigRow> ServiceIpReports();
@@ -168,6 +171,8 @@ class ConfigServer {
   std::set<int32_t> deniedLinks_;  // under the lock
   int pings_ = 0;
   int logins_ = 0;
+  std::string lastLoginTag_;
+  std::vector<std::pair<int32_t, int32_t>> lastLoginLinks_;
   int requests_ = 0;
   int tokens_ = 0;
   int passwordChanges_ = 0;

@@ -121,9 +121,11 @@ TEST_F(AccountRequestsSimTest, CancelStopsAnAttemptAndClosesTheConnection) {
   EXPECT_FALSE(ended_);
 }
 
+// After a drop the re-login carries the new password and the executor links of the reply.
 TEST_F(AccountRequestsSimTest, PasswordChangeByItsAnswers) {
   nbsim::ConfigServer server;
   server.AddUser("trader7", "Old-Pw-7731");
+  server.AddLink("trader7", "trader7", 4, "Desk", 9, "");
   uint16_t port = server.Start(0);
   // The reconnection steps run when the test says.
   std::vector<std::function<void()>> steps;
@@ -166,6 +168,9 @@ TEST_F(AccountRequestsSimTest, PasswordChangeByItsAnswers) {
     PumpPending();
   }
   EXPECT_EQ(server.Logins(), 2);
+  // The re-login is the one with links, carrying the numbers the first reply named.
+  EXPECT_EQ(server.LastLoginTag(), "L2");
+  EXPECT_EQ(server.LastLoginLinks(), (std::vector<std::pair<int32_t, int32_t>>{{4, 9}}));
 
   // No password of the table is in any file the program wrote.
   app_->GetLogSession().Drain();

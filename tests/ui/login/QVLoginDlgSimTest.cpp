@@ -21,6 +21,9 @@
 #include "runtime/DpiPoints.h"
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
+#include "sim/peers/TestCertificateAuthority.h"
+
+#include <fstream>
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/EditDrop.h"
@@ -50,12 +53,13 @@ class QVLoginDlgSimTest : public AppFixture {
     res_.Shutdown();
     AppFixture::TearDown();
   }
-  QVLoginDlg& Open(uint16_t port, const std::string& user, const std::string& password, bool autoStart = false) {
+  QVLoginDlg& Open(uint16_t port, const std::string& user, const std::string& password, bool autoStart = false,
+                   bool secure = false) {
     dlg_.reset();
     app_.reset();
     app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
     dlg_ = std::make_unique<QVLoginDlg>(*app_, res_,
-                                        std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, false}});
+                                        std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, secure}});
     dlg_->onSequenceMade = [this](LoginSequence& login) {
       login.SetTimer([this](std::function<void()> fire, int64_t delay) { timers_.emplace_back(std::move(fire), delay); });
     };
@@ -150,6 +154,26 @@ TEST_F(QVLoginDlgSimTest, FailedAttemptsLeaveTheDialogOpenWithTheirTextAndNoPass
   // With no attempt under way, Cancel ends the program.
   dlg_->ClickCancel();
   EXPECT_EQ(dlg_->GetOutcome(), QVLoginDlg::Outcome::Canceled);
+}
+
+TEST_F(QVLoginDlgSimTest, ATlsConnectionOfTheList) {
+  nbsim::TestCertificateAuthority ca;
+  TempFolder certs;
+  std::ofstream(certs.Path() / "ca.pem") << ca.CertPem();
+  ::setenv("SSL_CERT_FILE", (certs.Path() / "ca.pem").c_str(), 1);
+  nbsim::IssuedCert cert = ca.Issue({});
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Tls-Pw-4471");
+  ASSERT_NE(server.Start(0), 0);
+  uint16_t tlsPort = server.StartTls(0, cert.CertPem(), cert.KeyPem());
+  ASSERT_NE(tlsPort, 0);
+  QVLoginDlg& dlg = Open(tlsPort, "demo7", "Tls-Pw-4471", false, true);
+  EXPECT_EQ(dlg.ConnectionDrop()->GetSelectedKey(), "127.0.0.1:" + std::to_string(tlsPort) + " (SSL)");
+  dlg.ClickLogin();
+  ASSERT_TRUE(Settled());
+  ::unsetenv("SSL_CERT_FILE");
+  EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << dlg.Status();
+  EXPECT_EQ(server.Logins(), 1);
 }
 
 TEST_F(QVLoginDlgSimTest, ThePositionalFormFillsTheDialogAndLogsInAtOnce) {

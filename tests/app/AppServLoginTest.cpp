@@ -58,12 +58,13 @@ class AppServLoginTest : public AppFixture {
     app_.reset();
     AppFixture::TearDown();
   }
-  bool LogIn(const ConfigRows& rows) {
+  bool LogIn(const ConfigRows& rows, int networkMode = 1) {
     server_.AddUser("trader7", "pw");
     server_.AddRows("trader7", rows);
     uint16_t port = server_.Port() ? server_.Port() : server_.Start(0);
+    login_.reset();
     StartupSettings settings;
-    settings.networkMode = 1;  // the listener runs on the completion-port transport
+    settings.networkMode = networkMode;  // the listener runs on the completion-port transport
     app_ = std::make_unique<Application>(settings, DataFolder());
     bool ended = false, ok = false;
     login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) { ended = true; ok = good; });
@@ -76,8 +77,11 @@ class AppServLoginTest : public AppFixture {
   std::unique_ptr<LoginSequence> login_;
 };
 
-TEST_F(AppServLoginTest, NoPortNoService) {
+TEST_F(AppServLoginTest, NoServiceWithoutAPortOrOutsideNetworkModeOne) {
   ASSERT_TRUE(LogIn({}));
+  EXPECT_EQ(app_->AppServService(), nullptr);
+  app_->Shutdown("next", false);
+  ASSERT_TRUE(LogIn({{"SRV_Port_AppServ", std::to_string(FreeLoopbackPort())}}, 0));
   EXPECT_EQ(app_->AppServService(), nullptr);
 }
 

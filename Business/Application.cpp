@@ -911,6 +911,18 @@ void Application::CreateVPNSession(std::function<void(VPNSession&)> beforeStart)
   });
 }
 
+bool Application::StartAppServService(uint16_t port, bool trace) {
+  if (port == 0 || appServ_) return false;
+  if (settings_.networkMode != 1) {  // its listener is a completion-port transport
+    Log("Startup", "Application server not started: it listens only in network mode 1");
+    return false;
+  }
+  appServ_ = std::make_unique<ServiceAppServ>(NewServiceStrand());
+  appServ_->Listen(port, trace);
+  Log("Startup", "Application server listening on 127.0.0.1:" + std::to_string(port));
+  return true;
+}
+
 void Application::ReleaseVPNSession() {
   std::shared_ptr<VPNSession> gone;
   std::lock_guard<std::mutex> lock(vpnMutex_);

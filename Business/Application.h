@@ -200,6 +200,10 @@ class Application {
   bool ServicesCreated() const { return servicesCreated_; }
   NamedThread* FindNamedThread(const std::string& name) const;
   ServiceAppServ* AppServService() const { return appServ_.get(); }
+  // Login: the application-server service, made only for a port (loopback, programs of
+  // this user only) and in network mode 1, whose transport its listener is; false when not
+  // made (port 0, another mode, or it exists already).
+  bool StartAppServService(uint16_t port, bool trace);
   // The order executor's connection, on "ExecutorThread" (null before CreateServices).
   ServiceExecutor* ExecutorService() const { return executor_.get(); }
   // The quote connections, on "QuoteServiceThread" and, when a scanner server is

@@ -70,6 +70,7 @@ void LoginSequence::Start(const std::string& host, uint16_t port, bool secure, c
   ArmTimeout();
   if (app_.useVpn) {
     state_ = State::Vpn;
+    Notice("Connecting the trading VPN...");
     app_.CreateVPNSession([this](VPNSession& session) {
       attachment a = session.AttachReturningAttachment(this, {ObserverSet::kAll});
       std::lock_guard<std::mutex> lock(vpnMutex_);
@@ -100,8 +101,25 @@ void LoginSequence::ArmTimeout() {
       timeout_);
 }
 
+void LoginSequence::Notice(const std::string& text) {
+  if (notice_) notice_(text);
+}
+
+void LoginSequence::Cancel() {
+  if (state_ == State::Idle || state_ == State::Done || state_ == State::Failed) return;
+  if (state_ == State::Vpn) {
+    {
+      std::lock_guard<std::mutex> lock(vpnMutex_);
+      vpnAttachment_ = attachment();
+    }
+    app_.ReleaseVPNSession();
+  }
+  Fail(kCanceledText);
+}
+
 void LoginSequence::Connect() {
   state_ = State::Connecting;
+  Notice("Connecting to " + host_ + ":" + std::to_string(port_) + (secure_ ? " (SSL)..." : "..."));
   ServiceConfig& service = app_.GetConfigService();
   serviceAttachment_ = service.AttachReturningAttachment(this, {ObserverSet::kAll});
   service.Configure(host_, port_, secure_, false);
@@ -110,6 +128,7 @@ void LoginSequence::Connect() {
 
 void LoginSequence::SendLogin() {
   state_ = State::LoggingIn;
+  Notice("Logging in as " + user_ + "...");
   std::string hostName;
   try {
     hostName = boost::asio::ip::host_name();
@@ -179,12 +198,14 @@ void LoginSequence::HandleMessage(const Message* message) {
         return;
       }
       state_ = State::Receiving;
+      Notice("Receiving the configuration...");
       app_.Log("Login", "Accepted");
       return;
     }
     case kRspReconnect2: {
       if (state_ != State::LoggingIn && state_ != State::Receiving) return;
       auto* m = static_cast<const MsgRspReconnect2*>(message);
+      if (state_ != State::Receiving) Notice("Receiving the configuration...");
       state_ = State::Receiving;
       app_.Log("Login", "Accepted with " + std::to_string(m->entries.size()) + " links, " +
                             std::to_string(m->deniedCount) + " denied");
@@ -239,10 +260,16 @@ void LoginSequence::HandBufferedRows(QVConfig& config) {
 }
 
 void LoginSequence::Complete() {
+  Notice("Loading the settings...");
   std::vector<QVConfig*> configs;
   for (const auto& [id, account] : app_.Accounts())
     if (account->config) configs.push_back(account->config.get());
   QVConfig* current = app_.CurrentConfig();
+  if (current && !app_.Links().Empty()) {
+    // The reply named executor links: re-logins after a drop carry their numbers (811).
+    Application* app = &app_;
+    current->SetReloginLinks([app] { return app->Links().LoginLinks(); });
+  }
   if (current) {
     // The tags of this connection pick the server settings in force.
     current->Servers().SetConnectionTags(secure_, current->Settings().VPN.value);
@@ -270,6 +297,11 @@ void LoginSequence::Complete() {
   // The quote connections follow the servers of this login.
   app_.ConnectQuoteService();
   ConfigureRandF(app_, current, user_);
+  // The application server for local programs exists only when the servers section gives
+  // it a port; its messages are not defined yet, so it only keeps its connections.
+  if (current)
+    if (QVConfigServers::Server* appServ = current->Servers().Find("AppServ"))
+      app_.StartAppServService(appServ->port->GetCurrent(), appServ->trace->value);
   steps_.push_back("ConfigureServices");
   for (QVConfig* c : configs) {
     c->CallSectionsAfterLoad();

@@ -27,7 +27,16 @@ class LoginSequence : public Observer {
   LoginSequence(Application& app, Done done);
   ~LoginSequence() override;
 
-  // The login fails when it has not completed this long after Start (0: no limit).
+  // Each step as it begins, for the dialog's status line (user-interface thread).
+  using StepNotice = std::function<void(const std::string& text)>;
+  void SetStepNotice(StepNotice notice) { notice_ = std::move(notice); }
+  // Stops an attempt under way: the connection (and the VPN session) are let go and the
+  // login ends failed with kCanceledText. Nothing once it has ended.
+  void Cancel();
+  static constexpr const char* kCanceledText = "Login canceled";
+
+  // The login fails when it has not completed this long after Start (0: no limit): the
+  // login time-out, StartupSettings::loginTimeout.
   void SetTimeout(int64_t ticks) { timeout_ = ticks; }
   void SetTimer(Timer timer) { timer_ = std::move(timer); }
 
@@ -54,6 +63,7 @@ class LoginSequence : public Observer {
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
   void ArmTimeout();
+  void Notice(const std::string& text);
 
   Application& app_;
   Done done_;
@@ -68,6 +78,7 @@ class LoginSequence : public Observer {
   std::shared_ptr<QVConfigData> buffered_ = QVConfigData::Create();
   int64_t timeout_ = 0;
   Timer timer_;
+  StepNotice notice_;
   std::shared_ptr<LoginSequence*> self_ = std::make_shared<LoginSequence*>(this);  // the time-out's way back
   attachment serviceAttachment_;
   std::mutex vpnMutex_;

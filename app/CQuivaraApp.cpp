@@ -28,6 +28,9 @@
 #include "ui/frame/LinkedWindowFinder.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/ServiceControl.h"
+#include "ui/login/NewVersionDialogDialog.h"
+#include "ui/login/QVLoginDlg.h"
+#include "ui/controls/QVResources.h"
 
 namespace {
 constexpr const char* kProgramFile = "Nimbrel";
@@ -91,6 +94,12 @@ void CQuivaraApp::StartMainFrame() {
                     : 0,
                 QVFrameWnd::LogoutText(terminateReason_));
   };
+  if (showMainFrame)
+    env.versionNotice = [this](const std::string& program, bool& dontShowAgain) {
+      std::vector<std::string> notes;
+      if (frame_ && frame_->releaseNotes) notes = frame_->releaseNotes();
+      return RunNewVersionNotice(program, notes, dontShowAgain);
+    };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   if (showMainFrame) {
     RECT r{0, 0, 1024, 96};
@@ -172,11 +181,13 @@ std::optional<int> CQuivaraApp::RunCommandLineAction(CommandLine& cmd) {
     err_ << "Nimbrel: --restart expects the user name and the password on standard input, one a line\n";
     return kBadCommandLine;
   }
-  if (!cmd.hasUser) {
+  if (!cmd.hasUser && !showLoginDialog) {
     err_ << "Nimbrel: no login given\n";
     CommandLine::PrintUsage(err_);
     return kBadCommandLine;
   }
+  // The dialog asks for what the command line left out.
+  if (!cmd.hasPassword && showLoginDialog) return std::nullopt;
   if (!cmd.hasPassword && !std::getline(in_, cmd.password)) {
     err_ << "Nimbrel: no password given for " << cmd.user << "\n";
     return kBadCommandLine;
@@ -208,18 +219,46 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
-  bool finished = false, ok = false;
+  bool finished = false, ok = false, canceled = false;
   std::string text;
   // A login that never completes times out (StartupSettings::loginTimeout) and fails.
-  auto login = std::make_unique<LoginSequence>(*app_, [&](bool success, const std::string& t) {
-    finished = true;
-    ok = success;
-    text = t;
-  });
-  login->Start(settings_.configServerHost, static_cast<uint16_t>(settings_.configServerPort),
-               settings_.configServerSsl, cmd.user, std::move(cmd.password));
-  cmd.password.clear();
-  Loop([&] { return finished; });
+  std::unique_ptr<LoginSequence> login;
+  std::unique_ptr<QVLoginDlg> dialog;
+  if (showLoginDialog) {
+    Loop([] { return true; });  // the window layer is made on the event loop's first run
+    // The dialog in front of the login: the command line's user and password fill it and,
+    // when both are given, log in at once; a failure leaves it open.
+    dialog = std::make_unique<QVLoginDlg>(
+        *app_, QVResources::Get(),
+        std::vector<QVLoginDlg::Connection>{{settings_.configServerHost,
+                                             static_cast<uint16_t>(settings_.configServerPort),
+                                             settings_.configServerSsl}});
+    dialog->Prefill(cmd.user, std::move(cmd.password), cmd.hasUser && cmd.hasPassword);
+    dialog->onFailure = [this](const std::string& why) { err_ << "Nimbrel: login failed: " << why << std::endl; };
+    cmd.password.clear();
+    if (!dialog->Create(QVLoginDlg::kTemplate)) {
+      err_ << "Nimbrel: the login dialog could not be created\n";
+      return kLoginFailed;
+    }
+    dialog->ShowWindow(SW_SHOW);
+    Loop([&] { return dialog->GetOutcome() != QVLoginDlg::Outcome::Open; });
+    finished = dialog->GetOutcome() != QVLoginDlg::Outcome::Open;
+    ok = dialog->GetOutcome() == QVLoginDlg::Outcome::LoggedIn;
+    canceled = dialog->GetOutcome() == QVLoginDlg::Outcome::Canceled;
+    text = dialog->Status();
+    login = dialog->TakeSequence();
+    dialog->DestroyWindow();
+  } else {
+    login = std::make_unique<LoginSequence>(*app_, [&](bool success, const std::string& t) {
+      finished = true;
+      ok = success;
+      text = t;
+    });
+    login->Start(settings_.configServerHost, static_cast<uint16_t>(settings_.configServerPort),
+                 settings_.configServerSsl, cmd.user, std::move(cmd.password));
+    cmd.password.clear();
+    Loop([&] { return finished; });
+  }
 
   int code = 0;
   std::string reason;
@@ -230,6 +269,9 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
       reason = "Login interrupted" + (exitReason_.empty() ? std::string() : " (" + exitReason_ + ")");
     }
     err_ << "Nimbrel: " << reason << "\n";
+  } else if (canceled) {
+    reason = "Login canceled";
+    out_ << reason << std::endl;
   } else if (!ok) {
     code = kLoginFailed;
     reason = "Login failed";

@@ -49,6 +49,9 @@ class CQuivaraApp {
   // from then on. Any thread: the orderly shutdown ("Terminating") once the frame exists,
   // else the plain exit.
   bool showMainFrame = false;
+  // The login dialog in front of the login (the program); unset, the login runs headless
+  // from the command line (tests).
+  bool showLoginDialog = false;
   void RequestTerminate(const std::string& reason);
   // The user-interface thread's event loop: runs until stop() answers true. Unset, the
   // thread's own message loop runs (tests); the program installs the window layer's loop.

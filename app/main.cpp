@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   ProgramPathAtStart();  // before anything can replace the file
   CQuivaraApp app(plat::RegistryStore::User(), std::cin, std::cout, std::cerr);
   app.showMainFrame = true;
+  app.showLoginDialog = true;
   app.SetEventLoop([](const std::function<bool()>& stop) {
     while (!Gui().RunUntil(stop, 1000)) {
     }

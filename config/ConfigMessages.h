@@ -40,6 +40,11 @@ enum : uint32_t {
   kReqPing = 835,
   kRspPing = 836,
   kRspLastTimestamp = 819,
+  // Password change and settings copy.
+  kReqChangePassword = 846,
+  kRspChangePassword = 847,
+  kReqCopySettings = 848,
+  kRspCopySettings = 849,
 };
 
 // The message key of an account name (its first eight bytes, zero-padded), as the accounts
@@ -206,6 +211,34 @@ struct MsgRspPing : Message {
 struct MsgRspLastTimestamp : Message {
   explicit MsgRspLastTimestamp(int64_t t) : Message(kRspLastTimestamp), time(t) {}
   int64_t time;  // 100-ns ticks since 1970 UTC, 0 unknown
+};
+
+// Password change (846): the current and the new password. Never traced; the fields are
+// wiped when the message goes.
+struct MsgReqChangePassword : Message {
+  MsgReqChangePassword(std::string o, std::string n)
+      : Message(kReqChangePassword), oldPassword(std::move(o)), newPassword(std::move(n)) {}
+  ~MsgReqChangePassword() {
+    oldPassword.assign(oldPassword.size(), '\0');
+    newPassword.assign(newPassword.size(), '\0');
+  }
+  std::string oldPassword;
+  std::string newPassword;
+};
+
+// Settings copy (848): this login's settings to the trader given, with that trader's password.
+struct MsgReqCopySettings : Message {
+  MsgReqCopySettings(std::string t, std::string p)
+      : Message(kReqCopySettings), trader(std::move(t)), password(std::move(p)) {}
+  ~MsgReqCopySettings() { password.assign(password.size(), '\0'); }
+  std::string trader;
+  std::string password;
+};
+
+// The answers (847, 849): accepted or refused, with the server's text.
+struct MsgRspAnswer : Message {
+  MsgRspAnswer(uint32_t type, bool ok, std::string t) : Message(type), accepted(ok) { text = std::move(t); }
+  bool accepted;
 };
 
 }  // namespace ConfigMessages

@@ -81,6 +81,18 @@ bool ConfigServiceDetails::EncodeRequest(const Message* message, std::string& ou
     case kReqPing:
       configwire::AppendEncoded(out, configwire::kPing, {message->text});
       return true;
+    case kReqChangePassword: {
+      auto* m = dynamic_cast<const MsgReqChangePassword*>(message);
+      if (!m) return false;
+      configwire::AppendEncoded(out, configwire::kPasswordChange, {m->oldPassword, m->newPassword});
+      return true;
+    }
+    case kReqCopySettings: {
+      auto* m = dynamic_cast<const MsgReqCopySettings*>(message);
+      if (!m) return false;
+      configwire::AppendEncoded(out, configwire::kCopySettings, {m->trader, m->password});
+      return true;
+    }
     case kReqBasicToken: {
       auto* m = dynamic_cast<const MsgReqBasicToken*>(message);
       if (!m) return false;
@@ -179,6 +191,11 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     }
     return MakeMessage<MsgRspLastTimestamp>(time);
   }
+  if (tag == configwire::kPasswordChangeReply || tag == configwire::kCopySettingsReply) {
+    if (f.size() < 2 || f[1].size() != 1) return {};
+    return MakeMessage<MsgRspAnswer>(tag == configwire::kPasswordChangeReply ? kRspChangePassword : kRspCopySettings,
+                                     f[1] == "A", f.size() > 2 ? f[2] : std::string());
+  }
   if (tag == configwire::kAdminHistoryEnd) return MakeMessage<BroadcastMessages::MsgRspAdminHistoryEnd>();
   if (tag == configwire::kAdminInfo) {
     if (f.size() < 2) return {};
@@ -210,6 +227,8 @@ bool ConfigServiceDetails::IsTraceSuppressed(const Message* message) {
   switch (message->type) {
     case kReqReconnect:
     case kReqReconnect2:
+    case kReqChangePassword:
+    case kReqCopySettings:
     case kRspBasicToken:
       return true;
     default:

@@ -41,7 +41,16 @@
 //   836   to client  PR    the ping's text echoed
 //   819   to client  LT    last timestamp (100-ns ticks since 1970 UTC), answering a ping
 //
-// The password (LI, L2) and the token texts (TR) are never traced or logged.
+// Login dialog, password change and settings copy:
+//   805   to client  LR    a refusal: status letter 'R' | the server's reason text
+//   846   to server  PW    current password | new password (the server decides the rules)
+//   847   to client  PWR   status letter ('A' accepted, 'R' refused) | text (refused: the
+//                          reason, then the rules in force, one a line)
+//   848   to server  CS    target trader id | target trader's password (copies this login's
+//                          settings rows to that trader)
+//   849   to client  CSR   status letter ('A' copied, 'R' refused) | text
+//
+// The password (LI, L2, PW, CS) and the token texts (TR) are never traced or logged.
 #include <string>
 #include <string_view>
 
@@ -79,6 +88,11 @@ inline constexpr std::string_view kAdminLogoff = "AO";
 inline constexpr std::string_view kPing = "PG";
 inline constexpr std::string_view kPingReply = "PR";
 inline constexpr std::string_view kLastTimestamp = "LT";
+// Password change and settings copy, each with its answer.
+inline constexpr std::string_view kPasswordChange = "PW";
+inline constexpr std::string_view kPasswordChangeReply = "PWR";
+inline constexpr std::string_view kCopySettings = "CS";
+inline constexpr std::string_view kCopySettingsReply = "CSR";
 
 inline constexpr char kTerminator = '@';
 

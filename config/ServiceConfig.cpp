@@ -35,6 +35,14 @@ void ServiceConfig::PostMassiveUpdate(const std::string& ownerId, const ConfigRo
   Post(MakeMessage<MsgReqMassiveUpdate>(ownerId, rows));
 }
 
+void ServiceConfig::PostChangePassword(std::string oldPassword, std::string newPassword) {
+  Post(MakeMessage<MsgReqChangePassword>(std::move(oldPassword), std::move(newPassword)));
+}
+
+void ServiceConfig::PostCopySettings(std::string trader, std::string password) {
+  Post(MakeMessage<MsgReqCopySettings>(std::move(trader), std::move(password)));
+}
+
 void ServiceConfig::PostTokenRequest(const std::string& ownerId) { Post(MakeMessage<MsgReqBasicToken>(ownerId)); }
 
 NBPtr::buffer_ptr MakeMsgReqReconnect(std::string login, std::string password, std::string host,

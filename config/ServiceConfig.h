@@ -23,6 +23,10 @@ class ServiceConfig : public Service, public ConfigServiceLink {
   // Sends a message on the service's strand when connected (dropped otherwise).
   void Post(NBPtr::buffer_ptr message);
   void Login(NBPtr::buffer_ptr connectRequest) { Post(std::move(connectRequest)); }
+  // Password change (answer 847) and settings copy to another trader (answer 849); neither
+  // request is traced.
+  void PostChangePassword(std::string oldPassword, std::string newPassword);
+  void PostCopySettings(std::string trader, std::string password);
 
   // ConfigServiceLink
   bool IsReady() const override;

@@ -6,10 +6,12 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "config/ConfigWire.h"
@@ -20,8 +22,10 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 struct ConfigServer::Session {
-  explicit Session(asio::io_context& io) : socket(io) {}
+  Session(asio::io_context& io, asio::ssl::context* ssl)
+      : socket(io), tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
   tcp::socket socket;
+  std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;  // TLS sessions only
   std::string user;  // empty until logged in
   std::string received;
   std::deque<std::string> outbox;
@@ -32,7 +36,7 @@ struct ConfigServer::Session {
   char buf[65536];
 };
 
-ConfigServer::ConfigServer() : acceptor_(io_), acceptRetry_(io_) {}
+ConfigServer::ConfigServer() : acceptor_(io_), acceptRetry_(io_), tlsAcceptor_(io_), tlsAcceptRetry_(io_) {}
 
 ConfigServer::~ConfigServer() {
   if (thread_.joinable()) {
@@ -40,6 +44,8 @@ ConfigServer::~ConfigServer() {
       boost::system::error_code ec;
       acceptor_.close(ec);
       acceptRetry_.cancel();
+      tlsAcceptor_.close(ec);
+      tlsAcceptRetry_.cancel();
       for (auto& s : sessions_) s->socket.close(ec);
       sessions_.clear();
     });
@@ -144,6 +150,17 @@ uint16_t ConfigServer::Start(uint16_t port) {
   return port_;
 }
 
+uint16_t ConfigServer::StartTls(uint16_t port, const std::string& certPem, const std::string& keyPem) {
+  if (!port_ || tlsPort_ || !(ssl_ = MakeServerTls(certPem, keyPem))) return 0;
+  std::promise<uint16_t> bound;
+  asio::post(io_, [this, port, &bound] {
+    tlsPort_ = ListenOnLoopback(tlsAcceptor_, port);
+    if (tlsPort_) Accept(true);
+    bound.set_value(tlsPort_);
+  });
+  return bound.get_future().get();
+}
+
 void ConfigServer::Log(const std::string& line) {
   if (log_)
     log_(line);
@@ -151,10 +168,12 @@ void ConfigServer::Log(const std::string& line) {
     std::fprintf(stderr, "nimbrel-sim: config: %s\n", line.c_str());
 }
 
-void ConfigServer::Accept() {
-  auto s = std::make_shared<Session>(io_);
-  acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
-    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;  // stopping
+void ConfigServer::Accept(bool tls) {
+  auto s = std::make_shared<Session>(io_, tls ? ssl_.get() : nullptr);
+  tcp::acceptor& acceptor = tls ? tlsAcceptor_ : acceptor_;
+  asio::steady_timer& acceptRetry = tls ? tlsAcceptRetry_ : acceptRetry_;
+  acceptor.async_accept(s->socket, [this, s, tls, &acceptor, &acceptRetry](const boost::system::error_code& ec) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;  // stopping
     if (ec) {
       // Out of descriptors (or another passing failure): the connection waits in the
       // backlog; pause a little, longer each time, and accept again.
@@ -166,9 +185,9 @@ void ConfigServer::Accept() {
       }
       cv_.notify_all();
       Log("accept failed: " + ec.message() + "; again in " + std::to_string(acceptBackoff_.count()) + " ms");
-      acceptRetry_.expires_after(acceptBackoff_);
-      acceptRetry_.async_wait([this](const boost::system::error_code& wec) {
-        if (!wec) Accept();
+      acceptRetry.expires_after(acceptBackoff_);
+      acceptRetry.async_wait([this, tls](const boost::system::error_code& wec) {
+        if (!wec) Accept(tls);
       });
       return;
     }
@@ -183,13 +202,24 @@ void ConfigServer::Accept() {
       Log("connection refused: " + std::to_string(sessions_.size()) + " sessions open, the most allowed");
       s->socket.shutdown(tcp::socket::shutdown_both, ignored);
       s->socket.close(ignored);
-      Accept();
+      Accept(tls);
       return;
     }
     s->socket.set_option(tcp::no_delay(true), ignored);
     sessions_.insert(s);
-    StartRead(s);
-    Accept();
+    if (s->tls) {
+      s->tls->async_handshake(asio::ssl::stream_base::server, [this, s](const boost::system::error_code& hec) {
+        if (hec) {
+          Log("TLS handshake failed: " + hec.message());
+          Close(s);
+          return;
+        }
+        StartRead(s);
+      });
+    } else {
+      StartRead(s);
+    }
+    Accept(tls);
   });
 }
 
@@ -204,7 +234,7 @@ void ConfigServer::Drop(const std::shared_ptr<Session>& s, const std::string& wh
 }
 
 void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
-  s->socket.async_read_some(asio::buffer(s->buf), [this, s](const boost::system::error_code& ec, size_t n) {
+  auto done = [this, s](const boost::system::error_code& ec, size_t n) {
     if (ec) {
       Close(s);
       return;
@@ -225,7 +255,11 @@ void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
       return;
     }
     StartRead(s);
-  });
+  };
+  if (s->tls)
+    s->tls->async_read_some(asio::buffer(s->buf), std::move(done));
+  else
+    s->socket.async_read_some(asio::buffer(s->buf), std::move(done));
 }
 
 void ConfigServer::Close(const std::shared_ptr<Session>& s) {
@@ -259,7 +293,7 @@ void ConfigServer::Flush(const std::shared_ptr<Session>& s) {
   s->writing = true;
   auto data = std::make_shared<std::string>(std::move(s->outbox.front()));
   s->outbox.pop_front();
-  asio::async_write(s->socket, asio::buffer(*data), [this, s, data](const boost::system::error_code& ec, size_t) {
+  auto done = [this, s, data](const boost::system::error_code& ec, size_t) {
     s->writing = false;
     s->queued -= data->size();
     if (ec) {
@@ -267,7 +301,11 @@ void ConfigServer::Flush(const std::shared_ptr<Session>& s) {
       return;
     }
     Flush(s);
-  });
+  };
+  if (s->tls)
+    asio::async_write(*s->tls, asio::buffer(*data), std::move(done));
+  else
+    asio::async_write(s->socket, asio::buffer(*data), std::move(done));
 }
 
 void ConfigServer::PushToOthers(const std::shared_ptr<Session>& from, const std::string& bytes) {
@@ -293,6 +331,14 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
     if (ok) {
       s->user = f[1];
       ++logins_;
+      lastLoginTag_ = f[0];
+      lastLoginLinks_.clear();
+      for (size_t i = 7; f[0] == configwire::kLogin2 && i + 1 < f.size(); i += 2) {
+        int32_t a = 0, b = 0;
+        std::from_chars(f[i].data(), f[i].data() + f[i].size(), a);
+        std::from_chars(f[i + 1].data(), f[i + 1].data() + f[i + 1].size(), b);
+        lastLoginLinks_.emplace_back(a, b);
+      }
       configwire::AppendEncoded(out, configwire::kLoginReply, {"A", "Logged in"});
       if (f[0] == configwire::kLogin2) {
         ConfigRow entries;
@@ -374,6 +420,14 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
     }
     return;
   }
+  if (tag == configwire::kPasswordChange) {
+    if (!s->user.empty()) OnPasswordChange(s, f);
+    return;
+  }
+  if (tag == configwire::kCopySettings) {
+    if (!s->user.empty()) OnCopySettings(s, f);
+    return;
+  }
   // Everything else needs a login, and a session writes only its own user's tree.
   if (s->user.empty() || f.size() < 2 || f[1] != s->user) return;
   if (tag == configwire::kHistoryRequest) {
@@ -442,6 +496,76 @@ void ConfigServer::OnMessage(const std::shared_ptr<Session>& s, std::string_view
   PushToOthers(s, push);
 }
 
+namespace {
+
+bool SameHash(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+const char* ConfigServer::PasswordRules() {
+  return "6 to 14 characters\nAt least one letter and one digit\nNot the current password";
+}
+
+void ConfigServer::OnPasswordChange(const std::shared_ptr<Session>& s, const ConfigRow& f) {
+  // PW|current|new; the passwords themselves are never logged.
+  std::string reason;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    User& user = users_[s->user];
+    const std::string& next = f.size() > 2 ? f[2] : std::string();
+    bool letter = std::any_of(next.begin(), next.end(), [](unsigned char c) { return std::isalpha(c); });
+    bool digit = std::any_of(next.begin(), next.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (f.size() < 3 || !SameHash(PasswordHash(f[1]), user.passwordHash))
+      reason = "The current password is not correct";
+    else if (next.size() < 6 || next.size() > 14 || !letter || !digit || next == f[1])
+      reason = "The new password does not follow the rules";
+    else {
+      user.passwordHash = PasswordHash(next);
+      ++passwordChanges_;
+    }
+  }
+  cv_.notify_all();
+  Log("password change for " + s->user + (reason.empty() ? ": accepted" : ": refused, " + reason));
+  if (reason.empty())
+    Send(s, configwire::Encode(configwire::kPasswordChangeReply, {"A", "Password changed"}));
+  else
+    Send(s, configwire::Encode(configwire::kPasswordChangeReply, {"R", reason + "\n" + PasswordRules()}));
+}
+
+void ConfigServer::OnCopySettings(const std::shared_ptr<Session>& s, const ConfigRow& f) {
+  // CS|target trader|target's password: the session user's rows over the target's.
+  std::string reason;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto target = f.size() >= 3 ? users_.find(f[1]) : users_.end();
+    if (target == users_.end() || !SameHash(PasswordHash(f[2]), target->second.passwordHash))
+      reason = "Invalid trader id or password";
+    else if (target->first == s->user)
+      reason = "The settings cannot be copied to the same trader";
+    else {
+      for (const auto& [path, value] : users_[s->user].tree) target->second.tree[path] = value;
+      ++settingsCopies_;
+    }
+  }
+  cv_.notify_all();
+  std::string to = f.size() > 1 ? f[1] : std::string();
+  Log("settings copy from " + s->user + " to " + to + (reason.empty() ? ": done" : ": refused, " + reason));
+  Send(s, configwire::Encode(configwire::kCopySettingsReply,
+                             {reason.empty() ? "A" : "R", reason.empty() ? "Settings copied to " + to : reason}));
+}
+
+int ConfigServer::PasswordChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return passwordChanges_;
+}
+
+int ConfigServer::SettingsCopies() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return settingsCopies_;
+}
+
 std::vector<ConfigRow> ConfigServer::ServiceIpReports() {
   std::lock_guard<std::mutex> lock(mutex_);
   return serviceIps_;
@@ -507,6 +631,16 @@ int ConfigServer::Pings() {
 int ConfigServer::Logins() {
   std::lock_guard<std::mutex> lock(mutex_);
   return logins_;
+}
+
+std::string ConfigServer::LastLoginTag() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastLoginTag_;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ConfigServer::LastLoginLinks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastLoginLinks_;
 }
 
 int ConfigServer::Requests() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 #include "config/ConfigValue.h"
 
@@ -88,6 +89,18 @@ class ConfigServer {
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
   uint16_t Port() const { return port_; }
+  // Also listens with TLS (server certificate and key in PEM) for the same users; call after
+  // Start. The bound port, 0 on failure.
+  uint16_t StartTls(uint16_t port, const std::string& certPem, const std::string& keyPem);
+  uint16_t TlsPort() const { return tlsPort_; }
+
+  // Password change (PW): the current password must match and the new one follow the rules
+  // (6 to 14 characters, a letter and a digit, not the current one); a refusal gives the
+  // reason, then the rules. Settings copy (CS): the target trader's password must match; the
+  // session user's rows are copied over the target's.
+  static const char* PasswordRules();
+  int PasswordChanges();  // accepted
+  int SettingsCopies();   // accepted
 
   // Test hooks.
   // Sends 841 with the reason and kind to every session of the user, then closes them.
@@ -95,6 +108,9 @@ class ConfigServer {
   std::optional<std::string> Value(const std::string& user, const KeyPath& path);
   size_t RowCount(const std::string& user);
   int Logins();
+  // The last login's form ("LI" or "L2") and its link numbers.
+  std::string LastLoginTag();
+  std::vector<std::pair<int32_t, int32_t>> LastLoginLinks();
   int Requests();  // requests handled after login (updates, deletes, bulk updates, tokens)
   // The service addresses reported (826): trader, address, service letter each.
   std::vector<ConfigRow> ServiceIpReports();
@@ -115,7 +131,9 @@ class ConfigServer {
     std::map<KeyPath, std::string> tree;
     std::vector<ConfigRow> links;  // account, link id, link name, link value, primary account
   };
-  void Accept();
+  void Accept(bool tls = false);
+  void OnPasswordChange(const std::shared_ptr<Session>& s, const ConfigRow& f);
+  void OnCopySettings(const std::shared_ptr<Session>& s, const ConfigRow& f);
   void Log(const std::string& line);
   void Drop(const std::shared_ptr<Session>& s, const std::string& why);
   void StartRead(const std::shared_ptr<Session>& s);
@@ -132,6 +150,10 @@ class ConfigServer {
   boost::asio::steady_timer acceptRetry_;
   std::chrono::milliseconds acceptBackoff_{0};
   uint16_t port_ = 0;
+  boost::asio::ip::tcp::acceptor tlsAcceptor_;
+  boost::asio::steady_timer tlsAcceptRetry_;
+  std::unique_ptr<boost::asio::ssl::context> ssl_;
+  uint16_t tlsPort_ = 0;
   std::thread thread_;
   Limits limits_;
   LogSink log_;
@@ -149,8 +171,12 @@ class ConfigServer {
   std::set<int32_t> deniedLinks_;  // under the lock
   int pings_ = 0;
   int logins_ = 0;
+  std::string lastLoginTag_;
+  std::vector<std::pair<int32_t, int32_t>> lastLoginLinks_;
   int requests_ = 0;
   int tokens_ = 0;
+  int passwordChanges_ = 0;
+  int settingsCopies_ = 0;
   // Changed under mutex_ (so WaitUntil sees them), read without it.
   std::atomic<int> acceptFailures_{0};
   std::atomic<int> refused_{0};

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "sim/ConfigServer.h"
+#include "sim/peers/TestCertificateAuthority.h"
 #include "sim/ExecutorServer.h"
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
@@ -37,6 +39,9 @@ const char* kUsage =
     "  --pm-port N        portfolio-margin server port (0: any free port; printed as \"pm <port>\")\n"
     "  --news-port N      news server port (0: any free port; printed as \"news <port>\")\n"
     "  --talert-port N    ticker alert server port (0: any free port; printed as \"talert <port>\")\n"
+    "  --config-tls-port N also listen with TLS for the configuration server (printed as \"config-tls <port>\");\n"
+    "                     its certificate comes from a test authority made at start, whose certificate\n"
+    "                     goes to the file given by --tls-ca FILE\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
@@ -57,6 +62,8 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 int main(int argc, char** argv) {
   long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0, pmPort = 0;
   long long newsPort = 0, talertPort = 0;
+  long long configTlsPort = -1;  // -1: no TLS listener
+  std::string tlsCaFile;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   nbsim::ConfigServer::Limits limits;
@@ -94,6 +101,15 @@ int main(int argc, char** argv) {
                       : !std::strcmp(name, "--max-unparsed") ? limits.maxUnparsedBytes
                                                               : limits.maxQueuedBytes;
       limit = static_cast<size_t>(n);
+    } else if (!std::strcmp(argv[i], "--config-tls-port") && i + 1 < argc) {
+      char* end = nullptr;
+      configTlsPort = std::strtoll(argv[++i], &end, 10);
+      if (*end || configTlsPort < 0 || configTlsPort > 65535) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--tls-ca") && i + 1 < argc) {
+      tlsCaFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-data") && i + 1 < argc) {
       configData = argv[++i];
     } else if (!std::strcmp(argv[i], "--executor-data") && i + 1 < argc) {
@@ -128,6 +144,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("config %u\n", static_cast<unsigned>(port));
+  // The configuration server over TLS, with a certificate of a test authority.
+  nbsim::TestCertificateAuthority testCa;
+  if (configTlsPort >= 0) {
+    nbsim::IssuedCert cert = testCa.Issue({});
+    uint16_t tport = config.StartTls(static_cast<uint16_t>(configTlsPort), cert.CertPem(), cert.KeyPem());
+    std::ofstream ca;
+    if (!tlsCaFile.empty()) ca.open(tlsCaFile, std::ios::binary | std::ios::trunc);
+    if (!tport || (!tlsCaFile.empty() && !(ca << testCa.CertPem()))) {
+      std::fprintf(stderr, "nimbrel-sim: cannot start the TLS configuration listener\n");
+      return 1;
+    }
+    std::printf("config-tls %u\n", static_cast<unsigned>(tport));
+  }
 
   if (!executor.LoadScenarioFile(executorData)) {
     std::fprintf(stderr, "nimbrel-sim: cannot read executor data %s\n", executorData.c_str());

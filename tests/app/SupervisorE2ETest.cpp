@@ -10,6 +10,7 @@
 #include "Business/LoginSequence.h"
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SupervisorCommands.h"
 #include "Business/accounts/SupervisorRegistry.h"

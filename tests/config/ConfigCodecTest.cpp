@@ -112,6 +112,37 @@ TEST(ConfigCodec, LoginsAndTokenRepliesAreNeverTraced) {
   EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(MakeMsgReqReconnect2("a", "secret", "h", "1", "", {}))));
   EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(ConfigServiceDetails::ParseText("TR|a|r|t"))));
   EXPECT_FALSE(d.IsTraceSuppressed(MessageOf(ConfigServiceDetails::ParseText("RW|k|v"))));
+  // The password change and the settings copy carry passwords too.
+  EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(MakeMessage<MsgReqChangePassword>("old", "new"))));
+  EXPECT_TRUE(d.IsTraceSuppressed(MessageOf(MakeMessage<MsgReqCopySettings>("desk", "pw"))));
+}
+
+TEST(ConfigCodec, PasswordChangeAndSettingsCopyOnTheWire) {
+  cfgtest::MainStrand();
+  ConfigServiceDetails d(nullptr);
+  std::string out;
+  ASSERT_TRUE(d.EncodeRequest(MessageOf(MakeMessage<MsgReqChangePassword>("o|ld", "n@w")), out));
+  ASSERT_TRUE(d.EncodeRequest(MessageOf(MakeMessage<MsgReqCopySettings>("desk2", "p|w")), out));
+  EXPECT_EQ(out, configwire::Encode(configwire::kPasswordChange, {"o|ld", "n@w"}) +
+                     configwire::Encode(configwire::kCopySettings, {"desk2", "p|w"}));
+  struct Case {
+    const char* text;
+    uint32_t type;
+    bool accepted;
+    const char* message;
+  } cases[] = {{"PWR|A|Password changed", kRspChangePassword, true, "Password changed"},
+               {"PWR|R|Too short", kRspChangePassword, false, "Too short"},
+               {"CSR|A|Settings copied to desk2", kRspCopySettings, true, "Settings copied to desk2"},
+               {"CSR|R", kRspCopySettings, false, ""}};
+  for (const Case& c : cases) {
+    auto m = ConfigServiceDetails::ParseText(c.text);
+    ASSERT_TRUE(m) << c.text;
+    auto* a = static_cast<const MsgRspAnswer*>(MessageOf(m));
+    EXPECT_EQ(a->type, c.type) << c.text;
+    EXPECT_EQ(a->accepted, c.accepted) << c.text;
+    EXPECT_EQ(a->text, c.message) << c.text;
+  }
+  for (const char* bad : {"PWR", "PWR|", "CSR|AA|x"}) EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
 }
 
 }  // namespace

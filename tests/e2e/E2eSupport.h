@@ -91,21 +91,9 @@ class Child {
     close(in_);
     in_ = -1;
   }
-  // Reads standard output until it holds text (bounded: a hang becomes a failure).
-  bool WaitForOutput(const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (out.find(text) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-      char buf[4096];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) return false;
-      out.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-  }
+  // Reads standard output (or error) until it holds text (bounded: a hang becomes a failure).
+  bool WaitForOutput(const std::string& text) { return WaitFor(out_, out, text); }
+  bool WaitForError(const std::string& text) { return WaitFor(err_, err, text); }
   int Wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -117,6 +105,20 @@ class Child {
   std::string out, err;
 
  private:
+  static bool WaitFor(int fd, std::string& into, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (into.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buf[4096];
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) return false;
+      into.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
   static void Drain(int fd, std::string& into) {
     char buf[4096];
     ssize_t n;

@@ -107,18 +107,22 @@ TEST_F(LoginE2ETest, LogsInAndStopsInOrderOnEachSignal) {
   EXPECT_FALSE(AnyFileHolds(kPassword));
 }
 
-TEST_F(LoginE2ETest, BadLoginsExitNonZeroWithAMessage) {
+TEST_F(LoginE2ETest, BadLoginsLeaveTheDialogOpenWithTheirMessage) {
+  // The dialog stays open after a failed attempt (its text also goes to standard error);
+  // a stop signal then ends the program before any login.
   Child wrong({NB_PROGRAM, kUser, "not-the-password"}, env_);
-  EXPECT_EQ(wrong.Wait(), 1);
-  EXPECT_NE(wrong.err.find("Nimbrel: login failed: Login refused"), std::string::npos) << wrong.err;
+  ASSERT_TRUE(wrong.WaitForError("Nimbrel: login failed: Login refused")) << wrong.err;
+  kill(wrong.Pid(), SIGTERM);
+  EXPECT_EQ(wrong.Wait(), 4);
   EXPECT_FALSE(std::filesystem::exists(Data() / "e2e.nbc"));
 
   kill(sim_->Pid(), SIGTERM);
   sim_->Wait();
   sim_.reset();
   Child down({NB_PROGRAM, kUser, kPassword}, env_);
-  EXPECT_EQ(down.Wait(), 1);
-  EXPECT_NE(down.err.find("Cannot reach the configuration server"), std::string::npos) << down.err;
+  ASSERT_TRUE(down.WaitForError("Cannot reach the configuration server")) << down.err;
+  kill(down.Pid(), SIGTERM);
+  EXPECT_EQ(down.Wait(), 4);
 
   Child bad({NB_PROGRAM, "--no-such-switch"}, env_);
   EXPECT_EQ(bad.Wait(), 2);

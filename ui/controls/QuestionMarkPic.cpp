@@ -94,3 +94,7 @@ std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::Bitm
                                            double top, double right, double bottom) {
   return std::make_shared<DEODBitmap>(DpiRect::ToPixels(left, top, right, bottom), std::move(picture));
 }
+
+std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture) {
+  return std::make_shared<DEODBitmap>(RECT{position.x, position.y, position.x, position.y}, std::move(picture));
+}

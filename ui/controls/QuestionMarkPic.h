@@ -43,3 +43,5 @@ class DEODBitmap;
 // A picture element placed by a rectangle in 1/96 inch.
 std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
+// A picture element at a position in pixels, without size: its holder sizes it.
+std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);

@@ -42,6 +42,8 @@ void RegisterFormTemplates() {
   (void)registered;
 }
 
+}  // namespace
+
 std::shared_ptr<ClickText> MakeFormButton(const std::string& caption, int width, int height, ClickText::Callback click) {
   auto button = std::make_shared<ClickText>(caption, RECT{10, 10, 10 + width, 10 + height},
                                             QVResources::TextFontOf(GetStyleFont(FormPx(14), false)),
@@ -49,6 +51,8 @@ std::shared_ptr<ClickText> MakeFormButton(const std::string& caption, int width,
   button->SetButtonStyle(ResolveColor(kFormText), ResolveColor(kButtonFace), true);
   return button;
 }
+
+namespace {
 
 void Place(ClickText& button, int left, int top, int width, int height) {
   button.SetRect(RECT{left, top, left + width, top + height}, POINT{-1, -1});

@@ -12,6 +12,10 @@
 class ClickText;
 class QVEditValidateCharArrayNotAllowed;
 
+// A drawn form button: caption in the form font, button face and outline; placed later.
+std::shared_ptr<ClickText> MakeFormButton(const std::string& caption, int width, int height,
+                                          std::function<bool(ClickText*)> click);
+
 // Dialog template ids of the two forms.
 constexpr UINT kYesNoDialogTemplate = 1121;
 constexpr UINT kOKDialogTemplate = 1184;

@@ -71,6 +71,12 @@ void TriArrowPic::Make(int32_t W, int32_t H) {
   RenderTriangle(*this, colour, tri, shaft ? &s0 : nullptr, &s1, shaftWidth);
 }
 
+std::shared_ptr<TriArrowPic> MakeTriArrowPic(int32_t colour, bool stretch, uint8_t direction, double headFactor,
+                                             double shaftFactor) {
+  return std::make_shared<TriArrowPic>(static_cast<GraphicsUnits::argb_color>(colour), direction, 3, headFactor,
+                                       shaftFactor, stretch);
+}
+
 const std::shared_ptr<TriArrowPic>& TriArrowPic::GetShared(GraphicsUnits::rgb_color colour, int32_t size,
                                                            uint8_t direction) {
   static std::map<std::tuple<GraphicsUnits::rgb_color, int32_t, uint8_t>, std::shared_ptr<TriArrowPic>> cache;

@@ -45,6 +45,11 @@ class SimpleTriPic : public BitmapBits {
   double sizeFactor;
 };
 
+// A whole-headed arrow of a colour given as a 32-bit integer (0xAARRGGBB; -1 is opaque
+// white), with its head and shaft factors; stretch as in the constructor.
+std::shared_ptr<TriArrowPic> MakeTriArrowPic(int32_t colour, bool stretch, uint8_t direction, double headFactor,
+                                             double shaftFactor);
+
 // The process-wide picture without pixels.
 const std::shared_ptr<BitmapBits>& GetEmptyPicture();
 

@@ -1,0 +1,41 @@
+#pragma once
+// Requests about the logged-in trader's account on the configuration server: the password
+// change and the copy of this login's settings to another trader. Each answer (accepted or
+// refused, with the server's text) goes to the callback given with its request, on the
+// user-interface thread. The passwords are never logged or traced.
+#include <functional>
+#include <string>
+
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+
+class Application;
+
+class AccountRequests : public Observer {
+ public:
+  using Answer = std::function<void(bool accepted, const std::string& text)>;
+  static constexpr const char* kMismatchText = "The new password and its confirmation do not match";
+  static constexpr const char* kNotConnectedText = "Not connected to the configuration server";
+  static constexpr const char* kBusyText = "A request is already waiting for its answer";
+
+  explicit AccountRequests(Application& app);
+  ~AccountRequests() override;
+
+  // The new password and its confirmation must match before anything is sent (refused at
+  // once otherwise). Once the server accepts, re-logins carry the new password.
+  void ChangePassword(std::string current, std::string next, std::string confirm, Answer answer);
+  // This login's settings to that trader, whose password the server checks.
+  void CopySettings(std::string trader, std::string password, Answer answer);
+
+  void HandleMessage(const Message* message) override;
+  std::string GetName() const override { return "AccountRequests"; }
+
+ private:
+  bool Ready(Answer& answer);
+
+  Application& app_;
+  attachment attachment_;
+  Answer passwordAnswer_;
+  Answer copyAnswer_;
+  std::string pending_;  // the new password until the server answers
+};

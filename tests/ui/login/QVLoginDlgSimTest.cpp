@@ -1,0 +1,321 @@
+// The login dialog driven as a user against the simulated configuration server over
+// loopback, offscreen: the status line, Login disabled during an attempt, Cancel, the
+// time-out, the VPN choice, the positional form, and the password never kept or written.
+#include "ui/login/QVLoginDlg.h"
+
+#include "Business/AccountRequests.h"
+#include "config/QVConfig.h"
+#include "ui/controls/FormLayout.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/login/PasswordDialog.h"
+#include "ui/login/QVFormPasswordChange2.h"
+
+#include <gtest/gtest.h>
+
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "sim/ConfigServer.h"
+#include "sim/peers/LoopbackServer.h"
+#include "sim/peers/TestCertificateAuthority.h"
+
+#include <fstream>
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
+
+namespace {
+
+using namespace apptest;
+
+class QVLoginDlgSimTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    EnsureGuiTestApp();
+    AppFixture::SetUp();
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    res_.BuildBuiltInLayouts();
+  }
+  void TearDown() override {
+    dlg_.reset();
+    if (app_) {
+      app_->Shutdown("test end", false);
+      app_->GetLogSession().Drain();
+    }
+    app_.reset();
+    SetScreenDpiProvider(nullptr);
+    res_.Shutdown();
+    AppFixture::TearDown();
+  }
+  QVLoginDlg& Open(uint16_t port, const std::string& user, const std::string& password, bool autoStart = false,
+                   bool secure = false) {
+    dlg_.reset();
+    app_.reset();
+    app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+    dlg_ = std::make_unique<QVLoginDlg>(*app_, res_,
+                                        std::vector<QVLoginDlg::Connection>{{"127.0.0.1", port, secure}});
+    dlg_->onSequenceMade = [this](LoginSequence& login) {
+      login.SetTimer([this](std::function<void()> fire, int64_t delay) { timers_.emplace_back(std::move(fire), delay); });
+    };
+    dlg_->Prefill(user, password, autoStart);
+    EXPECT_TRUE(dlg_->Create(QVLoginDlg::kTemplate));
+    return *dlg_;
+  }
+  bool Settled() { return PumpUntil([&] { return !dlg_->Attempting(); }); }
+
+  plat::WindowLayerFakeBackend fake_;
+  QVResources res_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<QVLoginDlg> dlg_;
+  std::vector<std::pair<std::function<void()>, int64_t>> timers_;
+};
+
+TEST_F(QVLoginDlgSimTest, TheFormItsControlsAndAGoodLogin) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Dlg-Secret-5521");
+  uint16_t port = server.Start(0);
+  QVLoginDlg& dlg = Open(port, "demo7", "Dlg-Secret-5521");
+  RECT client{};
+  dlg.GetClientRect(&client);
+  EXPECT_EQ(client.right, 572);
+  EXPECT_EQ(client.bottom, 307);
+  EXPECT_EQ(dlg.UserText(), "demo7");
+  EXPECT_NE(dlg.PasswordEdit()->GetStyle() & ES_PASSWORD, 0u);
+  EXPECT_EQ(dlg.GetNextDlgTabItem(dlg.UserEdit()), dlg.PasswordEdit());
+  EXPECT_FALSE(dlg.VpnBox()->checked);  // off by default
+  EXPECT_EQ(dlg.ConnectionDrop()->GetSelectedKey(), "127.0.0.1:" + std::to_string(port));
+  fake_.Paint(dlg);
+
+  dlg.ClickLogin();
+  EXPECT_FALSE(dlg.LoginEnabled());  // during the attempt
+  EXPECT_EQ(dlg.PasswordText(), "");  // handed over, no longer in the edit
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::LoggedIn);
+  EXPECT_EQ(dlg.Status(), "Logged in as demo7");
+  EXPECT_TRUE(app_->IsLoggedIn());
+  EXPECT_EQ(server.Logins(), 1);
+  EXPECT_EQ(dlg.Sequence()->Steps().back(), "CallSectionsAfterLoad");
+  app_->GetLogSession().Drain();
+  EXPECT_TRUE(FilesContaining(DataFolder(), "Dlg-Secret-5521").empty());
+}
+
+TEST_F(QVLoginDlgSimTest, FailedAttemptsLeaveTheDialogOpenWithTheirTextAndNoPassword) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Right-Pw-3390");
+  uint16_t good = server.Start(0);
+  constexpr uint16_t kSilent = 0;  // a server of its own that takes the login and never answers
+  struct Case {
+    const char* name;
+    uint16_t port;
+    bool vpn;
+    bool timeOut;    // the server stays silent: the time-out fires
+    bool cancel;     // Cancel during the attempt
+    std::string textStart;
+  } cases[] = {
+      {"wrong password", good, false, false, false, "Login refused: Invalid login name or password"},
+      {"server down", nbsim::RefusingPort(), false, false, false, "Cannot reach the configuration server"},
+      {"no answer", kSilent, false, true, false, "Login timed out after 30 s waiting for the login reply"},
+      {"cancel", kSilent, false, false, true, LoginSequence::kCanceledText},
+      {"vpn", good, true, false, false, "VPN Connection Error: "},
+  };
+  for (const Case& c : cases) {
+    timers_.clear();
+    nbsim::LoopbackServer silent;
+    QVLoginDlg& dlg = Open(c.port == kSilent ? silent.Port() : c.port, "demo7", "Wrong-Pw-" + std::string(c.name));
+    dlg.VpnBox()->checked = c.vpn;
+    dlg.ClickLogin();
+    if (c.timeOut || c.cancel) {
+      ASSERT_TRUE(PumpUntil([&] { return silent.Received().find("LI|demo7|") != std::string::npos; })) << c.name;
+      PumpPending();
+      EXPECT_TRUE(dlg.Attempting()) << c.name;
+      if (c.timeOut) {
+        ASSERT_EQ(timers_.size(), 1u) << c.name;
+        timers_[0].first();
+      } else {
+        dlg.ClickCancel();  // stops the attempt, not the program
+      }
+      EXPECT_TRUE(silent.WaitForClientClose()) << c.name;
+    }
+    ASSERT_TRUE(Settled()) << c.name;
+    EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::Open) << c.name;
+    EXPECT_EQ(dlg.Status().rfind(c.textStart, 0), 0u) << c.name << ": " << dlg.Status();
+    EXPECT_TRUE(dlg.LoginEnabled()) << c.name;
+    EXPECT_EQ(dlg.PasswordText(), "") << c.name;
+    EXPECT_EQ(dlg.UserText(), "demo7") << c.name;
+    app_->GetLogSession().Drain();
+    EXPECT_TRUE(FilesContaining(DataFolder(), "Wrong-Pw-" + std::string(c.name)).empty()) << c.name;
+  }
+  // With no attempt under way, Cancel ends the program.
+  dlg_->ClickCancel();
+  EXPECT_EQ(dlg_->GetOutcome(), QVLoginDlg::Outcome::Canceled);
+}
+
+TEST_F(QVLoginDlgSimTest, ATlsConnectionOfTheList) {
+  nbsim::TestCertificateAuthority ca;
+  TempFolder certs;
+  std::ofstream(certs.Path() / "ca.pem") << ca.CertPem();
+  ::setenv("SSL_CERT_FILE", (certs.Path() / "ca.pem").c_str(), 1);
+  nbsim::IssuedCert cert = ca.Issue({});
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Tls-Pw-4471");
+  ASSERT_NE(server.Start(0), 0);
+  uint16_t tlsPort = server.StartTls(0, cert.CertPem(), cert.KeyPem());
+  ASSERT_NE(tlsPort, 0);
+  QVLoginDlg& dlg = Open(tlsPort, "demo7", "Tls-Pw-4471", false, true);
+  EXPECT_EQ(dlg.ConnectionDrop()->GetSelectedKey(), "127.0.0.1:" + std::to_string(tlsPort) + " (SSL)");
+  dlg.ClickLogin();
+  ASSERT_TRUE(Settled());
+  ::unsetenv("SSL_CERT_FILE");
+  EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << dlg.Status();
+  EXPECT_EQ(server.Logins(), 1);
+}
+
+TEST_F(QVLoginDlgSimTest, ThePositionalFormFillsTheDialogAndLogsInAtOnce) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Pos-Pw-8812");
+  uint16_t port = server.Start(0);
+  QVLoginDlg& dlg = Open(port, "demo7", "Pos-Pw-8812", true);
+  EXPECT_TRUE(dlg.Attempting());
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << dlg.Status();
+  EXPECT_EQ(server.Logins(), 1);
+}
+
+TEST_F(QVLoginDlgSimTest, PasswordDialogLabelsEndTenPointsLeftOfTheEditsInSharedBands) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{144, 144}; });  // points are not pixels here
+  struct Case {
+    std::vector<std::string> rules;
+    std::string text;
+  } cases[] = {{{}, ""}, {{"Six or more", "A digit"}, "Six or more\nA digit\n"}};
+  for (const Case& c : cases) {
+    auto layout = MakePasswordDialogLayout(c.rules);
+    ASSERT_GE(layout->elements.size(), 5u);  // the background's frame, then the texts
+    const size_t first = layout->elements.size() - 5;
+    EXPECT_EQ(static_cast<DETextInRect&>(*layout->elements[first]).text, "Change Password");
+    EXPECT_EQ(static_cast<DETextInRect&>(*layout->elements[first + 1]).text, c.text);
+    EXPECT_EQ(layout->background->width, DpiPoints::ToPixels(400));
+    EXPECT_EQ(layout->background->height, DpiPoints::ToPixels(350));
+  }
+  auto layout = MakePasswordDialogLayout({});
+  // The labels' rectangles against the edits' (placed by the dialog).
+  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  AccountRequests requests(*app_);
+  PasswordDialog dlg(requests, nullptr, layout);
+  dlg.Impl().PlaceControls();
+  const RECT edits[] = {dlg.Impl().oldRect, dlg.Impl().newRect, dlg.Impl().confirmRect};
+  const char* labels[] = {"Old Password:", "New Password:", "Confirm New Password:"};
+  for (int i = 0; i < 3; ++i) {
+    auto& label = static_cast<DETextInRect&>(*layout->elements[layout->elements.size() - 3 + i]);
+    EXPECT_EQ(label.text, labels[i]);
+    RECT l = label.Rect();
+    EXPECT_EQ(edits[i].left - l.right, DpiPoints::ToPixels(180) - DpiPoints::ToPixels(170)) << labels[i];
+    EXPECT_EQ(l.right, DpiPoints::ToPixels(170)) << labels[i];
+    EXPECT_EQ(l.top, edits[i].top) << labels[i];
+    EXPECT_EQ(l.bottom, edits[i].bottom) << labels[i];
+    EXPECT_EQ(edits[i].top, DpiPoints::ToPixels(150 + 40 * i)) << labels[i];
+  }
+  EXPECT_EQ(dlg.Impl().changeRect.left, DpiPoints::ToPixels(200));
+  EXPECT_EQ(dlg.Impl().cancelRect.right, DpiPoints::ToPixels(380));
+}
+
+TEST_F(QVLoginDlgSimTest, PasswordDialogChangesThePasswordOnlyWhenTheServerAccepts) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "First-Pw-1184");
+  uint16_t port = server.Start(0);
+  QVLoginDlg& login = Open(port, "demo7", "First-Pw-1184", true);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(login.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << login.Status();
+  AccountRequests requests(*app_);
+  PasswordDialog dlg(requests);
+  ASSERT_TRUE(dlg.Create(PasswordDialog::kTemplate));
+  EXPECT_EQ(dlg.Impl().oldEdit->GetLimitText(), 14u);
+  EXPECT_NE(dlg.Impl().newEdit->GetStyle() & ES_PASSWORD, 0u);
+  struct Case {
+    const char* name;
+    const char* old;
+    const char* next;
+    const char* confirm;
+    bool accepted;
+    std::string messageStart;
+  } cases[] = {
+      {"mismatch", "First-Pw-1184", "Second-Pw-77", "Second-Pw-78", false, AccountRequests::kMismatchText},
+      {"refused", "First-Pw-1184", "nodigits", "nodigits", false, "The new password does not follow the rules"},
+      {"accepted", "First-Pw-1184", "Second-Pw-77", "Second-Pw-77", true, "Password changed"},
+  };
+  for (const Case& c : cases) {
+    dlg.Impl().oldEdit->SetWindowText(c.old);
+    dlg.Impl().newEdit->SetWindowText(c.next);
+    dlg.Impl().confirmEdit->SetWindowText(c.confirm);
+    dlg.ClickChange();
+    for (CEdit* e : {dlg.Impl().oldEdit.get(), dlg.Impl().newEdit.get(), dlg.Impl().confirmEdit.get()})
+      EXPECT_EQ(e->GetWindowTextString(), "") << c.name;
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.Waiting(); })) << c.name;
+    EXPECT_EQ(dlg.Accepted(), c.accepted) << c.name;
+    EXPECT_EQ(dlg.Message().rfind(c.messageStart, 0), 0u) << c.name << ": " << dlg.Message();
+  }
+  EXPECT_EQ(server.PasswordChanges(), 1);
+  EXPECT_EQ(app_->CurrentConfig()->PasswordForRestart(), "Second-Pw-77");
+  app_->GetLogSession().Drain();
+  for (const char* secret : {"First-Pw-1184", "Second-Pw-77", "Second-Pw-78", "nodigits"})
+    EXPECT_TRUE(FilesContaining(DataFolder(), secret).empty()) << secret;
+}
+
+TEST_F(QVLoginDlgSimTest, AccountsPageCopiesSettingsAndItsCancelClearsThePassword) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Mine-Pw-2207");
+  server.AddUser("desk9", "Desk-Pw-6650");
+  server.AddRows("demo7", {{"DefaultSymbol", "IBM"}});
+  uint16_t port = server.Start(0);
+  QVLoginDlg& login = Open(port, "demo7", "Mine-Pw-2207", true);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(login.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << login.Status();
+  AccountRequests requests(*app_);
+  QVFormPasswordChange2 page(requests, res_, &login);
+  int dialogs = 0;
+  page.runPasswordDialog = [&](AccountRequests& r) {
+    EXPECT_EQ(&r, &requests);
+    ++dialogs;
+  };
+  page.Activate(0);
+  ASSERT_NE(page.GetSafeHwnd(), nullptr);
+  // Placed one after another from (422, 54, 540, 78); that order is the tab order.
+  RECT r{};
+  page.TraderEdit()->GetWindowRect(&r);
+  page.ScreenToClient(&r);
+  EXPECT_EQ(r.left, DpiPoints::ToPixels(422));
+  EXPECT_EQ(r.top, DpiPoints::ToPixels(54));
+  EXPECT_EQ(r.right, DpiPoints::ToPixels(540));
+  page.PasswordEdit()->GetWindowRect(&r);
+  page.ScreenToClient(&r);
+  EXPECT_EQ(r.left, DpiPoints::ToPixels(422));
+  EXPECT_GT(r.top, DpiPoints::ToPixels(78));
+  EXPECT_LT(r.bottom, page.CopyButton()->Rect().top);
+  EXPECT_EQ(page.GetNextDlgTabItem(page.TraderEdit()), page.PasswordEdit());
+  EXPECT_NE(page.PasswordEdit()->GetStyle() & ES_PASSWORD, 0u);
+
+  page.ClickChangePassword();
+  EXPECT_EQ(dialogs, 1);
+
+  page.TraderEdit()->SetWindowText("desk9");
+  page.PasswordEdit()->SetWindowText("Desk-Pw-6650");
+  page.ClickCopy();
+  EXPECT_EQ(page.PasswordEdit()->GetWindowTextString(), "");
+  ASSERT_TRUE(PumpUntil([&] { return !page.Waiting(); }));
+  EXPECT_EQ(page.Message(), "Settings copied to desk9");
+  EXPECT_EQ(server.Value("desk9", {"DefaultSymbol"}), "IBM");
+
+  page.PasswordEdit()->SetWindowText("Typed-Pw-3391");
+  page.OnCancel();
+  EXPECT_EQ(page.PasswordEdit()->GetWindowTextString(), "");
+  app_->GetLogSession().Drain();
+  for (const char* secret : {"Mine-Pw-2207", "Desk-Pw-6650", "Typed-Pw-3391"})
+    EXPECT_TRUE(FilesContaining(DataFolder(), secret).empty()) << secret;
+}
+
+}  // namespace

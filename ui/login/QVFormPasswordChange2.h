@@ -1,0 +1,53 @@
+#pragma once
+// The "Accounts" settings page: the left panel's button opens the password change dialog;
+// the right panel's Trader Id, Password and Change ask the server to copy this account's
+// settings to that account. Cancel clears the typed password, then cancels as the base does.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/settings/QVTabForm.h"
+
+class AccountRequests;
+class CEdit;
+class ClickText;
+class DETextInRect;
+class QVResources;
+
+class QVFormPasswordChange2 : public QVTabForm {
+ public:
+  static constexpr UINT kTemplate = 1187;
+  static constexpr int kTraderId = 1001, kPasswordId = 1002;
+
+  QVFormPasswordChange2(AccountRequests& requests, QVResources& res, CWnd* parent);
+  ~QVFormPasswordChange2() override;
+
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+
+  // The left panel's button: runs the password change dialog (modal unless replaced).
+  void ClickChangePassword();
+  std::function<void(AccountRequests&)> runPasswordDialog;
+  // The right panel's Change: the copy request with the typed trader id and password.
+  void ClickCopy();
+
+  CEdit* TraderEdit() const { return trader_.get(); }
+  CEdit* PasswordEdit() const { return password_.get(); }
+  ClickText* CopyButton() const { return copy_.get(); }
+  ClickText* PasswordButton() const { return passwordButton_.get(); }
+  const std::string& Message() const { return message_; }
+  bool Waiting() const { return waiting_; }
+
+ private:
+  void Show(const std::string& text);
+
+  AccountRequests& requests_;
+  std::unique_ptr<CEdit> trader_;
+  std::unique_ptr<CEdit> password_;
+  std::shared_ptr<ClickText> copy_;
+  std::shared_ptr<ClickText> passwordButton_;
+  std::shared_ptr<DETextInRect> messageLine_;
+  std::string message_;
+  bool waiting_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

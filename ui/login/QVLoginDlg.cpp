@@ -1,0 +1,234 @@
+#include "ui/login/QVLoginDlg.h"
+
+#include <cstring>
+
+#include "Business/Application.h"
+#include "Business/LoginSequence.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/WinControls.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/login/LoginSupport.h"
+
+namespace {
+
+constexpr COLORREF kLoginText = 0x1000018;
+constexpr int32_t kLeftMiddle = 0x24;   // DT_VCENTER | DT_SINGLELINE
+constexpr int32_t kRightMiddle = 0x26;  // DT_RIGHT | DT_VCENTER | DT_SINGLELINE
+constexpr int32_t kCentred = 0x25;      // DT_CENTER | DT_VCENTER | DT_SINGLELINE
+
+UINT RegisterLoginTemplate() {
+  static const bool registered = [] {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    t.cx = 381;  // the layout's 572 x 307 points in dialog units; the layout sizes the form
+    t.cy = 250;
+    t.fontFace = L"MS Shell Dlg";
+    // The two edits in tab order; the dialog places them in points.
+    t.items = {{"EDIT", "", QVLoginDlg::kUserId, WS_TABSTOP | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10},
+               {"EDIT", "", QVLoginDlg::kPasswordId, WS_TABSTOP | WS_VISIBLE | ES_AUTOHSCROLL | ES_PASSWORD, 0, 0,
+                10, 10}};
+    plat::RegisterDialogTemplate(QVLoginDlg::kTemplate, t);
+    return true;
+  }();
+  (void)registered;
+  return QVLoginDlg::kTemplate;
+}
+
+RECT Points(int l, int t, int r, int b) { return DpiRect::ToPixels(l, t, r, b); }
+
+
+std::shared_ptr<DETextInRect> Label(const std::string& text, RECT r, int points, bool bold, int32_t flags) {
+  return std::make_shared<DETextInRect>(
+      text, r, QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(points), bold)),
+      ResolveColor(kLoginText), flags);
+}
+
+}  // namespace
+
+std::string QVLoginDlg::Connection::Name() const {
+  return host + ":" + std::to_string(port) + (secure ? " (SSL)" : "");
+}
+
+QVLoginDlg::QVLoginDlg(Application& app, QVResources& res, std::vector<Connection> connections, CWnd* parent)
+    : QVForm(RegisterLoginTemplate(), res.GetFormLayout("QVLoginDlg"), parent),
+      app_(app),
+      res_(res),
+      connections_(std::move(connections)),
+      user_(std::make_unique<CEdit>()),
+      password_(std::make_unique<CEdit>()) {
+  SetControlObject(kUserId, user_.get());
+  SetControlObject(kPasswordId, password_.get());
+}
+
+QVLoginDlg::~QVLoginDlg() {
+  loginui::WipeSecret(prefillPassword_);
+  for (auto* edit : {user_.get(), password_.get()})
+    if (edit && edit->GetSafeHwnd()) edit->DestroyWindow();
+  if (vpn_ && vpn_->GetSafeHwnd()) vpn_->DestroyWindow();
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+  for (auto& button : {loginButton_, cancelButton_, closeMark_})
+    if (button) button->Detach();
+  if (connection_) connection_->Detach();
+}
+
+void QVLoginDlg::Prefill(std::string user, std::string password, bool autoStart) {
+  prefillUser_ = std::move(user);
+  loginui::WipeSecret(prefillPassword_);
+  prefillPassword_ = std::move(password);
+  loginui::WipeSecret(password);
+  autoStart_ = autoStart;
+}
+
+BOOL QVLoginDlg::OnInitDialog() {
+  QVForm::OnInitDialog();
+  // The banner and the smaller logo (plain stand-ins), the labels and the status line.
+  Service().AddElement(Label("Nimbrel", Points(24, 16, 548, 62), 26, true, kCentred));
+  Service().AddElement(Label("Trading Workstation", Points(24, 60, 548, 80), 11, false, kCentred));
+  Service().AddElement(Label("User Name:", Points(120, 98, 240, 118), 10, true, kRightMiddle));
+  Service().AddElement(Label("Password:", Points(120, 126, 240, 146), 10, true, kRightMiddle));
+  Service().AddElement(Label("Server:", Points(120, 154, 240, 174), 10, true, kRightMiddle));
+  statusLine_ = Label(status_, Points(20, 270, 552, 292), 9, false, kCentred);
+  Service().AddElement(statusLine_);
+
+  auto place = [](CEdit& edit, const RECT& r) {
+    edit.SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+    edit.LimitText(64);
+  };
+  place(*user_, Points(250, 97, 420, 119));
+  user_->SetWindowText(prefillUser_.c_str());
+  // Password mode (a template style): the layer's edit neither copies nor cuts it; no drag.
+  place(*password_, Points(250, 125, 420, 147));
+  password_->SetWindowText(prefillPassword_.c_str());
+  loginui::WipeSecret(prefillPassword_);
+
+  // The configuration-server connections of the start-up settings.
+  connection_ = std::make_shared<EditDrop>(
+      kConnectionId,
+      [this](const EditDropImpl::Entry& e) {
+        if (e.value >= 0 && static_cast<size_t>(e.value) < connections_.size()) selected_ = static_cast<size_t>(e.value);
+        connection_->SelectItem(e);
+      },
+      kLeftMiddle, EditDropImpl::drop_only, false, false, false, nullptr, 0, true, ResolveColor(kLoginText),
+      ResolveColor(0x1000041), ResolveColor(kLoginText));
+  connection_->AttachTo(&Service());
+  connection_->SetPlacement(Points(250, 153, 420, 175));
+  std::vector<EditDropImpl::Entry> entries;
+  for (size_t i = 0; i < connections_.size(); ++i)
+    entries.emplace_back(connections_[i].Name(), static_cast<int32_t>(i));
+  connection_->SetItems(entries);
+  if (!entries.empty()) connection_->Select(entries.front().key);
+
+  vpn_ = std::make_unique<QVCheckBox>(ResolveColor(kLoginText), ResolveColor(0x1000041), 0, true);
+  vpn_->Create("Use VPN", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, Points(250, 181, 420, 199), this, kVpnId);
+  vpn_->checked = false;
+
+  const int width = DpiPoints::ToPixelsCached(84), height = DpiPoints::ToPixelsCached(22);
+  loginButton_ = MakeFormButton("Login", width, height, [this](ClickText*) {
+    ClickLogin();
+    return true;
+  });
+  cancelButton_ = MakeFormButton("Cancel", width, height, [this](ClickText*) {
+    ClickCancel();
+    return true;
+  });
+  closeMark_ = std::make_shared<ClickText>("x", Points(546, 6, 564, 24),
+                                           QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)),
+                                           ResolveColor(kLoginText), [this](ClickText*) {
+                                             ClickCancel();
+                                             return true;
+                                           });
+  for (auto& b : {loginButton_, cancelButton_, closeMark_}) b->AttachTo(&Service());
+  loginButton_->SetPlacement(Points(190, 220, 274, 242));
+  cancelButton_->SetPlacement(Points(298, 220, 382, 242));
+  loginButton_->SetFocused(true);
+  if (autoStart_) ClickLogin();
+  return TRUE;
+}
+
+std::string QVLoginDlg::UserText() const {
+  return user_ && user_->GetSafeHwnd() ? user_->GetWindowTextString() : std::string();
+}
+
+std::string QVLoginDlg::PasswordText() const {
+  return password_ && password_->GetSafeHwnd() ? password_->GetWindowTextString() : std::string();
+}
+
+void QVLoginDlg::ClearPassword() {
+  if (password_ && password_->GetSafeHwnd()) password_->SetWindowText("");
+}
+
+void QVLoginDlg::SetStatus(const std::string& text) {
+  status_ = text;
+  if (statusLine_) statusLine_->text = text;
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void QVLoginDlg::OnOK() { ClickLogin(); }
+
+void QVLoginDlg::OnCancel() { ClickCancel(); }
+
+void QVLoginDlg::ClickLogin() {
+  if (attempting_ || outcome_ != Outcome::Open) return;
+  std::string user = UserText();
+  std::string password = PasswordText();
+  ClearPassword();  // handed over: the edit no longer holds it
+  if (user.empty()) {
+    loginui::WipeSecret(password);
+    SetStatus("Enter your user name");
+    return;
+  }
+  if (connections_.empty()) {
+    loginui::WipeSecret(password);
+    SetStatus("No configuration server is set");
+    return;
+  }
+  const Connection& c = connections_[selected_];
+  app_.useVpn = vpn_ && vpn_->checked;
+  attempting_ = true;
+  if (loginButton_) loginButton_->Disable();
+  login_ = std::make_unique<LoginSequence>(app_, [this](bool ok, const std::string& text) { OnDone(ok, text); });
+  login_->SetStepNotice([this](const std::string& text) { SetStatus(text); });
+  if (onSequenceMade) onSequenceMade(*login_);
+  login_->Start(c.host, c.port, c.secure, user, std::move(password));
+  loginui::WipeSecret(password);
+}
+
+void QVLoginDlg::ClickCancel() {
+  if (attempting_ && login_) {
+    login_->Cancel();
+    return;
+  }
+  if (outcome_ != Outcome::Open) return;
+  outcome_ = Outcome::Canceled;
+  ClearPassword();
+  if (IsModalRunning()) EndDialog(IDCANCEL);
+  else if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+}
+
+void QVLoginDlg::OnDone(bool ok, const std::string& text) {
+  attempting_ = false;
+  SetStatus(text);
+  if (!ok) {
+    ClearPassword();
+    if (onFailure) onFailure(text);
+    if (loginButton_) {
+      loginButton_->enabled = true;
+      loginButton_->Invalidate();
+    }
+    if (password_ && password_->GetSafeHwnd()) password_->SetFocus();
+    return;
+  }
+  outcome_ = Outcome::LoggedIn;
+  if (IsModalRunning()) EndDialog(IDOK);
+  else if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+}
+
+std::unique_ptr<LoginSequence> QVLoginDlg::TakeSequence() { return std::move(login_); }

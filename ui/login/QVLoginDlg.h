@@ -1,0 +1,100 @@
+#pragma once
+// The login dialog: user name, password, the configuration-server connection, the VPN
+// choice, Login and Cancel, and a status line naming each step of the attempt. Login runs
+// the login sequence; Cancel stops an attempt under way, or, with none, ends the program.
+// A failed attempt leaves the dialog open with its text and the password cleared.
+// The password is never shown, logged or kept: it leaves the edit when the attempt starts.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls/QVForm.h"
+
+class Application;
+class CEdit;
+class ClickText;
+class DETextInRect;
+class EditDrop;
+class LoginSequence;
+class QVCheckBox;
+class QVResources;
+
+class QVLoginDlg : public QVForm {
+ public:
+  static constexpr UINT kTemplate = 1106;
+  static constexpr int kUserId = 1001;
+  static constexpr int kPasswordId = 1002;
+  static constexpr int kVpnId = 1003;
+  static constexpr int kConnectionId = 1004;
+
+  // One configuration-server connection of the start-up settings.
+  struct Connection {
+    std::string host;
+    uint16_t port = 0;
+    bool secure = false;
+    std::string Name() const;
+  };
+  enum class Outcome { Open, LoggedIn, Canceled };
+
+  QVLoginDlg(Application& app, QVResources& res, std::vector<Connection> connections, CWnd* parent = nullptr);
+  ~QVLoginDlg() override;
+
+  // Filled in before the window exists: the edits start with them; autoStart logs in at
+  // once (the positional and --restart forms). The password is wiped here once handed on.
+  void Prefill(std::string user, std::string password, bool autoStart);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // What the buttons do.
+  void ClickLogin();
+  void ClickCancel();
+
+  Outcome GetOutcome() const { return outcome_; }
+  bool Attempting() const { return login_ != nullptr && attempting_; }
+  bool LoginEnabled() const { return !attempting_; }
+  const std::string& Status() const { return status_; }
+  std::string UserText() const;
+  std::string PasswordText() const;
+  CEdit* PasswordEdit() const { return password_.get(); }
+  CEdit* UserEdit() const { return user_.get(); }
+  QVCheckBox* VpnBox() const { return vpn_.get(); }
+  EditDrop* ConnectionDrop() const { return connection_.get(); }
+  // The login sequence of the last attempt (kept once it succeeded: it hands over the
+  // configuration service).
+  LoginSequence* Sequence() const { return login_.get(); }
+  std::unique_ptr<LoginSequence> TakeSequence();
+
+  // Each failed attempt's text (the program also writes it to standard error).
+  std::function<void(const std::string& text)> onFailure;
+  // Tests: the sequence of each attempt is made here (time-out timer, etc.).
+  std::function<void(LoginSequence&)> onSequenceMade;
+
+ private:
+  void SetStatus(const std::string& text);
+  void OnDone(bool ok, const std::string& text);
+  void ClearPassword();
+
+  Application& app_;
+  QVResources& res_;
+  std::vector<Connection> connections_;
+  size_t selected_ = 0;
+  std::string prefillUser_;
+  std::string prefillPassword_;
+  bool autoStart_ = false;
+  Outcome outcome_ = Outcome::Open;
+  bool attempting_ = false;
+  std::string status_;
+  std::unique_ptr<CEdit> user_;
+  std::unique_ptr<CEdit> password_;
+  std::unique_ptr<QVCheckBox> vpn_;
+  std::shared_ptr<EditDrop> connection_;
+  std::shared_ptr<ClickText> loginButton_;
+  std::shared_ptr<ClickText> cancelButton_;
+  std::shared_ptr<ClickText> closeMark_;
+  std::shared_ptr<DETextInRect> statusLine_;
+  std::unique_ptr<LoginSequence> login_;
+};

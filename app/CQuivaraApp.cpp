@@ -22,6 +22,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "ui/controls/PageModeQuestion.h"
+#include "ui/controls/WindowSnapper.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/FrameRestart.h"
@@ -91,11 +92,18 @@ void CQuivaraApp::StartMainFrame() {
                     : 0,
                 QVFrameWnd::LogoutText(terminateReason_));
   };
+  // The frame's own moves snap to the monitors, and to the detached frames while Ctrl keeps
+  // them in place; the detached frames' moves go to the same snapper.
+  env.snapRect = [](CWnd* frame, const RECT& proposed, bool ctrl) {
+    WindowSnapper* snapper = MainFrameSnapping::Instance().Snapper();
+    return snapper ? snapper->SnapRect(frame, proposed, ctrl) : proposed;
+  };
+  env.moveSizeMessage = [](CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (window) RouteSizeMoveToSnapper(*window, message, wParam, lParam);
+    return 0;
+  };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
-  if (showMainFrame) {
-    RECT r{0, 0, 1024, 96};
-    if (!frame->CreateFrame(r, true)) app_->Log("Startup", "The main frame window could not be created");
-  }
+  if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
   if (showMainFrame) frame->ProcessDetachedFrames(false);  // the saved frames, page 0 in view
   frame_ = std::move(frame);
@@ -260,6 +268,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  MainFrameSnapping::Instance().SetMainWindow(nullptr);
   frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

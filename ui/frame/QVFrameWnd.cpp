@@ -74,7 +74,9 @@ std::string QVFrameWnd::LogoutText(int32_t reason) {
 QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
 
 QVFrameWnd::QVFrameWnd(Environment env)
-    : env_(std::move(env)),
+    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr),
+      serviceHost_(this),
+      env_(std::move(env)),
       queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
   impl_.reset(new QVFrameWndImpl(this));
@@ -322,7 +324,7 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
   config->MigrateSettings();
   if (GetSafeHwnd()) {
     ShowWindow(SW_SHOW);
-    Invalidate();
+    CWnd::Invalidate();
   }
   return true;
 }
@@ -352,6 +354,19 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
       return 0;
+    case WM_PAINT:
+      PaintFrame();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_WINDOWPOSCHANGING:
+      if (lParam) OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_EXITSIZEMOVE:
+      MoveFramesWithMain();
+      break;
     case WM_MOVE:
       if (GetSafeHwnd()) {
         RECT r;
@@ -359,11 +374,77 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         savedPosition_ = {r.left, r.top};
       }
       break;
-    case WM_COMMAND:
-      if (OnPageCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+    case WM_NOTIFY:
+      if (lParam && reinterpret_cast<NMHDR*>(lParam)->code == TTN_SHOW) {
+        if (CWnd* tip = CWnd::FromHandle(reinterpret_cast<NMHDR*>(lParam)->hwndFrom))
+          tip->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+        return 0;
+      }
       break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      if (tooltips_.GetSafeHwnd()) {
+        MSG relay{};
+        relay.hwnd = GetSafeHwnd();
+        relay.message = message;
+        relay.wParam = wParam;
+        relay.lParam = lParam;
+        tooltips_.RelayEvent(&relay);
+      }
+      if (message == WM_LBUTTONDOWN) {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (CRect(systemIconRect_).PtInRect(p)) {
+          POINT screen{systemIconRect_.left, systemIconRect_.bottom};
+          ClientToScreen(&screen);
+          ShowSystemMenu(screen);
+          return 0;
+        }
+        for (const auto& [id, r] : captionButtons_)
+          if (CRect(r).PtInRect(p)) {
+            if (id == SC_CLOSE || id == SC_MINIMIZE)
+              SendMessage(WM_SYSCOMMAND, id, 0);
+            else
+              PostMessage(WM_COMMAND, id, 0);
+            return 0;
+          }
+      }
+      break;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_SYSCOMMAND:
+      OnSysCommand(static_cast<UINT>(wParam), lParam);
+      return 0;
+    case WM_COMMAND: {
+      const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+      if (OnPageCommand(id)) return 0;
+      switch (id) {
+        case kCmdExit:
+          OnExitCommand();
+          return 0;
+        case kCmdMoveColumns:
+          SetColumnMoveMode(!columnMoving_);
+          return 0;
+        case kCmdPageThreeOrBack:
+          if (currentPage_ != 3)
+            ShowPage(3, false);
+          else if (previousPage_ != -1)
+            ShowPage(previousPage_, false);
+          return 0;
+        case kCmdCloseAlertPopup:
+          if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
+          return 0;
+        default:
+          break;
+      }
+      break;
+    }
     case WM_CLOSE:
-      TerminateNB(kTerminating);
+      // Closing the frame asks for the program's exit; the window stays.
+      SendMessage(WM_COMMAND, kCmdExit, 0);
       return 0;
     default:
       if (FramePages::IsWindowTypeMessage(message)) {

@@ -168,7 +168,7 @@ void QVFrameWndImpl::OnLastTimestamp() {
 }
 
 void QVFrameWndImpl::OnTradingSessionChange() {
-  if (frame_->GetSafeHwnd()) frame_->Invalidate();
+  if (frame_->GetSafeHwnd()) frame_->CWnd::Invalidate();
 }
 
 int32_t QVFrameWndImpl::CountSymbols(const std::vector<std::string>& symbols, bool optionsAndIndexes) {

@@ -30,7 +30,9 @@ void QVFrameWnd::ReleaseBusy() {
   ReleaseBusyLocked();
 }
 
-LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd*, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return env_.moveSizeMessage ? env_.moveSizeMessage(window, message, wParam, lParam) : 0;
+}
 
 void QVFrameWnd::ShowPage(int page, bool force) {
   if (page < -1 || page > 10) return;

@@ -22,6 +22,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "ui/controls/PageModeQuestion.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
@@ -103,9 +104,10 @@ void CQuivaraApp::StartMainFrame() {
     return 0;
   };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
-  if (showMainFrame) frame->ProcessDetachedFrames(false);  // the saved frames, page 0 in view
+  if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   frame_ = std::move(frame);
 }
 

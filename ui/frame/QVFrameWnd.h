@@ -218,8 +218,14 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void PublishApplication() override;
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
-  // Destroys every detached frame.
-  void CloseAllDetachedFrames();
+  // Destroys every detached frame; keepTrace spares those hosting the trace window.
+  void CloseAllDetachedFrames(bool keepTrace = false);
+  static bool HostsTraceWindow(QVDetachedFrame* frame);
+  // The layout applied: metrics, the frame at its saved position (moveToDefault), the saved
+  // frames and the first page (10 in laptop mode), colours, the monitor check.
+  void ProcessLayout(bool moveToDefault);
+  // Page n of the laptop set (10 + n).
+  void ShowLaptopPage(int n);
   // The saved page sets of the layout made into frames, then the first page shown (10 in
   // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
   void ProcessDetachedFrames(bool laptopMode);
@@ -286,6 +292,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
  private:
   void PaintFrame();
+  void SetLaptopLabel(bool laptop);
   LRESULT HitTest(POINT screen);
   void OnWindowPosChanging(WINDOWPOS& wp);
   void OnExitCommand();

@@ -298,4 +298,59 @@ TEST_F(MainFrameWindowTest, PageThreeCommandGoesBackToThePreviousPage) {
   EXPECT_EQ(frame->CurrentPage(), 0);
 }
 
+TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) {
+  Make();
+  QVDetachedFrame* trace = Open(0, 100, "Trace");
+  QVDetachedFrame* other = Open(0, 400);
+  ASSERT_TRUE(trace && other);
+  frame->ShowPage(0);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
+  frame->ShowLaptopPage(0);
+  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 1);
+  EXPECT_EQ(frame->Frames(), std::set<QVDetachedFrame*>{trace});
+  frame->ShowPage(2);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
+  EXPECT_EQ(frame->Frames().count(trace), 1u);
+  // At the end every frame goes, the trace frame's too.
+  frame->CloseAllDetachedFrames();
+  EXPECT_TRUE(frame->Frames().empty());
+}
+
+TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoMonitor) {
+  // A second monitor far to the right, where a rectangle at 8100 points lies.
+  plat::MonitorRecord a, b;
+  a.monitor = a.work = RECT{0, 0, 1920, 1080};
+  a.primary = true;
+  b.monitor = b.work = RECT{7900, 0, 9820, 1080};
+  fake.SetMonitors({a, b});
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+  Make();
+  frame->layoutForType = [](const std::string& type) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return std::shared_ptr<Layout>(l);
+  };
+  struct Case {
+    double storedLeft;
+    int left;
+  } cases[] = {{-15000, 1000}, {8100, 8100}, {300, 300}};
+  for (const Case& c : cases) {
+    DetachedWindowState state;
+    state.left = c.storedLeft;
+    state.top = 200;
+    state.right = c.storedLeft + 200;
+    state.bottom = 400;
+    state.window.identity = "Test-Base2";
+    QVDetachedFrame* f = frame->RestoreDetachedFrame(state, 0);
+    ASSERT_TRUE(f) << c.storedLeft;
+    CRect r;
+    f->GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.left) << c.storedLeft;
+    EXPECT_EQ(r.Width(), 200) << c.storedLeft;
+  }
+}
+
 }  // namespace

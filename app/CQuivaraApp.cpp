@@ -21,6 +21,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
+#include "hook/NimbrelHook.h"
+#include "ui/controls/FrameExitDialogs.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/WindowSnapper.h"
@@ -103,6 +105,11 @@ void CQuivaraApp::StartMainFrame() {
     if (window) RouteSizeMoveToSnapper(*window, message, wParam, lParam);
     return 0;
   };
+  if (showMainFrame) {
+    env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
+    env.exitWait = [] { ExitWaitDlg::Show(QVFrameWnd::Get()); };
+  }
+  env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
@@ -271,6 +278,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
   MainFrameSnapping::Instance().SetMainWindow(nullptr);
+  ExitWaitDlg::Close();
   frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

@@ -26,7 +26,9 @@
 #include "ui/frame/FrameAdminCommands.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
@@ -154,6 +156,12 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
   LogLine(env_.app, text, "");
   if (impl_->terminating) return;
   impl_->terminating = true;
+  if (env_.removeKeyboardHook) env_.removeKeyboardHook();
+  // The group links are saved while the windows still hold them.
+  if (GroupManager::NotificationsEnabled()) {
+    GroupManager::EnableNotifications(false);
+    if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+  }
   if (!(exitFlags & 4)) StoreLayoutToConfig();
   if (env_.app) env_.app->Shutdown(text, reason == kAdminExit || reason == kLoginSessionLostTimeout);
   PostToUIThread([reason, text](QVFrameWnd* frame) { frame->ContinueShutdown(reason, text); });
@@ -163,9 +171,13 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
   bool forced = reason == kAdminExit || reason == kLoginSessionLostTimeout || reason == kPhoneLoggingIn ||
                 reason == kWebLoggingIn || reason == kAnotherDeviceLoggingIn;
   if (forced && env_.exitNotice) env_.exitNotice(text);
+  for (QVDetachedFrame* f : frames_)
+    if (f->GetSafeHwnd()) f->ShowWindow(SW_HIDE);
   if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  CloseAllDetachedFrames();
   if (reason == kRestarting) impl_->restart = true;
   impl_->SendLogoutPing();
+  if (env_.exitWait && !Finished()) env_.exitWait();
 }
 
 void QVFrameWnd::StoreLayoutToConfig() {

@@ -477,7 +477,10 @@ void QVFrameWnd::OnTimer(UINT_PTR id) {
     case kTimerSupervisors:
       SupervisorRegistry::Instance().CheckSupervisorTimeouts();
       break;
+    case kTimerMessage:
+      OnMessageTimer();
+      break;
     default:
-      break;  // the message line's timer comes with the message line
+      break;
   }
 }

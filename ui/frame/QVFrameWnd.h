@@ -291,12 +291,23 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const std::shared_ptr<DETextInRect>& MessageLine() const { return messageLine_; }
   const std::vector<std::shared_ptr<DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
   CToolTipCtrl& Tooltips() { return tooltips_; }
+  // The message line: a standing text, and a timed text that gives way to it after its
+  // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
+  void SetStandingMessage(const std::string& text);
+  void ShowTimedMessage(const std::string& text, uint32_t durationMs);
+  int64_t TimedMessageDeadline() const { return timedDeadline_; }
+  std::function<int64_t()> steadyNow;
   RECT SystemIconRect() const { return systemIconRect_; }
   std::vector<CWnd*> alertPopups;
 
  private:
   void PaintFrame();
   void SetLaptopLabel(bool laptop);
+  void OnMessageTimer();
+  int64_t SteadyNow() const;
+  std::string standingMessage_;
+  std::string timedMessage_;
+  int64_t timedDeadline_ = 0;
   LRESULT HitTest(POINT screen);
   void OnWindowPosChanging(WINDOWPOS& wp);
   void OnExitCommand();

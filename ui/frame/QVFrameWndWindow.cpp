@@ -2,6 +2,7 @@
 // labels, the system menu, the tooltips, command routing to its children, snapping of its
 // own moves and the detached frames following it.
 #include <algorithm>
+#include <chrono>
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
@@ -366,4 +367,45 @@ void QVFrameWnd::PaintFrame() {
   ForEachElement(canvas);
   CanvasDC source(canvas.Target());
   dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);
+}
+
+int64_t QVFrameWnd::SteadyNow() const {
+  if (steadyNow) return steadyNow();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+             .count() /
+         100;
+}
+
+void QVFrameWnd::SetStandingMessage(const std::string& text) {
+  standingMessage_ = text;
+  if (timedDeadline_ == 0 && messageLine_) {
+    messageLine_->text = text;
+    if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  }
+}
+
+void QVFrameWnd::ShowTimedMessage(const std::string& text, uint32_t durationMs) {
+  timedMessage_ = text;
+  timedDeadline_ = SteadyNow() + static_cast<int64_t>(durationMs) * 10'000;
+  if (messageLine_) messageLine_->text = text;
+  if (GetSafeHwnd()) {
+    CWnd::Invalidate(FALSE);
+    SetTimer(kTimerMessage, durationMs);
+  }
+}
+
+void QVFrameWnd::OnMessageTimer() {
+  if (timedDeadline_ == 0) return;  // the timed message has already ended
+  const int64_t left = timedDeadline_ - SteadyNow();
+  if (left > 0) {
+    // Early: wait out what remains.
+    SetTimer(kTimerMessage, static_cast<UINT>((left + 9'999) / 10'000));
+    return;
+  }
+  KillTimer(kTimerMessage);
+  timedMessage_.clear();
+  timedDeadline_ = 0;
+  // The message that stood before the timed one comes back.
+  if (messageLine_) messageLine_->text = standingMessage_;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }

@@ -353,4 +353,27 @@ TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoM
   }
 }
 
+TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) {
+  int64_t now = 1'000'000'000;
+  Make();
+  frame->steadyNow = [&] { return now; };
+  frame->SetStandingMessage("Connected");
+  EXPECT_EQ(frame->MessageLine()->text, "Connected");
+  frame->ShowTimedMessage("Order rejected", 5000);
+  EXPECT_EQ(frame->MessageLine()->text, "Order rejected");
+  struct Step {
+    int64_t advanceMs;
+    const char* shown;
+    bool timed;
+  } steps[] = {{1000, "Order rejected", true},  // early: armed again
+               {4000, "Connected", false},      // at the deadline
+               {1000, "Connected", false}};     // a late tick is ignored
+  for (const Step& s : steps) {
+    now += s.advanceMs * 10'000;
+    frame->SendMessage(WM_TIMER, QVFrameWnd::kTimerMessage);
+    EXPECT_EQ(frame->MessageLine()->text, s.shown) << s.advanceMs;
+    EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
+  }
+}
+
 }  // namespace

@@ -13,7 +13,9 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "config/ConfigMessages.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
@@ -387,4 +389,30 @@ TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit
   // The laptop set was never in view: the server keeps it as seeded.
   ASSERT_TRUE(ServerFrame(10));
   EXPECT_EQ(ServerFrame(10)->left, 200);
+}
+
+// Records the message types the configuration delivers.
+class ConfigNoticeRecorder : public Observer {
+ public:
+  void HandleMessage(const Message* m) override { types.push_back(m->type); }
+  std::string GetName() const override { return "ConfigNoticeRecorder"; }
+  std::vector<uint32_t> types;
+};
+
+TEST_F(MainFrameShutdownTest, PendingChangesReachTheConfigurationAndTheOpenOrdersFileIsWrittenAtTheEnd) {
+  MakeFrame();
+  QVConfig* config = app_->CurrentConfig();
+  ConfigNoticeRecorder recorder;
+  attachment a = config->AttachReturningAttachment(&recorder, {ObserverSet::kAll});
+  SupervisorRegistry::Instance().PendingChangedUpdateAll();
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::count(recorder.types.begin(), recorder.types.end(), QVConfigMessages::kPendingChanged) == 1;
+  }));
+  a = attachment();
+  const std::filesystem::path file = config->OpenOrdersPath();
+  std::filesystem::remove(file);
+  ASSERT_FALSE(app_->Accounts().empty());
+  frame_.reset();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadFile(file).substr(0, 6), "0\r\n0\r\n");
 }

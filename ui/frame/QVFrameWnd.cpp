@@ -11,7 +11,11 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/accounts/Account.h"
+#include "Business/secmaster/CurrentAccount.h"
 #include "config/ConfigMessages.h"
+#include "config/QVConfigMessages.h"
+#include "net/InternalMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
@@ -52,6 +56,13 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
     MessagesCache::PostText(text, category, messageClass);
     LogLine(app_, "Supervisor", text);
+  }
+  // The quote and account windows recount from the configuration's notice.
+  void PendingChanged() override {
+    QVConfig* config = app_ && app_->CurrentConfig() ? app_->CurrentConfig() : QVConfig::current;
+    if (!config) return;
+    NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();
+    if (m) config->Notify(m);
   }
 
  private:
@@ -95,6 +106,7 @@ QVFrameWnd::~QVFrameWnd() {
     registry.timerHook = nullptr;
     registry.display = nullptr;
   }
+  WriteOpenOrdersFile();
   CloseAllDetachedFrames();
   if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
   if (GetSafeHwnd()) DestroyWindow();
@@ -125,6 +137,16 @@ void QVFrameWnd::InitializeNB() {
   }
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
+}
+
+void QVFrameWnd::WriteOpenOrdersFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  // The account in view, else the first one.
+  Account* account = env_.app->FindAccount(CurrentAccountName());
+  if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
+  if (account && !config->WriteOpenOrdersFile(*account))
+    LogLine(env_.app, "Open Orders", "The open-orders file was not written");
 }
 
 void QVFrameWnd::ArmDrain() {

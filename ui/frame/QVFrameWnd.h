@@ -339,6 +339,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   POINT lastAppliedPosition_{0, 0};
 
   void ContinueShutdown(int32_t reason, const std::string& text);
+  // The open-orders file of the account in view (at destruction).
+  void WriteOpenOrdersFile();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;

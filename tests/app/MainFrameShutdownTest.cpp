@@ -372,6 +372,18 @@ TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit
   EXPECT_EQ(frame.CurrentPage(), 2);
   EXPECT_FALSE(home->IsWindowVisible());
   EXPECT_TRUE(two->IsWindowVisible());
+  // Reverting to the login layout rebuilds the frames from it, page 0 in view.
+  frame.SendMessage(WM_COMMAND, FramePages::kCmdPage0 + 2);
+  frame.StoreLayoutToConfig();
+  ASSERT_TRUE(frame.LoadLayout(true, 0));
+  EXPECT_EQ(frame.CurrentPage(), 0);
+  ASSERT_EQ(frame.Frames().size(), 2u);
+  home = two = nullptr;
+  for (QVDetachedFrame* f : frame.Frames()) (f->IsOnPage(0) ? home : two) = f;
+  ASSERT_TRUE(home && two);
+  EXPECT_TRUE(home->IsWindowVisible());
+  EXPECT_TRUE(frame.IsWindowVisible());
+  frame.SendMessage(WM_COMMAND, FramePages::kCmdPage0 + 2);
   // Moved on its page, then the exit command: the new place reaches the server before the
   // logout ping is answered.
   CRect r;

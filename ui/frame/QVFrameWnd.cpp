@@ -32,6 +32,7 @@
 #include "ui/frame/FrameVersionCheck.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/QVFrameWndImpl.h"
@@ -357,7 +358,13 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
   config->SetupBeneficial(true);
   config->MigrateSettings();
   if (GetSafeHwnd()) {
+    // The loaded layout replaces every frame; a new LayoutFrame brings the caption back.
+    currentPage_ = -1;
+    CloseAllDetachedFrames();
+    Create(std::make_shared<LayoutFrame>());
+    ProcessLayout(true);
     ShowWindow(SW_SHOW);
+    SetForegroundWindow();
     CWnd::Invalidate();
   }
   return true;

@@ -3,6 +3,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/FormStyle.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
@@ -71,6 +72,69 @@ LRESULT AdminExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return OKDialog::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+struct ExitChoice {
+  const char* text;
+  uint16_t bits;
+};
+constexpr ExitChoice kExitChoices[3] = {{" Save All Changes", ExitSaveDlg::kSaveAllBits},
+                                        {" Save Trading Settings", ExitSaveDlg::kSaveTradingBit},
+                                        {" Save Services", ExitSaveDlg::kSaveServicesBit}};
+}  // namespace
+
+ExitSaveDlg::ExitSaveDlg(uint16_t flags, CWnd* owner)
+    : YesNoDialog(
+          [] {
+            auto layout = MakeFormBackground(DpiSize::ToPixels(300, 150), true, false, false);
+            layout->Add(std::make_shared<DETextInRect>(
+                "Are you sure you want to exit?", DpiRect::ToPixels(10, 12, 290, 30),
+                QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kExitText),
+                kCentredLine));
+            return layout;
+          }(),
+          owner, "Yes", "No", nullptr, std::string(), 0, 0, 0),
+      startFlags_(flags) {}
+
+ExitSaveDlg::~ExitSaveDlg() {
+  for (auto& c : choices)
+    if (c && c->GetSafeHwnd()) c->DestroyWindow();
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
+
+BOOL ExitSaveDlg::OnInitDialog() {
+  YesNoDialog::OnInitDialog();
+  for (size_t i = 0; i < choices.size(); ++i) {
+    auto box = std::make_shared<QVCheckBox>(ResolveColor(kExitText), ResolveColor(0x1000041), 0, true);
+    const double top = 38 + 20 * static_cast<double>(i);
+    box->Create(kExitChoices[i].text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, DpiRect::ToPixels(70, top, 280, top + 18),
+                this, static_cast<UINT>(2101 + i));
+    box->checked = (startFlags_ & kExitChoices[i].bits) == 0;
+    box->noFocusFrame = true;
+    box->SetFont(GetStyleFont(DpiPoints::ToPixelsCached(10), false), FALSE);
+    choices[i] = std::move(box);
+  }
+  return TRUE;
+}
+
+uint16_t ExitSaveDlg::Flags() const {
+  uint16_t flags = startFlags_;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (!choices[i]) continue;
+    if (choices[i]->checked)
+      flags = static_cast<uint16_t>(flags & ~kExitChoices[i].bits);
+    else
+      flags = static_cast<uint16_t>(flags | kExitChoices[i].bits);
+  }
+  return flags;
+}
+
+bool RunExitDialog(uint16_t& flags, CWnd* owner) {
+  ExitSaveDlg dialog(flags, owner);
+  if (dialog.DoModal() != IDOK) return false;
+  flags = dialog.Flags();
+  return true;
 }
 
 void ShowAdminExitNotice(const std::string& reason, CWnd* owner) {

@@ -11,6 +11,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/FormLayout.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
@@ -63,6 +64,37 @@ TEST_F(FrameExitDialogsTest, TheWaitFormIsShownOnceUntilClosed) {
   ExitWaitDlg::Show(nullptr);
   ExitWaitDlg::Close();
   EXPECT_FALSE(ExitWaitDlg::Shown());
+}
+
+TEST_F(FrameExitDialogsTest, TheExitQuestionSetsABitPerSaveChoiceLeftUnticked) {
+  struct Case {
+    uint16_t start;
+    std::array<bool, 3> untick;  // all changes, trading settings, services
+    UINT key;
+    bool confirmed;
+    uint16_t flags;
+  } cases[] = {
+      {0, {false, false, false}, VK_RETURN, true, 0},
+      {0, {true, false, false}, VK_RETURN, true, 12},
+      {0, {false, true, true}, VK_RETURN, true, 96},
+      {64, {false, false, false}, VK_RETURN, true, 64},  // starts unticked, left so
+      {0, {true, true, true}, VK_ESCAPE, false, 0},      // cancelled: nothing written
+  };
+  for (const Case& c : cases) {
+    SetFormShownHook([&](QVForm& form) {
+      auto& d = static_cast<ExitSaveDlg&>(form);
+      for (size_t i = 0; i < 3; ++i)
+        if (c.untick[i]) d.choices[i]->checked = false;
+      MSG m{};
+      m.hwnd = form.GetSafeHwnd();
+      m.message = WM_KEYDOWN;
+      m.wParam = c.key;
+      form.PreTranslateMessage(&m);
+    });
+    uint16_t flags = c.start;
+    EXPECT_EQ(RunExitDialog(flags, nullptr), c.confirmed) << c.flags;
+    EXPECT_EQ(flags, c.flags) << c.flags;
+  }
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ LRESULT QVFrameWnd::ShowSystemMenu(POINT screen) {
   const UINT chosen = static_cast<UINT>(systemMenu_.TrackPopupMenu(
       TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_RECURSE, screen.x, screen.y, this));
   if (chosen == 0) return 0;
-  return SendMessage(WM_SYSCOMMAND, chosen, MAKELPARAM(screen.x, screen.y));
+  // Posted: the chosen item runs once the click that opened the menu is done with.
+  PostMessage(WM_SYSCOMMAND, chosen, MAKELPARAM(screen.x, screen.y));
+  return 0;
 }
 
 void QVFrameWnd::OnSysCommand(UINT id, LPARAM lParam) {

@@ -109,6 +109,7 @@ void CQuivaraApp::StartMainFrame() {
     env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
     env.exitWait = [] { ExitWaitDlg::Show(QVFrameWnd::Get()); };
     env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
+    env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));

@@ -130,9 +130,20 @@ uint16_t ExitSaveDlg::Flags() const {
   return flags;
 }
 
+namespace {
+ExitSaveDlg* g_openExitQuestion = nullptr;
+}  // namespace
+
+void ExitSaveDlg::CancelOpen() {
+  if (g_openExitQuestion && g_openExitQuestion->GetSafeHwnd()) g_openExitQuestion->EndDialog(IDCANCEL);
+}
+
 bool RunExitDialog(uint16_t& flags, CWnd* owner) {
   ExitSaveDlg dialog(flags, owner);
-  if (dialog.DoModal() != IDOK) return false;
+  g_openExitQuestion = &dialog;
+  const INT_PTR answer = dialog.DoModal();
+  g_openExitQuestion = nullptr;
+  if (answer != IDOK) return false;
   flags = dialog.Flags();
   return true;
 }

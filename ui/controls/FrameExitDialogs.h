@@ -25,6 +25,8 @@ class ExitSaveDlg : public YesNoDialog {
   BOOL OnInitDialog() override;
   uint16_t Flags() const;
   std::array<std::shared_ptr<QVCheckBox>, 3> choices;
+  // Ends an open question as No (the program is ending another way).
+  static void CancelOpen();
 
  private:
   uint16_t startFlags_;

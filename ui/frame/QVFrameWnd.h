@@ -104,6 +104,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     // The exit dialog of the exit command: false cancels; sets the exit flags. Unset, the
     // exit goes ahead with every save.
     std::function<bool(uint16_t& exitFlags)> confirmExit;
+    // Ends an open exit question (the program ends another way); unset, nothing.
+    std::function<void()> dismissExitQuestion;
     // Removes the system-wide keyboard hook (at the start of the shutdown).
     std::function<void()> removeKeyboardHook;
     // Shown once the logout ping is sent, until the program ends; unset, nothing is shown.

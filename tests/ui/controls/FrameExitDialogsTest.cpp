@@ -97,4 +97,13 @@ TEST_F(FrameExitDialogsTest, TheExitQuestionSetsABitPerSaveChoiceLeftUnticked) {
   }
 }
 
+TEST_F(FrameExitDialogsTest, AnOpenExitQuestionEndsAsNoWhenTheProgramEndsAnotherWay) {
+  SetFormShownHook([](QVForm&) { ExitSaveDlg::CancelOpen(); });
+  uint16_t flags = 0;
+  EXPECT_FALSE(RunExitDialog(flags, nullptr));
+  EXPECT_EQ(flags, 0);
+  SetFormShownHook(nullptr);
+  ExitSaveDlg::CancelOpen();  // none open: nothing
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "Business/ApplicationMessages.h"
 #include "Business/LoginSequence.h"
+#include "ui/draw/DEText.h"
 #include "config/ConfigMessages.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "config/QVConfig.h"
@@ -427,4 +429,23 @@ TEST_F(MainFrameShutdownTest, PendingChangesReachTheConfigurationAndTheOpenOrder
   frame_.reset();
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(ReadFile(file).substr(0, 6), "0\r\n0\r\n");
+}
+
+TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {
+  plat::WindowLayerFakeBackend fake;
+  QVFrameWnd& frame = MakeFrame();
+  ASSERT_TRUE(frame.CreateMainWindow());
+  EXPECT_EQ(frame.NightSessionLabel()->visible, 0);
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = true;
+  struct Step {
+    bool night;
+    int visible;
+  } steps[] = {{true, 1}, {false, 0}};
+  for (const Step& s : steps) {
+    app_->SetNightSession(s.night);
+    Message change(ApplicationMessages::kTradingSessionChange);
+    frame.Observer().HandleMessage(&change);
+    EXPECT_EQ(frame.NightSessionLabel()->visible, s.visible) << s.night;
+  }
+  frame_.reset();  // before the backend goes
 }

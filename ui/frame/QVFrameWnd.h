@@ -296,6 +296,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
   void SetStandingMessage(const std::string& text);
+  // The "Night Session" label shown while the application is in its night session.
+  void ShowNightSession();
   void ShowTimedMessage(const std::string& text, uint32_t durationMs);
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;

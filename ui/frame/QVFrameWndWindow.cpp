@@ -411,3 +411,8 @@ void QVFrameWnd::OnMessageTimer() {
   if (messageLine_) messageLine_->text = standingMessage_;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
+
+void QVFrameWnd::ShowNightSession() {
+  if (nightLabel_) nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}

@@ -21,7 +21,11 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
+#include "hook/NimbrelHook.h"
+#include "ui/controls/FrameExitDialogs.h"
 #include "ui/controls/PageModeQuestion.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/WindowSnapper.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 #include "ui/frame/FrameRestart.h"
@@ -100,13 +104,28 @@ void CQuivaraApp::StartMainFrame() {
       if (frame_ && frame_->releaseNotes) notes = frame_->releaseNotes();
       return RunNewVersionNotice(program, notes, dontShowAgain);
     };
-  auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  // The frame's own moves snap to the monitors, and to the detached frames while Ctrl keeps
+  // them in place; the detached frames' moves go to the same snapper.
+  env.snapRect = [](CWnd* frame, const RECT& proposed, bool ctrl) {
+    WindowSnapper* snapper = MainFrameSnapping::Instance().Snapper();
+    return snapper ? snapper->SnapRect(frame, proposed, ctrl) : proposed;
+  };
+  env.moveSizeMessage = [](CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (window) RouteSizeMoveToSnapper(*window, message, wParam, lParam);
+    return 0;
+  };
   if (showMainFrame) {
-    RECT r{0, 0, 1024, 96};
-    if (!frame->CreateFrame(r, true)) app_->Log("Startup", "The main frame window could not be created");
+    env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
+    env.exitWait = [] { ExitWaitDlg::Show(QVFrameWnd::Get()); };
+    env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
+    env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
+  env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
+  auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
+  if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
-  if (showMainFrame) frame->ProcessDetachedFrames(false);  // the saved frames, page 0 in view
+  if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   frame_ = std::move(frame);
 }
 
@@ -302,6 +321,8 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     }
     if (code == kEndedByServer) err_ << "Nimbrel: ended by the server: " << reason << "\n";
   }
+  MainFrameSnapping::Instance().SetMainWindow(nullptr);
+  ExitWaitDlg::Close();
   frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

@@ -9,6 +9,11 @@ class ConfigValue;
 
 namespace QVConfigMessages {
 constexpr uint32_t kValuesChanged = 7802;
+// Pending figures (supervised orders) may have changed; empty.
+constexpr uint32_t kPendingChanged = 7805;
+struct PendingChanged : Message {
+  PendingChanged() : Message(kPendingChanged) {}
+};
 
 struct ValuesChanged : Message {
   ValuesChanged() : Message(kValuesChanged) {}

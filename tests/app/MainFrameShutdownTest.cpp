@@ -11,9 +11,13 @@
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "Business/ApplicationMessages.h"
 #include "Business/LoginSequence.h"
+#include "ui/draw/DEText.h"
 #include "config/ConfigMessages.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
 #include "config/ServiceConfig.h"
@@ -25,6 +29,11 @@
 #include "runtime/WindowThread.h"
 #include "sim/ConfigServer.h"
 #include "tests/support/ManualSchedulerTimer.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/FramePages.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVFrameWndImpl.h"
 
@@ -38,6 +47,7 @@ class MainFrameShutdownTest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     server_.AddUser("trader7", "s3cret-Pw");
+    Seed();
     port_ = server_.Start(0);
     ASSERT_NE(port_, 0);
     StartupSettings settings;
@@ -70,6 +80,8 @@ class MainFrameShutdownTest : public AppFixture {
     app_.reset();
     AppFixture::TearDown();
   }
+  // Rows the server holds for the user before the login.
+  virtual void Seed() {}
   QVFrameWnd& MakeFrame(std::filesystem::path program = {}) {
     QVFrameWnd::Environment env;
     env.app = app_.get();
@@ -308,3 +320,132 @@ TEST_F(MainFrameShutdownTest, LayoutCommandsSaveImportAndReportBadFiles) {
 }
 
 }  // namespace
+
+// A layout with a frame on each of the pages 0, 2 and 10, held by the server.
+class SeededLayoutTest : public MainFrameShutdownTest {
+ protected:
+  void Seed() override {
+    QVConfig seed("seed", true);
+    ConfigRows rows;
+    for (int page : {0, 2, 10}) {
+      DetachedWindowState state;
+      state.left = 100 + 10 * page;
+      state.top = 200;
+      state.right = state.left + 300;
+      state.bottom = 400;
+      state.window.identity = "Test-Base2";
+      auto* set = seed.Layout()->GetDetachedState(page);
+      set->value = {{0u, state}};
+      set->CollectRows(set->FullKeyPath(), rows);
+    }
+    server_.AddRows("trader7", rows);
+  }
+  std::optional<DetachedWindowState> ServerFrame(int page) {
+    KeyPath path = app_->CurrentConfig()->Layout()->GetDetachedState(page)->FullKeyPath();
+    path.push_back("0");
+    std::optional<std::string> text = server_.Value("trader7", path);
+    if (!text) return std::nullopt;
+    return DetachedWindowState::FromText(*text);
+  }
+  plat::WindowLayerFakeBackend fake_;
+};
+
+TEST_F(SeededLayoutTest, TheRestoredLayoutIsShownByPageAndReachesTheServerAtExit) {
+  QVFrameWnd& frame = MakeFrame();
+  frame.layoutForType = [](const std::string& type) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return std::shared_ptr<Layout>(l);
+  };
+  ASSERT_TRUE(frame.CreateMainWindow());
+  frame.ProcessLayout(true);
+  // The normal pages' frames are made; page 0 is in view.
+  EXPECT_EQ(frame.CurrentPage(), 0);
+  ASSERT_EQ(frame.Frames().size(), 2u);
+  QVDetachedFrame* home = nullptr;
+  QVDetachedFrame* two = nullptr;
+  for (QVDetachedFrame* f : frame.Frames()) (f->IsOnPage(0) ? home : two) = f;
+  ASSERT_TRUE(home && two && two->IsOnPage(2));
+  EXPECT_TRUE(home->IsWindowVisible());
+  EXPECT_FALSE(two->IsWindowVisible());
+  frame.SendMessage(WM_COMMAND, FramePages::kCmdPage0 + 2);
+  EXPECT_EQ(frame.CurrentPage(), 2);
+  EXPECT_FALSE(home->IsWindowVisible());
+  EXPECT_TRUE(two->IsWindowVisible());
+  // Reverting to the login layout rebuilds the frames from it, page 0 in view.
+  frame.SendMessage(WM_COMMAND, FramePages::kCmdPage0 + 2);
+  frame.StoreLayoutToConfig();
+  ASSERT_TRUE(frame.LoadLayout(true, 0));
+  EXPECT_EQ(frame.CurrentPage(), 0);
+  ASSERT_EQ(frame.Frames().size(), 2u);
+  home = two = nullptr;
+  for (QVDetachedFrame* f : frame.Frames()) (f->IsOnPage(0) ? home : two) = f;
+  ASSERT_TRUE(home && two);
+  EXPECT_TRUE(home->IsWindowVisible());
+  EXPECT_TRUE(frame.IsWindowVisible());
+  frame.SendMessage(WM_COMMAND, FramePages::kCmdPage0 + 2);
+  // Moved on its page, then the exit command: the new place reaches the server before the
+  // logout ping is answered.
+  CRect r;
+  two->GetWindowRect(&r);
+  r.OffsetRect(DpiPoints::ToPixels(50), 0);
+  two->MoveWindow(&r, TRUE);
+  frame.SendMessage(WM_COMMAND, QVFrameWnd::kCmdExit);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  PumpPending();
+  EXPECT_EQ(ends_, (std::vector<int32_t>{1}));
+  EXPECT_EQ(ExitCodes(), (std::vector<int>{1}));
+  std::optional<DetachedWindowState> stored = ServerFrame(2);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->left, 170);
+  // The laptop set was never in view: the server keeps it as seeded.
+  ASSERT_TRUE(ServerFrame(10));
+  EXPECT_EQ(ServerFrame(10)->left, 200);
+}
+
+// Records the message types the configuration delivers.
+class ConfigNoticeRecorder : public Observer {
+ public:
+  void HandleMessage(const Message* m) override { types.push_back(m->type); }
+  std::string GetName() const override { return "ConfigNoticeRecorder"; }
+  std::vector<uint32_t> types;
+};
+
+TEST_F(MainFrameShutdownTest, PendingChangesReachTheConfigurationAndTheOpenOrdersFileIsWrittenAtTheEnd) {
+  MakeFrame();
+  QVConfig* config = app_->CurrentConfig();
+  ConfigNoticeRecorder recorder;
+  attachment a = config->AttachReturningAttachment(&recorder, {ObserverSet::kAll});
+  SupervisorRegistry::Instance().PendingChangedUpdateAll();
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::count(recorder.types.begin(), recorder.types.end(), QVConfigMessages::kPendingChanged) == 1;
+  }));
+  a = attachment();
+  const std::filesystem::path file = config->OpenOrdersPath();
+  std::filesystem::remove(file);
+  ASSERT_FALSE(app_->Accounts().empty());
+  frame_.reset();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadFile(file).substr(0, 6), "0\r\n0\r\n");
+}
+
+TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {
+  plat::WindowLayerFakeBackend fake;
+  QVFrameWnd& frame = MakeFrame();
+  ASSERT_TRUE(frame.CreateMainWindow());
+  EXPECT_EQ(frame.NightSessionLabel()->visible, 0);
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = true;
+  struct Step {
+    bool night;
+    int visible;
+  } steps[] = {{true, 1}, {false, 0}};
+  for (const Step& s : steps) {
+    app_->SetNightSession(s.night);
+    Message change(ApplicationMessages::kTradingSessionChange);
+    frame.Observer().HandleMessage(&change);
+    EXPECT_EQ(frame.NightSessionLabel()->visible, s.visible) << s.night;
+  }
+  frame_.reset();  // before the backend goes
+}

@@ -11,7 +11,11 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/accounts/Account.h"
+#include "Business/secmaster/CurrentAccount.h"
 #include "config/ConfigMessages.h"
+#include "config/QVConfigMessages.h"
+#include "net/InternalMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
@@ -26,7 +30,10 @@
 #include "ui/frame/FrameAdminCommands.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/FramePages.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
@@ -51,6 +58,13 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
     MessagesCache::PostText(text, category, messageClass);
     LogLine(app_, "Supervisor", text);
   }
+  // The quote and account windows recount from the configuration's notice.
+  void PendingChanged() override {
+    QVConfig* config = app_ && app_->CurrentConfig() ? app_->CurrentConfig() : QVConfig::current;
+    if (!config) return;
+    NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();
+    if (m) config->Notify(m);
+  }
 
  private:
   Application* app_;
@@ -74,7 +88,9 @@ std::string QVFrameWnd::LogoutText(int32_t reason) {
 QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
 
 QVFrameWnd::QVFrameWnd(Environment env)
-    : env_(std::move(env)),
+    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr),
+      serviceHost_(this),
+      env_(std::move(env)),
       queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
       impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
   impl_.reset(new QVFrameWndImpl(this));
@@ -91,6 +107,7 @@ QVFrameWnd::~QVFrameWnd() {
     registry.timerHook = nullptr;
     registry.display = nullptr;
   }
+  WriteOpenOrdersFile();
   CloseAllDetachedFrames();
   if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
   if (GetSafeHwnd()) DestroyWindow();
@@ -123,6 +140,16 @@ void QVFrameWnd::InitializeNB() {
     config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
 }
 
+void QVFrameWnd::WriteOpenOrdersFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  // The account in view, else the first one.
+  Account* account = env_.app->FindAccount(CurrentAccountName());
+  if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
+  if (account && !config->WriteOpenOrdersFile(*account))
+    LogLine(env_.app, "Open Orders", "The open-orders file was not written");
+}
+
 void QVFrameWnd::ArmDrain() {
   // Called under the queue's lock from any thread: a posted timer tick, not SetTimer,
   // which belongs to the window's own thread.
@@ -152,6 +179,14 @@ void QVFrameWnd::TerminateNB(int32_t reason) {
   LogLine(env_.app, text, "");
   if (impl_->terminating) return;
   impl_->terminating = true;
+  // An exit question still open would hold the program in its modal loop.
+  if (env_.dismissExitQuestion) env_.dismissExitQuestion();
+  if (env_.removeKeyboardHook) env_.removeKeyboardHook();
+  // The group links are saved while the windows still hold them.
+  if (GroupManager::NotificationsEnabled()) {
+    GroupManager::EnableNotifications(false);
+    if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+  }
   if (!(exitFlags & 4)) StoreLayoutToConfig();
   if (env_.app) env_.app->Shutdown(text, reason == kAdminExit || reason == kLoginSessionLostTimeout);
   PostToUIThread([reason, text](QVFrameWnd* frame) { frame->ContinueShutdown(reason, text); });
@@ -161,9 +196,13 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
   bool forced = reason == kAdminExit || reason == kLoginSessionLostTimeout || reason == kPhoneLoggingIn ||
                 reason == kWebLoggingIn || reason == kAnotherDeviceLoggingIn;
   if (forced && env_.exitNotice) env_.exitNotice(text);
+  for (QVDetachedFrame* f : frames_)
+    if (f->GetSafeHwnd()) f->ShowWindow(SW_HIDE);
   if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  CloseAllDetachedFrames();
   if (reason == kRestarting) impl_->restart = true;
   impl_->SendLogoutPing();
+  if (env_.exitWait && !Finished()) env_.exitWait();
 }
 
 void QVFrameWnd::StoreLayoutToConfig() {
@@ -321,8 +360,14 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
   config->SetupBeneficial(true);
   config->MigrateSettings();
   if (GetSafeHwnd()) {
+    // The loaded layout replaces every frame; a new LayoutFrame brings the caption back.
+    currentPage_ = -1;
+    CloseAllDetachedFrames();
+    Create(std::make_shared<LayoutFrame>());
+    ProcessLayout(true);
     ShowWindow(SW_SHOW);
-    Invalidate();
+    SetForegroundWindow();
+    CWnd::Invalidate();
   }
   return true;
 }
@@ -352,6 +397,19 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
       return 0;
+    case WM_PAINT:
+      PaintFrame();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_WINDOWPOSCHANGING:
+      if (lParam) OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_EXITSIZEMOVE:
+      MoveFramesWithMain();
+      break;
     case WM_MOVE:
       if (GetSafeHwnd()) {
         RECT r;
@@ -359,11 +417,77 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         savedPosition_ = {r.left, r.top};
       }
       break;
-    case WM_COMMAND:
-      if (OnPageCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+    case WM_NOTIFY:
+      if (lParam && reinterpret_cast<NMHDR*>(lParam)->code == TTN_SHOW) {
+        if (CWnd* tip = CWnd::FromHandle(reinterpret_cast<NMHDR*>(lParam)->hwndFrom))
+          tip->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+        return 0;
+      }
       break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      if (tooltips_.GetSafeHwnd()) {
+        MSG relay{};
+        relay.hwnd = GetSafeHwnd();
+        relay.message = message;
+        relay.wParam = wParam;
+        relay.lParam = lParam;
+        tooltips_.RelayEvent(&relay);
+      }
+      if (message == WM_LBUTTONDOWN) {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (CRect(systemIconRect_).PtInRect(p)) {
+          POINT screen{systemIconRect_.left, systemIconRect_.bottom};
+          ClientToScreen(&screen);
+          ShowSystemMenu(screen);
+          return 0;
+        }
+        for (const auto& [id, r] : captionButtons_)
+          if (CRect(r).PtInRect(p)) {
+            if (id == SC_CLOSE || id == SC_MINIMIZE)
+              SendMessage(WM_SYSCOMMAND, id, 0);
+            else
+              PostMessage(WM_COMMAND, id, 0);
+            return 0;
+          }
+      }
+      break;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_SYSCOMMAND:
+      OnSysCommand(static_cast<UINT>(wParam), lParam);
+      return 0;
+    case WM_COMMAND: {
+      const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+      if (OnPageCommand(id)) return 0;
+      switch (id) {
+        case kCmdExit:
+          OnExitCommand();
+          return 0;
+        case kCmdMoveColumns:
+          SetColumnMoveMode(!columnMoving_);
+          return 0;
+        case kCmdPageThreeOrBack:
+          if (currentPage_ != 3)
+            ShowPage(3, false);
+          else if (previousPage_ != -1)
+            ShowPage(previousPage_, false);
+          return 0;
+        case kCmdCloseAlertPopup:
+          if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
+          return 0;
+        default:
+          break;
+      }
+      break;
+    }
     case WM_CLOSE:
-      TerminateNB(kTerminating);
+      // Closing the frame asks for the program's exit; the window stays.
+      SendMessage(WM_COMMAND, kCmdExit, 0);
       return 0;
     default:
       if (FramePages::IsWindowTypeMessage(message)) {
@@ -384,7 +508,10 @@ void QVFrameWnd::OnTimer(UINT_PTR id) {
     case kTimerSupervisors:
       SupervisorRegistry::Instance().CheckSupervisorTimeouts();
       break;
+    case kTimerMessage:
+      OnMessageTimer();
+      break;
     default:
-      break;  // the message line's timer comes with the message line
+      break;
   }
 }

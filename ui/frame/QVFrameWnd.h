@@ -12,11 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Wnd.h"
+#include "platform/gui/CommonControls.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/draw/WindowService.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVWnd.h"
 
 class Application;
+class DisplayElement;
+class DETextInRect;
+class DEText;
+class LayoutFrame;
 class QVFrameWndImpl;
 struct DetachedWindowState;
 class StartupSettings;
@@ -24,7 +33,14 @@ namespace plat {
 class RegistryStore;
 }
 
-class QVFrameWnd : public CWnd, public IWindowManager {
+// A columned window's part in the frame's column-moving mode.
+class ColumnMoveWindow {
+ public:
+  virtual ~ColumnMoveWindow() = default;
+  virtual void SetColumnMoving(bool on) = 0;
+};
+
+class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
 
@@ -80,6 +96,20 @@ class QVFrameWnd : public CWnd, public IWindowManager {
     // (laptop: the set asked for); remember records the mode when its box is ticked. True
     // to go ahead; unset, the switch goes ahead unasked.
     std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
+    // The frame's own moves: the proposed rectangle with its edges snapped (ctrl: Ctrl held);
+    // unset, the rectangle stays as proposed.
+    std::function<RECT(CWnd* frame, const RECT& proposed, bool ctrl)> snapRect;
+    // The detached frames' move and size messages (the snapper); unset, nothing is snapped.
+    std::function<LRESULT(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
+    // The exit dialog of the exit command: false cancels; sets the exit flags. Unset, the
+    // exit goes ahead with every save.
+    std::function<bool(uint16_t& exitFlags)> confirmExit;
+    // Ends an open exit question (the program ends another way); unset, nothing.
+    std::function<void()> dismissExitQuestion;
+    // Removes the system-wide keyboard hook (at the start of the shutdown).
+    std::function<void()> removeKeyboardHook;
+    // Shown once the logout ping is sent, until the program ends; unset, nothing is shown.
+    std::function<void()> exitWait;
   };
 
   // The frame while it exists, else null.
@@ -188,14 +218,20 @@ class QVFrameWnd : public CWnd, public IWindowManager {
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   void PostCommand(UINT id) override;
-  QVWnd* MainFrameWnd() override { return nullptr; }
+  QVWnd* MainFrameWnd() override { return this; }
   CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
   void SetControlPort(int port) override;
   void PublishApplication() override;
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
-  // Destroys every detached frame.
-  void CloseAllDetachedFrames();
+  // Destroys every detached frame; keepTrace spares those hosting the trace window.
+  void CloseAllDetachedFrames(bool keepTrace = false);
+  static bool HostsTraceWindow(QVDetachedFrame* frame);
+  // The layout applied: metrics, the frame at its saved position (moveToDefault), the saved
+  // frames and the first page (10 in laptop mode), colours, the monitor check.
+  void ProcessLayout(bool moveToDefault);
+  // Page n of the laptop set (10 + n).
+  void ShowLaptopPage(int n);
   // The saved page sets of the layout made into frames, then the first page shown (10 in
   // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
   void ProcessDetachedFrames(bool laptopMode);
@@ -209,8 +245,106 @@ class QVFrameWnd : public CWnd, public IWindowManager {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The window proper: made from the frame's LayoutFrame, with its caption, labels, system
+  // menu and tooltips.
+  static constexpr UINT kCmdExit = 30010;
+  static constexpr UINT kCmdMoveColumns = 30001;
+  static constexpr UINT kCmdSettings = 10377;
+  static constexpr UINT kCmdPageThreeOrBack = 30118;
+  static constexpr UINT kCmdCloseAlertPopup = 30164;
+  static constexpr UINT kTooltipMessageHistory = 1000;
+  // The start-up window: a new LayoutFrame, the frame window at the saved position, its
+  // elements, shown, then the system menu, caption buttons and tooltips. False when the
+  // window cannot be made (logged).
+  bool CreateMainWindow();
+  // QVWnd: keeps a LayoutFrame as the current layout and (re)builds the frame's labels.
+  bool Create(std::shared_ptr<Layout> layout) override;
+  CWnd* GetCWnd() override { return this; }
+  // The UI style ("NewIndexBarStyle"); 0 is the classic one.
+  int32_t UiStyle() const;
+  // The frame's height: 82 points under the newer styles, "FrameHeight" pixels under 0.
+  int32_t ChooseFrameHeight() const;
+  // The saved main-frame position with the default frame size (1024 x 83 points).
+  RECT GetDefaultMainRect() const;
+  // Moves every detached frame by the frame's last displacement, unless Ctrl is held.
+  void MoveFramesWithMain();
+  POINT MainPosition() const { return mainPosition_; }
+  // The frame's own command routing: the frame's map, else every visible child in turn.
+  BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  void OnSysCommand(UINT id, LPARAM lParam);
+  // The frame's system menu (a popup of the layer with the system ids) and its showing.
+  CMenu& SystemMenu() { return systemMenu_; }
+  LRESULT ShowSystemMenu(POINT screen);
+  void OnRButtonDown(UINT flags, POINT point);
+  // Reloads the colours of the account and clock windows and repaints them.
+  void DoRefreshColor();
+  void TrackLayoutWindow(CWnd* window) { accountWindows_.push_back(window); }
+  void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
+  void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
+  void SetColumnMoveMode(bool on);
+  bool ColumnMoveMode() const { return columnMoving_; }
+  // True when a detached frame hosts a window of that window-type name.
+  bool HasWindowOfType(const std::string& name) const;
+  std::shared_ptr<LayoutFrame> CurrentLayoutFrame() const { return layoutFrame_; }
+  // The frame's labels (null until Create).
+  const std::shared_ptr<DEText>& UserNameLabel() const { return userNameLabel_; }
+  const std::shared_ptr<DEText>& NightSessionLabel() const { return nightLabel_; }
+  const std::shared_ptr<DEText>& LaptopModeLabel() const { return laptopLabel_; }
+  const std::shared_ptr<DETextInRect>& MessageLine() const { return messageLine_; }
+  const std::vector<std::shared_ptr<DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
+  CToolTipCtrl& Tooltips() { return tooltips_; }
+  // The message line: a standing text, and a timed text that gives way to it after its
+  // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
+  void SetStandingMessage(const std::string& text);
+  // The "Night Session" label shown while the application is in its night session.
+  void ShowNightSession();
+  void ShowTimedMessage(const std::string& text, uint32_t durationMs);
+  int64_t TimedMessageDeadline() const { return timedDeadline_; }
+  std::function<int64_t()> steadyNow;
+  RECT SystemIconRect() const { return systemIconRect_; }
+  std::vector<CWnd*> alertPopups;
+
  private:
+  void PaintFrame();
+  void SetLaptopLabel(bool laptop);
+  void OnMessageTimer();
+  int64_t SteadyNow() const;
+  std::string standingMessage_;
+  std::string timedMessage_;
+  int64_t timedDeadline_ = 0;
+  LRESULT HitTest(POINT screen);
+  void OnWindowPosChanging(WINDOWPOS& wp);
+  void OnExitCommand();
+  void BuildSystemMenu();
+  void BuildCaptionButtons();
+  void BuildModifierLabels();
+  std::shared_ptr<LayoutFrame> layoutFrame_;
+  WndServiceHost serviceHost_;
+  std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
+  const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
+  std::shared_ptr<DisplayElement> captionBand_;
+  std::shared_ptr<DEText> titleLabel_;
+  std::shared_ptr<DEText> userNameLabel_;
+  std::shared_ptr<DEText> nightLabel_;
+  std::shared_ptr<DEText> laptopLabel_;
+  std::shared_ptr<DETextInRect> messageLine_;
+  std::vector<std::shared_ptr<DEText>> modifierLabels_;
+  CMenu systemMenu_;
+  CToolTipCtrl tooltips_;
+  RECT systemIconRect_{};
+  RECT messageHistoryArea_{};
+  std::map<UINT, RECT> captionButtons_;
+  bool columnMoving_ = false;
+  std::set<ColumnMoveWindow*> columnMoveWindows_;
+  std::vector<CWnd*> accountWindows_;
+  int32_t layoutWidth_ = 0;
+  int32_t frameHeight_ = 0;
+  POINT mainPosition_{0, 0};
+  POINT lastAppliedPosition_{0, 0};
+
   void ContinueShutdown(int32_t reason, const std::string& text);
+  // The open-orders file of the account in view (at destruction).
+  void WriteOpenOrdersFile();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;

@@ -167,9 +167,7 @@ void QVFrameWndImpl::OnLastTimestamp() {
   frame_->ExitProgram(QVFrameWnd::kExitPingAnswered);
 }
 
-void QVFrameWndImpl::OnTradingSessionChange() {
-  if (frame_->GetSafeHwnd()) frame_->Invalidate();
-}
+void QVFrameWndImpl::OnTradingSessionChange() { frame_->ShowNightSession(); }
 
 int32_t QVFrameWndImpl::CountSymbols(const std::vector<std::string>& symbols, bool optionsAndIndexes) {
   int32_t n = 0;

@@ -19,6 +19,10 @@
 #include "ui/frame/QVFrameWndImpl.h"
 #include "config/QVConfig.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/WindowState.h"
+#include "ui/draw/DEText.h"
 
 void QVFrameWnd::AcquireBusy() {
   std::lock_guard<std::mutex> lock(QueueMutex());
@@ -30,7 +34,9 @@ void QVFrameWnd::ReleaseBusy() {
   ReleaseBusyLocked();
 }
 
-LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd*, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return env_.moveSizeMessage ? env_.moveSizeMessage(window, message, wParam, lParam) : 0;
+}
 
 void QVFrameWnd::ShowPage(int page, bool force) {
   if (page < -1 || page > 10) return;
@@ -47,9 +53,10 @@ void QVFrameWnd::ShowPage(int page, bool force) {
       if (!env_.confirmPageMode(laptop, remember)) return;
     }
     if (env_.app) env_.app->Log("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
+    SetLaptopLabel(laptop);
     const int leaving = currentPage_;
     StoreLayoutToConfig();
-    CloseAllDetachedFrames();
+    CloseAllDetachedFrames(true);
     currentPage_ = -1;
     ProcessDetachedFrames(laptop);
     previousPage_ = leaving;
@@ -64,6 +71,9 @@ void QVFrameWnd::ShowPage(int page, bool force) {
   }
   currentPage_ = page;
   if (page == -1) return;
+  if (page > 9) SetLaptopLabel(true);
+  std::shared_ptr<QVScreen> screen = QVScreen::Instance();
+  if (GetSafeHwnd()) screen->WatchWindow(GetSafeHwnd());
   for (QVDetachedFrame* f : frames_) {
     if (!f->GetSafeHwnd()) continue;
     const bool allPages = f->Impl().allPages;
@@ -80,7 +90,38 @@ void QVFrameWnd::ShowPage(int page, bool force) {
       const RECT r = f->GetPlacementForPage(page);
       if (r.right != r.left || r.bottom != r.top) f->MoveWindow(&r, TRUE);
     }
+    screen->WatchWindow(f->GetSafeHwnd());
   }
+  GroupManager::Instance().ActivateFocusGroup();
+}
+
+void QVFrameWnd::SetLaptopLabel(bool laptop) {
+  if (!laptopLabel_ || laptopLabel_->visible == (laptop ? 1 : 0)) return;
+  laptopLabel_->visible = laptop ? 1 : 0;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);  // the caption is drawn again
+}
+
+void QVFrameWnd::ShowLaptopPage(int n) { ShowPage(n + 10, false); }
+
+void QVFrameWnd::ProcessLayout(bool moveToDefault) {
+  if (layoutFrame_) layoutFrame_->ComputeMetrics();
+  accountWindows_.clear();
+  const RECT def = GetDefaultMainRect();
+  if (moveToDefault) {
+    mainPosition_ = savedPosition_ = lastAppliedPosition_ = POINT{def.left, def.top};
+    if (GetSafeHwnd()) SetWindowPos(HWND_TOP, def.left, def.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ProcessDetachedFrames(env_.settings && env_.settings->laptopMode);
+  PostToUIThread([](QVFrameWnd* frame) {
+    frame->DoRefreshColor();
+    if (frame->GetSafeHwnd()) {
+      frame->CWnd::Invalidate(FALSE);
+      QVScreen::Instance()->WatchWindow(frame->GetSafeHwnd());
+    }
+    frame->MoveFramesWithMain();
+  });
+  if (GetSafeHwnd()) QVScreen::Instance()->WatchWindow(GetSafeHwnd());
+  MoveFramesWithMain();
 }
 
 void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
@@ -170,15 +211,25 @@ void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* n
   if (next) next->Activate();
 }
 
-void QVFrameWnd::CloseAllDetachedFrames() {
+void QVFrameWnd::CloseAllDetachedFrames(bool keepTrace) {
   const std::set<QVDetachedFrame*> all = frames_;
   frames_.clear();
   for (QVDetachedFrame* f : all) {
+    if (keepTrace && HostsTraceWindow(f)) {
+      frames_.insert(f);
+      continue;
+    }
     if (f->GetSafeHwnd())
       f->DestroyWindow();
     else
       delete f;
   }
+}
+
+bool QVFrameWnd::HostsTraceWindow(QVDetachedFrame* frame) {
+  QVBaseWnd* hosted = frame ? frame->Hosted() : nullptr;
+  std::shared_ptr<Layout> layout = hosted ? hosted->GetLayout() : nullptr;
+  return layout && (layout->windowKind == QVTraceWndKind() || layout->windowTypeName == "Trace");
 }
 
 QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
@@ -216,7 +267,9 @@ IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layo
   return {frame, frame->Hosted()};
 }
 
-QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& state, int page) {
+QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& stored, int page) {
+  // Coordinates wrapped by older builds are unwrapped only for a rectangle on no monitor.
+  const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
   std::shared_ptr<Layout> layout =
       layoutForType ? layoutForType(state.window.identity) : Layout::CreateForType(state.window.identity);
   if (!layout) return nullptr;
@@ -232,7 +285,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sta
   args.allPages = state.allPages;
   args.alwaysOnTop = state.alwaysOnTop;
   args.captionShown = state.captionShown;
-  args.state = &state.window;
+  args.state = &stored.window;
   args.visible = false;  // the page shows it
   return CreateDetachedFrame(layout, page, args);
 }
@@ -258,6 +311,9 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
     }
   }
   ShowPage(laptopMode ? 10 : 0);
+  // The restored layout is reported once the accounts have had their time to arrive.
+  const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(0); }, delayMs * 10'000);
   if (!processedOnce_) {
     processedOnce_ = true;
     EnsureSavedLayoutsFolder();

@@ -1,0 +1,379 @@
+// The main frame's window proper: its size by UI style, labels, system menu, closing, the
+// detached frames following its moves, snapping, command routing to its children, the
+// column-moving mode and the window-type lookup.
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
+#include "ui/frame/QVScreen.h"
+
+namespace {
+
+struct MainFrameWindowTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  QVFrameWnd::Environment env;
+  std::unique_ptr<QVFrameWnd> frame;
+
+  MainFrameWindowTest() {
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+  }
+  ~MainFrameWindowTest() override {
+    frame.reset();
+    plat::KeyState::Clear();
+    QVConfig::current = nullptr;
+  }
+  QVFrameWnd& Make() {
+    frame = std::make_unique<QVFrameWnd>(env);
+    EXPECT_TRUE(frame->CreateMainWindow());
+    return *frame;
+  }
+  QVDetachedFrame* Open(int page, int x, const char* type = "Test-Base2") {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    DetachedFrameArgs args;
+    args.x = x;
+    args.y = 300;
+    args.width = 200;
+    args.height = 200;
+    return frame->CreateDetachedFrame(l, page, args);
+  }
+  static std::vector<std::string> MenuTexts(CMenu& menu) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      std::string t;
+      if (menu.GetMenuItemID(i) == 0)
+        t = "-";
+      else
+        menu.GetMenuString(i, t, MF_BYPOSITION);
+      texts.push_back(t);
+    }
+    return texts;
+  }
+};
+
+TEST_F(MainFrameWindowTest, TheHeightFollowsTheUiStyleAndTheWindowCarriesTheLayoutFramesLabels) {
+  struct Case {
+    int style;
+    int storedHeight;  // 0: never set
+    int expected;
+  } cases[] = {{0, 0, 773}, {0, 500, 500}, {1, 500, DpiPoints::ToPixels(82)}, {2, 0, DpiPoints::ToPixels(82)}};
+  for (const Case& c : cases) {
+    config.Settings().NewIndexBarStyle.Set(c.style);
+    if (c.storedHeight) config.Settings().FrameHeight.Set(static_cast<uint32_t>(c.storedHeight));
+    Make();
+    CRect r;
+    frame->GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), c.expected) << c.style;
+    EXPECT_EQ(r.Width(), frame->CurrentLayoutFrame()->frameWidth);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(frame->GetWindowTextString(), "Nimbrel Trader");
+    EXPECT_EQ(QVWnd::FindByCWnd(frame.get())->window, frame.get());
+    // The labels exist; the night-session and laptop labels start hidden.
+    ASSERT_TRUE(frame->UserNameLabel() && frame->NightSessionLabel() && frame->LaptopModeLabel() && frame->MessageLine());
+    EXPECT_EQ(frame->NightSessionLabel()->text, "Night Session");
+    EXPECT_EQ(frame->NightSessionLabel()->visible, 0);
+    EXPECT_EQ(frame->LaptopModeLabel()->text, "Laptop Mode");
+    EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
+    frame.reset();
+    config.Settings().FrameHeight.Set(773u);
+  }
+}
+
+TEST_F(MainFrameWindowTest, ForcedModifierLabelsShowTheirBits) {
+  config.Trading().ForcedModifiers.Set(5u);  // SHIFT and ALT
+  Make();
+  const auto& labels = frame->ForcedModifierLabels();
+  ASSERT_EQ(labels.size(), 3u);
+  const char* texts[] = {"SHIFT", "CTRL", "ALT"};
+  const int visible[] = {1, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(labels[i]->text, texts[i]);
+    EXPECT_EQ(labels[i]->visible, visible[i]) << texts[i];
+  }
+}
+
+TEST_F(MainFrameWindowTest, TheSystemMenuHasTheFramesItemsAndNoSizeOrMaximize) {
+  struct Case {
+    bool palette;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {true, {"Restore", "Move", "Minimize", "-", "Config", "Palette", "-", "Upload All Usage Files", "-", "Close"}},
+      {false, {"Restore", "Move", "Minimize", "-", "Config", "-", "Upload All Usage Files", "-", "Close"}},
+  };
+  for (const Case& c : cases) {
+    config.Rights().UserRightsPalette.Set(c.palette);
+    Make();
+    CMenu& menu = frame->SystemMenu();
+    EXPECT_EQ(MenuTexts(menu), c.texts) << c.palette;
+    EXPECT_EQ(menu.GetMenuState(SC_SIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(menu.GetMenuState(SC_MAXIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_NE(menu.GetMenuState(IWindowManager::kCmdUploadUsage, MF_BYCOMMAND), static_cast<UINT>(-1));
+    frame.reset();
+  }
+}
+
+TEST_F(MainFrameWindowTest, ClosingAsksForTheExitAndKeepsTheWindow) {
+  int asked = 0;
+  bool answer = false;
+  env.confirmExit = [&](uint16_t& flags) {
+    ++asked;
+    flags = 4;
+    return answer;
+  };
+  Make();
+  // Declined: nothing changes.
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(frame->Observer().terminating);
+  EXPECT_TRUE(frame->GetSafeHwnd());
+  // The system menu's close goes the same way; accepted, the exit starts with the dialog's flags.
+  answer = true;
+  frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(frame->Observer().terminating);
+  EXPECT_EQ(frame->exitFlags, 4);
+  EXPECT_TRUE(frame->GetSafeHwnd());
+}
+
+TEST_F(MainFrameWindowTest, MinimizeShowsMinimizedAndASizeWithAMousePositionDoesNothing) {
+  Make();
+  CRect before;
+  frame->GetWindowRect(&before);
+  frame->SendMessage(WM_SYSCOMMAND, SC_SIZE, MAKELPARAM(100, 100));
+  CRect after;
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after, before);
+  frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_TRUE(frame->IsIconic());
+}
+
+TEST_F(MainFrameWindowTest, DetachedFramesFollowTheFramesMovesUnlessCtrlIsHeld) {
+  Make();
+  QVDetachedFrame* d = Open(0, 100);
+  ASSERT_TRUE(d);
+  CRect start;
+  d->GetWindowRect(&start);
+  struct Case {
+    bool ctrl;
+    POINT to;
+    POINT framesAt;
+  } cases[] = {{false, {40, 30}, {start.left + 40, start.top + 30}},
+               {true, {80, 30}, {start.left + 40, start.top + 30}},
+               {false, {70, 30}, {start.left + 30, start.top + 30}}};
+  for (const Case& c : cases) {
+    plat::KeyState::SetDown(VK_CONTROL, c.ctrl);
+    frame->SetWindowPos(HWND_TOP, c.to.x, c.to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(frame->MainPosition().x, c.to.x);
+    EXPECT_EQ(frame->MainPosition().y, c.to.y);
+    CRect r;
+    d->GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.framesAt.x) << c.ctrl << " " << c.to.x;
+    EXPECT_EQ(r.top, c.framesAt.y) << c.ctrl << " " << c.to.x;
+    EXPECT_EQ(r.Width(), start.Width());
+  }
+}
+
+TEST_F(MainFrameWindowTest, TheFramesOwnMovesAreSnappedAndKeptOnAMonitor) {
+  std::vector<bool> ctrlSeen;
+  env.snapRect = [&](CWnd*, const RECT& r, bool ctrl) {
+    ctrlSeen.push_back(ctrl);
+    return RECT{r.left - 7, r.top, r.right - 7, r.bottom};  // a snap 7 pixels to the left
+  };
+  Make();
+  ctrlSeen.clear();
+  plat::KeyState::SetDown(VK_CONTROL, true);
+  frame->SetWindowPos(HWND_TOP, 207, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  CRect r;
+  frame->GetWindowRect(&r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(frame->MainPosition().x, 200);
+  EXPECT_EQ(ctrlSeen, std::vector<bool>{true});
+  // Far off every monitor: put back onto one.
+  frame->SetWindowPos(HWND_TOP, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  frame->GetWindowRect(&r);
+  EXPECT_LT(r.left, 1920);
+  EXPECT_LT(r.top, 1080);
+}
+
+// A child that records the commands offered to it.
+class CommandChild : public CWnd {
+ public:
+  std::vector<UINT> offered;
+  BOOL OnCmdMsg(UINT message, UINT id, UINT code, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_COMMAND) offered.push_back(id);
+    return CWnd::OnCmdMsg(message, id, code, wParam, lParam, result);
+  }
+};
+
+TEST_F(MainFrameWindowTest, CommandsTheFrameDoesNotHandleAreOfferedToItsVisibleChildren) {
+  Make();
+  CommandChild shown, hidden;
+  ASSERT_TRUE(shown.Create(nullptr, "shown", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, frame.get(), 1));
+  ASSERT_TRUE(hidden.Create(nullptr, "hidden", WS_CHILD, RECT{0, 0, 10, 10}, frame.get(), 2));
+  LRESULT result = 0;
+  EXPECT_TRUE(frame->OnCmdMsg(WM_COMMAND, 40123, 0, 40123, 0, &result));
+  EXPECT_EQ(shown.offered, std::vector<UINT>{40123});
+  EXPECT_TRUE(hidden.offered.empty());
+  // A command the frame itself handles is not offered on.
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdMoveColumns);
+  EXPECT_EQ(shown.offered.size(), 1u);
+  shown.DestroyWindow();
+  hidden.DestroyWindow();
+}
+
+struct ColumnsRecorder : ColumnMoveWindow {
+  std::vector<bool> calls;
+  void SetColumnMoving(bool on) override { calls.push_back(on); }
+};
+
+TEST_F(MainFrameWindowTest, TheColumnMovingModeTogglesEveryRegisteredWindowOnce) {
+  Make();
+  ColumnsRecorder a, b;
+  frame->AddColumnMoveWindow(&a);
+  frame->AddColumnMoveWindow(&a);  // once only
+  frame->AddColumnMoveWindow(&b);
+  frame->SetColumnMoveMode(false);  // already off: nothing
+  EXPECT_TRUE(a.calls.empty());
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdMoveColumns);
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdMoveColumns);
+  EXPECT_EQ(a.calls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(b.calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(frame->ColumnMoveMode());
+}
+
+TEST_F(MainFrameWindowTest, WindowTypesAreFoundAmongTheDetachedFrames) {
+  Make();
+  EXPECT_FALSE(frame->HasWindowOfType("Test-Base2"));
+  ASSERT_TRUE(Open(0, 100));
+  EXPECT_TRUE(frame->HasWindowOfType("Test-Base2"));
+  EXPECT_FALSE(frame->HasWindowOfType("Test-base2"));
+  EXPECT_FALSE(frame->HasWindowOfType("Quotes"));
+}
+
+TEST_F(MainFrameWindowTest, TheMessageHistoryTooltipNeedsANewerStyleAndAStoredMessage) {
+  struct Case {
+    int style;
+    bool message;
+    int tools;
+  } cases[] = {{1, true, 1}, {1, false, 0}, {0, true, 0}};
+  for (const Case& c : cases) {
+    config.Settings().NewIndexBarStyle.Set(c.style);
+    config.Settings().PreviousAdminMessages.value.clear();
+    if (c.message) config.Settings().PreviousAdminMessages.value.push_back("Halt at 10:00");
+    Make();
+    EXPECT_EQ(frame->Tooltips().GetToolCount(), c.tools) << c.style << c.message;
+    frame.reset();
+  }
+}
+
+TEST_F(MainFrameWindowTest, PageThreeCommandGoesBackToThePreviousPage) {
+  Make();
+  Open(0, 100);
+  Open(3, 400);
+  frame->ShowPage(0);
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdPageThreeOrBack);
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  frame->SendMessage(WM_COMMAND, QVFrameWnd::kCmdPageThreeOrBack);
+  EXPECT_EQ(frame->CurrentPage(), 0);
+}
+
+TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) {
+  Make();
+  QVDetachedFrame* trace = Open(0, 100, "Trace");
+  QVDetachedFrame* other = Open(0, 400);
+  ASSERT_TRUE(trace && other);
+  frame->ShowPage(0);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
+  frame->ShowLaptopPage(0);
+  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 1);
+  EXPECT_EQ(frame->Frames(), std::set<QVDetachedFrame*>{trace});
+  frame->ShowPage(2);
+  EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
+  EXPECT_EQ(frame->Frames().count(trace), 1u);
+  // At the end every frame goes, the trace frame's too.
+  frame->CloseAllDetachedFrames();
+  EXPECT_TRUE(frame->Frames().empty());
+}
+
+TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoMonitor) {
+  // A second monitor far to the right, where a rectangle at 8100 points lies.
+  plat::MonitorRecord a, b;
+  a.monitor = a.work = RECT{0, 0, 1920, 1080};
+  a.primary = true;
+  b.monitor = b.work = RECT{7900, 0, 9820, 1080};
+  fake.SetMonitors({a, b});
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+  Make();
+  frame->layoutForType = [](const std::string& type) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return std::shared_ptr<Layout>(l);
+  };
+  struct Case {
+    double storedLeft;
+    int left;
+  } cases[] = {{-15000, 1000}, {8100, 8100}, {300, 300}};
+  for (const Case& c : cases) {
+    DetachedWindowState state;
+    state.left = c.storedLeft;
+    state.top = 200;
+    state.right = c.storedLeft + 200;
+    state.bottom = 400;
+    state.window.identity = "Test-Base2";
+    QVDetachedFrame* f = frame->RestoreDetachedFrame(state, 0);
+    ASSERT_TRUE(f) << c.storedLeft;
+    CRect r;
+    f->GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.left) << c.storedLeft;
+    EXPECT_EQ(r.Width(), 200) << c.storedLeft;
+  }
+}
+
+TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) {
+  int64_t now = 1'000'000'000;
+  Make();
+  frame->steadyNow = [&] { return now; };
+  frame->SetStandingMessage("Connected");
+  EXPECT_EQ(frame->MessageLine()->text, "Connected");
+  frame->ShowTimedMessage("Order rejected", 5000);
+  EXPECT_EQ(frame->MessageLine()->text, "Order rejected");
+  struct Step {
+    int64_t advanceMs;
+    const char* shown;
+    bool timed;
+  } steps[] = {{1000, "Order rejected", true},  // early: armed again
+               {4000, "Connected", false},      // at the deadline
+               {1000, "Connected", false}};     // a late tick is ignored
+  for (const Step& s : steps) {
+    now += s.advanceMs * 10'000;
+    frame->SendMessage(WM_TIMER, QVFrameWnd::kTimerMessage);
+    EXPECT_EQ(frame->MessageLine()->text, s.shown) << s.advanceMs;
+    EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
+  }
+}
+
+}  // namespace

@@ -77,6 +77,8 @@ class GroupMember {
   virtual int64_t GetSymbolDelay() { return 0; }
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
+  // The member as a grid window; null for every other member.
+  virtual class QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.

@@ -447,6 +447,11 @@ LRESULT ColumnedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   return CListBox::WindowProc(message, wParam, lParam);
 }
 
+void ColumnedListBox::SetFrameColors(COLORREF base, COLORREF light, COLORREF dark) {
+  frameColors_ = {base, light, dark};
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
 BOOL ColumnedListBox::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_MOUSEWHEEL) {
     window_->SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);

@@ -4,6 +4,7 @@
 // display order, every visible line is drawn off screen by the window, and mouse input
 // becomes calls on the window and the rows. In cascade mode the list holds one screenful of
 // lines and new rows overwrite the oldest line instead of scrolling.
+#include <array>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +27,9 @@ class ColumnedListBox : public CListBox {
 
   void SetCascade(bool cascade) { cascade_ = cascade; }
   bool IsCascade() const { return cascade_; }
+  // The three frame colours of the colour scheme the window hands on when it applies.
+  void SetFrameColors(COLORREF base, COLORREF light, COLORREF dark);
+  const std::array<COLORREF, 3>& FrameColors() const { return frameColors_; }
   int CascadeBase() const { return cascadeBase_; }
 
   // The standard line height: list font points in pixels, 2 units more, 1 more with gridlines.
@@ -64,6 +68,7 @@ class ColumnedListBox : public CListBox {
   void ArmRelayout();
 
   bool cascade_ = false;
+  std::array<COLORREF, 3> frameColors_{};
   int cascadeBase_ = 0;
   int focusLine_ = -1;
   QVColumnedWnd2* window_;

@@ -12,6 +12,9 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/WindowSnapper.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
@@ -259,6 +262,7 @@ void QVColumnedWnd2::UpdateWnd() {
   g.UpdateDerivedColors(&coloursChanged);
   if (g.style.HFNN.value.empty()) g.SubstituteLegacyFonts();
   QVBaseWnd2::OnEmbedApply();
+  ApplyFrameColours();
   if (g.style.HV.value != g.hvApplied) {
     auto& hidden = GridFrameState::Instance().hiddenHeaders;
     if (!g.style.HV.value)
@@ -291,6 +295,18 @@ void QVColumnedWnd2::UpdateWnd() {
   RecalcLayout();
   if (coloursChanged || borderChanged) g.ScheduleMargins();
   g.inUpdate = false;
+}
+
+// The scroll bars and the list's frame take the frame colours of the colour scheme: the
+// blended frame background and the two thick-border colours.
+void QVColumnedWnd2::ApplyFrameColours() {
+  auto& g = *grid_;
+  const CaptionColorSlots& frame = LoadedCaptionColors();
+  const COLORREF face = GetUIStyle() < 3 ? 0xBEBEBE : ThemeColor(kScrollTrackColour);
+  for (NBScrollBar* bar : {g.hScroll.get(), g.vScroll.get()}) {
+    if (bar) bar->SetColors(frame.sizeGrip, face);
+  }
+  if (g.list) g.list->SetFrameColors(frame.sizeGrip, frame.thickLight, frame.thickDark);
 }
 
 void QVColumnedWnd2::AttachHeaderControl(const ColumnIDPtr& id, CWnd* control) {
@@ -811,6 +827,8 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.textColor = g.rowText;
   ctx.backgroundColor = g.rowBackground;
   ctx.colors = &g;
+  ctx.longColor = g.style.CRLONG.value.value;
+  ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
   RowDrawArgs args;
   args.ctx = &ctx;

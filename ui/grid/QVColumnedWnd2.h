@@ -86,6 +86,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // Literal colours unchanged; the grid's symbolic ids from its style; others to the base.
   COLORREF ResolveColor(uint32_t colorId);
   void InvalidateClient() override;
+  // GroupMember
+  QVColumnedWnd2* AsColumnedWindow() override { return this; }
   // ConfigEmbed
   void OnEmbedApply() override { UpdateWnd(); }
   void SetEmbedString(int version, const std::string& text) override;
@@ -115,6 +117,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // Applies the current settings; re-entry does nothing.
   virtual void UpdateWnd();
   virtual void RecalcLayout();
+  // The scheme's scroll-track colour: the bars' second colour from UI style 3 on.
+  static constexpr uint32_t kScrollTrackColour = 0x1000029;
+  void ApplyFrameColours();
 
   // Row hooks of the update pass.
   virtual int CompareRows(const Row& a, const Row& b);

@@ -10,7 +10,10 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/frame/CaptionColors.h"
 
 namespace gridtest {
 namespace {
@@ -119,6 +122,26 @@ TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
       << "the list takes the background colour";
   EXPECT_EQ(w.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.GetSafeHwnd())),
             brushOf(0x404040));
+}
+
+TEST_F(GridWindowTest, ScrollBarsAndTheListFrameTakeTheSchemesFrameColours) {
+  auto& w = Open();
+  EXPECT_EQ(static_cast<GroupMember&>(w).AsColumnedWindow(), &w) << "the grid answers itself as a group member";
+  const int32_t savedStyle = GetUIStyle();
+  for (const int32_t style : {2, 3}) {
+    SCOPED_TRACE(style);
+    SetUIStyle(style);
+    CaptionColors::Reload([style](COLORREF id) { return (id ^ 0x00ABCDEF) + static_cast<COLORREF>(style); }, style);
+    const CaptionColorSlots& frame = CaptionColors::Slots();
+    w.UpdateWnd();
+    const COLORREF face = style < 3 ? 0xBEBEBE : ThemeColor(QVColumnedWnd2::kScrollTrackColour);
+    for (NBScrollBar* bar : {G().hScroll.get(), G().vScroll.get()}) {
+      EXPECT_EQ(bar->State().trackColor, frame.sizeGrip);
+      EXPECT_EQ(bar->State().faceColor, face);
+    }
+    EXPECT_EQ(G().list->FrameColors(), (std::array<COLORREF, 3>{frame.sizeGrip, frame.thickLight, frame.thickDark}));
+  }
+  SetUIStyle(savedStyle);
 }
 
 TEST_F(GridWindowTest, AnApplyStartedWhileOneRunsDoesNothing) {

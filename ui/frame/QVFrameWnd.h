@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/Wnd.h"
+#include "ui/frame/FrameGridState.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 
@@ -84,6 +85,9 @@ class QVFrameWnd : public CWnd, public IWindowManager {
 
   // The frame while it exists, else null.
   static QVFrameWnd* Get();
+
+  // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
+  FrameGridState gridState;
 
   explicit QVFrameWnd(Environment env);
   ~QVFrameWnd() override;

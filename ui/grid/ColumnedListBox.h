@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/gui/ListBox.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/draw/WindowService.h"
 
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
@@ -18,9 +20,15 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
-class ColumnedListBox : public CListBox {
+// The list is also its own drawing service: drawn elements and tool tips over the lines see
+// its messages first and paint over them.
+class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
  public:
   using Row = std::shared_ptr<RowData>;
+  using CListBox::GetClientRect;
+  using CListBox::Invalidate;
+  using OffDrawGraphics::WindowService::GetClientRect;
+  using OffDrawGraphics::WindowService::Invalidate;
 
   ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl);
   ~ColumnedListBox() override;
@@ -67,6 +75,7 @@ class ColumnedListBox : public CListBox {
   RECT CellRect(int column, int line) const;
   void ArmRelayout();
 
+  WndServiceHost serviceHost_{this};
   bool cascade_ = false;
   std::array<COLORREF, 3> frameColors_{};
   int cascadeBase_ = 0;

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/frame/FrameGridState.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/grid/RowContainer.h"
@@ -43,18 +44,25 @@ class GridSelectionListener {
                                   const std::vector<std::pair<int, std::shared_ptr<RowData>>>& selected) {}
 };
 
-// What the main frame keeps for the grid windows: the windows whose header is hidden, whether
-// hidden headers are shown anyway, and the grid window whose selection changed last.
+// The grid windows' part of the main frame's state (a process-wide stand-in while there is
+// no main frame): the windows whose header is hidden, whether hidden headers are shown
+// anyway, and the grid window whose selection changed last.
 class GridFrameState {
  public:
   static GridFrameState& Instance();
+  // Calls OnShowHiddenHeaders of every registered window when the flag changes.
   void SetShowHiddenHeaders(bool show);
-  bool ShowHiddenHeaders() const { return showHiddenHeaders_; }
-  std::set<QVColumnedWnd2*> hiddenHeaders;
-  QVColumnedWnd2* latestSelection = nullptr;
+  bool ShowHiddenHeaders() const { return State().showHiddenHeaders; }
+  void SetHeaderHidden(QVColumnedWnd2* window, bool hidden);
+  bool IsHeaderHidden(QVColumnedWnd2* window) const;
+  void SetLatestSelection(QVColumnedWnd2* window);
+  QVColumnedWnd2* LatestSelection() const;
+  // Drops every reference to a window going away.
+  void Forget(QVColumnedWnd2* window);
 
  private:
-  bool showHiddenHeaders_ = false;
+  FrameGridState& State() const;
+  mutable FrameGridState standIn_;
 };
 
 class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {

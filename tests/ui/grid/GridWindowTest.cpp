@@ -14,6 +14,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/CaptionColors.h"
+#include "ui/frame/QVFrameWnd.h"
 
 namespace gridtest {
 namespace {
@@ -91,19 +92,29 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
   auto& frame = GridFrameState::Instance();
   const auto headerShown = [&] { return G().headerShown && w.Header()->IsWindowVisible(); };
   EXPECT_TRUE(headerShown());
-  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
-  fake.Advance(25);  // the settings apply
-  EXPECT_EQ(frame.hiddenHeaders.count(&w), 1u);
-  EXPECT_FALSE(headerShown());
-  EXPECT_EQ(G().listRect.top, 0);
-  frame.SetShowHiddenHeaders(true);
-  EXPECT_TRUE(headerShown()) << "shown by the frame";
-  frame.SetShowHiddenHeaders(false);
-  EXPECT_FALSE(headerShown());
-  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
-  fake.Advance(25);
-  EXPECT_EQ(frame.hiddenHeaders.count(&w), 0u);
-  EXPECT_TRUE(headerShown());
+  const auto toggle = [&] {
+    w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
+    fake.Advance(25);  // the settings apply
+  };
+  // Without a main frame the registration lives in a stand-in; with one, in the frame.
+  for (const bool withMainFrame : {false, true}) {
+    SCOPED_TRACE(withMainFrame);
+    std::unique_ptr<QVFrameWnd> main;
+    if (withMainFrame) main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    toggle();
+    EXPECT_TRUE(frame.IsHeaderHidden(&w));
+    if (main) EXPECT_EQ(main->gridState.hiddenHeaders.count(&w), 1u);
+    EXPECT_FALSE(headerShown());
+    EXPECT_EQ(G().listRect.top, 0);
+    frame.SetShowHiddenHeaders(true);
+    EXPECT_TRUE(headerShown()) << "shown by the frame";
+    if (main) EXPECT_TRUE(main->gridState.showHiddenHeaders);
+    frame.SetShowHiddenHeaders(false);
+    EXPECT_FALSE(headerShown());
+    toggle();
+    EXPECT_FALSE(frame.IsHeaderHidden(&w));
+    EXPECT_TRUE(headerShown());
+  }
 }
 
 TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
@@ -352,6 +363,18 @@ TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {
   fake.KeyDown(VK_DOWN);
   fake.KeyUp(VK_SHIFT);
   EXPECT_EQ(selected(), "abc") << "the divider stays unselected";
+  EXPECT_EQ(G().anchor, -1);
+
+  // Shift let go while the left button is still down over the list keeps the anchor; the
+  // release without Shift clears it.
+  RECT line{};
+  w.ListBox()->GetItemRect(3, &line);
+  fake.MoveMouse(ScreenOf(*w.ListBox(), POINT{5, (line.top + line.bottom) / 2}));
+  fake.PressButton();
+  fake.KeyDown(VK_SHIFT);
+  fake.KeyUp(VK_SHIFT);
+  EXPECT_EQ(G().anchor, 3);
+  fake.ReleaseButton();
   EXPECT_EQ(G().anchor, -1);
 
   w.SelectAll();

@@ -18,6 +18,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
+#include "runtime/Schedulable.h"
 
 class CWnd;
 class Group;
@@ -291,6 +292,9 @@ class GroupManager {
   void CycleGroupsForward();
   void CycleGroupsBackward();
   void ActivateFocusGroup();
+  // Schedules ActivateFocusGroup once on the calling (user-interface) thread; false while a
+  // run is already pending. Minimising or closing the active member's frame asks for it.
+  bool ScheduleActivation();
   // Live numbered groups in number order whose member names are not empty and do not
   // mention "Ticker Alert" (only groups with symbol sources when asked), each with the text
   // position ":" names.
@@ -346,4 +350,6 @@ class GroupManagerImpl : public Observer {
   std::string lastAnnouncedSymbol;
   // Numbers of the latest option lookups, so that only the newest moves its group.
   uint64_t optionRequestNumber = 0;
+  // Runs ActivateFocusGroup; made on the first ScheduleActivation.
+  std::unique_ptr<Schedulable> activationTask;
 };

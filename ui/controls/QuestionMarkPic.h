@@ -43,3 +43,5 @@ class DEODBitmap;
 // A picture element placed by a rectangle in 1/96 inch.
 std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
+// Hands the test window's gallery its three signs, in the current colours.
+void InstallGallerySigns();

@@ -21,6 +21,7 @@
 #include "platform/gui/KeyState.h"
 #include "res/NimbrelRes.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/controls/QuestionMarkPic.h"
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditPictures.h"
@@ -56,6 +57,8 @@ plat::GuiApplication& Gui() {
     InstallDynCheckBoxCreator();
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
+    // The test window's gallery draws the notices' signs.
+    InstallGallerySigns();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -129,6 +129,8 @@ class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueStrin
 using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
 using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
 
+struct WindowSlot;  // a registered window (ui/frame/QVWnd.h)
+
 class QVConfigLayout : public QVConfigBase {
  public:
   explicit QVConfigLayout(QVConfig* root);
@@ -159,6 +161,11 @@ class QVConfigLayout : public QVConfigBase {
   ConfigValueWindowSymbols IncludeSymbols{Parent(), kCatUser, "IncludeSymbols$", true, true, true};
   ConfigValueWindowSymbols ExcludeSymbols{Parent(), kCatUser, "ExcludeSymbols$", true, true, true};
   ConfigValueWindowSymbols HighlightSymbols{Parent(), kCatUser, "HighlightSymbols$", true, true, true};
+
+  // Options-quote windows, not stored: the one that has the focus of its linked group and the
+  // last one activated. Detached frames set them on activation; option commands read them.
+  std::weak_ptr<WindowSlot> focusedOptionsQuote;
+  std::weak_ptr<WindowSlot> lastActiveOptionsQuote;
 
  private:
   std::map<std::string, std::string> pageNames_;

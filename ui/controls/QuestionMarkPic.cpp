@@ -1,5 +1,8 @@
 #include "ui/controls/QuestionMarkPic.h"
 
+#include "ui/controls/FormStyle.h"
+#include "ui/frame/QVTestWnd2OffDraw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -97,4 +100,15 @@ std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::Bitm
 
 std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture) {
   return std::make_shared<DEODBitmap>(RECT{position.x, position.y, position.x, position.y}, std::move(picture));
+}
+
+void InstallGallerySigns() {
+  GallerySigns() = [] {
+    return std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3>{
+        std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x100000A), ResolveColor(0x100000F),
+                                                              ResolveColor(0x1000002), true),
+        std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x1000018), std::nullopt, std::nullopt,
+                                                              false),
+        MakeQuestionMarkPic(ResolveColor(0x1000018))};
+  };
 }

@@ -86,7 +86,7 @@ OffDraw::OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStr
 }
 
 OffDraw::~OffDraw() {
-  if (host_ != nullptr) host_->DetachObserver(*this);
+  // The host window may be gone: the base service detaches from the hosts still observed.
   {
     std::lock_guard<std::mutex> g(life_->lock);
     life_->self = nullptr;

@@ -83,6 +83,8 @@ class WindowServiceImpl : public Observable, public Observer {
   std::vector<std::shared_ptr<DisplayElement>> elements;
   std::vector<WindowService*> children;
   std::vector<Attached> observers;
+  // The services this one observes (the other side of their observers lists).
+  std::vector<WindowService*> observed;
   bool tracking = false;
   POINT lastPoint{-1, -1};
   uint64_t lastFlags = 0;
@@ -99,6 +101,13 @@ WindowService::WindowService(WindowServiceHost* host, WindowService* parent, std
 }
 
 WindowService::~WindowService() {
+  // Observers forget this service; the services this one observes stop forwarding to it.
+  for (const auto& o : impl_->observers) {
+    auto& v = o.service->impl_->observed;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  const std::vector<WindowService*> observed = impl_->observed;
+  for (WindowService* s : observed) s->DetachObserver(*this);
   for (WindowService* c : impl_->children) c->impl_->parent = nullptr;
   if (impl_->parent) {
     auto& siblings = impl_->parent->impl_->children;
@@ -318,11 +327,14 @@ void WindowService::AttachObserver(WindowService& observer) {
   Observer* watcher = observer.impl_;
   impl_->observers.push_back(
       {impl_->AttachReturningAttachment(watcher, {UIMessages::MsgWindowThreadMessage::kType}), &observer});
+  observer.impl_->observed.push_back(this);
 }
 
 void WindowService::DetachObserver(WindowService& observer) {
   auto& v = impl_->observers;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& o) { return o.service == &observer; }), v.end());
+  auto& w = observer.impl_->observed;
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
 }
 
 const std::shared_ptr<ObserverQueue>& WindowService::Queue() const { return impl_->Queue(); }

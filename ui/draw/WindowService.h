@@ -70,7 +70,8 @@ class WindowService {
 
   // Every message this service pre-translates is handed to observer's HandleMessage on
   // observer's own thread (directly when that is the calling thread). The attachment ends
-  // with DetachObserver or when either service is destroyed.
+  // with DetachObserver or when either service is destroyed (both on the thread of the
+  // observed service: an observer that dies elsewhere is detached by its owner first).
   void AttachObserver(WindowService& observer);
   void DetachObserver(WindowService& observer);
 

@@ -600,6 +600,11 @@ void GroupManager::ActivateFocusGroup() {
   CycleGroupsForward();
 }
 
+bool GroupManager::ScheduleActivation() {
+  if (!impl->activationTask) impl->activationTask = std::make_unique<Schedulable>([this] { ActivateFocusGroup(); });
+  return impl->activationTask->Schedule();
+}
+
 bool GroupManager::OnCommand(unsigned id) {
   if (id >= kCmdGroup1 && id <= kCmdGroup9) {
     ActivateGroupNumber(static_cast<int>(id - kCmdGroup1 + 1));

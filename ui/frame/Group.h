@@ -18,6 +18,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
+#include "runtime/Schedulable.h"
 
 class CWnd;
 class Group;
@@ -77,6 +78,8 @@ class GroupMember {
   virtual int64_t GetSymbolDelay() { return 0; }
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
+  // The member as a grid window; null for every other member.
+  virtual class QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.
@@ -289,6 +292,9 @@ class GroupManager {
   void CycleGroupsForward();
   void CycleGroupsBackward();
   void ActivateFocusGroup();
+  // Schedules ActivateFocusGroup once on the calling (user-interface) thread; false while a
+  // run is already pending. Minimising or closing the active member's frame asks for it.
+  bool ScheduleActivation();
   // Live numbered groups in number order whose member names are not empty and do not
   // mention "Ticker Alert" (only groups with symbol sources when asked), each with the text
   // position ":" names.
@@ -344,4 +350,6 @@ class GroupManagerImpl : public Observer {
   std::string lastAnnouncedSymbol;
   // Numbers of the latest option lookups, so that only the newest moves its group.
   uint64_t optionRequestNumber = 0;
+  // Runs ActivateFocusGroup; made on the first ScheduleActivation.
+  std::unique_ptr<Schedulable> activationTask;
 };

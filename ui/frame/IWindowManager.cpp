@@ -94,6 +94,13 @@ QVDetachedFrame* StandInWindowManager::CreateDetachedFrame(const std::shared_ptr
   return frame;
 }
 
+void ActivateNextOrRegroup(QVBaseWnd* next) {
+  if (next)
+    next->Activate();
+  else
+    GroupManager::Instance().ScheduleActivation();
+}
+
 void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
   if (!frame || !frames_.count(frame)) return;
   if (QVBaseWnd* hosted = frame->Hosted()) hosted->OnPageRemoved(frame, page, -1);
@@ -103,7 +110,7 @@ void StandInWindowManager::CloseFrameOnPage(QVDetachedFrame* frame, int page, QV
     frames_.erase(frame);
     frame->DestroyWindow();
   }
-  if (next) next->Activate();
+  ActivateNextOrRegroup(next);
 }
 
 IWindowManager::Opened StandInWindowManager::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {

@@ -102,6 +102,9 @@ class IWindowManager {
 // Makes a layout's window and creates it; a window that cannot be created is destroyed and
 // deleted (null). Registered with the window list when asked.
 QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow);
+// After a frame closed on a page: the next window's group is activated, or without one the
+// group manager re-evaluates which group has the focus.
+void ActivateNextOrRegroup(QVBaseWnd* next);
 
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.

@@ -4,6 +4,7 @@
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
@@ -17,6 +18,7 @@
 #include "ui/frame/DetachedFramePaint.h"
 #include "ui/frame/FrameShape.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVScreen.h"
 
@@ -633,6 +635,29 @@ void QVDetachedFrame::FocusHosted() {
     hosted->SetFocus();
 }
 
+// The layout section's options-quote references on activation: the focused one follows a
+// numbered group's link (the hosted window's link mode 1); a quote window in that place
+// clears it, as does any other group. The last active one is every options-quote window.
+void QVDetachedFrame::RecordOptionsQuoteWindow(QVBaseWnd& hosted) {
+  QVConfig* config = QVConfig::current;
+  QVConfigLayout* section = config ? config->Layout() : nullptr;
+  if (!section) return;
+  const auto layout = hosted.GetLayout();
+  const bool optionsQuote = layout && nb_adt::is<LayoutOptionsQuote>(*layout);
+  const bool quote = hosted.kindTag == QVQuoteWndKind() || (layout && layout->windowKind == QVQuoteWndKind());
+  const auto group = hosted.GetGroup();
+  const std::shared_ptr<WindowSlot> slot = optionsQuote ? QVWnd::FindByCWnd(&hosted) : nullptr;
+  if (group && group->GetNumber() != 0 && hosted.GetLinkMode() == 1) {
+    if (optionsQuote)
+      section->focusedOptionsQuote = slot;
+    else if (quote)
+      section->focusedOptionsQuote.reset();
+  } else {
+    section->focusedOptionsQuote.reset();
+  }
+  if (optionsQuote) section->lastActiveOptionsQuote = slot;
+}
+
 void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
   HWND self = m_hWnd;
   Default();
@@ -645,6 +670,7 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
     CWnd::Invalidate(FALSE);
     if (hosted) hosted->InvalidateClient();
     const bool appActive = IWindowManager::Current().ApplicationActive();
+    if (m.active && appActive && hosted && hosted->GetGroup()) RecordOptionsQuoteWindow(*hosted);
     if (!minimised) {
       if (!hosted)
         UpdateWindow();
@@ -788,6 +814,8 @@ void QVDetachedFrame::OnSysCommand(UINT id, LPARAM lParam) {
   switch (id & 0xFFF0) {
     case SC_MINIMIZE:
       if (m.showState == 1) return;
+      // The active member goes out of sight: another group takes the focus once it is down.
+      if (m.hosted && m.hosted->IsMemberActive()) GroupManager::Instance().ScheduleActivation();
       Default();
       return;
     case SC_MAXIMIZE:

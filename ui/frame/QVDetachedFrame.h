@@ -148,6 +148,7 @@ class QVDetachedFrame : public CFrameWnd,
   void OnNcRButtonUp(UINT hit, CPoint pt);
   void OnNcLButtonDblClk(UINT hit, CPoint pt);
   void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  void RecordOptionsQuoteWindow(QVBaseWnd& hosted);
   void OnSetFocus(CWnd* old);
   DECLARE_MESSAGE_MAP()
 

@@ -14,9 +14,11 @@
 
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/Wnd.h"
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
+#include "ui/frame/FrameGridState.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
@@ -114,6 +116,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
   // The frame while it exists, else null.
   static QVFrameWnd* Get();
+
+  // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
+  FrameGridState gridState;
 
   explicit QVFrameWnd(Environment env);
   ~QVFrameWnd() override;

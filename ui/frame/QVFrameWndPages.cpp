@@ -208,7 +208,7 @@ void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* n
     frames_.erase(frame);
     frame->DestroyWindow();
   }
-  if (next) next->Activate();
+  ActivateNextOrRegroup(next);
 }
 
 void QVFrameWnd::CloseAllDetachedFrames(bool keepTrace) {

@@ -49,7 +49,9 @@ QVTestWnd2Impl::QVTestWnd2Impl(QVTestWnd2& w)
 QVTestWnd2Impl::~QVTestWnd2Impl() {
   // A tick may still be scheduled: the schedulable goes through its queue.
   Observer::QueueDelete(tick);
-  // The renderer's last reference: its deletion is queued to its drawing strand.
+  // The window stops forwarding its messages while both exist, on this thread; then the
+  // renderer's last reference: its deletion is queued to its drawing strand.
+  if (renderer && renderer->Host()) renderer->Host()->DetachObserver(*renderer);
   renderer.reset();
 }
 

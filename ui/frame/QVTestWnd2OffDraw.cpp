@@ -39,6 +39,11 @@ struct CellSpec {
 
 }  // namespace
 
+GallerySignsMaker& GallerySigns() {
+  static GallerySignsMaker maker;
+  return maker;
+}
+
 int32_t GalleryCellSize(int32_t clientHeight) {
   return std::min(P(1000), std::max(P(12), (clientHeight - P(150)) / 5));
 }
@@ -81,9 +86,13 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, false));
   add(First::none, 0, std::make_shared<OffDrawGraphics::PinPic>(c30, true));
   add(First::none, 0, named("IndicatorPic"));
-  add(First::none, 0, named("ExclamationMarkPic(true)"));
-  add(First::none, 0, named("ExclamationMarkPic(false)"));
-  add(First::none, 0, named("QuestionMarkPic"));
+  if (const GallerySignsMaker& signs = GallerySigns()) {
+    for (Picture& sign : signs()) add(First::none, 0, std::move(sign));
+  } else {
+    add(First::none, 0, named("ExclamationMarkPic(true)"));
+    add(First::none, 0, named("ExclamationMarkPic(false)"));
+    add(First::none, 0, named("QuestionMarkPic"));
+  }
   add(First::background, c1F, std::make_shared<OffDrawGraphics::CheckmarkPic>(Opaque(c20), 0.5));
   add(First::background, c2C, named("RankDailyPic(0.6)"));
   add(First::background, c2C, named("RankHighestPic(3, 1, 1)"));

@@ -4,6 +4,8 @@
 // grow with the window height), the logo and a gray box that turns with the pointer.
 // Sizing, restyling and pointer moves reach the gallery only through calls posted to the
 // drawing strand; the layers live there.
+#include <functional>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -94,6 +96,11 @@ class QVTestWnd2OffDraw : public OffDraw {
   std::shared_ptr<BGLayer> bgLayer_;
   std::shared_ptr<PicLayer> picLayer_;
 };
+
+// The gallery's exclamation and question signs (cells 9 to 11) belong to the controls, which
+// install their maker at start; without it they show as named placeholders.
+using GallerySignsMaker = std::function<std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3>()>;
+GallerySignsMaker& GallerySigns();
 
 // The gallery's 67 cells for a style, each its first element (frame, background or none)
 // and then the picture; the gray box element is shown by cell 16.

@@ -48,6 +48,7 @@ struct CellDrawContext {
   COLORREF textColor = 0;
   COLORREF backgroundColor = 0xFFFFFF;
   const GridColorResolver* colors = nullptr;
+  COLORREF longColor = 0x00FF00, shortColor = 0x0000FF;  // CRLONG, CRSHORT of side-coloured columns
   bool twoDecimals = false;  // "Display up to 2 Decimals"
   int64_t nowTicks = 0;      // UTC ticks since 1970
   int32_t today = 0;         // market day number (days since 1970)

@@ -11,7 +11,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
-ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl) : window_(window), impl_(impl) {}
+ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)
+    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
 
 ColumnedListBox::~ColumnedListBox() {
   if (GetSafeHwnd()) DestroyWindow();
@@ -317,6 +318,7 @@ void ColumnedListBox::Paint() {
   if (!RectIsEmpty(update)) {
     OffDrawGraphics::Canvas canvas(update);
     Draw(canvas);
+    ForEachElement(canvas);
     if (dc)
       if (CDC* src = canvas.GetHdc())
         dc->BitBlt(update.left, update.top, update.right - update.left, update.bottom - update.top, src, 0, 0, SRCCOPY);
@@ -447,7 +449,13 @@ LRESULT ColumnedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   return CListBox::WindowProc(message, wParam, lParam);
 }
 
+void ColumnedListBox::SetFrameColors(COLORREF base, COLORREF light, COLORREF dark) {
+  frameColors_ = {base, light, dark};
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
 BOOL ColumnedListBox::PreTranslateMessage(MSG* msg) {
+  if (HandleMessage(*msg)) return TRUE;
   if (msg->message == WM_MOUSEWHEEL) {
     window_->SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);
     return TRUE;

@@ -4,11 +4,14 @@
 // display order, every visible line is drawn off screen by the window, and mouse input
 // becomes calls on the window and the rows. In cascade mode the list holds one screenful of
 // lines and new rows overwrite the oldest line instead of scrolling.
+#include <array>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/gui/ListBox.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/draw/WindowService.h"
 
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
@@ -17,15 +20,24 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
-class ColumnedListBox : public CListBox {
+// The list is also its own drawing service: drawn elements and tool tips over the lines see
+// its messages first and paint over them.
+class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
  public:
   using Row = std::shared_ptr<RowData>;
+  using CListBox::GetClientRect;
+  using CListBox::Invalidate;
+  using OffDrawGraphics::WindowService::GetClientRect;
+  using OffDrawGraphics::WindowService::Invalidate;
 
   ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl);
   ~ColumnedListBox() override;
 
   void SetCascade(bool cascade) { cascade_ = cascade; }
   bool IsCascade() const { return cascade_; }
+  // The three frame colours of the colour scheme the window hands on when it applies.
+  void SetFrameColors(COLORREF base, COLORREF light, COLORREF dark);
+  const std::array<COLORREF, 3>& FrameColors() const { return frameColors_; }
   int CascadeBase() const { return cascadeBase_; }
 
   // The standard line height: list font points in pixels, 2 units more, 1 more with gridlines.
@@ -63,7 +75,9 @@ class ColumnedListBox : public CListBox {
   RECT CellRect(int column, int line) const;
   void ArmRelayout();
 
+  WndServiceHost serviceHost_{this};
   bool cascade_ = false;
+  std::array<COLORREF, 3> frameColors_{};
   int cascadeBase_ = 0;
   int focusLine_ = -1;
   QVColumnedWnd2* window_;

@@ -12,8 +12,12 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/WindowSnapper.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
@@ -140,17 +144,45 @@ GridFrameState& GridFrameState::Instance() {
   return state;
 }
 
+FrameGridState& GridFrameState::State() const {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  return frame ? frame->gridState : standIn_;
+}
+
 void GridFrameState::SetShowHiddenHeaders(bool show) {
-  if (show == showHiddenHeaders_) return;
-  showHiddenHeaders_ = show;
-  const auto windows = hiddenHeaders;
-  for (auto* w : windows) w->OnShowHiddenHeaders(show);
+  FrameGridState& s = State();
+  if (show == s.showHiddenHeaders) return;
+  s.showHiddenHeaders = show;
+  const auto windows = s.hiddenHeaders;
+  for (QVWnd* w : windows) {
+    if (auto* grid = dynamic_cast<QVColumnedWnd2*>(w)) grid->OnShowHiddenHeaders(show);
+  }
+}
+
+void GridFrameState::SetHeaderHidden(QVColumnedWnd2* window, bool hidden) {
+  if (hidden)
+    State().hiddenHeaders.insert(window);
+  else
+    State().hiddenHeaders.erase(window);
+}
+
+bool GridFrameState::IsHeaderHidden(QVColumnedWnd2* window) const { return State().hiddenHeaders.count(window) != 0; }
+
+void GridFrameState::SetLatestSelection(QVColumnedWnd2* window) { State().latestSelection = window; }
+
+QVColumnedWnd2* GridFrameState::LatestSelection() const {
+  return dynamic_cast<QVColumnedWnd2*>(State().latestSelection);
+}
+
+void GridFrameState::Forget(QVColumnedWnd2* window) {
+  for (FrameGridState* s : {&State(), &standIn_}) {
+    s->hiddenHeaders.erase(window);
+    if (s->latestSelection == window) s->latestSelection = nullptr;
+  }
 }
 
 QVColumnedWnd2::~QVColumnedWnd2() {
-  auto& frame = GridFrameState::Instance();
-  frame.hiddenHeaders.erase(this);
-  if (frame.latestSelection == this) frame.latestSelection = nullptr;
+  GridFrameState::Instance().Forget(this);
   if (grid_->listener) grid_->listener->Detach(this);
   grid_->leftMargin.reset();
   grid_->rightMargin.reset();
@@ -259,12 +291,9 @@ void QVColumnedWnd2::UpdateWnd() {
   g.UpdateDerivedColors(&coloursChanged);
   if (g.style.HFNN.value.empty()) g.SubstituteLegacyFonts();
   QVBaseWnd2::OnEmbedApply();
+  ApplyFrameColours();
   if (g.style.HV.value != g.hvApplied) {
-    auto& hidden = GridFrameState::Instance().hiddenHeaders;
-    if (!g.style.HV.value)
-      hidden.insert(this);
-    else
-      hidden.erase(this);
+    GridFrameState::Instance().SetHeaderHidden(this, !g.style.HV.value);
     g.hvApplied = g.style.HV.value;
   }
   if (g.list && g.list->GetSafeHwnd()) {
@@ -291,6 +320,18 @@ void QVColumnedWnd2::UpdateWnd() {
   RecalcLayout();
   if (coloursChanged || borderChanged) g.ScheduleMargins();
   g.inUpdate = false;
+}
+
+// The scroll bars and the list's frame take the frame colours of the colour scheme: the
+// blended frame background and the two thick-border colours.
+void QVColumnedWnd2::ApplyFrameColours() {
+  auto& g = *grid_;
+  const CaptionColorSlots& frame = LoadedCaptionColors();
+  const COLORREF face = GetUIStyle() < 3 ? 0xBEBEBE : ThemeColor(kScrollTrackColour);
+  for (NBScrollBar* bar : {g.hScroll.get(), g.vScroll.get()}) {
+    if (bar) bar->SetColors(frame.sizeGrip, face);
+  }
+  if (g.list) g.list->SetFrameColors(frame.sizeGrip, frame.thickLight, frame.thickDark);
 }
 
 void QVColumnedWnd2::AttachHeaderControl(const ColumnIDPtr& id, CWnd* control) {
@@ -646,7 +687,7 @@ void QVColumnedWnd2::OnSelChange() {
   if (changed && g.listener) {
     g.listener->OnFocusRowChanged(this, focus);
     g.listener->OnSelectionChanged(this, g.publishedSelection);
-    GridFrameState::Instance().latestSelection = this;
+    GridFrameState::Instance().SetLatestSelection(this);
   }
   g.ScheduleMargins();
   box.Invalidate(FALSE);
@@ -811,6 +852,8 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.textColor = g.rowText;
   ctx.backgroundColor = g.rowBackground;
   ctx.colors = &g;
+  ctx.longColor = g.style.CRLONG.value.value;
+  ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
   RowDrawArgs args;
   args.ctx = &ctx;

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/frame/FrameGridState.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/grid/RowContainer.h"
@@ -43,18 +44,25 @@ class GridSelectionListener {
                                   const std::vector<std::pair<int, std::shared_ptr<RowData>>>& selected) {}
 };
 
-// What the main frame keeps for the grid windows: the windows whose header is hidden, whether
-// hidden headers are shown anyway, and the grid window whose selection changed last.
+// The grid windows' part of the main frame's state (a process-wide stand-in while there is
+// no main frame): the windows whose header is hidden, whether hidden headers are shown
+// anyway, and the grid window whose selection changed last.
 class GridFrameState {
  public:
   static GridFrameState& Instance();
+  // Calls OnShowHiddenHeaders of every registered window when the flag changes.
   void SetShowHiddenHeaders(bool show);
-  bool ShowHiddenHeaders() const { return showHiddenHeaders_; }
-  std::set<QVColumnedWnd2*> hiddenHeaders;
-  QVColumnedWnd2* latestSelection = nullptr;
+  bool ShowHiddenHeaders() const { return State().showHiddenHeaders; }
+  void SetHeaderHidden(QVColumnedWnd2* window, bool hidden);
+  bool IsHeaderHidden(QVColumnedWnd2* window) const;
+  void SetLatestSelection(QVColumnedWnd2* window);
+  QVColumnedWnd2* LatestSelection() const;
+  // Drops every reference to a window going away.
+  void Forget(QVColumnedWnd2* window);
 
  private:
-  bool showHiddenHeaders_ = false;
+  FrameGridState& State() const;
+  mutable FrameGridState standIn_;
 };
 
 class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
@@ -86,6 +94,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // Literal colours unchanged; the grid's symbolic ids from its style; others to the base.
   COLORREF ResolveColor(uint32_t colorId);
   void InvalidateClient() override;
+  // GroupMember
+  QVColumnedWnd2* AsColumnedWindow() override { return this; }
   // ConfigEmbed
   void OnEmbedApply() override { UpdateWnd(); }
   void SetEmbedString(int version, const std::string& text) override;
@@ -115,6 +125,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // Applies the current settings; re-entry does nothing.
   virtual void UpdateWnd();
   virtual void RecalcLayout();
+  // The scheme's scroll-track colour: the bars' second colour from UI style 3 on.
+  static constexpr uint32_t kScrollTrackColour = 0x1000029;
+  void ApplyFrameColours();
 
   // Row hooks of the update pass.
   virtual int CompareRows(const Row& a, const Row& b);

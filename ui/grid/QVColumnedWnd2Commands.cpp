@@ -238,6 +238,8 @@ BOOL QVColumnedWnd2::PreTranslateMessage(MSG* msg) {
       return TRUE;
     }
   }
-  if (msg->message == WM_KEYUP && msg->wParam == VK_SHIFT) g.anchor = -1;
+  // Shift let go while the left button drags a selection over the list keeps the anchor.
+  if (msg->message == WM_KEYUP && msg->wParam == VK_SHIFT && !(g.list && (g.list->LastFlags() & MK_LBUTTON)))
+    g.anchor = -1;
   return QVBaseWnd2::PreTranslateMessage(msg);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Business/accounts/Position.h"
+#include "ui/grid/rowlayout/KeyedRowData.h"
+
 namespace {
 const CellPtr kNoCell;
 }  // namespace
@@ -87,6 +90,15 @@ void RowData::DrawRow(const RowDrawArgs& args) {
   }
 }
 
+namespace {
+// The sign of a position row's signed size; 0 for other rows and flat positions.
+int PositionSideOf(const RowData& row) {
+  const auto* keyed = dynamic_cast<const KeyedRowData<std::shared_ptr<Position>>*>(&row);
+  if (!keyed || !keyed->key) return 0;
+  return keyed->key->shares > 0 ? 1 : (keyed->key->shares < 0 ? -1 : 0);
+}
+}  // namespace
+
 void RowData::DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const RECT& cellRect, uint32_t rowTextColor) {
   const CellPtr& cell = GetCell(spec.id);
   if (!cell || !args.ctx) return;
@@ -103,6 +115,8 @@ void RowData::DrawCell(const RowDrawArgs& args, const ColumnSpec& spec, const RE
       text = ctx.Resolve(cell->compareValue < cell->compareReference   ? cell->colorBelow
                          : cell->compareValue > cell->compareReference ? cell->colorAbove
                                                                        : 0xFFFFFF);
+    } else if (const int side = spec.sideColors ? PositionSideOf(*this) : 0; side != 0) {
+      text = side > 0 ? ctx.longColor : ctx.shortColor;
     } else {
       const uint32_t id = cell->GetTextColor();
       text = ctx.Resolve(id == GridColor::kDefault ? GridColor::kText : id);

@@ -271,6 +271,25 @@ TEST_F(WindowServiceTest, BroadcastReachesAttachedServiceOnItsStrand) {
   drawPort.Drain();
 }
 
+TEST_F(WindowServiceTest, AnObserverAndTheServiceItObservesMayDieInEitherOrder) {
+  // The observed service first: the observer's own end then touches nothing of it.
+  auto watcher = std::make_unique<WindowService>(&host, nullptr, strand->Queue());
+  service->AttachObserver(*watcher);
+  port.Drain();
+  service.reset();
+  watcher.reset();
+  // The observer first: the service no longer forwards to it.
+  service = std::make_unique<WindowService>(&host, nullptr, strand->Queue());
+  watcher = std::make_unique<WindowService>(&host, nullptr, strand->Queue());
+  watcher->AddMouseHandler(std::make_shared<RecordingHandler>("w", RECT{0, 0, 50, 50}, &log));
+  service->AttachObserver(*watcher);
+  port.Drain();
+  watcher.reset();
+  service->HandleMessage(Mouse(kHost, WM_LBUTTONDOWN, 10, 10));
+  port.Drain();
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(WindowServiceTest, WindowCallAndPostRunOnTheServiceThread) {
   std::vector<std::string> got;
   auto call = service->WindowCall<std::string, uint32_t>([&](std::string s, uint32_t n) {

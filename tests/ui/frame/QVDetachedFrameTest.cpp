@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -14,6 +15,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/support/QueuePump.h"
 
 namespace {
 
@@ -187,8 +189,10 @@ class HostedWnd : public PlaceholderWnd, public OffDrawGraphics::IThreadedWindow
     ++focusRequests;
     PlaceholderWnd::FocusMember();
   }
-  // Never the active member: every GroupMember::Activate asks to be brought forward.
-  bool IsMemberActive() override { return false; }
+  // Not the active member unless a test says so: every GroupMember::Activate asks to be
+  // brought forward.
+  bool IsMemberActive() override { return memberActive; }
+  bool memberActive = false;
   int focusRequests = 0;
   void ResumeDrawing() override { ++resumes; }
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override {
@@ -444,6 +448,78 @@ TEST_F(FrameTest, ActivationFocusesTheFocusChildAndActivatesTheGroup) {
   other->SetActiveWindow();
   EXPECT_FALSE(f->Impl().active);
   EXPECT_EQ(CWnd::GetFocus(), Hosted(other));
+}
+
+TEST_F(FrameTest, ActivationRecordsOptionsQuoteWindowsInTheLayoutSection) {
+  QVConfigLayout& section = *config.Layout();
+  const auto sentinel = std::make_shared<WindowSlot>();
+  struct Case {
+    const char* name;
+    const char* kind;  // "options", "quote" or "other"
+    int group;
+    int linkMode;
+    bool focusedIsIt, focusedCleared, lastIsIt;
+  };
+  const Case cases[] = {
+      {"options quote linked in a numbered group", "options", 7, 1, true, false, true},
+      {"options quote of group 0", "options", 0, 1, false, true, true},
+      {"options quote not linked by mode 1", "options", 7, 3, false, true, true},
+      {"quote window in a linked numbered group", "quote", 7, 1, false, true, false},
+      {"another window in a linked numbered group", "other", 7, 1, false, false, false},
+  };
+  QVDetachedFrame* other = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Layout> layout;
+    if (std::string(c.kind) == "options") {
+      layout = std::make_shared<LayoutOptionsQuote>();
+      layout->creator = NewHostedWnd;
+      layout->rect = RECT{0, 0, 392, 272};
+    } else {
+      layout = MakeLayout();
+      if (std::string(c.kind) == "quote") layout->windowKind = QVQuoteWndKind();
+    }
+    layout->linkMode = c.linkMode;
+    QVDetachedFrame* f = Open({}, layout);
+    ASSERT_NE(f, nullptr);
+    if (!QVWnd::FindByCWnd(Hosted(f))) QVWnd::Register(Hosted(f));
+    Hosted(f)->SetGroup(GroupManager::Instance().GetGroup(c.group));
+    other->SetActiveWindow();  // a window of group 0: clears the focused reference itself
+    section.focusedOptionsQuote = sentinel;
+    section.lastActiveOptionsQuote = sentinel;
+    f->SetActiveWindow();
+    const auto slot = QVWnd::FindByCWnd(Hosted(f));
+    if (c.focusedIsIt) EXPECT_EQ(section.focusedOptionsQuote.lock(), slot);
+    else if (c.focusedCleared) EXPECT_TRUE(section.focusedOptionsQuote.expired());
+    else EXPECT_EQ(section.focusedOptionsQuote.lock(), sentinel);
+    EXPECT_EQ(section.lastActiveOptionsQuote.lock(), c.lastIsIt ? slot : sentinel);
+    Hosted(f)->SetGroup(nullptr);
+    f->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  nbtest::PumpPending();
+}
+
+TEST_F(FrameTest, MinimisingTheActiveMemberOrClosingWithoutANextWindowRegroups) {
+  GroupManager& groups = GroupManager::Instance();
+  nbtest::PumpPending();
+  QVDetachedFrame* f = Open();
+  // Not the active member: minimising leaves the group manager's task idle.
+  f->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(groups.ScheduleActivation()) << "it was idle";
+  nbtest::PumpPending();
+  f->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  Hosted(f)->memberActive = true;
+  f->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(f->Impl().showState, 2);
+  EXPECT_FALSE(groups.ScheduleActivation()) << "already pending";
+  nbtest::PumpPending();
+  EXPECT_TRUE(groups.ScheduleActivation()) << "ran, idle again";
+  nbtest::PumpPending();
+  // Closing the frame with no window to activate next re-evaluates the focus group too.
+  Hosted(f)->memberActive = false;
+  f->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(groups.ScheduleActivation()) << "already pending";
+  nbtest::PumpPending();
 }
 
 TEST_F(FrameTest, SystemMenuItemsByState) {

@@ -8,6 +8,10 @@
 
 #include "../draw/PngFile.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/frame/PlaceholderPic.h"
+#include "ui/controls/QuestionMarkPic.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/draw/Canvas.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -182,6 +186,36 @@ TEST_F(GalleryTest, EqualStyleRebuildsNothingAndSameHeightRelaysNothing) {
   EXPECT_EQ(moved->Rect().left, 10);
 }
 
+TEST_F(GalleryTest, TheControlsDrawTheSignsOtherMissingPicturesAreNamedPlaceholders) {
+  const auto pictureOf = [](const QVTestWnd2OffDraw::PicLayer::Cell& cell) {
+    return static_cast<DEODBitmap&>(*cell.back()).picture;
+  };
+  pic->SetClientRect(Rect({0, 0, 800, 600}));
+  pic->SetStyle(Style());
+  const auto* placeholder = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[8]).get());
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->name, "ExclamationMarkPic(true)");
+
+  InstallGallerySigns();
+  pic->SetStyle(Style(0x010203));
+  ASSERT_EQ(pic->cells.size(), 67u);
+  const auto* warning = dynamic_cast<OffDrawGraphics::ExclamationMarkPic*>(pictureOf(pic->cells[8]).get());
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->triangle);
+  EXPECT_EQ(warning->colour, ResolveColor(0x100000A));
+  EXPECT_EQ(warning->fill, ResolveColor(0x100000F));
+  const auto* notice = dynamic_cast<OffDrawGraphics::ExclamationMarkPic*>(pictureOf(pic->cells[9]).get());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->triangle);
+  EXPECT_FALSE(notice->fill.has_value());
+  EXPECT_NE(dynamic_cast<OffDrawGraphics::QuestionMarkPic*>(pictureOf(pic->cells[10]).get()), nullptr);
+  // Pictures not in the tree yet keep their maker's name.
+  const auto* rank = dynamic_cast<PlaceholderPic*>(pictureOf(pic->cells[12]).get());
+  ASSERT_NE(rank, nullptr);
+  EXPECT_EQ(rank->name, "RankDailyPic(0.6)");
+  GallerySigns() = nullptr;
+}
+
 TEST_F(GalleryTest, NoStyleYetPlacesNothing) {
   pic->SetClientRect(Rect({0, 0, 800, 600}));
   EXPECT_TRUE(pic->cells.empty());
@@ -208,6 +242,7 @@ TEST_F(GalleryTest, PointerMovesWhileAnUpdateIsPendingAreDropped) {
 }
 
 TEST_F(GalleryTest, PaintedGalleryGolden) {
+  InstallGallerySigns();
   const RECT client{0, 0, 400, 300};
   renderer->SetClientRect(client);
   renderer->PostDraw([&] { renderer->ApplyDisplay(Style(0x202020), Rect(client)); });
@@ -217,4 +252,5 @@ TEST_F(GalleryTest, PaintedGalleryGolden) {
   renderer->Paint(canvas);
   EXPECT_EQ(renderer->GetBGLayer()->colour, 0x202020u);
   EXPECT_EQ(CompareWithGolden("test_window_gallery", CopyView(canvas.GetView()), 1), "");
+  GallerySigns() = nullptr;
 }

@@ -10,7 +10,11 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/frame/CaptionColors.h"
+#include "ui/frame/QVFrameWnd.h"
 
 namespace gridtest {
 namespace {
@@ -88,19 +92,29 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
   auto& frame = GridFrameState::Instance();
   const auto headerShown = [&] { return G().headerShown && w.Header()->IsWindowVisible(); };
   EXPECT_TRUE(headerShown());
-  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
-  fake.Advance(25);  // the settings apply
-  EXPECT_EQ(frame.hiddenHeaders.count(&w), 1u);
-  EXPECT_FALSE(headerShown());
-  EXPECT_EQ(G().listRect.top, 0);
-  frame.SetShowHiddenHeaders(true);
-  EXPECT_TRUE(headerShown()) << "shown by the frame";
-  frame.SetShowHiddenHeaders(false);
-  EXPECT_FALSE(headerShown());
-  w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
-  fake.Advance(25);
-  EXPECT_EQ(frame.hiddenHeaders.count(&w), 0u);
-  EXPECT_TRUE(headerShown());
+  const auto toggle = [&] {
+    w.SendMessage(WM_COMMAND, QVColumnedWnd2::kCmdToggleHeader, 0);
+    fake.Advance(25);  // the settings apply
+  };
+  // Without a main frame the registration lives in a stand-in; with one, in the frame.
+  for (const bool withMainFrame : {false, true}) {
+    SCOPED_TRACE(withMainFrame);
+    std::unique_ptr<QVFrameWnd> main;
+    if (withMainFrame) main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    toggle();
+    EXPECT_TRUE(frame.IsHeaderHidden(&w));
+    if (main) EXPECT_EQ(main->gridState.hiddenHeaders.count(&w), 1u);
+    EXPECT_FALSE(headerShown());
+    EXPECT_EQ(G().listRect.top, 0);
+    frame.SetShowHiddenHeaders(true);
+    EXPECT_TRUE(headerShown()) << "shown by the frame";
+    if (main) EXPECT_TRUE(main->gridState.showHiddenHeaders);
+    frame.SetShowHiddenHeaders(false);
+    EXPECT_FALSE(headerShown());
+    toggle();
+    EXPECT_FALSE(frame.IsHeaderHidden(&w));
+    EXPECT_TRUE(headerShown());
+  }
 }
 
 TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
@@ -119,6 +133,26 @@ TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
       << "the list takes the background colour";
   EXPECT_EQ(w.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.GetSafeHwnd())),
             brushOf(0x404040));
+}
+
+TEST_F(GridWindowTest, ScrollBarsAndTheListFrameTakeTheSchemesFrameColours) {
+  auto& w = Open();
+  EXPECT_EQ(static_cast<GroupMember&>(w).AsColumnedWindow(), &w) << "the grid answers itself as a group member";
+  const int32_t savedStyle = GetUIStyle();
+  for (const int32_t style : {2, 3}) {
+    SCOPED_TRACE(style);
+    SetUIStyle(style);
+    CaptionColors::Reload([style](COLORREF id) { return (id ^ 0x00ABCDEF) + static_cast<COLORREF>(style); }, style);
+    const CaptionColorSlots& frame = CaptionColors::Slots();
+    w.UpdateWnd();
+    const COLORREF face = style < 3 ? 0xBEBEBE : ThemeColor(QVColumnedWnd2::kScrollTrackColour);
+    for (NBScrollBar* bar : {G().hScroll.get(), G().vScroll.get()}) {
+      EXPECT_EQ(bar->State().trackColor, frame.sizeGrip);
+      EXPECT_EQ(bar->State().faceColor, face);
+    }
+    EXPECT_EQ(G().list->FrameColors(), (std::array<COLORREF, 3>{frame.sizeGrip, frame.thickLight, frame.thickDark}));
+  }
+  SetUIStyle(savedStyle);
 }
 
 TEST_F(GridWindowTest, AnApplyStartedWhileOneRunsDoesNothing) {
@@ -329,6 +363,18 @@ TEST_F(GridWindowTest, SelectionCommandsSkipDividersAndShiftExtends) {
   fake.KeyDown(VK_DOWN);
   fake.KeyUp(VK_SHIFT);
   EXPECT_EQ(selected(), "abc") << "the divider stays unselected";
+  EXPECT_EQ(G().anchor, -1);
+
+  // Shift let go while the left button is still down over the list keeps the anchor; the
+  // release without Shift clears it.
+  RECT line{};
+  w.ListBox()->GetItemRect(3, &line);
+  fake.MoveMouse(ScreenOf(*w.ListBox(), POINT{5, (line.top + line.bottom) / 2}));
+  fake.PressButton();
+  fake.KeyDown(VK_SHIFT);
+  fake.KeyUp(VK_SHIFT);
+  EXPECT_EQ(G().anchor, 3);
+  fake.ReleaseButton();
   EXPECT_EQ(G().anchor, -1);
 
   w.SelectAll();

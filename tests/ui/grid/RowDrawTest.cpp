@@ -5,9 +5,11 @@
 #include <new>
 
 #include "GridTestSupport.h"
+#include "Business/accounts/Position.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
+#include "ui/grid/rowlayout/KeyedRowData.h"
 
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
@@ -87,6 +89,57 @@ TEST(RowDrawTest, RowsDrawTheirCellsInTheirColumnsWithResolvedColours) {
   dim.DrawRow(args);
   ASSERT_EQ(gridtest::TextLog().size(), 1u);
   EXPECT_EQ(gridtest::TextLog()[0].colour, 0x4D4D4Du);  // 0.3 of white
+}
+
+TEST(RowDrawTest, SideColouredColumnsOfPositionRowsFollowTheSignedSize) {
+  using PositionRow = KeyedRowData<std::shared_ptr<Position>>;
+  CellCanvas canvas;
+  StyleColors colors;
+  canvas.ctx.colors = &colors;
+  canvas.ctx.longColor = 0x00CC00;
+  canvas.ctx.shortColor = 0x0000CC;
+  const auto size = ColumnID::Get("DrawSideSize");
+  std::vector<std::pair<int32_t, int32_t>> spans{{0, 100}};
+  struct Case {
+    const char* name;
+    bool positionRow;
+    int32_t shares;
+    bool sideColors;
+    bool compared;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {"long", true, 100, true, false, 0x00CC00},
+      {"short, whatever the cell's own mode", true, -5, true, false, 0x0000CC},
+      {"flat: the cell's own colour", true, 0, true, false, 0x00AA00},
+      {"column without side colours", true, -5, false, false, 0x00AA00},
+      {"row without a position", false, -5, true, false, 0x00AA00},
+      {"comparison first", true, -5, true, true, 0x000000},
+  };
+  for (const Case& c : cases) {
+    std::vector<ColumnSpec> columns{ColumnSpec(size, "", 100, 1, c.sideColors)};
+    std::shared_ptr<RowData> row;
+    if (c.positionRow) {
+      auto position = std::make_shared<Position>(nullptr, nullptr);
+      position->shares = c.shares;
+      row = std::make_shared<PositionRow>(position, 0, true);
+    } else {
+      row = std::make_shared<RowData>(0, true);
+    }
+    auto cell = MakeSizeCell(7);
+    cell->SetColorMode(3);  // the sign's colour: up
+    cell->compareOn = c.compared;
+    cell->compareValue = 1;
+    cell->compareReference = 2;
+    cell->colorBelow = 0x000000;
+    row->SetCell(size, cell);
+    // The row lets its cells choose only through the column or the cell's mode.
+    RowDrawArgs args{&canvas.ctx, RECT{0, 0, 100, 20}, RECT{0, 0, 100, 20}, &columns, &spans, false};
+    gridtest::TextLog().clear();
+    row->DrawRow(args);
+    ASSERT_EQ(gridtest::TextLog().size(), 1u) << c.name;
+    EXPECT_EQ(gridtest::TextLog()[0].colour, c.expected) << c.name;
+  }
 }
 
 TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {

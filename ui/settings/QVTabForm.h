@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/controls/QVForm.h"
+#include "ui/settings/OpenPath.h"
 
 class QVConfig;
 class ConfigEmbed;
@@ -52,6 +53,8 @@ class QVTabForm : public QVForm {
   QVConfig* config;
   CWnd* parent;
   bool positioned = false;
+  // Where to open inside the page, handed on by the settings dialog.
+  OpenPath openPath;
 };
 
 class QVTabFormAutoConfig : public QVTabForm {

@@ -12,8 +12,9 @@
 
 #include "platform/gui/Button.h"
 #include "ui/controls/QVTabButton.h"
-#include "ui/settings/OpenPath.h"
 #include "ui/settings/QVTabForm.h"
+
+using OpenPath = std::vector<OpenPathItem>;
 
 class QVOptionsDlg;
 

@@ -1,26 +1,74 @@
 #include "ui/settings/QVTabForm.h"
 
 #include "config/QVConfig.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/KeyState.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/QVResources.h"
 
-QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
-    : QVForm(templateId, std::move(layout), parent), templateId(templateId), config(QVConfig::current), parent(parent) {}
+namespace {
 
-void QVTabForm::Activate(int) {
+CFont* PageFont(const char* face, double units, bool bold) {
+  return QVResources::Get().GetFont(face, DpiPoints::ToPixels(units), bold, false, false, false, true);
+}
+
+HBRUSH SharedBrush(COLORREF colour) {
+  CBrush* brush = QVResources::Get().GetBrush(colour);
+  return brush != nullptr ? static_cast<HBRUSH>(*brush) : nullptr;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(QVTabForm, QVForm)
+  ON_WM_CTLCOLOR()
+  ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* left)
+    : QVForm(templateId, std::move(layout), parent), templateId(templateId), config(QVConfig::current), parent(parent) {
+  if (left != nullptr) DpiPoints::FromPixels(*left, leftOffset);
+  fixedFont = PageFont("Courier New", 15, false);
+  titleFont = PageFont("Microsoft Sans Serif", 15, true);
+  boldLabelFont = PageFont("Arial", 12, true);
+  fixedMediumFont = PageFont("Courier New", 12, false);
+  fixedSmallFont = PageFont("Courier New", 9, false);
+}
+
+void QVTabForm::Activate(int rowCount) {
   if (!GetSafeHwnd() && !Create(templateId & 0xFFFF, parent)) return;
-  if (!valuesLoaded) {
+  if (!positioned) {
+    const int x = DpiPoints::ToPixels(leftOffset), y = DpiPoints::ToPixels(rowCount * 20.0 + 4 + 3);
+    int width = 0, height = 0;
+    if (Layout() && Layout()->background) {
+      width = Layout()->background->width;
+      height = Layout()->background->height;
+    } else {
+      RECT r{};
+      GetWindowRect(&r);
+      width = r.right - r.left;
+      height = r.bottom - r.top;
+    }
+    SetWindowPos(static_cast<const CWnd*>(nullptr), x, y, width, height, SWP_NOZORDER);
     InitValues(config);
     valuesLoaded = true;
-  } else {
-    RefreshPage(config);
+    positioned = true;
   }
-  positioned = true;
+  RefreshPage(config);
   ShowWindow(SW_SHOW);
+  SetFocus();
 }
 
 void QVTabForm::Deactivate() {
-  if (positioned && valuesLoaded) PassValues(config);
-  if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  if (!GetSafeHwnd()) return;
+  if (valuesLoaded) PassValues(QVConfig::current);
+  ShowWindow(SW_HIDE);
+}
+
+COLORREF QVTabForm::GetBackgroundColor() const {
+  if (!Layout()) return 0;
+  const auto* background = dynamic_cast<const DEBackground*>(Layout()->background.get());
+  return background != nullptr ? background->colour : 0;
 }
 
 BOOL QVTabForm::OnInitDialog() { return CDialog::OnInitDialog(); }
@@ -31,6 +79,33 @@ void QVTabForm::OnOK() {
 
 void QVTabForm::OnCancel() {
   if (parent && parent->GetSafeHwnd()) parent->SendMessage(WM_COMMAND, 0x10002, 0);
+}
+
+void QVTabForm::OnSysCommand(UINT id, LPARAM lParam) {
+  if (parent && parent->GetSafeHwnd()) parent->SendMessage(WM_SYSCOMMAND, id, lParam);
+}
+
+HBRUSH QVTabForm::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  switch (ctlColor) {
+    case CTLCOLOR_MSGBOX:
+    case CTLCOLOR_EDIT:
+    case CTLCOLOR_LISTBOX:
+    case CTLCOLOR_SCROLLBAR:
+      if (dc != nullptr) {
+        dc->SetTextColor(0xFFFFFF);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetBkColor(0);
+      }
+      return SharedBrush(0);
+    case CTLCOLOR_DLG:
+      if (dc != nullptr) {
+        dc->SetTextColor(darkBackground ? 0xFFFFFF : 0);
+        dc->SetBkMode(TRANSPARENT);
+      }
+      return SharedBrush(darkBackground ? kDarkBackground : GetBackgroundColor());
+    default:
+      return CWnd::OnCtlColor(dc, wnd, ctlColor);
+  }
 }
 
 BOOL QVTabForm::PreTranslateMessage(MSG* msg) {
@@ -51,7 +126,6 @@ BOOL QVTabFormAutoConfig::OnInitDialog() {
 }
 
 void QVTabFormAutoConfig::InitValues(QVConfig* c) {
-  config = c;
   for (ConfigurationApplier* a : appliers) a->LoadControls(c);
 }
 

@@ -1,19 +1,31 @@
 #pragma once
-// The least of the settings page protocol: a page is a child dialog created on first show,
-// filled from a configuration, written back when left, and may veto being left or cancelled.
-// Control binders load and save simple controls; window pages also carry the window's
-// embedded settings.
+// The settings page protocol: a page is a child dialog created on first show, filled from a
+// configuration, written back when left, and may veto being left or cancelled. Control
+// binders load and save simple controls; window pages also carry the window's embedded
+// settings.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/controls/QVForm.h"
-#include "ui/settings/OpenPath.h"
 
 class QVConfig;
 class ConfigEmbed;
 class QVOptionsDlg;
+class CFont;
 
-// Binds one page control to its configuration value.
+// One step of the way to the page the dialog opens on: a window, a page by name, or a
+// command. A page with sub-pages reads its items and hands the rest on; nobody owns what
+// an item names.
+struct OpenPathItem {
+  enum class Kind { Window, Page, Command };
+  Kind kind = Kind::Page;
+  CWnd* window = nullptr;
+  std::string page;
+  UINT command = 0;
+};
+
+// Binds page controls to configuration values.
 class ConfigurationApplier {
  public:
   virtual ~ConfigurationApplier() = default;
@@ -27,8 +39,11 @@ class QVTabForm : public QVForm {
  public:
   // Commands the settings dialog takes as previous and next tab.
   static constexpr UINT kPreviousTabCommand = 30424, kNextTabCommand = 30423;
+  // Shade of the dark page background.
+  static constexpr COLORREF kDarkBackground = 0x404040;
 
-  QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
+  // leftOffset: pixels from the parent's left edge (null: 0).
+  QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* leftOffset = nullptr);
 
   virtual void InitValues(QVConfig* config) {}
   virtual void PassValues(QVConfig* config) {}
@@ -37,24 +52,41 @@ class QVTabForm : public QVForm {
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
 
-  // Creates the page on first show and fills it once; later shows refresh it.
+  // Creates the page on first show, places it below rowCount rows of tabs and fills it
+  // once; every show refreshes it, shows it and gives it the focus. The place is kept.
   void Activate(int rowCount);
-  // Saves a page that has been shown, then hides it.
+  // Saves a page that has been filled (into the configuration current now), then hides it.
   void Deactivate();
 
+  // The colour of the layout's background (0 without one).
+  COLORREF GetBackgroundColor() const;
+
   BOOL OnInitDialog() override;
+  // Enter and Escape act on the whole dialog.
   void OnOK() override;
   void OnCancel() override;
   // Alt+Page Up and Alt+Page Down go to the parent as previous and next tab.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Colours of the page's controls by kind.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  // The system menu, Alt+F4 and the like act on the dialog.
+  void OnSysCommand(UINT id, LPARAM lParam);
 
   UINT templateId;
+  CFont* fixedFont = nullptr;        // Courier New 15
+  CFont* titleFont = nullptr;        // Microsoft Sans Serif 15 bold
+  CFont* boldLabelFont = nullptr;    // Arial 12 bold
+  CFont* fixedMediumFont = nullptr;  // Courier New 12
+  CFont* fixedSmallFont = nullptr;   // Courier New 9
+  bool darkBackground = true;
   bool valuesLoaded = false;
   QVConfig* config;
   CWnd* parent;
+  double leftOffset = 0;  // 1/96 inch
+  std::vector<OpenPathItem> openPath;
   bool positioned = false;
-  // Where to open inside the page, handed on by the settings dialog.
-  OpenPath openPath;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 class QVTabFormAutoConfig : public QVTabForm {
@@ -68,13 +100,14 @@ class QVTabFormAutoConfig : public QVTabForm {
   virtual void SetReadOnly(bool readOnly);
   void AddApplier(ConfigurationApplier* applier) { appliers.push_back(applier); }
 
-  std::vector<ConfigurationApplier*> appliers;  // not owned
+  std::vector<ConfigurationApplier*> appliers;  // not owned, in binding order
 };
 
 // A page of a window's settings book: edits the window's embedded settings.
 class QVWindowsTabForm : public QVTabFormAutoConfig {
  public:
-  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
-      : QVTabFormAutoConfig(templateId, std::move(layout), parent), embed(embed) {}
+  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent,
+                   const int* leftOffset = nullptr)
+      : QVTabFormAutoConfig(templateId, std::move(layout), parent, leftOffset), embed(embed) {}
   ConfigEmbed* embed;  // null for pages that edit only the configuration
 };

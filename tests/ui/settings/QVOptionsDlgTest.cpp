@@ -221,9 +221,10 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
   EXPECT_EQ(d->currentIndex, 1);
   const std::string about = std::to_string(QVOptionsDlg::kAbout), accounts = std::to_string(QVOptionsDlg::kAccounts),
                     trading = std::to_string(QVOptionsDlg::kTrading);
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"init " + about, "pass " + about, "init " + trading,
-                                                 "pass " + trading, "refresh " + about, "pass " + about,
-                                                 "init " + accounts}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"init " + about, "refresh " + about, "pass " + about,
+                                                 "init " + trading, "refresh " + trading, "pass " + trading,
+                                                 "refresh " + about, "pass " + about, "init " + accounts,
+                                                 "refresh " + accounts}));
   EXPECT_EQ(logLines, (std::vector<std::string>{"CONFIG DLG: About Tab Opened", "CONFIG DLG: Open Config Dialog",
                                                 "CONFIG DLG: Trading Tab Opened", "CONFIG DLG: About Tab Opened",
                                                 "CONFIG DLG: Password Change Tab Opened"}));
@@ -263,7 +264,7 @@ TEST_F(OptionsDlgTest, ALeftPageIsReplacedByItsCopyAndTheCaptionStaysActiveUnder
   EXPECT_NE(d->pages[1], before);
   calls.log.clear();
   d->SelectTab(1);
-  EXPECT_EQ(calls.log.back(), "init " + std::to_string(QVOptionsDlg::kAccounts)) << "the copy loads afresh";
+  EXPECT_EQ(calls.log[1], "init " + std::to_string(QVOptionsDlg::kAccounts)) << "the copy loads afresh";
 
   alerts = 1;
   EXPECT_EQ(d->SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);

@@ -1,59 +1,170 @@
-// The least page protocol: first show fills the page, later shows refresh it, leaving saves
-// it, Enter/Escape and Alt+Page Up/Down go to the parent dialog.
+// The page protocol: first show fills the page, every show refreshes it, leaving saves it,
+// the place is fixed at the first show, Enter/Escape, system commands and Alt+Page Up/Down go
+// to the parent dialog, and the controls' colours by kind.
 #include "ui/settings/QVTabForm.h"
 
 #include <gtest/gtest.h>
 
+#include "config/QVConfig.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "ui/controls/QVResources.h"
 
 namespace {
 
 constexpr UINT kPageTemplate = 29411;
+constexpr int kPageEdit = 400;
 
-struct Parent : CWnd {
+struct ProtocolParent : CWnd {
   std::vector<WPARAM> commands;
+  std::vector<std::pair<WPARAM, LPARAM>> sysCommands;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_COMMAND) commands.push_back(wParam);
+    if (message == WM_SYSCOMMAND) {
+      sysCommands.emplace_back(wParam, lParam);
+      return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
   }
 };
 
-struct Page : QVTabFormAutoConfig {
+struct ProtocolPage : QVTabFormAutoConfig {
   using QVTabFormAutoConfig::QVTabFormAutoConfig;
   std::vector<std::string> calls;
-  void InitValues(QVConfig* c) override { calls.push_back("init"); }
-  void PassValues(QVConfig* c) override { calls.push_back("pass"); }
-  void RefreshPage(QVConfig* c) override { calls.push_back("refresh"); }
+  std::vector<QVConfig*> passedTo;
+  void InitValues(QVConfig*) override { calls.push_back("init"); }
+  void PassValues(QVConfig* c) override {
+    calls.push_back("pass");
+    passedTo.push_back(c);
+  }
+  void RefreshPage(QVConfig*) override { calls.push_back("refresh"); }
 };
 
-TEST(QVTabForm, ShowsFillOnceRefreshLaterAndLeavingSaves) {
-  EnsureGuiTestApp();
-  DialogTemplate t;
-  t.style = WS_CHILD | DS_CONTROL;
-  plat::RegisterDialogTemplate(kPageTemplate, t);
-  Parent parent;
-  ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
-  Page page(kPageTemplate, nullptr, &parent);
+struct QVTabFormProtocolTest : ::testing::Test {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 100;
+    t.cy = 50;
+    t.items = {{"EDIT", "", kPageEdit, ES_LEFT | WS_TABSTOP, 4, 4, 60, 12}};
+    plat::RegisterDialogTemplate(kPageTemplate, t);
+    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+  }
+  void TearDown() override {
+    parent.DestroyWindow();
+    SetScreenDpiProvider(nullptr);
+  }
+  RECT PlaceInParent(CWnd& w) {
+    RECT r{};
+    w.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+  }
+  plat::WindowLayerFakeBackend fake;
+  ProtocolParent parent;
+};
+
+TEST_F(QVTabFormProtocolTest, FirstShowFillsOnceEveryShowRefreshesAndLeavingSavesIntoTheCurrentConfiguration) {
+  ProtocolPage page(kPageTemplate, nullptr, &parent);
   page.Deactivate();  // never shown: nothing saved
   page.Activate(1);
   ASSERT_TRUE(page.GetSafeHwnd());
+  EXPECT_TRUE(page.IsWindowVisible());
+  page.Deactivate();
+  EXPECT_FALSE(page.IsWindowVisible());
+  page.Activate(1);
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"init", "refresh", "pass", "refresh"}));
+  EXPECT_EQ(page.passedTo, (std::vector<QVConfig*>{QVConfig::current}));
+  EXPECT_TRUE(page.OKToCloseOut());
+  EXPECT_TRUE(page.OKToCancel());
+  EXPECT_EQ(page.CreateCopy(nullptr), nullptr);
+  page.DestroyWindow();
+}
+
+TEST_F(QVTabFormProtocolTest, PlacedBelowTheTabRowsAtTheFirstShowAndKeptThere) {
+  auto layout = MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, 220, 130}, 0x123456));
+  const int left = 10;
+  ProtocolPage page(kPageTemplate, layout, &parent, &left);
+  page.Activate(2);
+  RECT r = PlaceInParent(page);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 47);  // two rows of 20 units, then 7
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_EQ(r.bottom - r.top, 130);
   page.Deactivate();
   page.Activate(1);
-  EXPECT_EQ(page.calls, (std::vector<std::string>{"init", "pass", "refresh"}));
-  EXPECT_FALSE(page.OKToCloseOut() == false || page.OKToCancel() == false || page.CreateCopy(nullptr) != nullptr);
-
-  page.OnOK();
-  page.OnCancel();
-  MSG msg{page.GetSafeHwnd(), WM_SYSKEYDOWN, VK_PRIOR, 0};
-  plat::KeyState::SetDown(VK_MENU, true);
-  EXPECT_TRUE(page.PreTranslateMessage(&msg));
-  msg.wParam = VK_NEXT;
-  EXPECT_TRUE(page.PreTranslateMessage(&msg));
-  plat::KeyState::SetDown(VK_MENU, false);
-  EXPECT_EQ(parent.commands, (std::vector<WPARAM>{0x10001, 0x10002, 95960, 95959}));
+  r = PlaceInParent(page);
+  EXPECT_EQ(r.top, 47);
+  EXPECT_EQ(page.GetBackgroundColor(), 0x123456u);
   page.DestroyWindow();
-  parent.DestroyWindow();
+}
+
+TEST_F(QVTabFormProtocolTest, KeysAndSystemCommandsActOnTheDialog) {
+  ProtocolPage page(kPageTemplate, nullptr, &parent);
+  page.Activate(1);
+  HWND edit = page.GetDlgItem(kPageEdit)->GetSafeHwnd();
+  struct Case {
+    UINT message;
+    WPARAM key;
+    bool alt;
+    bool consumed;
+    std::vector<WPARAM> sent;
+  };
+  const Case cases[] = {
+      {WM_SYSKEYDOWN, VK_PRIOR, true, true, {95960}},
+      {WM_KEYDOWN, VK_NEXT, true, true, {95959}},
+      {WM_KEYDOWN, VK_NEXT, false, false, {}},  // reaches the focused control
+      {WM_KEYDOWN, VK_MENU, true, false, {}},
+      {WM_KEYDOWN, VK_RETURN, false, true, {0x10001}},
+      {WM_KEYDOWN, VK_ESCAPE, false, true, {0x10002}},
+  };
+  for (const Case& c : cases) {
+    parent.commands.clear();
+    plat::KeyState::SetDown(VK_MENU, c.alt);
+    MSG msg{edit, c.message, c.key, 0};
+    EXPECT_EQ(page.PreTranslateMessage(&msg) != FALSE, c.consumed) << c.key;
+    EXPECT_EQ(parent.commands, c.sent) << c.key;
+  }
+  plat::KeyState::SetDown(VK_MENU, false);
+
+  page.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 77);
+  EXPECT_EQ(parent.sysCommands, (std::vector<std::pair<WPARAM, LPARAM>>{{SC_CLOSE, 77}}));
+  page.DestroyWindow();
+}
+
+TEST_F(QVTabFormProtocolTest, ControlColoursByKind) {
+  auto layout = MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, 50, 50}, 0x00A0B0));
+  ProtocolPage page(kPageTemplate, layout, &parent);
+  page.Activate(1);
+  auto& res = QVResources::Get();
+  struct Case {
+    UINT kind;
+    bool dark;
+    COLORREF text;
+    COLORREF brush;
+  };
+  const Case cases[] = {
+      {CTLCOLOR_EDIT, true, 0xFFFFFF, 0},          {CTLCOLOR_LISTBOX, false, 0xFFFFFF, 0},
+      {CTLCOLOR_SCROLLBAR, true, 0xFFFFFF, 0},     {CTLCOLOR_MSGBOX, true, 0xFFFFFF, 0},
+      {CTLCOLOR_DLG, true, 0xFFFFFF, 0x404040},    {CTLCOLOR_DLG, false, 0, 0x00A0B0},
+  };
+  for (const Case& c : cases) {
+    page.darkBackground = c.dark;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    dc.SetTextColor(0x010203);
+    const HBRUSH brush = page.OnCtlColor(&dc, &page, c.kind);
+    EXPECT_EQ(brush, static_cast<HBRUSH>(*res.GetBrush(c.brush))) << c.kind << c.dark;
+    EXPECT_EQ(dc.GetTextColor(), c.text) << c.kind << c.dark;
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+  }
+  page.DestroyWindow();
 }
 
 }  // namespace

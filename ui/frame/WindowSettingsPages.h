@@ -22,6 +22,9 @@ class SettingsPage : public CDialog {
  public:
   SettingsPage(UINT templateId, QVBaseWnd2& window) : CDialog(templateId), window(window), templateId(templateId) {}
   virtual void SavePage() {}
+  // Whether the dialog may close with OK, or with Cancel (a page undoes its own changes here).
+  virtual bool OKToCloseOut() { return true; }
+  virtual bool OKToCancel() { return true; }
   QVBaseWnd2& window;
   const UINT templateId;
 };

@@ -261,13 +261,15 @@ std::shared_ptr<QVTabButton> QVOptionsDlg::ButtonById(UINT id) const {
   return nullptr;
 }
 
-void QVOptionsDlg::Log(const std::string& text) {
+void QVOptionsDlg::DebugLog(const std::string& category, const std::string& text) {
   const auto& env = OptionsDialogEnvironment::Instance();
   if (env.debugLog)
-    env.debugLog("CONFIG DLG:", text);
+    env.debugLog(category, text);
   else
-    AppDebugLog("CONFIG DLG:", text);
+    AppDebugLog(category, text);
 }
+
+void QVOptionsDlg::Log(const std::string& text) { DebugLog("CONFIG DLG:", text); }
 
 std::vector<int> QVOptionsDlg::DistributeRows(const std::vector<int>& widths, int limit, int rows) {
   std::vector<int> result(widths.size(), 0);

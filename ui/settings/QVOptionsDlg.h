@@ -59,6 +59,9 @@ class QVOptionsDlg : public QVForm {
   // Runs the dialog modally on a tab, with an open path for that tab's page.
   static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {});
 
+  // A debug-log line through the environment's log, else the program's.
+  static void DebugLog(const std::string& category, const std::string& text);
+
   void SetOpenPath(OpenPath path) { openPath = std::move(path); }
   void OpenTabById(UINT tabId);
   void SelectTab(int index);

@@ -21,6 +21,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
@@ -80,6 +81,7 @@ void CQuivaraApp::StartMainFrame() {
   env.store = &store_;
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
+  env.settingsCommand = [](UINT id) { return RunSettingsCommand(id, QVFrameWnd::Get()); };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

@@ -409,12 +409,7 @@ void QVBaseWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 
 void QVBaseWnd2::OpenSettingsDialog(const std::string& page) {
   const auto& env = SettingsWindowEnvironment::Instance();
-  if (env.runDialog) {
-    env.runDialog(*this, CreateSettingsForm(), page);
-    return;
-  }
-  SettingsShellDlg dialog(*this, CreateSettingsForm(), page);
-  dialog.DoModal();
+  if (env.runDialog) env.runDialog(*this, CreateSettingsForm(), page);
 }
 
 void QVBaseWnd2::RunSettingsDialog(unsigned tab) {

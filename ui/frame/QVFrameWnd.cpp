@@ -361,6 +361,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND:
       if (OnPageCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
+      if (env_.settingsCommand && env_.settingsCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
       break;
     case WM_CLOSE:
       TerminateNB(kTerminating);

@@ -80,6 +80,8 @@ class QVFrameWnd : public CWnd, public IWindowManager {
     // (laptop: the set asked for); remember records the mode when its box is ticked. True
     // to go ahead; unset, the switch goes ahead unasked.
     std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
+    // The settings dialog on a command whose id is one of its tabs; false when it is not one.
+    std::function<bool(UINT id)> settingsCommand;
   };
 
   // The frame while it exists, else null.

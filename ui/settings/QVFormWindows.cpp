@@ -18,7 +18,7 @@ void RegisterWindowsTemplates() {
     page.style = WS_CHILD | DS_CONTROL;
     page.cx = 383;
     page.cy = 126;
-    page.items = {{"COMBOBOX", "", QVFormWindows::kChooser, WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 1, 2,
+    page.items = {{"COMBOBOX", "", QVFormWindows::kChooser, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 1, 2,
                    118, 82}};
     plat::RegisterDialogTemplate(QVFormWindows::kTemplate, page);
     DialogTemplate holder;

@@ -117,8 +117,8 @@ void RegisterOptionsTemplate() {
       t.items.push_back({"BUTTON", TemplateText(b.id), static_cast<int>(b.id), BS_OWNERDRAW, x, 2, 10, 10});
       x = static_cast<short>(x + 12);
     }
-    t.items.push_back({"BUTTON", "OK", QVOptionsDlg::kOK, WS_TABSTOP | BS_PUSHBUTTON, 400, 232, 50, 14});
-    t.items.push_back({"BUTTON", "Cancel", QVOptionsDlg::kCancel, WS_TABSTOP | BS_PUSHBUTTON, 460, 232, 50, 14});
+    t.items.push_back({"BUTTON", "OK", QVOptionsDlg::kOK, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 232, 50, 14});
+    t.items.push_back({"BUTTON", "Cancel", QVOptionsDlg::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 460, 232, 50, 14});
     plat::RegisterDialogTemplate(QVOptionsDlg::kTemplate, t);
   });
 }

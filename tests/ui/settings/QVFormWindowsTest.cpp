@@ -175,6 +175,7 @@ TEST_F(WindowsTab, CancelAsksEveryPageOfEveryVisitedWindow) {
   Choose(tab, b.get());
   journal.lines.clear();
   EXPECT_FALSE(tab.OKToCancel());
+  std::sort(journal.lines.begin(), journal.lines.end());  // windows in map order
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"cancel? A First", "cancel? A Second", "cancel? B First",
                                                      "cancel? B Second"}));
   d->DestroyWindow();

@@ -14,7 +14,7 @@
 #include "config/QVConfigTest.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
-#include "ui/draw/DEBackground.h"
+#include "ui/controls/BuiltInLayouts.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVScreen.h"
@@ -22,8 +22,6 @@
 namespace {
 
 int OptPx(double units) { return DpiPoints::ToPixels(units); }
-
-constexpr COLORREF kDialogColour = 0x73846B;
 
 // The tabs in the order they are tested, appended and walked.
 struct TabRow {
@@ -123,10 +121,9 @@ void RegisterOptionsTemplate() {
   });
 }
 
-// A fresh layout per dialog: 780 by 311 units with one row of tabs.
+// A fresh layout per dialog (its rows move it): 780 by 311 units with one row of tabs.
 std::shared_ptr<FormLayout> MakeSettingsDialogLayout() {
-  auto layout =
-      MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, OptPx(780), OptPx(311)}, kDialogColour));
+  auto layout = MakeOptionsDlgLayout();
   layout->count = 1;
   return layout;
 }

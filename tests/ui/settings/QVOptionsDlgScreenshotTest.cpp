@@ -24,6 +24,16 @@ namespace {
 constexpr int kShotTolerance = 24;  // glyph edges may shift a little between font builds
 constexpr UINT kShotPageTemplate = 29414;
 
+// Text is measured with the real renderer in every test of this binary: the shared
+// measurers keep the renderer they were made with, whichever test makes them first.
+struct RealTextForShots : ::testing::Environment {
+  void SetUp() override {
+    EnsureGuiTestApp();
+    OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+  }
+};
+::testing::Environment* const kRealTextForShots = ::testing::AddGlobalTestEnvironment(new RealTextForShots);
+
 TEST(OptionsDialogShot, TwoRowsOfTabsOverThePageArea) {
   EnsureGuiTestApp();
   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });

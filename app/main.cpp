@@ -13,6 +13,7 @@
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
 #include "ui/frame/FrameRestart.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GdiObjects.h"
@@ -59,6 +60,12 @@ plat::GuiApplication& Gui() {
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };
     QVForm::SetDebugLog([](const std::string& entry, const std::string& text) { AppDebugLog(entry, text); });
+    // Dialogs open above a visible detached frame that is always on top.
+    QVForm::SetTopmostFrameShown([] {
+      for (QVDetachedFrame* f : QVDetachedFrame::AlwaysOnTopFrames())
+        if (f != nullptr && f->GetSafeHwnd() != nullptr && f->IsWindowVisible()) return true;
+      return false;
+    });
     return g;
   }();
   return *gui;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/DateTimeCtrl.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/KeyState.h"
@@ -175,6 +176,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
       else if (cls == QLatin1String("SYSHEADER32")) made = std::make_unique<CHeaderCtrl>();
       else if (cls == QLatin1String("MSCTLS_UPDOWN32")) made = std::make_unique<CSpinButtonCtrl>();
       else if (cls == QLatin1String("SCROLLBAR")) made = std::make_unique<CScrollBar>();
+      else if (cls == QLatin1String("SYSDATETIMEPICK32")) made = std::make_unique<CDateTimeCtrl>();
       else made = std::make_unique<CControlWnd>();
       ctl = made.get();
       ownedControls_.push_back(std::move(made));

@@ -2,6 +2,9 @@
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/Screens.h"
+#include "ui/frame/QVScreen.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
@@ -10,6 +13,11 @@ namespace {
 QVForm::DebugLog& Log() {
   static QVForm::DebugLog log;
   return log;
+}
+
+std::function<bool()>& TopmostFrameShown() {
+  static std::function<bool()> shown;
+  return shown;
 }
 
 constexpr COLORREF kPageColour = 0x73846B;
@@ -21,6 +29,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 }  // namespace
 
 void QVForm::SetDebugLog(DebugLog log) { Log() = std::move(log); }
+
+void QVForm::SetTopmostFrameShown(std::function<bool()> shown) { TopmostFrameShown() = std::move(shown); }
 
 QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
     : CDialog(templateId, parent), layout_(std::move(layout)), host_(this), service_(&host_, nullptr, nullptr) {}
@@ -62,11 +72,25 @@ BOOL QVForm::OnInitDialog() {
     GetWindowRect(&window);
     GetClientRect(&client);
     const int extraW = (window.right - window.left) - client.right, extraH = (window.bottom - window.top) - client.bottom;
-    SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, bg->width + extraW, bg->height + extraH,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT wanted{0, 0, bg->width + extraW, bg->height + extraH};
+    const RECT placed = QVScreen::Instance()->PlaceRect(wanted, QVScreen::kCentreUnderCursor);
+    SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, wanted.right, wanted.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyWindowRegion();
   }
+  if (TopmostFrameShown() && TopmostFrameShown()())
+    SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
+  service_.Post([this] { m_ready = true; });
   return result;
+}
+
+LRESULT QVForm::OnNcHitTest(POINT screenPt) {
+  RECT window{};
+  GetWindowRect(&window);
+  const POINT p{screenPt.x - window.left, screenPt.y - window.top};
+  if (service_.NcHitTest(p)) return HTCLIENT;
+  const int primary = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
+  return (GetAsyncKeyState(primary) & 0x8000) != 0 ? HTCAPTION : HTCLIENT;
 }
 
 BOOL QVForm::PreTranslateMessage(MSG* msg) {
@@ -93,6 +117,7 @@ void QVForm::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 LRESULT QVForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_NCHITTEST) return OnNcHitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (message == WM_PAINT) {
     CPaintDC dc(this);
     const RECT r = dc.m_ps.rcPaint;

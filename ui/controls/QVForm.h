@@ -1,9 +1,10 @@
 #pragma once
 // The dialog base of the settings pages and the program's modal forms: it keeps its form
 // layout, sizes its client area to the layout's background (with the window region of a
-// rounded background), paints background and elements through one canvas, and offers
-// messages to its window service first. Elements added to the service at run time are
-// drawn over the layout's.
+// rounded background), opens centred on the monitor under the mouse (above any visible
+// topmost detached frame), lets its body be dragged like a caption, paints background and
+// elements through one canvas, and offers messages to its window service first. Elements
+// added to the service at run time are drawn over the layout's.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,12 +25,19 @@ class QVForm : public CDialog {
   QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent = nullptr);
   ~QVForm() override;
 
+  // Sizes the dialog to its layout, centres it on the monitor under the mouse, makes it
+  // topmost while a topmost detached frame is shown, shapes it, and posts the call that
+  // sets m_ready once the message loop runs.
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // A drawn element with a mouse handler is client area; elsewhere the body drags the
+  // dialog while the primary button is down.
+  LRESULT OnNcHitTest(POINT screenPt);
 
   // Fits the background to the client rectangle (renewing a rounded window region), then
   // draws it, the layout's elements and the service's elements.
   void PaintContent(OffDrawGraphics::Canvas& canvas);
+  void Draw(OffDrawGraphics::Canvas& canvas) { PaintContent(canvas); }
 
   OffDrawGraphics::WindowService& Service() { return service_; }
   const std::shared_ptr<FormLayout>& Layout() const { return layout_; }
@@ -37,6 +45,10 @@ class QVForm : public CDialog {
   // Where the debug-log lines go (entry, text); empty drops them.
   using DebugLog = std::function<void(const std::string& entry, const std::string& text)>;
   static void SetDebugLog(DebugLog log);
+  // Whether a detached frame set always on top is visible; filled by the frame code.
+  static void SetTopmostFrameShown(std::function<bool()> shown);
+
+  bool m_ready = false;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -7,9 +7,13 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/IMouseHandler.h"
+#include "ui/frame/QVScreen.h"
 
 namespace {
 
@@ -71,6 +75,115 @@ TEST_F(QVFormWindowTest, UnregisteredFormGetsABackgroundOfItsTemplateSize) {
   EXPECT_EQ(form.Layout()->background->width, client.right);
   EXPECT_EQ(form.Layout()->background->height, client.bottom);
   fake.Paint(form);
+  form.DestroyWindow();
+}
+
+// A dialog base over two monitors, the mouse on the second.
+struct QVFormPlacementTest : QVFormWindowTest {
+  void SetUp() override {
+    QVFormWindowTest::SetUp();
+    DialogTemplate big;
+    big.style = WS_POPUP;
+    big.cx = 400;  // larger than the layout
+    big.cy = 300;
+    plat::RegisterDialogTemplate(kBigTemplate, big);
+    plat::MonitorRecord left, right;
+    left.monitor = left.work = RECT{0, 0, 1000, 800};
+    left.primary = true;
+    right.monitor = right.work = RECT{1000, 0, 2000, 600};
+    fake.SetMonitors({left, right});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    fake.MoveMouse(POINT{1500, 300});
+    QVForm::SetTopmostFrameShown(nullptr);
+  }
+  void TearDown() override {
+    QVForm::SetTopmostFrameShown(nullptr);
+    QVFormWindowTest::TearDown();
+  }
+  std::shared_ptr<FormLayout> Layout300x200() {
+    return MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, 300, 200}, 0x204060));
+  }
+  static constexpr UINT kBigTemplate = 29002;
+};
+
+// A drawn control: its rectangle is handled by the service.
+struct DrawnControl : OffDrawGraphics::IMouseHandler {
+  RECT r;
+  explicit DrawnControl(RECT r) : r(r) {}
+  bool HitTest(POINT p) override { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+};
+
+TEST_F(QVFormPlacementTest, OpensAtTheLayoutsSizeCentredOnTheMonitorUnderTheMouse) {
+  QVForm form(kBigTemplate, Layout300x200());
+  ASSERT_TRUE(form.Create(kBigTemplate));
+  RECT r{};
+  form.GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(r.left, 1350);  // centred in 1000..2000
+  EXPECT_EQ(r.top, 200);    // centred in 0..600
+  EXPECT_FALSE(form.GetExStyle() & WS_EX_TOPMOST);
+  form.DestroyWindow();
+}
+
+TEST_F(QVFormPlacementTest, TopmostOnlyWhileATopmostFrameIsShown) {
+  for (bool shown : {false, true}) {
+    QVForm::SetTopmostFrameShown([shown] { return shown; });
+    QVForm form(kBigTemplate, Layout300x200());
+    ASSERT_TRUE(form.Create(kBigTemplate));
+    EXPECT_EQ((form.GetExStyle() & WS_EX_TOPMOST) != 0, shown);
+    form.DestroyWindow();
+  }
+}
+
+TEST_F(QVFormPlacementTest, ReadyOnlyOnceTheLoopRuns) {
+  rt_test::AttachMain();  // the posted call runs on this thread's strand
+  struct Watched : QVForm {
+    using QVForm::QVForm;
+    bool readyInside = true;
+    BOOL OnInitDialog() override {
+      const BOOL r = QVForm::OnInitDialog();
+      readyInside = m_ready;
+      return r;
+    }
+  } form(kBigTemplate, Layout300x200());
+  ASSERT_TRUE(form.Create(kBigTemplate));
+  EXPECT_FALSE(form.readyInside);
+  EXPECT_FALSE(form.m_ready);
+  EXPECT_TRUE(nbtest::PumpUntil([&] { return form.m_ready; }));
+  form.DestroyWindow();
+}
+
+TEST_F(QVFormPlacementTest, TheBodyDragsTheDialogExceptOverADrawnControl) {
+  QVForm form(kBigTemplate, Layout300x200());
+  ASSERT_TRUE(form.Create(kBigTemplate));
+  form.ShowWindow(SW_SHOW);
+  auto control = std::make_shared<DrawnControl>(RECT{10, 10, 60, 30});
+  form.Service().AddMouseHandler(control);
+  RECT start{};
+  form.GetWindowRect(&start);
+
+  struct Case {
+    POINT at;  // window coordinates
+    bool moves;
+  };
+  const Case cases[] = {{{20, 20}, false}, {{150, 100}, true}};
+  for (const Case& c : cases) {
+    RECT before{};
+    form.GetWindowRect(&before);
+    const POINT screen{before.left + c.at.x, before.top + c.at.y};
+    EXPECT_EQ(form.OnNcHitTest(screen), HTCLIENT);  // without a button down
+    fake.MoveMouse(screen);
+    fake.PressButton();
+    EXPECT_EQ(form.OnNcHitTest(screen), c.moves ? HTCAPTION : HTCLIENT);
+    fake.MoveMouse(POINT{screen.x + 30, screen.y + 20});
+    fake.ReleaseButton();
+    RECT after{};
+    form.GetWindowRect(&after);
+    EXPECT_EQ(after.left - before.left, c.moves ? 30 : 0) << c.at.x;
+    EXPECT_EQ(after.top - before.top, c.moves ? 20 : 0) << c.at.x;
+  }
+  form.Service().RemoveMouseHandler(control);
   form.DestroyWindow();
 }
 

@@ -1,0 +1,212 @@
+#include "ui/settings/ConfigurationApplier.h"
+
+#include <ctime>
+
+#include "platform/gui/DateTimeCtrl.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/DEText.h"
+
+namespace ConfigurationApplierDetails {
+
+std::string ControlText(const CWnd& control) {
+  std::string text = control.GetWindowTextString();
+  if (text.size() > 1023) text.resize(1023);
+  return text;
+}
+
+void Enable(CWnd* control, bool enable) {
+  if (control != nullptr && control->GetSafeHwnd()) control->EnableWindow(enable ? TRUE : FALSE);
+}
+
+bool ComboExists(const CComboBox* combo) { return combo != nullptr && combo->GetSafeHwnd() != nullptr; }
+int ComboControlId(const CComboBox* combo) { return combo->GetDlgCtrlID(); }
+
+void FillCombo(CComboBox& combo, const std::vector<std::string>& labels) {
+  combo.ResetContent();
+  for (const auto& label : labels) combo.AddString(label.c_str());
+}
+
+namespace {
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+void SelectLabel(CComboBox& combo, const std::string& label) {
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    std::string text;
+    if (combo.GetLBTextLen(i) < 1024) combo.GetLBText(i, text);
+    if (SameIgnoringCase(text, label)) {
+      combo.SetCurSel(i);
+      return;
+    }
+  }
+}
+
+void SelectIndex(CComboBox& combo, int index) { combo.SetCurSel(index); }
+
+bool SelectedText(const CComboBox& combo, std::string& text) {
+  const int at = combo.GetCurSel();
+  if (at < 0) return false;
+  text.clear();
+  if (combo.GetLBTextLen(at) < 1024) combo.GetLBText(at, text);
+  return true;
+}
+
+int ButtonId(const QVCheckBox* button) { return button != nullptr && button->GetSafeHwnd() ? button->GetDlgCtrlID() : 0; }
+bool IsChecked(const QVCheckBox* button) { return button != nullptr && button->checked; }
+
+void SetChecked(QVCheckBox* button, bool checked) {
+  if (button == nullptr || button->checked == checked) return;
+  button->checked = checked;
+  Repaint(button);
+}
+
+void Repaint(QVCheckBox* button) {
+  if (button != nullptr && button->GetSafeHwnd()) button->InvalidateRect(nullptr, FALSE);
+}
+
+void ShowControls(const std::vector<CWnd*>& controls, bool show) {
+  for (CWnd* w : controls)
+    if (w != nullptr && w->GetSafeHwnd()) w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void EnableButton(QVCheckBox* button, bool enable) { Enable(button, enable); }
+
+}  // namespace ConfigurationApplierDetails
+
+using namespace ConfigurationApplierDetails;
+
+// ---- check boxes ----
+
+void ConfigurationApplierCheckBoxBool::Add(QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce) {
+  auto& r = Append(std::make_unique<CheckBoxBinding>(CheckBoxBinding{control, value, applyAtOnce}));
+  byValue[value] = &r;
+}
+
+void ConfigurationApplierCheckBoxBool::BindControls(CWnd&) {
+  for (auto& r : bindings) byControl[static_cast<UINT>(ButtonId(r->control))] = r.get();
+}
+
+void ConfigurationApplierCheckBoxBool::LoadControls(QVConfig*) {
+  for (auto& r : bindings) SetChecked(r->control, r->value->value);
+}
+
+void ConfigurationApplierCheckBoxBool::SaveControls(QVConfig*) {
+  for (auto& r : bindings) r->value->Set(IsChecked(r->control), true);
+}
+
+void ConfigurationApplierCheckBoxBool::SetReadOnly(bool readOnly) {
+  for (auto& r : bindings) EnableButton(r->control, !readOnly);
+}
+
+void ConfigurationApplierCheckBoxBool::LoadOne(const ValueAtomic<bool>* value) {
+  if (auto* r = ByValue(value); r && r->control) r->control->checked = r->value->value;
+}
+
+void ConfigurationApplierCheckBoxBool::OnClicked(int controlId) {
+  if (auto* r = ByControl(controlId); r && r->applyAtOnce) r->value->Set(IsChecked(r->control), true);
+}
+
+// ---- time in force ----
+
+void ConfigurationApplierTif::Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption) {
+  auto& r = Append(std::make_unique<TifBinding>(TifBinding{picker, value, std::move(caption)}));
+  byValue[value] = &r;
+}
+
+void ConfigurationApplierTif::BindControls(CWnd&) {
+  for (auto& r : bindings)
+    if (r->control && r->control->GetSafeHwnd()) byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
+}
+
+void ConfigurationApplierTif::LoadControls(QVConfig*) {
+  for (auto& r : bindings) LoadTif(r->value);
+}
+
+void ConfigurationApplierTif::LoadTif(const ValueAtomic<int32_t>* value) {
+  TifBinding* r = ByValue(value);
+  if (r == nullptr) return;
+  const int v = r->value->value;
+  int shown = v;
+  if (v <= 0) {
+    shown = 0;
+    if (r->caption) {
+      r->caption->text = "IOC";
+      r->caption->colour = 0x8080FF;
+    }
+  } else if (v >= kDaySeconds) {
+    shown = kDaySeconds;
+    if (r->caption) {
+      r->caption->text = "DAY";
+      r->caption->colour = 0x80FFFF;
+    }
+  } else if (r->caption) {
+    r->caption->text.clear();
+  }
+  if (r->control == nullptr || !r->control->GetSafeHwnd()) return;
+  if (r->caption) {
+    if (CWnd* parent = r->control->GetParent()) {
+      RECT picker{};
+      r->control->GetWindowRect(&picker);
+      const RECT area{r->caption->x, r->caption->y, r->caption->x + (picker.right - picker.left),
+                      r->caption->y + (picker.bottom - picker.top)};
+      parent->InvalidateRect(&area, FALSE);
+    }
+  }
+  // Today's date goes with the time; nothing reads it.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  SYSTEMTIME t;
+  t.wYear = static_cast<uint16_t>(local.tm_year + 1900);
+  t.wMonth = static_cast<uint16_t>(local.tm_mon + 1);
+  t.wDay = static_cast<uint16_t>(local.tm_mday);
+  t.wHour = static_cast<uint16_t>(shown / 3600);
+  t.wMinute = static_cast<uint16_t>(shown % 3600 / 60);
+  t.wSecond = static_cast<uint16_t>(shown % 60);
+  r->control->SetTime(t);
+  r->shownSeconds = shown;
+}
+
+void ConfigurationApplierTif::SaveOne(TifBinding& r) {
+  if (r.control == nullptr || !r.control->GetSafeHwnd()) return;
+  SYSTEMTIME t;
+  r.control->GetTime(t);
+  const int seconds = (t.wHour * 60 + t.wMinute) * 60 + t.wSecond;
+  // A time the user left as shown keeps the stored value (28801, the market day, shows as
+  // 08:00:00 and must not become a day order).
+  if (seconds == r.shownSeconds) return;
+  r.value->Set(seconds, true);
+  r.shownSeconds = seconds;
+}
+
+void ConfigurationApplierTif::SaveControls(QVConfig*) {
+  for (auto& r : bindings) SaveOne(*r);
+}
+
+void ConfigurationApplierTif::SetReadOnly(bool readOnly) {
+  for (auto& r : bindings) Enable(r->control, !readOnly);
+}
+
+void ConfigurationApplierTif::OnTimeChange(int controlId) {
+  TifBinding* r = ByControl(controlId);
+  if (r == nullptr) return;
+  SaveOne(*r);
+  LoadTif(r->value);
+}
+
+// ---- ConfigLB ----
+
+BEGIN_MESSAGE_MAP(ConfigLB, CListBox)
+  ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+HBRUSH ConfigLB::CtlColor(CDC*, UINT) {
+  CBrush* brush = QVResources::Get().GetBrush(backgroundColour);
+  return brush != nullptr ? static_cast<HBRUSH>(*brush) : nullptr;
+}

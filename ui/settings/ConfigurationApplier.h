@@ -1,0 +1,345 @@
+#pragma once
+// The control binders: each binder ties any number of controls of one kind to typed
+// configuration values, loads them when the page is shown, saves them when it is left and,
+// for bindings marked apply at once, stores a value as soon as its control changes. Every
+// store is made only when the value differs and runs the value's change hook.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/ListBox.h"
+#include "ui/settings/QVTabForm.h"
+
+class CDateTimeCtrl;
+class DEText;
+class QVCheckBox;
+
+namespace ConfigurationApplierDetails {
+
+// Owns the binding records; finds them by control id (from BindControls) and by value.
+template <class Record>
+class Bindings : public ConfigurationApplier {
+ public:
+  Record* ByControl(int id) const {
+    auto it = byControl.find(static_cast<UINT>(id));
+    return it == byControl.end() ? nullptr : it->second;
+  }
+  Record* ByValue(const void* value) const {
+    auto it = byValue.find(value);
+    return it == byValue.end() ? nullptr : it->second;
+  }
+
+  std::vector<std::unique_ptr<Record>> bindings;
+  std::map<UINT, Record*> byControl;
+  std::map<const void*, Record*> byValue;  // a value bound twice finds its later binding
+
+ protected:
+  Record& Append(std::unique_ptr<Record> record) {
+    bindings.push_back(std::move(record));
+    return *bindings.back();
+  }
+};
+
+// A window's text, at most 1023 characters of it.
+std::string ControlText(const CWnd& control);
+void Enable(CWnd* control, bool enable);
+
+}  // namespace ConfigurationApplierDetails
+
+struct CheckBoxBinding {
+  QVCheckBox* control;
+  ValueAtomic<bool>* value;
+  bool applyAtOnce;
+};
+
+class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bindings<CheckBoxBinding> {
+ public:
+  void Add(QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce = false);
+  void BindControls(CWnd& page) override;
+  void LoadControls(QVConfig* config) override;
+  void SaveControls(QVConfig* config) override;
+  void SetReadOnly(bool readOnly) override;
+  // Sets the box of the value from it, without repainting.
+  void LoadOne(const ValueAtomic<bool>* value);
+  // The page's click handler: a box bound with apply at once stores its state now.
+  void OnClicked(int controlId);
+};
+
+template <class T>
+struct EditBinding {
+  CWnd* control;
+  ValueAtomic<T>* value;
+  bool applyAtOnce;
+};
+
+// Edits of texts, sets of texts and numbers: the value's own text form and parse rule.
+template <class T>
+class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bindings<EditBinding<T>> {
+ public:
+  // An edit bound before keeps its value; only its flag is replaced.
+  void Add(CWnd* edit, ValueAtomic<T>* value, bool applyAtOnce = false) {
+    for (auto& r : this->bindings)
+      if (r->control == edit) {
+        r->applyAtOnce = applyAtOnce;
+        return;
+      }
+    auto& r = this->Append(std::make_unique<EditBinding<T>>(EditBinding<T>{edit, value, applyAtOnce}));
+    this->byValue[value] = &r;
+  }
+  void BindControls(CWnd&) override {
+    for (auto& r : this->bindings) this->byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
+  }
+  // Writes only a text that differs, so the caret stays and no change is announced.
+  void LoadControls(QVConfig*) override {
+    for (auto& r : this->bindings) {
+      if (!r->control->GetSafeHwnd()) continue;
+      const std::string text = r->value->ToText();
+      if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
+    }
+  }
+  void SaveControls(QVConfig*) override {
+    for (auto& r : this->bindings)
+      if (r->control->GetSafeHwnd()) r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
+  }
+  void SetReadOnly(bool readOnly) override {
+    for (auto& r : this->bindings) ConfigurationApplierDetails::Enable(r->control, !readOnly);
+  }
+  void OnEditChange(int controlId) {
+    if (auto* r = this->ByControl(controlId); r && r->applyAtOnce && r->control->GetSafeHwnd())
+      r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
+  }
+};
+
+template <class T>
+struct ComboBinding {
+  CComboBox* control;
+  ValueAtomic<T>* value;
+  std::vector<T> values;
+  std::vector<std::string> labels;
+  bool applyAtOnce;
+};
+
+namespace ConfigurationApplierDetails {
+// The link-group selector of the window settings page never shows a selection.
+constexpr int kLinkGroupCombo = 10763;
+bool ComboExists(const CComboBox* combo);
+int ComboControlId(const CComboBox* combo);
+void FillCombo(CComboBox& combo, const std::vector<std::string>& labels);
+// Selects the first item whose text equals label ignoring case; nothing when none does.
+void SelectLabel(CComboBox& combo, const std::string& label);
+void SelectIndex(CComboBox& combo, int index);
+// The selected item's text, or false without a selection (an item of 1024 characters or
+// more reads as empty).
+bool SelectedText(const CComboBox& combo, std::string& text);
+}  // namespace ConfigurationApplierDetails
+
+template <class T>
+class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Bindings<ComboBinding<T>> {
+ public:
+  // A combo bound before is rebound to the new value and lists. A combo with a window is
+  // filled and shows the value at once.
+  void Add(CComboBox* combo, ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
+           bool applyAtOnce = false) {
+    ComboBinding<T>* found = nullptr;
+    for (auto& r : this->bindings)
+      if (r->control == combo) found = r.get();
+    if (found != nullptr) {
+      *found = ComboBinding<T>{combo, value, std::move(values), std::move(labels), applyAtOnce};
+    } else {
+      found = &this->Append(std::make_unique<ComboBinding<T>>(
+          ComboBinding<T>{combo, value, std::move(values), std::move(labels), applyAtOnce}));
+    }
+    this->byValue[value] = found;
+    if (ConfigurationApplierDetails::ComboExists(combo)) Bind(*found);
+  }
+  void BindControls(CWnd&) override {
+    for (auto& r : this->bindings)
+      if (ConfigurationApplierDetails::ComboExists(r->control)) Bind(*r);
+  }
+  void LoadControls(QVConfig*) override {
+    for (auto& r : this->bindings) ShowValue(*r);
+  }
+  void SaveControls(QVConfig*) override {
+    for (auto& r : this->bindings) SaveOne(*r);
+  }
+  void SetReadOnly(bool readOnly) override {
+    for (auto& r : this->bindings) ConfigurationApplierDetails::Enable(r->control, !readOnly);
+  }
+  void OnSelChange(int controlId) {
+    if (auto* r = this->ByControl(controlId); r && r->applyAtOnce) SaveOne(*r);
+  }
+  void ShowValue(ComboBinding<T>& r) {
+    using namespace ConfigurationApplierDetails;
+    if (!ComboExists(r.control)) return;
+    if (ComboControlId(r.control) == kLinkGroupCombo) {
+      SelectIndex(*r.control, -1);
+      return;
+    }
+    for (size_t i = 0; i < r.values.size() && i < r.labels.size(); ++i)
+      if (!ValueText<T>::Differs(r.values[i], r.value->value)) {
+        SelectLabel(*r.control, r.labels[i]);
+        return;
+      }
+    SelectIndex(*r.control, 0);
+  }
+
+ private:
+  void Bind(ComboBinding<T>& r) {
+    ConfigurationApplierDetails::FillCombo(*r.control, r.labels);
+    ShowValue(r);
+    this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ComboControlId(r.control))] = &r;
+  }
+  // By the selected text, so the items may be sorted differently from the lists.
+  void SaveOne(ComboBinding<T>& r) {
+    std::string text;
+    if (!ConfigurationApplierDetails::ComboExists(r.control) || !ConfigurationApplierDetails::SelectedText(*r.control, text))
+      return;
+    for (size_t i = 0; i < r.labels.size() && i < r.values.size(); ++i)
+      if (r.labels[i] == text) {
+        r.value->Set(r.values[i], true);
+        return;
+      }
+  }
+};
+
+template <class T>
+struct RadioBinding {
+  std::vector<QVCheckBox*> buttons;
+  ValueAtomic<T>* value;
+  std::vector<T> values;  // one per button
+  std::map<QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
+  bool applyAtOnce;
+};
+
+namespace ConfigurationApplierDetails {
+int ButtonId(const QVCheckBox* button);
+bool IsChecked(const QVCheckBox* button);
+// Sets the flag; repaints only when it changed.
+void SetChecked(QVCheckBox* button, bool checked);
+void ShowControls(const std::vector<CWnd*>& controls, bool show);
+void EnableButton(QVCheckBox* button, bool enable);
+void Repaint(QVCheckBox* button);
+}  // namespace ConfigurationApplierDetails
+
+template <class T>
+class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bindings<RadioBinding<T>> {
+ public:
+  using Dependents = std::map<QVCheckBox*, std::vector<CWnd*>>;
+
+  void Add(std::vector<QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
+    auto& r = this->Append(std::make_unique<RadioBinding<T>>(
+        RadioBinding<T>{std::move(buttons), value, std::move(values), {}, applyAtOnce}));
+    this->byValue[value] = &r;
+  }
+  // With dependent controls the binding always applies at once.
+  void Add(std::vector<QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
+    auto& r = this->Append(std::make_unique<RadioBinding<T>>(
+        RadioBinding<T>{std::move(buttons), value, std::move(values), std::move(dependents), true}));
+    this->byValue[value] = &r;
+  }
+  void BindControls(CWnd&) override {
+    for (auto& r : this->bindings)
+      for (QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
+  }
+  // A value outside the list selects the first button.
+  void LoadControls(QVConfig*) override {
+    for (auto& r : this->bindings) {
+      if (r->buttons.empty()) continue;
+      size_t at = 0;
+      for (size_t i = 0; i < r->values.size(); ++i)
+        if (!ValueText<T>::Differs(r->values[i], r->value->value)) {
+          at = i;
+          break;
+        }
+      if (at >= r->buttons.size()) at = 0;
+      for (size_t i = 0; i < r->buttons.size(); ++i) {
+        ConfigurationApplierDetails::SetChecked(r->buttons[i], i == at);
+        ConfigurationApplierDetails::Repaint(r->buttons[i]);
+      }
+      Select(*r, r->buttons[at]);
+    }
+  }
+  void SaveControls(QVConfig*) override {
+    for (auto& r : this->bindings)
+      for (size_t i = 0; i < r->buttons.size() && i < r->values.size(); ++i)
+        if (ConfigurationApplierDetails::IsChecked(r->buttons[i])) {
+          r->value->Set(r->values[i], true);
+          break;
+        }
+  }
+  void SetReadOnly(bool readOnly) override {
+    for (auto& r : this->bindings)
+      for (QVCheckBox* b : r->buttons) {
+        ConfigurationApplierDetails::EnableButton(b, !readOnly);
+        if (auto it = r->dependents.find(b); it != r->dependents.end())
+          for (CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
+      }
+  }
+  void OnClicked(int controlId) {
+    auto* r = this->ByControl(controlId);
+    if (r == nullptr) return;
+    for (QVCheckBox* b : r->buttons)
+      if (ConfigurationApplierDetails::ButtonId(b) == controlId) {
+        Select(*r, b);
+        return;
+      }
+  }
+
+ private:
+  // Unchecks the others and hides their dependents, then checks the chosen one and shows
+  // its dependents, so a control shared by several buttons stays shown.
+  void Select(RadioBinding<T>& r, QVCheckBox* chosen) {
+    for (QVCheckBox* b : r.buttons) {
+      if (b == chosen) continue;
+      ConfigurationApplierDetails::SetChecked(b, false);
+      if (auto it = r.dependents.find(b); it != r.dependents.end()) ConfigurationApplierDetails::ShowControls(it->second, false);
+    }
+    size_t at = r.buttons.size();
+    for (size_t i = 0; i < r.buttons.size(); ++i)
+      if (r.buttons[i] == chosen) at = i;
+    if (at == r.buttons.size()) return;
+    ConfigurationApplierDetails::SetChecked(chosen, true);
+    if (auto it = r.dependents.find(chosen); it != r.dependents.end()) ConfigurationApplierDetails::ShowControls(it->second, true);
+    if (r.applyAtOnce && at < r.values.size()) r.value->Set(r.values[at], true);
+  }
+};
+
+struct TifBinding {
+  CDateTimeCtrl* control;
+  ValueAtomic<int32_t>* value;
+  std::shared_ptr<DEText> caption;  // may be null
+  bool applyAtOnce = true;
+  int shownSeconds = -1;  // the time the picker was given at the last load
+};
+
+// Time in force in seconds: 0 or less is immediate-or-cancel (00:00:00, "IOC"), 28800 or
+// more a day order (08:00:00, "DAY"). The picker cannot show the values above 28800, so a
+// value is stored back only when the user changed the time shown.
+class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
+ public:
+  static constexpr int kDaySeconds = 28800;
+
+  void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
+  void BindControls(CWnd& page) override;
+  void LoadControls(QVConfig* config) override;
+  void SaveControls(QVConfig* config) override;
+  void SetReadOnly(bool readOnly) override;
+  void LoadTif(const ValueAtomic<int32_t>* value);
+  // The picker's change notification: stores the new time and renames the caption.
+  void OnTimeChange(int controlId);
+
+ private:
+  void SaveOne(TifBinding& r);
+};
+
+// A list box painted on its own background colour.
+class ConfigLB : public CListBox {
+ public:
+  HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+  COLORREF backgroundColour = 0;
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,83 @@
+#include "ui/settings/SettingsTemplates.h"
+
+#include "platform/gui/ListCtrl.h"
+#include "platform/gui/WinControls.h"
+
+namespace SettingsTemplates {
+
+const std::vector<TabControl>& SettingsDialogTabs() {
+  static const std::vector<TabControl> tabs{
+      {10352, "About"},           {10353, "Admin"},           {10356, "Custom Orders"},
+      {10357, "ECN Orders"},      {10360, "Keyboard Mapping"}, {10362, "Linking"},
+      {10364, "MKXT"},            {10365, "MM Boxes"},        {10367, "Password Change"},
+      {10368, "Personal Alerts"}, {10371, "Price Increments"}, {10373, "Quotes"},
+      {10374, "Risers & Fallers"}, {10375, "Smart Orders"},   {11279, "Super Smart"},
+      {10378, "Ticker Alert"},    {10379, "Tier Sizes"},      {10382, "Design"},
+      {10381, "Trading"},         {10383, "Watchlists"},      {10384, "Windows"},
+      {10377, "Index"},
+  };
+  return tabs;
+}
+
+namespace {
+
+DialogTemplate SettingsDialog() {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = 520;
+  t.cy = 207;
+  t.title = "Settings";
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 8;
+  short x = 4;
+  for (const TabControl& tab : SettingsDialogTabs()) {
+    t.items.push_back({"BUTTON", tab.text, tab.id, BS_OWNERDRAW, x, 2, 20, 12});
+    x = static_cast<short>(x + 22);
+  }
+  t.items.push_back({"BUTTON", "OK", IDOK, BS_OWNERDRAW | WS_TABSTOP, 404, 190, 50, 14});
+  t.items.push_back({"BUTTON", "Cancel", IDCANCEL, BS_OWNERDRAW | WS_TABSTOP, 460, 190, 50, 14});
+  return t;
+}
+
+DialogTemplate WindowsPage() {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.cx = 383;
+  t.cy = 126;
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 8;
+  t.items = {{"COMBOBOX", "", kWindowChooser,
+              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 1, 2, 118,
+              82}};
+  return t;
+}
+
+DialogTemplate AboutPage() {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.cx = 383;
+  t.cy = 126;
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 10;
+  const DWORD list = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOLABELWRAP | LVS_NOSORTHEADER | WS_BORDER;
+  t.items = {
+      {"BUTTON", "", kDownloadButton, BS_OWNERDRAW | WS_TABSTOP, 20, 48, 100, 20},
+      {"SysListView32", "", kServicesList, list | WS_TABSTOP, 153, 62, 219, 55},
+      {"SysListView32", "", kInformationList, list | LVS_NOCOLUMNHEADER | WS_TABSTOP, 153, 13, 219, 38},
+  };
+  return t;
+}
+
+}  // namespace
+
+void Register() {
+  static const bool registered = [] {
+    plat::RegisterDialogTemplate(kSettingsDialog, SettingsDialog());
+    plat::RegisterDialogTemplate(kWindowsPage, WindowsPage());
+    plat::RegisterDialogTemplate(kAboutPage, AboutPage());
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace SettingsTemplates

@@ -18,28 +18,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/VersionNumber.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsTemplates.h"
 
 namespace {
 
 int AboutPx(double units) { return DpiPoints::ToPixels(units); }
-
-void RegisterAboutTemplate() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    DialogTemplate t;
-    t.style = WS_CHILD | DS_CONTROL;
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 10;
-    t.cx = 383;
-    t.cy = 126;
-    const DWORD list = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    t.items = {{"BUTTON", "", QVFormAbout::kDownload, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 20, 48, 100, 20},
-               {"SysListView32", "", QVFormAbout::kServices, list | WS_VISIBLE | WS_BORDER, 153, 62, 219, 55},
-               {"SysListView32", "", QVFormAbout::kInformation, list | LVS_NOCOLUMNHEADER | WS_VISIBLE | WS_BORDER, 153, 13, 219,
-                38}};
-    plat::RegisterDialogTemplate(QVFormAbout::kTemplate, t);
-  });
-}
 
 const char* YN(bool b) { return b ? "Y" : "N"; }
 
@@ -76,7 +59,7 @@ AboutFacts AboutFacts::Gather() {
 }
 
 QVFormAbout::QVFormAbout(QVOptionsDlg* dialog) : QVTabForm(kTemplate, nullptr, dialog) {
-  RegisterAboutTemplate();
+  SettingsTemplates::Register();
   leftOffset = 17;
   SetControlObject(kInformation, &information);
   SetControlObject(kServices, &services);
@@ -151,7 +134,7 @@ bool QVFormAbout::OpenDownload(const std::string& address) {
 
 BOOL QVFormAbout::OnInitDialog() {
   const BOOL result = QVTabForm::OnInitDialog();
-  const DWORD flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  const DWORD flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
   const CWnd* noOrder = nullptr;
   information.SetWindowPos(noOrder, AboutPx(306), AboutPx(26), AboutPx(438), AboutPx(76), flags);
   services.SetWindowPos(noOrder, AboutPx(306), AboutPx(124), AboutPx(438), AboutPx(110), flags);
@@ -159,6 +142,7 @@ BOOL QVFormAbout::OnInitDialog() {
 
   upToDate = !NewerReleased(facts.version, facts.productionVersion);
   if (!upToDate) {
+    download.SetShade(7, 4, 30, 28, RGB(48, 160, 48));
     download.SetWindowText(("Download latest Nimbrel\nversion: " + facts.productionVersion).c_str());
   } else {
     download.ShowWindow(SW_HIDE);

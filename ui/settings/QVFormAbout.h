@@ -7,6 +7,7 @@
 
 #include "platform/gui/Button.h"
 #include "platform/gui/ListCtrl.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
 class QVOptionsDlg;
@@ -61,7 +62,7 @@ class QVFormAbout : public QVTabForm {
   AboutFacts facts;
   CListCtrl information;
   CListCtrl services;
-  CButton download;
+  CShadeButtonST download;
   bool upToDate = false;
 
  protected:

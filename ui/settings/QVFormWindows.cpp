@@ -6,6 +6,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Layout.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsTemplates.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ constexpr UINT kWindowPageTemplate = 32600;
 void RegisterWindowsTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
-    DialogTemplate page;
-    page.style = WS_CHILD | DS_CONTROL;
-    page.cx = 383;
-    page.cy = 126;
-    page.items = {{"COMBOBOX", "", QVFormWindows::kChooser, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 1, 2,
-                   118, 82}};
-    plat::RegisterDialogTemplate(QVFormWindows::kTemplate, page);
+    SettingsTemplates::Register();
     DialogTemplate holder;
     holder.style = WS_CHILD | DS_CONTROL;
     holder.cx = 383;
@@ -78,6 +73,7 @@ BOOL QVFormWindows::OnInitDialog() {
   const BOOL result = QVTabFormWithTabs2::OnInitDialog();
   if (chooser.GetSafeHwnd()) {
     RECT r{};
+    chooser.ShowWindow(SW_SHOW);
     chooser.GetWindowRect(&r);
     firstRowStart = (r.right - r.left) + DpiPoints::ToPixels(4);
   }

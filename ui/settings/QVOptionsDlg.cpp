@@ -15,6 +15,7 @@
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/BuiltInLayouts.h"
+#include "ui/settings/SettingsTemplates.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVScreen.h"
@@ -97,28 +98,6 @@ const char* TemplateText(UINT id) {
 std::map<UINT, QVOptionsDlg::PageMaker>& Makers() {
   static std::map<UINT, QVOptionsDlg::PageMaker> makers;
   return makers;
-}
-
-void RegisterOptionsTemplate() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.title = "Settings";
-    t.fontFace = L"Microsoft Sans Serif";
-    t.pointSize = 8;
-    t.cx = 520;
-    t.cy = 250;
-    short x = 4;
-    for (const auto& b : kButtons) {
-      if (b.id == 0) continue;
-      t.items.push_back({"BUTTON", TemplateText(b.id), static_cast<int>(b.id), BS_OWNERDRAW, x, 2, 10, 10});
-      x = static_cast<short>(x + 12);
-    }
-    t.items.push_back({"BUTTON", "OK", QVOptionsDlg::kOK, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 232, 50, 14});
-    t.items.push_back({"BUTTON", "Cancel", QVOptionsDlg::kCancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 460, 232, 50, 14});
-    plat::RegisterDialogTemplate(QVOptionsDlg::kTemplate, t);
-  });
 }
 
 // A fresh layout per dialog (its rows move it): 780 by 311 units with one row of tabs.
@@ -223,7 +202,7 @@ INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
 
 QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent)
     : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial) {
-  RegisterOptionsTemplate();
+  SettingsTemplates::Register();
   for (const auto& b : kButtons) {
     const UINT id = b.id;
     auto button = std::make_shared<QVTabButton>(
@@ -231,8 +210,8 @@ QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent)
     allButtons.push_back(button);
     if (id != 0) SetControlObject(static_cast<int>(id), button.get());
   }
-  SetControlObject(kOK, &okButton);
-  SetControlObject(kCancel, &cancelButton);
+  SetControlObject(IDOK, &okButton);
+  SetControlObject(IDCANCEL, &cancelButton);
   for (const auto& t : kTabOrder) {
     if (!IsTabAvailable(t.id)) continue;
     QVTabForm* page = Makers()[t.id](this);
@@ -414,6 +393,10 @@ BOOL QVOptionsDlg::OnInitDialog() {
       const int right = w - OptPx(5), bottom = h - OptPx(5);
       cancelButton.SetWindowPos(static_cast<const CWnd*>(nullptr), right - cw, bottom - ch, cw, ch, SWP_NOZORDER | SWP_NOACTIVATE);
       okButton.SetWindowPos(static_cast<const CWnd*>(nullptr), right - cw - OptPx(5) - ow, bottom - ch, ow, ch, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (CShadeButtonST* b : {&okButton, &cancelButton}) {
+      b->SetShade(7, 4, 30, 28, 0x30A030);
+      if (b->GetSafeHwnd()) b->ShowWindow(SW_SHOW);
     }
   }
 

@@ -12,6 +12,7 @@
 
 #include "platform/gui/Button.h"
 #include "ui/controls/QVTabButton.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
 using OpenPath = std::vector<OpenPathItem>;
@@ -79,7 +80,7 @@ class QVOptionsDlg : public QVForm {
   static std::vector<int> EqualiseRow(const std::vector<int>& widths, int space);
 
   std::vector<std::shared_ptr<QVTabButton>> allButtons;  // the 23, in creation order
-  CButton okButton, cancelButton;
+  CShadeButtonST okButton, cancelButton;  // IDOK and IDCANCEL
   std::shared_ptr<QVTabButton> currentButton;
   int currentIndex = -1;
   QVTabForm* currentPage = nullptr;

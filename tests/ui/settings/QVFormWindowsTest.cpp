@@ -14,6 +14,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
 
@@ -204,6 +205,47 @@ TEST_F(WindowsTab, TheTabIsOfferedOnlyWhileASettingsWindowIsOpen) {
   a.reset();
   b.reset();
   EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows));
+}
+
+// Stands for a tab's page: notes what it was opened with and closes the dialog.
+struct ProbePage : QVTabForm {
+  ProbePage(QVOptionsDlg* d, UINT tab, std::vector<std::pair<UINT, OpenPath>>& seen)
+      : QVTabForm(kJournalPageTemplate, nullptr, d), dialog(d), tab(tab), seen(seen) {}
+  void InitValues(QVConfig*) override {
+    seen.emplace_back(tab, openPath);
+    dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+  }
+  QVOptionsDlg* dialog;
+  UINT tab;
+  std::vector<std::pair<UINT, OpenPath>>& seen;
+};
+
+TEST_F(WindowsTab, SettingsCommandsOfAWindowAndOfTheMainFrameOpenTheDialogOnTheirTab) {
+  InstallSettingsDialog();
+  std::vector<std::pair<UINT, OpenPath>> seen;
+  for (UINT tab : {QVOptionsDlg::kAbout, QVOptionsDlg::kWindows})
+    QVOptionsDlg::RegisterPage(tab, [&seen, tab](QVOptionsDlg* d) { return new ProbePage(d, tab, seen); });
+
+  b->SendMessage(WM_COMMAND, QVBaseWnd::kCmdSettings, 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, QVOptionsDlg::kWindows);
+  ASSERT_EQ(seen[0].second.size(), 1u);
+  EXPECT_EQ(seen[0].second[0].window, b.get());
+
+  b->OpenSettingsDialog("Second");  // a window naming one of its pages
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen[1].second.size(), 2u);
+  EXPECT_EQ(seen[1].second[1].page, "Second");
+
+  EXPECT_TRUE(RunSettingsCommand(QVOptionsDlg::kAbout, &host));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].first, QVOptionsDlg::kAbout);
+  EXPECT_FALSE(RunSettingsCommand(QVOptionsDlg::kQuotes, &host)) << "never offered";
+  EXPECT_FALSE(RunSettingsCommand(12345, &host));
+  EXPECT_EQ(seen.size(), 3u);
+
+  ToolWindowEnvironment::Instance().openSettings = nullptr;
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
 }
 
 }  // namespace

@@ -167,6 +167,10 @@ TEST_F(OptionsDlgTest, TwoRowsLowerTheLayoutAndEachRowFillsTheWidth) {
   const auto& layout = d->Layout();
   EXPECT_EQ(layout->count, 2);
   EXPECT_EQ(layout->background->height, DpiPoints::ToPixels(311) + DpiPoints::ToPixels(20));
+  RECT page{};
+  d->currentPage->GetWindowRect(&page);
+  d->ScreenToClient(&page);
+  EXPECT_EQ(page.top, DpiPoints::ToPixels(47)) << "pages sit below both rows";
   const int space = DpiPoints::ToPixels(770) - DpiPoints::ToPixels(8);
   for (int r = 0; r < 2; ++r) {
     int sum = 0, n = 0;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Layout.h"
@@ -31,6 +32,20 @@ bool Listed(QVBaseWnd2* w) {
 }
 
 }  // namespace
+
+void QVFormWindowsChooser::DrawItem(LPDRAWITEMSTRUCT dis) {
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (dc == nullptr) return;
+  const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+  dc->FillSolidRect(&dis->rcItem, selected ? RGB(0, 0, 128) : RGB(255, 255, 255));
+  std::string text;
+  if (static_cast<int>(dis->itemID) >= 0 && static_cast<int>(dis->itemID) < GetCount()) GetLBText(static_cast<int>(dis->itemID), text);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  RECT r = dis->rcItem;
+  r.left += 2;
+  dc->DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
 
 QVFormWindowPage::QVFormWindowPage(std::shared_ptr<SettingsPage> p, CWnd* parent)
     : QVTabForm(kWindowPageTemplate, nullptr, parent), page(std::move(p)) {

@@ -30,6 +30,12 @@ class QVFormWindowPage : public QVTabForm {
   bool gone = false;
 };
 
+// The owner-drawn window list: each item's text, the selected one in the highlight colours.
+class QVFormWindowsChooser : public QVBaseWnd2Chooser {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+};
+
 class QVFormWindows : public QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1085;
@@ -58,7 +64,7 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   // The settings dialog's line for this page.
   static void Register();
 
-  QVBaseWnd2Chooser chooser;
+  QVFormWindowsChooser chooser;
   std::map<QVBaseWnd2*, std::shared_ptr<WindowData>> windows;
   std::shared_ptr<WindowData> current;
   bool hasTarget = false;

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -128,6 +129,14 @@ TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
       {"risers and fallers by rights", [](auto&) {}, QVOptionsDlg::kRisersFallers, true},
       {"risers and fallers with the new kind", [](auto& t) { t.config.Rights().UserRightsRandFNew.Set(true); },
        QVOptionsDlg::kRisersFallers, false},
+      {"risers and fallers saved in a detached state",
+       [](auto& t) {
+         t.config.Rights().UserRightsRandFNew.Set(true);
+         DetachedWindowState state;
+         state.window.identity = "Risers and Fallers";
+         t.config.Layout()->GetDetachedState(3)->Set(std::map<uint32_t, DetachedWindowState>{{7u, state}});
+       },
+       QVOptionsDlg::kRisersFallers, true},
       {"windows with no settings window open", [](auto&) {}, QVOptionsDlg::kWindows, false},
       {"about always", [](auto&) {}, QVOptionsDlg::kAbout, true},
       {"a tab without a page", [](auto&) { QVOptionsDlg::RegisterPage(QVOptionsDlg::kDesign, nullptr); },

@@ -19,6 +19,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/frame/QVWnd.h"
 
 namespace {
 
@@ -320,7 +321,11 @@ BOOL QVOptionsDlg::OnInitDialog() {
   const auto& env = OptionsDialogEnvironment::Instance();
   if (!IsTabAvailable(initialTab) && initialTab == kMMBoxes) initialTab = kQuotes;
   if (!IsTabAvailable(initialTab)) initialTab = kAbout;
-  if (env.hideWindowPalette) env.hideWindowPalette();
+  if (env.hideWindowPalette) {
+    env.hideWindowPalette();
+  } else if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {
+    keys.hidePalette();
+  }
 
   rowCount = 1;
   int x = OptPx(kRowStart);

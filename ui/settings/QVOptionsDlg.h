@@ -25,7 +25,7 @@ struct OptionsDialogEnvironment {
   std::function<bool(const std::string& command)> commandMapped;
   // How many alert popups are open now.
   std::function<int()> openAlertDialogs;
-  std::function<void()> hideWindowPalette;
+  std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
   std::function<CWnd*()> mainFrame;
   // Debug-log lines (category, text); unset writes the program's debug log.
   std::function<void(const std::string& category, const std::string& text)> debugLog;

@@ -18,9 +18,9 @@ namespace {
 
 // A window's style as the page edits it.
 struct StyleWindow : ConfigEmbed {
-  void ReadStyle(void* style) override { *static_cast<StyleSpec*>(style) = spec; }
-  void WriteStyle(const void* style) override { spec = *static_cast<const StyleSpec*>(style); }
-  StyleSpec spec;
+  void ReadStyle(void* style) override { *static_cast<StyleSpec*>(style) = shown; }
+  void WriteStyle(const void* style) override { shown = *static_cast<const StyleSpec*>(style); }
+  StyleSpec shown;
 };
 
 struct StylePage : QVFormWindowsHtml, StyleFormFunctionality {
@@ -37,7 +37,7 @@ struct StylePage : QVFormWindowsHtml, StyleFormFunctionality {
     if (!GetAllElements(all)) return;
     {
       Suppress quiet(*this);
-      HtmlDoc(all).SetValue("headercolor", std::to_string(window->spec.columned.headerBackground));
+      HtmlDoc(all).SetValue("headercolor", std::to_string(window->shown.columned.headerBackground));
     }
     StyleLoadHtml();
   }
@@ -46,7 +46,7 @@ struct StylePage : QVFormWindowsHtml, StyleFormFunctionality {
     if (!GetAllElements(all)) return;
     std::string text;
     if (HtmlDoc(all).GetValue("headercolor", text) && !text.empty())
-      window->spec.columned.headerBackground = static_cast<uint32_t>(std::stoul(text));
+      window->shown.columned.headerBackground = static_cast<uint32_t>(std::stoul(text));
     StyleSaveHtml();
   }
   HtmlElement::Ptr El(const char* id) {
@@ -101,7 +101,7 @@ TEST_F(StyleBlock, ButtonsFollowTheTypedName) {
   EXPECT_TRUE(remove->Disabled());
 
   // The window's values equal the stored "Beta": Update is disabled and Beta is selected.
-  window.spec = Styles().GetStyleSpec("Beta");
+  window.shown = Styles().GetStyleSpec("Beta");
   page->UpdateHTMLFromConfig();
   page->El("StyleNameToAdd")->SetValue(u"");
   Doc().TypeText(page->El("StyleNameToAdd"), "Beta");
@@ -121,17 +121,17 @@ TEST_F(StyleBlock, ButtonsFollowTheTypedName) {
 TEST_F(StyleBlock, SelectingAStyleAppliesItAndFillsTheNameBox) {
   Mark("Gamma");
   Doc().Click(page->El("StyleNames"));
-  EXPECT_EQ(window.spec.columned.headerBackground, static_cast<uint32_t>('G'));
+  EXPECT_EQ(window.shown.columned.headerBackground, static_cast<uint32_t>('G'));
   EXPECT_EQ(NameBox(), "Gamma");
   EXPECT_EQ(page->state->currentName, "Gamma");
   // A click on empty space: nothing selected clears the name and applies nothing.
-  window.spec.columned.headerBackground = 7;
+  window.shown.columned.headerBackground = 7;
   page->UpdateHTMLFromConfig();
   for (const auto& li : page->El("StyleNames")->Children()) li->RemoveAttribute("selected");
   Doc().Click(page->El("StyleNames"));
   EXPECT_EQ(NameBox(), "");
   EXPECT_EQ(page->state->currentName, "");
-  EXPECT_EQ(window.spec.columned.headerBackground, 7u);
+  EXPECT_EQ(window.shown.columned.headerBackground, 7u);
 }
 
 TEST_F(StyleBlock, RemoveTakesTheSelectedAndTypedStylesAndKeepsOnesStoredElsewhere) {
@@ -147,7 +147,7 @@ TEST_F(StyleBlock, RemoveTakesTheSelectedAndTypedStylesAndKeepsOnesStoredElsewhe
 }
 
 TEST_F(StyleBlock, AddingStoresTheTypedNameAndRepairBringsBackTheBuiltIns) {
-  window.spec.columned.headerBackground = 99;
+  window.shown.columned.headerBackground = 99;
   page->UpdateHTMLFromConfig();
   Doc().TypeText(page->El("StyleNameToAdd"), "Mine");
   Doc().Click(page->El("ButtonAddStyleName"));

@@ -116,6 +116,9 @@ class QVConfigTrading : public QVConfigBase {
   ConfigValueSTLMap<std::string, int32_t> PositionSizeLimit{Parent(), 0x40, "PositionSizeLimit", {}, false, true, false};
   ConfigValueSTLMap<std::string, int32_t> LongPositionSizeLimit{Parent(), 0x40, "LongPositionSizeLimit", {}, false, true, false};
   ConfigValueSTLMap<std::string, int32_t> ShortPositionSizeLimit{Parent(), 0x40, "ShortPositionSizeLimit", {}, false, true, false};
+  // The borrowed-shares table is the short position limits: the shares approved to short for a
+  // symbol, 0 when it has no entry.
+  int32_t BorrowedSharesBySymbol(const std::string& symbol) const { return ShortPositionSizeLimit.Lookup(symbol, 0); }
   ConfigValueMapLongLong OrderSizePermissions{Parent(), "OrderSizePermissions", ""};
   ConfigValueMapLongLong TimeTradingPermission{Parent(), "TimeTradingPermission", ""};
   ConfigValueMapCharLong MarketStatusTradingPermission{Parent(), "MarketStatusTradingPermission", "D:15*H:15*G:15*P:15*J:15*F:15"};

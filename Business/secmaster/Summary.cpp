@@ -333,6 +333,7 @@ void Summary::OnL1(const Message* m) {
 
   updateFlags = 0;
   tradeLast = snapshotLast = x.last;
+  previousTradeLast = 0;
   if (x.last != 0) last = x.last;
   if (last == 0) last = x.prevClose;
 
@@ -363,14 +364,15 @@ void Summary::OnL1(const Message* m) {
   extra6 = x.price[6];
   extra7 = x.number[0];
   extra8 = x.number[1];
-  levelFigures = {x.price[8],
-                  static_cast<double>(x.count[2]),
-                  x.price[9],
-                  x.price[10],
-                  static_cast<double>(x.count[3]),
-                  static_cast<double>(x.count[4]),
-                  x.price[11],
-                  static_cast<double>(x.count[5])};
+  levelFigures[kLevelPrice9] = x.price[8];
+  levelFigures[kLevelCount3] = static_cast<double>(x.count[2]);
+  levelFigures[kLevelPrice10] = x.price[9];
+  levelFigures[kLevelPrice11] = x.price[10];
+  levelFigures[kLevelCount4] = static_cast<double>(x.count[3]);
+  levelFigures[kLevelCount5] = static_cast<double>(x.count[4]);
+  levelFigures[kLevelPrice12] = x.price[11];
+  levelFigures[kLevelCount6] = static_cast<double>(x.count[5]);
+  levelDate = x.date;
   l1Letter2 = x.char1;
 
   double lowExtreme = x.price[kSnapshotLowExtreme];
@@ -403,7 +405,7 @@ void Summary::OnL1Update(const Message* m) {
   extra8 = x.number[1];
   extra3 = x.price[4];
   extra4 = x.count1;
-  levelFigures[1] = x.priceChange;
+  levelFigures[kLevelUpdatedFigure] = x.priceChange;
   int64_t before = volume;
   volume = x.volume;
   updateFlags = 0;
@@ -414,6 +416,7 @@ void Summary::OnL1Update(const Message* m) {
   last = p;
   if (std::fabs(tradeLast - p) > kEps) {
     updateFlags |= 1;
+    previousTradeLast = tradeLast;
     tradeLast = p;
   }
   lastTradeTime = updateTime;

@@ -57,6 +57,8 @@ struct SummaryData {
   int64_t imbalanceTime = 0;
   double luldPriceLow = 0, luldPriceHigh = 0;
   double yearLow = 0, yearHigh = 0;
+  // The level 1 snapshot's trailing figures in message order (slots below); a level 1 update
+  // refreshes only kLevelUpdatedFigure.
   std::array<double, 8> levelFigures{};
   double indicationPrice1 = 0, indicationPrice2 = 0;
   int32_t indicationCount = 0;
@@ -68,6 +70,29 @@ struct SummaryData {
   char dayTrend = 0, dayState = 0;
   bool answered = false, valid = false, refused = false, listed = false;
   char l1Letter2 = '0', l1Letter = ' ', imbalanceLetter1 = ' ', imbalanceLetter2 = ' ', luldLetter = ' ';
+
+  // The trade price tradeLast held before a level 1 update's trade moved it; 0 until a trade
+  // moved it since the last snapshot.
+  double previousTradeLast = 0;
+  // The level 1 snapshot's date after its trailing figures (year | month << 16 | day << 24;
+  // 0 none).
+  uint32_t levelDate = 0;
+
+  // Slots of levelFigures, named after the snapshot fields that fill them: price 9, count 3,
+  // price 10, price 11, counts 4 and 5, price 12, count 6. The update's price change lands in
+  // the price 10 slot, the figure the quote refreshes from it too; the counts are the
+  // snapshot's alone.
+  enum LevelFigure : size_t {
+    kLevelPrice9,
+    kLevelCount3,
+    kLevelPrice10,
+    kLevelPrice11,
+    kLevelCount4,
+    kLevelCount5,
+    kLevelPrice12,
+    kLevelCount6,
+    kLevelUpdatedFigure = kLevelPrice10,
+  };
 };
 
 // Statistics over the last N bars (N from 1 to 60; other N use the day's figures).

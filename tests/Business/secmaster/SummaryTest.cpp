@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/ObserverSet.h"
+#include "tests/Business/quotes/QuoteTestHost.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
@@ -472,6 +475,85 @@ TEST_F(SummaryFixture, ImbalanceIndicationAndBands) {
   EXPECT_EQ(s.indicationCount, 3);
   EXPECT_EQ(s.luldLetter, 'A');
   EXPECT_EQ(s.luldPriceHigh, 11);
+}
+
+// A parsed snapshot with its trailing figures (price 9 = 12 through count 6 = 19 and a date),
+// then an update whose price change is 0.37: the summary and the quote keep every figure in the
+// same place, and the update refreshes only the price 10 figure, in both.
+TEST_F(SummaryFixture, Level1FiguresLandWhereTheQuoteKeepsThem) {
+  QuoteParserRig rig;
+  auto parse = [&rig](const std::string& wire) {
+    NBPtr::buffer_ptr p = rig.Text(wire);
+    EXPECT_TRUE(p) << wire;
+    return p;
+  };
+  const NBPtr::buffer_ptr snapshot =
+      parse("1RAAPL|txt||F|10|11|9|1000|1|9.5|E|9.9|10.1|1|2|N|x|5|0|9.6|9.7|A||B|2|3|4|5|6|7|8|9|10|11|12|13|14|15|"
+            "16|17|18|19|20261217|@");
+  const NBPtr::buffer_ptr update = parse("1UAAPL|N|9.9|10.1|1|2|5|1100|A|5|5|1|1|3|4|1|800|37|@");
+  ASSERT_TRUE(snapshot && update);
+  ASSERT_DOUBLE_EQ(MessageIn<MsgRspL1Update>(update)->priceChange, 0.37);
+
+  GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+  auto quote = Observer::make_shared_d<Quote>();
+  quote->symbol = "AAPL";
+  Summary s("AAPL");
+
+  using Q = Quote;
+  struct Slot {
+    SummaryData::LevelFigure slot;
+    std::function<double(const Q&)> quoteFigure;
+    double afterSnapshot, afterUpdate;
+  };
+  const Slot slots[] = {
+      {SummaryData::kLevelPrice9, [](const Q& q) { return q.level1A.figure1; }, 12, 12},
+      {SummaryData::kLevelCount3, [](const Q& q) { return double(q.level1A.figure5); }, 13, 13},
+      {SummaryData::kLevelPrice10, [](const Q& q) { return q.level1A.figure7; }, 14, 0.37},
+      {SummaryData::kLevelPrice11, [](const Q& q) { return q.level1A.figure6; }, 15, 15},
+      {SummaryData::kLevelCount4, [](const Q& q) { return double(q.level1D.figure1); }, 16, 16},
+      {SummaryData::kLevelCount5, [](const Q& q) { return double(q.level1D.figure2); }, 17, 17},
+      {SummaryData::kLevelPrice12, [](const Q& q) { return q.level1D.figure3; }, 18, 18},
+      {SummaryData::kLevelCount6, [](const Q& q) { return double(q.level1D.figure4); }, 19, 19},
+  };
+  auto check = [&](bool afterUpdate) {
+    for (const Slot& c : slots) {
+      const double expected = afterUpdate ? c.afterUpdate : c.afterSnapshot;
+      EXPECT_DOUBLE_EQ(s.levelFigures[c.slot], expected) << "slot " << c.slot << (afterUpdate ? " after the update" : "");
+      EXPECT_DOUBLE_EQ(c.quoteFigure(*quote), expected) << "slot " << c.slot << (afterUpdate ? " after the update" : "");
+    }
+    const uint32_t date = 2026u | 12u << 16 | 17u << 24;
+    EXPECT_EQ(s.levelDate, date);
+    EXPECT_EQ(static_cast<uint32_t>(quote->level1D.date), date);
+  };
+  for (const NBPtr::buffer_ptr* m : {&snapshot, &update}) {
+    Feed(s, *m);
+    quote->HandleMessage(Message::FromItem(m->get()));
+    check(m == &update);
+  }
+}
+
+// The trade price before the last one: kept when a trade moves the price, reset by a snapshot.
+TEST_F(SummaryFixture, PreviousTradePriceFollowsTradesThatMoveThePrice) {
+  Summary s("PREV1");
+  struct Step {
+    const char* what;
+    NBPtr::buffer_ptr message;
+    double tradeLast, previousTradeLast;
+  };
+  const Step steps[] = {
+      {"snapshot", Snapshot(10.00, 10.50, 9.50, 1000, 9.80), 10.00, 0},
+      {"quotes only", Update(10.40, 10.50, 9.50, 1000, 1000), 10.00, 0},
+      {"trade up", Update(10.10, 10.50, 9.50, 1100, 2000), 10.10, 10.00},
+      {"trade at the same price", Update(10.10, 10.50, 9.50, 1200, 3000), 10.10, 10.00},
+      {"quotes only again", Update(10.30, 10.50, 9.50, 1200, 4000), 10.10, 10.00},
+      {"trade down", Update(10.05, 10.50, 9.50, 1300, 5000), 10.05, 10.10},
+      {"new snapshot", Snapshot(10.20, 10.50, 9.50, 1400, 9.80), 10.20, 0},
+  };
+  for (const Step& step : steps) {
+    Feed(s, step.message);
+    EXPECT_EQ(s.tradeLast, step.tradeLast) << step.what;
+    EXPECT_EQ(s.previousTradeLast, step.previousTradeLast) << step.what;
+  }
 }
 
 }  // namespace

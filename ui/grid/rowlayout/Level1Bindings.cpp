@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "runtime/TimeZoneInfo.h"
+
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -255,12 +257,17 @@ void EnterReferenceData() {
                                 },
                                 2, kZero, sign, Feed::L1S())},
       {&COL_DIVIDEND_FREQUENCY, Size([](const DataPtr& d) { return rf::DividendFrequency(*d); }, 0, Feed::L1S())},
-      {&COL_DIVIDEND_DATE,
-       std::make_shared<TimeFromMarketDataPopulater>(
-           [](const DataPtr& d) { return PackedDateTime(rf::DividendDate(*d)).time_since_epoch().count(); },
-           Feed::L1S())},
-      // No configured borrowed-shares table yet: every symbol reads 0.
-      {&COL_POS_SIZE_LIMIT, Size([](const DataPtr&) { return int64_t{0}; }, 0, Feed::L1S())},
+      // Midnight of the date in the market's zone: cells show times in that zone, and midnight
+      // UTC would show the day before anywhere west of it.
+      {&COL_DIVIDEND_DATE, std::make_shared<TimeFromMarketDataPopulater>(
+                               [](const DataPtr& d) {
+                                 const int64_t utcMidnight =
+                                     PackedDateTime(rf::DividendDate(*d)).time_since_epoch().count();
+                                 return utcMidnight == 0 ? 0
+                                                         : ConvertTime(utcMidnight, MarketTimeZone(), UtcTimeZone());
+                               },
+                               Feed::L1S())},
+      {&COL_POS_SIZE_LIMIT, Size([](const DataPtr& d) { return rf::BorrowedShares(*d); }, 0, Feed::L1S())},
       {&COL_CIRCUIT_BREAKER,
        String([](const DataPtr& d) { return std::string(rf::CircuitBreaker(*d) == '1' ? "Y" : "N"); }, Feed::L1S())},
   });

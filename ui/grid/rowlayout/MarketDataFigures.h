@@ -7,6 +7,8 @@
 
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 
 namespace MarketDataFigures {
 
@@ -69,9 +71,9 @@ inline double VolumeRate(const MarketData::Data& d, int32_t n) {
 // carries many of them as numbered figures; the summary keeps them as follows:
 //   primary open, close, last, volume, bid, ask, bid size, ask size: extra1 to extra8;
 //   gap bid and ask: the level 1 bid and ask; volume change base and previous volume: auxCount;
-//   52-week low and high: yearLow and yearHigh; tick size: levelFigures[0]; vwap: extra9;
-//   30-day average volume: levelFigures[1]; shares outstanding, short interest, dividend
-//   amount and frequency: levelFigures[4] to [7];
+//   52-week low and high: yearLow and yearHigh; vwap: extra9; of levelFigures: tick size the
+//   price 9 slot, 30-day average volume the count 3 slot, shares outstanding and short interest
+//   counts 4 and 5, dividend amount price 12 and frequency count 6; dividend date: levelDate;
 //   imbalance buy, sell and volume: imbalanceFigure1 to 3; regulatory buy and sell (kept
 //   between reports that lack them): imbalancePairA and B; reference, clearing, near, far,
 //   continuous-book clearing and closing-only clearing prices: imbalancePrice1 to 6 (a report
@@ -79,18 +81,18 @@ inline double VolumeRate(const MarketData::Data& d, int32_t n) {
 //   the cross type shown: imbalanceLetter1; the kind the net arbitrage tests for 'Q': the
 //   report's letter that chooses those slots, imbalanceLetter2;
 //   indication bid, ask and time: indicationPrice1, indicationPrice2, indicationCount;
-//   level 1 time and last-trade time: updateTime and lastTradeTime; circuit breaker: l1Letter2.
-// The summary does not keep the previous trade price (the first colour rule then stays
-// neutral) nor the dividend date (none).
+//   level 1 time and last-trade time: updateTime and lastTradeTime; circuit breaker: l1Letter2;
+//   the previous trade price: previousTradeLast, valid once a trade moved the price.
 namespace RowFigures {
 
 inline const MarketData::detail::DataImpl& D(const MarketData::Data& d) { return *d.impl; }
 inline const SummaryData& S(const MarketData::Data& d) { return d.impl->summary; }
 
 // Trade colouring.
-inline int64_t TradeFlags(const MarketData::Data& d) { return S(d).updateFlags; }
+// Bit 0: the previous trade price is valid.
+inline int64_t TradeFlags(const MarketData::Data& d) { return S(d).previousTradeLast != 0 ? 1 : 0; }
 inline double LastTradePrice(const MarketData::Data& d) { return S(d).tradeLast; }
-inline double PreviousTradePrice(const MarketData::Data& d) { return S(d).tradeLast; }
+inline double PreviousTradePrice(const MarketData::Data& d) { return S(d).previousTradeLast; }
 inline char TickIndicator(const MarketData::Data& d) { return D(d).marketStatus; }
 
 // Level 1 day figures.
@@ -122,15 +124,24 @@ inline int32_t PrimaryAskSize(const MarketData::Data& d) { return S(d).extra8; }
 // Reference data and fundamentals.
 inline double Week52Low(const MarketData::Data& d) { return S(d).yearLow; }
 inline double Week52High(const MarketData::Data& d) { return S(d).yearHigh; }
-inline double TickSize(const MarketData::Data& d) { return S(d).levelFigures[0]; }
+inline double Level(const MarketData::Data& d, SummaryData::LevelFigure slot) { return S(d).levelFigures[slot]; }
+inline int64_t LevelCount(const MarketData::Data& d, SummaryData::LevelFigure slot) {
+  return static_cast<int64_t>(Level(d, slot));
+}
+inline double TickSize(const MarketData::Data& d) { return Level(d, SummaryData::kLevelPrice9); }
 inline double Vwap(const MarketData::Data& d) { return S(d).extra9; }
-inline int64_t Adv30Day(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[1]); }
-inline int64_t SharesOutstanding(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[4]); }
-inline int64_t ShortInterest(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[5]); }
-inline double DividendAmount(const MarketData::Data& d) { return S(d).levelFigures[6]; }
-inline int64_t DividendFrequency(const MarketData::Data& d) { return static_cast<int64_t>(S(d).levelFigures[7]); }
-inline uint32_t DividendDate(const MarketData::Data&) { return 0; }
+inline int64_t Adv30Day(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount3); }
+inline int64_t SharesOutstanding(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount4); }
+inline int64_t ShortInterest(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount5); }
+inline double DividendAmount(const MarketData::Data& d) { return Level(d, SummaryData::kLevelPrice12); }
+inline int64_t DividendFrequency(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount6); }
+inline uint32_t DividendDate(const MarketData::Data& d) { return S(d).levelDate; }
 inline char CircuitBreaker(const MarketData::Data& d) { return S(d).l1Letter2; }
+// The current configuration's borrowed shares for the row's symbol (0 without a configuration).
+inline int64_t BorrowedShares(const MarketData::Data& d) {
+  QVConfig* config = QVConfig::current;
+  return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;
+}
 inline std::string Exchange(const MarketData::Data& d) {
   const auto& sym = S(d).symData;
   return sym ? sym->exchange : std::string();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "RowLayoutTestSupport.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/Level1Bindings.h"
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
@@ -44,6 +46,7 @@ void Equity(MarketData::detail::DataImpl& d) {
   s.yearLow = 15;
   s.yearHigh = 25;
   s.levelFigures = {0.01, 1000000, 0, 0, 5000000, 250000, 0.25, 4};
+  s.levelDate = 2025u | 3u << 16 | 14u << 24;
   s.l1Letter2 = '1';
   s.updateTime = 34200000;
   d.hasLevel1 = true;
@@ -111,6 +114,12 @@ const std::map<std::string, std::pair<const char*, std::function<void(MarketData
               d.summary.last = 0;
             }}},
           {"equity-flat", {"IBM", [](auto&) {}}},
+          {"equity-bad-date",  // month 13
+           {"IBM",
+            [](auto& d) {
+              Equity(d);
+              d.summary.levelDate = 2025u | 13u << 16 | 1u << 24;
+            }}},
           {"equity-trades-since-level1",  // trades added 250 shares to the record's volume
            {"IBM",
             [](auto& d) {
@@ -298,8 +307,8 @@ TEST_F(MarketDataBindingsTest, EveryColourisedColumnSharesTheOneLevel1Rule) {
 TEST_F(MarketDataBindingsTest, Level1ColourRuleByTheLowFourBits) {
   struct Rule {
     unsigned long argument;
-    double lastTrade, previousTrade;
-    int64_t flags;
+    double lastTrade, previousTrade;  // previous 0: none kept yet
+    int64_t flags;                    // the summary's update flags, which rule 1 does not read
     char tick;
     double high, low, last, close;
     int expected;
@@ -307,8 +316,10 @@ TEST_F(MarketDataBindingsTest, Level1ColourRuleByTheLowFourBits) {
   // rule 1 reads the summary's trade prices, 2 the tick indicator, 3 the trade against the
   // level 1 range, anything else the record's last against its previous close.
   const Rule rules[] = {
-      {1, 10, 10, 1, 'N', 0, 0, 0, 0, 0},          // no previous trade price is kept: neutral
-      {1, 10, 10, 0, 'N', 0, 0, 0, 0, 0},          // the flag clear
+      {1, 10.5, 10, 0, 'N', 0, 0, 0, 0, 1},        // up tick, also after a quote-only update
+      {0x21, 9.5, 10, 1, 'N', 0, 0, 0, 0, -1},     // down tick
+      {1, 10, 10.000000001, 1, 'N', 0, 0, 0, 0, 0},  // within 1e-8
+      {1, 10, 0, 1, 'N', 0, 0, 0, 0, 0},           // no previous trade price yet
       {2, 0, 0, 0, 'U', 0, 0, 0, 0, 1},            // tick up
       {0x12, 0, 0, 0, 'D', 0, 0, 0, 0, -1},        // only the low four bits count
       {2, 0, 0, 0, 'Z', 0, 0, 0, 0, 0},            // any other tick
@@ -326,6 +337,7 @@ TEST_F(MarketDataBindingsTest, Level1ColourRuleByTheLowFourBits) {
     MarketData::Data data("IBM");
     auto& d = *data.impl;
     d.summary.tradeLast = r.lastTrade;
+    d.summary.previousTradeLast = r.previousTrade;
     d.summary.updateFlags = r.flags;
     d.marketStatus = r.tick;
     d.summary.high = r.high;
@@ -368,6 +380,36 @@ TEST_F(MarketDataBindingsTest, FeedRulesByColumnAndSymbolKind) {
     EXPECT_EQ(Find(MarketDataPopulaters(), c.column.get())->MakeSubscription(c.column, c.symbol),
               MarketData::FieldMaskOf(c.fields))
         << c.column->GetName() << " " << c.symbol;
+}
+
+// The borrowed shares column reads the current configuration's short position limits.
+TEST_F(MarketDataBindingsTest, BorrowedSharesFromTheConfiguration) {
+  struct BorrowCase {
+    const char* symbol;
+    bool configured;
+    const char* text;
+  };
+  const BorrowCase cases[] = {
+      {"IBM", true, "500"},
+      {"MSFT", true, ""},  // not in the table: 0
+      {"IBM", false, ""},  // no configuration
+  };
+  for (const BorrowCase& c : cases) {
+    std::unique_ptr<QVConfig> config;
+    if (c.configured) {
+      config = std::make_unique<QVConfig>("trader", true);
+      config->Trading().ShortPositionSizeLimit.Assign({{"IBM", 500}}, false);
+    }
+    Run([&] {
+      auto data = std::make_shared<MarketData::Data>(c.symbol);
+      Equity(*data->impl);
+      rowtest::PlainRow row;
+      UpdateMarketDataCells({COL_POS_SIZE_LIMIT}, 0, row, data, nullptr, "");
+      const CellPtr cell = row.GetCell(COL_POS_SIZE_LIMIT);
+      ASSERT_TRUE(cell) << c.symbol;
+      EXPECT_EQ(cell->GetText(), c.text) << c.symbol << (c.configured ? "" : " without a configuration");
+    });
+  }
 }
 
 TEST(PackedDate, MidnightUtcOrNone) {

@@ -77,9 +77,11 @@ class CommandCustom : public CommandTradingSimple {
   bool SetPegOffset(double v) { return pegOffset_.Set(v, true); }
 
   // The names earlier callers use.
-  void SetRoute(std::string route) { route_.Set(std::move(route), true); }
+  void SetRoute(std::string route) { ChangeRoute(std::move(route)); }
   void SetPrimaryMarket(bool v) { primary_.Set(v, true); }
   void AddOrderType(const std::string& code);
+  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
+  const std::vector<std::string>& CodeTags() const { return codeTags_; }
   void SetSide(bool buy) { SetBuy(buy ? 'B' : 'S'); }
 
   bool userToggledHidden = false;
@@ -107,6 +109,9 @@ class CommandCustom : public CommandTradingSimple {
   ValueChar dvpConfirm_{' '};
   ValueString dvpComments_{""};
   ValueDouble pegOffset_{0.0};
+  // "MM" := route; the tags the previous code added leave "OTYPE" first.
+  bool ChangeRoute(std::string route);
+  std::vector<std::string> codeTags_;
   bool pegLimit_ = false;
   bool pegPrimary_ = false;
   bool pegMidpoint_ = false;

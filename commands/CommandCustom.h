@@ -33,6 +33,15 @@ class CommandCustom : public CommandTradingSimple {
   bool SetRoute(CommandEnvironment& env, const std::string& route) override;
   bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
   bool UpdateDefaults(CommandEnvironment& env) override;
+  // The order popup side: filling, letter keys, route and book steps, secondary steps.
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
+  bool StepRoute(CommandEnvironment& env, bool backward) override;
+  bool StepBook(CommandEnvironment& env, bool forward) override;
+  bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
+  // The letter toggles of the popup (also run by StepRoute).
+  bool ToggleHidden();
+  bool ToggleAddOnly();
+  bool ToggleNoRoute();
 
   virtual std::string CalcMMId(CommandEnvironment&, const std::string&) { return Venue(); }
   virtual std::string CalcDesc(CommandEnvironment&, const std::string&) { return OrderTypeCode(); }

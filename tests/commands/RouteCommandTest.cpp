@@ -370,4 +370,94 @@ TEST_F(RouteDesk, StepBookWalksTheLevel2WindowOfTheGroup) {
   EXPECT_FALSE(ecns->StepBook(e2, true));  // the end of the book
 }
 
+TEST_F(RouteDesk, CustomPopupDetailHiddenDefaultAndSteps) {
+  config->Quotes()->ECNs.value = {"ARCA", "NSDQ"};
+  const std::pair<const char*, const char*> details[] = {
+      {"BID:1,MM:NSDQ", "secondary 1 NSDQ"},
+      {"BID:1,MM:NSDQ-PPEG,PEG-OFFSET:0.02", "secondary 2 0.0200"},
+      {"BID:1,MM:NSDQ-STOP", "secondary 0 NSDQ"},
+      {"BID:1,MM:ARCA,OTYPE:[TRX],THROUGH2:0.3", "secondary 0 ARCA"},
+  };
+  for (const auto& [text, detail] : details) {
+    auto c = MakeCommand<CommandCustom>("C");
+    c->ApplyParameterText(std::string("Custom:") + text);
+    LetterPopup popup;
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+    c->PreparePopup(&popup, env, true);
+    EXPECT_TRUE(popup.Has(detail)) << text << " " << ::testing::PrintToString(popup.calls);
+  }
+  auto peg = MakeCommand<CommandCustom>("P");
+  peg->ApplyParameterText("Custom:BID:1,MM:NSDQ-PPEG");
+  LetterPopup pegPopup;
+  CommandEnvironment pegEnv = Env({Q("IBM", 10, 10.05)});
+  peg->PreparePopup(&pegPopup, pegEnv, true);
+  EXPECT_TRUE(pegPopup.Has("option -1"));
+  EXPECT_TRUE(pegPopup.Has("title 0 NSDQ Peg 100 IBM"));
+
+  // Hidden by the setting until the trader presses "H".
+  config->CommandSettings()->Isld_HideAllOrders.Set(true, false);
+  auto c = MakeCommand<CommandCustom>("H");
+  c->ApplyParameterText("Custom:BID:1,MM:ARCA");
+  LetterPopup popup;
+  CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+  c->PreparePopup(&popup, env, true);
+  EXPECT_TRUE(popup.Has("H=H"));
+  EXPECT_EQ(c->Visibility(), 'n');
+  EXPECT_TRUE(popup.keys.at('H')(env, *c));
+  EXPECT_EQ(c->Visibility(), 'Y');
+  LetterPopup again;
+  c->PreparePopup(&again, env, false);
+  EXPECT_FALSE(again.Has("H=H"));
+  EXPECT_EQ(c->Visibility(), 'Y');
+}
+
+TEST_F(RouteDesk, CustomStepRouteAndSecondarySteps) {
+  Incr({"ARCA", "NSDQ", "EDGX"});
+  const std::tuple<const char*, bool, const char*> steps[] = {
+      {"EDGX", false, "ARCA"}, {"BATS", true, "EDGX"}, {"ARCA", false, "NSDQ"}, {"BATS", false, "ARCA"}};
+  for (const auto& [from, back, to] : steps) {
+    auto c = MakeCommand<CommandCustom>("C");
+    c->ApplyParameterText(std::string("Custom:MM:") + from);
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+    c->StepRoute(env, back);
+    EXPECT_EQ(c->Route(), to) << from;
+  }
+  // The add-only default follows the step through the popup.
+  config->CommandSettings()->ECNOrdersAddOnly.Set(true, false);
+  auto onto = MakeCommand<CommandCustom>("C");
+  onto->ApplyParameterText("Custom:MM:ARCA");
+  CommandEnvironment e0 = Env({Q("IBM", 10, 10.05)});
+  onto->ApplyParameterText("Custom:MM:EDGX");
+  onto->StepRoute(e0, false);  // onto ARCA: the toggle runs, but tests EDGX, still in effect
+  EXPECT_EQ(onto->Route(), "ARCA");
+  EXPECT_TRUE(onto->userToggledAddOnly);
+  EXPECT_EQ(onto->AddOnly(), 0);
+
+  struct Adjust {
+    const char* text;
+    double step;
+    double offset, through2;
+    bool changed;
+  };
+  const Adjust adjusts[] = {
+      {"MM:NSDQ-PPEG,PEG-OFFSET:0.02", -0.05, 0, 0, true},
+      {"MM:NSDQ-PPEG,PEG-OFFSET:0.02", 0.01, 0.03, 0, true},
+      {"MM:ARCA-STOPLIMIT,PB2:19,THROUGH2:5", 0.25, 0, 5.25, true},
+      {"MM:ARCA,OTYPE:[TRX],PB2:19,THROUGH2:5", -98, 0, 4.99, true},
+      {"MM:ARCA", 0.25, 0, 0, false},
+  };
+  for (const Adjust& a : adjusts) {
+    auto c = MakeCommand<CommandCustom>("C");
+    c->ApplyParameterText(std::string("Custom:BID:1,") + a.text);
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05), Q("MSFT", 20, 20.05)});
+    EXPECT_EQ(c->AdjustSecondaryPrice(env, a.step), a.changed) << a.text;
+    EXPECT_NEAR(c->PegOffset(), a.offset, 1e-9) << a.text;
+    if (a.through2) {
+      EXPECT_NEAR(c->Through2(), a.through2, 1e-9) << a.text;
+      EXPECT_EQ(c->PriceBase(), 19);
+      EXPECT_EQ(c->SecondaryPriceBase(), 19);
+    }
+  }
+}
+
 }  // namespace

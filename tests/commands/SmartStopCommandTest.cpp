@@ -135,7 +135,7 @@ TEST_F(SupervisedCommands, SmartTextFormsClonesAndDefaults) {
 TEST_F(SupervisedCommands, SmartSupervisorsGetDistanceAndReference) {
   auto q = Q(9.95, 10.00, 9.98);
   auto smart = MakeCommand<CommandSmart>("S");
-  smart->ApplyParameterText("Smart:BID:1,PB:2,THROUGH:0.05,TARG:2,AL:0.1,OCS:2|300");
+  smart->ApplyParameterText("Smart:BID:1,PB:2,THROUGH:0.05,TARG:2,AL:0.1,OCS:S/300");
   CommandEnvironment env = Env(q);
   auto trigger = Held<Trigger>(smart->CreatePendingOrders(env, q));
   ASSERT_TRUE(trigger);
@@ -143,7 +143,7 @@ TEST_F(SupervisedCommands, SmartSupervisorsGetDistanceAndReference) {
   EXPECT_EQ(smart->CreatePendingOrders(env, nullptr).size(), 0u);
 
   auto super = MakeCommand<CommandSmart07>("T");
-  super->ApplyParameterText("Super Smart:BID:1,OCS:2|300");
+  super->ApplyParameterText("Super Smart:BID:1,OCS:S/300");
   super->SetShave(10.20);  // fixed in the popup: the reference
   CommandEnvironment env2 = Env(q);
   auto order = Held<Trigger07>(super->CreatePendingOrders(env2, q));

@@ -6,6 +6,7 @@
 #include "commands/CommandAggregate.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandRoute.h"
+#include "commands/CommandOEW.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
@@ -41,6 +42,7 @@ CommandManager::CommandManager() {
   RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
   RegisterType("Route", Maker<CommandRoute>());
+  RegisterType("OEW", Maker<CommandOEW>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Named", Maker<CommandNamed>());
   // A function has no text form: stored "MISC" commands come back as window commands.

@@ -1,0 +1,102 @@
+// Route and EOI commands run for a window group against the simulated executor over loopback:
+// the route command's record names its venue and contra party; the EOI sweep's records go to
+// the ECN of the book and what it leaves goes to "SOES".
+#include <gtest/gtest.h>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandEOI.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandRoute.h"
+#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "ui/frame/Group.h"
+
+namespace {
+
+class RouteEoiSim : public accttest::OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    config = std::make_unique<QVConfig>("desk", true);
+    quote = std::make_shared<Quote>("IBM");
+    quote->bid = quote->visibleBid = 9.99;
+    quote->ask = quote->visibleAsk = 10.01;
+    quote->low = 9.5;
+    quote->l1Valid = true;
+    quote->listingMarket = "Q";
+    quote->symData = Valid("IBM");
+    group = std::make_shared<Group>(4);
+    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+    saved = hooks;
+    hooks.focusGroup = [this] { return group; };
+    hooks.currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+  }
+  void TearDown() override {
+    CommandGroupHooks::Instance() = saved;
+    config.reset();
+    OrderRoadFixture::TearDown();
+  }
+  struct Record {
+    std::string market, contra;
+    int32_t shares = 0;
+  };
+  std::vector<Record> Records() {
+    std::vector<Record> out;
+    for (const auto& e : sim_.Ledger("ACCT1"))
+      if (e.fromClient && !e.line.empty() && e.line[0] == 'R') {
+        ExecutorMessages::MsgReqCreateOrder m("ACCT1");
+        ExecutorWire::ReadCreateOrder(e.line, m);
+        out.push_back({m.market, m.contra, m.shares});
+      }
+    return out;
+  }
+
+  std::unique_ptr<QVConfig> config;
+  std::shared_ptr<Quote> quote;
+  std::shared_ptr<Group> group;
+  CommandGroupHooks saved;
+};
+
+TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {
+  Account& a = Ready();
+  auto route = MakeCommand<CommandRoute>("ROUTE");
+  route->ApplyParameterText("Route:BID:1,MM:ARCA,CONTRA:NSDQ,PB:19,THROUGH:10.01,OCS:S/200,TIF:90");
+  route->SetAccount(&a);
+  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", route, group, nullptr, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetErrorText(), "");
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  auto records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].market, "ARCA");
+  EXPECT_EQ(records[0].contra, "NSDQ");
+  EXPECT_EQ(records[0].shares, 200);
+
+  // The sweep at a price under the ECN's offer leaves its shares to "SOES".
+  MMQuote arca;
+  arca.quote = quote.get();
+  arca.mmid = "ARCA";
+  arca.price = arca.roundedPrice = 10.01;
+  arca.size = 100;
+  arca.lots = 1;
+  quote->asks.push_back(arca);
+  for (const auto& [price, count] : std::vector<std::pair<double, size_t>>{{10.01, 1}, {10.00, 1}}) {
+    auto eoi = MakeCommand<CommandEOI>("EOI");
+    eoi->ApplyParameterText("Eoi:BID:1,PB:19,THROUGH:" + std::to_string(price) + ",OCS:S/300,ECNS:ARCA");
+    eoi->SetAccount(&a);
+    const size_t before = Records().size();
+    r = CommandManager::Instance().ExecuteForWindow("Key", eoi, group, nullptr, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetErrorText(), "") << price;
+    ASSERT_TRUE(WaitForSimOrders(before + count)) << Lines();
+    records = Records();
+    ASSERT_GE(records.size(), before + count);
+    int32_t shares = 0;
+    for (size_t i = before; i < records.size(); ++i) shares += records[i].shares;
+    EXPECT_EQ(shares, 300) << price;
+    // At the offer the ECN takes the order (under its own market name); below it, "SOES" the rest.
+    EXPECT_EQ(records.back().market == "SOES", price < 10.01) << price << " " << records.back().market;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// A stop command run for a window group whose symbol's quote streams from the simulated quote
+// server: it arms a stop that sends its sub command's order to the simulated executor only
+// once the server prints through the stop level.
+#include <gtest/gtest.h>
+
+#include "Business/accounts/Stop.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandStop.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/core/Clock.h"
+#include "runtime/ObserverScheduler.h"
+#include "sim/QuoteServer.h"
+#include "sim/QuoteWire.h"
+#include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "ui/frame/Group.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+
+class StopCommandQuoteE2E : public accttest::OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    clock.Set(plat::UtcNowTicks());
+    plat::SetUtcClock(&clock);
+    sched = Strand::Create(AppRuntime::AppPort());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    RegisterCommandsLibrary();
+    config = std::make_unique<QVConfig>("desk", true);
+
+    quotes.AnswerSubscriptionsWithSnapshots(true);
+    uint16_t port = quotes.Start(0);
+    ASSERT_NE(port, 0);
+    QuoteServiceHooks h;
+    h.settings = [] {
+      QuoteSessionSettings s;
+      s.traderId = "T1";
+      s.version = "9.9";
+      s.marketPerm = {"ECN:ARCA", "NYSE"};
+      s.primaryMarketCodes = {{'Q', "NSDQ"}, {'N', "NYSE"}, {'P', "ARCA"}};
+      return s;
+    };
+    h.log = [](const std::string&, const std::string&) {};
+    h.toConfigService = [](NBPtr::buffer_ptr) {};
+    service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(h));
+    service->Configure("127.0.0.1", port, false, false);
+    service->Start();
+    ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
+
+    // The program's hooks, with the security master's answer for the symbol.
+    MarketDataEnvironment& md = MarketDataEnvironment::Get();
+    md = MarketDataEnvironment();
+    md.quoteService = [this] { return service; };
+    md.hasRight = [](const std::string&) { return false; };
+    md.canonicalWithoutBook = [] { return false; };
+    md.symDataRequest = [](const std::string& symbol, MarketDataEnvironment::SymDataCallback done) {
+      done(Valid(symbol));
+      return std::shared_ptr<void>();
+    };
+    group = std::make_shared<Group>(4);
+    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+    saved = hooks;
+    hooks.focusGroup = [this] { return group; };
+    hooks.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
+      return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+    };
+  }
+  void TearDown() override {
+    SupervisorRegistry::Instance().Shutdown();
+    CommandGroupHooks::Instance() = saved;
+    group.reset();
+    Quote::ClearFixed();
+    PumpPending();
+    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    if (service) service->Stop();
+    PumpPending();
+    service.reset();
+    PumpPending();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    PumpPending();
+    plat::SetUtcClock(nullptr);
+    config.reset();
+    OrderRoadFixture::TearDown();
+  }
+
+  plat::ManualUtcClock clock;
+  StrandPtr sched;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  std::unique_ptr<QVConfig> config;
+  nbsim::QuoteServer quotes;
+  std::shared_ptr<ServiceQuote> service;
+  std::shared_ptr<Group> group;
+  CommandGroupHooks saved;
+};
+
+TEST_F(StopCommandQuoteE2E, AStopFiresWhenTheServerPrintsThroughItsLevel) {
+  Account& a = Ready();
+  group->SetSymbol("IBM", 0, "", nullptr);
+  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
+
+  auto buy = MakeCommand<CommandCustom>("BUY IBM");
+  buy->ApplyParameterText("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+  QVConfigCommands::current->RegisterCommand("BUY IBM", buy);
+  auto stop = MakeCommand<CommandStop>("STOP BUY");
+  stop->ApplyParameterText("Stop:C:0,SUBCOMM:BUY IBM,PB:19,THROUGH:337.00");
+  stop->SetAccount(&a);
+  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", stop, group, nullptr, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetErrorText(), "");
+  ASSERT_EQ(SupervisorRegistry::Working().size(), 1u);
+  auto armed = std::dynamic_pointer_cast<Stop>(*SupervisorRegistry::Working().begin());
+  ASSERT_TRUE(armed);
+  EXPECT_DOUBLE_EQ(armed->GetPrice(), 337.00);
+
+  nbsim::quote::Encoder enc;
+  // A print below the level leaves the stop armed; one through it fires the sub command.
+  ASSERT_TRUE(quotes.Send(enc.EncodeTradeUpdate({"IBM", 336.90, 100, 1, 1'700'000'000, "NSDQ"})));
+  PumpPending();
+  EXPECT_EQ(SimOrders().size(), 0u);
+  ASSERT_TRUE(quotes.Send(enc.EncodeTradeUpdate({"IBM", 337.05, 100, 1, 1'700'000'001, "NSDQ"})));
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  const auto orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].shares, 200);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/CommandAggregate.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
@@ -40,6 +41,7 @@ CommandManager::CommandManager() {
   RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
+  RegisterType("Cancel", Maker<CommandCancel>());
   RegisterType("Named", Maker<CommandNamed>());
   // A function has no text form: stored "MISC" commands come back as window commands.
   RegisterType("WIND", Maker<WindowCommand>());

@@ -206,7 +206,7 @@ std::set<WrapperPtr> QVConfigCommands::ListCommands(int32_t category) {
 std::set<WrapperPtr> QVConfigCommands::ListOptionWindowCommands() {
   std::set<WrapperPtr> out = ListCommands(12);
   for (const auto& [name, wrapper] : catalogue_->registrations)
-    if ((wrapper->scope & 3) && wrapper->command && Permitted(*wrapper->command)) {
+    if ((wrapper->registrationBits & 3) && wrapper->command && Permitted(*wrapper->command)) {
       if (!wrapper->hasKey)
         if (auto [key, found] = GetKeyForCommand(name); found) wrapper->SetKey(key);
       out.insert(wrapper);

@@ -19,7 +19,7 @@ std::shared_ptr<Command> CommandNamed::Resolve() const {
     auto* named = dynamic_cast<CommandNamed*>(found.get());
     if (!named) break;
     // The section's placeholder for a name it does not hold delegates to that very name.
-    if (named->Delegate() == delegate_.value) return nullptr;
+    if (links == 0 && named->Delegate() == delegate_.value) return nullptr;
     if (!seen.insert(named->Delegate()).second || links + 1 >= kMaxLinks) {
       CommandOutput::Log("COMMAND", "Named command " + delegate_.value + " leads round through " + named->Delegate() +
                                         ": no target");

@@ -149,15 +149,19 @@ void CommandOptions::LaunchOptionCommand(const std::string& name) {
   command->window_->PostCommand(kLaunchCommand);
 }
 
-void CommandOptions::RunOptionCancel(int32_t kind) {
+CommandOptions& CommandOptions::SharedCancelCommand() {
   static const std::shared_ptr<CommandOptions> shared = MakeCommand<CommandOptions>();
-  CommandOptions& c = *shared;
+  return *shared;
+}
+
+void CommandOptions::RunOptionCancel(int32_t kind, Account* account) {
+  CommandOptions& c = SharedCancelCommand();
   c.GetFocusedOptionSymbol();
   if (c.symbol_.empty()) {
     PublishAccountText(kNoSymbolText);
     return;
   }
-  Account* account = SelectedOrDefaultAccount();
+  if (!account) account = SelectedOrDefaultAccount();
   c.CollectOrders(account);
   c.toCancel_.clear();
   std::shared_ptr<Order> chosen;

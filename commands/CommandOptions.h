@@ -98,9 +98,12 @@ class CommandOptions : public Command {
 
   // The function of every option order command.
   static void LaunchOptionCommand(const std::string& name);
+  // The one command every option cancel runs on.
+  static CommandOptions& SharedCancelCommand();
   // The option cancel commands: kinds 0 to 7 (buys, sells, newest, oldest, best bid, best
-  // offer, all, all but good-till-cancelled).
-  static void RunOptionCancel(int32_t kind);
+  // offer, all, all but good-till-cancelled), on the selected account, else the default one
+  // (a caller may name the account).
+  static void RunOptionCancel(int32_t kind, Account* account = nullptr);
   static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, Account* account, double bid, double ask,
                                     double last, double previousClose, const std::shared_ptr<const SymData>& security);
   // Sends a valid order through the complex order launcher; leg: the caller's, else the option.

@@ -6,6 +6,7 @@
 #include "commands/CommandAggregate.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandRoute.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
@@ -40,6 +41,7 @@ CommandManager::CommandManager() {
   RegisterType("Super Smart", Maker<CommandSmart07>());
   RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
+  RegisterType("Route", Maker<CommandRoute>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Cancel", Maker<CommandCancel>());
   RegisterType("Named", Maker<CommandNamed>());

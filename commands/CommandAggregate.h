@@ -17,6 +17,7 @@ class ExecutedAggregate : public ExecutedCommand {
 
 class CommandAggregate : public CommandTradingSimple {
  public:
+  explicit CommandAggregate(std::string_view name = {}) : CommandTradingSimple(name) {}
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   std::shared_ptr<Command> CloneAsCommand() const override;
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandAggregate>(visitor); }

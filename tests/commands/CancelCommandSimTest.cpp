@@ -1,13 +1,18 @@
-// The cancel command against the simulated executor over loopback: a "CancelAll" press
-// cancels every working order of the account, as the executor's ledger shows.
+// The cancel and aggregate commands against the simulated executor over loopback: a
+// "CancelAll" press cancels every working order of the account, as the executor's ledger
+// shows; an aggregate of two route commands sends both records.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CommandAggregate.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandRoute.h"
+#include "commands/QVConfigCommands.h"
+#include "ui/frame/Group.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 
 namespace {
@@ -23,6 +28,7 @@ class CancelCommandSim : public accttest::OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
+    RegisterCommandsLibrary();
     config = std::make_unique<QVConfig>("desk", true);
   }
   void TearDown() override {
@@ -79,6 +85,52 @@ TEST_F(CancelCommandSim, CancelAllCancelsEveryWorkingOrder) {
   ASSERT_TRUE(PumpUntil([&] { return CancelledKeys().size() == 3; })) << Lines();
   EXPECT_EQ(CancelledKeys(), keys);
   EXPECT_EQ(SimReceived("CANCEL"), 3);
+}
+
+TEST_F(CancelCommandSim, AnAggregateOfTwoRouteCommandsSendsTwoRecords) {
+  Account& a = Ready();
+  auto quote = std::make_shared<Quote>("IBM");
+  quote->bid = quote->visibleBid = 9.99;
+  quote->ask = quote->visibleAsk = 10.01;
+  quote->l1Valid = true;
+  quote->listingMarket = "Q";
+  quote->symData = Valid("IBM");
+  auto group = std::make_shared<Group>(4);
+  CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+  const CommandGroupHooks saved = hooks;
+  hooks.focusGroup = [&] { return group; };
+  hooks.currentQuote = [&](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+
+  auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+  ASSERT_NE(section, nullptr);
+  auto buy = MakeCommand<CommandRoute>("BuyArca");
+  buy->ApplyParameterText("Route:BID:1,MM:ARCA,CONTRA:ARCA,PB:2,OCS:S/100,TIF:90");
+  auto sell = MakeCommand<CommandRoute>("SellArca");
+  sell->ApplyParameterText("Route:BID:0,MM:ARCA,CONTRA:ARCA,PB:2,THROUGH:-0.5,OCS:S/300,TIF:90");
+  section->RegisterCommand("BuyArca", buy);
+  section->RegisterCommand("SellArca", sell);
+  auto both = MakeCommand<CommandAggregate>("Both");
+  both->Commands() = {"BuyArca", "SellArca"};
+  both->SetAccount(&a);
+  ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Key", both, group, nullptr, false);
+  hooks = saved;
+  ASSERT_TRUE(r);
+  auto* all = dynamic_cast<ExecutedAggregate*>(r.get());
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->results.size(), 2u);
+  ASSERT_TRUE(WaitForSimOrders(2)) << ::testing::PrintToString(AccountMessages());
+  const std::vector<accttest::SimOrder> orders = SimOrders();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_EQ(orders[1].side, 'T');  // no position: a short sale, above the buy so it does not cross it
+  EXPECT_EQ(orders[1].shares, 300);
+  EXPECT_GT(orders[1].price, orders[0].price);
+  for (const auto& o : orders) {
+    EXPECT_EQ(o.symbol, "IBM");
+    EXPECT_EQ(o.market, "ARCA");
+    EXPECT_EQ(o.timeInForce, 90);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandCancel.h"
@@ -271,6 +273,24 @@ TEST_F(CommandCancelTest, ExplicitTargetsSelectedRowsAndTheOrdersWindows) {
 }
 
 TEST_F(CommandCancelTest, TargetsAndConfirmationFollowTheMode) {
+  // Mode 1: the working orders of the target's position and the target symbol's supervisors.
+  auto ibm = std::make_shared<SymData>();
+  ibm->symbol = "IBM";
+  std::shared_ptr<Position> position = account->GetOrCreatePosition(ibm);
+  for (const auto& [key, order] : account->ordersByKey)
+    if (order->symbol == "IBM") position->sentOrders.push_back(order);
+  auto target = std::make_shared<Quote>("IBM");
+  target->l1Valid = true;
+  CommandEnvironment forTarget;
+  forTarget.SetQuoteAndAccount(target, account);
+  EXPECT_EQ(Chosen(*Cancel(1, {}, {}, 0), forTarget), (Names{"A", "B", "S1"})) << "not the done E";
+  CommandEnvironment plain;
+  plain.Store<Account*>("ACCOUNT", account);
+  EXPECT_EQ(Chosen(*Cancel(1, {}, {}, 0), plain), Names{}) << "no target, no candidates";
+  CommandEnvironment again;
+  again.SetQuoteAndAccount(target, account);
+  EXPECT_EQ(Chosen(*Cancel(0, {}, {}, 0), again).size(), 6u) << "mode 0 takes no part for the target";
+
   EXPECT_TRUE(Cancel(1, {}, {}, 0)->RequiresTarget());
   EXPECT_FALSE(Cancel(0, {}, {}, 0)->RequiresTarget());
   CommandEnvironment env;

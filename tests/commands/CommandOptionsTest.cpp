@@ -10,6 +10,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
+#include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/Group.h"
@@ -64,6 +65,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
  protected:
   void SetUp() override {
     AccountFixture::SetUp();
+    RegisterCommandsLibrary();
     config = std::make_unique<QVConfig>("desk", true);
     account = &Make(1);
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { posted.push_back(t); };
@@ -259,6 +261,22 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
   ASSERT_TRUE(inFocus.kept);
   EXPECT_EQ(inFocus.kept->Name(), "Buy Calls");
   EXPECT_EQ(inFocus.kept->GetDefinition(), OL2CommandDef{}) << "an undefined name has the default definition";
+
+  // A stored definition runs as an option command of its name that launches it.
+  OL2CommandDef definition;
+  definition.name = "Buy Calls";
+  definition.action = 'M';
+  auto* section = QVConfigCommands::current;
+  ASSERT_NE(section, nullptr);
+  section->UserOptCommandStrings.Set({{"Buy Calls", definition}}, true);
+  auto stored = section->FindCommand("Buy Calls");
+  ASSERT_EQ(stored->GetType(), "Options");
+  inFocus.kept.reset();
+  CommandEnvironment env;
+  EXPECT_NE(dynamic_cast<ExecutedOptions*>(stored->Run(env).get()), nullptr);
+  EXPECT_EQ(inFocus.posted, (std::vector<uint32_t>{31709, 31709}));
+  ASSERT_TRUE(inFocus.kept);
+  EXPECT_EQ(inFocus.kept->GetDefinition(), definition);
 
   std::vector<std::string> calls;
   ComplexOrderLauncher::Create() = [&](Account*) { return std::make_unique<RecordingLauncher>(&calls); };

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kTifDay = 28800;
-constexpr int32_t kTifGoodTillCancel = 99996;
+constexpr int32_t kCancelDayTif = 28800;
+constexpr int32_t kCancelGoodTillCancel = 99996;
 
 bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 bool IsOptionOrIndex(std::string_view symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
@@ -54,20 +54,20 @@ bool Keeps(int32_t code, const std::string& argument, const FilterTerms& t, bool
     case 1: return IsEcnName(t.market) || (isOrder && IsEcnName(t.contra));
     case 2: return t.buys;
     case 3: return !t.buys;
-    case 4: return t.tif >= kTifDay && t.tif != kTifGoodTillCancel;
-    case 5: return t.tif < kTifDay;
+    case 4: return t.tif >= kCancelDayTif && t.tif != kCancelGoodTillCancel;
+    case 5: return t.tif < kCancelDayTif;
     case 6: {
       QVConfig* config = QVConfig::current;
       if (config && config->Settings().EscTildaCancelAll.value) return true;
-      if (config && config->Settings().EscTildaCancelAllButGTC.value) return t.tif != kTifGoodTillCancel;
-      return t.tif < kTifDay;
+      if (config && config->Settings().EscTildaCancelAllButGTC.value) return t.tif != kCancelGoodTillCancel;
+      return t.tif < kCancelDayTif;
     }
     case 7: return t.contra == "SDOT" || t.contra == "SDTO";
     case 8: return !t.multiLeg && IsNyse(t.symbol);
     case 9: return !t.multiLeg && !IsNyse(t.symbol) && !IsOption(t.symbol);
     case 10: return false;
     case 11: return t.multiLeg || IsOption(t.symbol);
-    case 12: return t.tif != kTifGoodTillCancel;
+    case 12: return t.tif != kCancelGoodTillCancel;
     default: return true;
   }
 }

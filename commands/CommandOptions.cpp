@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int32_t kMessageCategory = 2;
-constexpr uint32_t kMessageColour = 0x01000000;
-constexpr int32_t kTifGoodTillCancel = 99996;
+constexpr int32_t kOptionMessageCategory = 2;
+constexpr uint32_t kOptionMessageColour = 0x01000000;
+constexpr int32_t kOptionGoodTillCancel = 99996;
 
 bool IsBuyLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 
@@ -40,7 +40,7 @@ std::string Number(double v) {
 
 void Report(const std::string& text) {
   AppDebugLog("OptionL2Command", text);
-  CommandOutput::Post(text, kMessageCategory, kMessageColour);
+  CommandOutput::Post(text, kOptionMessageCategory, kOptionMessageColour);
 }
 
 Account* SelectedOrDefaultAccount() {
@@ -188,7 +188,7 @@ void CommandOptions::RunOptionCancel(int32_t kind, Account* account) {
         break;
       case 6: c.toCancel_.push_back(order); break;
       case 7:
-        if (order->timeInForce != kTifGoodTillCancel) c.toCancel_.push_back(order);
+        if (order->timeInForce != kOptionGoodTillCancel) c.toCancel_.push_back(order);
         break;
       default: break;
     }

@@ -19,7 +19,7 @@ namespace {
 
 using accttest::PumpUntil;
 
-struct SentOrders : PendingCallback {
+struct SimSentOrders : PendingCallback {
   void OnOrderSent(const std::shared_ptr<Order>& order) override { orders.push_back(order); }
   std::vector<std::shared_ptr<Order>> orders;
 };
@@ -43,7 +43,7 @@ class CancelCommandSim : public accttest::OrderRoadFixture {
     q->symData = Valid(symbol);
     auto pending = OrderFactory::MakePendingOrder(q, &a, "ARCA", price, 100, side, 99999, 'Y', 0, "", 0, ' ', "", 0,
                                                   "Unset", "Unset");
-    auto sent = std::make_shared<SentOrders>();
+    auto sent = std::make_shared<SimSentOrders>();
     pending->AddCallback(sent);
     pending->Send();
     EXPECT_EQ(sent->orders.size(), 1u);

@@ -169,7 +169,7 @@ class CommandConfirmable : public Command {
   ValueBool repeat_{false};
   bool skipPendingConfirm_ = false;
   bool closeout_ = false;
-  // Set by the supervisor commands, which confirm and launch what they make in their own
-  // run: no confirmation check and no pending-order chain of the trading base.
+  // Set by the commands that hand themselves to the order entry window instead of building
+  // orders: no confirmation check and no pending-order chain of the trading base.
   bool confirmsItself_ = false;
 };

@@ -7,6 +7,7 @@
 #include "commands/CommandCancel.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandRoute.h"
+#include "commands/CommandOEW.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
@@ -42,6 +43,7 @@ CommandManager::CommandManager() {
   RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
   RegisterType("Route", Maker<CommandRoute>());
+  RegisterType("OEW", Maker<CommandOEW>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Cancel", Maker<CommandCancel>());
   RegisterType("Named", Maker<CommandNamed>());

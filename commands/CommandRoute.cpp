@@ -14,7 +14,6 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
-#include "ui/frame/Group.h"
 
 namespace routecmd {
 
@@ -88,31 +87,29 @@ int32_t StepIndex(const std::vector<std::string>& candidates, const std::string&
 
 std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string& venue, bool buy, bool scrolled,
                                       double fixedThrough, bool ecnsOnly, bool forward) {
-  auto* book = dynamic_cast<GroupMemberSupporting*>(env.GetGroupMemberLevel2());
+  GroupMemberWindow* book = env.GetGroupMemberLevel2();
+  const auto& walk = CommandGroupHooks::Instance().stepBook;
   auto quotes = env.GetQuotes();
-  if (!book || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
-  GroupMemberSupporting::BookEntry start;
-  start.price = -1;
-  start.mmid = venue;
-  start.side = !buy;
-  start.valid = true;
+  if (!book || !walk || !quotes || quotes->size() != 1 || !quotes->front()) return std::nullopt;
+  double price = -1;
+  std::string mmid = venue;
+  bool side = !buy;
   if (scrolled) {
     auto selection = env.GetQuoteSelection(quotes->front()->symbol);
     std::optional<QuoteSelection::Key> selected = selection ? selection->GetSelected() : std::nullopt;
     if (selected) {
-      start.price = selected->price;
-      start.mmid = selected->mmid;
-      start.side = selected->isBid;
+      price = selected->price;
+      mmid = selected->mmid;
+      side = selected->isBid;
     } else {
-      start.price = fixedThrough;
+      price = fixedThrough;
     }
   }
   std::shared_ptr<const GlobalQuoteData> data = ecnsOnly ? GlobalQuoteData::Current() : nullptr;
   // Without quote data no name can be told to be an ECN: nothing is taken.
   if (ecnsOnly && !data) return std::nullopt;
-  GroupMemberSupporting::BookEntry entry = book->StepBookEntry(start, forward);
-  for (; entry.valid; entry = book->StepBookEntry(entry, forward))
-    if (!ecnsOnly || data->directBookNames.count(entry.mmid)) return BookStep{entry.price, entry.mmid};
+  while (walk(book, price, mmid, side, forward))
+    if (!ecnsOnly || data->directBookNames.count(mmid)) return BookStep{price, mmid};
   return std::nullopt;
 }
 

@@ -87,9 +87,21 @@ class RouteDesk : public accttest::AccountFixture {
     config = std::make_unique<QVConfig>("route", true);
     account = &Make();
     SecurityMasterLink::SetCurrent(&nyse);
+    CommandGroupHooks::Instance().stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side,
+                                                bool forward) {
+      auto* book = dynamic_cast<BookWindow*>(w);
+      if (!book) return false;
+      auto next = book->StepBookEntry({price, mmid, side, true}, forward);
+      if (!next.valid) return false;
+      price = next.price;
+      mmid = next.mmid;
+      side = next.side;
+      return true;
+    };
   }
   void TearDown() override {
     SecurityMasterLink::ClearCurrent(&nyse);
+    CommandGroupHooks::Instance().stepBook = nullptr;
     GlobalQuoteData::SetCurrent(nullptr);
     config.reset();
     AccountFixture::TearDown();

@@ -15,6 +15,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandCancel.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
@@ -308,8 +309,9 @@ TEST_F(CommandCancelTest, TargetsAndConfirmationFollowTheMode) {
 
   // The text form carries the four parameters and reads back.
   auto command = Cancel(0, {2, 0}, {"", "NSDQ"}, 2);
-  auto back = MakeCommand<CommandCancel>("Cancel");
-  back->ApplyParameterText(command->ToText());
+  auto made = CommandManager::Instance().CreateCommand(command->ToText());
+  ASSERT_NE(dynamic_cast<CommandCancel*>(made.get()), nullptr) << "the factory knows the type name";
+  auto back = std::static_pointer_cast<CommandCancel>(made);
   EXPECT_EQ(back->Filters(), (std::vector<int32_t>{2, 0}));
   EXPECT_EQ(back->FilterArgs(), (std::vector<std::string>{"", "NSDQ"}));
   EXPECT_EQ(back->Action(), 2);

@@ -166,7 +166,7 @@ TEST_F(CommandOptionsTest, BuildOrderPricesAndSizesFromTheDefinition) {
     EXPECT_EQ(s.route, "CBOE") << c.what;
   }
 
-  // Refusals leave the specification as it came and tell the messages window.
+  // Refusals leave the order terms as they came and tell the messages window.
   OL2CommandDef unnamed;
   EXPECT_FALSE(CommandOptions::BuildOrder(unnamed, {}, account, 1, 1.25, 0, 0, option).valid);
   OL2CommandDef named;
@@ -280,19 +280,19 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
 
   std::vector<std::string> calls;
   ComplexOrderLauncher::Create() = [&](Account*) { return std::make_unique<RecordingLauncher>(&calls); };
-  OptionOrderSpec spec;
+  OptionOrderSpec terms;
   auto option = OptionData("!B", 100);
-  CommandOptions::LaunchOrder(spec, option, account);
-  EXPECT_TRUE(calls.empty()) << "an invalid specification makes nothing";
-  spec.valid = true;
-  spec.buy = false;
-  spec.stop = true;
-  spec.market = false;
-  spec.quantity = 3;
-  spec.price = 1.5;
-  spec.route = "CBOE";
-  spec.timeInForce = 99999;
-  CommandOptions::LaunchOrder(spec, option, account);
+  CommandOptions::LaunchOrder(terms, option, account);
+  EXPECT_TRUE(calls.empty()) << "invalid order terms make nothing";
+  terms.valid = true;
+  terms.buy = false;
+  terms.stop = true;
+  terms.market = false;
+  terms.quantity = 3;
+  terms.price = 1.5;
+  terms.route = "CBOE";
+  terms.timeInForce = 99999;
+  CommandOptions::LaunchOrder(terms, option, account);
   EXPECT_EQ(calls, (std::vector<std::string>{"terms S 3 1.500000 CBOE 99999 [X] limit", "leg !B S 1", "send"}));
 }
 

@@ -5,11 +5,13 @@
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandEnvironment.h"
+#include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
@@ -108,4 +110,14 @@ void InstallWindowHooks() {
     side = next.side;
     return true;
   };
+  // Window-message commands: the main frame and member windows (the current quote window and
+  // the last active grid window come with their windows).
+  WindowMessageHooks& messages = WindowMessageHooks::Instance();
+  messages.sendToMainFrame = [](uint32_t id) {
+    CWnd* frame = IWindowManager::Current().MainFrameCWnd();
+    if (!frame) return false;
+    frame->SendMessage(WM_COMMAND, id, 0);
+    return true;
+  };
+  messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
 }

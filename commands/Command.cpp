@@ -2,7 +2,9 @@
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandMisc.h"
+#include "commands/CommandOptions.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandText.h"
 #include "commands/CommandTrading.h"
@@ -57,12 +59,17 @@ void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandConfirmable>
 void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandNamed>& c) {
   Visit(std::static_pointer_cast<Command>(c));
 }
+// Cancel, option and other commands.
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandCancel>& c) {
+  Visit(std::static_pointer_cast<CommandTrading>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandOptions>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
 // No command of these classes is made yet; their forwarding comes with the classes.
 void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTier>&) {}
-void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandOptions>&) {}
 void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandEOI>&) {}
 void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandECN>&) {}
-void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandCancel>&) {}
 
 Command::~Command() = default;
 

@@ -20,11 +20,6 @@ std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
 }
 }  // namespace
 
-std::string ExecutedAggregate::GetErrorText() const {
-  for (const auto& r : results)
-    if (std::string text = r->GetErrorText(); !text.empty()) return text;
-  return {};
-}
 std::vector<std::string> ExecutedAggregate::GetMessages() const { return Joined(results, &ExecutedCommand::GetMessages); }
 std::vector<std::string> ExecutedAggregate::GetLogLines() const { return Joined(results, &ExecutedCommand::GetLogLines); }
 
@@ -46,24 +41,31 @@ void CommandAggregate::SetOverrides(bool bid, bool price, bool tif, bool size, b
   overrideConfirm_.Set(confirm, true);
 }
 
-std::shared_ptr<Command> CommandAggregate::Resolve(const std::string& name) const {
+namespace {
+// Copies the aggregate's parameter into the member's (only a real change is stored).
+void Impose(const Command& from, Command& to, const char* key) {
+  const Value* source = from.Parameter(key);
+  if (Value* target = to.Parameter(key); source && target) target->AssignFrom(*source);
+}
+}  // namespace
+
+std::shared_ptr<Command> CommandAggregate::GetMemberCommand(const std::string& name) const {
   QVConfigCommands* section = QVConfigCommands::current;
-  std::shared_ptr<Command> found = section ? section->FindByDisplayText(name) : nullptr;
+  std::shared_ptr<Command> found = section ? section->FindCommand(name) : nullptr;
   if (!found) return nullptr;
   std::shared_ptr<Command> copy = found->CloneAsCommand();
   if (!copy) return nullptr;
   copy->SetName(name);
   if (auto* simple = dynamic_cast<CommandTradingSimple*>(copy.get())) {
-    if (OverrideBid()) simple->SetBid(GetBid());
+    if (OverrideBid()) simple->SetBuy(IsBuy() ? 'B' : 'S');
     if (OverridePrice()) {
-      double shave = Shave();
-      if (std::isnan(shave) || ValueText<double>::Differs(shave, simple->Shave())) simple->SetShave(shave);
-      simple->SetPriceBase(PriceBase());
+      Impose(*this, *simple, "THROUGH");
+      Impose(*this, *simple, "PB");
     }
     if (OverrideTif()) simple->SetTimeInForce(TimeInForce() == kTifMarketClose ? kTifMarketCloseCode : TimeInForce());
     if (OverrideSize()) {
-      simple->SetSize1(Size1());
-      simple->SetSize2(Size2());
+      Impose(*this, *simple, "OCS");
+      Impose(*this, *simple, "CCS");
     }
   }
   if (auto* confirmable = dynamic_cast<CommandConfirmable*>(copy.get()))
@@ -71,18 +73,18 @@ std::shared_ptr<Command> CommandAggregate::Resolve(const std::string& name) cons
   return copy;
 }
 
-const std::vector<std::shared_ptr<Command>>& CommandAggregate::ResolvedCommands(CommandEnvironment& env) const {
+const std::vector<std::shared_ptr<Command>>& CommandAggregate::GetMembers(CommandEnvironment& env) const {
   using List = std::vector<std::shared_ptr<Command>>;
-  if (List* cached = env.Find<List>("AGGCOMMANDS")) return *cached;
+  if (List* cached = env.Find<List>("AGGCOMMANDS"); cached && !cached->empty()) return *cached;
   List list;
   for (const std::string& name : commands_.value)
-    if (auto c = Resolve(name)) list.push_back(std::move(c));
+    if (auto c = GetMemberCommand(name)) list.push_back(std::move(c));
   return env.Store<List>("AGGCOMMANDS", std::move(list));
 }
 
 std::shared_ptr<Command> CommandAggregate::CloneAsCommand() const {
   if (commands_.value.size() == 1) {
-    if (auto copy = Resolve(commands_.value[0])) {
+    if (auto copy = GetMemberCommand(commands_.value[0])) {
       copy->SetName(copy->Name().empty() ? Name() : Name() + " = " + copy->Name());
       return copy;
     }
@@ -92,7 +94,7 @@ std::shared_ptr<Command> CommandAggregate::CloneAsCommand() const {
 
 ExecutedPtr CommandAggregate::DoExecute(CommandEnvironment& env) {
   auto executed = std::make_shared<ExecutedAggregate>();
-  for (const auto& command : ResolvedCommands(env)) {
+  for (const auto& command : GetMembers(env)) {
     CommandEnvironment inner;
     inner.CopyContext(env);
     if (ExecutedPtr r = command->Run(inner)) executed->results.push_back(std::move(r));
@@ -105,7 +107,7 @@ int32_t CommandAggregate::GetBidOffer(CommandEnvironment& env) const {
   return static_cast<int32_t>(env.GetDouble("BIDOFFER", [this](CommandEnvironment& e) -> double {
     if (OverrideBid()) return GetBid() ? 1 : -1;
     int bids = 0, offers = 0;
-    for (const auto& c : ResolvedCommands(e))
+    for (const auto& c : GetMembers(e))
       if (auto* simple = dynamic_cast<const CommandTradingSimple*>(c.get())) (simple->GetBid() ? bids : offers)++;
     if (bids + offers == 0) return 0;
     if (!offers) return 1;
@@ -123,4 +125,26 @@ void CommandAggregate::FillOrderEntry(OrderEntryTarget& target, CommandEnvironme
   target.side = GetBidOffer(env);
   if (target.texts.empty()) target.texts.resize(1);
   target.texts[0] = Name();
+}
+
+bool CommandAggregate::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) {
+  CommandTradingSimple::PreparePopup(popup, env, fresh);
+  if (popup) {
+    popup->SetSide(GetBidOffer(env));
+    popup->SetTitle(0, Name());
+  }
+  return true;
+}
+
+CommandTrading::DescListPtr CommandAggregate::CollectOrderDescriptions(CommandEnvironment& env) {
+  auto list = std::make_shared<DescList>();
+  for (const auto& member : GetMembers(env)) {
+    auto* trading = dynamic_cast<CommandTrading*>(member.get());
+    if (!trading) continue;
+    CommandEnvironment inner;
+    inner.CopyContext(env);
+    DescListPtr descriptions = trading->GetOrderDescriptions(inner);
+    if (descriptions) list->insert(list->end(), descriptions->begin(), descriptions->end());
+  }
+  return list;
 }

@@ -9,8 +9,7 @@
 
 class ExecutedAggregate : public ExecutedCommand {
  public:
-  // The first error of the members' results; their message and log lines in order.
-  std::string GetErrorText() const override;
+  // No error of its own; the members' message and log lines in order.
   std::vector<std::string> GetMessages() const override;
   std::vector<std::string> GetLogLines() const override;
   std::vector<ExecutedPtr> results;
@@ -18,6 +17,7 @@ class ExecutedAggregate : public ExecutedCommand {
 
 class CommandAggregate : public CommandTradingSimple {
  public:
+  explicit CommandAggregate(std::string_view name = {}) : CommandTradingSimple(name) {}
   std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
   std::shared_ptr<Command> CloneAsCommand() const override;
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandAggregate>(visitor); }
@@ -25,6 +25,13 @@ class CommandAggregate : public CommandTradingSimple {
   std::string GetType() const override { return "Aggregate"; }
   void Init() override;
   void FillOrderEntry(OrderEntryTarget& target, CommandEnvironment& env) const override;
+  // The simple command's filling, then the side and the aggregate's name as the caption.
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
+  // The members' order descriptions, each in its own environment with the run's context.
+  DescListPtr CollectOrderDescriptions(CommandEnvironment& env) override;
+  std::string CalcLabel(CommandEnvironment& env) override { return BidOfferText(GetBidOffer(env)); }
+  bool ShowsPriceInPopup() const override { return OverridePrice(); }
+  bool ShowsSizeInPopup() const override { return OverrideSize(); }
   // Its members make the orders; its own pending-order list is always empty.
   bool RequiresOrders() const override { return false; }
 
@@ -40,11 +47,14 @@ class CommandAggregate : public CommandTradingSimple {
   bool OverrideConfirm() const { return overrideConfirm_.value; }
   void SetOverrides(bool bid, bool price, bool tif, bool size, bool confirm);
 
-  // The commands of "COMMS" that resolve, resolved once per environment.
-  const std::vector<std::shared_ptr<Command>>& ResolvedCommands(CommandEnvironment& env) const;
-
- private:
-  std::shared_ptr<Command> Resolve(const std::string& name) const;
+  // The members of this run ("AGGCOMMANDS"), prepared once per environment.
+  const std::vector<std::shared_ptr<Command>>& GetMembers(CommandEnvironment& env) const;
+  const std::vector<std::shared_ptr<Command>>& ResolvedCommands(CommandEnvironment& env) const {
+    return GetMembers(env);
+  }
+  // A clone of the configured command of that name (a named command for a name nobody
+  // holds) with the aggregate's overrides imposed.
+  std::shared_ptr<Command> GetMemberCommand(const std::string& name) const;
 
   ValueAtomicList<std::string> commands_{{}};
   ValueBool overrideBid_{false};

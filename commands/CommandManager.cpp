@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/CommandAggregate.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandRoute.h"
 #include "commands/CommandOEW.h"
@@ -44,6 +45,7 @@ CommandManager::CommandManager() {
   RegisterType("Route", Maker<CommandRoute>());
   RegisterType("OEW", Maker<CommandOEW>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
+  RegisterType("Cancel", Maker<CommandCancel>());
   RegisterType("Named", Maker<CommandNamed>());
   // A function has no text form: stored "MISC" commands come back as window commands.
   RegisterType("WIND", Maker<WindowCommand>());

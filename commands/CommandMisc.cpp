@@ -1,6 +1,7 @@
 #include "commands/CommandMisc.h"
 
 ExecutedPtr CommandMisc::DoExecute(CommandEnvironment&) {
-  if (action_) action_();
-  return std::make_shared<ExecutedCommand>();
+  auto executed = std::make_shared<ExecutedMisc>();
+  if (function_) function_();
+  return executed;
 }

@@ -10,9 +10,9 @@ constexpr std::string_view kSizeLetters = "QTAD";
 }  // namespace
 
 bool OL2CommandDef::operator==(const OL2CommandDef& o) const {
-  return name == o.name && side == o.side && route == o.route && orderType == o.orderType && tif == o.tif &&
-         fraction == o.fraction && close == o.close && size == o.size && priceBase == o.priceBase &&
-         offset == o.offset && action == o.action && sizeBase == o.sizeBase;
+  return name == o.name && side == o.side && route == o.route && orderType == o.orderType && timeInForce == o.timeInForce &&
+         closingIsFraction == o.closingIsFraction && closingAmount == o.closingAmount && openingAmount == o.openingAmount && priceBase == o.priceBase &&
+         offset == o.offset && action == o.action && openingBase == o.openingBase;
 }
 
 std::string OL2CommandDef::ToText() const {
@@ -22,16 +22,16 @@ std::string OL2CommandDef::ToText() const {
   w.Append("S:" + std::string(1, side == 'S' ? 'S' : 'B'));
   w.Append("M:" + route);
   w.Append("O:" + std::string(1, orderType.empty() ? 'L' : orderType[0]));
-  w.Append("T:" + std::to_string(tif));
-  w.Append(std::string("W:") + (fraction ? "1" : "0"));
-  w.Append("C:" + cfgtext::FormatFixed(close, 2, 11));
-  w.Append(std::string("Z:") + (sizeBase == 3 ? "$" : "") + cfgtext::FormatFixed(size, 2, 11));
+  w.Append("T:" + std::to_string(timeInForce));
+  w.Append(std::string("W:") + (closingIsFraction ? "1" : "0"));
+  w.Append("C:" + cfgtext::FormatFixed(closingAmount, 2, 11));
+  w.Append(std::string("Z:") + (openingBase == 3 ? "$" : "") + cfgtext::FormatFixed(openingAmount, 2, 11));
   char letter = priceBase >= 0 && priceBase < static_cast<int32_t>(kPriceLetters.size())
                     ? kPriceLetters[static_cast<size_t>(priceBase)]
                     : 'M';
   w.Append("P:" + std::string(1, letter) + "," + cfgtext::FormatFixed(offset, 0, 4));
   w.Append("A:" + std::string(1, action ? action : 'T'));
-  w.Append("N:" + std::string(1, sizeBase >= 0 && sizeBase < 4 ? kSizeLetters[static_cast<size_t>(sizeBase)] : 'Q'));
+  w.Append("N:" + std::string(1, openingBase >= 0 && openingBase < 4 ? kSizeLetters[static_cast<size_t>(openingBase)] : 'Q'));
   return out;
 }
 
@@ -48,10 +48,10 @@ OL2CommandDef OL2CommandDef::FromText(std::string_view text) {
       case 'S': d.side = value == "B" ? 'B' : 'S'; break;
       case 'M': d.route = value; break;
       case 'O': d.orderType = value == "S" ? "Stop" : value == "M" ? "Market" : "Limit"; break;
-      case 'T': d.tif = static_cast<int32_t>(cfgtext::ParseSignedText(value)); break;
-      case 'W': d.fraction = value == "1"; break;
-      case 'C': d.close = cfgtext::ParseDoubleText(value); break;
-      case 'Z': d.size = cfgtext::ParseDoubleText(!value.empty() && value[0] == '$' ? value.substr(1) : value); break;
+      case 'T': d.timeInForce = static_cast<int32_t>(cfgtext::ParseSignedText(value)); break;
+      case 'W': d.closingIsFraction = value == "1"; break;
+      case 'C': d.closingAmount = cfgtext::ParseDoubleText(value); break;
+      case 'Z': d.openingAmount = cfgtext::ParseDoubleText(!value.empty() && value[0] == '$' ? value.substr(1) : value); break;
       case 'P': {
         size_t comma = value.find(',');
         std::string letter = value.substr(0, comma);
@@ -61,7 +61,7 @@ OL2CommandDef OL2CommandDef::FromText(std::string_view text) {
         break;
       }
       case 'A': d.action = value.empty() ? 'T' : value[0]; break;
-      case 'N': d.sizeBase = value == "T" ? 1 : value == "A" ? 2 : value == "D" ? 3 : 0; break;
+      case 'N': d.openingBase = value == "T" ? 1 : value == "A" ? 2 : value == "D" ? 3 : 0; break;
       default: break;
     }
   }

@@ -2,6 +2,7 @@
 #include "commands/CommandLOEMappable.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandNamed.h"
+#include "commands/CommandOptions.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
@@ -124,6 +125,9 @@ std::shared_ptr<Command> QVConfigCommands::FindCommand(const std::string& name) 
   for (const CommandTable* table : {&UserCommands.value, &UserOptCommandVals.value, &WindowCommands.value,
                                     &WindowAccessCmds.value, &loeCommands_, &builtIn_})
     if ((found = Entry(*table, name))) break;
+  // An option order definition runs as an option command launching it.
+  if (!found && UserOptCommandStrings.value.count(name))
+    found = MakeCommand<CommandOptions>(name, [name] { CommandOptions::LaunchOptionCommand(name); });
   if (!found)
     if (auto it = catalogue_->factories.find(name); it != catalogue_->factories.end()) found = it->second();
   if (!found) return MakeCommand<CommandNamed>(name);
@@ -206,7 +210,7 @@ std::set<WrapperPtr> QVConfigCommands::ListCommands(int32_t category) {
 std::set<WrapperPtr> QVConfigCommands::ListOptionWindowCommands() {
   std::set<WrapperPtr> out = ListCommands(12);
   for (const auto& [name, wrapper] : catalogue_->registrations)
-    if ((wrapper->scope & 3) && wrapper->command && Permitted(*wrapper->command)) {
+    if ((wrapper->registrationBits & 3) && wrapper->command && Permitted(*wrapper->command)) {
       if (!wrapper->hasKey)
         if (auto [key, found] = GetKeyForCommand(name); found) wrapper->SetKey(key);
       out.insert(wrapper);

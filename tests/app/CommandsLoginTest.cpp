@@ -88,7 +88,7 @@ TEST_F(CommandsLogin, StoredTablesDriveTheKeyMapsAndChangesGoBack) {
 
   // Option command definitions, site applications and command settings.
   EXPECT_EQ(section->UserOptCommandStrings.value.at("Sell/Put").name, "Sell/Put");
-  EXPECT_EQ(section->UserOptCommandStrings.value.at("Sell/Put").size, 250);
+  EXPECT_EQ(section->UserOptCommandStrings.value.at("Sell/Put").openingAmount, 250);
   EXPECT_EQ(section->UserOptCommandStrings.value.at("Buy ATM").priceBase, 1);
   ASSERT_TRUE(PumpUntil([&] { return section->Registrations().count("Portal") != 0; }));
   auto& cs = *c.CommandSettings();

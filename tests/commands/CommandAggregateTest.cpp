@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/marketdata/Quote.h"
+#include "commands/CommandNamed.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
@@ -58,22 +59,52 @@ struct Aggregate : ::testing::Test {
   }
 };
 
-TEST_F(Aggregate, RunsTheKnownCommandsWithoutConfirmationAndCollectsTheirResults) {
-  agg->Commands() = {"Buy", "Unknown"};
+TEST_F(Aggregate, RunsEveryMemberWithoutConfirmationAndCollectsTheirResults) {
+  // A name nobody holds is a named command: it runs, reports nothing, and the others still run.
+  agg->Commands() = {"Unknown", "Buy"};
   ExecutedPtr r = agg->Run(env);
   ASSERT_TRUE(r);
   auto* all = dynamic_cast<ExecutedAggregate*>(r.get());
   ASSERT_NE(all, nullptr);
-  EXPECT_EQ(all->results.size(), 1u);
-  EXPECT_EQ(all->GetMessages(), (std::vector<std::string>{"Buy"}));
+  ASSERT_EQ(all->results.size(), 2u);
+  EXPECT_NE(dynamic_cast<ExecutedUnknown*>(all->results[0].get()), nullptr);
+  EXPECT_EQ(all->GetErrorText(), "");
+  EXPECT_EQ(all->GetMessages(), (std::vector<std::string>{"", "Buy"}));
   EXPECT_EQ(log, (std::vector<std::string>{"Buy runs tif=28800 on AAPL"}));  // the day default
 
-  agg->Commands() = {"Nothing"};
+  agg->Commands() = {};
   CommandEnvironment fresh;
-  // Nothing ran: the standard result.
+  // Nothing ran: the standard result, and the label of no side.
   ExecutedPtr none = agg->Run(fresh);
   ASSERT_TRUE(none);
   EXPECT_EQ(dynamic_cast<ExecutedAggregate*>(none.get()), nullptr);
+  EXPECT_EQ(agg->GetLabel(fresh), "---");
+}
+
+TEST_F(Aggregate, ImposedSidePriceAndSizeReachEveryTradingMember) {
+  agg->Commands() = {"Buy", "Sell", "Buy"};
+  agg->SetOverrides(true, true, false, true, true);
+  agg->SetBid(false);
+  agg->SetPriceBase(3);
+  agg->SetThrough(0.07);
+  agg->SetOpeningSize(CommandSize(1, 300.0));
+  CommandEnvironment e;
+  for (const auto& member : agg->GetMembers(e)) {
+    auto& simple = dynamic_cast<CommandTradingSimple&>(*member);
+    EXPECT_FALSE(simple.IsBuy()) << member->Name();
+    EXPECT_EQ(simple.PriceBase(), 3);
+    EXPECT_DOUBLE_EQ(simple.Through(), 0.07);
+    EXPECT_EQ(simple.OpeningSize(), CommandSize(1, 300.0));
+    EXPECT_FALSE(simple.Confirm());
+  }
+  EXPECT_EQ(agg->GetLabel(e), "OFFER");
+  EXPECT_EQ(agg->GetMembers(e).size(), 3u) << "a name may repeat";
+  EXPECT_EQ(&agg->GetMembers(e), &agg->GetMembers(e)) << "one list per run";
+  EXPECT_TRUE(agg->ShowsPriceInPopup());
+  EXPECT_TRUE(agg->ShowsSizeInPopup());
+  auto* configured = dynamic_cast<CommandTradingSimple*>(section.FindCommand("Buy").get());
+  EXPECT_TRUE(configured->IsBuy()) << "the configured members are never changed";
+  EXPECT_TRUE(configured->Confirm());
 }
 
 TEST_F(Aggregate, ImposedTimeInForceAndKeptConfirmation) {

@@ -41,7 +41,7 @@ TEST(OptionCommandDefinition, TextForms) {
   OL2CommandDef buy;
   buy.name = "Buy ATM";
   buy.orderType = "Market";
-  buy.size = 10;
+  buy.openingAmount = 10;
   buy.priceBase = 1;
   buy.offset = 0.05;
   buy.action = 'M';
@@ -49,9 +49,9 @@ TEST(OptionCommandDefinition, TextForms) {
   EXPECT_EQ(OL2CommandDef::FromText(buy.ToText()), buy);
 
   OL2CommandDef dollars;
-  dollars.sizeBase = 3;
-  dollars.size = 2500;
-  dollars.close = 1.5;
+  dollars.openingBase = 3;
+  dollars.openingAmount = 2500;
+  dollars.closingAmount = 1.5;
   dollars.offset = 3;
   EXPECT_EQ(dollars.ToText(), "/S:B/M:/O:L/T:99999/W:0/C:1.50/Z:$2500.00/P:M,3/A:T/N:D");
 
@@ -73,13 +73,13 @@ TEST(OptionCommandDefinition, TextForms) {
     EXPECT_EQ(d.name, "X") << c.text;
     EXPECT_EQ(d.priceBase, c.priceBase) << c.text;
     EXPECT_DOUBLE_EQ(d.offset, c.offset) << c.text;
-    EXPECT_DOUBLE_EQ(d.size, c.size) << c.text;
+    EXPECT_DOUBLE_EQ(d.openingAmount, c.size) << c.text;
     EXPECT_EQ(d.side, c.side) << c.text;
   }
   OL2CommandDef orderTypes = OL2CommandDef::FromText("Y/O:S/N:A/W:1/A:");
   EXPECT_EQ(orderTypes.orderType, "Stop");
-  EXPECT_EQ(orderTypes.sizeBase, 2);
-  EXPECT_TRUE(orderTypes.fraction);
+  EXPECT_EQ(orderTypes.openingBase, 2);
+  EXPECT_TRUE(orderTypes.closingIsFraction);
   EXPECT_EQ(orderTypes.action, 'T');
 }
 

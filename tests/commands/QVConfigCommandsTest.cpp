@@ -62,7 +62,8 @@ TEST_F(Trader, NamedCommandResolvesACommandMadeLater) {
   CommandEnvironment env;
   auto missing = bound->Run(env);
   ASSERT_TRUE(missing);
-  EXPECT_FALSE(missing->GetErrorText().empty());
+  EXPECT_NE(dynamic_cast<ExecutedUnknown*>(missing.get()), nullptr);
+  EXPECT_TRUE(missing->GetErrorText().empty()) << "nothing is shown for a name nobody holds";
 
   bool ran = false;
   section->UserCommands.Set({{"Later", MakeCommand<CommandMisc>("Later", [&] { ran = true; })}}, true);
@@ -282,7 +283,7 @@ TEST_F(Trader, RouteCommands) {
       auto& custom = dynamic_cast<CommandCustom&>(*w->command);
       EXPECT_EQ(custom.OrderTypes(), c.otype) << name;
       EXPECT_EQ(custom.Route(), c.mm) << name;
-      EXPECT_EQ(w->marker, c.marker) << name;
+      EXPECT_EQ(w->registrationFlag, c.marker != 0) << name;
       bool bidOffer = name.find("Bid") != std::string::npos || name.find("Offer") != std::string::npos;
       EXPECT_EQ(custom.GetPermission(), (c.venueBit && bidOffer) ? 0x22000000 : 0x2000000) << name;
       EXPECT_EQ(custom.Confirm(), bidOffer) << name;

@@ -1,0 +1,131 @@
+#pragma once
+// Option commands act on the option the trader is looking at. An option order command finds
+// the focused option window and posts it window command 31709; the window asks the command
+// for its definition, builds the order with BuildOrder and sends it (LaunchOrder) or fills
+// its ticket. The option cancel commands cancel some of the account's open orders in the
+// focused option.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/Command.h"
+#include "commands/OL2CommandDef.h"
+
+class Account;
+class CommandOptions;
+class Group;
+class Order;
+class QVConfig;
+struct OrderConfirmerDetails;
+struct SymData;
+
+// An option window (options quote window or option chain) as the option commands see it.
+class OptionCommandWindow {
+ public:
+  virtual ~OptionCommandWindow() = default;
+  virtual std::string GetOptionSymbol() = 0;
+  virtual std::shared_ptr<Group> GetGroup() = 0;
+  // Keeps the command it is to run, replacing any earlier one.
+  virtual void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) = 0;
+  // Posts a window command to the window's handle; false when the handle is gone.
+  virtual bool PostCommand(uint32_t command) = 0;
+};
+
+// The windows side, installed by the program; empty entries find no window.
+struct OptionCommandHooks {
+  // The live options quote windows in registry order.
+  std::function<std::vector<OptionCommandWindow*>()> optionWindows;
+  // The options window the layout remembers as linked to the active group.
+  std::function<OptionCommandWindow*()> rememberedWindow;
+  // Set by an options quote window just before it runs a command of its own hot buttons.
+  OptionCommandWindow* pendingTarget = nullptr;
+  static OptionCommandHooks& Instance();
+};
+
+// What BuildOrder fills for the option window.
+struct OptionOrderSpec {
+  bool valid = false;
+  bool buy = true;
+  bool market = true;
+  bool stop = false;
+  int32_t kind = 0;  // 0 limit, 1 market, 2 stop
+  int32_t quantity = 0;
+  int32_t timeInForce = 0;
+  double price = 0;
+  double stopPrice = 0;
+  std::string route;
+};
+
+// The complex order launcher the option windows send through (the multi-leg order side
+// installs it; until then nothing is sent).
+class ComplexOrderLauncher {
+ public:
+  virtual ~ComplexOrderLauncher() = default;
+  virtual void SetParentTerms(char side, int32_t quantity, double price, const std::string& route, int32_t timeInForce,
+                              const std::string& instructions, bool market) = 0;
+  virtual void AddMarketData(const std::shared_ptr<const SymData>& leg, char side, int32_t ratio) = 0;
+  virtual void Send() = 0;
+  using Maker = std::function<std::unique_ptr<ComplexOrderLauncher>(Account* account)>;
+  static Maker& Create();
+};
+
+// A finished run of an option command.
+class ExecutedOptions : public ExecutedCommand {};
+
+class CommandOptions : public Command {
+ public:
+  static constexpr uint32_t kLaunchCommand = 31709;
+  static constexpr const char* kNoSymbolText = "No option symbol currently selected.";
+
+  explicit CommandOptions(std::string_view name = {}, std::function<void()> function = {});
+  CommandOptions(const CommandOptions& other);
+
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandOptions>(visitor); }
+  std::string GetType() const override { return "Options"; }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override;
+
+  // The definition stored under the command's name, else the default one.
+  OL2CommandDef GetDefinition() const;
+  // Finds the focused option window and its symbol.
+  void GetFocusedOptionSymbol();
+  // The account's open orders in the symbol, in the account's order.
+  void CollectOrders(Account* account);
+  static std::shared_ptr<OrderConfirmerDetails> BuildCancelConfirmation(const Order& order);
+
+  // The function of every option order command.
+  static void LaunchOptionCommand(const std::string& name);
+  // The one command every option cancel runs on.
+  static CommandOptions& SharedCancelCommand();
+  // The option cancel commands: kinds 0 to 7 (buys, sells, newest, oldest, best bid, best
+  // offer, all, all but good-till-cancelled), on the selected account, else the default one
+  // (a caller may name the account).
+  static void RunOptionCancel(int32_t kind, Account* account = nullptr);
+  static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, Account* account, double bid, double ask,
+                                    double last, double previousClose, const std::shared_ptr<const SymData>& security);
+  // Sends a valid order through the complex order launcher; leg: the caller's, else the option.
+  static void LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const SymData>& security, Account* account,
+                          const std::shared_ptr<const SymData>& leg = nullptr);
+  // The name of a price base code ("ask" for any other).
+  static const char* PriceBaseName(int32_t code);
+
+  const std::string& Symbol() const { return symbol_; }
+  OptionCommandWindow* Window() const { return window_; }
+  const std::vector<std::shared_ptr<Order>>& Orders() const { return orders_; }
+  const std::vector<std::shared_ptr<Order>>& ToCancel() const { return toCancel_; }
+  const std::vector<std::shared_ptr<OrderConfirmerDetails>>& Confirmations() const { return confirmations_; }
+
+ private:
+  std::vector<std::shared_ptr<Order>> orders_;
+  std::string symbol_;
+  std::vector<std::shared_ptr<Order>> toCancel_;
+  size_t cancelCount_ = 0;
+  std::vector<std::shared_ptr<OrderConfirmerDetails>> confirmations_;
+  QVConfig* configuration_ = nullptr;
+  OptionCommandWindow* window_ = nullptr;
+  size_t orderCount_ = 0;
+  std::function<void()> function_;
+};

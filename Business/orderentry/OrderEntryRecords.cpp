@@ -51,14 +51,6 @@ OrderEntryDefaults OrderEntryDefaults::FromText(std::string_view text) {
   return v;
 }
 
-OrderEntryParams::OrderEntryParams() {
-  const double top = std::numeric_limits<double>::max();
-  price = {"", 0, top, 0.0001, 0.01, 0};
-  secondaryPrice = price;
-  size = {"100", 1, 200000, 1, 1, 100};
-  displaySize = size;
-}
-
 int32_t ReadLeadingInt(std::string_view text) {
   const int64_t v = cfgtext::ParseSignedText(text);
   return static_cast<int32_t>(

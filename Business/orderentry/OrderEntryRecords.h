@@ -62,28 +62,6 @@ struct OrderEntryDefaults {
   static OrderEntryDefaults FromText(std::string_view text);
 };
 
-// One entry field of the ticket: its text and the limits of its spin box.
-struct OrderEntryFieldParams {
-  std::string text;
-  double lower = 0;
-  double upper = 0;
-  double step = 0;
-  double increment = 0;
-  double defaultValue = 0;
-};
-
-// What a trading command applies to a ticket's entry fields.
-class OrderEntryParams {
- public:
-  OrderEntryParams();
-  virtual ~OrderEntryParams() = default;
-
-  OrderEntryFieldParams price;
-  OrderEntryFieldParams secondaryPrice;
-  OrderEntryFieldParams size;
-  OrderEntryFieldParams displaySize;
-};
-
 // One merge policy: the fixed values, twenty-two per-field modes and the size caps.
 struct OrderEntrySetFlags {
   enum Mode : int {

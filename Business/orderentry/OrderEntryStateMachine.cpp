@@ -48,6 +48,11 @@ bool OrderEntryListSpec::HasKey(std::string_view key) const {
   return std::any_of(entries.begin(), entries.end(), [&](const OrderEntryChoice& e) { return e.key == key; });
 }
 
+bool OrderEntryListSpec::operator!=(const OrderEntryListSpec& o) const {
+  return freeText != o.freeText || defaultText != o.defaultText || entries != o.entries || selected != o.selected ||
+         itemFlag != o.itemFlag || label != o.label;
+}
+
 OrderEntryChoice MakeSeparatorEntry() { return {"", "-"}; }
 
 bool IsPlainOrderType(std::string_view type) { return In(type, {"Limit", "Market", "GTC Limit"}); }
@@ -313,7 +318,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   // 10. Route choice.
   if (R.freeText) {
     R.flags = 4;
-    if (!(filledOnce && R == previousParams.route) && !R.HasKey(V.route)) V.route = R.defaultText;
+    if (!(filledOnce && !(R != previousParams.route)) && !R.HasKey(V.route)) V.route = R.defaultText;
   } else {
     if (R.entries.size() < 2) {
       if (!R.entries.empty()) R.defaultText = R.entries.front().key;

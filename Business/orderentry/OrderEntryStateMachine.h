@@ -52,7 +52,10 @@ struct OrderEntryListSpec {
   std::string defaultText;
   std::vector<OrderEntryChoice> entries;
   int32_t selected = -1;
-  bool operator==(const OrderEntryListSpec&) const = default;
+  // Free text, default text, the entries, selected index, item flag and label; the flag word
+  // and the enabled-when-empty flag take no part.
+  bool operator!=(const OrderEntryListSpec& o) const;
+  bool operator==(const OrderEntryListSpec& o) const { return !(*this != o); }
   bool HasKey(std::string_view key) const;
   // Appends an entry whose key and text are the same.
   void Add(const std::string& key) { entries.push_back({key, key}); }

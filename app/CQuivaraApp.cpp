@@ -7,7 +7,6 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
-#include "Business/accounts/SupervisorCommands.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
@@ -204,7 +203,6 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   BuildProcessNameMap();
   plat::X11InterProcessWindows::InstallWhenOnX11();
   InstallLinkedWindowFinder();
-  SupervisorCommands::Register();  // the stop and smart commands make supervisors
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds

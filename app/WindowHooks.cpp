@@ -86,4 +86,14 @@ void InstallWindowHooks() {
   groups.groupWindow = [](const std::shared_ptr<Group>& g, bool level2) -> GroupMemberWindow* {
     return level2 ? nullptr : g->FindWindow();
   };
+  groups.stepBook = [](GroupMemberWindow* w, double& price, std::string& mmid, bool& side, bool forward) {
+    auto* book = dynamic_cast<GroupMemberSupporting*>(w);
+    if (!book) return false;
+    GroupMemberSupporting::BookEntry next = book->StepBookEntry({price, mmid, side, true}, forward);
+    if (!next.valid) return false;
+    price = next.price;
+    mmid = std::move(next.mmid);
+    side = next.side;
+    return true;
+  };
 }

@@ -52,6 +52,26 @@ class OEPopup {
   virtual void SetPrice(int32_t mode, const std::string& text) = 0;
   virtual void SetTrackedPrice(double price) = 0;
   virtual void AttachQuote() = 0;
+
+  // The custom, route and supervisor commands' fill operations and key bindings.
+  using KeyHandler = std::function<bool(CommandEnvironment& env, CommandConfirmable& shown)>;
+  virtual void SetFlagA(const std::string&) {}
+  virtual void SetFlagD(const std::string&) {}
+  virtual void SetFlagH(const std::string&) {}
+  virtual void SetFlagN(const std::string&) {}
+  virtual void SetFlagO(const std::string&) {}
+  virtual void SetDisplaySize(int32_t /*mode*/, const std::string&) {}
+  virtual void SetSecondary(int32_t /*mode*/, const std::string&) {}
+  virtual void SetRoute(const std::string&) {}
+  virtual void SetStopAmount(int32_t /*mode*/, const std::string&) {}
+  virtual void SetStatusText(const std::string&) {}
+  virtual void DisableDisplaySize() {}
+  virtual void SetIntOption(int32_t) {}
+  virtual void SetSideUnset(bool) {}
+  // Binds a letter while the popup is open; the popup refreshes when the handler answers true.
+  virtual void AddKeyHandler(char, KeyHandler) {}
+  // Runs the function on the shown command at once, refreshing when it answers true.
+  virtual bool Apply(const KeyHandler&) { return false; }
 };
 
 // The popup's ticket, told when a key changed the command.
@@ -149,7 +169,7 @@ class CommandConfirmable : public Command {
   ValueBool repeat_{false};
   bool skipPendingConfirm_ = false;
   bool closeout_ = false;
-  // Set by the supervisor commands, which confirm and launch what they make in their own
-  // run: no confirmation check and no pending-order chain of the trading base.
+  // Set by the commands that hand themselves to the order entry window instead of building
+  // orders: no confirmation check and no pending-order chain of the trading base.
   bool confirmsItself_ = false;
 };

@@ -6,6 +6,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
+#include "commands/CommandRoute.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -186,6 +187,8 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
     RemoveBracketTag(instructions, "1");
   orderTypes_.Set(instructions, true);
   AddOrderTypeTags(instructions, code, {});
+  for (std::string& tag : routecmd::AddedTags(orderTypes_.value, instructions))
+    if (std::find(codeTags_.begin(), codeTags_.end(), tag) == codeTags_.end()) codeTags_.push_back(std::move(tag));
   orderTypes_.Set(instructions, true);
 
   double secondary = 0;
@@ -252,15 +255,26 @@ bool CommandCustom::SetBuy(char side) {
   return buyChanged && letterChanged;
 }
 
+bool CommandCustom::ChangeRoute(std::string route) {
+  if (route == route_.value) return false;
+  if (!codeTags_.empty()) {
+    std::string text = orderTypes_.value;
+    routecmd::RemoveTags(text, codeTags_);
+    codeTags_.clear();
+    orderTypes_.Set(std::move(text), true);
+  }
+  return route_.Set(std::move(route), true);
+}
+
 bool CommandCustom::SetPrimaryAndRoute(bool primary, std::string route) {
   primary_.Set(primary, true);
-  return route_.Set(std::move(route), true);
+  return ChangeRoute(std::move(route));
 }
 
 bool CommandCustom::SetRoute(CommandEnvironment& env, const std::string& route) {
   if (GetPegKind() != ' ') return false;
   primary_.Set(false, true);
-  if (!route_.Set(route, true)) return false;
+  if (!ChangeRoute(route)) return false;
   display_.Set(-1, true);
   UpdateDefaults(env);
   return true;

@@ -33,6 +33,15 @@ class CommandCustom : public CommandTradingSimple {
   bool SetRoute(CommandEnvironment& env, const std::string& route) override;
   bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
   bool UpdateDefaults(CommandEnvironment& env) override;
+  // The order popup side: filling, letter keys, route and book steps, secondary steps.
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
+  bool StepRoute(CommandEnvironment& env, bool backward) override;
+  bool StepBook(CommandEnvironment& env, bool forward) override;
+  bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
+  // The letter toggles of the popup (also run by StepRoute).
+  bool ToggleHidden();
+  bool ToggleAddOnly();
+  bool ToggleNoRoute();
 
   virtual std::string CalcMMId(CommandEnvironment&, const std::string&) { return Venue(); }
   virtual std::string CalcDesc(CommandEnvironment&, const std::string&) { return OrderTypeCode(); }
@@ -77,9 +86,11 @@ class CommandCustom : public CommandTradingSimple {
   bool SetPegOffset(double v) { return pegOffset_.Set(v, true); }
 
   // The names earlier callers use.
-  void SetRoute(std::string route) { route_.Set(std::move(route), true); }
+  void SetRoute(std::string route) { ChangeRoute(std::move(route)); }
   void SetPrimaryMarket(bool v) { primary_.Set(v, true); }
   void AddOrderType(const std::string& code);
+  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
+  const std::vector<std::string>& CodeTags() const { return codeTags_; }
   void SetSide(bool buy) { SetBuy(buy ? 'B' : 'S'); }
 
   bool userToggledHidden = false;
@@ -107,6 +118,9 @@ class CommandCustom : public CommandTradingSimple {
   ValueChar dvpConfirm_{' '};
   ValueString dvpComments_{""};
   ValueDouble pegOffset_{0.0};
+  // "MM" := route; the tags the previous code added leave "OTYPE" first.
+  bool ChangeRoute(std::string route);
+  std::vector<std::string> codeTags_;
   bool pegLimit_ = false;
   bool pegPrimary_ = false;
   bool pegMidpoint_ = false;

@@ -31,6 +31,9 @@ struct CommandGroupHooks {
   std::function<GroupMemberWindow*(GroupMember* member, bool level2)> memberWindow;
   // The window the group's search finds, or its level 2 window.
   std::function<GroupMemberWindow*(const std::shared_ptr<Group>& group, bool level2)> groupWindow;
+  // A level 2 window's book walk: replaces price, market maker and side with the next (or
+  // previous) entry's; false when the window has no book or no further entry.
+  std::function<bool(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward)> stepBook;
   static CommandGroupHooks& Instance();
 };
 

@@ -5,6 +5,8 @@
 
 #include "commands/CommandAggregate.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandRoute.h"
+#include "commands/CommandOEW.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
@@ -39,6 +41,8 @@ CommandManager::CommandManager() {
   RegisterType("Super Smart", Maker<CommandSmart07>());
   RegisterType("Stop", Maker<CommandStop>());
   RegisterType("Custom", Maker<CommandCustom>());
+  RegisterType("Route", Maker<CommandRoute>());
+  RegisterType("OEW", Maker<CommandOEW>());
   RegisterType("Aggregate", Maker<CommandAggregate>());
   RegisterType("Named", Maker<CommandNamed>());
   // A function has no text form: stored "MISC" commands come back as window commands.

@@ -1,25 +1,31 @@
 #pragma once
 // The smart order command: stored as "SmartOrder1_New2" to "SmartOrder3_New2" and run as
-// "Smart1" to "Smart3". Its smart order takes "ECNs" at any price within the limit, the
-// listed symbols' "NYSEMMs" at the inside, falls back on SOES when "SOES" is set, keeps its
-// limit "THROUGH" from the "TARG" price (0 bid, 1 offer, 2 far side, 3 near side) within
-// the allowance "AL", sizes no order below "MINSZ" and posts the rest on "PR".
+// "Smart1" to "Smart3". It sends no order of its own: its pending order holds a smart order
+// supervisor that takes "ECNs" within its limit, the listed symbols' "NYSEMMs" at the inside,
+// falls back on SOES when "SOES" is set, keeps its limit at the command's price from the
+// "TARG" reference (0 bid, 1 offer, 2 far side, 3 near side) within the allowance "AL", sizes
+// no order below "MINSZ" and posts the rest on "PR".
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "commands/CommandTrading.h"
 
 class CommandSmart : public CommandTradingSimple {
  public:
-  CommandSmart();
+  explicit CommandSmart(std::string_view name = {});
   // A copy whose allowance lies within -1000 to 1000 (else 0).
   std::shared_ptr<Command> Clone() const override;
-  ExecutedPtr DoExecute(CommandEnvironment&) override;
   std::string GetType() const override { return "Smart"; }
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart>(visitor); }
   void Init() override;
+
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
+  bool UpdateDefaults(CommandEnvironment& env) override;
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
 
   const std::set<std::string>& Ecns() const { return ecns_.value; }
   bool SetEcns(std::set<std::string> v) { return ecns_.Set(std::move(v), true); }
@@ -35,8 +41,6 @@ class CommandSmart : public CommandTradingSimple {
   bool SetMinimumSize(int32_t v) { return minimumSize_.Set(v, true); }
   const std::string& PostRoute() const { return postRoute_.value; }
   bool SetPostRoute(std::string v) { return postRoute_.Set(std::move(v), true); }
-  double Through() const { return through_.value; }
-  bool SetThrough(double v) { return through_.Set(v, true); }
 
  private:
   // A market set that starts from the quotes section and follows it until it is set.
@@ -60,5 +64,15 @@ class CommandSmart : public CommandTradingSimple {
   ValueLong target_{0};
   ValueLong minimumSize_{0};
   ValueString postRoute_{""};
-  ValueDouble through_{0.0};
 };
+
+// What the smart and super smart commands share.
+namespace smartcmd {
+// The reference price of a target code: 0 visible bid, 1 visible ask, 2 the far side, 3 the
+// own side; another code gives 0.
+double ReferencePrice(const Quote& quote, bool buy, int32_t target);
+// The price base that follows a target code (0 when the code names none).
+int32_t BaseForTarget(int32_t target, bool buy);
+// The popup's secondary field: the amount with the display digits (at most 4), mode 2.
+void ShowAmount(OEPopup* popup, double amount, int32_t digits);
+}  // namespace smartcmd

@@ -1,16 +1,13 @@
 #include "commands/CommandSmart07.h"
 
-#include "commands/SupervisorMakers.h"
-
-CommandSmart07::CommandSmart07() {
-  tif_.value = tif_.defaultValue = 28800;
-  confirmsItself_ = true;
-}
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Trigger07.h"
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandTradingPrices.h"
 
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();
-  RegisterParameter("C", &confirm_);
-  RegisterParameter("THROUGH", &through_);
   RegisterParameter("PreferredMarkets", &preferred_);
   RegisterParameter("ML", &marketableLimit_);
   RegisterParameter("TARG", &target_);
@@ -20,8 +17,40 @@ void CommandSmart07::Init() {
   RegisterParameter("THDIST", &throughDistance_);
 }
 
-// The supervisors' library makes and launches the supervisor.
-ExecutedPtr CommandSmart07::DoExecute(CommandEnvironment& env) {
-  auto& maker = SupervisorMakers::Instance().smart07;
-  return maker ? maker(*this, env) : SupervisorMakers::Unavailable();
+std::shared_ptr<Command> CommandSmart07::Clone() const {
+  auto copy = std::static_pointer_cast<CommandSmart07>(CloneOf(*this));
+  if (!(copy->MarketableLimit() >= -1000 && copy->MarketableLimit() <= 1000)) copy->marketableLimit_.Set(0, true);
+  return copy;
+}
+
+// The supervisor's price is its reference: the target's, or the price fixed in the popup.
+CommandTrading::PendingList CommandSmart07::CreatePendingOrders(CommandEnvironment& env,
+                                                                const std::shared_ptr<Quote>& target) {
+  if (!target) return {};
+  const std::string symbol = target->symbol;
+  const bool buying = GetSide(env, symbol);
+  const double reference = PriceFixed() ? through_.value : smartcmd::ReferencePrice(*target, buying, target_.value);
+  Account* account = env.GetAccount();
+  const int32_t shares = GetSize(env, symbol);
+  const int32_t tif = GetTIF(env, symbol);
+  auto order = std::make_shared<Trigger07>(target, symbol, account, buying, target_.value, preferred_.value,
+                                           postRoute_.value, throughDistance_.value, marketableLimit_.value,
+                                           overspray_.value, individualTif_.value, tif, reference, shares);
+  return {OrderFactory::MakePendingSupervisor(order)};
+}
+
+bool CommandSmart07::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
+  return StepOffset(env, step, marketableLimit_, 8);
+}
+
+bool CommandSmart07::UpdateDefaults(CommandEnvironment&) {
+  if (priceBase_.value == TradingPrices::kFixedBase) return false;
+  const int32_t base = smartcmd::BaseForTarget(target_.value, IsBuy());
+  return base != 0 && priceBase_.Set(base, true);
+}
+
+bool CommandSmart07::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) {
+  CommandTradingSimple::PreparePopup(popup, env, fresh);
+  smartcmd::ShowAmount(popup, marketableLimit_.value, GetDisplayDigits(env));
+  return true;
 }

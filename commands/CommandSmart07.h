@@ -1,24 +1,31 @@
 #pragma once
 // The super smart order command: stored as "SuperSmartOrder1" and "SuperSmartOrder2" and run
-// as "SuperSmart1" and "SuperSmart2". Its order starts at "THROUGH" when given, else at the
-// "TARG" price, reaches "THDIST" past the best takeable quote and never more than "ML" past
-// its start, prefers "PreferredMarkets", adds "OSPRAY" shares to each order sent with the
-// time in force "INDTIF", and posts the rest on "PR".
+// as "SuperSmart1" and "SuperSmart2". Its pending order holds a super smart supervisor that
+// starts at the "TARG" reference (or at the price fixed in the popup), reaches "THDIST" past
+// the best takeable quote and never more than "ML" past its start, prefers
+// "PreferredMarkets", adds "OSPRAY" shares to each order sent with the time in force
+// "INDTIF", and posts the rest on "PR".
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/CommandTrading.h"
 
 class CommandSmart07 : public CommandTradingSimple {
  public:
-  CommandSmart07();
-  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
-  ExecutedPtr DoExecute(CommandEnvironment&) override;
+  explicit CommandSmart07(std::string_view name = {}) : CommandTradingSimple(name) {}
+  // A copy whose marketable limit lies within -1000 to 1000 (else 0).
+  std::shared_ptr<Command> Clone() const override;
   std::string GetType() const override { return "Super Smart"; }
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart07>(visitor); }
   void Init() override;
+
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
+  bool UpdateDefaults(CommandEnvironment& env) override;
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
 
   const std::vector<std::string>& PreferredMarkets() const { return preferred_.value; }
   bool SetPreferredMarkets(std::vector<std::string> v) { return preferred_.Set(std::move(v), true); }
@@ -34,16 +41,13 @@ class CommandSmart07 : public CommandTradingSimple {
   bool SetIndividualTif(int32_t v) { return individualTif_.Set(v, true); }
   double ThroughDistance() const { return throughDistance_.value; }
   bool SetThroughDistance(double v) { return throughDistance_.Set(v, true); }
-  double Through() const { return through_.value; }
-  bool SetThrough(double v) { return through_.Set(v, true); }
 
  private:
   ValueAtomicList<std::string> preferred_{std::vector<std::string>{"NSDQ"}};
   ValueDouble marketableLimit_{0.0};
+  ValueDouble throughDistance_{0.0};
   ValueLong target_{2};
   ValueLong overspray_{0};
   ValueString postRoute_{""};
   ValueLong individualTif_{0};
-  ValueDouble throughDistance_{0.0};
-  ValueDouble through_{0.0};
 };

@@ -1,27 +1,22 @@
 #include "commands/CommandStop.h"
 
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Stop.h"
+#include "Business/marketdata/Quote.h"
 #include "commands/CommandNamed.h"
-#include "commands/SupervisorMakers.h"
+#include "commands/CommandRoute.h"
 
-SupervisorMakers& SupervisorMakers::Instance() {
-  static SupervisorMakers makers;
-  return makers;
+CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {
+  confirm_.Set(true, true);
+  priceBase_.Set(1, true);
+  if (tif_.value != 28800) tif_.Set(28800, true);
+  filter_.Set(9.99, true);
+  stopType_.Set("R", true);
 }
 
-ExecutedPtr SupervisorMakers::Unavailable() {
-  return std::make_shared<ExecutedCommandSimple>("Order supervisors are not available");
-}
-
-CommandStop::CommandStop() {
-  tif_.value = tif_.defaultValue = 28800;
-  confirm_.value = confirm_.defaultValue = true;
-  confirmsItself_ = true;
-}
-
+// The standard shave of the simple command is not a stop's.
 void CommandStop::Init() {
-  CommandTradingSimple::Init();
-  RegisterParameter("C", &confirm_);
-  RegisterParameter("THROUGH", &through_);
+  CommandTrading::Init();
   RegisterParameter("SUBCOMM", &subCommand_);
   RegisterParameter("TRLAMT", &trail_);
   RegisterParameter("FLTRAMT", &filter_);
@@ -31,11 +26,76 @@ void CommandStop::Init() {
 std::shared_ptr<Command> CommandStop::ResolveSubCommand() const {
   if (subCommand_.value.empty() || subCommand_.value == Name()) return nullptr;
   auto found = CommandNamed(subCommand_.value).Resolve();
-  if (dynamic_cast<CommandStop*>(found.get())) return nullptr;  // a stop never runs a stop
+  if (dynamic_cast<CommandStop*>(found.get())) return nullptr;  // a stop never arms a stop
   return found;
 }
 
-ExecutedPtr CommandStop::DoExecute(CommandEnvironment& env) {
-  auto& maker = SupervisorMakers::Instance().stop;
-  return maker ? maker(*this, env) : SupervisorMakers::Unavailable();
+std::shared_ptr<Command> CommandStop::CalcToExec(CommandEnvironment&) { return ResolveSubCommand(); }
+
+std::shared_ptr<Command> CommandStop::GetToExec(CommandEnvironment& env) {
+  if (auto* v = env.Find<std::shared_ptr<Command>>("TOEXEC")) return *v;
+  return env.Store<std::shared_ptr<Command>>("TOEXEC", CalcToExec(env));
+}
+
+bool CommandStop::CalcSide(CommandEnvironment& env, const std::string&) {
+  auto trading = std::dynamic_pointer_cast<CommandTrading>(GetToExec(env));
+  return trading && trading->IsBuy();
+}
+
+// The supervisor's time in force is always a day's.
+CommandTrading::PendingList CommandStop::CreatePendingOrders(CommandEnvironment& env,
+                                                             const std::shared_ptr<Quote>& target) {
+  if (!target) return {};
+  std::shared_ptr<Command> toExec = GetToExec(env);
+  const bool fixed = UsesPriceBase();
+  const double level = fixed ? GetPrice(env, target->symbol) : target->last;
+  auto stop = std::make_shared<Stop>(target, env.GetAccount(), level, trail_.value, GetFilterAmount(), toExec, 28800,
+                                     !fixed);
+  return {OrderFactory::MakePendingSupervisor(stop)};
+}
+
+bool CommandStop::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) {
+  if (!popup) {
+    if (fresh) UpdateDefaults(env);
+    return true;
+  }
+  auto trading = std::dynamic_pointer_cast<CommandTrading>(GetToExec(env));
+  popup->SetSide(trading ? (trading->IsBuy() ? 1 : -1) : 0);
+  popup->SetSideUnset(true);
+  const std::string symbol = env.GetSymbol();
+  popup->SetTitle(0, "STOP " + symbol + "-" + subCommand_.value);
+  const int32_t digits = GetDisplayDigits(env);
+  if (stopType_.value == "R") {
+    std::string text;
+    auto quotes = env.GetQuotes();
+    if (quotes && quotes->size() == 1) {
+      const double price = GetPrice(env, symbol);
+      SetShave(price);
+      text = routecmd::DecimalText(price, digits);
+    }
+    if (!text.empty())
+      popup->SetPrice(1, text);
+    else
+      popup->SetPrice(0, {});
+  } else {
+    std::string text;
+    if (fresh) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%f", trail_.value);
+      popup->SetStopAmount(1, buf);
+      popup->SetTrackedPrice(0);
+      through_.Set(0, true);
+      text = "0.00";
+    } else {
+      // The price field edits the trail amount.
+      const double price = GetPrice(env, symbol);
+      SetShave(price);
+      SetTrailAmount(price);
+      text = routecmd::DecimalText(price, digits);
+    }
+    popup->SetPrice(1, text);
+    popup->SetStatusText("Trail amount");
+  }
+  if (fresh) UpdateDefaults(env);
+  return true;
 }

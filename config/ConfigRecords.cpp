@@ -286,19 +286,23 @@ AChartShared ReadAChartShared(std::string_view t) {
   return s;
 }
 
-std::string Write(const DatedSize& v) {
-  std::string out;
-  DelimitedWriter w(out, U'_');
-  w.Append(v.date).Append(v.size).Append(v.flag);
-  return out;
-}
+std::string Write(const DatedSize& v) { return Write(v.date) + "_" + std::to_string(v.size); }
 
+// The date counts only when a size follows it; without one the size is -1, not present.
 DatedSize ReadDatedSize(std::string_view t) {
-  DatedSize d;
+  DatedSize d{DatedSize::Today(), -1, true};
   DelimitedReader r(t, U'_');
-  ReadInt(r, d.date);
-  ReadInt(r, d.size);
-  r.Read(d.flag);
+  int64_t y = 0, m = 0, day = 0;
+  r.Read(y);
+  r.Read(m);
+  r.Read(day);
+  std::string f;
+  if (r.NextField(f)) {
+    d.date = DatedValue{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(day)};
+    d.size = static_cast<int32_t>(cfgtext::ParseSignedText(f));
+  } else {
+    d.present = false;
+  }
   return d;
 }
 
@@ -308,8 +312,13 @@ AChartTool ReadAChartTool(std::string_view t) { return AChartTool{MakeChartTool(
 
 }  // namespace recordtext
 
-int32_t DatedSize::Today() {
-  return static_cast<int32_t>(ConvertTime(plat::UtcNowTicks(), UtcTimeZone(), MarketTimeZone()) / kTicksPerDay);
+DatedValue DatedSize::Today() {
+  const int64_t ticks = ConvertTime(plat::UtcNowTicks(), UtcTimeZone(), MarketTimeZone());
+  int64_t days = ticks / kTicksPerDay;
+  if (ticks % kTicksPerDay < 0) --days;  // toward minus infinity
+  int32_t y = 0, m = 0, d = 0;
+  CivilFromDays(days, y, m, d);
+  return DatedValue{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
 }
 
 namespace {

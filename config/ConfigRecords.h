@@ -85,14 +85,15 @@ struct AChartParam {
   bool operator==(const AChartParam& o) const { return Compare(*this, o) == 0; }
 };
 
-// A tier size of a symbol with the day it was set (day count of the market zone).
+// A tier size of a symbol with the market date it was set; text "year_month_day_size".
 struct DatedSize {
-  int32_t date = 0;
-  int32_t size = 0;
-  bool flag = false;
-  bool operator==(const DatedSize&) const = default;
-  // Today's day count: Eastern time in ticks divided by the ticks of a day.
-  static int32_t Today();
+  DatedValue date;
+  int32_t size = -1;  // -1: none was read
+  bool present = false;
+  // Only the size decides a change; the date and the present flag take no part.
+  bool operator==(const DatedSize& o) const { return size == o.size; }
+  // Today's market date: the "Eastern Standard Time" zone with its daylight rule.
+  static DatedValue Today();
 };
 
 // A chart drawing tool: its kind and its text form (the chart windows supply the tools).
@@ -178,7 +179,7 @@ class ConfigValueDated : public ConfigValueAtomic<DatedValue> {
 class ConfigValueDatedSize : public ConfigValueAtomic<DatedSize> {
  public:
   using ConfigValueAtomic::ConfigValueAtomic;
-  bool IsValid() const override { return value.flag; }
+  bool IsValid() const override { return value.present; }
 };
 
 // An entry of the traded and phantom position maps: dropped while it holds no shares.

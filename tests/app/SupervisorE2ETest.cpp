@@ -11,7 +11,6 @@
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
-#include "Business/accounts/SupervisorCommands.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/accounts/Trigger.h"
 #include "Business/marketdata/Quote.h"
@@ -39,7 +38,6 @@ class SupervisorE2ETest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     RegisterCommandsLibrary();
-    SupervisorCommands::Register();
     SupervisorRegistry::Instance().display = &messages_;
     root_ = folder_.Path() / "sim";
     std::filesystem::create_directories(root_);

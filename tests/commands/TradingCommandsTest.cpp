@@ -270,7 +270,7 @@ TEST_F(Desk, CustomOrdersCarryTheirRouteTagsAndTimeInForce) {
 }
 
 TEST_F(Desk, CustomTagsFlagsAndSetters) {
-  // Add-only across two builds: the tag comes and goes; a code's tag stays.
+  // Add-only across two builds: the tag comes and goes; a code's tag leaves with its route.
   auto command = Custom("C1", "BID:1,MM:ARCA-MOC,ADDONLY:A");
   CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
   command->CreatePendingOrders(env, Q("IBM", 10, 10.05));
@@ -279,7 +279,7 @@ TEST_F(Desk, CustomTagsFlagsAndSetters) {
   command->SetPrimaryAndRoute(false, "ARCA");
   CommandEnvironment env2 = Env({Q("IBM", 10, 10.05)});
   command->CreatePendingOrders(env2, Q("IBM", 10, 10.05));
-  EXPECT_EQ(command->OrderTypes(), "[M]");
+  EXPECT_EQ(command->OrderTypes(), "");
 
   // Opposite-side pricing of a peg unless named as a peg limit.
   auto peg = Custom("Peg Buy", "BID:1,MM:ARCA-PPEG");

@@ -33,7 +33,7 @@ TEST(Records, Dates) {
   EXPECT_EQ(ValueText<DatedValue>::Read("2024_1"), (DatedValue{2024, 1, 0}));
 }
 
-// The day count of tier sizes turns at Eastern midnight by the rules of the year: 04:30 UTC
+// The market date of tier sizes turns at Eastern midnight by the rules of the year: 04:30 UTC
 // is still the day before in standard time, already the day in daylight time.
 TEST_F(FixedClock, DatedSizeDayTurnsAtEasternMidnight) {
   LoadSeededTimeZones();
@@ -51,8 +51,30 @@ TEST_F(FixedClock, DatedSizeDayTurnsAtEasternMidnight) {
   for (const auto& c : cases) {
     const int64_t day = DaysFromCivil(c.y, c.mo, c.d);
     clock.Set((day * 1440 + 4 * 60 + 30) * kTicksPerMinute);
-    EXPECT_EQ(DatedSize::Today(), day + c.dayOffset) << c.y << "-" << c.mo << "-" << c.d;
+    int32_t y = 0, m = 0, d = 0;
+    CivilFromDays(day + c.dayOffset, y, m, d);
+    const DatedValue expected{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)};
+    EXPECT_EQ(DatedSize::Today(), expected) << c.y << "-" << c.mo << "-" << c.d;
   }
+  // Two hours after midnight UTC in winter is still the previous market day.
+  clock.Set((DaysFromCivil(2026, 12, 16) * 1440 + 2 * 60) * kTicksPerMinute);
+  EXPECT_EQ(DatedSize::Today(), (DatedValue{2026, 12, 15}));
+}
+
+// The text form: year, month, day and size; a date without a size reads as today's market
+// date with no size, not present. Only the size decides a change.
+TEST_F(FixedClock, DatedSizeTexts) {
+  LoadSeededTimeZones();
+  EXPECT_EQ(ValueText<DatedSize>::Write(DatedSize{{2026, 12, 5}, 200, true}), "2026_12_5_200");
+  const DatedSize read = ValueText<DatedSize>::Read("2026_12_15_300");
+  EXPECT_EQ(read.date, (DatedValue{2026, 12, 15}));
+  EXPECT_EQ(read.size, 300);
+  EXPECT_TRUE(read.present);
+  const DatedSize dateOnly = ValueText<DatedSize>::Read("2025_1_2");
+  EXPECT_EQ(dateOnly.date, (DatedValue{2026, 12, 16}));
+  EXPECT_EQ(dateOnly.size, -1);
+  EXPECT_FALSE(dateOnly.present);
+  EXPECT_EQ((DatedSize{{2020, 1, 1}, 5, true}), (DatedSize{{2026, 1, 1}, 5, false}));
 }
 
 TEST_F(FixedClock, PhantomPositions) {

@@ -177,8 +177,8 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   QVConfig config("trader", true);
   std::vector<std::string> changed;
   config.Impl().tierSizeChanged = [&](const std::string& s, int32_t n) { changed.push_back(s + "=" + std::to_string(n)); };
-  for (auto row : {ConfigRow{"TS_StockMap", "AAPL", "20000_300_1"}, ConfigRow{"TS_StockMap", "MSFT", "20000_500_1"},
-                   ConfigRow{"TS_StockMap", "AAPL", "20001_300_1"}, ConfigRow{"TS_DefaultSize", "20000_200_1"}}) {
+  for (auto row : {ConfigRow{"TS_StockMap", "AAPL", "2024_10_5_300"}, ConfigRow{"TS_StockMap", "MSFT", "2024_10_5_500"},
+                   ConfigRow{"TS_StockMap", "AAPL", "2024_10_6_300"}, ConfigRow{"TS_DefaultSize", "2024_10_5_200"}}) {
     ConfigMessages::MsgRspUpdate m(row);
     config.HandleMessage(&m);
   }
@@ -187,7 +187,7 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   config.NeighbourHooks().quoteGeneralOp = [&](int op) { ops += op == 2; };
   EXPECT_EQ(QVConfigImpl::TierSizes().at("MSFT"), 500);
   EXPECT_EQ(QVConfigImpl::DefaultTierSize(), 200);
-  ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "20000_500_0"});  // flag clear: dropped
+  ConfigMessages::MsgRspUpdate drop(ConfigRow{"TS_StockMap", "MSFT", "2024_10_5"});  // no size: dropped
   config.HandleMessage(&drop);
   EXPECT_EQ(QVConfigImpl::TierSizes().count("MSFT"), 0u);
   EXPECT_EQ(ops, 1);

@@ -1,7 +1,6 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Stop.h"
-#include "Business/accounts/SupervisorCommands.h"
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"
@@ -9,7 +8,6 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"
-#include "commands/SupervisorMakers.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "config/QVConfig.h"
@@ -43,7 +41,6 @@ class SupervisorCommandsTest : public SupervisorFixture {
   void SetUp() override {
     SupervisorFixture::SetUp();
     RegisterCommandsLibrary();
-    SupervisorCommands::Register();
     config = std::make_unique<QVConfig>("trader", true);
     config->SetServiceLink(&link);
     buy = MakeCommand<Buy>();
@@ -52,13 +49,14 @@ class SupervisorCommandsTest : public SupervisorFixture {
     QVConfigCommands::current->RegisterCommand("BuyIt", buy);
     quote = QuoteWith("IBM", 9.79, 9.81, 9.80);
     env.SetQuoteAndAccount(quote, &AccountFixture::Make(1));
-    SupervisorCommands::Instance().confirm = [this](OrderFactory::PendingSupervisor& p) {
-      asked.push_back(p.Supervisor()->GetTypeName());
+    // The trading pipeline's order confirmation, asked while "OrderConfirm" is on.
+    OrderConfirmer::Instance().showOrderConfirm = [this](const ConfirmationList&, Account*) {
+      asked.push_back("confirm");
       return answer;
     };
   }
   void TearDown() override {
-    SupervisorCommands::Instance().confirm = nullptr;
+    OrderConfirmer::Instance().showOrderConfirm = nullptr;
     SupervisorFixture::TearDown();
     config.reset();
   }
@@ -76,15 +74,16 @@ class SupervisorCommandsTest : public SupervisorFixture {
 };
 
 TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubCommand) {
+  config->Trading().OrderConfirm.Set(true, false);
   auto stop = MakeCommand<CommandStop>();
-  stop->SetBid(true);
   EXPECT_TRUE(stop->Confirm());
   EXPECT_EQ(stop->TimeInForce(), 28800);
+  stop->SetConfirm(false);  // the order popup's part, done
   stop->SetSubCommand("BuyIt");
-  stop->SetThrough(10.00);
+  stop->SetShave(10.00);
   auto result = stop->Run(env);
-  ASSERT_TRUE(result && result->GetErrorText().empty());
-  EXPECT_EQ(asked, std::vector<std::string>{"Stop"});
+  ASSERT_TRUE(result && result->GetErrorText().empty()) << result->GetErrorText();
+  EXPECT_EQ(asked, std::vector<std::string>{"confirm"});
   auto s = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->trailing);
@@ -94,8 +93,7 @@ TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubComma
   Print(*s, 10.00);
   EXPECT_EQ(*buy->runs, 1);
 
-  // Without a price the stop trails from the last price.
-  stop->SetThrough(0);
+  // A trailing stop trails from the last price.
   stop->SetStopType("T");
   stop->SetTrailAmount(0.25);
   stop->Run(env);
@@ -105,24 +103,32 @@ TEST_F(SupervisorCommandsTest, StopCommandMakesAConfirmedStopThatRunsItsSubComma
   EXPECT_NEAR(t->GetPrice(), 10.05, 1e-9);
 }
 
-TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmableCommandsMakeNothing) {
+TEST_F(SupervisorCommandsTest, DeclinedOrUnconfirmedCommandsMakeNothing) {
+  config->Trading().OrderConfirm.Set(true, false);
   auto stop = MakeCommand<CommandStop>();
   stop->SetSubCommand("BuyIt");
-  answer = false;
-  EXPECT_TRUE(stop->Run(env)->GetErrorText().empty());
-  EXPECT_TRUE(SupervisorRegistry::Working().empty());
-
-  SupervisorCommands::Instance().confirm = nullptr;  // nobody to ask
-  EXPECT_EQ(stop->Run(env)->GetErrorText(), "The order could not be confirmed");
-  EXPECT_TRUE(SupervisorRegistry::Working().empty());
-
-  stop->SetSubCommand("Missing");
   stop->SetConfirm(false);
-  EXPECT_EQ(stop->Run(env)->GetErrorText(), "Unknown command: Missing");
-  QVConfigCommands::current->RegisterCommand("Another", MakeCommand<CommandStop>());
-  stop->SetSubCommand("Another");  // a stop never runs a stop
-  EXPECT_FALSE(stop->Run(env)->GetErrorText().empty());
+  answer = false;
+  EXPECT_EQ(stop->Run(env)->GetErrorText(), stop->GetDescription() + " Confirm Rejected");
   EXPECT_TRUE(SupervisorRegistry::Working().empty());
+
+  // With "C" on the command goes to the order popup, which does not exist here.
+  stop->SetConfirm(true);
+  EXPECT_NE(stop->Run(env)->GetErrorText().find("Order Entry Dialog not yet implemented"), std::string::npos);
+  EXPECT_TRUE(SupervisorRegistry::Working().empty());
+
+  // A sub command that names nothing, or names a stop, arms a stop without a command.
+  answer = true;
+  stop->SetConfirm(false);
+  QVConfigCommands::current->RegisterCommand("Another", MakeCommand<CommandStop>());
+  for (const char* name : {"Missing", "Another"}) {
+    stop->SetSubCommand(name);
+    EXPECT_TRUE(stop->Run(env)->GetErrorText().empty()) << name;
+    auto s = std::dynamic_pointer_cast<Stop>(OnlyRegistered());
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(s->GetPendingShares(), 0) << name;
+    SupervisorRegistry::Instance().Shutdown();
+  }
 }
 
 TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
@@ -132,7 +138,7 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   smart->Run(env);
   auto t = std::dynamic_pointer_cast<Trigger>(OnlyRegistered());
   ASSERT_TRUE(t);
-  EXPECT_NEAR(t->GetPrice(), 9.86, 1e-9);
+  EXPECT_NEAR(t->GetPrice(), 9.86, 1e-9);  // the ask and the command's offset
   EXPECT_EQ(t->GetOriginalShares(), 300);
   EXPECT_EQ(t->timeInForce, 28800);
   SupervisorRegistry::Instance().Shutdown();
@@ -147,9 +153,6 @@ TEST_F(SupervisorCommandsTest, SmartCommandsMakeTheirSupervisors) {
   ASSERT_TRUE(u);
   EXPECT_NEAR(u->GetPrice(), 10.01, 1e-9);  // the ask plus the marketable limit
   EXPECT_EQ(u->PreferredMarkets().front(), "NSDQ");
-
-  SupervisorMakers::Instance() = {};
-  EXPECT_EQ(super->Run(env)->GetErrorText(), "Order supervisors are not available");
 }
 
 // The iterators' settings come from the configuration and, through the global quote data it

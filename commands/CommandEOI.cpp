@@ -1,0 +1,88 @@
+#include "commands/CommandEOI.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/accounts/PendingOrder.h"
+#include "Business/marketdata/Quote.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+
+namespace {
+
+bool ListedOnNyseOrAmex(const Quote& quote) {
+  return quote.listed && (quote.primaryMarket == "NYSE" || quote.primaryMarket == "AMEX");
+}
+
+// "SoesMarketAutoCancel" for a market order, else "SoesAutoCancel".
+int32_t SoesTimeInForce(double price) {
+  if (!QVConfig::current) return 99999;
+  const auto& s = QVConfig::current->Settings();
+  const uint32_t tif = price == 0 ? s.SoesMarketAutoCancel.value : s.SoesAutoCancel.value;
+  return static_cast<int32_t>(std::min<uint32_t>(tif, INT32_MAX));
+}
+
+}  // namespace
+
+void CommandEOI::Init() {
+  CommandTradingSimple::Init();
+  RegisterParameter("ECNS", &ecns_);
+  RegisterParameter("NYSEMPS", &nyseMps_);
+  RegisterParameter("SOES", &soes_);
+  RegisterParameter("SOESSec", &soesSecondary_);
+  RegisterParameter("SOESFirst", &soesFirst_);
+}
+
+double CommandEOI::CalcSOESPrice(CommandEnvironment& env, const std::string& symbol) {
+  return soesSecondary_.value ? GetSecondaryPrice(env, symbol) : GetPrice(env, symbol);
+}
+
+double CommandEOI::GetSOESPrice(CommandEnvironment& env, const std::string& symbol) {
+  if (double* v = env.FindForSymbol<double>("PRICE-SOES", symbol)) return *v;
+  return env.StoreForSymbol<double>("PRICE-SOES", symbol, CalcSOESPrice(env, symbol));
+}
+
+CommandTrading::PendingList CommandEOI::CreatePendingOrders(CommandEnvironment& env,
+                                                            const std::shared_ptr<Quote>& target) {
+  if (!target) return {};
+  const std::string symbol = target->symbol;
+  const double price = GetPrice(env, symbol);
+  const int32_t shares = GetSize(env, symbol);
+  const bool buying = GetSide(env, symbol);
+  Account* account = env.GetAccount();
+  const char side = buying ? 'B' : 'S';
+  const bool listed = ListedOnNyseOrAmex(*target);
+  PendingList list;
+  auto soesOrder = [&](int32_t count) {
+    const double soesPrice = GetSOESPrice(env, symbol);
+    if (auto order = OrderFactory::MakePendingOrder(target, account, "SOES", soesPrice, count, side,
+                                                    SoesTimeInForce(soesPrice), 'Y', 0, "", 0, ' ', "", 0, "Unset",
+                                                    "Unset"))
+      list.push_back(order);
+  };
+  if (listed && soesFirst_.value) {
+    soesOrder(shares);
+    return list;
+  }
+  auto [orders, left] =
+      OrderFactory::MakePendingFillOrders(account, target, price, shares, buying, ecns_.value, nyseMps_.value, "");
+  for (auto& order : orders)
+    if (order) list.push_back(order);
+  if (left > 0 && soes_.value && !listed) soesOrder(left);
+  return list;
+}
+
+bool CommandEOI::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) {
+  CommandTradingSimple::PreparePopup(popup, env, fresh);
+  if (!popup) return true;
+  std::string text;
+  if (soesFirst_.value) {
+    text = "SOES";
+  } else {
+    text = ecns_.value.size() == 1 ? *ecns_.value.begin() : "ECNs";
+    if (soes_.value) text += "->SOES";
+  }
+  popup->SetSecondary(0, text);
+  return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The commands that act on the order entry window of their group instead of building orders:
+// CommandOEW carries a partial ticket and the flags that say which fields the window takes
+// (and whether it sends at once); CommandOEWKey is one of the fourteen price, size and
+// join-level keys. Both post themselves to the group (message 18003) and never confirm.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "commands/CommandTrading.h"
+
+// The result of both classes: a plain success.
+class ExecutedCommandOEW : public ExecutedCommand {};
+
+class CommandOEW : public CommandTradingSimple {
+ public:
+  explicit CommandOEW(std::string_view name = {});
+  CommandOEW(const CommandOEW& other);
+  // A copy not yet sent, with the confirmation flag off.
+  std::shared_ptr<Command> Clone() const override;
+  std::string GetType() const override { return "OEW"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandOEW>(visitor); }
+  void Init() override;
+  ExecutedPtr DoExecute(CommandEnvironment& env) override;
+  bool RequiresTarget() const override { return false; }
+  bool IsOEWCommand() const override { return true; }
+  bool PreparePopup(OEPopup*, CommandEnvironment&, bool) override { return false; }
+  int32_t CalcTIF(CommandEnvironment& env, const std::string& symbol) override;
+
+  std::string GetMMId(CommandEnvironment& env, const std::string& symbol);
+  std::string GetDesc(CommandEnvironment& env, const std::string& symbol);
+
+  char Visibility() const { return visibility_.value; }
+  char AddOnly() const { return addOnly_.value; }
+  char NoRoute() const { return noRoute_.value; }
+  const std::string& Route() const { return route_.value; }
+  const std::string& Contra() const { return contra_.value; }
+  const std::string& OrderTypes() const { return orderTypes_.value; }
+  const std::string& SuperSmartName() const { return superSmartName_.value; }
+  bool Send() const { return send_.value; }
+  bool TakesSide() const { return takeSide_.value; }
+  bool TakesMarket() const { return takeMarket_.value; }
+  bool TakesContra() const { return takeContra_.value; }
+  bool TakesInstructions() const { return takeInstructions_.value; }
+  bool TakesDisplay() const { return takeDisplay_.value; }
+  bool TakesPrice() const { return takePrice_.value; }
+  bool TakesSize() const { return takeSize_.value; }
+  bool TakesTif() const { return takeTif_.value; }
+
+  // Set by the window once it sent the order of this command object.
+  bool sent = false;
+
+ private:
+  ValueChar visibility_{'y'};
+  ValueChar addOnly_{0};
+  ValueChar noRoute_{0};
+  ValueString route_{""};
+  ValueString contra_{""};
+  ValueString orderTypes_{""};
+  ValueString superSmartName_{""};
+  ValueBool send_{false};
+  ValueBool takeSide_{false};
+  ValueBool takeMarket_{false};
+  ValueBool takeContra_{false};
+  ValueBool takeInstructions_{false};
+  ValueBool takeDisplay_{false};
+  ValueBool takePrice_{false};
+  ValueBool takeSize_{false};
+  ValueBool takeTif_{false};
+};
+
+class CommandOEWKey : public CommandTradingSimple {
+ public:
+  enum Mode : int32_t {
+    kDecPrice, kShiftDecPrice, kCtrlDecPrice, kIncPrice, kShiftIncPrice, kCtrlIncPrice,
+    kDecSize, kShiftDecSize, kCtrlDecSize, kIncSize, kShiftIncSize, kCtrlIncSize,
+    kJoinLevelUp, kJoinLevelDown,
+  };
+  explicit CommandOEWKey(int32_t mode);
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  // The mode's name; another mode number is named "DecOEWPrice".
+  static std::string TypeName(int32_t mode);
+  std::string GetType() const override { return TypeName(mode_); }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandOEWKey>(visitor); }
+  // The confirmable keys only.
+  void Init() override;
+  ExecutedPtr DoExecute(CommandEnvironment& env) override;
+  bool RequiresTarget() const override { return false; }
+  bool IsRepeatable() const override { return true; }
+  int32_t GetMode() const { return mode_; }
+
+ private:
+  int32_t mode_ = 0;
+};

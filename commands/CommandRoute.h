@@ -1,0 +1,139 @@
+#pragma once
+// The order command that names a route and a contra party: "MM" is the venue with an
+// optional "-" and order type code, "CONTRA" the contra party; the order's route is always
+// venue "#" contra venue. Instructions, visibility, display size, day and DVP settings as the
+// custom command has them; no primary-market routing and no pegs. Also the popup and book
+// helpers the custom and route commands share.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/CommandTradingSimple.h"
+
+class CommandRoute : public CommandTradingSimple {
+ public:
+  explicit CommandRoute(std::string_view name = {}) : CommandTradingSimple(name) {}
+  CommandRoute(const CommandRoute& other) = default;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandRoute>(visitor); }
+  std::string GetType() const override { return "Route"; }
+  void Init() override;
+
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  bool CalcShouldSend(CommandEnvironment& env, const std::string& symbol) override;
+  int32_t CalcDisplayDigits(CommandEnvironment& env) override;
+  double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) override;
+  double CalcStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) override;
+  int32_t CalcTIF(CommandEnvironment& env, const std::string& symbol) override;
+  bool IsRouteCommand() const override { return true; }
+  bool SetBuy(char side) override;
+  bool SetRoute(CommandEnvironment& env, const std::string& route) override;
+  bool SetDisplaySize(int32_t size) override { return display_.Set(size, true); }
+  bool UpdateDefaults(CommandEnvironment& env) override;
+  bool StepRoute(CommandEnvironment& env, bool backward) override;
+  bool StepBook(CommandEnvironment& env, bool forward) override;
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
+
+  virtual std::string CalcMMId(CommandEnvironment&, const std::string&) { return Venue(); }
+  virtual std::string CalcContraID(CommandEnvironment&, const std::string&) { return ContraVenue(); }
+  virtual std::string CalcDesc(CommandEnvironment&, const std::string&) { return TypePart(); }
+
+  std::string GetMMId(CommandEnvironment& env, const std::string& symbol);
+  std::string GetContraID(CommandEnvironment& env, const std::string& symbol);
+  std::string GetDesc(CommandEnvironment& env, const std::string& symbol);
+  char GetTradeSideForPair(CommandEnvironment& env, const std::string& symbol);
+
+  // "MM" up to its first "-", after it (possibly empty); "CONTRA" up to its first "-".
+  std::string Venue() const;
+  std::string TypePart() const;
+  std::string ContraVenue() const;
+
+  char Visibility() const { return visibility_.value; }
+  bool SetVisibility(char v) { return visibility_.Set(v, true); }
+  char AddOnly() const { return addOnly_.value; }
+  bool SetAddOnly(char v) { return addOnly_.Set(v, true); }
+  char NoRoute() const { return noRoute_.value; }
+  bool SetNoRoute(char v) { return noRoute_.Set(v, true); }
+  const std::string& Route() const { return route_.value; }
+  // "MM" := text; the tags the previous order type code added leave "OTYPE".
+  bool SetMM(std::string route);
+  const std::string& Contra() const { return contra_.value; }
+  bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
+  bool OverrideTif() const { return overrideTif_.value; }
+  bool SetOverrideTif(bool v) { return overrideTif_.Set(v, true); }
+  char SideLetter() const { return side_.value; }
+  const std::string& OrderTypes() const { return orderTypes_.value; }
+  bool SetOrderTypes(std::string v) { return orderTypes_.Set(std::move(v), true); }
+  int32_t DisplaySize() const { return display_.value; }
+  bool Day() const { return day_.value; }
+  bool SetDay(bool v) { return day_.Set(v, true); }
+  bool ScrollEcns() const { return scrollEcns_.value; }
+  bool SetScrollEcns(bool v) { return scrollEcns_.Set(v, true); }
+  char DvpConfirm() const { return dvpConfirm_.value; }
+  const std::string& DvpComments() const { return dvpComments_.value; }
+  // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
+  const std::vector<std::string>& CodeTags() const { return codeTags_; }
+
+  bool bookScrolled = false;
+  std::vector<std::shared_ptr<Quote>> targets;
+
+ protected:
+  std::string InstructionText() const override { return orderTypes_.value; }
+
+ private:
+  // Adds the code's tags to "OTYPE", recording those that were not there yet.
+  std::string StoreCodeTags(const std::string& code);
+
+  ValueChar visibility_{'y'};
+  ValueChar addOnly_{0};
+  ValueChar noRoute_{0};
+  ValueString route_{""};
+  ValueString contra_{""};
+  ValueBool overrideTif_{false};
+  ValueChar side_{'B'};
+  ValueString orderTypes_{""};
+  ValueLong display_{-1};
+  ValueBool day_{false};
+  ValueBool scrollEcns_{false};
+  ValueChar dvpConfirm_{' '};
+  ValueString dvpComments_{""};
+  std::vector<std::string> codeTags_;
+};
+
+// What the custom and route commands share for the popup and the book.
+namespace routecmd {
+
+// Fixed notation with the decimals (at most 4, none below 0) and "." whatever the locale.
+std::string DecimalText(double value, int32_t decimals);
+// The bracketed tags of after that before does not hold ("*" placeholders aside).
+std::vector<std::string> AddedTags(const std::string& before, const std::string& after);
+// Removes one occurrence of each tag.
+void RemoveTags(std::string& text, const std::vector<std::string>& tags);
+// Whether the venue is in the quotes section's "ECNs" set.
+bool IsConfiguredEcn(const std::string& venue);
+// The venue's reserve size; 0 without an entry.
+int32_t VenueReserve(const std::string& venue);
+// The "IncrECNs" routes in their order.
+std::vector<std::string> IncrementRoutes();
+// Candidate index after stepping from the current text: next or previous with wrap; the
+// first (forward) or last (backward) when current is not a candidate. -1 without candidates.
+int32_t StepIndex(const std::vector<std::string>& candidates, const std::string& current, bool backward);
+
+struct BookStep {
+  double price = 0;
+  std::string mmid;
+};
+// The next entry of the group's level 2 book for a command with exactly one target, walked
+// from the selected entry (when scrolled) or from the venue's own entry; with ecnsOnly only
+// the current quote data's direct books are taken (none without quote data).
+std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string& venue, bool buy, bool scrolled,
+                                      double fixedThrough, bool ecnsOnly, bool forward);
+// Selects, in each target's book selection, the entry at the command's price for the
+// target, the venue and the side.
+void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Quote>>& targets,
+                   const std::string& venue, bool isBid, CommandTrading& command);
+
+}  // namespace routecmd

@@ -1,0 +1,54 @@
+#pragma once
+// The command behind the tier-size keys: sets ("MODE" 0), steps (1) or takes from bound
+// settings (2) the tier size of the symbol its group shows, or sets it to the account's
+// position ("AMT" -1). A changed size is stored in "TS_StockMap" with today's market date
+// unless "TS_SymbolChangeNoSave" is on.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "commands/Command.h"
+#include "config/ConfigRecords.h"
+#include "config/ValueAtomic.h"
+
+class ConfigValueDatedSize;
+template <class V>
+class ConfigValueMapStringTo;
+
+// The result of every tier command run.
+class ExecutedTier : public ExecutedCommand {};
+
+class CommandTier : public Command {
+ public:
+  CommandTier(std::string_view name, int32_t mode, int32_t amount);
+  // Mode 2: the size setting counts while both flag settings are on (a missing one counts as on).
+  CommandTier(std::string_view name, const ValueAtomic<bool>* flagA, const ValueAtomic<bool>* flagB,
+              const Value* size);
+  CommandTier(const CommandTier& other) = default;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Tier"; }
+  void Accept(CommandVisitor& visitor) override { AcceptAs<CommandTier>(visitor); }
+  void Init() override;
+  bool RunsInOrderPopup() const override { return true; }
+  ExecutedPtr DoExecute(CommandEnvironment& env) override;
+
+  int32_t Mode() const { return mode_.value; }
+  int32_t Amount() const { return amount_.value; }
+
+ private:
+  ValueLong mode_{0};
+  ValueLong amount_{0};
+  const ValueAtomic<bool>* flagA_ = nullptr;
+  const ValueAtomic<bool>* flagB_ = nullptr;
+  const Value* size_ = nullptr;
+};
+
+// The tier sizes symbols had before a tier key changed them without saving (the quote
+// windows put them back when they change symbol).
+std::map<std::string, int32_t>& RememberedTierSizes();
+// Today's market date ("Eastern Standard Time" with its daylight rule).
+DatedValue CurrentMarketDate();
+// Stores a dated size under a key: true only when a new present entry was added.
+bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size);

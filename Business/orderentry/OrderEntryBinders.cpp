@@ -7,8 +7,8 @@
 
 namespace {
 
-bool DropEnabled(const OrderEntryListSpec& spec) {
-  return spec.freeText || !spec.entries.empty() || spec.enabledWhenEmpty;
+bool DropEnabled(const OrderEntryListSpec& field) {
+  return field.freeText || !field.entries.empty() || field.enabledWhenEmpty;
 }
 
 bool IsDoneTrade(const OrderEntryDefaults& v) { return v.orderType == "Done Trade"; }
@@ -22,47 +22,47 @@ void ApplyControlStyle(const std::string& label, int32_t flags, OETextControl& c
   SetTextIfChanged(control, label);
 }
 
-void ApplyToDrop(const OrderEntryListSpec& spec, OEDropControl& drop, OETextControl* label) {
-  if (label) SetTextIfChanged(*label, spec.label);
-  drop.SetTypingAllowed(spec.freeText);
+void ApplyToDrop(const OrderEntryListSpec& field, OEDropControl& drop, OETextControl* label) {
+  if (label) SetTextIfChanged(*label, field.label);
+  drop.SetTypingAllowed(field.freeText);
   std::vector<OEDropItem> items;
   int32_t id = 1;
-  for (const OrderEntryChoice& e : spec.entries) items.push_back({id++, e.text.empty() ? e.key : e.text, e.key});
+  for (const OrderEntryChoice& e : field.entries) items.push_back({id++, e.text.empty() ? e.key : e.text, e.key});
   drop.SetItems(std::move(items));
-  drop.Enable(DropEnabled(spec));
+  drop.Enable(DropEnabled(field));
 }
 
-void ApplyToCombo(const OrderEntryListSpec& spec, OEComboControl& combo) {
-  // The style word and the editable bit in one write, so that applying the same spec twice
+void ApplyToCombo(const OrderEntryListSpec& field, OEComboControl& combo) {
+  // The style word and the editable bit in one write, so that applying the same list twice
   // writes nothing.
   const int32_t flags = combo.GetStyleFlags();
-  const int32_t editable = spec.freeText ? OEComboControl::kEditable : 0;
-  const int32_t wanted = (spec.flags & ~OEComboControl::kEditable) | editable;
+  const int32_t editable = field.freeText ? OEComboControl::kEditable : 0;
+  const int32_t wanted = (field.flags & ~OEComboControl::kEditable) | editable;
   if (wanted != flags) {
     combo.SetStyleFlags(wanted);
     if ((wanted ^ flags) & editable) combo.Repaint();
   }
-  SetTextIfChanged(combo, spec.label);
+  SetTextIfChanged(combo, field.label);
   if (!combo.KeepsItems()) combo.ClearItems();
-  for (const OrderEntryChoice& e : spec.entries) combo.AddItem(e.text, spec.itemFlag);
-  combo.Enable(DropEnabled(spec));
+  for (const OrderEntryChoice& e : field.entries) combo.AddItem(e.text, field.itemFlag);
+  combo.Enable(DropEnabled(field));
 }
 
-double ClampNumberToSpec(double value, const OrderEntryNumberSpec& spec) {
-  const double v = std::min(std::max(value, spec.minimum), spec.maximum);
+double ClampNumberToField(double value, const OrderEntryNumberSpec& field) {
+  const double v = std::min(std::max(value, field.minimum), field.maximum);
   double m = std::fabs(v);
-  if (spec.step != 0) m = std::floor((m + spec.step / 2) / spec.step) * spec.step;
+  if (field.step != 0) m = std::floor((m + field.step / 2) / field.step) * field.step;
   return std::copysign(m, v);
 }
 
-void ApplyNumberSpec(const OrderEntryNumberSpec& spec, OESpinControl& spin, double value) {
-  SetTextIfChanged(spin, OENumberText(ClampNumberToSpec(value, spec)));
-  spin.SetLimits(spec.minimum, spec.maximum, spec.step, spec.increment);
+void ApplyNumberSpec(const OrderEntryNumberSpec& field, OESpinControl& spin, double value) {
+  SetTextIfChanged(spin, OENumberText(ClampNumberToField(value, field)));
+  spin.SetLimits(field.minimum, field.maximum, field.step, field.increment);
 }
 
-void ApplySizeSpec(const OrderEntrySizeSpec& spec, OESpinControl& spin, int32_t value) {
+void ApplySizeSpec(const OrderEntrySizeSpec& field, OESpinControl& spin, int32_t value) {
   SetSpinIntIfChanged(spin, value);
-  spin.SetLimits(spec.minimum, spec.maximum, spec.step, spec.increment);
+  spin.SetLimits(field.minimum, field.maximum, field.step, field.increment);
 }
 
 void SetSpinIntIfChanged(OETextControl& control, int32_t value) {

@@ -62,14 +62,14 @@ class OESideControl {
 void ApplyControlStyle(const std::string& label, int32_t flags, OETextControl& control);
 // The list into a drop: label (when a label control is given), typing, items numbered from 1,
 // enabled with free text, with entries, or when enabled while empty.
-void ApplyToDrop(const OrderEntryListSpec& spec, OEDropControl& drop, OETextControl* label);
-void ApplyToCombo(const OrderEntryListSpec& spec, OEComboControl& combo);
-// The value clamped and rounded to the spec, written with two to four decimals only when the
+void ApplyToDrop(const OrderEntryListSpec& field, OEDropControl& drop, OETextControl* label);
+void ApplyToCombo(const OrderEntryListSpec& field, OEComboControl& combo);
+// The value clamped and rounded to the field's limits, written with two to four decimals only when the
 // control shows another number, then the limits.
-void ApplyNumberSpec(const OrderEntryNumberSpec& spec, OESpinControl& spin, double value);
-void ApplySizeSpec(const OrderEntrySizeSpec& spec, OESpinControl& spin, int32_t value);
+void ApplyNumberSpec(const OrderEntryNumberSpec& field, OESpinControl& spin, double value);
+void ApplySizeSpec(const OrderEntrySizeSpec& field, OESpinControl& spin, int32_t value);
 // Clamped to the range, then the nearest multiple of the step by magnitude.
-double ClampNumberToSpec(double value, const OrderEntryNumberSpec& spec);
+double ClampNumberToField(double value, const OrderEntryNumberSpec& field);
 void SetSpinIntIfChanged(OETextControl& control, int32_t value);
 void SetSpinNumberIfChanged(OETextControl& control, double value);
 void SetTextIfChanged(OETextControl& control, const std::string& text);

@@ -18,7 +18,7 @@ bool IsPegType(std::string_view t) { return In(t, {"Primary Peg", "Midpoint Peg"
 
 }  // namespace
 
-int32_t ClampSizeToSpec(int32_t v, const OrderEntrySizeSpec& s) {
+int32_t ClampSizeToField(int32_t v, const OrderEntrySizeSpec& s) {
   int64_t x = std::clamp<int64_t>(v, s.minimum, std::max(s.minimum, s.maximum));
   if (s.step > 0) {
     x = (x + s.step / 2) / s.step * s.step;
@@ -339,10 +339,10 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   }
 
   // 12. Hidden fields.
-  for (auto [spec, shown] : {std::pair{&P.price, P.priceShown}, std::pair{&P.secondaryPrice, P.secondaryShown}}) {
+  for (auto [field, shown] : {std::pair{&P.price, P.priceShown}, std::pair{&P.secondaryPrice, P.secondaryShown}}) {
     if (shown) continue;
-    spec->minimum = spec->maximum = 0;
-    spec->step = spec->increment = 0.01;
+    field->minimum = field->maximum = 0;
+    field->step = field->increment = 0.01;
   }
   P.commission.minimum = 0;
   P.commission.maximum = P.extraShown ? 1000 : 0;
@@ -402,7 +402,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   // 17. Clamping.
   if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
   V.secondaryPrice = ClampRoundPrice(V.secondaryPrice, P.secondaryPrice);
-  V.size = ClampSizeToSpec(V.size, P.size);
+  V.size = ClampSizeToField(V.size, P.size);
   if (P.displaySize.label == "Visible") {
     P.displaySize.maximum = V.size;
     P.displaySize.minimum = 0;
@@ -411,7 +411,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
     }
     P.displaySize.defaultText = "Hidden";
   }
-  V.displaySize = ClampSizeToSpec(V.displaySize, P.displaySize);
+  V.displaySize = ClampSizeToField(V.displaySize, P.displaySize);
 
   // 18. Time in force.
   if (!gtcCapableType && V.tifSeconds == OrderEntryTIFTable::kGTC) P.tif.snapMode = 1;

@@ -192,6 +192,6 @@ class OrderEntryStateMachine {
 
 // Nearest multiple of the step by magnitude, halves away from zero, sign kept.
 double RoundToStep(double value, double step);
-// Clamped to the spec's range, then to the nearest multiple of its step (halves up) that stays
+// Clamped to the field's range, then to the nearest multiple of its step (halves up) that stays
 // inside the range.
-int32_t ClampSizeToSpec(int32_t value, const OrderEntrySizeSpec& spec);
+int32_t ClampSizeToField(int32_t value, const OrderEntrySizeSpec& field);

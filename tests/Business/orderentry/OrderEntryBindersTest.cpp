@@ -84,12 +84,12 @@ TEST(OrderEntryBinders, NumberAndSizeSpecsWriteOnlyChangedTexts) {
   }
   OrderEntryNumberSpec fine;
   fine.step = 0.0001;
-  EXPECT_EQ(OENumberText(ClampNumberToSpec(0.12344, fine)), "0.1234");
+  EXPECT_EQ(OENumberText(ClampNumberToField(0.12344, fine)), "0.1234");
   OrderEntryNumberSpec wide;
   wide.minimum = -100;
   wide.maximum = 100;
   wide.step = 0.01;
-  EXPECT_EQ(ClampNumberToSpec(-10.006, wide), -10.01);
+  EXPECT_EQ(ClampNumberToField(-10.006, wide), -10.01);
 
   FakeSpin size;
   size.text = "100";

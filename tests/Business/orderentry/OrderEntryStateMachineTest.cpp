@@ -161,7 +161,7 @@ TEST(FillChoicesTest, RememberedPriceAndRounding) {
     int32_t size;
     int32_t expected;
   } sizes[] = {{250, 300}, {249, 200}, {0, 100}, {2000000, 999900}};
-  for (const auto& z : sizes) EXPECT_EQ(ClampSizeToSpec(z.size, hundred), z.expected) << z.size;
+  for (const auto& z : sizes) EXPECT_EQ(ClampSizeToField(z.size, hundred), z.expected) << z.size;
 }
 
 TEST(TifTableTest, Resolve) {

@@ -39,6 +39,11 @@ class OEDropControl : public OETextControl {
  public:
   virtual void SetTypingAllowed(bool allowed) = 0;
   virtual void SetItems(std::vector<OEDropItem> items) = 0;
+  // Selects the text; selects the item of that key showing that text.
+  virtual void Select(const std::string& text) { SetText(text); }
+  virtual void SelectItem(const std::string& key, const std::string& text) { SetText(text); }
+  // The key of the selected item; empty when none.
+  virtual std::string SelectedKey() const { return {}; }
 };
 
 // A combo box of the settings pages.

@@ -111,6 +111,7 @@ struct OrderEntryParams {
   OrderEntryListSpec route;
   OrderEntryTIFTable tif;
   std::string bidLabel, askLabel;
+  double bidReference = 0, askReference = 0;  // the last shown
   std::string symbolLabel = "Symbol";
   bool routeEnabled = false, priceShown = false, secondaryShown = false, extraShown = false, sizeShown = false,
        displayShown = false, further = false, bidShown = false, askShown = false, dvpShown = false;

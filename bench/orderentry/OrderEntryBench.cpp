@@ -1,6 +1,7 @@
 // The ticket's recomputation of its choice lists, which runs on every change of the ticket.
 #include <benchmark/benchmark.h>
 
+#include "Business/orderentry/OrderEntryApply.h"
 #include "Business/orderentry/OrderEntryStateMachine.h"
 
 namespace {
@@ -46,6 +47,53 @@ void BM_CopyParams(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyParams);
+
+// Controls that keep their text and limits, as a drawn ticket's would.
+class BenchSpin : public OESpinControl {
+ public:
+  std::string GetText() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetLimits(double, double, double, double) override {}
+  std::string text;
+};
+class BenchDrop : public OEDropControl {
+ public:
+  std::string GetText() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetTypingAllowed(bool) override {}
+  void SetItems(std::vector<OEDropItem> i) override { items = std::move(i); }
+  std::string text;
+  std::vector<OEDropItem> items;
+};
+
+// One price change: the fill, then the controls of a drawn ticket brought up to date.
+void BM_FillChoicesAndApplyOnPriceChange(benchmark::State& state) {
+  const OrderEntryChoiceSources src = Sources();
+  OrderEntryStateMachine s(src);
+  s.current.symbol = "MSFT";
+  BenchSpin price, secondary, size, display;
+  BenchDrop type, route, tif;
+  OrderEntryControls c;
+  c.priceSpin = &price;
+  c.secondarySpin = &secondary;
+  c.sizeSpin = &size;
+  c.displaySizeSpin = &display;
+  c.orderTypeDrop = &type;
+  c.routeDrop = &route;
+  c.tifDrop = &tif;
+  {
+    auto handle = s.FillChoices({});
+    ApplyOrderEntrySettings(s, c);
+  }
+  double p = 10;
+  for (auto _ : state) {
+    p = p > 20 ? 10 : p + 0.01;
+    s.current.price = p;
+    auto handle = s.FillChoices({"EDGX"});
+    ApplyOrderEntrySettings(s, c);
+  }
+}
+BENCHMARK(BM_FillChoicesAndApplyOnPriceChange);
 
 }  // namespace
 

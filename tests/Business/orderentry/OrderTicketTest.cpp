@@ -67,6 +67,8 @@ TEST(OrderTicketReader, FailuresNameTheKeyPathAndTheFaultAndYieldNoTicket) {
       {"too deep", std::string(33, '[') + std::string(33, ']'), Kind::kParse, nullptr},
       {"two documents", Ticket("[]") + Ticket("[]"), Kind::kParse, nullptr},
       {"empty text", "", Kind::kParse, nullptr},
+      {"invalid UTF-8 in a string", Ticket("[]", "Symbol", "\"\xff\""), Kind::kParse, nullptr},
+      {"a NaN literal", Ticket("[]", "Price", "NaN"), Kind::kParse, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

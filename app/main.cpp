@@ -12,6 +12,7 @@
 #include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
+#include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/frame/FrameRestart.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
@@ -55,6 +56,8 @@ plat::GuiApplication& Gui() {
     InstallDynCheckBoxCreator();
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
+    // Closeouts are confirmed on the drawn closeout form.
+    InstallDrawnCloseoutConfirmation();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

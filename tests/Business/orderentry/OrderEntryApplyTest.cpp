@@ -96,7 +96,7 @@ class Button : public OESideButton {
   uint32_t colour = 0;
 };
 
-struct Ticket {
+struct ApplyTicket {
   OrderEntryChoiceSources sources;
   OrderEntryStateMachine state{sources};
   Log log;
@@ -106,7 +106,7 @@ struct Ticket {
   Check dvp;
   Button buy, sell, send;
   OrderEntryControls controls;
-  Ticket() {
+  ApplyTicket() {
     controls.priceSpin = &price;
     controls.sizeSpin = &size;
     controls.displaySizeSpin = &display;
@@ -129,7 +129,7 @@ struct Ticket {
 };
 
 TEST(ApplyOrderEntrySettingsTest, FillsOnceThenWritesOnlyChanges) {
-  Ticket t;
+  ApplyTicket t;
   t.state.current.price = 12.345678;
   t.state.current.orderType = "Market";
   t.state.FillChoices({});
@@ -158,7 +158,7 @@ TEST(ApplyOrderEntrySettingsTest, FillsOnceThenWritesOnlyChanges) {
 }
 
 TEST(ApplyOrderEntrySettingsTest, SideComboAndButtons) {
-  Ticket t;
+  ApplyTicket t;
   t.sources.shortSaleManagement = true;  // no Short button
   t.state.current.side = 'S';
   t.controls.solidButtons = t.controls.emphasis = true;
@@ -180,7 +180,7 @@ TEST(ApplyOrderEntrySettingsTest, SideComboAndButtons) {
 }
 
 TEST(ApplyOrderEntrySettingsTest, DeliveryVersusPaymentBoxFollowsItsFlag) {
-  Ticket t;
+  ApplyTicket t;
   t.sources.dvp = true;
   t.Fill();
   EXPECT_FALSE(t.dvp.enabled);

@@ -12,6 +12,7 @@
 #include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
+#include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "platform/core/RegistryStore.h"
@@ -59,6 +60,8 @@ plat::GuiApplication& Gui() {
     RouteMessageBoxesToQVMessageBox();
     // The test window's gallery draws the notices' signs.
     InstallGallerySigns();
+    // Closeouts are confirmed on the drawn closeout form.
+    InstallDrawnCloseoutConfirmation();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -26,6 +26,7 @@ const SuiteEntry kCore[] = {
     {ssl_test, "ssl_test"},
     {base64_test, "base64_test"},
     {binary_unit_test, "binary_unit_test"},
+    {json_parse_test, "json_parse_test"},
 };
 
 const SuiteEntry kCalc[] = {
@@ -33,6 +34,7 @@ const SuiteEntry kCalc[] = {
     {option_calc_test, "option_calc_test"},
     {base64_test, "base64_test"},
     {binary_unit_test, "binary_unit_test"},
+    {json_parse_test, "json_parse_test"},
 };
 
 }  // namespace

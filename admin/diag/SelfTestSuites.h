@@ -28,6 +28,7 @@ void base64_test(test_case& t);
 void binary_unit_test(test_case& t);
 void scratch_test(test_case& t);
 void option_calc_test(test_case& t);
+void json_parse_test(test_case& t);
 
 // The seeds every suite draws from.
 constexpr uint64_t kMtSeed = 509368967;

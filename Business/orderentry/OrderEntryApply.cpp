@@ -1,0 +1,272 @@
+#include "Business/orderentry/OrderEntryApply.h"
+
+#include <cmath>
+
+#include "config/ConfigText.h"
+#include "config/StyleText.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+bool SameNumberField(const OrderEntryNumberSpec& a, const OrderEntryNumberSpec& b) {
+  return a.label == b.label && a.minimum == b.minimum && a.maximum == b.maximum && a.step == b.step &&
+         a.increment == b.increment && a.defaultText == b.defaultText;
+}
+
+bool SameSizeField(const OrderEntrySizeSpec& a, const OrderEntrySizeSpec& b) {
+  return a.label == b.label && a.minimum == b.minimum && a.maximum == b.maximum && a.step == b.step &&
+         a.increment == b.increment && a.defaultText == b.defaultText;
+}
+
+// Shows the label, puts the default text into an empty or zero edit and applies the limits.
+template <class Field>
+void ResetEdit(const Field& f, OESpinControl& spin, OETextControl* label) {
+  if (label) SetTextIfChanged(*label, f.label);
+  const std::string text = spin.GetText();
+  if (text.empty() || cfgtext::ParseDoubleText(text) == 0) {
+    if (!f.defaultText.empty()) SetTextIfChanged(spin, f.defaultText);
+  }
+  spin.SetLimits(f.minimum, f.maximum, f.step, f.increment);
+}
+
+template <class Field>
+void ApplyLimits(const Field& f, OESpinControl& combo) {
+  if (!f.defaultText.empty() && combo.GetText().empty()) combo.SetText(f.defaultText);
+  combo.SetLimits(f.minimum, f.maximum, f.step, f.increment);
+}
+
+std::string TifText(const OrderEntryTIFTable& t, int32_t code) {
+  auto it = t.byCode.find(code);
+  return it == t.byCode.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryControls& c) {
+  const bool fresh = !state.filledOnce;
+  const OrderEntryDefaults& v = state.current;
+  const OrderEntryDefaults& s1 = state.snapshot1;
+  const OrderEntryDefaults& s2 = state.snapshot2;
+  OrderEntryParams& p = state.params;
+  const OrderEntryParams& a = state.appliedParams;
+  auto changed = [&](auto member) { return fresh || v.*member != s1.*member || v.*member != s2.*member; };
+  const bool sidesChanged = fresh || p.buy.shown != a.buy.shown || p.close.shown != a.close.shown ||
+                            p.sell.shown != a.sell.shown || p.shortSell.shown != a.shortSell.shown;
+  const bool sideChanged = sidesChanged || changed(&OrderEntryDefaults::side);
+  auto numberChanged = [&](auto member) { return fresh || !SameNumberField(p.*member, a.*member); };
+  auto sizeChanged = [&](auto member) { return fresh || !SameSizeField(p.*member, a.*member); };
+  auto listChanged = [&](auto member) { return fresh || p.*member != a.*member; };
+  const bool tifChanged = fresh || p.tif.byCode != a.tif.byCode || p.tif.snapMode != a.tif.snapMode ||
+                          p.tif.label != a.tif.label;
+
+  // 1-2. Side combo.
+  if (c.sideCombo) {
+    if (sidesChanged) {
+      c.sideCombo->ClearItems();
+      const struct {
+        OrderEntryParams::SideButton* button;
+        const char* text;
+        int32_t id;
+        uint32_t colour;
+      } sides[] = {{&p.buy, "Buy", 18625, 0x00FF00},
+                   {&p.close, "Close", 18626, 0x00C800},
+                   {&p.sell, "Sell", 18627, 0x0000FF},
+                   {&p.shortSell, "Short", 18628, 0x0000C8}};
+      for (const auto& side : sides) {
+        if (side.button->shown) side.button->item = c.sideCombo->AddItem(side.text, side.id, side.colour);
+      }
+    }
+    if (sideChanged && SelectedSide(p, *c.sideCombo) != v.side) {
+      const int32_t index = v.side == 'B'   ? p.buy.item
+                            : v.side == 'C' ? p.close.item
+                            : v.side == 'S' ? p.sell.item
+                            : v.side == 'T' ? p.shortSell.item
+                                            : -1;
+      if (index >= 0) c.sideCombo->Select(index);
+    }
+  }
+  // 3. Delivery versus payment.
+  const bool dvpShownChanged = fresh || p.dvpShown != a.dvpShown;
+  if (c.dvpCheck) {
+    if (dvpShownChanged) c.dvpCheck->Enable(p.dvpShown);
+    if (dvpShownChanged || changed(&OrderEntryDefaults::dvpConfirm)) {
+      c.dvpCheck->SetChecked(p.dvpShown && v.dvpConfirm == 'Y');
+    }
+  }
+  // 4-6. Comment, order type and route combos.
+  OrderEntryListSpec comments;
+  for (const std::string& t : p.dvpComments) comments.Add(t);
+  OrderEntryListSpec appliedComments;
+  for (const std::string& t : a.dvpComments) appliedComments.Add(t);
+  if (c.dvpCommentsCombo) {
+    if (fresh || comments != appliedComments) ApplyToCombo(comments, *c.dvpCommentsCombo);
+    if (fresh || comments != appliedComments || changed(&OrderEntryDefaults::dvpComments)) {
+      SetTextIfChanged(*c.dvpCommentsCombo, v.dvpComments);
+    }
+  }
+  if (c.orderTypeCombo) {
+    const bool pc = listChanged(&OrderEntryParams::orderType);
+    if (pc) ApplyToCombo(p.orderType, *c.orderTypeCombo);
+    if (pc || changed(&OrderEntryDefaults::orderType)) SetTextIfChanged(*c.orderTypeCombo, v.orderType);
+  }
+  if (c.routeCombo) {
+    const bool pc = listChanged(&OrderEntryParams::route);
+    if (pc) ApplyToCombo(p.route, *c.routeCombo);
+    if (pc || changed(&OrderEntryDefaults::route)) SetTextIfChanged(*c.routeCombo, v.route);
+  }
+  // 7-12. Number and size combos.
+  const struct {
+    OESpinControl* combo;
+    OrderEntryNumberSpec OrderEntryParams::*field;
+    double OrderEntryDefaults::*value;
+  } numberCombos[] = {{c.priceCombo, &OrderEntryParams::price, &OrderEntryDefaults::price},
+                      {c.secondaryCombo, &OrderEntryParams::secondaryPrice, &OrderEntryDefaults::secondaryPrice},
+                      {c.unitValueCombo, &OrderEntryParams::commission, &OrderEntryDefaults::unitValue},
+                      {c.totalValueCombo, &OrderEntryParams::total, &OrderEntryDefaults::totalValue}};
+  for (const auto& n : numberCombos) {
+    if (!n.combo) continue;
+    const bool pc = numberChanged(n.field);
+    if (pc) ApplyLimits(p.*n.field, *n.combo);
+    if (pc || changed(n.value)) SetSpinNumberIfChanged(*n.combo, v.*n.value);
+  }
+  const struct {
+    OESpinControl* combo;
+    OrderEntrySizeSpec OrderEntryParams::*field;
+    int32_t OrderEntryDefaults::*value;
+  } sizeCombos[] = {{c.sizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::size},
+                    {c.displaySizeCombo, &OrderEntryParams::size, &OrderEntryDefaults::displaySize}};
+  for (const auto& n : sizeCombos) {
+    if (!n.combo) continue;
+    const bool pc = sizeChanged(n.field);
+    if (pc) ApplyLimits(p.*n.field, *n.combo);
+    if (pc || changed(n.value)) SetSpinIntIfChanged(*n.combo, v.*n.value);
+  }
+  // 13. Time-in-force combo.
+  if (c.tifCombo) {
+    if (tifChanged) {
+      ApplyControlStyle(p.tif.label, p.tif.flags, *c.tifCombo);
+      if (!c.tifCombo->KeepsItems()) {
+        c.tifCombo->ClearItems();
+        for (const auto& [code, text] : p.tif.byCode) c.tifCombo->AddItem(text, false);
+      }
+    }
+    if ((tifChanged || changed(&OrderEntryDefaults::tifSeconds)) &&
+        EditChoiceFlags(p.tif.byText, c.tifCombo) != v.tifSeconds) {
+      c.tifCombo->SetText(TifText(p.tif, v.tifSeconds));
+    }
+  }
+  // 14. Symbol drop.
+  if (c.symbolDrop) {
+    const bool pc = fresh || p.symbolLabel != a.symbolLabel;
+    if (pc && c.symbolLabel) SetTextIfChanged(*c.symbolLabel, p.symbolLabel);
+    if (pc || changed(&OrderEntryDefaults::secondSymbol)) c.symbolDrop->Select(v.secondSymbol);
+  }
+  // 15-16. Order type and route drops.
+  if (c.orderTypeDrop) {
+    const bool pc = listChanged(&OrderEntryParams::orderType);
+    if (pc) ApplyToDrop(p.orderType, *c.orderTypeDrop, c.orderTypeLabel);
+    if (pc || changed(&OrderEntryDefaults::orderType)) c.orderTypeDrop->Select(v.orderType);
+  }
+  if (c.routeDrop) {
+    const bool pc = listChanged(&OrderEntryParams::route);
+    if (pc) ApplyToDrop(p.route, *c.routeDrop, c.routeLabel);
+    if (pc || changed(&OrderEntryDefaults::route) || changed(&OrderEntryDefaults::orderType)) {
+      const bool plain = IsPlainOrderType(v.orderType);
+      c.routeDrop->SelectItem(v.route, plain && c.marketAlias ? c.marketAlias(v.route) : v.route);
+    }
+  }
+  // 17-24. Spins and reference texts.
+  const struct {
+    OESpinControl* spin;
+    OETextControl* label;
+    OrderEntryNumberSpec OrderEntryParams::*field;
+    double OrderEntryDefaults::*value;
+  } numberSpins[] = {{c.priceSpin, c.priceLabel, &OrderEntryParams::price, &OrderEntryDefaults::price},
+                     {c.secondarySpin, c.secondaryLabel, &OrderEntryParams::secondaryPrice,
+                      &OrderEntryDefaults::secondaryPrice},
+                     {c.unitValueSpin, c.unitValueLabel, &OrderEntryParams::commission, &OrderEntryDefaults::unitValue},
+                     {c.totalValueSpin, c.totalValueLabel, &OrderEntryParams::total, &OrderEntryDefaults::totalValue}};
+  for (const auto& n : numberSpins) {
+    if (!n.spin) continue;
+    const bool pc = numberChanged(n.field);
+    if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
+    if (pc || changed(n.value)) ApplyNumberSpec(p.*n.field, *n.spin, v.*n.value);
+  }
+  const struct {
+    OETextControl* text;
+    OETextControl* label;
+    const std::string& caption;
+    double OrderEntryDefaults::*value;
+    double lastShown;
+  } references[] = {{c.bidText, c.bidLabel, p.bidLabel, &OrderEntryDefaults::bidReference, a.bidReference},
+                    {c.askText, c.askLabel, p.askLabel, &OrderEntryDefaults::askReference, a.askReference}};
+  for (const auto& r : references) {
+    if (!r.text) continue;
+    const bool pc = fresh || r.lastShown != v.*r.value || r.lastShown == 0;
+    if (pc && r.label) SetTextIfChanged(*r.label, r.caption);
+    if (pc || changed(r.value)) SetTextIfChanged(*r.text, OENumberText(v.*r.value));
+  }
+  p.bidReference = v.bidReference;
+  p.askReference = v.askReference;
+  const struct {
+    OESpinControl* spin;
+    OETextControl* label;
+    OrderEntrySizeSpec OrderEntryParams::*field;
+    int32_t OrderEntryDefaults::*value;
+  } sizeSpins[] = {{c.sizeSpin, c.sizeLabel, &OrderEntryParams::size, &OrderEntryDefaults::size},
+                   {c.displaySizeSpin, c.displaySizeLabel, &OrderEntryParams::displaySize,
+                    &OrderEntryDefaults::displaySize}};
+  for (const auto& n : sizeSpins) {
+    if (!n.spin) continue;
+    const bool pc = sizeChanged(n.field);
+    if (pc) ResetEdit(p.*n.field, *n.spin, n.label);
+    if (pc || changed(n.value)) ApplySizeSpec(p.*n.field, *n.spin, v.*n.value);
+  }
+  // 25. Time-in-force drop.
+  if (c.tifDrop) {
+    if (tifChanged) {
+      if (c.tifLabel) SetTextIfChanged(*c.tifLabel, p.tif.label);
+      std::vector<OEDropItem> items;
+      int32_t id = 1;
+      for (const auto& [code, text] : p.tif.byCode) items.push_back({id++, text, std::to_string(code)});
+      c.tifDrop->SetItems(std::move(items));
+    }
+    if (tifChanged || changed(&OrderEntryDefaults::tifSeconds)) {
+      const int32_t read = ParseDuration(c.tifDrop->SelectedKey());
+      c.tifDrop->Select(p.tif.byCode.count(v.tifSeconds) ? TifText(p.tif, v.tifSeconds) : TifText(p.tif, read));
+    }
+  }
+  // 26. Side buttons.
+  if (sideChanged && (c.buyButton || c.sellButton || c.sendButton)) {
+    const bool buying = !IsSellSideChar(v.side);
+    const uint32_t sideColour = buying ? c.buyColour : c.sellColour;
+    if (!(c.solidButtons && c.emphasis)) {
+      if (c.sendButton) c.sendButton->SetButtonStyle(c.textColour, sideColour);
+      for (OESideButton* b : {c.buyButton, c.sellButton}) {
+        if (!b) continue;
+        b->SetFocused(false);
+        b->SetFont(c.buttonFace, c.buttonPoints, c.buttonBold, c.buttonItalic, false);
+        b->SetTextColour(c.textColour);
+      }
+    } else {
+      if (c.sendButton) c.sendButton->SetDefaultButtonStyle(c.textColour, sideColour);
+      OESideButton* own = buying ? c.buyButton : c.sellButton;
+      OESideButton* other = buying ? c.sellButton : c.buyButton;
+      const uint32_t otherColour = buying ? c.sellColour : c.buyColour;
+      if (own) {
+        own->SetFocused(true);
+        own->SetFont(c.buttonFace, c.buttonPoints * 1.05, !c.buttonBold, !c.buttonItalic, true);
+        own->SetTextColour(c.textColour);
+      }
+      if (other) {
+        other->SetFocused(false);
+        other->SetFont(c.buttonFace, c.buttonPoints * 0.95, c.buttonBold, c.buttonItalic, false);
+        other->SetTextColour(MixColor(0.3, otherColour, c.textColour));
+      }
+    }
+  }
+  // 27.
+  state.snapshot2 = v;
+  state.snapshot1 = v;
+  state.appliedParams = p;
+}

@@ -1,0 +1,630 @@
+#include "Business/orderentry/OrderEntryStateMachine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool In(std::string_view v, std::initializer_list<std::string_view> list) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+bool IsAuctionType(std::string_view t) {
+  return In(t, {"Market On Close", "Limit On Close", "LOC Imbalance", "Market On Open", "Limit On Open",
+                "LOO Imbalance", "Closing Offset"});
+}
+
+bool IsPegType(std::string_view t) { return In(t, {"Primary Peg", "Midpoint Peg", "Discretionary Peg"}); }
+
+}  // namespace
+
+int32_t ClampSizeToField(int32_t v, const OrderEntrySizeSpec& s) {
+  int64_t x = std::clamp<int64_t>(v, s.minimum, std::max(s.minimum, s.maximum));
+  if (s.step > 0) {
+    x = (x + s.step / 2) / s.step * s.step;
+    // Rounding must not leave the range: a size of 0 below a minimum of 1 is no order.
+    if (x < s.minimum) x += s.step;
+    if (x > s.maximum && x - s.step >= s.minimum) x -= s.step;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+}
+
+namespace {
+
+double ClampRoundPrice(double v, const OrderEntryNumberSpec& s) {
+  v = std::clamp(v, s.minimum, std::max(s.minimum, s.maximum));
+  return s.step != 0 ? RoundToStep(v, s.step) : v;
+}
+
+}  // namespace
+
+double RoundToStep(double value, double step) {
+  if (step == 0 || !std::isfinite(value)) return value;
+  const double n = std::round(std::fabs(value) / step);
+  return std::copysign(n * step, value);
+}
+
+bool OrderEntryListSpec::HasKey(std::string_view key) const {
+  return std::any_of(entries.begin(), entries.end(), [&](const OrderEntryChoice& e) { return e.key == key; });
+}
+
+bool OrderEntryListSpec::operator!=(const OrderEntryListSpec& o) const {
+  return freeText != o.freeText || defaultText != o.defaultText || entries != o.entries || selected != o.selected ||
+         itemFlag != o.itemFlag || label != o.label;
+}
+
+OrderEntryChoice MakeSeparatorEntry() { return {"", "-"}; }
+
+bool IsPlainOrderType(std::string_view type) { return In(type, {"Limit", "Market", "GTC Limit"}); }
+
+// ---- time in force ----
+
+OrderEntryTIFTable::OrderEntryTIFTable(bool withGTC) { FillStandard(withGTC); }
+
+void OrderEntryTIFTable::Add(int32_t code, const std::string& text) {
+  if (auto it = byCode.find(code); it != byCode.end()) byText.erase(it->second);
+  if (auto it = byText.find(text); it != byText.end()) byCode.erase(it->second);
+  byCode[code] = text;
+  byText[text] = code;
+}
+
+void OrderEntryTIFTable::Clear() {
+  byCode.clear();
+  byText.clear();
+}
+
+void OrderEntryTIFTable::FillStandard(bool withGTC) {
+  Add(kIOC, "IOC");
+  Add(30, "30 seconds");
+  Add(60, "1 minute");
+  Add(180, "3 minutes");
+  Add(290, "4m 50s");
+  Add(3600, "1 hour");
+  Add(kMarketDay, "MARKET-DAY");
+  Add(kDay, "DAY");
+  if (withGTC) Add(kGTC, "GTC");
+}
+
+std::string DurationChoiceText(int32_t seconds) {
+  std::string out;
+  const int32_t parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+  const char units[] = {'h', 'm', 's'};
+  for (int i = 0; i < 3; ++i) {
+    if (parts[i]) out += std::to_string(parts[i]) + units[i];
+  }
+  return out;
+}
+
+int32_t OrderEntryTIFTable::Resolve(int32_t code) {
+  if (byCode.count(code)) return code;
+  if (code < 0) {
+    Add(code, "AUTO");
+    return code;
+  }
+  if (snapMode == 0) {
+    if (code == 0) {
+      Add(0, "IOC");
+    } else if (code == 28800) {
+      if (!byCode.count(kDay)) Add(kDay, "DAY");
+      return kDay;
+    } else if (code == 28801) {
+      Add(kMarketDay, "MARKET-DAY");
+      return kMarketDay;
+    } else {
+      Add(code, DurationChoiceText(code));
+    }
+    return code;
+  }
+  if (byCode.empty()) return code;
+  if (snapMode == 1) {
+    auto it = byCode.upper_bound(code);
+    return it != byCode.end() ? it->first : byCode.rbegin()->first;
+  }
+  auto it = byCode.lower_bound(code);
+  return it != byCode.begin() ? std::prev(it)->first : byCode.begin()->first;
+}
+
+// ---- the state ----
+
+OrderEntryStateMachine::PostUpdater::~PostUpdater() {
+  state_.filledOnce = true;
+  state_.keepValues = false;
+}
+
+OrderEntryStateMachine::OrderEntryStateMachine(const OrderEntryChoiceSources& s) : sources(s) {
+  for (OrderEntryParams* p : {&params, &previousParams, &appliedParams}) {
+    p->tif = OrderEntryTIFTable(sources.allowGTC);
+  }
+  FillChoices({}).reset();
+  filledOnce = false;
+}
+
+std::string OrderEntryStateMachine::RouteText(const std::string& code, bool plain) const {
+  return sources.translateRoute ? sources.translateRoute(code, !plain) : code;
+}
+
+std::string OrderEntryStateMachine::AliasText(const std::string& code, bool plain) const {
+  return plain && sources.marketAlias ? sources.marketAlias(code) : code;
+}
+
+std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::FillChoices(
+    const std::set<std::string>& excluded) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const OrderEntryChoiceSources& src = sources;
+
+  // 1. Reset.
+  gtcCapableType = false;
+  P.tif.snapMode = 0;
+  P.buy.shown = true;
+  P.close.shown = false;
+  P.sell.shown = true;
+  P.shortSell.shown = !src.shortSaleManagement;
+  stopCommandMode = false;
+
+  // 2. Symbol facts.
+  bool equity, listed, imbalance;
+  if (V.symbol.empty()) {
+    equity = allowEquityWithoutSymbol && src.equityCommands;
+    listed = equity;
+    imbalance = equity;
+  } else {
+    equity = true;
+    listed = src.isNyseSymbol && src.isNyseSymbol(V.symbol);
+    imbalance = !listed;
+  }
+
+  // 3. Price and size fields.
+  P.price.minimum = 0;
+  P.price.maximum = 999999;
+  P.price.step = V.symbol.empty() && !equity ? 0.01 : 0.0001;
+  P.price.increment = 0.01;
+  P.size.minimum = 1;
+  P.size.maximum = 999999;
+  P.size.step = 1;
+  P.size.increment = 100;
+  P.price.label.clear();
+  P.size.label.clear();
+  P.price.defaultText.clear();
+  P.secondaryPrice = P.price;
+  P.displaySize = P.size;
+  P.price.defaultText = "0.00";
+  P.orderType.label = "Type";
+
+  // 4. Order types.
+  const bool anyStopCommand = src.stopOrders && !src.stopCommands.empty();
+  OrderEntryListSpec& T = P.orderType;
+  T.entries.clear();
+  T.defaultText = "Limit";
+  const bool shortList = V.side != ' ' && V.quoteClass == "O";
+  if (shortList) {
+    T.Add("Limit");
+    T.Add("Market");
+    if (anyStopCommand) T.Add("Stop Command");
+  } else {
+    const bool eq = src.equityCommands && equity;
+    const bool auction = src.marketOnClose && equity;
+    T.Add("Limit");
+    T.Add("Market");
+    if (eq) {
+      T.Add("Stop");
+      T.Add("Stop Limit");
+    }
+    if (src.trailingStops && equity) T.Add("Trailing Stop");
+    if (src.smartOrders) T.Add("Super Smart");
+    T.Add("Add Only");
+    if (eq && src.smartOrders) T.Add("ECN Smart");
+    if (auction) {
+      T.Add("Limit On Open");
+      T.Add("Limit On Close");
+      if (listed) T.Add("Closing Offset");
+      if (imbalance) {
+        T.Add("LOO Imbalance");
+        T.Add("LOC Imbalance");
+      }
+      T.Add("Market On Open");
+      T.Add("Market On Close");
+    }
+    T.Add("Non-Routable");
+    if (src.nasdaqPegged && !src.ecnsWithPPeg.empty()) T.Add("Primary Peg");
+    if (src.nasdaqPegged && !src.ecnsWithMPeg.empty()) T.Add("Midpoint Peg");
+    if (src.nasdaqPegged && !src.ecnsWithDPeg.empty()) T.Add("Discretionary Peg");
+    if (!customTypes.empty()) {
+      for (const std::string& t : customTypeOrder) {
+        if (customTypes.count(t)) T.Add(t);
+      }
+      for (const auto& [t, route] : customTypes) {
+        if (std::find(customTypeOrder.begin(), customTypeOrder.end(), t) == customTypeOrder.end()) T.Add(t);
+      }
+    }
+    if (src.smartOrders) T.Add("Smart");
+    if (anyStopCommand) T.Add("Stop Command");
+  }
+  if (src.doneTrades && !src.doneTradeAccounts.empty()) T.Add("Done Trade");
+
+  // 5. Labels; 6. the route list by type.
+  OrderEntryListSpec& R = P.route;
+  if (V.overrideParams) {
+    R.label = "Market";
+    P.routeEnabled = true;
+    R.defaultText = V.route;
+    if (!R.HasKey(V.route)) R.entries.push_back({V.route, V.route});
+    P.price.label = "Price";
+    P.priceShown = true;
+    P.price.defaultText = "Market";
+    P.size.label = "Shares";
+    P.sizeShown = true;
+  } else {
+    if (!T.HasKey(V.orderType)) V.orderType = T.defaultText;
+    R.label.clear();
+    R.defaultText.clear();
+    R.entries.clear();
+    R.flags = 12;
+    R.freeText = false;
+    P.price.label = "Price";
+    P.priceShown = true;
+    P.price.defaultText = "Market";
+    P.secondaryPrice.label.clear();
+    P.secondaryShown = false;
+    P.extraShown = false;
+    P.bidLabel = "Inside Bid";
+    P.bidShown = true;
+    P.askLabel = "Inside Ask";
+    P.askShown = true;
+    P.routeEnabled = false;
+    P.size.label = "Shares";
+    P.sizeShown = true;
+    P.displaySize.label = "Visible";
+    P.displayShown = true;
+    P.displaySize.defaultText = "Hidden";
+    P.symbolLabel = "Symbol";
+    if (!shortList) gtcCapableType = In(V.orderType, {"Limit", "Stop", "Stop Limit"});
+    P.further = true;
+    P.tif.Clear();
+    P.tif.FillStandard(src.allowGTC && gtcCapableType);
+    const bool gtcOrder = gtcCapableType && V.tifSeconds == OrderEntryTIFTable::kGTC;
+    RouteListByType(V.orderType, equity, listed, shortList, gtcOrder, excluded);
+  }
+  const std::string& type = V.orderType;
+
+  // 7. Display size.
+  const bool auctionInstruction = V.overrideParams && (V.overrideParams->onOpen || V.overrideParams->onClose);
+  if (!auctionInstruction && !IsAuctionType(type)) {
+    P.displaySize.label = "Visible";
+    P.displayShown = true;
+    P.displaySize.defaultText = "Hidden";
+    P.displaySize.minimum = 0;
+    P.displaySize.maximum = V.size;
+  } else {
+    P.displaySize.label.clear();
+    P.displayShown = false;
+    P.displaySize.defaultText = "0";
+    P.displaySize.maximum = 0;
+  }
+
+  // 8. Excluded routes, second pass.
+  if (R.label == "Market") {
+    for (auto it = R.entries.begin(); it != R.entries.end() && R.entries.size() > 1;) {
+      if (excluded.count(it->key) && it->key != R.defaultText) {
+        it = R.entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // 9.
+  if (R.defaultText.empty() && !R.entries.empty()) R.defaultText = R.entries.front().key;
+  // 10. Route choice.
+  if (R.freeText) {
+    R.flags = 4;
+    if (!(filledOnce && !(R != previousParams.route)) && !R.HasKey(V.route)) V.route = R.defaultText;
+  } else {
+    if (R.entries.size() < 2) {
+      if (!R.entries.empty()) R.defaultText = R.entries.front().key;
+      V.route = R.defaultText;
+      if (In(type, {"Market", "Limit", "Stop", "Stop Limit", "Trailing Stop"}) && !V.overrideParams) {
+        P.routeEnabled = false;
+      }
+    }
+    if (!R.HasKey(V.route)) V.route = R.defaultText;
+  }
+
+  // 11. Stop command price field.
+  if (stopCommandMode) {
+    if (auto it = commandMap.find(V.route); it != commandMap.end()) {
+      P.price.label = it->second.trails ? "Trail Amt" : "Price";
+      if (it->second.trails && !keepPrice) V.price = 0;
+    }
+  }
+
+  // 12. Hidden fields.
+  for (auto [field, shown] : {std::pair{&P.price, P.priceShown}, std::pair{&P.secondaryPrice, P.secondaryShown}}) {
+    if (shown) continue;
+    field->minimum = field->maximum = 0;
+    field->step = field->increment = 0.01;
+  }
+  P.commission.minimum = 0;
+  P.commission.maximum = P.extraShown ? 1000 : 0;
+  P.commission.step = P.extraShown ? 0.001 : 0.0001;
+  P.commission.increment = P.extraShown ? 0.005 : 0.01;
+  P.total.minimum = 0;
+  P.total.maximum = P.extraShown ? 100000000 : 0;
+  P.total.step = P.total.increment = 0.01;
+  if (!P.sizeShown) P.size.minimum = P.size.maximum = P.size.step = P.size.increment = 1;
+  if (!P.displayShown) {
+    P.displaySize.minimum = P.displaySize.maximum = 0;
+    P.displaySize.step = P.displaySize.increment = 1;
+  }
+  P.tif.label = "TIF";
+
+  // 13. Delivery versus payment and the side check.
+  P.dvpShown = src.dvp && V.side == 'T';
+  dvpKind = 28;
+  if (P.dvpShown) {
+    P.dvpComments = src.dvpComments;
+  } else {
+    P.dvpComments.clear();
+  }
+  P.dvpCommentMaxLength = src.dvpCommentMaxLength;
+  if (V.side == 'T' && !P.shortSell.shown) V.side = 'S';
+  if (V.side == 'C' && !P.close.shown) V.side = 'B';
+  V.dvpConfirm = !P.dvpShown ? ' ' : (V.dvpConfirm == 'Y' ? 'Y' : 'N');
+  if (P.dvpComments.empty()) V.dvpComments.clear();
+  if (P.dvpCommentMaxLength >= 0 && V.dvpComments.size() > static_cast<size_t>(P.dvpCommentMaxLength)) {
+    V.dvpComments.resize(P.dvpCommentMaxLength);
+  }
+
+  // 14. Previous-price restore.
+  if (!keepValues && (type != V0.orderType || (type == "Stop Command" && V.route != V0.route)) &&
+      V.symbol == V0.symbol && !holdPrice) {
+    if (type == "ECN Smart" || type == "Smart" || type == "Super Smart" || IsPegType(type)) {
+      V.price = V.rememberedPrice;
+      if (type != "Primary Peg") V.secondaryPrice = 0;
+    } else {
+      if (type != "Trailing Stop") V.price = V.rememberedPrice;
+      if (type != "Primary Peg" && type != "Trailing Stop") V.secondaryPrice = V.price;
+    }
+  }
+
+  // 15. Trailing stop check.
+  if (type == "Trailing Stop") {
+    R.label = "Market";
+    P.routeEnabled = true;
+    if (equity && !R.HasKey("TSTP")) R.Add("TSTP");
+    if (equity) R.defaultText = "TSTP";
+    V.displaySize = V.size;
+  }
+
+  // 16. Remembered price.
+  if (std::fabs(V.price) > 1e-8 && type != "Primary Peg" && type != "Trailing Stop") V.rememberedPrice = V.price;
+
+  // 17. Clamping.
+  if (type != "Primary Peg") V.price = ClampRoundPrice(V.price, P.price);
+  V.secondaryPrice = ClampRoundPrice(V.secondaryPrice, P.secondaryPrice);
+  V.size = ClampSizeToField(V.size, P.size);
+  if (P.displaySize.label == "Visible") {
+    P.displaySize.maximum = V.size;
+    P.displaySize.minimum = 0;
+    if (!keepValues && V.size != V0.size && V0.size == V0.displaySize && V0.displaySize == V.displaySize) {
+      V.displaySize = V.size;
+    }
+    P.displaySize.defaultText = "Hidden";
+  }
+  V.displaySize = ClampSizeToField(V.displaySize, P.displaySize);
+
+  // 18. Time in force.
+  if (!gtcCapableType && V.tifSeconds == OrderEntryTIFTable::kGTC) P.tif.snapMode = 1;
+  if (V.overrideParams) P.tif.snapMode = 0;
+  V.tifSeconds = P.tif.Resolve(V.tifSeconds);
+
+  // 19.
+  previous = V;
+  previousParams = P;
+  return std::make_shared<PostUpdater>(*this);
+}
+
+void OrderEntryStateMachine::RouteListByType(const std::string& type, bool equity, bool listed, bool shortList,
+                                             bool gtcOrder, const std::set<std::string>& excluded) {
+  OrderEntryParams& P = params;
+  OrderEntryDefaults& V = current;
+  const OrderEntryDefaults& V0 = previous;
+  const OrderEntryChoiceSources& src = sources;
+  OrderEntryListSpec& R = P.route;
+  const bool plain = IsPlainOrderType(type);
+  auto one = [&](const std::string& route) {
+    R.entries = {{route, route}};
+    R.defaultText = route;
+  };
+
+  if (type == "Market" || type == "Limit" || (gtcOrder && (type == "Stop" || type == "Stop Limit"))) {
+    R.label = "Market";
+    if (type == "Market") {
+      P.price.defaultText = "Market";
+    } else if (type != V0.orderType) {
+      V.displaySize = V.size;
+    }
+    R.defaultText = gtcOrder ? src.gtcOrderMarket : defaultListedRoute;
+    R.freeText = !(equity && src.listedTradingStyle == 1 && listed);
+    if (gtcOrder) {
+      R.freeText = false;
+      R.enabledWhenEmpty = true;
+    }
+    if (equity && (!listed || src.listedTradingStyle != 1)) {
+      if (gtcOrder) {
+        R.entries = {{src.gtcOrderMarket, RouteText(src.gtcOrderMarket, plain)}};
+        V.route = src.gtcOrderMarket;
+        if (type == "Stop") {
+          P.price.label = "Stop";
+          P.secondaryShown = false;
+          P.secondaryPrice.minimum = 0;
+        } else if (type == "Stop Limit") {
+          P.price.label = "Stop";
+          P.price.minimum = 0;
+          P.secondaryPrice.label = "Limit";
+          P.secondaryShown = true;
+          P.secondaryPrice.minimum = 0;
+        }
+      } else if (shortList) {
+        R.entries = {{"ARCA", RouteText("ARCA", plain)}};
+        R.defaultText = "ARCA";
+      } else {
+        for (const std::string& e : src.ecns) {
+          if (e != "GBEX" && e != "NTRD") R.entries.push_back({e, RouteText(e, plain)});
+        }
+        for (const std::string& e : src.additionalEcns) R.entries.push_back({e, AliasText(e, plain)});
+        if (src.nbpt) R.entries.push_back({"NBPT", AliasText("NBPT", plain)});
+        if (src.nbpd) R.entries.push_back({"NBPD", RouteText("NBPD", plain)});
+        if (src.nbpf) R.entries.push_back({"NBPF", RouteText("NBPF", plain)});
+        std::erase_if(R.entries, [&](const OrderEntryChoice& c) { return excluded.count(c.key) != 0; });
+        std::stable_sort(R.entries.begin(), R.entries.end(),
+                         [](const OrderEntryChoice& a, const OrderEntryChoice& b) { return a.text < b.text; });
+        R.defaultText = defaultListedRoute;
+      }
+    }
+    if (type == "Market") P.price.minimum = P.price.maximum = 0;
+  } else if (IsAuctionType(type)) {
+    if (type == "Market On Close" || type == "Market On Open") P.price.minimum = P.price.maximum = 0;
+    R.label = "Market";
+    P.routeEnabled = true;
+    R.freeText = false;
+    if (equity) {
+      std::string route;
+      if (type == "LOO Imbalance" || type == "Closing Offset") {
+        route = listed ? "NYSE" : "SIZE";
+      } else if (V.listedMarket == "NSDQ") {
+        route = "SIZE";
+      } else if (V.listedMarket == "ARCA" || V.listedMarket == "BATS") {
+        route = V.listedMarket;
+      } else {
+        route = "NYSE";
+      }
+      one(route);
+    }
+    P.tif.Clear();
+    P.tif.Add(OrderEntryTIFTable::kDay, "Till Close");
+    P.tif.snapMode = 1;
+  } else if (type == "ECN Smart") {
+    R.label = "Market";
+    P.routeEnabled = true;
+    R.freeText = false;
+    one("INCA");
+  } else if (type == "Add Only" || type == "Non-Routable") {
+    R.label = "Market";
+    P.routeEnabled = true;
+    R.entries.clear();
+    static const std::vector<std::string> kAddOnly = {"ARCA", "BATS"};
+    static const std::vector<std::string> kNonRoutable = {"ARCA", "BATS", "EDGA", "EDGX", "IEXG", "NSDQ"};
+    for (const std::string& r : type == "Add Only" ? kAddOnly : kNonRoutable) R.Add(r);
+    R.defaultText = "ARCA";
+  } else if (type == "Stop Command") {
+    P.buy.shown = P.sell.shown = P.shortSell.shown = false;
+    R.label = "Command";
+    P.routeEnabled = true;
+    R.freeText = false;
+    commandMap.clear();
+    stopCommandMode = true;
+    for (const OrderEntryStopCommand& c : src.stopCommands) {
+      const std::string text = c.name + "/" + c.subcommand;
+      R.Add(text);
+      commandMap[text] = c;
+      if (V.route == c.name) V.route = text;
+    }
+    P.priceShown = true;
+    P.price.defaultText.clear();
+    if (R.entries.empty()) R.entries.push_back(MakeSeparatorEntry());
+    P.sizeShown = false;
+  } else if (type == "Smart" || type == "Super Smart") {
+    const bool super = type == "Super Smart";
+    P.price.minimum = P.price.step;
+    R.label = "Command";
+    P.routeEnabled = true;
+    P.secondaryPrice.label = super ? "Marketable Limit" : "Allowance";
+    P.secondaryShown = true;
+    P.secondaryPrice.minimum = 0;
+    P.secondaryPrice.maximum = 999999;
+    P.secondaryPrice.step = P.price.step;
+    P.secondaryPrice.increment = P.price.increment;
+    P.secondaryPrice.defaultText = "0.00";
+    R.freeText = false;
+    R.defaultText = super ? "SuperSmart1" : "Smart1";
+    if (super) {
+      for (const char* r : {"SuperSmart1", "SuperSmart2"}) R.Add(r);
+      for (const std::string& n : src.superSmartCommands) R.Add(n);
+    } else {
+      for (const char* r : {"Smart1", "Smart2", "Smart3"}) R.Add(r);
+      for (const std::string& n : src.smartCommands) R.Add(n);
+    }
+  } else if (IsPegType(type)) {
+    R.label = "Market";
+    P.routeEnabled = true;
+    P.displaySize.minimum = 0;
+    P.displaySize.maximum = V.size;
+    P.price.label = "Limit Price";
+    P.priceShown = true;
+    P.price.defaultText = "0.00";
+    if (type == "Primary Peg") {
+      P.secondaryPrice.label.clear();
+      P.secondaryShown = false;
+    }
+    if (type != V0.orderType) {
+      V.secondaryPrice = 0;
+      V.displaySize = V.size;
+    }
+    const auto& list = type == "Midpoint Peg" ? src.ecnsWithMPeg
+                       : type == "Primary Peg" ? src.ecnsWithPPeg
+                                               : src.ecnsWithDPeg;
+    for (const std::string& e : list) R.Add(e);
+    R.defaultText = "NSDQ";
+    R.freeText = false;
+  } else if (type == "Stop" || type == "Stop Limit") {
+    R.label = "Market";
+    P.routeEnabled = true;
+    P.price.label = "Stop";
+    P.priceShown = true;
+    P.secondaryShown = false;
+    P.secondaryPrice.minimum = 0;
+    R.freeText = true;
+    if (type == "Stop") {
+      one("STOP");
+    } else {
+      P.price.minimum = 0;
+      P.secondaryPrice.label = "Limit";
+      P.secondaryShown = true;
+      if (equity) one("STOP");
+    }
+    V.displaySize = V.size;
+  } else if (type == "Trailing Stop") {
+    P.secondaryPrice.label = "Trail Amount";
+    P.secondaryShown = true;
+    P.secondaryPrice.minimum = 0;
+    P.price.label.clear();
+    P.priceShown = false;
+    P.price.minimum = 0;
+    P.price.defaultText.clear();
+    R.freeText = true;
+    if (equity) one("TSTP");
+    V.displaySize = V.size;
+  } else if (type == "Done Trade") {
+    P.buy.shown = P.close.shown = P.sell.shown = P.shortSell.shown = true;
+    P.price.label = "Price";
+    P.priceShown = true;
+    P.secondaryShown = false;
+    P.extraShown = true;
+    P.commission.label = "Commission";
+    P.total.label = "x " + std::to_string(V.size);
+    P.size.label = "Quantity";
+    P.sizeShown = true;
+    R.label = "Account";
+    for (const std::string& a : src.doneTradeAccounts) R.Add(a);
+    R.freeText = false;
+    P.routeEnabled = true;
+    P.further = false;
+    P.price.step = 0.000001;
+  } else if (auto it = customTypes.find(type); it != customTypes.end()) {
+    R.label = "Market";
+    P.routeEnabled = true;
+    R.freeText = false;
+    one(it->second);
+  }
+}

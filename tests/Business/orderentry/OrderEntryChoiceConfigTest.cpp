@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Business/orderentry/OrderEntryChoiceConfig.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandStop.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+
+namespace {
+
+TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {
+  RegisterCommandsLibrary();
+  auto config = std::make_unique<QVConfig>("TICKET", true);
+  config->Rights().UserRightsTrailingStops.Set(true, false);
+  config->Rights().UserRightsStopOrders.Set(true, false);
+  config->Trading().GTCOrderMarket.Set("EDGA", false);
+  config->Quotes()->AdditionalECNs.Set({"CDRG"}, false);
+  auto stop = MakeCommand<CommandStop>("StopMine");
+  stop->SetSubCommand("SellIt");
+  QVConfigCommands::current->UserCommands.Set(
+      {{"StopMine", stop}, {"SmartMine", MakeCommand<CommandSmart>("SmartMine")}}, true);
+
+  const OrderEntryChoiceSources s = ReadOrderEntryChoiceSources(config.get());
+  EXPECT_TRUE(s.trailingStops);
+  EXPECT_EQ(s.gtcOrderMarket, "EDGA");
+  EXPECT_EQ(s.additionalEcns, (std::vector<std::string>{"CDRG"}));
+  ASSERT_EQ(s.stopCommands.size(), 1u);
+  EXPECT_EQ(s.stopCommands[0].name, "StopMine");
+  EXPECT_EQ(s.stopCommands[0].subcommand, "SellIt");
+  EXPECT_EQ(s.smartCommands, (std::vector<std::string>{"SmartMine"}));
+
+  // The ticket offers the user's stop command as a route of "Stop Command".
+  OrderEntryStateMachine state(s);
+  state.current.symbol = "MSFT";
+  state.current.orderType = "Stop Command";
+  state.current.route = "StopMine";
+  state.FillChoices({});
+  EXPECT_EQ(state.current.orderType, "Stop Command");
+  EXPECT_EQ(state.current.route, "StopMine/SellIt");
+  EXPECT_EQ(state.params.route.label, "Command");
+
+  const OrderEntryChoiceSources none = ReadOrderEntryChoiceSources(nullptr);
+  EXPECT_EQ(none.gtcOrderMarket, "NITE");
+  EXPECT_FALSE(none.isNyseSymbol("IBM"));  // no security master
+}
+
+}  // namespace

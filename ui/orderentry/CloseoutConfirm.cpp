@@ -1,0 +1,63 @@
+#include "ui/orderentry/CloseoutConfirm.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Closeout.h"
+#include "Business/accounts/PendingOrder.h"
+#include "Business/orderentry/CloseoutConfirmContent.h"
+#include "commands/ConfirmationDetails.h"
+#include "config/StyleText.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEText.h"
+
+namespace {
+
+constexpr COLORREF kConfirmText = 0x1000018;
+constexpr COLORREF kConfirmBackground = 0x1000041;
+constexpr int32_t kCentre = 0x1;       // DT_CENTER
+constexpr int32_t kRight = 0x2;        // DT_RIGHT
+constexpr int32_t kSingleLine = 0x20;  // DT_SINGLELINE
+
+const OffDrawGraphics::TextFont* BoldFont(double points) {
+  return QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(points), true));
+}
+
+void AddText(FormLayout& layout, const std::string& text, int l, int t, int r, int b, double points, COLORREF colour,
+             int32_t flags) {
+  layout.Add(std::make_shared<DETextInRect>(text, DpiRect::ToPixels(l, t, r, b), BoldFont(points), colour,
+                                            flags | kSingleLine));
+}
+
+}  // namespace
+
+bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
+  if (positions.empty()) return false;
+  Application* app = Application::Get();
+  const size_t accounts = app ? app->Accounts().size() : 0;
+  const CloseoutConfirmContent content = BuildCloseoutConfirmContent(positions, fraction, accounts);
+  if (content.lines.empty()) return true;
+
+  auto layout = MakeFormBackground(DpiSize::ToPixels(content.width, content.height), true, false, true);
+  const COLORREF text = ResolveColor(kConfirmText);
+  const COLORREF heading = MixColor(211.0 / 255.0, text, ResolveColor(kConfirmBackground));
+  AddText(*layout, content.title, 10, 38, 290, 55, 12, text, kCentre);
+  for (const CloseoutConfirmLine& line : content.lines) {
+    if (!line.accountHeading.empty()) {
+      AddText(*layout, line.accountHeading, 10, line.headingTop, 145, line.headingTop + 17, 11, heading, kRight);
+    }
+    AddText(*layout, line.symbol, 10, line.top, 145, line.top + 17, 12, text, kRight);
+    AddText(*layout, line.sizes, 155, line.top, 290, line.top + 17, 12, text, 0);
+  }
+  YesNoDialog form(layout, CWnd::GetFocus(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
+  if (form.DoModal() == IDOK) return true;
+  if (app) {
+    NBPtr::buffer_ptr message = MakeAccountMessage(&app->DefaultAccount(), "Closeout Confirm Rejected");
+    NotifyAndRelease(app->DefaultAccount(), std::move(message));
+  }
+  return false;
+}
+
+void InstallDrawnCloseoutConfirmation() { OrderConfirmer::Instance().ask = ShowCloseoutConfirmation; }

@@ -1,0 +1,14 @@
+#pragma once
+// The drawn closeout confirmation: the positions a closeout touches, their sizes and the sizes
+// it would send, answered Yes or No on a modal form.
+#include <memory>
+#include <vector>
+
+class Position;
+
+// Empty: no. Nothing to close (every closeout size 0): yes without a form. Otherwise the
+// form; anything but Yes is no and publishes "Closeout Confirm Rejected".
+bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction);
+
+// Makes the form the order confirmer's closeout question.
+void InstallDrawnCloseoutConfirmation();

@@ -1,0 +1,168 @@
+// Pages in the live web view, read and written through the element model.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWebEngineView>
+#include <cstdlib>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WebView.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
+
+namespace {
+
+std::string U8(const std::optional<std::u16string>& s) { return s ? HtmlText::WideToUtf8(*s) : std::string("<null>"); }
+
+// Records the events a handler property sees.
+struct Recorder final : CountedHtmlDispatch {
+  std::vector<std::string>* seen;
+  explicit Recorder(std::vector<std::string>* s) : seen(s) {}
+  int32_t Invoke(int32_t, HtmlEvent* event, ComVariant*) override {
+    if (event) seen->push_back(event->type + (event->propertyName.empty() ? "" : ":" + event->propertyName) +
+                               (event->detail.empty() ? "" : " " + event->detail));
+    return HtmlStatus::kOk;
+  }
+};
+
+struct LivePage : ::testing::Test {
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
+    plat::GuiApplication::EnsureCreated();
+    UseLiveHtmlBackend();
+    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+    control = std::make_unique<NBHTMLControl>();
+    ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                  &parent, NBHTMLControl::kControlId));
+    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    control.reset();
+    SetHtmlDebugLog(nullptr);
+    SetHtmlBackendFactory(nullptr);
+  }
+  bool Load(const std::string& name) {
+    bool ready = false;
+    control->LoadURL(GetResourceUrlPrefix() + "/" + name);
+    control->CallWhenReady([&] { ready = true; });
+    return plat::GuiApplication::Instance()->RunUntil([&] { return ready; }, 30000);
+  }
+  HtmlElement::Ptr El(std::string_view id) { return control->Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)); }
+  std::string Out() { return U8(El("out")->InnerText()); }
+  // Runs a page function and brings its effects into the model.
+  void Call(std::string_view name, std::vector<ComVariant> args = {}) {
+    control->InvokeScript(name, std::move(args));
+    control->Sync(5000);
+  }
+  QWebEngineView* View() { return plat::QtWindowBackend::WidgetOf(*control)->findChild<QWebEngineView*>(); }
+
+  CWnd parent;
+  std::unique_ptr<NBHTMLControl> control;
+  std::vector<std::string> log;
+};
+
+// One element's state as the page layer reads it.
+std::string Describe(const HtmlElement& e) {
+  std::string s = e.Tag();
+  for (const auto& [name, value] : e.Attributes()) s += " " + name + "=" + HtmlText::WideToUtf8(value);
+  s += " value=" + U8(e.Value()) + " checked=" + std::to_string(e.Checked()) + " disabled=" +
+       std::to_string(e.Disabled()) + " index=" + std::to_string(e.SelectedIndex()) + " text=" + U8(e.InnerText());
+  return s;
+}
+
+TEST_F(LivePage, TheMirrorEqualsTheHeadlessParseForEveryKindOfElement) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto headless = HtmlDocument::Parse(*FindHtmlResource("LiveTestPage.htm"));
+  const auto live = control->Document()->All();
+  const auto expected = headless->All();
+  ASSERT_EQ(live.size(), expected.size());
+  for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(Describe(*live[i]), Describe(*expected[i])) << "element " << i;
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(LivePage, WritesReachThePageOnceWithoutComingBack) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  auto name = El("name");
+  name->SetEventProperty("onpropertychange", HtmlDispatchRef(new Recorder(&seen)));
+  name->SetValue(u"typed by C++");
+  name->SetAttribute("title", u"new title");
+  name->SetStyle("color", u"red");
+  Call("report", {ComVariant::FromString("name")});
+  EXPECT_EQ(Out(), "typed by C++|new title|red|false|");
+  EXPECT_EQ(seen, (std::vector<std::string>{"propertychange:value", "propertychange:title", "propertychange:style.color"}));
+
+  auto items = El("items");
+  items->SetInnerHtml("<li id=\"x1\">one</li><li>two</li>");
+  El("off")->SetChecked(true);
+  Call("report", {ComVariant::FromString("items")});
+  EXPECT_EQ(Out(), "||||<li id=\"x1\">one</li><li>two</li>");
+  Call("report", {ComVariant::FromString("off")});
+  EXPECT_EQ(Out(), "on|||true|");
+  // The page's own change to nodes C++ made arrives as a change of their parent.
+  Call("addItem", {ComVariant::FromString("three")});
+  EXPECT_EQ(U8(El("items")->InnerText()), "onetwothree");
+  El("x1")->SetAttribute("title", u"kept");  // C++ still reaches the node it made
+  Call("report", {ComVariant::FromString("x1")});
+  EXPECT_EQ(Out(), "0|kept|||one");  // a list item's value is a number
+}
+
+TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  auto name = El("name");
+  name->SetEventProperty("onkeyup", HtmlDispatchRef(new Recorder(&seen)));
+  name->SetValue(u"");
+  control->Sync(5000);
+  QWebEngineView* view = View();
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  // Focus the field from the page side, then type into the view.
+  view->page()->runJavaScript("document.getElementById('name').focus()");
+  plat::GuiApplication::Instance()->RunUntil([] { return false; }, 300);
+  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+  for (char c : std::string("IBM7")) {
+    const auto modifiers = c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key(c), modifiers, QString(QChar(c)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key(c), modifiers, QString(QChar(c)));
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  }
+  control->Sync(2000);  // what the page base does before reading the values
+  EXPECT_EQ(U8(name->Value()), "IBM7");
+  ASSERT_FALSE(seen.empty());  // the keys' events came after their values
+  EXPECT_EQ(seen.back(), "keyup");
+}
+
+TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  El("fontsample")->Parent()->SetEventProperty("onnbevent", HtmlDispatchRef(new Recorder(&seen)));
+  Call("fireDetail", {ComVariant::FromString("pick"), ComVariant::FromString("x \"y\"")});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "nbevent {\"type\":\"x \\\"y\\\"\",\"data\":\"pick\"}");  // element 0 is the last parameter
+  Call("probe");
+  EXPECT_EQ(Out(), "undefined undefined undefined");
+}
+
+TEST_F(LivePage, OnlyResPagesLoad) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  Call("goRemote");
+  plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 5000);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("refused"), std::string::npos);
+  EXPECT_TRUE(El("out"));  // the page stayed
+  log.clear();
+  control->LoadURL(GetResourceUrlPrefix() + "/NoSuchPage.htm");
+  plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 10000);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("NoSuchPage.htm"), std::string::npos);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -104,6 +105,27 @@ class BridgeEndpoint final : public QObject {
   }
 };
 
+// Counts the key presses the view's own widget gets (after the layer's pre-translation).
+class KeyCounter final : public QObject {
+ public:
+  uint64_t presses = 0;
+  QSet<QObject*> filtered;
+
+ protected:
+  // Installed on the view, it follows the engine's input widgets as they are made.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded) {
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && !filtered.contains(child)) {
+        filtered.insert(child);
+        child->installEventFilter(this);
+      }
+    } else if (event->type() == QEvent::KeyPress && watched != parent()) {
+      ++presses;
+    }
+    return false;
+  }
+};
+
 QWebEngineProfile* SharedProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (!profile) {
@@ -152,7 +174,9 @@ struct WebView::Impl {
   QPointer<RestrictedPage> page;
   QPointer<QWebChannel> channel;
   QPointer<BridgeEndpoint> endpoint;
+  QPointer<KeyCounter> keys;
   Callbacks callbacks;
+
   bool alive = true;
 };
 
@@ -177,8 +201,13 @@ WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>
   };
   channel->registerObject(QStringLiteral("nbhost"), endpoint);
   page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+  impl_->keys = new KeyCounter;
+  impl_->keys->setParent(view);
+  view->installEventFilter(impl_->keys);
   QObject::connect(page, &QWebEnginePage::loadFinished, page, [weak](bool ok) {
-    if (auto self = weak.lock(); self && self->alive && self->callbacks.loaded) self->callbacks.loaded(ok);
+    auto self = weak.lock();
+    if (!self || !self->alive) return;
+    if (self->callbacks.loaded) self->callbacks.loaded(ok);
   });
   if (parent) {
     view->setGeometry(parent->rect());
@@ -188,6 +217,15 @@ WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>
   impl_->page = page;
   impl_->channel = channel;
   impl_->endpoint = endpoint;
+}
+
+uint64_t WebView::KeysSent() const {
+  // The engine may have made its input widget before the view was watched.
+  if (impl_->view && impl_->keys && impl_->view->focusProxy() && !impl_->keys->filtered.contains(impl_->view->focusProxy())) {
+    impl_->keys->filtered.insert(impl_->view->focusProxy());
+    impl_->view->focusProxy()->installEventFilter(impl_->keys);
+  }
+  return impl_->keys ? impl_->keys->presses : 0;
 }
 
 WebView::~WebView() {

@@ -4,6 +4,7 @@
 // provider the page layer installs. The bridge script is injected at document creation into
 // a world of its own, where it talks to the view through a channel page script cannot see.
 // No Qt type appears here.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ class WebView {
   // Runs the event loop until done() or timeoutMs; stops early when the view is destroyed
   // meanwhile. Answers done() (false after destruction).
   bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+  // Key presses the view's input widget received so far.
+  uint64_t KeysSent() const;
   // Whether a window of the layer is the view's own widget or one of its children.
   bool OwnsFocus() const;
 

@@ -54,10 +54,13 @@ class LiveHtmlBackend final : public HtmlBackend {
   void Sync(int timeoutMs) override {
     if (!doc_) return;
     Flush();
+    // The page answers the sync mark in order with its script, but key presses travel
+    // apart: wait too until the page has seen every key the view was given.
+    const uint64_t keys = view_->KeysSent() - keyBase_;
     const uint64_t number = ++syncAsked_;
     view_->RunBridge("nb.sync(" + std::to_string(number) + ")");
     auto alive = alive_;
-    view_->WaitFor([alive, this, number] { return *alive && syncSeen_ >= number; }, timeoutMs);
+    view_->WaitFor([alive, this, number, keys] { return *alive && syncSeen_ >= number && pageKeys_ >= keys; }, timeoutMs);
   }
 
  private:
@@ -89,6 +92,8 @@ class LiveHtmlBackend final : public HtmlBackend {
     json::array keys;
     for (const auto& e : all) keys.push_back(e->Key());
     doc_ = doc;
+    keyBase_ = view_->KeysSent();  // the snapshot restarted the page's count
+    pageKeys_ = 0;
     doc_->SetWriteObserver([this](HtmlElement& e, std::string_view property) { OnWrite(e, property); });
     ops_ = json::array();
     ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
@@ -166,6 +171,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     }
     if (o.contains("u")) HtmlDebugLog("html: the page changed nodes the model does not know");
     if (auto* e = o.if_contains("e"); e && e->is_object() && !doc->Discarded()) DeliverEvent(*doc, e->as_object());
+    if (auto* n = o.if_contains("n"); n && n->is_number()) pageKeys_ = std::max(pageKeys_, n->to_number<uint64_t>());
     if (auto* s = o.if_contains("s"); s && s->is_number()) syncSeen_ = std::max(syncSeen_, s->to_number<uint64_t>());
   }
 
@@ -229,7 +235,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   json::array ops_;
   bool flushPosted_ = false;
   bool muted_ = false;
-  uint64_t syncAsked_ = 0, syncSeen_ = 0;
+  uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -15,6 +15,7 @@ const char* const kHtmlBridgeScript = R"js(
   const dirtyTrees = new Set();
   const dirtyAttrs = new Map();
   let unknown = false;
+  let keydowns = 0;  // every message tells how many key presses the page has seen
 
   function post(msg) {
     const text = JSON.stringify(msg);
@@ -42,7 +43,7 @@ const char* const kHtmlBridgeScript = R"js(
   // The tree to mirror: its markup and the form state of every element, in document order.
   function snapshot() {
     observer.takeRecords();
-    dirtyForms.clear(); dirtyTrees.clear(); dirtyAttrs.clear(); unknown = false;
+    dirtyForms.clear(); dirtyTrees.clear(); dirtyAttrs.clear(); unknown = false; keydowns = 0;
     const els = elementsOf(document.documentElement);
     const forms = [];
     els.forEach(function (el, i) {
@@ -93,7 +94,7 @@ const char* const kHtmlBridgeScript = R"js(
   const observer = new MutationObserver(function (records) { records.forEach(record); });
   function flush(event, sync) {
     const d = deltas();
-    const msg = { d: d };
+    const msg = { d: d, n: keydowns };
     if (unknown) { msg.u = true; unknown = false; }
     if (event) msg.e = event;
     if (sync !== undefined) msg.s = sync;
@@ -110,6 +111,17 @@ const char* const kHtmlBridgeScript = R"js(
     if ('keyCode' in e) { ev.kc = e.keyCode; ev.sh = !!e.shiftKey; ev.ct = !!e.ctrlKey; ev.al = !!e.altKey; }
     if (e.type === 'nbevent' && e.detail) ev.detail = JSON.stringify(e.detail);
     flush(ev);
+  }
+  // A key press reaches the page as a key-down, then separately as its character: a sync
+  // that comes between the two waits a few turns for the character.
+  let downPending = false;
+  document.addEventListener('keydown', function () { ++keydowns; downPending = true; }, true);
+  ['keypress', 'input', 'keyup'].forEach(function (type) {
+    document.addEventListener(type, function () { downPending = false; }, true);
+  });
+  function sync(n, tries) {
+    if (downPending && tries > 0) { setTimeout(function () { sync(n, tries - 1); }, 0); return; }
+    flush(null, n);
   }
   ['click', 'dblclick', 'keyup', 'input', 'change', 'nbevent'].forEach(function (type) {
     document.addEventListener(type, onEvent, true);
@@ -143,7 +155,7 @@ const char* const kHtmlBridgeScript = R"js(
     observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, true); else start();
-  window.nb = { snapshot: snapshot, apply: apply, sync: function (n) { flush(null, n); } };
+  window.nb = { snapshot: snapshot, apply: apply, sync: function (n) { sync(n, 5); } };
   connect();
 })();
 )js";

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWebEngineView>
 #include <cstdlib>
 
@@ -149,6 +151,24 @@ TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {
   EXPECT_EQ(seen[0], "nbevent {\"type\":\"x \\\"y\\\"\",\"data\":\"pick\"}");  // element 0 is the last parameter
   Call("probe");
   EXPECT_EQ(Out(), "undefined undefined undefined");
+}
+
+TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  El("name")->SetEventProperty("onpropertychange", HtmlDispatchRef(new Recorder(&seen)));
+  bool gone = false;
+  QTimer::singleShot(0, [&] {
+    control.reset();  // the host goes inside the nested wait
+    gone = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  NBHTMLControl* host = control.get();
+  host->Sync(60000);
+  EXPECT_TRUE(gone);
+  EXPECT_LT(waited.elapsed(), 59000);  // the wait ended when the host went, not at its bound
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(LivePage, OnlyResPagesLoad) {

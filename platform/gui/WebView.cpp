@@ -85,10 +85,15 @@ class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
 class RestrictedPage final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
+  bool markupPending = false;  // markup the program wrote loads as a data address
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (url.scheme() == QLatin1String("res") || url.toString() == QLatin1String("about:blank")) return true;
+    if (url.scheme() == QLatin1String("data") && markupPending) {
+      markupPending = false;
+      return true;
+    }
     WebLog("html: refused to load \"" + url.toString().toStdString() + "\"");
     return false;
   }
@@ -236,6 +241,12 @@ WebView::~WebView() {
 
 void WebView::Load(const std::string& url) {
   if (impl_->page) impl_->page->load(QUrl(QString::fromStdString(url)));
+}
+
+void WebView::SetHtml(const std::string& markup, const std::string& baseUrl) {
+  if (!impl_->page) return;
+  impl_->page->markupPending = true;
+  impl_->page->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
 }
 
 void WebView::SetGeometry(const RECT& client) {

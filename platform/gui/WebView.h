@@ -45,6 +45,8 @@ class WebView {
   WebView& operator=(const WebView&) = delete;
 
   void Load(const std::string& url);
+  // Shows markup as a document of the given (res://) address.
+  void SetHtml(const std::string& markup, const std::string& baseUrl);
   void SetGeometry(const RECT& client);
   // Runs script in the bridge's world; the answer (JSON text of the result) comes later.
   void RunBridge(const std::string& script, std::function<void(const std::string& json)> answer = {});

@@ -41,7 +41,18 @@ class LiveHtmlBackend final : public HtmlBackend {
     doc_.reset();
     ops_ = json::array();
     ready_ = std::move(ready);
-    view_->Load(std::string(url));
+    url_ = std::string(url);
+    view_->Load(url_);
+  }
+
+  bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+    doc_.reset();
+    ops_ = json::array();
+    ready_ = std::move(ready);
+    url_ = std::string(url);
+    view_->SetHtml(std::string(markup), url_);
+    return true;
   }
 
   void CallScript(std::string_view name, const std::vector<ComVariant>& params) override {
@@ -105,10 +116,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     }
   }
 
-  std::string CurrentUrl() const {
-    const auto& d = host_.Document();
-    return d ? d->Url() : std::string();
-  }
+  std::string CurrentUrl() const { return url_; }
 
   static void ApplyFormState(HtmlElement& e, const json::object& s) {
     if (auto* v = s.if_contains("v"); v && v->is_string()) e.SetValue(U16(std::string(v->as_string())));
@@ -233,6 +241,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   std::shared_ptr<HtmlDocument> doc_;
   std::function<void(std::shared_ptr<HtmlDocument>)> ready_;
   json::array ops_;
+  std::string url_;
   bool flushPosted_ = false;
   bool muted_ = false;
   uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;

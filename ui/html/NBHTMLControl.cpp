@@ -137,7 +137,9 @@ int32_t NBHTMLControlImpl::WriteHTML(std::string_view html) {
   if (!document_) return HtmlStatus::kFail;
   std::string markup(html);
   const std::string url = document_->Url();
-  StartLoad([markup, url](auto ready) { ready(HtmlDocument::Parse(markup, url)); });
+  StartLoad([this, markup, url](auto ready) {
+    if (!backend_ || !backend_->Write(markup, url, ready)) ready(HtmlDocument::Parse(markup, url));
+  });
   return HtmlStatus::kOk;
 }
 

@@ -22,6 +22,10 @@ class HtmlBackend {
  public:
   virtual ~HtmlBackend() = default;
   virtual void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) = 0;
+  // Shows markup in place of the page (its address kept); false leaves it to the host's parse.
+  virtual bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) {
+    return false;
+  }
   // Script call with its parameters in call order; the result is empty at once.
   virtual void CallScript(std::string_view name, const std::vector<ComVariant>& params) = 0;
   virtual void Resize(const RECT& client) {}

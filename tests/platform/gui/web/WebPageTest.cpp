@@ -153,6 +153,21 @@ TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {
   EXPECT_EQ(Out(), "undefined undefined undefined");
 }
 
+TEST_F(LivePage, WrittenMarkupIsShownAndMirrored) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  ASSERT_EQ(control->WriteHTML("<html><head><script>function report(){document.getElementById('out').textContent="
+                               "document.getElementById('w').value;}</script></head><body><input id=\"w\" value=\"written\">"
+                               "<div id=\"out\"></div></body></html>"),
+            HtmlStatus::kOk);
+  bool ready = false;
+  control->CallWhenReady([&] { ready = true; });
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ready; }, 30000));
+  EXPECT_FALSE(El("fontsample"));
+  Call("report");
+  EXPECT_EQ(Out(), "written");
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {
   ASSERT_TRUE(Load("LiveTestPage.htm"));
   std::vector<std::string> seen;

@@ -40,6 +40,14 @@ const char* const kHtmlBridgeScript = R"js(
     else if (!changedOnly || el.value !== el.defaultValue) s.v = el.value;
     return s;
   }
+  // What the model last knew of each form element: page script edits values without events,
+  // so every message compares them all.
+  const known = new WeakMap();
+  function isForm(el) { return el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT'; }
+  function stateText(el) { return JSON.stringify(formState(el, false)); }
+  function remember(root) {
+    elementsOf(root).forEach(function (el) { if (isForm(el)) known.set(el, stateText(el)); });
+  }
   // The tree to mirror: its markup and the form state of every element, in document order.
   function snapshot() {
     observer.takeRecords();
@@ -51,6 +59,7 @@ const char* const kHtmlBridgeScript = R"js(
         const s = formState(el, true); s.n = i; forms.push(s);
       }
     });
+    remember(document.documentElement);
     return JSON.stringify({ html: document.documentElement.outerHTML, count: els.length, forms: forms });
   }
   function deltas() {
@@ -72,10 +81,14 @@ const char* const kHtmlBridgeScript = R"js(
       if (k === undefined) { unknown = true; return; }
       names.forEach(function (n) { out.push({ k: k, a: n, v: el.getAttribute(n) }); });
     });
+    document.querySelectorAll('input,select,textarea').forEach(function (el) {
+      if (known.get(el) !== stateText(el)) dirtyForms.add(el);
+    });
     dirtyForms.forEach(function (el) {
-      if (!el.isConnected) return;
+      if (!el.isConnected || underDirtyTree(el)) return;
       const s = formState(el, false);
       if (s.k === undefined) { unknown = true; return; }
+      known.set(el, JSON.stringify(s));
       out.push(s);
     });
     dirtyTrees.clear(); dirtyForms.clear(); dirtyAttrs.clear();
@@ -136,17 +149,19 @@ const char* const kHtmlBridgeScript = R"js(
         if (!root) return;
         const els = elementsOf(root);
         for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
+        remember(root);
         return;
       }
       const el = byKey.get(op.k);
       if (!el) return;
       if (op.o === 'attr') { if (op.v === null) el.removeAttribute(op.n); else el.setAttribute(op.n, op.v); }
       else if (op.o === 'style') el.style.setProperty(op.n, op.v);
-      else if (op.o === 'prop') el[op.n] = op.v;
+      else if (op.o === 'prop') { el[op.n] = op.v; if (isForm(el)) known.set(el, stateText(el)); }
       else if (op.o === 'html') {
         el.innerHTML = op.h;
         const els = elementsOf(el);
         for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
+        remember(el);
       }
     });
     observer.takeRecords();  // what C++ wrote does not come back

@@ -62,6 +62,21 @@ struct LivePage : ::testing::Test {
     control->InvokeScript(name, std::move(args));
     control->Sync(5000);
   }
+  // Focuses a field from the page side and presses keys in the view, as a user would.
+  void PressKeys(std::string_view id, const std::vector<std::pair<Qt::Key, QString>>& keys) {
+    QWebEngineView* view = View();
+    view->setFocus();
+    view->page()->runJavaScript(QString::fromStdString("document.getElementById('" + std::string(id) + "').focus()"));
+    control->Sync(5000);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    for (const auto& [key, text] : keys) {
+      const auto modifiers = text.size() == 1 && text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
+  }
   QWebEngineView* View() { return plat::QtWindowBackend::WidgetOf(*control)->findChild<QWebEngineView*>(); }
 
   CWnd parent;
@@ -121,25 +136,28 @@ TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
   auto name = El("name");
   name->SetEventProperty("onkeyup", HtmlDispatchRef(new Recorder(&seen)));
   name->SetValue(u"");
-  control->Sync(5000);
-  QWebEngineView* view = View();
-  ASSERT_NE(view, nullptr);
-  view->setFocus();
-  // Focus the field from the page side, then type into the view.
-  view->page()->runJavaScript("document.getElementById('name').focus()");
-  plat::GuiApplication::Instance()->RunUntil([] { return false; }, 300);
-  QWidget* target = view->focusProxy() ? view->focusProxy() : view;
-  for (char c : std::string("IBM7")) {
-    const auto modifiers = c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key(c), modifiers, QString(QChar(c)));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key(c), modifiers, QString(QChar(c)));
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-  }
+  PressKeys("name", {{Qt::Key_I, "I"}, {Qt::Key_B, "B"}, {Qt::Key_M, "M"}, {Qt::Key_7, "7"}});
   control->Sync(2000);  // what the page base does before reading the values
   EXPECT_EQ(U8(name->Value()), "IBM7");
   ASSERT_FALSE(seen.empty());  // the keys' events came after their values
   EXPECT_EQ(seen.back(), "keyup");
+}
+
+// The shared page script edits values and styles without events of its own; the edits
+// arrive before the key's events.
+TEST_F(LivePage, PageScriptEditsUnderRealKeysReachTheModel) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  PressKeys("price", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("price")->Value()), "1.21");
+  PressKeys("tif", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("tif")->Value()), "00:00:00");
+  EXPECT_EQ(HtmlText::WideToUtf8(El("ioc")->GetStyle("display")), "");
+  EXPECT_EQ(HtmlText::WideToUtf8(El("other")->GetStyle("display")), "none");
+  // A field the script sets with no event at all arrives with the next message.
+  Call("setQuietly", {ComVariant::FromString("by page"), ComVariant::FromString("name")});
+  EXPECT_EQ(U8(El("name")->Value()), "by page");
 }
 
 TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {

@@ -32,6 +32,19 @@ struct Recorder final : CountedHtmlDispatch {
   }
 };
 
+// A dialog-like parent that takes Escape and Alt+Page Down before its children.
+struct KeyTakingParent final : CWnd {
+  std::vector<std::string> taken;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    const bool alt = msg->message == WM_SYSKEYDOWN;
+    if ((msg->message == WM_KEYDOWN || alt) && (msg->wParam == VK_ESCAPE || (alt && msg->wParam == VK_NEXT))) {
+      taken.push_back(msg->wParam == VK_ESCAPE ? "Escape" : "Alt+PageDown");
+      return TRUE;
+    }
+    return FALSE;
+  }
+};
+
 struct LivePage : ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -79,7 +92,7 @@ struct LivePage : ::testing::Test {
   }
   QWebEngineView* View() { return plat::QtWindowBackend::WidgetOf(*control)->findChild<QWebEngineView*>(); }
 
-  CWnd parent;
+  KeyTakingParent parent;
   std::unique_ptr<NBHTMLControl> control;
   std::vector<std::string> log;
 };
@@ -184,6 +197,20 @@ TEST_F(LivePage, WrittenMarkupIsShownAndMirrored) {
   Call("report");
   EXPECT_EQ(Out(), "written");
   EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(LivePage, KeysInThePageReachTheHostsPreTranslation) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  El("name")->SetValue(u"");
+  PressKeys("name", {{Qt::Key_Escape, QString(QChar(27))}, {Qt::Key_X, "x"}});
+  QWidget* target = View()->focusProxy() ? View()->focusProxy() : View();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::AltModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::AltModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  control->Sync(2000);
+  EXPECT_EQ(parent.taken, (std::vector<std::string>{"Escape", "Alt+PageDown"}));
+  EXPECT_EQ(U8(El("name")->Value()), "x");  // other keys go on to the page
 }
 
 TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {

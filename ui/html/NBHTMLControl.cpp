@@ -200,6 +200,12 @@ void NBHTMLControlBase::LoadURL(std::string_view url) {
   if (impl_->Active()) impl_->Navigate(url);
 }
 
+bool NBHTMLControlBase::Sync(int timeoutMs) {
+  std::weak_ptr<NBHTMLControlImpl> alive = impl_;  // the wait runs the event loop
+  if (auto* backend = impl_->Backend()) backend->Sync(timeoutMs);
+  return !alive.expired();
+}
+
 bool NBHTMLControlBase::GetAllElements(ComPtr<HtmlElementCollection>& out) const {
   const auto& doc = impl_->Document();
   if (!doc || impl_->ReadyState() != 4) return false;

@@ -150,7 +150,7 @@ TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
   name->SetEventProperty("onkeyup", HtmlDispatchRef(new Recorder(&seen)));
   name->SetValue(u"");
   PressKeys("name", {{Qt::Key_I, "I"}, {Qt::Key_B, "B"}, {Qt::Key_M, "M"}, {Qt::Key_7, "7"}});
-  control->Sync(2000);  // what the page base does before reading the values
+  EXPECT_TRUE(control->Sync(2000));  // what the page base does before reading the values
   EXPECT_EQ(U8(name->Value()), "IBM7");
   ASSERT_FALSE(seen.empty());  // the keys' events came after their values
   EXPECT_EQ(seen.back(), "keyup");
@@ -225,7 +225,7 @@ TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {
   QElapsedTimer waited;
   waited.start();
   NBHTMLControl* host = control.get();
-  host->Sync(60000);
+  EXPECT_FALSE(host->Sync(60000));  // the caller learns the host went
   EXPECT_TRUE(gone);
   EXPECT_LT(waited.elapsed(), 59000);  // the wait ended when the host went, not at its bound
   EXPECT_TRUE(seen.empty());

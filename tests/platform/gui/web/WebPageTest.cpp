@@ -168,6 +168,12 @@ TEST_F(LivePage, PageScriptEditsUnderRealKeysReachTheModel) {
   EXPECT_EQ(U8(El("tif")->Value()), "00:00:00");
   EXPECT_EQ(HtmlText::WideToUtf8(El("ioc")->GetStyle("display")), "");
   EXPECT_EQ(HtmlText::WideToUtf8(El("other")->GetStyle("display")), "none");
+  PressKeys("shares", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("shares")->Value()), "300");
+  // Nodes the script moves arrive as their parent's new content.
+  Call("sortElements", {ComVariant::FromString("k"), ComVariant::FromString("sorter")});
+  EXPECT_EQ(El("sorter")->InnerHtml(), "<span class=\"k\">apple</span><i>fixed</i><span class=\"k\">pear</span>");
   // A field the script sets with no event at all arrives with the next message.
   Call("setQuietly", {ComVariant::FromString("by page"), ComVariant::FromString("name")});
   EXPECT_EQ(U8(El("name")->Value()), "by page");

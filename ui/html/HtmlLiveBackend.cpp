@@ -219,6 +219,14 @@ class LiveHtmlBackend final : public HtmlBackend {
   void DeliverEvent(HtmlDocument& doc, const json::object& e) {
     HtmlElement::Ptr target;
     if (auto* k = e.if_contains("k"); k && k->is_number()) target = doc.FindByKey(k->to_number<uint64_t>());
+    if (auto* p = e.if_contains("p"); target && p && p->is_array()) {
+      for (const auto& step : p->as_array()) {
+        const auto kids = target->Children();
+        const auto i = step.is_number() ? step.to_number<int64_t>() : -1;
+        target = i >= 0 && static_cast<size_t>(i) < kids.size() ? kids[static_cast<size_t>(i)] : nullptr;
+        if (!target) break;
+      }
+    }
     if (!target) target = doc.Body();
     HtmlEvent event;
     if (auto* kc = e.if_contains("kc"); kc && kc->is_number()) event.keyCode = static_cast<int>(kc->to_number<int64_t>());

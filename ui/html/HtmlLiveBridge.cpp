@@ -119,11 +119,33 @@ const char* const kHtmlBridgeScript = R"js(
     if (e.type === 'input' || e.type === 'change' || e.type === 'click' || e.type === 'keyup') {
       if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT') dirtyForms.add(t);
     }
-    const ev = { t: e.type, k: keyOf.get(t) };
-    if (ev.k === undefined) { unknown = true; delete ev.k; }
+    const ev = { t: e.type };
     if ('keyCode' in e) { ev.kc = e.keyCode; ev.sh = !!e.shiftKey; ev.ct = !!e.ctrlKey; ev.al = !!e.altKey; }
     if (e.type === 'nbevent' && e.detail) ev.detail = JSON.stringify(e.detail);
+    // Sent once the page's own handlers ran, with what they changed: by the window's own
+    // listener at the end of the dispatch, or on the next turn when a handler stopped it.
+    const pending = { ev: ev, target: t, sent: false };
+    dispatching.set(e, pending);
+    setTimeout(function () { sendEvent(pending); }, 0);
+  }
+  const dispatching = new WeakMap();
+  // The target as the nearest node the model knows and the element-child steps down from it.
+  function sendEvent(pending) {
+    if (pending.sent) return;
+    pending.sent = true;
+    const ev = pending.ev, t = pending.target, path = [];
+    let node = t;
+    while (node && keyOf.get(node) === undefined) {
+      const parent = node.parentElement;
+      if (parent) path.unshift(Array.prototype.indexOf.call(parent.children, node));
+      node = parent;
+    }
+    if (node && t.isConnected) { ev.k = keyOf.get(node); if (path.length) ev.p = path; }
     flush(ev);
+  }
+  function onEventDone(e) {
+    const pending = dispatching.get(e);
+    if (pending) sendEvent(pending);
   }
   // A key press reaches the page as a key-down, then separately as its character: a sync
   // that comes between the two waits a few turns for the character.
@@ -132,12 +154,15 @@ const char* const kHtmlBridgeScript = R"js(
   ['keypress', 'input', 'keyup'].forEach(function (type) {
     document.addEventListener(type, function () { downPending = false; }, true);
   });
+  // The answer waits behind the events already queued, and a few turns for a character.
   function sync(n, tries) {
-    if (downPending && tries > 0) { setTimeout(function () { sync(n, tries - 1); }, 0); return; }
-    flush(null, n);
+    setTimeout(function () {
+      if (downPending && tries > 0) sync(n, tries - 1); else flush(null, n);
+    }, 0);
   }
   ['click', 'dblclick', 'keyup', 'input', 'change', 'nbevent'].forEach(function (type) {
     document.addEventListener(type, onEvent, true);
+    window.addEventListener(type, onEventDone, false);
   });
   window.addEventListener('pageshow', function () { flush({ t: 'pageshow' }); }, true);
 

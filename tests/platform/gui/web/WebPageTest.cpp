@@ -179,6 +179,27 @@ TEST_F(LivePage, PageScriptEditsUnderRealKeysReachTheModel) {
   EXPECT_EQ(U8(El("name")->Value()), "by page");
 }
 
+// A click on a node the page made before the model heard of it reaches its handlers, after
+// the page's own handler, whose change the C++ handler reads.
+TEST_F(LivePage, EventsOnNewNodesComeAfterThePagesHandlers) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::string valueSeen;
+  struct ReadsName final : CountedHtmlDispatch {
+    LivePage* t;
+    std::string* out;
+    ReadsName(LivePage* t, std::string* out) : t(t), out(out) {}
+    int32_t Invoke(int32_t, HtmlEvent* e, ComVariant*) override {
+      if (e && e->type == "click") *out = U8(e->srcElement->Id()) + ":" + U8(t->El("name")->Value());
+      return HtmlStatus::kOk;
+    }
+  };
+  El("sorter")->SetEventProperty("onclick", HtmlDispatchRef(new ReadsName(this, &valueSeen)));
+  control->InvokeScript("addButton", {});
+  View()->page()->runJavaScript("document.getElementById('made').click()");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !valueSeen.empty(); }, 5000));
+  EXPECT_EQ(valueSeen, "made:clicked");
+}
+
 TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {
   ASSERT_TRUE(Load("LiveTestPage.htm"));
   std::vector<std::string> seen;

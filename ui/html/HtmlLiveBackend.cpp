@@ -41,6 +41,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     doc_.reset();
     ops_ = json::array();
     ready_ = std::move(ready);
+    ++loads_;
     url_ = std::string(url);
     view_->Load(url_);
   }
@@ -50,6 +51,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     doc_.reset();
     ops_ = json::array();
     ready_ = std::move(ready);
+    ++loads_;
     url_ = std::string(url);
     view_->SetHtml(std::string(markup), url_);
     return true;
@@ -75,13 +77,24 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
  private:
+  // Only a load the host asked for makes a mirror: a refused navigation also ends in a
+  // failed load, and the page shown stays. A page that failed to load mirrors as empty.
   void OnLoaded(bool ok) {
-    view_->RunBridge("nb.snapshot()", [this](const std::string& text) { BuildMirror(text); });
+    if (!ready_) return;
+    const uint64_t load = loads_;
+    if (!ok) {
+      HtmlDebugLog("html: \"" + url_ + "\" did not load");
+      BuildMirror(R"({"html":"","count":-1,"forms":[]})", false);
+      return;
+    }
+    view_->RunBridge("nb.snapshot()", [this, load](const std::string& text) {
+      if (load == loads_ && ready_) BuildMirror(text, true);
+    });
   }
 
   // The snapshot's markup parsed into the model, the page's form state over it, the model's
   // keys handed to the page.
-  void BuildMirror(const std::string& text) {
+  void BuildMirror(const std::string& text, bool keyed) {
     json::value snap;
     try {
       snap = json::parse(text);
@@ -92,7 +105,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     const auto& o = snap.as_object();
     auto doc = HtmlDocument::Parse(std::string(o.at("html").as_string()), CurrentUrl());
     const auto all = doc->All();
-    if (static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
+    if (keyed && static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
       HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +
                    std::to_string(o.at("count").to_number<int64_t>()));
     for (const auto& f : o.at("forms").as_array()) {
@@ -107,8 +120,10 @@ class LiveHtmlBackend final : public HtmlBackend {
     pageKeys_ = 0;
     doc_->SetWriteObserver([this](HtmlElement& e, std::string_view property) { OnWrite(e, property); });
     ops_ = json::array();
-    ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
-    Flush();
+    if (keyed) {
+      ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
+      Flush();
+    }
     if (ready_) {
       auto ready = std::move(ready_);
       ready_ = nullptr;
@@ -250,6 +265,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   std::function<void(std::shared_ptr<HtmlDocument>)> ready_;
   json::array ops_;
   std::string url_;
+  uint64_t loads_ = 0;
   bool flushPosted_ = false;
   bool muted_ = false;
   uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;

@@ -260,14 +260,19 @@ TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {
 
 TEST_F(LivePage, OnlyResPagesLoad) {
   ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto shown = El("out");
   Call("goRemote");
   plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 5000);
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log[0].find("refused"), std::string::npos);
-  EXPECT_TRUE(El("out"));  // the page stayed
+  plat::GuiApplication::Instance()->RunUntil([] { return false; }, 300);
+  ASSERT_EQ(El("out"), shown);  // the page and its mirror stayed
+  shown->SetAttribute("title", u"still here");
+  Call("report", {ComVariant::FromString("out")});
+  EXPECT_EQ(Out().substr(0, 12), "|still here|");
   log.clear();
-  control->LoadURL(GetResourceUrlPrefix() + "/NoSuchPage.htm");
-  plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 10000);
+  ASSERT_TRUE(Load("NoSuchPage.htm"));  // ready, and empty, as without a browser
+  EXPECT_FALSE(El("out"));
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log[0].find("NoSuchPage.htm"), std::string::npos);
 }

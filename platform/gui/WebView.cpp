@@ -1,6 +1,5 @@
 #include "platform/gui/WebView.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -291,14 +290,6 @@ bool WebView::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     self.reset();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
-}
-
-bool WebView::OwnsFocus() const {
-  if (!impl_->view) return false;
-  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-    if (w == impl_->view) return true;
-  }
-  return false;
 }
 
 }  // namespace plat

@@ -59,8 +59,6 @@ class WebView {
   bool WaitFor(const std::function<bool()>& done, int timeoutMs);
   // Key presses the view's input widget received so far.
   uint64_t KeysSent() const;
-  // Whether a window of the layer is the view's own widget or one of its children.
-  bool OwnsFocus() const;
 
  private:
   struct Impl;

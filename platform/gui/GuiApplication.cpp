@@ -11,6 +11,7 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WebView.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 
@@ -38,6 +39,7 @@ void GuiApplication::PrepareEnvironment() {
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   PrepareEnvironment();
+  PrepareWebEnvironment();  // res:// and the engine's settings precede the application object
   // A test binary may have made its QApplication already; the layer then joins it.
   if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -156,6 +156,7 @@ struct HtmlEvent {
   std::string type;
   std::shared_ptr<HtmlElement> srcElement;
   std::string propertyName;  // propertychange
+  std::string detail;        // nbevent: the event's detail as JSON text
   int keyCode = 0;
   bool ctrlKey = false, shiftKey = false, altKey = false;
   int wheelDelta = 0;

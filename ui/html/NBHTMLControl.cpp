@@ -137,7 +137,9 @@ int32_t NBHTMLControlImpl::WriteHTML(std::string_view html) {
   if (!document_) return HtmlStatus::kFail;
   std::string markup(html);
   const std::string url = document_->Url();
-  StartLoad([markup, url](auto ready) { ready(HtmlDocument::Parse(markup, url)); });
+  StartLoad([this, markup, url](auto ready) {
+    if (!backend_ || !backend_->Write(markup, url, ready)) ready(HtmlDocument::Parse(markup, url));
+  });
   return HtmlStatus::kOk;
 }
 
@@ -196,6 +198,12 @@ void NBHTMLControlBase::LoadURL(std::string_view url) {
   if (!host || !host->GetSafeHwnd()) return;
   if (!impl_->Active()) impl_->CreateViewer();
   if (impl_->Active()) impl_->Navigate(url);
+}
+
+bool NBHTMLControlBase::Sync(int timeoutMs) {
+  std::weak_ptr<NBHTMLControlImpl> alive = impl_;  // the wait runs the event loop
+  if (auto* backend = impl_->Backend()) backend->Sync(timeoutMs);
+  return !alive.expired();
 }
 
 bool NBHTMLControlBase::GetAllElements(ComPtr<HtmlElementCollection>& out) const {

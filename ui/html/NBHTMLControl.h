@@ -22,6 +22,10 @@ class HtmlBackend {
  public:
   virtual ~HtmlBackend() = default;
   virtual void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) = 0;
+  // Shows markup in place of the page (its address kept); false leaves it to the host's parse.
+  virtual bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) {
+    return false;
+  }
   // Script call with its parameters in call order; the result is empty at once.
   virtual void CallScript(std::string_view name, const std::vector<ComVariant>& params) = 0;
   virtual void Resize(const RECT& client) {}
@@ -82,9 +86,9 @@ class NBHTMLControlBase {
   int32_t WriteHTML(std::string_view html) { return impl_->WriteHTML(html); }
   void CallWhenReady(std::function<void()> callback) { impl_->CallWhenReady(std::move(callback)); }
   void OnSize() { impl_->OnSize(); }
-  void Sync(int timeoutMs) {
-    if (auto* backend = impl_->Backend()) backend->Sync(timeoutMs);
-  }
+  // Brings the model up to date with the page; false when the host went meanwhile (the
+  // caller then touches nothing of it).
+  bool Sync(int timeoutMs);
   // False (out untouched) while no page is ready.
   bool GetAllElements(ComPtr<HtmlElementCollection>& out) const;
   // Automation order: args[0] is the last parameter. The result is empty at once.

@@ -74,12 +74,12 @@ void QVFormWindowsHtml::InitValues(QVConfig* c) {
 }
 
 bool QVFormWindowsHtml::OKToCloseOut() {
-  control.Sync(kSyncMs);
+  if (!control.Sync(kSyncMs)) return false;  // the dialog went during the wait
   return QVWindowsTabForm::OKToCloseOut();
 }
 
 void QVFormWindowsHtml::PassValues(QVConfig* c) {
-  control.Sync(kSyncMs);
+  if (!control.Sync(kSyncMs)) return;
   UpdateConfigFromHTML();
   QVWindowsTabForm::PassValues(c);
 }

@@ -1,0 +1,68 @@
+#pragma once
+// A web view in a window's client area, on one shared off-the-record profile: no context
+// menu, scroll bars, new windows or developer tools; only res:// pages load, served by the
+// provider the page layer installs. The bridge script is injected at document creation into
+// a world of its own, where it talks to the view through a channel page script cannot see.
+// No Qt type appears here.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/WinTypes.h"
+
+class CWnd;
+
+namespace plat {
+
+// The page text and its content type for a res:// name; none answers 404.
+struct WebResource {
+  std::string data;
+  std::string contentType;
+};
+using WebResourceProvider = std::function<std::optional<WebResource>(const std::string& name)>;
+void SetWebResourceProvider(WebResourceProvider provider);
+// Where refused loads and unknown names are logged (null drops them).
+void SetWebDebugLog(std::function<void(const std::string&)> log);
+// The bridge script run in every page's own world after the channel's script.
+void SetWebBridgeScript(std::string source);
+
+// Before the application object exists (GuiApplication calls it): the res:// scheme, shared
+// GL contexts and the engine's flags (no GPU).
+void PrepareWebEnvironment();
+
+class WebView {
+ public:
+  struct Callbacks {
+    std::function<void(bool ok)> loaded;
+    // A message the bridge posted (JSON text), in the order it posted them.
+    std::function<void(const std::string& json)> message;
+  };
+  WebView(CWnd& host, Callbacks callbacks);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  void Load(const std::string& url);
+  // Shows markup as a document of the given (res://) address.
+  void SetHtml(const std::string& markup, const std::string& baseUrl);
+  void SetGeometry(const RECT& client);
+  // Runs script in the bridge's world; the answer (JSON text of the result) comes later.
+  void RunBridge(const std::string& script, std::function<void(const std::string& json)> answer = {});
+  // Calls a page function with JSON-encoded arguments (name and arguments are data).
+  void CallPage(const std::string& nameJson, const std::string& argsJson);
+  // Runs fn on a later loop turn, unless the view is gone by then.
+  void Post(std::function<void()> fn);
+  // Runs the event loop until done() or timeoutMs; stops early when the view is destroyed
+  // meanwhile. Answers done() (false after destruction).
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+  // Key presses the view's input widget received so far.
+  uint64_t KeysSent() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace plat

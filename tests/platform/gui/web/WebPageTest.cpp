@@ -1,0 +1,280 @@
+// Pages in the live web view, read and written through the element model.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWebEngineView>
+#include <cstdlib>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WebView.h"
+#include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
+
+namespace {
+
+std::string U8(const std::optional<std::u16string>& s) { return s ? HtmlText::WideToUtf8(*s) : std::string("<null>"); }
+
+// Records the events a handler property sees.
+struct Recorder final : CountedHtmlDispatch {
+  std::vector<std::string>* seen;
+  explicit Recorder(std::vector<std::string>* s) : seen(s) {}
+  int32_t Invoke(int32_t, HtmlEvent* event, ComVariant*) override {
+    if (event) seen->push_back(event->type + (event->propertyName.empty() ? "" : ":" + event->propertyName) +
+                               (event->detail.empty() ? "" : " " + event->detail));
+    return HtmlStatus::kOk;
+  }
+};
+
+// A dialog-like parent that takes Escape and Alt+Page Down before its children.
+struct KeyTakingParent final : CWnd {
+  std::vector<std::string> taken;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    const bool alt = msg->message == WM_SYSKEYDOWN;
+    if ((msg->message == WM_KEYDOWN || alt) && (msg->wParam == VK_ESCAPE || (alt && msg->wParam == VK_NEXT))) {
+      taken.push_back(msg->wParam == VK_ESCAPE ? "Escape" : "Alt+PageDown");
+      return TRUE;
+    }
+    return FALSE;
+  }
+};
+
+struct LivePage : ::testing::Test {
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
+    plat::GuiApplication::EnsureCreated();
+    UseLiveHtmlBackend();
+    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+    control = std::make_unique<NBHTMLControl>();
+    ASSERT_TRUE(control->CreateEx(0, NBHTMLControl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400),
+                                  &parent, NBHTMLControl::kControlId));
+    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    control.reset();
+    SetHtmlDebugLog(nullptr);
+    SetHtmlBackendFactory(nullptr);
+  }
+  bool Load(const std::string& name) {
+    bool ready = false;
+    control->LoadURL(GetResourceUrlPrefix() + "/" + name);
+    control->CallWhenReady([&] { ready = true; });
+    return plat::GuiApplication::Instance()->RunUntil([&] { return ready; }, 30000);
+  }
+  HtmlElement::Ptr El(std::string_view id) { return control->Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)); }
+  std::string Out() { return U8(El("out")->InnerText()); }
+  // Runs a page function and brings its effects into the model.
+  void Call(std::string_view name, std::vector<ComVariant> args = {}) {
+    control->InvokeScript(name, std::move(args));
+    control->Sync(5000);
+  }
+  // Focuses a field from the page side and presses keys in the view, as a user would.
+  void PressKeys(std::string_view id, const std::vector<std::pair<Qt::Key, QString>>& keys) {
+    QWebEngineView* view = View();
+    view->setFocus();
+    view->page()->runJavaScript(QString::fromStdString("document.getElementById('" + std::string(id) + "').focus()"));
+    control->Sync(5000);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    for (const auto& [key, text] : keys) {
+      const auto modifiers = text.size() == 1 && text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
+  }
+  QWebEngineView* View() { return plat::QtWindowBackend::WidgetOf(*control)->findChild<QWebEngineView*>(); }
+
+  KeyTakingParent parent;
+  std::unique_ptr<NBHTMLControl> control;
+  std::vector<std::string> log;
+};
+
+// One element's state as the page layer reads it.
+std::string Describe(const HtmlElement& e) {
+  std::string s = e.Tag();
+  for (const auto& [name, value] : e.Attributes()) s += " " + name + "=" + HtmlText::WideToUtf8(value);
+  s += " value=" + U8(e.Value()) + " checked=" + std::to_string(e.Checked()) + " disabled=" +
+       std::to_string(e.Disabled()) + " index=" + std::to_string(e.SelectedIndex()) + " text=" + U8(e.InnerText());
+  return s;
+}
+
+TEST_F(LivePage, TheMirrorEqualsTheHeadlessParseForEveryKindOfElement) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto headless = HtmlDocument::Parse(*FindHtmlResource("LiveTestPage.htm"));
+  const auto live = control->Document()->All();
+  const auto expected = headless->All();
+  ASSERT_EQ(live.size(), expected.size());
+  for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(Describe(*live[i]), Describe(*expected[i])) << "element " << i;
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(LivePage, WritesReachThePageOnceWithoutComingBack) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  auto name = El("name");
+  name->SetEventProperty("onpropertychange", HtmlDispatchRef(new Recorder(&seen)));
+  name->SetValue(u"typed by C++");
+  name->SetAttribute("title", u"new title");
+  name->SetStyle("color", u"red");
+  Call("report", {ComVariant::FromString("name")});
+  EXPECT_EQ(Out(), "typed by C++|new title|red|false|");
+  EXPECT_EQ(seen, (std::vector<std::string>{"propertychange:value", "propertychange:title", "propertychange:style.color"}));
+
+  auto items = El("items");
+  items->SetInnerHtml("<li id=\"x1\">one</li><li>two</li>");
+  El("off")->SetChecked(true);
+  Call("report", {ComVariant::FromString("items")});
+  EXPECT_EQ(Out(), "||||<li id=\"x1\">one</li><li>two</li>");
+  Call("report", {ComVariant::FromString("off")});
+  EXPECT_EQ(Out(), "on|||true|");
+  // The page's own change to nodes C++ made arrives as a change of their parent.
+  Call("addItem", {ComVariant::FromString("three")});
+  EXPECT_EQ(U8(El("items")->InnerText()), "onetwothree");
+  El("x1")->SetAttribute("title", u"kept");  // C++ still reaches the node it made
+  Call("report", {ComVariant::FromString("x1")});
+  EXPECT_EQ(Out(), "0|kept|||one");  // a list item's value is a number
+}
+
+TEST_F(LivePage, TypedKeysAreInTheModelAfterSync) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  auto name = El("name");
+  name->SetEventProperty("onkeyup", HtmlDispatchRef(new Recorder(&seen)));
+  name->SetValue(u"");
+  PressKeys("name", {{Qt::Key_I, "I"}, {Qt::Key_B, "B"}, {Qt::Key_M, "M"}, {Qt::Key_7, "7"}});
+  EXPECT_TRUE(control->Sync(2000));  // what the page base does before reading the values
+  EXPECT_EQ(U8(name->Value()), "IBM7");
+  ASSERT_FALSE(seen.empty());  // the keys' events came after their values
+  EXPECT_EQ(seen.back(), "keyup");
+}
+
+// The shared page script edits values and styles without events of its own; the edits
+// arrive before the key's events.
+TEST_F(LivePage, PageScriptEditsUnderRealKeysReachTheModel) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  PressKeys("price", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("price")->Value()), "1.21");
+  PressKeys("tif", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("tif")->Value()), "00:00:00");
+  EXPECT_EQ(HtmlText::WideToUtf8(El("ioc")->GetStyle("display")), "");
+  EXPECT_EQ(HtmlText::WideToUtf8(El("other")->GetStyle("display")), "none");
+  PressKeys("shares", {{Qt::Key_Up, ""}});
+  control->Sync(2000);
+  EXPECT_EQ(U8(El("shares")->Value()), "300");
+  // Nodes the script moves arrive as their parent's new content.
+  Call("sortElements", {ComVariant::FromString("k"), ComVariant::FromString("sorter")});
+  EXPECT_EQ(El("sorter")->InnerHtml(), "<span class=\"k\">apple</span><i>fixed</i><span class=\"k\">pear</span>");
+  // A field the script sets with no event at all arrives with the next message.
+  Call("setQuietly", {ComVariant::FromString("by page"), ComVariant::FromString("name")});
+  EXPECT_EQ(U8(El("name")->Value()), "by page");
+}
+
+// A click on a node the page made before the model heard of it reaches its handlers, after
+// the page's own handler, whose change the C++ handler reads.
+TEST_F(LivePage, EventsOnNewNodesComeAfterThePagesHandlers) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::string valueSeen;
+  struct ReadsName final : CountedHtmlDispatch {
+    LivePage* t;
+    std::string* out;
+    ReadsName(LivePage* t, std::string* out) : t(t), out(out) {}
+    int32_t Invoke(int32_t, HtmlEvent* e, ComVariant*) override {
+      if (e && e->type == "click") *out = U8(e->srcElement->Id()) + ":" + U8(t->El("name")->Value());
+      return HtmlStatus::kOk;
+    }
+  };
+  El("sorter")->SetEventProperty("onclick", HtmlDispatchRef(new ReadsName(this, &valueSeen)));
+  control->InvokeScript("addButton", {});
+  View()->page()->runJavaScript("document.getElementById('made').click()");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !valueSeen.empty(); }, 5000));
+  EXPECT_EQ(valueSeen, "made:clicked");
+}
+
+TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  El("fontsample")->Parent()->SetEventProperty("onnbevent", HtmlDispatchRef(new Recorder(&seen)));
+  Call("fireDetail", {ComVariant::FromString("pick"), ComVariant::FromString("x \"y\"")});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "nbevent {\"type\":\"x \\\"y\\\"\",\"data\":\"pick\"}");  // element 0 is the last parameter
+  Call("probe");
+  EXPECT_EQ(Out(), "undefined undefined undefined");
+}
+
+TEST_F(LivePage, WrittenMarkupIsShownAndMirrored) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  ASSERT_EQ(control->WriteHTML("<html><head><script>function report(){document.getElementById('out').textContent="
+                               "document.getElementById('w').value;}</script></head><body><input id=\"w\" value=\"written\">"
+                               "<div id=\"out\"></div></body></html>"),
+            HtmlStatus::kOk);
+  bool ready = false;
+  control->CallWhenReady([&] { ready = true; });
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ready; }, 30000));
+  EXPECT_FALSE(El("fontsample"));
+  Call("report");
+  EXPECT_EQ(Out(), "written");
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(LivePage, KeysInThePageReachTheHostsPreTranslation) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  El("name")->SetValue(u"");
+  PressKeys("name", {{Qt::Key_Escape, QString(QChar(27))}, {Qt::Key_X, "x"}});
+  QWidget* target = View()->focusProxy() ? View()->focusProxy() : View();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::AltModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::AltModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  control->Sync(2000);
+  EXPECT_EQ(parent.taken, (std::vector<std::string>{"Escape", "Alt+PageDown"}));
+  EXPECT_EQ(U8(El("name")->Value()), "x");  // other keys go on to the page
+}
+
+TEST_F(LivePage, TheHostGoingDuringSyncEndsTheWait) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  std::vector<std::string> seen;
+  El("name")->SetEventProperty("onpropertychange", HtmlDispatchRef(new Recorder(&seen)));
+  bool gone = false;
+  QTimer::singleShot(0, [&] {
+    control.reset();  // the host goes inside the nested wait
+    gone = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  NBHTMLControl* host = control.get();
+  EXPECT_FALSE(host->Sync(60000));  // the caller learns the host went
+  EXPECT_TRUE(gone);
+  EXPECT_LT(waited.elapsed(), 59000);  // the wait ended when the host went, not at its bound
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(LivePage, OnlyResPagesLoad) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto shown = El("out");
+  Call("goRemote");
+  plat::GuiApplication::Instance()->RunUntil([this] { return !log.empty(); }, 5000);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("refused"), std::string::npos);
+  plat::GuiApplication::Instance()->RunUntil([] { return false; }, 300);
+  ASSERT_EQ(El("out"), shown);  // the page and its mirror stayed
+  shown->SetAttribute("title", u"still here");
+  Call("report", {ComVariant::FromString("out")});
+  EXPECT_EQ(Out().substr(0, 12), "|still here|");
+  log.clear();
+  ASSERT_TRUE(Load("NoSuchPage.htm"));  // ready, and empty, as without a browser
+  EXPECT_FALSE(El("out"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log[0].find("NoSuchPage.htm"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include "ui/html/HtmlLiveBackend.h"
+
+#include <boost/json.hpp>
+
+#include "platform/gui/WebView.h"
+#include "ui/html/HtmlLiveBridge.h"
+#include "ui/html/HtmlResources.h"
+#include "ui/html/HtmlText.h"
+
+namespace json = boost::json;
+
+namespace {
+
+std::string ContentTypeOf(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  auto ends = [&](std::string_view s) { return lower.size() >= s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0; };
+  if (ends(".css")) return "text/css";
+  if (ends(".js")) return "application/javascript";
+  if (ends(".png")) return "image/png";
+  return "text/html";
+}
+
+std::string U8(const std::u16string& s) { return HtmlText::WideToUtf8(s); }
+std::u16string U16(std::string_view s) { return HtmlText::Utf8OrAnsiToWide(s); }
+
+class LiveHtmlBackend final : public HtmlBackend {
+ public:
+  explicit LiveHtmlBackend(NBHTMLControlImpl& host) : host_(host) {
+    plat::WebView::Callbacks callbacks;
+    callbacks.loaded = [this](bool ok) { OnLoaded(ok); };
+    callbacks.message = [this](const std::string& text) { OnMessage(text); };
+    view_ = std::make_unique<plat::WebView>(*host.Host(), std::move(callbacks));
+  }
+  ~LiveHtmlBackend() override {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+  }
+
+  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+    doc_.reset();
+    ops_ = json::array();
+    ready_ = std::move(ready);
+    ++loads_;
+    url_ = std::string(url);
+    view_->Load(url_);
+  }
+
+  bool Write(std::string_view markup, std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    if (doc_) doc_->SetWriteObserver(nullptr);
+    doc_.reset();
+    ops_ = json::array();
+    ready_ = std::move(ready);
+    ++loads_;
+    url_ = std::string(url);
+    view_->SetHtml(std::string(markup), url_);
+    return true;
+  }
+
+  void CallScript(std::string_view name, const std::vector<ComVariant>& params) override {
+    Flush();
+    view_->CallPage(json::serialize(json::value(json::string(name))), HtmlScriptArgsJson(params));
+  }
+
+  void Resize(const RECT& client) override { view_->SetGeometry(client); }
+
+  void Sync(int timeoutMs) override {
+    if (!doc_) return;
+    Flush();
+    // The page answers the sync mark in order with its script, but key presses travel
+    // apart: wait too until the page has seen every key the view was given.
+    const uint64_t keys = view_->KeysSent() - keyBase_;
+    const uint64_t number = ++syncAsked_;
+    view_->RunBridge("nb.sync(" + std::to_string(number) + ")");
+    auto alive = alive_;
+    view_->WaitFor([alive, this, number, keys] { return *alive && syncSeen_ >= number && pageKeys_ >= keys; }, timeoutMs);
+  }
+
+ private:
+  // Only a load the host asked for makes a mirror: a refused navigation also ends in a
+  // failed load, and the page shown stays. A page that failed to load mirrors as empty.
+  void OnLoaded(bool ok) {
+    if (!ready_) return;
+    const uint64_t load = loads_;
+    if (!ok) {
+      HtmlDebugLog("html: \"" + url_ + "\" did not load");
+      BuildMirror(R"({"html":"","count":-1,"forms":[]})", false);
+      return;
+    }
+    view_->RunBridge("nb.snapshot()", [this, load](const std::string& text) {
+      if (load == loads_ && ready_) BuildMirror(text, true);
+    });
+  }
+
+  // The snapshot's markup parsed into the model, the page's form state over it, the model's
+  // keys handed to the page.
+  void BuildMirror(const std::string& text, bool keyed) {
+    json::value snap;
+    try {
+      snap = json::parse(text);
+    } catch (const std::exception&) {
+      HtmlDebugLog("html: the page gave no snapshot");
+      snap = json::object{{"html", ""}, {"count", 0}, {"forms", json::array()}};
+    }
+    const auto& o = snap.as_object();
+    auto doc = HtmlDocument::Parse(std::string(o.at("html").as_string()), CurrentUrl());
+    const auto all = doc->All();
+    if (keyed && static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
+      HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +
+                   std::to_string(o.at("count").to_number<int64_t>()));
+    for (const auto& f : o.at("forms").as_array()) {
+      const auto n = f.at("n").to_number<int64_t>();
+      if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
+      ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
+    }
+    json::array keys;
+    for (const auto& e : all) keys.push_back(e->Key());
+    doc_ = doc;
+    keyBase_ = view_->KeysSent();  // the snapshot restarted the page's count
+    pageKeys_ = 0;
+    doc_->SetWriteObserver([this](HtmlElement& e, std::string_view property) { OnWrite(e, property); });
+    ops_ = json::array();
+    if (keyed) {
+      ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
+      Flush();
+    }
+    if (ready_) {
+      auto ready = std::move(ready_);
+      ready_ = nullptr;
+      ready(doc);
+    }
+  }
+
+  std::string CurrentUrl() const { return url_; }
+
+  static void ApplyFormState(HtmlElement& e, const json::object& s) {
+    if (auto* v = s.if_contains("v"); v && v->is_string()) e.SetValue(U16(std::string(v->as_string())));
+    if (auto* c = s.if_contains("c"); c && c->is_bool()) e.SetChecked(c->as_bool());
+    if (auto* i = s.if_contains("i"); i && i->is_number()) e.SetSelectedIndex(static_cast<int>(i->to_number<int64_t>()));
+  }
+
+  void OnWrite(HtmlElement& e, std::string_view property) {
+    if (muted_) return;
+    const uint64_t k = e.Key();
+    if (property.substr(0, 6) == "style.") {
+      const std::string name(property.substr(6));
+      ops_.push_back(json::object{{"o", "style"}, {"k", k}, {"n", name}, {"v", U8(e.GetStyle(name))}});
+    } else if (property == "value") {
+      ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", "value"}, {"v", U8(e.Value().value_or(u""))}});
+    } else if (property == "checked" || property == "disabled") {
+      ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", property}, {"v", property == "checked" ? e.Checked() : e.Disabled()}});
+    } else if (property == "selectedIndex") {
+      ops_.push_back(json::object{{"o", "prop"}, {"k", k}, {"n", "selectedIndex"}, {"v", e.SelectedIndex()}});
+    } else if (property == "innerText" || property == "innerHTML" || property == "children") {
+      json::array keys;
+      std::function<void(const HtmlElement&)> walk = [&](const HtmlElement& n) {
+        if (n.IsText()) return;
+        keys.push_back(n.Key());
+        for (const auto& c : n.ChildNodes()) walk(*c);
+      };
+      walk(e);
+      ops_.push_back(json::object{{"o", "html"}, {"k", k}, {"h", e.InnerHtml()}, {"keys", std::move(keys)}});
+    } else {
+      const auto v = e.GetAttribute(property);
+      ops_.push_back(json::object{{"o", "attr"}, {"k", k}, {"n", property}, {"v", v ? json::value(U8(*v)) : json::value(nullptr)}});
+    }
+    if (!flushPosted_) {
+      flushPosted_ = true;
+      view_->Post([this] { Flush(); });
+    }
+  }
+
+  void Flush() {
+    flushPosted_ = false;
+    if (ops_.empty()) return;
+    const std::string script = "nb.apply(" + json::serialize(ops_) + ")";
+    ops_ = json::array();
+    view_->RunBridge(script);
+  }
+
+  // Changes first, then the event, then the sync mark.
+  void OnMessage(const std::string& text) {
+    json::value msg;
+    try {
+      msg = json::parse(text);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (!msg.is_object() || !doc_) return;
+    const auto& o = msg.as_object();
+    auto doc = doc_;  // a handler may replace or drop the page
+    if (auto* d = o.if_contains("d"); d && d->is_array()) {
+      for (const auto& change : d->as_array()) ApplyChange(change.as_object());
+    }
+    if (o.contains("u")) HtmlDebugLog("html: the page changed nodes the model does not know");
+    if (auto* e = o.if_contains("e"); e && e->is_object() && !doc->Discarded()) DeliverEvent(*doc, e->as_object());
+    if (auto* n = o.if_contains("n"); n && n->is_number()) pageKeys_ = std::max(pageKeys_, n->to_number<uint64_t>());
+    if (auto* s = o.if_contains("s"); s && s->is_number()) syncSeen_ = std::max(syncSeen_, s->to_number<uint64_t>());
+  }
+
+  void ApplyChange(const json::object& c) {
+    auto target = doc_->FindByKey(c.at("k").to_number<uint64_t>());
+    if (!target) return;
+    if (auto* h = c.if_contains("h"); h && h->is_string()) {
+      {
+        Mute mute(*this);
+        target->SetInnerHtml(std::string(h->as_string()));
+      }
+      // The page's new nodes learn the model's keys.
+      json::array keys;
+      std::function<void(const HtmlElement&)> walk = [&](const HtmlElement& n) {
+        if (n.IsText()) return;
+        keys.push_back(n.Key());
+        for (const auto& ch : n.ChildNodes()) walk(*ch);
+      };
+      walk(*target);
+      ops_.push_back(json::object{{"o", "keys"}, {"k", target->Key()}, {"keys", std::move(keys)}});
+      Flush();
+      target->PropertyChanged("innerHTML");
+      return;
+    }
+    if (auto* a = c.if_contains("a"); a && a->is_string()) {
+      const std::string name(a->as_string());
+      Mute mute(*this);
+      if (auto* v = c.if_contains("v"); v && v->is_string()) target->SetAttribute(name, U16(std::string(v->as_string())));
+      else target->RemoveAttribute(name);
+      return;
+    }
+    // Form state: the model takes the page's value; propertychange fires, nothing goes back.
+    Mute mute(*this);
+    ApplyFormState(*target, c);
+  }
+
+  void DeliverEvent(HtmlDocument& doc, const json::object& e) {
+    HtmlElement::Ptr target;
+    if (auto* k = e.if_contains("k"); k && k->is_number()) target = doc.FindByKey(k->to_number<uint64_t>());
+    if (auto* p = e.if_contains("p"); target && p && p->is_array()) {
+      for (const auto& step : p->as_array()) {
+        const auto kids = target->Children();
+        const auto i = step.is_number() ? step.to_number<int64_t>() : -1;
+        target = i >= 0 && static_cast<size_t>(i) < kids.size() ? kids[static_cast<size_t>(i)] : nullptr;
+        if (!target) break;
+      }
+    }
+    if (!target) target = doc.Body();
+    HtmlEvent event;
+    if (auto* kc = e.if_contains("kc"); kc && kc->is_number()) event.keyCode = static_cast<int>(kc->to_number<int64_t>());
+    if (auto* v = e.if_contains("sh"); v && v->is_bool()) event.shiftKey = v->as_bool();
+    if (auto* v = e.if_contains("ct"); v && v->is_bool()) event.ctrlKey = v->as_bool();
+    if (auto* v = e.if_contains("al"); v && v->is_bool()) event.altKey = v->as_bool();
+    if (auto* v = e.if_contains("detail"); v && v->is_string()) event.detail = std::string(v->as_string());
+    doc.Fire(target, std::string(e.at("t").as_string()), std::move(event));
+  }
+
+  struct Mute {
+    explicit Mute(LiveHtmlBackend& b) : b(b), was(b.muted_) { b.muted_ = true; }
+    ~Mute() { b.muted_ = was; }
+    LiveHtmlBackend& b;
+    bool was;
+  };
+
+  NBHTMLControlImpl& host_;
+  std::unique_ptr<plat::WebView> view_;
+  std::shared_ptr<HtmlDocument> doc_;
+  std::function<void(std::shared_ptr<HtmlDocument>)> ready_;
+  json::array ops_;
+  std::string url_;
+  uint64_t loads_ = 0;
+  bool flushPosted_ = false;
+  bool muted_ = false;
+  uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace
+
+std::unique_ptr<HtmlBackend> MakeLiveHtmlBackend(NBHTMLControlImpl& host) {
+  return std::make_unique<LiveHtmlBackend>(host);
+}
+
+void UseLiveHtmlBackend() {
+  plat::SetWebBridgeScript(kHtmlBridgeScript);
+  plat::SetWebDebugLog([](const std::string& line) { HtmlDebugLog(line); });
+  plat::SetWebResourceProvider([](const std::string& name) -> std::optional<plat::WebResource> {
+    auto page = FindHtmlResource(name);
+    if (!page) return std::nullopt;
+    return plat::WebResource{std::string(*page), ContentTypeOf(name)};
+  });
+  SetHtmlBackendFactory([](NBHTMLControlImpl& host) -> std::unique_ptr<HtmlBackend> { return MakeLiveHtmlBackend(host); });
+}

@@ -1,0 +1,201 @@
+#include "ui/html/HtmlLiveBridge.h"
+
+// The bridge runs in the page's own world: page script sees neither the channel nor the
+// node keys (a WeakMap of this world). Messages to C++ carry the changed form values and the
+// changed trees first, then the event. Operations from C++ are applied with the mutation
+// observer's records dropped, so nothing echoes back.
+const char* const kHtmlBridgeScript = R"js(
+(function () {
+  'use strict';
+  const keyOf = new WeakMap();
+  const byKey = new Map();
+  let host = null;
+  const outbox = [];
+  const dirtyForms = new Set();
+  const dirtyTrees = new Set();
+  const dirtyAttrs = new Map();
+  let unknown = false;
+  let keydowns = 0;  // every message tells how many key presses the page has seen
+
+  function post(msg) {
+    const text = JSON.stringify(msg);
+    if (host) host.post(text); else outbox.push(text);
+  }
+  function connect() {
+    if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      host = channel.objects.nbhost;
+      outbox.splice(0).forEach(function (t) { host.post(t); });
+    });
+  }
+  function setKey(node, key) { keyOf.set(node, key); byKey.set(key, node); }
+  function elementsOf(root) { return [root].concat(Array.prototype.slice.call(root.querySelectorAll('*'))); }
+  // A form element's state: the value of a text field, the check of a box or button, the
+  // choice of a list. A snapshot leaves out what equals the markup's defaults.
+  function formState(el, changedOnly) {
+    const s = { k: keyOf.get(el) };
+    const box = el.tagName === 'INPUT' && (el.type === 'checkbox' || el.type === 'radio');
+    if (el.tagName === 'SELECT') s.i = el.selectedIndex;
+    else if (box) { if (!changedOnly || el.checked !== el.defaultChecked) s.c = !!el.checked; }
+    else if (!changedOnly || el.value !== el.defaultValue) s.v = el.value;
+    return s;
+  }
+  // What the model last knew of each form element: page script edits values without events,
+  // so every message compares them all.
+  const known = new WeakMap();
+  function isForm(el) { return el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT'; }
+  function stateText(el) { return JSON.stringify(formState(el, false)); }
+  function remember(root) {
+    elementsOf(root).forEach(function (el) { if (isForm(el)) known.set(el, stateText(el)); });
+  }
+  // The tree to mirror: its markup and the form state of every element, in document order.
+  function snapshot() {
+    observer.takeRecords();
+    dirtyForms.clear(); dirtyTrees.clear(); dirtyAttrs.clear(); unknown = false; keydowns = 0;
+    const els = elementsOf(document.documentElement);
+    const forms = [];
+    els.forEach(function (el, i) {
+      if (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT') {
+        const s = formState(el, true); s.n = i; forms.push(s);
+      }
+    });
+    remember(document.documentElement);
+    return JSON.stringify({ html: document.documentElement.outerHTML, count: els.length, forms: forms });
+  }
+  function deltas() {
+    observer.takeRecords().forEach(record);
+    const out = [];
+    function underDirtyTree(el) {
+      for (let p = el.parentElement; p; p = p.parentElement) if (dirtyTrees.has(p)) return true;
+      return false;
+    }
+    dirtyTrees.forEach(function (el) {
+      if (!el.isConnected || underDirtyTree(el)) return;
+      const k = keyOf.get(el);
+      if (k === undefined) { unknown = true; return; }
+      out.push({ k: k, h: el.innerHTML });
+    });
+    dirtyAttrs.forEach(function (names, el) {
+      if (!el.isConnected || dirtyTrees.has(el) || underDirtyTree(el)) return;
+      const k = keyOf.get(el);
+      if (k === undefined) { unknown = true; return; }
+      names.forEach(function (n) { out.push({ k: k, a: n, v: el.getAttribute(n) }); });
+    });
+    document.querySelectorAll('input,select,textarea').forEach(function (el) {
+      if (known.get(el) !== stateText(el)) dirtyForms.add(el);
+    });
+    dirtyForms.forEach(function (el) {
+      if (!el.isConnected || underDirtyTree(el)) return;
+      const s = formState(el, false);
+      if (s.k === undefined) { unknown = true; return; }
+      known.set(el, JSON.stringify(s));
+      out.push(s);
+    });
+    dirtyTrees.clear(); dirtyForms.clear(); dirtyAttrs.clear();
+    return out;
+  }
+  function record(r) {
+    if (r.type === 'childList' || r.type === 'characterData') {
+      let el = r.type === 'characterData' ? r.target.parentElement : r.target;
+      if (el) dirtyTrees.add(el);
+    } else if (r.type === 'attributes') {
+      if (!dirtyAttrs.has(r.target)) dirtyAttrs.set(r.target, new Set());
+      dirtyAttrs.get(r.target).add(r.attributeName);
+      if (r.attributeName === 'value' || r.attributeName === 'checked') dirtyForms.add(r.target);
+    }
+  }
+  const observer = new MutationObserver(function (records) { records.forEach(record); });
+  function flush(event, sync) {
+    const d = deltas();
+    const msg = { d: d, n: keydowns };
+    if (unknown) { msg.u = true; unknown = false; }
+    if (event) msg.e = event;
+    if (sync !== undefined) msg.s = sync;
+    if (d.length || event || sync !== undefined || msg.u) post(msg);
+  }
+  function onEvent(e) {
+    const t = e.target && e.target.nodeType === 1 ? e.target : (e.target && e.target.parentElement);
+    if (!t) return;
+    if (e.type === 'input' || e.type === 'change' || e.type === 'click' || e.type === 'keyup') {
+      if (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT') dirtyForms.add(t);
+    }
+    const ev = { t: e.type };
+    if ('keyCode' in e) { ev.kc = e.keyCode; ev.sh = !!e.shiftKey; ev.ct = !!e.ctrlKey; ev.al = !!e.altKey; }
+    if (e.type === 'nbevent' && e.detail) ev.detail = JSON.stringify(e.detail);
+    // Sent once the page's own handlers ran, with what they changed: by the window's own
+    // listener at the end of the dispatch, or on the next turn when a handler stopped it.
+    const pending = { ev: ev, target: t, sent: false };
+    dispatching.set(e, pending);
+    setTimeout(function () { sendEvent(pending); }, 0);
+  }
+  const dispatching = new WeakMap();
+  // The target as the nearest node the model knows and the element-child steps down from it.
+  function sendEvent(pending) {
+    if (pending.sent) return;
+    pending.sent = true;
+    const ev = pending.ev, t = pending.target, path = [];
+    let node = t;
+    while (node && keyOf.get(node) === undefined) {
+      const parent = node.parentElement;
+      if (parent) path.unshift(Array.prototype.indexOf.call(parent.children, node));
+      node = parent;
+    }
+    if (node && t.isConnected) { ev.k = keyOf.get(node); if (path.length) ev.p = path; }
+    flush(ev);
+  }
+  function onEventDone(e) {
+    const pending = dispatching.get(e);
+    if (pending) sendEvent(pending);
+  }
+  // A key press reaches the page as a key-down, then separately as its character: a sync
+  // that comes between the two waits a few turns for the character.
+  let downPending = false;
+  document.addEventListener('keydown', function () { ++keydowns; downPending = true; }, true);
+  ['keypress', 'input', 'keyup'].forEach(function (type) {
+    document.addEventListener(type, function () { downPending = false; }, true);
+  });
+  // The answer waits behind the events already queued, and a few turns for a character.
+  function sync(n, tries) {
+    setTimeout(function () {
+      if (downPending && tries > 0) sync(n, tries - 1); else flush(null, n);
+    }, 0);
+  }
+  ['click', 'dblclick', 'keyup', 'input', 'change', 'nbevent'].forEach(function (type) {
+    document.addEventListener(type, onEvent, true);
+    window.addEventListener(type, onEventDone, false);
+  });
+  window.addEventListener('pageshow', function () { flush({ t: 'pageshow' }); }, true);
+
+  function apply(ops) {
+    observer.takeRecords().forEach(record);  // the page's own changes stay
+    ops.forEach(function (op) {
+      if (op.o === 'keys') {
+        const root = op.k ? byKey.get(op.k) : document.documentElement;
+        if (!root) return;
+        const els = elementsOf(root);
+        for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
+        remember(root);
+        return;
+      }
+      const el = byKey.get(op.k);
+      if (!el) return;
+      if (op.o === 'attr') { if (op.v === null) el.removeAttribute(op.n); else el.setAttribute(op.n, op.v); }
+      else if (op.o === 'style') el.style.setProperty(op.n, op.v);
+      else if (op.o === 'prop') { el[op.n] = op.v; if (isForm(el)) known.set(el, stateText(el)); }
+      else if (op.o === 'html') {
+        el.innerHTML = op.h;
+        const els = elementsOf(el);
+        for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
+        remember(el);
+      }
+    });
+    observer.takeRecords();  // what C++ wrote does not come back
+  }
+  function start() {
+    observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, true); else start();
+  window.nb = { snapshot: snapshot, apply: apply, sync: function (n) { sync(n, 5); } };
+  connect();
+})();
+)js";

@@ -1,0 +1,3 @@
+#pragma once
+// The live backend's bridge script, injected into every page's own world at document creation.
+extern const char* const kHtmlBridgeScript;

@@ -23,6 +23,7 @@
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
 #include "ui/controls/FrameExitDialogs.h"
+#include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/WindowSnapper.h"
@@ -87,6 +88,7 @@ void CQuivaraApp::StartMainFrame() {
   env.store = &store_;
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
+  env.settingsCommand = [](UINT id) { return RunSettingsCommand(id, QVFrameWnd::Get()); };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

@@ -11,8 +11,11 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
 // Focus commands are group 1 ("FocusWnd") of the current configuration's commands section.
@@ -61,7 +64,16 @@ void InstallWindowHooks() {
     return codes;
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
-  InstallSettingsShell();
+  InstallSettingsDialog();
+  OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
+  options.commandMapped = [](const std::string& name) {
+    QVConfigCommands* section = CurrentCommands();
+    if (!section) return false;
+    for (const auto& [key, command] : section->CommandMap.Get())
+      if (command == name) return true;
+    return false;
+  };
+  options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
   // Trading commands keep a group's quote selections with the group.

@@ -1,7 +1,9 @@
 #pragma once
-// Change notices of the configuration root: the batch of changed values (7802) and the
-// per-value change notice (1000).
+// Change notices of the configuration root: the batch of changed values (7802), the
+// custom commands' change (7801) and the per-value change notice (1000).
+#include <map>
 #include <set>
+#include <string>
 
 #include "runtime/Message.h"
 
@@ -18,6 +20,15 @@ struct PendingChanged : Message {
 struct ValuesChanged : Message {
   ValuesChanged() : Message(kValuesChanged) {}
   std::set<ConfigValue*> values;
+};
+
+// Custom commands changed on the settings page; the page fills the three collections.
+constexpr uint32_t kCustomCommandsChanged = 7801;
+struct CustomCommandsChanged : Message {
+  CustomCommandsChanged() : Message(kCustomCommandsChanged) {}
+  std::set<std::string> first;
+  std::set<std::string> second;
+  std::map<std::string, std::string> renamed;
 };
 }  // namespace QVConfigMessages
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "Business/Application.h"
@@ -35,6 +36,21 @@ SettingsWindowEnvironment& SettingsWindowEnvironment::Instance() {
 }
 
 const std::set<QVBaseWnd2*>& QVBaseWnd2::LiveWindows() { return Live(); }
+
+namespace {
+std::map<int, std::function<void(QVBaseWnd2*)>>& LeaveWatchers() {
+  static std::map<int, std::function<void(QVBaseWnd2*)>> watchers;
+  return watchers;
+}
+}  // namespace
+
+int QVBaseWnd2::WatchLeaving(std::function<void(QVBaseWnd2*)> watcher) {
+  static int next = 0;
+  LeaveWatchers()[++next] = std::move(watcher);
+  return next;
+}
+
+void QVBaseWnd2::StopWatchingLeaving(int key) { LeaveWatchers().erase(key); }
 
 void QVBaseWnd2Impl::RegisterBaseSettings(ConfigEmbed& embed, EmbedBaseSettings& base, std::string_view name,
                                           bool link) {
@@ -145,6 +161,11 @@ QVBaseWnd2::~QVBaseWnd2() {
     if (hooks.setDescription) hooks.setDescription(*impl_->focusCommand, "");
   }
   Live().erase(this);
+  {
+    const auto watchers = LeaveWatchers();  // a watcher may stop watching
+    for (const auto& [key, watcher] : watchers)
+      if (watcher) watcher(this);
+  }
   if (const auto& gone = ToolWindowEnvironment::Instance().windowGone) gone(*this);
   if (GetSafeHwnd()) DestroyWindow();
   SetGroup(nullptr);
@@ -388,12 +409,7 @@ void QVBaseWnd2::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 
 void QVBaseWnd2::OpenSettingsDialog(const std::string& page) {
   const auto& env = SettingsWindowEnvironment::Instance();
-  if (env.runDialog) {
-    env.runDialog(*this, CreateSettingsForm(), page);
-    return;
-  }
-  SettingsShellDlg dialog(*this, CreateSettingsForm(), page);
-  dialog.DoModal();
+  if (env.runDialog) env.runDialog(*this, CreateSettingsForm(), page);
 }
 
 void QVBaseWnd2::RunSettingsDialog(unsigned tab) {

@@ -152,6 +152,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   EmbedBaseSettings& Base() { return impl_->base; }
   // Every live settings-bearing window, ordered by address.
   static const std::set<QVBaseWnd2*>& LiveWindows();
+  // Called with each settings-bearing window as it leaves the live set; answers the key to
+  // stop watching with.
+  static int WatchLeaving(std::function<void(QVBaseWnd2*)> watcher);
+  static void StopWatchingLeaving(int key);
 
  protected:
   void OnTimer(UINT_PTR id);

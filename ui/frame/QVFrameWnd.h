@@ -112,6 +112,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::function<void()> removeKeyboardHook;
     // Shown once the logout ping is sent, until the program ends; unset, nothing is shown.
     std::function<void()> exitWait;
+    // The settings dialog on a command whose id is one of its tabs; false when it is not one.
+    std::function<bool(UINT id)> settingsCommand;
   };
 
   // The frame while it exists, else null.

@@ -1,8 +1,7 @@
 #pragma once
 // The window's part of the settings dialog: the "Window" page (name, default flag, group
 // link, copy of settings to another window of the family), the "Debug" page (every entry
-// of the window's settings) and the chooser of the other windows of the family; and the
-// minimal settings shell that shows a window's pages until the settings dialog arrives.
+// of the window's settings) and the chooser of the other windows of the family.
 // The layer's standard controls stand in for the drawn ones. User-interface thread only.
 #include <memory>
 #include <string>
@@ -22,6 +21,9 @@ class SettingsPage : public CDialog {
  public:
   SettingsPage(UINT templateId, QVBaseWnd2& window) : CDialog(templateId), window(window), templateId(templateId) {}
   virtual void SavePage() {}
+  // Whether the dialog may close with OK, or with Cancel (a page undoes its own changes here).
+  virtual bool OKToCloseOut() { return true; }
+  virtual bool OKToCancel() { return true; }
   QVBaseWnd2& window;
   const UINT templateId;
 };
@@ -114,24 +116,3 @@ class QVFormWindowsCommandKeyboard : public SettingsPage {
 // The pages every settings-bearing window offers: "FocusWnd Key" first when the window has a
 // focus command; "Window" when the window has one; "Debug" while the debug switch is on.
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window);
-
-// The minimal modal shell: one button per page switches pages; OK saves every page.
-class SettingsShellDlg : public CDialog {
- public:
-  SettingsShellDlg(QVBaseWnd2& window, SettingsPageList pages, const std::string& page);
-  BOOL OnInitDialog() override;
-  void OnOK() override;
-  void ShowPage(size_t index);
-  SettingsPageList pages;
-  size_t current = 0;
-
- protected:
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  DialogTemplate template_;
-  std::string first_;
-};
-
-// Installs the shell as the settings dialog of settings-bearing windows.
-void InstallSettingsShell();

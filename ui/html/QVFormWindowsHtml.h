@@ -10,7 +10,7 @@
 
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/NBHTMLControl.h"
-#include "ui/settings/QVTabForm.h"
+#include "ui/settings/QVWindowsTabForm.h"
 
 // A page rectangle in 1/96-inch units.
 namespace GraphicsUnits {

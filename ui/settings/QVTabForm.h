@@ -102,12 +102,3 @@ class QVTabFormAutoConfig : public QVTabForm {
 
   std::vector<ConfigurationApplier*> appliers;  // not owned, in binding order
 };
-
-// A page of a window's settings book: edits the window's embedded settings.
-class QVWindowsTabForm : public QVTabFormAutoConfig {
- public:
-  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent,
-                   const int* leftOffset = nullptr)
-      : QVTabFormAutoConfig(templateId, std::move(layout), parent, leftOffset), embed(embed) {}
-  ConfigEmbed* embed;  // null for pages that edit only the configuration
-};

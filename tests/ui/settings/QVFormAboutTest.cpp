@@ -1,0 +1,98 @@
+// The About page: services columns and rows, market texts, the version comparison, the
+// download button or the up-to-date note, and the refused download addresses.
+#include "ui/settings/QVFormAbout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Shell.h"
+#include "platform/gui/GuiApplication.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+namespace {
+
+std::vector<std::string> openedAddresses;
+bool RecordOpen(const std::string& address) {
+  openedAddresses.push_back(address);
+  return true;
+}
+
+TEST(AboutPage, ServicesListHasSevenOrNineColumnsAndPlainRowsWithoutATransport) {
+  std::vector<std::string> headings;
+  for (const auto& [h, w] : QVFormAbout::ServiceColumns(false)) headings.push_back(h);
+  EXPECT_EQ(headings, (std::vector<std::string>{"Service", "Start", "On", "Type", "Re", "Info", "SSL"}));
+  EXPECT_EQ(QVFormAbout::ServiceColumns(true).size(), 9u);
+  EXPECT_EQ(QVFormAbout::ServiceColumns(true)[1], (std::pair<std::string, int>{"IP", 84}));
+
+  struct Row {
+    AboutService service;
+    bool support;
+    std::vector<std::string> cells;
+  };
+  const std::vector<Row> rows{
+      {{"Quote", "", 0, true, false, false, "", true, false}, true,
+       {"Quote", "", "0", "Y", "N", "None", "Y", "Quote", "N"}},
+      {{"Config", "127.0.0.1", 7001, true, true, true, "Stream", false, true}, true,
+       {"Config", "127.0.0.1", "7001", "Y", "Y", "Stream", "N", "Config", "Y"}},
+      {{"News", "10.0.0.2", 7003, false, true, false, "NullStream", true, false}, false,
+       {"News", "N", "N", "NullStream", "Y", "News", "N"}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(QVFormAbout::ServiceRow(row.service, row.support), row.cells);
+}
+
+TEST(AboutPage, MarketTextsAndVersionComparison) {
+  const std::vector<std::pair<char, std::string>> markets{{'D', "Closed"}, {'J', "Closed"},
+                                                          {'F', "Open"},   {'G', "Extended Session"},
+                                                          {'H', "Halted"}, {'M', "Morning Before"},
+                                                          {'P', "Preopen"}, {'I', ""}};
+  for (const auto& [letter, text] : markets) EXPECT_EQ(QVFormAbout::MarketText(letter), text) << letter;
+  EXPECT_TRUE(QVFormAbout::NewerReleased("8.1.7", "8.2.513.0"));
+  EXPECT_FALSE(QVFormAbout::NewerReleased("8.2.513", "8.2.513.0"));
+  EXPECT_FALSE(QVFormAbout::NewerReleased("8.1.7", "")) << "no released version known";
+}
+
+TEST(AboutPage, DownloadOpensOnlyHttpsAddressesAndLogsTheRefusal) {
+  std::vector<std::string> log;
+  OptionsDialogEnvironment::Instance().debugLog = [&](const std::string& c, const std::string& t) {
+    log.push_back(c + " " + t);
+  };
+  plat::SetAddressOpener(&RecordOpen);
+  openedAddresses.clear();
+  for (const char* refused : {"file:///usr/bin/xterm", "/usr/bin/xterm", "http://download.example/new.pkg",
+                              "mailto:support@example.com", ""})
+    EXPECT_FALSE(QVFormAbout::OpenDownload(refused)) << refused;
+  EXPECT_TRUE(QVFormAbout::OpenDownload("https://download.example/new.pkg"));
+  EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://download.example/new.pkg"}));
+  EXPECT_EQ(log.size(), 5u);
+  EXPECT_EQ(log.front(), "CONFIG DLG: Download address refused: file:///usr/bin/xterm");
+  plat::SetAddressOpener(nullptr);
+  OptionsDialogEnvironment::Instance() = {};
+}
+
+TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
+  plat::GuiApplication::EnsureCreated();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0));
+  for (const bool newer : {true, false}) {
+    QVFormAbout page(nullptr);
+    page.facts.version = "8.1.7";
+    page.facts.productionVersion = newer ? "8.2.513.0" : "";
+    page.facts.traderId = "TRADER7";
+    page.facts.marketStatus = 'G';
+    page.facts.services = {{"Quote", "127.0.0.1", 7002, true, true, true, "Stream", true, false}};
+    ASSERT_TRUE(page.Create(QVFormAbout::kTemplate, &parent));
+    page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(page.information.GetItemCount(), 3);
+    EXPECT_EQ(page.information.GetItemText(0, 1), "8.1.7-x64-Mac");
+    EXPECT_EQ(page.information.GetItemText(1, 1), "TRADER7");
+    EXPECT_EQ(page.information.GetItemText(2, 1), "Extended Session");
+    EXPECT_EQ(page.services.GetItemCount(), 1);
+    EXPECT_EQ(page.services.GetItemText(0, 3), "Stream");
+    EXPECT_EQ(page.upToDate, !newer);
+    EXPECT_EQ((page.download.GetStyle() & WS_VISIBLE) != 0, newer);
+    if (newer) EXPECT_EQ(page.download.GetWindowTextString(), "Download latest Nimbrel\nversion: 8.2.513.0");
+    page.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The Windows tab with test windows: the page it opens on, edits kept across window
+// switches, every visited window applied on OK, Cancel asking every page, and a window
+// closed while the dialog is open.
+#include "ui/settings/QVFormWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsDialogHooks.h"
+
+namespace {
+
+constexpr UINT kJournalPageTemplate = 29413;
+
+class WindowsHostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct Journal {
+  std::vector<std::string> lines;
+};
+
+class JournalPage : public SettingsPage {
+ public:
+  JournalPage(QVBaseWnd2& w, std::string name, Journal& journal, bool cancelOK)
+      : SettingsPage(kJournalPageTemplate, w), name(std::move(name)), journal(journal), cancelOK(cancelOK) {}
+  void SavePage() override { journal.lines.push_back("save " + name); }
+  bool OKToCancel() override {
+    journal.lines.push_back("cancel? " + name);
+    return cancelOK;
+  }
+  std::string name;
+  Journal& journal;
+  bool cancelOK;
+};
+
+class JournalWnd : public QVBaseWnd2 {
+ public:
+  JournalWnd(std::string tag, std::string mainPage, Journal& journal)
+      : tag(std::move(tag)), mainPage(std::move(mainPage)), journal(journal) {}
+  std::string GetMainSettingsPage() override { return mainPage; }
+  SettingsPageList CreateSettingsForm() override {
+    ++pageLists;
+    return {{"First", std::make_shared<JournalPage>(*this, tag + " First", journal, true)},
+            {"Second", std::make_shared<JournalPage>(*this, tag + " Second", journal, tag != "A")}};
+  }
+  std::string tag, mainPage;
+  Journal& journal;
+  int pageLists = 0;
+};
+
+struct WindowsTab : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  WindowsHostWnd host;
+  Journal journal;
+  std::vector<std::string> logLines;
+  std::unique_ptr<JournalWnd> a, b;
+
+  WindowsTab() {
+    plat::GuiApplication::EnsureCreated();
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL;
+    plat::RegisterDialogTemplate(kJournalPageTemplate, t);
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kAbout, [](QVOptionsDlg* d) {
+      return new QVTabForm(QVFormWindows::kTemplate, nullptr, d);
+    });
+    QVFormWindows::Register();
+    OptionsDialogEnvironment::Instance().debugLog = [this](const std::string& c, const std::string& t) {
+      logLines.push_back(c + " " + t);
+    };
+    a = Open("A", "Second");
+    b = Open("B", "");
+  }
+  ~WindowsTab() override {
+    a.reset();
+    b.reset();
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kAbout, nullptr);
+    QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+    OptionsDialogEnvironment::Instance() = {};
+  }
+  std::unique_ptr<JournalWnd> Open(const std::string& tag, const std::string& mainPage) {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = "Test-Base2";
+    l->settingsFamily = tag;
+    l->nameStem = "Tester " + tag;
+    l->parentWindow = &host;
+    auto w = std::make_unique<JournalWnd>(tag, mainPage, journal);
+    EXPECT_TRUE(w->Create(l));
+    fake.Pump();
+    return w;
+  }
+  std::unique_ptr<QVOptionsDlg> OpenDialog(OpenPath path) {
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+    d->SetOpenPath(std::move(path));
+    EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+    return d;
+  }
+  static QVFormWindows& Tab(QVOptionsDlg& d) { return dynamic_cast<QVFormWindows&>(*d.currentPage); }
+  static void Choose(QVFormWindows& tab, QVBaseWnd2* w) {
+    tab.chooser.Select(w);
+    tab.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWindows::kChooser, CBN_SELCHANGE), 0);
+  }
+  static std::string Shown(QVFormWindows& tab) {
+    auto* page = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+    return page ? static_cast<JournalPage&>(*page->page).name : "";
+  }
+};
+
+TEST_F(WindowsTab, OpensOnTheNamedOrDefaultPageOfTheWindow) {
+  struct Row {
+    const char* what;
+    std::function<OpenPath(WindowsTab&)> path;
+    std::string shown;
+  };
+  const std::vector<Row> rows{
+      {"window with a default page", [](auto& t) { return OpenPath{{OpenPathItem::Kind::Window, t.a.get()}}; },
+       "A Second"},
+      {"window without one", [](auto& t) { return OpenPath{{OpenPathItem::Kind::Window, t.b.get()}}; }, "B First"},
+      {"named page",
+       [](auto& t) {
+         return OpenPath{{OpenPathItem::Kind::Window, t.b.get()}, {OpenPathItem::Kind::Page, nullptr, "Second"}};
+       },
+       "B Second"},
+      {"a name no page has",
+       [](auto& t) {
+         return OpenPath{{OpenPathItem::Kind::Window, t.a.get()}, {OpenPathItem::Kind::Page, nullptr, "Nope"}};
+       },
+       "A First"},
+  };
+  for (const auto& row : rows) {
+    auto d = OpenDialog(row.path(*this));
+    EXPECT_EQ(Shown(Tab(*d)), row.shown) << row.what;
+    d->DestroyWindow();
+  }
+}
+
+TEST_F(WindowsTab, EditsStayAcrossSwitchesAndOKAppliesEveryVisitedWindow) {
+  auto d = OpenDialog({{OpenPathItem::Kind::Window, a.get()}});
+  auto& tab = Tab(*d);
+  EXPECT_EQ(tab.chooser.GetCount(), 2);
+  auto firstOfA = tab.windows[a.get()]->pageObjects;
+  Choose(tab, b.get());
+  EXPECT_EQ(Shown(tab), "B First");
+  Choose(tab, a.get());
+  Choose(tab, a.get());  // already shown: nothing
+  EXPECT_EQ(tab.windows[a.get()]->pageObjects, firstOfA) << "the same pages, with their edits";
+  EXPECT_EQ(a->pageLists, 1);
+  EXPECT_EQ(Shown(tab), "A Second") << "the sub-page shown last for the window";
+  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("CONFIG WINDOWS: ", 0) == 0 && l.ends_with(" window selected");
+                          }),
+            3);
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"save A Second", "save B First", "save A Second"}));
+  EXPECT_TRUE(a->Impl().applyArmed);
+  EXPECT_TRUE(b->Impl().applyArmed);
+  d->DestroyWindow();
+}
+
+TEST_F(WindowsTab, CancelAsksEveryPageOfEveryVisitedWindow) {
+  auto d = OpenDialog({{OpenPathItem::Kind::Window, a.get()}});
+  auto& tab = Tab(*d);
+  Choose(tab, b.get());
+  journal.lines.clear();
+  EXPECT_FALSE(tab.OKToCancel());
+  std::sort(journal.lines.begin(), journal.lines.end());  // windows in map order
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"cancel? A First", "cancel? A Second", "cancel? B First",
+                                                     "cancel? B Second"}));
+  d->DestroyWindow();
+}
+
+TEST_F(WindowsTab, AWindowClosedWhileTheDialogRunsIsDroppedUnsavedAndNeverCalled) {
+  auto d = OpenDialog({{OpenPathItem::Kind::Window, a.get()}});
+  auto& tab = Tab(*d);
+  Choose(tab, b.get());
+  Choose(tab, a.get());
+  journal.lines.clear();
+  JournalWnd* gone = a.get();
+  a.reset();  // closed while the dialog is open, its page shown
+  fake.Pump();
+  EXPECT_EQ(tab.windows.count(gone), 0u);
+  EXPECT_EQ(tab.chooser.GetCount(), 1);
+  EXPECT_EQ(Shown(tab), "B First") << "the remaining window is shown";
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"save B First"}));
+  EXPECT_TRUE(b->Impl().applyArmed);
+  d->DestroyWindow();
+}
+
+TEST_F(WindowsTab, TheTabIsOfferedOnlyWhileASettingsWindowIsOpen) {
+  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows));
+  a.reset();
+  b.reset();
+  EXPECT_FALSE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kWindows));
+}
+
+// Stands for a tab's page: notes what it was opened with and closes the dialog.
+struct ProbePage : QVTabForm {
+  ProbePage(QVOptionsDlg* d, UINT tab, std::vector<std::pair<UINT, OpenPath>>& seen)
+      : QVTabForm(kJournalPageTemplate, nullptr, d), dialog(d), tab(tab), seen(seen) {}
+  void InitValues(QVConfig*) override {
+    seen.emplace_back(tab, openPath);
+    dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+  }
+  QVOptionsDlg* dialog;
+  UINT tab;
+  std::vector<std::pair<UINT, OpenPath>>& seen;
+};
+
+TEST_F(WindowsTab, SettingsCommandsOfAWindowAndOfTheMainFrameOpenTheDialogOnTheirTab) {
+  InstallSettingsDialog();
+  std::vector<std::pair<UINT, OpenPath>> seen;
+  for (UINT tab : {QVOptionsDlg::kAbout, QVOptionsDlg::kWindows})
+    QVOptionsDlg::RegisterPage(tab, [&seen, tab](QVOptionsDlg* d) { return new ProbePage(d, tab, seen); });
+
+  b->SendMessage(WM_COMMAND, QVBaseWnd::kCmdSettings, 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, QVOptionsDlg::kWindows);
+  ASSERT_EQ(seen[0].second.size(), 1u);
+  EXPECT_EQ(seen[0].second[0].window, b.get());
+
+  b->OpenSettingsDialog("Second");  // a window naming one of its pages
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen[1].second.size(), 2u);
+  EXPECT_EQ(seen[1].second[1].page, "Second");
+
+  EXPECT_TRUE(RunSettingsCommand(QVOptionsDlg::kAbout, &host));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].first, QVOptionsDlg::kAbout);
+  EXPECT_FALSE(RunSettingsCommand(QVOptionsDlg::kQuotes, &host)) << "never offered";
+  EXPECT_FALSE(RunSettingsCommand(12345, &host));
+  EXPECT_EQ(seen.size(), 3u);
+
+  ToolWindowEnvironment::Instance().openSettings = nullptr;
+  SettingsWindowEnvironment::Instance().runDialog = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The settings dialog: which tabs a user is offered, the initial-tab fallbacks, the tab rows
+// and their widths, switching pages, next and previous with wrap-around, the OK and Cancel
+// checks over every page, page replacement and the caption while an alert is open.
+#include "ui/settings/QVOptionsDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+
+namespace {
+
+constexpr UINT kOptionsPageTemplate = 29412;
+
+struct Calls {
+  std::vector<std::string> log;
+};
+
+struct RecordingPage : QVTabForm {
+  RecordingPage(CWnd* parent, UINT id, Calls& calls)
+      : QVTabForm(kOptionsPageTemplate, nullptr, parent), id(id), calls(calls) {}
+  void InitValues(QVConfig*) override { calls.log.push_back("init " + std::to_string(id)); }
+  void PassValues(QVConfig*) override { calls.log.push_back("pass " + std::to_string(id)); }
+  void RefreshPage(QVConfig*) override { calls.log.push_back("refresh " + std::to_string(id)); }
+  bool OKToCloseOut() override {
+    calls.log.push_back("close? " + std::to_string(id));
+    return closeOK;
+  }
+  bool OKToCancel() override {
+    calls.log.push_back("cancel? " + std::to_string(id));
+    return cancelOK;
+  }
+  QVTabForm* CreateCopy(QVOptionsDlg* dialog) override {
+    return copies ? new RecordingPage(dialog, id, calls) : nullptr;
+  }
+  UINT id;
+  Calls& calls;
+  bool closeOK = true, cancelOK = true, copies = false;
+};
+
+const std::vector<UINT> kAllTabs{QVOptionsDlg::kAdmin,      QVOptionsDlg::kAbout,         QVOptionsDlg::kAccounts,
+                                 QVOptionsDlg::kAlerts,     QVOptionsDlg::kCustomOrders,  QVOptionsDlg::kDesign,
+                                 QVOptionsDlg::kECNOrders,  QVOptionsDlg::kIndex,         QVOptionsDlg::kKeyboard,
+                                 QVOptionsDlg::kLinking,    QVOptionsDlg::kMMBoxes,       QVOptionsDlg::kOrderPopup,
+                                 QVOptionsDlg::kReserve,    QVOptionsDlg::kRisersFallers, QVOptionsDlg::kSmartOrders,
+                                 QVOptionsDlg::kSuperSmart, QVOptionsDlg::kTierSizes,     QVOptionsDlg::kTrading,
+                                 QVOptionsDlg::kWindows};
+
+struct OptionsWorld {
+  QVConfig config{"trader", true};
+  Calls calls;
+  std::vector<std::string> logLines;
+  std::set<std::string> mapped;
+  int alerts = 0;
+  CWnd parent;
+  std::map<UINT, QVOptionsDlg::PageMaker> saved;
+
+  OptionsWorld() {
+    EnsureGuiTestApp();
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 200;
+    t.cy = 100;
+    plat::RegisterDialogTemplate(kOptionsPageTemplate, t);
+    for (UINT id : kAllTabs)
+      QVOptionsDlg::RegisterPage(id, [this, id](QVOptionsDlg* d) { return new RecordingPage(d, id, calls); });
+    auto& env = OptionsDialogEnvironment::Instance();
+    env.debugLog = [this](const std::string& category, const std::string& text) {
+      logLines.push_back(category + " " + text);
+    };
+    env.commandMapped = [this](const std::string& name) { return mapped.count(name) != 0; };
+    env.openAlertDialogs = [this] { return alerts; };
+    parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 200), nullptr, 0);
+  }
+  ~OptionsWorld() {
+    parent.DestroyWindow();
+    for (UINT id : kAllTabs) QVOptionsDlg::RegisterPage(id, nullptr);
+    OptionsDialogEnvironment::Instance() = {};
+  }
+
+  // Opens the dialog modeless on a tab.
+  std::unique_ptr<QVOptionsDlg> Open(UINT tab) {
+    auto dialog = std::make_unique<QVOptionsDlg>(tab, &parent);
+    EXPECT_TRUE(dialog->Create(QVOptionsDlg::kTemplate, &parent));
+    dialog->ShowWindow(SW_SHOW);
+    return dialog;
+  }
+  static UINT CurrentId(QVOptionsDlg& d) { return static_cast<UINT>(d.currentButton->GetDlgCtrlID()); }
+  static RecordingPage& Page(QVOptionsDlg& d, size_t i) { return *static_cast<RecordingPage*>(d.pages[i]); }
+};
+
+struct OptionsDlgTest : testing::Test, OptionsWorld {};
+
+TEST(OptionsDlg, TabsFollowRightsTestModeIndexStyleCommandsAndPages) {
+  struct Row {
+    const char* what;
+    std::function<void(OptionsWorld&)> setUp;
+    UINT tab;
+    bool offered;
+  };
+  const std::vector<Row> rows{
+      {"admin without rights or test mode", [](auto&) {}, QVOptionsDlg::kAdmin, false},
+      {"admin by rights", [](auto& t) { t.config.Rights().UserRightsAdmin.Set(true); }, QVOptionsDlg::kAdmin, true},
+      {"admin by test mode", [](auto& t) { t.config.Test().TestMode.Set(true); }, QVOptionsDlg::kAdmin, true},
+      {"keyboard with mapping rights", [](auto&) {}, QVOptionsDlg::kKeyboard, true},
+      {"keyboard without", [](auto& t) { t.config.Rights().UserRightsKeyboardMapping.Set(false); },
+       QVOptionsDlg::kKeyboard, false},
+      {"ECN orders without", [](auto& t) { t.config.Rights().UserRightsKeyboardMapping.Set(false); },
+       QVOptionsDlg::kECNOrders, false},
+      {"order popup without", [](auto& t) { t.config.Rights().UserRightsKeyboardMapping.Set(false); },
+       QVOptionsDlg::kOrderPopup, false},
+      {"tier sizes without", [](auto& t) { t.config.Rights().UserRightsKeyboardMapping.Set(false); },
+       QVOptionsDlg::kTierSizes, false},
+      {"index with the new bar style", [](auto&) {}, QVOptionsDlg::kIndex, true},
+      {"index with style 0", [](auto& t) { t.config.Settings().NewIndexBarStyle.Set(UIVersion{0}); },
+       QVOptionsDlg::kIndex, false},
+      {"smart orders with no smart command mapped", [](auto& t) { t.mapped = {"BuyTier1"}; },
+       QVOptionsDlg::kSmartOrders, false},
+      {"smart orders with one mapped", [](auto& t) { t.mapped = {"SmartSellCloseoutFull2"}; },
+       QVOptionsDlg::kSmartOrders, true},
+      {"risers and fallers by rights", [](auto&) {}, QVOptionsDlg::kRisersFallers, true},
+      {"risers and fallers with the new kind", [](auto& t) { t.config.Rights().UserRightsRandFNew.Set(true); },
+       QVOptionsDlg::kRisersFallers, false},
+      {"risers and fallers saved in a detached state",
+       [](auto& t) {
+         t.config.Rights().UserRightsRandFNew.Set(true);
+         DetachedWindowState state;
+         state.window.identity = "Risers and Fallers";
+         t.config.Layout()->GetDetachedState(3)->Set(std::map<uint32_t, DetachedWindowState>{{7u, state}});
+       },
+       QVOptionsDlg::kRisersFallers, true},
+      {"windows with no settings window open", [](auto&) {}, QVOptionsDlg::kWindows, false},
+      {"about always", [](auto&) {}, QVOptionsDlg::kAbout, true},
+      {"a tab without a page", [](auto&) { QVOptionsDlg::RegisterPage(QVOptionsDlg::kDesign, nullptr); },
+       QVOptionsDlg::kDesign, false},
+      {"quotes never", [](auto&) {}, QVOptionsDlg::kQuotes, false},
+  };
+  for (const auto& row : rows) {
+    OptionsWorld t;
+    row.setUp(t);
+    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(row.tab), row.offered) << row.what;
+    const auto tabs = QVOptionsDlg::AvailableTabs();
+    EXPECT_EQ(std::count(tabs.begin(), tabs.end(), row.tab), row.offered ? 1 : 0) << row.what;
+  }
+}
+
+TEST_F(OptionsDlgTest, InitialTabFallsBackToAbout) {
+  struct Row {
+    UINT asked;
+    bool keyboardRights;
+    UINT shown;
+  };
+  for (const Row& row : std::vector<Row>{{QVOptionsDlg::kMMBoxes, true, QVOptionsDlg::kMMBoxes},
+                                         {QVOptionsDlg::kKeyboard, true, QVOptionsDlg::kKeyboard},
+                                         {QVOptionsDlg::kKeyboard, false, QVOptionsDlg::kAbout},
+                                         {QVOptionsDlg::kWindows, true, QVOptionsDlg::kAbout},
+                                         {12345, true, QVOptionsDlg::kAbout}}) {
+    config.Rights().UserRightsKeyboardMapping.Set(row.keyboardRights);
+    auto d = Open(row.asked);
+    EXPECT_EQ(CurrentId(*d), row.shown) << row.asked;
+    d->DestroyWindow();
+  }
+}
+
+TEST_F(OptionsDlgTest, TwoRowsLowerTheLayoutAndEachRowFillsTheWidth) {
+  auto d = Open(QVOptionsDlg::kAbout);
+  ASSERT_EQ(d->rowCount, 2) << "all tabs but Windows need two rows";
+  const auto& layout = d->Layout();
+  EXPECT_EQ(layout->count, 2);
+  EXPECT_EQ(layout->background->height, DpiPoints::ToPixels(311) + DpiPoints::ToPixels(20));
+  RECT page{};
+  d->currentPage->GetWindowRect(&page);
+  d->ScreenToClient(&page);
+  EXPECT_EQ(page.top, DpiPoints::ToPixels(47)) << "pages sit below both rows";
+  const int space = DpiPoints::ToPixels(770) - DpiPoints::ToPixels(8);
+  for (int r = 0; r < 2; ++r) {
+    int sum = 0, n = 0;
+    for (auto& b : d->tabButtons)
+      if (b->row == r) {
+        sum += b->normalWidth;
+        ++n;
+      }
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(sum, space) << "row " << r;
+  }
+  // The current tab's row lies next to the page; clicking a tab of the upper row swaps rows.
+  const auto upper = std::find_if(d->tabButtons.begin(), d->tabButtons.end(), [](auto& b) { return b->row == 1; });
+  ASSERT_NE(upper, d->tabButtons.end());
+  const auto formerFront = d->currentButton;
+  d->SelectTab(static_cast<int>(upper - d->tabButtons.begin()));
+  EXPECT_EQ((*upper)->row, 0);
+  EXPECT_EQ(formerFront->row, 1);
+  d->DestroyWindow();
+}
+
+TEST_F(OptionsDlgTest, EqualisingGrowsTheNarrowestFirstAndEndsAtTheLimit) {
+  struct Row {
+    std::vector<int> widths;
+    int space;
+    std::vector<int> grown;
+  };
+  for (const Row& row : std::vector<Row>{
+           {{50, 30, 40}, 120, {50, 30, 40}},  // no free space
+           {{50, 30, 40}, 130, {50, 40, 40}},  // the narrowest reaches the next width
+           {{50, 30, 40}, 151, {50, 51, 50}},  // all level, the rest one by one
+           {{60, 60}, 125, {63, 62}},
+           {{10, 80}, 40, {10, 80}},  // over-full rows stay as they are
+       })
+    EXPECT_EQ(QVOptionsDlg::EqualiseRow(row.widths, row.space), row.grown);
+  // Rows close near the average width; the last row takes the rest.
+  EXPECT_EQ(QVOptionsDlg::DistributeRows({100, 100, 100, 100}, 250, 2), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(QVOptionsDlg::DistributeRows({100, 100, 100}, 250, 1), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
+  auto d = Open(QVOptionsDlg::kAbout);
+  const int last = static_cast<int>(d->tabButtons.size()) - 1;
+  ASSERT_EQ(d->currentIndex, 0);
+  d->SelectTab(0);  // already selected: nothing
+  d->SelectTab(99);
+  d->OnPrevTab();
+  EXPECT_EQ(d->currentIndex, last);
+  d->OnNextTab();
+  EXPECT_EQ(d->currentIndex, 0);
+  d->SendMessage(WM_COMMAND, MAKEWPARAM(QVTabForm::kNextTabCommand, 1), 0);
+  EXPECT_EQ(d->currentIndex, 1);
+  const std::string about = std::to_string(QVOptionsDlg::kAbout), accounts = std::to_string(QVOptionsDlg::kAccounts),
+                    trading = std::to_string(QVOptionsDlg::kTrading);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"init " + about, "refresh " + about, "pass " + about,
+                                                 "init " + trading, "refresh " + trading, "pass " + trading,
+                                                 "refresh " + about, "pass " + about, "init " + accounts,
+                                                 "refresh " + accounts}));
+  EXPECT_EQ(logLines, (std::vector<std::string>{"CONFIG DLG: About Tab Opened", "CONFIG DLG: Open Config Dialog",
+                                                "CONFIG DLG: Trading Tab Opened", "CONFIG DLG: About Tab Opened",
+                                                "CONFIG DLG: Password Change Tab Opened"}));
+  d->DestroyWindow();
+}
+
+TEST_F(OptionsDlgTest, OKAndCancelAskEveryPageAndStopAtARefusal) {
+  auto d = Open(QVOptionsDlg::kAbout);
+  Page(*d, 1).closeOK = false;
+  calls.log.clear();
+  logLines.clear();
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"close? " + std::to_string(Page(*d, 0).id),
+                                                 "close? " + std::to_string(Page(*d, 1).id)}));
+  EXPECT_TRUE(logLines.empty());
+  EXPECT_TRUE(d->IsWindowVisible());
+  Page(*d, 1).closeOK = true;
+  Page(*d, 2).cancelOK = false;
+  calls.log.clear();
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kCancel, 0);
+  EXPECT_EQ(calls.log.back(), "cancel? " + std::to_string(Page(*d, 2).id));
+  EXPECT_TRUE(logLines.empty());
+  calls.log.clear();
+  d->SendMessage(WM_COMMAND, IDOK, 0);  // Enter on a page
+  EXPECT_EQ(calls.log.size(), d->pages.size() + 1);
+  EXPECT_EQ(calls.log.back(), "pass " + std::to_string(QVOptionsDlg::kAbout));
+  EXPECT_EQ(logLines, (std::vector<std::string>{"CONFIG DLG: OK"}));
+  d->DestroyWindow();
+}
+
+TEST_F(OptionsDlgTest, ALeftPageIsReplacedByItsCopyAndTheCaptionStaysActiveUnderAnAlert) {
+  auto d = Open(QVOptionsDlg::kAbout);
+  Page(*d, 1).copies = true;
+  QVTabForm* before = d->pages[1];
+  d->SelectTab(1);
+  d->SelectTab(2);
+  EXPECT_NE(d->pages[1], before);
+  calls.log.clear();
+  d->SelectTab(1);
+  EXPECT_EQ(calls.log[1], "init " + std::to_string(QVOptionsDlg::kAccounts)) << "the copy loads afresh";
+
+  alerts = 1;
+  EXPECT_EQ(d->SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);
+  d->DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "ui/settings/QVFormWindows.h"
+
+#include <mutex>
+
+#include "platform/gui/DC.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/Layout.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/SettingsTemplates.h"
+
+namespace {
+
+constexpr UINT kWindowPageTemplate = 32600;
+
+void RegisterWindowsTemplates() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SettingsTemplates::Register();
+    DialogTemplate holder;
+    holder.style = WS_CHILD | DS_CONTROL;
+    holder.cx = 383;
+    holder.cy = 110;
+    plat::RegisterDialogTemplate(kWindowPageTemplate, holder);
+  });
+}
+
+bool Listed(QVBaseWnd2* w) {
+  auto layout = w->GetLayout();
+  const Layout2* l2 = layout ? layout->AsLayout2() : nullptr;
+  return l2 != nullptr && l2->settingsPage;
+}
+
+}  // namespace
+
+void QVFormWindowsChooser::DrawItem(LPDRAWITEMSTRUCT dis) {
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (dc == nullptr) return;
+  const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+  dc->FillSolidRect(&dis->rcItem, selected ? RGB(0, 0, 128) : RGB(255, 255, 255));
+  std::string text;
+  if (static_cast<int>(dis->itemID) >= 0 && static_cast<int>(dis->itemID) < GetCount()) GetLBText(static_cast<int>(dis->itemID), text);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  RECT r = dis->rcItem;
+  r.left += 2;
+  dc->DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+QVFormWindowPage::QVFormWindowPage(std::shared_ptr<SettingsPage> p, CWnd* parent)
+    : QVTabForm(kWindowPageTemplate, nullptr, parent), page(std::move(p)) {
+  RegisterWindowsTemplates();
+}
+
+QVFormWindowPage::~QVFormWindowPage() {
+  if (page && page->GetSafeHwnd()) page->DestroyWindow();
+}
+
+BOOL QVFormWindowPage::OnInitDialog() {
+  const BOOL result = QVTabForm::OnInitDialog();
+  if (!gone && page->Create(page->templateId, this)) page->ShowWindow(SW_SHOW);
+  return result;
+}
+
+void QVFormWindowPage::PassValues(QVConfig*) {
+  if (!gone && page->GetSafeHwnd()) page->SavePage();
+}
+
+void QVFormWindowPage::WindowGone() {
+  gone = true;
+  if (page->GetSafeHwnd()) page->DestroyWindow();
+}
+
+QVFormWindows::QVFormWindows(QVOptionsDlg* dialog)
+    : QVTabFormWithTabs2(kTemplate, nullptr, kInitialTab, dialog) {
+  RegisterWindowsTemplates();
+  SetControlObject(kChooser, &chooser);
+  leaveKey_ = QVBaseWnd2::WatchLeaving([this](QVBaseWnd2* w) { OnWindowLeaving(w); });
+}
+
+QVFormWindows::~QVFormWindows() { QVBaseWnd2::StopWatchingLeaving(leaveKey_); }
+
+void QVFormWindows::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, [](QVOptionsDlg* d) { return new QVFormWindows(d); });
+}
+
+BOOL QVFormWindows::OnInitDialog() {
+  const BOOL result = QVTabFormWithTabs2::OnInitDialog();
+  if (chooser.GetSafeHwnd()) {
+    RECT r{};
+    chooser.ShowWindow(SW_SHOW);
+    chooser.GetWindowRect(&r);
+    firstRowStart = (r.right - r.left) + DpiPoints::ToPixels(4);
+  }
+  return result;
+}
+
+std::vector<QVBaseWnd2*> QVFormWindows::ListedWindows() const {
+  std::vector<QVBaseWnd2*> list;
+  for (const auto& [w, data] : windows) list.push_back(w);
+  return list;
+}
+
+void QVFormWindows::InitValues(QVConfig*) {
+  QVBaseWnd2* pathWindow = nullptr;
+  const auto& live = QVBaseWnd2::LiveWindows();
+  if (!openPath.empty() && openPath[0].kind == OpenPathItem::Kind::Window) {
+    auto* w = dynamic_cast<QVBaseWnd2*>(openPath[0].window);
+    if (w != nullptr && live.count(w) != 0) pathWindow = w;
+  }
+  if (openPath.size() >= 2 && openPath[1].kind == OpenPathItem::Kind::Page) {
+    hasTarget = true;
+    targetPage = openPath[1].page;
+  } else if (openPath.size() == 1 && pathWindow != nullptr) {
+    targetPage = pathWindow->GetMainSettingsPage();
+    hasTarget = !targetPage.empty();
+  }
+  for (QVBaseWnd2* w : live) {
+    if (!Listed(w)) continue;
+    auto data = std::make_shared<WindowData>();
+    data->window = w;
+    if (auto layout = w->GetLayout()) data->title = layout->menuCaption.empty() ? layout->windowTypeName : layout->menuCaption;
+    data->windowName = w->GetWindowName();
+    windows[w] = data;
+  }
+  chooser.Fill(ListedWindows());
+  if (pathWindow != nullptr) chooser.Select(pathWindow);
+  OnSelChangeWindow();
+}
+
+void QVFormWindows::OnSelChangeWindow() {
+  QVBaseWnd2* w = chooser.GetSafeHwnd() ? chooser.GetSelectedWindow() : nullptr;
+  if (w == nullptr || (current && current->window == w)) return;
+  auto it = windows.find(w);
+  if (it == windows.end() || !it->second) return;
+  const std::shared_ptr<WindowData> data = it->second;
+  if (!data->title.empty()) QVOptionsDlg::DebugLog("CONFIG WINDOWS:", data->title + " window selected");
+  if (current) current->selectedIndex = currentIndex;
+  if (!data->pagesMade) {
+    data->pagesMade = true;
+    int selected = 0;
+    const SettingsPageList list = w->CreateSettingsForm();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto& [caption, page] = list[i];
+      data->tabButtons.push_back(std::make_shared<QVTabButton>(
+          caption, [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true));
+      auto holder = std::make_shared<QVFormWindowPage>(page, this);
+      if (hasTarget && caption == targetPage) {
+        hasTarget = false;
+        holder->openPath = openPath;
+        selected = static_cast<int>(i);
+      }
+      data->pageObjects.push_back(std::move(holder));
+    }
+    data->selectedIndex = selected;
+  }
+  current = data;
+  ReplacePages(data->tabButtons, data->pageObjects, data->selectedIndex);
+}
+
+void QVFormWindows::PassValues(QVConfig* config) {
+  QVTabFormWithTabs2::PassValues(config);
+  for (const auto& [w, data] : windows) w->ScheduleSettingsApply();
+}
+
+bool QVFormWindows::OKToCancel() {
+  bool all = true;
+  for (const auto& [w, data] : windows)
+    for (const auto& page : data->pageObjects) all = page->OKToCancel() && all;
+  return all;
+}
+
+void QVFormWindows::OnWindowLeaving(QVBaseWnd2* w) {
+  auto it = windows.find(w);
+  if (it == windows.end()) return;
+  const std::shared_ptr<WindowData> data = it->second;
+  windows.erase(it);
+  for (const auto& page : data->pageObjects) static_cast<QVFormWindowPage&>(*page).WindowGone();
+  if (current == data) {
+    current.reset();
+    ReplacePages({}, {}, -1);
+  }
+  if (chooser.GetSafeHwnd()) {
+    QVBaseWnd2* shown = current ? current->window : nullptr;
+    chooser.ResetContent();
+    chooser.Fill(ListedWindows());
+    chooser.Select(shown);
+  }
+  if (!current) OnSelChangeWindow();
+}
+
+BOOL QVFormWindows::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kChooser && HIWORD(wParam) == CBN_SELCHANGE) {
+    OnSelChangeWindow();
+    return TRUE;
+  }
+  return QVTabFormWithTabs2::OnCommand(wParam, lParam);
+}

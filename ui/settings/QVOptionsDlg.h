@@ -1,0 +1,101 @@
+#pragma once
+// The settings dialog: rows of drawn tabs over one settings page at a time. The tabs a user
+// is offered follow rights and settings; a tab's page is made through the makers table, and
+// a tab without a maker is not offered. Pages write their own values when left; the dialog
+// arranges the tabs, switches pages and runs the OK and Cancel checks over every page.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Button.h"
+#include "ui/controls/QVTabButton.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/settings/QVTabForm.h"
+
+using OpenPath = std::vector<OpenPathItem>;
+
+class QVOptionsDlg;
+
+// What the dialog asks of the rest of the program; the program installs each, tests their own.
+struct OptionsDialogEnvironment {
+  // Whether the commands section's key table maps some key to the command of that name.
+  std::function<bool(const std::string& command)> commandMapped;
+  // How many alert popups are open now.
+  std::function<int()> openAlertDialogs;
+  std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
+  std::function<CWnd*()> mainFrame;
+  // Debug-log lines (category, text); unset writes the program's debug log.
+  std::function<void(const std::string& category, const std::string& text)> debugLog;
+  static OptionsDialogEnvironment& Instance();
+};
+
+class QVOptionsDlg : public QVForm {
+ public:
+  static constexpr UINT kTemplate = 1115;
+  static constexpr int kOK = 10351, kCancel = 10350;
+  // Tab ids (the buttons' control ids).
+  static constexpr UINT kAbout = 10352, kAdmin = 10353, kCustomOrders = 10356, kECNOrders = 10357, kKeyboard = 10360,
+                        kLinking = 10362, kReserve = 10364, kMMBoxes = 10365, kAccounts = 10367, kAlerts = 10368,
+                        kOrderPopup = 10371, kQuotes = 10373, kRisersFallers = 10374, kSmartOrders = 10375,
+                        kIndex = 10377, kTierSizes = 10379, kTrading = 10381, kDesign = 10382, kWatchlists = 10383,
+                        kWindows = 10384, kSuperSmart = 11279;
+  // Rows and widths in design units.
+  static constexpr double kRowStart = 8, kRowLimit = 770, kRowHeight = 20;
+
+  // Page makers by tab id: each page's source registers its line.
+  using PageMaker = std::function<QVTabForm*(QVOptionsDlg* dialog)>;
+  static void RegisterPage(UINT tabId, PageMaker maker);
+  static bool HasPage(UINT tabId);
+
+  QVOptionsDlg(UINT initialTab, CWnd* parent);
+  ~QVOptionsDlg() override;
+
+  // Whether the logged-in user is offered the tab now (a tab without a page never is).
+  static bool IsTabAvailable(UINT tabId);
+  // The tabs offered now, in tab order.
+  static std::vector<UINT> AvailableTabs();
+  // Runs the dialog modally on a tab, with an open path for that tab's page.
+  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {});
+
+  // A debug-log line through the environment's log, else the program's.
+  static void DebugLog(const std::string& category, const std::string& text);
+
+  void SetOpenPath(OpenPath path) { openPath = std::move(path); }
+  void OpenTabById(UINT tabId);
+  void SelectTab(int index);
+  void OnNextTab();
+  void OnPrevTab();
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Which row each tab of these widths goes into (row 0 the first), for rowCount rows
+  // within limit: rows close once they reach the average width.
+  static std::vector<int> DistributeRows(const std::vector<int>& widths, int limit, int rowCount);
+  // Widths grown so each row ends at the limit, the narrowest tabs growing first.
+  static std::vector<int> EqualiseRow(const std::vector<int>& widths, int space);
+
+  std::vector<std::shared_ptr<QVTabButton>> allButtons;  // the 23, in creation order
+  CShadeButtonST okButton, cancelButton;  // IDOK and IDCANCEL
+  std::shared_ptr<QVTabButton> currentButton;
+  int currentIndex = -1;
+  QVTabForm* currentPage = nullptr;
+  std::vector<QVTabForm*> pages;  // owned, parallel to tabButtons
+  std::vector<std::shared_ptr<QVTabButton>> tabButtons;
+  UINT initialTab;
+  OpenPath openPath;
+  int rowCount = 1;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Log(const std::string& text);
+  void PlaceRows();
+  std::shared_ptr<QVTabButton> ButtonById(UINT id) const;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The base of every window settings page: one binder of each common kind, made and
+// registered in order, so a page only adds its bindings; and the window's embedded settings
+// it edits. Pages route their radio clicks and combo selection changes to the binders.
+#include <memory>
+#include <string>
+
+#include "ui/settings/ConfigurationApplier.h"
+#include "ui/settings/QVTabForm.h"
+
+class QVWindowsTabForm : public QVTabFormAutoConfig {
+ public:
+  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent,
+                   const int* leftOffset = nullptr);
+
+  // A radio button of the page was clicked: the yes/no groups, then the integer groups.
+  void OnRadioClicked(int controlId);
+  // A combo of the page changed its selection: the integer, real and text combos.
+  void OnComboSelChange(int controlId);
+
+  ConfigurationApplierCheckBoxBool checkBoxes;
+  ConfigurationApplierEditValidate<std::string> textEdits;
+  ConfigurationApplierEditValidate<long> numberEdits;
+  ConfigurationApplierComboBox<long> integerCombos;
+  ConfigurationApplierComboBox<double> realCombos;
+  ConfigurationApplierComboBox<std::string> textCombos;
+  ConfigurationApplierRadioButtons<bool> yesNoRadios;
+  ConfigurationApplierRadioButtons<long> integerRadios;
+  ConfigEmbed* embed;  // null for pages that edit only the configuration
+};

@@ -1,0 +1,35 @@
+#include "ui/settings/SettingsDialogHooks.h"
+
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
+
+void RegisterSettingsPages() {
+  QVFormAbout::Register();
+  QVFormWindows::Register();
+}
+
+bool RunSettingsCommand(UINT id, CWnd* main) {
+  if (!QVOptionsDlg::IsTabAvailable(id)) return false;
+  QVOptionsDlg::Run(id, main);
+  return true;
+}
+
+void InstallSettingsDialog() {
+  RegisterSettingsPages();
+  auto parentOf = [](QVBaseWnd& wnd) -> CWnd* {
+    const auto& env = OptionsDialogEnvironment::Instance();
+    CWnd* main = env.mainFrame ? env.mainFrame() : nullptr;
+    return main != nullptr ? main : wnd.GetParent();
+  };
+  ToolWindowEnvironment::Instance().openSettings = [parentOf](QVBaseWnd& wnd, unsigned tab) {
+    QVOptionsDlg::Run(tab, parentOf(wnd), {{OpenPathItem::Kind::Window, &wnd}});
+  };
+  SettingsWindowEnvironment::Instance().runDialog = [parentOf](QVBaseWnd2& wnd, const SettingsPageList&,
+                                                               const std::string& page) {
+    OpenPath path{{OpenPathItem::Kind::Window, &wnd}};
+    if (!page.empty()) path.push_back({OpenPathItem::Kind::Page, nullptr, page});
+    QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path));
+  };
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The settings dialog's place in the program: the pages it offers, one line each, and the
+// hooks through which the main frame's tab commands and the tool windows' settings
+// commands open it.
+#include "platform/core/WinTypes.h"
+
+class CWnd;
+
+// Registers every settings page there is.
+void RegisterSettingsPages();
+// Tool windows open the dialog on their tab with themselves in the open path (a named page
+// after them); main is the dialog's parent for the main frame's commands.
+void InstallSettingsDialog();
+// A main frame command whose id is an offered tab opens the dialog there; false for others.
+bool RunSettingsCommand(UINT id, CWnd* main);

@@ -4,6 +4,7 @@ void LinkManager::AddLink(const std::string& account, ExecutorLink link) {
   std::vector<ExecutorLink>& links = links_[account];
   for (ExecutorLink& l : links)
     if (l.first == link.first) {
+      link.data = std::move(l.data);
       l = std::move(link);
       return;
     }
@@ -28,4 +29,12 @@ std::string LinkManager::FindById(int32_t id) const {
     for (const ExecutorLink& l : links)
       if (l.first == id) return l.name;
   return {};
+}
+
+AccountLinkDesc* LinkManager::Find(const std::string& account, int32_t id) {
+  auto it = links_.find(account);
+  if (it == links_.end()) return nullptr;
+  for (AccountLinkDesc& l : it->second)
+    if (l.first == id) return &l;
+  return nullptr;
 }

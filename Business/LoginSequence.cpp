@@ -13,6 +13,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/VPNSession.h"
@@ -218,6 +219,18 @@ void LoginSequence::HandleMessage(const Message* message) {
       app_.Links().AddLink(m->account, {m->linkName, m->linkId, m->linkValue, m->primaryAccount});
       return;
     }
+    case kRspLinkRow: {
+      // An account link's configuration data waits in that link's buffer.
+      if (state_ != State::Receiving) return;
+      auto* m = static_cast<const MsgRspLinkRow*>(message);
+      AccountLinkDesc* link = app_.Links().Find(m->account, m->linkId);
+      if (!link) {
+        app_.Log("Login", "A row for unknown link " + std::to_string(m->linkId) + " dropped");
+        return;
+      }
+      if (RowIsUtf8(m->fields)) link->AddRow(m->fields);
+      return;
+    }
     case kRspUpdate:
       // Rows count only after an accepted login.
       if (state_ != State::Receiving) return;
@@ -259,6 +272,15 @@ void LoginSequence::HandBufferedRows(QVConfig& config) {
     if (ConfigValue* value = config.FindValueForRow(key)) buffered_->ApplyTo(*value);
 }
 
+void LoginSequence::HandLinkRows(QVConfig& config) {
+  // The trader's links carry the routes they offer: the order routes, their options and
+  // the routes list take the links' rows, link after link; other keys stay buffered.
+  QVConfigTrading& trading = config.Trading();
+  ConfigValue* const values[] = {&trading.OrderRoutes, &trading.OrderRouteOptions, &trading.NBRoutes};
+  for (const AccountLinkDesc& link : app_.Links().LinksOf(user_))
+    for (ConfigValue* value : values) link.data->ApplyTo(*value);
+}
+
 void LoginSequence::Complete() {
   Notice("Loading the settings...");
   std::vector<QVConfig*> configs;
@@ -275,6 +297,7 @@ void LoginSequence::Complete() {
     current->Servers().SetConnectionTags(secure_, current->Settings().VPN.value);
     // Values registered while the tree streamed in take the rows that came before them.
     HandBufferedRows(*current);
+    HandLinkRows(*current);
   }
   for (QVConfig* c : configs) {
     c->SetupBeneficial(c->IsCurrent());

@@ -60,6 +60,8 @@ class LoginSequence : public Observer {
   void Complete();
   void TakeRow(QVConfig& config, const Message* message);
   void HandBufferedRows(QVConfig& config);
+  // The rows buffered per account link go to the three values that take them.
+  void HandLinkRows(QVConfig& config);
   void Fail(const std::string& text);
   void Finish(bool ok, const std::string& text);
   void ArmTimeout();

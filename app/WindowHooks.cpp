@@ -17,6 +17,7 @@
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
 namespace {
@@ -67,6 +68,7 @@ void InstallWindowHooks() {
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
+  QVFormPasswordChange2::Register();  // the Accounts tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {
     QVConfigCommands* section = CurrentCommands();

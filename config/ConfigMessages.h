@@ -36,6 +36,7 @@ enum : uint32_t {
   kRspHistoryRow = 844,
   // One executor link of an account, in the login's reply.
   kRspAccountLink = 845,
+  kRspLinkRow = 850,
   // The logout ping and its answers.
   kReqPing = 835,
   kRspPing = 836,
@@ -94,6 +95,15 @@ struct MsgRspAccountLink : Message {
   std::string linkName;
   int32_t linkValue;
   std::string primaryAccount;  // the account whose logon the link uses
+};
+
+// A row of one account link's configuration data, named by its account and link id.
+struct MsgRspLinkRow : Message {
+  MsgRspLinkRow(std::string a, int32_t id, ConfigRow f)
+      : Message(kRspLinkRow), account(std::move(a)), linkId(id), fields(std::move(f)) {}
+  std::string account;
+  int32_t linkId;
+  ConfigRow fields;  // key first
 };
 
 struct MsgReqForcedDisconnect : Message {

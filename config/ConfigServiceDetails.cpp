@@ -142,6 +142,11 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     if (f.size() < 6 || f[1].empty() || !ParseInt32(f[2], id) || !ParseInt32(f[4], value)) return {};
     return MakeMessage<MsgRspAccountLink>(f[1], id, f[3], value, f[5]);
   }
+  if (tag == configwire::kLinkRow) {
+    int32_t id = 0;
+    if (f.size() < 5 || f[1].empty() || !ParseInt32(f[2], id)) return {};
+    return MakeMessage<MsgRspLinkRow>(f[1], id, ConfigRow(f.begin() + 3, f.end()));
+  }
   if (tag == configwire::kForcedDisconnect) {
     if (f.size() < 3) return {};
     return MakeMsgReqForcedDisconnect({}, {}, f[1], f[2]);

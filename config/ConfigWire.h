@@ -17,6 +17,8 @@
 //   845   to client  AL    after LR or L2R, one per executor link of the login's accounts:
 //                          account | link id | link name | link value | primary account
 //   809   to client  RW    key | rest of the row
+//   850   to client  LD    after AL, a row of one account link's configuration data:
+//                          account | link id | key | rest of the row
 //   810   to client  EN    (none)
 //   841   to client  FD    reason | kind
 //   843   to client  TR    access token | refresh token | third text
@@ -69,6 +71,7 @@ inline constexpr std::string_view kLoginReply = "LR";
 inline constexpr std::string_view kLogin2Reply = "L2R";
 inline constexpr std::string_view kAccountLink = "AL";
 inline constexpr std::string_view kRow = "RW";
+inline constexpr std::string_view kLinkRow = "LD";
 inline constexpr std::string_view kEnd = "EN";
 inline constexpr std::string_view kForcedDisconnect = "FD";
 inline constexpr std::string_view kTokenReply = "TR";

@@ -81,6 +81,14 @@ bool ConfigServer::LoadSeedText(const std::string& text) {
     if (line.empty()) continue;
     ConfigRow row;
     if (!LineToRow(line, row)) return false;
+    if (line[0] == '@' && !row.empty() && row[0] == "@linkrow") {
+      int32_t id = 0;
+      if (!user || row.size() < 5 || row[1].empty() ||
+          std::from_chars(row[2].data(), row[2].data() + row[2].size(), id).ec != std::errc())
+        return false;
+      user->linkRows.push_back(ConfigRow(row.begin() + 1, row.end()));
+      continue;
+    }
     if (line[0] == '@' && !row.empty() && row[0] == "@link") {
       int32_t id = 0, value = 0;
       if (!user || row.size() != 6 || row[1].empty() ||
@@ -130,6 +138,14 @@ void ConfigServer::AddLink(const std::string& user, const std::string& account, 
   std::lock_guard<std::mutex> lock(mutex_);
   users_[user].links.push_back(
       {account, std::to_string(linkId), linkName, std::to_string(linkValue), primaryAccount});
+}
+
+void ConfigServer::AddLinkRow(const std::string& user, const std::string& account, int32_t linkId,
+                              const ConfigRow& row) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ConfigRow r{account, std::to_string(linkId)};
+  r.insert(r.end(), row.begin(), row.end());
+  users_[user].linkRows.push_back(std::move(r));
 }
 
 void ConfigServer::AddRowsToEveryUser(const ConfigRows& rows) {
@@ -350,6 +366,7 @@ void ConfigServer::OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f
         configwire::AppendEncoded(out, configwire::kLogin2Reply, entries);
       }
       for (const ConfigRow& link : it->second.links) configwire::AppendEncoded(out, configwire::kAccountLink, link);
+      for (const ConfigRow& r : it->second.linkRows) configwire::AppendEncoded(out, configwire::kLinkRow, r);
       ConfigRow row;
       for (const auto& [path, value] : it->second.tree) {
         row = path;

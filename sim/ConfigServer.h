@@ -7,7 +7,8 @@
 // Seed file: "Config Snapshot 1", then for each user a line "@user|<name>|<sha-256 of the
 // password in hex>" followed by that user's rows ("key|...|value", escaped as the snapshot's)
 // and executor links ("@link|<account>|<link id>|<link name>|<link value>|<primary account>"),
-// which the login reply lists.
+// which the login reply lists, and rows of a link's configuration data
+// ("@linkrow|<account>|<link id>|<key>|..."), sent after the links.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +55,8 @@ class ConfigServer {
   // An executor link of one of the user's accounts, named in the user's login replies.
   void AddLink(const std::string& user, const std::string& account, int32_t linkId, const std::string& linkName,
                int32_t linkValue, const std::string& primaryAccount);
+  // A row (key first) of that account link's configuration data, sent (LD) after the links.
+  void AddLinkRow(const std::string& user, const std::string& account, int32_t linkId, const ConfigRow& row);
 
   void SetLimits(const Limits& limits) { limits_ = limits; }
   // The day's history of a user's account after a sequence number, as wire rows (tag first:
@@ -130,6 +133,7 @@ class ConfigServer {
     std::string passwordHash;
     std::map<KeyPath, std::string> tree;
     std::vector<ConfigRow> links;  // account, link id, link name, link value, primary account
+    std::vector<ConfigRow> linkRows;  // account, link id, key, rest of the row
   };
   void Accept(bool tls = false);
   void OnPasswordChange(const std::shared_ptr<Session>& s, const ConfigRow& f);

@@ -482,6 +482,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
           return 0;
         default:
+          if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
           break;
       }
       break;

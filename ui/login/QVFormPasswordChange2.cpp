@@ -1,6 +1,7 @@
 #include "ui/login/QVFormPasswordChange2.h"
 
 #include "Business/AccountRequests.h"
+#include "Business/Application.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
@@ -11,6 +12,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 #include "ui/login/PasswordDialog.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -45,6 +47,17 @@ QVFormPasswordChange2::QVFormPasswordChange2(AccountRequests& requests, QVResour
     PasswordDialog dialog(r, this);
     dialog.DoModal();
   };
+}
+
+void QVFormPasswordChange2::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kAccounts, [](QVOptionsDlg* dialog) -> QVTabForm* {
+    Application* app = Application::Get();
+    if (app == nullptr) return nullptr;
+    auto requests = std::make_unique<AccountRequests>(*app);
+    auto* page = new QVFormPasswordChange2(*requests, QVResources::Get(), dialog);
+    page->ownRequests_ = std::move(requests);
+    return page;
+  });
 }
 
 QVFormPasswordChange2::~QVFormPasswordChange2() {

@@ -21,6 +21,9 @@ class QVFormPasswordChange2 : public QVTabForm {
 
   QVFormPasswordChange2(AccountRequests& requests, QVResources& res, CWnd* parent);
   ~QVFormPasswordChange2() override;
+  // The settings dialog's "Accounts" tab makes this page, with requests of its own to the
+  // running application (no page while there is none).
+  static void Register();
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
@@ -41,6 +44,7 @@ class QVFormPasswordChange2 : public QVTabForm {
  private:
   void Show(const std::string& text);
 
+  std::unique_ptr<AccountRequests> ownRequests_;  // the settings dialog's pages only
   AccountRequests& requests_;
   std::unique_ptr<CEdit> trader_;
   std::unique_ptr<CEdit> password_;

@@ -4,7 +4,9 @@
 #include "ui/login/QVLoginDlg.h"
 
 #include "Business/AccountRequests.h"
+#include "config/ConfigWire.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
@@ -29,6 +31,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -103,6 +107,95 @@ TEST_F(QVLoginDlgSimTest, TheFormItsControlsAndAGoodLogin) {
   EXPECT_EQ(dlg.Sequence()->Steps().back(), "CallSectionsAfterLoad");
   app_->GetLogSession().Drain();
   EXPECT_TRUE(FilesContaining(DataFolder(), "Dlg-Secret-5521").empty());
+}
+
+TEST_F(QVLoginDlgSimTest, RowsOfEachAccountLinkWaitAndReachTheRouteValuesOnce) {
+  // A trader on two links of his own account, and a linked account on a third.
+  nbsim::ConfigServer server;
+  server.AddUser("demo8", "Links-Pw-6620");
+  server.AddRows("demo8", {{"NBRoutes", "NSDQ"}});
+  server.AddLink("demo8", "demo8", 11, "Desk", 0, "demo8");
+  server.AddLink("demo8", "demo8", 12, "Floor", 0, "demo8");
+  server.AddLink("demo8", "demo8b", 13, "Other", 0, "demo8b");
+  server.AddLinkRow("demo8", "demo8", 11, {"OrderRoutes", "1", "ARCA"});
+  server.AddLinkRow("demo8", "demo8", 11, {"NBRoutes", "ARCA"});
+  server.AddLinkRow("demo8", "demo8", 11, {"LinkNote", "kept"});
+  server.AddLinkRow("demo8", "demo8", 12, {"OrderRoutes", "2", "EDGX"});
+  server.AddLinkRow("demo8", "demo8", 12, {"OrderRouteOptions", "EDGX", "Hidden"});
+  server.AddLinkRow("demo8", "demo8", 12, {"NBRoutes", "EDGX"});
+  server.AddLinkRow("demo8", "demo8b", 13, {"NBRoutes", "NOPE"});
+  server.AddLinkRow("demo8", "demo8", 99, {"NBRoutes", "GHOST"});  // no such link: dropped
+  uint16_t port = server.Start(0);
+  QVLoginDlg& dlg = Open(port, "demo8", "Links-Pw-6620", true);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << dlg.Status();
+  QVConfigTrading& trading = app_->CurrentConfig()->Trading();
+  EXPECT_EQ(trading.OrderRoutes.value, (std::map<int32_t, std::string>{{1, "ARCA"}, {2, "EDGX"}}));
+  EXPECT_EQ(trading.OrderRouteOptions.value, (std::map<std::string, std::string>{{"EDGX", "Hidden"}}));
+  EXPECT_EQ(trading.NBRoutes.value, "EDGX");  // the tree's row, then the links' in link order
+  // Other keys and the other account's rows stay with their link; the tree's buffer has none.
+  const LinkManager& links = app_->Links();
+  ASSERT_EQ(links.LinksOf("demo8").size(), 2u);
+  EXPECT_EQ(links.LinksOf("demo8")[0].data->Keys(), std::vector<std::string>{"LinkNote"});
+  EXPECT_EQ(links.LinksOf("demo8")[1].data->KeyCount(), 0u);
+  EXPECT_EQ(links.LinksOf("demo8b")[0].data->Keys(), std::vector<std::string>{"NBRoutes"});
+  EXPECT_FALSE(dlg.Sequence()->Buffered()->Has("NBRoutes"));
+  // Handed over once: a second hand-over changes nothing.
+  trading.NBRoutes.value = "X";
+  links.LinksOf("demo8")[1].data->ApplyTo(trading.NBRoutes);
+  EXPECT_EQ(trading.NBRoutes.value, "X");
+}
+
+TEST_F(QVLoginDlgSimTest, OpensCentredOnTheMonitorUnderTheMouse) {
+  plat::MonitorRecord left, right;
+  left.monitor = left.work = RECT{0, 0, 1000, 800};
+  left.primary = true;
+  right.monitor = right.work = RECT{1000, 0, 2000, 707};
+  fake_.SetMonitors({left, right});
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+  fake_.MoveMouse(POINT{1500, 300});
+  QVLoginDlg& dlg = Open(nbsim::RefusingPort(), "demo7", "");
+  RECT r{};
+  dlg.GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 572);
+  EXPECT_EQ(r.bottom - r.top, 307);
+  EXPECT_EQ(r.left, 1000 + (1000 - 572) / 2);
+  EXPECT_EQ(r.top, (707 - 307) / 2);
+  dlg_.reset();
+  fake_.SetMonitors({});
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+}
+
+TEST_F(QVLoginDlgSimTest, AServerThatDropsTheLoginLeavesTheDialogReadyToTryAgain) {
+  struct Case {
+    const char* name;
+    std::string reply;  // after the login request
+    bool reset;         // then the connection is dropped
+    std::string text;
+  } cases[] = {
+      {"forced disconnect", configwire::Encode(configwire::kLoginReply, {"A", ""}) +
+                                configwire::Encode(configwire::kRow, {"DefaultSymbol", "IBM"}) +
+                                configwire::Encode(configwire::kForcedDisconnect, {"", "D"}),
+       false, "Disconnected by the server: Another Device Logging In"},
+      {"dropped", configwire::Encode(configwire::kLoginReply, {"A", ""}), true,
+       "The configuration server closed the connection during login"},
+  };
+  for (const Case& c : cases) {
+    nbsim::LoopbackServer peer;
+    QVLoginDlg& dlg = Open(peer.Port(), "demo7", "Drop-Pw-" + std::string(c.name));
+    dlg.ClickLogin();
+    ASSERT_TRUE(PumpUntil([&] { return peer.Received().find("LI|demo7|") != std::string::npos; })) << c.name;
+    ASSERT_TRUE(peer.Send(c.reply)) << c.name;
+    if (c.reset) peer.Reset();
+    ASSERT_TRUE(Settled()) << c.name;
+    EXPECT_EQ(dlg.GetOutcome(), QVLoginDlg::Outcome::Open) << c.name;
+    EXPECT_EQ(dlg.Status().rfind(c.text, 0), 0u) << c.name << ": " << dlg.Status();
+    EXPECT_TRUE(dlg.LoginEnabled()) << c.name;
+    EXPECT_EQ(dlg.PasswordText(), "") << c.name;
+    EXPECT_FALSE(app_->IsLoggedIn()) << c.name;
+    app_->GetLogSession().Drain();
+    EXPECT_TRUE(FilesContaining(DataFolder(), "Drop-Pw-" + std::string(c.name)).empty()) << c.name;
+  }
 }
 
 TEST_F(QVLoginDlgSimTest, FailedAttemptsLeaveTheDialogOpenWithTheirTextAndNoPassword) {
@@ -264,6 +357,30 @@ TEST_F(QVLoginDlgSimTest, PasswordDialogChangesThePasswordOnlyWhenTheServerAccep
   app_->GetLogSession().Drain();
   for (const char* secret : {"First-Pw-1184", "Second-Pw-77", "Second-Pw-78", "nodigits"})
     EXPECT_TRUE(FilesContaining(DataFolder(), secret).empty()) << secret;
+}
+
+TEST_F(QVLoginDlgSimTest, TheSettingsDialogsAccountsTabOpensTheAccountsPage) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo7", "Tab-Pw-5108");
+  uint16_t port = server.Start(0);
+  QVLoginDlg& login = Open(port, "demo7", "Tab-Pw-5108", true);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(login.GetOutcome(), QVLoginDlg::Outcome::LoggedIn) << login.Status();
+  QVFormPasswordChange2::Register();
+  EXPECT_TRUE(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kAccounts));
+  {
+    QVOptionsDlg dialog(QVOptionsDlg::kAccounts, &login);
+    ASSERT_TRUE(dialog.Create(QVOptionsDlg::kTemplate, &login));
+    ASSERT_NE(dialog.currentButton, nullptr);
+    EXPECT_EQ(static_cast<UINT>(dialog.currentButton->GetDlgCtrlID()), QVOptionsDlg::kAccounts);
+    auto* page = dynamic_cast<QVFormPasswordChange2*>(dialog.currentPage);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->GetSafeHwnd(), nullptr);
+    ASSERT_NE(page->TraderEdit(), nullptr);
+    EXPECT_NE(page->PasswordEdit()->GetStyle() & ES_PASSWORD, 0u);
+    dialog.DestroyWindow();
+  }
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kAccounts, nullptr);
 }
 
 TEST_F(QVLoginDlgSimTest, AccountsPageCopiesSettingsAndItsCancelClearsThePassword) {

@@ -464,7 +464,6 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const UINT id = static_cast<UINT>(wParam & 0xFFFF);
       if (OnPageCommand(id)) return 0;
-      if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
       switch (id) {
         case kCmdExit:
           OnExitCommand();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/GdiQt.h"
 
 namespace plat {
@@ -103,10 +104,9 @@ INT_PTR CFileDialog::DoModal() {
   r.filters = plat::ParseFileFilter(filter_);
   r.flags = m_ofn.Flags;
   CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-  const bool disable = owner && owner->IsWindowEnabled();
-  if (disable) owner->EnableWindow(FALSE);
+  plat::ModalOwnerGuard disabled(owner, nullptr);
   plat::Run(r);
-  if (disable && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
+  disabled.Release();
   chosen_ = r.chosen;
   // A save name without an extension gets the default one.
   if (!open_ && !chosen_.empty() && !defaultExt_.empty() && QFileInfo(QString::fromStdString(chosen_[0])).suffix().isEmpty())
@@ -133,10 +133,9 @@ INT_PTR CFolderPickerDialog::DoModal() {
   r.title = m_title;
   r.initialDir = initial_;
   CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-  const bool disable = owner && owner->IsWindowEnabled();
-  if (disable) owner->EnableWindow(FALSE);
+  plat::ModalOwnerGuard disabled(owner, nullptr);
   plat::Run(r);
-  if (disable && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
+  disabled.Release();
   path_ = r.chosen.empty() ? std::string() : r.chosen.front();
   return path_.empty() ? IDCANCEL : IDOK;
 }
@@ -200,10 +199,9 @@ INT_PTR CFontDialog::DoModal() {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     CWnd* owner = parent_ ? parent_->GetTopLevelParent() : nullptr;
-    const bool disable = owner && owner->IsWindowEnabled();
-    if (disable) owner->EnableWindow(FALSE);
+    plat::ModalOwnerGuard disabled(owner, nullptr);
     const bool ok = dialog.exec() == QDialog::Accepted;
-    if (disable && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
+    disabled.Release();
     if (ok) {
       const QFont f = fonts->currentFont();
       LOGFONTW lf;

@@ -73,6 +73,34 @@ bool RunModalLoop(const std::function<bool()>& done) {
   return true;
 }
 
+ModalOwnerGuard::ModalOwnerGuard(CWnd* owner, const CWnd* modal) {
+  if (!owner || !owner->m_hWnd) return;
+  owner = owner->GetTopLevelParent();
+  auto disable = [&](CWnd* w) {
+    if (!w || w == modal || !w->IsWindowEnabled()) return;
+    disabled_.push_back(w->m_hWnd);
+    w->EnableWindow(FALSE);
+  };
+  disable(owner);
+  for (HWND h : TopLevelWindowsInZOrder()) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w || w == owner || !w->IsWindowVisible()) continue;
+    for (CWnd* o = w->GetOwner(); o; o = o->GetOwner()) {
+      if (o->GetTopLevelParent() == owner) {
+        disable(w);
+        break;
+      }
+    }
+  }
+}
+
+void ModalOwnerGuard::Release() {
+  // The owner last, so that it is enabled when its owned windows hear of theirs.
+  for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
+    if (CWnd* w = CWnd::FromHandle(*it)) w->EnableWindow(TRUE);
+  disabled_.clear();
+}
+
 void WakeModalLoops() {
   for (QEventLoop* l : Loops()) l->exit(kWakeCode);
   // Without Qt the loop waits in GetMessage: a null message wakes it.
@@ -209,7 +237,6 @@ INT_PTR CDialog::DoModal() {
   if (!t) return -1;
   CWnd* owner = parentWnd_ ? parentWnd_->GetTopLevelParent() : CWnd::GetActiveWindow();
   if (owner == this) owner = nullptr;
-  const bool disableOwner = owner && owner->IsWindowEnabled();
   DialogTemplate shown = *t;
   shown.style &= ~WS_CHILD;
   shown.style |= WS_POPUP;
@@ -219,20 +246,30 @@ INT_PTR CDialog::DoModal() {
     modalRunning_ = false;
     return ended_ ? result_ : -1;
   }
-  if (disableOwner) owner->EnableWindow(FALSE);
+  {
+  // Runs on every way out of the loop, an exception included.
+  struct Finish {
+    CDialog* self;
+    CWnd* owner;
+    HWND ownerHandle;
+    plat::ModalOwnerGuard guard;
+    ~Finish() {
+      self->modalRunning_ = false;
+      guard.Release();
+      if (self->m_hWnd) {
+        self->ShowWindow(SW_HIDE);
+        self->DestroyWindow();
+      }
+      if (ownerHandle && IsWindow(ownerHandle)) owner->SetActiveWindow();
+      self->ownedControls_.clear();
+    }
+  } finish{this, owner, owner ? owner->m_hWnd : nullptr, {owner, this}};
   if (!ended_) {
     ShowWindow(SW_SHOW);
     SetActiveWindow();
     plat::RunModalLoop([this] { return ended_ || !IsWindow(m_hWnd); });
   }
-  modalRunning_ = false;
-  if (disableOwner && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
-  if (m_hWnd) {
-    ShowWindow(SW_HIDE);
-    DestroyWindow();
   }
-  if (owner && IsWindow(owner->m_hWnd)) owner->SetActiveWindow();
-  ownedControls_.clear();
   return ended_ ? result_ : -1;
 }
 
@@ -509,10 +546,9 @@ int MessageBox(HWND ownerHandle, const char* text, const char* caption, UINT typ
   for (size_t i = 0; i < choices.size(); ++i)
     if (choices[i].id == IDCANCEL || choices.size() == 1) box.setEscapeButton(buttons[i]);
   CWnd* owner = CWnd::FromHandle(ownerHandle);
-  const bool disable = owner && owner->IsWindowEnabled();
-  if (disable) owner->EnableWindow(FALSE);
+  plat::ModalOwnerGuard disabled(owner, nullptr);
   box.exec();
-  if (disable && IsWindow(ownerHandle)) owner->EnableWindow(TRUE);
+  disabled.Release();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return choices[i].id;
   return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;

@@ -44,6 +44,21 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 // is quitting. Wake makes a waiting loop look at done() again.
 bool RunModalLoop(const std::function<bool()>& done);
 void WakeModalLoops();
+
+// Disables a modal window's owner and the owner's other visible top levels for the life
+// of the guard, and enables again those it disabled (also when the loop unwinds by an
+// exception or ends because the program is quitting).
+class ModalOwnerGuard {
+ public:
+  ModalOwnerGuard(CWnd* owner, const CWnd* modal);
+  ~ModalOwnerGuard() { Release(); }
+  ModalOwnerGuard(const ModalOwnerGuard&) = delete;
+  ModalOwnerGuard& operator=(const ModalOwnerGuard&) = delete;
+  void Release();
+
+ private:
+  std::vector<HWND> disabled_;
+};
 }  // namespace plat
 
 class CDialog : public CControlWnd {

@@ -279,6 +279,14 @@ void QtWindowBackend::ShowPeer(CWnd& wnd, bool show) {
   auto* p = PeerOf(wnd);
   if (!p || !p->widget) return;
   p->applying = true;
+  // An owned window is shown transient for its owner, so the window system keeps it above.
+  CWnd* owner = wnd.IsTopLevel() ? wnd.GetOwner() : nullptr;
+  QWidget* ownerWidget = owner ? WidgetOf(*owner->GetTopLevelParent()) : nullptr;
+  if (show && ownerWidget && ownerWidget != p->widget) {
+    p->widget->winId();
+    ownerWidget->winId();
+    if (QWindow* self = p->widget->windowHandle()) self->setTransientParent(ownerWidget->windowHandle());
+  }
   p->widget->setVisible(show);
   p->applying = false;
 }

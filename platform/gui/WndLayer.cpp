@@ -81,8 +81,25 @@ void WndLayer::ZRemove(HWND hwnd) {
   z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
 }
 
+namespace {
+// A disabled window passes activation to the uppermost enabled window it owns (the modal
+// dialog that disabled it), so a click on it brings that window to the front instead.
+CWnd* EnabledOwnedPopup(CWnd* top) {
+  for (HWND h : WndLayer::ZOrder()) {
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w || w == top || !w->IsWindowEnabled() || !w->IsWindowVisible()) continue;
+    for (CWnd* o = w->GetOwner(); o; o = o->GetOwner())
+      if (o->GetTopLevelParent() == top) return w;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void WndLayer::Activate(CWnd* top, UINT how) {
   if (top) top = top->GetTopLevelParent();
+  if (top && !top->IsWindowEnabled()) {
+    if (CWnd* popup = EnabledOwnedPopup(top)) top = popup;
+  }
   HWND newH = top ? top->m_hWnd : nullptr;
   HWND oldH = t_layer.active;
   if (newH == oldH) return;

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -200,6 +203,58 @@ TEST_F(MainFrameShutdownTest, ARestartHandsTheLoginToOneNewProcess) {
   }
   EXPECT_TRUE(FilesContaining(DataFolder(), "s3cret-Pw").size() == 1) << "only the child's file holds the password";
 }
+
+#ifdef NB_PROGRAM
+// The program itself as the new process: it reads the login from the pipe, logs in to the
+// same server over loopback and opens its main frame; a stop signal then ends it in order.
+TEST_F(MainFrameShutdownTest, TheRestartedProgramLogsInAgain) {
+  const std::filesystem::path root = DataFolder() / "second";
+  // The new process inherits the environment: its own settings and data folders.
+  struct ScopedEnv {
+    const char* name;
+    std::optional<std::string> saved;
+    ScopedEnv(const char* n, const std::string& value) : name(n) {
+      if (const char* old = std::getenv(n)) saved = old;
+      ::setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+      if (saved) {
+        ::setenv(name, saved->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  };
+  ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+  ScopedEnv data("NB_DATA_DIR", (root / "data").string());
+  ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  const std::string setint = std::string("'") + NB_PROGRAM + "' -setint 'ConfigSvr Port' " + std::to_string(port_);
+  ASSERT_EQ(std::system(setint.c_str()), 0);
+  const int logins = server_.Logins();
+
+  QVFrameWnd& frame = MakeFrame(NB_PROGRAM);
+  frame.TerminateNB(QVFrameWnd::kRestarting);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  app_->GetLogSession().Drain();
+  const std::string log = ReadFile(DataFolder() / "trader7.log");
+  const size_t at = log.find("Started process ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const pid_t pid = std::stoi(log.substr(at + 16));
+  ASSERT_GT(pid, 0);
+
+  const std::filesystem::path childLog = root / "data" / "trader7.log";
+  const bool framed = PumpUntil([&] { return ReadFile(childLog).find("Displaying Page") != std::string::npos; });
+  EXPECT_TRUE(framed) << ReadFile(childLog);
+  EXPECT_GT(server_.Logins(), logins);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string second = ReadFile(childLog);
+  EXPECT_NE(second.find("Shutdown Terminating"), std::string::npos) << second;
+  EXPECT_EQ(second.find("s3cret-Pw"), std::string::npos);
+}
+#endif
 
 TEST_F(MainFrameShutdownTest, RefusedLoginsAndLinksEndTheProgramOnceWithOneNotice) {
   MakeFrame();

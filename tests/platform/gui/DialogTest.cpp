@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WindowInput.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
 namespace {
@@ -132,6 +136,98 @@ TEST(DialogModalTest, ModalLoopStartedFromAPostedMessage) {
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return host.done; }, 5000));
   EXPECT_EQ(host.innerResult, 42);
   host.DestroyWindow();
+  plat::SetBackend(saved);
+}
+
+// A dialog that looks at its owner's windows from inside its loop, tries to bring its
+// disabled owner to the front, then ends by EndDialog or by the program quitting.
+class OwnerProbeDialog : public CDialog {
+ public:
+  OwnerProbeDialog(const DialogTemplate* t, CWnd* owner, bool quit) : CDialog(t, owner), owner_(owner), quit_(quit) {}
+  std::vector<CWnd*> watched;
+  std::vector<bool> enabledInside;
+  bool activeStayedOnDialog = false;
+  bool transientForOwner = false;
+
+  BOOL OnInitDialog() override {
+    PostMessage(kPosted);
+    return TRUE;
+  }
+  LRESULT OnPosted(WPARAM, LPARAM) {
+    for (CWnd* w : watched) enabledInside.push_back(w->IsWindowEnabled() != FALSE);
+    owner_->SetActiveWindow();  // a click on the owner under a window system does this
+    activeStayedOnDialog = CWnd::GetActiveWindow() == this;
+    QWidget* self = plat::QtWindowBackend::WidgetOf(*this);
+    QWidget* owner = plat::QtWindowBackend::WidgetOf(*owner_);
+    transientForOwner = self && owner && self->windowHandle() &&
+                        self->windowHandle()->transientParent() == owner->windowHandle();
+    if (quit_) {
+      QCoreApplication::exit(0);
+    } else {
+      EndDialog(IDOK);
+    }
+    return 0;
+  }
+
+ private:
+  CWnd* owner_;
+  bool quit_;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerProbeDialog, CDialog)
+  ON_MESSAGE(kPosted, &OwnerProbeDialog::OnPosted)
+END_MESSAGE_MAP()
+
+TEST(DialogModalTest, OwnerAndItsOtherWindowsAreDisabledForTheLoopOnly) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  const DialogTemplate t = SmallTemplate();
+  struct Case {
+    bool quit;
+    INT_PTR result;
+  };
+  for (const Case& c : {Case{false, IDOK}, Case{true, -1}}) {
+    CWnd owner, tool, other;
+    ASSERT_TRUE(owner.CreateEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(tool.CreateEx(0, "Tool", "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60), &owner, 0));
+    ASSERT_TRUE(other.CreateEx(0, "Other", "", WS_POPUP | WS_VISIBLE, CRect(300, 0, 360, 60), nullptr, 0));
+    OwnerProbeDialog dlg(&t, &owner, c.quit);
+    dlg.watched = {&owner, &tool, &other};
+    EXPECT_EQ(dlg.DoModal(), c.result) << c.quit;
+    EXPECT_EQ(dlg.enabledInside, (std::vector<bool>{false, false, true})) << c.quit;
+    EXPECT_TRUE(dlg.activeStayedOnDialog) << c.quit;
+    EXPECT_TRUE(dlg.transientForOwner) << c.quit;
+    for (CWnd* w : dlg.watched) EXPECT_TRUE(w->IsWindowEnabled()) << c.quit;
+    other.DestroyWindow();
+    tool.DestroyWindow();
+    owner.DestroyWindow();
+  }
+  plat::SetBackend(saved);
+}
+
+TEST(DialogModalTest, OwnerGuardEnablesAgainWhenTheLoopUnwinds) {
+  plat::WindowLayerFakeBackend fake;
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&fake);
+  CWnd owner, tool, disabledBefore;
+  ASSERT_TRUE(owner.CreateEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+  ASSERT_TRUE(tool.CreateEx(0, "Tool", "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60), &owner, 0));
+  ASSERT_TRUE(disabledBefore.CreateEx(0, "Off", "", WS_POPUP | WS_VISIBLE | WS_DISABLED, CRect(0, 0, 9, 9), &owner, 0));
+  try {
+    plat::ModalOwnerGuard guard(&owner, nullptr);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_FALSE(tool.IsWindowEnabled());
+    throw std::runtime_error("handler failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  EXPECT_TRUE(tool.IsWindowEnabled());
+  EXPECT_FALSE(disabledBefore.IsWindowEnabled());  // not the guard's to enable
+  disabledBefore.DestroyWindow();
+  tool.DestroyWindow();
+  owner.DestroyWindow();
   plat::SetBackend(saved);
 }
 

@@ -86,6 +86,10 @@ TEST_F(MainFrameWindowTest, TheHeightFollowsTheUiStyleAndTheWindowCarriesTheLayo
     frame->GetWindowRect(&r);
     EXPECT_EQ(r.Height(), c.expected) << c.style;
     EXPECT_EQ(r.Width(), frame->CurrentLayoutFrame()->frameWidth);
+    // The window, its layout and the default rectangle all take the 1024-point width.
+    EXPECT_EQ(r.Width(), DpiPoints::ToPixels(1024));
+    const RECT def = frame->GetDefaultMainRect();
+    EXPECT_EQ(def.right - def.left, r.Width());
     EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_EQ(frame->GetWindowTextString(), "Nimbrel Trader");
     EXPECT_EQ(QVWnd::FindByCWnd(frame.get())->window, frame.get());

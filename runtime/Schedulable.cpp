@@ -32,7 +32,12 @@ bool STSchedulableImpl::Schedule() {
   NimbrelTrader::N_Buffer* item = MakeTrigger();
   if (!item) return false;  // nothing to post: stay idle
   pending_ = true;
-  if (!PostCallItem(Slot(), item)) item->Release();
+  if (!PostCallItem(Slot(), item)) {
+    // Nowhere to run (no strand on this thread): stay idle so a later trigger can post.
+    item->Release();
+    pending_ = false;
+    return false;
+  }
   return true;
 }
 

@@ -231,4 +231,17 @@ TEST(ObserverSchedulerTest, ApplicationSchedulerRunsDelayedCallsThroughItsTimer)
   port->Release();
 }
 
+
+TEST(SchedulableWithoutStrand, ATriggerWithNowhereToRunFailsAndStaysIdle) {
+  // A thread with no current strand has no queue: the trigger must not report a pending run.
+  std::thread t([] {
+    int runs = 0;
+    Schedulable task([&] { ++runs; });
+    EXPECT_FALSE(task.Schedule());
+    EXPECT_FALSE(task.Schedule());
+    EXPECT_EQ(runs, 0);
+  });
+  t.join();
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QtGui/QGuiApplication>
 
+#include "GuiTestApp.h"
+
 #include "platform/gui/GdiQt.h"
 #include <thread>
 #include <vector>
@@ -12,14 +14,9 @@ namespace {
 
 class QtTextMeasurerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QGuiApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test";
-      static char* argv[] = {name, nullptr};
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  // The binary's one application, never destroyed: one torn down at exit crashed in the
+  // GL context cleanup once the web engine was linked in.
+  static void SetUpTestSuite() { EnsureGuiTestApp(); }
   OffDrawGraphics::TextFont font{"Liberation Sans", 14};
 };
 

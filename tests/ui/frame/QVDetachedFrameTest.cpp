@@ -9,6 +9,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/CaptionColors.h"
 #include "ui/frame/CaptionPictures.h"
@@ -500,6 +501,7 @@ TEST_F(FrameTest, ActivationRecordsOptionsQuoteWindowsInTheLayoutSection) {
 }
 
 TEST_F(FrameTest, MinimisingTheActiveMemberOrClosingWithoutANextWindowRegroups) {
+  AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
   GroupManager& groups = GroupManager::Instance();
   nbtest::PumpPending();
   QVDetachedFrame* f = Open();

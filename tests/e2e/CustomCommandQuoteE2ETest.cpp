@@ -13,6 +13,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "sim/QuoteServer.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
+#include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/Group.h"
 
@@ -21,80 +22,7 @@ namespace {
 using accttest::PumpPending;
 using accttest::PumpUntil;
 
-class CustomCommandQuoteE2E : public accttest::OrderRoadFixture {
- protected:
-  void SetUp() override {
-    OrderRoadFixture::SetUp();
-    clock.Set(plat::UtcNowTicks());
-    plat::SetUtcClock(&clock);
-    sched = Strand::Create(AppRuntime::AppPort());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
-    config = std::make_unique<QVConfig>("desk", true);
-
-    quotes.AnswerSubscriptionsWithSnapshots(true);
-    uint16_t port = quotes.Start(0);
-    ASSERT_NE(port, 0);
-    QuoteServiceHooks h;
-    h.settings = [] {
-      QuoteSessionSettings s;
-      s.traderId = "T1";
-      s.version = "9.9";
-      s.marketPerm = {"ECN:ARCA", "NYSE"};
-      s.primaryMarketCodes = {{'Q', "NSDQ"}, {'N', "NYSE"}, {'P', "ARCA"}};
-      return s;
-    };
-    h.log = [](const std::string&, const std::string&) {};
-    h.toConfigService = [](NBPtr::buffer_ptr) {};
-    service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(h));
-    service->Configure("127.0.0.1", port, false, false);
-    service->Start();
-    ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
-
-    // The program's hooks, with the security master's answer for the symbol.
-    MarketDataEnvironment& md = MarketDataEnvironment::Get();
-    md = MarketDataEnvironment();
-    md.quoteService = [this] { return service; };
-    md.hasRight = [](const std::string&) { return false; };
-    md.canonicalWithoutBook = [] { return false; };
-    md.symDataRequest = [](const std::string& symbol, MarketDataEnvironment::SymDataCallback done) {
-      done(Valid(symbol));
-      return std::shared_ptr<void>();
-    };
-    group = std::make_shared<Group>(4);
-    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
-    saved = hooks;
-    hooks.focusGroup = [this] { return group; };
-    hooks.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
-      return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
-    };
-  }
-  void TearDown() override {
-    CommandGroupHooks::Instance() = saved;
-    group.reset();
-    Quote::ClearFixed();
-    PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
-    if (service) service->Stop();
-    PumpPending();
-    service.reset();
-    PumpPending();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    PumpPending();
-    plat::SetUtcClock(nullptr);
-    config.reset();
-    OrderRoadFixture::TearDown();
-  }
-
-  plat::ManualUtcClock clock;
-  StrandPtr sched;
-  nbtest::ManualSchedulerTimer* timer = nullptr;
-  std::unique_ptr<QVConfig> config;
-  nbsim::QuoteServer quotes;
-  std::shared_ptr<ServiceQuote> service;
-  std::shared_ptr<Group> group;
-  CommandGroupHooks saved;
-};
+class CustomCommandQuoteE2E : public e2etest::QuoteDeskFixture {};
 
 TEST_F(CustomCommandQuoteE2E, TheStreamedAskPricesTheRecordInTheLedger) {
   Account& a = Ready();

@@ -113,6 +113,21 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
   return std::nullopt;
 }
 
+std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, CommandTrading& command,
+                                                   const std::vector<std::shared_ptr<Quote>>& targets,
+                                                   int32_t digits) {
+  const int32_t base = command.SecondaryPriceBase();
+  std::string text;
+  if (base == 18)
+    text = "Market";
+  else if (targets.size() > 1)
+    text = DecimalText(command.Through2(), digits);
+  else if (targets.size() == 1 && targets.front())
+    text = DecimalText(command.GetSecondaryPrice(env, targets.front()->symbol), digits);
+  const int32_t mode = base == 18 ? 0 : (text.empty() || base == 19 || command.IsBuy()) ? 2 : 3;
+  return {mode, text};
+}
+
 void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Quote>>& targets,
                    const std::string& venue, bool isBid, CommandTrading& command) {
   for (const auto& target : targets) {
@@ -384,14 +399,7 @@ bool CommandRoute::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   if (type.empty() && venue != "GBEX" && !priced) {
     popup->SetSecondary(1, contra);
   } else if (type == "STOPLIMIT") {
-    std::string text;
-    if (priceBase2_.value == 18)
-      text = "Market";
-    else if (targets.size() > 1)
-      text = routecmd::DecimalText(through2_.value, digits);
-    else if (targets.size() == 1 && targets.front())
-      text = routecmd::DecimalText(GetSecondaryPrice(env, targets.front()->symbol), digits);
-    const int32_t mode = priceBase2_.value == 18 ? 0 : (text.empty() || priceBase2_.value == 19 || IsBuy()) ? 2 : 3;
+    const auto [mode, text] = routecmd::StopLimitSecondary(env, *this, targets, digits);
     popup->SetSecondary(mode, text);
   } else if (HasBracketTag(tags, "TRX")) {
     popup->SetPrice(1, routecmd::DecimalText(through2_.value, digits));

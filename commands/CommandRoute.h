@@ -135,5 +135,10 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
 // target, the venue and the side.
 void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Quote>>& targets,
                    const std::string& venue, bool isBid, CommandTrading& command);
+// The popup's secondary field of a stop-limit command: its mode and text ("Market" under
+// base 18, the fixed limit with several targets, else the one target's limit).
+std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, CommandTrading& command,
+                                                   const std::vector<std::shared_ptr<Quote>>& targets,
+                                                   int32_t digits);
 
 }  // namespace routecmd

@@ -83,14 +83,7 @@ bool CommandCustom::PreparePopup(OEPopup* shownIn, CommandEnvironment& env, bool
   if (type.empty() && venue != "GBEX" && GetPegKind() == ' ' && !priced) {
     shownIn->SetSecondary(1, venue);
   } else if (type == "STOPLIMIT") {
-    std::string text;
-    if (priceBase2_.value == 18)
-      text = "Market";
-    else if (targets.size() > 1)
-      text = routecmd::DecimalText(through2_.value, digits);
-    else if (targets.size() == 1 && targets.front())
-      text = routecmd::DecimalText(GetSecondaryPrice(env, targets.front()->symbol), digits);
-    const int32_t mode = priceBase2_.value == 18 ? 0 : (text.empty() || priceBase2_.value == 19 || IsBuy()) ? 2 : 3;
+    const auto [mode, text] = routecmd::StopLimitSecondary(env, *this, targets, digits);
     shownIn->SetSecondary(mode, text);
   } else if (HasBracketTag(tags, "TRX")) {
     shownIn->SetPrice(1, routecmd::DecimalText(through2_.value, digits));

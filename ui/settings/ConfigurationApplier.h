@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/ValueAtomic.h"
 #include "platform/gui/ComboBox.h"
+#include "platform/gui/CommonControls.h"
 #include "platform/gui/ListBox.h"
 #include "ui/settings/QVTabForm.h"
 
@@ -110,6 +112,24 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
   void OnEditChange(int controlId) {
     if (auto* r = this->ByControl(controlId); r && r->applyAtOnce && r->control->GetSafeHwnd())
       r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
+  }
+  // A spin control scrolled: the bound edit that is its buddy shows the spin's position in
+  // the value's own text form (the spin may have written thousands separators the value
+  // cannot read back) and, when bound with apply at once, the value takes it now.
+  void OnSpin(CWnd* spin)
+    requires std::is_arithmetic_v<T>
+  {
+    if (spin == nullptr || !spin->GetSafeHwnd()) return;
+    const auto buddy = reinterpret_cast<HWND>(spin->SendMessage(UDM_GETBUDDY));
+    if (buddy == nullptr) return;
+    for (auto& r : this->bindings) {
+      if (r->control->GetSafeHwnd() != buddy) continue;
+      const auto position = static_cast<int>(spin->SendMessage(UDM_GETPOS32));
+      const std::string text = ValueText<T>::Write(static_cast<T>(position));
+      if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
+      if (r->applyAtOnce) r->value->SetText(text);
+      return;
+    }
   }
 };
 

@@ -58,9 +58,12 @@ AboutFacts AboutFacts::Gather() {
   return f;
 }
 
-QVFormAbout::QVFormAbout(QVOptionsDlg* dialog) : QVTabForm(kTemplate, nullptr, dialog) {
+QVFormAbout::QVFormAbout(QVOptionsDlg* dialog)
+    : QVTabForm(kTemplate, QVResources::Get().GetFormLayout("QVFormAbout"), dialog) {
   SettingsTemplates::Register();
-  leftOffset = 17;
+  int32_t left = 0;
+  DpiPoints::ToPixelsInto(17, left);
+  DpiPoints::FromPixels(left, leftOffset);
   SetControlObject(kInformation, &information);
   SetControlObject(kServices, &services);
   SetControlObject(kDownload, &download);

@@ -1,8 +1,24 @@
 #include "ui/settings/QVWindowsTabForm.h"
 
-QVWindowsTabForm::QVWindowsTabForm(ConfigEmbed* e, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent,
-                                   const int* leftOffset)
-    : QVTabFormAutoConfig(templateId, std::move(layout), parent, leftOffset), embed(e) {
+#include "runtime/DpiPoints.h"
+
+namespace {
+
+int WindowPageLeftPixels() {
+  int32_t pixels = 0;
+  DpiPoints::ToPixelsInto(QVWindowsTabForm::kLeftOffset, pixels);
+  return pixels;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(QVWindowsTabForm, QVTabFormAutoConfig)
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+QVWindowsTabForm::QVWindowsTabForm(ConfigEmbed* e, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
+    : QVTabFormAutoConfig(templateId, std::move(layout), parent, nullptr), embed(e) {
+  DpiPoints::FromPixels(WindowPageLeftPixels(), leftOffset);
   for (ConfigurationApplier* binder : std::initializer_list<ConfigurationApplier*>{
            &checkBoxes, &textEdits, &numberEdits, &integerCombos, &realCombos, &textCombos, &yesNoRadios,
            &integerRadios})
@@ -18,4 +34,9 @@ void QVWindowsTabForm::OnComboSelChange(int controlId) {
   integerCombos.OnSelChange(controlId);
   realCombos.OnSelChange(controlId);
   textCombos.OnSelChange(controlId);
+}
+
+void QVWindowsTabForm::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  QVTabFormAutoConfig::OnVScroll(code, pos, bar);
+  numberEdits.OnSpin(bar);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The base of every window settings page: one binder of each common kind, made and
 // registered in order, so a page only adds its bindings; and the window's embedded settings
-// it edits. Pages route their radio clicks and combo selection changes to the binders.
+// it edits. Pages route their radio clicks, combo selection changes and spin scrolls to the
+// binders. A page sits 10 design units from the left edge of its parent.
 #include <memory>
 #include <string>
 
@@ -10,13 +11,16 @@
 
 class QVWindowsTabForm : public QVTabFormAutoConfig {
  public:
-  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent,
-                   const int* leftOffset = nullptr);
+  static constexpr double kLeftOffset = 10;  // 1/96 inch
+
+  QVWindowsTabForm(ConfigEmbed* embed, UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
 
   // A radio button of the page was clicked: the yes/no groups, then the integer groups.
   void OnRadioClicked(int controlId);
   // A combo of the page changed its selection: the integer, real and text combos.
   void OnComboSelChange(int controlId);
+  // A spin control scrolled: default processing, then the number edit that is its buddy.
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
 
   ConfigurationApplierCheckBoxBool checkBoxes;
   ConfigurationApplierEditValidate<std::string> textEdits;
@@ -27,4 +31,6 @@ class QVWindowsTabForm : public QVTabFormAutoConfig {
   ConfigurationApplierRadioButtons<bool> yesNoRadios;
   ConfigurationApplierRadioButtons<long> integerRadios;
   ConfigEmbed* embed;  // null for pages that edit only the configuration
+
+  DECLARE_MESSAGE_MAP()
 };

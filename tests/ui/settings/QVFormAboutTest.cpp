@@ -6,6 +6,7 @@
 
 #include "platform/gui/Shell.h"
 #include "platform/gui/GuiApplication.h"
+#include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {
@@ -74,6 +75,9 @@ TEST(AboutPage, PageFillsBothListsAndShowsTheButtonOnlyForANewerRelease) {
   ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 400), nullptr, 0));
   for (const bool newer : {true, false}) {
     QVFormAbout page(nullptr);
+    ASSERT_NE(page.Layout(), nullptr);
+    EXPECT_EQ(page.Layout(), QVResources::Get().GetFormLayout("QVFormAbout")) << "the page's registered layout";
+    EXPECT_EQ(page.leftOffset, 17);
     page.facts.version = "8.1.7";
     page.facts.productionVersion = newer ? "8.2.513.0" : "";
     page.facts.traderId = "TRADER7";

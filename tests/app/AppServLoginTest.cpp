@@ -1,10 +1,15 @@
 // The application-server service at login: made only when the servers section gives it a
-// port, listening on loopback, and refusing a peer of another user.
+// port, listening on loopback, serving at most five peers at once and refusing a peer of
+// another user.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +115,68 @@ TEST_F(AppServLoginTest, APortMakesALoopbackListenerThatRefusesOtherUsers) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's connection was not closed";
   EXPECT_EQ(service->Details().ConnectionCount(), 0u);
+}
+
+TEST_F(AppServLoginTest, FivePeersAreServedAndASixthWaitsForOneToClose) {
+  uint16_t port = FreeLoopbackPort();
+  ASSERT_TRUE(LogIn({{"SRV_Port_AppServ", std::to_string(port)}}));
+  ServiceAppServ* service = app_->AppServService();
+  ASSERT_NE(service, nullptr);
+  ServiceAppServDetails& details = service->Details();
+  ASSERT_TRUE(PumpUntil([&] { return service->GetLocalEndpoint() == "127.0.0.1:" + std::to_string(port); }));
+
+  boost::asio::io_context io;
+  const boost::asio::ip::tcp::endpoint at{boost::asio::ip::make_address("127.0.0.1"), port};
+  auto totalReceived = [&] {
+    int sum = 0;
+    for (const auto& h : details.Handlers()) sum += h->received.load();
+    return sum;
+  };
+  // Peer i sends i + 1 messages, so each handler's count says whose it is.
+  std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> peers;
+  for (int i = 0; i < ServiceAppServDetails::kMaxConnections; ++i) {
+    peers.push_back(std::make_unique<boost::asio::ip::tcp::socket>(io));
+    peers.back()->connect(at);
+    for (int m = 0; m <= i; ++m) boost::asio::write(*peers.back(), boost::asio::buffer(std::string("HI@")));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 5 && totalReceived() == 15; }));
+  std::vector<std::weak_ptr<AppServConnectionHandler>> before;
+  std::weak_ptr<AppServConnectionHandler> first;
+  for (const auto& h : details.Handlers()) {
+    before.push_back(h);
+    if (h->received == 1) first = h;
+  }
+  ASSERT_FALSE(first.expired());
+
+  // The sixth completes its connect in the backlog, but no accept is outstanding: its
+  // message stays unread while a served peer's next message still gets through.
+  boost::asio::ip::tcp::socket sixth(io);
+  sixth.connect(at);
+  boost::asio::write(sixth, boost::asio::buffer(std::string("SIX@")));
+  boost::asio::write(*peers[4], boost::asio::buffer(std::string("MORE@")));
+  ASSERT_TRUE(PumpUntil([&] { return totalReceived() == 16; })) << "the sixth peer was served, or the fifth was not";
+  EXPECT_EQ(details.ConnectionCount(), 5u);
+
+  // The first peer closes: its handler goes, and the sixth is taken in and served.
+  peers[0]->close();
+  ASSERT_TRUE(PumpUntil([&] { return first.expired(); })) << "the closed peer's handler was kept";
+  ASSERT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 5 && totalReceived() == 16; }));  // less the first's 1, plus the sixth's
+  int kept = 0;
+  std::shared_ptr<AppServConnectionHandler> newcomer;
+  for (const auto& h : details.Handlers()) {
+    bool old = false;
+    for (const auto& w : before) old = old || w.lock() == h;
+    if (old) ++kept; else newcomer = h;
+  }
+  EXPECT_EQ(kept, 4);
+  ASSERT_NE(newcomer, nullptr);
+  EXPECT_EQ(newcomer->received, 1);
+
+  // Every peer closing leaves no handler behind.
+  sixth.close();
+  for (auto& p : peers) p->close();
+  ASSERT_TRUE(PumpUntil([&] { return details.ConnectionCount() == 0; }));
+  for (const auto& w : before) EXPECT_TRUE(w.expired());
 }
 
 }  // namespace

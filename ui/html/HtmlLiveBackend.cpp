@@ -141,7 +141,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   void OnWrite(HtmlElement& e, std::string_view property) {
-    if (muted_) return;
+    if (muted_ || (&e == announcing_ && property == "innerHTML")) return;
     const uint64_t k = e.Key();
     if (property.substr(0, 6) == "style.") {
       const std::string name(property.substr(6));
@@ -220,7 +220,7 @@ class LiveHtmlBackend final : public HtmlBackend {
       walk(*target);
       ops_.push_back(json::object{{"o", "keys"}, {"k", target->Key()}, {"keys", std::move(keys)}});
       Flush();
-      target->PropertyChanged("innerHTML");
+      Announce(*target);
       return;
     }
     if (auto* a = c.if_contains("a"); a && a->is_string()) {
@@ -285,7 +285,16 @@ class LiveHtmlBackend final : public HtmlBackend {
     pageKeys_ = 0;
     ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
     Flush();
-    root->PropertyChanged("innerHTML");
+    Announce(*root);
+  }
+
+  // Handlers hear of content the page changed; the page is not sent its own content back
+  // (that would remake its nodes and drop their form state), what handlers write still is.
+  void Announce(HtmlElement& e) {
+    HtmlElement* was = announcing_;
+    announcing_ = &e;
+    e.PropertyChanged("innerHTML");
+    announcing_ = was;
   }
 
   void DeliverEvent(HtmlDocument& doc, const json::object& e) {
@@ -326,6 +335,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   bool flushPosted_ = false;
   bool muted_ = false;
   bool stale_ = false, resnapping_ = false;
+  HtmlElement* announcing_ = nullptr;
   uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

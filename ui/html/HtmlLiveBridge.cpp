@@ -185,7 +185,8 @@ const char* const kHtmlBridgeScript = R"js(
         if (!root) return;
         const els = elementsOf(root);
         for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
-        remember(root);
+        // A snapshot carried the form state; a subtree's markup did not, so it goes next.
+        if (op.k) els.forEach(function (el) { known.delete(el); }); else remember(root);
         return;
       }
       const el = byKey.get(op.k);

@@ -292,6 +292,21 @@ TEST_F(LivePage, ChangesToNodesTheModelDoesNotKnowArriveAgain) {
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
       [&] { return El("late") && El("late")->GetAttribute("title").has_value(); }, 5000));
   EXPECT_EQ(U8(El("late")->GetAttribute("title")), "set early");
+  // Markup carries no form values: those of new and of re-made fields arrive after it.
+  page->runJavaScript(
+      "var f = document.createElement('input'); f.id = 'madefield'; f.value = 'set by script';"
+      "var s = document.getElementById('sorter'); s.appendChild(f); s.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
+    control->Sync(200);
+    return El("madefield") && U8(El("madefield")->Value()) == "set by script";
+  }, 5000));
+  page->runJavaScript(
+      "var f = document.getElementById('madefield'); f.value = 'changed';"
+      "var s = document.getElementById('sorter'); s.appendChild(document.createElement('u')); s.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
+    control->Sync(200);
+    return El("madefield") && U8(El("madefield")->Value()) == "changed";
+  }, 5000));
 
   page->runJavaScript(
       "var h = document.createElement('html'); h.innerHTML = '<body><p id=\"fresh\">new root</p></body>';"

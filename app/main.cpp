@@ -30,6 +30,8 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
+#include "ui/html/HtmlLiveBackend.h"
+#include "ui/html/HtmlResources.h"
 
 namespace {
 
@@ -62,6 +64,9 @@ plat::GuiApplication& Gui() {
     InstallGallerySigns();
     // Closeouts are confirmed on the drawn closeout form.
     InstallDrawnCloseoutConfirmation();
+    // HTML pages show in the live web view; their notes go to the debug log.
+    SetHtmlDebugLog([](const std::string& line) { AppDebugLog("Html", line); });
+    UseLiveHtmlBackend();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

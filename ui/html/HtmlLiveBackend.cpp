@@ -33,6 +33,7 @@ class LiveHtmlBackend final : public HtmlBackend {
     view_ = std::make_unique<plat::WebView>(*host.Host(), std::move(callbacks));
   }
   ~LiveHtmlBackend() override {
+    *alive_ = false;
     if (doc_) doc_->SetWriteObserver(nullptr);
   }
 
@@ -140,7 +141,7 @@ class LiveHtmlBackend final : public HtmlBackend {
   }
 
   void OnWrite(HtmlElement& e, std::string_view property) {
-    if (muted_) return;
+    if (muted_ || (&e == announcing_ && property == "innerHTML")) return;
     const uint64_t k = e.Key();
     if (property.substr(0, 6) == "style.") {
       const std::string name(property.substr(6));
@@ -192,14 +193,17 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (auto* d = o.if_contains("d"); d && d->is_array()) {
       for (const auto& change : d->as_array()) ApplyChange(change.as_object());
     }
-    if (o.contains("u")) HtmlDebugLog("html: the page changed nodes the model does not know");
+    if (o.contains("u")) stale_ = true;
+    if (stale_) Resnapshot();
     if (auto* e = o.if_contains("e"); e && e->is_object() && !doc->Discarded()) DeliverEvent(*doc, e->as_object());
     if (auto* n = o.if_contains("n"); n && n->is_number()) pageKeys_ = std::max(pageKeys_, n->to_number<uint64_t>());
     if (auto* s = o.if_contains("s"); s && s->is_number()) syncSeen_ = std::max(syncSeen_, s->to_number<uint64_t>());
   }
 
   void ApplyChange(const json::object& c) {
-    auto target = doc_->FindByKey(c.at("k").to_number<uint64_t>());
+    auto* key = c.if_contains("k");
+    auto target = key && key->is_number() ? doc_->FindByKey(key->to_number<uint64_t>()) : nullptr;
+    // A node the model replaced since: the page takes the model's markup next.
     if (!target) return;
     if (auto* h = c.if_contains("h"); h && h->is_string()) {
       {
@@ -216,7 +220,7 @@ class LiveHtmlBackend final : public HtmlBackend {
       walk(*target);
       ops_.push_back(json::object{{"o", "keys"}, {"k", target->Key()}, {"keys", std::move(keys)}});
       Flush();
-      target->PropertyChanged("innerHTML");
+      Announce(*target);
       return;
     }
     if (auto* a = c.if_contains("a"); a && a->is_string()) {
@@ -229,6 +233,68 @@ class LiveHtmlBackend final : public HtmlBackend {
     // Form state: the model takes the page's value; propertychange fires, nothing goes back.
     Mute mute(*this);
     ApplyFormState(*target, c);
+  }
+
+  // The page changed nodes with no known node above them (its root replaced): the page's
+  // whole tree is mirrored again into the same document, one snapshot at a time.
+  void Resnapshot() {
+    stale_ = false;
+    if (resnapping_) return;
+    resnapping_ = true;
+    HtmlDebugLog("html: the page changed nodes the model does not know; mirroring it again");
+    const uint64_t load = loads_;
+    auto alive = alive_;
+    view_->RunBridge("nb.snapshot()", [this, alive, load](const std::string& text) {
+      if (!*alive) return;
+      resnapping_ = false;
+      if (load == loads_ && doc_ && !doc_->Discarded()) RefreshMirror(text);
+    });
+  }
+
+  void RefreshMirror(const std::string& text) {
+    json::value snap;
+    try {
+      snap = json::parse(text);
+    } catch (const std::exception&) {
+      HtmlDebugLog("html: the page gave no snapshot");
+      return;
+    }
+    if (!snap.is_object() || !snap.as_object().contains("html")) return;
+    const auto& o = snap.as_object();
+    auto fresh = HtmlDocument::Parse(std::string(o.at("html").as_string()), CurrentUrl());
+    auto root = doc_->Root();
+    {
+      Mute mute(*this);
+      root->SetInnerHtml(fresh->Root()->InnerHtml());
+    }
+    const auto all = doc_->All();
+    if (static_cast<int64_t>(all.size()) != o.at("count").to_number<int64_t>())
+      HtmlDebugLog("html: the mirror has " + std::to_string(all.size()) + " elements, the page " +
+                   std::to_string(o.at("count").to_number<int64_t>()));
+    {
+      Mute mute(*this);
+      for (const auto& f : o.at("forms").as_array()) {
+        const auto n = f.at("n").to_number<int64_t>();
+        if (n < 0 || static_cast<size_t>(n) >= all.size()) continue;
+        ApplyFormState(*all[static_cast<size_t>(n)], f.as_object());
+      }
+    }
+    json::array keys;
+    for (const auto& e : all) keys.push_back(e->Key());
+    keyBase_ = view_->KeysSent();  // the snapshot restarted the page's count
+    pageKeys_ = 0;
+    ops_.push_back(json::object{{"o", "keys"}, {"k", 0}, {"keys", std::move(keys)}});
+    Flush();
+    Announce(*root);
+  }
+
+  // Handlers hear of content the page changed; the page is not sent its own content back
+  // (that would remake its nodes and drop their form state), what handlers write still is.
+  void Announce(HtmlElement& e) {
+    HtmlElement* was = announcing_;
+    announcing_ = &e;
+    e.PropertyChanged("innerHTML");
+    announcing_ = was;
   }
 
   void DeliverEvent(HtmlDocument& doc, const json::object& e) {
@@ -268,6 +334,8 @@ class LiveHtmlBackend final : public HtmlBackend {
   uint64_t loads_ = 0;
   bool flushPosted_ = false;
   bool muted_ = false;
+  bool stale_ = false, resnapping_ = false;
+  HtmlElement* announcing_ = nullptr;
   uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -62,8 +62,22 @@ const char* const kHtmlBridgeScript = R"js(
     remember(document.documentElement);
     return JSON.stringify({ html: document.documentElement.outerHTML, count: els.length, forms: forms });
   }
+  // A changed node the model has no key for (made by the page before its key came back)
+  // goes as the content of its nearest known ancestor; with none, the page is mirrored again.
+  function claim(el) {
+    if (!el.isConnected || keyOf.get(el) !== undefined) return;
+    let p = el.parentElement;
+    while (p && keyOf.get(p) === undefined) p = p.parentElement;
+    if (p) dirtyTrees.add(p); else unknown = true;
+  }
   function deltas() {
     observer.takeRecords().forEach(record);
+    document.querySelectorAll('input,select,textarea').forEach(function (el) {
+      if (known.get(el) !== stateText(el)) dirtyForms.add(el);
+    });
+    Array.from(dirtyTrees).forEach(claim);
+    dirtyAttrs.forEach(function (names, el) { claim(el); });
+    dirtyForms.forEach(claim);
     const out = [];
     function underDirtyTree(el) {
       for (let p = el.parentElement; p; p = p.parentElement) if (dirtyTrees.has(p)) return true;
@@ -80,9 +94,6 @@ const char* const kHtmlBridgeScript = R"js(
       const k = keyOf.get(el);
       if (k === undefined) { unknown = true; return; }
       names.forEach(function (n) { out.push({ k: k, a: n, v: el.getAttribute(n) }); });
-    });
-    document.querySelectorAll('input,select,textarea').forEach(function (el) {
-      if (known.get(el) !== stateText(el)) dirtyForms.add(el);
     });
     dirtyForms.forEach(function (el) {
       if (!el.isConnected || underDirtyTree(el)) return;
@@ -174,7 +185,8 @@ const char* const kHtmlBridgeScript = R"js(
         if (!root) return;
         const els = elementsOf(root);
         for (let i = 0; i < els.length && i < op.keys.length; ++i) setKey(els[i], op.keys[i]);
-        remember(root);
+        // A snapshot carried the form state; a subtree's markup did not, so it goes next.
+        if (op.k) els.forEach(function (el) { known.delete(el); }); else remember(root);
         return;
       }
       const el = byKey.get(op.k);

@@ -277,4 +277,53 @@ TEST_F(LivePage, OnlyResPagesLoad) {
   EXPECT_NE(log[0].find("NoSuchPage.htm"), std::string::npos);
 }
 
+// Changes to nodes the model has no key for yet are not lost: a node the page changes before
+// its key came back arrives with its known ancestor's content, and a replaced root makes the
+// page mirror again into the same document.
+TEST_F(LivePage, ChangesToNodesTheModelDoesNotKnowArriveAgain) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto doc = control->Document();
+  const auto page = View()->page();
+  // Both clicks flush within one page task, before the new node's key can come back.
+  page->runJavaScript(
+      "var n = document.createElement('b'); n.id = 'late';"
+      "document.getElementById('sorter').appendChild(n); n.click();"
+      "n.setAttribute('title', 'set early'); n.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+      [&] { return El("late") && El("late")->GetAttribute("title").has_value(); }, 5000));
+  EXPECT_EQ(U8(El("late")->GetAttribute("title")), "set early");
+  // Markup carries no form values: those of new and of re-made fields arrive after it.
+  page->runJavaScript(
+      "var f = document.createElement('input'); f.id = 'madefield'; f.value = 'set by script';"
+      "var s = document.getElementById('sorter'); s.appendChild(f); s.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
+    control->Sync(200);
+    return El("madefield") && U8(El("madefield")->Value()) == "set by script";
+  }, 5000));
+  page->runJavaScript(
+      "var f = document.getElementById('madefield'); f.value = 'changed';"
+      "var s = document.getElementById('sorter'); s.appendChild(document.createElement('u')); s.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] {
+    control->Sync(200);
+    return El("madefield") && U8(El("madefield")->Value()) == "changed";
+  }, 5000));
+
+  page->runJavaScript(
+      "var h = document.createElement('html'); h.innerHTML = '<body><p id=\"fresh\">new root</p></body>';"
+      "document.replaceChild(h, document.documentElement); document.body.click();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("fresh") != nullptr; }, 5000));
+  EXPECT_EQ(control->Document(), doc);
+  EXPECT_FALSE(El("sorter"));
+  // The new nodes are keyed: the model's writes reach them.
+  El("fresh")->SetAttribute("title", u"from the model");
+  control->Sync(2000);
+  std::string seen;
+  page->runJavaScript("document.getElementById('fresh').title",
+                      [&](const QVariant& v) { seen = v.toString().toStdString() + "."; });
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !seen.empty(); }, 5000));
+  EXPECT_EQ(seen, "from the model.");
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("mirroring it again"), std::string::npos) << log.back();
+}
+
 }  // namespace

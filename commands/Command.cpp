@@ -3,10 +3,13 @@
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "commands/CommandCancel.h"
+#include "commands/CommandECN.h"
+#include "commands/CommandEOI.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandOptions.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandText.h"
+#include "commands/CommandTier.h"
 #include "commands/CommandTrading.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVPermissions.h"
@@ -66,10 +69,15 @@ void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandCancel>& c) 
 void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandOptions>& c) {
   Visit(std::static_pointer_cast<Command>(c));
 }
-// No command of these classes is made yet; their forwarding comes with the classes.
-void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTier>&) {}
-void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandEOI>&) {}
-void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandECN>&) {}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandTier>& c) {
+  Visit(std::static_pointer_cast<Command>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandEOI>& c) {
+  Visit(std::static_pointer_cast<CommandTradingSimple>(c));
+}
+void CommandVisitorHierarchical::Visit(const std::shared_ptr<CommandECN>& c) {
+  Visit(std::static_pointer_cast<CommandTradingSimple>(c));
+}
 
 Command::~Command() = default;
 

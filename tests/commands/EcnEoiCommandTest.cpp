@@ -122,7 +122,8 @@ TEST_F(EcnBook, EoiSendsTheRemainderOrEverythingToSoes) {
   };
   const Case cases[] = {
       {"Eoi:BID:1,PB:19,THROUGH:9.5,OCS:S/500,ECNS:ARCA/BATS", false, 1, false},
-      {"Eoi:BID:1,PB:19,THROUGH:10.01,OCS:S/500,ECNS:ARCA/BATS", false, 0, false},  // all swept
+      {"Eoi:BID:1,PB:19,THROUGH:10.01,OCS:S/500,ECNS:ARCA/BATS", false, 1, false},  // 200 swept, 300 left
+      {"Eoi:BID:1,PB:19,THROUGH:10.01,OCS:S/200,ECNS:ARCA/BATS", false, 0, false},  // all swept
       {"Eoi:BID:1,PB:19,THROUGH:9.5,OCS:S/500,ECNS:ARCA/BATS,SOES:0", false, 0, false},
       {"Eoi:BID:1,PB:19,THROUGH:9.5,OCS:S/500,ECNS:ARCA/BATS", true, 0, false},
       {"Eoi:BID:1,PB:19,THROUGH:10.01,OCS:S/500,ECNS:ARCA/BATS,SOESFirst:1", true, 1, true},
@@ -146,7 +147,9 @@ TEST_F(EcnBook, EoiSendsTheRemainderOrEverythingToSoes) {
       }
     }
     EXPECT_EQ(soes, c.soesOrders) << c.text << " swept " << swept << " in " << orders.size();
-    if (c.onlySoes) EXPECT_EQ(orders.size(), 1u) << c.text;
+    if (c.onlySoes) {
+      EXPECT_EQ(orders.size(), 1u) << c.text;
+    }
   }
 
   // The "SOES" price: a preset entry, the secondary price, or 0 with the market time in force.

@@ -1,7 +1,11 @@
 // Route and EOI commands run for a window group against the simulated executor over loopback:
-// the route command's record names its venue and contra party; the EOI sweep's records go to
-// the ECN of the book and what it leaves goes to "SOES".
+// the route command's record names its venue and contra party; one EOI sweep sends the ECN's
+// book size to the ECN and what it leaves to "SOES".
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
@@ -72,7 +76,8 @@ TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {
   EXPECT_EQ(records[0].contra, "NSDQ");
   EXPECT_EQ(records[0].shares, 200);
 
-  // The sweep at a price under the ECN's offer leaves its shares to "SOES".
+  // One sweep takes the ECN's 100 shares at its offer and sends the 200 left to "SOES"; under
+  // the offer the ECN takes nothing and "SOES" gets all 300.
   MMQuote arca;
   arca.quote = quote.get();
   arca.mmid = "ARCA";
@@ -80,22 +85,28 @@ TEST_F(RouteEoiSim, RouteAndEoiCommandsReachTheExecutor) {
   arca.size = 100;
   arca.lots = 1;
   quote->asks.push_back(arca);
-  for (const auto& [price, count] : std::vector<std::pair<double, size_t>>{{10.01, 1}, {10.00, 1}}) {
+  struct Sweep {
+    double price;
+    std::vector<std::tuple<std::string, std::string, int32_t>> sent;  // market, contra, shares in order
+  };
+  const Sweep sweeps[] = {
+      {10.01, {{"SNET", "ARCA", 100}, {"SOES", "", 200}}},  // the ECN goes out as the contra party
+      {10.00, {{"SOES", "", 300}}},
+  };
+  for (const Sweep& sweep : sweeps) {
     auto eoi = MakeCommand<CommandEOI>("EOI");
-    eoi->ApplyParameterText("Eoi:BID:1,PB:19,THROUGH:" + std::to_string(price) + ",OCS:S/300,ECNS:ARCA");
+    eoi->ApplyParameterText("Eoi:BID:1,PB:19,THROUGH:" + std::to_string(sweep.price) + ",OCS:S/300,ECNS:ARCA");
     eoi->SetAccount(&a);
     const size_t before = Records().size();
     r = CommandManager::Instance().ExecuteForWindow("Key", eoi, group, nullptr, false);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->GetErrorText(), "") << price;
-    ASSERT_TRUE(WaitForSimOrders(before + count)) << Lines();
+    EXPECT_EQ(r->GetErrorText(), "") << sweep.price;
+    ASSERT_TRUE(WaitForSimOrders(before + sweep.sent.size())) << Lines();
     records = Records();
-    ASSERT_GE(records.size(), before + count);
-    int32_t shares = 0;
-    for (size_t i = before; i < records.size(); ++i) shares += records[i].shares;
-    EXPECT_EQ(shares, 300) << price;
-    // At the offer the ECN takes the order (under its own market name); below it, "SOES" the rest.
-    EXPECT_EQ(records.back().market == "SOES", price < 10.01) << price << " " << records.back().market;
+    std::vector<std::tuple<std::string, std::string, int32_t>> sent;
+    for (size_t i = before; i < records.size(); ++i)
+      sent.emplace_back(records[i].market, records[i].contra, records[i].shares);
+    EXPECT_EQ(sent, sweep.sent) << sweep.price;
   }
 }
 

@@ -13,6 +13,11 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandECN.h"
+#include "commands/CommandEOI.h"
+#include "commands/CommandOEW.h"
+#include "commands/CommandRoute.h"
+#include "commands/CommandTier.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -520,6 +525,24 @@ TEST(TradingVisitors, SimpleAndCustomCommandsReachTheirOwnSlots) {
   EXPECT_EQ(slots.seen, (std::vector<std::string>{"Custom BUY ARCA", "Simple TradingSimple"}));
   // The custom slot of the hierarchical visitor does not pass on; the simple slot does.
   EXPECT_EQ(trading.seen, (std::vector<std::string>{"TradingSimple"}));
+}
+
+// The slots a command class passes on to or keeps: ECN and EOI commands reach the simple
+// trading slot, a tier command the plain one; route and window order commands stay in their own.
+struct PlainSlots : CommandVisitorHierarchical {
+  using CommandVisitorHierarchical::Visit;
+  void Visit(const std::shared_ptr<CommandTradingSimple>& c) override { seen.push_back("Simple " + c->GetType()); }
+  void Visit(const std::shared_ptr<Command>& c) override { seen.push_back("Command " + c->GetType()); }
+  std::vector<std::string> seen;
+};
+
+TEST(TradingVisitors, EcnEoiAndTierCommandsPassToTheirBasesRouteAndWindowOrdersDoNot) {
+  const std::shared_ptr<Command> commands[] = {MakeCommand<CommandECN>(), MakeCommand<CommandEOI>(),
+                                               MakeCommand<CommandTier>("T", 0, 100), MakeCommand<CommandRoute>(),
+                                               MakeCommand<CommandOEW>()};
+  PlainSlots slots;
+  for (const auto& c : commands) c->Accept(slots);
+  EXPECT_EQ(slots.seen, (std::vector<std::string>{"Simple Ecn", "Simple Eoi", "Command Tier"}));
 }
 
 // A custom command whose pending orders are given.

@@ -55,14 +55,14 @@ class EcnOrderIteratorTest : public SupervisorFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size / 100;  // round lots
+    e.size = e.lots = size / 100;  // round lots
     quote->asks.push_back(e);
   }
   void Bid(const std::string& mmid, double price, int32_t size) {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size / 100;  // round lots
+    e.size = e.lots = size / 100;  // round lots
     e.isBid = true;
     quote->bids.push_back(e);
   }

@@ -126,7 +126,7 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = lots;
+    e.size = e.lots = lots;
     quote->asks.push_back(e);
     if (withLiquidity) sim_.AddLiquidity("IBM", 'S', price, lots * 100);
   }
@@ -152,7 +152,7 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
       MMQuote m;
       m.mmid = e.venue;
       m.price = m.displayPrice = m.secondPrice = e.price;
-      m.size = e.shares / 100;
+      m.size = m.lots = e.shares / 100;
       quote->asks.push_back(m);
     }
     if (best != 0) Feed(quote->bid, best);

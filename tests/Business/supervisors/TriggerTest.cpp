@@ -24,7 +24,7 @@ class TriggerTest : public SupervisorFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = size / 100;  // round lots
+    e.size = e.lots = size / 100;  // round lots
     quote->asks.push_back(e);
   }
   // A buy of the shares at the far side plus through, allowance 0.10.

@@ -17,6 +17,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/VersionNumber.h"
+#include "ui/frame/FrameVersionCheck.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
@@ -127,7 +128,7 @@ bool QVFormAbout::NewerReleased(const std::string& version, const std::string& p
 
 bool QVFormAbout::OpenDownload(const std::string& address) {
   // A server-set address: only a web download may be opened, never a program or a file.
-  if (address.rfind("https://", 0) != 0 || !plat::IsOpenableAddress(address)) {
+  if (!IsDownloadAddressAllowed(address) || !plat::IsOpenableAddress(address)) {
     QVOptionsDlg::DebugLog("CONFIG DLG:", "Download address refused: " + address);
     return false;
   }

@@ -66,6 +66,8 @@ function(nb_test name)
   nb_unity(${name} ${NB_UNITY_TEST_BATCH})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test code compiles faster unoptimised; the libraries it drives keep their flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:CI>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 300)
 endfunction()

@@ -27,10 +27,22 @@ namespace {
 
 using namespace apptest;
 
+// A port the listener will be told to use. Taken below the kernel's ephemeral range, so
+// that the outgoing connections of tests running beside this one cannot be given it as
+// their local port between this check and the listener's bind.
 uint16_t FreeLoopbackPort() {
+  static unsigned next = 20000 + static_cast<unsigned>(getpid()) % 8000;
   boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-  return a.local_endpoint().port();
+  for (int tries = 0; tries < 2000; ++tries) {
+    const auto port = static_cast<uint16_t>(20000 + (next++ % 10000));
+    boost::system::error_code ec;
+    boost::asio::ip::tcp::acceptor a(io);
+    a.open(boost::asio::ip::tcp::v4(), ec);
+    if (!ec) a.bind({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (!ec) return port;
+  }
+  ADD_FAILURE() << "no free loopback port below the ephemeral range";
+  return 0;
 }
 
 // In a child that dropped to another uid: connects, sends a line and waits for the end.

@@ -304,6 +304,12 @@ TEST_F(LegacyCommands, LinkedSettingsReachEveryRunWithoutANewConversion) {
   ASSERT_TRUE(adj && plain);
   EXPECT_EQ(adj->linkedShaves, (std::set<const ValueDouble*>{&Cs().Through_Isld_Adj}));
   EXPECT_TRUE(plain->linkedShaves.empty());
+  for (double adjust : {0.03, -0.01}) {  // each run's environment computes the shave afresh
+    Cs().Through_Isld_Adj.Set(adjust);
+    CommandEnvironment run, other;
+    EXPECT_DOUBLE_EQ(adj->GetShave(run, "IBM"), adjust);
+    EXPECT_DOUBLE_EQ(plain->GetShave(other, "IBM"), 0.0);
+  }
   EXPECT_EQ(std::dynamic_pointer_cast<CommandTradingSimple>(Make(30309))->linkedShaves,
             (std::set<const ValueDouble*>{&Cs().Through_Isld_Adj2}));
   EXPECT_EQ(std::dynamic_pointer_cast<CommandTradingSimple>(Make(30561))->linkedShaves,

@@ -231,6 +231,47 @@ TEST_F(LegacyCommands, BookHooksStepTheBookAndThePopupsRefuseAnEmptyOne) {
   EXPECT_EQ(*env.Find<std::string>("Message"), "No ECNs Present.");
 }
 
+// The level 2 walk itself faked: the custom command's own StepBook takes each entry.
+TEST_F(LegacyCommands, BookHooksMoveTheCustomCommandAlongTheBookWalk) {
+  struct Entry {
+    double price;
+    std::string mmid;
+  };
+  std::vector<Entry> book = {{10.04, "GSCO"}, {10.03, "MLCO"}};
+  std::vector<bool> directions;
+  CommandGroupHooks::Instance().stepBook = [&](GroupMemberWindow*, double& price, std::string& mmid, bool&,
+                                               bool forward) {
+    directions.push_back(forward);
+    if (book.empty()) return false;
+    price = book.front().price;
+    mmid = book.front().mmid;
+    book.erase(book.begin());
+    return true;
+  };
+  GroupMemberWindow level2;
+  auto env = [&] {
+    CommandEnvironment e;
+    auto quote = std::make_shared<Quote>("IBM");
+    e.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
+    e.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", &level2);
+    return e;
+  };
+  auto popup = std::dynamic_pointer_cast<CommandCustom>(Make(30516));  // "SNETPopupBuyTier"
+  ASSERT_TRUE(popup);
+  CommandEnvironment first = env();
+  EXPECT_TRUE(popup->WantsConfirmation(first));
+  EXPECT_EQ(popup->Route(), "GSCO");
+  EXPECT_EQ(popup->PriceBase(), 19);
+  EXPECT_DOUBLE_EQ(popup->Through(), 10.04);
+  EXPECT_EQ(popup->RepeatKeyAnswer(first), std::optional<bool>(true));
+  EXPECT_EQ(popup->Route(), "MLCO");
+  CommandEnvironment drained = env();
+  EXPECT_FALSE(popup->WantsConfirmation(drained));
+  EXPECT_EQ(*drained.Find<std::string>("Message"), "No MMs Present.");
+  EXPECT_EQ(directions, (std::vector<bool>{false, false, false}));
+  CommandGroupHooks::Instance().stepBook = nullptr;
+}
+
 TEST_F(LegacyCommands, ThroughSizesFollowTheirTierSettingAndStopAtThePosition) {
   auto first = std::dynamic_pointer_cast<CommandTrading>(Make(30308));
   auto second = std::dynamic_pointer_cast<CommandTrading>(Make(30338));

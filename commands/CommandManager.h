@@ -4,7 +4,6 @@
 // window, without one, or in a caller's environment.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,18 +15,17 @@ class GroupMember;
 
 class CommandManager {
  public:
-  using Factory = std::function<std::shared_ptr<Command>()>;
-
   // The manager, made on the first call.
   static CommandManager& Instance();
 
-  // Adds or replaces the maker of a type name.
-  void RegisterType(const std::string& type, Factory factory);
-  // An empty command of the type named before the first ":", with the text's parameters
-  // applied; null for a type the manager does not know.
+  // A command of the storable type named before the first ":" (the whole text without one),
+  // with an empty name and the text's parameters applied; null for any other type name.
+  // Type names compare exactly. See CommandFactory.cpp for the table.
   std::shared_ptr<Command> CreateCommand(std::string_view text) const;
-  // A window-message command posting the id to the listener kind, named with the legacy name
-  // (repeatable for the repeating ids; the list navigation ids move listener 1 to 9).
+  // CreateCommand of the single manager.
+  static std::shared_ptr<Command> CreateCommandOfType(std::string_view text);
+  // The configured command a legacy command number stands for, named with the name (see
+  // LegacyCommands.cpp); the layer is the listener of window-message commands. Never null.
   std::shared_ptr<Command> FromLegacyCommand(const std::string& name, uint16_t legacyId, int32_t listener) const;
   // The current configuration's command of that name (a named command for a name it does not
   // hold); null without a configuration.
@@ -49,6 +47,5 @@ class CommandManager {
   static constexpr uint32_t kMessageColour = 0x0100000F;
 
  private:
-  CommandManager();
-  std::map<std::string, Factory, std::less<>> factories_;
+  CommandManager() = default;
 };

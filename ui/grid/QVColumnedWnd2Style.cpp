@@ -154,3 +154,13 @@ void QVColumnedWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   if (makers.style) pages.emplace_back("Style", makers.style(*this, parent));
   if (makers.columns) pages.emplace_back("Columns", makers.columns(*this, parent));
 }
+
+ColumnedBackground& QVColumnedWnd2::Background() { return *grid_->background; }
+
+void QVColumnedWnd2::OnAccountChanged(Account* now, Account*) {
+  if (now == grid_->heldAccount) return;
+  grid_->heldAccount = now;
+  MarkAllRowsChanged();
+}
+
+std::string QVColumnedWnd2::GetFontName() const { return grid_->style.FNN.value; }

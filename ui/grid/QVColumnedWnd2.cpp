@@ -857,6 +857,7 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.longColor = g.style.CRLONG.value.value;
   ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
+  ctx.active = g.active;
   RowDrawArgs args;
   args.ctx = &ctx;
   args.rowRect = line;

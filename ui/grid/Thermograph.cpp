@@ -188,6 +188,11 @@ void ThermographColumnImpl::OnRowRemoved(const Row& row) {
 }
 
 void ThermographColumnImpl::DoTicking() {
+  TickRows();
+  StartTicking();
+}
+
+void ThermographColumnImpl::TickRows() {
   for (const auto& [key, rows] : rowsByKey_) {
     for (const Row& row : rows) {
       bool changed = false;
@@ -196,7 +201,6 @@ void ThermographColumnImpl::DoTicking() {
       if (changed && container_) container_->UpdateRow(row);
     }
   }
-  StartTicking();
 }
 
 // ---- feeds ----

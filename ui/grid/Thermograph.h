@@ -77,6 +77,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
   void OnRowRemoved(const Row& row) override;
   // Ticks every managed cell of every row and asks for the rows that changed; again in a second.
   void DoTicking();
+  void TickRows();
   // Arms the ticking task one period ahead.
   void StartTicking();
 

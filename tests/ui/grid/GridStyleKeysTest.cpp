@@ -2,6 +2,7 @@
 // look with and without the optional keys, the layout task armed once, and the settings pages.
 #include <gtest/gtest.h>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/frame/WindowSettingsPages.h"
@@ -183,6 +184,21 @@ TEST_F(GridStyleKeysTest, StyleAndColumnsPagesOnlyWhenTheKindAllows) {
   auto& fixed = Open(std::make_unique<TestGridWnd>(), kind);
   EXPECT_EQ(PageNames(fixed.CreateSettingsForm()), PageNames(MakeWindowSettingsPages(fixed)));
   makers = {};
+}
+
+TEST_F(GridStyleKeysTest, ANewGridTakesTheDefaultNamedLook) {
+  QVConfig config{"trader", true};
+  config.Style()->AddBuiltInStyles();
+  StyleSpec named = QVConfigStyle::BuiltInStyle("White");
+  named.columned.rowLabel = 0x0A0B0C;
+  named.columned.bodyFace = "Tahoma";
+  config.Style()->StoreStyle("Mine", named);
+  config.Style()->WindowDefaultStyleName.value = "Mine";
+  auto& w = Open();
+  w.InitWithoutState();
+  EXPECT_EQ(COLORREF(G().style.RC.value.value), 0x0A0B0Cu);
+  EXPECT_EQ(COLORREF(G().style.BC.value.value), COLORREF(named.chart.background));
+  EXPECT_EQ(w.GetFontName(), "Tahoma");
 }
 
 }  // namespace gridtest

@@ -19,24 +19,24 @@ using GraphicsUnits::argb_color;
 
 namespace {
 
-struct Pixels {
+struct PixelGrid {
   int32_t w, h;
   std::vector<uint32_t> px;
-  Pixels(int32_t w, int32_t h, uint32_t fill) : w(w), h(h), px(static_cast<size_t>(w) * h, fill) {}
+  PixelGrid(int32_t w, int32_t h, uint32_t fill) : w(w), h(h), px(static_cast<size_t>(w) * h, fill) {}
   BitsView View() { return BitsView(px.data(), w, h, RECT{0, 0, w, h}); }
   uint32_t At(int32_t x, int32_t y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
 // The closed square (l, t)-(r, b) in one layer of the style.
-layer_base Square(figure_attributes_function style, double l, double t, double r, double b) {
+layer_base SquareLayer(figure_attributes_function style, double l, double t, double r, double b) {
   layer_base layer(std::move(style));
   layer.AddClosedStrip({PointD{l, t}, PointD{r, t}, PointD{r, b}, PointD{l, b}});
   return layer;
 }
 
 // A 4-pixel chequer of two greys, so that what a fill keeps shows.
-Pixels Chequer(int32_t w, int32_t h) {
-  Pixels p(w, h, 0);
+PixelGrid ChequerGrid(int32_t w, int32_t h) {
+  PixelGrid p(w, h, 0);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) p.px[static_cast<size_t>(y) * w + x] = ((x / 4 + y / 4) % 2) ? 0xFF404040 : 0xFF808080;
   return p;
@@ -59,9 +59,9 @@ TEST(GridFillTest, ArgbFillPaintsOneSideOverWhatIsThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    Pixels p = Chequer(16, 16);
-    const Pixels before = p;
-    Square(figure_attributes_function::SolidArgb(c.colour, c.side), 3.5, 3.5, 11.5, 11.5)
+    PixelGrid p = ChequerGrid(16, 16);
+    const PixelGrid before = p;
+    SquareLayer(figure_attributes_function::SolidArgb(c.colour, c.side), 3.5, 3.5, 11.5, 11.5)
         .Render(p.View(), RECT{0, 0, 16, 16}, c.blend, false);
     EXPECT_EQ(CompareWithGolden(c.golden, CopyView(p.View()), 0), "");
     // Away from the edge band the painted side is the colour over the old pixel (or over
@@ -73,9 +73,9 @@ TEST(GridFillTest, ArgbFillPaintsOneSideOverWhatIsThere) {
   }
   // Alpha 0 with zero channels leaves every pixel as it was, on either side.
   for (surround side : {surround::inside, surround::outside}) {
-    Pixels p = Chequer(16, 16);
-    const Pixels before = p;
-    Square(figure_attributes_function::SolidArgb(0, side), 3.5, 3.5, 11.5, 11.5)
+    PixelGrid p = ChequerGrid(16, 16);
+    const PixelGrid before = p;
+    SquareLayer(figure_attributes_function::SolidArgb(0, side), 3.5, 3.5, 11.5, 11.5)
         .Render(p.View(), RECT{0, 0, 16, 16}, true, false);
     EXPECT_EQ(p.px, before.px);
   }
@@ -85,7 +85,7 @@ TEST(GridFillTest, ShadeAndTermTemplatesFollowTheRowHeight) {
   const size_t before = ColumnedBackground::TemplateCount();
   // A 12-pixel row: shade width 2, a 5 x 5 template shared by rows of equal colour and height.
   ColumnedBackground bg([](uint32_t id) { return id == 0x1000003 ? COLORREF(0x3060C0) : COLORREF(id & 0xFFFFFF); });
-  Pixels a(40, 12, 0), b(40, 12, 0);
+  PixelGrid a(40, 12, 0), b(40, 12, 0);
   bg.Paint(1, 4, 0x1000003, 0x1000003, RECT{0, 0, 40, 12}, a.View());
   bg.Paint(1, 4, 0x1000003, 0x1000003, RECT{0, 0, 40, 12}, b.View());
   const auto shade = ColumnedBackground::ShadeTemplate(0x3060C0, 2);
@@ -121,7 +121,7 @@ TEST(GridFillTest, BandSlicesMakeOneFramePerBand) {
   });
   for (int style : {1, 2}) {
     SCOPED_TRACE(style);
-    Pixels p(48, 60, 0xFF000000);
+    PixelGrid p(48, 60, 0xFF000000);
     // Rows of 12: a band of three (kinds 1, 2, 3), a gap, then a band of one (kind 4).
     const int kinds[] = {1, 2, 3, 0, 4};
     for (int i = 0; i < 5; ++i)
@@ -131,7 +131,7 @@ TEST(GridFillTest, BandSlicesMakeOneFramePerBand) {
     // Kind 0 (the gap row) painted nothing.
     for (int32_t x = 0; x < 48; ++x) EXPECT_EQ(p.At(x, 41), 0xFF000000u) << x;
   }
-  Pixels p(20, 12, 0);
+  PixelGrid p(20, 12, 0);
   bg.Paint(3, 1, 0x1000003, 0x1000003, RECT{0, 0, 20, 12}, p.View());
   bg.Paint(1, 5, 0x1000003, 0x1000003, RECT{0, 0, 20, 12}, p.View());
   EXPECT_TRUE(std::all_of(p.px.begin(), p.px.end(), [](uint32_t v) { return v == 0; }));
@@ -140,27 +140,27 @@ TEST(GridFillTest, BandSlicesMakeOneFramePerBand) {
 TEST(GridFillTest, DrawLayersNormalisesItsClipAndHonoursItsFlags) {
   const auto layers = [] {
     std::vector<layer_base> list;
-    list.push_back(Square(figure_attributes_function::SolidArgb(0xFF2040C0, surround::inside), 1.5, 1.5, 7.5, 7.5));
-    list.push_back(Square(figure_attributes_function::SolidArgb(0x80C04020, surround::inside), 4.2, 3.3, 9.7, 8.8));
+    list.push_back(SquareLayer(figure_attributes_function::SolidArgb(0xFF2040C0, surround::inside), 1.5, 1.5, 7.5, 7.5));
+    list.push_back(SquareLayer(figure_attributes_function::SolidArgb(0x80C04020, surround::inside), 4.2, 3.3, 9.7, 8.8));
     return list;
   }();
-  Pixels normal = Chequer(12, 12), reversed = Chequer(12, 12);
+  PixelGrid normal = ChequerGrid(12, 12), reversed = ChequerGrid(12, 12);
   DrawLayers(layers, normal.View(), RECT{0, 0, 10, 10}, true, false);
   DrawLayers(layers, reversed.View(), RECT{10, 10, 0, 0}, true, false);
   EXPECT_EQ(normal.px, reversed.px);
   EXPECT_EQ(CompareWithGolden("draw_layers_two", CopyView(normal.View()), 0), "");
 
-  Pixels ss = Chequer(12, 12);
+  PixelGrid ss = ChequerGrid(12, 12);
   DrawLayers(layers, ss.View(), RECT{0, 0, 12, 12}, true, true);
   EXPECT_EQ(CompareWithGolden("draw_layers_supersampled", CopyView(ss.View()), 0), "");
   EXPECT_EQ(ss.At(3, 3), 0xFF2040C0u);  // wholly inside the opaque square
 
   for (bool keep : {false, true}) {
-    Pixels outside = Chequer(12, 12);
-    const Pixels before = outside;
+    PixelGrid outside = ChequerGrid(12, 12);
+    const PixelGrid before = outside;
     DrawLayers(layers, outside.View(), RECT{20, 20, 30, 30}, keep, false);
     EXPECT_EQ(outside.px, before.px);
-    Pixels empty = Chequer(12, 12);
+    PixelGrid empty = ChequerGrid(12, 12);
     DrawLayers({}, empty.View(), RECT{2, 2, 5, 4}, keep, false);
     for (int32_t y = 0; y < 12; ++y)
       for (int32_t x = 0; x < 12; ++x) {

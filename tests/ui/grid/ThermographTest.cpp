@@ -41,7 +41,7 @@ struct FeedLog {
   ~FeedLog() { ThermographColumnFeeds::Instance().Reset(); }
 };
 
-std::string Key(const Row& row) {
+std::string ThermoKey(const Row& row) {
   const auto* m = dynamic_cast<const SymbolRowMixin*>(row.get());
   return m ? m->symbol : std::string();
 }
@@ -50,7 +50,7 @@ ThermographCell* CellOf(const Row& row) {
   return dynamic_cast<ThermographCell*>(row->GetCell(ThermographColumnId()).get());
 }
 
-std::string Rect(const RECT& r) {
+std::string RectText(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
 }
@@ -110,16 +110,16 @@ TEST(ThermographCellTest, BarLayoutTurnsWithTheOrientation) {
   cell.orientation = 0;
   const auto flat = cell.ComputeLayout(RECT{0, 0, 85, 16});
   // Inset 2, bars between 2 and 83, centre 42: the right half starts after it; bars 10 wide.
-  EXPECT_EQ(Rect(flat.frame), "2,1,83,15");
+  EXPECT_EQ(RectText(flat.frame), "2,1,83,15");
   ASSERT_EQ(flat.upSteps.size(), 16u);
-  EXPECT_EQ(Rect(flat.upSteps[0]), "43,2,45,14");
-  EXPECT_EQ(Rect(flat.upSteps[3]), "50,2,53,14");
-  EXPECT_EQ(Rect(flat.upSteps[15]), "80,2,83,14");
-  EXPECT_EQ(Rect(flat.downSteps[0]), "40,2,42,14");
-  EXPECT_EQ(Rect(flat.downSteps[15]), "2,2,5,14");
+  EXPECT_EQ(RectText(flat.upSteps[0]), "43,2,45,14");
+  EXPECT_EQ(RectText(flat.upSteps[3]), "50,2,53,14");
+  EXPECT_EQ(RectText(flat.upSteps[15]), "80,2,83,14");
+  EXPECT_EQ(RectText(flat.downSteps[0]), "40,2,42,14");
+  EXPECT_EQ(RectText(flat.downSteps[15]), "2,2,5,14");
   // A tall cell gets the wider inset; a narrow one keeps bars of steps + 1 pixels.
-  EXPECT_EQ(Rect(cell.ComputeLayout(RECT{0, 0, 85, 20}).upSteps[0]), "44,4,46,16");
-  EXPECT_EQ(Rect(cell.ComputeLayout(RECT{0, 0, 20, 16}).upSteps[4]), "15,2,16,14");
+  EXPECT_EQ(RectText(cell.ComputeLayout(RECT{0, 0, 85, 20}).upSteps[0]), "44,4,46,16");
+  EXPECT_EQ(RectText(cell.ComputeLayout(RECT{0, 0, 20, 16}).upSteps[4]), "15,2,16,14");
 
   const auto transpose = [](RECT r) { return RECT{r.top, r.left, r.bottom, r.right}; };
   for (int32_t code : {1, 2, 3}) {
@@ -127,11 +127,11 @@ TEST(ThermographCellTest, BarLayoutTurnsWithTheOrientation) {
     cell.orientation = code;
     const bool odd = code % 2 != 0;
     const auto turned = cell.ComputeLayout(odd ? RECT{0, 0, 16, 85} : RECT{0, 0, 85, 16});
-    const auto want = [&](RECT r) { return Rect(odd ? transpose(r) : r); };
-    EXPECT_EQ(Rect(turned.frame), want(flat.frame));
+    const auto want = [&](RECT r) { return RectText(odd ? transpose(r) : r); };
+    EXPECT_EQ(RectText(turned.frame), want(flat.frame));
     for (size_t i = 0; i < 16; ++i) {
-      EXPECT_EQ(Rect(turned.upSteps[i]), want(flat.upSteps[i]));
-      EXPECT_EQ(Rect(turned.downSteps[i]), want(flat.downSteps[i]));
+      EXPECT_EQ(RectText(turned.upSteps[i]), want(flat.upSteps[i]));
+      EXPECT_EQ(RectText(turned.downSteps[i]), want(flat.downSteps[i]));
     }
   }
 }
@@ -176,7 +176,7 @@ TEST(ThermographCellTest, DrawingAdvancesAndMixesStepColours) {
 TEST(ThermographBehaviourTest, SubscriptionsFollowTheSymbolsOfTheRows) {
   FeedLog feeds;
   RecordingContainer container;
-  auto impl = std::make_unique<SymbolActivityThermographColumnImpl>(&container, Key, nullptr);
+  auto impl = std::make_unique<SymbolActivityThermographColumnImpl>(&container, ThermoKey, nullptr);
   EXPECT_EQ(impl->GetName(), "Thermograph Implementation for: WND:Grid");
   const Row a = std::make_shared<SymbolRow>("MSFT"), b = std::make_shared<SymbolRow>("MSFT"),
             index = std::make_shared<SymbolRow>(".DJI"), none = std::make_shared<SymbolRow>("");
@@ -211,7 +211,7 @@ TEST(ThermographBehaviourTest, UpdatesBumpTheSideTheFilterGives) {
   FeedLog feeds;
   RecordingContainer container;
   std::set<RowData*> shortRows;
-  SymbolActivityThermographColumnImpl impl(&container, Key,
+  SymbolActivityThermographColumnImpl impl(&container, ThermoKey,
                                            [&](const Row& row) { return shortRows.count(row.get()) == 0; });
   const Row held = std::make_shared<SymbolRow>("MSFT"), shorted = std::make_shared<SymbolRow>("MSFT");
   shortRows.insert(shorted.get());
@@ -276,7 +276,7 @@ using ThermographWindowTest = GridFixture;
 TEST_F(ThermographWindowTest, CellsFadeOnceASecondOnTheInjectedClock) {
   FeedLog feeds;
   auto& w = Open();
-  SymbolActivityThermographColumnImpl impl(&w, Key, nullptr);
+  SymbolActivityThermographColumnImpl impl(&w, ThermoKey, nullptr);
   const Row row = std::make_shared<SymbolRow>("MSFT");
   impl.OnRowAdded(row);
   impl.OnLevel1("MSFT", 'U', 0, 0);

@@ -216,12 +216,12 @@ ThermographColumnFeeds& ThermographColumnFeeds::Instance() {
 
 void ThermographColumnFeeds::Reset() {
   shuttingDown = [] { return Application::IsShuttingDown(); };
-  const auto service = []() -> ServiceQuote* {
+  quoteService = []() -> ServiceQuote* {
     Application* app = Application::Get();
     return app ? app->QuoteService() : nullptr;
   };
-  tradesMap = [service](const std::string& symbol, const Observer* observer, bool subscribe) {
-    ServiceQuote* s = service();
+  tradesMap = [this](const std::string& symbol, const Observer* observer, bool subscribe) {
+    ServiceQuote* s = quoteService ? quoteService() : nullptr;
     std::shared_ptr<SubscriptionMap> map = s ? s->Map("trades") : nullptr;
     if (!map) return;
     if (subscribe)
@@ -229,8 +229,13 @@ void ThermographColumnFeeds::Reset() {
     else
       map->Unsubscribe(symbol, observer, 1);
   };
-  level1 = [service](const std::string& symbol, const Observer* observer, bool subscribe) {
-    if (ServiceQuote* s = service()) subscribe ? s->SubscribeL1(symbol, observer) : s->UnsubscribeL1(symbol, observer);
+  level1 = [this](const std::string& symbol, const Observer* observer, bool subscribe) {
+    ServiceQuote* s = quoteService ? quoteService() : nullptr;
+    if (s == nullptr) return;
+    if (subscribe)
+      s->SubscribeL1(symbol, observer);
+    else
+      s->UnsubscribeL1(symbol, observer);
   };
 }
 

@@ -18,6 +18,7 @@
 class QVColumnedWnd2;
 class RowContainer;
 class Schedulable;
+class ServiceQuote;
 
 struct ThermographActivity {
   int32_t pendingUp = 0, pendingDown = 0;
@@ -99,6 +100,8 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
 // Where the symbol thermograph subscribes; tests install their own.
 struct ThermographColumnFeeds {
   std::function<bool()> shuttingDown;
+  // The application's quote service (none: nothing is subscribed).
+  std::function<ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
   std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> tradesMap;
   // The quote service's level 1 updates.

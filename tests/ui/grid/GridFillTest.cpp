@@ -63,7 +63,7 @@ TEST(GridFillTest, ArgbFillPaintsOneSideOverWhatIsThere) {
     const PixelGrid before = p;
     SquareLayer(figure_attributes_function::SolidArgb(c.colour, c.side), 3.5, 3.5, 11.5, 11.5)
         .Render(p.View(), RECT{0, 0, 16, 16}, c.blend, false);
-    EXPECT_EQ(CompareWithGolden(c.golden, CopyView(p.View()), 0), "");
+    EXPECT_EQ(CompareWithGolden(c.golden, CopyView(p.View()), 1), "");
     // Away from the edge band the painted side is the colour over the old pixel (or over
     // nothing), the other side the old pixel (or nothing).
     const auto over = [&](uint32_t old) { return AlphaBlendARGB(c.colour, c.blend ? old : 0); };
@@ -102,7 +102,7 @@ TEST(GridFillTest, ShadeAndTermTemplatesFollowTheRowHeight) {
   // transparent template.
   const auto term = ColumnedBackground::TermTemplate(0x0000FF, 0x00FF00, 0x202020, 3);
   ASSERT_EQ(term->width, 7);
-  EXPECT_EQ(CompareWithGolden("band_term_size3", CopyView(term->GetView()), 0), "");
+  EXPECT_EQ(CompareWithGolden("band_term_size3", CopyView(term->GetView()), 1), "");
   EXPECT_EQ(term->GetView().At(3, 3), ToPremultipliedARGB(0x202020, 239));
   const auto tiny = ColumnedBackground::TermTemplate(0x0000FF, 0x00FF00, 0x202020, 1);
   ASSERT_EQ(tiny->width, 3);
@@ -127,7 +127,7 @@ TEST(GridFillTest, BandSlicesMakeOneFramePerBand) {
     for (int i = 0; i < 5; ++i)
       bg.Paint(style, kinds[i], style == 1 ? 0x1000003 : 0x0000FF, 0x00FF00, RECT{2, 12 * i, 46, 12 * i + 12},
                p.View());
-    EXPECT_EQ(CompareWithGolden(style == 1 ? "band_shade_kinds" : "band_term_kinds", CopyView(p.View()), 0), "");
+    EXPECT_EQ(CompareWithGolden(style == 1 ? "band_shade_kinds" : "band_term_kinds", CopyView(p.View()), 1), "");
     // Kind 0 (the gap row) painted nothing.
     for (int32_t x = 0; x < 48; ++x) EXPECT_EQ(p.At(x, 41), 0xFF000000u) << x;
   }
@@ -148,11 +148,11 @@ TEST(GridFillTest, DrawLayersNormalisesItsClipAndHonoursItsFlags) {
   DrawLayers(layers, normal.View(), RECT{0, 0, 10, 10}, true, false);
   DrawLayers(layers, reversed.View(), RECT{10, 10, 0, 0}, true, false);
   EXPECT_EQ(normal.px, reversed.px);
-  EXPECT_EQ(CompareWithGolden("draw_layers_two", CopyView(normal.View()), 0), "");
+  EXPECT_EQ(CompareWithGolden("draw_layers_two", CopyView(normal.View()), 1), "");
 
   PixelGrid ss = ChequerGrid(12, 12);
   DrawLayers(layers, ss.View(), RECT{0, 0, 12, 12}, true, true);
-  EXPECT_EQ(CompareWithGolden("draw_layers_supersampled", CopyView(ss.View()), 0), "");
+  EXPECT_EQ(CompareWithGolden("draw_layers_supersampled", CopyView(ss.View()), 1), "");
   EXPECT_EQ(ss.At(3, 3), 0xFF2040C0u);  // wholly inside the opaque square
 
   for (bool keep : {false, true}) {

@@ -207,6 +207,7 @@ void ColumnedBackground::Paint(int style, int kind, uint32_t colourA, uint32_t c
                                const BitsView& view) const {
   if ((style != 1 && style != 2) || kind < 1 || kind > 4) return;
   const int height = row.bottom - row.top;
+  if (height <= 0 || row.right <= row.left) return;
   std::shared_ptr<const BitmapBits> picture;
   int h = 0;
   if (style == 1) {

@@ -79,4 +79,4 @@ RECT BoundingRect(const PrimMath::intervals::range_region& region);
 // The region of one rectangle: empty when it has no width or height.
 PrimMath::intervals::range_region MakeRectRegion(const RECT& r);
 // The smallest rectangle holding both; an empty one (right <= left or bottom <= top) gives the other.
-RECT RectUnion(const RECT& a, const RECT& b);  // namespace RegionBands
+RECT RectUnion(const RECT& a, const RECT& b);

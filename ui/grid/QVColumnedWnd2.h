@@ -28,6 +28,7 @@ class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
+struct StyleSpec;
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -258,6 +259,17 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   bool HasVariableRowHeights() const;
   bool ColumnsChangeable() const;
   bool HeaderAllowed() const;
+
+  // Style transfer and settings pages: the style keys to and from a named look; writing
+  // schedules the settings apply and arms the layout task (true when this call armed it).
+  static void ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec);
+  static void WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec);
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
+  bool WriteGridStyle(const StyleSpec& spec);
+  SettingsPageList CreateSettingsForm() override;
+  // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
+  virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
   ColumnedListBox* ListBox();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ui/draw/BitsView.h"
@@ -168,4 +172,111 @@ TEST(BitsViewHelpers, FillRegionSetsOnlyTheRegionsPixelsInsideTheView) {
   std::string got;
   for (uint32_t v : dst) got += static_cast<char>('0' + v);
   EXPECT_EQ(got, "00000" "07077" "07700");
+}
+
+namespace {
+
+// The covered cells of a 32 x 32 field around the origin, as the oracle for regions.
+constexpr int32_t kField = 32, kLow = -8;
+using PixelSet = std::vector<bool>;
+
+PixelSet Cover(const std::vector<RECT>& rects) {
+  PixelSet set(kField * kField, false);
+  for (RECT r : rects) {
+    if (r.right < r.left) std::swap(r.left, r.right);
+    if (r.bottom < r.top) std::swap(r.top, r.bottom);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) set[(y - kLow) * kField + (x - kLow)] = true;
+  }
+  return set;
+}
+
+PixelSet Cells(const range_region& r) {
+  PixelSet set(kField * kField, false);
+  for (int32_t y = kLow; y < kLow + kField; ++y)
+    for (int32_t x = kLow; x < kLow + kField; ++x) set[(y - kLow) * kField + (x - kLow)] = r.Contains(x, y);
+  return set;
+}
+
+// Normal form: bands sorted, disjoint and non-empty; spans sorted, non-empty, neither
+// overlapping nor touching; bands touching in y carry different spans.
+::testing::AssertionResult IsNormal(const range_region& r) {
+  for (size_t i = 0; i < r.bands.size(); ++i) {
+    const range_band& b = r.bands[i];
+    if (b.top >= b.bottom || b.spans.empty()) return ::testing::AssertionFailure() << "empty band " << i;
+    for (size_t k = 0; k < b.spans.size(); ++k) {
+      if (b.spans[k].left >= b.spans[k].right) return ::testing::AssertionFailure() << "empty span in band " << i;
+      if (k > 0 && b.spans[k - 1].right >= b.spans[k].left)
+        return ::testing::AssertionFailure() << "spans touch in band " << i;
+    }
+    if (i > 0) {
+      const range_band& p = r.bands[i - 1];
+      if (p.bottom > b.top) return ::testing::AssertionFailure() << "bands overlap at " << i;
+      if (p.bottom == b.top && p.spans == b.spans) return ::testing::AssertionFailure() << "bands not joined at " << i;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<RECT> RandomRects(std::mt19937& rng, int count) {
+  std::uniform_int_distribution<int32_t> coord(kLow, kLow + kField);
+  std::vector<RECT> out;
+  for (int i = 0; i < count; ++i) out.push_back(RECT{coord(rng), coord(rng), coord(rng), coord(rng)});
+  return out;
+}
+
+// Reversed rectangles count with their ends swapped.
+range_region FromBands(const std::vector<RECT>& rects) {
+  range_region r;
+  for (const RECT& rc : rects) r.bands.push_back(RegionBands::BandFromRect(rc));
+  RegionBands::Normalize(r);
+  return r;
+}
+
+}  // namespace
+
+TEST(RangeRegion, RandomRectanglesMatchThePixelSetOracle) {
+  std::mt19937 rng(39);
+  std::uniform_int_distribution<int> howMany(0, 7);
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<RECT> a = RandomRects(rng, howMany(rng)), b = RandomRects(rng, howMany(rng));
+    const range_region ra = FromBands(a);
+    ASSERT_TRUE(IsNormal(ra)) << round;
+    const PixelSet want = Cover(a);
+    ASSERT_EQ(Cells(ra), want) << "union, round " << round;
+
+    const range_region rb = FromBands(b);
+    const PixelSet other = Cover(b);
+    range_region removed = ra;
+    removed.remove(rb);
+    range_region shared = ra;
+    shared.intersection(rb);
+    PixelSet wantRemoved = want, wantShared = want;
+    bool anyShared = false;
+    for (size_t i = 0; i < want.size(); ++i) {
+      wantRemoved[i] = want[i] && !other[i];
+      wantShared[i] = want[i] && other[i];
+      anyShared |= wantShared[i];
+    }
+    ASSERT_TRUE(IsNormal(removed)) << round;
+    ASSERT_EQ(Cells(removed), wantRemoved) << "remove, round " << round;
+    ASSERT_TRUE(IsNormal(shared)) << round;
+    ASSERT_EQ(Cells(shared), wantShared) << "intersection, round " << round;
+    EXPECT_EQ(ra.intersects(rb), anyShared) << round;
+
+    // The bounding rectangle is the oracle's.
+    RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = 0; y < kField; ++y)
+      for (int32_t x = 0; x < kField; ++x)
+        if (want[y * kField + x])
+          box = RECT{std::min(box.left, x + kLow), std::min(box.top, y + kLow), std::max(box.right, x + kLow + 1),
+                     std::max(box.bottom, y + kLow + 1)};
+    const RECT got = RegionBands::BoundingRect(ra);
+    if (box.left == INT32_MAX) {
+      EXPECT_TRUE(got.right <= got.left) << round;
+    } else {
+      EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(box.left, box.top, box.right, box.bottom))
+          << round;
+    }
+  }
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The grid windows' look as style keys: the font style codes of "FNL", "HFNL", "LFL" and
+// "TFL", the text form of the order colours ("OC"), and the makers of the grid's "Style"
+// and "Columns" settings pages.
+//
+// Page makers: the style and columns pages live with their own classes; each installs its
+// maker at start-up, e.g.
+//   GridSettingsPageMakers::Instance().style = [](QVColumnedWnd2& w, CWnd* parent) {
+//     return std::make_shared<QVFormWindowsColumnsLayoutHTML>(w, parent); };
+// and likewise `columns` for QVFormWindowsColumns. QVColumnedWnd2::AddSettingsPages appends
+// "Style" and then "Columns" after the base pages, when the kind allows column and font
+// changes and the maker is installed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "config/StyleText.h"
+#include "config/ValueText.h"
+
+class CWnd;
+class QVColumnedWnd2;
+class SettingsPage;
+
+template <>
+struct ValueText<order_color> {
+  static bool Differs(const order_color& a, const order_color& b) { return !(a == b); }
+  static std::string Write(const order_color& v) { return accountstyle::OrderColorsText(v); }
+  // A malformed text keeps the default colours.
+  static order_color Read(std::string_view t);
+};
+
+namespace fontstylecode {
+// 2 or 4 bold, 3 or 4 italic; any other code neither.
+inline bool Bold(int32_t code) { return code == 2 || code == 4; }
+inline bool Italic(int32_t code) { return code == 3 || code == 4; }
+// 4 bold italic, 3 italic, 2 bold, 1 otherwise.
+inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic ? 3 : bold ? 2 : 1; }
+}  // namespace fontstylecode
+
+struct GridSettingsPageMakers {
+  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  Maker style;
+  Maker columns;
+  static GridSettingsPageMakers& Instance();
+};

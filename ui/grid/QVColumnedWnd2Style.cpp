@@ -1,0 +1,156 @@
+// The grid window's style keys to and from a named look, and its settings pages.
+#include <cmath>
+
+#include "config/QVConfigStyle.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/grid/GridUnits.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+order_color ValueText<order_color>::Read(std::string_view t) {
+  try {
+    return accountstyle::ReadOrderColors(t);
+  } catch (const ParseErr&) {
+    return order_color{};
+  }
+}
+
+GridSettingsPageMakers& GridSettingsPageMakers::Instance() {
+  static GridSettingsPageMakers makers;
+  return makers;
+}
+
+namespace {
+
+template <class V>
+V& Required(ConfigEmbed& embed, const char* key) {
+  return *static_cast<V*>(embed.FindValue(key));
+}
+
+template <class V>
+V* Optional(ConfigEmbed& embed, const char* key) {
+  return dynamic_cast<V*>(embed.FindValue(key));
+}
+
+uint32_t Colour(ConfigEmbed& embed, const char* key) { return Required<ValueRgb>(embed, key).value.value; }
+void SetColour(ConfigEmbed& embed, const char* key, uint32_t c) { Required<ValueRgb>(embed, key).Set(rgb_color(c)); }
+
+// Sizes are point values or plain doubles, depending on the window kind.
+bool ReadSize(Value* v, double& out) {
+  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
+    out = tp->value.value;
+    return true;
+  }
+  if (auto* d = dynamic_cast<ValueDouble*>(v)) {
+    out = d->value;
+    return true;
+  }
+  return false;
+}
+
+void WriteSize(Value* v, double size) {
+  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
+    tp->Set(Tp(size));
+  } else if (auto* d = dynamic_cast<ValueDouble*>(v)) {
+    d->Set(size);
+  }
+}
+
+// A font trio (name, size, style code); false when the window lacks the name key.
+bool ReadFontTrio(ConfigEmbed& embed, const char* name, const char* size, const char* code, std::string& face,
+                  double& points, bool& bold, bool& italic) {
+  auto* n = Optional<ValueString>(embed, name);
+  if (n == nullptr) return false;
+  face = n->value;
+  ReadSize(embed.FindValue(size), points);
+  if (auto* c = Optional<ValueLong>(embed, code)) {
+    bold = fontstylecode::Bold(c->value);
+    italic = fontstylecode::Italic(c->value);
+  }
+  return true;
+}
+
+void WriteFontTrio(ConfigEmbed& embed, const char* name, const char* size, const char* code, const std::string& face,
+                   double points, bool bold, bool italic) {
+  auto* n = Optional<ValueString>(embed, name);
+  if (n == nullptr) return;
+  n->Set(face);
+  WriteSize(embed.FindValue(size), points);
+  if (auto* c = Optional<ValueLong>(embed, code)) c->Set(fontstylecode::Code(bold, italic));
+}
+
+}  // namespace
+
+void QVColumnedWnd2::ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec) {
+  AChartStyle& chart = spec.chart;
+  ColumnedStyle& col = spec.columned;
+  chart.foreground = Colour(embed, "FC");
+  chart.background = Colour(embed, "BC");
+  chart.text = Colour(embed, "TC");
+  chart.good = Colour(embed, "UC");
+  chart.bad = Colour(embed, "DC");
+  ReadFontTrio(embed, "FNN", "FNS", "FNL", col.bodyFace, col.bodySize, col.bodyBold, col.bodyItalic);
+  ReadFontTrio(embed, "HFNN", "HFNS", "HFNL", col.headerFace, col.headerSize, col.headerBold, col.headerItalic);
+  OEUIStyle& oe = spec.orderEntry;
+  ReadFontTrio(embed, "LFN", "LFS", "LFL", oe.labelFace, oe.labelSize, oe.labelBold, oe.labelItalic);
+  ReadFontTrio(embed, "TFN", "TFS", "TFL", chart.textFace, chart.textSize, chart.textBold, chart.textItalic);
+  col.headerText = Colour(embed, "HTC");
+  col.headerBackground = Colour(embed, "HBC");
+  col.rowLabel = Colour(embed, "RC");
+  col.special = Colour(embed, "AC");
+  col.important = Colour(embed, "IC");
+  col.labelAlignment = Required<ValueBool>(embed, "LA").value;
+  if (auto* oc = Optional<ValueAtomic<order_color>>(embed, "OC")) spec.account.orderColors = oc->value;
+  if (auto* v = Optional<ValueRgb>(embed, "CRLONG")) spec.account.color1 = v->value.value;
+  if (auto* v = Optional<ValueRgb>(embed, "CRSHORT")) spec.account.color2 = v->value.value;
+}
+
+void QVColumnedWnd2::WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec) {
+  const AChartStyle& chart = spec.chart;
+  const ColumnedStyle& col = spec.columned;
+  SetColour(embed, "FC", chart.foreground);
+  SetColour(embed, "BC", chart.background);
+  SetColour(embed, "TC", chart.text);
+  SetColour(embed, "UC", chart.good);
+  SetColour(embed, "DC", chart.bad);
+  SetColour(embed, "RC", col.rowLabel);
+  SetColour(embed, "AC", col.special);
+  SetColour(embed, "IC", col.important);
+  SetColour(embed, "HTC", col.headerText);
+  SetColour(embed, "HBC", col.headerBackground);
+  Required<ValueBool>(embed, "LA").Set(col.labelAlignment);
+  WriteFontTrio(embed, "FNN", "FNS", "FNL", col.bodyFace, col.bodySize, col.bodyBold, col.bodyItalic);
+  WriteFontTrio(embed, "HFNN", "HFNS", "HFNL", col.headerFace, col.headerSize, col.headerBold, col.headerItalic);
+  const OEUIStyle& oe = spec.orderEntry;
+  WriteFontTrio(embed, "LFN", "LFS", "LFL", oe.labelFace, oe.labelSize, oe.labelBold, oe.labelItalic);
+  WriteFontTrio(embed, "TFN", "TFS", "TFL", chart.textFace, chart.textSize, chart.textBold, chart.textItalic);
+  if (auto* oc = Optional<ValueAtomic<order_color>>(embed, "OC")) oc->Set(spec.account.orderColors);
+  if (auto* v = Optional<ValueRgb>(embed, "CRLONG")) v->Set(rgb_color(spec.account.color1));
+  if (auto* v = Optional<ValueRgb>(embed, "CRSHORT")) v->Set(rgb_color(spec.account.color2));
+}
+
+void QVColumnedWnd2::ReadStyle(void* style) {
+  ReadStyleKeys(*this, *static_cast<StyleSpec*>(style));
+  ScheduleSettingsApply();
+}
+
+bool QVColumnedWnd2::WriteGridStyle(const StyleSpec& spec) {
+  WriteStyleKeys(*this, spec);
+  ScheduleSettingsApply();
+  return grid_->layoutTask->ScheduleAfter(kRelayoutDelay);
+}
+
+SettingsPageList QVColumnedWnd2::CreateSettingsForm() {
+  SettingsPageList pages;
+  AddSettingsPages(pages, nullptr);
+  return pages;
+}
+
+void QVColumnedWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  for (auto& page : QVBaseWnd2::CreateSettingsForm()) pages.push_back(std::move(page));
+  if (!ColumnsChangeable()) return;
+  const auto& makers = GridSettingsPageMakers::Instance();
+  if (makers.style) pages.emplace_back("Style", makers.style(*this, parent));
+  if (makers.columns) pages.emplace_back("Columns", makers.columns(*this, parent));
+}

@@ -1,0 +1,557 @@
+#include "ui/grid/ColumnsPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
+#include "platform/gui/CanvasDC.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WinControls.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/CColorPickerDlg.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/draw/Canvas.h"
+#include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+
+namespace {
+
+constexpr COLORREF kPageColour = 0x73846B;
+constexpr COLORREF kNoColour = 0xFF000000;
+
+// Equal fields, an unset width equal to an unset width.
+bool SameSpec(const ColumnSpec& a, const ColumnSpec& b) {
+  const bool widths = a.width == b.width || (std::isnan(a.width) && std::isnan(b.width));
+  return widths && a.id == b.id && a.caption == b.caption && a.sort == b.sort && a.sideColors == b.sideColors;
+}
+
+bool ColumnPermitted(int32_t permission) {
+  return permission == 0 || QVPermissions::IsPermitted(QVConfig::current, permission);
+}
+
+DialogTemplate ColumnsTemplate() {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.cx = 383;
+  t.cy = 126;
+  t.fontFace = L"Microsoft Sans Serif";
+  t.pointSize = 10;
+  using F = QVFormWindowsColumns;
+  const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+  const DWORD combo = CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+  t.items = {
+      {"LISTBOX", "", F::kChosenList, list, 2, 14, 120, 78},
+      {"msctls_updown32", "", F::kUpDown, 0, 123, 14, 10, 78},
+      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 95, 88, 12},
+      {"BUTTON", "<< Add", F::kAddButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 138, 20, 50, 14},
+      {"BUTTON", "Delete >>", F::kDeleteButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 138, 38, 50, 14},
+      {"COMBOBOX", "", F::kLayoutsCombo, combo, 318, 14, 62, 12},
+      {"BUTTON", "Switch to", F::kSwitchButton, BS_OWNERDRAW | WS_TABSTOP, 318, 29, 62, 14},
+      {"COMBOBOX", "", F::kSortCombo, combo, 318, 56, 62, 12},
+      {"COMBOBOX", "", F::kSortModeCombo, combo, 318, 71, 62, 12},
+      {"LISTBOX", "", F::kAvailableList, list, 192, 30, 120, 92},
+      {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 138, 58, 50, 10},
+      {"BUTTON", "All", F::kAllRadio, BS_OWNERDRAW | WS_TABSTOP, 138, 70, 50, 10},
+      {"COMBOBOX", "", F::kArgumentCombo, combo, 34, 110, 88, 12},
+      {"COMBOBOX", "", F::kCategoryCombo, combo, 192, 14, 120, 12},
+      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 2, 124, 130, 10},
+      {"BUTTON", "Set 'Long' Color", F::kLongButton, BS_OWNERDRAW | WS_TABSTOP, 138, 86, 50, 12},
+      {"BUTTON", "Set 'Short' Color", F::kShortButton, BS_OWNERDRAW | WS_TABSTOP, 138, 100, 50, 12},
+      {"BUTTON", "", F::kLongSwatch, BS_OWNERDRAW | WS_DISABLED, 189, 86, 8, 12},
+      {"BUTTON", "", F::kShortSwatch, BS_OWNERDRAW | WS_DISABLED, 189, 100, 8, 12},
+  };
+  return t;
+}
+
+void Show(CWnd& w, bool show) {
+  if (w.GetSafeHwnd()) w.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+void Enable(CWnd& w, bool enable) {
+  if (w.GetSafeHwnd()) w.EnableWindow(enable ? TRUE : FALSE);
+}
+std::string ListText(const CListBox& list, int index) {
+  std::string text;
+  if (index >= 0 && index < list.GetCount()) list.GetText(index, text);
+  return text;
+}
+std::string ComboText(const CComboBox& combo) {
+  std::string text;
+  const int sel = combo.GetCurSel();
+  if (sel >= 0) combo.GetLBText(sel, text);
+  return text;
+}
+
+}  // namespace
+
+void QVFormWindowsColumns::RegisterTemplate() {
+  static const bool registered = [] {
+    plat::RegisterDialogTemplate(kTemplate, ColumnsTemplate());
+    return true;
+  }();
+  (void)registered;
+}
+
+WeakCallbackList& QVFormWindowsColumns::Listeners(QVColumnedWnd2& window) {
+  static std::map<QVColumnedWnd2*, WeakCallbackList> lists;
+  return lists[&window];
+}
+
+QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd*)
+    : SettingsPage(kTemplate, window), grid_(window) {
+  RegisterTemplate();
+  kindName = grid_.Kind().windowTypeName;
+  sortable = grid_.Kind().sortByHeader;
+  category = grid_.Kind().defaultCategory;
+  unusedRadio = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
+  allRadio = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
+  colourCheck = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
+  unusedRadio->radio = allRadio->radio = true;
+  SetControlObject(kChosenList, &chosenList);
+  SetControlObject(kAvailableList, &availableList);
+  SetControlObject(kUpDown, &upDown);
+  SetControlObject(kCaptionEdit, &captionEdit);
+  SetControlObject(kAddButton, &addButton);
+  SetControlObject(kDeleteButton, &deleteButton);
+  SetControlObject(kSwitchButton, &switchButton);
+  SetControlObject(kLongButton, &longButton);
+  SetControlObject(kShortButton, &shortButton);
+  SetControlObject(kLongSwatch, &longSwatch);
+  SetControlObject(kShortSwatch, &shortSwatch);
+  SetControlObject(kLayoutsCombo, &layoutsCombo);
+  SetControlObject(kSortCombo, &sortCombo);
+  SetControlObject(kSortModeCombo, &sortModeCombo);
+  SetControlObject(kArgumentCombo, &argumentCombo);
+  SetControlObject(kCategoryCombo, &categoryCombo);
+  SetControlObject(kUnusedRadio, unusedRadio.get());
+  SetControlObject(kAllRadio, allRadio.get());
+  SetControlObject(kColourCheck, colourCheck.get());
+  listener_ = std::make_shared<CallbackListener>();
+  listener_->callback = [this] { LoadPositionColors(); };
+  Listeners(grid_).Add(listener_);
+  runColourPicker = [this](COLORREF& colour, const std::string& description) {
+    GraphicsUnits::rgb_color result(colour);
+    CColorPickerDlg picker(&result, description, this);
+    colour = picker.DoModal() == IDOK ? result : kNoColour;
+  };
+}
+
+QVFormWindowsColumns::~QVFormWindowsColumns() {
+  listener_.reset();  // the list drops the expired entry on its next call
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+bool QVFormWindowsColumns::IsPositions() const { return kindName.find("Positions") != std::string::npos; }
+
+const ColumnDef* QVFormWindowsColumns::FindDef(const ColumnIDPtr& id) const {
+  return id ? grid_.Kind().FindColumn(id) : nullptr;
+}
+
+BOOL QVFormWindowsColumns::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Show(sortCombo, sortable);
+  Show(sortModeCombo, sortable);
+  for (const char* label : kSortLabels) sortCombo.AddString(label);
+  sortModeCombo.AddString("One Column");
+  sortModeCombo.AddString("Multiple Columns");
+  const auto& kind = grid_.Kind();
+  for (const auto& [name, specs] : kind.columnSets) {
+    auto it = kind.columnSetPermissions.find(name);
+    if (it != kind.columnSetPermissions.end() && !ColumnPermitted(it->second)) continue;
+    layoutsCombo.AddString(name.c_str());
+  }
+  if (layoutsCombo.GetCount() > 0) layoutsCombo.SetCurSel(0);
+  const bool positions = IsPositions();
+  for (CWnd* w : std::initializer_list<CWnd*>{colourCheck.get(), &longButton, &shortButton, &longSwatch, &shortSwatch})
+    Show(*w, positions);
+  Enable(*colourCheck, false);
+  Show(argumentCombo, false);
+  InitValues();
+  return TRUE;
+}
+
+void QVFormWindowsColumns::InitValues() {
+  LoadPositionColors();
+  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sortMode = static_cast<int>(sst->value);
+  showAll = false;
+  if (sortModeCombo.GetSafeHwnd()) sortModeCombo.SetCurSel(sortMode == 1 ? 1 : 0);
+  unusedRadio->checked = !showAll;
+  allRadio->checked = showAll;
+  working = grid_.GetColumnSpecs();
+  FillAvailableList();
+  FillChosenList();
+  Enable(addButton, availableList.GetCurSel() >= 0);
+  OnChosenSelChange();
+}
+
+void QVFormWindowsColumns::FillAvailableList() {
+  std::set<std::string> used;
+  if (!showAll)
+    for (const auto& spec : working)
+      if (spec.id) used.insert(spec.id->GetBase()->GetName());
+  std::map<std::string, std::vector<ColumnDef>> byCategory;
+  for (const auto& [id, def] : grid_.Kind().catalogue) {
+    if (!ColumnPermitted(def.permission)) continue;
+    auto& list = byCategory[def.group];
+    if (!used.count(id ? id->GetBase()->GetName() : std::string())) list.push_back(def);
+  }
+  categories.clear();
+  for (const auto& [name, defs] : byCategory) categories.push_back(name);
+  if (!byCategory.count(category) && !categories.empty()) category = categories.front();
+  categoryCombo.ResetContent();
+  for (const auto& name : categories) categoryCombo.AddString(name.c_str());
+  const auto at = std::find(categories.begin(), categories.end(), category);
+  categoryCombo.SetCurSel(at == categories.end() ? -1 : static_cast<int>(at - categories.begin()));
+  available.clear();
+  availableList.ResetContent();
+  if (auto it = byCategory.find(category); it != byCategory.end()) {
+    available = it->second;
+    for (const auto& def : available) availableList.AddString(def.catalogueName);
+  }
+  // One category: the list takes the combo's place.
+  CRect comboRect, listRect;
+  categoryCombo.GetWindowRect(&comboRect);
+  ScreenToClient(&comboRect);
+  availableList.GetWindowRect(&listRect);
+  ScreenToClient(&listRect);
+  const bool single = categories.size() == 1;
+  Show(categoryCombo, !single);
+  const int top = single ? comboRect.top : comboRect.bottom + DpiPoints::ToPixels(2.0);
+  availableList.MoveWindow(listRect.left, top, listRect.Width(), listRect.bottom - top, TRUE);
+  Enable(addButton, availableList.GetCurSel() >= 0);
+}
+
+std::string QVFormWindowsColumns::ChosenLine(const ColumnSpec& spec) const {
+  std::string line = spec.caption;
+  const ColumnDef* def = FindDef(spec.id);
+  const std::string name = def && spec.id ? def->NameFor(*spec.id) : std::string("???");
+  if (name != spec.caption) line += "(" + name + ")";
+  if (spec.sort == 0) line += " ASCENDING";
+  if (spec.sort == 2) line += " DESCENDING";
+  return line;
+}
+
+void QVFormWindowsColumns::FillChosenList() {
+  chosenList.ResetContent();
+  for (const auto& spec : working) chosenList.AddString(ChosenLine(spec));
+}
+
+void QVFormWindowsColumns::SetUpDown(int selected) {
+  const int n = static_cast<int>(working.size());
+  if (selected < 0) {
+    upDown.SetRange32(0, 0);
+    return;
+  }
+  upDown.SetRange32(0, std::max(0, n - 1));
+  upDown.SetPos32(n - selected - 1);
+}
+
+void QVFormWindowsColumns::ReloadEditors() {
+  loading_ = true;
+  const int a = argumentCombo.FindStringExact(-1, argument.c_str());
+  argumentCombo.SetCurSel(a);
+  for (int i = 0; i < 3; ++i)
+    if (kSortValues[i] == sortDirection) sortCombo.SetCurSel(i);
+  if (captionEdit.GetWindowTextString() != caption) captionEdit.SetWindowText(caption.c_str());
+  loading_ = false;
+}
+
+void QVFormWindowsColumns::OnChosenSelChange() {
+  const int i = chosenList.GetCurSel();
+  const bool positions = IsPositions();
+  if (i < 0 || i >= static_cast<int>(working.size())) {
+    if (positions) Enable(*colourCheck, false);
+    Enable(deleteButton, false);
+    SetUpDown(-1);
+    caption.clear();
+    Enable(captionEdit, false);
+    width = 0;
+    sortDirection = 1;
+    Enable(sortCombo, false);
+    colourByPosition = false;
+    colourCheck->checked = false;
+    ReloadEditors();
+    return;
+  }
+  const ColumnSpec& spec = working[static_cast<size_t>(i)];
+  if (positions) Enable(*colourCheck, true);
+  Enable(addButton, true);
+  Enable(deleteButton, true);
+  SetUpDown(i);
+  argument = spec.id ? spec.id->GetArgument() : std::string();
+  argumentCombo.ResetContent();
+  minutesShown = false;
+  if (const ColumnDef* def = FindDef(spec.id)) {
+    const auto& args = def->args->GetArguments();
+    for (const auto& a : args) argumentCombo.AddString(a.c_str());
+    Show(argumentCombo, args.size() > 1);
+    minutesShown = def->argumentInMinutes;
+  } else {
+    argumentCombo.AddString(argument.c_str());
+    Show(argumentCombo, false);
+  }
+  caption = spec.caption;
+  Enable(captionEdit, true);
+  width = spec.width;
+  sortDirection = spec.sort;
+  Enable(sortCombo, true);
+  colourByPosition = spec.sideColors;
+  colourCheck->checked = spec.sideColors;
+  if (colourCheck->GetSafeHwnd()) colourCheck->Invalidate(FALSE);
+  ReloadEditors();
+}
+
+void QVFormWindowsColumns::SelectChosen(int index) {
+  chosenList.SetCurSel(index);
+  OnChosenSelChange();
+}
+
+void QVFormWindowsColumns::ApplyEdits() {
+  const int i = chosenList.GetCurSel();
+  if (i < 0 || i >= static_cast<int>(working.size())) return;
+  if (sortDirection != 1 && sortMode == 0)
+    for (auto& spec : working) spec.sort = 1;
+  const ColumnSpec& old = working[static_cast<size_t>(i)];
+  ColumnIDPtr id = old.id ? old.id->WithArgument(argument) : old.id;
+  if (const ColumnDef* def = FindDef(old.id); def && id && id != old.id) caption = def->CaptionFor(*id);
+  const ColumnSpec updated(id, caption, width, sortDirection, colourByPosition);
+  if (SameSpec(updated, old)) {
+    // Other columns may have lost their direction above.
+    FillChosenList();
+    chosenList.SetCurSel(i);
+    return;
+  }
+  working[static_cast<size_t>(i)] = updated;
+  FillChosenList();
+  SelectChosen(i);
+}
+
+void QVFormWindowsColumns::OnAdd() {
+  const int a = availableList.GetCurSel();
+  if (a < 0 || a >= static_cast<int>(available.size())) return;
+  const std::string text = ListText(availableList, a);
+  auto def = std::find_if(available.begin(), available.end(), [&](const ColumnDef& d) { return d.catalogueName == text; });
+  if (def == available.end() || !def->defaultSpec.id) return;
+  const ColumnIDPtr id = def->defaultSpec.id->WithArgument(def->args->GetDefault());
+  const ColumnSpec spec(id, def->CaptionFor(*id), def->defaultSpec.width, def->defaultSpec.sort, false);
+  const int s = chosenList.GetCurSel();
+  if (s >= 0 && s < static_cast<int>(working.size()))
+    working.insert(working.begin() + s + 1, spec);
+  else
+    working.push_back(spec);
+  FillChosenList();
+  SelectChosen(s);
+  FillAvailableList();
+  const int count = availableList.GetCount();
+  if (count > 0) availableList.SetCurSel(std::min(a, count - 1));
+  Enable(addButton, availableList.GetCurSel() >= 0);
+}
+
+void QVFormWindowsColumns::OnDelete() {
+  const int i = chosenList.GetCurSel();
+  if (i < 0 || i >= static_cast<int>(working.size())) return;
+  working.erase(working.begin() + i);
+  FillChosenList();
+  const int n = static_cast<int>(working.size());
+  SelectChosen(i < n ? i : n - 1);
+  const int a = availableList.GetCurSel();
+  FillAvailableList();
+  if (a >= 0 && a < availableList.GetCount()) availableList.SetCurSel(a);
+  Enable(addButton, availableList.GetCurSel() >= 0);
+}
+
+void QVFormWindowsColumns::OnUpDown(UINT code, int position) {
+  const int s = chosenList.GetCurSel();
+  const int n = static_cast<int>(working.size());
+  if (code == SB_THUMBPOSITION && s >= 0 && s < n && position >= 0 && position < n) {
+    const int t = n - position - 1;
+    if (t != s) std::swap(working[static_cast<size_t>(s)], working[static_cast<size_t>(t)]);
+    FillChosenList();
+    chosenList.SetCurSel(t);
+    SetUpDown(t);
+  }
+  ApplyEdits();
+}
+
+void QVFormWindowsColumns::OnSortModeChange() {
+  const int sel = sortModeCombo.GetCurSel();
+  sortMode = sel == 1 ? 1 : 0;
+  if (sortMode != 0) return;
+  bool seen = false, changed = false;
+  for (auto& spec : working) {
+    if (spec.sort == 1) continue;
+    if (seen) {
+      spec.sort = 1;
+      changed = true;
+    }
+    seen = true;
+  }
+  if (!changed) return;
+  const int i = chosenList.GetCurSel();
+  FillChosenList();
+  chosenList.SetCurSel(i);
+}
+
+void QVFormWindowsColumns::OnSortDirectionChange() {
+  const int sel = sortCombo.GetCurSel();
+  if (sel < 0 || sel > 2 || kSortValues[sel] == sortDirection) return;
+  sortDirection = kSortValues[sel];
+  ApplyEdits();
+}
+
+void QVFormWindowsColumns::OnArgumentChange() {
+  const std::string text = ComboText(argumentCombo);
+  if (text == argument) return;
+  argument = text;
+  ApplyEdits();
+}
+
+void QVFormWindowsColumns::OnCaptionChange() {
+  if (loading_) return;
+  const std::string text = captionEdit.GetWindowTextString();
+  if (text == caption) return;
+  int start = 0, end = 0;
+  captionEdit.GetSel(start, end);
+  caption = text;
+  ApplyEdits();
+  captionEdit.SetSel(start, end);
+}
+
+void QVFormWindowsColumns::OnCategoryChange() {
+  const std::string text = ComboText(categoryCombo);
+  if (text == category) return;
+  category = text;
+  FillAvailableList();
+}
+
+void QVFormWindowsColumns::OnShowAll(bool all) {
+  showAll = all;
+  unusedRadio->checked = !all;
+  allRadio->checked = all;
+  FillAvailableList();
+}
+
+void QVFormWindowsColumns::OnColourCheck() {
+  const bool flipped = !colourByPosition;
+  colourCheck->checked = flipped;
+  if (colourCheck->GetSafeHwnd()) colourCheck->Invalidate(FALSE);
+  if (chosenList.GetCurSel() < 0) return;
+  colourByPosition = flipped;
+  ApplyEdits();
+}
+
+void QVFormWindowsColumns::OnSwitch() {
+  const std::string name = ComboText(layoutsCombo);
+  const auto& kind = grid_.Kind();
+  auto it = kind.columnSets.find(name);
+  if (it == kind.columnSets.end()) return;
+  working.clear();
+  for (const auto& spec : it->second) {
+    const ColumnDef* def = FindDef(spec.id);
+    if (!def || ColumnPermitted(def->permission)) working.push_back(spec);
+  }
+  FillChosenList();
+  OnChosenSelChange();
+  FillAvailableList();
+}
+
+void QVFormWindowsColumns::LoadPositionColors() {
+  if (!GetSafeHwnd() || kindName != "Positions") return;
+  if (auto* v = dynamic_cast<ValueRgb*>(grid_.FindValue("CRLONG"))) longColour = v->value.value;
+  if (auto* v = dynamic_cast<ValueRgb*>(grid_.FindValue("CRSHORT"))) shortColour = v->value.value;
+  longSwatch.Invalidate(FALSE);
+  shortSwatch.Invalidate(FALSE);
+}
+
+void QVFormWindowsColumns::StorePositionColors() {
+  if (!GetSafeHwnd()) return;
+  if (kindName == "Positions") {
+    if (auto* v = dynamic_cast<ValueRgb*>(grid_.FindValue("CRLONG"))) v->Set(rgb_color(longColour));
+    if (auto* v = dynamic_cast<ValueRgb*>(grid_.FindValue("CRSHORT"))) v->Set(rgb_color(shortColour));
+  }
+  Listeners(grid_).CallAllExcept(listener_.get());
+  grid_.UpdateWnd();
+}
+
+void QVFormWindowsColumns::PickColour(bool longSide) {
+  COLORREF colour = longSide ? longColour : shortColour;
+  if (runColourPicker)
+    runColourPicker(colour, longSide ? "the \"long position\" data" : "the \"short position\" data");
+  if (colour != kNoColour) {
+    (longSide ? longColour : shortColour) = colour;
+    (longSide ? longSwatch : shortSwatch).Invalidate(FALSE);
+  }
+  StorePositionColors();
+}
+
+void QVFormWindowsColumns::PassValues() {
+  StorePositionColors();
+  grid_.SetColumnSpecs(grid_.AdjustColumnSpecs(working));
+  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sst->Set(sortMode);
+}
+
+void QVFormWindowsColumns::DrawSwatch(const DRAWITEMSTRUCT& item) {
+  const RECT r = item.rcItem;
+  OffDrawGraphics::Canvas canvas(r);
+  const int inset = DpiPoints::ToPixels(2.0);
+  const COLORREF colour = item.CtlID == static_cast<UINT>(kLongSwatch) ? longColour : shortColour;
+  const RECT inner{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+  canvas.GetView().FillRectColorRef(r, grid_.ResolveColor(0x1000002));
+  canvas.GetView().FillRectColorRef(inner, colour);
+  CDC* dc = CDC::FromHandle(item.hDC);
+  if (dc) {
+    CanvasDC source(canvas.Target());
+    dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);
+  }
+}
+
+BOOL QVFormWindowsColumns::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  switch (id) {
+    case kAddButton: if (code == BN_CLICKED) OnAdd(); return TRUE;
+    case kDeleteButton: if (code == BN_CLICKED) OnDelete(); return TRUE;
+    case kSwitchButton: if (code == BN_CLICKED) OnSwitch(); return TRUE;
+    case kLongButton: if (code == BN_CLICKED) PickColour(true); return TRUE;
+    case kShortButton: if (code == BN_CLICKED) PickColour(false); return TRUE;
+    case kUnusedRadio: if (code == BN_CLICKED) OnShowAll(false); return TRUE;
+    case kAllRadio: if (code == BN_CLICKED) OnShowAll(true); return TRUE;
+    case kColourCheck: if (code == BN_CLICKED) OnColourCheck(); return TRUE;
+    case kChosenList: if (code == LBN_SELCHANGE) OnChosenSelChange(); return TRUE;
+    case kAvailableList:
+      if (code == LBN_SELCHANGE) Enable(addButton, availableList.GetCurSel() >= 0);
+      return TRUE;
+    case kCategoryCombo: if (code == CBN_SELCHANGE) OnCategoryChange(); return TRUE;
+    case kSortModeCombo: if (code == CBN_SELCHANGE) OnSortModeChange(); return TRUE;
+    case kSortCombo: if (code == CBN_SELCHANGE) OnSortDirectionChange(); return TRUE;
+    case kArgumentCombo: if (code == CBN_SELCHANGE) OnArgumentChange(); return TRUE;
+    case kCaptionEdit: if (code == EN_CHANGE) OnCaptionChange(); return TRUE;
+    default: break;
+  }
+  return SettingsPage::OnCommand(wParam, lParam);
+}
+
+LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == upDown.GetSafeHwnd() && upDown.GetSafeHwnd()) {
+    const LRESULT r = SettingsPage::WindowProc(message, wParam, lParam);
+    OnUpDown(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+    return r;
+  }
+  if (message == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item && (item->CtlID == static_cast<UINT>(kLongSwatch) || item->CtlID == static_cast<UINT>(kShortSwatch))) {
+      DrawSwatch(*item);
+      return TRUE;
+    }
+  }
+  return SettingsPage::WindowProc(message, wParam, lParam);
+}
+
+void InstallColumnsPageMaker() {
+  GridSettingsPageMakers::Instance().columns = [](QVColumnedWnd2& window, CWnd* parent) {
+    return std::make_shared<QVFormWindowsColumns>(window, parent);
+  };
+}

@@ -1,0 +1,5 @@
+#include "ui/grid/GridSettingsPages.h"
+
+#include "ui/grid/ColumnsPage.h"
+
+void InstallGridSettingsPages() { InstallColumnsPageMaker(); }

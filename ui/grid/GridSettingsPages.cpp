@@ -1,5 +1,9 @@
 #include "ui/grid/GridSettingsPages.h"
 
 #include "ui/grid/ColumnsPage.h"
+#include "ui/grid/StylePage.h"
 
-void InstallGridSettingsPages() { InstallColumnsPageMaker(); }
+void InstallGridSettingsPages() {
+  InstallStylePageMaker();
+  InstallColumnsPageMaker();
+}

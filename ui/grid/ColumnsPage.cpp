@@ -13,6 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
@@ -43,32 +44,56 @@ DialogTemplate ColumnsTemplate() {
   using F = QVFormWindowsColumns;
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD combo = CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+  // Placed around the drawn labels: "Columns" and "Available" over the two lists, "Rename:"
+  // and "Minutes:" beside the edit and the argument combo, the standard layouts under their
+  // title and the sort combos right of "Sort By".
   t.items = {
-      {"LISTBOX", "", F::kChosenList, list, 2, 14, 120, 78},
-      {"msctls_updown32", "", F::kUpDown, 0, 123, 14, 10, 78},
-      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 95, 88, 12},
-      {"BUTTON", "<< Add", F::kAddButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 138, 20, 50, 14},
-      {"BUTTON", "Delete >>", F::kDeleteButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 138, 38, 50, 14},
-      {"COMBOBOX", "", F::kLayoutsCombo, combo, 318, 14, 62, 12},
-      {"BUTTON", "Switch to", F::kSwitchButton, BS_OWNERDRAW | WS_TABSTOP, 318, 29, 62, 14},
-      {"COMBOBOX", "", F::kSortCombo, combo, 318, 56, 62, 12},
-      {"COMBOBOX", "", F::kSortModeCombo, combo, 318, 71, 62, 12},
-      {"LISTBOX", "", F::kAvailableList, list, 192, 30, 120, 92},
-      {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 138, 58, 50, 10},
-      {"BUTTON", "All", F::kAllRadio, BS_OWNERDRAW | WS_TABSTOP, 138, 70, 50, 10},
-      {"COMBOBOX", "", F::kArgumentCombo, combo, 34, 110, 88, 12},
-      {"COMBOBOX", "", F::kCategoryCombo, combo, 192, 14, 120, 12},
-      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 2, 124, 130, 10},
-      {"BUTTON", "Set 'Long' Color", F::kLongButton, BS_OWNERDRAW | WS_TABSTOP, 138, 86, 50, 12},
-      {"BUTTON", "Set 'Short' Color", F::kShortButton, BS_OWNERDRAW | WS_TABSTOP, 138, 100, 50, 12},
-      {"BUTTON", "", F::kLongSwatch, BS_OWNERDRAW | WS_DISABLED, 189, 86, 8, 12},
-      {"BUTTON", "", F::kShortSwatch, BS_OWNERDRAW | WS_DISABLED, 189, 100, 8, 12},
+      {"LISTBOX", "", F::kChosenList, list, 2, 12, 78, 60},
+      {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 60},
+      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 75, 64, 12},
+      {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 91, 64, 12},
+      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 2, 110, 120, 10},
+      {"COMBOBOX", "", F::kCategoryCombo, combo, 116, 12, 90, 12},
+      {"LISTBOX", "", F::kAvailableList, list, 116, 26, 90, 48},
+      {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 116, 76, 44, 10},
+      {"BUTTON", "All", F::kAllRadio, BS_OWNERDRAW | WS_TABSTOP, 162, 76, 44, 10},
+      {"BUTTON", "<< Add", F::kAddButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 116, 90, 44, 14},
+      {"BUTTON", "Delete >>", F::kDeleteButton, BS_OWNERDRAW | WS_TABSTOP | WS_DISABLED, 162, 90, 44, 14},
+      {"COMBOBOX", "", F::kLayoutsCombo, combo, 229, 16, 90, 12},
+      {"BUTTON", "Switch to", F::kSwitchButton, BS_OWNERDRAW | WS_TABSTOP, 323, 15, 50, 14},
+      {"COMBOBOX", "", F::kSortCombo, combo, 270, 31, 70, 12},
+      {"COMBOBOX", "", F::kSortModeCombo, combo, 270, 46, 70, 12},
+      {"BUTTON", "Set 'Long' Color", F::kLongButton, BS_OWNERDRAW | WS_TABSTOP, 229, 72, 80, 14},
+      {"BUTTON", "Set 'Short' Color", F::kShortButton, BS_OWNERDRAW | WS_TABSTOP, 229, 90, 80, 14},
+      {"BUTTON", "", F::kLongSwatch, BS_OWNERDRAW | WS_DISABLED, 312, 72, 14, 14},
+      {"BUTTON", "", F::kShortSwatch, BS_OWNERDRAW | WS_DISABLED, 312, 90, 14, 14},
   };
   return t;
 }
 
+// The page's drawn labels: text, rectangle and font height in 1/96 inch, alignment
+// (0 left, 1 centred, 2 right).
+struct PageLabel {
+  const char* text;
+  RECT rect;
+  int height;
+  int alignment;
+};
+constexpr PageLabel kLabels[] = {
+    {"Columns", {0, 0, 168, 20}, 16, 1},
+    {"Available", {232, 0, 400, 20}, 16, 1},
+    {"Rename:", {0, 146, 48, 170}, 12, 2},
+    {"Minutes:", {0, 181, 48, 201}, 12, 2},
+    {"Select a Standard Layout", {458, 5, 638, 29}, 12, 0},
+    {"Sort By", {441, 58, 535, 90}, 12, 2},
+};
+
+// Hiding goes through a show first: the Qt backend can leave a combo's widget shown after
+// its items change while the window is already marked hidden.
 void Show(CWnd& w, bool show) {
-  if (w.GetSafeHwnd()) w.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (!w.GetSafeHwnd()) return;
+  if (!show && !(w.GetStyle() & WS_VISIBLE)) w.ShowWindow(SW_SHOWNA);
+  w.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 void Enable(CWnd& w, bool enable) {
   if (w.GetSafeHwnd()) w.EnableWindow(enable ? TRUE : FALSE);
@@ -152,6 +177,8 @@ const ColumnDef* QVFormWindowsColumns::FindDef(const ColumnIDPtr& id) const {
 
 BOOL QVFormWindowsColumns::OnInitDialog() {
   CDialog::OnInitDialog();
+  for (CShadeButtonST* b : {&addButton, &deleteButton, &switchButton, &longButton, &shortButton})
+    b->SetShade(7, 4, 30, 28, 0x30A030);
   Show(sortCombo, sortable);
   Show(sortModeCombo, sortable);
   for (const char* label : kSortLabels) sortCombo.AddString(label);
@@ -534,7 +561,31 @@ BOOL QVFormWindowsColumns::OnCommand(WPARAM wParam, LPARAM lParam) {
   return SettingsPage::OnCommand(wParam, lParam);
 }
 
+void QVFormWindowsColumns::PaintLabels(OffDrawGraphics::Canvas& canvas) {
+  canvas.GetView().FillRectColorRef(canvas.GetRect(), kPageColour);
+  for (const PageLabel& label : kLabels) {
+    if (std::string_view(label.text) == "Minutes:" && !minutesShown) continue;
+    if (std::string_view(label.text) == "Sort By" && !sortable) continue;
+    const RECT r{DpiPoints::ToPixels(label.rect.left), DpiPoints::ToPixels(label.rect.top),
+                 DpiPoints::ToPixels(label.rect.right), DpiPoints::ToPixels(label.rect.bottom)};
+    const auto* font = QVResources::TextFontOf(
+        ::GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(label.height), false, false, false));
+    canvas.DrawTextInRect(label.text, font, 0xFFFFFF, r, label.alignment, 1);
+  }
+}
+
 LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    PaintLabels(canvas);
+    CanvasDC source(canvas.Target());
+    dc.BitBlt(0, 0, client.Width(), client.Height(), source.Dc(), 0, 0, SRCCOPY);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
   if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == upDown.GetSafeHwnd() && upDown.GetSafeHwnd()) {
     const LRESULT r = SettingsPage::WindowProc(message, wParam, lParam);
     OnUpDown(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));

@@ -16,12 +16,16 @@
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ListBox.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/WeakCallbackList.h"
 
 class QVColumnedWnd2;
 class QVCheckBox;
+namespace OffDrawGraphics {
+class Canvas;
+}
 
 class QVFormWindowsColumns : public SettingsPage {
  public:
@@ -69,6 +73,8 @@ class QVFormWindowsColumns : public SettingsPage {
   void LoadPositionColors();
   void StorePositionColors();
   void PickColour(bool longSide);
+  // The page colour and the drawn labels ("Minutes:" while the column takes minutes).
+  void PaintLabels(OffDrawGraphics::Canvas& canvas);
   // The chosen list's line for a column.
   std::string ChosenLine(const ColumnSpec& spec) const;
 
@@ -93,7 +99,8 @@ class QVFormWindowsColumns : public SettingsPage {
   CListBox chosenList, availableList;
   CSpinButtonCtrl upDown;
   CEdit captionEdit;
-  CButton addButton, deleteButton, switchButton, longButton, shortButton, longSwatch, shortSwatch;
+  CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
+  CButton longSwatch, shortSwatch;
   CComboBox layoutsCombo, sortCombo, sortModeCombo, argumentCombo, categoryCombo;
   std::unique_ptr<QVCheckBox> unusedRadio, allRadio, colourCheck;
 

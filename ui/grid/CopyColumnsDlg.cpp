@@ -50,6 +50,10 @@ QVCopyColumnsDlg::QVCopyColumnsDlg() : CDialog(kTemplate) {
   RegisterTemplate();
   copyNamesBox = std::make_unique<QVCheckBox>(0xFFFFFF, kDialogColour, 0, false);
   SetControlObject(kCopyNames, copyNamesBox.get());
+  SetControlObject(IDOK, &okButton);
+  SetControlObject(IDCANCEL, &cancelButton);
+  SetControlObject(kSelectAll, &selectAllButton);
+  SetControlObject(kClearAll, &clearAllButton);
 }
 
 QVCopyColumnsDlg::~QVCopyColumnsDlg() {
@@ -135,6 +139,7 @@ BOOL QVCopyColumnsDlg::OnInitDialog() {
   ScreenToClient(&r);
   copyNamesBox->MoveWindow(Px(10), bottom - Px(82), r.Width(), r.Height(), TRUE);
   copyNamesBox->ShowWindow(SW_SHOW);
+  for (CShadeButtonST* b : {&okButton, &cancelButton, &selectAllButton, &clearAllButton}) b->SetShade(7, 4, 30, 28, 0x30A030);
   return TRUE;
 }
 

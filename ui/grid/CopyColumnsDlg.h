@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/grid/ColumnID.h"
 
 class QVCheckBox;
@@ -45,6 +46,7 @@ class QVCopyColumnsDlg : public CDialog {
   bool copyNames = false;
   std::vector<std::shared_ptr<QVCheckBox>> boxes;
   std::unique_ptr<QVCheckBox> copyNamesBox;
+  CShadeButtonST okButton, cancelButton, selectAllButton, clearAllButton;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

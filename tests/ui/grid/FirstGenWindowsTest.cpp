@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/Menu.h"
 #include "tests/ui/draw/PngFile.h"
@@ -314,6 +316,29 @@ TEST_F(FirstGenFixture, CappedWindowFollowsTheEndAndDropsTheOldest) {
   EXPECT_EQ(Names(s.Ring()), (std::vector<std::string>{"S5"}));
   s.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdLast, 0);
   small->DestroyWindow();
+}
+
+TEST_F(FirstGenFixture, EnterAndSpaceActivateTheSelectedRowOnlyUnderTheirSettings) {
+  QVConfig config{"trader", true};
+  QVConfig* const saved = QVConfig::current;
+  QVConfig::current = &config;
+  auto& w = Make(cap, MakeTraceLayout(300, 5));
+  auto a = Line("A"), b = Line("B");
+  w.AddRow(a);
+  w.AddRow(b);
+  w.SelectLine(1, false);
+  w.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdEnter, 0);
+  w.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdSpace, 0);
+  EXPECT_EQ(b->activations, 0);
+  config.MMBoxes()->MMB_EnterSelect.Set(true);
+  w.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdEnter, 0);
+  w.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdSpace, 0);
+  EXPECT_EQ(b->activations, 1);
+  config.MMBoxes()->MMB_SpaceSelect.Set(true);
+  w.SendMessage(WM_COMMAND, QVNonSortedCapWnd::kCmdSpace, 0);
+  EXPECT_EQ(b->activations, 2);
+  EXPECT_EQ(a->activations, 0);
+  QVConfig::current = saved;
 }
 
 TEST_F(FirstGenFixture, ScrollBarClampsTheThumbAndMovesTheColumns) {

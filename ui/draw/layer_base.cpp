@@ -774,11 +774,21 @@ void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supers
 
 void DrawLayers(const std::vector<layer_base>& layers, const BitsView& view, RECT clip, bool blend,
                 bool supersample) {
+  if (layers.size() == 1) {
+    layers.front().Render(view, clip, blend, supersample);
+    return;
+  }
+  const RECT area = IntersectRect(NormalizeRect(clip), view.GetBounds());
+  if (IsRectEmpty(area)) return;
+  if (layers.empty()) {
+    if (!blend) view.FillRect(area, 0);
+    return;
+  }
   // Drawing the layers one after another with the stored pixel as the next layer's
-  // destination is the per-pixel composition: every layer covers the same clip.
+  // destination is the per-pixel composition: every layer covers the same area.
   bool first = true;
   for (const layer_base& layer : layers) {
-    layer.Render(view, clip, first ? blend : true, supersample);
+    layer.Render(view, area, first ? blend : true, supersample);
     first = false;
   }
 }

@@ -52,6 +52,7 @@ struct CellDrawContext {
   bool twoDecimals = false;  // "Display up to 2 Decimals"
   int64_t nowTicks = 0;      // UTC ticks since 1970
   int32_t today = 0;         // market day number (days since 1970)
+  bool active = true;        // the window's frame is active (activity colours shown)
 
   COLORREF Resolve(uint32_t color) const {
     if (color < GridColor::kDefault) return color;

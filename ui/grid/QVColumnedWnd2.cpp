@@ -18,6 +18,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
@@ -36,6 +37,7 @@ QVColumnedWnd2Impl::QVColumnedWnd2Impl(QVColumnedWnd2& owner) : owner(owner) {
   updateTask = std::make_unique<Schedulable>([this] { RunUpdate(); });
   layoutTask = std::make_unique<Schedulable>([this] { this->owner.RecalcLayout(); });
   selectionTask = std::make_unique<Schedulable>([this] { RunSelectionQueue(); });
+  background = std::make_shared<ColumnedBackground>([this](uint32_t id) { return this->owner.ResolveColor(id); });
 }
 
 QVColumnedWnd2Impl::~QVColumnedWnd2Impl() = default;
@@ -855,6 +857,7 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.longColor = g.style.CRLONG.value.value;
   ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
+  ctx.active = g.active;
   RowDrawArgs args;
   args.ctx = &ctx;
   args.rowRect = line;

@@ -22,6 +22,7 @@ struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
 class ColumnImpl;
+class ColumnedBackground;
 class LayoutColumnedWnd2;
 class QVColumnMargin;
 class ColumnID;
@@ -284,6 +285,12 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   SettingsPageList CreateSettingsForm() override;
   // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
   virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
+
+  // Band backgrounds, the account and the body font.
+  ColumnedBackground& Background();
+  // A different account refreshes every row once; the account already held changes nothing.
+  void OnAccountChanged(Account* now, Account* old) override;
+  std::string GetFontName() const;
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }
   ColumnedListBox* ListBox();

@@ -11,6 +11,7 @@
 #include "ui/grid/ColumnImpl.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/Thermograph.h"
 
 namespace {
 
@@ -219,7 +220,10 @@ void QVColumnedWnd2::OnHeaderChangedTimer() {
 
 // Column behaviours.
 
-std::shared_ptr<ColumnImpl> QVColumnedWnd2::CreateColumnImpl(const ColumnIDPtr&) { return nullptr; }
+std::shared_ptr<ColumnImpl> QVColumnedWnd2::CreateColumnImpl(const ColumnIDPtr& id) {
+  if (id && id->GetName() == ThermographColumnId()->GetName()) return MakeSymbolThermograph(*this);
+  return nullptr;
+}
 
 void QVColumnedWnd2::AttachColumnImpl(const ColumnIDPtr& id) {
   auto& g = *grid_;

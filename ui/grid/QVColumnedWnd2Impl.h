@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+class ColumnedBackground;
 class NBScrollBar;
 
 // Style values as the window registers them under their keys.
@@ -81,6 +82,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   QVColumnedWnd2& owner;
   GridStyle style;
+  std::shared_ptr<ColumnedBackground> background;
+  Account* heldAccount = nullptr;
 
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;

@@ -24,20 +24,20 @@ GridSettingsPageMakers& GridSettingsPageMakers::Instance() {
 namespace {
 
 template <class V>
-V& Required(ConfigEmbed& embed, const char* key) {
-  return *static_cast<V*>(embed.FindValue(key));
-}
-
-template <class V>
-V* Optional(ConfigEmbed& embed, const char* key) {
+V* StyleKeyOptional(ConfigEmbed& embed, const char* key) {
   return dynamic_cast<V*>(embed.FindValue(key));
 }
 
-uint32_t Colour(ConfigEmbed& embed, const char* key) { return Required<ValueRgb>(embed, key).value.value; }
-void SetColour(ConfigEmbed& embed, const char* key, uint32_t c) { Required<ValueRgb>(embed, key).Set(rgb_color(c)); }
+// Every grid registers the colour keys; a kind that replaced one by another type keeps it.
+void ReadKeyColour(ConfigEmbed& embed, const char* key, uint32_t& out) {
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, key)) out = v->value.value;
+}
+void SetKeyColour(ConfigEmbed& embed, const char* key, uint32_t c) {
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, key)) v->Set(rgb_color(c));
+}
 
 // Sizes are point values or plain doubles, depending on the window kind.
-bool ReadSize(Value* v, double& out) {
+bool ReadSizeKey(Value* v, double& out) {
   if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
     out = tp->value.value;
     return true;
@@ -49,7 +49,7 @@ bool ReadSize(Value* v, double& out) {
   return false;
 }
 
-void WriteSize(Value* v, double size) {
+void WriteSizeKey(Value* v, double size) {
   if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
     tp->Set(Tp(size));
   } else if (auto* d = dynamic_cast<ValueDouble*>(v)) {
@@ -60,11 +60,11 @@ void WriteSize(Value* v, double size) {
 // A font trio (name, size, style code); false when the window lacks the name key.
 bool ReadFontTrio(ConfigEmbed& embed, const char* name, const char* size, const char* code, std::string& face,
                   double& points, bool& bold, bool& italic) {
-  auto* n = Optional<ValueString>(embed, name);
+  auto* n = StyleKeyOptional<ValueString>(embed, name);
   if (n == nullptr) return false;
   face = n->value;
-  ReadSize(embed.FindValue(size), points);
-  if (auto* c = Optional<ValueLong>(embed, code)) {
+  ReadSizeKey(embed.FindValue(size), points);
+  if (auto* c = StyleKeyOptional<ValueLong>(embed, code)) {
     bold = fontstylecode::Bold(c->value);
     italic = fontstylecode::Italic(c->value);
   }
@@ -73,11 +73,11 @@ bool ReadFontTrio(ConfigEmbed& embed, const char* name, const char* size, const 
 
 void WriteFontTrio(ConfigEmbed& embed, const char* name, const char* size, const char* code, const std::string& face,
                    double points, bool bold, bool italic) {
-  auto* n = Optional<ValueString>(embed, name);
+  auto* n = StyleKeyOptional<ValueString>(embed, name);
   if (n == nullptr) return;
   n->Set(face);
-  WriteSize(embed.FindValue(size), points);
-  if (auto* c = Optional<ValueLong>(embed, code)) c->Set(fontstylecode::Code(bold, italic));
+  WriteSizeKey(embed.FindValue(size), points);
+  if (auto* c = StyleKeyOptional<ValueLong>(embed, code)) c->Set(fontstylecode::Code(bold, italic));
 }
 
 }  // namespace
@@ -85,49 +85,49 @@ void WriteFontTrio(ConfigEmbed& embed, const char* name, const char* size, const
 void QVColumnedWnd2::ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec) {
   AChartStyle& chart = spec.chart;
   ColumnedStyle& col = spec.columned;
-  chart.foreground = Colour(embed, "FC");
-  chart.background = Colour(embed, "BC");
-  chart.text = Colour(embed, "TC");
-  chart.good = Colour(embed, "UC");
-  chart.bad = Colour(embed, "DC");
+  ReadKeyColour(embed, "FC", chart.foreground);
+  ReadKeyColour(embed, "BC", chart.background);
+  ReadKeyColour(embed, "TC", chart.text);
+  ReadKeyColour(embed, "UC", chart.good);
+  ReadKeyColour(embed, "DC", chart.bad);
   ReadFontTrio(embed, "FNN", "FNS", "FNL", col.bodyFace, col.bodySize, col.bodyBold, col.bodyItalic);
   ReadFontTrio(embed, "HFNN", "HFNS", "HFNL", col.headerFace, col.headerSize, col.headerBold, col.headerItalic);
   OEUIStyle& oe = spec.orderEntry;
   ReadFontTrio(embed, "LFN", "LFS", "LFL", oe.labelFace, oe.labelSize, oe.labelBold, oe.labelItalic);
   ReadFontTrio(embed, "TFN", "TFS", "TFL", chart.textFace, chart.textSize, chart.textBold, chart.textItalic);
-  col.headerText = Colour(embed, "HTC");
-  col.headerBackground = Colour(embed, "HBC");
-  col.rowLabel = Colour(embed, "RC");
-  col.special = Colour(embed, "AC");
-  col.important = Colour(embed, "IC");
-  col.labelAlignment = Required<ValueBool>(embed, "LA").value;
-  if (auto* oc = Optional<ValueAtomic<order_color>>(embed, "OC")) spec.account.orderColors = oc->value;
-  if (auto* v = Optional<ValueRgb>(embed, "CRLONG")) spec.account.color1 = v->value.value;
-  if (auto* v = Optional<ValueRgb>(embed, "CRSHORT")) spec.account.color2 = v->value.value;
+  ReadKeyColour(embed, "HTC", col.headerText);
+  ReadKeyColour(embed, "HBC", col.headerBackground);
+  ReadKeyColour(embed, "RC", col.rowLabel);
+  ReadKeyColour(embed, "AC", col.special);
+  ReadKeyColour(embed, "IC", col.important);
+  if (auto* la = StyleKeyOptional<ValueBool>(embed, "LA")) col.labelAlignment = la->value;
+  if (auto* oc = StyleKeyOptional<ValueAtomic<order_color>>(embed, "OC")) spec.account.orderColors = oc->value;
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, "CRLONG")) spec.account.color1 = v->value.value;
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, "CRSHORT")) spec.account.color2 = v->value.value;
 }
 
 void QVColumnedWnd2::WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec) {
   const AChartStyle& chart = spec.chart;
   const ColumnedStyle& col = spec.columned;
-  SetColour(embed, "FC", chart.foreground);
-  SetColour(embed, "BC", chart.background);
-  SetColour(embed, "TC", chart.text);
-  SetColour(embed, "UC", chart.good);
-  SetColour(embed, "DC", chart.bad);
-  SetColour(embed, "RC", col.rowLabel);
-  SetColour(embed, "AC", col.special);
-  SetColour(embed, "IC", col.important);
-  SetColour(embed, "HTC", col.headerText);
-  SetColour(embed, "HBC", col.headerBackground);
-  Required<ValueBool>(embed, "LA").Set(col.labelAlignment);
+  SetKeyColour(embed, "FC", chart.foreground);
+  SetKeyColour(embed, "BC", chart.background);
+  SetKeyColour(embed, "TC", chart.text);
+  SetKeyColour(embed, "UC", chart.good);
+  SetKeyColour(embed, "DC", chart.bad);
+  SetKeyColour(embed, "RC", col.rowLabel);
+  SetKeyColour(embed, "AC", col.special);
+  SetKeyColour(embed, "IC", col.important);
+  SetKeyColour(embed, "HTC", col.headerText);
+  SetKeyColour(embed, "HBC", col.headerBackground);
+  if (auto* la = StyleKeyOptional<ValueBool>(embed, "LA")) la->Set(col.labelAlignment);
   WriteFontTrio(embed, "FNN", "FNS", "FNL", col.bodyFace, col.bodySize, col.bodyBold, col.bodyItalic);
   WriteFontTrio(embed, "HFNN", "HFNS", "HFNL", col.headerFace, col.headerSize, col.headerBold, col.headerItalic);
   const OEUIStyle& oe = spec.orderEntry;
   WriteFontTrio(embed, "LFN", "LFS", "LFL", oe.labelFace, oe.labelSize, oe.labelBold, oe.labelItalic);
   WriteFontTrio(embed, "TFN", "TFS", "TFL", chart.textFace, chart.textSize, chart.textBold, chart.textItalic);
-  if (auto* oc = Optional<ValueAtomic<order_color>>(embed, "OC")) oc->Set(spec.account.orderColors);
-  if (auto* v = Optional<ValueRgb>(embed, "CRLONG")) v->Set(rgb_color(spec.account.color1));
-  if (auto* v = Optional<ValueRgb>(embed, "CRSHORT")) v->Set(rgb_color(spec.account.color2));
+  if (auto* oc = StyleKeyOptional<ValueAtomic<order_color>>(embed, "OC")) oc->Set(spec.account.orderColors);
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, "CRLONG")) v->Set(rgb_color(spec.account.color1));
+  if (auto* v = StyleKeyOptional<ValueRgb>(embed, "CRSHORT")) v->Set(rgb_color(spec.account.color2));
 }
 
 void QVColumnedWnd2::ReadStyle(void* style) {
@@ -154,3 +154,13 @@ void QVColumnedWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   if (makers.style) pages.emplace_back("Style", makers.style(*this, parent));
   if (makers.columns) pages.emplace_back("Columns", makers.columns(*this, parent));
 }
+
+ColumnedBackground& QVColumnedWnd2::Background() { return *grid_->background; }
+
+void QVColumnedWnd2::OnAccountChanged(Account* now, Account*) {
+  if (now == grid_->heldAccount) return;
+  grid_->heldAccount = now;
+  MarkAllRowsChanged();
+}
+
+std::string QVColumnedWnd2::GetFontName() const { return grid_->style.FNN.value; }

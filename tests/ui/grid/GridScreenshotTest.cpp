@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "platform/gui/DrawPlatformServices.h"
 #include "tests/ui/draw/PngFile.h"
@@ -96,6 +97,39 @@ TEST_F(GridScreenshotTest, CascadeWithTheHiddenHeaderShownByTheFrame) {
   const auto image = Shot(w);
   GridFrameState::Instance().SetShowHiddenHeaders(false);
   EXPECT_EQ(CompareWithGolden("grid_cascade_hidden_header", image, 48), "");
+}
+
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// Group rows drawn on shaded bands, as the positions windows draw them: the kind of each
+// row's slice by its name.
+class BandedWnd : public TestGridWnd {
+ public:
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                          const RECT& clip) override {
+    TestGridWnd::FillCellBackground(row, canvas, line, clip);
+    const auto* r = dynamic_cast<const GridTestRow*>(row.get());
+    if (auto it = r ? kinds.find(r->name) : kinds.end(); it != kinds.end())
+      Background().Paint(style, it->second, 0x1000003, 0x1000003, line, canvas.GetView());
+  }
+  std::map<std::string, int> kinds;
+  int style = 1;
+};
+
+}  // namespace
+
+TEST_F(GridScreenshotTest, GroupRowsOnShadedBands) {
+  auto window = std::make_unique<BandedWnd>();
+  auto* banded = window.get();
+  banded->kinds = {{"Group A", 1}, {"A 1", 2}, {"A 2", 3}, {"Group B", 4}, {"Group C", 1}, {"C 1", 3}};
+  auto& w = Open(std::move(window), MakeKind(240, ListHeightFor(8)));
+  const char* names[] = {"Group A", "A 1", "A 2", "Loose", "Group B", "Group C", "C 1"};
+  for (int i = 0; i < 7; ++i) w.AddRow(MakeTestRow(names[i], i));
+  Settle();
+  EXPECT_EQ(CompareWithGolden("grid_shaded_bands", Shot(w), 48), "");
 }
 
 }  // namespace gridtest

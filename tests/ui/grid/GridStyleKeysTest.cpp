@@ -2,6 +2,7 @@
 // look with and without the optional keys, the layout task armed once, and the settings pages.
 #include <gtest/gtest.h>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/frame/WindowSettingsPages.h"
@@ -13,14 +14,14 @@ namespace {
 using GridStyleKeysTest = GridFixture;
 
 template <class Base>
-struct Counting : Base {
+struct CountingValue : Base {
   using Base::Base;
   using T = decltype(Base::value);
   void OnChanged(const T&, bool) override { ++changes; }
   int changes = 0;
 };
 
-std::vector<std::string> PageNames(const SettingsPageList& pages) {
+std::vector<std::string> SettingsPageNames(const SettingsPageList& pages) {
   std::vector<std::string> names;
   for (const auto& [name, page] : pages) names.push_back(name);
   return names;
@@ -92,14 +93,14 @@ TEST_F(GridStyleKeysTest, RequiredKeysOnlyLeaveTheOtherPartsAlone) {
 
 TEST_F(GridStyleKeysTest, OptionalKeysTravelAndOnlyChangesNotify) {
   auto& w = Open();
-  Counting<ValueString> lfn{"Tahoma"};
-  Counting<ValueDouble> lfs{8.0};
-  Counting<ValueLong> lfl{4};
-  Counting<ValueString> tfn{"Verdana"};
+  CountingValue<ValueString> lfn{"Tahoma"};
+  CountingValue<ValueDouble> lfs{8.0};
+  CountingValue<ValueLong> lfl{4};
+  CountingValue<ValueString> tfn{"Verdana"};
   ValueTp tfs{12.0};
   ValueLong tfl{3};
-  Counting<ValueAtomic<order_color>> oc{order_color{}};
-  Counting<ValueRgb> hbc{rgb_color(0x4B5846)};
+  CountingValue<ValueAtomic<order_color>> oc{order_color{}};
+  CountingValue<ValueRgb> hbc{rgb_color(0x4B5846)};
   const std::pair<const char*, Value*> extra[] = {{"LFN", &lfn}, {"LFS", &lfs}, {"LFL", &lfl}, {"TFN", &tfn},
                                                   {"TFS", &tfs}, {"TFL", &tfl}, {"OC", &oc}};
   for (const auto& [key, v] : extra) w.AddEntry(key, v, 1);
@@ -169,20 +170,35 @@ TEST_F(GridStyleKeysTest, StyleAndColumnsPagesOnlyWhenTheKindAllows) {
   };
   makers.columns = makers.style;
   auto& w = Open();
-  const auto base = PageNames(MakeWindowSettingsPages(w));
+  const auto base = SettingsPageNames(MakeWindowSettingsPages(w));
   SettingsPageList pages;
   w.AddSettingsPages(pages, &host);
   auto want = base;
   want.push_back("Style");
   want.push_back("Columns");
-  EXPECT_EQ(PageNames(pages), want);
+  EXPECT_EQ(SettingsPageNames(pages), want);
   EXPECT_EQ(parents, (std::vector<CWnd*>{&host, &host}));
 
   auto kind = MakeKind(400, 200);
   kind->columnsChangeable = false;
   auto& fixed = Open(std::make_unique<TestGridWnd>(), kind);
-  EXPECT_EQ(PageNames(fixed.CreateSettingsForm()), PageNames(MakeWindowSettingsPages(fixed)));
+  EXPECT_EQ(SettingsPageNames(fixed.CreateSettingsForm()), SettingsPageNames(MakeWindowSettingsPages(fixed)));
   makers = {};
+}
+
+TEST_F(GridStyleKeysTest, ANewGridTakesTheDefaultNamedLook) {
+  QVConfig config{"trader", true};
+  config.Style()->AddBuiltInStyles();
+  StyleSpec named = QVConfigStyle::BuiltInStyle("White");
+  named.columned.rowLabel = 0x0A0B0C;
+  named.columned.bodyFace = "Tahoma";
+  config.Style()->StoreStyle("Mine", named);
+  config.Style()->WindowDefaultStyleName.value = "Mine";
+  auto& w = Open();
+  w.InitWithoutState();
+  EXPECT_EQ(COLORREF(G().style.RC.value.value), 0x0A0B0Cu);
+  EXPECT_EQ(COLORREF(G().style.BC.value.value), COLORREF(named.chart.background));
+  EXPECT_EQ(w.GetFontName(), "Tahoma");
 }
 
 }  // namespace gridtest

@@ -1,0 +1,6 @@
+#include "ui/grid/GridSmallHelpers.h"
+
+#include "platform/core/Clock.h"
+#include "runtime/TimeZoneInfo.h"
+
+int64_t MillisecondsSinceUtcMidnight() { return (plat::UtcNowTicks() - CurrentUtcDay()) / 10'000; }

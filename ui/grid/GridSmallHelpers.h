@@ -1,0 +1,9 @@
+#pragma once
+// Small helpers of the grid windows.
+#include <cstdint>
+
+// Three quarters of a length (font sizes derived from another).
+inline double ScaleThreeQuarters(double length) { return length * 0.75; }
+
+// Whole milliseconds since the start of the current UTC day, on the injected clock.
+int64_t MillisecondsSinceUtcMidnight();

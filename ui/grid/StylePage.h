@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+// The grid units first: the HTML page base declares a GraphicsUnits::RpRect of its own.
+#include "ui/grid/GridUnits.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"

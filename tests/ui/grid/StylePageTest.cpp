@@ -8,6 +8,7 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/grid/ColumnedStyleKeys.h"
+#include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/StylePage.h"
 #include "ui/html/HtmlStyle.h"
@@ -192,15 +193,14 @@ TEST_F(StylePageTest, AWindowThatIsNotAGrid) {
 
 TEST_F(StylePageTest, GridSettingsDialogOffersStyleThenColumns) {
   Open(400, 200);
-  GridSettingsPageMakers::Instance().style = [](QVColumnedWnd2& w, CWnd* parent) {
-    return std::make_shared<ColumnedStyleSettingsPage>(w, parent);
-  };
+  InstallGridSettingsPages();
   SettingsPageList pages;
   wnd->AddSettingsPages(pages, &host);
-  ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages.back().first, "Style");
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[pages.size() - 2].first, "Style");
+  EXPECT_EQ(pages.back().first, "Columns");
   // Hosted in the dialog: saving and cancelling reach the page.
-  auto& hosted = static_cast<ColumnedStyleSettingsPage&>(*pages.back().second);
+  auto& hosted = static_cast<ColumnedStyleSettingsPage&>(*pages[pages.size() - 2].second);
   ASSERT_TRUE(hosted.Create(ColumnedStyleSettingsPage::kTemplate, &host));
   for (int i = 0; i < 20 && !(hosted.form && hosted.form->loaded); ++i) {
     Settle();
@@ -211,6 +211,8 @@ TEST_F(StylePageTest, GridSettingsDialogOffersStyleThenColumns) {
   EXPECT_TRUE(hosted.OKToCancel());
   hosted.DestroyWindow();
   GridSettingsPageMakers::Instance().style = nullptr;
+  GridSettingsPageMakers::Instance().columns = nullptr;
+  pages.clear();
   // A kind that forbids column and font changes has neither page.
   auto fixed = MakeKind(300, 200);
   fixed->columnsChangeable = false;

@@ -8,7 +8,7 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVColumnedWnd.h"
 
-// The scrollable part of the family: windows that hold rows, select one line and scroll.
+// The scrollable layer of the family: windows that hold rows, select one line and scroll.
 class QVScrollableWnd : public QVColumnedWnd {
  public:
   virtual void AddRow(const std::shared_ptr<ColumnedObject>& row) = 0;

@@ -16,6 +16,7 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
+#include "ui/grid/GridSettingsPages.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -68,6 +69,7 @@ void InstallWindowHooks() {
   };
   TimeWndEnvironment::Instance().storedFont = [] { return std::optional<OffDrawGraphics::TextFont>(DataFont()); };
   InstallSettingsDialog();
+  InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"
   QVFormPasswordChange2::Register();  // the Accounts tab
   OptionsDialogEnvironment& options = OptionsDialogEnvironment::Instance();
   options.commandMapped = [](const std::string& name) {

@@ -38,6 +38,8 @@ class LayoutColumnedWnd2 : public Layout2 {
   std::map<std::string, ColumnSpecList> columnSets;
   // Permission words of named column sets; a set without one is always offered.
   std::map<std::string, int32_t> columnSetPermissions;
+  // The category the column chooser shows first.
+  std::string defaultCategory;
   bool headerShown = true;
   bool headerAllowed = true;
   bool cascadeAllowed = false;

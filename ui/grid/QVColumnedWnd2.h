@@ -67,6 +67,17 @@ class GridFrameState {
   mutable FrameGridState standIn_;
 };
 
+// The optional rows of the grid's "Style" page a kind shows (the grid base: the vertical
+// scroll bar only).
+struct GridStyleRows {
+  bool labelAlignment = false;
+  bool importantAndSpecial = false;
+  bool rowLabel = false;
+  bool verticalScrollBar = true;
+  bool fieldLabelFont = false;
+  bool textFont = false;
+};
+
 class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
  public:
   using Row = std::shared_ptr<RowData>;
@@ -254,6 +265,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
   // The visible lines (from the top line, one more than fit) whose rows are shown.
   std::vector<std::pair<int, Row>> GetVisibleMarginRows();
   bool IsRowShown(const Row& row);
+
+  // Style page rows.
+  virtual GridStyleRows StyleRows() const { return {}; }
 
   // Switches of the kind.
   bool AllowsMultipleSelection() const;

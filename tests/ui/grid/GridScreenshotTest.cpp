@@ -10,6 +10,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/grid/ColumnedBackground.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -8,6 +8,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/ui/grid/GridTestSupport.h"
 #include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/draw/ClickText.h"
 #include "ui/grid/RowContainer.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"

@@ -1,0 +1,54 @@
+#pragma once
+// The modal " Copy Columns Selection" dialog: the user ticks which columns of a grid window
+// its copy command puts on the clipboard and whether the column names go too. The caller
+// passes the columns, the always-copied column and the stored choices, and after OK stores
+// GetChoices joined with "{" ("Y{Symbol{Last"). The dialog keeps no setting.
+// User-interface thread only.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gui/Dialog.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/grid/ColumnID.h"
+
+class QVCheckBox;
+
+class QVCopyColumnsDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 1260;
+  static constexpr int kSelectAll = 3, kClearAll = 4, kCopyNames = 11318, kFirstColumnBox = 32768;
+
+  struct Column {
+    std::string caption;
+    ColumnIDPtr id;
+  };
+
+  QVCopyColumnsDlg();
+  ~QVCopyColumnsDlg() override;
+  static void RegisterTemplate();
+
+  void SetColumns(const std::vector<Column>& columns, int fixedIndex);
+  // "Y" or "N" first, then "{" and a caption per chosen column; a caption holding "{" splits
+  // there when read back.
+  void LoadChoices(const std::string& text);
+  void GetChoices(std::vector<std::string>& out) const;
+  static std::string JoinChoices(const std::vector<std::string>& choices);
+
+  BOOL OnInitDialog() override;
+  void SelectAll();
+  void ClearAll();
+
+  std::vector<Column> columns;
+  int fixedIndex = -1;
+  std::set<std::string> chosen;
+  bool copyNames = false;
+  std::vector<std::shared_ptr<QVCheckBox>> boxes;
+  std::unique_ptr<QVCheckBox> copyNamesBox;
+  CShadeButtonST okButton, cancelButton, selectAllButton, clearAllButton;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

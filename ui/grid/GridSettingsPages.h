@@ -1,0 +1,3 @@
+#pragma once
+// Installs the grid windows' "Style" and "Columns" settings pages at start-up.
+void InstallGridSettingsPages();

@@ -1,0 +1,148 @@
+#pragma once
+// The first-generation columned window: it draws a header row of column captions and a
+// number of text lines itself (no list or header controls), lets the user reorder columns by
+// dragging or from its context menu, and shows columns only while the window's width lies
+// in their range. Its lines are ColumnedObject lines; the capped and stream windows derive
+// from it. User-interface thread only.
+//
+// The trace Layout's values as this window reads them: first length the line height,
+// second length the header height, third the top margin, fourth the bottom margin; the font
+// face the line font, the second font the header font; the two colours the header
+// background and the caption colour; the count the configured maximum of rows; the first
+// flag lines anchored to the bottom, the second movable columns; the first pixel length
+// the width the kind reserves beside the columns, the second the scroll bar's top offset.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/grid/ColumnedObject.h"
+
+class NBScrollBar;
+namespace OffDrawGraphics {
+class TextFont;
+}
+
+class QVColumnedWnd : public QVBaseWnd {
+ public:
+  static constexpr UINT kCmdToggleScrollBar = 10476;
+  static constexpr UINT kCmdRemoveColumn = 9999;
+  static constexpr UINT kCmdMoveColumnFirst = 10000;
+  static constexpr UINT kScrollBarId = 11046;
+  static constexpr int kColumnsLeft = 0;
+
+  QVColumnedWnd();
+  ~QVColumnedWnd() override;
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void OnFrameActivated(bool active) override;
+  // The settings text ("S*3*1*2") is the window's embedded settings.
+  std::string GetEmbedString(int version) override { return GetSettingsText(); }
+  void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+
+  LayoutTrace& ColumnLayout() const { return *layout_; }
+  int LineHeight() const;
+  int HeaderHeight() const;
+  bool ColumnsMovable() const;
+
+  // The family's row operations; the base holds no rows.
+  virtual size_t GetRowCount() const { return 0; }
+  virtual const std::shared_ptr<ColumnedObject>& GetRow(size_t index) const { return EmptyColumnedObject(); }
+  virtual int GetFirstVisibleLine() const { return 0; }
+  virtual int GetCurrentLine() const { return -1; }
+  virtual bool IsBottomAligned() const { return layout_ && layout_->traceFlag1; }
+  virtual void Clear() {}
+  virtual void OnClickLine(POINT point) {}
+  virtual void OnDoubleClickLine(UINT flags, POINT point) {}
+  // Kinds with a scroll bar offer "Show/Hide Scrollbar" and the "S" of the settings text.
+  virtual bool HasScrollBar() const { return false; }
+  virtual void ShowScrollBar(bool show);
+  bool IsScrollBarShown() const { return scrollBarShown_; }
+  virtual void PlaceScrollBar();
+  static int ScrollBarWidth();
+  virtual void UpdateScrollBar() {}
+  virtual int ReservedWidth() const { return layout_ ? layout_->pixelLength1 : 0; }
+
+  // Line area, whole lines and line rectangles.
+  void ComputeLineArea();
+  const RECT& LineArea() const { return lineArea_; }
+  // Whole lines that fit; -1 before the first size event.
+  int VisibleLines() const { return visibleLines_; }
+  // The rectangle of row index (zero outside the shown lines).
+  RECT GetLineRect(int index) const;
+  void InvalidateLine(int index);
+  void InvalidateLineArea();
+  // Adds the line height to the rectangle's top and bottom.
+  virtual RECT OffsetByLine(RECT rect) const;
+
+  // Columns.
+  const ColumnedWndColumns& Columns() const { return columns_; }
+  const ColumnedWndColumns& HiddenColumns() const { return hidden_; }
+  std::vector<int> ColumnOrder() const;
+  int ColumnAt(POINT point) const;
+  // from, to: positions; -1 stands for the last position.
+  void MoveColumn(int from, int to);
+  void FitColumns();
+  // Moves the columns out of or back into view for a client width.
+  void ApplyWidthRanges(int clientWidth);
+  void SetHotColumn(int index);
+  int HotColumn() const { return hotColumn_; }
+  int DraggedColumn() const { return dragColumn_; }
+  // Shifts every column's rectangle right by dx (left for a negative dx).
+  void ShiftColumns(int dx);
+
+  std::string GetSettingsText() const;
+  void ApplySettingsText(const std::string& text);
+  // The column commands; false for other ids.
+  bool OnColumnCommand(UINT id);
+  void ApplyStyle();
+
+  // Pending scroll in lines, applied at the next paint (negative moves the content up).
+  int pendingScroll = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  virtual void OnCreated() {}
+  // After the line area follows a new size.
+  virtual void OnSized(int cx, int cy) {}
+  virtual void OnVScrollBar(UINT code, int position) {}
+  void DrawHeader(OffDrawGraphics::Canvas& canvas);
+  void LayoutColumnsFrom(int left);
+  void RebuildIdMap();
+  NBScrollBar* ScrollBar() { return scrollBar_.get(); }
+
+  std::shared_ptr<LayoutTrace> layout_;
+  const OffDrawGraphics::TextFont* lineFont_ = nullptr;
+  const OffDrawGraphics::TextFont* headerFont_ = nullptr;
+  const OffDrawGraphics::TextFont* smallFont_ = nullptr;
+  RECT lineArea_{0, 0, 0, 0};
+  int visibleLines_ = -1;
+
+ private:
+  void OnMouseMoveMsg(UINT flags, POINT pt);
+  void OnLButtonDownMsg(UINT flags, POINT pt);
+  void OnLButtonUpMsg(POINT pt);
+  void EndDrag(bool toLast);
+
+  ColumnedWndColumns columns_;
+  ColumnedWndColumns hidden_;
+  std::vector<int> idToPosition_;
+  bool hasWidthRanges_ = false;
+  int hotColumn_ = -1;
+  int dragColumn_ = -1;
+  RECT dragRect_{0, 0, 0, 0};
+  int dragOffset_ = 0;
+  bool active_ = true;
+  bool tracking_ = false;
+  bool mouseDown_ = false;
+  bool scrollBarShown_ = false;
+  POINT menuPoint_{0, 0};
+  std::string pendingSettings_;
+  std::unique_ptr<NBScrollBar> scrollBar_;
+};

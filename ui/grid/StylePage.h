@@ -1,0 +1,77 @@
+#pragma once
+// The "Style" settings page of a grid window: the page "/NB_Columned_Layout.htm" in which the
+// user sets the window's colours and fonts, whether headers and grid lines show, the scroll
+// bars, the label alignment and the money brackets, and keeps named looks. Every change is
+// written to the window at once and the window re-applies its settings; Cancel puts back
+// the values the window had when the page was made, and the saved looks.
+// User-interface thread only.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The grid units first: the HTML page base declares a GraphicsUnits::RpRect of its own.
+#include "ui/grid/GridUnits.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/html/HtmlEvents.h"
+#include "ui/html/QVFormWindowsHtml.h"
+#include "ui/html/StyleFormFunctionality.h"
+
+class QVBaseWnd2;
+class QVColumnedWnd2;
+
+class QVFormWindowsColumnsLayoutHTML : public QVFormWindowsHtml, public StyleFormFunctionality {
+ public:
+  static constexpr uint32_t kGridlineColour = 0x100000E;
+  static constexpr const char* kPage = "/NB_Columned_Layout.htm";
+
+  QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& window, CWnd* parent);
+  ~QVFormWindowsColumnsLayoutHTML() override;
+
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override { return true; }
+  bool OKToCancel() override;
+  void OnReady() override;
+  void UpdateHTMLFromConfig() override { LoadHtml(); }
+  void UpdateConfigFromHTML() override { SaveHtml(); }
+  void LoadHtml();
+  void SaveHtml();
+
+  // The named-look transfer of the edited window.
+  void ApplyStyleToWindow() override;
+  void ReadStyleFromWindow() override;
+
+  void OnColourClick(HtmlElement* element, HtmlEvent* event) { PickElementColor(element, event); }
+  void OnFontClick(HtmlElement* element, HtmlEvent* event) { PickElementFont(element, event); }
+
+  // Whether "Cascade" is offered for the vertical scroll bar.
+  bool CascadeOffered() const;
+
+  QVBaseWnd2& window;
+  QVColumnedWnd2* grid;
+  // (key, text form) of the settings as they were when the page was made.
+  std::vector<std::pair<std::string, std::string>> snapshot;
+  HTMLEventSinkMap<QVFormWindowsColumnsLayoutHTML> sinks;
+  int32_t busy = 0;
+
+ private:
+  bool Has(const char* key) const;
+  void Reapply();
+};
+
+// The page inside the window's settings dialog: hosts the HTML page and passes the dialog's
+// save and cancel on to it.
+class ColumnedStyleSettingsPage : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 11396;
+  ColumnedStyleSettingsPage(QVBaseWnd2& window, CWnd* parent);
+  ~ColumnedStyleSettingsPage() override;
+  static void RegisterTemplate();
+  BOOL OnInitDialog() override;
+  void SavePage() override;
+  bool OKToCancel() override;
+  std::unique_ptr<QVFormWindowsColumnsLayoutHTML> form;
+};
+
+void InstallStylePageMaker();

@@ -55,21 +55,22 @@ class EcnOrderIteratorTest : public SupervisorFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = size / 100;  // round lots
+    e.size = size;
+    e.lots = size / 100;
     quote->asks.push_back(e);
   }
   void Bid(const std::string& mmid, double price, int32_t size) {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = size / 100;  // round lots
+    e.size = size;
+    e.lots = size / 100;
     e.isBid = true;
     quote->bids.push_back(e);
   }
   void EcnAsk(const std::string& market, double price, int32_t shares) {
     auto& book = quote->detail->directBooks[market];
     if (!book) book = std::make_shared<QuoteDetail::IntegratedBook>("IBM", market);
-    book->sizesInLots = false;
     book->askLevels[price] = {price, shares};
   }
   std::unique_ptr<Recording> Make(int32_t shares, double limit, std::set<std::string> allowed, int32_t soes = 0,

@@ -8,6 +8,7 @@
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
@@ -19,6 +20,7 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 #include "sim/QuoteServer.h"
+#include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
 
 #include <atomic>
@@ -385,11 +387,19 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     quoteServer.ShowBook(sim_.Book());
     quoteServer.AnswerSubscriptionsWithSnapshots(true);
     ASSERT_NE(quoteServer.Start(0), 0);
+    // ARCA's direct book is permitted; at depth 0 its levels stay out of the montage (the fill
+    // iterator would otherwise meet them in both of its walks).
+    savedGlobal = GlobalQuoteData::Current();
+    auto record = std::make_shared<GlobalQuoteData>();
+    record->directBookNames = {"ARCA"};
+    record->directBookDepths["ARCA"] = 0;
+    GlobalQuoteData::SetCurrent(std::move(record));
     QuoteServiceHooks hooks;
     hooks.settings = [] {
       QuoteSessionSettings s;
       s.traderId = "T1";
       s.version = "9.9";
+      s.marketPerm = {"ECN:ARCA"};
       return s;
     };
     service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(hooks));
@@ -399,6 +409,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     MarketDataEnvironment& m = MarketDataEnvironment::Get();
     m = MarketDataEnvironment();
     m.quoteService = [this] { return service; };
+    m.hasRight = [](const std::string& right) { return right == "ECN:ARCA"; };
   }
   void TearDown() override {
     live.reset();
@@ -409,6 +420,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
       PumpUntil([&] { return !service->IsConnected(); });
     }
     service.reset();
+    GlobalQuoteData::SetCurrent(savedGlobal);
     SupervisorSimTest::TearDown();
   }
   // A quote of IBM subscribed through the service, once its offers match the venue book.
@@ -429,6 +441,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
   nbsim::QuoteServer quoteServer;
   std::shared_ptr<ServiceQuote> service;
   std::shared_ptr<Quote> live;
+  std::shared_ptr<const GlobalQuoteData> savedGlobal;
 };
 
 TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {
@@ -443,13 +456,11 @@ TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {
   EXPECT_EQ(sizes, (std::map<std::string, std::pair<int32_t, int32_t>>{{"MMAA", {300, 3}}, {"MMBB", {200, 2}}}));
   EXPECT_EQ(live->SizeAtOrBetter({}, false, 10.01), 500);
 
-  // The super smart order takes each entry's lots: 300 and 200.
+  // The super smart order takes each entry's lots: 300 and 200, all it wants.
   auto order = std::make_shared<Trigger07>(live, "IBM", &a, true, 2, std::vector<std::string>{}, "", 0.02, 0.05, 0,
-                                           0, 28800, 10.00, 1000);
+                                           0, 28800, 10.00, 500);
   order->Launch();
-  ASSERT_TRUE(Settle([&] { return order->GetExecutedShares() == 500; }));
-  order->Cancel();
-  ASSERT_TRUE(Settle([&] { return !Registered(order); }));
+  ASSERT_TRUE(Settle([&] { return order->GetExecutedShares() == 500 && !Registered(order); }));
   std::vector<std::pair<std::string, int32_t>> sent;
   for (const auto& o : SimOrders()) sent.emplace_back(o.contra.empty() ? o.market : o.contra, o.shares);
   EXPECT_EQ(sent, (std::vector<std::pair<std::string, int32_t>>{{"MMAA", 300}, {"MMBB", 200}}));
@@ -462,8 +473,49 @@ TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {
   FillEcnOrderIterator fill(&a, live, 10.01, 1000, true, {}, {}, "[t]", 1, 0);
   EXPECT_TRUE(fill.Iterate());
   ASSERT_TRUE(WaitForSimOrders(3));
-  EXPECT_EQ(SimOrders().back().market, "SOES");
-  EXPECT_EQ(SimOrders().back().shares, 200);
+  const auto all = SimOrders();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.back().market, "SOES");
+  EXPECT_EQ(all.back().shares, 200);
+  EXPECT_EQ(fill.GetRemainingShares(), 800);
+  ExpectReconciled(a);
+}
+
+// An ECN's offer reaches the quote as a direct book level of shares (the book keeps lots of
+// 100 as its display rule); the fill iterator sends what the ECN shows.
+TEST_F(SupervisorQuoteSimTest, DirectBookLevelsHoldSharesFromTheWireToTheFillIterator) {
+  Account& a = Ready();
+  nbsim::ScenarioBook& book = *sim_.Book();
+  book.SetEcn("ARCA");
+  book.Add("IBM", 'S', "ARCA", 10.00, 200);
+  // The ECN list first: the service makes its ECN book maps from it.
+  ASSERT_TRUE(quoteServer.Send(nbsim::quote::EcnList({"ARCA"})));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    service->GetSubscriptionMaps(maps);
+    return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName().rfind("EcnBook", 0) == 0; });
+  }));
+  live = Observer::make_shared_d<Quote>();
+  live->SetSymbol("IBM");
+  ASSERT_TRUE(Settle([&] {
+    auto it = live->detail->directBooks.find("ARCA");
+    return it != live->detail->directBooks.end() && it->second && !it->second->askLevels.empty();
+  })) << [&] {
+    std::string r;
+    for (const auto& line : quoteServer.Requests()) r += line + " ";
+    return r;
+  }();
+  live->symData = SymbolDataTable::Find("IBM");
+  const auto& arca = *live->detail->directBooks.at("ARCA");
+  EXPECT_TRUE(arca.sizesInLots);
+  EXPECT_EQ(arca.askLevels.begin()->second.size, 200);
+
+  FillEcnOrderIterator fill(&a, live, 10.00, 1000, true, {"ARCA"}, {}, "[t]", 0, 0);
+  EXPECT_TRUE(fill.Iterate());
+  ASSERT_TRUE(WaitForSimOrders(1));
+  const auto sent = SimOrders();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].shares, 200);
   EXPECT_EQ(fill.GetRemainingShares(), 800);
   ExpectReconciled(a);
 }

@@ -129,6 +129,8 @@ bool EcnOrderIterator::NextBookEntry(MMQuoteList::const_iterator& position, MMQu
     if (buy_ ? e.price > bound : e.price < bound) return false;
     if (!allowed_.count(e.mmid) && !(listed_.count(e.mmid) && AtOrBetter(e.price, inside))) continue;
     if (!AtOrBetter(e.price, limitPrice_) || IsExcluded(e.mmid, e.price)) continue;
+    // An entry made from a direct book the ECN walk takes: its shares are not offered twice.
+    if (e.marked && quote_->detail && quote_->detail->directBooks.count(e.mmid)) continue;
     const int available = e.lots * 100 - GetSharesAt(e.mmid, e.price);  // size is in shares, lots in round lots
     if (available < 1) continue;
     const int size = RoundSize(available, e.mmid);

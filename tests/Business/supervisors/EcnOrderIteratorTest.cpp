@@ -154,6 +154,19 @@ TEST_F(EcnOrderIteratorTest, SoesFallback) {
   EXPECT_EQ(barred->sent, std::vector<std::string>{"SOES 300@10.02"});
 }
 
+// A direct book's level is also a montage entry (marked): the ECN walk takes it, the level 2
+// walk passes it over; a market maker of the same name without a direct book is taken.
+TEST_F(EcnOrderIteratorTest, ADirectBooksMontageEntryIsOfferedOnce) {
+  EcnAsk("ISLD", 10.02, 200);
+  Ask("ISLD", 10.02, 200);
+  quote->asks.back().marked = true;
+  Ask("MMAA", 10.02, 100);
+  quote->asks.back().marked = true;  // marked, but no direct book of that name
+  auto it = Make(1000, 10.03, {"ISLD", "MMAA"});
+  EXPECT_TRUE(it->Iterate());
+  EXPECT_EQ(it->sent, (std::vector<std::string>{"ISLD 200@10.02", "MMAA 100@10.02"}));
+}
+
 TEST_F(EcnOrderIteratorTest, RefusalsEndThePass) {
   EcnAsk("ISLD", 10.02, 100);
   auto it = Make(1000, 10.03, {"ISLD"});

@@ -387,12 +387,11 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     quoteServer.ShowBook(sim_.Book());
     quoteServer.AnswerSubscriptionsWithSnapshots(true);
     ASSERT_NE(quoteServer.Start(0), 0);
-    // ARCA's direct book is permitted; at depth 0 its levels stay out of the montage (the fill
-    // iterator would otherwise meet them in both of its walks).
+    // ARCA's direct book is permitted and shown in the montage.
     savedGlobal = GlobalQuoteData::Current();
     auto record = std::make_shared<GlobalQuoteData>();
     record->directBookNames = {"ARCA"};
-    record->directBookDepths["ARCA"] = 0;
+    record->directBookDepths["ARCA"] = 5;
     GlobalQuoteData::SetCurrent(std::move(record));
     QuoteServiceHooks hooks;
     hooks.settings = [] {
@@ -482,7 +481,8 @@ TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {
 }
 
 // An ECN's offer reaches the quote as a direct book level of shares (the book keeps lots of
-// 100 as its display rule); the fill iterator sends what the ECN shows.
+// 100 as its display rule) and as the montage entry made from it; the fill iterator sends
+// what the ECN shows, once.
 TEST_F(SupervisorQuoteSimTest, DirectBookLevelsHoldSharesFromTheWireToTheFillIterator) {
   Account& a = Ready();
   nbsim::ScenarioBook& book = *sim_.Book();
@@ -509,6 +509,9 @@ TEST_F(SupervisorQuoteSimTest, DirectBookLevelsHoldSharesFromTheWireToTheFillIte
   const auto& arca = *live->detail->directBooks.at("ARCA");
   EXPECT_TRUE(arca.sizesInLots);
   EXPECT_EQ(arca.askLevels.begin()->second.size, 200);
+  ASSERT_TRUE(Settle([&] { return live->asks.size() == 1; }));
+  EXPECT_TRUE(live->asks.front().marked);
+  EXPECT_EQ(live->asks.front().size, 200);
 
   FillEcnOrderIterator fill(&a, live, 10.00, 1000, true, {"ARCA"}, {}, "[t]", 0, 0);
   EXPECT_TRUE(fill.Iterate());

@@ -17,6 +17,7 @@
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/grid/GridSettingsPages.h"
+#include "ui/grid/SelectedRowSymbols.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -124,4 +125,6 @@ void InstallWindowHooks() {
     return true;
   };
   messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
+  // Cancel mode 5: the symbols of the selected rows of a grid member.
+  InstallSelectedRowSymbols();
 }

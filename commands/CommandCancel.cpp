@@ -26,21 +26,22 @@ bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
 bool IsOptionOrIndex(std::string_view symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
 bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }
 
-bool IsNyse(const std::string& symbol) {
+bool IsNyse(std::string_view symbol) {
   SecurityMasterLink* master = SecurityMasterLink::Current();
   return master && master->IsNyseSymbol(symbol);
 }
 
-bool IsEcnName(const std::string& name) {
+bool IsEcnName(std::string_view name) {
   auto global = GlobalQuoteData::Current();
   return global && !name.empty() && global->directBookNames.count(name) != 0;
 }
 
 std::string LegSymbol(const OrderLeg& leg) { return leg.symData ? leg.symData->symbol : std::string(); }
 
-// The terms every filter reads, of an order or of a supervisor.
+// The terms every filter reads, of an order or of a supervisor (views of texts that outlive
+// the filtering).
 struct FilterTerms {
-  std::string market, contra, symbol;
+  std::string_view market, contra, symbol;
   int64_t tif = 0;
   bool buys = false;
   bool multiLeg = false;
@@ -75,9 +76,29 @@ bool Keeps(int32_t code, const std::string& argument, const FilterTerms& t, bool
 FilterTerms TermsOf(const Order& o) {
   return {o.market, o.contra, o.symbol, o.timeInForce, CancelBuys(o.side), !o.legs.empty()};
 }
-FilterTerms TermsOf(const OrderSupervisor& s) {
-  return {s.GetMarket(), s.GetContra(), s.symbol, s.timeInForce, s.IsBuy(), false};
-}
+// A supervisor's market and contra are made on request: held here while its terms are read.
+struct SupervisorTerms {
+  explicit SupervisorTerms(const OrderSupervisor& s)
+      : market(s.GetMarket()), contra(s.GetContra()), terms{market, contra, s.symbol, s.timeInForce, s.IsBuy(), false} {}
+  std::string market, contra;
+  FilterTerms terms;
+};
+
+// Whether every filter keeps the item (its terms are read once).
+struct FilterList {
+  const std::vector<int32_t>& codes;
+  const std::vector<std::string>& arguments;
+
+  bool Keep(const FilterTerms& t, bool isOrder) const {
+    const size_t n = std::min(codes.size(), arguments.size());
+    for (size_t i = 0; i < n; ++i)
+      if (!Keeps(codes[i], arguments[i], t, isOrder)) return false;
+    return true;
+  }
+  bool Keep(const Order& o) const { return Empty() || Keep(TermsOf(o), true); }
+  bool Keep(const OrderSupervisor& s) const { return Empty() || Keep(SupervisorTerms(s).terms, false); }
+  bool Empty() const { return codes.empty() || arguments.empty(); }
+};
 
 // Entry time, sequence and price: what the actions compare.
 struct Rank {
@@ -113,19 +134,23 @@ typename Set::value_type Best(int32_t action, const Set& set, Skip skip) {
   return best;
 }
 
-template <class Map>
-void TakeOrders(const Map& map, bool activeOnly, const std::function<bool(const Order&)>& matches,
+// The candidates the filters drop are never taken in: an escape over a full book keeps only
+// what it cancels.
+template <class Map, class Match>
+void TakeOrders(const Map& map, bool activeOnly, const Match& matches, const FilterList& filters,
                 CommandCancel::OrderSet& out) {
   for (const auto& entry : map) {
     const std::shared_ptr<Order>& order = entry.second;
-    if (order && (!activeOnly || order->activeShares != 0) && matches(*order)) out.insert(order);
+    if (order && (!activeOnly || order->activeShares != 0) && matches(*order) && filters.Keep(*order))
+      out.insert(order);
   }
 }
 
-void TakeSupervisors(bool activeOnly, const std::function<bool(const OrderSupervisor&)>& matches,
+template <class Match>
+void TakeSupervisors(bool activeOnly, const Match& matches, const FilterList& filters,
                      CommandCancel::SupervisorSet& out) {
   for (const auto& s : SupervisorRegistry::Working())
-    if (s && (!activeOnly || s->GetActiveShares() > 0) && matches(*s)) out.insert(s);
+    if (s && (!activeOnly || s->GetActiveShares() > 0) && matches(*s) && filters.Keep(*s)) out.insert(s);
 }
 
 bool OrderOfSymbol(const Order& o, const std::string& symbol) {
@@ -171,24 +196,26 @@ bool CommandCancel::FilterKeeps(int32_t code, const std::string& argument, const
 }
 
 bool CommandCancel::FilterKeeps(int32_t code, const std::string& argument, const OrderSupervisor& supervisor) {
-  return Keeps(code, argument, TermsOf(supervisor), false);
+  return Keeps(code, argument, SupervisorTerms(supervisor).terms, false);
 }
 
 void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote>& target, OrderSet& orders,
                             SupervisorSet& supervisors) const {
   const int32_t mode = mode_.value;
+  const FilterList filters{filters_.value, filterArgs_.value};
   if (target) {
     if (mode != 1) return;
     const std::string symbol = target->symbol;
     if (std::shared_ptr<Position> position = env.GetPosition(symbol))
       for (const auto& order : position->sentOrders)
-        if (order && order->activeShares != 0) orders.insert(order);
-    TakeSupervisors(true, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, supervisors);
+        if (order && order->activeShares != 0 && filters.Keep(*order)) orders.insert(order);
+    TakeSupervisors(true, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, filters, supervisors);
     return;
   }
   if (mode == 3 || mode == 7) {
     orders = explicitTargets_.orders;
     supervisors = explicitTargets_.supervisors;
+    ApplyFilters(orders, supervisors);
     return;
   }
   if (mode == 6) {
@@ -201,8 +228,8 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
   const auto& map = account ? account->ordersByKey : kNoOrders;
   switch (mode) {
     case 0:
-      TakeOrders(map, true, [](const Order&) { return true; }, orders);
-      TakeSupervisors(true, [](const OrderSupervisor&) { return true; }, supervisors);
+      TakeOrders(map, true, [](const Order&) { return true; }, filters, orders);
+      TakeSupervisors(true, [](const OrderSupervisor&) { return true; }, filters, supervisors);
       break;
     case 2: {
       const std::string symbol = env.GetSymbol();
@@ -213,8 +240,8 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
           return underlier && underlier->symbol == symbol;
         }
         return o.symbol == symbol;
-      }, orders);
-      TakeSupervisors(false, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, supervisors);
+      }, filters, orders);
+      TakeSupervisors(false, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, filters, supervisors);
       break;
     }
     case 4:
@@ -223,16 +250,16 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
         for (const OrderLeg& leg : o.legs)
           if (!IsOptionOrIndex(LegSymbol(leg))) return true;
         return false;
-      }, orders);
-      TakeSupervisors(false, [](const OrderSupervisor& s) { return !IsOptionOrIndex(s.symbol); }, supervisors);
+      }, filters, orders);
+      TakeSupervisors(false, [](const OrderSupervisor& s) { return !IsOptionOrIndex(s.symbol); }, filters, supervisors);
       break;
     case 5: {
       const auto& hook = CancelCommandHooks::Instance().selectedRowSymbols;
       GroupMember* member = env.GetGroupMember();
       if (!hook || !member) break;
       for (const std::string& symbol : hook(member)) {
-        TakeOrders(map, false, [&](const Order& o) { return OrderOfSymbol(o, symbol); }, orders);
-        TakeSupervisors(false, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, supervisors);
+        TakeOrders(map, false, [&](const Order& o) { return OrderOfSymbol(o, symbol); }, filters, orders);
+        TakeSupervisors(false, [&](const OrderSupervisor& s) { return s.symbol == symbol; }, filters, supervisors);
       }
       break;
     }
@@ -241,15 +268,10 @@ void CommandCancel::Collect(CommandEnvironment& env, const std::shared_ptr<Quote
 }
 
 void CommandCancel::ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const {
-  const std::vector<int32_t>& codes = filters_.value;
-  const std::vector<std::string>& arguments = filterArgs_.value;
-  const size_t n = std::min(codes.size(), arguments.size());
-  for (size_t i = 0; i < n; ++i) {
-    std::erase_if(orders, [&](const std::shared_ptr<Order>& o) { return !o || !FilterKeeps(codes[i], arguments[i], *o); });
-    std::erase_if(supervisors, [&](const std::shared_ptr<OrderSupervisor>& s) {
-      return !s || !FilterKeeps(codes[i], arguments[i], *s);
-    });
-  }
+  const FilterList filters{filters_.value, filterArgs_.value};
+  if (filters.Empty()) return;
+  std::erase_if(orders, [&](const std::shared_ptr<Order>& o) { return !o || !filters.Keep(*o); });
+  std::erase_if(supervisors, [&](const std::shared_ptr<OrderSupervisor>& s) { return !s || !filters.Keep(*s); });
 }
 
 void CommandCancel::ApplyAction(OrderSet& orders, SupervisorSet& supervisors) const {
@@ -274,10 +296,10 @@ CommandTrading::PendingList CommandCancel::CreatePendingOrders(CommandEnvironmen
                                                                const std::shared_ptr<Quote>& target) {
   OrderSet orders;
   SupervisorSet supervisors;
-  Collect(env, target, orders, supervisors);
-  ApplyFilters(orders, supervisors);
+  Collect(env, target, orders, supervisors);  // filtered as they are taken
   ApplyAction(orders, supervisors);
   PendingList list;
+  list.reserve(orders.size() + supervisors.size());
   for (const auto& order : orders)
     if (auto pending = OrderFactory::MakePendingCancel(order, static_cast<cancel_type>(explicitTargets_.kind)))
       list.push_back(std::move(pending));

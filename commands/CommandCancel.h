@@ -45,6 +45,8 @@ class CommandCancel : public CommandTrading {
 
   bool RequiresTarget() const override { return mode_.value == 1; }
   bool NeedsOrderConfirmation(CommandEnvironment& env) override;
+  // Cancel requests carry no warning rows.
+  bool PendingOrdersMayWarn() const override { return false; }
   PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
 
   // Stores the mode; true when it changed.

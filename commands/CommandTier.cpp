@@ -10,11 +10,6 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
-std::map<std::string, int32_t>& RememberedTierSizes() {
-  static std::map<std::string, int32_t> sizes;
-  return sizes;
-}
-
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
 
 bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size) {
@@ -73,7 +68,7 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   if (tier == GetTierSize(symbol)) return result;
   QVConfig* config = QVConfig::current;
   if (config && config->Settings().TS_SymbolChangeNoSave.value) {
-    RememberedTierSizes().try_emplace(symbol, GetTierSize(symbol));
+    quote->RememberTierSize();
     quote->SetTierSize(tier);
     return result;
   }

@@ -45,9 +45,6 @@ class CommandTier : public Command {
   const Value* size_ = nullptr;
 };
 
-// The tier sizes symbols had before a tier key changed them without saving (the quote
-// windows put them back when they change symbol).
-std::map<std::string, int32_t>& RememberedTierSizes();
 // Today's market date ("Eastern Standard Time" with its daylight rule).
 DatedValue CurrentMarketDate();
 // Stores a dated size under a key: true only when a new present entry was added.

@@ -114,6 +114,7 @@ class PendingConfirmComponent : public CommandComponent {
  public:
   explicit PendingConfirmComponent(CommandTrading* c) : command_(c) {}
   ExecutedPtr Run(CommandEnvironment& env) override {
+    if (!command_->PendingOrdersMayWarn() && !command_->NeedsOrderConfirmation(env)) return nullptr;
     Account* account = nullptr;
     ConfirmationList joined;
     int32_t kinds = 0;

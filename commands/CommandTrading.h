@@ -64,6 +64,9 @@ class CommandTrading : public CommandConfirmable {
   // 'B', 'C' and 'F' buy; the custom command keeps the letter too.
   virtual bool SetBuy(char side);
   virtual bool NeedsOrderConfirmation(CommandEnvironment& env);
+  // False when no pending order of the command can carry a warning row: without the
+  // confirmation setting the rows are then not made for the question.
+  virtual bool PendingOrdersMayWarn() const { return true; }
   virtual DescListPtr CollectOrderDescriptions(CommandEnvironment& env);
   virtual bool RequiresTarget() const { return true; }
   virtual bool RequiresOrders() const { return false; }

@@ -325,9 +325,12 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
   if (tag == "2S") {
     std::vector<quote::BookEntry> sides[2];
     int32_t sequence = 0;
+    // Level 2 entries carry round lots (the client multiplies by the symbol's round lot); an
+    // entry of less than a lot is not quoted there.
     for (int i = 0; i < 2; ++i)
       for (const auto& e : book_->Side(symbol, i == 0 ? 'B' : 'S'))
-        if (!book_->IsEcn(e.venue)) sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
+        if (!book_->IsEcn(e.venue) && e.shares >= 100)
+          sides[i].push_back({e.venue, e.price, e.shares / 100, 'R', ++sequence});
     return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
   }
   // One ECN's book: its shares summed per price, best first.

@@ -108,9 +108,9 @@ std::vector<EcnOrderIterator::EcnEntry> EcnOrderIterator::EcnSide() const {
   for (const auto& [market, b] : quote_->detail->directBooks) {
     if (!b) continue;
     const auto& levels = buy_ ? b->askLevels : b->bidLevels;
-    const int32_t unit = b->sizesInLots ? 100 : 1;
+    // Direct book levels hold shares whatever the book's lot setting.
     for (const auto& [price, level] : levels)
-      if (level.size > 0) book.push_back({level.price != 0 ? level.price : price, level.size * unit, market});
+      if (level.size > 0) book.push_back({level.price != 0 ? level.price : price, level.size, market});
   }
   // Best first; at an equal price the markets in name order.
   std::stable_sort(book.begin(), book.end(), [this](const EcnEntry& a, const EcnEntry& b) {
@@ -129,6 +129,8 @@ bool EcnOrderIterator::NextBookEntry(MMQuoteList::const_iterator& position, MMQu
     if (buy_ ? e.price > bound : e.price < bound) return false;
     if (!allowed_.count(e.mmid) && !(listed_.count(e.mmid) && AtOrBetter(e.price, inside))) continue;
     if (!AtOrBetter(e.price, limitPrice_) || IsExcluded(e.mmid, e.price)) continue;
+    // An entry made from a direct book the ECN walk takes: its shares are not offered twice.
+    if (e.marked && quote_->detail && quote_->detail->directBooks.count(e.mmid)) continue;
     const int available = e.lots * 100 - GetSharesAt(e.mmid, e.price);  // size is in shares, lots in round lots
     if (available < 1) continue;
     const int size = RoundSize(available, e.mmid);
@@ -217,7 +219,7 @@ bool EcnOrderIterator::Iterate() {
     if (!mm.valid && !ecn.valid) {
       if (SoesAllowed() && MarketOpen()) {
         const double price = buy_ ? quote_->nasdaqAsk : quote_->nasdaqBid;
-        const int size = RoundSize(quote_->SizeAtOrBetter({}, !buy_, price) * 100 - GetSharesAt("SOES", price), "SOES");
+        const int size = RoundSize(quote_->SizeAtOrBetter({}, !buy_, price) - GetSharesAt("SOES", price), "SOES");
         return SendToMarket("SOES", price, size);
       }
       return !refused;

@@ -111,17 +111,28 @@ void PendingOrder::ForEachCallback(const std::function<void(const std::shared_pt
 }
 
 void PendingOrder::LogSending() {
+  // Sent for every order of a command (every cancel of an escape): one allocation per line.
+  static const std::string kConfirmed = "Order Sending (Confirmed values)", kDetails = "Order Sending (details)";
+  std::string line;
   for (const auto& details : GetConfirmation()) {
     if (!details) continue;
-    std::string line = details->title;
+    size_t size = details->title.size();
+    for (const auto& row : details->rows)
+      if (row) size += row->label.size() + row->value.size() + 3;
+    line.clear();
+    line.reserve(size);
+    line += details->title;
     for (const auto& row : details->rows) {
       if (!row) continue;
-      line += " " + row->label + ":" + row->value;
-      if (row->kind != 0) line += "!";
+      line += ' ';
+      line += row->label;
+      line += ':';
+      line += row->value;
+      if (row->kind != 0) line += '!';
     }
-    if (!line.empty()) Account::AppLogLine("Order Sending (Confirmed values)", line);
+    if (!line.empty()) Account::AppLogLine(kConfirmed, line);
   }
-  for (const std::string& text : GetDetailLines()) Account::AppLogLine("Order Sending (details)", text);
+  for (const std::string& text : GetDetailLines()) Account::AppLogLine(kDetails, text);
 }
 
 // ---- warnings ---------------------------------------------------------------------------------

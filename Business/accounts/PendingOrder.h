@@ -76,7 +76,7 @@ class PendingOrder {
   void AddCallback(std::shared_ptr<PendingCallback> callback) { callbacks_.push_back(std::move(callback)); }
   void ForEachCallback(const std::function<void(const std::shared_ptr<PendingCallback>&)>& fn) const;
   // The confirmed rows and the detail lines to the application log.
-  void LogSending();
+  virtual void LogSending();
 
  protected:
   PendingOrder() = default;

@@ -121,12 +121,34 @@ void PendingOrderCancel::Send() {
 const ConfirmationList& PendingOrderCancel::GetConfirmation() {
   if (!confirmation_.empty() || !order_) return confirmation_;
   auto details = OrderConfirmerDetails::Make("Confirm Cancel");
+  details->rows.reserve(4);
   details->rows.push_back(OrderConfirmerDetail::Make("Order ID", std::to_string(order_->key)));
   details->rows.push_back(OrderConfirmerDetail::Make("Side", ConfirmSideName(order_->side)));
   details->rows.push_back(OrderConfirmerDetail::Make("Quantity", std::to_string(order_->shares)));
   details->rows.push_back(OrderConfirmerDetail::MakeSymbol(order_->symbol));
   confirmation_.push_back(std::move(details));
   return confirmation_;
+}
+
+void PendingOrderCancel::LogSending() {
+  if (!confirmation_.empty() || !order_) {
+    PendingOrder::LogSending();
+    return;
+  }
+  // As the base writes the rows of GetConfirmation: an escape sends one line per cancel.
+  static const std::string kConfirmed = "Order Sending (Confirmed values)";
+  const std::string side = ConfirmSideName(order_->side);
+  std::string line;
+  line.reserve(64 + side.size() + order_->symbol.size());
+  line += "Confirm Cancel Order ID:";
+  line += std::to_string(order_->key);
+  line += " Side:";
+  line += side;
+  line += " Quantity:";
+  line += std::to_string(order_->shares);
+  line += " Symbol:";
+  line += order_->symbol;
+  Account::AppLogLine(kConfirmed, line);
 }
 
 void PendingSupervisorCancel::Send() {
@@ -137,6 +159,7 @@ void PendingSupervisorCancel::Send() {
 const ConfirmationList& PendingSupervisorCancel::GetConfirmation() {
   if (!confirmation_.empty() || !supervisor_) return confirmation_;
   auto details = OrderConfirmerDetails::Make("Confirm Cancel");
+  details->rows.reserve(4);
   details->rows.push_back(OrderConfirmerDetail::Make("Order ID", std::to_string(supervisor_->reference)));
   details->rows.push_back(OrderConfirmerDetail::Make("Side", supervisor_->IsBuy() ? "Buy" : "Sell"));
   details->rows.push_back(OrderConfirmerDetail::Make("Quantity", std::to_string(supervisor_->GetOriginalShares())));

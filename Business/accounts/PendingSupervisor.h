@@ -41,6 +41,8 @@ class PendingOrderCancel : public PendingCancel {
   // Cancels the order through its account while it still has active shares.
   void Send() override;
   const ConfirmationList& GetConfirmation() override;
+  // The line of the confirmation rows, written without making them when no one asked for them.
+  void LogSending() override;
   std::shared_ptr<Order> GetOrder() const override { return order_; }
   cancel_type CancelType() const { return type_; }
 

@@ -250,7 +250,7 @@ void Trigger07::RunPass() {
     if (buy_ ? e.price > passLimit_ + kSuperTolerance : e.price < passLimit_ - kSuperTolerance) break;
     if (!Counts(e)) continue;
     const bool ecn = EcnIteratorSettings::Instance().ecns.count(e.mmid) != 0;
-    const int32_t shares = e.size * 100;
+    const int32_t shares = e.lots * 100;  // whole lots only
     plan_.Add({e.mmid, e.price, shares, ecn});
     planned += shares;
   }
@@ -261,6 +261,7 @@ void Trigger07::RunPass() {
     const int32_t extra = std::min(overspray_, pool);
     pool -= extra;
     const int32_t n = std::min(c.shares + extra, remaining_);
+    if (n < 1) continue;  // an odd lot without overspray: no order of 0 shares
     remaining_ -= n;
     pending_ += n;
     sent = true;

@@ -77,7 +77,11 @@ class MMQuote : public NimbrelTrader::N_Quote {
   double displayPrice = 0;
   double roundedPrice = 0;
   double roundedPrice2 = 0;
+  // Shares: a level 2 entry's round lots times the quote's round lot, or a direct book
+  // level's shares.
   int32_t size = 0;
+  // Round lots: size / 100 when the quote's round lot is 100, else size; 0 without a quote.
+  // Inside sizes and walks that take whole lots read this one.
   int32_t lots = 0;
   int32_t firstSize = 0;
   int32_t time = kNoTime;

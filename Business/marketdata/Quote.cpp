@@ -108,6 +108,7 @@ void Quote::SetSymbol(const std::string& newSymbol) {
     DropSymbolSubscriptions(symbol);
     if (!(canonical && canonicalWithoutBook)) detail->book.Forget();
   }
+  if (newSymbol != symbol) RestoreTierSize();
   ResetMarketData();
   symbol = newSymbol;
   if (IsIndexSymbol(symbol) || !IsValidSymbol(symbol)) symbol.clear();

@@ -88,6 +88,10 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   std::vector<std::pair<std::string, std::string>> DumpEntries() const;
   bool SetTierSize(int32_t size);
   static bool SetTierSize(const std::string& symbol, int32_t size);
+  // The tier size the symbol had before a change that is not saved: remembered once, put back
+  // when the quote changes symbol (RestoreTierSize, run by SetSymbol).
+  void RememberTierSize();
+  bool RestoreTierSize();
 
   // Registries: the fixed quote of a symbol (kept in a recently-used list until a purge
   // drops it) and the canonical quote of a symbol.
@@ -304,6 +308,9 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   bool canonicalWithoutBook = false;
   bool pendingError = false;
   bool subscribed = false;
+  // Set by RememberTierSize; rememberedTierSize is -1 when the symbol had no size of its own.
+  bool tierSizeRemembered = false;
+  int32_t rememberedTierSize = -1;
   bool nyseBook = false;
   // What positions read beside the figures above: the one-letter listing market code, the
   // fallback prices and the second option pair used when an option's bid or ask is

@@ -212,6 +212,21 @@ int32_t GetTierSize(const std::string& symbol) {
 
 void EraseTierSize(const std::string& symbol) { Reg().tierSizes.erase(symbol); }
 
+void Quote::RememberTierSize() {
+  if (tierSizeRemembered || symbol.empty()) return;
+  auto& sizes = Reg().tierSizes;
+  auto it = sizes.find(symbol);
+  rememberedTierSize = it != sizes.end() ? it->second : -1;
+  tierSizeRemembered = true;
+}
+
+bool Quote::RestoreTierSize() {
+  if (!tierSizeRemembered) return false;
+  tierSizeRemembered = false;
+  if (symbol.empty()) return false;
+  return SetTierSize(symbol, rememberedTierSize);
+}
+
 void Quote::WatchTierSize(const std::string& symbol, const Observer* observer) {
   AssertRegistryThread();
   Reg().tierWatchers[symbol].emplace(observer, ObserverRef(*observer));

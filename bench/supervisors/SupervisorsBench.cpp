@@ -39,7 +39,8 @@ std::shared_ptr<Quote> DeepBook() {
     ask.mmid = bid.mmid = "M" + std::to_string(1000 + i).substr(1);
     ask.price = ask.displayPrice = ask.secondPrice = 10.00 + i * 0.01;
     bid.price = bid.displayPrice = bid.secondPrice = 9.99 - i * 0.01;
-    ask.size = bid.size = 3;
+    ask.size = bid.size = 300;
+    ask.lots = bid.lots = 3;
     bid.isBid = true;
     q->asks.push_back(ask);
     q->bids.push_back(bid);
@@ -47,10 +48,7 @@ std::shared_ptr<Quote> DeepBook() {
   const char* ecns[] = {"ARCA", "ISLD", "BATS", "EDGX", "NSDQ"};
   for (int i = 0; i < 50; ++i) {
     auto& book = q->detail->directBooks[ecns[i % 5]];
-    if (!book) {
-      book = std::make_shared<QuoteDetail::IntegratedBook>("IBM", ecns[i % 5]);
-      book->sizesInLots = false;
-    }
+    if (!book) book = std::make_shared<QuoteDetail::IntegratedBook>("IBM", ecns[i % 5]);
     const double price = 10.00 + (i / 5) * 0.01;
     book->askLevels[price] = {price, 200};
   }

@@ -11,7 +11,9 @@
 #include "commands/CommandTrading.h"
 #include "commands/CommandWMessage.h"
 #include "commands/CommandWrapper.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/commands/CommandsTestSupport.h"
+#include "ui/frame/Group.h"
 
 namespace {
 
@@ -99,10 +101,29 @@ TEST_F(NamedCommands, TheTraceNamesTheDelegateAndFunctionsRunEveryTime) {
   EXPECT_NE(dynamic_cast<ExecutedMisc*>(MakeCommand<CommandMisc>("Empty", nullptr)->Run(env).get()), nullptr);
 }
 
+// A window of the fake backend that records the window commands reaching it; as member
+// window it takes them as the tool windows do (WM_COMMAND sent through the window layer).
+class ListenerWnd : public CWnd, public GroupMemberWindow {
+ public:
+  ListenerWnd(std::string name, std::vector<std::string>& delivered) : name_(std::move(name)), delivered_(delivered) {
+    CWnd::Create(nullptr, name_.c_str(), WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 100}, nullptr, 0);
+  }
+  void SendCommand(int id) override { SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    delivered_.push_back(name_ + " " + std::to_string(LOWORD(wParam)));
+    return TRUE;
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& delivered_;
+};
+
 TEST_F(NamedCommands, WindowMessagesReachTheWindowOfTheirListener) {
-  auto* member = reinterpret_cast<GroupMemberWindow*>(0x100);
-  auto* grid = reinterpret_cast<GroupMemberWindow*>(0x200);
+  plat::WindowLayerFakeBackend fake;
   std::vector<std::string> delivered;
+  ListenerWnd frame("frame", delivered), quote("quote", delivered), grid("grid", delivered),
+      member("member", delivered);
   struct Case {
     uint32_t listener;
     bool frame, quoteWindow, gridWindow, memberWindow;
@@ -118,20 +139,18 @@ TEST_F(NamedCommands, WindowMessagesReachTheWindowOfTheirListener) {
   for (const Case& c : cases) {
     WindowMessageHooks& hooks = WindowMessageHooks::Instance();
     delivered.clear();
-    hooks.sendToMainFrame = [&](uint32_t id) {
-      if (c.frame) delivered.push_back("frame " + std::to_string(id));
-      return c.frame;
+    // As the program installs them: a command sent to the window that is there.
+    auto sendTo = [](ListenerWnd* w, uint32_t id) {
+      if (!w) return false;
+      w->SendMessage(WM_COMMAND, id, 0);
+      return true;
     };
-    hooks.sendToCurrentQuoteWindow = [&](uint32_t id) {
-      if (c.quoteWindow) delivered.push_back("quote " + std::to_string(id));
-      return c.quoteWindow;
-    };
-    hooks.lastActiveGridWindow = [&] { return c.gridWindow ? grid : nullptr; };
-    hooks.sendToWindow = [&](GroupMemberWindow* w, uint32_t id) {
-      delivered.push_back(std::string(w == grid ? "grid " : "member ") + std::to_string(id));
-    };
+    hooks.sendToMainFrame = [&](uint32_t id) { return sendTo(c.frame ? &frame : nullptr, id); };
+    hooks.sendToCurrentQuoteWindow = [&](uint32_t id) { return sendTo(c.quoteWindow ? &quote : nullptr, id); };
+    hooks.lastActiveGridWindow = [&]() -> GroupMemberWindow* { return c.gridWindow ? &grid : nullptr; };
+    hooks.sendToWindow = [](GroupMemberWindow* w, uint32_t id) { w->SendCommand(static_cast<int>(id)); };
     CommandEnvironment env;
-    env.Store<GroupMemberWindow*>("GROUPMEMBERWINDOW", c.memberWindow ? member : nullptr);
+    env.Store<GroupMemberWindow*>("GROUPMEMBERWINDOW", c.memberWindow ? &member : nullptr);
     auto command = MakeCommand<CommandWMessage>("W", 30100, c.listener, false);
     ExecutedPtr r = command->Execute(env);
     if (c.expected.empty()) {
@@ -143,6 +162,7 @@ TEST_F(NamedCommands, WindowMessagesReachTheWindowOfTheirListener) {
       EXPECT_EQ(delivered, std::vector<std::string>{c.expected + " 30100"}) << c.listener;
     }
   }
+  WindowMessageHooks::Instance() = {};
 
   // List stepping and scrolling numbers write no trace line.
   WindowMessageHooks::Instance().sendToMainFrame = [](uint32_t) { return true; };

@@ -35,7 +35,7 @@ class TierKeys : public accttest::AccountFixture {
   void TearDown() override {
     CommandGroupHooks::Instance().currentQuote = nullptr;
     Quote::SetTierSize("IBM", -1);
-    RememberedTierSizes().clear();
+    Quote::SetTierSize("MSFT", -1);
     config.reset();
     plat::SetUtcClock(nullptr);
     AccountFixture::TearDown();
@@ -97,7 +97,17 @@ TEST_F(TierKeys, NoSaveAndBoundSettings) {
   Run(MakeCommand<CommandTier>("T", 0, 600));
   EXPECT_EQ(GetTierSize("IBM"), 600);
   EXPECT_EQ(Stored(), nullptr);
-  EXPECT_EQ(RememberedTierSizes().at("IBM"), 50);  // the first size is kept
+  EXPECT_TRUE(quote->tierSizeRemembered);
+  EXPECT_EQ(quote->rememberedTierSize, 50);  // the first size is kept
+  // The quote changes symbol: IBM has its size back; a symbol without a size of its own
+  // loses the unsaved one.
+  quote->SetSymbol("MSFT");
+  EXPECT_EQ(GetTierSize("IBM"), 50);
+  EXPECT_FALSE(quote->tierSizeRemembered);
+  Run(MakeCommand<CommandTier>("T", 0, 800));
+  EXPECT_EQ(GetTierSize("MSFT"), 800);
+  quote->SetSymbol("IBM");
+  EXPECT_EQ(GetTierSize("MSFT"), GetTierSize("ZZZZ"));  // the default again
 
   config->Settings().TS_SymbolChangeNoSave.Set(false, false);
   ValueBool use{true}, on{false};
@@ -105,7 +115,7 @@ TEST_F(TierKeys, NoSaveAndBoundSettings) {
   auto bound = MakeCommand<CommandTier>("B", &use, &on, &size);
   EXPECT_EQ(bound->Mode(), 2);
   Run(bound);
-  EXPECT_EQ(GetTierSize("IBM"), 600);  // a flag off: nothing
+  EXPECT_EQ(GetTierSize("IBM"), 50);  // a flag off: nothing
   on.value = true;
   Run(std::static_pointer_cast<CommandTier>(bound->Clone()));
   EXPECT_EQ(GetTierSize("IBM"), 700);

@@ -129,6 +129,19 @@ TEST_F(PendingSupervisorTest, OrderCancelSendsOnlyWhileSharesAreActive) {
   auto order = std::make_shared<Order>(args);
   order->isAcknowledged = true;
   auto pending = MakePendingCancel(order, loe);
+  // The sending line, written before the rows were made, is the line of the rows.
+  for (char side : {'T', 'X'}) {
+    order->side = side;
+    lines.clear();
+    MakePendingCancel(order, loe)->LogSending();
+    auto withRows = MakePendingCancel(order, loe);
+    withRows->GetConfirmation();
+    withRows->LogSending();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], lines[1]);
+  }
+  EXPECT_EQ(lines[0], "Order Sending (Confirmed values)|Confirm Cancel Order ID:41 Side: Quantity:300 Symbol:IBM");
+  order->side = 'T';
   std::vector<std::string> rows;
   for (const auto& r : pending->GetConfirmation().at(0)->rows) rows.push_back(r->label + "=" + r->value);
   EXPECT_EQ(rows, (std::vector<std::string>{"Order ID=41", "Side=Sell Short", "Quantity=300", "Symbol=IBM"}));

@@ -775,7 +775,7 @@ TEST(QuoteLoopbackTest, TheVenueBookShowsWhatIsLeftAfterAFill) {
   ASSERT_TRUE(level2);
   ASSERT_EQ(level2->asks.size(), 1u);
   EXPECT_EQ(level2->asks[0].mmid, "MMAA");
-  EXPECT_EQ(level2->asks[0].size, 300);
+  EXPECT_EQ(level2->asks[0].size, 3);  // round lots
   auto* ecn = MessageIn<MsgRspECN>(got[2]);
   ASSERT_TRUE(ecn);
   EXPECT_EQ(ecn->mmid, "ARCA");

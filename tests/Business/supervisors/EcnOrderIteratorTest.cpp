@@ -55,21 +55,22 @@ class EcnOrderIteratorTest : public SupervisorFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = size / 100;  // round lots
+    e.size = size;
+    e.lots = size / 100;
     quote->asks.push_back(e);
   }
   void Bid(const std::string& mmid, double price, int32_t size) {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = size / 100;  // round lots
+    e.size = size;
+    e.lots = size / 100;
     e.isBid = true;
     quote->bids.push_back(e);
   }
   void EcnAsk(const std::string& market, double price, int32_t shares) {
     auto& book = quote->detail->directBooks[market];
     if (!book) book = std::make_shared<QuoteDetail::IntegratedBook>("IBM", market);
-    book->sizesInLots = false;
     book->askLevels[price] = {price, shares};
   }
   std::unique_ptr<Recording> Make(int32_t shares, double limit, std::set<std::string> allowed, int32_t soes = 0,
@@ -151,6 +152,19 @@ TEST_F(EcnOrderIteratorTest, SoesFallback) {
   EcnIteratorSettings::Instance().soesSwitch = false;
   EXPECT_TRUE(barred->SendToMarket("MMBB", 10.02, 300));
   EXPECT_EQ(barred->sent, std::vector<std::string>{"SOES 300@10.02"});
+}
+
+// A direct book's level is also a montage entry (marked): the ECN walk takes it, the level 2
+// walk passes it over; a market maker of the same name without a direct book is taken.
+TEST_F(EcnOrderIteratorTest, ADirectBooksMontageEntryIsOfferedOnce) {
+  EcnAsk("ISLD", 10.02, 200);
+  Ask("ISLD", 10.02, 200);
+  quote->asks.back().marked = true;
+  Ask("MMAA", 10.02, 100);
+  quote->asks.back().marked = true;  // marked, but no direct book of that name
+  auto it = Make(1000, 10.03, {"ISLD", "MMAA"});
+  EXPECT_TRUE(it->Iterate());
+  EXPECT_EQ(it->sent, (std::vector<std::string>{"ISLD 200@10.02", "MMAA 100@10.02"}));
 }
 
 TEST_F(EcnOrderIteratorTest, RefusalsEndThePass) {

@@ -8,14 +8,19 @@
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"
 #include "Business/accounts/SymDataRequest.h"
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
 #include "SupervisorTestSupport.h"
 #include "commands/CommandTrading.h"
 #include "net/InternalMessages.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
+#include "sim/QuoteServer.h"
+#include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
 
 #include <atomic>
@@ -126,7 +131,8 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = lots;
+    e.size = lots * 100;
+    e.lots = lots;
     quote->asks.push_back(e);
     if (withLiquidity) sim_.AddLiquidity("IBM", 'S', price, lots * 100);
   }
@@ -144,7 +150,6 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
       if (ecn) {
         auto& b = quote->detail->directBooks[e.venue];
         if (!b) b = std::make_shared<QuoteDetail::IntegratedBook>("IBM", e.venue);
-        b->sizesInLots = false;
         auto& level = b->askLevels[e.price];
         level.price = e.price;
         level.size += e.shares;
@@ -152,7 +157,8 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
       MMQuote m;
       m.mmid = e.venue;
       m.price = m.displayPrice = m.secondPrice = e.price;
-      m.size = m.lots = e.shares / 100;
+      m.size = e.shares;
+      m.lots = e.shares / 100;
       quote->asks.push_back(m);
     }
     if (best != 0) Feed(quote->bid, best);
@@ -368,6 +374,152 @@ TEST_F(SupervisorSimTest, SuperSmartOrderWalksTheSharedBookPastARejectingVenue) 
   EXPECT_EQ(byVenue["ARCA"], 300);
   EXPECT_EQ(byVenue["MMAA"], 200);
   EXPECT_EQ(book.Side("IBM", 'S').size(), 1u);  // EDGX's offer, untouched
+  ExpectReconciled(a);
+}
+
+// The book comes from nimbrel-sim's quote server, which shows the venue book the executor
+// fills against, through the quote service into a subscribed quote: its entries hold shares
+// and round lots, and what the supervisors send matches what the venues show.
+class SupervisorQuoteSimTest : public SupervisorSimTest {
+ protected:
+  void SetUp() override {
+    SupervisorSimTest::SetUp();
+    quoteServer.ShowBook(sim_.Book());
+    quoteServer.AnswerSubscriptionsWithSnapshots(true);
+    ASSERT_NE(quoteServer.Start(0), 0);
+    // ARCA's direct book is permitted and shown in the montage.
+    savedGlobal = GlobalQuoteData::Current();
+    auto record = std::make_shared<GlobalQuoteData>();
+    record->directBookNames = {"ARCA"};
+    record->directBookDepths["ARCA"] = 5;
+    GlobalQuoteData::SetCurrent(std::move(record));
+    QuoteServiceHooks hooks;
+    hooks.settings = [] {
+      QuoteSessionSettings s;
+      s.traderId = "T1";
+      s.version = "9.9";
+      s.marketPerm = {"ECN:ARCA"};
+      return s;
+    };
+    service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(hooks));
+    service->Configure("127.0.0.1", quoteServer.Port(), false, false);
+    service->Start();
+    ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
+    MarketDataEnvironment& m = MarketDataEnvironment::Get();
+    m = MarketDataEnvironment();
+    m.quoteService = [this] { return service; };
+    m.hasRight = [](const std::string& right) { return right == "ECN:ARCA"; };
+  }
+  void TearDown() override {
+    live.reset();
+    PumpPending();
+    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    if (service) {
+      service->Stop();
+      PumpUntil([&] { return !service->IsConnected(); });
+    }
+    service.reset();
+    GlobalQuoteData::SetCurrent(savedGlobal);
+    SupervisorSimTest::TearDown();
+  }
+  // A quote of IBM subscribed through the service, once its offers match the venue book.
+  std::shared_ptr<Quote> Subscribe() {
+    auto q = Observer::make_shared_d<Quote>();
+    q->SetSymbol("IBM");
+    size_t want = 0;  // level 2 quotes whole lots
+    for (const auto& e : sim_.Book()->Side("IBM", 'S')) want += e.shares >= 100;
+    EXPECT_TRUE(Settle([&] { return q->asks.size() == want && q->l1Valid; })) << [&] {
+      std::string r;
+      for (const auto& line : quoteServer.Requests()) r += line + " ";
+      return r + " asks " + std::to_string(q->asks.size()) + " l1 " + std::to_string(q->l1Valid);
+    }();
+    q->symData = SymbolDataTable::Find("IBM");
+    return q;
+  }
+
+  nbsim::QuoteServer quoteServer;
+  std::shared_ptr<ServiceQuote> service;
+  std::shared_ptr<Quote> live;
+  std::shared_ptr<const GlobalQuoteData> savedGlobal;
+};
+
+TEST_F(SupervisorQuoteSimTest, BookSizesLineUpFromTheWireToTheOrdersSent) {
+  Account& a = Ready();
+  nbsim::ScenarioBook& book = *sim_.Book();
+  book.Add("IBM", 'S', "MMAA", 10.00, 300);
+  book.Add("IBM", 'S', "MMBB", 10.01, 250);
+  book.Add("IBM", 'S', "MMCC", 10.02, 50);  // less than a lot: not quoted
+  live = Subscribe();
+  std::map<std::string, std::pair<int32_t, int32_t>> sizes;  // shares, lots
+  for (const MMQuote& e : live->asks) sizes[e.mmid] = {e.size, e.lots};
+  EXPECT_EQ(sizes, (std::map<std::string, std::pair<int32_t, int32_t>>{{"MMAA", {300, 3}}, {"MMBB", {200, 2}}}));
+  EXPECT_EQ(live->SizeAtOrBetter({}, false, 10.01), 500);
+
+  // The super smart order takes each entry's lots: 300 and 200, all it wants.
+  auto order = std::make_shared<Trigger07>(live, "IBM", &a, true, 2, std::vector<std::string>{}, "", 0.02, 0.05, 0,
+                                           0, 28800, 10.00, 500);
+  order->Launch();
+  ASSERT_TRUE(Settle([&] { return order->GetExecutedShares() == 500 && !Registered(order); }));
+  std::vector<std::pair<std::string, int32_t>> sent;
+  for (const auto& o : SimOrders()) sent.emplace_back(o.contra.empty() ? o.market : o.contra, o.shares);
+  EXPECT_EQ(sent, (std::vector<std::pair<std::string, int32_t>>{{"MMAA", 300}, {"MMBB", 200}}));
+
+  // MMBB's 50 and MMCC's 50 are left, unquoted; a new offer shows 200 at 10.01. The fill
+  // iterator's SOES branch sends the shares shown at the inside, not a hundred times them.
+  book.Add("IBM", 'S', "MMDD", 10.01, 200);
+  ASSERT_TRUE(Settle([&] { return live->asks.size() == 1 && live->asks.front().mmid == "MMDD"; }));
+  EXPECT_NEAR(live->nasdaqAsk, 10.01, 1e-9);
+  FillEcnOrderIterator fill(&a, live, 10.01, 1000, true, {}, {}, "[t]", 1, 0);
+  EXPECT_TRUE(fill.Iterate());
+  ASSERT_TRUE(WaitForSimOrders(3));
+  const auto all = SimOrders();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.back().market, "SOES");
+  EXPECT_EQ(all.back().shares, 200);
+  EXPECT_EQ(fill.GetRemainingShares(), 800);
+  ExpectReconciled(a);
+}
+
+// An ECN's offer reaches the quote as a direct book level of shares (the book keeps lots of
+// 100 as its display rule) and as the montage entry made from it; the fill iterator sends
+// what the ECN shows, once.
+TEST_F(SupervisorQuoteSimTest, DirectBookLevelsHoldSharesFromTheWireToTheFillIterator) {
+  Account& a = Ready();
+  nbsim::ScenarioBook& book = *sim_.Book();
+  book.SetEcn("ARCA");
+  book.Add("IBM", 'S', "ARCA", 10.00, 200);
+  // The ECN list first: the service makes its ECN book maps from it.
+  ASSERT_TRUE(quoteServer.Send(nbsim::quote::EcnList({"ARCA"})));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    service->GetSubscriptionMaps(maps);
+    return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName().rfind("EcnBook", 0) == 0; });
+  }));
+  live = Observer::make_shared_d<Quote>();
+  live->SetSymbol("IBM");
+  ASSERT_TRUE(Settle([&] {
+    auto it = live->detail->directBooks.find("ARCA");
+    return it != live->detail->directBooks.end() && it->second && !it->second->askLevels.empty();
+  })) << [&] {
+    std::string r;
+    for (const auto& line : quoteServer.Requests()) r += line + " ";
+    return r;
+  }();
+  live->symData = SymbolDataTable::Find("IBM");
+  const auto& arca = *live->detail->directBooks.at("ARCA");
+  EXPECT_TRUE(arca.sizesInLots);
+  EXPECT_EQ(arca.askLevels.begin()->second.size, 200);
+  ASSERT_TRUE(Settle([&] { return live->asks.size() == 1; }));
+  EXPECT_TRUE(live->asks.front().marked);
+  EXPECT_EQ(live->asks.front().size, 200);
+
+  FillEcnOrderIterator fill(&a, live, 10.00, 1000, true, {"ARCA"}, {}, "[t]", 0, 0);
+  EXPECT_TRUE(fill.Iterate());
+  ASSERT_TRUE(WaitForSimOrders(1));
+  const auto sent = SimOrders();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].shares, 200);
+  EXPECT_EQ(fill.GetRemainingShares(), 800);
   ExpectReconciled(a);
 }
 

@@ -24,7 +24,8 @@ class Trigger07Test : public SupervisorFixture {
     e.rank = rank;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = lots;
+    e.size = lots * 100;
+    e.lots = lots;
     quote->asks.push_back(e);
   }
   // A buy at 10.00 with an ample marketable limit.
@@ -56,6 +57,18 @@ TEST_F(Trigger07Test, PassWithOverspray) {
   EXPECT_EQ(t->Remaining(), 300);
   EXPECT_EQ(t->GetPendingShares(), 700);
   EXPECT_EQ(display.lines.back(), "BUYING 1,000 SHARES IBM AT 11.00 ON Super Smart Order");
+}
+
+// A candidate takes the entry's whole lots: 250 shares plan 200, and an odd lot alone plans
+// nothing beyond the overspray.
+TEST_F(Trigger07Test, CandidatesTakeWholeLotsOfTheEntrysShares) {
+  Ask("ARCA", 10.00, 2);
+  quote->asks.back().size = 250;
+  Ask("MMAA", 10.01, 0);
+  quote->asks.back().size = 50;
+  auto t = Launch(1000, 0);
+  EXPECT_EQ(road.sent, std::vector<std::string>{"ARCA 200@10.00"});
+  EXPECT_EQ(t->Remaining(), 800);
 }
 
 // An entry crossed by a higher ranked one is left out while the level 2 boxes hide crossed

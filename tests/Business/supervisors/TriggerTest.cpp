@@ -24,7 +24,8 @@ class TriggerTest : public SupervisorFixture {
     MMQuote e;
     e.mmid = mmid;
     e.price = e.displayPrice = e.secondPrice = price;
-    e.size = e.lots = size / 100;  // round lots
+    e.size = size;
+    e.lots = size / 100;
     quote->asks.push_back(e);
   }
   // A buy of the shares at the far side plus through, allowance 0.10.
@@ -174,7 +175,6 @@ TEST_F(TriggerTest, MarketStatusSymbolStateAndConnectionLoss) {
 
   auto& book = quote->detail->directBooks["ISLD"];
   book = std::make_shared<QuoteDetail::IntegratedBook>("IBM", "ISLD");
-  book->sizesInLots = false;
   book->askLevels[10.03] = {10.03, 100};
   QuoteMessages::MsgRspL2Update l2;
   l2.condition[1] = 'U';

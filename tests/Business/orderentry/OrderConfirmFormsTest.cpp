@@ -59,6 +59,11 @@ TEST(OrderConfirmForm, LabelledLayoutFromAnNcfFirstRow) {
   const auto none = BuildOrderConfirmForm(One("T", {{"NCF", "x", 0, ""}, {"Side", "Buy", 0, ""}}), nullptr, SevenEach);
   EXPECT_EQ(Find(none, "Account:"), nullptr);
   EXPECT_EQ(none.height, 60 + 34 + 18);
+  // A block without rows shows neither title nor lines; the empty list is an empty table.
+  const auto empty = BuildOrderConfirmForm(One("Confirm Order", {}), &account, SevenEach);
+  EXPECT_EQ(Find(empty, "Confirm Order"), nullptr);
+  EXPECT_EQ(empty.height, 60);
+  EXPECT_EQ(BuildOrderConfirmForm({}, &account, SevenEach).height, 80);
 }
 
 TEST(OrderConfirmForm, WarningRowsAndWideTexts) {

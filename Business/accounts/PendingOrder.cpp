@@ -86,6 +86,12 @@ bool OrderConfirmer::ConfirmBPRequirement(const ConfirmationList& details, Accou
   return showBPRequirement ? showBPRequirement(details, account) : false;
 }
 
+void ConfirmRejectedNotice(Account* account, const std::string& text) {
+  if (!account) return;
+  NBPtr::buffer_ptr message = MakeAccountMessage(account, text);
+  if (message) NotifyAndRelease(*account, std::move(message));
+}
+
 std::string CancelReplacePriceText(double price, bool zeroIsMarket) {
   if (zeroIsMarket && price == 0) return "Market Price";
   std::string s;
@@ -115,8 +121,7 @@ void RefuseCancelReplace(Account* account, const std::string& notice, const std:
                          const std::string& symbol, double price, int32_t size, const std::string& route, char side,
                          int32_t tif) {
   if (!account) return;
-  NBPtr::buffer_ptr message = MakeAccountMessage(account, notice);
-  if (message) NotifyAndRelease(*account, std::move(message));
+  ConfirmRejectedNotice(account, notice);
   account->FormatOrderLine(priceText, symbol, price, size, route, side, ' ', tif);
 }
 

@@ -70,6 +70,10 @@ class OrderConfirmer {
   AskCancelReplace askCancelReplace;
 };
 
+// A refused confirmation published to the observers of the account (message 305, empty
+// payload); nothing without an account.
+void ConfirmRejectedNotice(Account* account, const std::string& text);
+
 // Texts of the cancel/replace question: a price with two to four decimals ("Market Price"
 // for 0 where the caller says so) and a size with its visible part.
 std::string CancelReplacePriceText(double price, bool zeroIsMarket);

@@ -56,10 +56,7 @@ bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& posi
   if (content.lines.empty()) return true;
   YesNoDialog form(MakeCloseoutConfirmLayout(content), CWnd::GetFocus(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
   if (form.DoModal() == IDOK) return true;
-  if (app) {
-    NBPtr::buffer_ptr message = MakeAccountMessage(&app->DefaultAccount(), "Closeout Confirm Rejected");
-    NotifyAndRelease(app->DefaultAccount(), std::move(message));
-  }
+  if (app) ConfirmRejectedNotice(&app->DefaultAccount(), "Closeout Confirm Rejected");
   return false;
 }
 

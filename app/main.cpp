@@ -12,7 +12,7 @@
 #include "commands/KeyCommands.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
-#include "ui/orderentry/CloseoutConfirm.h"
+#include "ui/orderentry/OrderConfirmDialog.h"
 #include "ui/frame/FrameRestart.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "platform/core/RegistryStore.h"
@@ -62,8 +62,8 @@ plat::GuiApplication& Gui() {
     RouteMessageBoxesToQVMessageBox();
     // The test window's gallery draws the notices' signs.
     InstallGallerySigns();
-    // Closeouts are confirmed on the drawn closeout form.
-    InstallDrawnCloseoutConfirmation();
+    // Orders, closeouts and cancel/replaces are confirmed on the drawn forms.
+    InstallDrawnOrderConfirmer();
     // HTML pages show in the live web view; their notes go to the debug log.
     SetHtmlDebugLog([](const std::string& line) { AppDebugLog("Html", line); });
     UseLiveHtmlBackend();

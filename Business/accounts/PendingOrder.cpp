@@ -11,6 +11,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/OrderAllocation.h"
+#include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
@@ -79,6 +80,118 @@ bool OrderConfirmer::ShowOrderConfirmDialog(const ConfirmationList& details, Acc
 bool OrderConfirmer::AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
   if (!ReadTrading([](const QVConfigTrading& t) { return t.CloseoutConfirm.value; }, true)) return true;
   return ask ? ask(positions, fraction) : false;
+}
+
+bool OrderConfirmer::ConfirmBPRequirement(const ConfirmationList& details, Account* account) {
+  return showBPRequirement ? showBPRequirement(details, account) : false;
+}
+
+void ConfirmRejectedNotice(Account* account, const std::string& text) {
+  if (!account) return;
+  NBPtr::buffer_ptr message = MakeAccountMessage(account, text);
+  if (message) NotifyAndRelease(*account, std::move(message));
+}
+
+std::string CancelReplacePriceText(double price, bool zeroIsMarket) {
+  if (zeroIsMarket && price == 0) return "Market Price";
+  std::string s;
+  AppendFixed(s, price, 2, 4);
+  return s;
+}
+
+std::string CancelReplaceSizeText(int32_t size, int32_t visibleSize) {
+  std::string s = std::to_string(size);
+  if (visibleSize > 0 && visibleSize < size) s += " (" + std::to_string(visibleSize) + " Visible)";
+  return s;
+}
+
+namespace {
+
+std::string ReplaceTifText(int32_t tif) {
+  std::string s;
+  TimeInForceName(tif, s);
+  return s;
+}
+
+const char* ReplaceSideText(char side) { return side == 'B' ? "Buy" : "Sell"; }
+
+// A refused cancel/replace: the notice to the account's observers and the blocked-order line
+// of the working order, whose first field is its price text.
+void RefuseCancelReplace(Account* account, const std::string& notice, const std::string& priceText,
+                         const std::string& symbol, double price, int32_t size, const std::string& route, char side,
+                         int32_t tif) {
+  if (!account) return;
+  ConfirmRejectedNotice(account, notice);
+  account->FormatOrderLine(priceText, symbol, price, size, route, side, ' ', tif);
+}
+
+}  // namespace
+
+bool OrderConfirmer::ConfirmCancelReplace(Account* account, const std::string& route, double oldPrice, char side,
+                                          int32_t size, int32_t visibleSize, const std::string& symbol,
+                                          const std::string& orderType, int32_t timeInForce, double newPrice,
+                                          bool askRegardless) {
+  if (!askRegardless && !ReadTrading([](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false))
+    return true;
+  CancelReplaceQuestion q;
+  const bool plain = (symbol.empty() || symbol[0] != '!') && SaleConditions::IsRegular(orderType);
+  const std::string routeText = plain ? GetMarketAlias(route) : route;
+  for (int i = 0; i < 2; ++i) {
+    q.side[i] = ReplaceSideText(side);
+    q.route[i] = routeText;
+    q.size[i] = CancelReplaceSizeText(size, visibleSize);
+    q.timeInForce[i] = ReplaceTifText(timeInForce);
+  }
+  q.symbol = symbol;
+  q.price[0] = CancelReplacePriceText(oldPrice, true);
+  q.price[1] = CancelReplacePriceText(newPrice, false);
+  if (askCancelReplace && askCancelReplace(q)) return true;
+  RefuseCancelReplace(account, std::string("Cancel") + " Replace" + " Confirm Rejected", q.price[0], symbol, oldPrice,
+                      size, route, side, timeInForce);
+  return false;
+}
+
+bool OrderConfirmer::ConfirmCancelReplaceForOrder(Account* account, const OrderModifier& modifier) {
+  static const OrderModifierValues kNone;
+  const OrderModifierValues& was = modifier.current ? *modifier.current : kNone;
+  const OrderModifierValues& now = modifier.replacement ? *modifier.replacement : kNone;
+  const bool isOption = !now.symbol.empty() && now.symbol[0] == '!';
+  bool warning = false;
+  if (OrderWarnings::QuantityEnabled(isOption) == 1) warning = OrderWarnings::IsLargeQuantity(isOption, now.size);
+  if (!warning && OrderWarnings::ProjectedPositionEnabled(isOption) == 1) {
+    const int32_t before = was.side == 'B' ? was.size : -was.size;
+    const int32_t after = now.side == 'B' ? now.size : -now.size;
+    // Same side: the amount the replacement grows or shrinks the order by; a side change
+    // tests the replacement's whole size against the current position.
+    const int32_t change = was.side == now.side ? std::max(before, after) - std::min(before, after) : now.size;
+    std::shared_ptr<Position> position = account ? account->FindPosition(was.symbol) : nullptr;
+    warning = OrderWarnings::IsLargeProjectedPosition(isOption, position, now.side == 'B', change);
+  }
+  if (!ReadTrading([](const QVConfigTrading& t) { return t.OrderReplaceConfirm.value; }, false)) return true;
+  CancelReplaceQuestion q;
+  const bool optionReplacement = isOption;
+  const auto plain = [&](const OrderModifierValues& v) {
+    return !optionReplacement && (v.orderType == "Limit" || v.orderType == "Market" || v.orderType == "GTC Limit");
+  };
+  const auto isStopLimit = [](const OrderModifierValues& v) {
+    return v.orderType == "Stop Limit" || v.orderType == "GTC Stop Limit";
+  };
+  const OrderModifierValues* sides[2] = {&was, &now};
+  for (int i = 0; i < 2; ++i) {
+    const OrderModifierValues& v = *sides[i];
+    q.side[i] = ReplaceSideText(v.side);
+    q.route[i] = plain(v) ? GetMarketAlias(v.route) : v.route;
+    q.size[i] = CancelReplaceSizeText(v.size, v.visibleSize);
+    q.price[i] = CancelReplacePriceText(v.price, true);
+    if (isStopLimit(v)) q.stop[i] = CancelReplacePriceText(v.stopPrice, true);
+    q.timeInForce[i] = ReplaceTifText(v.timeInForce);
+  }
+  q.symbol = was.symbol;
+  q.warning = warning;
+  if (askCancelReplace && askCancelReplace(q)) return true;
+  RefuseCancelReplace(account, "Cancel/Replace Confirm Rejected", q.price[0], was.symbol, was.price, was.size, was.route,
+                      was.side, was.timeInForce);
+  return false;
 }
 
 size_t FindBracketTag(std::string_view text, std::string_view code) {

@@ -18,6 +18,7 @@
 
 class Account;
 class Order;
+class OrderModifier;
 class OrderSupervisor;
 class Position;
 class Quote;
@@ -25,21 +26,58 @@ struct OrderDesc;
 struct SymData;
 
 
-// The process-wide order confirmer: the closeout question. With "CloseoutConfirm" off it
-// answers yes at once; with it on it asks `ask` (the order dialogs, or a test), and answers
-// no while nobody is there to ask.
+// What a cancel/replace question shows, line by line: index 0 the working order (to cancel),
+// index 1 its replacement. An empty stop text draws no stop price line in that column.
+struct CancelReplaceQuestion {
+  std::string side[2];
+  std::string route[2];
+  std::string size[2];
+  std::string symbol;
+  std::string price[2];
+  std::string stop[2];
+  std::string timeInForce[2];
+  bool warning = false;  // a large quantity or projected position: No takes the focus
+};
+
+// The process-wide order confirmer. The business code asks; the drawn forms (or a test's
+// script) answer through the hooks, and every question is no while nobody is there to ask.
 class OrderConfirmer {
  public:
-  using Ask = std::function<bool(const std::vector<std::shared_ptr<Position>>& positions, double fraction)>;
   static OrderConfirmer& Instance();
+
+  // Closeout: yes at once with "CloseoutConfirm" off, else `ask`.
+  using Ask = std::function<bool(const std::vector<std::shared_ptr<Position>>& positions, double fraction)>;
   bool AskToConfirmCloseout(const std::vector<std::shared_ptr<Position>>& positions, double fraction);
   Ask ask;
-  // The order confirmation of a command's pending orders: `showOrderConfirm` (the order
-  // dialogs, or a test) answers; no while nobody is there to ask.
+
+  // The order confirmation of a command's pending orders, and the buying-power requirement
+  // question of a replaced complex order.
   using ShowConfirm = std::function<bool(const ConfirmationList& details, Account* account)>;
   bool ShowOrderConfirmDialog(const ConfirmationList& details, Account* account);
+  bool ConfirmBPRequirement(const ConfirmationList& details, Account* account);
   ShowConfirm showOrderConfirm;
+  ShowConfirm showBPRequirement;
+
+  // A new price for one working order. Asked when "OrderReplaceConfirm" is on or the caller
+  // asks regardless; a refusal is published and logged on the account.
+  bool ConfirmCancelReplace(Account* account, const std::string& route, double oldPrice, char side, int32_t size,
+                            int32_t visibleSize, const std::string& symbol, const std::string& orderType,
+                            int32_t timeInForce, double newPrice, bool askRegardless);
+  // A full modification from the order modification window; may warn of a large quantity
+  // or projected position.
+  bool ConfirmCancelReplaceForOrder(Account* account, const OrderModifier& modifier);
+  using AskCancelReplace = std::function<bool(const CancelReplaceQuestion& question)>;
+  AskCancelReplace askCancelReplace;
 };
+
+// A refused confirmation published to the observers of the account (message 305, empty
+// payload); nothing without an account.
+void ConfirmRejectedNotice(Account* account, const std::string& text);
+
+// Texts of the cancel/replace question: a price with two to four decimals ("Market Price"
+// for 0 where the caller says so) and a size with its visible part.
+std::string CancelReplacePriceText(double price, bool zeroIsMarket);
+std::string CancelReplaceSizeText(int32_t size, int32_t visibleSize);
 
 // "[code]" searched in a tag text: its position, or npos.
 size_t FindBracketTag(std::string_view text, std::string_view code);

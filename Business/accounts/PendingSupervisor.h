@@ -79,8 +79,27 @@ class OrderModifierCallback {
   virtual std::shared_ptr<Order> GetModifiedOrder(OrderModifier& modifier) { return nullptr; }
 };
 
+// The values of one side of a modification: the working order or its replacement. Prices
+// of 0 are market prices; time in force in seconds.
+struct OrderModifierValues {
+  std::string symbol;
+  char side = 'B';
+  double price = 0;
+  double stopPrice = 0;
+  int32_t size = 0;
+  int32_t visibleSize = 0;
+  std::string orderType;
+  std::string route;
+  int32_t timeInForce = 0;
+};
+
 class OrderModifier {
  public:
+  std::shared_ptr<OrderModifierValues> current;      // the working order as it stands
+  std::shared_ptr<OrderModifierValues> replacement;  // what replaces it
+  bool isCancel = false;                             // a cancel, not a replacement
+
+
   void AddCallback(std::shared_ptr<OrderModifierCallback> callback) { callbacks_.push_back(std::move(callback)); }
   // OnModificationDone of every callback, in list order.
   void NotifyCallbacks(const std::string& text);

@@ -72,6 +72,10 @@ UINT ShortcutKey(const std::string& caption, char fallback) {
 
 void SetFormShownHook(FormShownHook hook) { ShownHook() = std::move(hook); }
 
+void NotifyFormShown(QVForm& form) {
+  if (ShownHook() && form.GetSafeHwnd() != nullptr) ShownHook()(form);
+}
+
 // After the whole initialisation, derived forms' included.
 LRESULT YesNoDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = QVForm::WindowProc(message, wParam, lParam);

@@ -24,6 +24,9 @@ constexpr UINT kOKDialogTemplate = 1184;
 // (unattended runs and tests answer forms through it); null removes it.
 using FormShownHook = std::function<void(QVForm& form)>;
 void SetFormShownHook(FormShownHook hook);
+// Hands a form to the hook, if one is set (forms of other classes call it after their
+// initialisation).
+void NotifyFormShown(QVForm& form);
 
 class YesNoDialog : public QVForm {
  public:

@@ -425,6 +425,30 @@ std::string Resolve(const char* value, const std::string& name) { return std::st
 
 }  // namespace
 
+LayoutOrderModification::LayoutOrderModification() {
+  windowKind = LayoutOrderModificationWndKind();
+  creator = NewPlaceholderWnd;
+  oeFlag = 2;
+  windowTypeName = "Order Modification";
+  nameStem = "Order Modification";
+  settingsFamily = "Order Entry";
+  SetRectPoints(0, 0, 550, 144);
+  background = 0xC0C0C0;
+  menuCommandId = 3059;
+  for (uint32_t id : {10913, 10920, 10912, 10919, 10921, 10922, 10918, 10914, 10923}) idSet.insert(id);
+}
+
+LayoutOrderPopup::LayoutOrderPopup() {
+  windowKind = LayoutOrderPopupWndKind();
+  creator = NewPlaceholderWnd;
+  oeFlag = 3;
+  windowTypeName = "Order Entry Popup";
+  nameStem = "Order";
+  settingsFamily = "Order Entry X";
+  SetRectPoints(0, 0, 417, 150);
+  picture = MakePlaceholderPic("OrderEntryPic(0)");
+}
+
 std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);

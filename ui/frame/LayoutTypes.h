@@ -34,8 +34,11 @@ class LayoutHtml : public Layout2 {
   std::string url;
 };
 
+// The three order entry descriptors: number 1 in the set, and the style kind the ticket reads
+// (0 classic, 1 and 3 grid, 2 modification).
 class LayoutOrderEntry2Base : public Layout2 {
  public:
+  LayoutOrderEntry2Base() { idSet.insert(1); }
   int32_t oeFlag = 0;
 };
 class LayoutAccount2Base : public Layout2 {
@@ -74,7 +77,15 @@ NB_LAYOUT_CLASS(LayoutTetris, Layout2)
 NB_LAYOUT_CLASS(LayoutOrderEntry2, LayoutOrderEntry2Base)
 NB_LAYOUT_CLASS(LayoutCOE, Layout2)
 NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
-NB_LAYOUT_CLASS(LayoutOrderModification, Layout2)
+// The modification ticket; the window that asks for a modification fills its modifier.
+class OrderModifier;
+NB_WINDOW_KIND(LayoutOrderModificationWnd)
+class LayoutOrderModification : public LayoutOrderEntry2Base,
+                                public nb_adt::algebra_case<Layout, LayoutOrderModification> {
+ public:
+  LayoutOrderModification();
+  std::shared_ptr<OrderModifier> modifier;
+};
 NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 NB_LAYOUT_CLASS(LayoutAccount2, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
@@ -118,7 +129,11 @@ NB_LAYOUT_CLASS(LayoutFundamentals, LayoutHtml)
 NB_LAYOUT_CLASS(LayoutHtmlTest, LayoutHtml)
 NB_LAYOUT_CLASS(LayoutHtmlTestLoggedIn, LayoutHtml)
 NB_LAYOUT_CLASS(LayoutBrowserTest, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutOrderPopup, Layout2)
+NB_WINDOW_KIND(LayoutOrderPopupWnd)
+class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_case<Layout, LayoutOrderPopup> {
+ public:
+  LayoutOrderPopup();
+};
 NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
 NB_LAYOUT_CLASS(LayoutAIChat, Layout2)
 

@@ -33,13 +33,7 @@ void AddText(FormLayout& layout, const std::string& text, int l, int t, int r, i
 
 }  // namespace
 
-bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
-  if (positions.empty()) return false;
-  Application* app = Application::Get();
-  const size_t accounts = app ? app->Accounts().size() : 0;
-  const CloseoutConfirmContent content = BuildCloseoutConfirmContent(positions, fraction, accounts);
-  if (content.lines.empty()) return true;
-
+std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const CloseoutConfirmContent& content) {
   auto layout = MakeFormBackground(DpiSize::ToPixels(content.width, content.height), true, false, true);
   const COLORREF text = ResolveColor(kConfirmText);
   const COLORREF heading = MixColor(211.0 / 255.0, text, ResolveColor(kConfirmBackground));
@@ -51,12 +45,18 @@ bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& posi
     AddText(*layout, line.symbol, 10, line.top, 145, line.top + 17, 12, text, kRight);
     AddText(*layout, line.sizes, 155, line.top, 290, line.top + 17, 12, text, 0);
   }
-  YesNoDialog form(layout, CWnd::GetFocus(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
+  return layout;
+}
+
+bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& positions, double fraction) {
+  if (positions.empty()) return false;
+  Application* app = Application::Get();
+  const size_t accounts = app ? app->Accounts().size() : 0;
+  const CloseoutConfirmContent content = BuildCloseoutConfirmContent(positions, fraction, accounts);
+  if (content.lines.empty()) return true;
+  YesNoDialog form(MakeCloseoutConfirmLayout(content), CWnd::GetFocus(), "Yes", "No", nullptr, std::string(), 0, 0, 0);
   if (form.DoModal() == IDOK) return true;
-  if (app) {
-    NBPtr::buffer_ptr message = MakeAccountMessage(&app->DefaultAccount(), "Closeout Confirm Rejected");
-    NotifyAndRelease(app->DefaultAccount(), std::move(message));
-  }
+  if (app) ConfirmRejectedNotice(&app->DefaultAccount(), "Closeout Confirm Rejected");
   return false;
 }
 

@@ -4,7 +4,12 @@
 #include <memory>
 #include <vector>
 
+class FormLayout;
 class Position;
+struct CloseoutConfirmContent;
+
+// The face of the closeout form for its content.
+std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const CloseoutConfirmContent& content);
 
 // Empty: no. Nothing to close (every closeout size 0): yes without a form. Otherwise the
 // form; anything but Yes is no and publishes "Closeout Confirm Rejected".

@@ -28,6 +28,7 @@ TEST_F(CloseoutContent, ListsWhatTheCloseoutSends) {
     double fraction;
     const char* sizes;  // null: not listed
   } rows[] = {{"half of 250", 250, 0.5, "250 (100)"},
+              {"half of 150: 75 shares cut to whole lots", 150, 0.5, nullptr},
               {"half of 50", 50, 0.5, nullptr},
               {"all of an odd lot", 155, 1.0, "155 (155)"},
               {"a third of 1000", 1000, 1.0 / 3, "1000 (300)"}};

@@ -80,7 +80,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Complex Options Order Entry", Tag<LayoutCOE>(), "Complex Options Order Entry", 3102, "Order Entry", "Complex Options Order Entry", 400700, none, "", "", "OrderEntryPic(3)"},
       {"Option Level 2", Tag<LayoutOptionsQuote>(), "Option Level 2", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
       {"Options Quotes", Tag<LayoutOptionsQuote>(), "Options Quotes", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
-      {"Order Modification", Tag<LayoutOrderModification>(), "Order Modification", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Order Modification", Tag<LayoutOrderModification>(), "Order Modification", 3059, "", "", INT_MAX, {0, 0, 550, 144}, "Order Entry", "Order Modification", ""},
       {"Shortcuts", Tag<LayoutHotButtons>(), "HotButtons", 3062, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
       {"HotButtons", Tag<LayoutHotButtons>(), "HotButtons", 3060, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
       {"Statistics", Tag<LayoutAccount2>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
@@ -136,8 +136,8 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"HtmlTest", Tag<LayoutHtmlTest>(), "HtmlTest", 3024, "", "HtmlTest", INT_MAX, none, "HtmlTest", "HtmlTest", "HTMLPic"},
       {"HtmlTestLoggedIn", Tag<LayoutHtmlTestLoggedIn>(), "HtmlTestLoggedIn", 3024, "", "HtmlTestLoggedIn", INT_MAX, none, "HtmlTestLoggedIn", "HtmlTestLoggedIn", "HTMLPic"},
       {"BrowserTest", Tag<LayoutBrowserTest>(), "BrowserTest", 3024, "", "BrowserTest", INT_MAX, none, "BrowserTest", "BrowserTest", "HTMLPic"},
-      {"Order", Tag<LayoutOrderPopup>(), "Order", 3024, "", "", INT_MAX, none, "", "", ""},
-      {"Order Entry Popup", Tag<LayoutOrderPopup>(), "Order Entry Popup", 3024, "", "", INT_MAX, none, "", "", ""},
+      {"Order", Tag<LayoutOrderPopup>(), "Order", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
+      {"Order Entry Popup", Tag<LayoutOrderPopup>(), "Order Entry Popup", 3024, "", "", INT_MAX, {0, 0, 417, 150}, "Order Entry X", "Order", "OrderEntryPic(0)"},
       {"Verolith", Tag<LayoutVerolith>(), "Verolith", 3024, "Order Entry", "Verolith", 400750, none, "Verolith", "Verolith", "VerolithPic"},
       {"AIChat", Tag<LayoutAIChat>(), "AIChat", 3024, "Symbol", "Nimbrel AI", 100960, none, "AIChat", "Nimbrel AI", "AIChatPic"},
   };
@@ -217,10 +217,18 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   EXPECT_EQ(Layout::CreateForType("Risers and Fallers")->windowCountLimit, 1);
 
   auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 2"));
-  EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));
+  EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{1, 10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));
+  EXPECT_EQ(oe2->oeFlag, 0);
   auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 4"));
   EXPECT_EQ(oe4->oeFlag, 1);
   EXPECT_EQ(oe4->background, 0xC0C0C0u);
+  EXPECT_EQ(oe4->idSet, (std::set<uint32_t>{1}));
+  auto modification = std::static_pointer_cast<LayoutOrderModification>(Layout::CreateForType("Order Modification"));
+  EXPECT_EQ(modification->oeFlag, 2);
+  EXPECT_EQ(modification->background, 0xC0C0C0u);
+  EXPECT_EQ(modification->idSet.size(), 10u);
+  EXPECT_EQ(modification->modifier, nullptr);
+  EXPECT_EQ(std::static_pointer_cast<LayoutOrderPopup>(Layout::CreateForType("Order"))->oeFlag, 3);
   auto hot = Layout::CreateForType("Shortcuts");
   EXPECT_EQ(hot->linkMode, 4);
   EXPECT_TRUE(hot->linkItems);

@@ -1,0 +1,52 @@
+#pragma once
+// The list order confirmation: the orders of one list batch (symbol, side, size, price) in an
+// owner-drawn list, the batch's total buying-power requirement, and "Send Orders" and "Cancel"
+// drawn buttons. OK (1) means send.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/ListBox.h"
+#include "ui/controls/QVForm.h"
+
+class ClickText;
+
+struct LOEConfirmRow {
+  std::string symbol;
+  int32_t size = 0;
+  double price = 0;
+  double requirement = 0;
+  char side = 'B';  // 'B' or 'b' buy, anything else sell
+};
+
+constexpr UINT kLOEOrderConfirmTemplate = 1261;
+constexpr int kLOEOrderList = 11239;
+constexpr int kLOETotalLabel = 11320;
+constexpr int kLOETotal = 11321;
+
+// The form face: 272 by 145 layout units with the title and the request line.
+std::shared_ptr<FormLayout> MakeLOEOrderConfirmLayout();
+
+class LOEOrderConfirm : public QVForm {
+ public:
+  explicit LOEOrderConfirm(CWnd* parent);
+  ~LOEOrderConfirm() override;
+
+  BOOL OnInitDialog() override;
+  CWnd* CreateControlObject(const DialogItemTemplate& item) override;
+
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+
+  CListBox orderList;
+  std::vector<LOEConfirmRow> rows;
+  double totalRequirement = 0;
+  std::shared_ptr<ClickText> sendButton;
+  std::shared_ptr<ClickText> cancelButton;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+};

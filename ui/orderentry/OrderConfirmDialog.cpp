@@ -1,0 +1,93 @@
+#include "ui/orderentry/OrderConfirmDialog.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "platform/gui/WinThread.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/QuestionMarkPic.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEBitmap.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "ui/orderentry/CloseoutConfirm.h"
+
+namespace {
+
+const OffDrawGraphics::TextFont* ConfirmFont(int32_t units, bool bold, bool arial) {
+  const int px = DpiPoints::ToPixels(units);
+  return QVResources::TextFontOf(arial ? GetFont("Arial", px, bold, false, false) : GetStyleFont(px, bold));
+}
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> ConfirmPicture(ConfirmElement::Kind kind) {
+  if (kind == ConfirmElement::kQuestionPicture) return MakeQuestionMarkPic(ResolveColor(kConfirmTextColour));
+  return std::make_shared<OffDrawGraphics::ExclamationMarkPic>(ResolveColor(0x100000a), ResolveColor(0x100000f),
+                                                               ResolveColor(0x1000002), true);
+}
+
+}  // namespace
+
+ConfirmMeasure StyleFontMeasure() {
+  return [](const std::string& text, int32_t units, bool bold, bool arial) {
+    const int32_t px = GetSharedTextRenderer().GetTextExtent(text, ConfirmFont(units, bold, arial)).cx;
+    const int dpi = GetScreenDpi();
+    return dpi > 0 ? static_cast<int32_t>(px * 96 / dpi) : px;
+  };
+}
+
+std::shared_ptr<FormLayout> MakeConfirmLayout(const ConfirmForm& form) {
+  auto layout = MakeFormBackground(DpiSize::ToPixels(form.width, form.height), form.framed, form.emphasis,
+                                   form.caution);
+  for (const ConfirmElement& e : form.elements) {
+    switch (e.kind) {
+      case ConfirmElement::kText:
+        layout->Add(std::make_shared<DETextInRect>(e.text, DpiRect::ToPixels(e.left, e.top, e.right, e.bottom),
+                                                   ConfirmFont(e.fontUnits, e.bold, false), ResolveColor(e.colour),
+                                                   e.flags));
+        break;
+      case ConfirmElement::kQuestionPicture:
+      case ConfirmElement::kExclamationPicture:
+        layout->Add(MakeDEODBitmap(ConfirmPicture(e.kind), e.left, e.top, e.right, e.bottom));
+        break;
+      case ConfirmElement::kFooterBorder:
+        layout->Add(DEBorder::DEBorderPieces(DpiRect::ToPixels(e.left, e.top, e.right, e.bottom),
+                                             {0, 0, 1352, 0, 0, 1350, 1351, 0, 0, 1349, 0, 0}));
+        break;
+    }
+  }
+  return layout;
+}
+
+bool AskConfirmForm(const ConfirmForm& form) {
+  CWnd* parent = form.parentIsMainWindow ? AfxGetMainWnd() : CWnd::GetFocus();
+  YesNoDialog dialog(MakeConfirmLayout(form), parent, "Yes", "No", nullptr, std::string(), 0, 0, 0);
+  dialog.defaultYes = !form.warning;
+  return dialog.DoModal() == IDOK;
+}
+
+const std::string* ShownAccountName(const Account* account) {
+  Application* app = Application::Get();
+  if (!account || !app || app->Accounts().size() < 2) return nullptr;
+  return &account->name;
+}
+
+bool ShowDrawnOrderConfirm(const ConfirmationList& orders, Account* account) {
+  return AskConfirmForm(BuildOrderConfirmForm(orders, ShownAccountName(account), StyleFontMeasure()));
+}
+
+bool ShowDrawnBPRequirement(const ConfirmationList& orders, Account* account) {
+  return AskConfirmForm(BuildBPRequirementForm(orders, ShownAccountName(account), StyleFontMeasure()));
+}
+
+bool AskDrawnCancelReplace(const CancelReplaceQuestion& question) {
+  return AskConfirmForm(BuildCancelReplaceForm(question));
+}
+
+void InstallDrawnOrderConfirmer() {
+  OrderConfirmer& c = OrderConfirmer::Instance();
+  c.showOrderConfirm = ShowDrawnOrderConfirm;
+  c.showBPRequirement = ShowDrawnBPRequirement;
+  c.askCancelReplace = AskDrawnCancelReplace;
+  InstallDrawnCloseoutConfirmation();
+}

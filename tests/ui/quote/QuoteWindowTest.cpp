@@ -20,6 +20,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -446,4 +447,56 @@ TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
   };
   for (const Case& c : cases) EXPECT_EQ(QVQuoteWnd::WebSearchAddress(c.templ, c.symbol), c.address) << c.templ;
   EXPECT_EQ(QVQuoteWnd::WebSearchTemplate().rfind("https://", 0), 0u);
+}
+
+TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
+  QVQuoteWnd* w = Make(true);
+  auto q = std::make_shared<Quote>("STEP");
+  auto entry = [](const char* mm, double price, bool bid) {
+    MMQuote e;
+    e.mmid = mm;
+    e.price = price;
+    e.isBid = bid;
+    return e;
+  };
+  q->bids = {entry("A", 10.00, true), entry("B", 9.99, true), entry("C", 9.98, true)};
+  q->asks = {entry("X", 10.01, false), entry("Y", 10.02, false), entry("Z", 10.03, false)};
+  w->quote = q;
+  using Key = GroupMemberSupporting::BookEntry;
+  struct Case {
+    Key key;
+    bool opposite;
+    const char* expected;  // "" for no result
+  } cases[] = {
+      {{9.99, "B", true, true}, false, "C"},
+      {{9.99, "B", true, true}, true, "A"},
+      {{9.98, "C", true, true}, false, ""},     // the last line has no next
+      {{9.995, "Q", true, true}, false, "C"},   // not in the book: the first line below its tick
+      {{9.995, "Q", true, true}, true, "Z"},    // the same place on the other side
+      {{10.015, "Q", false, true}, false, "Z"}, // the ask side rounds up to 10.02 and passes it
+  };
+  for (const Case& c : cases) {
+    const Key r = w->impl->StepLevel2Line(c.key, c.opposite);
+    EXPECT_EQ(r.valid ? r.mmid : std::string(), c.expected) << c.key.mmid << " " << c.key.price << " " << c.opposite;
+    if (r.valid) EXPECT_EQ(r.side, c.key.side);
+  }
+  w->quote.reset();
+}
+
+TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
+  QVQuoteWnd* w = Make(true);
+  auto group = GroupManager::Instance().GetGroup(46);
+  w->SetGroup(group);
+  mmb->MMB_StockShortcut.ParseRow(std::vector<std::string>{"AA", "AAPL"});
+  EXPECT_EQ(w->ExpandSymbol("aa"), "AAPL");
+  EXPECT_EQ(w->ExpandSymbol("IBM"), "IBM");
+  w->ChangeSymbol("AAPL");
+  nbtest::PumpPending();
+  ASSERT_NE(w->symbolBox, nullptr);
+  Group::GetPrimaryState(group).primary["sel"] = "x";
+  w->symbolBox->ShowKey("AA");
+  w->StockEnter();  // expands to the symbol shown: no change, but the selection is cleared
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetSymbol(), "AAPL");
+  EXPECT_TRUE(Group::GetPrimaryState(group).primary.empty());
 }

@@ -204,6 +204,8 @@ QVQuoteWnd::QVQuoteWnd()
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
+  onInvalidate = nullptr;
+  onRefreshed = nullptr;
   if (GetSafeHwnd()) DestroyWindow();
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   auto& r = Registry();

@@ -208,6 +208,7 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   QVQuoteWnd::SetActiveQuoteWindow(c);
   EXPECT_EQ(QVQuoteWnd::PreviousActiveQuoteWindow(), b);
   EXPECT_EQ(QVQuoteWnd::LastActiveQuoteWindow(), c);
+  b->onInvalidate = nullptr;
 }
 
 TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
@@ -379,6 +380,7 @@ TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.back().right - painted.back().left, 400);
   EXPECT_EQ(painted.back().bottom, 60);
+  w->onInvalidate = nullptr;
 }
 
 TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
@@ -499,4 +501,47 @@ TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
   nbtest::PumpPending();
   EXPECT_EQ(group->GetSymbol(), "AAPL");
   EXPECT_TRUE(Group::GetPrimaryState(group).primary.empty());
+}
+
+TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
+  QVQuoteWnd* w = Make(false);
+  struct Case {
+    std::vector<int> breakpoints;
+    int x3;
+  } cases[] = {{{}, 305}, {{100}, 275}};
+  for (const Case& c : cases) {
+    w->metrics.widthBreakpoints = c.breakpoints;
+    w->visibleFieldCount = -1;
+    w->LayoutWindow(400);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].left, 167);
+    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].left, 148);
+    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].right, 166);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kChange].left, 275);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].right, 394);
+    EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
+  }
+}
+
+TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  w->l1FieldsPlaced = false;
+  w->levelOneRect = RECT{0, 0, 400, 60};
+  std::vector<RECT> painted;
+  w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
+  Message summary(3245);
+  const bool pendingBefore = w->impl->refreshQueued;
+  w->HandleMessage(&summary);
+  EXPECT_TRUE(painted.empty());
+  EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
+  nbtest::PumpPending();
+  w->l1FieldsPlaced = true;
+  const int refreshes = w->refreshCount;
+  w->HandleMessage(&summary);
+  nbtest::PumpPending();
+  EXPECT_EQ(w->refreshCount, refreshes + 1);  // merged into the refresh, which repaints
+  ASSERT_FALSE(painted.empty());
+  w->onInvalidate = nullptr;
 }

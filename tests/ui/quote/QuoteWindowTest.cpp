@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -544,4 +545,25 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   EXPECT_EQ(w->refreshCount, refreshes + 1);  // merged into the refresh, which repaints
   ASSERT_FALSE(painted.empty());
   w->onInvalidate = nullptr;
+}
+
+TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
+  QVQuoteWnd* w = Make(true);
+  const SIZE min = w->GetMinTrackSize(), max = w->GetMaxTrackSize();
+  EXPECT_EQ(min.cx, DpiPoints::ToPixels(200));
+  EXPECT_EQ(min.cy, DpiPoints::ToPixels(15));
+  EXPECT_EQ(max.cx, DpiPoints::ToPixels(700));
+  auto& colours = config->Settings().Q2Colors;
+  for (size_t i = 1; i < 4; ++i) colours.SetAt(i, rgb_color(0), false);
+  w->ChangeQ2Layout();
+  w->RebuildTickPictures();
+  EXPECT_EQ(w->upColor, 0x00FF00u);
+  EXPECT_EQ(w->downColor, 0x0000FFu);
+  EXPECT_EQ(w->haltedColor, 0xB4B4B4u);
+  colours.SetAt(2, rgb_color(0x123456), false);  // one set colour keeps the others as they are
+  colours.SetAt(1, rgb_color(0), false);
+  w->ChangeQ2Layout();
+  w->RebuildTickPictures();
+  EXPECT_EQ(w->upColor, 0u);
+  EXPECT_EQ(w->downColor, 0x123456u);
 }

@@ -567,3 +567,32 @@ TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
   EXPECT_EQ(w->upColor, 0u);
   EXPECT_EQ(w->downColor, 0x123456u);
 }
+
+TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition) {
+  QVQuoteWnd* a = Make(true);
+  QVQuoteWnd* b = Make(true);
+  auto q = std::make_shared<Quote>("PEND");
+  MMQuote e;
+  e.mmid = "GSCO";
+  e.price = 10;
+  e.isBid = true;
+  q->bids.push_back(e);
+  a->quote = b->quote = q;
+  auto pa = std::make_shared<Position>(nullptr, nullptr), pb = std::make_shared<Position>(nullptr, nullptr);
+  a->position = pa;
+  b->position = pb;
+  a->bookRect = b->bookRect = RECT{0, 40, 300, 200};
+  mmb->MMB_HiliteOwnOrder.Set(true, false);
+  int paintedA = 0, paintedB = 0;
+  a->onInvalidate = [&](const RECT&) { ++paintedA; };
+  b->onInvalidate = [&](const RECT&) { ++paintedB; };
+  QVQuoteWnd::BroadcastToAll(pa);
+  EXPECT_GT(paintedA, 0);
+  EXPECT_EQ(paintedB, 0);
+  QVQuoteWnd::BroadcastToAll(nullptr);  // no position named: each window uses its own
+  EXPECT_GT(paintedB, 0);
+  a->onInvalidate = b->onInvalidate = nullptr;
+  a->quote.reset();
+  b->quote.reset();
+  mmb->MMB_HiliteOwnOrder.Set(false, false);
+}

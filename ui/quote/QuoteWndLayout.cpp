@@ -658,6 +658,3 @@ void QVQuoteWnd::OnMoved() {
   if (last) last->TriggerChangeQ2Layout();
   ForgetActiveHistory();
 }
-
-// Painting stands in until the painter lands: the symbol and the lines as text.
-void QVQuoteWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {}

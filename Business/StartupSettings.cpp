@@ -40,6 +40,7 @@ void StartupSettings::Load(const plat::RegistryStore& store) {
   executorHost = ReadText(store, "Executor Address", "127.0.0.1");
   executorPort = ReadInt(store, "Executor Port", 0);
   executorSsl = ReadInt(store, "Executor SSL Enabled", 0) != 0;
+  webSearchHost = ReadText(store, "WebSearchHost", "https://www.google.com");
   loginTimeout = ReadInt(store, "LoginTimeout", 30000);
   accountTimeout = ReadInt(store, "AccountTimeout", 40000);
   reconnectGracePeriod = ReadInt(store, "ReconnectGracePeriod", 300000);

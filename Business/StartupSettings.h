@@ -49,6 +49,8 @@ class StartupSettings {
   // The log upload may fall back to plain FTP, credentials in clear ("UsageFtpAllowPlain").
   bool usageFtpAllowPlain = false;
   bool laptopMode = false;
+  // The web search of the quote windows: scheme and host ("WebSearchHost"; https by default).
+  std::string webSearchHost = "https://www.google.com";
 
   bool MultiLinkMode() const { return !singleAccount; }
 

@@ -31,6 +31,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "ui/html/HtmlResources.h"
 
 namespace {
@@ -56,6 +57,7 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    InstallQuoteWndCreator();
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();
     // Questions and notices are the drawn message box.

@@ -142,6 +142,8 @@ NB_WINDOW_KIND(QVTraceWnd)
 // their window classes arrive, the quote, risers-and-fallers, frame, palette and symbol
 // entry windows are placeholders (PlaceholderWnd.h).
 QVWnd* NewQVQuoteWnd();
+// The quote window installs its maker at start (ui/quote); a placeholder until then.
+void SetQuoteWndCreator(WindowCreator creator);
 // The symbol box comes with the controls, which install its maker at start; until then a
 // placeholder.
 QVWnd* NewStockInput();

@@ -17,16 +17,17 @@ void PlaceholderWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 }
 
 QVWnd* NewPlaceholderWnd() { return new (std::nothrow) PlaceholderWnd; }
-QVWnd* NewQVQuoteWnd() { return NewPlaceholderWnd(); }
 namespace {
 // Window classes of the controls install their makers at start; placeholders until then.
-enum class ControlKind { StockInput, DynCheckBox };
+enum class ControlKind { StockInput, DynCheckBox, QuoteWnd };
 WindowCreator& ControlCreator(ControlKind kind) {
-  static WindowCreator creators[2] = {nullptr, nullptr};
+  static WindowCreator creators[3] = {nullptr, nullptr, nullptr};
   return creators[static_cast<int>(kind)];
 }
 QVWnd* NewControl(ControlKind kind) { return ControlCreator(kind) ? ControlCreator(kind)() : NewPlaceholderWnd(); }
 }  // namespace
+void SetQuoteWndCreator(WindowCreator creator) { ControlCreator(ControlKind::QuoteWnd) = creator; }
+QVWnd* NewQVQuoteWnd() { return NewControl(ControlKind::QuoteWnd); }
 void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
 QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
 QVWnd* NewQVRandFWnd() { return NewPlaceholderWnd(); }

@@ -1,0 +1,529 @@
+#include "ui/quote/QVQuoteWnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <new>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/NBFont.h"
+#include "ui/frame/QVDetachedFrame.h"
+
+// The window's own observer: quote, account and application messages and its posted calls.
+class QVQuoteWnd::WindowObserverImpl : public Observer {
+ public:
+  explicit WindowObserverImpl(QVQuoteWnd& window) : window_(window) {}
+  void HandleMessage(const Message* message) override { window_.HandleMessage(message); }
+  std::string GetName() const override { return window_.GetObserverName(); }
+
+ private:
+  QVQuoteWnd& window_;
+};
+
+namespace {
+
+struct QuoteWndRegistry {
+  std::vector<QVQuoteWnd*> windows;
+  QVQuoteWnd* active = nullptr;
+  QVQuoteWnd* lastActive = nullptr;
+  QVQuoteWnd* previousActive = nullptr;
+  int tabGroupCount = 0;
+  QuoteWndPoster poster;
+};
+
+QuoteWndRegistry& Registry() {
+  static QuoteWndRegistry r;
+  return r;
+}
+
+double Luminance(COLORREF c) {
+  const double r = (c & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = ((c >> 16) & 0xFF) / 255.0;
+  return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+COLORREF BgColor(QVConfig* config, size_t index) {
+  if (!config) return 0;
+  rgb_color c;
+  if (!config->Settings().Q2BgColors.GetAt(index, c)) return 0;
+  return c.value;
+}
+
+int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
+
+OffDrawGraphics::TextFont FontOfSpec(const FontSpec& spec) {
+  OffDrawGraphics::TextFont f;
+  f.face = spec.face;
+  f.height = DpiPoints::ToPixels(spec.pointSize);
+  f.weight = spec.bold ? 700 : 400;
+  f.italic = spec.italic;
+  f.underline = spec.underline;
+  return f;
+}
+
+// Splits a saved text at "&": each field, and whether the text ended before it.
+std::vector<std::string> SplitFields(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t amp = text.find('&', start);
+    if (amp == std::string::npos) {
+      out.push_back(text.substr(start));
+      break;
+    }
+    out.push_back(text.substr(start, amp - start));
+    start = amp + 1;
+  }
+  return out;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (end == s.c_str()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// QVQuoteWndImpl
+
+QVQuoteWndImpl::QVQuoteWndImpl(QVQuoteWnd& w) : window(w) {}
+
+QVQuoteWndImpl::~QVQuoteWndImpl() {
+  refresh.reset();
+  standaloneQuote.reset();
+}
+
+GroupMember* QVQuoteWndImpl::GetGroupMember() { return &window; }
+
+void QVQuoteWndImpl::ScheduleRefresh() {
+  refreshPending = true;
+  if (!refresh) refresh = std::make_unique<Schedulable>([this] { window.RefreshLines(); });
+  refresh->Schedule();
+}
+
+void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
+  std::shared_ptr<Quote> q = symbol.empty() ? nullptr : Quote::Get(symbol, true);
+  if (!q) {
+    if (!standaloneQuote) standaloneQuote = Quote::MakeEmpty();
+    q = standaloneQuote;
+  }
+  if (q != window.quote) {
+    Observer& observer = window.WindowObserver();
+    if (window.quote) window.quote->Set()->RemoveAll(observer.Slot());
+    window.quote = q;
+    window.quote->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
+    if (window.windowKind == QVQuoteWnd::kKindMontage && !symbol.empty() && window.config &&
+        window.config->QuoteSettings().level1Flags[0]) {
+      window.imbalancePresent = q->hasImbalance;
+      window.infoImbalance = window.imbalancePresent
+                                 ? std::array<int32_t, 2>{q->imbalance.values[0], q->imbalance.values[1]}
+                                 : std::array<int32_t, 2>{};
+      window.TriggerChangeQ2Layout();
+    }
+  }
+  if (window.frame && window.frame->GetSafeHwnd()) window.frame->CWnd::Invalidate(FALSE);
+}
+
+GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry& key, bool toOpposite) {
+  const std::shared_ptr<Quote>& q = window.quote;
+  if (!q) return {};
+  const double increment = key.price < 1.01 ? 10000.0 : static_cast<double>(q->priceScale > 0 ? q->priceScale : 100);
+  const double rounded =
+      key.side ? std::floor(key.price * increment + 1e-6) / increment : std::ceil(key.price * increment - 1e-6) / increment;
+  const MMQuoteList& side = key.side ? q->bids : q->asks;
+  const MMQuoteList& other = key.side ? q->asks : q->bids;
+  auto result = [&](const MMQuote& e) {
+    BookEntry r;
+    r.price = e.price;
+    r.mmid = e.mmid;
+    r.side = key.side;
+    r.valid = true;
+    return r;
+  };
+  auto entryAt = [](const MMQuoteList& list, size_t index) -> const MMQuote* {
+    if (index >= list.size()) return nullptr;
+    auto it = list.begin();
+    std::advance(it, static_cast<long>(index));
+    return &*it;
+  };
+  size_t index = 0;
+  for (auto it = side.begin(); it != side.end(); ++it, ++index) {
+    const MMQuote& e = *it;
+    const bool past = e.price <= 0 || (key.side ? rounded - e.price > 1e-8 : e.price - rounded > 1e-8);
+    if (!past && std::fabs(e.price - key.price) <= 1e-8 && e.mmid == key.mmid) {
+      if (toOpposite) {
+        if (index == 0) return {};
+        const MMQuote* back = entryAt(side, index - 1);
+        return back ? result(*back) : BookEntry{};
+      }
+      const MMQuote* next = entryAt(side, index + 1);
+      return next ? result(*next) : BookEntry{};
+    }
+    if (past) {
+      if (!toOpposite) return result(e);
+      const MMQuote* across = entryAt(other, index);
+      return across ? result(*across) : BookEntry{};
+    }
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the registry
+
+QVQuoteWnd::QVQuoteWnd()
+    : config(QVConfig::current),
+      impl(std::make_unique<QVQuoteWndImpl>(*this)),
+      observer_(std::make_unique<WindowObserverImpl>(*this)) {
+  smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
+  referenceSize = DpiSize::ToPixels(208, 49);
+  maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
+  minTrackSize = DpiSize::ToPixels(200, 15);
+  if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+}
+
+QVQuoteWnd::~QVQuoteWnd() {
+  if (quote) quote->Set()->RemoveAll(observer_->Slot());
+  auto& r = Registry();
+  if (r.active == this) r.active = nullptr;
+  if (r.lastActive == this) r.lastActive = nullptr;
+  if (r.previousActive == this) r.previousActive = nullptr;
+  r.windows.erase(std::remove(r.windows.begin(), r.windows.end(), this), r.windows.end());
+  if (inTabGroup) --r.tabGroupCount;
+  delayedClear.reset();
+  impl.reset();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+Observer& QVQuoteWnd::WindowObserver() { return *observer_; }
+
+void QVQuoteWnd::InvalidateArea(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (onInvalidate) onInvalidate(r);
+  if (GetSafeHwnd()) OffDrawGraphics::WindowService::Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
+}
+
+void QVQuoteWnd::InvalidateWhole() { InvalidateArea(RECT{0, 0, std::max(clientWidth, 1), std::max(clientHeight, 1)}); }
+
+const std::vector<QVQuoteWnd*>& QVQuoteWnd::QuoteWindows() { return Registry().windows; }
+QVQuoteWnd* QVQuoteWnd::ActiveQuoteWindow() { return Registry().active; }
+QVQuoteWnd* QVQuoteWnd::LastActiveQuoteWindow() { return Registry().lastActive; }
+QVQuoteWnd* QVQuoteWnd::PreviousActiveQuoteWindow() { return Registry().previousActive; }
+int QVQuoteWnd::TabGroupCount() { return Registry().tabGroupCount; }
+void QVQuoteWnd::SetPoster(QuoteWndPoster poster) { Registry().poster = std::move(poster); }
+
+void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
+  if (Registry().poster) {
+    Registry().poster(*this, std::move(call), delayMs);
+    return;
+  }
+  observer_->Post(std::move(call), delayMs * 10'000);
+}
+
+bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
+  if (!given) return false;
+  if ((given->windowKind == QVQuoteWndKind() ? static_cast<LayoutQuote*>(given.get()) : nullptr)) layout = given;
+  windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
+  if (windowKind == kKindMontage) {
+    separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
+    dividerCursorLoaded = true;
+    if (config) {
+      const auto& cols = config->QuoteSettings().level2Columns;
+      for (size_t i = 0; i < 4; ++i) l2Columns[i] = Level2Column{cols[i].first, cols[i].second};
+      l2ColumnsMirrored = {l2Columns[2], l2Columns[1], l2Columns[0], l2Columns[3]};
+    }
+    ApplyFonts();
+  }
+  auto& r = Registry();
+  windowOrdinal = static_cast<int>(r.windows.size());
+  r.windows.push_back(this);
+  impl->SetSymbol("");
+  backColor = given->background;
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  const int l2TextHeight = l2DataFont.height;
+  lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
+  lineTextOffset = (lineHeight - l2TextHeight) / 2;
+  const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
+  l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + l1DataFont.height;
+  const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
+  tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
+
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+  CWnd* parent = given->parentWindow ? given->parentWindow->GetCWnd() : nullptr;
+  const bool made = CWnd::Create(nullptr, "", style, given->rect, parent, 0) != FALSE;
+  PostCall([this] {
+    if (auto g = GetGroup()) g->Activate(false, false);
+  });
+  return made;
+}
+
+// Font table entries of the montage.
+void QVQuoteWnd::ApplyFonts() {
+  if (windowKind == kKindLevel1) {
+    if (visibleFieldCount < 0 || !layout) return;
+    windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
+    symbolFont = nameFont = textFont = lineFont = priceFont = fractionFont = windowFont;
+    lineUnderlinedFont = priceUnderlinedFont = fractionUnderlinedFont = windowFont;
+    lineUnderlinedFont.underline = priceUnderlinedFont.underline = fractionUnderlinedFont.underline = true;
+    nameBoldFont = nameFont;
+    nameBoldFont.weight = 700;
+    nameBoldUnderlinedFont = nameBoldFont;
+    nameBoldUnderlinedFont.underline = true;
+    l1DataFont = textFont;
+    l2DataFont = lineFont;
+    return;
+  }
+  if (!config) return;
+  auto& fonts = config->QuoteSettings().fonts;
+  auto pick = [&](const char* name, OffDrawGraphics::TextFont& into) {
+    auto it = fonts.find(name);
+    if (it != fonts.end()) into = FontOfSpec(ParseFontSpec(it->second));
+  };
+  pick("Q2L1HDG", l1HeadingFont);
+  pick("Q2L1DATA", l1DataFont);
+  pick("Q2L1SYMBOL", l1SymbolFont);
+  pick("Q2L1POS", positionFont);
+  pick("Q2L2DATA", l2DataFont);
+  QVConfigMMBoxes* mmb = config->MMBoxes();
+  if (mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value)) {
+    if (!fonts.count("Q2L2DATAU") && fonts.count("Q2L2DATA")) {
+      FontSpec spec = ParseFontSpec(fonts["Q2L2DATA"]);
+      spec.underline = true;
+      fonts["Q2L2DATAU"] = FormatFontSpec(spec);
+    }
+    pick("Q2L2DATAU", l2DataUnderlinedFont);
+  }
+  pick("Q2L2PRINTS", printsFont);
+}
+
+std::string QVQuoteWnd::GetSettingsText() {
+  std::string out;
+  auto group = GetGroup();
+  out += std::to_string(group ? group->GetNumber() - 1 : -1) + "&";
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  out += (mmb && mmb->MMB_RememberStock.value && quote ? quote->symbol : std::string(".")) + "&";
+  out += (windowKind == kKindMontage && !columnText.empty() ? columnText : std::string()) + "&";
+  out += std::string(savedFlag ? "1" : "0") + "&";
+  out += std::to_string(savedValue1) + "&";
+  out += std::to_string(savedValue2) + "&";
+  out += std::string(inTabGroup ? "1" : "0") + "&";
+  return out;
+}
+
+void QVQuoteWnd::ApplySettingsText(const std::string& text) {
+  if (text.empty()) return;
+  const std::vector<std::string> fields = SplitFields(text);
+  size_t at = 0;
+  int g = 0;
+  if (fields.empty() || !ParseInt(fields[0], g)) return;
+  ++at;
+  auto group = GroupManager::Instance().GetGroup(g + 1);
+  GroupMember::SetGroup(group);
+  if (at < fields.size()) {
+    const std::string& symbol = fields[at++];
+    if (!symbol.empty() && symbol != "." && group && group->GetSymbol().empty()) group->SetSymbol(symbol, 0, "", {});
+  }
+  std::string found;
+  while (at < fields.size()) {
+    const std::string& f = fields[at++];
+    if (f.empty()) break;
+    if (f.find("CPCT:") != std::string::npos) {
+      found = f;
+      break;
+    }
+  }
+  if (!found.empty()) columnText = found;
+  if (at < fields.size() && !fields[at].empty()) savedFlag = fields[at] == "1";
+  ++at;
+  savedValue1 = 0;
+  savedValue2 = 49;
+  int v = 0;
+  if (at < fields.size() && ParseInt(fields[at], v)) savedValue1 = v;
+  ++at;
+  if (at < fields.size() && ParseInt(fields[at], v)) savedValue2 = v;
+  ++at;
+  const bool wasInTabGroup = inTabGroup;
+  inTabGroup = at < fields.size() && !fields[at].empty() ? fields[at] == "1" : true;
+  if (inTabGroup != wasInTabGroup) Registry().tabGroupCount += inTabGroup ? 1 : -1;
+  if (!found.empty()) {
+    const std::string numbers = found.substr(found.find("CPCT:") + 5);
+    size_t i = 0, start = 0;
+    while (i < 4 && start < numbers.size()) {
+      size_t colon = numbers.find(':', start);
+      const std::string n = numbers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+      int p = 0;
+      if (ParseInt(n, p)) l2Columns[i++].percent = p;
+      if (colon == std::string::npos) break;
+      start = colon + 1;
+    }
+    MirrorColumns(l2Columns, l2ColumnsMirrored);
+    TriggerChangeQ2Layout();
+  }
+}
+
+void QVQuoteWnd::ReapplySettings() {
+  InvalidateArea(contentRect);
+  if (windowKind == kKindLevel1)
+    LayoutBook();
+  else
+    LayoutHeader();
+  PlaceEmbeddedTimeAndSales(clientWidth);
+  InvalidateArea(contentRect);
+}
+
+void QVQuoteWnd::ReapplyAllSettings() {
+  for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) {
+    if (!w) break;
+    QVConfigMMBoxes* mmb = w->config ? w->config->MMBoxes() : nullptr;
+    if (w->windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value) w->PeriodicThermographs();
+    w->ReapplySettings();
+  }
+}
+
+void QVQuoteWnd::ResetAllQuoteWindows() {
+  for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) w->TriggerChangeQ2Layout();
+  // The options quote windows join here when they arrive.
+}
+
+void QVQuoteWnd::SetBackColor(COLORREF color) {
+  backColor = color;
+  PostCall([this] { RestyleSymbolEdit(); });
+}
+
+void QVQuoteWnd::PickBackColor() {
+  if (windowKind == kKindMontage) {
+    SetBackColor(0x9CCDD5);
+    return;
+  }
+  COLORREF c = 0;
+  if (config) {
+    const uint32_t index = config->Settings().NBColor.value;
+    auto* quoteLayout = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr;
+    if (quoteLayout) {
+      const auto& list = windowOrdinal % 2 != 0 ? quoteLayout->colorList2 : quoteLayout->colorList1;
+      c = index < list.size() ? list[index] : 0;
+    }
+  }
+  SetBackColor(c);
+}
+
+void QVQuoteWnd::CollectAll() {
+  auto& r = Registry();
+  std::vector<QVQuoteWnd*> ordered = r.windows;
+  auto number = [](QVQuoteWnd* w) {
+    auto g = w->GetGroup();
+    return g ? g->GetNumber() : 0;
+  };
+  std::stable_sort(ordered.begin(), ordered.end(), [&](QVQuoteWnd* a, QVQuoteWnd* b) { return number(a) < number(b); });
+  r.windows = ordered;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    QVQuoteWnd* w = ordered[i];
+    const int old = w->windowOrdinal;
+    w->windowOrdinal = static_cast<int>(i);
+    if ((old % 2 != 0) != (w->windowOrdinal % 2 != 0)) w->PickBackColor();
+  }
+}
+
+void QVQuoteWnd::BroadcastToAll(const std::shared_ptr<Position>& position) {
+  for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) {
+    if (!w) break;
+    w->OnPendingSharesChanged(position);
+  }
+}
+
+void QVQuoteWnd::ForgetActiveHistory() {
+  Registry().previousActive = nullptr;
+  Registry().lastActive = nullptr;
+}
+
+void QVQuoteWnd::SetActiveQuoteWindow(QVQuoteWnd* window) {
+  auto& r = Registry();
+  if (Application::IsShuttingDown()) {
+    r.active = nullptr;
+    return;
+  }
+  if (window == r.active) return;
+  QVQuoteWnd* before = r.active;
+  r.active = window;
+  if (before && before->GetSafeHwnd()) {
+    before->InvalidateWhole();
+    before->TriggerChangeQ2Layout();
+    r.previousActive = before;
+  }
+  if (window) {
+    if (window->GetSafeHwnd()) window->InvalidateWhole();
+    window->TriggerChangeQ2Layout();
+    r.lastActive = window;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interface slots
+
+COLORREF QVQuoteWnd::GetColor(uint32_t colorId) {
+  if (windowKind == kKindLevel1) {
+    auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr;
+    if (q && colorId < q->colors.size()) return q->colors[colorId];
+  }
+  return QVBaseWnd::GetColor(colorId);
+}
+
+SIZE QVQuoteWnd::GetMinTrackSize() { return DpiSize::ToPixels(200, 15); }
+
+int* QVQuoteWnd::GetFocusControlId() {
+  static int symbolEdit = kSymbolEditId;
+  return windowKind == kKindLevel1 ? &symbolEdit : nullptr;
+}
+
+void QVQuoteWnd::OnTeardown() {
+  if (quote) quote->Set()->RemoveAll(observer_->Slot());
+  impl->SetSymbol("");
+  if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
+}
+
+BOOL QVQuoteWnd::PreTranslateMessage(MSG* msg) { return QVBaseWnd::PreTranslateMessage(msg); }
+
+void QVQuoteWnd::OnGroupSymbol() { OnSymbolChanged(); }
+
+void QVQuoteWnd::OnGroupActivated() {
+  QVQuoteWnd* active = Registry().active;
+  if (!active || (active != this && active->GetGroup() != GetGroup())) SetActiveQuoteWindow(this);
+}
+
+void QVQuoteWnd::OnGroupDeactivated() {
+  if (Registry().active == this) SetActiveQuoteWindow(nullptr);
+}
+
+std::string QVQuoteWnd::GetMemberName() {
+  if (windowKind == kKindMontage && quote && quote->IsValid()) return quote->name;
+  return layout ? layout->windowTypeName : std::string("Quotes");
+}
+
+std::string QVQuoteWnd::GetMemberLabel() { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : ""; }
+
+void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) {
+  if (!quote || (quote->bids.empty() && quote->asks.empty())) return;
+  std::shared_ptr<Position> use = given ? given : position;
+  if (given && given != position) return;
+  const int count = use ? CountOpenOrders() : 0;
+  if (count != openOrderCount) {
+    openOrderCount = count;
+    InvalidateWhole();
+  }
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(bookRect);
+}
+
+QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
+
+void InstallQuoteWndCreator() { SetQuoteWndCreator(NewQVQuoteWndImpl); }

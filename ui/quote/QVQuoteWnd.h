@@ -1,0 +1,402 @@
+#pragma once
+// QVQuoteWnd: the quote window. One class serves the level 1 window ("Quotes", kind 1) and
+// the montage ("Quote2", kind 2): it follows one symbol's quote, builds the level 2 lines
+// of both sides (QuoteSideLines.h), lays out its level 1 area and book, keeps its saved
+// state and belongs to the process-wide registry of quote windows that the hot keys, the
+// level 2 selection and the configuration's broadcasts address. User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+#include "platform/core/WinTypes.h"
+#include "runtime/Observer.h"
+#include "runtime/Schedulable.h"
+#include "ui/draw/AgeFadeBar.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/quote/QuoteSideLines.h"
+
+class Account;
+class DisplayElement;
+class EditDrop;
+class Order;
+class PrintsListBox;
+class QVConfig;
+class QVQuoteWnd;
+
+// The window's one-shot refresh, its trading block and its symbol binding; the group's
+// symbol source for stepping through the book.
+class QVQuoteWndImpl : public GroupMemberSupporting {
+ public:
+  explicit QVQuoteWndImpl(QVQuoteWnd& window);
+  ~QVQuoteWndImpl() override;
+
+  GroupMember* GetGroupMember() override;
+  BookEntry StepBookEntry(const BookEntry& key, bool toOpposite) override { return StepLevel2Line(key, toOpposite); }
+  // The next level 2 line after the key's (or the one across on the other side).
+  BookEntry StepLevel2Line(const BookEntry& key, bool toOpposite);
+  // Binds the window to the symbol's quote; the empty text binds it to standaloneQuote.
+  void SetSymbol(const std::string& symbol);
+  // One RefreshLines for every call made before it runs.
+  void ScheduleRefresh();
+
+  QVQuoteWnd& window;
+  std::shared_ptr<Quote> standaloneQuote;
+  int32_t tradingBlocked = 0;  // bit 0 status, bit 1 book; non-zero blocks trading and tier commands
+  bool refreshPending = false;
+  RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
+  using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
+  std::shared_ptr<PermissionCallback> permissionCallback;
+  std::unique_ptr<Schedulable> refresh;
+};
+
+// The 500 ms clear of a symbol change whose entitlement answer is late.
+struct DelayedClear {
+  static constexpr int64_t kPeriodMs = 500;
+  int64_t period = kPeriodMs;
+  int32_t generation = 0;
+  QVQuoteWnd* window = nullptr;
+  QVQuoteWndImpl* impl = nullptr;
+  // Posts the clear; it runs only while the generation is unchanged and the window lives.
+  void Start();
+};
+
+// The delayed calls of the quote windows: (call, delay in milliseconds); tests replace it to
+// run them on an injected clock. Unset: the window's observer posts them.
+using QuoteWndPoster = std::function<void(QVQuoteWnd& window, std::function<void()> call, int64_t delayMs)>;
+
+// The Layout metrics the quote window reads (pixels); the stock Layouts keep these values.
+struct QuoteLayoutMetrics {
+  int level1TextHeight = 13;
+  int level2TextHeight = 13;
+  int firstRowBottom = 40;
+  int thermographOffset = 2;
+  int thermographHeight = 6;
+  int sideHeaderOffset = 2;
+  int level1Left = 6;
+  int minColumnStart = 0;
+  int tierColumn = 64;
+  int lowColumn = 64;
+  std::vector<int> widthBreakpoints;  // positive, ascending
+};
+
+// The level 1 field grid of the montage from the configuration's layout text: nine row
+// extra heights, the caption-alignment flag, then (row, column, field) triples.
+struct Level1Grid {
+  std::vector<std::list<std::pair<int, int>>> rows;  // per row: {column, field id}
+  std::vector<int> extraHeights;
+  bool captionAligned = false;
+};
+Level1Grid ParseLevel1Grid(const std::string& text);
+
+// The symbol history of the quote windows (process-wide) and the flags that keep a history
+// step or a recent-list choice from adding an entry.
+struct QuoteSymbolHistory {
+  std::vector<std::string> symbols;
+  int index = -1;
+  bool stepping = false;
+  bool recentChoice = false;
+  // Drops the entries after the index, moves the symbol to the end and points at it.
+  void Add(const std::string& symbol);
+};
+QuoteSymbolHistory& SharedQuoteSymbolHistory();
+
+// Seams the quote windows reach through (tests and the neighbours install them); an empty
+// hook takes the program's own path.
+struct QuoteWndHooks {
+  // The entitlement request: answers through the callback, now or later (the security master).
+  std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
+      requestPermission;
+  // A Messages line (MessagesCache::PostText).
+  std::function<void(const std::string& text)> postMessageLine;
+  static QuoteWndHooks& Instance();
+};
+
+class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
+ public:
+  enum Side { kBid = 0, kAsk = 1 };
+  static constexpr int kKindLevel1 = 1;
+  static constexpr int kKindMontage = 2;
+  static constexpr UINT kSymbolEditId = 1400;
+  static constexpr UINT kPrintsListId = 1600;
+  static constexpr unsigned kSettingsTabId = 10365;
+
+  QVQuoteWnd();
+  ~QVQuoteWnd() override;
+
+  // --- QVWnd / QVBaseWnd ---
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  COLORREF GetColor(uint32_t colorId) override;
+  SIZE GetMinTrackSize() override;
+  int* GetFocusControlId() override;
+  unsigned GetSettingsTabId() override { return kSettingsTabId; }
+  void OnTeardown() override;
+  int GetEmbedVersion() override { return 10; }
+  std::string GetEmbedString(int version) override { return GetSettingsText(); }
+  void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // --- GroupMember ---
+  void OnSymbolChanged();
+  void OnGroupSymbol() override;
+  void FocusMember() override;
+  void OnGroupActivated() override;
+  void OnGroupDeactivated() override;
+  std::string GetMemberLabel();
+  std::string GetMemberName() override;
+  GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
+  GroupMemberSupporting* GetSupporting() { return impl.get(); }
+
+  // --- the window's own observer ---
+  void HandleMessage(const Message* message);
+  std::string GetObserverName() const { return "QuoteWnd " + (quote ? quote->symbol : std::string()); }
+  Observer& WindowObserver();
+  // Repaints through the window service (nothing before the window exists); tests may watch.
+  void InvalidateArea(const RECT& r);
+  void InvalidateWhole();
+  std::function<void(const RECT&)> onInvalidate;
+
+  // --- creation, saved state, window-wide operations ---
+  std::string GetSettingsText();
+  void ApplySettingsText(const std::string& text);
+  void ApplyFonts();
+  void ReapplySettings();
+  static void ReapplyAllSettings();
+  static void ResetAllQuoteWindows();
+  void SetBackColor(COLORREF color);
+  void PickBackColor();
+  static void BroadcastToAll(const std::shared_ptr<Position>& position);
+  void OnPendingSharesChanged(const std::shared_ptr<Position>& position);
+  static void CollectAll();
+  static void SetActiveQuoteWindow(QVQuoteWnd* window);
+  static const std::vector<QVQuoteWnd*>& QuoteWindows();
+  static QVQuoteWnd* ActiveQuoteWindow();
+  static QVQuoteWnd* LastActiveQuoteWindow();
+  static QVQuoteWnd* PreviousActiveQuoteWindow();
+  static int TabGroupCount();
+  static void SetPoster(QuoteWndPoster poster);
+  void PostCall(std::function<void()> call, int64_t delayMs = 0);
+
+  // --- level 2 lines ---
+  SideLineSettings CurrentSideSettings(Side side) const;
+  void BuildSide(Side side);
+  void RefreshLines();
+  void RebuildTickPictures();
+  void NormalizeColumnPercents();
+
+  // --- geometry ---
+  void LayoutWindow(int width);
+  void PlaceLevel1Fields();
+  void LayoutHeader();
+  void LayoutBook();
+  RECT CheckSideHeader(Side side);
+
+  // --- messages and symbol change ---
+  void OnSymbolPermission(const std::string& symbol, bool permitted);
+  void ResetBook();
+  int CountOpenOrders();
+  static int32_t DecimalsModeOf(const Quote& quote);
+
+  // --- layout passes ---
+  void TriggerChangeQ2Layout();
+  void ChangeQ2Layout();
+  void ShowPrints(bool on);
+  void PlaceEmbeddedTimeAndSales(int width);
+  void PlaceSymbolBox();
+  int SymbolBoxHeight() const;
+  static void ForgetActiveHistory();
+  void OnSizeChanged(UINT type, int cx, int cy);
+  void OnMoved();
+
+  // --- symbol entry ---
+  void ChangeSymbol(const std::string& symbol);
+  void StockEnter();
+  void StepHistory(int direction);
+  void AddToHistory(const std::string& symbol);
+  std::vector<std::string> RecentSymbolMenu();
+  void ShowRecentSymbols();
+  void RestyleSymbolEdit();
+  void PeriodicThermographs();
+  void OnPositionChanged(const std::shared_ptr<Position>& position, bool present);
+  // The address of the web search for the symbol; empty (with a Messages line) when the
+  // template gives no http or https address.
+  static std::string WebSearchAddress(const std::string& templateText, const std::string& symbol);
+  // The deployment's search host followed by "/search?hl=en&q=%s".
+  static std::string WebSearchTemplate();
+  void OpenWebSearch();
+  // Expires when the window goes (posted calls test it).
+  std::weak_ptr<int> AliveToken() const { return alive_; }
+
+  // --- tier size (the commands of the window) ---
+  void SetTierSize(int size);
+
+  // ---------------------------------------------------------------------------------------
+  // Members.
+  int windowKind = 0;
+  Level2Columns l2Columns{};
+  Level2Columns l2ColumnsMirrored{};
+  bool inTabGroup = false;
+  std::string columnText;
+  std::array<std::vector<int>, 2> rowKinds;
+  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
+  bool thermographTimerQueued = false;
+  bool savedFlag = false;
+  int savedValue1 = 0;
+  int savedValue2 = 49;
+  std::shared_ptr<Layout> layout;
+  bool relayoutQueued = false;
+  std::shared_ptr<Quote> quote;
+  struct L1Node {
+    int column = 999;  // 999 or more: an empty cell
+    int field = 0;     // level 1 field id (the index after PlaceLevel1Fields)
+  };
+  std::vector<std::list<L1Node>> l1Rows;
+  std::vector<int> l1RowExtraHeights;
+  bool l1CaptionAligned = false;
+  OffDrawGraphics::TextFont smallFont;
+  OffDrawGraphics::TextFont windowFont;
+  // Montage fonts from the font table; the level 1 window's from its Layout.
+  OffDrawGraphics::TextFont l1HeadingFont, l1DataFont, l1SymbolFont, positionFont, l2DataFont, l2DataUnderlinedFont,
+      printsFont;
+  OffDrawGraphics::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
+      priceUnderlinedFont, fractionFont, fractionUnderlinedFont, nameBoldFont, nameBoldUnderlinedFont;
+  COLORREF separatorColor = 0;
+  bool tierKeyPending = false;
+  char tierFirstChar = 0;
+  bool tierBoxPlaced = false;
+  std::array<int, 3> l2ColumnWidth{};
+  std::array<double, 3> l2ColumnFraction{};
+  int l2FourthColumnWidth = 0;
+  // Slot of each column kind (1 to 4) in l2Columns and l2ColumnsMirrored; -1 when absent.
+  std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
+  std::array<int, 5> mirroredColumnSlot{-1, -1, -1, -1, -1};
+  int decimalsMode = 0;
+  short tierEditOpen = 0;
+  COLORREF backColor = 0xC00000;
+  COLORREF activeBorderColor = 0;
+  int windowOrdinal = -1;
+  int lineHeight = 0;
+  int lineTextOffset = 0;
+  int l1LineHeight = 0;
+  int firstLine = 0;
+  char bidMark = 0;
+  char askMark = 0;
+  std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
+  RECT thermographBand{0, 0, 0, 0};
+  int linesPerSide = 0;
+  char statusLetter = 0;
+  QVConfig* config = nullptr;
+  Account* account = nullptr;
+  std::vector<Level2Line> bidLines;
+  std::vector<Level2Line> askLines;
+  int visibleFieldCount = -1;
+  PrintsListBox* printsList = nullptr;
+  std::shared_ptr<Layout> embeddedLayout;
+  QVWnd* embeddedTimeAndSales = nullptr;
+  std::vector<RECT> l1CaptionRects;
+  std::vector<RECT> l1ValueRects;
+  bool gridLines = false;
+  int printsWidth = 84;
+  int printItemHeight = 12;
+  int printLineCount = 0;
+  bool printsOn = false;
+  bool printsShown = false;
+  bool printsLaidOut = false;
+  RECT printsInvalidRect{0, 0, 0, 0};
+  bool printsExchangeShown = false, printsPriceShown = false, printsSizeShown = false;
+  std::array<int, 3> printsColumnIndex{};
+  std::array<RECT, 3> printsColumnRects{};
+  std::vector<std::string> l1Captions;
+  std::vector<bool> l1FieldShown;
+  std::vector<int> l1CaptionWidths;
+  struct L1Placement {
+    int row = 0;
+    int column = 0;
+    int field = 0;
+  };
+  std::vector<L1Placement> l1Placements;
+  int l1ColumnCount = 0;
+  int rowHeight = -1;
+  int headerOffset = -1;
+  std::shared_ptr<Position> position;
+  std::unique_ptr<QVQuoteWndImpl> impl;
+  std::shared_ptr<EditDrop> symbolBox;
+  std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
+  COLORREF upColor = 0, downColor = 0, haltedColor = 0;
+  int openOrderCount = 0;
+  bool dividerCursorLoaded = false;
+
+  // Geometry (horizontal from LayoutWindow, vertical from LayoutHeader and LayoutBook).
+  RECT levelOneRect{0, 0, 0, 0}, l1TradeRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
+  RECT lineAreaRect{0, 0, 0, 0}, bookRect{0, 0, 0, 0}, bidSideRect{0, 0, 0, 0}, askSideRect{0, 0, 0, 0};
+  std::array<RECT, 2> imbalanceExtraRects{};
+  bool imbalanceExtraShown = false;
+  RECT bidHeaderCell{0, 0, 0, 0}, askHeaderCell{0, 0, 0, 0}, sideHeaderBand{0, 0, 0, 0};
+  std::array<bool, 2> sideHeaderShown{false, false};
+  struct SideFigures {
+    double price = 0;
+    int32_t size = 0;
+  };
+  std::array<SideFigures, 2> sideHeaderFigures{};
+  RECT marginPictureCell{0, 0, 0, 0};
+  // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
+  enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
+  std::array<RECT, kL1CellCount> l1LabelCells{};
+  std::array<RECT, kL1CellCount> l1ValueCells{};
+  RECT tierBoxRect{0, 0, 0, 0}, tierEditRect{0, 0, 0, 0};
+  RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
+  RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
+  std::array<RECT, 4> headerSquares{};  // top left, below it, top right, below it
+  int headerBottom = 0;
+  int headerRuleRight = 0;
+  int lineOrigin = 0;
+  int lineIndexTop = 0;
+  std::array<RECT, 2> columnDividerHits{};
+  int lastLayoutWidth = -1;
+  bool widthChanged = false;
+  int lastPrintsWidth = -1;
+
+  // Messages and symbol change.
+  bool l1FieldsPlaced = false;
+  bool thermographsFading = false;
+  int32_t lastBidSize = 0, lastAskSize = 0;
+  int stickyDecimalsMode = 0;
+  std::unordered_set<std::string> fourDecimalSymbols;
+  bool imbalancePresent = false;
+  std::array<int32_t, 2> infoImbalance{}, regImbalance{};
+  int64_t imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
+  std::array<RECT, 2> lastRowRect{};
+  std::unique_ptr<DelayedClear> delayedClear;
+
+
+  QuoteLayoutMetrics metrics;
+  int v1 = 0, v3 = 0;  // level 1 window: bottoms of rows 1 and 3
+  RECT symbolBoxRect{0, 0, 0, 0};
+  // Counts of refreshes and relayouts run, and a hook after each refresh (tests wait on it).
+  int refreshCount = 0;
+  int relayoutCount = 0;
+  std::function<void()> onRefreshed;
+  // Reference and maximum sizes (pixels).
+  SIZE referenceSize{0, 0};
+
+ private:
+  class WindowObserverImpl;
+  std::unique_ptr<WindowObserverImpl> observer_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool restyled_ = false;
+};
+
+// Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.
+void InstallQuoteWndCreator();

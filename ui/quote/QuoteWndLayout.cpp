@@ -1,0 +1,630 @@
+// The quote window's geometry: the layout passes (horizontal), the header and book
+// (vertical), the side headers, the queued relayout, and the level 2 line refresh.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigSettings.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/NBFont.h"
+#include "ui/draw/TextMeasurer.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+int Px(double points) { return DpiPoints::ToPixels(points); }
+
+int FontPointSize(QVConfig* config, const char* name) {
+  if (!config) return 0;
+  const auto& fonts = config->QuoteSettings().fonts;
+  auto it = fonts.find(name);
+  return it == fonts.end() ? 0 : ParseFontSpec(it->second).pointSize;
+}
+
+int TextWidth(const std::string& text, const OffDrawGraphics::TextFont& font) {
+  if (text.empty()) return 0;
+  OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
+  return m.GetTextExtent(text, &font).cx;
+}
+
+SIZE TextSize(const std::string& text, const OffDrawGraphics::TextFont& font) {
+  OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
+  return m.GetTextExtent(text, &font);
+}
+
+QVConfigMMBoxes* Boxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
+
+COLORREF Blend(COLORREF a, COLORREF b, double weightA) {
+  auto ch = [&](int shift) {
+    const double v = ((a >> shift) & 0xFF) * weightA + ((b >> shift) & 0xFF) * (1 - weightA);
+    return static_cast<COLORREF>(std::lround(v)) << shift;
+  };
+  return ch(0) | ch(8) | ch(16);
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+Level1Grid ParseLevel1Grid(const std::string& text) {
+  Level1Grid g;
+  std::vector<int> n;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) n.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+  if (n.size() < 11) return g;
+  g.extraHeights.assign(n.begin(), n.begin() + 9);
+  g.captionAligned = n[9] != 0;
+  g.rows.resize(9);
+  for (size_t i = 11; i + 2 < n.size() + 0 && i + 2 <= n.size() - 1; i += 3) {
+    const int row = n[i], column = n[i + 1], field = n[i + 2];
+    if (row < 0 || row >= 9 || column >= 999) continue;
+    g.rows[static_cast<size_t>(row)].push_back({column, field});
+  }
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level 2 lines
+
+SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
+  SideLineSettings s;
+  s.montage = windowKind != kKindLevel1;
+  if (QVConfigMMBoxes* mmb = Boxes(config)) {
+    s.hiliteFirstEcn = mmb->MMB_HiliteFirstEcn.value;
+    s.hiliteFirstInside = mmb->MMB_HiliteFirstNasdaqQuote.value;
+    s.onlyEcnsOutsideMarket = mmb->MMB_DisplayOnlyECNsBefreAfterMarket.value;
+    s.showClosed = mmb->MMB_DisplayClosedQuotes.value;
+    s.removeCrossed = mmb->MMB_RemoveCrossedQuotes.value;
+  }
+  if (Application* app = Application::Get()) s.appMarketStatus = app->MarketOpen() ? 'F' : 'C';
+  s.quoteMarketStatus = statusLetter;
+  s.decimalsMode = decimalsMode;
+  s.firstLine = firstLine;
+  if (quote) {
+    s.lotSize = quote->roundLot;
+    s.nasdaqInside = side == kBid ? quote->nasdaqBid : quote->nasdaqAsk;
+    s.primaryExchange = quote->primaryMarket;
+  }
+  if (auto global = GlobalQuoteData::Current())
+    for (const auto& id : global->excludedIds) s.excluded.insert(id);
+  if (config) {
+    const QuoteWindowSettings& q = config->QuoteSettings();
+    const bool active = ActiveQuoteWindow() == this || q.colourMode <= 1;
+    const auto& fills = active ? q.background : q.inactiveBackground;
+    const auto& texts = active ? q.text : q.inactiveText;
+    for (size_t k = 0; k < 9; ++k) {
+      s.tierFills[k] = fills[k + 1].value;
+      s.tierTexts[k] = texts[k].value;
+    }
+  }
+  if (!s.montage) {
+    if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
+      const bool second = config && config->Settings().NBColor.value != 0 && !q->colorList2.empty();
+      s.levelOneTierColors = second ? q->colorList2 : q->colorList1;
+    }
+  }
+  return s;
+}
+
+void QVQuoteWnd::BuildSide(Side side) {
+  std::vector<Level2Line>& lines = side == kBid ? bidLines : askLines;
+  if (static_cast<int>(lines.size()) != linesPerSide) lines.resize(static_cast<size_t>(std::max(0, linesPerSide)));
+  if (!quote) {
+    for (auto& l : lines) l.size = 0;
+    return;
+  }
+  const MMQuoteList& entries = side == kBid ? quote->bids : quote->asks;
+  const bool hasLast = side == kBid ? quote->hasLastInsertedBid : quote->hasLastInsertedAsk;
+  const MMQuote* last = hasLast ? &*(side == kBid ? quote->lastInsertedBid : quote->lastInsertedAsk) : nullptr;
+  const char mark = BuildSideLines(entries, last, side == kBid, CurrentSideSettings(side), lines);
+  (side == kBid ? bidMark : askMark) = mark;
+}
+
+void QVQuoteWnd::RefreshLines() {
+  impl->refreshPending = false;
+  if (quote) statusLetter = quote->marketStatus == 'N' ? quote->level1Char2 : quote->marketStatus;
+  BuildSide(kBid);
+  BuildSide(kAsk);
+  CheckSideHeader(kBid);
+  CheckSideHeader(kAsk);
+  RebuildTickPictures();
+  ++refreshCount;
+  RECT r{0, 0, std::max(clientWidth, 1), std::max(clientHeight, 1)};
+  if (!Empty(impl->pendingRect)) r = Union(r, impl->pendingRect);
+  InvalidateArea(r);
+  impl->pendingRect = RECT{0, 0, 0, 0};
+  if (onRefreshed) onRefreshed();
+}
+
+void QVQuoteWnd::RebuildTickPictures() {
+  if (!config) return;
+  auto& colours = config->Settings().Q2Colors;
+  rgb_color c;
+  if (colours.GetAt(1, c)) upColor = c.value;
+  if (colours.GetAt(2, c)) downColor = c.value;
+  if (colours.GetAt(3, c)) haltedColor = c.value;
+}
+
+void QVQuoteWnd::NormalizeColumnPercents() { ::NormalizeColumnPercents(l2Columns, l2ColumnsMirrored); }
+
+// ---------------------------------------------------------------------------------------------
+// Horizontal layout
+
+void QVQuoteWnd::LayoutWindow(int width) {
+  if (windowKind == kKindLevel1) {
+    const int right = embeddedTimeAndSales ? width - 91 : width - 6;
+    const int c = (right + 6) / 2;
+    bidSideRect.left = 6;
+    bidSideRect.right = c - 2;
+    askSideRect.left = c + 2;
+    askSideRect.right = right;
+    bookRect.left = lineAreaRect.left = 6;
+    bookRect.right = lineAreaRect.right = right;
+    int count = 0;
+    for (int b : metrics.widthBreakpoints) {
+      if (b <= 0 || b >= right) break;
+      ++count;
+    }
+    if (count != visibleFieldCount) {
+      visibleFieldCount = count;
+      ApplyFonts();
+    }
+    const int w = width - 6;
+    const int x1 = w * 17 / 40;
+    const int x1b = std::max(x1, metrics.minColumnStart);
+    const int x2 = w * 7 / 10;
+    const int x3 = x2 + (count == 0 ? 30 : 0);
+    auto place = [&](L1Cell cell, int start, int floor) {
+      l1LabelCells[cell].left = std::max(start - 19, floor);
+      l1LabelCells[cell].right = start - 1;
+      l1ValueCells[cell].left = start;
+      l1ValueCells[cell].right = width - 6;
+    };
+    place(kLast, x1, 50);
+    place(kHigh, x1, 50);
+    place(kSize, x1b, 0);
+    place(kChange, x2, 120);
+    place(kVolume, x2, 120);
+    place(kBidAskSizes, x3, 180);
+    l1LabelCells[kTier].left = metrics.tierColumn - 19;
+    l1LabelCells[kTier].right = metrics.tierColumn - 1;
+    l1ValueCells[kTier].left = metrics.tierColumn;
+    l1ValueCells[kTier].right = x1 - 19;
+    l1LabelCells[kLow].left = metrics.lowColumn - 19;
+    l1LabelCells[kLow].right = metrics.lowColumn - 1;
+    l1ValueCells[kLow].left = metrics.lowColumn;
+    l1ValueCells[kLow].right = x1 - 19;
+    levelOneRect.left = metrics.level1Left;
+    levelOneRect.right = width - 8;
+    l1TradeRect.left = x1;
+    l1TradeRect.right = width - 8;
+    const int mid = (bidSideRect.left + bidSideRect.right) / 2, amid = (askSideRect.left + askSideRect.right) / 2;
+    thermographBars[0].area.left = bidSideRect.left;
+    thermographBars[0].area.right = mid;
+    thermographBars[2].area.left = askSideRect.left;
+    thermographBars[2].area.right = amid;
+    return;
+  }
+  if (width == 0) return;
+  ApplyFonts();
+  QVConfigMMBoxes* mmb = Boxes(config);
+  const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
+  const int symbolBoxHeight = SymbolBoxHeight();
+  // Badges.
+  const int badgeTop = std::max(0, Px(2) + symbolBoxHeight / 2 - Px(9) / 2);
+  tickBadgeRect = RECT{Px(hilite ? 9 : 5), badgeTop, Px(hilite ? 23 : 19), badgeTop + Px(9)};
+  haltedBadgeRect = RECT{tickBadgeRect.left - Px(2.5), tickBadgeRect.top - Px(3.5), tickBadgeRect.right + Px(2.5),
+                         tickBadgeRect.bottom + Px(3.5)};
+  // Level 1 grid.
+  const int gridLeft = Px(31);
+  const int gridWidth = width - Px(62);
+  const int gridTop = levelOneRect.top + Px(7) + symbolBoxHeight;
+  PlaceLevel1Fields();
+  const int columns = std::max(1, l1ColumnCount);
+  const int columnWidth = gridWidth / columns;
+  // Margins and the centre.
+  const int margin = Px(hilite ? 5 : 1);
+  gridLines = hilite;
+  int right = width - margin;
+  if (printsShown) right -= printsWidth + (gridLines ? Px(1) : 0);
+  const int d = (margin + right) / 2;
+  const bool columnLines = config && config->QuoteSettings().level2Flags[1];
+  bidSideRect.left = margin;
+  bidSideRect.right = columnLines ? d - 1 : d;
+  askSideRect.left = d;
+  askSideRect.right = right;
+  bookRect.left = lineAreaRect.left = margin;
+  bookRect.right = lineAreaRect.right = right;
+  // Row metrics.
+  const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
+  const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
+  rowHeight = g * (l1Spacing ? 22 : 16) / 10;
+  headerOffset = g + g / 4;
+  // Level 1 cells.
+  l1CaptionRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
+  l1ValueRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
+  std::vector<int> widestCaption(static_cast<size_t>(columns), 0);
+  for (const auto& p : l1Placements)
+    if (p.column < columns && static_cast<size_t>(p.field) < l1CaptionWidths.size())
+      widestCaption[static_cast<size_t>(p.column)] =
+          std::max(widestCaption[static_cast<size_t>(p.column)], l1CaptionWidths[static_cast<size_t>(p.field)]);
+  tierBoxPlaced = false;
+  for (const auto& p : l1Placements) {
+    if (p.column >= columns || static_cast<size_t>(p.field) >= l1CaptionRects.size()) continue;
+    if (widestCaption[static_cast<size_t>(p.column)] == 0) continue;
+    int above = 0;
+    for (int r = 0; r < p.row && static_cast<size_t>(r) < l1RowExtraHeights.size(); ++r) above += l1RowExtraHeights[static_cast<size_t>(r)];
+    const int x = gridLeft + p.column * columnWidth;
+    const int bottom = (p.row + 1) * rowHeight + gridTop + Px(4) * above;
+    const int captionWidth = l1CaptionAligned ? widestCaption[static_cast<size_t>(p.column)]
+                                              : l1CaptionWidths[static_cast<size_t>(p.field)];
+    RECT caption{x, bottom - headerOffset, x + captionWidth, bottom};
+    RECT value{caption.right + Px(3), caption.top, gridLeft + (p.column + 1) * columnWidth - Px(3), bottom};
+    l1CaptionRects[static_cast<size_t>(p.field)] = caption;
+    l1ValueRects[static_cast<size_t>(p.field)] = value;
+    if (p.field == 0) {
+      const int w = tierBoxRect.right - tierBoxRect.left > 0 ? tierBoxRect.right - tierBoxRect.left : Px(40);
+      const int h = tierBoxRect.bottom - tierBoxRect.top > 0 ? tierBoxRect.bottom - tierBoxRect.top : headerOffset;
+      const int left = value.left - Px(2);
+      const int top = (value.top + value.bottom) / 2 - h / 2;
+      tierBoxRect = RECT{left, top, left + w, top + h};
+      tierEditRect = RECT{tierBoxRect.left + Px(2), tierBoxRect.top, tierBoxRect.right - Px(2), tierBoxRect.bottom - Px(2)};
+      tierBoxPlaced = true;
+    }
+  }
+  // Header cells.
+  const int m = symbolBoxHeight;
+  const int left = gridLines ? Px(4) : 0;
+  levelOneRect.left = left;
+  levelOneRect.right = right + Px(1);
+  headerSquares[0] = RECT{left + Px(3), Px(3), left + Px(3) + m, Px(3) + m};
+  headerSquares[1] = RECT{left + Px(3), Px(5) + m, left + Px(3) + m, Px(5) + 2 * m};
+  headerBottom = headerSquares[1].top;
+  headerSquares[2] = RECT{right - Px(22), Px(3), right - Px(22) + m, Px(3) + m};
+  headerSquares[3] = RECT{right - Px(22), Px(5) + m, right - Px(22) + m, Px(5) + 2 * m};
+  headerRuleRight = headerSquares[3].right;
+  const SIZE symbolText = TextSize("BAC.WS.B", l1SymbolFont);
+  symbolTextCell = RECT{left + Px(91), Px(12) - symbolText.cy / 2, left + Px(91) + symbolText.cx + Px(1),
+                        Px(12) - symbolText.cy / 2 + symbolText.cy};
+  middleCell = RECT{symbolTextCell.right + Px(13), symbolTextCell.top, headerSquares[2].left - Px(20), symbolTextCell.bottom};
+  int c = (headerSquares[2].left - symbolTextCell.left) / 5;
+  c = std::max(c, Px(15) + TextWidth("BAC.WS.B", l1SymbolFont));
+  rightCell = RECT{headerSquares[2].left - Px(3) - 2 * c, symbolTextCell.top, headerSquares[2].left - Px(3), symbolTextCell.bottom};
+  // Column widths.
+  const int sideWidth = askSideRect.right - askSideRect.left;
+  columnSlot.fill(-1);
+  mirroredColumnSlot.fill(-1);
+  for (int i = 0; i < 4; ++i) {
+    const int kind = l2Columns[static_cast<size_t>(i)].kind;
+    if (kind >= 1 && kind <= 4) columnSlot[static_cast<size_t>(kind)] = i;
+    const int mk = l2ColumnsMirrored[static_cast<size_t>(i)].kind;
+    if (mk >= 1 && mk <= 4) mirroredColumnSlot[static_cast<size_t>(mk)] = i;
+  }
+  for (int kind = 1; kind <= 3; ++kind) {
+    const int slot = columnSlot[static_cast<size_t>(kind)];
+    const double fraction = slot < 0 ? 0 : l2Columns[static_cast<size_t>(slot)].percent / 100.0;
+    l2ColumnFraction[static_cast<size_t>(kind - 1)] = fraction;
+    l2ColumnWidth[static_cast<size_t>(kind - 1)] = static_cast<int>(std::floor(fraction * sideWidth + 0.5));
+  }
+  if (columnSlot[4] >= 0)
+    l2FourthColumnWidth =
+        static_cast<int>(std::floor(l2Columns[static_cast<size_t>(columnSlot[4])].percent / 100.0 * sideWidth + 0.5));
+  // Thermograph bars (horizontal extents).
+  auto bars = [&](const RECT& side, AgeFadeBar& down, AgeFadeBar& up) {
+    const int start = side.left + Px(5);
+    const int mid = (side.left + side.right) / 2;
+    down.area.left = start;
+    down.area.right = mid;
+    up.area.left = mid;
+    up.area.right = 2 * mid - start;
+  };
+  bars(bidSideRect, thermographBars[0], thermographBars[1]);
+  bars(askSideRect, thermographBars[2], thermographBars[3]);
+}
+
+void QVQuoteWnd::PlaceLevel1Fields() {
+  l1FieldsPlaced = true;
+  l1FieldShown.assign(l1Captions.size(), false);
+  l1CaptionWidths.clear();
+  for (const auto& caption : l1Captions) l1CaptionWidths.push_back(TextWidth(caption, l1HeadingFont));
+  l1Placements.clear();
+  int largest = -1;
+  for (size_t r = 0; r < l1Rows.size(); ++r)
+    for (L1Node& node : l1Rows[r]) {
+      if (node.column >= 999) continue;
+      const int index = node.field - 1;
+      if (index < 0) continue;
+      l1Placements.push_back({static_cast<int>(r), node.column, index});
+      if (static_cast<size_t>(index) < l1FieldShown.size()) l1FieldShown[static_cast<size_t>(index)] = true;
+      largest = std::max(largest, node.column);
+    }
+  l1ColumnCount = largest + 1;
+}
+
+int QVQuoteWnd::SymbolBoxHeight() const {
+  if (windowKind != kKindMontage) return 0;
+  const int h = TextSize("BAC.WS.A", l1SymbolFont).cy;
+  return h > 0 ? h : Px(18);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertical layout
+
+void QVQuoteWnd::LayoutHeader() {
+  QVConfigMMBoxes* mmb = Boxes(config);
+  const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
+  if (windowKind == kKindLevel1) {
+    l1LineHeight = Px(l1Spacing ? 12 : 5) + metrics.level1TextHeight;
+    const int h = l1LineHeight, c = std::min(h, 15);
+    v1 = metrics.firstRowBottom;
+    const int v2 = (v1 - 1) + h;
+    v3 = v2 + h;
+    auto row = [&](std::initializer_list<L1Cell> cells, int v) {
+      for (L1Cell cell : cells) {
+        l1ValueCells[cell].top = v - c;
+        l1ValueCells[cell].bottom = v;
+        l1LabelCells[cell].top = v - c;
+        l1LabelCells[cell].bottom = v - 1;
+      }
+    };
+    row({kSize, kBidAskSizes}, v1);
+    row({kTier, kLast, kChange}, v2);
+    row({kHigh, kLow, kVolume}, v3);
+    LayoutBook();
+    levelOneRect.top = l1TradeRect.top = v1 - c;
+    levelOneRect.bottom = l1TradeRect.bottom = v3;
+    lineAreaRect.top = v3;
+    contentRect.top = v1 - c;
+    contentRect.bottom = bookRect.bottom;
+  } else {
+    int n = 0;
+    for (int r = std::min<int>(9, static_cast<int>(l1Rows.size())) - 1; r >= 0; --r) {
+      const auto& row = l1Rows[static_cast<size_t>(r)];
+      if (!row.empty() && row.front().column < 999) {
+        n = r + 1;
+        break;
+      }
+    }
+    const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
+    rowHeight = (l1Spacing ? 22 : 16) * g / 10;
+    headerOffset = g + g / 4;
+    auto extra = [&](int r) {
+      return r >= 0 && static_cast<size_t>(r) < l1RowExtraHeights.size() ? l1RowExtraHeights[static_cast<size_t>(r)] : 0;
+    };
+    levelOneRect.top = 0;
+    int b = n * rowHeight + Px(8) + SymbolBoxHeight();
+    for (int r = 0; r < n; ++r) b += Px(4) * extra(r);
+    if (imbalanceExtraShown) {
+      b += rowHeight;
+      const std::string caption = l1Captions.size() > 22 ? l1Captions[22] : std::string();
+      RECT& cap = imbalanceExtraRects[0];
+      cap.top = b - headerOffset;
+      cap.bottom = b;
+      cap.right = cap.left + Px(1) + TextWidth(caption, l1HeadingFont);
+      RECT& val = imbalanceExtraRects[1];
+      val = RECT{cap.right + Px(5), cap.top, levelOneRect.right, cap.bottom};
+      if (n > 0) b += Px(4) * extra(n - 1);
+    }
+    levelOneRect.bottom = b;
+    LayoutBook();
+    l1TradeRect.top = levelOneRect.top;
+    l1TradeRect.bottom = levelOneRect.bottom;
+    lineAreaRect.top = levelOneRect.bottom;
+    contentRect.top = levelOneRect.top;
+    contentRect.bottom = bookRect.bottom;
+  }
+  marginPictureCell = RECT{levelOneRect.right - Px(26), levelOneRect.top, levelOneRect.right, levelOneRect.top + Px(26)};
+}
+
+void QVQuoteWnd::LayoutBook() {
+  QVConfigMMBoxes* mmb = Boxes(config);
+  const uint32_t spacing = mmb ? mmb->MMB_Spacing.value : 0;
+  const int t = metrics.level2TextHeight;
+  int y = 0;
+  if (windowKind == kKindLevel1) {
+    lineHeight = Px(spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17) + t;
+    lineTextOffset = (lineHeight - t) / 2;
+    y = v3 + (mmb && mmb->MMB_Thermographs.value ? 10 : 0);
+  } else {
+    const int f = spacing == 0 ? 13 : spacing == 1 ? 16 : spacing == 2 ? 19 : 22;
+    lineHeight = f * Px(FontPointSize(config, "Q2L2DATA")) / 10;
+    const bool names = config && config->QuoteSettings().level2Flags[0];
+    y = levelOneRect.bottom + Px(names ? 14 : 1);
+  }
+  // Thermograph bars.
+  const int b = y - metrics.thermographOffset, a = b - metrics.thermographHeight;
+  for (int side = 0; side < 2; ++side) {
+    AgeFadeBar& down = thermographBars[static_cast<size_t>(side * 2)];
+    AgeFadeBar& up = thermographBars[static_cast<size_t>(side * 2 + 1)];
+    RECT dr{down.area.left, a, down.area.right, b};
+    RECT ur{dr.right, a, 2 * dr.right - dr.left, b};
+    int downSteps = 12, upSteps = 12;
+    down.Init(dr, 0x0000FF, 0, downSteps, 0, 3);
+    up.Init(ur, 0x00FF00, 0, upSteps, 0, 2);
+  }
+  thermographBand = Union(Union(thermographBars[0].area, thermographBars[1].area),
+                          Union(thermographBars[2].area, thermographBars[3].area));
+  // Side headers.
+  int top = y, z = y;
+  if (windowKind == kKindLevel1 && mmb && mmb->MMB_ShowGreenie.value) {
+    top = y + metrics.sideHeaderOffset;
+    z = top + t + 1;
+  }
+  bidHeaderCell.top = askHeaderCell.top = sideHeaderBand.top = top;
+  bidHeaderCell.bottom = askHeaderCell.bottom = sideHeaderBand.bottom = z;
+  bookRect.top = bidSideRect.top = askSideRect.top = z;
+  lineOrigin = lineIndexTop = z;
+  int lines = lineHeight > 0 ? std::max(0, (clientHeight - z - Px(5)) / lineHeight) : 0;
+  if (windowKind != kKindLevel1) lines += 1;
+  const int bottom = z + lineHeight * lines + lineHeight / 2;
+  bookRect.bottom = bidSideRect.bottom = askSideRect.bottom = lineAreaRect.bottom = contentRect.bottom = bottom;
+  if (lines != linesPerSide) {
+    linesPerSide = lines;
+    bidLines.resize(static_cast<size_t>(lines));
+    askLines.resize(static_cast<size_t>(lines));
+    BuildSide(kBid);
+    BuildSide(kAsk);
+  }
+}
+
+RECT QVQuoteWnd::CheckSideHeader(Side side) {
+  const RECT none{0, 0, 0, 0};
+  if (!quote) return none;
+  const MMQuote& e = side == kBid ? quote->insideBid : quote->insideAsk;
+  const double inside = side == kBid ? quote->bid : quote->ask;
+  const bool shown = (side == kBid ? e.displayPrice > inside - 1e-8 : e.displayPrice < inside + 1e-8) && e.size > 0;
+  SideFigures now{e.secondPrice, e.size};
+  SideFigures& stored = sideHeaderFigures[side];
+  const RECT& cell = side == kBid ? bidHeaderCell : askHeaderCell;
+  const bool same = now.price == stored.price && now.size == stored.size;
+  if (!same) {
+    stored = now;
+    if (shown != sideHeaderShown[side] || shown) {
+      sideHeaderShown[side] = shown;
+      return cell;
+    }
+    return none;
+  }
+  if (shown != sideHeaderShown[side]) {
+    sideHeaderShown[side] = shown;
+    return cell;
+  }
+  return none;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout passes
+
+void QVQuoteWnd::TriggerChangeQ2Layout() {
+  if (relayoutQueued) return;
+  relayoutQueued = true;
+  PostCall([this] {
+    ChangeQ2Layout();
+    relayoutQueued = false;
+  });
+}
+
+void QVQuoteWnd::ChangeQ2Layout() {
+  ++relayoutCount;
+  if (windowKind == kKindMontage) {
+    if (config) {
+      const Level1Grid grid = ParseLevel1Grid(config->QuoteSettings().level1Layout);
+      l1Rows.clear();
+      for (const auto& row : grid.rows) {
+        std::list<L1Node> nodes;
+        for (const auto& [column, field] : row) nodes.push_back(L1Node{column, field});
+        l1Rows.push_back(std::move(nodes));
+      }
+      l1RowExtraHeights = grid.extraHeights;
+      l1CaptionAligned = grid.captionAligned;
+      l1Captions.clear();
+      if (QVConfigMMBoxes* mmb = config->MMBoxes()) {
+        const l1FieldList fields = l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
+        for (const auto& f : fields.fields) {
+          if (f.id <= 0 || f.id > 256) continue;
+          if (l1Captions.size() < static_cast<size_t>(f.id)) l1Captions.resize(static_cast<size_t>(f.id));
+          l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
+        }
+      }
+      const COLORREF trading = config->OptionDefaults() ? config->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;
+      rgb_color entry1;
+      const COLORREF first = config->Settings().Q2BgColors.GetAt(1, entry1) ? entry1.value : 0;
+      separatorColor = Blend(first, trading, 0.6);
+      QVConfigMMBoxes* mmb = config->MMBoxes();
+      gridLines = mmb && mmb->MMB_Q2HiliteActive.value;
+      // All three tick colours at zero go back to their defaults.
+      auto& colours = config->Settings().Q2Colors;
+      rgb_color a, b, c;
+      if (colours.GetAt(1, a) && colours.GetAt(2, b) && colours.GetAt(3, c) && a.value == 0 && b.value == 0 && c.value == 0) {
+        colours.SetAt(1, rgb_color(0x00FF00), false);
+        colours.SetAt(2, rgb_color(0x0000FF), false);
+        colours.SetAt(3, rgb_color(0xB4B4B4), false);
+      }
+      rgb_color border;
+      if (config->Settings().Q2BgColors.Count() >= 21 && config->Settings().Q2BgColors.GetAt(20, border))
+        activeBorderColor = border.value;
+    }
+    if (!printsOn) {
+      printsWidth = 0;
+      printItemHeight = 0;
+      printsShown = printsLaidOut = false;
+    }
+    if ((widthChanged || printsWidth != lastPrintsWidth) && !columnText.empty()) NormalizeColumnPercents();
+    widthChanged = false;
+    lastPrintsWidth = printsWidth;
+    LayoutWindow(clientWidth);
+    LayoutHeader();
+    BuildSide(kBid);
+    BuildSide(kAsk);
+  }
+  InvalidateWhole();
+}
+
+void QVQuoteWnd::ShowPrints(bool on) {
+  if (windowKind == kKindMontage) {
+    printsOn = on;
+    TriggerChangeQ2Layout();
+    return;
+  }
+  // The level 1 window's embedded time and sales comes with its window class; the column
+  // stays empty until then.
+  InvalidateWhole();
+}
+
+void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
+  if (!embeddedTimeAndSales) return;
+  CWnd* w = embeddedTimeAndSales->GetCWnd();
+  if (!w || !w->GetSafeHwnd()) return;
+  QVConfigMMBoxes* mmb = Boxes(config);
+  const int x = windowKind == kKindLevel1 ? width - 91 : width - 85;
+  const int bottomGap = windowKind == kKindLevel1 ? 4 : (mmb && mmb->MMB_Q2HiliteActive.value ? Px(4) : 0);
+  w->SetWindowPos(static_cast<const CWnd*>(nullptr), x, lineAreaRect.top, 85, clientHeight - bottomGap - lineAreaRect.top,
+                  SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void QVQuoteWnd::PlaceSymbolBox() {
+  if (windowKind != kKindMontage || !symbolBox) return;
+  QVConfigMMBoxes* mmb = Boxes(config);
+  const SIZE text = TextSize("BAC.WS.A", l1SymbolFont);
+  const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
+  symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};
+}
+
+void QVQuoteWnd::OnSizeChanged(UINT type, int cx, int cy) {
+  const bool widthMoved = cx != clientWidth;
+  clientWidth = cx;
+  clientHeight = cy;
+  if (windowKind == kKindLevel1) {
+    if (widthMoved) LayoutWindow(cx);
+    LayoutHeader();
+    PlaceEmbeddedTimeAndSales(cx);
+    return;
+  }
+  if (widthMoved) widthChanged = true;
+  RECT r{0, 0, cx, cy};
+  if (GetSafeHwnd()) GetWindowRect(&r);
+  if (r.right - r.left > referenceSize.cx && r.bottom - r.top > referenceSize.cy) TriggerChangeQ2Layout();
+}
+
+void QVQuoteWnd::OnMoved() {
+  QVQuoteWnd* before = PreviousActiveQuoteWindow();
+  QVQuoteWnd* last = LastActiveQuoteWindow();
+  if (before) before->TriggerChangeQ2Layout();
+  if (last) last->TriggerChangeQ2Layout();
+  ForgetActiveHistory();
+}
+
+// Painting stands in until the painter lands: the symbol and the lines as text.
+void QVQuoteWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {}

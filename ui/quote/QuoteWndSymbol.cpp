@@ -1,0 +1,545 @@
+// The quote window's messages, symbol change with its entitlement answer, symbol entry and
+// history, the thermograph timer and the web search.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "common/Codecs.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/Shell.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+QVConfigMMBoxes* SymbolBoxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
+
+RECT UnionRect(const RECT& a, const RECT& b) {
+  const bool ea = a.right <= a.left || a.bottom <= a.top, eb = b.right <= b.left || b.bottom <= b.top;
+  if (ea) return b;
+  if (eb) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// A symbol shortcut of the level 2 boxes ("AA" for "AAPL"), else the text itself.
+std::string ExpandStockShortcut(QVConfig* config, const std::string& text) {
+  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  if (!mmb) return text;
+  std::string key = text;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (auto* found = mmb->MMB_StockShortcut.Find(key); found && !found->value.empty()) return found->value;
+  return text;
+}
+
+bool HasBook(const Quote& q) { return !q.bids.empty() || !q.asks.empty(); }
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i)
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+QuoteWndHooks& QuoteWndHooks::Instance() {
+  static QuoteWndHooks hooks;
+  return hooks;
+}
+
+QuoteSymbolHistory& SharedQuoteSymbolHistory() {
+  static QuoteSymbolHistory history;
+  return history;
+}
+
+void QuoteSymbolHistory::Add(const std::string& symbol) {
+  if (index >= 0 && index + 1 < static_cast<int>(symbols.size())) symbols.resize(static_cast<size_t>(index + 1));
+  auto it = std::find(symbols.begin(), symbols.end(), symbol);
+  if (it != symbols.end()) symbols.erase(it);
+  symbols.push_back(symbol);
+  index = static_cast<int>(symbols.size()) - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+int32_t QVQuoteWnd::DecimalsModeOf(const Quote& q) {
+  const double price = q.last > 0 ? q.last : q.previousClose;
+  return price > 0 && price < 1.01 ? 4 : 2;
+}
+
+void QVQuoteWnd::HandleMessage(const Message* message) {
+  if (!message) return;
+  const uint32_t id = message->type;
+  const bool valid = quote && quote->IsValid();
+  const RECT client{0, 0, clientWidth, clientHeight};
+  switch (id) {
+    case AccountMessages::kPositionPendingSharesChanged:
+      if (valid) BroadcastToAll(static_cast<const AccountMessages::MsgPositionPendingSharesChanged*>(message)->position);
+      break;
+    case AccountMessages::kPositionAdded:
+      if (valid) {
+        auto* m = static_cast<const AccountMessages::MsgPositionAdded*>(message);
+        OnPositionChanged(m->position, m->added);
+      }
+      break;
+    case 7200:
+      InvalidateArea(contentRect);
+      LayoutHeader();
+      PlaceEmbeddedTimeAndSales(clientWidth);
+      ReapplySettings();
+      if (quote && HasBook(*quote)) {
+        quote->ResortAll();
+        firstLine = 0;
+        impl->ScheduleRefresh();
+      }
+      ResetBook();
+      if (QVConfigMMBoxes* mmb = SymbolBoxes(config)) ShowPrints(mmb->MMB_ShowPrints.value);
+      ResetBook();
+      if (windowKind == kKindMontage) TriggerChangeQ2Layout();
+      InvalidateWhole();
+      impl->ScheduleRefresh();
+      break;
+    case ApplicationMessages::kSelectedAccount: {
+      std::shared_ptr<Position> found;
+      if (valid) {
+        if (account) account->Set()->RemoveAll(WindowObserver().Slot());
+        account = static_cast<const ApplicationMessages::MsgSelectedAccount*>(message)->account;
+        if (account) {
+          found = account->FindPosition(quote->symbol);
+          account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
+        }
+      }
+      OnPositionChanged(found, found != nullptr);
+      InvalidateWhole();
+      impl->ScheduleRefresh();
+      break;
+    }
+    case 7407:
+      InvalidateWhole();
+      break;
+    default:
+      break;
+  }
+  thermographsFading = true;
+  if (windowKind == kKindMontage && !l1FieldsPlaced) return;
+
+  RECT r{0, 0, 0, 0};
+  bool atOnce = false;
+  const RECT toBook{0, 0, clientWidth, bookRect.bottom};
+  auto scheduleTwice = [&] {
+    impl->refreshPending = true;
+    impl->ScheduleRefresh();
+    impl->ScheduleRefresh();
+  };
+  switch (id) {
+    case 50:
+      r = client;
+      break;
+    case 300:
+      r = client;
+      break;
+    case 302:
+      InvalidateArea(bookRect);
+      if (quote && static_cast<const AccountMessages::MsgOrderChange*>(message)->order &&
+          static_cast<const AccountMessages::MsgOrderChange*>(message)->order->symbol == quote->symbol)
+        InvalidateArea(levelOneRect);
+      break;
+    case 3000:
+      GroupMember::SetSymbol("", "", {});
+      impl->tradingBlocked = 0;
+      impl->ScheduleRefresh();
+      r = client;
+      break;
+    case 3213:
+      impl->tradingBlocked &= ~2;
+      scheduleTwice();
+      atOnce = true;
+      break;
+    case 3214:
+      impl->ScheduleRefresh();
+      break;
+    case 3215:
+      impl->ScheduleRefresh();
+      atOnce = true;
+      break;
+    case 3223:
+      if (frame && frame->GetSafeHwnd()) frame->CWnd::Invalidate(FALSE);
+      impl->tradingBlocked = 0;
+      [[fallthrough]];
+    case 3228: {
+      const int before = decimalsMode;
+      if (quote) decimalsMode = DecimalsModeOf(*quote);
+      if (decimalsMode == 4) stickyDecimalsMode = 4;
+      if (decimalsMode != before) TriggerChangeQ2Layout();
+      r = toBook;
+      atOnce = true;
+      break;
+    }
+    case 3233:
+    case 3236:
+      impl->tradingBlocked &= ~1;
+      scheduleTwice();
+      atOnce = true;
+      break;
+    case 3235:
+      impl->ScheduleRefresh();
+      break;
+    case 3243:
+    case 3245:
+      r = levelOneRect;
+      break;
+    case 3244:
+      r = quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect;
+      break;
+    case 3246:
+    case 3327:
+      r = toBook;
+      atOnce = true;
+      break;
+    case 3302:
+    case 3303:
+      // Halt and resume: the header band, where the halted marker is drawn.
+      r = RECT{0, 0, clientWidth, levelOneRect.bottom};
+      atOnce = true;
+      break;
+    case 3304:
+      if (quote) {
+        imbalancePresent = quote->hasImbalance;
+        if (imbalancePresent) {
+          infoImbalance = {quote->imbalance.values[0], quote->imbalance.values[1]};
+          regImbalance = {quote->imbalance.values[2], quote->imbalance.values[3]};
+        } else {
+          infoImbalance = regImbalance = {};
+          imbalanceClearing = imbalanceNear = imbalanceFar = imbalanceRef = 0;
+        }
+      }
+      TriggerChangeQ2Layout();
+      break;
+    case 3505:
+    case 3506:
+    case 3507:
+    case 3508:
+      impl->tradingBlocked = 0;
+      scheduleTwice();
+      r = toBook;
+      atOnce = true;
+      break;
+    case 3710:
+      {
+        RECT cell = windowKind == kKindLevel1 ? l1ValueCells[kTier] : (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]);
+        cell.top -= 4;
+        cell.bottom += 4;
+        InvalidateArea(cell);
+      }
+      break;
+    case 18002:
+      r = bookRect;
+      break;
+    default:
+      break;
+  }
+  if (quote && (quote->bidSize != lastBidSize || quote->askSize != lastAskSize)) {
+    lastBidSize = quote->bidSize;
+    lastAskSize = quote->askSize;
+    r.right = std::max<LONG>(r.right, levelOneRect.right);
+    r.left = std::min<LONG>(r.left, metrics.level1Left);
+    r.top = std::min<LONG>(r.top, l1ValueCells[kSize].top);
+    r.bottom = std::max<LONG>(r.bottom, levelOneRect.bottom);
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (atOnce) {
+    InvalidateArea(r);
+    return;
+  }
+  impl->pendingRect = UnionRect(impl->pendingRect, r);
+  impl->ScheduleRefresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol change
+
+void QVQuoteWnd::OnSymbolChanged() {
+  const std::string symbol = GetSymbol();
+  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  if (!symbol.empty() && !(mmb && mmb->MMB_MultipleWindows.value)) {
+    auto own = GetGroup();
+    for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QuoteWindows())) {
+      auto g = w->GetGroup();
+      if (!g || g == own) continue;
+      if (own && own->GetLinkedGroups().count(g)) continue;
+      if (g->GetSymbol() == symbol) g->SetSymbol("", 0, "", {});
+    }
+  }
+  if (!(quote && symbol == quote->symbol)) {
+    position.reset();
+    statusLetter = 0;
+    if (mmb && mmb->MMB_ShowPrints.value) ShowPrints(true);
+    if (!delayedClear) {
+      delayedClear = std::make_unique<DelayedClear>();
+      delayedClear->window = this;
+      delayedClear->impl = impl.get();
+    }
+    delayedClear->Start();
+    impl->permissionCallback = std::make_shared<QVQuoteWndImpl::PermissionCallback>(
+        [this](const std::string& s, bool permitted) { OnSymbolPermission(s, permitted); });
+    auto& hooks = QuoteWndHooks::Instance();
+    if (hooks.requestPermission) {
+      hooks.requestPermission(symbol, impl->permissionCallback);
+    } else if (SecurityMaster* master = SecurityMaster::Current()) {
+      master->CheckSymbolPermission(symbol, impl->permissionCallback);
+    } else {
+      OnSymbolPermission(symbol, true);
+    }
+  }
+  InvalidateWhole();
+  if (quote && quote->IsValid()) {
+    QuoteMessages::MsgRspOrderImbalance m;
+    HandleMessage(&m);
+  }
+}
+
+void DelayedClear::Start() {
+  const int32_t expected = generation;
+  QVQuoteWnd* w = window;
+  std::weak_ptr<int> alive = w->AliveToken();
+  w->PostCall(
+      [this, expected, alive, w] {
+        if (alive.expired() || generation != expected) return;
+        impl->SetSymbol("");
+        if (w->GetSafeHwnd()) w->InvalidateWhole();
+      },
+      period);
+}
+
+void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
+  if (delayedClear) ++delayedClear->generation;
+  if (config && !config->Rights().UserRightsEquityCommands.value) {
+    if (permitted) {
+      auto& hooks = QuoteWndHooks::Instance();
+      const std::string text = "Cannot view Equities in Quote Window (" + symbol + ")";
+      if (hooks.postMessageLine)
+        hooks.postMessageLine(text);
+      else
+        MessagesCache::PostText(text, 1, 0x1000000);
+    }
+    permitted = false;
+  }
+  impl->tradingBlocked = permitted ? 3 : 0;
+  const bool validBefore = quote && quote->IsValid();
+  if (permitted) {
+    impl->SetSymbol(symbol);
+    if (symbolBox) symbolBox->Select(symbol);
+    auto& history = SharedQuoteSymbolHistory();
+    if (!history.stepping && !history.recentChoice) AddToHistory(symbol);
+    history.stepping = history.recentChoice = false;
+    QVConfigMMBoxes* mmb = SymbolBoxes(config);
+    if (mmb && mmb->MMB_SaveSymbols.value && config) config->NoteSymbolUse(symbol);
+    if (quote && quote->IsValid()) impl->tradingBlocked = 0;
+    position = account ? account->FindPosition(symbol) : nullptr;
+    openOrderCount = CountOpenOrders();
+    if (quote && quote->IsValid()) impl->tradingBlocked = 0;
+  } else {
+    if (validBefore) impl->tradingBlocked = 0;
+    impl->SetSymbol("");
+    openOrderCount = 0;
+  }
+  lastRowRect[kBid] = lastRowRect[kAsk] = RECT{0, lineOrigin, 0, lineOrigin};
+  stickyDecimalsMode = 0;
+  const int before = decimalsMode;
+  if (quote && (quote->last > 0 || quote->previousClose > 0)) {
+    decimalsMode = DecimalsModeOf(*quote);
+  } else {
+    decimalsMode = fourDecimalSymbols.count(symbol) ? 4 : 2;
+  }
+  if (!symbol.empty() && symbol[0] == '/' && quote && quote->priceScale == 10000) {
+    decimalsMode = 4;
+    stickyDecimalsMode = 4;
+  } else if (decimalsMode == 4) {
+    stickyDecimalsMode = 4;
+    fourDecimalSymbols.insert(symbol);
+  }
+  if (decimalsMode == before) {
+    LayoutBook();
+    InvalidateWhole();
+    RefreshLines();
+  } else {
+    TriggerChangeQ2Layout();
+  }
+  QuoteMessages::MsgRspOrderImbalance m;
+  HandleMessage(&m);
+}
+
+void QVQuoteWnd::ResetBook() {
+  if (!quote || !HasBook(*quote)) return;
+  quote->RecomputeInside();
+  firstLine = 0;
+  impl->ScheduleRefresh();
+}
+
+int QVQuoteWnd::CountOpenOrders() {
+  if (!quote || !quote->IsValid() || !account) return 0;
+  int n = 0;
+  for (const auto& [key, order] : account->activeOrders)
+    if (order && order->symbol == quote->symbol && order->activeShares > 0) ++n;
+  return n;
+}
+
+void QVQuoteWnd::FocusMember() {
+  if (!GetSafeHwnd()) return;
+  if (windowKind == kKindMontage) {
+    SetFocus();
+    return;
+  }
+  if (CWnd* edit = GetDlgItem(kSymbolEditId)) edit->SetFocus();
+}
+
+void QVQuoteWnd::OnPositionChanged(const std::shared_ptr<Position>& given, bool present) {
+  if (given && quote && given->symbol != quote->symbol) return;
+  position = present ? given : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol entry
+
+void QVQuoteWnd::ChangeSymbol(const std::string& symbol) {
+  if (symbol.empty()) return;
+  Account::AppLogLine("StockEnter:", symbol);
+  firstLine = 0;
+  if (auto g = GetGroup()) g->SetSymbol(symbol, 0, "", {});
+}
+
+void QVQuoteWnd::StockEnter() {
+  std::string text = symbolBox ? symbolBox->GetSelectedKey() : std::string();
+  if (!text.empty()) {
+    firstLine = 0;
+    const std::string expanded = ExpandStockShortcut(config, text);
+    auto g = GetGroup();
+    if (!g || expanded != g->GetSymbol()) ChangeSymbol(expanded);
+  } else if (quote && quote->IsValid() && account) {
+    if (auto p = account->FindPosition(quote->symbol); p && p->shares != 0) {
+      char price[32];
+      std::snprintf(price, sizeof price, "%.4f", std::fabs(p->GetPositionPrice()));
+      std::string t = price;
+      while (!t.empty() && t.back() == '0') t.pop_back();
+      if (!t.empty() && t.back() == '.') t.pop_back();
+      MessagesCache::PostText("Current position for " + quote->symbol + ": " + std::to_string(p->shares) +
+                                  " Shares, Price: " + t,
+                              1, 0x1000000);
+    }
+  }
+  if (auto g = GetGroup()) g->Group::GetPrimaryState(g).Clear();
+}
+
+void QVQuoteWnd::StepHistory(int direction) {
+  auto& h = SharedQuoteSymbolHistory();
+  const int next = h.index + (direction < 0 ? -1 : 1);
+  if (direction < 0 ? h.index <= 0 : h.index + 1 >= static_cast<int>(h.symbols.size())) return;
+  h.index = next;
+  h.stepping = true;
+  ChangeSymbol(h.symbols[static_cast<size_t>(next)]);
+}
+
+void QVQuoteWnd::AddToHistory(const std::string& symbol) { SharedQuoteSymbolHistory().Add(symbol); }
+
+std::vector<std::string> QVQuoteWnd::RecentSymbolMenu() {
+  if (!config) return {};
+  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  const SymbolHistory& s = config->Symbols();
+  if (mmb && mmb->MMB_SSAlphaOrder.value) return s.Alphabetical();
+  if (mmb && mmb->MMB_SSTimeOrder.value) return s.Recent();
+  return s.Frequent();
+}
+
+void QVQuoteWnd::ShowRecentSymbols() {
+  const std::vector<std::string> symbols = RecentSymbolMenu();
+  if (symbols.empty() || !GetSafeHwnd()) return;
+  CMenu menu;
+  menu.CreatePopupMenu();
+  for (size_t i = 0; i < symbols.size(); ++i) menu.AppendMenu(MF_STRING, static_cast<UINT>(i + 1), symbols[i].c_str());
+  POINT at{symbolBoxRect.left - 2, symbolBoxRect.bottom + 2};
+  ClientToScreen(&at);
+  const UINT chosen = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this);
+  if (chosen == 0 || chosen > symbols.size()) return;
+  if (symbolBox) symbolBox->ShowKey(symbols[chosen - 1]);
+  SharedQuoteSymbolHistory().recentChoice = true;
+  StockEnter();
+}
+
+void QVQuoteWnd::RestyleSymbolEdit() {
+  if (!restyled_) {
+    restyled_ = true;
+  }
+  InvalidateWhole();
+}
+
+void QVQuoteWnd::PeriodicThermographs() {
+  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  const bool wanted = windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value;
+  if (!wanted || thermographTimerQueued) return;
+  thermographTimerQueued = true;
+  PostCall(
+      [this] {
+        // A tick that is no longer wanted clears the flag, so that switching thermographs
+        // off and on again restarts them.
+        thermographTimerQueued = false;
+        QVConfigMMBoxes* boxes = SymbolBoxes(config);
+        if (!(windowKind == kKindLevel1 && boxes && boxes->MMB_Thermographs.value)) return;
+        if (thermographsFading && quote && quote->IsValid() && GetSafeHwnd()) InvalidateArea(thermographBand);
+        PeriodicThermographs();
+      },
+      1000);
+}
+
+std::string QVQuoteWnd::WebSearchAddress(const std::string& templateText, const std::string& symbol) {
+  std::string encoded;
+  UrlEncode(encoded, symbol);
+  std::string address = templateText;
+  const size_t at = address.find("%s");
+  if (at == std::string::npos)
+    address += encoded;
+  else
+    address.replace(at, 2, encoded);
+  if (!StartsWithNoCase(address, "https://") && !StartsWithNoCase(address, "http://")) return {};
+  return address;
+}
+
+std::string QVQuoteWnd::WebSearchTemplate() {
+  std::string host = StartupSettings::Instance().webSearchHost;
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host + "/search?hl=en&q=%s";
+}
+
+void QVQuoteWnd::OpenWebSearch() {
+  if (!quote || quote->symbol.empty()) return;
+  const std::string address = WebSearchAddress(WebSearchTemplate(), quote->symbol);
+  if (address.empty()) {
+    auto& hooks = QuoteWndHooks::Instance();
+    const std::string text = "Web search address refused (only http and https are opened)";
+    if (hooks.postMessageLine)
+      hooks.postMessageLine(text);
+    else
+      MessagesCache::PostText(text, 1, 0x1000000);
+    return;
+  }
+  ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, 5);
+}
+
+void QVQuoteWnd::SetTierSize(int size) {
+  if (impl->tradingBlocked != 0 || !quote) return;
+  quote->SetTierSize(size);
+  InvalidateWhole();
+}

@@ -220,6 +220,7 @@ QVQuoteWnd* QVQuoteWnd::ActiveQuoteWindow() { return Registry().active; }
 QVQuoteWnd* QVQuoteWnd::LastActiveQuoteWindow() { return Registry().lastActive; }
 QVQuoteWnd* QVQuoteWnd::PreviousActiveQuoteWindow() { return Registry().previousActive; }
 int QVQuoteWnd::TabGroupCount() { return Registry().tabGroupCount; }
+int& QVQuoteWnd::TabGroupCounter() { return Registry().tabGroupCount; }
 void QVQuoteWnd::SetPoster(QuoteWndPoster poster) { Registry().poster = std::move(poster); }
 
 void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
@@ -491,7 +492,10 @@ void QVQuoteWnd::OnTeardown() {
   if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
 }
 
-BOOL QVQuoteWnd::PreTranslateMessage(MSG* msg) { return QVBaseWnd::PreTranslateMessage(msg); }
+BOOL QVQuoteWnd::PreTranslateMessage(MSG* msg) {
+  if (PreTranslateQuoteKeys(msg)) return TRUE;
+  return QVBaseWnd::PreTranslateMessage(msg);
+}
 
 void QVQuoteWnd::OnGroupSymbol() { OnSymbolChanged(); }
 

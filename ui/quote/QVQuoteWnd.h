@@ -25,8 +25,11 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuoteWndPaint.h"
 
 class Account;
+class CEdit;
+class CMenu;
 class DisplayElement;
 class EditDrop;
 class Order;
@@ -390,6 +393,65 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::function<void()> onRefreshed;
   // Reference and maximum sizes (pixels).
   SIZE referenceSize{0, 0};
+
+  // --- painting, commands, keys and mouse (QuoteWndPaintWindow.cpp, QuoteWndInput.cpp) ---
+  QuotePaint::Level1Figures Level1FiguresOfQuote() const;
+  void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
+                     QuotePaint::BookColumns& c, QuotePaint::BookFonts& f);
+  void PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  // Switches the application's closeout mode off for an account without positions when the
+  // right to disable closeouts is on; answers the mode after that.
+  bool ApplyCloseoutGuard();
+  std::string PositionText() const;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  bool PreTranslateQuoteKeys(MSG* msg);
+  bool OnQuoteCommand(UINT id);
+  bool TradingAllowed() const;
+  void OpenTierBox();
+  void CloseTierBox();
+  void FocusAfterTierBox();
+  void StoreTierBoxText(const std::string& text);
+  void RememberTierSizeOnce();
+  void ApplyTierSize(int size);
+  bool ApplyTierPreset(int index);
+  void OpenNews(UINT id);
+  void CancelExtremeOrder(bool buySide);
+  void HideOrUnhidePosition();
+  void ShowLastTrade();
+  int FirstLineFor(int target, bool down);
+  void ScrollPage(bool down);
+  void AddPhantomShares(int shares);
+  void ToggleColumnFlag(bool names);
+  void ToggleActiveBorders();
+  void ToggleTabGroup();
+  void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
+  void CancelPendingOrder(const std::shared_ptr<Order>& order);
+  void OnClick(UINT flags, POINT pt, bool doubleClick);
+  void OnDividerMouseMove(UINT flags, POINT pt);
+  void EndDividerDrag(POINT pt);
+  // Where Messages lines go (tests); unset: the Messages window.
+  static int& TabGroupCounter();
+  static void SetMessageLinePoster(std::function<void(const std::string&, int, uint32_t)> poster);
+  bool settingsChangedPending = false;
+  std::string marginText, borrowLetter;
+  bool paintedActive = false;
+  QuotePaint::BookState bookPaint;
+  double priceDifferential = 0;
+  COLORREF priceDiffLineColor = 0;
+  bool multiDiffLines = false;
+  bool dividerDragging = false;
+  int hotDivider = -1;
+  RECT dragFocusRect{0, 0, 0, 0};
+  int dragStartX = 0, dragX = 0, dragMinX = 0, dragMaxX = 0, dragLeftCell = 0, dragRightCell = 0;
+  std::unique_ptr<CEdit> tierEdit;
+  std::pair<std::string, int> tierSizeRemembered;
+  // The long and short default rates of the security master for a margin group (unset: the
+  // requirements count as default).
+  std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
+  double fiveCentFigure = 0;
+  char cbIndicator = 0;
 
  private:
   class WindowObserverImpl;

@@ -627,4 +627,3 @@ void QVQuoteWnd::OnMoved() {
 }
 
 // Painting stands in until the painter lands: the symbol and the lines as text.
-void QVQuoteWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {}

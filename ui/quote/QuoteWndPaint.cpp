@@ -9,7 +9,7 @@
 
 #include "Business/orders/Order.h"
 #include "ui/controls/ControlSupport.h"
-#include "ui/controls/Units.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/Level1Bar.h"
 #include "ui/draw/RoundRect.h"
@@ -189,8 +189,8 @@ bool CloseoutModeAfterPaint(bool closeoutMode, bool accountHasPositions, bool di
 std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBottom, int textHeight,
                                 const std::function<int(const std::string&)>& widthOf, int& rightMargin) {
   std::vector<Badge> out;
-  const int height = PointsToPixels(16), p = PointsToPixels(6), gap = PointsToPixels(3);
-  int r = PointsToPixels(7);
+  const int height = DpiPoints::ToPixels(16), p = DpiPoints::ToPixels(6), gap = DpiPoints::ToPixels(3);
+  int r = DpiPoints::ToPixels(7);
   const int top = (headerBottom - height) / 2;
   const auto add = [&](const std::string& text, COLORREF colour, int extra) {
     if (text.empty()) return;
@@ -223,7 +223,7 @@ void DrawBadges(OffDrawGraphics::Canvas& canvas, const std::vector<Badge>& badge
     if (w <= 0 || h <= 0) continue;
     auto& pic = cache[{b.colour, w, h}];
     if (!pic) {
-      pic = std::make_unique<OffDrawGraphics::RoundRect>(255, PointsToPixels(3), b.colour, b.colour, 0.875);
+      pic = std::make_unique<OffDrawGraphics::RoundRect>(255, DpiPoints::ToPixels(3), b.colour, b.colour, 0.875);
       pic->Make(w, h);
     }
     pic->ApplyWhole(canvas.GetView(), b.back.left, b.back.top);

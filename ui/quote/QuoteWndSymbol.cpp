@@ -19,6 +19,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/Shell.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {

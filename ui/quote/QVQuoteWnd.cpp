@@ -56,13 +56,13 @@ COLORREF BgColor(QVConfig* config, size_t index) {
 
 int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
 
-OffDrawGraphics::TextFont FontOfSpec(const FontSpec& spec) {
+OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) {
   OffDrawGraphics::TextFont f;
-  f.face = spec.face;
-  f.height = DpiPoints::ToPixels(spec.pointSize);
-  f.weight = spec.bold ? 700 : 400;
-  f.italic = spec.italic;
-  f.underline = spec.underline;
+  f.face = fs.face;
+  f.height = DpiPoints::ToPixels(fs.pointSize);
+  f.weight = fs.bold ? 700 : 400;
+  f.italic = fs.italic;
+  f.underline = fs.underline;
   return f;
 }
 
@@ -98,17 +98,20 @@ bool ParseInt(const std::string& s, int& out) {
 
 QVQuoteWndImpl::QVQuoteWndImpl(QVQuoteWnd& w) : window(w) {}
 
-QVQuoteWndImpl::~QVQuoteWndImpl() {
-  refresh.reset();
-  standaloneQuote.reset();
-}
+QVQuoteWndImpl::~QVQuoteWndImpl() { standaloneQuote.reset(); }
 
 GroupMember* QVQuoteWndImpl::GetGroupMember() { return &window; }
 
 void QVQuoteWndImpl::ScheduleRefresh() {
   refreshPending = true;
-  if (!refresh) refresh = std::make_unique<Schedulable>([this] { window.RefreshLines(); });
-  refresh->Schedule();
+  if (refreshQueued) return;
+  refreshQueued = true;
+  std::weak_ptr<int> alive = window.AliveToken();
+  window.WindowObserver().Post([this, alive] {
+    if (alive.expired()) return;
+    refreshQueued = false;
+    window.RefreshLines();
+  });
 }
 
 void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
@@ -193,6 +196,7 @@ QVQuoteWnd::QVQuoteWnd()
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
+  if (GetSafeHwnd()) DestroyWindow();
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   auto& r = Registry();
   if (r.active == this) r.active = nullptr;
@@ -202,7 +206,6 @@ QVQuoteWnd::~QVQuoteWnd() {
   if (inTabGroup) --r.tabGroupCount;
   delayedClear.reset();
   impl.reset();
-  if (GetSafeHwnd()) DestroyWindow();
 }
 
 Observer& QVQuoteWnd::WindowObserver() { return *observer_; }
@@ -298,9 +301,9 @@ void QVQuoteWnd::ApplyFonts() {
   QVConfigMMBoxes* mmb = config->MMBoxes();
   if (mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value)) {
     if (!fonts.count("Q2L2DATAU") && fonts.count("Q2L2DATA")) {
-      FontSpec spec = ParseFontSpec(fonts["Q2L2DATA"]);
-      spec.underline = true;
-      fonts["Q2L2DATAU"] = FormatFontSpec(spec);
+      FontSpec underlined = ParseFontSpec(fonts["Q2L2DATA"]);
+      underlined.underline = true;
+      fonts["Q2L2DATAU"] = FormatFontSpec(underlined);
     }
     pick("Q2L2DATAU", l2DataUnderlinedFont);
   }
@@ -488,7 +491,8 @@ int* QVQuoteWnd::GetFocusControlId() {
 
 void QVQuoteWnd::OnTeardown() {
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
-  impl->SetSymbol("");
+  if (account) account->Set()->RemoveAll(observer_->Slot());
+  if (impl) impl->SetSymbol("");
   if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
 }
 
@@ -527,6 +531,55 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(bookRect);
 }
+
+BEGIN_MESSAGE_MAP(QVQuoteWnd, QVBaseWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_MOVE()
+END_MESSAGE_MAP()
+
+int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
+  windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
+  ApplyFonts();
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  if (windowKind == kKindMontage) {
+    rgb_color border;
+    if (config && config->Settings().Q2BgColors.Count() > 20 && config->Settings().Q2BgColors.GetAt(20, border))
+      activeBorderColor = border.value;
+  } else if (mmb && mmb->MMB_Thermographs.value) {
+    PeriodicThermographs();
+  }
+  if (mmb && mmb->MMB_ShowPrints.value) ShowPrints(true);
+  RECT client{0, 0, 0, 0};
+  CWnd::GetClientRect(&client);
+  clientWidth = client.right;
+  clientHeight = client.bottom;
+  if (windowKind == kKindMontage) {
+    const char* allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
+    symbolBox = std::make_shared<EditDrop>(
+        kSymbolEditId, [this](const EditDropImpl::Entry& e) { ChangeSymbol(ExpandSymbol(e.key)); }, 0,
+        EditDropImpl::editable, false, true, false, allowed, 20, false, 0xFFFF, 0xDCFFDC, 0xDCFFDC);
+    symbolBox->AttachTo(this);
+    const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
+    symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
+    symbolBox->SetPlacement(symbolBoxRect);
+    LayoutWindow(clientWidth);
+  }
+  LayoutWindow(clientWidth);
+  LayoutHeader();
+  PickBackColor();
+  SetWindowText("NB_LEVEL2");
+  return 0;
+}
+
+void QVQuoteWnd::OnSize(UINT type, int cx, int cy) {
+  OnSizeChanged(type, cx, cy);
+  QVBaseWnd::OnSize(type, cx, cy);
+}
+
+void QVQuoteWnd::OnMove(int, int) { OnMoved(); }
 
 QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 

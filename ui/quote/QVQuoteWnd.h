@@ -18,7 +18,6 @@
 #include "Business/marketdata/Quote.h"
 #include "platform/core/WinTypes.h"
 #include "runtime/Observer.h"
-#include "runtime/Schedulable.h"
 #include "ui/draw/AgeFadeBar.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/Group.h"
@@ -60,7 +59,7 @@ class QVQuoteWndImpl : public GroupMemberSupporting {
   RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
   std::shared_ptr<PermissionCallback> permissionCallback;
-  std::unique_ptr<Schedulable> refresh;
+  bool refreshQueued = false;  // one RefreshLines is posted to the window's observer
 };
 
 // The 500 ms clear of a symbol change whose entitlement answer is late.
@@ -225,6 +224,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
 
   // --- symbol entry ---
   void ChangeSymbol(const std::string& symbol);
+  // A symbol shortcut of the level 2 boxes expanded, else the text itself.
+  std::string ExpandSymbol(const std::string& text) const;
   void StockEnter();
   void StepHistory(int direction);
   void AddToHistory(const std::string& symbol);
@@ -244,6 +245,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
 
   // --- tier size (the commands of the window) ---
   void SetTierSize(int size);
+
+  static constexpr UINT kMsgRecentSymbols = 30640;
+  static constexpr UINT kMsgWebSearch = 30641;
 
   // ---------------------------------------------------------------------------------------
   // Members.
@@ -382,6 +386,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int64_t imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
   std::array<RECT, 2> lastRowRect{};
   std::unique_ptr<DelayedClear> delayedClear;
+  std::string requestedSymbol;  // asked of the entitlement check, not yet answered
+  std::string refusedSymbol;    // the last refused symbol (a repeated hand-over is not asked again)
 
 
   QuoteLayoutMetrics metrics;
@@ -431,8 +437,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
-  // Where Messages lines go (tests); unset: the Messages window.
   static int& TabGroupCounter();
+  // Where Messages lines go (tests); unset: the Messages window.
   static void SetMessageLinePoster(std::function<void(const std::string&, int, uint32_t)> poster);
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;
@@ -452,6 +458,12 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
   double fiveCentFigure = 0;
   char cbIndicator = 0;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnSize(UINT type, int cx, int cy);
+  void OnMove(int x, int y);
+  DECLARE_MESSAGE_MAP()
 
  private:
   class WindowObserverImpl;

@@ -285,7 +285,11 @@ void QVQuoteWnd::OnSymbolChanged() {
       if (g->GetSymbol() == symbol) g->SetSymbol("", 0, "", {});
     }
   }
-  if (!(quote && symbol == quote->symbol)) {
+  // A symbol already shown, or already asked for and not yet answered, is not asked again.
+  const bool asked = (impl->permissionCallback && symbol == requestedSymbol) || (!symbol.empty() && symbol == refusedSymbol);
+  if (!(quote && symbol == quote->symbol) && !asked) {
+    requestedSymbol = symbol;
+    refusedSymbol.clear();
     position.reset();
     statusLetter = 0;
     if (mmb && mmb->MMB_ShowPrints.value) ShowPrints(true);
@@ -328,6 +332,7 @@ void DelayedClear::Start() {
 
 void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (delayedClear) ++delayedClear->generation;
+  if (symbol == requestedSymbol) requestedSymbol.clear();
   if (config && !config->Rights().UserRightsEquityCommands.value) {
     if (permitted) {
       auto& hooks = QuoteWndHooks::Instance();
@@ -354,6 +359,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
     openOrderCount = CountOpenOrders();
     if (quote && quote->IsValid()) impl->tradingBlocked = 0;
   } else {
+    refusedSymbol = symbol;
     if (validBefore) impl->tradingBlocked = 0;
     impl->SetSymbol("");
     openOrderCount = 0;
@@ -416,6 +422,8 @@ void QVQuoteWnd::OnPositionChanged(const std::shared_ptr<Position>& given, bool 
 // ---------------------------------------------------------------------------------------------
 // Symbol entry
 
+std::string QVQuoteWnd::ExpandSymbol(const std::string& text) const { return ExpandStockShortcut(config, text); }
+
 void QVQuoteWnd::ChangeSymbol(const std::string& symbol) {
   if (symbol.empty()) return;
   Account::AppLogLine("StockEnter:", symbol);
@@ -427,7 +435,7 @@ void QVQuoteWnd::StockEnter() {
   std::string text = symbolBox ? symbolBox->GetSelectedKey() : std::string();
   if (!text.empty()) {
     firstLine = 0;
-    const std::string expanded = ExpandStockShortcut(config, text);
+    const std::string expanded = ExpandSymbol(text);
     auto g = GetGroup();
     if (!g || expanded != g->GetSymbol()) ChangeSymbol(expanded);
   } else if (quote && quote->IsValid() && account) {

@@ -1,0 +1,449 @@
+// The quote window's logic on the fake window backend: kinds from their Layouts, saved
+// state, registry, geometry, symbol change with its entitlement answer on an injected
+// clock, the coalesced refresh and relayout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+// Delayed calls of the quote windows on a clock the test moves.
+struct ManualPoster {
+  struct Call {
+    int64_t due;
+    std::function<void()> fn;
+  };
+  int64_t now = 0;
+  std::vector<Call> calls;
+  void Install() {
+    QVQuoteWnd::SetPoster([this](QVQuoteWnd&, std::function<void()> fn, int64_t delayMs) {
+      calls.push_back({now + delayMs, std::move(fn)});
+    });
+  }
+  // Runs every call due by the time, in order of their due times.
+  void AdvanceTo(int64_t t) {
+    now = t;
+    for (;;) {
+      auto it = std::min_element(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
+      if (it == calls.end() || it->due > now) return;
+      auto fn = std::move(it->fn);
+      calls.erase(it);
+      fn();
+    }
+  }
+  size_t Pending() const { return calls.size(); }
+};
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class QuoteWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_test::AttachMain();  // posted calls run on the test thread's strand
+    plat::GuiApplication::EnsureCreated();
+    config = std::make_unique<QVConfig>("quotes", true);
+    config->ApplyQuoteSettingsText();
+    mmb = config->MMBoxes();
+    ASSERT_NE(mmb, nullptr);
+    InstallQuoteWndCreator();
+    poster.Install();
+    auto& hooks = QuoteWndHooks::Instance();
+    hooks.requestPermission = [this](const std::string& symbol,
+                                     const std::shared_ptr<std::function<void(const std::string&, bool)>>& cb) {
+      requests.push_back(symbol);
+      pendingAnswers.emplace_back(symbol, cb);
+      if (answerAtOnce) (*cb)(symbol, true);
+    };
+    hooks.postMessageLine = [this](const std::string& text) { messages.push_back(text); };
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
+  }
+  void TearDown() override {
+    windows.clear();
+    QVQuoteWnd::SetPoster(nullptr);
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SharedQuoteSymbolHistory() = QuoteSymbolHistory{};
+    SetQuoteWndCreator(nullptr);
+  }
+
+  QVQuoteWnd* Make(bool montage, RECT rect = RECT{0, 0, 400, 500}) {
+    auto layout = Layout::CreateQuoteLayout(montage);
+    layout->parentWindow = &host;
+    layout->rect = rect;
+    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (w) windows.push_back(std::move(made));
+    return w;
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVConfig> config;
+  QVConfigMMBoxes* mmb = nullptr;
+  ManualPoster poster;
+  Host host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+  std::vector<std::string> requests;
+  std::vector<std::pair<std::string, std::shared_ptr<std::function<void(const std::string&, bool)>>>> pendingAnswers;
+  std::vector<std::string> messages;
+  bool answerAtOnce = true;
+};
+
+}  // namespace
+
+TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
+  QVQuoteWnd* level1 = Make(false);
+  QVQuoteWnd* montage = Make(true);
+  ASSERT_NE(level1, nullptr);
+  ASSERT_NE(montage, nullptr);
+  EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
+  EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
+  EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{level1, montage}));
+  EXPECT_EQ(level1->windowOrdinal, 0);
+  EXPECT_EQ(montage->windowOrdinal, 1);
+  ASSERT_NE(montage->quote, nullptr);  // starts on its standalone quote
+  EXPECT_EQ(montage->quote->symbol, "");
+  // The montage copies the skin's columns, mirrored for the ask side.
+  EXPECT_EQ(montage->l2Columns[0].kind, 1);
+  EXPECT_EQ(montage->l2ColumnsMirrored[0], montage->l2Columns[2]);
+  EXPECT_EQ(montage->l2ColumnsMirrored[2], montage->l2Columns[0]);
+  // Any other type name than exactly "Quote2" gives the level 1 window.
+  for (const char* name : {"Quote2 ", "quote2", "Books"}) {
+    QVQuoteWnd w;
+    auto layout = Layout::CreateQuoteLayout(true);
+    layout->windowTypeName = name;
+    layout->parentWindow = &host;
+    ASSERT_TRUE(w.Create(layout));
+    EXPECT_EQ(w.windowKind, QVQuoteWnd::kKindLevel1) << name;
+  }
+  windows.clear();
+  EXPECT_TRUE(QVQuoteWnd::QuoteWindows().empty());
+  EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), nullptr);
+}
+
+TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
+  QVQuoteWnd* w = Make(true);
+  ASSERT_NE(w, nullptr);
+  w->SetGroup(GroupManager::Instance().GetGroup(5));
+  w->savedFlag = true;
+  w->savedValue1 = 7;
+  w->columnText = "CPCT:40:30:20:10:";
+  mmb->MMB_RememberStock.Set(false, false);
+  EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
+
+  struct Case {
+    const char* text;
+    int group;
+    bool savedFlag;
+    int value1, value2;
+    bool inTabGroup;
+    std::array<int, 4> percents;
+  } cases[] = {
+      {"2&.&CPCT:50:30:20:0:&1&3&4&0&", 3, true, 3, 4, false, {50, 30, 20, 0}},
+      {"2&.&&", 3, false, 0, 49, true, {37, 41, 22, 0}},  // written before the later fields existed
+      {"6", 7, false, 0, 49, true, {37, 41, 22, 0}},
+  };
+  for (const Case& c : cases) {
+    QVQuoteWnd* r = Make(true);
+    ASSERT_NE(r, nullptr);
+    r->ApplySettingsText(c.text);
+    ASSERT_NE(r->GetGroup(), nullptr) << c.text;
+    EXPECT_EQ(r->GetGroup()->GetNumber(), c.group) << c.text;
+    EXPECT_EQ(r->savedFlag, c.savedFlag) << c.text;
+    EXPECT_EQ(r->savedValue1, c.value1) << c.text;
+    EXPECT_EQ(r->savedValue2, c.value2) << c.text;
+    EXPECT_EQ(r->inTabGroup, c.inTabGroup) << c.text;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->l2Columns[i].percent, c.percents[i]) << c.text << " " << i;
+    EXPECT_EQ(r->l2ColumnsMirrored[0].percent, c.percents[2]) << c.text;
+  }
+  // An empty text changes nothing; "." leaves the group's symbol alone.
+  QVQuoteWnd* keep = Make(true);
+  keep->ApplySettingsText("");
+  EXPECT_EQ(keep->savedValue2, 49);
+  auto g9 = GroupManager::Instance().GetGroup(9);
+  keep->ApplySettingsText("8&.&");
+  EXPECT_EQ(g9->GetSymbol(), "");
+}
+
+TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOnce) {
+  QVQuoteWnd* a = Make(false);
+  QVQuoteWnd* b = Make(false);
+  QVQuoteWnd* c = Make(false);
+  a->SetGroup(GroupManager::Instance().GetGroup(30));
+  b->SetGroup(GroupManager::Instance().GetGroup(10));
+  c->SetGroup(GroupManager::Instance().GetGroup(20));
+  QVQuoteWnd::CollectAll();
+  EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{b, c, a}));
+  EXPECT_EQ(b->windowOrdinal, 0);
+  EXPECT_EQ(a->windowOrdinal, 2);
+
+  int repaints = 0;
+  b->onInvalidate = [&](const RECT&) { ++repaints; };
+  QVQuoteWnd::SetActiveQuoteWindow(b);
+  EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), b);
+  const int first = repaints;
+  EXPECT_GT(first, 0);
+  QVQuoteWnd::SetActiveQuoteWindow(b);
+  EXPECT_EQ(repaints, first);
+  QVQuoteWnd::SetActiveQuoteWindow(c);
+  EXPECT_EQ(QVQuoteWnd::PreviousActiveQuoteWindow(), b);
+  EXPECT_EQ(QVQuoteWnd::LastActiveQuoteWindow(), c);
+}
+
+TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
+  QVQuoteWnd* w = Make(false);
+  mmb->MMB_Level1Spacing.Set(0, false);
+  mmb->MMB_Thermographs.Set(false, false);
+  w->metrics.level1TextHeight = 13;
+  w->metrics.firstRowBottom = 40;
+  w->LayoutHeader();
+  const int h = DpiPoints::ToPixels(5) + 13;
+  const int c = std::min(h, 15);
+  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kSize].bottom, 40);
+  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].bottom, 39 + h);
+  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].bottom, 39 + 2 * h);
+  EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kSize].bottom, 39);
+  EXPECT_EQ(w->levelOneRect.top, 40 - c);
+  EXPECT_EQ(w->levelOneRect.bottom, 39 + 2 * h);
+  if (DpiPoints::ToPixels(5) == 5) {  // the worked numbers at 96 dpi
+    EXPECT_EQ(w->levelOneRect.top, 25);
+    EXPECT_EQ(w->levelOneRect.bottom, 75);
+  }
+}
+
+TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
+  QVQuoteWnd* w = Make(true);
+  mmb->MMB_Spacing.Set(1, false);
+  config->QuoteSettings().fonts["Q2L2DATA"] = "Arial,13,N,N,N,0";
+  config->QuoteSettings().level2Flags[0] = false;  // no column names: the book starts 1 point below
+  w->levelOneRect.bottom = 120 - DpiPoints::ToPixels(1);
+  w->clientHeight = 300;
+  w->LayoutBook();
+  const int line = 16 * DpiPoints::ToPixels(13) / 10;
+  EXPECT_EQ(w->lineHeight, line);
+  EXPECT_EQ(w->lineOrigin, 120);
+  const int lines = (300 - 120 - DpiPoints::ToPixels(5)) / line + 1;
+  EXPECT_EQ(w->linesPerSide, lines);
+  EXPECT_EQ(w->bookRect.bottom, 120 + line * lines + line / 2);
+  EXPECT_EQ(w->bidLines.size(), static_cast<size_t>(lines));
+  if (line == 20 && DpiPoints::ToPixels(5) == 5) {
+    EXPECT_EQ(lines, 9);
+    EXPECT_EQ(w->bookRect.bottom, 310);
+  }
+  // Too short for any line: the montage still keeps one.
+  w->clientHeight = 10;
+  w->LayoutBook();
+  EXPECT_EQ(w->linesPerSide, 1);
+  EXPECT_EQ(w->askLines.size(), 1u);
+}
+
+TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
+  QVQuoteWnd* w = Make(false);
+  w->bidHeaderCell = RECT{10, 80, 100, 95};
+  auto q = std::make_shared<Quote>("TEST");
+  w->quote = q;
+  q->bid = 10.00;
+  q->insideBid.displayPrice = q->insideBid.secondPrice = 9.99;
+  q->insideBid.size = 300;
+  auto check = [&] { return w->CheckSideHeader(QVQuoteWnd::kBid).right != 0; };
+  EXPECT_FALSE(check());  // a cent below the inside: hidden, and it was hidden
+  EXPECT_FALSE(w->sideHeaderShown[0]);
+  q->insideBid.displayPrice = q->insideBid.secondPrice = 10.00;
+  EXPECT_TRUE(check());  // back at the inside: repaint
+  EXPECT_TRUE(w->sideHeaderShown[0]);
+  EXPECT_FALSE(check());  // nothing changed
+  q->insideBid.size = 500;
+  EXPECT_TRUE(check());  // a size change while shown
+  q->insideBid.size = 0;
+  EXPECT_TRUE(check());  // size 0 hides it
+  EXPECT_FALSE(w->sideHeaderShown[0]);
+  w->quote.reset();
+}
+
+TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheSymbol) {
+  QVQuoteWnd* w = Make(true);
+  answerAtOnce = false;
+  auto group = GroupManager::Instance().GetGroup(41);
+  w->SetGroup(group);
+  group->SetSymbol("AAPL", 0, "", {});
+  nbtest::PumpPending();
+  ASSERT_EQ(requests, std::vector<std::string>{"AAPL"});
+  (*pendingAnswers.back().second)("AAPL", true);
+  ASSERT_EQ(w->quote->symbol, "AAPL");
+  EXPECT_EQ(w->impl->tradingBlocked, 3);
+  poster.AdvanceTo(poster.now + 500);  // the answer came first: the clear does nothing
+  EXPECT_EQ(w->quote->symbol, "AAPL");
+
+  // A new symbol whose answer takes 600 ms: blank from 500 ms until the answer.
+  const int64_t start = poster.now;
+  group->SetSymbol("MSFT", 0, "", {});
+  nbtest::PumpPending();
+  ASSERT_EQ(requests.back(), "MSFT");
+  poster.AdvanceTo(start + 499);
+  EXPECT_EQ(w->quote->symbol, "AAPL");
+  poster.AdvanceTo(start + 500);
+  EXPECT_EQ(w->quote->symbol, "");
+  poster.AdvanceTo(start + 600);
+  (*pendingAnswers.back().second)("MSFT", true);
+  EXPECT_EQ(w->quote->symbol, "MSFT");
+  EXPECT_EQ(SharedQuoteSymbolHistory().symbols, (std::vector<std::string>{"AAPL", "MSFT"}));
+
+  // The same symbol again re-runs only the repaint: no request, no clear.
+  const size_t asked = requests.size();
+  const size_t queued = poster.Pending();
+  w->OnSymbolChanged();
+  EXPECT_EQ(requests.size(), asked);
+  EXPECT_EQ(poster.Pending(), queued);
+}
+
+TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {
+  QVQuoteWnd* w = Make(true);
+  config->Rights().UserRightsEquityCommands.Set(false, false);
+  auto group = GroupManager::Instance().GetGroup(42);
+  w->SetGroup(group);
+  group->SetSymbol("IBM", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(w->quote->symbol, "");
+  EXPECT_EQ(w->impl->tradingBlocked, 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)"});
+  config->Rights().UserRightsEquityCommands.Set(true, false);
+}
+
+TEST_F(QuoteWindowTest, OnlyOneGroupShowsASymbolUnlessMultipleWindows) {
+  QVQuoteWnd* a = Make(true);
+  QVQuoteWnd* b = Make(true);
+  auto ga = GroupManager::Instance().GetGroup(43), gb = GroupManager::Instance().GetGroup(44);
+  a->SetGroup(ga);
+  b->SetGroup(gb);
+  mmb->MMB_MultipleWindows.Set(false, false);
+  gb->SetSymbol("CSCO", 0, "", {});
+  nbtest::PumpPending();
+  ga->SetSymbol("CSCO", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(gb->GetSymbol(), "");
+  EXPECT_EQ(ga->GetSymbol(), "CSCO");
+
+  mmb->MMB_MultipleWindows.Set(true, false);
+  gb->SetSymbol("CSCO", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(ga->GetSymbol(), "CSCO");
+  EXPECT_EQ(gb->GetSymbol(), "CSCO");
+}
+
+TEST_F(QuoteWindowTest, ABurstOfUpdatesCostsOneRefreshAndTwoChangesOneRelayout) {
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  const int refreshes = w->refreshCount;
+  for (int i = 0; i < 50; ++i) w->impl->ScheduleRefresh();
+  nbtest::PumpPending();
+  EXPECT_EQ(w->refreshCount, refreshes + 1);
+
+  const int relayouts = w->relayoutCount;
+  w->TriggerChangeQ2Layout();
+  w->TriggerChangeQ2Layout();
+  poster.AdvanceTo(poster.now);
+  EXPECT_EQ(w->relayoutCount, relayouts + 1);
+  EXPECT_FALSE(w->relayoutQueued);
+}
+
+TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
+  QVQuoteWnd* w = Make(true);
+  w->l1FieldsPlaced = true;
+  w->clientWidth = 400;
+  w->levelOneRect = RECT{0, 0, 400, 60};
+  std::vector<RECT> painted;
+  w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
+  Message halt(3302);
+  w->HandleMessage(&halt);
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.back().right - painted.back().left, 400);
+  EXPECT_EQ(painted.back().bottom, 60);
+}
+
+TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
+  QVQuoteWnd* w = Make(false);
+  mmb->MMB_Thermographs.Set(true, false);
+  w->PeriodicThermographs();
+  EXPECT_TRUE(w->thermographTimerQueued);
+  const size_t queued = poster.Pending();
+  w->PeriodicThermographs();  // one tick at a time
+  EXPECT_EQ(poster.Pending(), queued);
+  mmb->MMB_Thermographs.Set(false, false);
+  poster.AdvanceTo(poster.now + 1000);
+  EXPECT_FALSE(w->thermographTimerQueued);  // a tick that is not needed clears the flag
+  mmb->MMB_Thermographs.Set(true, false);
+  w->PeriodicThermographs();
+  EXPECT_TRUE(w->thermographTimerQueued);
+  poster.AdvanceTo(poster.now + 1000);
+  EXPECT_TRUE(w->thermographTimerQueued);  // ticking on
+  mmb->MMB_Thermographs.Set(false, false);
+  poster.AdvanceTo(poster.now + 1000);
+}
+
+TEST_F(QuoteWindowTest, SymbolHistoryAddsAndSteps) {
+  QuoteSymbolHistory h;
+  for (const char* s : {"A", "B", "C"}) h.Add(s);
+  h.index = 1;
+  h.Add("D");
+  EXPECT_EQ(h.symbols, (std::vector<std::string>{"A", "B", "D"}));
+  EXPECT_EQ(h.index, 2);
+  QuoteSymbolHistory g;
+  g.Add("A");
+  g.Add("B");
+  g.Add("A");
+  EXPECT_EQ(g.symbols, (std::vector<std::string>{"B", "A"}));
+
+  QVQuoteWnd* w = Make(true);
+  auto group = GroupManager::Instance().GetGroup(45);
+  w->SetGroup(group);
+  for (const char* s : {"X", "Y", "Z"}) {
+    w->ChangeSymbol(s);
+    nbtest::PumpPending();
+  }
+  w->StepHistory(-1);
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetSymbol(), "Y");
+  EXPECT_EQ(SharedQuoteSymbolHistory().symbols, (std::vector<std::string>{"X", "Y", "Z"}));  // a step adds nothing
+  w->StepHistory(1);
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetSymbol(), "Z");
+  w->StepHistory(1);  // at the end: nothing
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetSymbol(), "Z");
+}
+
+TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
+  struct Case {
+    const char* templ;
+    const char* symbol;
+    const char* address;
+  } cases[] = {
+      {"https://search.example/search?hl=en&q=%s", "BRK.B", "https://search.example/search?hl=en&q=BRK.B"},
+      {"https://search.example/search?q=%s&x=%s", "A&B", "https://search.example/search?q=A%26B&x=%s"},
+      {"http://search.example/q=", "%n%s", "http://search.example/q=%25n%25s"},
+      {"file:///etc/passwd?%s", "A", ""},
+      {"javascript:alert(%s)", "A", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QVQuoteWnd::WebSearchAddress(c.templ, c.symbol), c.address) << c.templ;
+  EXPECT_EQ(QVQuoteWnd::WebSearchTemplate().rfind("https://", 0), 0u);
+}

@@ -438,8 +438,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
   static int& TabGroupCounter();
-  // Where Messages lines go (tests); unset: the Messages window.
-  static void SetMessageLinePoster(std::function<void(const std::string&, int, uint32_t)> poster);
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;
   bool paintedActive = false;

@@ -9,6 +9,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
@@ -32,23 +33,14 @@ namespace quote_input_window {
 
 constexpr uint32_t kMessagesClass = 0x1000018;
 
-std::function<void(const std::string&, int, uint32_t)>& LinePoster() {
-  static std::function<void(const std::string&, int, uint32_t)> poster;
-  return poster;
-}
-
 void PostLine(const std::string& text, int category, uint32_t colour) {
-  if (auto& p = LinePoster()) p(text, category, colour);
+  if (auto& p = QuoteWndHooks::Instance().postMessageLine) p(text);
   else MessagesCache::PostText(text, category, colour);
 }
 
 }  // namespace quote_input_window
 
 using namespace quote_input_window;
-
-void QVQuoteWnd::SetMessageLinePoster(std::function<void(const std::string&, int, uint32_t)> poster) {
-  LinePoster() = std::move(poster);
-}
 
 bool QVQuoteWnd::TradingAllowed() const { return quote && quote->IsValid() && impl && impl->tradingBlocked == 0; }
 
@@ -345,7 +337,7 @@ void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, const std:
   m->size = size;
   m->marketMaker = marketMaker;
   m->doubleClick = doubleClick;
-  Group::NotifyMembers(group, m);
+  NotifyGroupMembers(group, m);
 }
 
 void QVQuoteWnd::CancelPendingOrder(const std::shared_ptr<Order>& order) {

@@ -335,7 +335,13 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   }
   const std::shared_ptr<DisplayElement>& mark =
       statusLetter == 'U' ? upTickMark : statusLetter == 'H' ? haltedMark : statusLetter == 'N' ? nullptr : downTickMark;
-  if (statusLetter != 'N' && mark) mark->Draw(canvas);
+  if (statusLetter != 'N' && mark) {
+    mark->Draw(canvas);
+  } else if (statusLetter != 'N' && statusLetter != 0) {
+    // Drawn simply until the tick and halted pictures exist: a square in the mark's colour.
+    const RECT cell = statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect;
+    FillRectOf(canvas, cell, statusLetter == 'U' ? upColor : statusLetter == 'H' ? haltedColor : downColor);
+  }
 
   const bool closeout = ApplyCloseoutGuard();
 

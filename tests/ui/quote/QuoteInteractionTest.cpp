@@ -1,0 +1,347 @@
+// The quote window's clicks, divider drags, menu, typed keys and paints on the fake window
+// backend; the paints are compared with golden images drawn by the test text renderer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+class InteractionHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct Selection {
+  bool bid;
+  double price;
+  int size;
+  std::string marketMaker;
+  bool doubleClick;
+};
+
+Level2Line BookLine(const char* mm, double price, int size, bool bid, COLORREF fill, COLORREF text = 0) {
+  Level2Line l;
+  l.marketMaker = mm;
+  l.price = price;
+  l.size = size;
+  l.bidEntry = bid;
+  l.tierColor = fill;
+  l.tierText = text;
+  return l;
+}
+
+std::shared_ptr<Order> PendingBuy(double price) {
+  OrderArgs args;
+  args.symbol = "MSFT";
+  args.side = 'B';
+  args.price = price;
+  args.shares = 500;
+  args.orderType = "Limit";
+  args.contra = "ARCA";
+  args.market = "ARCA";
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 500;
+  return order;
+}
+
+class QuoteInteractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    config = std::make_unique<QVConfig>("quotes", true);
+    config->ApplyQuoteSettingsText();
+    InstallQuoteWndCreator();
+    QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
+    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text) { lines.push_back(text); };
+    SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
+      if (m && m->type == GroupMessages::kLevel2Selected) {
+        const auto* s = static_cast<const GroupMessages::Level2Selected*>(m);
+        selections.push_back({s->bid, s->price, s->size, s->marketMaker, s->doubleClick});
+      }
+    });
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
+  }
+  void TearDown() override {
+    windows.clear();
+    SetGroupNotifier(nullptr);
+    QVQuoteWnd::SetPoster(nullptr);
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SetQuoteWndCreator(nullptr);
+  }
+
+  QVQuoteWnd* Make(bool montage, RECT rect) {
+    auto layout = Layout::CreateQuoteLayout(montage);
+    layout->parentWindow = &host;
+    layout->rect = rect;
+    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (w) windows.push_back(std::move(made));
+    return w;
+  }
+
+  // A montage 240 x 300 with a fixed geometry and book: lines from y 100, 12 pixels each.
+  QVQuoteWnd* FixedMontage() {
+    QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
+    if (!w) return nullptr;
+    w->SetGroup(GroupManager::Instance().GetGroup(41));
+    w->levelOneRect = RECT{2, 30, 238, 80};
+    w->headerBottom = 28;
+    w->headerRuleRight = 238;
+    w->bookRect = w->lineAreaRect = RECT{2, 100, 238, 300};
+    w->bidSideRect = RECT{2, 100, 120, 300};
+    w->askSideRect = RECT{120, 100, 238, 300};
+    w->lineOrigin = w->lineIndexTop = 100;
+    w->lineHeight = 12;
+    w->linesPerSide = 16;
+    w->l2ColumnWidth = {44, 42, 30};
+    w->columnSlot = {-1, 0, 1, 2, -1};
+    w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
+                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
+    w->bidLines[0].firstInside = true;
+    w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)), BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))};
+    return w;
+  }
+
+  void MakeValid(QVQuoteWnd* w, char status = 'F') {
+    auto sym = std::make_shared<SymData>();
+    sym->symbol = "MSFT";
+    sym->valid = true;
+    w->quote->symbol = "MSFT";
+    w->quote->symData = sym;
+    w->quote->l1Valid = true;
+    w->quote->last = 25.12;
+    w->quote->high = 25.40;
+    w->quote->low = 24.90;
+    w->quote->netChange = 0.25;
+    w->quote->previousClose = 24.87;
+    w->quote->volume = 1234567;
+    w->quote->marketStatus = status;
+    w->statusLetter = status;
+    w->decimalsMode = 2;
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVConfig> config;
+  InteractionHost host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+  std::vector<Selection> selections;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  const auto order = PendingBuy(25.07);
+  // Rows drawn: ARCA, the pending buy, NSDQ; the emptied EDGX line was not drawn.
+  w->rowKinds[0] = {1, 0, 1};
+  w->rowOrders[0] = {nullptr, order, nullptr};
+  w->OnClick(0, POINT{60, 105}, false);
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_TRUE(selections[0].bid);
+  EXPECT_DOUBLE_EQ(selections[0].price, 25.10);
+  EXPECT_EQ(selections[0].size, 5);
+  EXPECT_EQ(selections[0].marketMaker, "ARCA");
+  EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), w);
+
+  // Right of the cancel box on the pending row: the order's selection, double click kept.
+  w->OnClick(0, POINT{60, 117}, true);
+  ASSERT_EQ(selections.size(), 2u);
+  EXPECT_DOUBLE_EQ(selections[1].price, 25.07);
+  EXPECT_EQ(selections[1].size, 500);
+  EXPECT_EQ(selections[1].marketMaker, "ARCA");
+  EXPECT_TRUE(selections[1].doubleClick);
+  // In the cancel box: no selection (the order is cancelled instead).
+  w->OnClick(0, POINT{5, 117}, false);
+  EXPECT_EQ(selections.size(), 2u);
+  // Below the last drawn row: line 2, which is emptied: nothing is sent.
+  w->OnClick(0, POINT{60, 141}, false);
+  EXPECT_EQ(selections.size(), 2u);
+  // The ask side's first line; outside the book nothing.
+  w->OnClick(0, POINT{180, 101}, false);
+  ASSERT_EQ(selections.size(), 3u);
+  EXPECT_FALSE(selections[2].bid);
+  EXPECT_EQ(selections[2].marketMaker, "BATS");
+  w->OnClick(0, POINT{180, 90}, false);
+  EXPECT_EQ(selections.size(), 3u);
+}
+
+TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  w->bookPaint.columnCells[0] = RECT{2, 100, 46, 112};
+  w->bookPaint.columnCells[2] = RECT{46, 100, 88, 112};
+  w->bookPaint.columnCells[4] = RECT{88, 100, 121, 112};
+  w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  w->OnDividerMouseMove(0, POINT{46, 88});
+  EXPECT_EQ(w->hotDivider, 0);
+  w->OnClick(0, POINT{46, 88}, false);
+  EXPECT_TRUE(w->dividerDragging);
+  w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
+  EXPECT_FALSE(w->dividerDragging);
+  EXPECT_EQ(w->hotDivider, -1);
+  EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
+  ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
+  EXPECT_EQ(std::count(w->columnText.begin(), w->columnText.end(), ':'), 5);
+  int sum = 0;
+  for (const auto& c : w->l2Columns) sum += c.percent;
+  EXPECT_EQ(sum, 100);
+}
+
+TEST_F(QuoteInteractionTest, MenuItemsAndTypedKeys) {
+  QVQuoteWnd* a = Make(true, RECT{0, 0, 240, 300});
+  QVQuoteWnd* b = Make(true, RECT{0, 0, 240, 300});
+  ASSERT_TRUE(a && b);
+  const auto tabItemState = [](QVQuoteWnd* w) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w->AppendSettingsMenu(menu, 0, POINT{0, 0});
+    return menu.GetMenuState(30674, MF_BYCOMMAND);
+  };
+  // Outside the tab group never greyed; inside with fewer than three members greyed.
+  EXPECT_EQ(tabItemState(a) & MF_GRAYED, 0u);
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  EXPECT_TRUE(a->inTabGroup);
+  EXPECT_NE(tabItemState(a) & MF_GRAYED, 0u);
+  EXPECT_EQ(tabItemState(b) & MF_GRAYED, 0u);
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  EXPECT_FALSE(a->inTabGroup);
+
+  // A typed digit is kept for the tier box; letters go to the symbol box.
+  a->SendMessage(WM_CHAR, '5', 0);
+  EXPECT_EQ(a->tierFirstChar, '5');
+  // Without a valid quote the tier box does not open.
+  a->tierBoxPlaced = true;
+  a->tierKeyPending = true;
+  a->OpenTierBox();
+  EXPECT_EQ(a->tierEditOpen, 0);
+  EXPECT_FALSE(a->tierKeyPending);
+}
+
+TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->tierBoxPlaced = true;
+  w->tierBoxRect = RECT{10, 40, 60, 54};
+  w->tierFirstChar = '5';
+  w->tierKeyPending = true;
+  w->OpenTierBox();
+  ASSERT_EQ(w->tierEditOpen, 1);
+  ASSERT_NE(w->tierEdit, nullptr);
+  std::string text;
+  w->tierEdit->GetWindowText(text);
+  EXPECT_EQ(text, "5");
+  w->StoreTierBoxText("5");
+  auto* stored = config->Settings().TS_StockMap.Find("MSFT");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->value.size, 5);
+  w->StoreTierBoxText("00");  // removes the stored size
+  EXPECT_EQ(config->Settings().TS_StockMap.Find("MSFT"), nullptr);
+  w->CloseTierBox();
+  EXPECT_EQ(w->tierEditOpen, 0);
+}
+
+TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  config->Settings().CustomNewsURL3.Set("file:///etc/%s", false);
+  w->SendMessage(WM_COMMAND, 30658, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("file:///etc/MSFT"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paints compared with golden images (test text renderer, no fonts).
+
+TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->upColor = RGB(0, 255, 0);
+  w->downColor = RGB(255, 0, 0);
+  w->haltedColor = RGB(180, 180, 180);
+  w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
+  w->fiveCentFigure = 1;
+  w->priceDifferential = 0.07;
+  w->priceDiffLineColor = RGB(255, 0, 255);
+  config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
+  config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
+  config->QuoteSettings().fonts["Q2L1DATA"] = "Arial,8,B,N,N,16777215";
+  // Level 1 fields TIER, HI and CHG in one row.
+  w->l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
+  w->l1FieldShown.assign(46, false);
+  w->l1CaptionRects.assign(46, RECT{});
+  w->l1ValueRects.assign(46, RECT{});
+  const int shown[3] = {0, 1, 6};
+  for (int k = 0; k < 3; ++k) {
+    const int i = shown[k];
+    w->l1FieldShown[static_cast<size_t>(i)] = true;
+    w->l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
+    w->l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
+  }
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w->PaintContent(canvas);
+  // The rows as drawn: two bid lines (the emptied one ends the side) and two ask lines.
+  EXPECT_EQ(w->rowKinds[0], (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->rowKinds[1], (std::vector<int>{1, 1}));
+  // The first bid line is filled with its tier colour.
+  EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
+  EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
+}
+
+TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->backColor = RGB(0, 0, 96);
+  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  {
+    OffDrawGraphics::Canvas canvas(client);
+    w->PaintContent(canvas);
+    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->backColor) & 0xFFFFFF);
+    EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
+  }
+  // A halted montage shows its halted mark in the header band.
+  QVQuoteWnd* m = FixedMontage();
+  ASSERT_NE(m, nullptr);
+  MakeValid(m, 'H');
+  m->haltedColor = RGB(180, 180, 180);
+  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  m->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  m->PaintContent(canvas);
+  EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
+  EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
+}

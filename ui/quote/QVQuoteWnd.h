@@ -24,6 +24,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 class Account;
@@ -456,6 +457,21 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
   double fiveCentFigure = 0;
   char cbIndicator = 0;
+  // The prints list (QuotePrintsWindow.cpp).
+  void MeasurePrints();
+  void UpdatePrintsLook();
+  bool EnsurePrintsList(const RECT& where);
+  void DestroyPrintsList();
+  int32_t MinimumPrintShares() const;
+  void AddPrint(const Trade& trade, int index);
+  void ReloadPrints(const std::string& symbol);
+  std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
+  QuotePrints::Columns printsColumns;
+  QuotePrints::LoadState printsLoad;
+  std::array<COLORREF, 5> printTextColors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+  std::array<COLORREF, 5> printBackColors{};
+  int printPriceDecimals = 2;
+  int priceIntegerDigits = 2;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

@@ -345,3 +345,35 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
 }
+
+TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  EXPECT_GT(w->printsWidth, 0);
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->printLineCount = 4;
+  const auto print = [](double price, int size) {
+    Trade t;
+    t.price = price;
+    t.size = size;
+    t.market = "NSDQ";
+    return t;
+  };
+  w->quote->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->printsList->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 25.08);
+  EXPECT_EQ(w->printsList->TradeAt(3)->size, 0);  // a blank filler line
+  // Two round lots at least: the 150-share print and the blank fillers are not listed.
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->printsList->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
+  w->DestroyPrintsList();
+  EXPECT_EQ(w->printsList, nullptr);
+}

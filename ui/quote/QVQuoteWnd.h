@@ -433,6 +433,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ToggleColumnFlag(bool names);
   void ToggleActiveBorders();
   void ToggleTabGroup();
+  void OpenHighlightDialog();
   void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
   void CancelPendingOrder(const std::shared_ptr<Order>& order);
   void OnClick(UINT flags, POINT pt, bool doubleClick);

@@ -25,6 +25,7 @@
 #include "platform/gui/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
@@ -262,8 +263,9 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     case 31519: case 31520: ToggleColumnFlag(id == 31519); return true;
     case 31523: ToggleActiveBorders(); return true;
     case 30674: ToggleTabGroup(); return true;
-    case 30116: case 30117: case 31517: case 31518: case 31521: case 31522:
-      return true;  // the dialogs of the settings pages and alerts are not built yet
+    case 30117: OpenHighlightDialog(); return true;
+    case 30116: case 31517: case 31518: case 31521: case 31522:
+      return true;  // the alert dialog and the skin and setup dialogs come with their pages
     default: return false;
   }
 }
@@ -552,4 +554,21 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       break;
   }
   return QVBaseWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+void QVQuoteWnd::OpenHighlightDialog() {
+  if (!TradingAllowed()) return;
+  COLORREF fill = 0;
+  if (config) {
+    const uint32_t index = config->Settings().NBColor.value;
+    if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
+      const auto& list = windowOrdinal % 2 != 0 ? q->colorList2 : q->colorList1;
+      fill = index < list.size() ? list[index] : 0;
+    }
+  }
+  RECT r{};
+  GetWindowRect(&r);
+  MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
+  if (auto& hook = QuoteWndHooks::Instance().postMessageLine) dialog.postLine = hook;
+  if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&bookRect, FALSE);
 }

@@ -23,6 +23,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -376,4 +377,28 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
   w->DestroyPrintsList();
   EXPECT_EQ(w->printsList, nullptr);
+}
+
+TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
+  config->Settings().highlightPalette = {rgb_color(RGB(255, 0, 0)), rgb_color(RGB(0, 0, 255))};
+  auto& hilites = config->MMBoxes()->MMB_MMHilite;
+  const auto run = [&](const char* typed, int selection) {
+    MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
+    dialog.postLine = [this](const std::string& line) { lines.push_back(line); };
+    EXPECT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+    EXPECT_EQ(dialog.colorCombo.GetCount(), 3);  // "Clear" and the two palette colours
+    EXPECT_EQ(dialog.colorCombo.GetCurSel(), 1);
+    dialog.marketMakerEdit.SetWindowText(typed);
+    dialog.colorCombo.SetCurSel(selection);
+    dialog.OnColorChange();
+    dialog.OnOK();
+  };
+  run("ARCA", 2);
+  ASSERT_NE(hilites.Find("MSFT-ARCA"), nullptr);
+  EXPECT_EQ(hilites.Find("MSFT-ARCA")->value, 1u);
+  run("ARC", 1);  // three letters store nothing
+  EXPECT_EQ(hilites.Size(), 1u);
+  run("ARCA", 0);  // "Clear"
+  EXPECT_EQ(hilites.Find("MSFT-ARCA"), nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
 }

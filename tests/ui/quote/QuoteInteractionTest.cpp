@@ -402,3 +402,23 @@ TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   EXPECT_EQ(hilites.Find("MSFT-ARCA"), nullptr);
   EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
 }
+
+TEST_F(QuoteInteractionTest, TierPresetsAndRelativeCommands) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& s = config->Settings();
+  s.TS_Use3.Set(true, false);
+  s.TS_3.Set(300, false);
+  w->SendMessage(WM_COMMAND, 31404, 0);  // IDM_TIERSIZE3
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  ASSERT_NE(s.TS_StockMap.Find("MSFT"), nullptr);
+  EXPECT_EQ(s.TS_StockMap.Find("MSFT")->value.size, 300);
+  w->SendMessage(WM_COMMAND, 31401, 0);  // IDM_TIERSIZE0, not enabled: nothing
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  w->SendMessage(WM_COMMAND, 30572, 0);  // Tier-1000 stops at 0
+  EXPECT_EQ(GetTierSize("MSFT"), 0);
+  w->SendMessage(WM_COMMAND, 30580, 0);  // Tier+5
+  EXPECT_EQ(GetTierSize("MSFT"), 5);
+  EraseTierSize("MSFT");
+}

@@ -7,6 +7,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
@@ -253,13 +254,17 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   bool longDefault = true, shortDefault = true;
   if (valid) {
     const std::string group = account ? account->marginGroup : std::string();
-    longReq = quote->GetMarginRequirement(group, true);
-    shortReq = quote->GetMarginRequirement(group, false);
+    longReq = quote->GetMarginRequirement(group, false);
+    shortReq = quote->GetMarginRequirement(group, true);
+    std::pair<double, double> rates{longReq, shortReq};
     if (marginDefaults) {
-      const auto rates = marginDefaults(group);
-      longDefault = longReq == rates.first;
-      shortDefault = shortReq == rates.second || shortReq == longReq;
+      rates = marginDefaults(group);
+    } else if (Application* app = Application::Get(); app && app->GetSecurityMaster()) {
+      rates = {app->GetSecurityMaster()->GetMarginRequirement(group, false),
+               app->GetSecurityMaster()->GetMarginRequirement(group, true)};
     }
+    longDefault = longReq == rates.first;
+    shortDefault = shortReq == rates.second || shortReq == longReq;
   }
 
   if (!valid) {

@@ -1,6 +1,8 @@
 // The quote window's paint: the montage's frame, level 1 grid, badges and book, and the
 // level 1 window, drawn from the window's members through the plain-data painters.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "Business/Application.h"
@@ -19,6 +21,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/draw/Level1Bar.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
@@ -423,6 +426,13 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     }
     // The narrow list.
     const bool tierFill = config && config->Settings().VisualPriceLevel.value != 0;
+    QuotePaint::BookInput in;
+    QuotePaint::BookSettings bs;
+    QuotePaint::BookGeometry bg;
+    QuotePaint::BookColumns bc;
+    QuotePaint::BookFonts bf;
+    FillBookPaint(in, bs, bg, bc, bf);
+    const bool visibleOwnOrHilite = mmb && (mmb->MMB_HiliteOwnOrder.value || !mmb->MMB_MMHilite.Keys().empty());
     for (int side = 0; side < 2; ++side) {
       const RECT area = side == 0 ? bidSideRect : askSideRect;
       const auto& lines = side == 0 ? bidLines : askLines;
@@ -431,14 +441,45 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       for (const auto& line : lines) {
         if (line.size == 0 || row.top >= area.bottom) break;
         if (tierFill) FillRectOf(canvas, row, line.tierColor);
+        // The name: own-order or highlight colour, else black on tier fills, else the tier colour.
+        COLORREF nameColour = tierFill ? 0 : line.tierColor;
+        if (visibleOwnOrHilite) {
+          Level2Line probe = line;
+          probe.tierText = nameColour;
+          nameColour = QuotePaint::LineTextColour(probe, side == 0, in, bs);
+        }
         const COLORREF text = tierFill ? 0 : line.tierColor;
         std::string name = line.marketMaker;
-        if (mmb && mmb->MMB_ShowLastUpdate.value && line.justUpdated) name += "\xC2\xB7";
+        if (bs.lowercaseEcns && (line.isEcn || (line.isExtended && bs.quoteMarketStatus == 'G')))
+          for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (bs.showLastUpdate && line.justUpdated) name += "\xC2\xB7";
         const int third = (row.right - row.left) / 3;
-        canvas.DrawTextInRect(name, &lineFont, text, RECT{row.left + 2, row.top, row.left + third, row.bottom}, 0, 1);
-        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, text, RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom}, 2, 1);
-        canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), &priceFont, text, RECT{row.left + 2 * third, row.top, row.right - 2, row.bottom}, 2, 1);
-        if (line.firstEcn) ctl::DrawDottedFrame(canvas.GetView(), RECT{row.left + 1, row.top, row.left + third, row.bottom}, text);
+        const RECT nameCell{row.left + 2, row.top, row.left + third, row.bottom};
+        if (line.firstEcn) {
+          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : backColor);
+          nameColour = tierFill ? 0 : 0xFFFFFF;
+          ctl::DrawDottedFrame(canvas.GetView(), nameCell, nameColour);
+        }
+        const bool underlineName = line.mark != 0 && line.mark != ' ' && bs.underlineDirect;
+        canvas.DrawTextInRect(name, underlineName ? &lineUnderlinedFont : &lineFont, nameColour, nameCell, 0, 1);
+        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : 0xFFFFFF,
+                              RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom}, 2, 1);
+        const bool underlinePrice = line.priceMoved && bs.underlineImproved;
+        const RECT priceCell{row.left + 2 * third, row.top, row.right - 2, row.bottom};
+        if (visibleFieldCount != 0) {
+          // Two parts: the integer part up to the split, then d1 fraction digits.
+          const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
+          const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);
+          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx);
+          const int split = priceCell.right - fractionWidth;
+          canvas.DrawTextInRect(whole, underlinePrice ? &priceUnderlinedFont : &priceFont, text,
+                                RECT{priceCell.left, row.top, split, row.bottom}, 2, 1);
+          canvas.DrawTextInRect(fraction, underlinePrice ? &fractionUnderlinedFont : &fractionFont, text,
+                                RECT{split, row.top, priceCell.right, row.bottom}, 0, 1);
+        } else {
+          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &priceUnderlinedFont : &priceFont,
+                                text, priceCell, 2, 1);
+        }
         row.top += lineHeight;
         row.bottom += lineHeight;
       }

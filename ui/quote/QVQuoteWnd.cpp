@@ -189,6 +189,14 @@ QVQuoteWnd::QVQuoteWnd()
       impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
   smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
+  // The quote fonts' defaults until the font table gives its own.
+  l1HeadingFont = FontOfSpec(ParseFontSpec("Arial,7,N,N,N,0"));
+  l1DataFont = FontOfSpec(ParseFontSpec("Arial,8,B,N,N,0"));
+  l1SymbolFont = FontOfSpec(ParseFontSpec("Arial,18,B,N,N,0"));
+  positionFont = FontOfSpec(ParseFontSpec("Arial,9,B,N,N,0"));
+  l2DataFont = l2DataUnderlinedFont = FontOfSpec(ParseFontSpec("Arial,9,N,N,N,0"));
+  l2DataUnderlinedFont.underline = true;
+  printsFont = FontOfSpec(ParseFontSpec("Arial,8,N,N,N,16777215"));
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
   minTrackSize = DpiSize::ToPixels(200, 15);
@@ -554,8 +562,8 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (mmb && mmb->MMB_ShowPrints.value) ShowPrints(true);
   RECT client{0, 0, 0, 0};
   CWnd::GetClientRect(&client);
-  clientWidth = client.right;
-  clientHeight = client.bottom;
+  clientWidth = client.right > 0 ? client.right : cs->cx;
+  clientHeight = client.bottom > 0 ? client.bottom : cs->cy;
   if (windowKind == kKindMontage) {
     const char* allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
     symbolBox = std::make_shared<EditDrop>(
@@ -583,4 +591,14 @@ void QVQuoteWnd::OnMove(int, int) { OnMoved(); }
 
 QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 
-void InstallQuoteWndCreator() { SetQuoteWndCreator(NewQVQuoteWndImpl); }
+void InstallQuoteWndCreator() {
+  SetQuoteWndCreator(NewQVQuoteWndImpl);
+  // "MMB_ShowPrints" changed: every quote window places its prints and is refreshed.
+  QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [](bool showPrints) {
+    for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
+      w->ShowPrints(showPrints);
+      w->PlaceEmbeddedTimeAndSales(w->clientWidth);
+      w->impl->ScheduleRefresh();
+    }
+  };
+}

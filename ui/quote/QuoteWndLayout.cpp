@@ -2,6 +2,7 @@
 // (vertical), the side headers, the queued relayout, and the level 2 line refresh.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "Business/Application.h"
@@ -19,11 +20,18 @@ namespace {
 
 int Px(double points) { return DpiPoints::ToPixels(points); }
 
+// The point size of a quote font; a table that lacks the entry (its defaults are added when
+// the configuration's settings are migrated) gives the default font's size.
 int FontPointSize(QVConfig* config, const char* name) {
-  if (!config) return 0;
-  const auto& fonts = config->QuoteSettings().fonts;
-  auto it = fonts.find(name);
-  return it == fonts.end() ? 0 : ParseFontSpec(it->second).pointSize;
+  static const std::map<std::string, int> defaults{{"Q2L1HDG", 7},  {"Q2L1DATA", 8}, {"Q2L1SYMBOL", 18},
+                                                   {"Q2L1POS", 9},  {"Q2L2DATA", 9}, {"Q2L2PRINTS", 8}};
+  if (config) {
+    const auto& fonts = config->QuoteSettings().fonts;
+    auto it = fonts.find(name);
+    if (it != fonts.end()) return ParseFontSpec(it->second).pointSize;
+  }
+  auto d = defaults.find(name);
+  return d == defaults.end() ? 0 : d->second;
 }
 
 int TextWidth(const std::string& text, const OffDrawGraphics::TextFont& font) {

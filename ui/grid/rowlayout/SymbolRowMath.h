@@ -7,13 +7,14 @@
 
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "ui/quote/QuoteSideLines.h"
 
 namespace SymbolRowMath {
 
 // A price counts as present above 1e-8.
 inline bool Present(double v) { return v > 1e-8; }
-// (v - base) / base * 100 when both are present, else 0.
-inline double PercentChange(double base, double v) { return Present(base) && Present(v) ? (v - base) / base * 100 : 0; }
+// (v - base) / base * 100 when both are present, else 0: the quote windows' figure.
+using ::PercentChange;
 // Where v lies in the quote's day range, measured from the low or the high; 0 without a range.
 inline double RangePercent(const Quote& q, double v, bool fromLow) {
   if (!(q.high > q.low)) return 0;

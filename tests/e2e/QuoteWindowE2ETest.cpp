@@ -1,0 +1,164 @@
+// Quote windows made through the window-type registry follow a symbol whose quote streams
+// from the simulated quote server over loopback: after the first refresh their level 2
+// lines are the simulator's book, they follow its changes refresh by refresh, and a symbol
+// change ends the old symbol's subscriptions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/ScenarioBook.h"
+#include "config/QVConfigSettings.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+
+class HostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override {
+    book = std::make_shared<nbsim::ScenarioBook>();
+    book->Add("MSFT", 'B', "GSCO", 410.10, 300);
+    book->Add("MSFT", 'B', "MSCO", 410.05, 200);
+    book->Add("MSFT", 'B', "UBSS", 410.05, 500);
+    book->Add("MSFT", 'B', "JPMS", 410.00, 100);
+    book->Add("MSFT", 'S', "MLCO", 410.20, 400);
+    book->Add("MSFT", 'S', "CITI", 410.25, 100);
+    book->Add("MSFT", 'S', "BARC", 410.30, 600);
+    quotes.ShowBook(book);
+  }
+  void BeforeTearDown() override {
+    windows.clear();
+    PumpPending();
+    SetQuoteWndCreator(nullptr);
+  }
+
+  QVQuoteWnd* Make(const char* type) {
+    auto layout = Layout::CreateForType(type);
+    if (!layout) return nullptr;
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 420, 520};
+    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (w) windows.push_back(std::move(made));
+    return w;
+  }
+
+  // The listed lines of a side as "MMID price", entries at one price in name order (the
+  // simulator lists equal prices in the order added, the quote newest first).
+  static std::vector<std::string> Canonical(std::vector<std::pair<double, std::string>> entries) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < entries.size();) {
+      size_t j = i;
+      while (j < entries.size() && std::fabs(entries[j].first - entries[i].first) < 1e-9) ++j;
+      std::sort(entries.begin() + static_cast<long>(i), entries.begin() + static_cast<long>(j));
+      for (size_t k = i; k < j; ++k) out.push_back(entries[k].second + " " + Price(entries[k].first));
+      i = j;
+    }
+    return out;
+  }
+  static std::vector<std::string> Listed(const std::vector<Level2Line>& lines) {
+    std::vector<std::pair<double, std::string>> e;
+    for (const auto& l : lines)
+      if (l.size > 0) e.emplace_back(l.price, l.marketMaker);
+    return Canonical(e);
+  }
+  std::vector<std::string> Model(char side) const {
+    std::vector<std::pair<double, std::string>> e;
+    for (const auto& b : book->Side("MSFT", side)) e.emplace_back(b.price, b.venue);
+    return Canonical(e);
+  }
+  // Each listed line's size is its book entry's round lots (the quote's lot size is 100).
+  static bool SizesAreTheEntriesLots(const std::vector<Level2Line>& lines, const MMQuoteList& entries) {
+    for (const auto& l : lines) {
+      if (l.size == 0) continue;
+      auto it = std::find_if(entries.begin(), entries.end(), [&](const MMQuote& e) { return e.mmid == l.marketMaker; });
+      if (it == entries.end() || it->lots != l.size) return false;
+    }
+    return true;
+  }
+  static std::string Price(double p) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", p);
+    return b;
+  }
+  // Waits until a refresh after the given count has run and the lines match the model.
+  bool FollowsModel(QVQuoteWnd* w, int after) {
+    return PumpUntil([&] {
+      return w->refreshCount > after && Listed(w->bidLines) == Model('B') && Listed(w->askLines) == Model('S');
+    });
+  }
+
+  std::shared_ptr<nbsim::ScenarioBook> book;
+  plat::WindowLayerFakeBackend fake;
+  HostWnd host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+};
+
+TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
+  InstallQuoteWndCreator();
+  // A skin with one fill colour per tier.
+  for (size_t i = 1; i < 21; ++i) config->Settings().Q2BgColors.SetAt(i, rgb_color(0x010000 * static_cast<uint32_t>(i)), false);
+  config->ApplyQuoteSettingsText();
+  QVQuoteWnd* montage = Make("Quote2");
+  QVQuoteWnd* level1 = Make("Quotes");
+  ASSERT_NE(montage, nullptr);
+  ASSERT_NE(level1, nullptr);
+  EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
+  EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
+  montage->SetGroup(group);
+  level1->SetGroup(group);
+  // The first relayout sizes the lines.
+  ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4 && level1->linesPerSide >= 4; }));
+
+  group->SetSymbol("MSFT", 0, "", nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "MSFT" && montage->quote->IsValid(); }));
+  EXPECT_TRUE(FollowsModel(montage, 0)) << ::testing::PrintToString(Listed(montage->bidLines));
+  EXPECT_TRUE(FollowsModel(level1, 0)) << ::testing::PrintToString(Listed(level1->bidLines));
+  EXPECT_EQ(montage->quote, level1->quote);  // both windows hold the symbol's one quote
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->bidLines, montage->quote->bids));
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->askLines, montage->quote->asks));
+  // Tiers by distinct price: 410.10, then the two at 410.05, then 410.00.
+  EXPECT_EQ(montage->bidLines[1].tierColor, montage->bidLines[2].tierColor);
+  EXPECT_NE(montage->bidLines[0].tierColor, montage->bidLines[1].tierColor);
+  EXPECT_NE(montage->bidLines[2].tierColor, montage->bidLines[3].tierColor);
+
+  // The simulator moves: a new best bid, an offer taken away, a bid crossing the offers.
+  int seen = montage->refreshCount;
+  book->Add("MSFT", 'B', "NITE", 410.15, 700);
+  EXPECT_TRUE(FollowsModel(montage, seen));
+  EXPECT_TRUE(FollowsModel(level1, 0));
+  seen = montage->refreshCount;
+  ASSERT_EQ(book->Take("MSFT", true, "MLCO", 410.20, false, 400).size(), 1u);
+  EXPECT_TRUE(FollowsModel(montage, seen));
+  EXPECT_EQ(Listed(montage->askLines).front(), "CITI 410.25");
+
+  // A symbol change ends the old symbol's subscriptions at the server.
+  ASSERT_TRUE(quotes.IsSubscribed("2", "MSFT"));
+  group->SetSymbol("IBM", 0, "", nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "IBM" && level1->quote == montage->quote; }));
+  Quote::Purge();  // the registry's periodic purge, twice: the old quote is held by nobody
+  Quote::Purge();
+  PumpPending();
+  EXPECT_TRUE(quotes.WaitForSubscription("2", "MSFT", false));
+  EXPECT_TRUE(quotes.IsSubscribed("2", "IBM"));
+}
+
+}  // namespace

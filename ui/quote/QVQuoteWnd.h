@@ -463,6 +463,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void UpdatePrintsLook();
   bool EnsurePrintsList(const RECT& where);
   void DestroyPrintsList();
+  // Creates or moves the list right of the book, over the line area's height.
+  void PlacePrintsList();
   int32_t MinimumPrintShares() const;
   void AddPrint(const Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);

@@ -106,3 +106,18 @@ void QVQuoteWnd::ReloadPrints(const std::string& symbol) {
   for (auto it = quote->trades.rbegin(); it != quote->trades.rend(); ++it) AddPrint(*it, 0);
   printsLoad.loading = false;
 }
+
+void QVQuoteWnd::PlacePrintsList() {
+  if (windowKind != kKindMontage || !GetSafeHwnd()) return;
+  const int bottomGap = gridLines ? DpiPoints::ToPixels(4) : 0;
+  const int left = lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
+  const RECT where{left, lineAreaRect.top, left + printsWidth, std::max<int>(lineAreaRect.top, clientHeight - bottomGap)};
+  const bool created = printsList == nullptr;
+  if (!EnsurePrintsList(where)) return;
+  printLineCount = printItemHeight > 0 ? static_cast<int>((where.bottom - where.top) / printItemHeight) + 1 : 0;
+  printsInvalidRect = RECT{0, std::max<int>(0, where.bottom - where.top - DpiPoints::ToPixels(4)), where.right - where.left,
+                           where.bottom - where.top};
+  printsLaidOut = true;
+  UpdatePrintsLook();
+  if (created) ReloadPrints(quote ? quote->symbol : std::string());
+}

@@ -568,12 +568,17 @@ void QVQuoteWnd::ChangeQ2Layout() {
       printsWidth = 0;
       printItemHeight = 0;
       printsShown = printsLaidOut = false;
+      DestroyPrintsList();
+    } else {
+      MeasurePrints();
+      printsShown = true;
     }
     if ((widthChanged || printsWidth != lastPrintsWidth) && !columnText.empty()) NormalizeColumnPercents();
     widthChanged = false;
     lastPrintsWidth = printsWidth;
     LayoutWindow(clientWidth);
     LayoutHeader();
+    if (printsOn) PlacePrintsList();
     BuildSide(kBid);
     BuildSide(kAsk);
   }

@@ -422,3 +422,24 @@ TEST_F(QuoteInteractionTest, TierPresetsAndRelativeCommands) {
   EXPECT_EQ(GetTierSize("MSFT"), 5);
   EraseTierSize("MSFT");
 }
+
+TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
+  ASSERT_NE(w, nullptr);
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);  // blank lines are listed only then
+  w->printsOn = true;
+  w->ChangeQ2Layout();
+  ASSERT_NE(w->printsList, nullptr);
+  EXPECT_TRUE(w->printsShown);
+  EXPECT_TRUE(w->printsLaidOut);
+  RECT list{};
+  w->printsList->GetWindowRect(&list);
+  w->ScreenToClient(&list);
+  EXPECT_GE(list.left, w->bookRect.right);
+  EXPECT_EQ(list.right - list.left, w->printsWidth);
+  EXPECT_GT(w->printLineCount, 0);
+  EXPECT_EQ(w->printsList->GetCount(), w->printLineCount);  // blank lines before any print
+  w->printsOn = false;
+  w->ChangeQ2Layout();
+  EXPECT_EQ(w->printsList, nullptr);
+}

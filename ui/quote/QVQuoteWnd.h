@@ -465,6 +465,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void DestroyPrintsList();
   // Creates or moves the list right of the book, over the line area's height.
   void PlacePrintsList();
+  // Trade and trade update messages that reload or extend the list.
+  void OnPrintsMessage(const Message* message);
   int32_t MinimumPrintShares() const;
   void AddPrint(const Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);

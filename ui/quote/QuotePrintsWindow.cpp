@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/QVConfig.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigMMBoxes.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/TextMeasurer.h"
@@ -120,4 +121,25 @@ void QVQuoteWnd::PlacePrintsList() {
   printsLaidOut = true;
   UpdatePrintsLook();
   if (created) ReloadPrints(quote ? quote->symbol : std::string());
+}
+
+void QVQuoteWnd::OnPrintsMessage(const Message* message) {
+  if (!printsList || !printsShown || !message) return;
+  switch (message->type) {
+    case QuoteMessages::kRspTRADE:
+      ReloadPrints(quote ? quote->symbol : std::string());
+      return;
+    case QuoteMessages::kRspTRADEUpdate: {
+      if (!quote) return;
+      const auto* m = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+      for (const Trade& t : quote->trades)
+        if (t.market == m->market && t.price == m->price && t.size == m->size) {
+          AddPrint(t, 0);
+          return;
+        }
+      return;
+    }
+    default:
+      return;
+  }
 }

@@ -11,6 +11,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
@@ -375,6 +376,19 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   ASSERT_EQ(w->printsList->GetCount(), 2);
   EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
   EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
+  // A trade update finds its print among the quote's recent ones and adds it on top.
+  w->printsShown = true;
+  w->quote->trades.push_front(print(25.14, 400));
+  QuoteMessages::MsgRspTRADEUpdate update;
+  update.price = 25.14;
+  update.size = 400;
+  update.market = "NSDQ";
+  w->OnPrintsMessage(&update);
+  ASSERT_EQ(w->printsList->GetCount(), 3);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.14);
+  update.size = 401;  // not among the recent prints: nothing
+  w->OnPrintsMessage(&update);
+  EXPECT_EQ(w->printsList->GetCount(), 3);
   w->DestroyPrintsList();
   EXPECT_EQ(w->printsList, nullptr);
 }

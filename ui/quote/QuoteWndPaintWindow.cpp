@@ -7,6 +7,8 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/marketdata/QuoteSelection.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -99,6 +101,12 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   if (quote) {
     Quote* q = quote.get();
     in.roundToTick = [q](double price, bool bid) { return q->RoundPrice(price, bid); };
+    // The group's selected book entry gets a dotted frame.
+    if (auto selection = FindQuoteSelection(GetGroup(), quote->symbol))
+      if (const auto key = selection->GetSelected())
+        in.isSelected = [k = *key](bool bid, const std::string& mm, double price) {
+          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= 1e-8;
+        };
   }
   in.dividerDragging = dividerDragging;
   in.hotDivider = hotDivider;
@@ -480,6 +488,8 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
           canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &priceUnderlinedFont : &priceFont,
                                 text, priceCell, 2, 1);
         }
+        if (in.isSelected && in.isSelected(side == 0, line.marketMaker, line.price))
+          ctl::DrawDottedFrame(canvas.GetView(), row, tierFill ? 0 : 0xFFFFFF);
         row.top += lineHeight;
         row.bottom += lineHeight;
       }

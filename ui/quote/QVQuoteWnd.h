@@ -29,6 +29,7 @@
 
 class Account;
 class CEdit;
+class CommandCancel;
 class CMenu;
 class DisplayElement;
 class EditDrop;
@@ -436,6 +437,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OpenHighlightDialog();
   void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
   void CancelPendingOrder(const std::shared_ptr<Order>& order);
+  // Runs the cancel box's command (tests); unset: the command manager.
+  static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);

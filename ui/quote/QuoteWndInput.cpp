@@ -348,7 +348,13 @@ void QVQuoteWnd::CancelPendingOrder(const std::shared_ptr<Order>& order) {
   command->SetDescription("Cancel Order");
   command->SetMode(7);
   command->SetExplicitTargets({order}, {});
-  CommandManager::Instance().ExecuteStandalone("Orders Window", command);
+  if (auto& run = CancelRunner()) run("Orders Window", command);
+  else CommandManager::Instance().ExecuteStandalone("Orders Window", command);
+}
+
+std::function<void(const std::string&, const std::shared_ptr<CommandCancel>&)>& QVQuoteWnd::CancelRunner() {
+  static std::function<void(const std::string&, const std::shared_ptr<CommandCancel>&)> runner;
+  return runner;
 }
 
 void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {

@@ -12,6 +12,7 @@
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "commands/CommandCancel.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
@@ -178,9 +179,23 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
   EXPECT_EQ(selections[1].size, 500);
   EXPECT_EQ(selections[1].marketMaker, "ARCA");
   EXPECT_TRUE(selections[1].doubleClick);
-  // In the cancel box: no selection (the order is cancelled instead).
+  // In the cancel box: no selection; the order is cancelled through the cancel command.
+  std::vector<std::shared_ptr<CommandCancel>> cancels;
+  QVQuoteWnd::CancelRunner() = [&](const std::string& source, const std::shared_ptr<CommandCancel>& c) {
+    EXPECT_EQ(source, "Orders Window");
+    cancels.push_back(c);
+  };
   w->OnClick(0, POINT{5, 117}, false);
   EXPECT_EQ(selections.size(), 2u);
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_EQ(cancels[0]->Mode(), 7);  // confirmed by OrderCancelFromL2Confirm
+  EXPECT_EQ(cancels[0]->CancelKind(), equity_l2_showown);
+  EXPECT_EQ(cancels[0]->GetDescription(), "Cancel Order");
+  EXPECT_EQ(cancels[0]->ExplicitOrders(), CommandCancel::OrderSet{order});
+  order->activeShares = 0;  // nothing left to cancel: the box does nothing
+  w->OnClick(0, POINT{5, 117}, false);
+  EXPECT_EQ(cancels.size(), 1u);
+  QVQuoteWnd::CancelRunner() = nullptr;
   // Below the last drawn row: line 2, which is emptied: nothing is sent.
   w->OnClick(0, POINT{60, 141}, false);
   EXPECT_EQ(selections.size(), 2u);

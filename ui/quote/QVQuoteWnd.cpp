@@ -593,6 +593,7 @@ QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 
 void InstallQuoteWndCreator() {
   SetQuoteWndCreator(NewQVQuoteWndImpl);
+  InstallQuoteWndCommandHooks();
   // "MMB_ShowPrints" changed: every quote window places its prints and is refreshed.
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [](bool showPrints) {
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {

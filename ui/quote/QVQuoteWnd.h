@@ -496,3 +496,5 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.
 void InstallQuoteWndCreator();
+// The trading commands' hooks into the active quote window (tier size).
+void InstallQuoteWndCommandHooks();

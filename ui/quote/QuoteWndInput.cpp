@@ -13,6 +13,7 @@
 #include "Business/orders/Order.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandTrading.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -577,4 +578,11 @@ void QVQuoteWnd::OpenHighlightDialog() {
   MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
   if (auto& hook = QuoteWndHooks::Instance().postMessageLine) dialog.postLine = hook;
   if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&bookRect, FALSE);
+}
+
+void InstallQuoteWndCommandHooks() {
+  // The trading commands' tier changes go to the active quote window.
+  CurrentQuoteWindowSetTierSize() = [](int32_t size) {
+    if (QVQuoteWnd* w = QVQuoteWnd::ActiveQuoteWindow()) w->SetTierSize(size);
+  };
 }

@@ -551,6 +551,5 @@ void QVQuoteWnd::OpenWebSearch() {
 
 void QVQuoteWnd::SetTierSize(int size) {
   if (impl->tradingBlocked != 0 || !quote) return;
-  quote->SetTierSize(size);
-  InvalidateWhole();
+  ApplyTierSize(size);
 }

@@ -13,6 +13,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ScenarioBook.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
@@ -149,6 +150,20 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   ASSERT_EQ(book->Take("MSFT", true, "MLCO", 410.20, false, 400).size(), 1u);
   EXPECT_TRUE(FollowsModel(montage, seen));
   EXPECT_EQ(Listed(montage->askLines).front(), "CITI 410.25");
+
+  // A bid crossing the offers: the quote marks it crossed and the montage leaves it out
+  // while crossed quotes are removed, else lists it as the simulator shows it.
+  seen = montage->refreshCount;
+  book->Add("MSFT", 'B', "CRSX", 410.40, 100);
+  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->refreshCount > seen; }));
+  EXPECT_GT(montage->quote->FindBidMM("CRSX")->rank, 1);
+  std::vector<std::string> withoutCrossed = Model('B');
+  withoutCrossed.erase(std::find(withoutCrossed.begin(), withoutCrossed.end(), "CRSX 410.40"));
+  EXPECT_EQ(Listed(montage->bidLines), withoutCrossed);
+  config->MMBoxes()->MMB_RemoveCrossedQuotes.Set(false, false);
+  montage->RefreshLines();
+  EXPECT_EQ(Listed(montage->bidLines), Model('B'));
+  config->MMBoxes()->MMB_RemoveCrossedQuotes.Set(true, false);
 
   // A symbol change ends the old symbol's subscriptions at the server.
   ASSERT_TRUE(quotes.IsSubscribed("2", "MSFT"));

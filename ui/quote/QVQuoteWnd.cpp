@@ -204,6 +204,8 @@ QVQuoteWnd::QVQuoteWnd()
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
+  onInvalidate = nullptr;
+  onRefreshed = nullptr;
   if (GetSafeHwnd()) DestroyWindow();
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   auto& r = Registry();
@@ -531,7 +533,16 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
   if (!quote || (quote->bids.empty() && quote->asks.empty())) return;
   std::shared_ptr<Position> use = given ? given : position;
   if (given && given != position) return;
-  const int count = use ? CountOpenOrders() : 0;
+  // The account's three open-order counters (the client-held supervised orders join them
+  // when the business core's supervised-order map reaches the window).
+  int count = 0;
+  if (use) {
+    Account* holder = account;
+    if (holder) {
+      const BPCount c = holder->GetOrderCounts();
+      count = c.equity + c.second + c.option;
+    }
+  }
   if (count != openOrderCount) {
     openOrderCount = count;
     InvalidateWhole();

@@ -217,6 +217,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void TriggerChangeQ2Layout();
   void ChangeQ2Layout();
   void ShowPrints(bool on);
+  // The relayout's prints part: exchange codes, print colours and price decimals.
+  void PreparePrintsLook();
   void PlaceEmbeddedTimeAndSales(int width);
   void PlaceSymbolBox();
   int SymbolBoxHeight() const;
@@ -327,6 +329,15 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   bool printsExchangeShown = false, printsPriceShown = false, printsSizeShown = false;
   std::array<int, 3> printsColumnIndex{};
   std::array<RECT, 3> printsColumnRects{};
+  // Written by the relayout for the prints list: colours by a print's inside position (-2 to
+  // +2), the exchange letters with their market-centre names, the price decimals.
+  std::array<COLORREF, 5> printTextColors{}, printBackColors{};
+  struct ExchangeCode {
+    char letter = 0;
+    std::string name;  // at most 10 characters
+  };
+  std::vector<ExchangeCode> exchangeCodes;
+  int printPriceDecimals = 2;
   std::vector<std::string> l1Captions;
   std::vector<bool> l1FieldShown;
   std::vector<int> l1CaptionWidths;
@@ -476,9 +487,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
   QuotePrints::Columns printsColumns;
   QuotePrints::LoadState printsLoad;
-  std::array<COLORREF, 5> printTextColors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
-  std::array<COLORREF, 5> printBackColors{};
-  int printPriceDecimals = 2;
   int priceIntegerDigits = 2;
 
  protected:

@@ -35,7 +35,6 @@ void QVQuoteWnd::MeasurePrints() {
     for (size_t k = 0; k < 3; ++k)
       if (kinds[k] == static_cast<int>(i) + 1) printsColumnIndex[i] = static_cast<int>(k);
   }
-  printPriceDecimals = stickyDecimalsMode == 4 ? 4 : decimalsChoice;
 }
 
 void QVQuoteWnd::UpdatePrintsLook() {
@@ -48,7 +47,8 @@ void QVQuoteWnd::UpdatePrintsLook() {
     look.textColors[i] = printTextColors[i];
     look.backColors[i] = printBackColors[i];
   }
-  look.exchangeCodes = QuotePrints::ParseExchangeCodes(mmb ? mmb->MMB_ExchCodes.value : std::string());
+  look.exchangeCodes.clear();
+  for (const auto& code : exchangeCodes) look.exchangeCodes.push_back(QuotePrints::ExchangeCode{code.letter, code.name});
   look.priceDecimals = printPriceDecimals;
   look.gridLines = gridLines;
   look.activeWindow = ActiveQuoteWindow() == this;

@@ -578,11 +578,35 @@ void QVQuoteWnd::ChangeQ2Layout() {
     lastPrintsWidth = printsWidth;
     LayoutWindow(clientWidth);
     LayoutHeader();
-    if (printsOn) PlacePrintsList();
     BuildSide(kBid);
     BuildSide(kAsk);
+    if (printsOn && config) PreparePrintsLook();
+    if (printsOn) PlacePrintsList();
+    PlaceSymbolBox();
   }
   InvalidateWhole();
+}
+
+void QVQuoteWnd::PreparePrintsLook() {
+  exchangeCodes.clear();
+  if (QVConfigMMBoxes* mmb = Boxes(config))
+    for (const std::string& entry : mmb->exchangeCodes) {
+      if (entry.empty()) continue;
+      exchangeCodes.push_back(ExchangeCode{entry[0], entry.substr(1, 10)});
+    }
+  COLORREF fontColour = 0;
+  if (auto it = config->QuoteSettings().fonts.find("Q2L2PRINTS"); it != config->QuoteSettings().fonts.end())
+    fontColour = ParseFontSpec(it->second).colour;
+  auto& colours = config->Settings().Q2Colors;
+  rgb_color a, b, c;
+  COLORREF up = 0x00FF00, down = 0x0000FF;
+  if (colours.GetAt(1, a) && colours.GetAt(2, b) && colours.GetAt(3, c) && (a.value || b.value || c.value)) {
+    up = a.value;
+    down = b.value;
+  }
+  printTextColors = {fontColour, down, fontColour, up, fontColour};
+  printBackColors = {down, activeBorderColor, activeBorderColor, activeBorderColor, Blend(up, activeBorderColor, 0.75)};
+  printPriceDecimals = stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount;
 }
 
 void QVQuoteWnd::ShowPrints(bool on) {
@@ -613,6 +637,7 @@ void QVQuoteWnd::PlaceSymbolBox() {
   const SIZE text = TextSize("BAC.WS.A", l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
   symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};
+  symbolBox->SetPlacement(symbolBoxRect);
 }
 
 void QVQuoteWnd::OnSizeChanged(UINT type, int cx, int cy) {
@@ -638,5 +663,3 @@ void QVQuoteWnd::OnMoved() {
   if (last) last->TriggerChangeQ2Layout();
   ForgetActiveHistory();
 }
-
-// Painting stands in until the painter lands: the symbol and the lines as text.

@@ -401,6 +401,8 @@ void QVQuoteWnd::ResetBook() {
 
 int QVQuoteWnd::CountOpenOrders() {
   if (!quote || !quote->IsValid() || !account) return 0;
+  const BPCount counters = account->GetOrderCounts();
+  if (counters.equity == 0 && counters.second == 0 && counters.option == 0) return 0;
   int n = 0;
   for (const auto& [key, order] : account->activeOrders)
     if (order && order->symbol == quote->symbol && order->activeShares > 0) ++n;

@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -20,6 +21,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -207,6 +209,7 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   QVQuoteWnd::SetActiveQuoteWindow(c);
   EXPECT_EQ(QVQuoteWnd::PreviousActiveQuoteWindow(), b);
   EXPECT_EQ(QVQuoteWnd::LastActiveQuoteWindow(), c);
+  b->onInvalidate = nullptr;
 }
 
 TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
@@ -378,6 +381,7 @@ TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.back().right - painted.back().left, 400);
   EXPECT_EQ(painted.back().bottom, 60);
+  w->onInvalidate = nullptr;
 }
 
 TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
@@ -446,4 +450,149 @@ TEST_F(QuoteWindowTest, WebSearchAddressSubstitutesAndRefusesOtherSchemes) {
   };
   for (const Case& c : cases) EXPECT_EQ(QVQuoteWnd::WebSearchAddress(c.templ, c.symbol), c.address) << c.templ;
   EXPECT_EQ(QVQuoteWnd::WebSearchTemplate().rfind("https://", 0), 0u);
+}
+
+TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
+  QVQuoteWnd* w = Make(true);
+  auto q = std::make_shared<Quote>("STEP");
+  auto entry = [](const char* mm, double price, bool bid) {
+    MMQuote e;
+    e.mmid = mm;
+    e.price = price;
+    e.isBid = bid;
+    return e;
+  };
+  q->bids = {entry("A", 10.00, true), entry("B", 9.99, true), entry("C", 9.98, true)};
+  q->asks = {entry("X", 10.01, false), entry("Y", 10.02, false), entry("Z", 10.03, false)};
+  w->quote = q;
+  using Key = GroupMemberSupporting::BookEntry;
+  struct Case {
+    Key key;
+    bool opposite;
+    const char* expected;  // "" for no result
+  } cases[] = {
+      {{9.99, "B", true, true}, false, "C"},
+      {{9.99, "B", true, true}, true, "A"},
+      {{9.98, "C", true, true}, false, ""},     // the last line has no next
+      {{9.995, "Q", true, true}, false, "C"},   // not in the book: the first line below its tick
+      {{9.995, "Q", true, true}, true, "Z"},    // the same place on the other side
+      {{10.015, "Q", false, true}, false, "Z"}, // the ask side rounds up to 10.02 and passes it
+  };
+  for (const Case& c : cases) {
+    const Key r = w->impl->StepLevel2Line(c.key, c.opposite);
+    EXPECT_EQ(r.valid ? r.mmid : std::string(), c.expected) << c.key.mmid << " " << c.key.price << " " << c.opposite;
+    if (r.valid) EXPECT_EQ(r.side, c.key.side);
+  }
+  w->quote.reset();
+}
+
+TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
+  QVQuoteWnd* w = Make(true);
+  auto group = GroupManager::Instance().GetGroup(46);
+  w->SetGroup(group);
+  mmb->MMB_StockShortcut.ParseRow(std::vector<std::string>{"AA", "AAPL"});
+  EXPECT_EQ(w->ExpandSymbol("aa"), "AAPL");
+  EXPECT_EQ(w->ExpandSymbol("IBM"), "IBM");
+  w->ChangeSymbol("AAPL");
+  nbtest::PumpPending();
+  ASSERT_NE(w->symbolBox, nullptr);
+  Group::GetPrimaryState(group).primary["sel"] = "x";
+  w->symbolBox->ShowKey("AA");
+  w->StockEnter();  // expands to the symbol shown: no change, but the selection is cleared
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetSymbol(), "AAPL");
+  EXPECT_TRUE(Group::GetPrimaryState(group).primary.empty());
+}
+
+TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
+  QVQuoteWnd* w = Make(false);
+  struct Case {
+    std::vector<int> breakpoints;
+    int x3;
+  } cases[] = {{{}, 305}, {{100}, 275}};
+  for (const Case& c : cases) {
+    w->metrics.widthBreakpoints = c.breakpoints;
+    w->visibleFieldCount = -1;
+    w->LayoutWindow(400);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].left, 167);
+    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].left, 148);
+    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].right, 166);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kChange].left, 275);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
+    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].right, 394);
+    EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
+  }
+}
+
+TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  w->l1FieldsPlaced = false;
+  w->levelOneRect = RECT{0, 0, 400, 60};
+  std::vector<RECT> painted;
+  w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
+  Message summary(3245);
+  const bool pendingBefore = w->impl->refreshQueued;
+  w->HandleMessage(&summary);
+  EXPECT_TRUE(painted.empty());
+  EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
+  nbtest::PumpPending();
+  w->l1FieldsPlaced = true;
+  const int refreshes = w->refreshCount;
+  w->HandleMessage(&summary);
+  nbtest::PumpPending();
+  EXPECT_EQ(w->refreshCount, refreshes + 1);  // merged into the refresh, which repaints
+  ASSERT_FALSE(painted.empty());
+  w->onInvalidate = nullptr;
+}
+
+TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
+  QVQuoteWnd* w = Make(true);
+  const SIZE min = w->GetMinTrackSize(), max = w->GetMaxTrackSize();
+  EXPECT_EQ(min.cx, DpiPoints::ToPixels(200));
+  EXPECT_EQ(min.cy, DpiPoints::ToPixels(15));
+  EXPECT_EQ(max.cx, DpiPoints::ToPixels(700));
+  auto& colours = config->Settings().Q2Colors;
+  for (size_t i = 1; i < 4; ++i) colours.SetAt(i, rgb_color(0), false);
+  w->ChangeQ2Layout();
+  w->RebuildTickPictures();
+  EXPECT_EQ(w->upColor, 0x00FF00u);
+  EXPECT_EQ(w->downColor, 0x0000FFu);
+  EXPECT_EQ(w->haltedColor, 0xB4B4B4u);
+  colours.SetAt(2, rgb_color(0x123456), false);  // one set colour keeps the others as they are
+  colours.SetAt(1, rgb_color(0), false);
+  w->ChangeQ2Layout();
+  w->RebuildTickPictures();
+  EXPECT_EQ(w->upColor, 0u);
+  EXPECT_EQ(w->downColor, 0x123456u);
+}
+
+TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition) {
+  QVQuoteWnd* a = Make(true);
+  QVQuoteWnd* b = Make(true);
+  auto q = std::make_shared<Quote>("PEND");
+  MMQuote e;
+  e.mmid = "GSCO";
+  e.price = 10;
+  e.isBid = true;
+  q->bids.push_back(e);
+  a->quote = b->quote = q;
+  auto pa = std::make_shared<Position>(nullptr, nullptr), pb = std::make_shared<Position>(nullptr, nullptr);
+  a->position = pa;
+  b->position = pb;
+  a->bookRect = b->bookRect = RECT{0, 40, 300, 200};
+  mmb->MMB_HiliteOwnOrder.Set(true, false);
+  int paintedA = 0, paintedB = 0;
+  a->onInvalidate = [&](const RECT&) { ++paintedA; };
+  b->onInvalidate = [&](const RECT&) { ++paintedB; };
+  QVQuoteWnd::BroadcastToAll(pa);
+  EXPECT_GT(paintedA, 0);
+  EXPECT_EQ(paintedB, 0);
+  QVQuoteWnd::BroadcastToAll(nullptr);  // no position named: each window uses its own
+  EXPECT_GT(paintedB, 0);
+  a->onInvalidate = b->onInvalidate = nullptr;
+  a->quote.reset();
+  b->quote.reset();
+  mmb->MMB_HiliteOwnOrder.Set(false, false);
 }

@@ -83,9 +83,7 @@ const std::shared_ptr<const MarketDataCellPopulater::ColourFunction>& Level1Colo
 }
 
 double Pct(double base, double value) { return SymbolRowMath::PercentChange(base, value); }
-double Diff(double base, double value) {
-  return SymbolRowMath::Present(base) && SymbolRowMath::Present(value) ? value - base : 0;
-}
+double Diff(double base, double value) { return PriceChange(base, value); }
 
 bool ZeroTest(double value, const DataPtr&) { return value == 0; }
 bool QuoteTest(double value, const DataPtr& data) {

@@ -429,8 +429,18 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       const RECT cell = side == 0 ? bidHeaderCell : askHeaderCell;
       if (!sideHeaderShown[static_cast<size_t>(side)] || !ctl::RectsMeet(cell, paintRect)) continue;
       const auto& fig = sideHeaderFigures[static_cast<size_t>(side)];
-      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, valueColour, RECT{cell.left, cell.top, cell.left + (cell.right - cell.left) / 3, cell.bottom}, 2, 1);
-      canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour, cell, 2, 1);
+      const int sizeEdge = cell.left + (cell.right - cell.left) / 3;
+      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, valueColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
+      if (visibleFieldCount != 0) {
+        // The integer part up to the split, then exactly three fraction digits.
+        const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
+        const int split = cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
+        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &priceFont, valueColour,
+                              RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
+        canvas.DrawTextInRect(fraction, &fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
+      } else {
+        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour, RECT{sizeEdge, cell.top, cell.right - 2, cell.bottom}, 2, 1);
+      }
     }
     // The narrow list.
     const bool tierFill = config && config->Settings().VisualPriceLevel.value != 0;

@@ -472,3 +472,23 @@ TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
   w->ChangeQ2Layout();
   EXPECT_EQ(w->printsList, nullptr);
 }
+
+TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
+  ASSERT_NE(w, nullptr);
+  auto& flags = config->QuoteSettings().level2Flags;
+  flags[0] = true;
+  flags[1] = true;
+  config->Settings().Q2L2Cols.Set("1,40,2,35,3,25,Y,Y,N,N,N,N", false);
+  w->SendMessage(WM_COMMAND, 31519, 0);  // Hide Column Names
+  EXPECT_FALSE(flags[0]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "1,40,2,35,3,25,N,Y,N,N,N,N");
+  w->SendMessage(WM_COMMAND, 31520, 0);  // Hide Column Lines
+  EXPECT_FALSE(flags[1]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "1,40,2,35,3,25,N,N,N,N,N,N");
+  // A text too short for the flags changes only the switch.
+  config->Settings().Q2L2Cols.Set("Y,Y", false);
+  w->SendMessage(WM_COMMAND, 31519, 0);
+  EXPECT_TRUE(flags[0]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "Y,Y");
+}

@@ -492,3 +492,26 @@ TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {
   EXPECT_TRUE(flags[0]);
   EXPECT_EQ(config->Settings().Q2L2Cols.value, "Y,Y");
 }
+
+TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  for (int i = 0; i < 12; ++i)
+    w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
+                                false, 34'200, false, 0.0, 'N', ' ');
+  w->linesPerSide = 5;
+  w->firstLine = 0;
+  w->SendMessage(WM_COMMAND, 30449, 0);  // page down
+  EXPECT_EQ(w->firstLine, 5);
+  w->SendMessage(WM_COMMAND, 30449, 0);
+  EXPECT_EQ(w->firstLine, 10);
+  w->SendMessage(WM_COMMAND, 30449, 0);  // no side has lines past this page: stays
+  EXPECT_EQ(w->firstLine, 10);
+  w->SendMessage(WM_COMMAND, 30450, 0);  // page up
+  EXPECT_EQ(w->firstLine, 5);
+  w->firstLine = 3;
+  w->SendMessage(WM_COMMAND, 30450, 0);
+  EXPECT_EQ(w->firstLine, 0);
+  w->quote->bids.clear();
+}

@@ -194,6 +194,7 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
   const int top = (headerBottom - height) / 2;
   const auto add = [&](const std::string& text, COLORREF colour, int extra) {
     if (text.empty()) return;
+    const bool night = extra > 0;
     const int w = widthOf(text) + extra;
     Badge b;
     b.text = text;
@@ -201,6 +202,7 @@ std::vector<Badge> LayOutBadges(const BadgeInputs& in, int right, int headerBott
     const int left = right - w - p - r;
     b.back = RECT{left, top, left + w + p, top + height};
     b.text_rect = RECT{left + p / 2, top, right - r - p / 2, top + height};
+    b.nightShade = night;
     out.push_back(std::move(b));
     r += gap + w + p;
   };
@@ -227,6 +229,8 @@ void DrawBadges(OffDrawGraphics::Canvas& canvas, const std::vector<Badge>& badge
       pic->Make(w, h);
     }
     pic->ApplyWhole(canvas.GetView(), b.back.left, b.back.top);
+    // The night-session shade, drawn simply until its picture exists: the text colour at 0.3.
+    if (b.nightShade) canvas.GetView().BlendRect(b.back, ::ToPremultipliedARGB(textColour, 77));
     canvas.DrawTextInRect(b.text, font, textColour, b.text_rect, 1, 1);
   }
 }

@@ -86,6 +86,7 @@ struct Badge {
   COLORREF colour = 0;
   RECT back{};  // the rounded background
   RECT text_rect{};
+  bool nightShade = false;  // the margin badge in the night session
 };
 struct BadgeInputs {
   bool fiveCents = false;

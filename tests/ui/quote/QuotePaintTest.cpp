@@ -155,6 +155,12 @@ TEST(QuoteBadges, MarginBorrowAndOrder) {
   for (size_t i = 1; i < badges.size(); ++i) EXPECT_LT(badges[i].back.right, badges[i - 1].back.left);
   EXPECT_LT(badges[0].back.right, 400);
   EXPECT_GT(r, 400 - badges[3].back.left);
+  // In the night session the margin badge is wider by half the text height, and shaded.
+  in.nightSession = true;
+  const auto night = LayOutBadges(in, 400, 40, 12, [](const std::string& t) { return 7 * static_cast<int>(t.size()); }, r);
+  EXPECT_EQ(night[1].back.right - night[1].back.left, badges[1].back.right - badges[1].back.left + 6);
+  EXPECT_TRUE(night[1].nightShade);
+  EXPECT_FALSE(night[0].nightShade);
 }
 
 TEST(QuoteCloseoutGuard, OffWithoutPositionsWhenTheRightIsSet) {

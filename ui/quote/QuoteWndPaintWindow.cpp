@@ -423,6 +423,12 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     put(kTier, QuotePaint::Level1FieldText(1, Level1FiguresOfQuote(), 2, false).text, valueColour);
     put(kLow, QuotePaint::Fixed(q.low, d1), valueColour);
   }
+  if (!valid && config && config->Test().TestMode.value) {
+    const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
+    canvas.DrawTextInRect("not valid:" + groupSymbol, &textFont, 0xFFFF00, bookRect, 0, 0);
+    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &textFont, 0xFFFF00,
+                          RECT{bookRect.left, bookRect.top + 25, bookRect.right, bookRect.bottom + 25}, 0, 0);
+  }
   if (valid) {
     // Side headers.
     for (int side = 0; side < 2; ++side) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/Account.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -514,4 +515,19 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
   w->SendMessage(WM_COMMAND, 30450, 0);
   EXPECT_EQ(w->firstLine, 0);
   w->quote->bids.clear();
+}
+
+TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  Account account(0);
+  Account* const previous = w->account;
+  w->account = &account;
+  w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
+  EXPECT_EQ(lines, (std::vector<std::string>{"MSFT: no position to hide"}));
+  // Cancel Highest Bid/Buy with no open orders does nothing.
+  w->SendMessage(WM_COMMAND, 30679, 0);
+  EXPECT_EQ(lines.size(), 1u);
+  w->account = previous;
 }

@@ -161,6 +161,9 @@ class Application {
   // its night mode. Selects the night margin rates (any thread).
   bool InNightSession() const { return NightTradingAllowed() && nightSession_.load(std::memory_order_relaxed); }
   void SetNightSession(bool night) { nightSession_.store(night, std::memory_order_relaxed); }
+  // ---- Closeout mode (toggled from the main frame; a quote window's paint switches it off for an
+  // account without positions when closeouts may be disabled).
+  std::atomic<bool> closeoutMode{false};
   // Set until the first market status, then whether the status is 'F' (open).
   bool MarketOpen() const { return marketOpen_; }
   void SetMarketStatus(char letter);

@@ -233,6 +233,7 @@ QVQuoteWnd* QVQuoteWnd::ActiveQuoteWindow() { return Registry().active; }
 QVQuoteWnd* QVQuoteWnd::LastActiveQuoteWindow() { return Registry().lastActive; }
 QVQuoteWnd* QVQuoteWnd::PreviousActiveQuoteWindow() { return Registry().previousActive; }
 int QVQuoteWnd::TabGroupCount() { return Registry().tabGroupCount; }
+int& QVQuoteWnd::TabGroupCounter() { return Registry().tabGroupCount; }
 void QVQuoteWnd::SetPoster(QuoteWndPoster poster) { Registry().poster = std::move(poster); }
 
 void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
@@ -505,7 +506,10 @@ void QVQuoteWnd::OnTeardown() {
   if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
 }
 
-BOOL QVQuoteWnd::PreTranslateMessage(MSG* msg) { return QVBaseWnd::PreTranslateMessage(msg); }
+BOOL QVQuoteWnd::PreTranslateMessage(MSG* msg) {
+  if (PreTranslateQuoteKeys(msg)) return TRUE;
+  return QVBaseWnd::PreTranslateMessage(msg);
+}
 
 void QVQuoteWnd::OnGroupSymbol() { OnSymbolChanged(); }
 
@@ -600,6 +604,7 @@ QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 
 void InstallQuoteWndCreator() {
   SetQuoteWndCreator(NewQVQuoteWndImpl);
+  InstallQuoteWndCommandHooks();
   // "MMB_ShowPrints" changed: every quote window places its prints and is refreshed.
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [](bool showPrints) {
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {

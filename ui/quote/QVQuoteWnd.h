@@ -24,8 +24,13 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuotePrintsList.h"
+#include "ui/quote/QuoteWndPaint.h"
 
 class Account;
+class CEdit;
+class CommandCancel;
+class CMenu;
 class DisplayElement;
 class EditDrop;
 class Order;
@@ -408,6 +413,82 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Reference and maximum sizes (pixels).
   SIZE referenceSize{0, 0};
 
+  // --- painting, commands, keys and mouse (QuoteWndPaintWindow.cpp, QuoteWndInput.cpp) ---
+  QuotePaint::Level1Figures Level1FiguresOfQuote() const;
+  void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
+                     QuotePaint::BookColumns& c, QuotePaint::BookFonts& f);
+  void PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  // Switches the application's closeout mode off for an account without positions when the
+  // right to disable closeouts is on; answers the mode after that.
+  bool ApplyCloseoutGuard();
+  std::string PositionText() const;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  bool PreTranslateQuoteKeys(MSG* msg);
+  bool OnQuoteCommand(UINT id);
+  bool TradingAllowed() const;
+  void OpenTierBox();
+  void CloseTierBox();
+  void FocusAfterTierBox();
+  void StoreTierBoxText(const std::string& text);
+  void RememberTierSizeOnce();
+  void ApplyTierSize(int size);
+  bool ApplyTierPreset(int index);
+  void OpenNews(UINT id);
+  void CancelExtremeOrder(bool buySide);
+  void HideOrUnhidePosition();
+  void ShowLastTrade();
+  int FirstLineFor(int target, bool down);
+  void ScrollPage(bool down);
+  void AddPhantomShares(int shares);
+  void ToggleColumnFlag(bool names);
+  void ToggleActiveBorders();
+  void ToggleTabGroup();
+  void OpenHighlightDialog();
+  void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
+  void CancelPendingOrder(const std::shared_ptr<Order>& order);
+  // Runs the cancel box's command (tests); unset: the command manager.
+  static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
+  void OnClick(UINT flags, POINT pt, bool doubleClick);
+  void OnDividerMouseMove(UINT flags, POINT pt);
+  void EndDividerDrag(POINT pt);
+  static int& TabGroupCounter();
+  bool settingsChangedPending = false;
+  std::string marginText, borrowLetter;
+  bool paintedActive = false;
+  QuotePaint::BookState bookPaint;
+  double priceDifferential = 0;
+  COLORREF priceDiffLineColor = 0;
+  bool multiDiffLines = false;
+  bool dividerDragging = false;
+  int hotDivider = -1;
+  RECT dragFocusRect{0, 0, 0, 0};
+  int dragStartX = 0, dragX = 0, dragMinX = 0, dragMaxX = 0, dragLeftCell = 0, dragRightCell = 0;
+  std::unique_ptr<CEdit> tierEdit;
+  std::pair<std::string, int> tierSizeRemembered;
+  // The long and short default rates of the security master for a margin group (unset: the
+  // requirements count as default).
+  std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
+  double fiveCentFigure = 0;
+  char cbIndicator = 0;
+  // The prints list (QuotePrintsWindow.cpp).
+  void MeasurePrints();
+  void UpdatePrintsLook();
+  bool EnsurePrintsList(const RECT& where);
+  void DestroyPrintsList();
+  // Creates or moves the list right of the book, over the line area's height.
+  void PlacePrintsList();
+  // Trade and trade update messages that reload or extend the list.
+  void OnPrintsMessage(const Message* message);
+  int32_t MinimumPrintShares() const;
+  void AddPrint(const Trade& trade, int index);
+  void ReloadPrints(const std::string& symbol);
+  std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
+  QuotePrints::Columns printsColumns;
+  QuotePrints::LoadState printsLoad;
+  int priceIntegerDigits = 2;
+
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSize(UINT type, int cx, int cy);
@@ -423,3 +504,5 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.
 void InstallQuoteWndCreator();
+// The trading commands' hooks into the active quote window (tier size).
+void InstallQuoteWndCommandHooks();

@@ -568,6 +568,10 @@ void QVQuoteWnd::ChangeQ2Layout() {
       printsWidth = 0;
       printItemHeight = 0;
       printsShown = printsLaidOut = false;
+      DestroyPrintsList();
+    } else {
+      MeasurePrints();
+      printsShown = true;
     }
     if ((widthChanged || printsWidth != lastPrintsWidth) && !columnText.empty()) NormalizeColumnPercents();
     widthChanged = false;
@@ -577,6 +581,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
     BuildSide(kBid);
     BuildSide(kAsk);
     if (printsOn && config) PreparePrintsLook();
+    if (printsOn) PlacePrintsList();
     PlaceSymbolBox();
   }
   InvalidateWhole();

@@ -201,9 +201,11 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
       break;
     case 3243:
     case 3245:
+      if (id == 3243) OnPrintsMessage(message);
       r = levelOneRect;
       break;
     case 3244:
+      OnPrintsMessage(message);
       r = quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect;
       break;
     case 3246:
@@ -551,6 +553,5 @@ void QVQuoteWnd::OpenWebSearch() {
 
 void QVQuoteWnd::SetTierSize(int size) {
   if (impl->tradingBlocked != 0 || !quote) return;
-  quote->SetTierSize(size);
-  InvalidateWhole();
+  ApplyTierSize(size);
 }

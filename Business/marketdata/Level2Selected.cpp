@@ -1,0 +1,12 @@
+#include "Business/marketdata/Level2Selected.h"
+
+namespace GroupMessages {
+
+NBPtr::buffer_ptr Level2Selected::Make() { return NBPtr::buffer_ptr::Adopt(BuildMessage<Level2Selected>()); }
+
+Level2Selected* Level2Selected::Of(const NBPtr::buffer_ptr& item) {
+  if (!item) return nullptr;
+  return const_cast<Level2Selected*>(static_cast<const Level2Selected*>(Message::FromItem(item.get())));
+}
+
+}  // namespace GroupMessages

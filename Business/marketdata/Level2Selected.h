@@ -1,0 +1,34 @@
+#pragma once
+// The selection of a level 2 line or pending order that a quote window sends to the members
+// of its group (the order tickets take side, price, size and market maker from it).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/Message.h"
+
+class Group;
+class Quote;
+
+namespace GroupMessages {
+constexpr uint32_t kLevel2Selected = 18001;
+
+class Level2Selected final : public Message {
+ public:
+  Level2Selected() : Message(kLevel2Selected) {}
+
+  // One from the posting thread's message memory with the defaults below; empty when no
+  // block could be had.
+  static NBPtr::buffer_ptr Make();
+  // The message a buffer from Make holds (writable until it is posted).
+  static Level2Selected* Of(const NBPtr::buffer_ptr& item);
+
+  std::shared_ptr<Group> group;
+  std::shared_ptr<Quote> quote;
+  bool bid = true;
+  double price = 0;
+  int32_t size = 0;
+  std::string marketMaker;
+  bool doubleClick = false;
+};
+}  // namespace GroupMessages

@@ -1,0 +1,533 @@
+// The quote window's clicks, divider drags, menu, typed keys and paints on the fake window
+// backend; the paints are compared with golden images drawn by the test text renderer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Account.h"
+#include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "commands/CommandCancel.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/MMHiliteDlg.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+class InteractionHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct Selection {
+  bool bid;
+  double price;
+  int size;
+  std::string marketMaker;
+  bool doubleClick;
+};
+
+Level2Line BookLine(const char* mm, double price, int size, bool bid, COLORREF fill, COLORREF text = 0) {
+  Level2Line l;
+  l.marketMaker = mm;
+  l.price = price;
+  l.size = size;
+  l.bidEntry = bid;
+  l.tierColor = fill;
+  l.tierText = text;
+  return l;
+}
+
+std::shared_ptr<Order> PendingBuy(double price) {
+  OrderArgs args;
+  args.symbol = "MSFT";
+  args.side = 'B';
+  args.price = price;
+  args.shares = 500;
+  args.orderType = "Limit";
+  args.contra = "ARCA";
+  args.market = "ARCA";
+  auto order = std::make_shared<Order>(args);
+  order->activeShares = 500;
+  return order;
+}
+
+class QuoteInteractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    config = std::make_unique<QVConfig>("quotes", true);
+    config->ApplyQuoteSettingsText();
+    InstallQuoteWndCreator();
+    QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
+    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    QuoteWndHooks::Instance().postMessageLine = [this](const std::string& text) { lines.push_back(text); };
+    SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
+      if (m && m->type == GroupMessages::kLevel2Selected) {
+        const auto* s = static_cast<const GroupMessages::Level2Selected*>(m);
+        selections.push_back({s->bid, s->price, s->size, s->marketMaker, s->doubleClick});
+      }
+    });
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
+  }
+  void TearDown() override {
+    windows.clear();
+    SetGroupNotifier(nullptr);
+    QVQuoteWnd::SetPoster(nullptr);
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SetQuoteWndCreator(nullptr);
+  }
+
+  QVQuoteWnd* Make(bool montage, RECT rect) {
+    auto layout = Layout::CreateQuoteLayout(montage);
+    layout->parentWindow = &host;
+    layout->rect = rect;
+    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (w) windows.push_back(std::move(made));
+    return w;
+  }
+
+  // A montage 240 x 300 with a fixed geometry and book: lines from y 100, 12 pixels each.
+  QVQuoteWnd* FixedMontage() {
+    QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
+    if (!w) return nullptr;
+    w->SetGroup(GroupManager::Instance().GetGroup(41));
+    w->levelOneRect = RECT{2, 30, 238, 80};
+    w->headerBottom = 28;
+    w->headerRuleRight = 238;
+    w->bookRect = w->lineAreaRect = RECT{2, 100, 238, 300};
+    w->bidSideRect = RECT{2, 100, 120, 300};
+    w->askSideRect = RECT{120, 100, 238, 300};
+    w->lineOrigin = w->lineIndexTop = 100;
+    w->lineHeight = 12;
+    w->linesPerSide = 16;
+    w->l2ColumnWidth = {44, 42, 30};
+    w->columnSlot = {-1, 0, 1, 2, -1};
+    w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
+                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
+    w->bidLines[0].firstInside = true;
+    w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)), BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))};
+    return w;
+  }
+
+  void MakeValid(QVQuoteWnd* w, char status = 'F') {
+    auto sym = std::make_shared<SymData>();
+    sym->symbol = "MSFT";
+    sym->valid = true;
+    w->quote->symbol = "MSFT";
+    w->quote->symData = sym;
+    w->quote->l1Valid = true;
+    w->quote->last = 25.12;
+    w->quote->high = 25.40;
+    w->quote->low = 24.90;
+    w->quote->netChange = 0.25;
+    w->quote->previousClose = 24.87;
+    w->quote->volume = 1234567;
+    w->quote->marketStatus = status;
+    w->statusLetter = status;
+    w->decimalsMode = 2;
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVConfig> config;
+  InteractionHost host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+  std::vector<Selection> selections;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  const auto order = PendingBuy(25.07);
+  // Rows drawn: ARCA, the pending buy, NSDQ; the emptied EDGX line was not drawn.
+  w->rowKinds[0] = {1, 0, 1};
+  w->rowOrders[0] = {nullptr, order, nullptr};
+  w->OnClick(0, POINT{60, 105}, false);
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_TRUE(selections[0].bid);
+  EXPECT_DOUBLE_EQ(selections[0].price, 25.10);
+  EXPECT_EQ(selections[0].size, 5);
+  EXPECT_EQ(selections[0].marketMaker, "ARCA");
+  EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), w);
+
+  // Right of the cancel box on the pending row: the order's selection, double click kept.
+  w->OnClick(0, POINT{60, 117}, true);
+  ASSERT_EQ(selections.size(), 2u);
+  EXPECT_DOUBLE_EQ(selections[1].price, 25.07);
+  EXPECT_EQ(selections[1].size, 500);
+  EXPECT_EQ(selections[1].marketMaker, "ARCA");
+  EXPECT_TRUE(selections[1].doubleClick);
+  // In the cancel box: no selection; the order is cancelled through the cancel command.
+  std::vector<std::shared_ptr<CommandCancel>> cancels;
+  QVQuoteWnd::CancelRunner() = [&](const std::string& source, const std::shared_ptr<CommandCancel>& c) {
+    EXPECT_EQ(source, "Orders Window");
+    cancels.push_back(c);
+  };
+  w->OnClick(0, POINT{5, 117}, false);
+  EXPECT_EQ(selections.size(), 2u);
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_EQ(cancels[0]->Mode(), 7);  // confirmed by OrderCancelFromL2Confirm
+  EXPECT_EQ(cancels[0]->CancelKind(), equity_l2_showown);
+  EXPECT_EQ(cancels[0]->GetDescription(), "Cancel Order");
+  EXPECT_EQ(cancels[0]->ExplicitOrders(), CommandCancel::OrderSet{order});
+  order->activeShares = 0;  // nothing left to cancel: the box does nothing
+  w->OnClick(0, POINT{5, 117}, false);
+  EXPECT_EQ(cancels.size(), 1u);
+  QVQuoteWnd::CancelRunner() = nullptr;
+  // Below the last drawn row: line 2, which is emptied: nothing is sent.
+  w->OnClick(0, POINT{60, 141}, false);
+  EXPECT_EQ(selections.size(), 2u);
+  // The ask side's first line; outside the book nothing.
+  w->OnClick(0, POINT{180, 101}, false);
+  ASSERT_EQ(selections.size(), 3u);
+  EXPECT_FALSE(selections[2].bid);
+  EXPECT_EQ(selections[2].marketMaker, "BATS");
+  w->OnClick(0, POINT{180, 90}, false);
+  EXPECT_EQ(selections.size(), 3u);
+}
+
+TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  w->bookPaint.columnCells[0] = RECT{2, 100, 46, 112};
+  w->bookPaint.columnCells[2] = RECT{46, 100, 88, 112};
+  w->bookPaint.columnCells[4] = RECT{88, 100, 121, 112};
+  w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  w->OnDividerMouseMove(0, POINT{46, 88});
+  EXPECT_EQ(w->hotDivider, 0);
+  w->OnClick(0, POINT{46, 88}, false);
+  EXPECT_TRUE(w->dividerDragging);
+  w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
+  EXPECT_FALSE(w->dividerDragging);
+  EXPECT_EQ(w->hotDivider, -1);
+  EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
+  ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
+  EXPECT_EQ(std::count(w->columnText.begin(), w->columnText.end(), ':'), 5);
+  int sum = 0;
+  for (const auto& c : w->l2Columns) sum += c.percent;
+  EXPECT_EQ(sum, 100);
+}
+
+TEST_F(QuoteInteractionTest, MenuItemsAndTypedKeys) {
+  QVQuoteWnd* a = Make(true, RECT{0, 0, 240, 300});
+  QVQuoteWnd* b = Make(true, RECT{0, 0, 240, 300});
+  ASSERT_TRUE(a && b);
+  const auto tabItemState = [](QVQuoteWnd* w) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w->AppendSettingsMenu(menu, 0, POINT{0, 0});
+    return menu.GetMenuState(30674, MF_BYCOMMAND);
+  };
+  // Outside the tab group never greyed; inside with fewer than three members greyed.
+  EXPECT_EQ(tabItemState(a) & MF_GRAYED, 0u);
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  EXPECT_TRUE(a->inTabGroup);
+  EXPECT_NE(tabItemState(a) & MF_GRAYED, 0u);
+  EXPECT_EQ(tabItemState(b) & MF_GRAYED, 0u);
+  a->SendMessage(WM_COMMAND, 30674, 0);
+  EXPECT_FALSE(a->inTabGroup);
+
+  // A typed digit is kept for the tier box; letters go to the symbol box.
+  a->SendMessage(WM_CHAR, '5', 0);
+  EXPECT_EQ(a->tierFirstChar, '5');
+  // Without a valid quote the tier box does not open.
+  a->tierBoxPlaced = true;
+  a->tierKeyPending = true;
+  a->OpenTierBox();
+  EXPECT_EQ(a->tierEditOpen, 0);
+  EXPECT_FALSE(a->tierKeyPending);
+}
+
+TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->tierBoxPlaced = true;
+  w->tierBoxRect = RECT{10, 40, 60, 54};
+  w->tierFirstChar = '5';
+  w->tierKeyPending = true;
+  w->OpenTierBox();
+  ASSERT_EQ(w->tierEditOpen, 1);
+  ASSERT_NE(w->tierEdit, nullptr);
+  std::string text;
+  w->tierEdit->GetWindowText(text);
+  EXPECT_EQ(text, "5");
+  w->StoreTierBoxText("5");
+  auto* stored = config->Settings().TS_StockMap.Find("MSFT");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->value.size, 5);
+  w->StoreTierBoxText("00");  // removes the stored size
+  EXPECT_EQ(config->Settings().TS_StockMap.Find("MSFT"), nullptr);
+  w->CloseTierBox();
+  EXPECT_EQ(w->tierEditOpen, 0);
+}
+
+TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  config->Settings().CustomNewsURL3.Set("file:///etc/%s", false);
+  w->SendMessage(WM_COMMAND, 30658, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("file:///etc/MSFT"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paints compared with golden images (test text renderer, no fonts).
+
+TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->upColor = RGB(0, 255, 0);
+  w->downColor = RGB(255, 0, 0);
+  w->haltedColor = RGB(180, 180, 180);
+  w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
+  w->fiveCentFigure = 1;
+  w->priceDifferential = 0.07;
+  w->priceDiffLineColor = RGB(255, 0, 255);
+  config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
+  config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
+  config->QuoteSettings().fonts["Q2L1DATA"] = "Arial,8,B,N,N,16777215";
+  // Level 1 fields TIER, HI and CHG in one row.
+  w->l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
+  w->l1FieldShown.assign(46, false);
+  w->l1CaptionRects.assign(46, RECT{});
+  w->l1ValueRects.assign(46, RECT{});
+  const int shown[3] = {0, 1, 6};
+  for (int k = 0; k < 3; ++k) {
+    const int i = shown[k];
+    w->l1FieldShown[static_cast<size_t>(i)] = true;
+    w->l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
+    w->l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
+  }
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w->PaintContent(canvas);
+  // The rows as drawn: two bid lines (the emptied one ends the side) and two ask lines.
+  EXPECT_EQ(w->rowKinds[0], (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->rowKinds[1], (std::vector<int>{1, 1}));
+  // The first bid line is filled with its tier colour.
+  EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
+  EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
+}
+
+TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->backColor = RGB(0, 0, 96);
+  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  {
+    OffDrawGraphics::Canvas canvas(client);
+    w->PaintContent(canvas);
+    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->backColor) & 0xFFFFFF);
+    EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
+  }
+  // A halted montage shows its halted mark in the header band.
+  QVQuoteWnd* m = FixedMontage();
+  ASSERT_NE(m, nullptr);
+  MakeValid(m, 'H');
+  m->haltedColor = RGB(180, 180, 180);
+  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  m->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  m->PaintContent(canvas);
+  EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
+  EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
+}
+
+TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->MeasurePrints();
+  EXPECT_GT(w->printsWidth, 0);
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->printLineCount = 4;
+  const auto print = [](double price, int size) {
+    Trade t;
+    t.price = price;
+    t.size = size;
+    t.market = "NSDQ";
+    return t;
+  };
+  w->quote->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->printsList->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 25.08);
+  EXPECT_EQ(w->printsList->TradeAt(3)->size, 0);  // a blank filler line
+  // Two round lots at least: the 150-share print and the blank fillers are not listed.
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->printsList->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
+  // A trade update finds its print among the quote's recent ones and adds it on top.
+  w->printsShown = true;
+  w->quote->trades.push_front(print(25.14, 400));
+  QuoteMessages::MsgRspTRADEUpdate update;
+  update.price = 25.14;
+  update.size = 400;
+  update.market = "NSDQ";
+  w->OnPrintsMessage(&update);
+  ASSERT_EQ(w->printsList->GetCount(), 3);
+  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.14);
+  update.size = 401;  // not among the recent prints: nothing
+  w->OnPrintsMessage(&update);
+  EXPECT_EQ(w->printsList->GetCount(), 3);
+  w->DestroyPrintsList();
+  EXPECT_EQ(w->printsList, nullptr);
+}
+
+TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
+  config->Settings().highlightPalette = {rgb_color(RGB(255, 0, 0)), rgb_color(RGB(0, 0, 255))};
+  auto& hilites = config->MMBoxes()->MMB_MMHilite;
+  const auto run = [&](const char* typed, int selection) {
+    MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
+    dialog.postLine = [this](const std::string& line) { lines.push_back(line); };
+    EXPECT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+    EXPECT_EQ(dialog.colorCombo.GetCount(), 3);  // "Clear" and the two palette colours
+    EXPECT_EQ(dialog.colorCombo.GetCurSel(), 1);
+    dialog.marketMakerEdit.SetWindowText(typed);
+    dialog.colorCombo.SetCurSel(selection);
+    dialog.OnColorChange();
+    dialog.OnOK();
+  };
+  run("ARCA", 2);
+  ASSERT_NE(hilites.Find("MSFT-ARCA"), nullptr);
+  EXPECT_EQ(hilites.Find("MSFT-ARCA")->value, 1u);
+  run("ARC", 1);  // three letters store nothing
+  EXPECT_EQ(hilites.Size(), 1u);
+  run("ARCA", 0);  // "Clear"
+  EXPECT_EQ(hilites.Find("MSFT-ARCA"), nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
+}
+
+TEST_F(QuoteInteractionTest, TierPresetsAndRelativeCommands) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  auto& s = config->Settings();
+  s.TS_Use3.Set(true, false);
+  s.TS_3.Set(300, false);
+  w->SendMessage(WM_COMMAND, 31404, 0);  // IDM_TIERSIZE3
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  ASSERT_NE(s.TS_StockMap.Find("MSFT"), nullptr);
+  EXPECT_EQ(s.TS_StockMap.Find("MSFT")->value.size, 300);
+  w->SendMessage(WM_COMMAND, 31401, 0);  // IDM_TIERSIZE0, not enabled: nothing
+  EXPECT_EQ(GetTierSize("MSFT"), 300);
+  w->SendMessage(WM_COMMAND, 30572, 0);  // Tier-1000 stops at 0
+  EXPECT_EQ(GetTierSize("MSFT"), 0);
+  w->SendMessage(WM_COMMAND, 30580, 0);  // Tier+5
+  EXPECT_EQ(GetTierSize("MSFT"), 5);
+  EraseTierSize("MSFT");
+}
+
+TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
+  ASSERT_NE(w, nullptr);
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);  // blank lines are listed only then
+  w->printsOn = true;
+  w->ChangeQ2Layout();
+  ASSERT_NE(w->printsList, nullptr);
+  EXPECT_TRUE(w->printsShown);
+  EXPECT_TRUE(w->printsLaidOut);
+  RECT list{};
+  w->printsList->GetWindowRect(&list);
+  w->ScreenToClient(&list);
+  EXPECT_GE(list.left, w->bookRect.right);
+  EXPECT_EQ(list.right - list.left, w->printsWidth);
+  EXPECT_GT(w->printLineCount, 0);
+  EXPECT_EQ(w->printsList->GetCount(), w->printLineCount);  // blank lines before any print
+  w->printsOn = false;
+  w->ChangeQ2Layout();
+  EXPECT_EQ(w->printsList, nullptr);
+}
+
+TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {
+  QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
+  ASSERT_NE(w, nullptr);
+  auto& flags = config->QuoteSettings().level2Flags;
+  flags[0] = true;
+  flags[1] = true;
+  config->Settings().Q2L2Cols.Set("1,40,2,35,3,25,Y,Y,N,N,N,N", false);
+  w->SendMessage(WM_COMMAND, 31519, 0);  // Hide Column Names
+  EXPECT_FALSE(flags[0]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "1,40,2,35,3,25,N,Y,N,N,N,N");
+  w->SendMessage(WM_COMMAND, 31520, 0);  // Hide Column Lines
+  EXPECT_FALSE(flags[1]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "1,40,2,35,3,25,N,N,N,N,N,N");
+  // A text too short for the flags changes only the switch.
+  config->Settings().Q2L2Cols.Set("Y,Y", false);
+  w->SendMessage(WM_COMMAND, 31519, 0);
+  EXPECT_TRUE(flags[0]);
+  EXPECT_EQ(config->Settings().Q2L2Cols.value, "Y,Y");
+}
+
+TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  for (int i = 0; i < 12; ++i)
+    w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
+                                false, 34'200, false, 0.0, 'N', ' ');
+  w->linesPerSide = 5;
+  w->firstLine = 0;
+  w->SendMessage(WM_COMMAND, 30449, 0);  // page down
+  EXPECT_EQ(w->firstLine, 5);
+  w->SendMessage(WM_COMMAND, 30449, 0);
+  EXPECT_EQ(w->firstLine, 10);
+  w->SendMessage(WM_COMMAND, 30449, 0);  // no side has lines past this page: stays
+  EXPECT_EQ(w->firstLine, 10);
+  w->SendMessage(WM_COMMAND, 30450, 0);  // page up
+  EXPECT_EQ(w->firstLine, 5);
+  w->firstLine = 3;
+  w->SendMessage(WM_COMMAND, 30450, 0);
+  EXPECT_EQ(w->firstLine, 0);
+  w->quote->bids.clear();
+}
+
+TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  Account account(0);
+  Account* const previous = w->account;
+  w->account = &account;
+  w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
+  EXPECT_EQ(lines, (std::vector<std::string>{"MSFT: no position to hide"}));
+  // Cancel Highest Bid/Buy with no open orders does nothing.
+  w->SendMessage(WM_COMMAND, 30679, 0);
+  EXPECT_EQ(lines.size(), 1u);
+  w->account = previous;
+}

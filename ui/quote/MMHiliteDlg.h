@@ -1,0 +1,104 @@
+#pragma once
+// The market maker highlight: storing or clearing one market maker's highlight colour for a
+// symbol, and the one-value notifier with weakly held listeners.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigValueAggregate.h"
+#include "config/ConfigValueAtomic.h"
+#include "platform/gui/ComboBox.h"
+#include "platform/gui/Dialog.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/QVForm.h"
+
+// A one-value notifier. Subscribers keep the strong reference to their callable; dropping
+// it ends the subscription. Listeners may subscribe or drop out while being called.
+template <class T>
+class WeakSignal {
+ public:
+  using Listener = std::function<void(const T&)>;
+
+  void Subscribe(const std::shared_ptr<Listener>& listener) {
+    PruneExpired();
+    listeners.push_back(listener);
+  }
+  // Erases expired (or null) entries; the others keep their order.
+  void PruneExpired() {
+    std::erase_if(listeners, [](const std::weak_ptr<Listener>& w) { return w.expired(); });
+  }
+  void Emit() {
+    PruneExpired();
+    const auto snapshot = listeners;
+    for (const auto& weak : snapshot)
+      if (auto listener = weak.lock(); listener && *listener) (*listener)(value);
+    PruneExpired();
+  }
+
+  std::vector<std::weak_ptr<Listener>> listeners;
+  T value{};
+};
+
+namespace MMHilite {
+
+// Stores (selection >= 1: palette index selection - 1) or clears (selection 0) the highlight of
+// identifier under symbol + "-" + identifier. Answers the Messages line to post; empty when the
+// identifier is not 4 characters or there is no selection (nothing stored).
+std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
+                  const std::string& identifier, int selection);
+
+// The identifier as the edit keeps it: letters only, upper case, at most 4.
+std::string FilterIdentifier(const std::string& typed);
+
+}  // namespace MMHilite
+
+class DEText;
+class QVConfig;
+
+// The owner-drawn colour list of the highlight dialog: "Clear" on white, then a swatch of
+// each palette colour. Items own their {colour, caption} records.
+class HiliteColorCombo : public CComboBox {
+ public:
+  struct Item {
+    COLORREF colour = 0;
+    std::string caption;
+  };
+  void AddItem(COLORREF colour, std::string caption);
+  const Item* ItemAt(int index) const;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+
+ private:
+  std::vector<std::unique_ptr<Item>> items_;
+};
+
+// The small borderless dialog that gives one market maker of the window's symbol a
+// highlight colour, or clears it; placed above the quote window.
+class MMHiliteAdd : public QVForm {
+ public:
+  static constexpr UINT kTemplateId = 1112;
+  static constexpr int kEditId = 10834;
+  static constexpr int kComboId = 10709;
+
+  // fill: the quote window's per-window colour (the level 1 rule of its ordinal's list).
+  MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RECT windowRect, CWnd* parent = nullptr);
+  ~MMHiliteAdd() override;
+
+  static std::shared_ptr<FormLayout> BuildFormLayout(COLORREF fill);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnColorChange();
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // Where the confirmation line goes; unset: the Messages window.
+  std::function<void(const std::string& line)> postLine;
+
+  QVConfig* config;
+  std::string symbol;
+  RECT windowRect;
+  QVEditValidateCharArrayAllowed marketMakerEdit;
+  HiliteColorCombo colorCombo;
+  std::shared_ptr<DEText> symbolElement;
+};

@@ -1,0 +1,545 @@
+// The quote window's paint: the montage's frame, level 1 grid, badges and book, and the
+// level 1 window, drawn from the window's members through the plain-data painters.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/EcnOrderIterator.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/Order.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/ControlSupport.h"
+#include "ui/controls/NBFont.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DisplayElement.h"
+#include "ui/draw/Level1Bar.h"
+#include "ui/quote/QVQuoteWnd.h"
+#include "ui/quote/QuotePrintsList.h"
+#include "ui/quote/QuoteWndPaint.h"
+
+namespace quote_paint_window {
+
+int Pt(double points) { return DpiPoints::ToPixels(points); }
+
+bool RectHasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+
+void FillRectOf(OffDrawGraphics::Canvas& canvas, const RECT& r, COLORREF colour) {
+  if (RectHasArea(r)) canvas.GetView().FillRect(r, GraphicsUnits::ToArgb(colour));
+}
+
+COLORREF ListColour(const ConfigValueVector<ConfigValueRgb>& list, size_t index) {
+  ConfigValueRgb::ValueType c{};
+  return list.GetAt(index, c) ? static_cast<COLORREF>(c.value) : 0;
+}
+
+// The colour field of a font table entry ("Arial,7,N,N,N,0"); 0 when missing.
+COLORREF FontColour(QVConfig* config, const char* name) {
+  if (!config) return 0;
+  const auto& fonts = config->QuoteSettings().fonts;
+  auto it = fonts.find(name);
+  if (it == fonts.end()) return 0;
+  const auto comma = it->second.rfind(',');
+  return comma == std::string::npos ? 0 : static_cast<COLORREF>(std::strtoul(it->second.c_str() + comma + 1, nullptr, 10));
+}
+
+}  // namespace quote_paint_window
+
+using namespace quote_paint_window;
+
+QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
+  QuotePaint::Level1Figures f;
+  if (!quote) return f;
+  const Quote& q = *quote;
+  f.listingMarket = q.primaryMarket;
+  f.tierSize = GetTierSize(q.symbol);
+  f.high = q.high;
+  f.low = q.low;
+  f.last = q.last;
+  f.todayClose = q.closePrice;
+  f.prevClose = q.previousClose;
+  f.open = q.openPrice;
+  f.netChange = q.netChange;
+  f.lastSize = q.lastSize;
+  f.volume = q.volume;
+  f.bidSize = q.bidSize;
+  f.askSize = q.askSize;
+  f.bid = q.visibleBid;
+  f.ask = q.visibleAsk;
+  f.primaryExchange = q.primaryMarket;
+  f.primaryBid = q.PrimaryMarketBid();
+  f.primaryAsk = q.PrimaryMarketAsk();
+  f.bidMark = bidMark ? bidMark : ' ';
+  f.askMark = askMark ? askMark : ' ';
+  f.infoImbalance = infoImbalance;
+  f.regImbalance = regImbalance;
+  f.lotSize = q.roundLot;
+  if (config) f.borrowedShares = config->Trading().BorrowedSharesBySymbol(q.symbol);
+  return f;
+}
+
+void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
+                               QuotePaint::BookColumns& c, QuotePaint::BookFonts& f) {
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  in.lines[0] = &bidLines;
+  in.lines[1] = &askLines;
+  in.symbol = quote ? quote->symbol : std::string();
+  in.openOrderCount = openOrderCount;
+  if (position && account && quote)
+    for (const auto& [key, order] : account->activeOrders)
+      if (order && order->symbol == quote->symbol && order->activeShares > 0) in.openOrders.push_back(order);
+  if (quote) {
+    Quote* q = quote.get();
+    in.roundToTick = [q](double price, bool bid) { return q->RoundPrice(price, bid); };
+    // The group's selected book entry gets a dotted frame.
+    if (auto selection = FindQuoteSelection(GetGroup(), quote->symbol))
+      if (const auto key = selection->GetSelected())
+        in.isSelected = [k = *key](bool bid, const std::string& mm, double price) {
+          return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= 1e-8;
+        };
+  }
+  in.dividerDragging = dividerDragging;
+  in.hotDivider = hotDivider;
+  in.dragFocusRect = dragFocusRect;
+  in.printsShown = printsShown && printsList != nullptr;
+  in.printsExchangeShown = printsExchangeShown;
+  if (printsList && printsList->GetSafeHwnd()) {
+    RECT r{};
+    printsList->GetWindowRect(&r);
+    ScreenToClient(&r);
+    in.printsColumnLeft = r.left;
+    in.printsColumnRects = printsColumnRects;
+  }
+
+  if (mmb) {
+    s.hiliteOwnOrder = mmb->MMB_HiliteOwnOrder.value;
+    s.hiliteOwnOrderColor = static_cast<COLORREF>(mmb->MMB_HiliteOwnOrderColor.value.value);
+    s.lowercaseEcns = mmb->MMB_ShowECNsInLowercase.value;
+    s.showLastUpdate = mmb->MMB_ShowLastUpdate.value;
+    s.underlineDirect = mmb->MMB_UnderlineDirectECNs.value;
+    s.underlineImproved = mmb->MMB_UnderlineImprovedQuotes.value;
+    s.columnMirror = mmb->MMB_Q2ColumnMirror.value;
+    s.showOwnOrders = mmb->MMB_Q2ShowOwnOrdersInL2.value;
+    s.roundingFactor = mmb->MMB_RoundingFactor.value;
+    auto* hilites = &mmb->MMB_MMHilite;
+    s.hilite = [hilites](const std::string& key, uint32_t& v) {
+      if (auto* e = hilites->Find(key)) {
+        v = e->value;
+        return true;
+      }
+      return false;
+    };
+  }
+  if (config) {
+    s.columnNames = config->QuoteSettings().level2Flags[0];
+    s.columnLines = config->QuoteSettings().level2Flags[1];
+    for (const auto& colour : config->Settings().highlightPalette) s.palette.push_back(static_cast<COLORREF>(colour.value));
+    s.sizeDivisor = config->GetSizeDivisor();
+  }
+  s.decimalsMode = decimalsMode;
+  s.quoteMarketStatus = quote ? quote->marketStatus : 0;
+  s.priceDifferential = priceDifferential;
+  s.priceDiffLineColor = priceDiffLineColor;
+  s.multiDiffLines = multiDiffLines;
+
+  RECT client{};
+  CWnd::GetClientRect(&client);
+  g.client = client;
+  g.bookRect = bookRect;
+  g.levelOneRect = levelOneRect;
+  g.sideRect[0] = bidSideRect;
+  g.sideRect[1] = askSideRect;
+  g.lineSpan[0][0] = bidSideRect.left;
+  g.lineSpan[0][1] = bidSideRect.right;
+  g.lineSpan[1][0] = askSideRect.left;
+  g.lineSpan[1][1] = askSideRect.right;
+  g.lineOrigin = lineOrigin;
+  g.lineIndexTop = lineIndexTop;
+  g.lineHeight = lineHeight;
+  g.linesPerSide = linesPerSide;
+  g.onePoint = std::max(1, Pt(1));
+
+  c.columns = l2Columns;
+  c.mirrored = l2ColumnsMirrored;
+  c.widths = l2ColumnWidth;
+  c.fourthWidth = l2FourthColumnWidth;
+  for (int kind = 1; kind <= 4; ++kind) c.shown[static_cast<size_t>(kind - 1)] = columnSlot[static_cast<size_t>(kind)] >= 0;
+  // The last shown slot of each order runs to the row's end.
+  for (int side = 0; side < 2; ++side) {
+    const auto& cols = side == 0 ? l2Columns : l2ColumnsMirrored;
+    for (int slot = 3; slot >= 0; --slot) {
+      const int kind = cols[static_cast<size_t>(slot)].kind;
+      if (kind >= 1 && kind <= 4 && c.shown[static_cast<size_t>(kind - 1)]) {
+        c.isLast[side][kind - 1] = true;
+        break;
+      }
+    }
+  }
+  f.data = &l2DataFont;
+  f.underlined = &l2DataUnderlinedFont;
+  f.small = &smallFont;
+  f.separator = separatorColor;
+  if (config) {
+    const bool active = ActiveQuoteWindow() == this;
+    f.headerBack = ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1);
+  }
+}
+
+void QVQuoteWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  if (settingsChangedPending) {
+    if (impl) impl->ScheduleRefresh();
+    return;
+  }
+  RECT paintRect = canvas.GetRect();
+  if (!RectHasArea(paintRect)) CWnd::GetClientRect(&paintRect);
+  openOrderCount = CountOpenOrders();
+  if (windowKind == kKindMontage)
+    PaintMontage(canvas, paintRect);
+  else
+    PaintLevel1Window(canvas, paintRect);
+}
+
+bool QVQuoteWnd::ApplyCloseoutGuard() {
+  Application* app = Application::Get();
+  if (!app) return false;
+  bool holds = false;
+  if (account)
+    for (const auto& [symbol, p] : account->positions)
+      if (p && p->shares != 0) holds = true;
+  const bool right = config && config->Trading().UserRightsDisableCloseouts.value;
+  const bool mode = QuotePaint::CloseoutModeAfterPaint(app->closeoutMode.load(), holds, right);
+  app->closeoutMode.store(mode);
+  return mode;
+}
+
+std::string QVQuoteWnd::PositionText() const {
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  if (mmb && mmb->MMB_ShowPositions.value && position && position->shares != 0)
+    return std::to_string(position->shares) + " / " + QuotePaint::Fixed(position->GetPositionPrice(), 2);
+  return "      ";
+}
+
+void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  const bool active = ActiveQuoteWindow() == this;
+  const bool valid = quote && quote->IsValid();
+  RECT client{};
+  CWnd::GetClientRect(&client);
+
+  // Background, level 1 band, prints footer and rules.
+  if (config) {
+    const auto& q = config->QuoteSettings();
+    FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[0] : q.inactiveBackground[0]).value));
+    FillRectOf(canvas, levelOneRect, ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1));
+  }
+  if (printsShown && printsLaidOut && printsList && printsList->GetSafeHwnd()) {
+    RECT list{};
+    printsList->GetWindowRect(&list);
+    ScreenToClient(&list);
+    if (paintRect.bottom > list.bottom)
+      FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, activeBorderColor);
+    printsList->InvalidateRect(&printsInvalidRect, FALSE);
+  }
+  const int pt = std::max(1, Pt(1));
+  FillRectOf(canvas, RECT{0, headerBottom, headerRuleRight, headerBottom + pt}, separatorColor);
+  const bool names = config && config->QuoteSettings().level2Flags[0];
+  const bool lines = config && config->QuoteSettings().level2Flags[1];
+  if (names || lines) {
+    FillRectOf(canvas, RECT{levelOneRect.left, levelOneRect.bottom, levelOneRect.right, levelOneRect.bottom + pt},
+               separatorColor);
+    const int y = levelOneRect.bottom + (names ? Pt(13) : 0);
+    FillRectOf(canvas, RECT{levelOneRect.left, y, levelOneRect.right, y + pt}, separatorColor);
+  }
+
+  double longReq = 0, shortReq = 0;
+  bool longDefault = true, shortDefault = true;
+  if (valid) {
+    const std::string group = account ? account->marginGroup : std::string();
+    longReq = quote->GetMarginRequirement(group, false);
+    shortReq = quote->GetMarginRequirement(group, true);
+    std::pair<double, double> rates{longReq, shortReq};
+    if (marginDefaults) {
+      rates = marginDefaults(group);
+    } else if (Application* app = Application::Get(); app && app->GetSecurityMaster()) {
+      rates = {app->GetSecurityMaster()->GetMarginRequirement(group, false),
+               app->GetSecurityMaster()->GetMarginRequirement(group, true)};
+    }
+    longDefault = longReq == rates.first;
+    shortDefault = shortReq == rates.second || shortReq == longReq;
+  }
+
+  if (!valid) {
+    const bool testMode = config && config->Test().TestMode.value;
+    const std::string symbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
+    if (testMode && !symbol.empty()) {
+      const COLORREF bg = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
+      canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &l1DataFont,
+                            QuotePaint::Lightness(bg) >= 0.5 ? 0 : 0xFFFFFF,
+                            RECT{levelOneRect.left + 27, headerBottom + 3, levelOneRect.right - 40, levelOneRect.bottom - 23}, 0, 0);
+    }
+    marginText.clear();
+    borrowLetter.clear();
+  } else {
+    // Level 1 grid.
+    const COLORREF captionColour = FontColour(config, "Q2L1HDG"), dataColour = FontColour(config, "Q2L1DATA");
+    const COLORREF up = config ? ListColour(config->Settings().Q2Colors, 1) : 0;
+    const COLORREF down = config ? ListColour(config->Settings().Q2Colors, 2) : 0;
+    const COLORREF same = config ? ListColour(config->Settings().Q2Colors, 3) : 0;
+    const auto colourOf = [&](QuotePaint::TextColour c) {
+      switch (c) {
+        case QuotePaint::TextColour::kUp: return up;
+        case QuotePaint::TextColour::kDown: return down;
+        case QuotePaint::TextColour::kUnchanged: return same;
+        default: return dataColour;
+      }
+    };
+    const QuotePaint::Level1Figures figures = Level1FiguresOfQuote();
+    const bool colorize = mmb && mmb->MMB_ColorizeNet.value;
+    const int raise = Pt(3);
+    const auto cell = [&](RECT r) { return RECT{r.left, r.top - raise, paintRect.right, r.bottom}; };
+    for (size_t i = 0; i < l1FieldShown.size() && i < l1CaptionRects.size() && i < l1ValueRects.size(); ++i) {
+      if (!l1FieldShown[i]) continue;
+      if (i < l1Captions.size()) canvas.DrawTextInRect(l1Captions[i], &l1HeadingFont, captionColour, cell(l1CaptionRects[i]), 0, 2);
+      const auto value = QuotePaint::Level1FieldText(static_cast<int>(i) + 1, figures, decimalsMode, colorize);
+      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(l1ValueRects[i]), 0, 2);
+    }
+    if (imbalanceExtraShown) {
+      if (l1Captions.size() > 22)
+        canvas.DrawTextInRect(l1Captions[22], &l1HeadingFont, captionColour, cell(imbalanceExtraRects[0]), 0, 2);
+      const auto value = QuotePaint::ImbalanceExtraText(infoImbalance);
+      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(imbalanceExtraRects[1]), 0, 2);
+    }
+    const std::string group = account ? account->marginGroup : std::string();
+    borrowLetter = QuotePaint::BorrowLetter(quote->GetBorrowableFor(group), mmb && mmb->MMB_ShowBorrowable.value);
+    Application* app = Application::Get();
+    const bool night = app && app->InNightSession();
+    marginText = QuotePaint::MarginText(longReq, shortReq, longDefault, shortDefault,
+                                        mmb && mmb->MMB_ShowMarginRequirement.value, night);
+    // The book.
+    QuotePaint::BookInput in;
+    QuotePaint::BookSettings s;
+    QuotePaint::BookGeometry g;
+    QuotePaint::BookColumns c;
+    QuotePaint::BookFonts f;
+    FillBookPaint(in, s, g, c, f);
+    bookPaint.rowKinds = &rowKinds;
+    bookPaint.rowOrders = &rowOrders;
+    QuotePaint::PaintBook(canvas, paintRect, in, s, g, c, f, bookPaint);
+    lastRowRect = bookPaint.lastRowRect;
+  }
+
+  // Closing steps.
+  if (active != paintedActive) {
+    paintedActive = active;
+    if (printsList && printsList->GetSafeHwnd()) printsList->InvalidateRect(&printsInvalidRect, FALSE);
+  }
+  if (mmb && mmb->MMB_Q2HiliteActive.value) {
+    const COLORREF border = active ? 0x00FFFF : RGB(112, 144, 112);
+    FillRectOf(canvas, RECT{0, levelOneRect.top, levelOneRect.left, client.bottom}, border);
+    FillRectOf(canvas, RECT{levelOneRect.right, levelOneRect.top, client.right, client.bottom}, border);
+    FillRectOf(canvas, RECT{0, client.bottom - Pt(4), client.right, client.bottom}, border);
+  }
+  const std::shared_ptr<DisplayElement>& mark =
+      statusLetter == 'U' ? upTickMark : statusLetter == 'H' ? haltedMark : statusLetter == 'N' ? nullptr : downTickMark;
+  if (statusLetter != 'N' && mark) {
+    mark->Draw(canvas);
+  } else if (statusLetter != 'N' && statusLetter != 0) {
+    // Drawn simply until the tick and halted pictures exist: a square in the mark's colour.
+    const RECT cell = statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect;
+    FillRectOf(canvas, cell, statusLetter == 'U' ? upColor : statusLetter == 'H' ? haltedColor : downColor);
+  }
+
+  const bool closeout = ApplyCloseoutGuard();
+
+  // Badges.
+  QuotePaint::BadgeInputs b;
+  b.fiveCents = valid && fiveCentFigure > 0;
+  b.marginText = marginText;
+  b.marginsDefault = longDefault && shortDefault;
+  b.borrowLetter = borrowLetter;
+  b.cbIndicator = valid && cbIndicator == '1';
+  b.closeoutMode = closeout;
+  Application* app = Application::Get();
+  b.nightSession = app && app->InNightSession();
+  b.upColor = upColor;
+  b.downColor = downColor;
+  b.haltedColor = haltedColor;
+  static const OffDrawGraphics::TextFont badgeFont{"Arial", Pt(12), 700};
+  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  int r = 0;
+  const auto badges = QuotePaint::LayOutBadges(
+      b, levelOneRect.right, headerBottom, m.GetTextMetrics(&badgeFont).tmHeight,
+      [&](const std::string& t) { return static_cast<int>(m.GetTextExtent(t, &badgeFont).cx); }, r);
+  const COLORREF badgeText = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
+  QuotePaint::DrawBadges(canvas, badges, &badgeFont, badgeText);
+
+  // Pending-order count.
+  const bool insideLines = ctl::RectsMeet(paintRect, lineAreaRect) && paintRect.left >= lineAreaRect.left &&
+                           paintRect.right <= lineAreaRect.right && paintRect.top >= lineAreaRect.top &&
+                           paintRect.bottom <= lineAreaRect.bottom;
+  if (!insideLines && mmb && mmb->MMB_ShowPositions.value && openOrderCount > 0) {
+    const std::string text = "Pend: " + std::to_string(openOrderCount);
+    const int w = static_cast<int>(m.GetTextExtent(text, &positionFont).cx);
+    const int right = levelOneRect.right - Pt(3) - r;
+    const int top = (headerBottom - Pt(16)) / 2;
+    canvas.DrawTextInRect(text, &positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
+  }
+}
+
+void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
+  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  const bool valid = quote && quote->IsValid();
+  RECT client{};
+  CWnd::GetClientRect(&client);
+  FillRectOf(canvas, paintRect, backColor);
+  const COLORREF valueColour = 0xFFFFFF, labelColour = 0xFFFF00;
+  const int d1 = std::max(2, quote ? quote->GetDecimals()[0] : 2);
+  const bool partial = ctl::RectsMeet(paintRect, levelOneRect) && paintRect.top >= levelOneRect.top &&
+                       paintRect.bottom <= levelOneRect.bottom;
+  if (valid && ctl::RectsMeet(paintRect, levelOneRect)) {
+    const Quote& q = *quote;
+    const auto put = [&](L1Cell cell, const std::string& text, COLORREF colour) {
+      canvas.DrawTextInRect(text, &textFont, colour, l1ValueCells[cell], 0, 2);
+    };
+    put(kSize, std::to_string(q.lastSize), valueColour);
+    put(kBidAskSizes, std::to_string(q.bidSize) + "x" + std::to_string(q.askSize), valueColour);
+    put(kLast, QuotePaint::Fixed(q.last, d1), valueColour);
+    COLORREF change = valueColour;
+    if (mmb && mmb->MMB_ColorizeNet.value)
+      change = q.netChange > 0 ? RGB(0, 208, 0) : q.netChange < 0 ? RGB(208, 0, 0) : 0xFFFFFF;
+    put(kChange, QuotePaint::Fixed(q.netChange, d1, false, true), change);
+    put(kHigh, QuotePaint::Fixed(q.high, d1), valueColour);
+    put(kVolume, QuotePaint::Fixed(static_cast<double>(q.volume) / 1000, 1, true), valueColour);
+    put(kTier, QuotePaint::Level1FieldText(1, Level1FiguresOfQuote(), 2, false).text, valueColour);
+    put(kLow, QuotePaint::Fixed(q.low, d1), valueColour);
+  }
+  if (!valid && config && config->Test().TestMode.value) {
+    const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
+    canvas.DrawTextInRect("not valid:" + groupSymbol, &textFont, 0xFFFF00, bookRect, 0, 0);
+    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &textFont, 0xFFFF00,
+                          RECT{bookRect.left, bookRect.top + 25, bookRect.right, bookRect.bottom + 25}, 0, 0);
+  }
+  if (valid) {
+    // Side headers.
+    for (int side = 0; side < 2; ++side) {
+      const RECT cell = side == 0 ? bidHeaderCell : askHeaderCell;
+      if (!sideHeaderShown[static_cast<size_t>(side)] || !ctl::RectsMeet(cell, paintRect)) continue;
+      const auto& fig = sideHeaderFigures[static_cast<size_t>(side)];
+      const int sizeEdge = cell.left + (cell.right - cell.left) / 3;
+      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, valueColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
+      if (visibleFieldCount != 0) {
+        // The integer part up to the split, then exactly three fraction digits.
+        const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
+        const int split = cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
+        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &priceFont, valueColour,
+                              RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
+        canvas.DrawTextInRect(fraction, &fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
+      } else {
+        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour, RECT{sizeEdge, cell.top, cell.right - 2, cell.bottom}, 2, 1);
+      }
+    }
+    // The narrow list.
+    const bool tierFill = config && config->Settings().VisualPriceLevel.value != 0;
+    QuotePaint::BookInput in;
+    QuotePaint::BookSettings bs;
+    QuotePaint::BookGeometry bg;
+    QuotePaint::BookColumns bc;
+    QuotePaint::BookFonts bf;
+    FillBookPaint(in, bs, bg, bc, bf);
+    const bool visibleOwnOrHilite = mmb && (mmb->MMB_HiliteOwnOrder.value || !mmb->MMB_MMHilite.Keys().empty());
+    for (int side = 0; side < 2; ++side) {
+      const RECT area = side == 0 ? bidSideRect : askSideRect;
+      const auto& lines = side == 0 ? bidLines : askLines;
+      if (!ctl::RectsMeet(area, paintRect) || lineHeight <= 0) continue;
+      RECT row{area.left, lineOrigin, area.right, lineOrigin + lineHeight};
+      for (const auto& line : lines) {
+        if (line.size == 0 || row.top >= area.bottom) break;
+        if (tierFill) FillRectOf(canvas, row, line.tierColor);
+        // The name: own-order or highlight colour, else black on tier fills, else the tier colour.
+        COLORREF nameColour = tierFill ? 0 : line.tierColor;
+        if (visibleOwnOrHilite) {
+          Level2Line probe = line;
+          probe.tierText = nameColour;
+          nameColour = QuotePaint::LineTextColour(probe, side == 0, in, bs);
+        }
+        const COLORREF text = tierFill ? 0 : line.tierColor;
+        std::string name = line.marketMaker;
+        if (bs.lowercaseEcns && (line.isEcn || (line.isExtended && bs.quoteMarketStatus == 'G')))
+          for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (bs.showLastUpdate && line.justUpdated) name += "\xC2\xB7";
+        const int third = (row.right - row.left) / 3;
+        const RECT nameCell{row.left + 2, row.top, row.left + third, row.bottom};
+        if (line.firstEcn) {
+          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : backColor);
+          nameColour = tierFill ? 0 : 0xFFFFFF;
+          ctl::DrawDottedFrame(canvas.GetView(), nameCell, nameColour);
+        }
+        const bool underlineName = line.mark != 0 && line.mark != ' ' && bs.underlineDirect;
+        canvas.DrawTextInRect(name, underlineName ? &lineUnderlinedFont : &lineFont, nameColour, nameCell, 0, 1);
+        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : 0xFFFFFF,
+                              RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom}, 2, 1);
+        const bool underlinePrice = line.priceMoved && bs.underlineImproved;
+        const RECT priceCell{row.left + 2 * third, row.top, row.right - 2, row.bottom};
+        if (visibleFieldCount != 0) {
+          // Two parts: the integer part up to the split, then d1 fraction digits.
+          const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
+          const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);
+          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx);
+          const int split = priceCell.right - fractionWidth;
+          canvas.DrawTextInRect(whole, underlinePrice ? &priceUnderlinedFont : &priceFont, text,
+                                RECT{priceCell.left, row.top, split, row.bottom}, 2, 1);
+          canvas.DrawTextInRect(fraction, underlinePrice ? &fractionUnderlinedFont : &fractionFont, text,
+                                RECT{split, row.top, priceCell.right, row.bottom}, 0, 1);
+        } else {
+          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &priceUnderlinedFont : &priceFont,
+                                text, priceCell, 2, 1);
+        }
+        if (in.isSelected && in.isSelected(side == 0, line.marketMaker, line.price))
+          ctl::DrawDottedFrame(canvas.GetView(), row, tierFill ? 0 : 0xFFFFFF);
+        row.top += lineHeight;
+        row.bottom += lineHeight;
+      }
+    }
+    if (mmb && mmb->MMB_Thermographs.value) {
+      bool fading = false;
+      const std::array<const CircularVectorUInt*, 4> rings{&quote->bidDownTimes, &quote->bidUpTimes, &quote->askDownTimes,
+                                                          &quote->askUpTimes};
+      for (size_t i = 0; i < 4; ++i) {
+        const std::vector<int32_t> times(rings[i]->Items().begin(), rings[i]->Items().end());
+        const AgeFadeRing ring{&times, static_cast<int32_t>(rings[i]->Capacity()), static_cast<int32_t>(rings[i]->Position()),
+                               rings[i]->Wrapped()};
+        fading |= thermographBars[i].Paint(canvas.GetView(), ring, 0);
+      }
+      thermographsFading = fading;
+    }
+  }
+  if (!partial) {
+    const std::string pos = PositionText();
+    canvas.DrawTextInRect(pos, &nameFont, 0xFFFFFF, RECT{middleCell.left, 0, client.right - 11, headerSquares[0].bottom}, 2, 1);
+    if (valid) {
+      canvas.DrawTextInRect(quote->symbol, &symbolFont, 0xFFFFFF, symbolTextCell, 0, 1);
+      canvas.DrawTextInRect(quote->name, &nameFont, 0xFFFFFF, RECT{middleCell.left, middleCell.top, client.right - 8, middleCell.bottom}, 0, 1);
+    }
+  }
+  const bool closeout = ApplyCloseoutGuard();
+  static constexpr const char* kLabels[kL1CellCount] = {"SIZE", "BxA", "TIER", "LAST", "+/-", "HI", "LO", "VOL"};
+  for (int i = 0; i < kL1CellCount; ++i)
+    if (ctl::RectsMeet(l1LabelCells[static_cast<size_t>(i)], paintRect))
+      canvas.DrawTextInRect(kLabels[i], &windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
+  if (tierEditOpen) ctl::DrawDottedFrame(canvas.GetView(), tierBoxRect, labelColour);
+  if (closeout) {
+    FillRectOf(canvas, RECT{3, 3, 17, 17}, RGB(211, 211, 211));
+    static const OffDrawGraphics::TextFont courier{"Courier New", 13, 700};
+    canvas.DrawTextInRect("C", &courier, 0x0000FF, RECT{3, 3, 17, 17}, 1, 1);
+  }
+}

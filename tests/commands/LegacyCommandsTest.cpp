@@ -386,7 +386,6 @@ TEST_F(LegacyCommands, TierSettingCommandsUseTheirPairUnderTheirModeSwitch) {
 
   CommandGroupHooks::Instance().currentQuote = nullptr;
   Quote::SetTierSize("IBM", -1);
-  RememberedTierSizes().clear();
 }
 
 TEST_F(LegacyCommands, FunctionCommandsFlipTheirSwitchAtEachRun) {

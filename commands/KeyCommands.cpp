@@ -46,11 +46,15 @@ class CommandKeyServices : public KeyCommandServices {
     std::string symbol = symbolOf ? symbolOf() : std::string();
     if (symbol.empty()) return false;
     shares = 0;
-    Application* app = Application::Get();
-    if (!app) return true;
-    Account* account = app->SelectedAccount();
-    if (!account) account = &app->DefaultAccount();
-    if (auto position = account->FindOpenPosition(symbol)) shares = position->shares;
+    Account* account = nullptr;
+    if (auto& chosen = GetKeyCommandHooks().account) {
+      account = chosen();
+    } else if (Application* app = Application::Get()) {
+      account = app->SelectedAccount();
+      if (!account) account = &app->DefaultAccount();
+    }
+    if (account)
+      if (auto position = account->FindPosition(symbol)) shares = position->shares;
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class Account;
 struct KeyPreTranslationEnvironment;
 
 struct KeyCommandHooks {
@@ -14,6 +15,9 @@ struct KeyCommandHooks {
   std::function<bool(uint32_t virtualKey)> keyDown;
   // The symbol of the current quote window's quote; empty without a current quote window.
   std::function<std::string()> currentQuoteSymbol;
+  // The account whose positions the closeout checks read; unset: the application's selected
+  // account, else its default one.
+  std::function<Account*()> account;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 

@@ -4,6 +4,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "Business/marketdata/Quote.h"
+#include "commands/Catalogue.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
@@ -78,6 +79,8 @@ void InstallWindowHooks() {
     return false;
   };
   options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
+  // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
+  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
   // Trading commands keep a group's quote selections with the group.

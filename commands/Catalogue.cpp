@@ -35,17 +35,17 @@ const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view n
   return nullptr;
 }
 
-int32_t RightsPermission(QVConfig* root, const char* rights) {
+int32_t CatalogueRightsPermission(QVConfig* root, const char* rights) {
   const ConfigValueBool* flag = root ? CatalogueRightsFlag(root->Rights(), rights) : nullptr;
   return flag ? QVPermissions::GetOrAddId(flag) : QVPermissions::kInvert;  // an unknown flag never holds
 }
 
-int32_t RowPermission(QVConfig* root, const CatalogueRow& row) {
-  return row.rights ? RightsPermission(root, row.rights) : row.permission;
+int32_t CatalogueRowPermission(QVConfig* root, const CatalogueRow& row) {
+  return row.rights ? CatalogueRightsPermission(root, row.rights) : row.permission;
 }
 
 // The venue's display alias, read once while the catalogue is registered.
-std::string RowText(QVConfig* root, const CatalogueRow& row) {
+std::string CatalogueRowText(QVConfig* root, const CatalogueRow& row) {
   if (!row.text) return {};
   if (!row.aliasOf) return row.text;
   std::string alias;
@@ -54,10 +54,10 @@ std::string RowText(QVConfig* root, const CatalogueRow& row) {
   return alias + row.text;
 }
 
-void RegisterRows(QVConfigCommands& section, CatalogueRows rows, CatalogueTally& tally) {
+void RegisterCatalogueRows(QVConfigCommands& section, CatalogueRows rows, CatalogueTally& tally) {
   QVConfig* root = section.Root();
   for (const CatalogueRow& row : rows) {
-    const int32_t permission = RowPermission(root, row);
+    const int32_t permission = CatalogueRowPermission(root, row);
     if (row.routeText) {
       ++tally.routes;
       QVConfigCommands::RouteTransform transform;
@@ -77,17 +77,17 @@ void RegisterRows(QVConfigCommands& section, CatalogueRows rows, CatalogueTally&
       continue;
     }
     ++tally.legacy;
-    section.AddBuiltInCommand(row.name, row.id, row.listener, row.category, row.order, RowText(root, row),
+    section.AddBuiltInCommand(row.name, row.id, row.listener, row.category, row.order, CatalogueRowText(root, row),
                               permission, row.marker, row.scope);
   }
 }
 
-struct SettingsTabRow {
+struct CatalogueTabRow {
   const char* name;
   uint16_t id;
   int8_t category;
 };
-constexpr std::array<SettingsTabRow, 29> kSettingsTabRows = {{
+constexpr std::array<CatalogueTabRow, 29> kCatalogueTabRows = {{
     {"*ADMIN*", 10353, 2},        {"Admin", 10353, 10},          {"About", 10352, 2},
     {"Accounts", 10367, 2},       {"Alerts", 10368, 2},          {"Custom Orders", 10356, 2},
     {"CustomOrders", 10356, 10},  {"Design", 10382, 2},          {"ECN Orders", 10357, 2},
@@ -100,8 +100,8 @@ constexpr std::array<SettingsTabRow, 29> kSettingsTabRows = {{
     {"Watchlists", 10383, 2},     {"Windows", 10384, 2},
 }};
 
-void RegisterSettingsTabs(QVConfigCommands& section, CatalogueTally& tally) {
-  for (const SettingsTabRow& row : kSettingsTabRows) {
+void RegisterCatalogueTabs(QVConfigCommands& section, CatalogueTally& tally) {
+  for (const CatalogueTabRow& row : kCatalogueTabRows) {
     const uint32_t tab = row.id;
     const int32_t permission = QVPermissions::RegisterPredicate([tab] {
       const auto& available = CatalogueHooks::Instance().tabAvailable;
@@ -114,7 +114,7 @@ void RegisterSettingsTabs(QVConfigCommands& section, CatalogueTally& tally) {
 }
 
 // Sets or clears bits of "ForcedModifiers" of the configuration current when it runs.
-std::shared_ptr<Command> ModifierLock(const std::string& name, uint32_t bit, bool on) {
+std::shared_ptr<Command> ModifierLockCommand(const std::string& name, uint32_t bit, bool on) {
   return MakeCommand<CommandMisc>(name, [bit, on] {
     QVConfig* config = QVConfig::current;
     if (!config) return;
@@ -133,16 +133,16 @@ void RunDeveloperFunction(const std::string& name) {
   CommandOutput::Log("Developer", name + ": no such developer function in this build");
 }
 
-bool AccountsAvailable() {
+bool CatalogueAccountsAvailable() {
   const auto& available = CatalogueHooks::Instance().accountsAvailable;
   return available ? available() : Application::Get() != nullptr;
 }
 
 // Selects the account after (or before) the current one among the application's accounts
 // ordered by id; after the last comes the first. Nothing when the current one is not listed.
-void StepAccount(bool forward) {
+void StepSelectedAccount(bool forward) {
   Application* app = Application::Get();
-  if (!app || !AccountsAvailable()) return;
+  if (!app || !CatalogueAccountsAvailable()) return;
   Account* current = app->SelectedAccount();
   if (!current) current = &app->DefaultAccount();
   const auto& accounts = app->Accounts();
@@ -158,7 +158,7 @@ void StepAccount(bool forward) {
   app->SelectAccount(it->second.get());
 }
 
-void AddObject(QVConfigCommands& section, CatalogueTally& tally, const std::string& name,
+void AddCatalogueObject(QVConfigCommands& section, CatalogueTally& tally, const std::string& name,
                std::shared_ptr<Command> command, int32_t category, int32_t order, int32_t permission,
                uint8_t scope = 0) {
   ++tally.objects;
@@ -183,12 +183,12 @@ const std::vector<std::string>& DeveloperCommandNames() {
 CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
   CatalogueTally tally;
   QVConfig* root = section.Root();
-  RegisterRows(section, CatalogueRowsBeforeTabs(), tally);
-  RegisterSettingsTabs(section, tally);
-  RegisterRows(section, CatalogueTierRows(), tally);
+  RegisterCatalogueRows(section, CatalogueRowsBeforeTabs(), tally);
+  RegisterCatalogueTabs(section, tally);
+  RegisterCatalogueRows(section, CatalogueTierRows(), tally);
 
   for (int32_t i = 0; i < 14; ++i)
-    AddObject(section, tally, CommandOEWKey::TypeName(i), MakeCommand<CommandOEWKey>(i), 11, 10500 + i, 0);
+    AddCatalogueObject(section, tally, CommandOEWKey::TypeName(i), MakeCommand<CommandOEWKey>(i), 11, 10500 + i, 0);
   struct Lock {
     const char* name;
     uint32_t bit;
@@ -201,15 +201,15 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
                                            {"CommandCtrlLockOn", 2, true},
                                            {"CommandCtrlLockOff", 2, false}}};
   for (size_t i = 0; i < kLocks.size(); ++i)
-    AddObject(section, tally, kLocks[i].name, ModifierLock(kLocks[i].name, kLocks[i].bit, kLocks[i].on), 11,
+    AddCatalogueObject(section, tally, kLocks[i].name, ModifierLockCommand(kLocks[i].name, kLocks[i].bit, kLocks[i].on), 11,
               10514 + static_cast<int32_t>(i), 0);
 
-  RegisterRows(section, CatalogueCloseoutAndCancelRows(), tally);
+  RegisterCatalogueRows(section, CatalogueCloseoutAndCancelRows(), tally);
 
   for (const std::string& name : DeveloperCommandNames())
-    AddObject(section, tally, name, MakeCommand<CommandMisc>(name, [name] { RunDeveloperFunction(name); }), 1,
+    AddCatalogueObject(section, tally, name, MakeCommand<CommandMisc>(name, [name] { RunDeveloperFunction(name); }), 1,
               11900, QVPermissions::kTestMode);
-  AddObject(section, tally, "SubscriptionCount", MakeCommand<CommandMisc>("SubscriptionCount", [] {
+  AddCatalogueObject(section, tally, "SubscriptionCount", MakeCommand<CommandMisc>("SubscriptionCount", [] {
               const CatalogueHooks& hooks = CatalogueHooks::Instance();
               if (!hooks.subscriptionCount) return;
               if (hooks.postToMainFrame)
@@ -218,20 +218,20 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
                 hooks.subscriptionCount();
             }),
             1, 11900, 0);
-  AddObject(section, tally, "BrowserTest",
+  AddCatalogueObject(section, tally, "BrowserTest",
             MakeCommand<CommandMisc>("BrowserTest", [] { RunDeveloperFunction("BrowserTest"); }), 1, 11900,
-            RightsPermission(root, "UserRightsHtmlTestWnd"));
+            CatalogueRightsPermission(root, "UserRightsHtmlTestWnd"));
 
-  AddObject(section, tally, "SelectNextAccount", MakeCommand<CommandMisc>("SelectNextAccount", [] { StepAccount(true); }),
+  AddCatalogueObject(section, tally, "SelectNextAccount", MakeCommand<CommandMisc>("SelectNextAccount", [] { StepSelectedAccount(true); }),
             1, 12000, 0);
-  AddObject(section, tally, "SelectPrevAccount",
-            MakeCommand<CommandMisc>("SelectPrevAccount", [] { StepAccount(false); }), 1, 12001, 0);
+  AddCatalogueObject(section, tally, "SelectPrevAccount",
+            MakeCommand<CommandMisc>("SelectPrevAccount", [] { StepSelectedAccount(false); }), 1, 12001, 0);
 
   constexpr std::array<const char*, 8> kOptionCancels = {
       "CancelOptionBuys",    "CancelOptionSells",     "CancelNewestOptionOrder", "CancelOldestOptionOrder",
       "CancelOptionBestBid", "CancelOptionBestOffer", "CancelAllForOption",      "CancelAllNonGTCForOption"};
   for (size_t kind = 0; kind < kOptionCancels.size(); ++kind)
-    AddObject(section, tally, kOptionCancels[kind],
+    AddCatalogueObject(section, tally, kOptionCancels[kind],
               MakeCommand<CommandOptions>(kOptionCancels[kind],
                                           [kind] { CommandOptions::RunOptionCancel(static_cast<int32_t>(kind)); }),
               3, 12100, QVPermissions::kOptions, 1);

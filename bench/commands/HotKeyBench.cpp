@@ -9,12 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
@@ -129,6 +132,9 @@ void BM_HotKeyToWire(benchmark::State& state) {
   nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
   nbtest::PumpPending();
 
+  // The configuration session counts as connected: opening orders are allowed.
+  TradingMonitor::ConfigConnected() = [] { return true; };
+  a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
   Desk desk(&a);
   KeyboardMapping& main = *desk.config->GetKeyMap(1);
   state.counters["positions"] = static_cast<double>(a.positions.size());
@@ -141,18 +147,34 @@ void BM_HotKeyToWire(benchmark::State& state) {
     const int64_t t1 = SteadyNs();
     ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Keystroke:<F2>", bound, desk.group, nullptr, false);
     const int64_t t2 = SteadyNs();
-    nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
-    const int64_t t3 = arrivals.Last();
-    if (!r || !r->GetErrorText().empty()) {
-      state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("none")) + " " +
-                           desk.trace + " " + loop.sink)
+    const bool arrived = r && r->GetErrorText().empty() &&
+                         nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
+    if (!arrived) {
+      state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("no result")) + " | " +
+                           desk.trace + " | " + loop.sink)
                               .c_str());
       break;
     }
+    const int64_t t3 = arrivals.Last();
     wire.Add(t3 - t0);
     lookup.Add(t1 - t0);
     command.Add(t2 - t1);
     link.Add(t3 - t2);
+    // Outside the figures: the press's order is cancelled, so the book keeps its size.
+    auto pressed = [&]() -> std::shared_ptr<Order> {
+      for (const auto& [key, order] : a.activeOrders)
+        if (order->symbol == "IBM") return order;
+      return nullptr;
+    };
+    if (!nbtest::PumpUntil([&] { return pressed() != nullptr; })) {
+      state.SkipWithError("the pressed order was not booked");
+      break;
+    }
+    OrderFactory::MakePendingCancel(pressed(), general)->Send();
+    if (!nbtest::PumpUntil([&] { return pressed() == nullptr; })) {
+      state.SkipWithError("the pressed order was not cancelled");
+      break;
+    }
   }
   state.counters["orders_booked"] = static_cast<double>(a.ordersByOrderId.size() + a.activeOrders.size());
 
@@ -179,6 +201,7 @@ void BM_HotKeyToWire(benchmark::State& state) {
     ready.Add(arrivals.Last() - t0);
   }
 
+  TradingMonitor::ConfigConnected() = nullptr;
   state.counters["p50_us"] = wire.At(0.50);
   state.counters["p99_us"] = wire.At(0.99);
   state.counters["p999_us"] = wire.At(0.999);
@@ -226,7 +249,12 @@ void BM_QVConfigInit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HotKeyToWire)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(10000)->UseRealTime()->Unit(
+// NB_HOTKEY_PRESSES changes the 10,000 presses of each size (a quick look).
+const int kPresses = [] {
+  const char* n = std::getenv("NB_HOTKEY_PRESSES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 10000;
+}();
+BENCHMARK(BM_HotKeyToWire)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(kPresses)->UseRealTime()->Unit(
     benchmark::kMicrosecond);
 BENCHMARK(BM_LookupHit);
 BENCHMARK(BM_LookupMiss);

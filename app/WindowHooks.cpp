@@ -7,6 +7,7 @@
 #include "commands/Catalogue.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
+#include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
@@ -96,6 +97,11 @@ void InstallWindowHooks() {
   groups.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   groups.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
   groups.focusGroup = [] { return GroupManager::Instance().GetFocusGroup(); };
+  // The closeout checks of hot keys read the focused group's symbol as the current quote's.
+  GetKeyCommandHooks().currentQuoteSymbol = [] {
+    std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
+    return focus ? focus->GetSymbol() : std::string();
+  };
   groups.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
   };

@@ -140,6 +140,13 @@ TEST_F(Catalogue, PermissionsFollowBitsRightsAndSettingsTabs) {
   EXPECT_FALSE(Listed(7, "ISLDBuyFull"));
   EXPECT_TRUE(Listed(7, "SOESBuyFull"));
   EXPECT_FALSE(Permitted("IncrementOrderOneTick"));
+  // A key already bound runs a test-mode row; a futures row never runs.
+  auto refused = [&](const std::string& name) {
+    CommandEnvironment env;
+    return std::dynamic_pointer_cast<NoPermissionError>(section->FindCommand(name)->Run(env)) != nullptr;
+  };
+  EXPECT_FALSE(refused("ISLDBuyFull"));
+  EXPECT_TRUE(refused("IncrementOrderOneTick"));
   config->Test().TestMode.Set(true, false);
   EXPECT_TRUE(Listed(7, "ISLDBuyFull"));
   EXPECT_FALSE(Listed(4, "IncrementOrderOneTick"));

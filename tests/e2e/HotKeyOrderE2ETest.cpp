@@ -43,52 +43,66 @@ class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
     msg.lParam = 0;
     return QVWnd::PreTranslateKeys(&frame, &msg);
   }
-};
 
-TEST_F(HotKeyOrderE2E, F2SendsTheStoredCustomOrderAndEscapeCancelsIt) {
-  config->Init();
-  auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
-  ASSERT_NE(section, nullptr);
-  Account& a = Ready();
-  group->SetSymbol("IBM", 0, "", nullptr);
-  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
-  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
+  // The stored table bound, F2 pressed; the order is in the executor's ledger.
+  void PressF2() {
+    config->Init();
+    auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+    if (!section) return ADD_FAILURE() << "no commands section";
+    account = &Ready();
+    Account& a = *account;
+    group->SetSymbol("IBM", 0, "", nullptr);
+    std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+    EXPECT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
 
-  // The stored key table as the configuration server sends it: a user command and F2.
-  auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
-  ASSERT_TRUE(custom);
-  custom->SetAccount(&a);
-  section->UserCommands.Set({{"BuyIBM", custom}}, true);
-  section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
-  section->RebuildKeyTables();
+    // The stored key table as the configuration server sends it: a user command and F2.
+    auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+    EXPECT_TRUE(custom);
+    custom->SetAccount(&a);
+    section->UserCommands.Set({{"BuyIBM", custom}}, true);
+    section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
+    section->RebuildKeyTables();
+
+    EXPECT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
+    EXPECT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
+    QVWnd::Register(&frame);
+    QVWnd::Register(&quoteWnd);
+    frame.keyMapping = config->GetKeyMap(1);
+    quoteWnd.keyMapping = config->GetKeyMap(3);
+    auto& env = QVWnd::Environment();
+    env = KeyPreTranslationEnvironment{};
+    InstallKeyPreTranslation(env);
+    env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
+      if (w != &quoteWnd) return false;
+      keys.keyMapping = quoteWnd.keyMapping;
+      keys.group = group.get();
+      return true;
+    };
+    GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+
+    EXPECT_TRUE(Press(frame, quoteWnd, VK_F2));
+    EXPECT_TRUE(WaitForSimOrders(1)) << Lines();
+    const auto orders = SimOrders();
+    if (orders.size() != 1u) return;
+    EXPECT_EQ(orders[0].symbol, "IBM");
+    EXPECT_EQ(orders[0].side, 'B');
+    EXPECT_EQ(orders[0].shares, 200);
+  }
 
   plat::WindowLayerFakeBackend fake;
   KeyTarget frame, quoteWnd;
-  ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
-  ASSERT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
-  QVWnd::Register(&frame);
-  QVWnd::Register(&quoteWnd);
-  frame.keyMapping = config->GetKeyMap(1);
-  quoteWnd.keyMapping = config->GetKeyMap(3);
-  auto& env = QVWnd::Environment();
-  env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
-  env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
-    if (w != &quoteWnd) return false;
-    keys.keyMapping = quoteWnd.keyMapping;
-    keys.group = group.get();
-    return true;
-  };
-  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+  Account* account = nullptr;
+};
 
-  ASSERT_TRUE(Press(frame, quoteWnd, VK_F2));
-  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
-  const auto orders = SimOrders();
-  ASSERT_EQ(orders.size(), 1u);
-  EXPECT_EQ(orders[0].symbol, "IBM");
-  EXPECT_EQ(orders[0].side, 'B');
-  EXPECT_EQ(orders[0].shares, 200);
+TEST_F(HotKeyOrderE2E, F2SendsTheStoredCustomOrder) {
+  PressF2();
+  EXPECT_EQ(SimOrders().size(), 1u);
+}
 
+TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
+  PressF2();
+  ASSERT_EQ(SimOrders().size(), 1u);
+  Account& a = *account;
   // Escape: "CancelAll-Esc" with "EscTildaCancelAll" on by default.
   auto escape = config->GetKeyMap(1)->Lookup(QVKeyStroke::Of(VK_ESCAPE, 0));
   ASSERT_TRUE(escape);

@@ -410,6 +410,9 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     for (const auto& [key, a] : accounts_) a->SetPLMethod();
   };
   accounts_[user] = account;
+  // Key maps: the default bindings, the mappable keys and the built-in command catalogue,
+  // before the stored key tables arrive and bind over them.
+  config->Init();
   return std::shared_ptr<QVConfig>(account, config);
 }
 

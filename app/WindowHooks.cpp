@@ -4,8 +4,10 @@
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "Business/marketdata/Quote.h"
+#include "commands/Catalogue.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
+#include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
@@ -81,6 +83,8 @@ void InstallWindowHooks() {
     return false;
   };
   options.mainFrame = []() -> CWnd* { return QVFrameWnd::Get(); };
+  // The catalogue's settings-tab commands are permitted while the dialog offers their tab.
+  CatalogueHooks::Instance().tabAvailable = [](uint32_t tab) { return QVOptionsDlg::IsTabAvailable(tab); };
   // Quote selections announce their changes to their window's group.
   SetGroupNotifier(&Group::NotifyMembers);
   // Trading commands keep a group's quote selections with the group.
@@ -96,6 +100,11 @@ void InstallWindowHooks() {
   groups.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   groups.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
   groups.focusGroup = [] { return GroupManager::Instance().GetFocusGroup(); };
+  // The closeout checks of hot keys read the focused group's symbol as the current quote's.
+  GetKeyCommandHooks().currentQuoteSymbol = [] {
+    std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
+    return focus ? focus->GetSymbol() : std::string();
+  };
   groups.currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
     return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
   };

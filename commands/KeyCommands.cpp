@@ -1,5 +1,8 @@
 #include "commands/KeyCommands.h"
 
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
@@ -34,6 +37,35 @@ class CommandKeyServices : public KeyCommandServices {
     auto& down = GetKeyCommandHooks().keyDown;
     return down && down(virtualKey);
   }
+
+  std::string Type(const Command& command) const override { return command.GetType(); }
+  std::string Text(const Command& command) const override { return command.GetDescription(); }
+
+  bool CurrentQuotePosition(int64_t& shares) const override {
+    auto& symbolOf = GetKeyCommandHooks().currentQuoteSymbol;
+    std::string symbol = symbolOf ? symbolOf() : std::string();
+    if (symbol.empty()) return false;
+    shares = 0;
+    Account* account = nullptr;
+    if (auto& chosen = GetKeyCommandHooks().account) {
+      account = chosen();
+    } else if (Application* app = Application::Get()) {
+      account = app->SelectedAccount();
+      if (!account) account = &app->DefaultAccount();
+    }
+    if (account)
+      if (auto position = account->FindPosition(symbol)) shares = position->shares;
+    return true;
+  }
+
+  void PostRefusal(const std::string& text) const override {
+    CommandOutput::Post(text, kRefusalCategory, kRefusalColour);
+    CommandOutput::Log("Keystroke", text);
+  }
+
+ private:
+  static constexpr int kRefusalCategory = 2;
+  static constexpr uint32_t kRefusalColour = 0x0100000F;
 };
 }  // namespace
 
@@ -49,6 +81,7 @@ void InstallKeyCommandServices() {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
   env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
+  env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
   env.isNullCommand = [](const Command& command) { return command.IsNull(); };
   env.isRepeatable = [](const Command& command) { return command.IsRepeatable(); };
   env.execute = [](const std::string& source, const std::shared_ptr<Command>& command, Group* group,

@@ -3,7 +3,9 @@
 // for command-dependent steps, and the key pre-translation's command hooks.
 #include <cstdint>
 #include <functional>
+#include <string>
 
+class Account;
 struct KeyPreTranslationEnvironment;
 
 struct KeyCommandHooks {
@@ -11,11 +13,17 @@ struct KeyCommandHooks {
   std::function<bool()> closeoutMode;
   // Whether a virtual key is held at this moment (the live keyboard state).
   std::function<bool(uint32_t virtualKey)> keyDown;
+  // The symbol of the current quote window's quote; empty without a current quote window.
+  std::function<std::string()> currentQuoteSymbol;
+  // The account whose positions the closeout checks read; unset: the application's selected
+  // account, else its default one.
+  std::function<Account*()> account;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 
 // Makes the key maps use the command manager and the current commands section.
 void InstallKeyCommandServices();
-// KeyboardMapping::FromMessage, Command::IsNull, Command::IsRepeatable and
-// CommandManager::ExecuteForWindow for the window layer's key pre-translation.
+// KeyboardMapping::FromMessage (the lookup in the window kind's map), Command::IsNull, Command::IsRepeatable and
+// CommandManager::ExecuteForWindow and the key's bracket text for the window layer's key
+// pre-translation.
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);

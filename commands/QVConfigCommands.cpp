@@ -3,6 +3,7 @@
 #include "commands/CommandMisc.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandOptions.h"
+#include "commands/DefaultKeyMaps.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
@@ -89,6 +90,7 @@ void QVConfigCommands::AddCommand(const std::string& name, std::shared_ptr<Comma
                                   int32_t scope) {
   if (!command) return;
   command->SetPermission(permission);
+  if (!description.empty()) command->SetDescription(description);
   RegisterCommand(name, std::move(command));
   AddToCatalogue(name, description.empty() ? name : description, category, order, marker, scope);
 }
@@ -327,6 +329,16 @@ void QVConfigCommands::RebuildPopupMap() {
   KeyboardMapping& map = *Root()->GetKeyMap(11);
   map.Clear();
   for (const auto& [code, name] : PopupCommandMap.value) map.Map(code, FindCommand(name));
+}
+
+void QVConfigCommands::InitCatalogue() {
+  QVConfig* root = Root();
+  if (catalogueBuilt_ || !root) return;
+  catalogueBuilt_ = true;
+  BindDefaultKeys(*root);
+  AddDefaultMappableKeys(*root);
+  tally_ = RegisterBuiltInCatalogue(*this);
+  RebuildKeyTables();
 }
 
 void QVConfigCommands::RemoveStoredKey(QVKeyStroke code) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Catalogue.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
@@ -135,6 +136,11 @@ class QVConfigCommands : public QVConfigCommandsLink {
   void RebuildKeyTables() override;
   void RemoveStoredKey(QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
+  // The default keys, the mappable keys and the built-in catalogue, once; then the stored key
+  // tables bind over the defaults.
+  void InitCatalogue() override;
+  bool CatalogueBuilt() const { return catalogueBuilt_; }
+  const CatalogueTally& Tally() const { return tally_; }
 
   const CommandTable& BuiltInCommands() const { return builtIn_; }
   const std::map<std::string, WrapperPtr>& Registrations() const { return catalogue_->registrations; }
@@ -168,6 +174,8 @@ class QVConfigCommands : public QVConfigCommandsLink {
   void RebuildPopupMap();
   bool Permitted(const Command& command);
 
+  bool catalogueBuilt_ = false;
+  CatalogueTally tally_;
   CommandTable builtIn_;
   CommandTable loeCommands_;
   std::unique_ptr<Catalogue> catalogue_;

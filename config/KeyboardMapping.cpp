@@ -86,5 +86,39 @@ std::shared_ptr<Command> KeyboardMapping::Lookup(QVKeyStroke code) const {
   if (!command) return nullptr;
   if (index_ != 1)
     if (KeyboardMapping* reserved = ReservedMap(); reserved && reserved != this && reserved->Find(code)) return nullptr;
+  if (!QVConfig::current || !QVConfig::current->Trading().UserRightsDisableCloseouts.value) return command;
+  return CheckCloseout(std::move(command));
+}
+
+// While closeouts are restricted, a closeout key is refused without a position in the
+// current quote window's symbol, or when its side would add to the position.
+std::shared_ptr<Command> KeyboardMapping::CheckCloseout(std::shared_ptr<Command> command) const {
+  int64_t shares = 0;
+  if (!g_services || !g_services->CurrentQuotePosition(shares)) return command;
+  if (g_services->Type(*command) == "LOE") return command;
+  const std::string text = g_services->Text(*command);
+  const bool closeout = text.find("Closeout") != std::string::npos;
+  const bool sells = text.find("Sell") != std::string::npos || text.find("Offer") != std::string::npos;
+  const bool buys = text.find("Buy") != std::string::npos || text.find("Bid") != std::string::npos;
+  if (!sells && !buys) return command;
+  if (!closeout) return command;
+  if (shares == 0) {
+    Refuse(kNoPositionText);
+    return nullptr;
+  }
+  if ((sells && shares < 0) || (!sells && shares > 0)) {
+    Refuse(kSideConflictText);
+    return nullptr;
+  }
   return command;
+}
+
+void KeyboardMapping::Refuse(const char* text) const {
+  if (!block_) return;
+  if (block_->refusalShown) {
+    block_->refusalShown = false;
+    return;
+  }
+  if (g_services) g_services->PostRefusal(text);
+  block_->refusalShown = true;
 }

@@ -31,7 +31,19 @@ class KeyCommandServices {
   virtual bool CloseoutMode() const { return false; }
   // Whether a key is held at this moment (the live keyboard state).
   virtual bool KeyDown(uint32_t virtualKey) const { return false; }
+  // Command::GetType, and the description (else the name) the closeout checks read.
+  virtual std::string Type(const Command& command) const = 0;
+  virtual std::string Text(const Command& command) const = 0;
+  // The position in the current quote window's symbol (shares, long above zero) of the
+  // selected account, else the default one; false without a current quote window or quote.
+  virtual bool CurrentQuotePosition(int64_t& shares) const { return false; }
+  // Posts a refusal to the Messages window and the application log.
+  virtual void PostRefusal(const std::string& text) const {}
 };
+
+// The tier-size command name of a numpad key ("IDM_TIERSIZE0" to "IDM_TIERSIZE9",
+// "IDM_TIERSIZEDIVIDE", ...); empty for any other key.
+std::string GetTierSizeCommandName(uint32_t virtualKey);
 
 class KeyboardMapping {
  public:
@@ -69,8 +81,13 @@ class KeyboardMapping {
 
   // The command of a key-down message, or null (see the .cpp).
   std::shared_ptr<Command> FromMessage(const MSG& msg) const;
-  // The command bound to a code after the closeout layer and the reserved keys, or null.
+  // The command bound to a code after the closeout layer, the reserved keys and the closeout
+  // checks, or null.
   std::shared_ptr<Command> Lookup(QVKeyStroke code) const;
+
+  static constexpr const char* kNoPositionText = "ERROR: No order sent. There are no open positions.";
+  static constexpr const char* kSideConflictText =
+      "ERROR: No order sent. Closeout side conflicts with existing position.";
 
   static void SetServices(const KeyCommandServices* services);
   static const KeyCommandServices* Services();
@@ -86,6 +103,10 @@ class KeyboardMapping {
   void Erase(QVKeyStroke code) {
     if (block_) block_->bindings.erase(code);
   }
+  // The closeout checks of a bound command while closeouts are restricted; null refuses.
+  std::shared_ptr<Command> CheckCloseout(std::shared_ptr<Command> command) const;
+  // Every other refusal through this map is shown.
+  void Refuse(const char* text) const;
 
   std::unique_ptr<Block> block_;
   int32_t index_;

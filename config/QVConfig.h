@@ -61,6 +61,8 @@ class QVConfigStyle;
 class QVConfigAlerts;
 class QVConfigOptionDefaults;
 class OpenOrdersSource;
+class ConfigValueBool;
+class ConfigValueLong;
 template <class K>
 class ConfigValueMapOf;
 
@@ -357,6 +359,15 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // Withdraws a key: from the mappable keys, from map 1 (with its reservation and closeout
   // layer) and from the stored key table "CommandMap".
   void UnmapKey(uint32_t virtualKey, uint32_t modifiers);
+  // Start-up of the default account's configuration: the default key bindings, the mappable
+  // keys and the built-in command catalogue of the commands section; a second call does nothing.
+  void Init();
+  // Tier-size key settings of index 0 to 13 (numpad 0 to 9, divide, multiply, subtract, add);
+  // null for any other index.
+  ConfigValueBool* GetTierSizeEnabledValue(int index);
+  ConfigValueLong* GetTierSizeValue(int index);
+  // The text stored for a typed symbol in "MMB_StockShortcut", else the typed text.
+  std::string ExpandStockShortcut(const std::string& text) const;
   // Keypad keys bound to the tier-size commands while "TS_QuoteNumberSetTierSize" is on.
   void ApplyTierSizeKeys();
   // Key "5" bound to the tier-size change in keyboard map 3 while "TS_FIVE" is on.

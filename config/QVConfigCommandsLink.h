@@ -17,6 +17,8 @@ class QVConfigCommandsLink : public QVConfigBase {
   virtual void RebuildKeyTables() = 0;
   // The names of the option window's command definitions, ordered by name.
   virtual std::vector<std::string> OptionCommandNames() const = 0;
+  // The default key bindings, the mappable keys and the built-in catalogue; once.
+  virtual void InitCatalogue() {}
 
   using Factory = std::function<std::shared_ptr<QVConfigCommandsLink>(QVConfig*)>;
   // The factory the current configuration makes its commands section with; none leaves the

@@ -3,6 +3,7 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandsLink.h"
+#include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 
 namespace {
@@ -32,6 +33,38 @@ const QVConfigCommandsLink::Factory& QVConfigCommandsLink::GetFactory() { return
 void QVConfig::CreateKeyMaps() {
   if (!keyMaps_.empty()) return;
   for (size_t i = 0; i < kKeyMaps; ++i) keyMaps_.push_back(KeyboardMapping(static_cast<int32_t>(i)));
+}
+
+void QVConfig::Init() {
+  CreateKeyMaps();
+  if (commands_) commands_->InitCatalogue();
+}
+
+std::string GetTierSizeCommandName(uint32_t virtualKey) {
+  for (const TierKey& k : kTierKeys)
+    if (k.virtualKey == virtualKey) return k.command;
+  return {};
+}
+
+ConfigValueBool* QVConfig::GetTierSizeEnabledValue(int index) {
+  QVConfigSettings& s = *settings_;
+  ConfigValueBool* values[] = {&s.TS_Use0, &s.TS_Use1, &s.TS_Use2, &s.TS_Use3, &s.TS_Use4,
+                               &s.TS_Use5, &s.TS_Use6, &s.TS_Use7, &s.TS_Use8, &s.TS_Use9,
+                               &s.TS_UseDivide, &s.TS_UseMultiply, &s.TS_UseSubtract, &s.TS_UseAdd};
+  return index >= 0 && index < 14 ? values[index] : nullptr;
+}
+
+ConfigValueLong* QVConfig::GetTierSizeValue(int index) {
+  QVConfigSettings& s = *settings_;
+  ConfigValueLong* values[] = {&s.TS_0, &s.TS_1, &s.TS_2, &s.TS_3, &s.TS_4, &s.TS_5, &s.TS_6,
+                               &s.TS_7, &s.TS_8, &s.TS_9, &s.TS_DIVIDE, &s.TS_MULTIPLY, &s.TS_SUBTRACT, &s.TS_ADD};
+  return index >= 0 && index < 14 ? values[index] : nullptr;
+}
+
+std::string QVConfig::ExpandStockShortcut(const std::string& text) const {
+  if (!mmBoxes_) return text;
+  const auto* stored = mmBoxes_->MMB_StockShortcut.Find(text);
+  return stored ? stored->value : text;
 }
 
 void QVConfig::UnmapKey(uint32_t virtualKey, uint32_t modifiers) {

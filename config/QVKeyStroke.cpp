@@ -1,5 +1,7 @@
 #include "config/QVKeyStroke.h"
 
+#include <cstdio>
+
 #include "config/ValueText.h"
 
 int QVKeyStroke::GetSortGroup(uint32_t code) {
@@ -23,4 +25,45 @@ int QVKeyStroke::GetSortGroup(uint32_t code) {
 
 QVKeyStroke QVKeyStroke::FromText(std::string_view text) {
   return QVKeyStroke(static_cast<uint32_t>(valuetext::ReadSigned(text)));
+}
+
+std::string QVKeyStroke::KeyName(uint32_t vk) {
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(vk));
+  if (vk >= 112 && vk <= 135) return "F" + std::to_string(vk - 111);
+  if (vk >= 96 && vk <= 105) return "NUM" + std::to_string(vk - 96);
+  switch (vk) {
+    case 32: return "SPACE";
+    case 13: return "ENTER";
+    case 27: return "ESC";
+    case 9: return "TAB";
+    case 8: return "BACKSPACE";
+    case 45: return "INS";
+    case 46: return "DEL";
+    case 36: return "HOME";
+    case 35: return "END";
+    case 33: return "PGUP";
+    case 34: return "PGDN";
+    case 37: return "LEFT";
+    case 39: return "RIGHT";
+    case 38: return "UP";
+    case 40: return "DOWN";
+    case 16: return "SHIFT";
+    case 17: return "CTRL";
+    case 18: return "ALT";
+    case 192: return "~";
+    default: {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "0x%02X", vk & 0xFF);
+      return buf;
+    }
+  }
+}
+
+std::string QVKeyStroke::ToBracketText() const {
+  std::string text = "<";
+  const uint32_t mods = Modifiers();
+  if (mods & kShift) text += "SHIFT+";
+  if (mods & kCtrl) text += "CTRL+";
+  if (mods & kAlt) text += "ALT+";
+  return text + KeyName(VirtualKey()) + ">";
 }

@@ -36,6 +36,10 @@ struct QVKeyStroke {
   }
   friend bool operator>(QVKeyStroke a, QVKeyStroke b) { return b < a; }
 
+  // "<SHIFT+CTRL+ALT+F1>": the modifiers present, then the key's name.
+  std::string ToBracketText() const;
+  static std::string KeyName(uint32_t virtualKey);
+
   // The code as an unsigned decimal number; read as a decimal integer (leading white space
   // and a sign allowed).
   std::string ToText() const { return std::to_string(code); }

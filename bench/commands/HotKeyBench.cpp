@@ -1,0 +1,341 @@
+// Hot key to order bytes on the loopback wire: a key-down message stamped on the steady clock
+// through KeyboardMapping::FromMessage and Lookup (the key table's F2 bound to a stored custom
+// command), CommandManager::ExecuteForWindow, the custom command's pipeline, the pending order's
+// send, the account's PlaceOrder and the executor link, to the record's arrival at the
+// in-process simulated executor (same clock). Accounts hold 10, 1,000 and 10,000 positions and
+// as many working orders; their logs and the command trace are written, into memory. Beside
+// it, in the same run, the same ready record written on the same connection. Also: Lookup on a
+// hit and a miss, and QVConfig::Init with the whole catalogue. A second variant enters as a Qt
+// key event on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/PendingOrder.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/TradingMonitor.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "Business/orders/SymData.h"
+#include "bench/accounts/LoopbackAccount.h"
+#include "commands/CommandCustom.h"
+#include "commands/CommandEnvironment.h"
+#include "commands/CommandManager.h"
+#include "commands/KeyCommands.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/core/WinTypes.h"
+#include "net/InternalMessages.h"
+#include "runtime/Message.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVWnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+using namespace accountsbench;
+using namespace ExecutorMessages;
+
+constexpr uint32_t kF2 = 0x71;
+
+struct Arrivals {
+  std::mutex mutex;
+  std::vector<int64_t> at;
+  std::atomic<size_t> count{0};
+  void Add() {
+    std::lock_guard<std::mutex> lock(mutex);
+    at.push_back(SteadyNs());
+    count.store(at.size(), std::memory_order_release);
+  }
+  int64_t Last() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return at.back();
+  }
+};
+
+std::shared_ptr<Quote> QuoteOf(const std::string& symbol) {
+  auto q = std::make_shared<Quote>(symbol);
+  q->bid = q->visibleBid = 9.99;
+  q->ask = q->visibleAsk = 10.01;
+  q->low = 9.5;
+  q->l1Valid = true;
+  q->listingMarket = "Q";
+  auto d = std::make_shared<SymData>();
+  d->symbol = symbol;
+  d->valid = true;
+  d->exchange = "Q";
+  q->symData = d;
+  return q;
+}
+
+// The trader's configuration with the catalogue, F2 bound to a stored custom command.
+struct Desk {
+  std::string trace;
+  std::unique_ptr<QVConfig> config;
+  QVConfigCommands* section = nullptr;
+  std::shared_ptr<Group> group = std::make_shared<Group>(4);
+  std::shared_ptr<Quote> quote = QuoteOf("IBM");
+
+  explicit Desk(Account* account) {
+    RegisterCommandsLibrary();
+    config = std::make_unique<QVConfig>("bench", true);
+    config->Init();
+    section = dynamic_cast<QVConfigCommands*>(config->Commands());
+    auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/100,TIF:90");
+    custom->SetAccount(account);
+    section->UserCommands.Set({{"BuyIBM", custom}}, false);
+    section->CommandMap.Set({{QVKeyStroke::Of(kF2, 0), "BuyIBM"}}, false);
+    section->RebuildKeyTables();
+    CommandGroupHooks& hooks = CommandGroupHooks::Instance();
+    hooks.focusGroup = [this] { return group; };
+    hooks.currentQuote = [this](const std::shared_ptr<Group>&) { return quote; };
+    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) {
+      trace.assign(c);
+      trace.append(t);
+    };
+    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { trace.assign(t); };
+    GetKeyCommandHooks().keyDown = [](uint32_t) { return false; };
+  }
+  ~Desk() {
+    GetKeyCommandHooks() = {};
+    CommandGroupHooks::Instance() = {};
+    CommandOutput::Instance() = {};
+    config.reset();
+  }
+};
+
+MSG KeyDown(uint32_t vk) {
+  MSG msg;
+  msg.message = 0x100;
+  msg.wParam = vk;
+  msg.lParam = 0;
+  return msg;
+}
+
+// An account logged on to the simulator over loopback, holding `holdings` positions and as many
+// working orders, with the trader's desk; arrivals of order records stamped on the steady clock.
+struct WireDesk {
+  Arrivals arrivals;
+  LoopbackAccount loop{[this](const std::string& line) {
+    if (!line.empty() && line[0] == 'R') arrivals.Add();
+  }};
+  Account& a = *loop.account;
+  std::unique_ptr<Desk> desk;
+
+  explicit WireDesk(int holdings) {
+    for (int i = 0; i < holdings; ++i) a.ApplyMockPosition("S" + std::to_string(i), 10.0 + i % 50, 100);
+    for (int i = 0; i < holdings; ++i) {
+      OrderFactory::MakePendingOrder(QuoteOf("S" + std::to_string(i)), &a, "ARCA", 1.00, 100, 'B', 99999, 'Y', 0,
+                                     "", 0, ' ', "", 0, "Unset", "Unset")
+          ->Send();
+      if (i % 256 == 255) nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(i + 1); });
+    }
+    nbtest::PumpUntil([&] { return arrivals.count.load() >= static_cast<size_t>(holdings); });
+    nbtest::PumpPending();
+    // The configuration session counts as connected: opening orders are allowed.
+    TradingMonitor::ConfigConnected() = [] { return true; };
+    a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
+    desk = std::make_unique<Desk>(&a);
+  }
+  ~WireDesk() {
+    desk.reset();
+    TradingMonitor::ConfigConnected() = nullptr;
+  }
+
+  bool WaitForArrival(size_t before) {
+    return nbtest::PumpUntil([&] { return arrivals.count.load() > before; });
+  }
+  // Outside the figures: the press's order is cancelled, so the book keeps its size.
+  const char* CancelPressed() {
+    auto pressed = [&]() -> std::shared_ptr<Order> {
+      for (const auto& [key, order] : a.activeOrders)
+        if (order->symbol == "IBM") return order;
+      return nullptr;
+    };
+    if (!nbtest::PumpUntil([&] { return pressed() != nullptr; })) return "the pressed order was not booked";
+    OrderFactory::MakePendingCancel(pressed(), general)->Send();
+    if (!nbtest::PumpUntil([&] { return pressed() == nullptr; })) return "the pressed order was not cancelled";
+    return nullptr;
+  }
+  // The same ready create record on the same connection, `n` times.
+  void ReadyRecords(int n, Percentiles& ready) {
+    for (int i = 0; i < n; ++i) {
+      auto p = MsgReqCreateOrder::Make("ACCT1");
+      auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
+      m->symbol = "IBM";
+      m->market = "SNET";
+      m->contra = "ARCA";
+      m->shares = 100;
+      m->price = 10.02;
+      m->timeInForce = 90;
+      m->referenceId = 900000 + i;
+      m->linkId = a.CurrentLink()->linkId;
+      m->marginGroup = a.marginGroup;
+      m->linkAccount = "ACCT1";
+      const size_t before = arrivals.count.load();
+      const int64_t t0 = SteadyNs();
+      ServiceExecutor* svc = &loop.service;
+      Rt().strand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+      WaitForArrival(before);
+      ready.Add(arrivals.Last() - t0);
+    }
+  }
+};
+
+void ReportWire(benchmark::State& state, Percentiles& wire, Percentiles& ready) {
+  state.counters["p50_us"] = wire.At(0.50);
+  state.counters["p99_us"] = wire.At(0.99);
+  state.counters["p999_us"] = wire.At(0.999);
+  state.counters["ready_p50_us"] = ready.At(0.50);
+  state.counters["ready_p99_us"] = ready.At(0.99);
+  state.counters["ready_p999_us"] = ready.At(0.999);
+}
+
+void BM_HotKeyToWire(benchmark::State& state) {
+  Rt();
+  WireDesk w(static_cast<int>(state.range(0)));
+  KeyboardMapping& main = *w.desk->config->GetKeyMap(1);
+  state.counters["positions"] = static_cast<double>(w.a.positions.size());
+  Percentiles wire, lookup, command, link, ready;
+  const MSG f2 = KeyDown(kF2);
+  for (auto _ : state) {
+    const size_t before = w.arrivals.count.load();
+    const int64_t t0 = SteadyNs();
+    std::shared_ptr<Command> bound = main.FromMessage(f2);
+    const int64_t t1 = SteadyNs();
+    ExecutedPtr r = CommandManager::Instance().ExecuteForWindow("Keystroke:<F2>", bound, w.desk->group, nullptr, false);
+    const int64_t t2 = SteadyNs();
+    if (!r || !r->GetErrorText().empty() || !w.WaitForArrival(before)) {
+      state.SkipWithError(("the key sent no order: " + (r ? r->GetErrorText() : std::string("no result")) + " | " +
+                           w.desk->trace + " | " + w.loop.sink)
+                              .c_str());
+      break;
+    }
+    const int64_t t3 = w.arrivals.Last();
+    wire.Add(t3 - t0);
+    lookup.Add(t1 - t0);
+    command.Add(t2 - t1);
+    link.Add(t3 - t2);
+    if (const char* error = w.CancelPressed()) {
+      state.SkipWithError(error);
+      break;
+    }
+  }
+  state.counters["orders_booked"] = static_cast<double>(w.a.ordersByOrderId.size() + w.a.activeOrders.size());
+  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
+  ReportWire(state, wire, ready);
+  state.counters["lookup_p50_us"] = lookup.At(0.50);
+  state.counters["lookup_p99_us"] = lookup.At(0.99);
+  state.counters["command_p50_us"] = command.At(0.50);
+  state.counters["command_p99_us"] = command.At(0.99);
+  state.counters["link_p50_us"] = link.At(0.50);
+  state.counters["link_p99_us"] = link.At(0.99);
+}
+
+// A window of the layer whose pre-translation is the key maps'.
+class KeyTargetWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyTargetWnd> {
+ public:
+  KeyTargetWnd() { kindTag = Tag(); }
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+  BOOL PreTranslateMessage(MSG* m) override { return QVWnd::PreTranslateKeys(this, m) ? TRUE : FALSE; }
+};
+
+// The same press entering as a Qt key event on the offscreen platform: the layer's event filter,
+// its pre-translation and the key maps' hook, then the same road.
+void BM_HotKeyToWireThroughQt(benchmark::State& state) {
+  Rt();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::GuiApplication::EnsureCreated();
+  WireDesk w(static_cast<int>(state.range(0)));
+  KeyTargetWnd wnd;
+  if (!wnd.CreateEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  QVWnd::Register(&wnd);
+  wnd.keyMapping = w.desk->config->GetKeyMap(1);
+  KeyPreTranslationEnvironment& env = QVWnd::Environment();
+  env = KeyPreTranslationEnvironment{};
+  InstallKeyPreTranslation(env);
+  std::shared_ptr<Group> group = w.desk->group;
+  CommandGroupHooks::Instance().groupNumbered = [group](int) { return group; };
+  QWidget* widget = plat::QtWindowBackend::WidgetOf(wnd);
+  Percentiles wire, ready;
+  for (auto _ : state) {
+    const size_t before = w.arrivals.count.load();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    const int64_t t0 = SteadyNs();
+    QApplication::sendEvent(widget, &press);
+    if (!w.WaitForArrival(before)) {
+      state.SkipWithError(("the key sent no order: " + w.desk->trace + " | " + w.loop.sink).c_str());
+      break;
+    }
+    wire.Add(w.arrivals.Last() - t0);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    if (const char* error = w.CancelPressed()) {
+      state.SkipWithError(error);
+      break;
+    }
+  }
+  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
+  ReportWire(state, wire, ready);
+  env = KeyPreTranslationEnvironment{};
+}
+
+void BM_LookupHit(benchmark::State& state) {
+  Rt();
+  Desk desk(nullptr);
+  KeyboardMapping& main = *desk.config->GetKeyMap(1);
+  const QVKeyStroke f2 = QVKeyStroke::Of(kF2, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(main.Lookup(f2));
+}
+
+void BM_LookupMiss(benchmark::State& state) {
+  Rt();
+  Desk desk(nullptr);
+  KeyboardMapping& quoteMap = *desk.config->GetKeyMap(3);
+  const QVKeyStroke f12 = QVKeyStroke::Of(0x7B, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(quoteMap.Lookup(f12));
+}
+
+// Every start-up: the fourteen maps' defaults, the mappable keys and the whole catalogue.
+void BM_QVConfigInit(benchmark::State& state) {
+  Rt();
+  RegisterCommandsLibrary();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto config = std::make_unique<QVConfig>("init", true);
+    state.ResumeTiming();
+    config->Init();
+    state.PauseTiming();
+    config.reset();
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace
+
+// NB_HOTKEY_PRESSES changes the 10,000 presses of each size (a quick look).
+const int kPresses = [] {
+  const char* n = std::getenv("NB_HOTKEY_PRESSES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 10000;
+}();
+BENCHMARK(BM_HotKeyToWire)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(kPresses)->UseRealTime()->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK(BM_HotKeyToWireThroughQt)->Arg(1000)->Iterations(kPresses)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupHit);
+BENCHMARK(BM_LookupMiss);
+BENCHMARK(BM_QVConfigInit)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

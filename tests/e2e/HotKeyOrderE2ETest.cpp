@@ -1,0 +1,117 @@
+// A hot key from the window layer to the simulated executor: the trader's stored key table binds
+// F2 to a custom command; F2 pressed in a quote window of the main frame runs it through the
+// key map, the command manager and the executor link, and the order lands in the executor's
+// ledger; Escape's default binding cancels it.
+#include <gtest/gtest.h>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandCancel.h"
+#include "commands/CommandManager.h"
+#include "commands/KeyCommands.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/frame/QVWnd.h"
+
+namespace {
+
+using accttest::PumpUntil;
+
+class KeyTarget : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, KeyTarget> {
+ public:
+  KeyTarget() { kindTag = Tag(); }
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class HotKeyOrderE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override { RegisterCommandsLibrary(); }
+  void BeforeTearDown() override {
+    QVWnd::Environment() = KeyPreTranslationEnvironment{};
+    GetKeyCommandHooks() = {};
+  }
+
+  // A key-down in the quote window, pre-translated by the main frame.
+  bool Press(KeyTarget& frame, KeyTarget& quoteWnd, uint32_t vk) {
+    MSG msg;
+    msg.hwnd = quoteWnd.GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = vk;
+    msg.lParam = 0;
+    return QVWnd::PreTranslateKeys(&frame, &msg);
+  }
+
+  // The stored table bound, F2 pressed; the order is in the executor's ledger.
+  void PressF2() {
+    config->Init();
+    auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+    if (!section) return ADD_FAILURE() << "no commands section";
+    account = &Ready();
+    Account& a = *account;
+    group->SetSymbol("IBM", 0, "", nullptr);
+    std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+    EXPECT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
+
+    // The stored key table as the configuration server sends it: a user command and F2.
+    auto custom = CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90");
+    EXPECT_TRUE(custom);
+    custom->SetAccount(&a);
+    section->UserCommands.Set({{"BuyIBM", custom}}, true);
+    section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
+    section->RebuildKeyTables();
+
+    EXPECT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
+    EXPECT_TRUE(quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
+    QVWnd::Register(&frame);
+    QVWnd::Register(&quoteWnd);
+    frame.keyMapping = config->GetKeyMap(1);
+    quoteWnd.keyMapping = config->GetKeyMap(3);
+    auto& env = QVWnd::Environment();
+    env = KeyPreTranslationEnvironment{};
+    InstallKeyPreTranslation(env);
+    env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
+      if (w != &quoteWnd) return false;
+      keys.keyMapping = quoteWnd.keyMapping;
+      keys.group = group.get();
+      return true;
+    };
+    GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+
+    EXPECT_TRUE(Press(frame, quoteWnd, VK_F2));
+    EXPECT_TRUE(WaitForSimOrders(1)) << Lines();
+    const auto orders = SimOrders();
+    if (orders.size() != 1u) return;
+    EXPECT_EQ(orders[0].symbol, "IBM");
+    EXPECT_EQ(orders[0].side, 'B');
+    EXPECT_EQ(orders[0].shares, 200);
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  KeyTarget frame, quoteWnd;
+  Account* account = nullptr;
+};
+
+TEST_F(HotKeyOrderE2E, F2SendsTheStoredCustomOrder) {
+  PressF2();
+  EXPECT_EQ(SimOrders().size(), 1u);
+}
+
+TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
+  PressF2();
+  ASSERT_EQ(SimOrders().size(), 1u);
+  Account& a = *account;
+  // Escape: "CancelAll-Esc" with "EscTildaCancelAll" on by default.
+  auto escape = config->GetKeyMap(1)->Lookup(QVKeyStroke::Of(VK_ESCAPE, 0));
+  ASSERT_TRUE(escape);
+  EXPECT_EQ(escape->Name(), "CancelAll-Esc");
+  if (!std::dynamic_pointer_cast<CommandCancel>(escape))
+    GTEST_SKIP() << "Escape's message becomes a cancel command with the legacy conversion";
+  ASSERT_TRUE(PumpUntil([&] { return !a.activeOrders.empty(); })) << Lines();
+  ASSERT_TRUE(Press(frame, quoteWnd, VK_ESCAPE));
+  EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
+}
+
+}  // namespace

@@ -107,8 +107,7 @@ TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
   auto escape = config->GetKeyMap(1)->Lookup(QVKeyStroke::Of(VK_ESCAPE, 0));
   ASSERT_TRUE(escape);
   EXPECT_EQ(escape->Name(), "CancelAll-Esc");
-  if (!std::dynamic_pointer_cast<CommandCancel>(escape))
-    GTEST_SKIP() << "Escape's message becomes a cancel command with the legacy conversion";
+  ASSERT_TRUE(std::dynamic_pointer_cast<CommandCancel>(escape));
   ASSERT_TRUE(PumpUntil([&] { return !a.activeOrders.empty(); })) << Lines();
   ASSERT_TRUE(Press(frame, quoteWnd, VK_ESCAPE));
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -378,6 +380,28 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
     EXPECT_EQ(frame->MessageLine()->text, s.shown) << s.advanceMs;
     EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
   }
+}
+
+TEST_F(MainFrameWindowTest, EveryPageShownTellsThePopupsFirst) {
+  Make();
+  std::vector<std::string> told;
+  frame->orderPopupPage = [&](int page) { told.push_back("page " + std::to_string(page)); };
+  frame->dismissMockTradePopup = [&] { told.push_back("dismiss"); };
+  frame->ShowPage(2);
+  frame->ShowPage(2);  // the same page again is still told
+  EXPECT_EQ(told, (std::vector<std::string>{"page 2", "dismiss", "page 2", "dismiss"}));
+}
+
+TEST_F(MainFrameWindowTest, ATestModeChangeRebuildsTheMenuBar) {
+  Make();
+  int builds = 0;
+  frame->buildMenuBar = [&] { ++builds; };
+  config.Handlers().Impl().OnValuesChanged({&config.Test().TestMode});
+  EXPECT_EQ(builds, 1);
+  config.Handlers().Impl().OnValuesChanged({&config.Settings().FrameHeight});
+  EXPECT_EQ(builds, 1) << "other values leave the menu bar alone";
+  frame.reset();
+  config.Handlers().Impl().OnValuesChanged({&config.Test().TestMode});  // the watch went with the frame
 }
 
 }  // namespace

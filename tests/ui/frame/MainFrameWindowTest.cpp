@@ -306,6 +306,14 @@ TEST_F(MainFrameWindowTest, PageThreeCommandGoesBackToThePreviousPage) {
 
 TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) {
   Make();
+  // Restored frames host placeholders, which close at once (a test window stops on its thread).
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return l;
+  };
   QVDetachedFrame* trace = Open(0, 100, "Trace");
   QVDetachedFrame* other = Open(0, 400);
   ASSERT_TRUE(trace && other);
@@ -318,9 +326,10 @@ TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) 
   frame->ShowPage(2);
   EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
   EXPECT_EQ(frame->Frames().count(trace), 1u);
-  // At the end every frame goes, the trace frame's too.
+  // At the end every frame goes, the trace frame's too, and no window is left behind.
   frame->CloseAllDetachedFrames();
   EXPECT_TRUE(frame->Frames().empty());
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(std::make_shared<LayoutTestWnd2>()->windowKind), 0);
 }
 
 TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoMonitor) {

@@ -542,6 +542,7 @@ TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {
     Message change(ApplicationMessages::kTradingSessionChange);
     frame.Observer().HandleMessage(&change);
     EXPECT_EQ(frame.NightSessionLabel()->visible, s.visible) << s.night;
+    EXPECT_EQ(frame.nightPicture->visible, s.visible) << s.night;
   }
   frame_.reset();  // before the backend goes
 }

@@ -323,6 +323,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The developer restart commands by name ("Restart", "ReloadAccounts", "DelayedRefresh"),
   // for the command catalogue's developer table.
   std::map<std::string, std::function<void()>> RestartCommands();
+  // The night-trading picture beside the "Night Session" label (null until Create).
+  std::shared_ptr<DisplayElement> nightPicture;
 
  private:
   void PaintFrame();

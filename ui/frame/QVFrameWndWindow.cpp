@@ -16,8 +16,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/LayoutPalette.h"
+#include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -144,6 +147,14 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   nightLabel_ = std::make_shared<DEText>("Night Session", night, Font(lf.font1Face, Px(13)), nightColour);
   nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
   AddElement(nightLabel_);
+  // Its picture: 16 x 16 points just left of the label, in the label's colour.
+  const RECT pictureRect{night.x - Px(14), night.y, night.x - Px(14) + Px(16), night.y + Px(16)};
+  nightPicture = std::make_shared<DEConstODBitmap>(
+      pictureRect, OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), true, 0.3,
+                                                            pictureRect.right - pictureRect.left,
+                                                            pictureRect.bottom - pictureRect.top));
+  nightPicture->visible = nightLabel_->visible;
+  AddElement(nightPicture);
 
   // "Laptop Mode": made once, hidden by every Create (showing the laptop page shows it).
   if (!laptopLabel_)
@@ -414,5 +425,6 @@ void QVFrameWnd::OnMessageTimer() {
 
 void QVFrameWnd::ShowNightSession() {
   if (nightLabel_) nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
+  if (nightPicture && nightLabel_) nightPicture->visible = nightLabel_->visible;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }

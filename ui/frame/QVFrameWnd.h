@@ -325,6 +325,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::map<std::string, std::function<void()>> RestartCommands();
   // The night-trading picture beside the "Night Session" label (null until Create).
   std::shared_ptr<DisplayElement> nightPicture;
+  // The classic caption's button pictures (UI style 0), by command id.
+  std::map<UINT, std::shared_ptr<DisplayElement>> captionButtonPictures;
 
  private:
   void PaintFrame();

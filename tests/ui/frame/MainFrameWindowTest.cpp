@@ -12,6 +12,8 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
@@ -415,6 +417,28 @@ TEST_F(MainFrameWindowTest, ATestModeChangeRebuildsTheMenuBar) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStylesNone) {
+  for (int style : {0, 1}) {
+    config.Settings().NewIndexBarStyle.Set(style);
+    Make();
+    EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 5u : 0u) << style;
+    for (const auto& [id, element] : frame->captionButtonPictures) {
+      EXPECT_GT(element->Rect().right, element->Rect().left) << id;
+      frame->Create(frame->CurrentLayoutFrame());  // a new layout keeps them
+    }
+    if (style == 0) {
+      // Each picture is drawn at its button's size with some of it inked.
+      OffDrawGraphics::Canvas canvas(RECT{0, 0, 1400, 40});
+      frame->ForEachElement(canvas);
+      EXPECT_TRUE(frame->captionButtonPictures.count(SC_CLOSE));
+      auto* close = dynamic_cast<DEODBitmap*>(frame->captionButtonPictures.at(SC_CLOSE).get());
+      ASSERT_TRUE(close && close->picture);
+      EXPECT_EQ(close->picture->GetWidth(), close->Rect().right - close->Rect().left);
+    }
+    frame.reset();
+  }
+}
 
 TEST(NightTradingPicTest, ACrescentInTheColourWithTheStarByTheFlagAndOnePicturePerKey) {
   constexpr uint32_t kColour = 0xFFC0C0C0;

@@ -22,20 +22,20 @@ void FrameButtonPic::Make(int32_t w, int32_t h) {
     box(6.5, 6.5, 11, 11);
   } else {
     box(1, 1, 3, 11);
-    box(5, 1, 7, 4.5);
-    box(5, 7.5, 7, 11);
+    box(5, 1, 7, 4.3);
+    box(5, 7.7, 7, 11);
     box(9, 1, 11, 11);
-    // The arrow across the middle column.
-    layer.AddClosedStrip({{x0 + 2.5 * u, y0 + 6 * u},
-                          {x0 + 4.5 * u, y0 + 4.5 * u},
-                          {x0 + 4.5 * u, y0 + 5.5 * u},
-                          {x0 + 7.5 * u, y0 + 5.5 * u},
-                          {x0 + 7.5 * u, y0 + 4.5 * u},
-                          {x0 + 9.5 * u, y0 + 6 * u},
-                          {x0 + 7.5 * u, y0 + 7.5 * u},
-                          {x0 + 7.5 * u, y0 + 6.5 * u},
-                          {x0 + 4.5 * u, y0 + 6.5 * u},
-                          {x0 + 4.5 * u, y0 + 7.5 * u}});
+    // A double-headed arrow in the middle column's gap, clear of every column.
+    layer.AddClosedStrip({{x0 + 3.5 * u, y0 + 6 * u},
+                          {x0 + 4.8 * u, y0 + 4.6 * u},
+                          {x0 + 4.8 * u, y0 + 5.5 * u},
+                          {x0 + 7.2 * u, y0 + 5.5 * u},
+                          {x0 + 7.2 * u, y0 + 4.6 * u},
+                          {x0 + 8.5 * u, y0 + 6 * u},
+                          {x0 + 7.2 * u, y0 + 7.4 * u},
+                          {x0 + 7.2 * u, y0 + 6.5 * u},
+                          {x0 + 4.8 * u, y0 + 6.5 * u},
+                          {x0 + 4.8 * u, y0 + 7.4 * u}});
   }
   layer.Render(GetView(), RECT{0, 0, w, h}, false, false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The classic caption's palette and column-moving buttons, drawn plainly in one colour: a
-// two-by-two grid of squares, and three columns with a double-headed arrow across them.
+// two-by-two grid of squares, and three columns with a double-headed arrow in the middle one.
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 

@@ -73,8 +73,10 @@ void ServiceDriverContextPortTCP::LogConnection(const std::string& category, con
 }
 
 void ServiceDriverContextPortTCP::SetLocalEndpoint(const tcp::endpoint& ep) {
+  std::lock_guard<std::mutex> lock(endpointMutex_);
   localAddress_ = ep.address().to_string();
   localPort_ = ep.port();
+  if (listener_) listenPort_ = ep.port();
 }
 
 bool ServiceDriverContextPortTCP::Send(const Message* message) {
@@ -130,7 +132,6 @@ void ServiceDriverContextPortTCP::StartOnHomeStrand() {
       }
       tcp::endpoint bound = acceptor_->local_endpoint(ec);
       SetLocalEndpoint(bound);
-      listenPort_ = bound.port();
       acceptor_->listen(asio::socket_base::max_listen_connections, ec);
       if (ec) {
         Log("acceptor listen error", ec);
@@ -182,7 +183,9 @@ ServiceDriverContextPortTCP::Sizes ServiceDriverContextPortTCP::ComputeSizes() {
 }
 
 void ServiceDriverContextPortTCP::StartAccept() {
-  if (!started_ || !up_ || !ServiceAlive()) return;
+  // New connections read the service: it must not end while they are made.
+  ServiceLife::Use use(Life());
+  if (!use || !started_ || !up_) return;
   while (connected_.size() + unconnected_.size() < static_cast<size_t>(details_->GetMaxConnections()) &&
          unconnected_.size() < pendingAcceptLimit_) {
     Sizes s = ComputeSizes();
@@ -193,7 +196,8 @@ void ServiceDriverContextPortTCP::StartAccept() {
 }
 
 void ServiceDriverContextPortTCP::StartConnect() {
-  if (!ServiceAlive()) return;
+  ServiceLife::Use use(Life());
+  if (!use) return;
   Sizes s = ComputeSizes();
   auto c = ContextPortConnection::Create(this, s.sendLimit, s.receiveSize, secure_, connection_client);
   unconnected_.insert(c);

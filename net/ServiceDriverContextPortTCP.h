@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,10 +23,20 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   ~ServiceDriverContextPortTCP() override;
 
   std::string_view GetHost() override { return host_; }
-  std::string GetLocalAddress() override { return localAddress_; }
+  // The bound endpoint is set on the port's thread and read from any thread.
+  std::string GetLocalAddress() override {
+    std::lock_guard<std::mutex> lock(endpointMutex_);
+    return localAddress_;
+  }
   uint16_t GetPort() override { return port_; }
-  uint16_t GetLocalPort() override { return localPort_; }
-  uint16_t GetListenPort() override { return listenPort_; }
+  uint16_t GetLocalPort() override {
+    std::lock_guard<std::mutex> lock(endpointMutex_);
+    return localPort_;
+  }
+  uint16_t GetListenPort() override {
+    std::lock_guard<std::mutex> lock(endpointMutex_);
+    return listenPort_;
+  }
   bool IsSecure() override { return secure_; }
   std::string GetTypeName() override { return "Stream"; }
   bool IsConnected() override { return up_ != 0; }
@@ -76,6 +87,7 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   std::vector<boost::asio::ip::tcp::endpoint> resolved_;
   size_t pendingAcceptLimit_;
   std::unique_ptr<ssl_context> serverCtx_, clientCtx_;
+  std::mutex endpointMutex_;  // localAddress_, localPort_, listenPort_
   std::string host_, localAddress_;
   std::string lastLogCategory_, lastLogText_;
   uint16_t port_, listenPort_ = 0, localPort_ = 0;

@@ -22,14 +22,16 @@ size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
 }  // namespace
 
+// Never destroyed: threads that are not joined may still release arenas while the
+// process's statics are torn down.
 std::vector<MemArena*>& MemArena::GlobalList() {
-  static std::vector<MemArena*> list;
-  return list;
+  static auto* list = new std::vector<MemArena*>;
+  return *list;
 }
 
 std::mutex& MemArena::GlobalListMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 void* MemArena::MapRegion(size_t size, bool fileMapping, int* fd) {

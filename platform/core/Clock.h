@@ -1,6 +1,7 @@
 #pragma once
 // Clocks in place of the Windows time calls. Times are signed 64-bit counts of
 // 100-nanosecond ticks since 1 January 1970 UTC. The UTC clock can be replaced in tests.
+#include <atomic>
 #include <cstdint>
 
 namespace plat {
@@ -30,12 +31,13 @@ void YieldThread();
 class ManualUtcClock : public UtcClock {
  public:
   explicit ManualUtcClock(int64_t ticks = 0) : ticks_(ticks) {}
-  int64_t NowTicks() override { return ticks_; }
-  void Set(int64_t ticks) { ticks_ = ticks; }
-  void Advance(int64_t ticks) { ticks_ += ticks; }
+  // Read from any thread (schedulers read the clock on their own threads).
+  int64_t NowTicks() override { return ticks_.load(); }
+  void Set(int64_t ticks) { ticks_.store(ticks); }
+  void Advance(int64_t ticks) { ticks_.fetch_add(ticks); }
 
  private:
-  int64_t ticks_;
+  std::atomic<int64_t> ticks_;
 };
 
 }  // namespace plat

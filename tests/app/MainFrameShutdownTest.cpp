@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "AppTestSupport.h"
@@ -18,6 +20,7 @@
 #include "Business/LoginSequence.h"
 #include "ui/draw/DEText.h"
 #include "config/ConfigMessages.h"
+#include "Business/accounts/Account.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
@@ -486,6 +489,44 @@ TEST_F(MainFrameShutdownTest, PendingChangesReachTheConfigurationAndTheOpenOrder
   EXPECT_EQ(ReadFile(file).substr(0, 6), "0\r\n0\r\n");
 }
 
+TEST_F(MainFrameShutdownTest, TheDeveloperRestartCommandsEndInARestartAfterTheirDelays) {
+  QVFrameWnd& frame = MakeFrame();
+  std::map<std::string, std::function<void()>> commands = frame.RestartCommands();
+  ASSERT_EQ(commands.size(), 3u);
+  commands.at("DelayedRefresh")();  // 5 seconds
+  commands.at("ReloadAccounts")();  // 2 seconds
+  PumpPending();
+  AdvanceClock(2 * 10'000'000 - 1);
+  EXPECT_FALSE(frame.Observer().terminating);
+  AdvanceClock(1);
+  EXPECT_TRUE(frame.Observer().terminating);
+  ASSERT_TRUE(PumpUntil([&] { return !ends_.empty(); }));
+  EXPECT_TRUE(frame.Observer().restart) << "the restart waits for the logout reply";
+  EXPECT_EQ(ends_, (std::vector<int32_t>{1}));
+  auto restartingLines = [&] {
+    app_->GetLogSession().Drain();
+    const std::string log = ReadFile(DataFolder() / "trader7.log");
+    size_t n = 0;
+    for (size_t at = log.find("Restarting"); at != std::string::npos; at = log.find("Restarting", at + 1)) ++n;
+    return n;
+  };
+  const size_t before = restartingLines();
+  AdvanceClock(3 * 10'000'000);  // the later one only logs its reason
+  EXPECT_EQ(restartingLines(), before + 1);
+}
+
+TEST_F(MainFrameShutdownTest, TheSelectedAccountReachesTheFrameByName) {
+  QVFrameWnd& frame = MakeFrame();
+  std::vector<std::string> selected;
+  frame.selectAccount = [&](const std::string& name) { selected.push_back(name); };
+  ASSERT_FALSE(app_->Accounts().empty());
+  Account* account = app_->Accounts().begin()->second.get();
+  app_->SelectAccount(nullptr);
+  app_->SelectAccount(account);
+  ASSERT_TRUE(PumpUntil([&] { return !selected.empty(); }));
+  EXPECT_EQ(selected, (std::vector<std::string>{account->name})) << "no account selected tells nothing";
+}
+
 TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {
   plat::WindowLayerFakeBackend fake;
   QVFrameWnd& frame = MakeFrame();
@@ -501,6 +542,7 @@ TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {
     Message change(ApplicationMessages::kTradingSessionChange);
     frame.Observer().HandleMessage(&change);
     EXPECT_EQ(frame.NightSessionLabel()->visible, s.visible) << s.night;
+    EXPECT_EQ(frame.nightPicture->visible, s.visible) << s.night;
   }
   frame_.reset();  // before the backend goes
 }

@@ -516,3 +516,24 @@ void QVFrameWnd::OnTimer(UINT_PTR id) {
       break;
   }
 }
+
+// ---- Frame core: the developer restart commands ----
+
+std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
+  // Each reaches the frame when it runs: a delayed one finds no frame after the end.
+  auto terminate = [] {
+    if (QVFrameWnd* frame = Get()) frame->TerminateNB(kRestarting);
+  };
+  auto delayed = [terminate](int64_t ticks) {
+    if (QVConfig* config = QVConfig::current) config->Post(terminate, ticks);
+  };
+  return {
+      {"Restart", terminate},
+      {"ReloadAccounts", [delayed] { delayed(2 * kOneSecond); }},
+      {"DelayedRefresh",
+       [delayed] {
+         delayed(5 * kOneSecond);
+         MessagesCache::PostText("Refreish in 5 seconds", 0, 0x100000F);
+       }},
+  };
+}

@@ -311,6 +311,23 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   RECT SystemIconRect() const { return systemIconRect_; }
   std::vector<CWnd*> alertPopups;
 
+  // ---- Frame core: hooks the frame's other windows fill ----
+  // Every ShowPage first tells the order-entry popup the page (when one exists) and
+  // dismisses the open mock-trade popup; unset, nothing is told.
+  std::function<void(int page)> orderPopupPage;
+  std::function<void()> dismissMockTradePopup;
+  // 7403: the application selected an account (its name); the frame's account fields follow.
+  std::function<void(const std::string& account)> selectAccount;
+  // The menu-bar buttons, rebuilt when "TestMode" changes; unset, nothing is rebuilt.
+  std::function<void()> buildMenuBar;
+  // The developer restart commands by name ("Restart", "ReloadAccounts", "DelayedRefresh"),
+  // for the command catalogue's developer table.
+  std::map<std::string, std::function<void()>> RestartCommands();
+  // The night-trading picture beside the "Night Session" label (null until Create).
+  std::shared_ptr<DisplayElement> nightPicture;
+  // The classic caption's button pictures (UI style 0), by command id.
+  std::map<UINT, std::shared_ptr<DisplayElement>> captionButtonPictures;
+
  private:
   void PaintFrame();
   void SetLaptopLabel(bool laptop);

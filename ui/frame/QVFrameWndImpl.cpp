@@ -12,7 +12,9 @@
 #include "config/QVConfigSettings.h"
 #include "config/ConfigMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigTest.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Dialog.h"
@@ -29,6 +31,10 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
     configAttachment_ = app->GetConfigService().AttachReturningAttachment(this, {ObserverSet::kAll});
     appAttachment_ = app->Subscribe(this);
   }
+  if (QVConfig* config = QVConfig::current)
+    testModeWatch_ = std::make_unique<ConfigValueWatch>(&config->Test().TestMode, [frame] {
+      if (frame->buildMenuBar) frame->buildMenuBar();
+    });
 }
 
 QVFrameWndImpl::~QVFrameWndImpl() = default;
@@ -50,6 +56,10 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
       break;
     case ApplicationMessages::kTradingSessionChange:
       OnTradingSessionChange();
+      break;
+    case ApplicationMessages::kSelectedAccount:
+      if (auto* m = dynamic_cast<const ApplicationMessages::MsgSelectedAccount*>(message))
+        if (m->account && frame_->selectAccount) frame_->selectAccount(m->account->name);
       break;
     case kMsgFrameTimer:
       if (auto* m = dynamic_cast<const MsgFrameTimer*>(message)) OnFrameTimer(m->payload);

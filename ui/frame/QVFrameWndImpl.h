@@ -4,6 +4,7 @@
 // the logout ping that ends every orderly shutdown.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 
+class ConfigValueWatch;
 class QVFrameWnd;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
@@ -60,6 +62,8 @@ class QVFrameWndImpl : public Observer {
   void AcknowledgeLogout();
 
   QVFrameWnd* frame_;
+  // "TestMode" changes rebuild the menu bar.
+  std::unique_ptr<ConfigValueWatch> testModeWatch_;
   attachment configAttachment_;
   attachment appAttachment_;
   bool pingSent_ = false;

@@ -41,6 +41,8 @@ LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam,
 void QVFrameWnd::ShowPage(int page, bool force) {
   if (page < -1 || page > 10) return;
   if (Application::IsShuttingDown()) return;
+  if (orderPopupPage) orderPopupPage(page);
+  if (dismissMockTradePopup) dismissMockTradePopup();
   const bool laptop = page > 9;
   bool settled = false;
   if (page != -1 && currentPage_ != -1 && (currentPage_ > 9) != laptop) {

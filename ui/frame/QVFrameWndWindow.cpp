@@ -16,11 +16,18 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBackground.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/MinimizePic.h"
+#include "ui/frame/ClosePic.h"
 #include "ui/frame/LayoutPalette.h"
+#include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndPictures.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVTimeWnd.h"
 
@@ -144,6 +151,14 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   nightLabel_ = std::make_shared<DEText>("Night Session", night, Font(lf.font1Face, Px(13)), nightColour);
   nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
   AddElement(nightLabel_);
+  // Its picture: 16 x 16 points just left of the label, in the label's colour.
+  const RECT pictureRect{night.x - Px(14), night.y, night.x - Px(14) + Px(16), night.y + Px(16)};
+  nightPicture = std::make_shared<DEConstODBitmap>(
+      pictureRect, OffDrawGraphics::NightTradingPic::Cached(GraphicsUnits::ToArgb(nightColour), true, 0.3,
+                                                            pictureRect.right - pictureRect.left,
+                                                            pictureRect.bottom - pictureRect.top));
+  nightPicture->visible = nightLabel_->visible;
+  AddElement(nightPicture);
 
   // "Laptop Mode": made once, hidden by every Create (showing the laptop page shows it).
   if (!laptopLabel_)
@@ -152,6 +167,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   laptopLabel_->visible = 0;
   AddElement(laptopLabel_);
   for (const auto& m : modifierLabels_) AddElement(m);
+  for (const auto& [id, element] : captionButtonPictures) AddElement(element);
 
   DoRefreshColor();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
@@ -204,6 +220,8 @@ void QVFrameWnd::BuildSystemMenu() {
 void QVFrameWnd::BuildCaptionButtons() {
   systemIconRect_ = DpiRect::ToPixels(5, 5, 21, 21);
   captionButtons_.clear();
+  for (const auto& [id, element] : captionButtonPictures) RemoveElement(element);
+  captionButtonPictures.clear();
   if (UiStyle() != 0 || !layoutFrame_) return;
   // The classic caption's buttons: close, minimize, configuration, palette, column moving.
   const int32_t w = layoutFrame_->frameWidth + Px(16);
@@ -212,6 +230,20 @@ void QVFrameWnd::BuildCaptionButtons() {
                                             {kCmdMoveColumns, layoutFrame_->frameWidth - Px(101)}};
   for (const auto& [id, left] : lefts) captionButtons_[id] = RECT{left, Px(5), left + Px(12), Px(17)};
   systemIconRect_ = DpiRect::ToPixels(5, 5, 17, 17);
+  // Their pictures, drawn plainly in the title's colour, each at its button's size.
+  const GraphicsUnits::argb_color colour = GraphicsUnits::ToArgb(kTitleColour);
+  const std::map<UINT, std::shared_ptr<OffDrawGraphics::BitmapBits>> pictures = {
+      {SC_CLOSE, std::make_shared<OffDrawGraphics::ClosePic>(colour, 0.5)},
+      {SC_MINIMIZE, std::make_shared<OffDrawGraphics::MinimizePic>(colour)},
+      {kCmdConfig, std::make_shared<OffDrawGraphics::ConfigPic>(colour)},
+      {kCmdPalette, std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kPalette, colour)},
+      {kCmdMoveColumns,
+       std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kMoveColumns, colour)}};
+  for (const auto& [id, picture] : pictures) {
+    auto element = std::make_shared<DEODBitmap>(captionButtons_[id], picture);
+    captionButtonPictures[id] = element;
+    AddElement(element);
+  }
 }
 
 LRESULT QVFrameWnd::ShowSystemMenu(POINT screen) {
@@ -414,5 +446,6 @@ void QVFrameWnd::OnMessageTimer() {
 
 void QVFrameWnd::ShowNightSession() {
   if (nightLabel_) nightLabel_->visible = env_.app && env_.app->InNightSession() ? 1 : 0;
+  if (nightPicture && nightLabel_) nightPicture->visible = nightLabel_->visible;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }

@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigHandlers.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
 
@@ -304,6 +309,14 @@ TEST_F(MainFrameWindowTest, PageThreeCommandGoesBackToThePreviousPage) {
 
 TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) {
   Make();
+  // Restored frames host placeholders, which close at once (a test window stops on its thread).
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    return l;
+  };
   QVDetachedFrame* trace = Open(0, 100, "Trace");
   QVDetachedFrame* other = Open(0, 400);
   ASSERT_TRUE(trace && other);
@@ -316,9 +329,10 @@ TEST_F(MainFrameWindowTest, ASetSwitchKeepsTheTraceFrameAndShowsTheLaptopLabel) 
   frame->ShowPage(2);
   EXPECT_EQ(frame->LaptopModeLabel()->visible, 0);
   EXPECT_EQ(frame->Frames().count(trace), 1u);
-  // At the end every frame goes, the trace frame's too.
+  // At the end every frame goes, the trace frame's too, and no window is left behind.
   frame->CloseAllDetachedFrames();
   EXPECT_TRUE(frame->Frames().empty());
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(std::make_shared<LayoutTestWnd2>()->windowKind), 0);
 }
 
 TEST_F(MainFrameWindowTest, WrappedCoordinatesAreUnwrappedOnlyForARectangleOnNoMonitor) {
@@ -380,4 +394,73 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
   }
 }
 
+TEST_F(MainFrameWindowTest, EveryPageShownTellsThePopupsFirst) {
+  Make();
+  std::vector<std::string> told;
+  frame->orderPopupPage = [&](int page) { told.push_back("page " + std::to_string(page)); };
+  frame->dismissMockTradePopup = [&] { told.push_back("dismiss"); };
+  frame->ShowPage(2);
+  frame->ShowPage(2);  // the same page again is still told
+  EXPECT_EQ(told, (std::vector<std::string>{"page 2", "dismiss", "page 2", "dismiss"}));
+}
+
+TEST_F(MainFrameWindowTest, ATestModeChangeRebuildsTheMenuBar) {
+  Make();
+  int builds = 0;
+  frame->buildMenuBar = [&] { ++builds; };
+  config.Handlers().Impl().OnValuesChanged({&config.Test().TestMode});
+  EXPECT_EQ(builds, 1);
+  config.Handlers().Impl().OnValuesChanged({&config.Settings().FrameHeight});
+  EXPECT_EQ(builds, 1) << "other values leave the menu bar alone";
+  frame.reset();
+  config.Handlers().Impl().OnValuesChanged({&config.Test().TestMode});  // the watch went with the frame
+}
+
 }  // namespace
+
+TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStylesNone) {
+  for (int style : {0, 1}) {
+    config.Settings().NewIndexBarStyle.Set(style);
+    Make();
+    EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 5u : 0u) << style;
+    for (const auto& [id, element] : frame->captionButtonPictures) {
+      EXPECT_GT(element->Rect().right, element->Rect().left) << id;
+      frame->Create(frame->CurrentLayoutFrame());  // a new layout keeps them
+    }
+    if (style == 0) {
+      // Each picture is drawn at its button's size with some of it inked.
+      OffDrawGraphics::Canvas canvas(RECT{0, 0, 1400, 40});
+      frame->ForEachElement(canvas);
+      EXPECT_TRUE(frame->captionButtonPictures.count(SC_CLOSE));
+      auto* close = dynamic_cast<DEODBitmap*>(frame->captionButtonPictures.at(SC_CLOSE).get());
+      ASSERT_TRUE(close && close->picture);
+      EXPECT_EQ(close->picture->GetWidth(), close->Rect().right - close->Rect().left);
+    }
+    frame.reset();
+  }
+}
+
+TEST(NightTradingPicTest, ACrescentInTheColourWithTheStarByTheFlagAndOnePicturePerKey) {
+  constexpr uint32_t kColour = 0xFFC0C0C0;
+  auto count = [](const OffDrawGraphics::BitmapBits& b, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += b.pixels[y * b.GetWidth() + x] != 0;
+    return n;
+  };
+  OffDrawGraphics::NightTradingPic plain(kColour, false, 0.3), starred(kColour, true, 0.3);
+  plain.Make(32, 32);
+  starred.Make(32, 32);
+  const int lit = count(plain, 0, 32, 0, 32);
+  // The lit edge faces down and left, the shadow up and right; the star sits in the shadow.
+  EXPECT_GT(lit, 32 * 32 / 10);
+  EXPECT_LT(lit, 32 * 32 * 3 / 4);
+  EXPECT_GT(count(plain, 0, 16, 16, 32), count(plain, 16, 32, 0, 16));
+  EXPECT_GT(count(starred, 0, 32, 0, 32), lit);
+  EXPECT_EQ(plain.pixels[16 * 32 + 2], kColour) << "the middle of the lit edge is solid";
+  // One rendering per set of parameters.
+  auto a = OffDrawGraphics::NightTradingPic::Cached(kColour, true, 0.3, 16, 16);
+  EXPECT_EQ(a, OffDrawGraphics::NightTradingPic::Cached(kColour, true, 0.3, 16, 16));
+  EXPECT_NE(a, OffDrawGraphics::NightTradingPic::Cached(kColour, false, 0.3, 16, 16));
+  EXPECT_EQ(a->GetWidth(), 16);
+}

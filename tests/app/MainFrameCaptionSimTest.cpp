@@ -15,6 +15,7 @@
 #include "sim/ConfigServer.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/FrameMessages.h"
+#include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
@@ -79,6 +80,14 @@ TEST_F(MainFrameCaptionSimTest, TheAccountMenuListsTheLoginsAccountsAndAChoiceSe
     EXPECT_EQ(selected->name, FrameMessages::AccountNameOf(item)) << item;
     EXPECT_EQ(FrameMessages::AccountNameOf(frame_->AccountDropdownText()), selected->name);
   }
+  // A long account text widens the drop-down and pushes the message line as far.
+  app_->AddAccount("MOCK2", "Practice account of the overnight swing desk");
+  const NBMessagesDropdown& dd = *frame_->Caption().dropdown;
+  const int32_t width = dd.width, lineX = frame_->MessageLine()->x;
+  frame_->SelectAccount("MOCK2");
+  EXPECT_EQ(frame_->AccountDropdownText(), "MOCK2 - Practice account of the overnight swing desk");
+  EXPECT_GT(dd.width, width);
+  EXPECT_EQ(frame_->MessageLine()->x - lineX, dd.width - width);
   // An account the application does not know changes nothing.
   const std::string before = frame_->AccountDropdownText();
   frame_->SelectAccount("NOSUCH - gone");

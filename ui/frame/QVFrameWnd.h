@@ -343,7 +343,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     FrameCaption::CaptionColours colours;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
     std::shared_ptr<DisplayElement> pictureElement;
-    bool mouseTracked = false, messageLineHot = false;
+    std::shared_ptr<class NBMessagesDropdown> dropdown;  // newer styles only
+    bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
     uint32_t heldModifiers = 0;
     CWnd* frameMenu = nullptr;
@@ -363,6 +364,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   CaptionArea caption_;
   bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InstallCaptionHooks();
+  // The account drop-down and the message line after it (newer styles).
+  void BuildAccountDropdown(int32_t style);
   int32_t CaptionUnit(double units) const;
 
  public:

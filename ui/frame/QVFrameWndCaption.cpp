@@ -23,6 +23,7 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/LayoutPalette.h"
+#include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 
@@ -187,9 +188,42 @@ void QVFrameWnd::SelectAccount(const std::string& text) {
     if (a && a->name == name) account = a.get();
   if (!account) return;
   caption_.accountText = FrameMessages::AccountText(name, account->secondaryName);
+  if (NBMessagesDropdown* dd = caption_.dropdown.get()) {
+    const int32_t v = std::max(0, MeasureDropdownText(caption_.accountText, dd->font, CaptionUnit(1)) - dd->width);
+    dd->width += v;
+    dd->valueText = caption_.accountText;
+    if (messageLine_) messageLine_->x += v;
+  }
   Account* selected = env_.app->SelectedAccount() ? env_.app->SelectedAccount() : &env_.app->DefaultAccount();
   if (selected->name != name) env_.app->SelectAccount(account);
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}
+
+void QVFrameWnd::BuildAccountDropdown(int32_t style) {
+  caption_.dropdown.reset();
+  caption_.dropdownHot = false;
+  if (style == 0) return;
+  const FrameCaption::StyleColours& sc = caption_.style;
+  auto dropdown = std::make_shared<NBMessagesDropdown>(DpiRect::ToPixels(260, 64, 400, 80), sc.accent,
+                                                       Font("Arial", CaptionUnit(11)), CaptionUnit(1));
+  dropdown->arrowColour = InterpolateColor(0.75, sc.accent, sc.frame);
+  dropdown->valueColour = dropdown->labelColour = sc.text;
+  std::string text;
+  if (env_.app) {
+    const Account& def = env_.app->DefaultAccount();
+    const Account* selected = env_.app->SelectedAccount() ? env_.app->SelectedAccount() : &def;
+    text = FrameMessages::AccountText(def.name, selected->secondaryName);
+  }
+  const int32_t needed = MeasureDropdownText(text, dropdown->font, CaptionUnit(1));
+  const int32_t d = std::max(0, needed - dropdown->width);
+  dropdown->width += d;
+  dropdown->valueText = caption_.accountText = text;
+  caption_.dropdown = dropdown;
+  AddElement(dropdown);
+  if (messageLine_) {
+    messageLine_->x += d;
+    messageLine_->width = std::max(0, messageLine_->width - d);
+  }
 }
 
 void QVFrameWnd::LayoutIndexFields() {
@@ -235,11 +269,21 @@ void QVFrameWnd::RefreshFields() {
 
 bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
   const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  const bool overLine = messageLine_ && p.x >= messageLine_->Rect().left && p.x < CaptionUnit(1020) &&
+  const int32_t lineLeft = caption_.dropdown ? caption_.dropdown->Rect().right : (messageLine_ ? messageLine_->Rect().left : 0);
+  const bool overLine = messageLine_ && p.x >= lineLeft && p.x < CaptionUnit(1020) &&
                         p.y >= CaptionUnit(65) && p.y < CaptionUnit(80);
   switch (message) {
     case WM_MOUSEMOVE:
       if (!caption_.mouseTracked) caption_.mouseTracked = serviceHost_.TrackMouseLeave();
+      if (NBMessagesDropdown* dd = caption_.dropdown.get()) {
+        const RECT r = dd->Rect();
+        const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+        if (inside != caption_.dropdownHot) {
+          caption_.dropdownHot = inside;
+          dd->arrowColour = InterpolateColor(inside ? 0.85 : 0.75, caption_.style.accent, caption_.style.frame);
+          if (GetSafeHwnd()) CWnd::InvalidateRect(&r, FALSE);
+        }
+      }
       if (messageLine_ && overLine != caption_.messageLineHot) {
         caption_.messageLineHot = overLine;
         const RECT r = messageLine_->Rect();
@@ -251,6 +295,12 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
       return false;
     case WM_MOUSELEAVE:
       caption_.mouseTracked = false;
+      if (NBMessagesDropdown* dd = caption_.dropdown.get(); dd && caption_.dropdownHot) {
+        caption_.dropdownHot = false;
+        dd->arrowColour = InterpolateColor(0.75, caption_.style.accent, caption_.style.frame);
+        const RECT r = dd->Rect();
+        if (GetSafeHwnd()) CWnd::InvalidateRect(&r, FALSE);
+      }
       if (caption_.messageLineHot) {
         caption_.messageLineHot = false;
         if (messageLine_ && GetSafeHwnd()) {

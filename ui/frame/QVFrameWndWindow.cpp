@@ -138,6 +138,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
     messageLine_ = std::make_shared<DETextInRect>("", DpiRect::ToPixels(420, 64, 1020, 80), Font("Arial", Px(14)),
                                                   0x00F2FF, DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
   AddElement(messageLine_);
+  BuildAccountDropdown(style);
 
   // The user name: (138, 4, 214, 17) points, 15 points further right under the newer styles.
   RECT nameRect = DpiRect::ToPixels(138, 4, 214, 17);

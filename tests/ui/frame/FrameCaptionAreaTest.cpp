@@ -11,8 +11,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/FrameMessages.h"
+#include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 
@@ -117,6 +119,29 @@ TEST_F(FrameCaptionAreaTest, MessagesAreStampedFittedAndKeptOncePerText) {
   classic.ShowMessage("Plain & simple");
   EXPECT_EQ(classic.MessageLine()->text, "Plain & simple");
   EXPECT_EQ(config.Settings().PreviousAdminMessages.value.back(), " [10:05:07 03/09/26] Plain && simple");
+}
+
+TEST_F(FrameCaptionAreaTest, TheDropdownArrowBrightensOnceOverItAndTheLeaveRestoresIt) {
+  QVFrameWnd& f = Make(1);
+  NBMessagesDropdown* dd = f.Caption().dropdown.get();
+  ASSERT_TRUE(dd);
+  const COLORREF normal = dd->arrowColour;
+  const RECT r = dd->Rect();
+  const COLORREF accent = f.Caption().style.accent, frameColour = f.Caption().style.frame;
+  EXPECT_EQ(normal, InterpolateColor(0.75, accent, frameColour));
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left, r.top));  // left and top are inside
+  EXPECT_EQ(dd->arrowColour, InterpolateColor(0.85, accent, frameColour));
+  EXPECT_TRUE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 1, r.top + 1));
+  EXPECT_TRUE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(dd->arrowColour, normal);
+  EXPECT_FALSE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.right, r.top));  // right edge is outside
+  EXPECT_FALSE(f.Caption().dropdownHot);
+  // No drop-down in the classic style.
+  frame.reset();
+  EXPECT_FALSE(Make(0).Caption().dropdown);
 }
 
 // Records message 1824 on its way to the frame.

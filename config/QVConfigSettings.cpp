@@ -243,7 +243,7 @@ void QVConfigSettings::ApplyIndexListDefaults() {
       {"Open Positions", "Pos", "Pos", "acc_info"},
       {"Pending Orders", "Pend", "Pend", "acc_info"},
       {"Portfolio Margin Requirement", "PM", "PM", "acc_info"},
-      {"Zurizuz PM Requirement", "RUV", "RUV", "acc_info"},
+      {"Halvern PM Requirement", "HPM", "HPM", "acc_info"},
   };
   // The long and short names are parted by U+00DB and a blank.
   static const cfgtext::EscapeSet kGuarded = {U',', U':', U'|', U'\n', U'\r', U'\t'};

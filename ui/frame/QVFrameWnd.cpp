@@ -393,6 +393,8 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 }
 
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Caption area: hover over the message line, clicks to 1824, the leave notice.
+  if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));

@@ -18,7 +18,9 @@
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
+#include "ui/frame/FrameCaptionBar.h"
 #include "ui/frame/FrameGridState.h"
+#include "ui/frame/FrameStrip.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
@@ -327,6 +329,63 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<DisplayElement> nightPicture;
   // The classic caption's button pictures (UI style 0), by command id.
   std::map<UINT, std::shared_ptr<DisplayElement>> captionButtonPictures;
+  // ---- Caption area, message line and field strip ----
+  // The frame's appearance from the "IndexWindowStyle" style: its four colours, the caption
+  // colours and the background picture (shaded band below UI style 3, rounded border and
+  // window mask from 3).
+  void LoadAppearance();
+  void BuildCaptionBar();
+  void ApplyCaptionColors();
+  void RebuildFrame();
+  void CloseFrameMenu();
+  // Lights the SHIFT, CTRL and ALT labels by "ForcedModifiers" (none while a modifier is
+  // held) and reports a change of the setting once.
+  void UpdateModifierIndicator();
+  // The time-stamped message on the message line, cut at 1020 units, and into the history.
+  void ShowMessage(const std::string& text);
+  // The day's history lines (the popup's items); earlier days leave the stored history.
+  std::vector<std::string> MessageHistoryItems();
+  // The account of a menu item's text (up to its first blank) becomes the selected one.
+  void SelectAccount(const std::string& text);
+  std::vector<std::string> AccountMenuTexts() const;
+  const std::string& AccountDropdownText() const { return caption_.accountText; }
+  // Field windows by field number: their edges, then what is shown and the page buttons.
+  void LayoutIndexFields();
+  void RefreshFields();
+  const FrameStrip::FieldEdges& FieldEdges() const { return caption_.edges; }
+  const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
+  struct CaptionArea {
+    FrameCaption::StyleColours style;
+    FrameCaption::CaptionColours colours;
+    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
+    std::shared_ptr<DisplayElement> pictureElement;
+    std::shared_ptr<class NBMessagesDropdown> dropdown;  // newer styles only
+    bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
+    bool ctrlShift = false;
+    uint32_t heldModifiers = 0;
+    CWnd* frameMenu = nullptr;
+    std::string accountText;
+    FrameStrip::FieldEdges edges;
+    FrameStrip::FieldVisibility visibility;
+    std::vector<CWnd*> pageButtons;  // by direction: 0 back, 1 forward
+    int32_t pageButtonWidth = 0;
+  };
+  const CaptionArea& Caption() const { return caption_; }
+  // UTC now in 100-ns ticks since 1970 (the message stamps); unset, the system clock.
+  std::function<int64_t()> utcNow;
+  // The forced-modifier report's line (the messages window); unset, the application's log.
+  std::function<void(const std::string& text)> postModifierText;
+
+ private:
+  CaptionArea caption_;
+  bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void InstallCaptionHooks();
+  // The account drop-down and the message line after it (newer styles).
+  void BuildAccountDropdown(int32_t style);
+  int32_t CaptionUnit(double units) const;
+
+ public:
+  // ---- end of caption area ----
 
  private:
   void PaintFrame();

@@ -105,6 +105,8 @@ bool QVFrameWnd::CreateMainWindow() {
     if (config && !config->Settings().PreviousAdminMessages.value.empty())
       tooltips_.AddTool(this, "Click to show previous messages.", &messageHistoryArea_, kTooltipMessageHistory);
   }
+  InstallCaptionHooks();
+  UpdateModifierIndicator();
   SetForegroundWindow();
   return true;
 }
@@ -122,7 +124,14 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
     if (*e) RemoveElement(*e);
   ClearElements();
   AddElement(std::make_shared<DEBackground>(RECT{0, 0, 0x7FFF, 0x7FFF}, kBodyColour));
-  captionBand_ = std::make_shared<DEBackground>(RECT{0, 0, 0x7FFF, Px(kCaptionPoints)}, kCaptionColour);
+  // The caption picture over the default rectangle (caption area).
+  if (!caption_.picture) {
+    LoadAppearance();
+    BuildCaptionBar();
+    ApplyCaptionColors();
+  }
+  captionBand_ = std::make_shared<DEConstODBitmap>(
+      RECT{0, 0, caption_.picture->GetWidth(), caption_.picture->GetHeight()}, caption_.picture);
   AddElement(captionBand_);
   titleLabel_ = std::make_shared<DEText>(lf.title, POINT{Px(26), Px(5)}, Font(lf.font1Face, Px(12), 700), kTitleColour);
   AddElement(titleLabel_);
@@ -130,7 +139,12 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   // The message line: lf's second text rectangle and font.
   messageLine_ = std::make_shared<DETextInRect>("", lf.text2, Font(lf.font2Face, lf.font2Size), 0x00FFFF,
                                                 DT_BOTTOM | DT_SINGLELINE);
+  // Newer styles (caption area): at (420, 64) units after the account drop-down, Arial 14.
+  if (style != 0)
+    messageLine_ = std::make_shared<DETextInRect>("", DpiRect::ToPixels(420, 64, 1020, 80), Font("Arial", Px(14)),
+                                                  0x00F2FF, DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
   AddElement(messageLine_);
+  BuildAccountDropdown(style);
 
   // The user name: (138, 4, 214, 17) points, 15 points further right under the newer styles.
   RECT nameRect = DpiRect::ToPixels(138, 4, 214, 17);

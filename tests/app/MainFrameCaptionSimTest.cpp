@@ -1,0 +1,112 @@
+// The main frame's caption area against the simulated configuration server: the account
+// menu lists the login's accounts and a choice selects one; an administrator message
+// reaches the message line and the history.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Business/Application.h"
+#include "Business/LogSession.h"
+#include "Business/LoginSequence.h"
+#include "Business/accounts/Account.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/ConfigServer.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/FrameMessages.h"
+#include "ui/frame/NBMessagesDropdown.h"
+#include "ui/frame/QVFrameWnd.h"
+
+namespace {
+
+using namespace apptest;
+
+class MainFrameCaptionSimTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    server_.AddUser("trader7", "Caption-Pw-51");
+    server_.AddLink("trader7", "trader7", 4, "Desk", 9, "");
+    server_.AddLink("trader7", "SWING2", 5, "Swing", 9, "trader7");
+    port_ = server_.Start(0);
+    ASSERT_NE(port_, 0);
+    StartupSettings settings;
+    app_ = std::make_unique<Application>(settings, DataFolder());
+    login_ = std::make_unique<LoginSequence>(*app_, [this](bool ok, const std::string&) {
+      ended_ = true;
+      ok_ = ok;
+    });
+    login_->Start("127.0.0.1", port_, false, "trader7", "Caption-Pw-51");
+    ASSERT_TRUE(PumpUntil([&] { return ended_; }));
+    ASSERT_TRUE(ok_);
+    plat::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
+    QVFrameWnd::Environment env;
+    env.app = app_.get();
+    env.endProgram = [](int32_t) {};
+    env.dataFolder = DataFolder();
+    frame_ = std::make_unique<QVFrameWnd>(std::move(env));
+    frame_->InitializeNB();
+    ASSERT_TRUE(frame_->CreateMainWindow());
+  }
+  void TearDown() override {
+    frame_.reset();
+    PumpPending();
+    plat::SetMessageBoxHandler(nullptr);
+    login_.reset();
+    if (app_) app_->GetLogSession().Drain();
+    app_.reset();
+    AppFixture::TearDown();
+  }
+
+  plat::WindowLayerFakeBackend fake_;
+  nbsim::ConfigServer server_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<QVFrameWnd> frame_;
+  bool ended_ = false, ok_ = false;
+};
+
+TEST_F(MainFrameCaptionSimTest, TheAccountMenuListsTheLoginsAccountsAndAChoiceSelectsOne) {
+  // The login's account from the server and a mock account beside it.
+  app_->AddAccount("MOCK1", "Practice");
+  const std::vector<std::string> items = frame_->AccountMenuTexts();
+  ASSERT_EQ(items.size(), app_->Accounts().size());
+  ASSERT_GE(items.size(), 2u);  // the login's and the mock one
+  for (const std::string& item : items) {
+    frame_->SelectAccount(item);
+    Account* selected = app_->SelectedAccount() ? app_->SelectedAccount() : &app_->DefaultAccount();
+    EXPECT_EQ(selected->name, FrameMessages::AccountNameOf(item)) << item;
+    EXPECT_EQ(FrameMessages::AccountNameOf(frame_->AccountDropdownText()), selected->name);
+  }
+  // A long account text widens the drop-down and pushes the message line as far.
+  app_->AddAccount("MOCK2", "Practice account of the overnight swing desk");
+  const NBMessagesDropdown& dd = *frame_->Caption().dropdown;
+  const int32_t width = dd.width, lineX = frame_->MessageLine()->x;
+  frame_->SelectAccount("MOCK2");
+  EXPECT_EQ(frame_->AccountDropdownText(), "MOCK2 - Practice account of the overnight swing desk");
+  EXPECT_GT(dd.width, width);
+  EXPECT_EQ(frame_->MessageLine()->x - lineX, dd.width - width);
+  // An account the application does not know changes nothing.
+  const std::string before = frame_->AccountDropdownText();
+  frame_->SelectAccount("NOSUCH - gone");
+  EXPECT_EQ(frame_->AccountDropdownText(), before);
+}
+
+TEST_F(MainFrameCaptionSimTest, AnAdministratorMessageReachesTheLineAndTheHistory) {
+  server_.SendAdminInfo("trader7", "Server restarts at 18:00");
+  ASSERT_TRUE(PumpUntil([&] {
+    return frame_->MessageLine() && frame_->MessageLine()->text.find("Server restarts at 18:00") != std::string::npos;
+  }));
+  EXPECT_EQ(frame_->MessageLine()->text.substr(0, 2), " [");
+  const auto& history = QVConfig::current->Settings().PreviousAdminMessages.value;
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().substr(FrameMessages::kStampLength), "Server restarts at 18:00");
+  // The popup's items are today's lines.
+  const std::vector<std::string> items = frame_->MessageHistoryItems();
+  ASSERT_FALSE(items.empty());
+  EXPECT_NE(items.front().find("] Server restarts at 18:00"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The main frame's caption area on the fake window layer: the forced-modifier labels and
+// the held keys, the round mask from UI style 3, the message line's fit and history, and
+// the click post.
+#include <gtest/gtest.h>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/FrameMessages.h"
+#include "ui/frame/NBMessagesDropdown.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+
+namespace {
+
+struct FrameCaptionAreaTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  std::unique_ptr<QVFrameWnd> frame;
+  std::vector<std::string> reports;
+
+  FrameCaptionAreaTest() {
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+  }
+  ~FrameCaptionAreaTest() override {
+    frame.reset();
+    plat::SetAppPreTranslate(nullptr);
+    plat::KeyState::Clear();
+    QVConfig::current = nullptr;
+  }
+  QVFrameWnd& Make(int style) {
+    config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame->postModifierText = [this](const std::string& t) { reports.push_back(t); };
+    // 2026-03-09 14:05:07 UTC is 10:05:07 in New York (daylight time).
+    frame->utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
+    EXPECT_TRUE(frame->CreateMainWindow());
+    return *frame;
+  }
+  static MSG Key(UINT message, UINT vk) {
+    MSG m{};
+    m.message = message;
+    m.wParam = vk;
+    return m;
+  }
+};
+
+TEST_F(FrameCaptionAreaTest, HeldKeysUnlightTheForcedModifiersWithoutAnotherReport) {
+  config.Trading().ForcedModifiers.Set(3u);
+  QVFrameWnd& f = Make(1);
+  const auto& labels = f.ForcedModifierLabels();
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0]->visible, 1);
+  EXPECT_EQ(labels[1]->visible, 1);
+  EXPECT_EQ(labels[2]->visible, 0);
+  const size_t reported = reports.size();  // the process-wide last value may already be 3
+
+  // Shift held: the application's pre-translation unlights all three, nothing reported.
+  plat::KeyState::SetDown(VK_SHIFT, true);
+  MSG down = Key(WM_KEYDOWN, VK_SHIFT);
+  plat::PreTranslateInput(down);
+  for (const auto& l : labels) EXPECT_EQ(l->visible, 0);
+  plat::KeyState::SetDown(VK_SHIFT, false);
+  MSG up = Key(WM_KEYUP, VK_SHIFT);
+  plat::PreTranslateInput(up);
+  EXPECT_EQ(labels[0]->visible, 1);
+  EXPECT_EQ(reports.size(), reported);
+
+  // The setting changes: reported once.
+  config.Trading().ForcedModifiers.Set(0u);
+  f.UpdateModifierIndicator();
+  ASSERT_EQ(reports.size(), reported + 1);
+  EXPECT_EQ(reports.back(), "No lock");
+  f.UpdateModifierIndicator();
+  EXPECT_EQ(reports.size(), reported + 1);
+}
+
+TEST_F(FrameCaptionAreaTest, OnlyStyleThreeAndUpShapeTheWindow) {
+  for (int style : {0, 1, 2, 3}) {
+    QVFrameWnd& f = Make(style);
+    auto* peer = plat::WindowLayerFakeBackend::PeerOf(f);
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->hasMask, style >= 3) << style;
+    ASSERT_TRUE(f.Caption().picture);
+    EXPECT_EQ(f.Caption().picture->GetWidth(), DpiPoints::ToPixels(1024)) << style;
+    frame.reset();
+  }
+}
+
+TEST_F(FrameCaptionAreaTest, MessagesAreStampedFittedAndKeptOncePerText) {
+  QVFrameWnd& f = Make(1);
+  f.ShowMessage("Halt on XYZ");
+  EXPECT_EQ(f.MessageLine()->text, " [10:05:07]  Halt on XYZ");
+  f.ShowMessage(std::string(300, 'W'));
+  const std::string& line = f.MessageLine()->text;
+  ASSERT_GT(line.size(), 3u);
+  EXPECT_EQ(line.substr(line.size() - 3), "...");
+  EXPECT_LT(line.size(), 300u);
+  f.ShowMessage("Halt on XYZ");
+  const auto& history = config.Settings().PreviousAdminMessages.value;
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.back(), " [10:05:07 03/09/26] Halt on XYZ");
+  // Style 0: the text goes on unchanged, still into the history.
+  frame.reset();
+  QVFrameWnd& classic = Make(0);
+  classic.ShowMessage("Plain & simple");
+  EXPECT_EQ(classic.MessageLine()->text, "Plain & simple");
+  EXPECT_EQ(config.Settings().PreviousAdminMessages.value.back(), " [10:05:07 03/09/26] Plain && simple");
+}
+
+TEST_F(FrameCaptionAreaTest, TheDropdownArrowBrightensOnceOverItAndTheLeaveRestoresIt) {
+  QVFrameWnd& f = Make(1);
+  NBMessagesDropdown* dd = f.Caption().dropdown.get();
+  ASSERT_TRUE(dd);
+  const COLORREF normal = dd->arrowColour;
+  const RECT r = dd->Rect();
+  const COLORREF accent = f.Caption().style.accent, frameColour = f.Caption().style.frame;
+  EXPECT_EQ(normal, InterpolateColor(0.75, accent, frameColour));
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left, r.top));  // left and top are inside
+  EXPECT_EQ(dd->arrowColour, InterpolateColor(0.85, accent, frameColour));
+  EXPECT_TRUE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 1, r.top + 1));
+  EXPECT_TRUE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(dd->arrowColour, normal);
+  EXPECT_FALSE(f.Caption().dropdownHot);
+  f.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.right, r.top));  // right edge is outside
+  EXPECT_FALSE(f.Caption().dropdownHot);
+  // No drop-down in the classic style.
+  frame.reset();
+  EXPECT_FALSE(Make(0).Caption().dropdown);
+}
+
+// Records message 1824 on its way to the frame.
+struct ClickRecordingFrame : QVFrameWnd {
+  ClickRecordingFrame() : QVFrameWnd(Environment{}) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 1824) clicks.push_back(POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});
+    return QVFrameWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<POINT> clicks;
+};
+
+TEST_F(FrameCaptionAreaTest, AClickIsPostedAsMessage1824WithItsPoint) {
+  ClickRecordingFrame f;
+  ASSERT_TRUE(f.CreateMainWindow());
+  f.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(40, 12));
+  EXPECT_TRUE(f.clicks.empty());  // posted, not sent
+  plat::DrainThreadQueue(100);
+  ASSERT_EQ(f.clicks.size(), 1u);
+  EXPECT_EQ(f.clicks[0].x, 40);
+  EXPECT_EQ(f.clicks[0].y, 12);
+}
+
+}  // namespace

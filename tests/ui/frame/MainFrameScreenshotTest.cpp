@@ -1,0 +1,77 @@
+// The main frame's caption area under the offscreen platform with the pinned test font, at
+// UI style 1 with a message, at style 0 and at style 3, against kept pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "runtime/TimeZoneInfo.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/controls/Colors.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+constexpr const char* kMainFramePinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}  // namespace
+
+TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
+  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  plat::GuiApplication::EnsureCreated();
+  const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
+  ASSERT_GE(id, 0);
+  const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+  const QFont saved = QGuiApplication::font();
+  QGuiApplication::setFont(QFont(family, 9));
+  QFont::insertSubstitution("Arial", family);
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+  {
+    QVConfig config{"trader", true};
+    QVConfig::current = &config;
+    const struct {
+      int style;
+      const char* name;
+      bool message;
+    } shots[] = {{1, "main_frame_style1_message", true}, {0, "main_frame_style0", false}, {3, "main_frame_style3", false}};
+    for (const auto& shot : shots) {
+      SCOPED_TRACE(shot.name);
+      config.Settings().NewIndexBarStyle.Set(UIVersion{shot.style}, false);
+      ClearUIStyleSettings();
+      QVFrameWnd frame{QVFrameWnd::Environment{}};
+      frame.postModifierText = [](const std::string&) {};
+      frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
+      ASSERT_TRUE(frame.CreateMainWindow());
+      if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
+      const QImage grabbed =
+          plat::QtWindowBackend::WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+      PngImage image;
+      image.width = grabbed.width();
+      image.height = grabbed.height();
+      for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
+      EXPECT_GT(image.width, 0);
+      EXPECT_EQ(CompareWithGolden(shot.name, image, 48), "");
+    }
+    QVConfig::current = nullptr;
+  }
+  QVWnd::SetClassicColors({});
+  QFont::removeSubstitutions("Arial");
+  plat::SetBackend(previous);
+  QGuiApplication::setFont(saved);
+}

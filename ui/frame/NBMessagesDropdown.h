@@ -1,0 +1,25 @@
+#pragma once
+// The account drop-down of the main frame's caption area: a background, a label, the value
+// text cut with "..." to the room left of the arrow, and a filled arrow.
+#include <string>
+
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/TextRenderer.h"
+
+class NBMessagesDropdown : public DEBackground {
+ public:
+  // unit: one unit in pixels; font: Arial 11 units high.
+  NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
+  void Draw(OffDrawGraphics::Canvas& canvas) override;
+
+  std::string valueText;
+  std::string labelText;
+  COLORREF valueColour = 0;
+  COLORREF labelColour = 0;
+  COLORREF arrowColour = 0;
+  const OffDrawGraphics::TextFont* font;
+  int32_t unit;
+};
+
+// The drop-down width a text needs: 25 units plus the text's width.
+int32_t MeasureDropdownText(const std::string& text, const OffDrawGraphics::TextFont* font, int32_t unit);

@@ -10,7 +10,13 @@
 
 #include "platform/core/WinTypes.h"
 
+class CWnd;
+
 namespace plat {
+
+// The X11 id of a window's top level, as the published records carry it: 0 off X11 or for a
+// window without a peer.
+uint64_t TopLevelWindowId(const CWnd& wnd);
 
 // Who another program's window is: the window id, its class, the owning process and that
 // process's start time (a reused id or pid does not match), the program name (upper case)

@@ -2,6 +2,9 @@
 
 // Qt first: Xlib's macros would break its headers.
 #include <QGuiApplication>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -13,6 +16,13 @@
 #include <sstream>
 
 namespace plat {
+
+uint64_t TopLevelWindowId(const CWnd& wnd) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  QWidget* widget = QtWindowBackend::WidgetOf(wnd);
+  if (widget == nullptr) return 0;
+  return static_cast<uint64_t>(widget->window()->winId());
+}
 
 namespace {
 

@@ -18,6 +18,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/gui/QtWindowBackend.h"
@@ -156,6 +159,11 @@ void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::mo
 void SetWebDebugLog(std::function<void(const std::string&)> log) { DebugLog() = std::move(log); }
 void SetWebBridgeScript(std::string source) { BridgeScript() = std::move(source); }
 
+WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv) {
+  if (disableEnv != nullptr) return WebSandbox::AlreadyOff;  // the engine reads it when set at all
+  return effectiveUid == 0 ? WebSandbox::TurnOff : WebSandbox::Keep;
+}
+
 void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;
@@ -170,6 +178,11 @@ void PrepareWebEnvironment() {
   if (flags.find("--disable-gpu") == std::string::npos) {
     flags += flags.empty() ? "--disable-gpu" : " --disable-gpu";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+  }
+  if (DecideWebSandbox(static_cast<unsigned>(geteuid()), std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ==
+      WebSandbox::TurnOff) {
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    std::fprintf(stderr, "GUI: running as root: the web engine's sandbox is turned off\n");
   }
 }
 

@@ -29,8 +29,13 @@ void SetWebDebugLog(std::function<void(const std::string&)> log);
 void SetWebBridgeScript(std::string source);
 
 // Before the application object exists (GuiApplication calls it): the res:// scheme, shared
-// GL contexts and the engine's flags (no GPU).
+// GL contexts, the engine's flags (no GPU) and its sandbox (see below).
 void PrepareWebEnvironment();
+
+// The engine's sandbox cannot start for root, so it is turned off only for a process whose
+// effective user is root; disableEnv is QTWEBENGINE_DISABLE_SANDBOX (null when unset).
+enum class WebSandbox { Keep, TurnOff, AlreadyOff };
+WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv);
 
 class WebView {
  public:

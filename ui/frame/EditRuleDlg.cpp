@@ -6,10 +6,13 @@
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/WinControls.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
+#include "ui/frame/QVWnd.h"
 
 namespace {
 
@@ -76,11 +79,11 @@ const DialogTemplate& EditRuleDlg::Template() {
     t.cx = 250;
     t.cy = 166;
     t.items = {
-        {"STATIC", "Add/Edit Translation Rules", 0xFFFF, SS_CENTER, 0, 4, 250, 10},
-        {"STATIC", "From", 0xFFFF, SS_CENTER, 13, 26, 17, 8},
-        {"STATIC", "To", 0xFFFF, SS_CENTER, 50, 26, 9, 8},
-        {"STATIC", "From", 0xFFFF, SS_CENTER, 95, 26, 17, 8},
-        {"STATIC", "To", 0xFFFF, SS_CENTER, 126, 26, 9, 8},
+        {"STATIC", "Add/Edit Translation Rules", kHeading, SS_CENTER | SS_CENTERIMAGE, 0, 4, 250, 10},
+        {"STATIC", "From", kLabelFirst, SS_CENTER | SS_CENTERIMAGE, 13, 26, 17, 8},
+        {"STATIC", "To", kLabelFirst + 1, SS_CENTER | SS_CENTERIMAGE, 50, 26, 9, 8},
+        {"STATIC", "From", kLabelFirst + 2, SS_CENTER | SS_CENTERIMAGE, 95, 26, 17, 8},
+        {"STATIC", "To", kLabelLast, SS_CENTER | SS_CENTERIMAGE, 126, 26, 9, 8},
         {"EDIT", "", kFrom, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 36, 32, 12},
         {"EDIT", "", kTo, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 44, 36, 32, 12},
         {"LISTBOX", "", kList,
@@ -103,14 +106,49 @@ EditRuleDlg::EditRuleDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), 
   for (size_t i = 0; i < buttons_.size(); ++i) SetControlObject(ids[i], &buttons_[i]);
 }
 
+BEGIN_MESSAGE_MAP(EditRuleDlg, CDialog)
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
 BOOL EditRuleDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The heading over the top of the form in logical units, the labels where the template
+  // puts them; bold 12 and plain 10 units high.
+  headingFont_.CreateFont(-DpiPoints::ToPixels(12), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+  labelFont_.CreateFont(-DpiPoints::ToPixels(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+  formBrush_.CreateSolidBrush(QVWnd::SchemeColor(kFormFillId));
+  textColour_ = QVWnd::SchemeColor(kTextColourId);
+  if (CWnd* heading = GetDlgItem(kHeading)) {
+    const RECT r = DpiRect::ToPixels(0, 10, 255, 20);
+    heading->MoveWindow(&r, FALSE);
+    heading->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(headingFont_)), FALSE);
+  }
+  for (int id = kLabelFirst; id <= kLabelLast; ++id)
+    if (CWnd* label = GetDlgItem(id))
+      label->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(labelFont_)), FALSE);
   auto* list = static_cast<CListBox*>(GetDlgItem(kList));
   if (list && config_)
     for (const std::string& rule : LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules)
       list->AddString(rule);
   updating = false;
   return TRUE;
+}
+
+HBRUSH EditRuleDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  static CBrush white(RGB(255, 255, 255));
+  const int id = wnd ? wnd->GetDlgCtrlID() : 0;
+  if (ctlColor == CTLCOLOR_DLG) return formBrush_;
+  if (id == kList) {
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->SetBkMode(TRANSPARENT);
+    return white;
+  }
+  if (id == kHeading || (id >= kLabelFirst && id <= kLabelLast)) {
+    dc->SetTextColor(textColour_);
+    dc->SetBkMode(TRANSPARENT);
+    return formBrush_;
+  }
+  return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
 
 BOOL EditRuleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 
 #include "platform/gui/Button.h"
 #include "platform/gui/Dialog.h"
+#include "platform/gui/GdiObjects.h"
 #include "platform/gui/ListBox.h"
 
 namespace OffDrawGraphics {
@@ -37,6 +38,10 @@ class EditRuleDlg : public CDialog {
   static constexpr UINT kTemplateId = 1273;
   static constexpr int kFrom = 11371, kTo = 11372, kList = 11239;
   static constexpr int kAdd = 11373, kChange = 11374, kDelete = 11375;
+  // The heading and the four "From"/"To" labels.
+  static constexpr int kHeading = 11376, kLabelFirst = 11377, kLabelLast = 11380;
+  // Display texts in the scheme's text colour on the form's fill.
+  static constexpr COLORREF kTextColourId = 0x1000018, kFormFillId = 0x100002D;
 
   explicit EditRuleDlg(QVConfig* config, CWnd* parent = nullptr);
   static const DialogTemplate& Template();
@@ -50,6 +55,7 @@ class EditRuleDlg : public CDialog {
   void OnDelete();
   void OnSelChange();
   void OnFromChanged();
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
   // The rules' lines as the list holds them.
   std::vector<std::string> Lines() const;
@@ -59,10 +65,15 @@ class EditRuleDlg : public CDialog {
   // Set while a list selection fills the edits.
   bool updating = false;
 
+  DECLARE_MESSAGE_MAP()
+
  private:
   void ClearEdits();
   void Enable(int id, bool enable);
   QVConfig* config_;
   EditRuleListBox list_;
   std::array<EditRuleButton, 5> buttons_;
+  CFont headingFont_, labelFont_;
+  CBrush formBrush_;
+  COLORREF textColour_ = 0xFFFFFF;
 };

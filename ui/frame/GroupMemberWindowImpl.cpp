@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Business/Application.h"
+#include "platform/gui/InterProcessWindows.h"
 #include "platform/gui/Wnd.h"
 #include "ui/frame/Group.h"
 
@@ -196,7 +197,11 @@ GroupMemberWindow::~GroupMemberWindow() = default;
 int GroupMemberWindow::ControlPort() { return g_controlPort.load(); }
 void GroupMemberWindow::SetControlPort(int port) { g_controlPort.store(port); }
 
-uint64_t GroupMemberWindow::GetPublishedWindowId() { return 0; }
+// A member that is also a window publishes its top level's X11 id.
+uint64_t GroupMemberWindow::GetPublishedWindowId() {
+  const auto* wnd = dynamic_cast<const CWnd*>(this);
+  return wnd && wnd->GetSafeHwnd() ? plat::TopLevelWindowId(*wnd) : 0;
+}
 
 void GroupMemberWindow::PublishGroup() {
   GroupMember* m = GetGroupMember();

@@ -47,6 +47,7 @@ BEGIN_MESSAGE_MAP(QVWindowCaptureDlg, CDialog)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_CAPTURECHANGED()
   ON_WM_CTLCOLOR()
   ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
@@ -175,12 +176,23 @@ void QVWindowCaptureDlg::OnMouseMove(UINT flags, CPoint pt) {
   windows.ShowOutline(under);
 }
 
-void QVWindowCaptureDlg::OnLButtonUp(UINT flags, CPoint pt) {
-  CDialog::OnLButtonUp(flags, pt);
-  if (!dragging) return;
+void QVWindowCaptureDlg::EndDrag() {
   dragging = false;
   if (highlighted) plat::InterProcessWindows::Current().ShowOutline(std::nullopt);
   highlighted.reset();
-  if (GetCapture() == this) ReleaseCapture();
   icon.SetBitmap(restBitmap);
+}
+
+void QVWindowCaptureDlg::OnLButtonUp(UINT flags, CPoint pt) {
+  CDialog::OnLButtonUp(flags, pt);
+  if (!dragging) return;
+  EndDrag();
+  if (GetCapture() == this) ReleaseCapture();
+}
+
+void QVWindowCaptureDlg::OnCaptureChanged(CWnd* wnd) {
+  CDialog::OnCaptureChanged(wnd);
+  if (!dragging || wnd == this) return;
+  EndDrag();
+  ClearPick();
 }

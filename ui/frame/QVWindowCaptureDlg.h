@@ -41,6 +41,8 @@ class QVWindowCaptureDlg : public CDialog {
   void OnLButtonDown(UINT flags, CPoint pt);
   void OnLButtonUp(UINT flags, CPoint pt);
   void OnMouseMove(UINT flags, CPoint pt);
+  // Another window took the mouse during the drag: the drag ends with nothing picked.
+  void OnCaptureChanged(CWnd* wnd);
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   LRESULT OnNcHitTest(CPoint pt);
 
@@ -67,5 +69,7 @@ class QVWindowCaptureDlg : public CDialog {
 
  private:
   bool InsideIcon(POINT screenPt) const;
+  // Hides the outline and shows the resting icon; the pick stays as it is.
+  void EndDrag();
   void ClearPick();
 };

@@ -319,6 +319,33 @@ void HtmlElement::ClearChildren() {
   if (IsSelect()) selectedIndex_ = -1;
 }
 
+bool HtmlElement::ReplaceChildren(const std::vector<Ptr>& nodes) {
+  for (const Ptr& n : nodes) {
+    if (!n) return false;
+    for (const HtmlElement* a = this; a; a = a->parent_)
+      if (a == n.get()) return false;
+  }
+  const std::vector<Ptr> old = std::move(children_);  // held until the new list is in place
+  children_.clear();
+  for (const Ptr& c : old) c->parent_ = nullptr;
+  for (const Ptr& n : nodes) {
+    if (HtmlElement* from = n->parent_) {
+      auto& list = from->children_;
+      list.erase(std::remove(list.begin(), list.end(), n), list.end());
+    }
+    n->parent_ = this;
+    children_.push_back(n);
+  }
+  if (IsSelect()) {
+    const int index = selectedIndex_;
+    selectedIndex_ = -1;
+    const auto options = Options();
+    if (index >= 0 && static_cast<size_t>(index) < options.size()) selectedIndex_ = index;
+    else if (!options.empty() && !GetAttribute("multiple")) selectedIndex_ = 0;
+  }
+  return true;
+}
+
 void HtmlElement::SetInnerText(std::u16string text) {
   ClearChildren();
   if (!text.empty()) {
@@ -631,6 +658,12 @@ HtmlElement::Ptr HtmlDocument::Body() const {
   for (const auto& c : root_->children_)
     if (c->tag_ == "body") return c;
   return nullptr;
+}
+
+HtmlElement::Ptr HtmlDocument::CreateTextNode(std::u16string text) {
+  auto node = std::make_shared<HtmlElement>(this, "", true);
+  node->text_ = std::move(text);
+  return node;
 }
 
 HtmlElement::Ptr HtmlDocument::CreateElement(std::string_view tag) {

@@ -236,6 +236,9 @@ class HtmlElement : public std::enable_shared_from_this<HtmlElement> {
   void AppendChild(const Ptr& child);
   void RemoveChild(HtmlElement* child);
   void ClearChildren();
+  // The children become these nodes, taken from wherever they are (no events; the caller
+  // announces the change). False, changing nothing, when one is this node or holds it.
+  bool ReplaceChildren(const std::vector<Ptr>& nodes);
 
   // Event properties ("onclick", "onchange", ...): the element keeps one reference.
   void SetEventProperty(std::string_view name, HtmlDispatchRef handler);
@@ -292,6 +295,7 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   HtmlElement::Ptr Body() const;
   const std::string& Url() const { return url_; }
   HtmlElement::Ptr CreateElement(std::string_view tag);
+  HtmlElement::Ptr CreateTextNode(std::u16string text);
   // Every element in document order.
   std::vector<HtmlElement::Ptr> All() const;
   // The first element in document order whose id, else name, equals the text.
@@ -313,6 +317,8 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   void PressKey(const HtmlElement::Ptr& target, int keyCode, bool shift = false, bool ctrl = false, bool alt = false);
   void ChooseOption(const HtmlElement::Ptr& select, int index);
   HtmlElement::Ptr ActiveElement() const { return focus_.lock(); }
+  // The focused element as a live page reports it (no events fire).
+  void SetActiveElement(const HtmlElement::Ptr& e) { focus_ = e; }
 
   // Observes every property write (the backends' mirror uses it).
   using WriteObserver = std::function<void(HtmlElement& element, std::string_view property)>;

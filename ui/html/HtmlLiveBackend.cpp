@@ -1,6 +1,8 @@
 #include "ui/html/HtmlLiveBackend.h"
 
 #include <boost/json.hpp>
+#include <algorithm>
+#include <unordered_map>
 
 #include "platform/gui/WebView.h"
 #include "ui/html/HtmlLiveBridge.h"
@@ -135,7 +137,16 @@ class LiveHtmlBackend final : public HtmlBackend {
   std::string CurrentUrl() const { return url_; }
 
   static void ApplyFormState(HtmlElement& e, const json::object& s) {
-    if (auto* v = s.if_contains("v"); v && v->is_string()) e.SetValue(U16(std::string(v->as_string())));
+    if (auto* v = s.if_contains("v"); v && v->is_string()) {
+      std::u16string value = U16(std::string(v->as_string()));
+      if (e.Value().value_or(u"") != value) e.SetValue(std::move(value));  // a selection alone fires nothing
+    }
+    if (auto* ss = s.if_contains("ss"); ss && ss->is_int64()) {
+      const auto* se = s.if_contains("se");
+      const int64_t start = std::max<int64_t>(0, ss->as_int64());
+      const int64_t end = se && se->is_int64() ? std::max<int64_t>(start, se->as_int64()) : start;
+      e.SetSelection(static_cast<size_t>(start), static_cast<size_t>(end));
+    }
     if (auto* c = s.if_contains("c"); c && c->is_bool()) e.SetChecked(c->as_bool());
     if (auto* i = s.if_contains("i"); i && i->is_number()) e.SetSelectedIndex(static_cast<int>(i->to_number<int64_t>()));
   }
@@ -191,8 +202,21 @@ class LiveHtmlBackend final : public HtmlBackend {
     const auto& o = msg.as_object();
     auto doc = doc_;  // a handler may replace or drop the page
     if (auto* d = o.if_contains("d"); d && d->is_array()) {
-      for (const auto& change : d->as_array()) ApplyChange(change.as_object());
+      Changes changes;
+      for (const auto& change : d->as_array())
+        if (change.is_object()) ApplyChange(change.as_object(), changes);
+      // Once every list is in place, the page's new nodes learn the model's keys (a known
+      // child's own list may come after its parent's), then handlers hear of the change.
+      for (const auto& t : changes.trees) {
+        if (!t->InDocument()) continue;
+        ops_.push_back(json::object{{"o", "keys"}, {"k", t->Key()}, {"keys", SubtreeKeys(*t)}});
+      }
+      if (!changes.trees.empty()) Flush();
+      for (const auto& t : changes.trees)
+        if (t->InDocument() && !doc->Discarded()) Announce(*t);
     }
+    if (auto* f = o.if_contains("f"); f && f->is_int64())
+      doc->SetActiveElement(f->as_int64() > 0 ? doc->FindByKey(static_cast<uint64_t>(f->as_int64())) : nullptr);
     if (o.contains("u")) stale_ = true;
     if (stale_) Resnapshot();
     if (auto* e = o.if_contains("e"); e && e->is_object() && !doc->Discarded()) DeliverEvent(*doc, e->as_object());
@@ -200,27 +224,77 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (auto* s = o.if_contains("s"); s && s->is_number()) syncSeen_ = std::max(syncSeen_, s->to_number<uint64_t>());
   }
 
-  void ApplyChange(const json::object& c) {
+  // The child lists of one message: the nodes known when it came, by key (a node moved away
+  // from one parent stays at hand for the next), and the nodes whose children changed.
+  struct Changes {
+    std::unordered_map<uint64_t, HtmlElement::Ptr> nodes;
+    std::vector<HtmlElement::Ptr> trees;
+  };
+
+  static json::array SubtreeKeys(const HtmlElement& root) {
+    json::array keys;
+    std::function<void(const HtmlElement&)> walk = [&](const HtmlElement& n) {
+      if (n.IsText()) return;
+      keys.push_back(n.Key());
+      for (const auto& ch : n.ChildNodes()) walk(*ch);
+    };
+    walk(root);
+    return keys;
+  }
+
+  // The page's child entries as model nodes: a known node by its key, text, a new node's
+  // markup, or a new node holding known ones, made part by part.
+  bool BuildNodes(const std::string& contextTag, const json::array& entries,
+                  const std::unordered_map<uint64_t, HtmlElement::Ptr>& nodes, std::vector<HtmlElement::Ptr>& out) {
+    for (const auto& v : entries) {
+      if (!v.is_object()) return false;
+      const auto& e = v.as_object();
+      if (auto* k = e.if_contains("k"); k && k->is_number()) {
+        auto it = nodes.find(k->to_number<uint64_t>());
+        if (it == nodes.end()) return false;
+        out.push_back(it->second);
+      } else if (auto* t = e.if_contains("t"); t && t->is_string()) {
+        out.push_back(doc_->CreateTextNode(U16(std::string(t->as_string()))));
+      } else if (auto* h = e.if_contains("h"); h && h->is_string()) {
+        for (auto& n : doc_->ParseFragment(std::string(h->as_string()), contextTag)) out.push_back(std::move(n));
+      } else if (auto* tag = e.if_contains("e"); tag && tag->is_string()) {
+        auto el = doc_->CreateElement(std::string(tag->as_string()));
+        if (!el) return false;
+        if (auto* a = e.if_contains("a"); a && a->is_array()) {
+          for (const auto& pair : a->as_array()) {
+            if (!pair.is_array() || pair.as_array().size() != 2 || !pair.as_array()[0].is_string() ||
+                !pair.as_array()[1].is_string())
+              continue;
+            el->SetAttribute(std::string(pair.as_array()[0].as_string()), U16(std::string(pair.as_array()[1].as_string())));
+          }
+        }
+        std::vector<HtmlElement::Ptr> kids;
+        auto* c = e.if_contains("c");
+        if (c && c->is_array() && !BuildNodes(el->Tag(), c->as_array(), nodes, kids)) return false;
+        if (!el->ReplaceChildren(kids)) return false;
+        out.push_back(std::move(el));
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void ApplyChange(const json::object& c, Changes& changes) {
     auto* key = c.if_contains("k");
     auto target = key && key->is_number() ? doc_->FindByKey(key->to_number<uint64_t>()) : nullptr;
-    // A node the model replaced since: the page takes the model's markup next.
+    // A node the model dropped since: the page takes the model's content next.
     if (!target) return;
-    if (auto* h = c.if_contains("h"); h && h->is_string()) {
-      {
-        Mute mute(*this);
-        target->SetInnerHtml(std::string(h->as_string()));
+    if (auto* list = c.if_contains("c"); list && list->is_array()) {
+      if (changes.nodes.empty())
+        for (const auto& e : doc_->All()) changes.nodes.emplace(e->Key(), e);
+      std::vector<HtmlElement::Ptr> kids;
+      Mute mute(*this);
+      if (!BuildNodes(target->Tag(), list->as_array(), changes.nodes, kids) || !target->ReplaceChildren(kids)) {
+        stale_ = true;  // a node the model cannot place: mirror the page again
+        return;
       }
-      // The page's new nodes learn the model's keys.
-      json::array keys;
-      std::function<void(const HtmlElement&)> walk = [&](const HtmlElement& n) {
-        if (n.IsText()) return;
-        keys.push_back(n.Key());
-        for (const auto& ch : n.ChildNodes()) walk(*ch);
-      };
-      walk(*target);
-      ops_.push_back(json::object{{"o", "keys"}, {"k", target->Key()}, {"keys", std::move(keys)}});
-      Flush();
-      Announce(*target);
+      changes.trees.push_back(target);
       return;
     }
     if (auto* a = c.if_contains("a"); a && a->is_string()) {

@@ -2,7 +2,7 @@
 
 // The bridge runs in the page's own world: page script sees neither the channel nor the
 // node keys (a WeakMap of this world). Messages to C++ carry the changed form values and the
-// changed trees first, then the event. Operations from C++ are applied with the mutation
+// changed child lists (known nodes by key) first, then the event. Operations from C++ are applied with the mutation
 // observer's records dropped, so nothing echoes back.
 const char* const kHtmlBridgeScript = R"js(
 (function () {
@@ -38,7 +38,15 @@ const char* const kHtmlBridgeScript = R"js(
     if (el.tagName === 'SELECT') s.i = el.selectedIndex;
     else if (box) { if (!changedOnly || el.checked !== el.defaultChecked) s.c = !!el.checked; }
     else if (!changedOnly || el.value !== el.defaultValue) s.v = el.value;
+    // The selection of a text field goes with its value (copying reads it in C++).
+    if (!changedOnly && textual(el) && el.selectionStart !== null) { s.ss = el.selectionStart; s.se = el.selectionEnd; }
     return s;
+  }
+  function textual(el) {
+    if (el.tagName === 'TEXTAREA') return true;
+    if (el.tagName !== 'INPUT') return false;
+    const t = (el.type || 'text').toLowerCase();
+    return t === 'text' || t === 'search' || t === 'password' || t === 'url' || t === 'tel';
   }
   // What the model last knew of each form element: page script edits values without events,
   // so every message compares them all.
@@ -70,6 +78,29 @@ const char* const kHtmlBridgeScript = R"js(
     while (p && keyOf.get(p) === undefined) p = p.parentElement;
     if (p) dirtyTrees.add(p); else unknown = true;
   }
+  // A changed node's children as the model takes them: a known node by its key (it keeps its
+  // handlers and values wherever it moved), text, a new node as markup, or, when a new node
+  // holds known ones, its tag, attributes and children.
+  function holdsKnown(el) {
+    const all = el.getElementsByTagName('*');
+    for (let i = 0; i < all.length; ++i) if (keyOf.get(all[i]) !== undefined) return true;
+    return false;
+  }
+  function entryOf(node) {
+    if (node.nodeType === 3) return { t: node.data };
+    if (node.nodeType !== 1) return null;
+    const k = keyOf.get(node);
+    if (k !== undefined) return { k: k };
+    if (!holdsKnown(node)) return { h: node.outerHTML };
+    const a = [];
+    for (let i = 0; i < node.attributes.length; ++i) a.push([node.attributes[i].name, node.attributes[i].value]);
+    return { e: node.tagName.toLowerCase(), a: a, c: entriesOf(node) };
+  }
+  function entriesOf(el) {
+    const c = [];
+    el.childNodes.forEach(function (n) { const e = entryOf(n); if (e) c.push(e); });
+    return c;
+  }
   function deltas() {
     observer.takeRecords().forEach(record);
     document.querySelectorAll('input,select,textarea').forEach(function (el) {
@@ -79,26 +110,19 @@ const char* const kHtmlBridgeScript = R"js(
     dirtyAttrs.forEach(function (names, el) { claim(el); });
     dirtyForms.forEach(claim);
     const out = [];
-    function underDirtyTree(el) {
-      for (let p = el.parentElement; p; p = p.parentElement) if (dirtyTrees.has(p)) return true;
-      return false;
-    }
+    // A node without a key went with its known ancestor (claim), or the page is mirrored again.
     dirtyTrees.forEach(function (el) {
-      if (!el.isConnected || underDirtyTree(el)) return;
       const k = keyOf.get(el);
-      if (k === undefined) { unknown = true; return; }
-      out.push({ k: k, h: el.innerHTML });
+      if (el.isConnected && k !== undefined) out.push({ k: k, c: entriesOf(el) });
     });
     dirtyAttrs.forEach(function (names, el) {
-      if (!el.isConnected || dirtyTrees.has(el) || underDirtyTree(el)) return;
       const k = keyOf.get(el);
-      if (k === undefined) { unknown = true; return; }
+      if (!el.isConnected || k === undefined) return;
       names.forEach(function (n) { out.push({ k: k, a: n, v: el.getAttribute(n) }); });
     });
     dirtyForms.forEach(function (el) {
-      if (!el.isConnected || underDirtyTree(el)) return;
+      if (!el.isConnected || keyOf.get(el) === undefined) return;
       const s = formState(el, false);
-      if (s.k === undefined) { unknown = true; return; }
       known.set(el, JSON.stringify(s));
       out.push(s);
     });
@@ -116,14 +140,23 @@ const char* const kHtmlBridgeScript = R"js(
     }
   }
   const observer = new MutationObserver(function (records) { records.forEach(record); });
+  // The focused element as the model knows it (0: none it knows).
+  let lastFocus = 0;
   function flush(event, sync) {
     const d = deltas();
     const msg = { d: d, n: keydowns };
     if (unknown) { msg.u = true; unknown = false; }
     if (event) msg.e = event;
     if (sync !== undefined) msg.s = sync;
-    if (d.length || event || sync !== undefined || msg.u) post(msg);
+    const a = document.activeElement;
+    const f = (a && keyOf.get(a)) || 0;
+    if (f !== lastFocus) { msg.f = f; lastFocus = f; }
+    if (d.length || event || sync !== undefined || msg.u || msg.f !== undefined) post(msg);
   }
+  // Focus and selection reach the model as they change, before a copy key asks for them.
+  ['focusin', 'select', 'selectionchange'].forEach(function (type) {
+    document.addEventListener(type, function () { flush(null); }, true);
+  });
   function onEvent(e) {
     const t = e.target && e.target.nodeType === 1 ? e.target : (e.target && e.target.parentElement);
     if (!t) return;

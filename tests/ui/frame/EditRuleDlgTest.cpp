@@ -10,9 +10,13 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
+#include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/frame/QVWnd.h"
 
 namespace {
 
@@ -45,6 +49,51 @@ struct RuleDlgTest : testing::Test {
   void Press(int id) { Notify(id, BN_CLICKED); }
   using Lines = std::vector<std::string>;
 };
+
+TEST_F(RuleDlgTest, DisplayTextsTakeTheSchemeTextColourOnTheFormFill) {
+  QVWnd::SetClassicColors([](uint32_t id) -> COLORREF { return id == 0x1000018 ? 0x123456 : id == 0x100002D ? 0x654321 : 0; });
+  EditRuleDlg themed(&config);
+  ASSERT_TRUE(themed.CreateIndirect(&EditRuleDlg::Template()));
+  QVWnd::SetClassicColors({});
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  auto send = [&](UINT msg, int id) {
+    HWND h = id ? themed.GetDlgItem(id)->GetSafeHwnd() : themed.GetSafeHwnd();
+    return reinterpret_cast<HBRUSH>(themed.SendMessage(msg, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(h)));
+  };
+  auto brushColour = [](HBRUSH b) {
+    LOGBRUSH lb{};
+    return ::GetObject(b, sizeof lb, &lb) ? lb.lbColor : COLORREF(0xFFFFFFFF);
+  };
+  EXPECT_EQ(brushColour(send(WM_CTLCOLORDLG, 0)), 0x654321u);
+  for (int id : {EditRuleDlg::kHeading, EditRuleDlg::kLabelFirst, EditRuleDlg::kLabelLast}) {
+    dc.SetTextColor(0);
+    dc.SetBkMode(OPAQUE);
+    EXPECT_EQ(brushColour(send(WM_CTLCOLORSTATIC, id)), 0x654321u) << id;
+    EXPECT_EQ(dc.GetTextColor(), 0x123456u) << id;
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT) << id;
+  }
+  EXPECT_EQ(brushColour(send(WM_CTLCOLORLISTBOX, EditRuleDlg::kList)), 0xFFFFFFu);
+  EXPECT_EQ(dc.GetTextColor(), 0xFFFFFFu);
+
+  // The heading spans the form's top in logical units, bold and 12 units high; labels 10.
+  CWnd* heading = themed.GetDlgItem(EditRuleDlg::kHeading);
+  CRect r;
+  heading->GetWindowRect(&r);
+  themed.ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(DpiRect::ToPixels(0, 10, 255, 20)));
+  auto fontOf = [](CWnd* w) { return CFont::FromHandle(reinterpret_cast<HFONT>(w->SendMessage(WM_GETFONT))); };
+  LOGFONTW lf{};
+  ASSERT_NE(fontOf(heading), nullptr);
+  fontOf(heading)->GetLogFont(&lf);
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfHeight, -DpiPoints::ToPixels(12));
+  ASSERT_NE(fontOf(themed.GetDlgItem(EditRuleDlg::kLabelFirst)), nullptr);
+  fontOf(themed.GetDlgItem(EditRuleDlg::kLabelFirst))->GetLogFont(&lf);
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+  EXPECT_EQ(lf.lfHeight, -DpiPoints::ToPixels(10));
+  themed.DestroyWindow();
+}
 
 TEST_F(RuleDlgTest, AddChangeAndDeleteEditTheListInPlace) {
   EXPECT_EQ(dlg->Lines(), (Lines{"A&B", "AB&X"}));

@@ -164,6 +164,32 @@ TEST_F(CaptureDlgTest, ReleaseKeepsTheOutlinedWindowAndEndsTheDrag) {
   EXPECT_EQ(picked->id, 7u);
 }
 
+TEST_F(CaptureDlgTest, CaptureTakenDuringTheDragEndsItWithNothingPicked) {
+  StartDrag();
+  windows.under = Outside(7, "XTERM");
+  fake.MoveMouse(Away());
+  ASSERT_TRUE(picked.has_value());
+
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 20, 20), nullptr, 0));
+  other.SetCapture();
+  EXPECT_FALSE(dlg->dragging);
+  EXPECT_EQ(dlg->icon.GetBitmap(), dlg->restBitmap);
+  EXPECT_FALSE(dlg->highlighted.has_value());
+  EXPECT_EQ(windows.outlines, (std::vector<uint64_t>{7, 0}));
+  EXPECT_FALSE(picked.has_value());
+  EXPECT_EQ(NameField(), "");
+
+  // The release that follows and later moves do nothing more.
+  const int lookups = windows.lookups;
+  ReleaseCapture();
+  fake.MoveMouse(Away(10));
+  fake.ReleaseButton();
+  EXPECT_EQ(windows.lookups, lookups);
+  EXPECT_EQ(windows.outlines, (std::vector<uint64_t>{7, 0}));
+  other.DestroyWindow();
+}
+
 TEST_F(CaptureDlgTest, PressOutsideTheIconDoesNotStartADrag) {
   fake.MoveMouse(POINT{dlgRect.left + 6, dlgRect.bottom - 6});
   fake.PressButton();

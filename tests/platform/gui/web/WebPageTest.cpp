@@ -1,7 +1,10 @@
 // Pages in the live web view, read and written through the element model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/InterProcessWindows.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WebView.h"
 #include "ui/html/HtmlDoc.h"
@@ -198,6 +202,92 @@ TEST_F(LivePage, EventsOnNewNodesComeAfterThePagesHandlers) {
   View()->page()->runJavaScript("document.getElementById('made').click()");
   ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return !valueSeen.empty(); }, 5000));
   EXPECT_EQ(valueSeen, "made:clicked");
+}
+
+// Nodes the page moves or wraps stay the model's nodes: their handlers, keys and typed values
+// go with them.
+TEST_F(LivePage, MovedAndWrappedNodesKeepTheirHandlersAndValues) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto pear = El("sorter")->Children()[0];
+  std::vector<std::string> seen;
+  pear->SetEventProperty("onclick", HtmlDispatchRef(new Recorder(&seen)));
+  Call("sortElements", {ComVariant::FromString("k"), ComVariant::FromString("sorter")});
+  ASSERT_EQ(El("sorter")->InnerHtml(), "<span class=\"k\">apple</span><i>fixed</i><span class=\"k\">pear</span>");
+  EXPECT_EQ(El("sorter")->Children()[2], pear);
+  View()->page()->runJavaScript("document.getElementById('sorter').lastElementChild.click()");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+      [&] { return std::find(seen.begin(), seen.end(), "click") != seen.end(); }, 5000));
+
+  auto name = El("name");
+  name->SetValue(u"");
+  PressKeys("name", {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}});
+  Call("wrap", {ComVariant::FromString("name")});
+  EXPECT_EQ(El("name"), name);
+  ASSERT_NE(name->Parent(), nullptr);
+  EXPECT_EQ(name->Parent()->Tag(), "div");
+  EXPECT_EQ(U8(name->Parent()->GetAttribute("class")), "wrapper");
+  EXPECT_EQ(U8(name->Value()), "ab");
+  name->SetAttribute("title", u"still reached");
+  Call("report", {ComVariant::FromString("name")});
+  EXPECT_EQ(Out(), "ab|still reached||false|");
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The up and down buttons under real keys: selected items move, stop at the top, and stay
+// the model's nodes.
+TEST_F(LivePage, ShiftOptionsUnderRealKeysStopsAtTheTop) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  const auto items = El("opts")->Children();
+  ASSERT_EQ(items.size(), 3u);
+  auto texts = [&] {
+    std::string s;
+    for (const auto& li : El("opts")->Children()) s += U8(li->InnerText()) + (li->GetAttribute("selected") ? "*" : "");
+    return s;
+  };
+  PressKeys("up", {{Qt::Key_Return, "\r"}});
+  control->Sync(2000);
+  EXPECT_EQ(texts(), "a*c*b");  // the first stays at the top, the other moves up to it
+  PressKeys("up", {{Qt::Key_Return, "\r"}});
+  control->Sync(2000);
+  EXPECT_EQ(texts(), "a*c*b");
+  PressKeys("down", {{Qt::Key_Return, "\r"}});
+  control->Sync(2000);
+  EXPECT_EQ(texts(), "ba*c*");
+  const auto now = El("opts")->Children();
+  EXPECT_EQ(now[0], items[1]);
+  EXPECT_EQ(now[1], items[0]);
+  EXPECT_EQ(now[2], items[2]);
+}
+
+// The focused field and its selection reach the model as they change, so Ctrl+C copies the
+// selected part at once.
+TEST_F(LivePage, CtrlCCopiesTheSelectionOfTheFocusedField) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  auto name = El("name");
+  name->SetValue(u"");
+  PressKeys("name", {{Qt::Key_H, "h"}, {Qt::Key_E, "e"}, {Qt::Key_L, "l"}, {Qt::Key_L, "l"}, {Qt::Key_O, "o"}});
+  ASSERT_TRUE(control->Sync(5000));  // every key typed before the selection is made
+  View()->page()->runJavaScript("document.getElementById('name').setSelectionRange(1, 4)");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil(
+      [&] { return control->Document()->ActiveElement() == name && name->SelectedText() == u"ell"; }, 5000))
+      << (control->Document()->ActiveElement() == name) << " [" << HtmlText::WideToUtf8(name->SelectedText()) << "] "
+      << U8(name->Value());
+  QGuiApplication::clipboard()->setText("before");
+  QWidget* target = View()->focusProxy() ? View()->focusProxy() : View();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, "\x03");
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  plat::GuiApplication::Instance()->RunUntil([] { return QGuiApplication::clipboard()->text() != "before"; }, 2000);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "ell");
+}
+
+// The published records carry a window's top-level X11 window, child windows included.
+TEST_F(LivePage, AWindowReportsItsTopLevelX11Id) {
+  const uint64_t top = plat::TopLevelWindowId(parent);
+  EXPECT_NE(top, 0u);
+  EXPECT_EQ(top, static_cast<uint64_t>(plat::QtWindowBackend::WidgetOf(parent)->winId()));
+  EXPECT_EQ(plat::TopLevelWindowId(*control), top);
 }
 
 TEST_F(LivePage, ADetailReachesHandlersAndPageScriptSeesNoBridge) {

@@ -1,0 +1,23 @@
+// The engine's sandbox: off only for root, and left alone when the environment chose.
+#include <gtest/gtest.h>
+
+#include "platform/gui/WebView.h"
+
+namespace {
+
+TEST(WebSandboxTest, TurnedOffOnlyForRootUnlessTheEnvironmentChose) {
+  struct Case {
+    unsigned uid;
+    const char* env;
+    plat::WebSandbox expected;
+  };
+  const Case cases[] = {
+      {0, nullptr, plat::WebSandbox::TurnOff},     {1000, nullptr, plat::WebSandbox::Keep},
+      {65534, nullptr, plat::WebSandbox::Keep},    {0, "1", plat::WebSandbox::AlreadyOff},
+      {1000, "1", plat::WebSandbox::AlreadyOff},   {1000, "", plat::WebSandbox::AlreadyOff},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::DecideWebSandbox(c.uid, c.env), c.expected) << c.uid << " " << (c.env ? c.env : "(unset)");
+}
+
+}  // namespace

@@ -45,16 +45,10 @@ class N_Trade {
  public:
   virtual double GetPrice() const = 0;
   virtual int32_t GetSize() const = 0;
-  virtual int32_t GetPosition() const = 0;
-  virtual int64_t GetTimeSeconds() const = 0;
-  virtual double GetBid() const = 0;
-  virtual int32_t GetBidSize() const = 0;
-  virtual double GetAsk() const = 0;
-  virtual int32_t GetAskSize() const = 0;
-  virtual char GetMarketStatus() const = 0;
-  virtual const char* GetMarket() const = 0;
   virtual int32_t GetFlags() const = 0;
-  virtual const char* GetCondition() const = 0;
+  virtual int64_t GetTimeSeconds() const = 0;
+  virtual const char* GetMarket() const = 0;
+  virtual char GetSaleCondition() const = 0;
 
  protected:
   ~N_Trade() = default;

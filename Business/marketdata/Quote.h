@@ -35,35 +35,47 @@ class MsgRspL2Update;
 class ServiceQuote;
 struct SymData;
 
-// One print of the quote's ring (newest first, at most 100).
+// One print of the quote's ring (newest first, at most 100), stamped with the inside market
+// of its arrival. History prints carry no inside: bid 0, ask 999999999, sizes 0, status ' '.
 struct Trade : NimbrelTrader::N_Trade {
   double price = 0;
   int32_t size = 0;
-  int32_t position = 0;  // against the inside, -2 to 2
-  int64_t time = 0;      // 100-ns ticks
+  int32_t insidePosition = 0;  // against the inside, -2 below the bid to 2 above the ask
+  int64_t time = 0;            // 100-ns ticks since 1970
+  int32_t reserved = 0;
   std::string market;
   double bid = 0;
   int32_t bidSize = 0;
-  double ask = 999999999.0;
+  double ask = 0;
   int32_t askSize = 0;
   char marketStatus = ' ';
-  int32_t reserved = 0;
-  int32_t flags = 0;
-  std::string condition;
+  int32_t flags = 0;  // the print's flags, 2 added for a new low, 4 for a new high
+  std::string condition = "    ";
+
+  Trade() = default;
+  Trade(std::string_view condition, double price, int32_t size, int32_t insidePosition, int64_t time, double bid,
+        int32_t bidSize, double ask, int32_t askSize, char marketStatus, int32_t reserved, std::string_view market,
+        int32_t flags)
+      : price(price), size(size), insidePosition(insidePosition), time(time), reserved(reserved), market(market),
+        bid(bid), bidSize(bidSize), ask(ask), askSize(askSize), marketStatus(marketStatus), flags(flags),
+        condition(condition) {}
+  Trade(const Trade&) = default;
+  Trade& operator=(const Trade&) = default;
+  // A copy with another inside position.
+  Trade(const Trade& other, int32_t position) : Trade(other) { insidePosition = position; }
 
   // The extension view of the print.
   double GetPrice() const override { return price; }
   int32_t GetSize() const override { return size; }
-  int32_t GetPosition() const override { return position; }
-  int64_t GetTimeSeconds() const override { return time / 10'000'000; }
-  double GetBid() const override { return bid; }
-  int32_t GetBidSize() const override { return bidSize; }
-  double GetAsk() const override { return ask; }
-  int32_t GetAskSize() const override { return askSize; }
-  char GetMarketStatus() const override { return marketStatus; }
-  const char* GetMarket() const override { return market.c_str(); }
   int32_t GetFlags() const override { return flags; }
-  const char* GetCondition() const override { return condition.c_str(); }
+  int64_t GetTimeSeconds() const override { return time / 10'000'000; }
+  const char* GetMarket() const override { return market.c_str(); }
+  // The first character of the condition that is not a blank; ' ' when there is none.
+  char GetSaleCondition() const override {
+    for (char c : condition)
+      if (c != ' ') return c;
+    return ' ';
+  }
 };
 
 class Quote : public Observer, public Observable, public std::enable_shared_from_this<Quote> {

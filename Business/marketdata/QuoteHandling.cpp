@@ -498,14 +498,8 @@ void Quote::HandleMessage(const Message* message) {
       const auto* m = static_cast<const MsgRspTRADE*>(message);
       double previous = 0;
       for (const MsgRspTRADE::TradeTick& t : m->ticks) {
-        Trade print;
-        print.price = t.price;
-        print.size = t.size;
-        print.time = t.time;
-        print.market = t.market;
-        print.flags = t.flags;
-        print.condition = t.condition;
-        AddPrint(print);
+        // A history print: no inside market of its own.
+        AddPrint(Trade(t.condition, t.price, t.size, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0, t.market, t.flags));
         last = t.price;
         lastSize = t.size;
         lastTime = t.time;
@@ -543,7 +537,7 @@ void Quote::HandleMessage(const Message* message) {
       Trade print;
       print.price = m->price;
       print.size = m->size;
-      print.position = PrintPosition(m->price);
+      print.insidePosition = PrintPosition(m->price);
       print.time = m->time;
       print.market = m->market;
       print.bid = bid;
@@ -654,13 +648,8 @@ void Quote::HandleMessage(const Message* message) {
       if (!m->trades.empty()) {
         trades.clear();
         for (const OptionTrade& t : m->trades) {
-          Trade print;
-          print.price = t.priceA;
-          print.size = t.number1;
-          print.time = t.time;
-          print.market = t.market;
-          print.condition = std::string(1, t.condition) + "   ";
-          AddPrint(print);
+          AddPrint(Trade(std::string(1, t.condition) + "   ", t.priceA, t.number1, 0, t.time, 0, 0, kNoAsk, 0, ' ', 0,
+                         t.market, 0));
         }
       }
       break;
@@ -678,7 +667,7 @@ void Quote::HandleMessage(const Message* message) {
       Trade print;
       print.price = last;
       print.size = lastSize;
-      print.position = PrintPosition(last);
+      print.insidePosition = PrintPosition(last);
       print.time = lastTime;
       print.market = m->market;
       print.bid = bid;

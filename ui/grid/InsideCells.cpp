@@ -2,6 +2,7 @@
 
 #include "ui/grid/GridCells.h"
 #include "ui/grid/NumberText.h"
+#include "runtime/DpiPoints.h"
 
 namespace {
 NumberStyle InsidePriceStyle(int32_t mn, int32_t mx) {
@@ -22,6 +23,26 @@ void InsidePriceCell::DrawFirst(CellDrawContext& ctx, const RECT& rect, double p
 
 void InsidePriceCell::DrawSecond(CellDrawContext& ctx, const RECT& rect, double price) const {
   PriceCellBase::DrawPrice(ctx, rect, price, minDecimals, maxDecimals, false, false, true);
+}
+
+int InsideSizeCell::Compare(const CellData& other) const {
+  if (other.ValueType() != Type()) return 0;
+  const auto& o = static_cast<const InsideSizeCell&>(other).value;
+  const int64_t a = int64_t{value.first} + value.second, b = int64_t{o.first} + o.second;
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+void InsideSizeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
+  const int32_t w = DpiPoints::ToPixels(12);
+  const int32_t centre = rect.left + (rect.right - rect.left) / 2;
+  ctx.Text("x", rect, 1);
+  const COLORREF text = ctx.textColor;
+  // A side whose rule gives a colour colours both sizes; the ask side's first.
+  ctx.textColor = HalfColour(ctx, 1, HalfColour(ctx, 0, text));
+  NumberBuffer a, b;
+  ctx.Text(FormatIntegerText(a, value.first, true, SignMode::kMinusOnly), RECT{rect.left, rect.top, centre - w, rect.bottom}, 2);
+  ctx.Text(FormatIntegerText(b, value.second, true, SignMode::kMinusOnly), RECT{centre + w, rect.top, rect.right, rect.bottom}, 0);
+  ctx.textColor = text;
 }
 
 std::string InsideSizeCell::GetText() const {

@@ -56,7 +56,13 @@ class InsideSizeCell : public InsideCellDetail::InsideCell<int32_t>,
                        public nb_adt::algebra_case<CellData, InsideSizeCell> {
  public:
   explicit InsideSizeCell(std::pair<int32_t, int32_t> sizes) : InsideCell<int32_t>(sizes) {}
+  InsideSizeCell(int32_t bidSize, int32_t askSize) : InsideCell<int32_t>({bidSize, askSize}) {}
+  // By the sum of the two sizes; 0 against a cell of another value type.
+  int Compare(const CellData& other) const override;
   std::string GetText() const override;
+  // An "x" centred in the cell, the bid size right-aligned left of it and the ask size
+  // left-aligned right of it, 12 points apart from the centre.
+  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
   void DrawFirst(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
   void DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
 };

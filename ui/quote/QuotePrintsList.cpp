@@ -81,7 +81,7 @@ Columns MeasureColumns(const int kinds[3], int decimalsChoice, bool fourDecimals
 
 void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const Trade& trade, const Columns& columns,
               const Look& look) {
-  int t = trade.position;
+  int t = trade.insidePosition;
   if (t < -2) t = -2;
   if (t > 2) t = 2;
   const auto view = canvas.GetView();
@@ -109,7 +109,7 @@ void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const Trade& tr
 }
 
 int ListedPosition(const Trade& trade, LoadState& state, bool colorizeHistory) {
-  int t = trade.position;
+  int t = trade.insidePosition;
   if (state.loading && colorizeHistory) {
     if (state.prevPrice > 0) {
       if (trade.price < state.prevPrice - 1e-8) t = -1;

@@ -90,7 +90,7 @@ void QVQuoteWnd::AddPrint(const Trade& trade, int index) {
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   if (trade.size < MinimumPrintShares()) return;
   Trade copy = trade;
-  copy.position = QuotePrints::ListedPosition(trade, printsLoad, mmb && mmb->MMB_ColorizePrintsHistory.value);
+  copy.insidePosition = QuotePrints::ListedPosition(trade, printsLoad, mmb && mmb->MMB_ColorizePrintsHistory.value);
   printsList->AddPrint(copy, index, MinimumPrintShares(), printLineCount);
 }
 

@@ -126,7 +126,7 @@ TEST_F(QuoteHandlingTest, DispatchTable) {
          EXPECT_DOUBLE_EQ(q.last, 10);
          ASSERT_EQ(q.trades.size(), 1u);
          EXPECT_EQ(q.trades.front().market, "NSDQ");
-         EXPECT_EQ(q.trades.front().position, 2);  // above the ask
+         EXPECT_EQ(q.trades.front().insidePosition, 2);  // above the ask
          EXPECT_TRUE(q.HasPrintedOnMarket("NSDQ"));
        }},
       {"a list of one tick leaves the tick and sets the previous last", false,

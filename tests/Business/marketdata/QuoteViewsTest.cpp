@@ -54,7 +54,7 @@ TEST_F(QuoteViewsTest, EndObjectsHandOutTheEmptyElements) {
     EXPECT_FALSE(e.IsCrossed());
   }
   EXPECT_EQ(view.TradesEnd()->Dereference().GetPrice(), 0);
-  EXPECT_STREQ(view.TradesEnd()->Dereference().GetCondition(), "");
+  EXPECT_EQ(view.TradesEnd()->Dereference().GetSaleCondition(), ' ');
   EXPECT_STREQ(view.DirectBooksEnd()->Dereference(), "");
   // An empty container: begin equals end, and its element is the empty one too.
   EXPECT_TRUE(view.BidsBegin()->Equals(*view.BidsEnd()));
@@ -95,7 +95,7 @@ TEST_F(QuoteViewsTest, ClonesKeepTheirPositionBeginObjectsFollowTheList) {
   quote->trades.push_front(t);
   NimbrelTrader::N_TradeIterator* p = view.TradesBegin()->Clone();
   EXPECT_EQ(p->Dereference().GetPrice(), 10.5);
-  EXPECT_STREQ(p->Dereference().GetCondition(), "@F");
+  EXPECT_EQ(p->Dereference().GetSaleCondition(), '@');
   p->Increment();
   EXPECT_TRUE(p->Equals(*view.TradesEnd()));
   p->Destroy();

@@ -154,8 +154,9 @@ TEST(WeakCallbackListTest, CallsLiveListenersButTheSender) {
 
 TEST(RowHelpersTest, InsideCellsAndStringRows) {
   CellCanvas canvas;
-  EXPECT_EQ(canvas.Draw(InsideSizeCell({1200, 300}), RECT{0, 0, 100, 20}),
-            (std::vector<DrawnText>{{"1,200", 50, 2, 0x102030}, {"300", 50, 0, 0x102030}}));
+  // "x" at the centre, the sizes 12 points to either side of it.
+  EXPECT_EQ(canvas.Draw(InsideSizeCell(1200, 300), RECT{0, 0, 100, 20}),
+            (std::vector<DrawnText>{{"x", 50, 6, 0x102030}, {"1,200", 38, 2, 0x102030}, {"300", 62, 0, 0x102030}}));
   // Each half is a decimal-aligned price: split at 55 % of the half.
   EXPECT_EQ(canvas.Draw(InsidePriceCell({1.5, 1.75}, 2, 4), RECT{0, 0, 100, 20}),
             (std::vector<DrawnText>{{"1", 27, 2, 0x102030},

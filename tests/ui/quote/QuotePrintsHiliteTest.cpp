@@ -31,7 +31,7 @@ TEST(QuotePrints, HistoryColouringWhileLoading) {
   QuotePrints::LoadState state;
   state.loading = true;
   Trade t;
-  t.position = -2;
+  t.insidePosition = -2;
   t.price = 10.00;
   EXPECT_EQ(QuotePrints::ListedPosition(t, state, true), -2);  // the first keeps its own
   t.price = 10.05;

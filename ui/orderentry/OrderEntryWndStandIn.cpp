@@ -10,3 +10,8 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW*, CommandOEWKey*) { re
 void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults&, bool) {}
 void QVOrderEntryWnd2::EnsureTicketVisible() {}
 void QVOrderEntryWnd2::AdjustPrices() {}
+void QVOrderEntryWnd2::ChangeSymbol(const std::string& symbol) {
+  Ticket().symbol = symbol;
+  impl->currentSymbol = symbol;
+  ApplyOrderEntrySettings();
+}

@@ -7,6 +7,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
+#include "runtime/DpiPoints.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
@@ -73,6 +74,11 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
 }
 
 const std::set<QVOrderEntryWnd2*>& QVOrderEntryWnd2::All() { return LiveTickets(); }
+
+std::function<void(QVOrderEntryWnd2&)>& QVOrderEntryWnd2::SendTap() {
+  static std::function<void(QVOrderEntryWnd2&)> tap;
+  return tap;
+}
 
 QVOrderEntryWnd2*& QVOrderEntryWnd2::CurrentModification() {
   static QVOrderEntryWnd2* current = nullptr;
@@ -152,8 +158,8 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
     for (const void* value : WatchedConfigValues(*config)) TrackObject(value);
   // 10. Size limits of the classic ticket.
   if (kind == 0) {
-    minTrackSize = SIZE{PointsToPixels(190), PointsToPixels(196)};
-    maxTrackSize = SIZE{PointsToPixels(500), PointsToPixels(400)};
+    minTrackSize = SIZE{DpiPoints::ToPixels(190), DpiPoints::ToPixels(196)};
+    maxTrackSize = SIZE{DpiPoints::ToPixels(500), DpiPoints::ToPixels(400)};
   }
   if (impl->newStyle) {
     // 11. Fonts and colours from the settings.

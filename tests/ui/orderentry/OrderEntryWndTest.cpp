@@ -1,0 +1,197 @@
+// The order ticket window through the fake backend: the controls of each kind, the layout
+// pass, the keys, ticket editing and the settings apply.
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+#include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, EachKindHasItsOwnControlSet) {
+  const std::set<int> classic{10911, 10915, 10917, 10913, 10920, 10921, 10922,
+                              10918, 10914, 10912, 10919, 10923, 10934, 30642};
+  const std::set<int> grid{10918, 10913, 10920, 10912, 10919, 10921, 10922, 10914, 10923,
+                           11273, 11274, 10900, 10925, 10926, 30642, 10934};
+  const std::map<std::string, std::set<int>> byType{
+      {"Order Entry 2", classic}, {"Order Entry 4", grid}, {"Order Modification", grid}, {"Order", grid}};
+  for (const auto& [type, ids] : byType) {
+    SCOPED_TRACE(type);
+    auto w = Open(type);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ControlIds(), ids);
+    auto& impl = w->Impl();
+    // Each drawn control sits in exactly one kind map.
+    for (int id : ids) {
+      const int maps = int(impl.dropsById.count(id)) + int(impl.spinsById.count(id)) +
+                       int(impl.buttonsById.count(id)) + int(impl.legacyById.count(id));
+      EXPECT_EQ(maps, 1) << id;
+    }
+    EXPECT_EQ(impl.labelsById.size(), impl.newStyle ? 12u : 0u);
+    EXPECT_EQ(w->IsModifyMode(), type == "Order Modification");
+    if (impl.newStyle) EXPECT_EQ(impl.sendButton->DEText::text, type == "Order Modification" ? "Modify" : "Go");
+    EXPECT_EQ(QVOrderEntryWnd2::All().count(w.get()), 1u);
+  }
+  EXPECT_TRUE(QVOrderEntryWnd2::All().empty());
+}
+
+TEST_F(TicketFixture, ModificationTicketIsTheCurrentOneAndBuyNeverSends) {
+  auto w = Open("Order Modification");
+  EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), w.get());
+  EXPECT_TRUE(w->useGoButton);
+  int sends = 0;
+  oewtest::CountSends(*w, sends);
+  w->Ticket().side = 'S';
+  w->Impl().buyButton->onClick(w->Impl().buyButton.get());
+  EXPECT_EQ(w->Ticket().side, 'B');
+  EXPECT_EQ(sends, 0);
+  w.reset();
+  EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ClassicColumnAt96Dpi) {
+  config.Rights().UserRightsDVP.Set(true, true);  // the DVP row makes the tenth
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  ASSERT_TRUE(w);
+  w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  w->Impl().relayoutAsked = true;
+  w->ApplyOrderEntrySettings();
+  const auto& ctx = w->Impl().lastLayout;
+  ASSERT_EQ(ctx.client.right, 200);
+  ASSERT_EQ(ctx.client.bottom, 200);
+  // Ten rows: side, price, stop price or the commission pair, order type, market, size, display
+  // size, time in force, send, and the DVP row only with the right.
+  std::vector<int> tops;
+  for (int id : {10911, 10915, 10913, 10920, 10918, 10914, 10912, 10919, 10923, 10934}) {
+    const auto& p = ctx.placements.at(id);
+    if (!p.visible) continue;
+    EXPECT_EQ(p.rect.bottom - p.rect.top, 15) << id;
+    tops.push_back(p.rect.top);
+  }
+  ASSERT_EQ(tops.size(), 10u);
+  EXPECT_EQ(tops.front(), 25);
+  for (size_t k = 1; k < tops.size(); ++k) EXPECT_EQ(tops[k] - tops[k - 1], 17);
+  EXPECT_EQ(ctx.fontSize, 8);
+  EXPECT_FALSE(ctx.placements.at(30642).visible);
+  // The send button keeps the middle third.
+  const RECT send = ctx.placements.at(10934).rect;
+  EXPECT_EQ(send.left, 5 + 190 / 3);
+  EXPECT_EQ(send.right, 195 - 190 / 3);
+}
+
+TEST_F(TicketFixture, ShiftEnterIsTheGridTicketsAndNotTheClassicOnes) {
+  int sends = 0;
+  for (const char* type : {"Order Entry 2", "Order Entry 4"}) {
+    SCOPED_TRACE(type);
+    auto w = Open(type);
+    oewtest::CountSends(*w, sends);
+    sends = 0;
+    MSG m{};
+    m.hwnd = w->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_RETURN;
+    plat::KeyState::SetDown(VK_SHIFT, true);
+    const BOOL consumed = w->PreTranslateMessage(&m);
+    const bool grid = std::string(type) == "Order Entry 4";
+    EXPECT_EQ(consumed != FALSE, grid);
+    EXPECT_EQ(sends, grid ? 1 : 0);
+    // An auto-repeated Enter sends nothing while "AllowEnterKeyRepeats" is off.
+    m.lParam = 1 << 30;
+    sends = 0;
+    w->PreTranslateMessage(&m);
+    EXPECT_EQ(sends, 0);
+    plat::KeyState::Clear();
+  }
+}
+
+TEST_F(TicketFixture, BuyButtonRightPutsSellFirstAndBuyOnTheSendEdge) {
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right);
+    config.Trading().OEBuyBtnRight.Set(right, true);
+    auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+    w->useGoButton = true;
+    w->Impl().relayoutAsked = true;
+    w->ApplyOrderEntrySettings();
+    const auto& ctx = w->Impl().lastLayout;
+    const RECT buy = ctx.placements.at(11273).rect, sell = ctx.placements.at(11274).rect;
+    EXPECT_EQ(buy.left > sell.left, right);
+    EXPECT_EQ((right ? buy : sell).right, ctx.placements.at(10934).rect.right);
+  }
+}
+
+TEST_F(TicketFixture, HiddenControlsHideTheirLabels) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  oewtest::AllowDoneTrades(*w);
+  w->Ticket().orderType = "Done Trade";  // with "SHCM" on, the commission pair replaces the stop price
+  impl.relayoutAsked = true;
+  w->ApplyOrderEntrySettings();
+  const auto& ctx = impl.lastLayout;
+  EXPECT_FALSE(ctx.placements.at(10920).visible);
+  EXPECT_EQ(impl.labelsById.at(10920)->visible, 0);
+  EXPECT_TRUE(ctx.placements.at(10921).visible);
+  EXPECT_EQ(impl.labelsById.at(10921)->visible, 1);
+  // The commission pair takes the display size's and time in force's rooms.
+  EXPECT_FALSE(ctx.placements.at(10919).visible);
+  EXPECT_EQ(impl.labelsById.at(10919)->visible, 0);
+  EXPECT_FALSE(ctx.placements.at(10923).visible);
+}
+
+TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  oewtest::AllowDoneTrades(*w);
+  w->ApplyOrderEntrySettings();
+  const int64_t passes = impl.layoutCount;
+  w->ApplyOrderEntrySettings();
+  w->Ticket().price = 12.5;
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(impl.layoutCount, passes);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } rows[] = {
+      {"size", [&] { w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 450, 160, SWP_NOZORDER); }},
+      {"show switch", [&] { impl.settings.display[6].Set(false, true); }},
+      {"order type", [&] { w->Ticket().orderType = "Done Trade"; }},
+      {"button order", [&] { config.Trading().OEBuyBtnRight.Set(!config.Trading().OEBuyBtnRight.value, true); }},
+      {"restyle", [&] { w->ApplyStyle(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int64_t before = impl.layoutCount;
+    row.change();
+    w->ApplyOrderEntrySettings();
+    EXPECT_EQ(impl.layoutCount, before + 1);
+  }
+}
+
+}  // namespace

@@ -212,12 +212,21 @@ SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
 
 void ApplyToClassicControls(QVOrderEntryWnd2& w) {
   const OrderEntryDefaults& t = w.Ticket();
+  const OrderEntryParams& p = w.Impl().routeState.machine.params;
   auto set = [&](int id, const std::string& text) {
     if (QVComboCtrl* c = w.LegacyControl(id)) c->SetCaption(text, false);
+  };
+  auto range = [&](int id, double lower, double upper, double step, double increment) {
+    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetRange(lower, upper, step, increment, increment * 10);
   };
   auto value = [&](int id, double v) {
     if (QVComboCtrl* c = w.LegacyControl(id)) c->SetValue(v);
   };
+  for (auto [id, spec] : {std::pair{oew::kPrice, &p.price}, std::pair{oew::kStopPrice, &p.secondaryPrice},
+                          std::pair{oew::kCommissionPerShare, &p.commission}, std::pair{oew::kCommission, &p.total}})
+    range(id, spec->minimum, spec->maximum, spec->step, spec->increment);
+  range(oew::kSize, p.size.minimum, p.size.maximum, p.size.step, p.size.increment);
+  range(oew::kDisplaySize, p.displaySize.minimum, p.displaySize.maximum, p.displaySize.step, p.displaySize.increment);
   value(oew::kPrice, t.price);
   value(oew::kStopPrice, t.secondaryPrice);
   value(oew::kSize, t.size);

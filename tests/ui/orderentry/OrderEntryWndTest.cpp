@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "config/ConfigText.h"
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/Increments.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
@@ -192,6 +195,182 @@ TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
     w->ApplyOrderEntrySettings();
     EXPECT_EQ(impl.layoutCount, before + 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  impl.routeState.sources.trailingStops = impl.routeState.sources.stopOrders = true;
+  impl.sourcesStale = false;
+  // "Trailing Stop" shows 0.1 and makes the price read-only.
+  w->OnOrderTypeChosen("Trailing Stop");
+  EXPECT_EQ(t.secondaryPrice, 0.1);
+  EXPECT_EQ(cfgtext::ParseDoubleText(impl.stopPriceSpin->GetText()), 0.1);
+  EXPECT_TRUE(impl.priceSpin->Impl().disabled);
+  // A "Stop Limit" price change moves the stop by the same amount.
+  w->OnOrderTypeChosen("Stop Limit");
+  w->OnPriceText("10.00");
+  w->OnStopPriceText("9.90");
+  w->OnPriceText("10.50");
+  EXPECT_DOUBLE_EQ(t.price, 10.5);
+  EXPECT_DOUBLE_EQ(t.secondaryPrice, 10.4);
+  // "Done Trade": commission = size × per share, whichever is edited.
+  oewtest::AllowDoneTrades(*w);
+  t.orderType = "Done Trade";
+  const struct {
+    const char* what;
+    EditSpin* spin;
+    const char* text;
+    void (QVOrderEntryWnd2::*handler)(const std::string&);
+    int32_t size;
+    double perShare, commission;
+  } rows[] = {
+      {"size", impl.sizeSpin.get(), "200", &QVOrderEntryWnd2::OnSizeText, 200, 0.01, 2.0},
+      {"per share", impl.commissionPerShareSpin.get(), "0.02", &QVOrderEntryWnd2::OnCommissionPerShareText, 200,
+       0.02, 4.0},
+      {"commission", impl.commissionSpin.get(), "6", &QVOrderEntryWnd2::OnCommissionText, 200, 0.03, 6.0},
+  };
+  t.size = 100;
+  t.unitValue = 0.01;
+  t.totalValue = 1.0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.spin->SetText(row.text);
+    (w.get()->*row.handler)(row.text);
+    EXPECT_EQ(t.size, row.size);
+    EXPECT_DOUBLE_EQ(t.unitValue, row.perShare);
+    EXPECT_DOUBLE_EQ(t.totalValue, row.commission);
+  }
+  // With size 0 the per-share value stays as it was (no inf or NaN into the command).
+  t.size = 0;
+  impl.commissionSpin->SetText("5");
+  w->OnCommissionText("5");
+  EXPECT_DOUBLE_EQ(t.unitValue, 0.03);
+  EXPECT_DOUBLE_EQ(t.totalValue, 5.0);
+}
+
+TEST_F(TicketFixture, PriceAndSizeSteps) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  double priceStep = 0.01;
+  IncrementSource::Instance().priceIncrement = [&](int) { return priceStep; };
+  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  const struct {
+    int32_t size;
+    bool up;
+    int32_t after;
+  } sizes[] = {{50, true, 100}, {150, true, 250}, {150, false, 50}};
+  for (const auto& row : sizes) {
+    t.size = row.size;
+    EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, false, false)), row.after) << row.size;
+  }
+  priceStep = 99;  // to the next whole unit
+  const struct {
+    double price;
+    bool up;
+    double after;
+  } prices[] = {{12.30, true, 13.00}, {12.30, false, 12.00}, {12.00, false, 11.00}};
+  for (const auto& row : prices) {
+    t.price = row.price;
+    EXPECT_NEAR(t.price + w->PriceIncrement(row.up, false, false, false), row.after, 1e-9) << row.price;
+  }
+  priceStep = 0.05;
+  t.price = 10;
+  EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
+  IncrementSource::Instance() = IncrementSource{};
+}
+
+TEST_F(TicketFixture, ClassicChangeNoticesWriteTheTicket) {
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  auto& t = w->Ticket();
+  w->Impl().routeState.sources.equityCommands = true;
+  w->Impl().sourcesStale = false;
+  auto notify = [&](int id) { return w->SendMessage(oew::kMsgControlChanged, id, 0); };
+  w->LegacyControl(10913)->SetValue(12.25);
+  notify(10913);
+  EXPECT_DOUBLE_EQ(t.price, 12.25);
+  w->LegacyControl(10912)->SetValue(300);
+  notify(10912);
+  EXPECT_EQ(t.size, 300);
+  w->LegacyControl(10919)->SetValue(200);
+  notify(10919);
+  EXPECT_EQ(t.displaySize, 200);
+  // A negative second parameter and unknown numbers change nothing.
+  w->LegacyControl(10913)->SetValue(99);
+  w->SendMessage(oew::kMsgControlChanged, 10913, -1);
+  notify(12345);
+  EXPECT_DOUBLE_EQ(t.price, 12.25);
+}
+
+TEST_F(TicketFixture, ApplySetFlagsModes) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  OrderEntrySetFlags record;
+  record.values.price = 5.0;
+  record.values.size = 700;
+  record.values.orderType = "Market";
+  record.openingCapKind = 3;  // no cap
+  OrderEntryDefaults source;
+  source.symbol = "MSFT";
+  source.price = 20.0;
+  source.size = 300;
+  source.orderType = "Limit";
+  source.bidReference = 19.9;
+  source.askReference = 20.1;
+  using M = OrderEntrySetFlags;
+  const struct {
+    const char* what;
+    int field, mode;
+    std::function<bool()> check;
+  } rows[] = {
+      {"0 leaves", M::kPrice, 0, [&] { return t.price == 1.0; }},
+      {"1 own", M::kPrice, 1, [&] { return t.price == 5.0; }},
+      {"2 source", M::kPrice, 2, [&] { return t.price == 20.0; }},
+      {"3 bid", M::kPrice, 3, [&] { return t.price == 19.9 && t.secondaryPrice == 19.9; }},
+      {"4 ask", M::kPrice, 4, [&] { return t.price == 20.1; }},
+      {"5 bid for a buy", M::kPrice, 5, [&] { return t.price == 19.9; }},
+      {"6 ask for a buy", M::kPrice, 6, [&] { return t.price == 20.1; }},
+      {"size own", M::kSize, 1, [&] { return t.size == 700; }},
+      {"size source", M::kSize, 2, [&] { return t.size == 300; }},
+      {"type own", M::kOrderType, 1, [&] { return t.orderType == "Market"; }},
+      {"type source", M::kOrderType, 2, [&] { return t.orderType == "Limit"; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    t = OrderEntryDefaults{};
+    t.price = 1.0;
+    t.side = 'B';
+    record.modes.fill(0);
+    record.modes[row.field] = row.mode;
+    w->ApplySetFlags(record, source, false);
+    EXPECT_EQ(t.symbol, "MSFT");
+    EXPECT_TRUE(row.check());
+  }
+  // The opening cap: kind 2 limits the size to its amount.
+  record.modes.fill(0);
+  record.modes[M::kSize] = 2;
+  record.openingCapKind = 2;
+  record.openingCapAmount = 200;
+  w->ApplySetFlags(record, source, false);
+  EXPECT_EQ(t.size, 200);
+  w->ApplySetFlags(record, source, true);  // keepSize: no cap
+  EXPECT_EQ(t.size, 300);
+}
+
+TEST_F(TicketFixture, CustomOrderTypesListedNamesFirst) {
+  auto w = Open("Order Entry 4");
+  RebuildCustomOrderTypes(*w, {"Alpha,ARCA", "Beta,EDGX", "Gamma,BATS"}, {"Gamma", "Alpha"});
+  const auto& machine = w->Impl().routeState.machine;
+  EXPECT_EQ(w->Impl().customOrderTypes.size(), 3u);
+  EXPECT_EQ(machine.customTypes.at("Beta"), "EDGX");
+  EXPECT_EQ(machine.customTypeOrder, (std::vector<std::string>{"Gamma", "Alpha"}));
 }
 
 }  // namespace

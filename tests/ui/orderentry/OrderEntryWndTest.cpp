@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include "config/ConfigText.h"
 #include <map>
 #include <memory>
@@ -371,6 +372,42 @@ TEST_F(TicketFixture, CustomOrderTypesListedNamesFirst) {
   EXPECT_EQ(w->Impl().customOrderTypes.size(), 3u);
   EXPECT_EQ(machine.customTypes.at("Beta"), "EDGX");
   EXPECT_EQ(machine.customTypeOrder, (std::vector<std::string>{"Gamma", "Alpha"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingRecord : ValueOrderEntrySetFlags {
+  CountingRecord() : ValueOrderEntrySetFlags(OrderEntrySetFlags{}) {}
+  void OnChanged(const OrderEntrySetFlags& old, bool) override {
+    ++notices;
+    previous = old;
+  }
+  int notices = 0;
+  OrderEntrySetFlags previous;
+};
+
+TEST(OrderEntrySetFlagsValue, SetNotifiesOnlyOnChangeWithThePreviousRecordWhole) {
+  CountingRecord v;
+  OrderEntrySetFlags same = v.value;
+  EXPECT_FALSE(v.Set(same));
+  EXPECT_EQ(v.notices, 0);
+  OrderEntrySetFlags changed = v.value;
+  changed.values.symbol = "IBM";
+  v.Set(changed);
+  OrderEntrySetFlags factor = v.value;
+  factor.openingCapAmount = 250;
+  EXPECT_TRUE(v.Set(factor));
+  EXPECT_EQ(v.notices, 2);
+  EXPECT_EQ(v.previous.values.symbol, "IBM");
+  EXPECT_EQ(v.previous.openingCapAmount, 10000.0);
+  // A NaN factor never equals itself, so setting it again notifies again.
+  OrderEntrySetFlags nan = v.value;
+  nan.closingCapAmount = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(v.Set(nan));
+  EXPECT_TRUE(v.Set(nan));
+  EXPECT_EQ(v.notices, 4);
 }
 
 }  // namespace

@@ -364,3 +364,21 @@ void QVOrderEntryWnd2::FillAfterCreate() {
   RebuildCustomOrderTypes(*this);
   ApplyOrderEntrySettings();
 }
+
+std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
+                              const std::string& market, bool nyseSymbol) {
+  auto has = [&](const char* tag) { return tags.find("[" + std::string(tag) + "]") != std::string::npos; };
+  if (has("2")) return "Add Only";
+  if (has("1")) return "Non-Routable";
+  if (has("M")) return price == 0 ? "Market On Close" : (nyseSymbol || !has("I")) ? "Limit On Close" : "LOC Imbalance";
+  if (has("O")) return price == 0 ? "Market On Open" : (nyseSymbol || !has("I")) ? "Limit On Open" : "LOO Imbalance";
+  if (has("c")) return "Closing Offset";
+  if (has("TRX")) return "Trailing Stop";
+  if (has("X") || has("LX")) return "Stop";
+  if (has("P")) return "Primary Peg";
+  if (has("Q")) return "Midpoint Peg";
+  if (has("A")) return "Primary Peg";
+  if (has("DP")) return "Discretionary Peg";
+  if (route == "INCA" && market == "SMRT") return "ECN Smart";
+  return price == 0 ? "Market" : "Limit";
+}

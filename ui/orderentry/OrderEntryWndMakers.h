@@ -27,3 +27,7 @@ void ApplyToClassicControls(QVOrderEntryWnd2& w);
 // name, a comma and its text).
 void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries = {},
                              const std::vector<std::string>& order = {});
+// The order type of an order being modified whose type is unknown, from the bracketed tags of
+// its tag text ("[M]", "[X]", ...), its price, route and market.
+std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
+                              const std::string& market, bool nyseSymbol);

@@ -411,3 +411,33 @@ TEST(OrderEntrySetFlagsValue, SetNotifiesOnlyOnChangeWithThePreviousRecordWhole)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrderEntryModificationFill, OrderTypeFromTheOrdersTags) {
+  const struct {
+    const char* tags;
+    double price;
+    bool nyse;
+    const char* route;
+    const char* market;
+    const char* type;
+  } rows[] = {
+      {"[M]", 0, false, "NSDQ", "NSDQ", "Market On Close"},
+      {"[M]", 10, false, "NSDQ", "NSDQ", "Limit On Close"},
+      {"[M][I]", 10, false, "NSDQ", "NSDQ", "LOC Imbalance"},
+      {"[M][I]", 10, true, "NSDQ", "NSDQ", "Limit On Close"},
+      {"[O][I]", 10, false, "NSDQ", "NSDQ", "LOO Imbalance"},
+      {"[2][M]", 0, false, "NSDQ", "NSDQ", "Add Only"},
+      {"[TRX]", 0, false, "NSDQ", "NSDQ", "Trailing Stop"},
+      {"[LX]", 10, false, "NSDQ", "NSDQ", "Stop"},
+      {"[DP]", 10, false, "NSDQ", "NSDQ", "Discretionary Peg"},
+      {"", 10, false, "INCA", "SMRT", "ECN Smart"},
+      {"", 0, false, "NSDQ", "NSDQ", "Market"},
+      {"[H]", 10, false, "NSDQ", "NSDQ", "Limit"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OrderTypeFromTags(r.tags, r.price, r.route, r.market, r.nyse), r.type) << r.tags << " " << r.price;
+}
+
+}  // namespace

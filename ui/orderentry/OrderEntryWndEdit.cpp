@@ -10,6 +10,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
+#include "runtime/DpiPoints.h"
 #include "config/QVConfigMMBoxes.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
@@ -351,7 +352,31 @@ void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
     }
   }
   QVBaseWnd2::SetEmbedString(version, text);
+  auto& s = impl->settings;
+  if (s.FNS.value.value == 0 || s.LFNS.value.value == 0) {
+    // A text of an older version: fonts fitted to the client height.
+    RECT client{};
+    if (GetSafeHwnd()) CWnd::GetClientRect(&client);
+    const double points = FittedFontPoints(client.bottom - client.top, useGoButton, IsModifyMode());
+    s.FNN.Set("Arial");
+    s.FNS.Set(Rp(points));
+    s.FNB.Set(false);
+    s.FNI.Set(false);
+    s.LFNN.Set("Arial");
+    s.LFNS.Set(Rp(0.8 * points));
+    s.LFNB.Set(false);
+    s.LFNI.Set(false);
+  }
   ApplyStyle();
+}
+
+double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying) {
+  const int dpi = GetScreenDpi();
+  const double h = std::round(clientHeightPixels * 96.0 / dpi * 1000) / 1000;
+  const double d = (!useGoButton && !modifying) ? 5.16 : modifying ? 5.44 : 6.16;
+  const double f = (!useGoButton && !modifying) ? 0.64 : 0.704;
+  const double pixels = std::round(DpiPoints::ToPixelsExact((h - 4) / d * f));
+  return std::round(pixels / dpi * 72 * 1000) / 1000;
 }
 
 void QVOrderEntryWnd2::OnInitialized() { FillAfterCreate(); }

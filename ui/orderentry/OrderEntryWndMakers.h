@@ -31,3 +31,6 @@ void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& e
 // its tag text ("[M]", "[X]", ...), its price, route and market.
 std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
                               const std::string& market, bool nyseSymbol);
+// The control font size (typographic points) fitted to a client height for settings texts
+// without font sizes.
+double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying);

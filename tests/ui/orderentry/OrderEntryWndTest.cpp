@@ -441,3 +441,17 @@ TEST(OrderEntryModificationFill, OrderTypeFromTheOrdersTags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrderEntryFittedFont, FromTheClientHeightByKind) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  // (150 - 4) / 6.16 × 0.704 = 16.69 → 17 px → 12.75 pt; neither: / 5.16 × 0.64 = 18.1 → 18 px → 13.5 pt.
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, true, false), 12.75);
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, false, false), 13.5);
+  // Modifying: / 5.44 × 0.704 = 18.89 → 19 px → 14.25 pt.
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, true, true), 14.25);
+  SetScreenDpiProvider(nullptr);
+}
+
+}  // namespace

@@ -368,6 +368,7 @@ void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
     s.LFNI.Set(false);
   }
   ApplyStyle();
+  ScheduleSettingsApply();
 }
 
 double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying) {

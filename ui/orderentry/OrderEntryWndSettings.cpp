@@ -9,6 +9,7 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -132,7 +133,11 @@ std::array<bool, 12> ShowSwitches(const oe_config_values& s) {
 
 }  // namespace
 
-void QVOrderEntryWnd2::OnEmbedApply() { ApplyOrderEntrySettings(); }
+void QVOrderEntryWnd2::OnEmbedApply() {
+  QVBaseWnd2::OnEmbedApply();
+  ApplyStyle();
+  ApplyOrderEntrySettings();
+}
 
 bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
   auto& i = *impl;
@@ -182,15 +187,70 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
 
-void QVOrderEntryWnd2::ApplyStyle() {
-  CopyStyleSettings(*this);
+bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   auto& i = *impl;
-  if (i.newStyle) {
-    i.labelFont.face = i.labelFace.empty() ? "Arial" : i.labelFace;
-    i.controlFont.face = i.controlFace.empty() ? "Arial" : i.controlFace;
+  if (!i.newStyle) return false;
+  const auto& s = i.settings;
+  // The colour choice: the side's set when "USC" is on, else the five colours.
+  std::array<COLORREF, 5> colours{s.BGC.value.value, s.FGC.value.value, s.TC.value.value, s.BC.value.value,
+                                  s.SC.value.value};
+  if (s.USC.value) {
+    const side_colors& set = IsSellSideChar(Ticket().side) ? s.SSC.value : s.BSC.value;
+    for (size_t k = 0; k < colours.size(); ++k) colours[k] = set.colors[k];
   }
+  const std::string labelFace = s.LFNN.value, controlFace = s.FNN.value;
+  const double labelSize = s.LFNS.value.value > 0 ? s.LFNS.value.value : i.labelSize;
+  const double controlSize = s.FNS.value.value > 0 ? s.FNS.value.value : i.controlSize;
+  const COLORREF labelColour = InterpolateColor(0.5, colours[1], colours[2]);
+  const bool same = i.labelFace == labelFace && i.labelSize == labelSize && i.labelBold == s.LFNB.value &&
+                    i.labelItalic == s.LFNI.value && i.controlFace == controlFace && i.controlSize == controlSize &&
+                    i.controlBold == s.FNB.value && i.controlItalic == s.FNI.value &&
+                    i.backgroundColour == colours[0] && i.foregroundColour == colours[1] &&
+                    i.textColour == colours[2] && i.buyColour == colours[3] && i.sellColour == colours[4] &&
+                    i.labelColour == labelColour;
+  if (same && !force) return false;
+  i.labelFace = labelFace;
+  i.labelSize = labelSize;
+  i.labelBold = s.LFNB.value;
+  i.labelItalic = s.LFNI.value;
+  i.controlFace = controlFace;
+  i.controlSize = controlSize;
+  i.controlBold = s.FNB.value;
+  i.controlItalic = s.FNI.value;
+  i.backgroundColour = colours[0];
+  i.foregroundColour = colours[1];
+  i.textColour = colours[2];
+  i.buyColour = colours[3];
+  i.sellColour = colours[4];
+  i.labelColour = labelColour;
+  auto font = [](const std::string& face, double points, bool bold, bool italic) {
+    OffDrawGraphics::TextFont f;
+    f.face = face.empty() ? "Arial" : face;
+    f.height = PointsToPixels(points);
+    f.weight = bold ? 700 : 400;
+    f.italic = italic;
+    return f;
+  };
+  i.controlFont = font(controlFace, controlSize, i.controlBold, i.controlItalic);
+  i.labelFont = font(labelFace, labelSize, i.labelBold, i.labelItalic);
+  for (auto* b : {i.bidText.get(), i.askText.get()})
+    if (b) b->SetButtonStyle(i.textColour, i.foregroundColour, true);
+  if (i.cancelOrderButton) i.cancelOrderButton->SetButtonStyle(i.textColour, i.foregroundColour, false);
+  QVConfig* config = QVConfig::current;
+  const bool solid = config && config->Settings().OEWindowUseSolidButtons.value;
+  const COLORREF sendColour = IsSellSideChar(Ticket().side) ? i.sellColour : i.buyColour;
+  for (auto [b, c] : {std::pair{i.sendButton.get(), sendColour}, std::pair{i.buyButton.get(), i.buyColour},
+                      std::pair{i.sellButton.get(), i.sellColour}}) {
+    if (!b) continue;
+    if (solid) b->SetDefaultButtonStyle(i.textColour, c);
+    else b->SetButtonStyle(i.textColour, c, false);
+  }
+  for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, label] : i.labelsById) label->colour = i.labelColour;
   i.relayoutAsked = true;
-  ScheduleSettingsApply();
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  return true;
 }
 
 void QVOrderEntryWnd2::OnFrameMoved(int, int) {}

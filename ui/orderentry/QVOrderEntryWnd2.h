@@ -221,7 +221,9 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
   // calls it through OnEmbedApply.
   void ApplyOrderEntrySettings();
-  void ApplyStyle();
+  // Fonts and colours from the settings into the drawn controls; false (nothing done) for the
+  // classic style and, without force, when nothing changed.
+  bool ApplyStyle(bool force = false);
   // Whether a layout pass is due: size, group, show switches, button order or order type
   // changed, or a relayout was asked; remembers them for the next apply.
   bool LayoutDependenciesChanged();

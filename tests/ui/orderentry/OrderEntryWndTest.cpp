@@ -187,7 +187,7 @@ TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
       {"show switch", [&] { impl.settings.display[6].Set(false, true); }},
       {"order type", [&] { w->Ticket().orderType = "Done Trade"; }},
       {"button order", [&] { config.Trading().OEBuyBtnRight.Set(!config.Trading().OEBuyBtnRight.value, true); }},
-      {"restyle", [&] { w->ApplyStyle(); }},
+      {"restyle", [&] { w->ApplyStyle(true); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -452,6 +452,37 @@ TEST(OrderEntryFittedFont, FromTheClientHeightByKind) {
   // Modifying: / 5.44 × 0.704 = 18.89 → 19 px → 14.25 pt.
   EXPECT_DOUBLE_EQ(FittedFontPoints(150, true, true), 14.25);
   SetScreenDpiProvider(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ApplyStyleOnlyOnChangeAndBySideWithSideColours) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  auto& s = impl.settings;
+  w->ApplyStyle(true);
+  EXPECT_FALSE(w->ApplyStyle());
+  EXPECT_TRUE(w->ApplyStyle(true));
+  // The label colour is the even mix of field and text colour.
+  s.TC.Set(rgb_color(0x0000FF));
+  EXPECT_TRUE(w->ApplyStyle());
+  EXPECT_EQ(impl.labelColour, InterpolateColor(0.5, impl.foregroundColour, 0x0000FF));
+  EXPECT_EQ(impl.labelsById.at(10913)->colour, impl.labelColour);
+  // With "USC" the side's colour set decides.
+  s.USC.Set(true);
+  w->Ticket().side = 'B';
+  w->ApplyStyle();
+  EXPECT_EQ(impl.backgroundColour, s.BSC.value.colors[0]);
+  w->Ticket().side = 'S';
+  EXPECT_TRUE(w->ApplyStyle());
+  EXPECT_EQ(impl.backgroundColour, s.SSC.value.colors[0]);
+  // The classic ticket has no drawn style.
+  auto classic = Open("Order Entry 2");
+  EXPECT_FALSE(classic->ApplyStyle(true));
 }
 
 }  // namespace

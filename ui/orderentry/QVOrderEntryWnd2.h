@@ -204,7 +204,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   BOOL PreTranslateMessage(MSG* msg) override;
   // QVBaseWnd
   std::shared_ptr<Layout> GetLayout() override { return layout; }
-  unsigned GetSettingsTabId() override { return 10386; }
+  // The popup's ticket has its own settings tab and no window page.
+  unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
   void PaintBackground(const BitsView& view, const RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
@@ -215,7 +216,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // QVBaseWnd2
   SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
-  bool HasWindowSettingsPage() override { return true; }
+  bool HasWindowSettingsPage() override { return !impl->popup; }
   void OnEmbedApply() override;
 
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer

@@ -486,3 +486,26 @@ TEST_F(TicketFixture, ApplyStyleOnlyOnChangeAndBySideWithSideColours) {
 }
 
 }  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ChangesEndInOneDelayedApplyAfter25Ms) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  fake.Advance(100);
+  const int64_t before = w->Impl().applyCount;
+  // A Buy click with the go button on only stores the side and schedules the apply.
+  w->useGoButton = true;
+  w->OnSideClicked('S');
+  w->OnSideClicked('B');
+  fake.Advance(24);
+  EXPECT_EQ(w->Impl().applyCount, before);
+  fake.Advance(1);
+  EXPECT_EQ(w->Impl().applyCount, before + 1);
+  fake.Advance(100);
+  EXPECT_EQ(w->Impl().applyCount, before + 1);
+  EXPECT_EQ(w->Ticket().side, 'B');
+}
+
+}  // namespace

@@ -282,9 +282,9 @@ void ApplyToClassicControls(QVOrderEntryWnd2& w) {
   auto value = [&](int id, double v) {
     if (QVComboCtrl* c = w.LegacyControl(id)) c->SetValue(v);
   };
-  for (auto [id, spec] : {std::pair{oew::kPrice, &p.price}, std::pair{oew::kStopPrice, &p.secondaryPrice},
+  for (auto [id, field] : {std::pair{oew::kPrice, &p.price}, std::pair{oew::kStopPrice, &p.secondaryPrice},
                           std::pair{oew::kCommissionPerShare, &p.commission}, std::pair{oew::kCommission, &p.total}})
-    range(id, spec->minimum, spec->maximum, spec->step, spec->increment);
+    range(id, field->minimum, field->maximum, field->step, field->increment);
   range(oew::kSize, p.size.minimum, p.size.maximum, p.size.step, p.size.increment);
   range(oew::kDisplaySize, p.displaySize.minimum, p.displaySize.maximum, p.displaySize.step, p.displaySize.increment);
   value(oew::kPrice, t.price);

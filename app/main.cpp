@@ -33,6 +33,7 @@
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ plat::GuiApplication& Gui() {
     InstallQuoteWndCreator();
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();
+    // The order entry window types make the ticket.
+    InstallOrderEntryWndCreator();
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
     // The test window's gallery draws the notices' signs.

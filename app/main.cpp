@@ -32,6 +32,7 @@
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ plat::GuiApplication& Gui() {
     InstallStockInputCreator();
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();
+    // The order entry window types make the ticket.
+    InstallOrderEntryWndCreator();
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();
     // The test window's gallery draws the notices' signs.

@@ -73,3 +73,13 @@ LayoutRandF::LayoutRandF() {
   windowKind = QVRandFWndKind();
   creator = NewQVRandFWnd;
 }
+
+// Order entry windows' maker.
+namespace {
+WindowCreator& OrderEntryWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetOrderEntryWndCreator(WindowCreator creator) { OrderEntryWndCreator() = creator; }
+QVWnd* NewOrderEntryWnd() { return OrderEntryWndCreator() ? OrderEntryWndCreator()() : NewPlaceholderWnd(); }

@@ -427,7 +427,7 @@ std::string Resolve(const char* value, const std::string& name) { return std::st
 
 LayoutOrderModification::LayoutOrderModification() {
   windowKind = LayoutOrderModificationWndKind();
-  creator = NewPlaceholderWnd;
+  creator = NewOrderEntryWnd;
   oeFlag = 2;
   windowTypeName = "Order Modification";
   nameStem = "Order Modification";
@@ -440,7 +440,7 @@ LayoutOrderModification::LayoutOrderModification() {
 
 LayoutOrderPopup::LayoutOrderPopup() {
   windowKind = LayoutOrderPopupWndKind();
-  creator = NewPlaceholderWnd;
+  creator = NewOrderEntryWnd;
   oeFlag = 3;
   windowTypeName = "Order Entry Popup";
   nameStem = "Order";

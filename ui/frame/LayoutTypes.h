@@ -19,6 +19,20 @@
     }                                                                     \
   };
 
+// Order entry windows: the ticket installs its maker at start (ui/orderentry); a placeholder
+// until then.
+QVWnd* NewOrderEntryWnd();
+void SetOrderEntryWndCreator(WindowCreator creator);
+#define NB_LAYOUT_CLASS_MADE(Name, Base, Maker)                           \
+  NB_WINDOW_KIND(Name##Wnd)                                               \
+  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {   \
+   public:                                                                \
+    Name() {                                                              \
+      windowKind = Name##WndKind();                                       \
+      creator = Maker;                                                    \
+    }                                                                     \
+  };
+
 // Grid windows in the catalogue, until each kind's window brings its own descriptor (the grid's
 // LayoutColumnedWnd2): their font is set by the factory for older names.
 class LayoutGridWindow : public Layout2 {
@@ -74,7 +88,7 @@ class LayoutTestWnd2 : public Layout2, public nb_adt::algebra_case<Layout, Layou
   }
 };
 NB_LAYOUT_CLASS(LayoutTetris, Layout2)
-NB_LAYOUT_CLASS(LayoutOrderEntry2, LayoutOrderEntry2Base)
+NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
 NB_LAYOUT_CLASS(LayoutCOE, Layout2)
 NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
 // The modification ticket; the window that asks for a modification fills its modifier.

@@ -1,0 +1,159 @@
+#include "ui/orderentry/OrderEntryWndMakers.h"
+
+#include <cfloat>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+
+namespace {
+
+constexpr char kMarketChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr char kSymbolChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
+
+OffDrawGraphics::TextFont MakeFont(const std::string& face, double points, bool bold, bool italic) {
+  OffDrawGraphics::TextFont f;
+  f.face = face.empty() ? "Arial" : face;
+  f.height = PointsToPixels(points);
+  f.weight = bold ? 700 : 400;
+  f.italic = italic;
+  return f;
+}
+
+std::shared_ptr<EditDrop> MakeDrop(QVOrderEntryWnd2& w, int id, const char* allowed, bool upper,
+                                   std::function<void(const std::string&)> chosen) {
+  auto& impl = w.Impl();
+  const auto type = allowed ? EditDrop::editable_type::editable : EditDrop::editable_type::drop_only;
+  auto drop = std::make_shared<EditDrop>(
+      id, [chosen](const EditDrop::Entry& e) { chosen(e.caption.empty() ? e.key : e.caption); }, 0, type, false,
+      upper, false,
+      allowed, allowed ? 12 : 0, true, impl.textColour, impl.backgroundColour, impl.foregroundColour);
+  drop->AttachTo(&w);
+  impl.dropsById[id] = drop;
+  return drop;
+}
+
+std::shared_ptr<EditSpin> MakeSpin(QVOrderEntryWnd2& w, int id, int32_t maxPrecision, int32_t minPrecision,
+                                   std::function<void(const std::string&)> commit,
+                                   EditSpinImpl::StepFunction step) {
+  auto& impl = w.Impl();
+  auto spin = std::make_shared<EditSpin>(id, std::move(commit), maxPrecision, minPrecision, false, false,
+                                         std::move(step), EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{},
+                                         impl.textColour, impl.backgroundColour, impl.foregroundColour);
+  spin->AttachTo(&w);
+  impl.spinsById[id] = spin;
+  return spin;
+}
+
+std::shared_ptr<ClickText> MakeButton(QVOrderEntryWnd2& w, int id, const std::string& caption, COLORREF face,
+                                      std::function<void()> click) {
+  auto& impl = w.Impl();
+  const int32_t bw = PointsToPixels(98), bh = PointsToPixels(10);
+  auto button = std::make_shared<ClickText>(caption, RECT{-100, -100, -100 + bw, -100 + bh}, &impl.controlFont,
+                                            impl.textColour, [click](ClickText*) {
+                                              click();
+                                              return true;
+                                            });
+  button->SetButtonStyle(impl.textColour, face, true);
+  w.AddElement(button);
+  impl.buttonsById[id] = button;
+  return button;
+}
+
+}  // namespace
+
+std::vector<const void*> WatchedConfigValues(QVConfig& config) {
+  QVConfigRights& r = config.Rights();
+  QVConfigSettings& s = config.Settings();
+  QVConfigTrading& t = config.Trading();
+  return {&config.Test().TestMode,
+          &r.UserRightsShortSaleManagement,
+          &r.UserRightsDVP,
+          &r.DVPComments,
+          &r.UserRightsNASDAQPegged,
+          &r.UserRightsMarketOnCloseOrders,
+          &t.ListedTradingStyle,
+          &r.UserRightsEquityCommands,
+          &r.UserRightsDoneTrades,
+          &t.DoneTradeAccounts,
+          config.Commands(),
+          &r.UserRightsSmartOrders,
+          &r.UserRightsStopOrders,
+          &r.UserRightsTrailingStops,
+          &s.OEWindowUseGoButton,
+          &s.OEWindowUseSolidButtons};
+}
+
+std::shared_ptr<DETextInRect> MakeTitleText() {
+  static const OffDrawGraphics::TextFont font = MakeFont("Arial", 15, true, false);
+  return MakeTextInRectPoints(0, 0, 10, 10, &font, 0xFFFFFF, 36);
+}
+
+std::shared_ptr<DETextInRect> MakeLinkedText() {
+  static const OffDrawGraphics::TextFont font = MakeFont("Arial", 12, false, false);
+  auto t = MakeTextInRectPoints(0, 0, 10, 10, &font, RGB(64, 128, 64), 38);
+  t->text = "(linked)";
+  return t;
+}
+
+void ConfigureClassicControl(QVComboCtrl& control, COLORREF background, bool blackBackground) {
+  control.SetBackColor(background);
+  control.SetHeldTextColor(blackBackground ? 0xFFFFFF : 0x000000);
+  control.SetPressedFillColor(RGB(128, 128, 128));
+  for (int i = 0; i < static_cast<int>(control.Items().size()); ++i) {
+    const std::string& text = control.Items()[i].text;
+    if (text == "Go") control.SetItemTextColors(i, RGB(0, 155, 0), RGB(0, 155, 0));
+    if (text == "Cancel Order") control.SetItemTextColors(i, RGB(150, 150, 255), RGB(150, 150, 255));
+  }
+  control.Invalidate();
+}
+
+void BuildNewControls(QVOrderEntryWnd2& w) {
+  auto& impl = w.Impl();
+  impl.labelFont = MakeFont(impl.labelFace, impl.labelSize, impl.labelBold, impl.labelItalic);
+  impl.controlFont = MakeFont(impl.controlFace, impl.controlSize, impl.controlBold, impl.controlItalic);
+  // Arrow steps answer the change from the ticket's current value.
+  auto priceStep = [&w](bool up, bool, bool shift, bool) {
+    const double now = w.Ticket().price;
+    return w.PriceIncrement(now, up, shift) - now;
+  };
+  auto sizeStep = [&w](bool up, bool, bool, bool) {
+    const int32_t now = w.Ticket().size;
+    return double(w.SizeIncrement(now, up) - now);
+  };
+  impl.orderTypeDrop = MakeDrop(w, oew::kOrderType, nullptr, false, [&w](const std::string& t) { w.OnOrderTypeChosen(t); });
+  impl.priceSpin = MakeSpin(w, oew::kPrice, 6, 2, [&w](const std::string& t) { w.OnPriceText(t); }, priceStep);
+  impl.stopPriceSpin = MakeSpin(w, oew::kStopPrice, 6, 2, [&w](const std::string& t) { w.OnStopPriceText(t); }, priceStep);
+  impl.stopPriceSpin->SetRange(0, DBL_MAX);
+  impl.sizeSpin = MakeSpin(w, oew::kSize, 0, 0, [&w](const std::string& t) { w.OnSizeText(t); }, sizeStep);
+  impl.displaySizeSpin =
+      MakeSpin(w, oew::kDisplaySize, 0, 0, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
+  impl.commissionPerShareSpin = MakeSpin(
+      w, oew::kCommissionPerShare, 6, 2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); }, priceStep);
+  impl.commissionSpin =
+      MakeSpin(w, oew::kCommission, 6, 2, [&w](const std::string& t) { w.OnCommissionText(t); }, priceStep);
+  impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketChars, true, [&w](const std::string& t) { w.OnMarketChosen(t); });
+  impl.tifDrop = MakeDrop(w, oew::kTif, nullptr, false, [&w](const std::string& t) { w.OnTifChosen(t); });
+  impl.buyButton = MakeButton(w, oew::kBuy, "Buy", impl.buyColour, [&w] { w.OnSideClicked('B'); });
+  impl.sellButton = MakeButton(w, oew::kSell, "Sell", impl.sellColour, [&w] { w.OnSideClicked('S'); });
+  impl.symbolDrop = MakeDrop(w, oew::kSymbol, kSymbolChars, true, [&w](const std::string& t) { w.OnSymbolEntered(t); });
+  impl.bidText = MakeButton(w, oew::kBidText, "", impl.backgroundColour, [&w] { w.PriceFromText(true); });
+  impl.askText = MakeButton(w, oew::kAskText, "", impl.backgroundColour, [&w] { w.PriceFromText(false); });
+  impl.cancelOrderButton = MakeButton(w, oew::kCancelOrder, "Cancel Order", impl.backgroundColour,
+                                      [&w] { w.SendMessage(WM_COMMAND, oew::kCancelOrder, 0); });
+  impl.sendButton = MakeButton(w, oew::kSend, w.IsModifyMode() ? "Modify" : "Go", impl.backgroundColour,
+                               [&w] { w.SendMessage(WM_COMMAND, oew::kSend, 0); });
+  for (int id : oew::kLabelled) {
+    auto label = std::make_shared<DETextInRect>("", RECT{0, 0, 0, 0}, &impl.labelFont, impl.labelColour, 36);
+    w.AddElement(label);
+    impl.labelsById[id] = label;
+  }
+}

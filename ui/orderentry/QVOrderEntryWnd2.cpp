@@ -1,0 +1,192 @@
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+
+#include <cfloat>
+#include <new>
+
+#include "config/QVConfig.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/controls/Units.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/Group.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
+
+namespace {
+
+std::set<QVOrderEntryWnd2*>& LiveTickets() {
+  static std::set<QVOrderEntryWnd2*> live;
+  return live;
+}
+
+struct ClassicSpec {
+  int id;
+  RECT rect;
+  DWORD style;
+  const char* item;
+};
+constexpr ClassicSpec kClassic[] = {
+    {oew::kSide, {5, 5, 185, 23}, 0x06000001, nullptr},
+    {oew::kDvpConfirm, {5, 25, 23, 43}, 0x06000001, "X"},
+    {oew::kDvpComments, {23, 25, 185, 43}, 0x04000A01, nullptr},
+    {oew::kPrice, {5, 45, 185, 63}, 0x05000601, nullptr},
+    {oew::kStopPrice, {5, 65, 185, 83}, 0x05000601, nullptr},
+    {oew::kCommissionPerShare, {5, 65, 90, 83}, 0x05000601, nullptr},
+    {oew::kCommission, {100, 65, 185, 83}, 0x05000601, nullptr},
+    {oew::kOrderType, {5, 85, 185, 103}, 0x04000C01, nullptr},
+    {oew::kMarket, {5, 105, 185, 123}, 0x04000C01, nullptr},
+    {oew::kSize, {5, 125, 185, 143}, 0x05000601, nullptr},
+    {oew::kDisplaySize, {5, 145, 185, 163}, 0x05000601, nullptr},
+    {oew::kTif, {5, 165, 185, 183}, 0x04000C01, nullptr},
+    {oew::kSend, {45, 185, 145, 203}, 0x06000001, "Go"},
+    {oew::kCancelOrder, {150, 185, 190, 203}, 0x06000001, "Cancel Order"},
+};
+
+}  // namespace
+
+OrderEntryRouteState::OrderEntryRouteState() : machine(sources) {}
+
+QVOrderEntryWnd2Impl::QVOrderEntryWnd2Impl(QVOrderEntryWnd2& owner) : owner(owner) {}
+QVOrderEntryWnd2Impl::~QVOrderEntryWnd2Impl() = default;
+
+BEGIN_MESSAGE_MAP(QVOrderEntryWnd2, QVBaseWnd2)
+  ON_WM_CTLCOLOR()
+  ON_MESSAGE(oew::kMsgControlChanged, &QVOrderEntryWnd2::OnControlChanged)
+  ON_COMMAND(oew::kSend, &QVOrderEntryWnd2::OnCommandSend)
+  ON_COMMAND(oew::kCancelOrder, &QVOrderEntryWnd2::OnCommandCancelOrder)
+END_MESSAGE_MAP()
+
+QVOrderEntryWnd2::QVOrderEntryWnd2() : impl(std::make_unique<QVOrderEntryWnd2Impl>(*this)) {
+  LiveTickets().insert(this);
+}
+
+QVOrderEntryWnd2::~QVOrderEntryWnd2() {
+  if (CurrentModification() == this) CurrentModification() = nullptr;
+  LiveTickets().erase(this);
+  for (auto& [id, drop] : impl->dropsById) drop->Detach();
+  for (auto& [id, spin] : impl->spinsById) spin->Detach();
+  for (auto& [id, button] : impl->buttonsById) RemoveElement(button);
+  impl->quote.reset();
+  layoutItems.clear();
+  itemOrder.clear();
+}
+
+const std::set<QVOrderEntryWnd2*>& QVOrderEntryWnd2::All() { return LiveTickets(); }
+
+QVOrderEntryWnd2*& QVOrderEntryWnd2::CurrentModification() {
+  static QVOrderEntryWnd2* current = nullptr;
+  return current;
+}
+
+int32_t QVOrderEntryWnd2::StyleKind() const {
+  if (!layout) return 0;
+  if (layout->windowKind == LayoutOrderEntry2WndKind())
+    return std::static_pointer_cast<LayoutOrderEntry2>(layout)->oeFlag;
+  if (layout->windowKind == LayoutOrderModificationWndKind()) return 2;
+  if (layout->windowKind == LayoutOrderPopupWndKind()) return 3;
+  return 0;
+}
+
+QVComboCtrl* QVOrderEntryWnd2::LegacyControl(int id) const {
+  auto it = impl->legacyById.find(id);
+  return it == impl->legacyById.end() ? nullptr : it->second.get();
+}
+
+bool QVOrderEntryWnd2::HasControl(int id) const { return ControlIds().count(id) != 0; }
+
+std::set<int> QVOrderEntryWnd2::ControlIds() const {
+  std::set<int> ids;
+  for (auto& [id, c] : impl->legacyById) ids.insert(id);
+  for (auto& [id, c] : impl->dropsById) ids.insert(id);
+  for (auto& [id, c] : impl->spinsById) ids.insert(id);
+  for (auto& [id, c] : impl->buttonsById) ids.insert(id);
+  return ids;
+}
+
+bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
+  // 1. The descriptor as the most specific of the three order entry kinds.
+  layout = l;
+  const int32_t kind = StyleKind();
+  // 2. The style object.
+  if (kind == 1 || kind == 3) {
+    impl->style = std::make_unique<OEWStyle_4>(*this);
+  } else if (kind == 2) {
+    impl->style = std::make_unique<OEWStyle_Modify>(*this);
+    CurrentModification() = this;
+    group = GroupManager::Instance().GetGroup(-1);
+  } else {
+    impl->style = std::make_unique<OEWStyle_2>(*this);
+  }
+  // 3. The settings keys.
+  if (kind >= 0 && kind <= 3) impl->settings.RegisterKeys(*this, kind != 0);
+  // 4. Style flags and the send rule.
+  impl->newStyle = kind >= 1 && kind <= 3;
+  impl->modifyMode = kind == 2;
+  impl->routeState.modify = impl->modifyMode;
+  QVConfig* config = QVConfig::current;
+  useGoButton = impl->modifyMode || (config && config->Settings().OEWindowUseGoButton.value);
+  // 6. The base window.
+  if (!QVBaseWnd2::Create(l)) return false;
+  // 7. Title and link texts.
+  impl->titleText = MakeTitleText();
+  impl->linkedText = MakeLinkedText();
+  AddElement(impl->titleText);
+  AddElement(impl->linkedText);
+  impl->linkedText->visible = 0;
+  // 8. Classic controls.
+  if (kind == 0) {
+    const bool blackBackground = (layout->background & 0xFFFFFF) == 0;
+    for (const auto& spec : kClassic) {
+      auto c = std::make_unique<QVComboCtrl>();
+      RECT r = spec.rect;
+      if (!c->Create(static_cast<int>(spec.style | impl->style->ExtraStyle(spec.id)), r, this, spec.id)) continue;
+      if (spec.item) c->AddListItem(spec.item, false);
+      ConfigureClassicControl(*c, layout->background, blackBackground);
+      impl->legacyById[spec.id] = std::move(c);
+    }
+  }
+  // 9. Watched configuration values.
+  impl->titleText->colour = impl->labelColour;
+  if (config)
+    for (const void* value : WatchedConfigValues(*config)) TrackObject(value);
+  // 10. Size limits of the classic ticket.
+  if (kind == 0) {
+    minTrackSize = SIZE{PointsToPixels(190), PointsToPixels(196)};
+    maxTrackSize = SIZE{PointsToPixels(500), PointsToPixels(400)};
+  }
+  if (impl->newStyle) {
+    // 11. Fonts and colours from the settings.
+    CopyStyleSettings(*this);
+    // 12. The new controls.
+    BuildNewControls(*this);
+  }
+  impl->relayoutAsked = true;
+  return true;
+}
+
+void CopyStyleSettings(QVOrderEntryWnd2& w) {
+  auto* impl = &w.Impl();
+  auto& s = impl->settings;
+  impl->labelFace = s.LFNN.value;
+  if (s.LFNS.value.value > 0) impl->labelSize = s.LFNS.value.value;
+  impl->labelBold = s.LFNB.value;
+  impl->labelItalic = s.LFNI.value;
+  impl->controlFace = s.FNN.value;
+  if (s.FNS.value.value > 0) impl->controlSize = s.FNS.value.value;
+  impl->controlBold = s.FNB.value;
+  impl->controlItalic = s.FNI.value;
+  impl->backgroundColour = s.BGC.value.value;
+  impl->foregroundColour = s.FGC.value.value;
+  impl->textColour = s.TC.value.value;
+  impl->buyColour = s.BC.value.value;
+  impl->sellColour = s.SC.value.value;
+}
+
+HBRUSH QVOrderEntryWnd2::OnCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
+
+QVWnd* NewQVOrderEntryWnd2() { return new (std::nothrow) QVOrderEntryWnd2; }
+
+QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd) { return dynamic_cast<QVOrderEntryWnd2*>(wnd); }
+
+void InstallOrderEntryWndCreator() { SetOrderEntryWndCreator(NewQVOrderEntryWnd2); }

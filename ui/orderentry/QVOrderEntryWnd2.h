@@ -1,0 +1,277 @@
+#pragma once
+// QVOrderEntryWnd2: the order ticket window in its four kinds: the classic ticket (style kind 0,
+// list controls), the grid ticket (kinds 1 and 3, drawn controls), the modification ticket
+// (kind 2) and the ticket of the order entry popup. One control number names a ticket field in
+// every kind. User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/orderentry/OrderEntryApply.h"
+#include "Business/orderentry/OrderEntryStateMachine.h"
+#include "platform/gui/GdiObjects.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVBaseWnd2.h"
+#include "ui/orderentry/OEConfigValues.h"
+
+class QVComboCtrl;
+class EditDrop;
+class EditSpin;
+class ClickText;
+class DETextInRect;
+class Group;
+class CommandOEW;
+class CommandOEWKey;
+namespace MarketData {
+class Data;
+}
+
+// Control numbers of the ticket's fields.
+namespace oew {
+constexpr int kSymbol = 10900;
+constexpr int kSide = 10911;
+constexpr int kSize = 10912;
+constexpr int kPrice = 10913;
+constexpr int kMarket = 10914;
+constexpr int kDvpConfirm = 10915;
+constexpr int kDvpComments = 10917;
+constexpr int kOrderType = 10918;
+constexpr int kDisplaySize = 10919;
+constexpr int kStopPrice = 10920;
+constexpr int kCommissionPerShare = 10921;
+constexpr int kCommission = 10922;
+constexpr int kTif = 10923;
+constexpr int kBidText = 10925;
+constexpr int kAskText = 10926;
+constexpr int kSend = 10934;
+constexpr int kBuy = 11273;
+constexpr int kSell = 11274;
+constexpr int kCancelOrder = 30642;
+// Change notice of the classic controls (wParam: control number).
+constexpr UINT kMsgControlChanged = 4024;
+// The symbol history menu: its command and the first history entry.
+constexpr UINT kCmdSymbolHistory = 30640;
+constexpr UINT kCmdFirstHistorySymbol = 34990;
+// The twelve labelled fields, in label order.
+constexpr std::array<int, 12> kLabelled{kOrderType, kPrice,  kStopPrice, kSize, kDisplaySize,       kBidText,
+                                        kAskText,   kSymbol, kTif,       kMarket, kCommissionPerShare, kCommission};
+}  // namespace oew
+
+class QVOrderEntryWnd2;
+
+// Places the controls of one style.
+class OEWStyle {
+ public:
+  virtual ~OEWStyle() = default;
+  virtual void Layout() = 0;
+  // Window style bits added to a classic control, by control number.
+  virtual DWORD ExtraStyle(int controlId) = 0;
+};
+
+class OEWStyle_2 : public OEWStyle {
+ public:
+  explicit OEWStyle_2(QVOrderEntryWnd2& owner) : owner(owner) {}
+  void Layout() override;
+  DWORD ExtraStyle(int) override { return 0; }
+  QVOrderEntryWnd2& owner;
+};
+
+class OEWStyle_4 : public OEWStyle {
+ public:
+  explicit OEWStyle_4(QVOrderEntryWnd2& owner) : owner(owner) {}
+  void Layout() override;
+  DWORD ExtraStyle(int controlId) override;
+  QVOrderEntryWnd2& owner;
+  int32_t textHeight = 0;
+  int32_t buttonHeight = 0;
+  int32_t rowHeight = 0;
+};
+
+class OEWStyle_Modify : public OEWStyle_4 {
+ public:
+  using OEWStyle_4::OEWStyle_4;
+  void Layout() override;
+};
+
+// The ticket's choice tables, its four value records (the first is the live ticket) and its
+// three parameter records, over the choice sources the configuration fills.
+struct OrderEntryRouteState {
+  OrderEntryRouteState();
+  OrderEntryChoiceSources sources;
+  OrderEntryStateMachine machine;
+  bool modify = false;
+  OrderEntryDefaults& ticket() { return machine.current; }
+};
+
+class QVOrderEntryWnd2Impl {
+ public:
+  explicit QVOrderEntryWnd2Impl(QVOrderEntryWnd2& owner);
+  ~QVOrderEntryWnd2Impl();
+
+  oe_config_values settings;
+  OrderEntryRouteState routeState;
+  bool modifyPending = false;
+  bool modifiedOrderCancelled = false;
+  bool newStyle = false;
+  bool modifyMode = false;
+  bool buyButtonRight = false;
+  int32_t quoteRetryCount = 0;
+  std::unique_ptr<OEWStyle> style;
+  QVOrderEntryWnd2& owner;
+  std::shared_ptr<MarketData::Data> quote;
+  int32_t lastGroupNumber = -1;
+  std::string currentSymbol;
+  std::map<int, std::unique_ptr<QVComboCtrl>> legacyById;
+  std::map<std::string, std::string> customOrderTypes;
+  std::map<int, std::shared_ptr<EditDrop>> dropsById;
+  std::map<int, std::shared_ptr<EditSpin>> spinsById;
+  std::map<int, std::shared_ptr<ClickText>> buttonsById;
+  std::map<int, std::shared_ptr<DETextInRect>> labelsById;
+  std::shared_ptr<EditDrop> orderTypeDrop, marketDrop, tifDrop, symbolDrop;
+  std::shared_ptr<EditSpin> priceSpin, stopPriceSpin, sizeSpin, displaySizeSpin, commissionPerShareSpin,
+      commissionSpin;
+  std::shared_ptr<ClickText> buyButton, sellButton, bidText, askText, cancelOrderButton, sendButton;
+  std::string labelFace;
+  double labelSize = 9.0;
+  bool labelBold = false, labelItalic = false;
+  std::string controlFace;
+  double controlSize = 10.0;
+  bool controlBold = false, controlItalic = false;
+  COLORREF backgroundColour = 0x000000, foregroundColour = RGB(200, 255, 200), textColour = 0xFFFFFF;
+  COLORREF buyColour = RGB(100, 255, 100), sellColour = RGB(255, 50, 50);
+  COLORREF labelColour = RGB(228, 255, 228);
+  OffDrawGraphics::TextFont titleFont, linkedFont, labelFont, controlFont;
+  std::shared_ptr<DETextInRect> titleText;
+  std::shared_ptr<DETextInRect> linkedText;
+  bool linkedShown = false;
+  std::array<bool, 12> shownAtLastLayout{true, true, true, true, true, true, true, true, true, true, true, true};
+  // The popup's key handler when the ticket is the popup's; sees every message first.
+  std::function<bool(MSG*)> popup;
+  // What the last layout pass depended on (the apply skips the pass while all are unchanged).
+  SIZE sizeAtLastLayout{-1, -1};
+  bool buyRightAtLastLayout = false;
+  bool relayoutAsked = true;
+  // Applied price steps and the symbol's tick (for arrow steps).
+  double priceIncrement = 0.01;
+  double stopCommission = 0;
+};
+
+class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
+ public:
+  QVOrderEntryWnd2();
+  ~QVOrderEntryWnd2() override;
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  // CWnd
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // QVBaseWnd
+  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  unsigned GetSettingsTabId() override { return 10386; }
+  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void OnFrameMoved(int x, int y) override;
+  void InvalidateClient() override;
+  std::string GetEmbedString(int version) override;
+  void SetEmbedString(int version, const std::string& text) override;
+  void OnTeardown() override;
+  void OnPinClicked(int button, POINT cursor) override;
+  // QVBaseWnd2
+  SettingsPageList CreateSettingsForm() override;
+  void OnInitialized() override;
+  bool HasWindowSettingsPage() override { return true; }
+  void OnEmbedApply() override;
+
+  // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
+  // calls it through OnEmbedApply.
+  void ApplyOrderEntrySettings();
+  void ApplyStyle();
+  // The layout pass of the style.
+  void LayoutControls();
+  // Copies the live ticket into the controls and back.
+  void ApplySetFlags(const OrderEntrySetFlags& flags, const OrderEntryDefaults& incoming);
+
+  // Handlers of the new controls.
+  void OnOrderTypeChosen(const std::string& type);
+  void OnPriceText(const std::string& text);
+  void OnStopPriceText(const std::string& text);
+  void OnSizeText(const std::string& text);
+  void OnDisplaySizeText(const std::string& text);
+  void OnCommissionPerShareText(const std::string& text);
+  void OnCommissionText(const std::string& text);
+  void OnMarketChosen(const std::string& text);
+  void OnTifChosen(const std::string& text);
+  void OnSymbolEntered(const std::string& text);
+  void OnSideClicked(char side);
+  void PriceFromText(bool bid);
+  // Arrow steps: the next value from the current one.
+  double PriceIncrement(double current, bool up, bool fast);
+  int32_t SizeIncrement(int32_t current, bool up);
+  // The price for the side from the quote (bid for sells, ask for buys) when the order type
+  // takes one.
+  void SmartPrice();
+  // Change notice of a classic control.
+  LRESULT OnControlChanged(WPARAM controlId, LPARAM);
+  // The symbol history menu at a point (client coordinates) and its choice.
+  void ShowSymbolHistoryMenu(POINT at);
+  void OnSymbolHistory(UINT command);
+
+  // Sending, modification and outside inputs (filled by their own files).
+  void SendOrder();
+  void OnSendCommand();
+  void OnCancelModifiedOrder();
+  void ChangeSymbol(const std::string& symbol);
+  void RefreshFromQuote();
+  bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key);
+  void OnLevel2Selected(const OrderEntryDefaults& selection, bool send);
+  void EnsureTicketVisible();
+  void AdjustPrices();
+
+  // The style kind: 0 classic, 1 and 3 grid, 2 modification.
+  int32_t StyleKind() const;
+  bool IsNewStyle() const { return impl->newStyle; }
+  bool IsModifyMode() const { return impl->modifyMode; }
+  QVOrderEntryWnd2Impl& Impl() { return *impl; }
+  OrderEntryDefaults& Ticket() { return impl->routeState.ticket(); }
+  // The control's window (classic) or element under the number; null when the kind has none.
+  QVComboCtrl* LegacyControl(int id) const;
+  bool HasControl(int id) const;
+  // Every control number of this kind.
+  std::set<int> ControlIds() const;
+
+  // Every live order entry window.
+  static const std::set<QVOrderEntryWnd2*>& All();
+  // The modification ticket that is open, or null.
+  static QVOrderEntryWnd2*& CurrentModification();
+
+  std::shared_ptr<Group> group;
+  std::shared_ptr<Layout> layout;
+  std::unique_ptr<QVOrderEntryWnd2Impl> impl;
+  bool showMessageBoxes = true;
+  bool useGoButton = false;
+  bool symbolChanged = false;
+  std::unique_ptr<CFont> font;
+  std::set<int> itemOrder;
+  std::vector<std::tuple<int, int, int>> layoutItems;  // control number, weight, row
+  void* layoutGrid = nullptr;
+
+ protected:
+  void OnCommandSend() { OnSendCommand(); }
+  void OnCommandCancelOrder() { OnCancelModifiedOrder(); }
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  DECLARE_MESSAGE_MAP()
+};
+
+// The four makers: the window kinds from their descriptors (also the window types' creator).
+QVWnd* NewQVOrderEntryWnd2();
+// The window behind a window part, when it is an order entry window.
+QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd);
+// Gives the order entry window types this window as their creator.
+void InstallOrderEntryWndCreator();

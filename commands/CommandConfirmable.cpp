@@ -59,7 +59,7 @@ class ConfirmCheckComponent : public CommandComponent {
       else
         result->text = "Order Entry Dialog not yet implemented for: " + command_->Name();
     } else {
-      auto& open = QVOrderEntryWnd2::ApplyCommandToVisible();
+      auto& open = OrderEntryWndHooks::ApplyCommandToVisible();
       if (group && open && open(group)) {
         PostToGroup(group, env, self);
         result->orderEntryWindowOpened = true;
@@ -97,7 +97,7 @@ std::function<OEPopup*()>& OEPopup::Maker() {
   return maker;
 }
 
-std::function<bool(const std::shared_ptr<Group>&)>& QVOrderEntryWnd2::ApplyCommandToVisible() {
+std::function<bool(const std::shared_ptr<Group>&)>& OrderEntryWndHooks::ApplyCommandToVisible() {
   static std::function<bool(const std::shared_ptr<Group>&)> hook;
   return hook;
 }

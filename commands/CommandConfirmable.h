@@ -82,7 +82,7 @@ class OEPopupTicket {
 };
 
 // The order entry window's side of confirmation (made by the order entry windows).
-class QVOrderEntryWnd2 {
+class OrderEntryWndHooks {
  public:
   // With no order entry window of the group visible, opens one of the "Order Entry 4" kind
   // and answers true; false when one is visible. Empty until installed.

@@ -75,7 +75,7 @@ class Desk : public accttest::AccountFixture {
     CommandOutput::Instance().log = nullptr;
     CommandOutput::Instance().post = nullptr;
     SetGroupNotifier(nullptr);
-    QVOrderEntryWnd2::ApplyCommandToVisible() = nullptr;
+    OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
     config.reset();
     AccountFixture::TearDown();
   }
@@ -131,7 +131,7 @@ TEST_F(Desk, ConfirmedCommandsGoToThePopupOrTheOrderEntryWindow) {
     config->Rights().UserRightsOrderEntryWindow.Set(c.oewRight, false);
     config->Rights().UserRightsKeyboardMapping.Set(c.keyboard, false);
     config->Rights().OrderEntryDialog.Set(c.dialog, false);
-    QVOrderEntryWnd2::ApplyCommandToVisible() = [&](const std::shared_ptr<Group>&) { return !c.windowVisible; };
+    OrderEntryWndHooks::ApplyCommandToVisible() = [&](const std::shared_ptr<Group>&) { return !c.windowVisible; };
     groupMessages = 0;
     popup.prepared = 0;
     logLines.clear();

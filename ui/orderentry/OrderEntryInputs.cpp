@@ -1,10 +1,7 @@
-// Sending, modification and the ticket's outside inputs: empty until their code arrives in
-// files of their own, which replace this one.
+// The ticket's outside inputs: entered commands, level 2 selections, the quote poll, the
+// visibility of the ticket and price adjustment.
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-void QVOrderEntryWnd2::SendOrder() {}
-void QVOrderEntryWnd2::OnSendCommand() { SendOrder(); }
-void QVOrderEntryWnd2::OnCancelModifiedOrder() {}
 void QVOrderEntryWnd2::RefreshFromQuote() {}
 bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW*, CommandOEWKey*) { return false; }
 void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults&, bool) {}

@@ -233,7 +233,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key);
   void OnLevel2Selected(const OrderEntryDefaults& selection, bool send);
   void EnsureTicketVisible();
-  void AdjustPrices();
+  // Moves the ticket's prices by delta (never below 0).
+  void AdjustPrices(double delta);
   // Modification: the shared modifier (null outside the modification ticket), the message box
   // (1 for OK; shows nothing and answers 1 while showMessageBoxes is off) and the callbacks.
   std::shared_ptr<OrderModifier> Modifier() const;

@@ -8,6 +8,7 @@
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
 #include "commands/CommandStop.h"
 #include "ui/frame/Group.h"
@@ -342,6 +343,66 @@ TEST_F(TicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
   w.OnSendCommand();
   EXPECT_EQ(runs.size(), 1u);
   EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(TicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
+  QVOrderEntryWnd2 a, b;
+  Attach(a, false);
+  Attach(b, false);
+  auto command = MakeCommand<CommandOEW>("OEW");
+  command->Parameter("SEND")->SetText("1");
+  command->Parameter("P_SIDE")->SetText("1");
+  command->Parameter("BID")->SetText("0");
+  EXPECT_TRUE(a.OnConfirmCommandEntered(command.get(), nullptr));
+  EXPECT_TRUE(b.OnConfirmCommandEntered(command.get(), nullptr));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Param<char>(runs[0].command, "SIDE"), 'S');
+  EXPECT_EQ(b.Ticket().side, 'S');
+  // A second object of the same command sends again.
+  auto again = std::static_pointer_cast<CommandOEW>(command->Clone());
+  EXPECT_FALSE(again->sent);
+  b.OnConfirmCommandEntered(again.get(), nullptr);
+  EXPECT_EQ(runs.size(), 2u);
+}
+
+TEST_F(TicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
+  QVOrderEntryWnd2 w;
+  Attach(w, false);
+  OrderEntryDefaults line = Ticket("Limit", 10.4, 0);
+  line.side = 'S';
+  struct Case {
+    bool mark, egd;
+    size_t sends;
+  };
+  size_t total = 0;
+  for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+    w.impl->settings.EGD.Set(c.egd);
+    w.OnLevel2Selected(line, c.mark);
+    total += c.sends;
+    EXPECT_EQ(runs.size(), total) << c.mark << c.egd;
+  }
+  // Never in the modification ticket.
+  QVOrderEntryWnd2 m;
+  Attach(m, true);
+  m.impl->settings.EGD.Set(true);
+  m.OnLevel2Selected(line, true);
+  EXPECT_EQ(runs.size(), total);
+  modifier->RemoveCallback(&m);
+}
+
+TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZero) {
+  struct Case {
+    const char* type;
+    double price, stop, delta, wantPrice, wantStop;
+  };
+  for (const Case& c : {Case{"Limit", 10, 9, 0.5, 10.5, 9}, Case{"Stop Limit", 10, 9, -0.5, 9.5, 8.5},
+                        Case{"Trailing Stop", 10, 0.2, -0.5, 10, 0}, Case{"Limit", 0.2, 0, -1, 0, 0}}) {
+    QVOrderEntryWnd2 w;
+    w.Ticket() = Ticket(c.type, c.price, c.stop);
+    w.AdjustPrices(c.delta);
+    EXPECT_DOUBLE_EQ(w.Ticket().price, c.wantPrice) << c.type;
+    EXPECT_DOUBLE_EQ(w.Ticket().secondaryPrice, c.wantStop) << c.type;
+  }
 }
 
 }  // namespace

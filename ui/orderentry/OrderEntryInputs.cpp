@@ -6,6 +6,69 @@
 #include "config/QVConfigSettings.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace {
+
+bool HasOrderTag(const std::string& tags, std::string_view tag) {
+  return tags.find("[" + std::string(tag) + "]") != std::string::npos;
+}
+
+bool IsMarketKind(const std::string& type) {
+  return type == "Market" || type == "Market On Close" || type == "Market On Open";
+}
+
+// The instruction switches of a window command: order type from the tags and flags.
+void TakeInstructions(OrderEntryDefaults& t, const CommandOEW& c) {
+  const bool contra = c.TakesContra() && !c.Contra().empty();
+  const std::string& tags = c.OrderTypes();
+  t.overrideParams.reset();
+  if (!contra) t.orderType = "Limit";
+  if (HasOrderTag(tags, "TRX")) {
+    if (!contra) t.orderType = "Trailing Stop";
+    if (!c.TakesMarket()) t.route = "TSTP";
+  } else if (HasOrderTag(tags, "X")) {
+    if (!contra) t.orderType = "Stop";
+    if (!c.TakesMarket()) t.route = "STOP";
+  }
+  const char noRoute = c.NoRoute(), addOnly = c.AddOnly();
+  if (noRoute == 'N' || noRoute == 'n') t.orderType = "Non-Routable";
+  else if (addOnly == 'A' || addOnly == 'a') t.orderType = "Add Only";
+  else if (HasOrderTag(tags, "P")) t.orderType = "Primary Peg";
+  else if (HasOrderTag(tags, "Q")) t.orderType = "Midpoint Peg";
+  else if (HasOrderTag(tags, "DP")) t.orderType = "Discretionary Peg";
+  else if (HasOrderTag(tags, "O")) t.orderType = IsMarketKind(t.orderType) ? "Market On Open" : "Limit On Open";
+  else if (HasOrderTag(tags, "M")) t.orderType = IsMarketKind(t.orderType) ? "Market On Close" : "Limit On Close";
+  else if (HasOrderTag(tags, "u")) {
+    t.orderType = "Super Smart";
+    t.route = c.SuperSmartName();
+  }
+}
+
+// A contra party names the order type; with instructions, the first matching flag is kept
+// in a fresh flag record and marked on the type.
+void TakeContra(OrderEntryDefaults& t, const CommandOEW& c) {
+  t.orderType = c.Contra();
+  auto flags = std::make_shared<OverrideParams>();
+  flags->fromRouteCommand = 1;
+  if (c.TakesInstructions()) {
+    const std::string& tags = c.OrderTypes();
+    const char noRoute = c.NoRoute(), addOnly = c.AddOnly();
+    const char* suffix = nullptr;
+    if (noRoute == 'N' || noRoute == 'n') flags->nonRoutable = true, suffix = "-N";
+    else if (addOnly == 'A' || addOnly == 'a') flags->addOnly = true, suffix = "-A";
+    else if (HasOrderTag(tags, "P")) flags->primaryPeg = true, suffix = "-P";
+    else if (HasOrderTag(tags, "Q")) flags->midpointPeg = true, suffix = "-M";
+    else if (HasOrderTag(tags, "DP")) flags->discretionaryPeg = true, suffix = "-D";
+    else if (HasOrderTag(tags, "O")) flags->onOpen = true, suffix = "-O";
+    else if (HasOrderTag(tags, "M")) flags->onClose = true, suffix = "-C";
+    else if (HasOrderTag(tags, "X")) flags->stop = true, suffix = "-S";
+    else if (HasOrderTag(tags, "TRX")) flags->trailingStop = true, suffix = "-T";
+    if (suffix) t.orderType += suffix;
+  }
+  t.overrideParams = std::move(flags);
+}
+
+}  // namespace
+
 void QVOrderEntryWnd2::RefreshFromQuote() {}
 
 bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey*) {
@@ -13,11 +76,14 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKe
   if (!command) return false;
   OrderEntryDefaults& t = Ticket();
   if (command->TakesSide()) t.side = command->IsBuy() ? 'B' : 'S';
+  if (command->TakesInstructions()) TakeInstructions(t, *command);
   if (command->TakesDisplay()) {
     const char v = command->Visibility();
     t.displaySize = (v == 'N' || v == 'n') ? 0 : t.size;
   }
+  if (command->TakesPrice() && t.orderType == "Trailing Stop") t.secondaryPrice = command->Through2();
   if (command->TakesTif()) t.tifSeconds = command->TimeInForce();
+  if (command->TakesContra() && !command->Contra().empty()) TakeContra(t, *command);
   if (command->TakesMarket()) t.route = command->Route();
   if (command->Send()) {
     // One command object sends once, however many tickets of the group take it.

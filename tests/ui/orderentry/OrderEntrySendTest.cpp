@@ -365,6 +365,43 @@ TEST_F(TicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
   EXPECT_EQ(runs.size(), 2u);
 }
 
+TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
+  struct Case {
+    const char* otype;
+    char noRoute;
+    bool contra;
+    const char* before;
+    const char* wantType;
+    const char* wantRoute;
+  };
+  for (const Case& c : {Case{"[TRX]", 0, false, "Limit", "Trailing Stop", "TSTP"},
+                        Case{"[X]", 0, false, "Limit", "Stop", "STOP"},
+                        // The type is reset to "Limit" before the tags are read.
+                        Case{"[M]", 0, false, "Market", "Limit On Close", nullptr},
+                        Case{"[M]", 0, false, "Limit", "Limit On Close", nullptr},
+                        Case{"[P]", 'n', false, "Limit", "Non-Routable", nullptr},
+                        Case{"[P]", 'N', true, "Limit", "Sweep-N", nullptr},
+                        Case{"[Q]", 0, true, "Limit", "Sweep-M", nullptr}}) {
+    QVOrderEntryWnd2 w;
+    OrderEntryChoiceSources& rights = w.impl->routeState.sources;
+    rights.trailingStops = rights.stopOrders = rights.marketOnClose = rights.nasdaqPegged = true;
+    w.Ticket() = Ticket(c.before, 10, 0);
+    auto command = MakeCommand<CommandOEW>("OEW");
+    command->Parameter("P_INST")->SetText("1");
+    command->Parameter("OTYPE")->SetText(c.otype);
+    if (c.noRoute) command->Parameter("NOROUTE")->SetText(std::string(1, c.noRoute));
+    if (c.contra) {
+      command->Parameter("P_CONTRA")->SetText("1");
+      command->Parameter("CONTRA")->SetText("Sweep");
+    }
+    w.OnConfirmCommandEntered(command.get(), nullptr);
+    EXPECT_EQ(w.Ticket().orderType, c.wantType) << c.otype << c.contra;
+    if (c.wantRoute) EXPECT_EQ(w.Ticket().route, c.wantRoute) << c.otype;
+    EXPECT_EQ(w.Ticket().overrideParams != nullptr, c.contra) << c.otype;
+    if (c.contra) EXPECT_EQ(w.Ticket().overrideParams->fromRouteCommand, 1);
+  }
+}
+
 TEST_F(TicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
   QVOrderEntryWnd2 w;
   Attach(w, false);

@@ -81,7 +81,7 @@ class OEPopupTicket {
   virtual void Changed() = 0;
 };
 
-// The order entry window's side of confirmation (made by the order entry windows).
+// The order entry window's side of confirmation (installed by the order entry windows).
 class OrderEntryWndHooks {
  public:
   // With no order entry window of the group visible, opens one of the "Order Entry 4" kind

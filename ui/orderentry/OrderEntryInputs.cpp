@@ -124,7 +124,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
   copy.secondaryPrice = line.price;
   copy.size = line.size;
   copy.displaySize = copy.size;
-  ApplySetFlags(policy, copy);
+  ApplySetFlags(policy, copy, false);
   ScheduleSettingsApply();
   if (send && impl->settings.EGD.value) OnSendCommand();
 }
@@ -142,4 +142,10 @@ void QVOrderEntryWnd2::AdjustPrices(double delta) {
       t.secondaryPrice = std::max(0.0, t.secondaryPrice + delta);
   }
   ScheduleSettingsApply();
+}
+
+void QVOrderEntryWnd2::ChangeSymbol(const std::string& symbol) {
+  Ticket().symbol = symbol;
+  impl->currentSymbol = symbol;
+  ApplyOrderEntrySettings();
 }

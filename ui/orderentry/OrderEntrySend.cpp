@@ -80,7 +80,7 @@ bool QVOrderEntryWnd2::SendOrder() {
   }
 
   const OrderEntryDefaults source = ticket;
-  ApplySetFlags(impl->settings.ENAO.value, source);
+  ApplySetFlags(impl->settings.ENAO.value, source, true);
   ticket.dvpConfirm = 'N';
   ScheduleSettingsApply();
   const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;

@@ -1,25 +1,410 @@
+// Ticket editing: the handlers of the drawn controls, the classic controls' change notices,
+// the arrow steps, the smart price lookup, the merge of a setting record into the ticket and
+// the window's settings-text overrides.
+#include <cmath>
+#include <cstdlib>
+
+#include "Business/orderentry/OrderEntryBinders.h"
+#include "commands/CommandSmart.h"
+#include "commands/CommandSmart07.h"
+#include "commands/QVConfigCommands.h"
+#include "config/ConfigText.h"
+#include "config/QVConfig.h"
+#include "runtime/DpiPoints.h"
+#include "config/QVConfigMMBoxes.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/draw/ClickText.h"
+#include "ui/frame/Increments.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-void QVOrderEntryWnd2::OnOrderTypeChosen(const std::string&) {}
-void QVOrderEntryWnd2::OnPriceText(const std::string&) {}
-void QVOrderEntryWnd2::OnStopPriceText(const std::string&) {}
-void QVOrderEntryWnd2::OnSizeText(const std::string&) {}
-void QVOrderEntryWnd2::OnDisplaySizeText(const std::string&) {}
-void QVOrderEntryWnd2::OnCommissionPerShareText(const std::string&) {}
-void QVOrderEntryWnd2::OnCommissionText(const std::string&) {}
-void QVOrderEntryWnd2::OnMarketChosen(const std::string&) {}
-void QVOrderEntryWnd2::OnTifChosen(const std::string&) {}
-void QVOrderEntryWnd2::OnSymbolEntered(const std::string&) {}
-void QVOrderEntryWnd2::OnSideClicked(char) {}
-void QVOrderEntryWnd2::PriceFromText(bool) {}
-double QVOrderEntryWnd2::PriceIncrement(double current, bool, bool) { return current; }
-int32_t QVOrderEntryWnd2::SizeIncrement(int32_t current, bool) { return current; }
-void QVOrderEntryWnd2::SmartPrice() {}
-LRESULT QVOrderEntryWnd2::OnControlChanged(WPARAM, LPARAM) { return 0; }
-void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags&, const OrderEntryDefaults&) {}
-void QVOrderEntryWnd2::ChangeSymbol(const std::string&) {}
-std::string QVOrderEntryWnd2::GetEmbedString(int version) { return QVBaseWnd2::GetEmbedString(version); }
-void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
-  QVBaseWnd2::SetEmbedString(version, text);
+namespace {
+
+bool IsDoneTradeTicket(const OrderEntryDefaults& t) { return t.orderType == "Done Trade"; }
+
+// The text of a classic control: its value text for spin fields, else its caption.
+std::string ClassicText(QVComboCtrl* c) { return c ? c->ValueText() : std::string(); }
+
+}  // namespace
+
+void QVOrderEntryWnd2::OnOrderTypeChosen(const std::string& type) {
+  auto& impl = Impl();
+  auto& rs = impl.routeState;
+  Ticket().orderType = type;
+  if (impl.priceSpin) impl.priceSpin->Impl().disabled = (type == "Market" || type == "Trailing Stop");
+  rs.stopCommandChosen = type == "Stop Command";
+  if (type == "Trailing Stop") {
+    Ticket().secondaryPrice = 0.1;
+    if (impl.stopPriceSpin) impl.stopPriceSpin->SetText("0.1");
+  }
+  rs.stopCommandEdited = false;
+  ApplyOrderEntrySettings();
+  SmartPrice();
+  ApplyOrderEntrySettings();
 }
-void QVOrderEntryWnd2::OnInitialized() {}
+
+void QVOrderEntryWnd2::OnPriceText(const std::string& text) {
+  ::OnPriceText(Ticket(), text);
+  if (impl->routeState.stopCommandChosen) impl->routeState.stopCommandEdited = true;
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnStopPriceText(const std::string& text) {
+  ::OnSecondaryPriceText(Ticket(), text);
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnSizeText(const std::string&) {
+  ::OnSizeText(Ticket(), impl->sizeSpin ? impl->sizeSpin->GetValueText() : std::string());
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnDisplaySizeText(const std::string&) {
+  ::OnDisplaySizeText(Ticket(), impl->displaySizeSpin ? impl->displaySizeSpin->GetValueText() : std::string());
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnCommissionPerShareText(const std::string&) {
+  ::OnUnitValueText(Ticket(), impl->commissionPerShareSpin ? impl->commissionPerShareSpin->GetValueText() : "");
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnCommissionText(const std::string&) {
+  // With size 0 the per-share value stays as it was (OnTotalValueText).
+  ::OnTotalValueText(Ticket(), impl->commissionSpin ? impl->commissionSpin->GetValueText() : "");
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnMarketChosen(const std::string& text) {
+  auto& sources = impl->routeState.sources;
+  std::string market = text;
+  // The market whose display alias is the text.
+  if (sources.marketAlias)
+    for (const auto& choice : impl->routeState.machine.params.route.entries)
+      if (sources.marketAlias(choice.key) == text || choice.text == text) {
+        market = choice.key;
+        break;
+      }
+  Ticket().route = market;
+  impl->routeState.stopCommandEdited = false;
+  ApplyOrderEntrySettings();
+  SmartPrice();
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnTifChosen(const std::string& text) {
+  const auto& byText = impl->routeState.machine.params.tif.byText;
+  auto it = byText.find(text);
+  if (it != byText.end()) Ticket().tifSeconds = it->second;
+  ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::OnSymbolEntered(const std::string& text) {
+  if (impl->symbolDrop) impl->symbolDrop->ShowKey(text);
+  ChangeSymbol(text);
+  QVConfig* config = QVConfig::current;
+  if (config && config->MMBoxes() && config->MMBoxes()->MMB_SaveSymbols.value) config->NoteSymbolUse(text);
+}
+
+void QVOrderEntryWnd2::OnSideClicked(char side) {
+  Ticket().side = side;
+  if (useGoButton || IsModifyMode()) {
+    ScheduleSettingsApply();
+    return;
+  }
+  SendMessage(WM_COMMAND, oew::kSend, 0);
+}
+
+void QVOrderEntryWnd2::PriceFromText(bool bid) {
+  auto& button = bid ? impl->bidText : impl->askText;
+  if (!button) return;
+  Ticket().price = cfgtext::ParseDoubleText(button->DEText::text);
+  ApplyOrderEntrySettings();
+}
+
+double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
+  const IncrementSource& source = IncrementSource::Instance();
+  const int combination = IncrementCombination(alt, shift, ctrl);
+  double step = source.priceIncrement ? source.priceIncrement(combination)
+                                      : (QVConfig::current ? QVConfig::current->PriceIncrement(combination) : 0.01);
+  const double price = Ticket().price;
+  if (step == 99) {
+    if (up) return std::trunc(price) + 1 - price;
+    const double fraction = price - std::trunc(price);
+    return std::fabs(fraction) < 1e-8 ? -1.0 : -fraction;
+  }
+  if (step == 98) step = impl->priceIncrement > 0 ? impl->priceIncrement : 0.01;
+  return up ? step : -step;
+}
+
+double QVOrderEntryWnd2::SizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
+  double step = std::fabs(GetSizeIncrement(true, alt, shift, ctrl));
+  if (step <= 0) step = 100;
+  if (!up) return -step;
+  const int32_t size = Ticket().size;
+  const int32_t s = static_cast<int32_t>(step);
+  if (size < 100 && s > 0 && size % s != 0) return double(s - size % s);
+  return step;
+}
+
+void QVOrderEntryWnd2::SmartPrice() {
+  OrderEntryDefaults& t = Ticket();
+  if (t.orderType != "Super Smart" && t.orderType != "Smart") return;
+  QVConfig* config = QVConfig::current;
+  auto* commands = config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+  if (!commands) return;
+  std::shared_ptr<Command> command = commands->FindCommand(t.route);
+  const bool super = t.orderType == "Super Smart";
+  const bool fits = super ? dynamic_cast<CommandSmart07*>(command.get()) != nullptr
+                          : dynamic_cast<CommandSmart*>(command.get()) != nullptr;
+  if (!fits) return;
+  if (Value* v = command->Parameter(super ? "ML" : "AL")) t.secondaryPrice = cfgtext::ParseDoubleText(v->ToText());
+}
+
+LRESULT QVOrderEntryWnd2::OnControlChanged(WPARAM wParam, LPARAM lParam) {
+  if (static_cast<int64_t>(lParam) < 0) return 0;
+  auto& rs = impl->routeState;
+  OrderEntryDefaults& t = Ticket();
+  const int id = static_cast<int>(wParam);
+  QVComboCtrl* c = LegacyControl(id);
+  switch (id) {
+    case oew::kSide:
+      if (c) {
+        const char sides[] = {'B', 'C', 'S', 'T'};
+        for (int i = 0; i < static_cast<int>(c->Items().size()) && i < 4; ++i)
+          if (c->GetItemChecked(i)) t.side = sides[i];
+      }
+      break;
+    case oew::kSize:
+      ::OnSizeText(t, ClassicText(c));
+      break;
+    case oew::kPrice:
+      t.price = cfgtext::ParseDoubleText(ClassicText(c));
+      if (rs.stopCommandChosen) rs.stopCommandEdited = true;
+      break;
+    case oew::kMarket:
+      t.route = ClassicText(c);
+      rs.stopCommandEdited = false;
+      ApplyOrderEntrySettings();
+      SmartPrice();
+      break;
+    case oew::kDvpConfirm:
+      if (!rs.machine.params.dvpShown) t.dvpConfirm = ' ';
+      else t.dvpConfirm = c && c->GetItemChecked(0) ? 'Y' : 'N';
+      break;
+    case oew::kDvpComments:
+      t.dvpComments = ClassicText(c);
+      break;
+    case oew::kOrderType:
+      t.orderType = ClassicText(c);
+      rs.stopCommandChosen = t.orderType == "Stop Command";
+      rs.stopCommandEdited = false;
+      ApplyOrderEntrySettings();
+      SmartPrice();
+      ApplyOrderEntrySettings();
+      return 0;
+    case oew::kDisplaySize:
+      ::OnDisplaySizeText(t, ClassicText(c));
+      break;
+    case oew::kStopPrice:
+      ::OnSecondaryPriceText(t, ClassicText(c));
+      break;
+    case oew::kCommissionPerShare:
+      ::OnUnitValueText(t, ClassicText(c));
+      break;
+    case oew::kCommission:
+      ::OnTotalValueText(t, ClassicText(c));
+      break;
+    case oew::kTif: {
+      const auto& byText = rs.machine.params.tif.byText;
+      auto it = byText.find(ClassicText(c));
+      if (it != byText.end()) t.tifSeconds = it->second;
+      break;
+    }
+    default:
+      return 0;
+  }
+  ApplyOrderEntrySettings();
+  return 0;
+}
+
+void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntryDefaults source, bool keepSize) {
+  using M = OrderEntrySetFlags;
+  OrderEntryDefaults& t = Ticket();
+  const OrderEntryDefaults& own = record.values;
+  t.symbol = source.symbol;
+  // Market data: bid, ask and sizes (100 each without it).
+  const double bid = source.bidReference, ask = source.askReference;
+  const int32_t bidSize = 100, askSize = 100;
+  auto pick = [&](int mode, auto ownValue, auto sourceValue) { return mode == 1 ? ownValue : sourceValue; };
+  if (record.modes[M::kSide] != 0) t.side = pick(record.modes[M::kSide], own.side, source.side);
+  if (record.modes[M::kOrderType] != 0) t.orderType = pick(record.modes[M::kOrderType], own.orderType, source.orderType);
+  if (const int mode = record.modes[M::kRoute]; mode != 0) {
+    if (mode == 1) t.route = own.route;
+    else if (mode != 9 || t.orderType == source.orderType) t.route = source.route;
+  }
+  bool skipStop = false;
+  const bool buying = !IsSellSideChar(t.side);
+  switch (const int mode = record.modes[M::kPrice]) {
+    case 0:
+      break;
+    case 1:
+      t.price = own.price;
+      break;
+    case 3: case 4: case 5: case 6: {
+      const double p = mode == 3 ? bid : mode == 4 ? ask : (mode == 5) == buying ? bid : ask;
+      t.price = t.secondaryPrice = p;
+      break;
+    }
+    case 7:
+    case 8:
+      break;  // last trade: none without market data; 8 writes only the source record
+    default:
+      t.price = source.price;
+      if (source.price > 0.0001) {
+        symbolChanged = true;
+        if (t.orderType == "Stop Limit") {
+          t.secondaryPrice = source.price;
+          symbolChanged = false;
+          skipStop = true;
+        }
+      }
+  }
+  if (!skipStop && record.modes[M::kSecondaryPrice] != 0)
+    t.secondaryPrice = pick(record.modes[M::kSecondaryPrice], own.secondaryPrice, source.secondaryPrice);
+  auto sizeBy = [&](int mode, int32_t ownValue, int32_t sourceValue, int32_t fallback7) -> int32_t {
+    switch (mode) {
+      case 1: return ownValue;
+      case 3: return bidSize;
+      case 4: return askSize;
+      case 5: return buying ? bidSize : askSize;
+      case 6: return buying ? askSize : bidSize;
+      case 7: return fallback7;
+      case 8: return ((bidSize + askSize) / 2) / 100 * 100;
+      case 12: case 13: return 100;
+      default: return sourceValue;
+    }
+  };
+  if (const int mode = record.modes[M::kSize]; mode != 0) {
+    t.size = sizeBy(mode, own.size, source.size, t.size);
+    if (!keepSize) {
+      // No position without an account here: limit B (opening).
+      const int kind = record.openingCapKind;
+      const double factor = record.openingCapAmount;
+      double limit = -1;
+      if (kind == 1) limit = factor * 100;
+      else if (kind == 2) limit = factor;
+      else if (kind == 0) limit = 0;
+      if (kind >= 0 && kind <= 2) {
+        const double rounded = std::round(limit);
+        if (rounded >= 0 && rounded < t.size) t.size = static_cast<int32_t>(rounded);
+      }
+    }
+  }
+  if (const int mode = record.modes[M::kDisplaySize]; mode != 0)
+    t.displaySize = sizeBy(mode, own.displaySize, source.displaySize, 100);
+  if (record.modes[M::kTif] != 0) t.tifSeconds = pick(record.modes[M::kTif], own.tifSeconds, source.tifSeconds);
+  if (record.modes[M::kBidReference] != 0)
+    t.bidReference = pick(record.modes[M::kBidReference], own.bidReference, source.bidReference);
+  if (record.modes[M::kAskReference] != 0)
+    t.askReference = pick(record.modes[M::kAskReference], own.askReference, source.askReference);
+  if (record.modes[M::kSecondSymbol] != 0)
+    t.secondSymbol = pick(record.modes[M::kSecondSymbol], own.secondSymbol, source.secondSymbol);
+  t.overrideParams = source.overrideParams;
+}
+
+std::string QVOrderEntryWnd2::GetEmbedString(int version) {
+  auto& s = impl->settings;
+  if (s.ENSLO.value) {
+    OrderEntrySetFlags enl = s.ENL.value;
+    enl.values = Ticket();
+    enl.values.symbol.clear();
+    s.ENL.Set(enl, false);
+  }
+  return QVBaseWnd2::GetEmbedString(version);
+}
+
+void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
+  if (!text.empty()) {
+    size_t start = 0;
+    while (start <= text.size()) {
+      const size_t comma = text.find(',', start);
+      const std::string element = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (element.find("ENL:") != std::string::npos) {
+        std::vector<std::string> parts;
+        size_t p = 0;
+        while (true) {
+          const size_t q = element.find('\'', p);
+          parts.push_back(element.substr(p, q == std::string::npos ? std::string::npos : q - p));
+          if (q == std::string::npos) break;
+          p = q + 1;
+        }
+        if (parts.size() >= 8 && !parts[7].empty()) {
+          impl->routeState.machine.defaultListedRoute = parts[7];
+          ScheduleSettingsApply();  // nothing before the creation step
+        }
+        break;
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  QVBaseWnd2::SetEmbedString(version, text);
+  auto& s = impl->settings;
+  if (s.FNS.value.value == 0 || s.LFNS.value.value == 0) {
+    // A text of an older version: fonts fitted to the client height.
+    RECT client{};
+    if (GetSafeHwnd()) CWnd::GetClientRect(&client);
+    const double points = FittedFontPoints(client.bottom - client.top, useGoButton, IsModifyMode());
+    s.FNN.Set("Arial");
+    s.FNS.Set(Rp(points));
+    s.FNB.Set(false);
+    s.FNI.Set(false);
+    s.LFNN.Set("Arial");
+    s.LFNS.Set(Rp(0.8 * points));
+    s.LFNB.Set(false);
+    s.LFNI.Set(false);
+  }
+  ApplyStyle();
+  ScheduleSettingsApply();
+}
+
+double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying) {
+  const int dpi = GetScreenDpi();
+  const double h = std::round(clientHeightPixels * 96.0 / dpi * 1000) / 1000;
+  const double d = (!useGoButton && !modifying) ? 5.16 : modifying ? 5.44 : 6.16;
+  const double f = (!useGoButton && !modifying) ? 0.64 : 0.704;
+  const double pixels = std::round(DpiPoints::ToPixelsExact((h - 4) / d * f));
+  return std::round(pixels / dpi * 72 * 1000) / 1000;
+}
+
+void QVOrderEntryWnd2::OnInitialized() { FillAfterCreate(); }
+
+void QVOrderEntryWnd2::FillAfterCreate() {
+  if (StyleKind() != 2) {
+    OrderEntryDefaults source = Ticket();
+    ApplySetFlags(impl->settings.ENL.value, source, true);
+  }
+  RebuildCustomOrderTypes(*this);
+  ApplyOrderEntrySettings();
+}
+
+std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
+                              const std::string& market, bool nyseSymbol) {
+  auto has = [&](const char* tag) { return tags.find("[" + std::string(tag) + "]") != std::string::npos; };
+  if (has("2")) return "Add Only";
+  if (has("1")) return "Non-Routable";
+  if (has("M")) return price == 0 ? "Market On Close" : (nyseSymbol || !has("I")) ? "Limit On Close" : "LOC Imbalance";
+  if (has("O")) return price == 0 ? "Market On Open" : (nyseSymbol || !has("I")) ? "Limit On Open" : "LOO Imbalance";
+  if (has("c")) return "Closing Offset";
+  if (has("TRX")) return "Trailing Stop";
+  if (has("X") || has("LX")) return "Stop";
+  if (has("P")) return "Primary Peg";
+  if (has("Q")) return "Midpoint Peg";
+  if (has("A")) return "Primary Peg";
+  if (has("DP")) return "Discretionary Peg";
+  if (route == "INCA" && market == "SMRT") return "ECN Smart";
+  return price == 0 ? "Market" : "Limit";
+}

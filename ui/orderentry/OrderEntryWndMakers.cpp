@@ -121,25 +121,19 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
   impl.labelFont = MakeFont(impl.labelFace, impl.labelSize, impl.labelBold, impl.labelItalic);
   impl.controlFont = MakeFont(impl.controlFace, impl.controlSize, impl.controlBold, impl.controlItalic);
   // Arrow steps answer the change from the ticket's current value.
-  auto priceStep = [&w](bool up, bool, bool shift, bool) {
-    const double now = w.Ticket().price;
-    return w.PriceIncrement(now, up, shift) - now;
-  };
-  auto sizeStep = [&w](bool up, bool, bool, bool) {
-    const int32_t now = w.Ticket().size;
-    return double(w.SizeIncrement(now, up) - now);
-  };
+  auto priceStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.PriceIncrement(up, alt, shift, ctrl); };
+  auto sizeStep = [&w](bool up, bool alt, bool shift, bool ctrl) { return w.SizeIncrement(up, alt, shift, ctrl); };
   impl.orderTypeDrop = MakeDrop(w, oew::kOrderType, nullptr, false, [&w](const std::string& t) { w.OnOrderTypeChosen(t); });
-  impl.priceSpin = MakeSpin(w, oew::kPrice, 6, 2, [&w](const std::string& t) { w.OnPriceText(t); }, priceStep);
-  impl.stopPriceSpin = MakeSpin(w, oew::kStopPrice, 6, 2, [&w](const std::string& t) { w.OnStopPriceText(t); }, priceStep);
+  impl.priceSpin = MakeSpin(w, oew::kPrice, -6, -2, [&w](const std::string& t) { w.OnPriceText(t); }, priceStep);
+  impl.stopPriceSpin = MakeSpin(w, oew::kStopPrice, -6, -2, [&w](const std::string& t) { w.OnStopPriceText(t); }, priceStep);
   impl.stopPriceSpin->SetRange(0, DBL_MAX);
   impl.sizeSpin = MakeSpin(w, oew::kSize, 0, 0, [&w](const std::string& t) { w.OnSizeText(t); }, sizeStep);
   impl.displaySizeSpin =
       MakeSpin(w, oew::kDisplaySize, 0, 0, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
   impl.commissionPerShareSpin = MakeSpin(
-      w, oew::kCommissionPerShare, 6, 2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); }, priceStep);
+      w, oew::kCommissionPerShare, -6, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); }, priceStep);
   impl.commissionSpin =
-      MakeSpin(w, oew::kCommission, 6, 2, [&w](const std::string& t) { w.OnCommissionText(t); }, priceStep);
+      MakeSpin(w, oew::kCommission, -6, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, priceStep);
   impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketChars, true, [&w](const std::string& t) { w.OnMarketChosen(t); });
   impl.tifDrop = MakeDrop(w, oew::kTif, nullptr, false, [&w](const std::string& t) { w.OnTifChosen(t); });
   impl.buyButton = MakeButton(w, oew::kBuy, "Buy", impl.buyColour, [&w] { w.OnSideClicked('B'); });

@@ -2,6 +2,8 @@
 // Builders of the ticket's controls and its display texts, and the configuration values whose
 // change applies the ticket's settings again.
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -19,3 +21,16 @@ void CopyStyleSettings(QVOrderEntryWnd2& w);
 // Creates the drawn controls in their order, hands them to the window and enters them into
 // their kind's map; makes the twelve labels.
 void BuildNewControls(QVOrderEntryWnd2& w);
+// The ticket's values into the classic controls.
+void ApplyToClassicControls(QVOrderEntryWnd2& w);
+// The custom order types: the listed names first, then the others in set order (each entry a
+// name, a comma and its text).
+void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries = {},
+                             const std::vector<std::string>& order = {});
+// The order type of an order being modified whose type is unknown, from the bracketed tags of
+// its tag text ("[M]", "[X]", ...), its price, route and market.
+std::string OrderTypeFromTags(const std::string& tags, double price, const std::string& route,
+                              const std::string& market, bool nyseSymbol);
+// The control font size (typographic points) fitted to a client height for settings texts
+// without font sizes.
+double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying);

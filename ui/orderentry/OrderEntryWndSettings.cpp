@@ -1,10 +1,322 @@
+// The ticket's one settings apply (choices, style, layout, controls), its style, its settings
+// pages and the custom order types.
+#include "Business/orderentry/OrderEntryChoiceConfig.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/controls/Units.h"
+#include "ui/frame/Group.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
-void QVOrderEntryWnd2::OnEmbedApply() { ApplyOrderEntrySettings(); }
-void QVOrderEntryWnd2::ApplyOrderEntrySettings() {}
-void QVOrderEntryWnd2::ApplyStyle() {}
+namespace {
+
+// The drawn controls behind the ticket binders' small interfaces.
+class SpinPart : public OESpinControl {
+ public:
+  explicit SpinPart(EditSpin& s) : s(s) {}
+  std::string GetText() const override { return s.GetText(); }
+  void SetText(const std::string& text) override { s.SetText(text); }
+  void Enable(bool on) override { on ? s.Enable() : s.Disable(); }
+  void SetLimits(double minimum, double maximum, double, double) override { s.SetRange(minimum, maximum); }
+  EditSpin& s;
+};
+
+class DropPart : public OEDropControl {
+ public:
+  explicit DropPart(EditDrop& d) : d(d) {}
+  std::string GetText() const override { return d.GetSelectedItem().caption; }
+  void SetText(const std::string& text) override { d.ShowKey(text); }
+  void Enable(bool on) override { on ? d.Enable() : d.Disable(); }
+  void SetTypingAllowed(bool) override {}
+  void SetItems(std::vector<OEDropItem> items) override {
+    std::vector<EditDrop::Entry> entries;
+    entries.reserve(items.size());
+    for (auto& i : items) entries.emplace_back(i.key.empty() ? i.text : i.key, i.id, i.text);
+    d.SetItems(entries);
+  }
+  void Select(const std::string& text) override { d.Select(text); }
+  void SelectItem(const std::string& key, const std::string&) override { d.Select(key); }
+  std::string SelectedKey() const override { return d.GetSelectedKey(); }
+  EditDrop& d;
+};
+
+class TextPart : public OETextControl {
+ public:
+  explicit TextPart(DEText& t) : t(t) {}
+  std::string GetText() const override { return t.text; }
+  void SetText(const std::string& text) override { t.text = text; }
+  DEText& t;
+};
+
+class ButtonPart : public OESideButton {
+ public:
+  explicit ButtonPart(ClickText& b) : b(b) {}
+  void SetButtonStyle(uint32_t text, uint32_t face) override { b.SetButtonStyle(text, face, true); }
+  void SetDefaultButtonStyle(uint32_t text, uint32_t face) override { b.SetDefaultButtonStyle(text, face); }
+  void SetFocused(bool focused) override { b.SetFocused(focused); }
+  void SetFont(const std::string&, double, bool, bool, bool) override {}
+  void SetTextColour(uint32_t colour) override { b.colour = colour; }
+  ClickText& b;
+};
+
+// Owns the parts for one apply.
+struct DrawnParts {
+  std::vector<std::unique_ptr<OESpinControl>> spins;
+  std::vector<std::unique_ptr<OEDropControl>> drops;
+  std::vector<std::unique_ptr<OETextControl>> texts;
+  std::vector<std::unique_ptr<OESideButton>> buttons;
+  template <class P, class C, class V>
+  auto* Add(V& list, C* c) {
+    if (!c) return static_cast<P*>(nullptr);
+    list.push_back(std::make_unique<P>(*c));
+    return static_cast<P*>(list.back().get());
+  }
+};
+
+void FillControls(QVOrderEntryWnd2Impl& impl, DrawnParts& parts, OrderEntryControls& c) {
+  auto spin = [&](const std::shared_ptr<EditSpin>& s) { return parts.Add<SpinPart>(parts.spins, s.get()); };
+  auto drop = [&](const std::shared_ptr<EditDrop>& d) { return parts.Add<DropPart>(parts.drops, d.get()); };
+  auto label = [&](int id) {
+    auto it = impl.labelsById.find(id);
+    return parts.Add<TextPart>(parts.texts, it == impl.labelsById.end() ? nullptr : it->second.get());
+  };
+  c.orderTypeDrop = drop(impl.orderTypeDrop);
+  c.priceSpin = spin(impl.priceSpin);
+  c.secondarySpin = spin(impl.stopPriceSpin);
+  c.sizeSpin = spin(impl.sizeSpin);
+  c.displaySizeSpin = spin(impl.displaySizeSpin);
+  c.routeDrop = drop(impl.marketDrop);
+  c.tifDrop = drop(impl.tifDrop);
+  c.symbolDrop = drop(impl.symbolDrop);
+  c.bidText = parts.Add<TextPart>(parts.texts, impl.bidText.get());
+  c.askText = parts.Add<TextPart>(parts.texts, impl.askText.get());
+  c.unitValueSpin = spin(impl.commissionPerShareSpin);
+  c.totalValueSpin = spin(impl.commissionSpin);
+  c.orderTypeLabel = label(oew::kOrderType);
+  c.priceLabel = label(oew::kPrice);
+  c.secondaryLabel = label(oew::kStopPrice);
+  c.sizeLabel = label(oew::kSize);
+  c.displaySizeLabel = label(oew::kDisplaySize);
+  c.bidLabel = label(oew::kBidText);
+  c.askLabel = label(oew::kAskText);
+  c.symbolLabel = label(oew::kSymbol);
+  c.tifLabel = label(oew::kTif);
+  c.routeLabel = label(oew::kMarket);
+  c.unitValueLabel = label(oew::kCommissionPerShare);
+  c.totalValueLabel = label(oew::kCommission);
+  c.buyButton = parts.Add<ButtonPart>(parts.buttons, impl.buyButton.get());
+  c.sellButton = parts.Add<ButtonPart>(parts.buttons, impl.sellButton.get());
+  c.sendButton = parts.Add<ButtonPart>(parts.buttons, impl.sendButton.get());
+  c.buyColour = impl.buyColour;
+  c.sellColour = impl.sellColour;
+  c.textColour = impl.textColour;
+  c.buttonFace = impl.controlFace.empty() ? "Arial" : impl.controlFace;
+  c.buttonPoints = impl.controlSize;
+  c.buttonBold = impl.controlBold;
+  c.buttonItalic = impl.controlItalic;
+  c.emphasis = true;
+  c.marketAlias = impl.routeState.sources.marketAlias;
+}
+
+// The show switches the layout pass reads.
+std::array<bool, 12> ShowSwitches(const oe_config_values& s) {
+  std::array<bool, 12> shown{};
+  for (size_t i = 0; i < shown.size(); ++i) shown[i] = s.display[i].value;
+  return shown;
+}
+
+}  // namespace
+
+void QVOrderEntryWnd2::OnEmbedApply() {
+  QVBaseWnd2::OnEmbedApply();
+  ApplyStyle();
+  ApplyOrderEntrySettings();
+}
+
+bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
+  auto& i = *impl;
+  RECT client{};
+  CWnd::GetClientRect(&client);
+  const SIZE size{client.right - client.left, client.bottom - client.top};
+  QVConfig* config = QVConfig::current;
+  const bool buyRight = config && config->Trading().OEBuyBtnRight.value;
+  auto g = GetGroup();
+  const int32_t groupNumber = g ? static_cast<int32_t>(g->GetNumber()) : -1;
+  const auto shown = ShowSwitches(i.settings);
+  const bool changed = i.relayoutAsked || size.cx != i.sizeAtLastLayout.cx || size.cy != i.sizeAtLastLayout.cy ||
+                       groupNumber != i.lastGroupNumber || shown != i.shownAtLastLayout ||
+                       buyRight != i.buyRightAtLastLayout || Ticket().orderType != i.orderTypeAtLastLayout;
+  i.sizeAtLastLayout = size;
+  i.lastGroupNumber = groupNumber;
+  i.shownAtLastLayout = shown;
+  i.buyRightAtLastLayout = buyRight;
+  i.orderTypeAtLastLayout = Ticket().orderType;
+  i.relayoutAsked = false;
+  return changed;
+}
+
+void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
+  auto& i = *impl;
+  ++i.applyCount;
+  QVConfig* config = QVConfig::current;
+  if (config && i.sourcesStale) {
+    i.routeState.sources = ReadOrderEntryChoiceSources(config);
+    i.sourcesStale = false;
+  }
+  auto hold = i.routeState.machine.FillChoices(i.settings.MARKETSFILTEREDOUT.value);
+  if (GetSafeHwnd() && LayoutDependenciesChanged()) {
+    ++i.layoutCount;
+    LayoutControls();
+  }
+  if (i.newStyle) {
+    DrawnParts parts;
+    OrderEntryControls controls;
+    FillControls(i, parts, controls);
+    controls.solidButtons = config && config->Settings().OEWindowUseSolidButtons.value;
+    ::ApplyOrderEntrySettings(i.routeState.machine, controls);
+  } else {
+    ApplyToClassicControls(*this);
+  }
+  hold.reset();
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}
+
+bool QVOrderEntryWnd2::ApplyStyle(bool force) {
+  auto& i = *impl;
+  if (!i.newStyle) return false;
+  const auto& s = i.settings;
+  // The colour choice: the side's set when "USC" is on, else the five colours.
+  std::array<COLORREF, 5> colours{s.BGC.value.value, s.FGC.value.value, s.TC.value.value, s.BC.value.value,
+                                  s.SC.value.value};
+  if (s.USC.value) {
+    const side_colors& set = IsSellSideChar(Ticket().side) ? s.SSC.value : s.BSC.value;
+    for (size_t k = 0; k < colours.size(); ++k) colours[k] = set.colors[k];
+  }
+  const std::string labelFace = s.LFNN.value, controlFace = s.FNN.value;
+  const double labelSize = s.LFNS.value.value > 0 ? s.LFNS.value.value : i.labelSize;
+  const double controlSize = s.FNS.value.value > 0 ? s.FNS.value.value : i.controlSize;
+  const COLORREF labelColour = InterpolateColor(0.5, colours[1], colours[2]);
+  const bool same = i.labelFace == labelFace && i.labelSize == labelSize && i.labelBold == s.LFNB.value &&
+                    i.labelItalic == s.LFNI.value && i.controlFace == controlFace && i.controlSize == controlSize &&
+                    i.controlBold == s.FNB.value && i.controlItalic == s.FNI.value &&
+                    i.backgroundColour == colours[0] && i.foregroundColour == colours[1] &&
+                    i.textColour == colours[2] && i.buyColour == colours[3] && i.sellColour == colours[4] &&
+                    i.labelColour == labelColour;
+  if (same && !force) return false;
+  i.labelFace = labelFace;
+  i.labelSize = labelSize;
+  i.labelBold = s.LFNB.value;
+  i.labelItalic = s.LFNI.value;
+  i.controlFace = controlFace;
+  i.controlSize = controlSize;
+  i.controlBold = s.FNB.value;
+  i.controlItalic = s.FNI.value;
+  i.backgroundColour = colours[0];
+  i.foregroundColour = colours[1];
+  i.textColour = colours[2];
+  i.buyColour = colours[3];
+  i.sellColour = colours[4];
+  i.labelColour = labelColour;
+  auto font = [](const std::string& face, double points, bool bold, bool italic) {
+    OffDrawGraphics::TextFont f;
+    f.face = face.empty() ? "Arial" : face;
+    f.height = PointsToPixels(points);
+    f.weight = bold ? 700 : 400;
+    f.italic = italic;
+    return f;
+  };
+  i.controlFont = font(controlFace, controlSize, i.controlBold, i.controlItalic);
+  i.labelFont = font(labelFace, labelSize, i.labelBold, i.labelItalic);
+  for (auto* b : {i.bidText.get(), i.askText.get()})
+    if (b) b->SetButtonStyle(i.textColour, i.foregroundColour, true);
+  if (i.cancelOrderButton) i.cancelOrderButton->SetButtonStyle(i.textColour, i.foregroundColour, false);
+  QVConfig* config = QVConfig::current;
+  const bool solid = config && config->Settings().OEWindowUseSolidButtons.value;
+  const COLORREF sendColour = IsSellSideChar(Ticket().side) ? i.sellColour : i.buyColour;
+  for (auto [b, c] : {std::pair{i.sendButton.get(), sendColour}, std::pair{i.buyButton.get(), i.buyColour},
+                      std::pair{i.sellButton.get(), i.sellColour}}) {
+    if (!b) continue;
+    if (solid) b->SetDefaultButtonStyle(i.textColour, c);
+    else b->SetButtonStyle(i.textColour, c, false);
+  }
+  for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, label] : i.labelsById) label->colour = i.labelColour;
+  i.relayoutAsked = true;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  return true;
+}
+
 void QVOrderEntryWnd2::OnFrameMoved(int, int) {}
-void QVOrderEntryWnd2::InvalidateClient() { QVBaseWnd2::InvalidateClient(); }
+
+void QVOrderEntryWnd2::InvalidateClient() {
+  impl->relayoutAsked = true;
+  QVBaseWnd2::InvalidateClient();
+}
+
 void QVOrderEntryWnd2::OnTeardown() {}
+
 void QVOrderEntryWnd2::OnPinClicked(int, POINT) {}
-SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() { return QVBaseWnd2::CreateSettingsForm(); }
+
+SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
+  // The order entry pages ("Order Entry", "Buttons", the merge policies) come with the settings
+  // pages of the order entry subsystem; until then the base pages.
+  return QVBaseWnd2::CreateSettingsForm();
+}
+
+void ApplyToClassicControls(QVOrderEntryWnd2& w) {
+  const OrderEntryDefaults& t = w.Ticket();
+  const OrderEntryParams& p = w.Impl().routeState.machine.params;
+  auto set = [&](int id, const std::string& text) {
+    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetCaption(text, false);
+  };
+  auto range = [&](int id, double lower, double upper, double step, double increment) {
+    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetRange(lower, upper, step, increment, increment * 10);
+  };
+  auto value = [&](int id, double v) {
+    if (QVComboCtrl* c = w.LegacyControl(id)) c->SetValue(v);
+  };
+  for (auto [id, field] : {std::pair{oew::kPrice, &p.price}, std::pair{oew::kStopPrice, &p.secondaryPrice},
+                          std::pair{oew::kCommissionPerShare, &p.commission}, std::pair{oew::kCommission, &p.total}})
+    range(id, field->minimum, field->maximum, field->step, field->increment);
+  range(oew::kSize, p.size.minimum, p.size.maximum, p.size.step, p.size.increment);
+  range(oew::kDisplaySize, p.displaySize.minimum, p.displaySize.maximum, p.displaySize.step, p.displaySize.increment);
+  value(oew::kPrice, t.price);
+  value(oew::kStopPrice, t.secondaryPrice);
+  value(oew::kSize, t.size);
+  value(oew::kDisplaySize, t.displaySize);
+  value(oew::kCommissionPerShare, t.unitValue);
+  value(oew::kCommission, t.totalValue);
+  set(oew::kOrderType, t.orderType);
+  set(oew::kMarket, t.route);
+}
+
+void RebuildCustomOrderTypes(QVOrderEntryWnd2& w, const std::set<std::string>& entries,
+                             const std::vector<std::string>& order) {
+  auto& impl = w.Impl();
+  impl.customOrderTypes.clear();
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find(',')); };
+  for (const std::string& name : order)
+    for (const std::string& entry : entries)
+      if (nameOf(entry) == name) {
+        impl.customOrderTypes.emplace(name, entry);
+        break;
+      }
+  for (const std::string& entry : entries) {
+    const std::string name = nameOf(entry);
+    if (std::find(order.begin(), order.end(), name) == order.end()) impl.customOrderTypes.emplace(name, entry);
+  }
+  auto& machine = impl.routeState.machine;
+  machine.customTypes.clear();
+  for (const auto& [name, text] : impl.customOrderTypes) {
+    const size_t comma = text.find(',');
+    machine.customTypes[name] = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+  }
+  machine.customTypeOrder = order;
+}

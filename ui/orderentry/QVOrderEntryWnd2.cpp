@@ -7,6 +7,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
+#include "runtime/DpiPoints.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
@@ -20,13 +21,13 @@ std::set<QVOrderEntryWnd2*>& LiveTickets() {
   return live;
 }
 
-struct ClassicSpec {
+struct ClassicRow {
   int id;
   RECT rect;
   DWORD style;
   const char* item;
 };
-constexpr ClassicSpec kClassic[] = {
+constexpr ClassicRow kClassic[] = {
     {oew::kSide, {5, 5, 185, 23}, 0x06000001, nullptr},
     {oew::kDvpConfirm, {5, 25, 23, 43}, 0x06000001, "X"},
     {oew::kDvpComments, {23, 25, 185, 43}, 0x04000A01, nullptr},
@@ -73,6 +74,11 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
 }
 
 const std::set<QVOrderEntryWnd2*>& QVOrderEntryWnd2::All() { return LiveTickets(); }
+
+std::function<void(QVOrderEntryWnd2&)>& QVOrderEntryWnd2::SendTap() {
+  static std::function<void(QVOrderEntryWnd2&)> tap;
+  return tap;
+}
 
 QVOrderEntryWnd2*& QVOrderEntryWnd2::CurrentModification() {
   static QVOrderEntryWnd2* current = nullptr;
@@ -137,13 +143,13 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   // 8. Classic controls.
   if (kind == 0) {
     const bool blackBackground = (layout->background & 0xFFFFFF) == 0;
-    for (const auto& spec : kClassic) {
+    for (const auto& row : kClassic) {
       auto c = std::make_unique<QVComboCtrl>();
-      RECT r = spec.rect;
-      if (!c->Create(static_cast<int>(spec.style | impl->style->ExtraStyle(spec.id)), r, this, spec.id)) continue;
-      if (spec.item) c->AddListItem(spec.item, false);
+      RECT r = row.rect;
+      if (!c->Create(static_cast<int>(row.style | impl->style->ExtraStyle(row.id)), r, this, row.id)) continue;
+      if (row.item) c->AddListItem(row.item, false);
       ConfigureClassicControl(*c, layout->background, blackBackground);
-      impl->legacyById[spec.id] = std::move(c);
+      impl->legacyById[row.id] = std::move(c);
     }
   }
   // 9. Watched configuration values.
@@ -152,8 +158,8 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
     for (const void* value : WatchedConfigValues(*config)) TrackObject(value);
   // 10. Size limits of the classic ticket.
   if (kind == 0) {
-    minTrackSize = SIZE{PointsToPixels(190), PointsToPixels(196)};
-    maxTrackSize = SIZE{PointsToPixels(500), PointsToPixels(400)};
+    minTrackSize = SIZE{DpiPoints::ToPixels(190), DpiPoints::ToPixels(196)};
+    maxTrackSize = SIZE{DpiPoints::ToPixels(500), DpiPoints::ToPixels(400)};
   }
   if (impl->newStyle) {
     // 11. Fonts and colours from the settings.

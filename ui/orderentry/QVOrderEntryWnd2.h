@@ -67,11 +67,31 @@ constexpr std::array<int, 12> kLabelled{kOrderType, kPrice,  kStopPrice, kSize, 
 
 class QVOrderEntryWnd2;
 
+// Where one control goes in a layout pass.
+struct OEWPlacement {
+  bool visible = false;
+  bool enabled = false;
+  bool stretch = false;  // the market while the order type is "Stop Command"
+  RECT rect{0, 0, 10, 10};
+  int32_t listHeight = 60;
+};
+
+// What a style's layout reads and writes.
+struct OEWLayoutContext {
+  RECT client{};
+  std::map<int, OEWPlacement> placements;
+  double fontSize = 0;  // pixels; NaN before the pass
+  RECT header{};
+  // Per row: the items (number, weight) in order.
+  std::vector<std::vector<std::pair<int, int>>> grid;
+  int firstSide = 0, secondSide = 0;
+};
+
 // Places the controls of one style.
 class OEWStyle {
  public:
   virtual ~OEWStyle() = default;
-  virtual void Layout() = 0;
+  virtual void Layout(OEWLayoutContext& ctx) = 0;
   // Window style bits added to a classic control, by control number.
   virtual DWORD ExtraStyle(int controlId) = 0;
 };
@@ -79,7 +99,7 @@ class OEWStyle {
 class OEWStyle_2 : public OEWStyle {
  public:
   explicit OEWStyle_2(QVOrderEntryWnd2& owner) : owner(owner) {}
-  void Layout() override;
+  void Layout(OEWLayoutContext& ctx) override;
   DWORD ExtraStyle(int) override { return 0; }
   QVOrderEntryWnd2& owner;
 };
@@ -87,7 +107,7 @@ class OEWStyle_2 : public OEWStyle {
 class OEWStyle_4 : public OEWStyle {
  public:
   explicit OEWStyle_4(QVOrderEntryWnd2& owner) : owner(owner) {}
-  void Layout() override;
+  void Layout(OEWLayoutContext& ctx) override;
   DWORD ExtraStyle(int controlId) override;
   QVOrderEntryWnd2& owner;
   int32_t textHeight = 0;
@@ -98,7 +118,7 @@ class OEWStyle_4 : public OEWStyle {
 class OEWStyle_Modify : public OEWStyle_4 {
  public:
   using OEWStyle_4::OEWStyle_4;
-  void Layout() override;
+  void Layout(OEWLayoutContext& ctx) override;
 };
 
 // The ticket's choice tables, its four value records (the first is the live ticket) and its
@@ -108,6 +128,8 @@ struct OrderEntryRouteState {
   OrderEntryChoiceSources sources;
   OrderEntryStateMachine machine;
   bool modify = false;
+  bool stopCommandChosen = false;
+  bool stopCommandEdited = false;
   OrderEntryDefaults& ticket() { return machine.current; }
 };
 
@@ -152,6 +174,8 @@ class QVOrderEntryWnd2Impl {
   std::shared_ptr<DETextInRect> titleText;
   std::shared_ptr<DETextInRect> linkedText;
   bool linkedShown = false;
+  // The last layout pass's result (font size in pixels for the classic controls).
+  OEWLayoutContext lastLayout;
   std::array<bool, 12> shownAtLastLayout{true, true, true, true, true, true, true, true, true, true, true, true};
   // The popup's key handler when the ticket is the popup's; sees every message first.
   std::function<bool(MSG*)> popup;
@@ -159,6 +183,11 @@ class QVOrderEntryWnd2Impl {
   SIZE sizeAtLastLayout{-1, -1};
   bool buyRightAtLastLayout = false;
   bool relayoutAsked = true;
+  std::string orderTypeAtLastLayout;
+  // The choice sources are read again after a watched configuration value changed.
+  bool sourcesStale = true;
+  // Settings applies and layout passes so far.
+  int64_t applyCount = 0, layoutCount = 0;
   // Applied price steps and the symbol's tick (for arrow steps).
   double priceIncrement = 0.01;
   double stopCommission = 0;
@@ -175,7 +204,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   BOOL PreTranslateMessage(MSG* msg) override;
   // QVBaseWnd
   std::shared_ptr<Layout> GetLayout() override { return layout; }
-  unsigned GetSettingsTabId() override { return 10386; }
+  // The popup's ticket has its own settings tab and no window page.
+  unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
   void PaintBackground(const BitsView& view, const RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
@@ -186,17 +216,24 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // QVBaseWnd2
   SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
-  bool HasWindowSettingsPage() override { return true; }
+  bool HasWindowSettingsPage() override { return !impl->popup; }
   void OnEmbedApply() override;
 
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
   // calls it through OnEmbedApply.
   void ApplyOrderEntrySettings();
-  void ApplyStyle();
+  // Fonts and colours from the settings into the drawn controls; false (nothing done) for the
+  // classic style and, without force, when nothing changed.
+  bool ApplyStyle(bool force = false);
+  // Whether a layout pass is due: size, group, show switches, button order or order type
+  // changed, or a relayout was asked; remembers them for the next apply.
+  bool LayoutDependenciesChanged();
   // The layout pass of the style.
   void LayoutControls();
   // Copies the live ticket into the controls and back.
-  void ApplySetFlags(const OrderEntrySetFlags& flags, const OrderEntryDefaults& incoming);
+  void ApplySetFlags(const OrderEntrySetFlags& record, OrderEntryDefaults source, bool keepSize);
+  // Fills the ticket after creation: the order being modified, else the "When I Login" values.
+  void FillAfterCreate();
 
   // Handlers of the new controls.
   void OnOrderTypeChosen(const std::string& type);
@@ -211,9 +248,9 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void OnSymbolEntered(const std::string& text);
   void OnSideClicked(char side);
   void PriceFromText(bool bid);
-  // Arrow steps: the next value from the current one.
-  double PriceIncrement(double current, bool up, bool fast);
-  int32_t SizeIncrement(int32_t current, bool up);
+  // Arrow steps: the signed step from the ticket's value for the keys held.
+  double PriceIncrement(bool up, bool alt, bool shift, bool ctrl);
+  double SizeIncrement(bool up, bool alt, bool shift, bool ctrl);
   // The price for the side from the quote (bid for sells, ask for buys) when the order type
   // takes one.
   void SmartPrice();
@@ -258,6 +295,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
 
   // Every live order entry window.
   static const std::set<QVOrderEntryWnd2*>& All();
+  // Sees every send command before it is carried out (tests and benchmarks).
+  static std::function<void(QVOrderEntryWnd2&)>& SendTap();
   // The modification ticket that is open, or null.
   static QVOrderEntryWnd2*& CurrentModification();
 
@@ -273,7 +312,10 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void* layoutGrid = nullptr;
 
  protected:
-  void OnCommandSend() { OnSendCommand(); }
+  void OnCommandSend() {
+    if (SendTap()) SendTap()(*this);
+    OnSendCommand();
+  }
   void OnCommandCancelOrder() { OnCancelModifiedOrder(); }
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   DECLARE_MESSAGE_MAP()
@@ -283,5 +325,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
 QVWnd* NewQVOrderEntryWnd2();
 // The window behind a window part, when it is an order entry window.
 QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd);
+// The configuration's symbol history in the order the symbol settings choose.
+std::vector<std::string> SymbolHistoryChoices();
 // Gives the order entry window types this window as their creator.
 void InstallOrderEntryWndCreator();

@@ -196,7 +196,7 @@ class OrderRow : public OrderModifierCallback {
   void Finish(OrderModifier&, const std::string&) override { ++finishes; }
 };
 
-class TicketFixture : public ::testing::Test {
+class SendTicketFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     OrderSendExecutorOverride() = [this](const std::string& name, const std::shared_ptr<Command>& c,
@@ -239,7 +239,7 @@ class TicketFixture : public ::testing::Test {
   OrderRow row;
 };
 
-TEST_F(TicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
+TEST_F(SendTicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
   QVOrderEntryWnd2 w;
   Attach(w, false);
   EXPECT_TRUE(w.SendOrder());
@@ -262,7 +262,7 @@ TEST_F(TicketFixture, SendRunsOneCommandAndRefusesZeroPrice) {
   EXPECT_EQ(posted.size(), 1u);
 }
 
-TEST_F(TicketFixture, ModificationWaitsForTheCancelThenSends) {
+TEST_F(SendTicketFixture, ModificationWaitsForTheCancelThenSends) {
   QVOrderEntryWnd2 w;
   Attach(w, true);
   w.OnSendCommand();
@@ -283,7 +283,7 @@ TEST_F(TicketFixture, ModificationWaitsForTheCancelThenSends) {
   EXPECT_FALSE(w.showMessageBoxes);
 }
 
-TEST_F(TicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
+TEST_F(SendTicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
   QVOrderEntryWnd2 w;
   Attach(w, true);
   row.live = false;
@@ -293,7 +293,7 @@ TEST_F(TicketFixture, ModificationOfAnOrderGoneElsewhereSendsAtOnce) {
   EXPECT_EQ(posted, std::vector<std::string>{"Order Modification Complete."});
 }
 
-TEST_F(TicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
+TEST_F(SendTicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
   QVOrderEntryWnd2 w;
   Attach(w, true);
   w.OnSendCommand();
@@ -308,7 +308,7 @@ TEST_F(TicketFixture, ZeroStopAfterTheCancelKeepsTheWindowOpen) {
   EXPECT_TRUE(w.showMessageBoxes);
 }
 
-TEST_F(TicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
+TEST_F(SendTicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   {
     QVOrderEntryWnd2 w;
     Attach(w, true);
@@ -336,7 +336,7 @@ TEST_F(TicketFixture, OrderDoneWhileIdleClosesOnceAndCancelOrderAbandons) {
   modifier->RemoveCallback(&w);
 }
 
-TEST_F(TicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
+TEST_F(SendTicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
   QVOrderEntryWnd2 w;
   Attach(w, false);
   w.OnCancelModifiedOrder();
@@ -345,7 +345,7 @@ TEST_F(TicketFixture, PlainTicketIgnoresCancelOrderAndSendsPlainly) {
   EXPECT_TRUE(posted.empty());
 }
 
-TEST_F(TicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
+TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
   QVOrderEntryWnd2 a, b;
   Attach(a, false);
   Attach(b, false);
@@ -402,7 +402,7 @@ TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
   }
 }
 
-TEST_F(TicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
+TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
   QVOrderEntryWnd2 w;
   Attach(w, false);
   OrderEntryDefaults line = Ticket("Limit", 10.4, 0);

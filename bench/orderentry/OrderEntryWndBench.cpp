@@ -1,0 +1,78 @@
+// One settings apply of a grid order ticket (417x150 on the fake backend): choices, layout
+// pass and the drawn controls; and the same apply when nothing the layout reads changed, so
+// the pass is skipped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+
+namespace {
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct TicketScene {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  Host host;
+  std::unique_ptr<QVOrderEntryWnd2> wnd;
+
+  TicketScene() {
+    InstallOrderEntryWndCreator();
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto l = Layout::CreateForType("Order Entry 4");
+    l->parentWindow = &host;
+    l->rect = RECT{0, 0, 417, 150};
+    wnd.reset(AsOrderEntryWnd(l->creator()));
+    wnd->Create(l);
+    fake.Pump();
+    wnd->Ticket().symbol = "MSFT";
+    wnd->Ticket().price = 20.5;
+    wnd->ApplyOrderEntrySettings();
+  }
+};
+
+void BM_TicketApplyWithLayout(benchmark::State& state) {
+  TicketScene scene;
+  auto& w = *scene.wnd;
+  for (auto _ : state) {
+    w.Impl().relayoutAsked = true;
+    w.ApplyOrderEntrySettings();
+  }
+}
+
+void BM_TicketApplyLayoutSkipped(benchmark::State& state) {
+  TicketScene scene;
+  auto& w = *scene.wnd;
+  double price = 20.5;
+  for (auto _ : state) {
+    price = price > 30 ? 20.5 : price + 0.01;
+    w.Ticket().price = price;
+    w.ApplyOrderEntrySettings();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TicketApplyWithLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TicketApplyLayoutSkipped)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  AppRuntime::AttachMainThread();
+  plat::GuiApplication::EnsureCreated();
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,60 @@
+// Screenshots of the grid ticket drawn off screen with a pinned font, against golden images:
+// the same ticket on the buy side and on the sell side.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "tests/ui/draw/PngFile.h"
+#include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct TicketShot : oewtest::TicketFixture {
+  void SetUp() override {
+    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+    plat::GuiApplication::EnsureCreated();
+    const int id = QFontDatabase::addApplicationFont(kPinnedFont);
+    ASSERT_GE(id, 0);
+    QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+  }
+  void TearDown() override { QFont::removeSubstitutions("Arial"); }
+
+  PngImage Shot(QVOrderEntryWnd2& w) {
+    RECT client{};
+    w.CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.PaintBackground(canvas.GetView(), client);
+    w.ForEachElement(canvas);
+    return CopyView(canvas.GetView());
+  }
+};
+
+TEST_F(TicketShot, GridTicketOnBuyAndOnSell) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& t = w->Ticket();
+  w->Impl().routeState.sources.equityCommands = true;
+  w->Impl().sourcesStale = false;
+  t.symbol = "MSFT";
+  t.price = 20.5;
+  t.size = 300;
+  for (char side : {'B', 'S'}) {
+    SCOPED_TRACE(side);
+    t.side = side;
+    w->ApplyOrderEntrySettings();
+    EXPECT_EQ(CompareWithGolden(side == 'B' ? "ticket_grid_buy" : "ticket_grid_sell", Shot(*w), 48), "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,511 @@
+// The order ticket window through the fake backend: the controls of each kind, the layout
+// pass, the keys, ticket editing and the settings apply.
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include "config/ConfigText.h"
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/controls/QVComboCtrl.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Increments.h"
+#include "ui/orderentry/OrderEntryWndMakers.h"
+#include "ui/frame/LayoutTypes.h"
+#include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, EachKindHasItsOwnControlSet) {
+  const std::set<int> classic{10911, 10915, 10917, 10913, 10920, 10921, 10922,
+                              10918, 10914, 10912, 10919, 10923, 10934, 30642};
+  const std::set<int> grid{10918, 10913, 10920, 10912, 10919, 10921, 10922, 10914, 10923,
+                           11273, 11274, 10900, 10925, 10926, 30642, 10934};
+  const std::map<std::string, std::set<int>> byType{
+      {"Order Entry 2", classic}, {"Order Entry 4", grid}, {"Order Modification", grid}, {"Order", grid}};
+  for (const auto& [type, ids] : byType) {
+    SCOPED_TRACE(type);
+    auto w = Open(type);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ControlIds(), ids);
+    auto& impl = w->Impl();
+    // Each drawn control sits in exactly one kind map.
+    for (int id : ids) {
+      const int maps = int(impl.dropsById.count(id)) + int(impl.spinsById.count(id)) +
+                       int(impl.buttonsById.count(id)) + int(impl.legacyById.count(id));
+      EXPECT_EQ(maps, 1) << id;
+    }
+    EXPECT_EQ(impl.labelsById.size(), impl.newStyle ? 12u : 0u);
+    EXPECT_EQ(w->IsModifyMode(), type == "Order Modification");
+    if (impl.newStyle) EXPECT_EQ(impl.sendButton->DEText::text, type == "Order Modification" ? "Modify" : "Go");
+    EXPECT_EQ(QVOrderEntryWnd2::All().count(w.get()), 1u);
+  }
+  EXPECT_TRUE(QVOrderEntryWnd2::All().empty());
+}
+
+TEST_F(TicketFixture, ModificationTicketIsTheCurrentOneAndBuyNeverSends) {
+  auto w = Open("Order Modification");
+  EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), w.get());
+  EXPECT_TRUE(w->useGoButton);
+  int sends = 0;
+  oewtest::CountSends(*w, sends);
+  w->Ticket().side = 'S';
+  w->Impl().buyButton->onClick(w->Impl().buyButton.get());
+  EXPECT_EQ(w->Ticket().side, 'B');
+  EXPECT_EQ(sends, 0);
+  w.reset();
+  EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ClassicColumnAt96Dpi) {
+  config.Rights().UserRightsDVP.Set(true, true);  // the DVP row makes the tenth
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  ASSERT_TRUE(w);
+  w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 200, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  w->Impl().relayoutAsked = true;
+  w->ApplyOrderEntrySettings();
+  const auto& ctx = w->Impl().lastLayout;
+  ASSERT_EQ(ctx.client.right, 200);
+  ASSERT_EQ(ctx.client.bottom, 200);
+  // Ten rows: side, price, stop price or the commission pair, order type, market, size, display
+  // size, time in force, send, and the DVP row only with the right.
+  std::vector<int> tops;
+  for (int id : {10911, 10915, 10913, 10920, 10918, 10914, 10912, 10919, 10923, 10934}) {
+    const auto& p = ctx.placements.at(id);
+    if (!p.visible) continue;
+    EXPECT_EQ(p.rect.bottom - p.rect.top, 15) << id;
+    tops.push_back(p.rect.top);
+  }
+  ASSERT_EQ(tops.size(), 10u);
+  EXPECT_EQ(tops.front(), 25);
+  for (size_t k = 1; k < tops.size(); ++k) EXPECT_EQ(tops[k] - tops[k - 1], 17);
+  EXPECT_EQ(ctx.fontSize, 8);
+  EXPECT_FALSE(ctx.placements.at(30642).visible);
+  // The send button keeps the middle third.
+  const RECT send = ctx.placements.at(10934).rect;
+  EXPECT_EQ(send.left, 5 + 190 / 3);
+  EXPECT_EQ(send.right, 195 - 190 / 3);
+}
+
+TEST_F(TicketFixture, ShiftEnterIsTheGridTicketsAndNotTheClassicOnes) {
+  int sends = 0;
+  for (const char* type : {"Order Entry 2", "Order Entry 4"}) {
+    SCOPED_TRACE(type);
+    auto w = Open(type);
+    oewtest::CountSends(*w, sends);
+    sends = 0;
+    MSG m{};
+    m.hwnd = w->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_RETURN;
+    plat::KeyState::SetDown(VK_SHIFT, true);
+    const BOOL consumed = w->PreTranslateMessage(&m);
+    const bool grid = std::string(type) == "Order Entry 4";
+    EXPECT_EQ(consumed != FALSE, grid);
+    EXPECT_EQ(sends, grid ? 1 : 0);
+    // An auto-repeated Enter sends nothing while "AllowEnterKeyRepeats" is off.
+    m.lParam = 1 << 30;
+    sends = 0;
+    w->PreTranslateMessage(&m);
+    EXPECT_EQ(sends, 0);
+    plat::KeyState::Clear();
+  }
+}
+
+TEST_F(TicketFixture, BuyButtonRightPutsSellFirstAndBuyOnTheSendEdge) {
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right);
+    config.Trading().OEBuyBtnRight.Set(right, true);
+    auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+    w->useGoButton = true;
+    w->Impl().relayoutAsked = true;
+    w->ApplyOrderEntrySettings();
+    const auto& ctx = w->Impl().lastLayout;
+    const RECT buy = ctx.placements.at(11273).rect, sell = ctx.placements.at(11274).rect;
+    EXPECT_EQ(buy.left > sell.left, right);
+    EXPECT_EQ((right ? buy : sell).right, ctx.placements.at(10934).rect.right);
+  }
+}
+
+TEST_F(TicketFixture, HiddenControlsHideTheirLabels) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  oewtest::AllowDoneTrades(*w);
+  w->Ticket().orderType = "Done Trade";  // with "SHCM" on, the commission pair replaces the stop price
+  impl.relayoutAsked = true;
+  w->ApplyOrderEntrySettings();
+  const auto& ctx = impl.lastLayout;
+  EXPECT_FALSE(ctx.placements.at(10920).visible);
+  EXPECT_EQ(impl.labelsById.at(10920)->visible, 0);
+  EXPECT_TRUE(ctx.placements.at(10921).visible);
+  EXPECT_EQ(impl.labelsById.at(10921)->visible, 1);
+  // The commission pair takes the display size's and time in force's rooms.
+  EXPECT_FALSE(ctx.placements.at(10919).visible);
+  EXPECT_EQ(impl.labelsById.at(10919)->visible, 0);
+  EXPECT_FALSE(ctx.placements.at(10923).visible);
+}
+
+TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  oewtest::AllowDoneTrades(*w);
+  w->ApplyOrderEntrySettings();
+  const int64_t passes = impl.layoutCount;
+  w->ApplyOrderEntrySettings();
+  w->Ticket().price = 12.5;
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(impl.layoutCount, passes);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } rows[] = {
+      {"size", [&] { w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 450, 160, SWP_NOZORDER); }},
+      {"show switch", [&] { impl.settings.display[6].Set(false, true); }},
+      {"order type", [&] { w->Ticket().orderType = "Done Trade"; }},
+      {"button order", [&] { config.Trading().OEBuyBtnRight.Set(!config.Trading().OEBuyBtnRight.value, true); }},
+      {"restyle", [&] { w->ApplyStyle(true); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int64_t before = impl.layoutCount;
+    row.change();
+    w->ApplyOrderEntrySettings();
+    EXPECT_EQ(impl.layoutCount, before + 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  auto& t = w->Ticket();
+  impl.routeState.sources.trailingStops = impl.routeState.sources.stopOrders = true;
+  impl.sourcesStale = false;
+  // "Trailing Stop" shows 0.1 and makes the price read-only.
+  w->OnOrderTypeChosen("Trailing Stop");
+  EXPECT_EQ(t.secondaryPrice, 0.1);
+  EXPECT_EQ(cfgtext::ParseDoubleText(impl.stopPriceSpin->GetText()), 0.1);
+  EXPECT_TRUE(impl.priceSpin->Impl().disabled);
+  // A "Stop Limit" price change moves the stop by the same amount.
+  w->OnOrderTypeChosen("Stop Limit");
+  w->OnPriceText("10.00");
+  w->OnStopPriceText("9.90");
+  w->OnPriceText("10.50");
+  EXPECT_DOUBLE_EQ(t.price, 10.5);
+  EXPECT_DOUBLE_EQ(t.secondaryPrice, 10.4);
+  // "Done Trade": commission = size × per share, whichever is edited.
+  oewtest::AllowDoneTrades(*w);
+  t.orderType = "Done Trade";
+  const struct {
+    const char* what;
+    EditSpin* spin;
+    const char* text;
+    void (QVOrderEntryWnd2::*handler)(const std::string&);
+    int32_t size;
+    double perShare, commission;
+  } rows[] = {
+      {"size", impl.sizeSpin.get(), "200", &QVOrderEntryWnd2::OnSizeText, 200, 0.01, 2.0},
+      {"per share", impl.commissionPerShareSpin.get(), "0.02", &QVOrderEntryWnd2::OnCommissionPerShareText, 200,
+       0.02, 4.0},
+      {"commission", impl.commissionSpin.get(), "6", &QVOrderEntryWnd2::OnCommissionText, 200, 0.03, 6.0},
+  };
+  t.size = 100;
+  t.unitValue = 0.01;
+  t.totalValue = 1.0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.spin->SetText(row.text);
+    (w.get()->*row.handler)(row.text);
+    EXPECT_EQ(t.size, row.size);
+    EXPECT_DOUBLE_EQ(t.unitValue, row.perShare);
+    EXPECT_DOUBLE_EQ(t.totalValue, row.commission);
+  }
+  // With size 0 the per-share value stays as it was (no inf or NaN into the command).
+  t.size = 0;
+  impl.commissionSpin->SetText("5");
+  w->OnCommissionText("5");
+  EXPECT_DOUBLE_EQ(t.unitValue, 0.03);
+  EXPECT_DOUBLE_EQ(t.totalValue, 5.0);
+}
+
+TEST_F(TicketFixture, PriceAndSizeSteps) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  double priceStep = 0.01;
+  IncrementSource::Instance().priceIncrement = [&](int) { return priceStep; };
+  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  const struct {
+    int32_t size;
+    bool up;
+    int32_t after;
+  } sizes[] = {{50, true, 100}, {150, true, 250}, {150, false, 50}};
+  for (const auto& row : sizes) {
+    t.size = row.size;
+    EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, false, false)), row.after) << row.size;
+  }
+  priceStep = 99;  // to the next whole unit
+  const struct {
+    double price;
+    bool up;
+    double after;
+  } prices[] = {{12.30, true, 13.00}, {12.30, false, 12.00}, {12.00, false, 11.00}};
+  for (const auto& row : prices) {
+    t.price = row.price;
+    EXPECT_NEAR(t.price + w->PriceIncrement(row.up, false, false, false), row.after, 1e-9) << row.price;
+  }
+  priceStep = 0.05;
+  t.price = 10;
+  EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
+  IncrementSource::Instance() = IncrementSource{};
+}
+
+TEST_F(TicketFixture, ClassicChangeNoticesWriteTheTicket) {
+  auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
+  auto& t = w->Ticket();
+  w->Impl().routeState.sources.equityCommands = true;
+  w->Impl().sourcesStale = false;
+  auto notify = [&](int id) { return w->SendMessage(oew::kMsgControlChanged, id, 0); };
+  w->LegacyControl(10913)->SetValue(12.25);
+  notify(10913);
+  EXPECT_DOUBLE_EQ(t.price, 12.25);
+  w->LegacyControl(10912)->SetValue(300);
+  notify(10912);
+  EXPECT_EQ(t.size, 300);
+  w->LegacyControl(10919)->SetValue(200);
+  notify(10919);
+  EXPECT_EQ(t.displaySize, 200);
+  // A negative second parameter and unknown numbers change nothing.
+  w->LegacyControl(10913)->SetValue(99);
+  w->SendMessage(oew::kMsgControlChanged, 10913, -1);
+  notify(12345);
+  EXPECT_DOUBLE_EQ(t.price, 12.25);
+}
+
+TEST_F(TicketFixture, ApplySetFlagsModes) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  OrderEntrySetFlags record;
+  record.values.price = 5.0;
+  record.values.size = 700;
+  record.values.orderType = "Market";
+  record.openingCapKind = 3;  // no cap
+  OrderEntryDefaults source;
+  source.symbol = "MSFT";
+  source.price = 20.0;
+  source.size = 300;
+  source.orderType = "Limit";
+  source.bidReference = 19.9;
+  source.askReference = 20.1;
+  using M = OrderEntrySetFlags;
+  const struct {
+    const char* what;
+    int field, mode;
+    std::function<bool()> check;
+  } rows[] = {
+      {"0 leaves", M::kPrice, 0, [&] { return t.price == 1.0; }},
+      {"1 own", M::kPrice, 1, [&] { return t.price == 5.0; }},
+      {"2 source", M::kPrice, 2, [&] { return t.price == 20.0; }},
+      {"3 bid", M::kPrice, 3, [&] { return t.price == 19.9 && t.secondaryPrice == 19.9; }},
+      {"4 ask", M::kPrice, 4, [&] { return t.price == 20.1; }},
+      {"5 bid for a buy", M::kPrice, 5, [&] { return t.price == 19.9; }},
+      {"6 ask for a buy", M::kPrice, 6, [&] { return t.price == 20.1; }},
+      {"size own", M::kSize, 1, [&] { return t.size == 700; }},
+      {"size source", M::kSize, 2, [&] { return t.size == 300; }},
+      {"type own", M::kOrderType, 1, [&] { return t.orderType == "Market"; }},
+      {"type source", M::kOrderType, 2, [&] { return t.orderType == "Limit"; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    t = OrderEntryDefaults{};
+    t.price = 1.0;
+    t.side = 'B';
+    record.modes.fill(0);
+    record.modes[row.field] = row.mode;
+    w->ApplySetFlags(record, source, false);
+    EXPECT_EQ(t.symbol, "MSFT");
+    EXPECT_TRUE(row.check());
+  }
+  // The opening cap: kind 2 limits the size to its amount.
+  record.modes.fill(0);
+  record.modes[M::kSize] = 2;
+  record.openingCapKind = 2;
+  record.openingCapAmount = 200;
+  w->ApplySetFlags(record, source, false);
+  EXPECT_EQ(t.size, 200);
+  w->ApplySetFlags(record, source, true);  // keepSize: no cap
+  EXPECT_EQ(t.size, 300);
+}
+
+TEST_F(TicketFixture, CustomOrderTypesListedNamesFirst) {
+  auto w = Open("Order Entry 4");
+  RebuildCustomOrderTypes(*w, {"Alpha,ARCA", "Beta,EDGX", "Gamma,BATS"}, {"Gamma", "Alpha"});
+  const auto& machine = w->Impl().routeState.machine;
+  EXPECT_EQ(w->Impl().customOrderTypes.size(), 3u);
+  EXPECT_EQ(machine.customTypes.at("Beta"), "EDGX");
+  EXPECT_EQ(machine.customTypeOrder, (std::vector<std::string>{"Gamma", "Alpha"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingRecord : ValueOrderEntrySetFlags {
+  CountingRecord() : ValueOrderEntrySetFlags(OrderEntrySetFlags{}) {}
+  void OnChanged(const OrderEntrySetFlags& old, bool) override {
+    ++notices;
+    previous = old;
+  }
+  int notices = 0;
+  OrderEntrySetFlags previous;
+};
+
+TEST(OrderEntrySetFlagsValue, SetNotifiesOnlyOnChangeWithThePreviousRecordWhole) {
+  CountingRecord v;
+  OrderEntrySetFlags same = v.value;
+  EXPECT_FALSE(v.Set(same));
+  EXPECT_EQ(v.notices, 0);
+  OrderEntrySetFlags changed = v.value;
+  changed.values.symbol = "IBM";
+  v.Set(changed);
+  OrderEntrySetFlags factor = v.value;
+  factor.openingCapAmount = 250;
+  EXPECT_TRUE(v.Set(factor));
+  EXPECT_EQ(v.notices, 2);
+  EXPECT_EQ(v.previous.values.symbol, "IBM");
+  EXPECT_EQ(v.previous.openingCapAmount, 10000.0);
+  // A NaN factor never equals itself, so setting it again notifies again.
+  OrderEntrySetFlags nan = v.value;
+  nan.closingCapAmount = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(v.Set(nan));
+  EXPECT_TRUE(v.Set(nan));
+  EXPECT_EQ(v.notices, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderEntryModificationFill, OrderTypeFromTheOrdersTags) {
+  const struct {
+    const char* tags;
+    double price;
+    bool nyse;
+    const char* route;
+    const char* market;
+    const char* type;
+  } rows[] = {
+      {"[M]", 0, false, "NSDQ", "NSDQ", "Market On Close"},
+      {"[M]", 10, false, "NSDQ", "NSDQ", "Limit On Close"},
+      {"[M][I]", 10, false, "NSDQ", "NSDQ", "LOC Imbalance"},
+      {"[M][I]", 10, true, "NSDQ", "NSDQ", "Limit On Close"},
+      {"[O][I]", 10, false, "NSDQ", "NSDQ", "LOO Imbalance"},
+      {"[2][M]", 0, false, "NSDQ", "NSDQ", "Add Only"},
+      {"[TRX]", 0, false, "NSDQ", "NSDQ", "Trailing Stop"},
+      {"[LX]", 10, false, "NSDQ", "NSDQ", "Stop"},
+      {"[DP]", 10, false, "NSDQ", "NSDQ", "Discretionary Peg"},
+      {"", 10, false, "INCA", "SMRT", "ECN Smart"},
+      {"", 0, false, "NSDQ", "NSDQ", "Market"},
+      {"[H]", 10, false, "NSDQ", "NSDQ", "Limit"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(OrderTypeFromTags(r.tags, r.price, r.route, r.market, r.nyse), r.type) << r.tags << " " << r.price;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderEntryFittedFont, FromTheClientHeightByKind) {
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  // (150 - 4) / 6.16 × 0.704 = 16.69 → 17 px → 12.75 pt; neither: / 5.16 × 0.64 = 18.1 → 18 px → 13.5 pt.
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, true, false), 12.75);
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, false, false), 13.5);
+  // Modifying: / 5.44 × 0.704 = 18.89 → 19 px → 14.25 pt.
+  EXPECT_DOUBLE_EQ(FittedFontPoints(150, true, true), 14.25);
+  SetScreenDpiProvider(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ApplyStyleOnlyOnChangeAndBySideWithSideColours) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  auto& impl = w->Impl();
+  auto& s = impl.settings;
+  w->ApplyStyle(true);
+  EXPECT_FALSE(w->ApplyStyle());
+  EXPECT_TRUE(w->ApplyStyle(true));
+  // The label colour is the even mix of field and text colour.
+  s.TC.Set(rgb_color(0x0000FF));
+  EXPECT_TRUE(w->ApplyStyle());
+  EXPECT_EQ(impl.labelColour, InterpolateColor(0.5, impl.foregroundColour, 0x0000FF));
+  EXPECT_EQ(impl.labelsById.at(10913)->colour, impl.labelColour);
+  // With "USC" the side's colour set decides.
+  s.USC.Set(true);
+  w->Ticket().side = 'B';
+  w->ApplyStyle();
+  EXPECT_EQ(impl.backgroundColour, s.BSC.value.colors[0]);
+  w->Ticket().side = 'S';
+  EXPECT_TRUE(w->ApplyStyle());
+  EXPECT_EQ(impl.backgroundColour, s.SSC.value.colors[0]);
+  // The classic ticket has no drawn style.
+  auto classic = Open("Order Entry 2");
+  EXPECT_FALSE(classic->ApplyStyle(true));
+}
+
+}  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+TEST_F(TicketFixture, ChangesEndInOneDelayedApplyAfter25Ms) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  fake.Advance(100);
+  const int64_t before = w->Impl().applyCount;
+  // A Buy click with the go button on only stores the side and schedules the apply.
+  w->useGoButton = true;
+  w->OnSideClicked('S');
+  w->OnSideClicked('B');
+  fake.Advance(24);
+  EXPECT_EQ(w->Impl().applyCount, before);
+  fake.Advance(1);
+  EXPECT_EQ(w->Impl().applyCount, before + 1);
+  fake.Advance(100);
+  EXPECT_EQ(w->Impl().applyCount, before + 1);
+  EXPECT_EQ(w->Ticket().side, 'B');
+}
+
+}  // namespace

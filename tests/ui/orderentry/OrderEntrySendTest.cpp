@@ -427,6 +427,25 @@ TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {
   modifier->RemoveCallback(&m);
 }
 
+TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesTheSide) {
+  QVOrderEntryWnd2 w;
+  Attach(w, false);
+  w.Ticket() = Ticket("Limit", 10, 0);
+  OrderEntrySetFlags policy = w.impl->settings.ENME.value;
+  policy.modes[OrderEntrySetFlags::kSide] = 10;
+  policy.modes[OrderEntrySetFlags::kPrice] = 2;
+  w.impl->settings.ENME.Set(policy);
+  OrderEntryDefaults line = Ticket("Limit", 10.4, 0);
+  line.side = 'B';  // a bid line
+  w.OnLevel2Selected(line, false);
+  EXPECT_EQ(w.Ticket().side, 'S');
+  EXPECT_DOUBLE_EQ(w.Ticket().price, 10.4);
+  // With the send mark and "ERD" the ticket's side is reversed instead.
+  w.impl->settings.display[12].Set(true);
+  w.OnLevel2Selected(line, true);
+  EXPECT_EQ(w.Ticket().side, 'B');
+}
+
 TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZero) {
   struct Case {
     const char* type;

@@ -1,6 +1,7 @@
 // The ticket's outside inputs: entered commands, level 2 selections and price adjustment.
 #include <algorithm>
 
+#include "Business/orderentry/OEW2CommandVisitor.h"
 #include "commands/CommandOEW.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
@@ -148,4 +149,22 @@ void QVOrderEntryWnd2::ChangeSymbol(const std::string& symbol) {
   Ticket().symbol = symbol;
   impl->currentSymbol = symbol;
   ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::HandleMessage(const Message* message) {
+  if (message && message->type == GroupMessages::kConfirmCommandEntered) {
+    auto* entered = static_cast<const GroupMessages::ConfirmCommandEntered*>(message);
+    if (!entered->command || (GetSafeHwnd() && !IsWindowVisible())) return;
+    OEW2CommandVisitor visitor(const_cast<GroupMessages::ConfirmCommandEntered*>(entered));
+    entered->command->Accept(visitor);
+    if (visitor.windowCommand) {
+      OnConfirmCommandEntered(visitor.windowCommand.get(), visitor.keyCommand.get());
+    } else if (visitor.handled && !visitor.keyCommand) {
+      ApplySetFlags(impl->settings.ENC.value, visitor.values, true);
+      impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
+      ScheduleSettingsApply();
+    }
+    return;
+  }
+  QVBaseWnd2::HandleMessage(message);
 }

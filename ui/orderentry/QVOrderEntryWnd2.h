@@ -280,6 +280,9 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void OnOrderChanged(OrderModifier& modifier) override;
   void Finish(OrderModifier& modifier, const std::string& text) override;
   bool closingNoticeShown = false;
+  // Observer: a command handed to the group for review (its window command, or its values
+  // merged under "ENC"), then the base's messages.
+  void HandleMessage(const Message* message) override;
 
   // The style kind: 0 classic, 1 and 3 grid, 2 modification.
   int32_t StyleKind() const;

@@ -8,6 +8,7 @@
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandEnvironment.h"
 #include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
 #include "commands/CommandStop.h"
@@ -400,6 +401,18 @@ TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
     EXPECT_EQ(w.Ticket().overrideParams != nullptr, c.contra) << c.otype;
     if (c.contra) EXPECT_EQ(w.Ticket().overrideParams->fromRouteCommand, 1);
   }
+}
+
+TEST_F(SendTicketFixture, GroupMessageWithAWindowCommandSendsOnceAcrossTheGroup) {
+  QVOrderEntryWnd2 a, b;
+  Attach(a, false);
+  Attach(b, false);
+  auto command = MakeCommand<CommandOEW>("OEW");
+  command->Parameter("SEND")->SetText("1");
+  GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
+  a.HandleMessage(&message);
+  b.HandleMessage(&message);
+  EXPECT_EQ(runs.size(), 1u);
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {

@@ -186,12 +186,13 @@ std::shared_ptr<PendingSupervisorCancel> MakePendingSupervisorCancel(std::shared
 
 // ---- order modification ---------------------------------------------------------------------------
 
-void OrderModifier::NotifyCallbacks(const std::string& text) {
-  for (const auto& c : callbacks_) c->OnModificationDone(*this, text);
+void OrderModifier::Finish(const std::string& text) {
+  const std::vector<OrderModifierCallback*> list = callbacks_;
+  for (OrderModifierCallback* c : list) c->Finish(*this, text);
 }
 
-std::shared_ptr<Order> OrderModifier::FindOrder() {
-  for (const auto& c : callbacks_)
-    if (auto order = c->GetModifiedOrder(*this)) return order;
+std::shared_ptr<Order> OrderModifier::GetOrder() {
+  for (OrderModifierCallback* c : callbacks_)
+    if (auto found = c->GetOrder(*this)) return found;
   return nullptr;
 }

@@ -71,12 +71,36 @@ std::shared_ptr<PendingSupervisorCancel> MakePendingSupervisorCancel(std::shared
 
 class OrderModifier;
 
-// A window or row taking part in one order modification.
+// A window or row taking part in one order modification: the order's row first, then the
+// modification window. Every operation has a neutral default.
 class OrderModifierCallback {
  public:
   virtual ~OrderModifierCallback() = default;
-  virtual void OnModificationDone(OrderModifier& modifier, const std::string& text) {}
-  virtual std::shared_ptr<Order> GetModifiedOrder(OrderModifier& modifier) { return nullptr; }
+  virtual bool IsOrderDone(OrderModifier&) { return false; }
+  virtual bool IsReplaceRefused(OrderModifier&) { return false; }
+  virtual bool IsOrderLive(OrderModifier&) { return false; }
+  virtual bool StartReplace(OrderModifier&) { return false; }
+  // True when a cancel was issued.
+  virtual bool CancelForReplace(OrderModifier&) { return false; }
+  virtual void OnOrderChanged(OrderModifier&) {}
+  virtual void Finish(OrderModifier&, const std::string& text) {}
+  virtual std::shared_ptr<Order> GetOrder(OrderModifier&) { return nullptr; }
+};
+
+// The replacement's values as the modification window sends them.
+struct OrderInfoValues {
+  Account* account = nullptr;
+  std::string symbol;
+  char side = 'B';
+  double price = 0;
+  double stopPrice = 0;
+  double commissionPerShare = 0;
+  double commission = 0;
+  int32_t size = 0;
+  int32_t displaySize = 0;
+  std::string orderType;
+  std::string market;
+  int32_t timeInForce = 0;
 };
 
 // The values of one side of a modification: the working order or its replacement. Prices
@@ -98,14 +122,19 @@ class OrderModifier {
   std::shared_ptr<OrderModifierValues> current;      // the working order as it stands
   std::shared_ptr<OrderModifierValues> replacement;  // what replaces it
   bool isCancel = false;                             // a cancel, not a replacement
+  std::shared_ptr<Order> order;                      // the order being modified
+  std::shared_ptr<OrderInfoValues> newValues;        // written when the replacement starts
+  bool abandon = false;                              // "Cancel Order" was pressed
 
-
-  void AddCallback(std::shared_ptr<OrderModifierCallback> callback) { callbacks_.push_back(std::move(callback)); }
-  // OnModificationDone of every callback, in list order.
-  void NotifyCallbacks(const std::string& text);
+  // Callbacks are not owned; each removes itself before it goes.
+  void AddCallback(OrderModifierCallback* callback) { callbacks_.push_back(callback); }
+  void RemoveCallback(OrderModifierCallback* callback) { std::erase(callbacks_, callback); }
+  const std::vector<OrderModifierCallback*>& Callbacks() const { return callbacks_; }
+  // Finish of every callback, in list order (on a copy of the list: a callback may leave).
+  void Finish(const std::string& text);
   // The first order a callback names, in list order; empty when none does.
-  std::shared_ptr<Order> FindOrder();
+  std::shared_ptr<Order> GetOrder();
 
  private:
-  std::vector<std::shared_ptr<OrderModifierCallback>> callbacks_;
+  std::vector<OrderModifierCallback*> callbacks_;
 };

@@ -261,7 +261,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void OnSymbolHistory(UINT command);
 
   // Sending, modification and outside inputs (filled by their own files).
-  void SendOrder();
+  // True when a command was built and handed to the command manager.
+  bool SendOrder();
   void OnSendCommand();
   void OnCancelModifiedOrder();
   void ChangeSymbol(const std::string& symbol);
@@ -269,7 +270,19 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key);
   void OnLevel2Selected(const OrderEntryDefaults& selection, bool send);
   void EnsureTicketVisible();
-  void AdjustPrices();
+  // Moves the ticket's prices by delta (never below 0).
+  void AdjustPrices(double delta);
+  // Modification: the shared modifier (null outside the modification ticket), the message box
+  // (1 for OK; shows nothing and answers 1 while showMessageBoxes is off) and the callbacks.
+  std::shared_ptr<OrderModifier> Modifier() const;
+  int ShowMessage(const std::string& text, int type);
+  bool StartReplace(OrderModifier& modifier) override;
+  void OnOrderChanged(OrderModifier& modifier) override;
+  void Finish(OrderModifier& modifier, const std::string& text) override;
+  bool closingNoticeShown = false;
+  // Observer: a command handed to the group for review (its window command, or its values
+  // merged under "ENC"), then the base's messages.
+  void HandleMessage(const Message* message) override;
 
   // The style kind: 0 classic, 1 and 3 grid, 2 modification.
   int32_t StyleKind() const;

@@ -161,8 +161,8 @@ TEST_F(PendingSupervisorTest, OrderCancelSendsOnlyWhileSharesAreActive) {
 struct Modifying : OrderModifierCallback {
   Modifying(std::vector<std::string>* log, std::string name, std::shared_ptr<Order> order)
       : log(log), name(std::move(name)), order(std::move(order)) {}
-  void OnModificationDone(OrderModifier&, const std::string& text) override { log->push_back(name + ":" + text); }
-  std::shared_ptr<Order> GetModifiedOrder(OrderModifier&) override { return order; }
+  void Finish(OrderModifier&, const std::string& text) override { log->push_back(name + ":" + text); }
+  std::shared_ptr<Order> GetOrder(OrderModifier&) override { return order; }
   std::vector<std::string>* log;
   std::string name;
   std::shared_ptr<Order> order;
@@ -171,15 +171,16 @@ struct Modifying : OrderModifierCallback {
 TEST(OrderModifierTest, NotifiesInOrderAndFindsTheFirstOrder) {
   std::vector<std::string> log;
   OrderModifier modifier;
-  EXPECT_EQ(modifier.FindOrder(), nullptr);
+  EXPECT_EQ(modifier.GetOrder(), nullptr);
   auto second = std::make_shared<Order>(OrderArgs{});
   auto third = std::make_shared<Order>(OrderArgs{});
-  modifier.AddCallback(std::make_shared<Modifying>(&log, "a", nullptr));
-  modifier.AddCallback(std::make_shared<Modifying>(&log, "b", second));
-  modifier.AddCallback(std::make_shared<Modifying>(&log, "c", third));
-  modifier.NotifyCallbacks("done");
+  Modifying a(&log, "a", nullptr), b(&log, "b", second), c(&log, "c", third);
+  modifier.AddCallback(&a);
+  modifier.AddCallback(&b);
+  modifier.AddCallback(&c);
+  modifier.Finish("done");
   EXPECT_EQ(log, (std::vector<std::string>{"a:done", "b:done", "c:done"}));
-  EXPECT_EQ(modifier.FindOrder(), second);
+  EXPECT_EQ(modifier.GetOrder(), second);
 }
 
 }  // namespace

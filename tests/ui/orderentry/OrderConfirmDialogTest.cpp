@@ -33,7 +33,7 @@ struct FixedTextEnvironment : ::testing::Environment {
 };
 ::testing::Environment* const kFixedText = ::testing::AddGlobalTestEnvironment(new FixedTextEnvironment);
 
-ConfirmationList Order(std::vector<std::pair<std::string, std::string>> rows, int warningRow = -1) {
+ConfirmationList OrderRows(std::vector<std::pair<std::string, std::string>> rows, int warningRow = -1) {
   auto d = OrderConfirmerDetails::Make("Confirm Order");
   for (size_t i = 0; i < rows.size(); ++i)
     d->rows.push_back(OrderConfirmerDetail::Make(rows[i].first.c_str(), rows[i].second,
@@ -76,8 +76,8 @@ class OrderConfirmDialog : public ::testing::Test {
 
 TEST_F(OrderConfirmDialog, KeysAnswerAndAWarningPutsTheFocusOnNo) {
   InstallDrawnOrderConfirmer();
-  const auto plain = Order({{"NCF", "x"}, {"Side", "Buy"}, {"Quantity", "100"}});
-  const auto warned = Order({{"NCF", "x"}, {"Side", "Buy"}, {"Quantity", "90000"}}, 2);
+  const auto plain = OrderRows({{"NCF", "x"}, {"Side", "Buy"}, {"Quantity", "100"}});
+  const auto warned = OrderRows({{"NCF", "x"}, {"Side", "Buy"}, {"Quantity", "90000"}}, 2);
   const struct {
     const char* name;
     const ConfirmationList* order;
@@ -123,7 +123,7 @@ TEST_F(OrderConfirmDialog, KeysAnswerAndAWarningPutsTheFocusOnNo) {
 }
 
 TEST_F(OrderConfirmDialog, PictureOfAWarningConfirmation) {
-  const auto order = Order({{"NCF", "x"},
+  const auto order = OrderRows({{"NCF", "x"},
                             {"Side", "Buy"},
                             {"Market", "ARCA-NB"},
                             {"Quantity", "90000"},

@@ -1,0 +1,195 @@
+// The ticket's send command, sending and the modification ticket's side of cancel and replace.
+#include "ui/orderentry/OrderEntrySend.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/alerts/MessagesCache.h"
+#include "commands/CommandManager.h"
+#include "commands/CommandTrading.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/frame/Group.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+
+namespace {
+
+constexpr uint32_t kCompleteColour = 0x1000018;
+constexpr std::string_view kNotModified = "Order could not be modified, because new order could not be sent.\nPlease try again.\n\n";
+
+std::string NotSentText(bool cancelled) {
+  return std::string(kNotModified) +
+         (cancelled ? "Original Order has been cancelled." : "Original Order is no longer active.");
+}
+
+void PostLine(const std::string& text, uint32_t colour) {
+  if (OrderEntryOutputsOverride().postText) OrderEntryOutputsOverride().postText(text, 0, colour);
+  else MessagesCache::PostText(text, 0, colour);
+}
+
+bool AnyLive(OrderModifier& m) {
+  for (OrderModifierCallback* c : m.Callbacks())
+    if (c->IsOrderLive(m)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool QVOrderEntryWnd2::SendOrder() {
+  std::shared_ptr<Group> own = GetGroup();
+  const std::string groupSymbol = own ? own->GetSymbol() : std::string();
+  if (groupSymbol.empty() || groupSymbol.front() == '.') return false;
+  GroupManager::Instance().ActivateFocusGroup();
+
+  OrderEntryDefaults& ticket = Ticket();
+  if (impl->modifyMode || groupSymbol != impl->currentSymbol) ticket.symbol = impl->currentSymbol;
+
+  OrderSendContext context;
+  context.customOrderTypes = &impl->customOrderTypes;
+  context.commandPolicy = &impl->settings.ENC.value;
+  context.displaySizeInUse = impl->routeState.machine.params.displayShown;
+  context.dvpRight = impl->routeState.sources.dvp;
+  context.showMessageBoxes = showMessageBoxes;
+  context.groupSymbol = groupSymbol;
+  context.askOkCancel = [this](std::string_view q) { return ShowMessage(std::string(q), 1); };
+  if (HasZeroStopPrice(ticket)) {
+    PostLine(std::string(kZeroPriceText), kZeroPriceColour);
+    return false;
+  }
+  impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
+  OrderSendBuild build = BuildOrderCommand(ticket, context);
+  AppLog("OEW2-GO", build.description);
+  AppDebugLog("OEW2", build.description);
+
+  if (build.command) {
+    std::shared_ptr<Group> runGroup;
+    if (impl->modifyMode) {
+      if (auto modifier = Modifier())
+        if (auto order = modifier->GetOrder()) build.command->SetAccount(order->account);
+      runGroup = group;
+      if (auto* confirmable = dynamic_cast<CommandConfirmable*>(build.command.get()))
+        confirmable->SetSkipPendingConfirm(true);
+    } else {
+      runGroup = GroupManager::Instance().GetGroup(layout ? layout->groupNumber : 0);
+    }
+    const std::string runName = "OEW2:" + GetWindowName();
+    if (OrderSendExecutorOverride())
+      OrderSendExecutorOverride()(runName, build.command, runGroup, this, impl->modifyMode);
+    else
+      CommandManager::Instance().ExecuteForWindow(runName, build.command, runGroup, this, impl->modifyMode);
+  }
+
+  const OrderEntryDefaults source = ticket;
+  ApplySetFlags(impl->settings.ENAO.value, source, true);
+  ticket.dvpConfirm = 'N';
+  ScheduleSettingsApply();
+  const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;
+  if (layout && layout->windowKind == LayoutOrderPopupWndKind() && !keepOpen)
+    if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  return build.command != nullptr;
+}
+
+std::shared_ptr<OrderModifier> QVOrderEntryWnd2::Modifier() const {
+  if (!layout || layout->windowKind != LayoutOrderModificationWndKind()) return nullptr;
+  return std::static_pointer_cast<LayoutOrderModification>(layout)->modifier;
+}
+
+int QVOrderEntryWnd2::ShowMessage(const std::string& text, int type) {
+  if (!showMessageBoxes) return 1;
+  if (OrderEntryOutputsOverride().messageBox) return OrderEntryOutputsOverride().messageBox(text, type);
+  return QVMessageBox(text, type);
+}
+
+void QVOrderEntryWnd2::OnSendCommand() {
+  std::shared_ptr<OrderModifier> modifier = Modifier();
+  if (StyleKind() != 2 || !modifier) {
+    SendOrder();
+    return;
+  }
+  OrderModifier& m = *modifier;
+  if (!AnyLive(m)) {
+    if (SendOrder()) {
+      PostLine("Order Modification Complete.", kCompleteColour);
+      m.Finish({});
+    } else {
+      ShowMessage(NotSentText(impl->modifiedOrderCancelled), 0);
+    }
+    return;
+  }
+  impl->modifyPending = true;
+  const OrderEntryDefaults& t = Ticket();
+  auto values = std::make_shared<OrderInfoValues>();
+  if (auto order = m.GetOrder()) values->account = order->account;
+  values->symbol = t.symbol;
+  values->side = t.side;
+  values->price = t.price;
+  values->stopPrice = t.secondaryPrice;
+  values->commissionPerShare = t.unitValue;
+  values->commission = t.totalValue;
+  values->size = t.size;
+  values->displaySize = t.displaySize;
+  values->orderType = t.orderType;
+  values->market = t.route;
+  values->timeInForce = t.tifSeconds;
+  m.newValues = values;
+  const std::string stillActive = std::string(kNotModified) + "Original Order is still active.";
+  const auto any = [&m](bool (OrderModifierCallback::*ask)(OrderModifier&)) {
+    for (OrderModifierCallback* c : m.Callbacks())
+      if ((c->*ask)(m)) return true;
+    return false;
+  };
+  if (any(&OrderModifierCallback::IsOrderDone) || any(&OrderModifierCallback::IsReplaceRefused) ||
+      !any(&OrderModifierCallback::StartReplace))
+    ShowMessage(stillActive, 0);
+}
+
+bool QVOrderEntryWnd2::StartReplace(OrderModifier& m) {
+  for (OrderModifierCallback* c : m.Callbacks())
+    if (c->CancelForReplace(m)) break;
+  impl->modifiedOrderCancelled = true;
+  return true;
+}
+
+void QVOrderEntryWnd2::OnOrderChanged(OrderModifier& m) {
+  if (impl->modifyPending) {
+    if (!AnyLive(m)) {
+      if (SendOrder()) {
+        PostLine("Order Modification Complete.", kCompleteColour);
+        m.Finish({});
+      } else {
+        ShowMessage(NotSentText(impl->modifiedOrderCancelled), 0);
+        impl->modifyPending = false;
+      }
+      return;
+    }
+  }
+  bool done = false;
+  for (OrderModifierCallback* c : m.Callbacks())
+    if (c->IsOrderDone(m)) {
+      done = true;
+      break;
+    }
+  if (!done || closingNoticeShown) return;
+  closingNoticeShown = true;
+  m.Finish("Order can no longer be modified.\nOrder Modification window will now close.\n\n");
+}
+
+void QVOrderEntryWnd2::Finish(OrderModifier&, const std::string& text) {
+  if (!text.empty()) ShowMessage(text, 0);
+  if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  showMessageBoxes = false;
+}
+
+void QVOrderEntryWnd2::OnCancelModifiedOrder() {
+  std::shared_ptr<OrderModifier> modifier = Modifier();
+  if (StyleKind() != 2 || !modifier) return;
+  modifier->abandon = true;
+  for (OrderModifierCallback* c : modifier->Callbacks())
+    if (c->CancelForReplace(*modifier)) break;
+  modifier->Finish({});
+}
+
+OrderEntryOutputs& OrderEntryOutputsOverride() {
+  static OrderEntryOutputs outputs;
+  return outputs;
+}

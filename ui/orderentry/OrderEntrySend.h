@@ -1,0 +1,64 @@
+#pragma once
+// Turning one ticket into one trading command: the price checks, the description line, the
+// command class by order type and the parameters written from the ticket. The window runs the
+// command for its group and applies its after-sending settings (OrderEntrySend.cpp).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Business/orderentry/OrderEntryRecords.h"
+
+class Account;
+class Command;
+class Group;
+class GroupMember;
+
+// What a build reads besides the ticket.
+struct OrderSendContext {
+  const std::map<std::string, std::string>* customOrderTypes = nullptr;
+  const OrderEntrySetFlags* commandPolicy = nullptr;  // "When I Send a Command..." (ENC)
+  bool displaySizeInUse = false;                      // the display size field is offered
+  bool dvpRight = false;
+  bool showMessageBoxes = true;
+  std::string groupSymbol;
+  // OK (1) or Cancel (2) to the question; answered OK while message boxes are off.
+  std::function<int(std::string_view question)> askOkCancel;
+  // The configured command of that name (CommandManager::FindByName unless set).
+  std::function<std::shared_ptr<Command>(const std::string& name)> findCommand;
+};
+
+struct OrderSendBuild {
+  bool refused = false;  // a zero price: the message is posted, nothing else happens
+  std::string description;
+  std::string name;  // the order type the command was chosen by
+  std::shared_ptr<Command> command;
+};
+
+inline constexpr std::string_view kZeroPriceText = "Order not sent. 0 is not a valid price.";
+inline constexpr uint32_t kZeroPriceColour = 0x100000F;
+
+// The logged description: price part, secondary price, types, quantities, side, commission
+// for done trades, time in force and group; begins with a blank.
+std::string OrderSendDescription(const OrderEntryDefaults& ticket, std::string_view groupSymbol);
+// True when the type's stop or limit price that must be set is 0.
+bool HasZeroStopPrice(const OrderEntryDefaults& ticket);
+// The checks and the command; the ticket is left as it was (a "Stop Limit" build swaps its
+// prices only while it writes them).
+OrderSendBuild BuildOrderCommand(OrderEntryDefaults& ticket, const OrderSendContext& context);
+
+// How the window runs a built command: CommandManager::ExecuteForWindow unless replaced (tests
+// record the runs here).
+using OrderSendExecutor = std::function<void(const std::string& runName, const std::shared_ptr<Command>& command,
+                                             std::shared_ptr<Group> group, GroupMember* member, bool keepGroup)>;
+OrderSendExecutor& OrderSendExecutorOverride();
+
+// Where the ticket's Messages-window lines and message boxes go: MessagesCache::PostText and
+// QVMessageBox unless replaced (tests record them here).
+struct OrderEntryOutputs {
+  std::function<void(const std::string& text, int category, uint32_t colour)> postText;
+  std::function<int(const std::string& text, int type)> messageBox;
+};
+OrderEntryOutputs& OrderEntryOutputsOverride();

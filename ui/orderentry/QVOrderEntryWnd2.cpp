@@ -4,6 +4,7 @@
 #include <new>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"

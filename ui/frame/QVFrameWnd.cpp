@@ -393,6 +393,8 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 }
 
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
+  if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
   switch (message) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));

@@ -49,10 +49,12 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       const bool yes =
           keyServices.askYesNo && keyServices.askYesNo("Are you sure you want to", LayoutLoadQuestion(id, name));
       if (!yes) return true;
-      if (id == kCmdLoadPredefined)
-        LoadLayout(false, static_cast<int>(lParam));
+      const bool revert = id == kCmdRevertLayout;
+      const int which = revert ? 0 : static_cast<int>(lParam);
+      if (confirmedLoad)
+        confirmedLoad(revert, which);
       else
-        LoadLayout(true, 0);
+        LoadLayout(revert, which);
       return true;
     }
     case kCmdQuoteSnapshot: {

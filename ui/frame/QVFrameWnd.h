@@ -404,6 +404,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const FrameKeyState& FrameKeysState() const { return keyState_; }
   FrameHitRects CaptionHitRects() const;
   int32_t FrameHitTest(POINT screen);
+  // The confirmed layout loads (unset: LoadLayout).
+  std::function<void(bool revert, int id)> confirmedLoad;
   // The frame's own commands; false for any other.
   bool OnFrameCommand(UINT id, LPARAM lParam);
   // The messages above ahead of the window procedure; true when handled (result set).

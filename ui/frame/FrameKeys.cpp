@@ -14,6 +14,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowBackend.h"
 #include "ui/frame/FramePages.h"
@@ -366,6 +367,36 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
 
 BOOL QVFrameWnd::PreTranslateMessage(MSG* msg) {
   if (HandleMessage(*msg)) return TRUE;
+  if (PreTranslateFrameKeys(msg)) return TRUE;
+  const UINT m = msg->message;
+  const WPARAM vk = msg->wParam;
+  // Keys: the shared key handling, unless a page-name prompt is open and the key is typed
+  // plainly (it goes to the prompt's edit).
+  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
+  const bool alt = GetAsyncKeyState(VK_MENU) < 0;
+  if (!keyState_.promptOpen || ctrl || alt || (m == WM_KEYDOWN && (vk == VK_DELETE || vk == VK_BACK))) {
+    if (QVWnd::PreTranslateKeys(this, msg)) return TRUE;
+    if (m == WM_SYSKEYDOWN && vk == VK_F4) return TRUE;
+  }
+  return CWnd::PreTranslateMessage(msg);
+}
+
+bool QVFrameWnd::PreTranslateForThread(MSG* msg) {
+  // The frame's own windows have already passed through PreTranslateMessage.
+  CWnd* target = CWnd::FromHandle(msg->hwnd);
+  CWnd* top = target ? target->GetTopLevelParent() : nullptr;
+  if (!top || top == this || msg->message == WM_COMMAND) return false;
+  return PreTranslateFrameKeys(msg);
+}
+
+void InstallFrameThreadKeys() {
+  plat::SetAppPreTranslate([](MSG* msg) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return frame && frame->GetSafeHwnd() && frame->PreTranslateForThread(msg);
+  });
+}
+
+bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
   const UINT m = msg->message;
   const WPARAM vk = msg->wParam;
   QVConfig* config = FrameConfig(env_.app);
@@ -389,26 +420,14 @@ BOOL QVFrameWnd::PreTranslateMessage(MSG* msg) {
 
   // System keys never reach a system menu.
   if (m == WM_SYSKEYDOWN) {
-    if (vk == VK_SPACE) return TRUE;
+    if (vk == VK_SPACE) return true;
     if (vk == VK_F10) {
       auto& env = QVWnd::Environment();
       const bool mapped = QVWnd::keyMapping && env.commandFor && env.commandFor(*QVWnd::keyMapping, *msg);
-      if (!mapped) return TRUE;
+      if (!mapped) return true;
     }
   }
-  if (m == WM_SYSKEYUP && (vk == VK_MENU || vk == VK_F10)) {
-    return TRUE;
-  }
+  if (m == WM_SYSKEYUP && (vk == VK_MENU || vk == VK_F10)) return true;
 
-  if (m == WM_COMMAND && OnFrameMenuCommand(*msg)) return TRUE;
-
-  // Keys: the shared key handling, unless a page-name prompt is open and the key is typed
-  // plainly (it goes to the prompt's edit).
-  const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
-  const bool alt = GetAsyncKeyState(VK_MENU) < 0;
-  if (!keyState_.promptOpen || ctrl || alt || (m == WM_KEYDOWN && (vk == VK_DELETE || vk == VK_BACK))) {
-    if (QVWnd::PreTranslateKeys(this, msg)) return TRUE;
-    if (m == WM_SYSKEYDOWN && vk == VK_F4) return TRUE;
-  }
-  return CWnd::PreTranslateMessage(msg);
+  return m == WM_COMMAND && OnFrameMenuCommand(*msg);
 }

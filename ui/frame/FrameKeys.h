@@ -46,6 +46,10 @@ int32_t FrameHitCode(const FrameHitRects& rects, POINT client, bool paletteRight
 bool FrameCloseoutMode();
 void SetFrameCloseoutMode(bool on);
 
+// The frame's keys for every window of the thread (the application level of
+// pre-translation): the double taps, the system keys and the menu commands.
+void InstallFrameThreadKeys();
+
 // The help and manual addresses open only as web addresses (http, https).
 bool IsHelpAddressAllowed(const std::string& address);
 // Opens a help address in the browser when allowed; false when refused or not opened.

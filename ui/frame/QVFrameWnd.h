@@ -385,6 +385,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
  public:
   // Every input message of the thread passes here before it is dispatched.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The same for the thread's other windows: the double taps, system keys, menu commands.
+  bool PreTranslateForThread(MSG* msg);
   // Raises and activates the frame once (the window manager may refuse).
   void BringToForeground();
   FrameKeyServices keyServices;
@@ -412,6 +414,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
  private:
+  bool PreTranslateFrameKeys(MSG* msg);
   bool OnFrameMenuCommand(const MSG& msg);
   void OnCtrlDoubleTap();
   void OnAltDoubleTap();

@@ -10,6 +10,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/WndLayer.h"
@@ -106,6 +107,22 @@ TEST_F(FrameKeysTest, CtrlCtrlOpensOrderEntryWithinTheIntervalOnlyWhenSwitchedOn
     }
     frame.reset();
   }
+}
+
+TEST_F(FrameKeysTest, TheDoubleTapsWorkFromTheThreadsOtherWindows) {
+  config.MMBoxes()->MMB_CtlCtl.Set(true);
+  Make();
+  InstallFrameThreadKeys();
+  auto l = std::make_shared<LayoutTestWnd2>();
+  l->windowTypeName = "Test-Base2";
+  l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+  l->rect = RECT{0, 0, 192, 172};
+  auto opened = frame->OpenDetachedWindow(l, POINT{400, 300});
+  ASSERT_TRUE(opened.frame);
+  WndLayer::Active() = opened.frame->GetSafeHwnd();
+  Tap(VK_CONTROL, 100);
+  EXPECT_EQ(frame->Frames().size(), 2u);
+  plat::SetAppPreTranslate(nullptr);
 }
 
 TEST_F(FrameKeysTest, AltAltTogglesCloseoutModeByTheSettingsAndPositions) {

@@ -55,3 +55,65 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 }
 
 }  // namespace
+
+// The merged window itself, in a detached frame of the main frame on the fake backend.
+#include "config/QVConfig.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/QueuePump.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVMergedWnd.h"
+#include "ui/frame/QVScreen.h"
+
+namespace {
+
+struct MergedWndTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  std::unique_ptr<QVFrameWnd> frame;
+  MergedWndTest() {
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    EXPECT_TRUE(frame->CreateMainWindow());
+  }
+  ~MergedWndTest() override {
+    frame.reset();
+    plat::KeyState::Clear();
+    QVConfig::current = nullptr;
+  }
+};
+
+TEST_F(MergedWndTest, ANewWindowMakesItsTwoChildrenAndStoresWhereTheyWereMoved) {
+  auto opened = frame->OpenDetachedWindow(Layout::CreateForType("Merged"), POINT{100, 100});
+  auto* merged = dynamic_cast<QVMergedWnd*>(opened.window);
+  ASSERT_TRUE(merged);
+  nbtest::PumpPending();
+  ASSERT_EQ(merged->Children().live.size(), 2u);
+  const RECT expected[] = {{10, 10, 200, 400}, {210, 10, 400, 400}};
+  for (int i = 0; i < 2; ++i) {
+    CRect r;
+    merged->Children().live[i]->GetWindowRect(&r);
+    merged->ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(expected[i])) << i;
+  }
+  // A child moved inside the window is stored at its new place.
+  merged->Children().live[0]->MoveWindow(30, 40, 190, 390, FALSE);
+  WindowState state;
+  merged->GetState(state);
+  const MergedChildList stored = merged->Children().value;
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].state.identity, "Quotes");
+  EXPECT_EQ(stored[0].rect.left, 30);
+  EXPECT_EQ(stored[0].rect.bottom, 430);
+  EXPECT_EQ(stored[1].state.identity, "Order Entry 2");
+  EXPECT_NE(state.settings.begin()->second.find("CHILDREN"), std::string::npos);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowBackend.h"
 #include "ui/frame/FramePages.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -186,6 +187,20 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_NCLBUTTONDBLCLK:
     case WM_NCPAINT:
       return true;
+    case WM_ACTIVATE: {
+      *result = CWnd::WindowProc(message, wParam, lParam);
+      const UINT state = LOWORD(wParam);
+      CWnd* other = CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
+      const bool go = state != WA_INACTIVE || (other && IsChild(other));
+      // A nested activation while scheduling does not schedule again.
+      static bool scheduling = false;
+      if (go && applicationActive_ && !keyState_.activatedByMouse && !scheduling) {
+        scheduling = true;
+        GroupManager::Instance().ScheduleActivation();
+        scheduling = false;
+      }
+      return true;
+    }
     case WM_MOUSEACTIVATE:
       keyState_.activatedByMouse = true;
       return false;

@@ -14,8 +14,11 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/WndLayer.h"
+#include "runtime/AppRuntime.h"
+#include "tests/support/QueuePump.h"
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/FrameKeys.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -322,6 +325,35 @@ TEST_F(FrameKeysTest, CaptionButtonsActOnlyWhenPressedAndReleasedOnTheSameOne) {
   EXPECT_EQ(exits, 1);
   fake.Click(at(rects.minimize));
   EXPECT_TRUE(frame->IsIconic());
+}
+
+TEST_F(FrameKeysTest, ActivationSchedulesTheGroupsOnceAndLeavingTheApplicationHidesThePalette) {
+  AppRuntime::AttachMainThread();  // the group manager's task runs on this thread's strand
+  Make();
+  nbtest::PumpPending();
+  GroupManager& groups = GroupManager::Instance();
+  // A keyboard activation schedules the group update; a mouse activation does not.
+  frame->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_FALSE(groups.ScheduleActivation()) << "already pending";
+  nbtest::PumpPending();
+  frame->SendMessage(WM_MOUSEACTIVATE, 0, 0);
+  frame->SendMessage(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(groups.ScheduleActivation()) << "was idle";
+  nbtest::PumpPending();
+
+  bool paletteShown = true;
+  QVWnd::Environment().paletteVisible = [&] { return paletteShown; };
+  QVWnd::Environment().hidePalette = [&] { paletteShown = false; };
+  frame->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_FALSE(frame->ApplicationActive());
+  EXPECT_FALSE(paletteShown);
+  frame->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(frame->ApplicationActive());
+  int popupsClosed = 0;
+  frame->closeFramePopups = [&] { ++popupsClosed; };
+  frame->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), 0);
+  frame->SendMessage(WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(popupsClosed, 1);
 }
 
 TEST_F(FrameKeysTest, ConfirmedLayoutLoadsAskFirstAndActOnlyOnYes) {

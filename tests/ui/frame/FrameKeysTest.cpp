@@ -1,5 +1,6 @@
 // The main frame's keys on the fake backend's clock: Ctrl Ctrl, Alt Alt, the system keys, the
-// menu commands and page-name prompts, the caption hit codes and buttons, the frame commands.
+// menu commands and page-name prompts, the caption hit codes and buttons, the frame commands,
+// the window palette's button flow.
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
@@ -20,6 +21,7 @@
 #include "ui/frame/FrameKeys.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/PaletteFlow.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -405,6 +407,62 @@ TEST_F(FrameKeysTest, TestModeTogglesAndTheCrashTestOnlyLogsOutsideDeveloperBuil
   config.Test().TestMode.Set(true);
   frame->SendMessage(WM_COMMAND, kCmdTestCrash, 0);  // still alive
   SUCCEED();
+}
+
+// ---- the window palette's button flow, hit test, click square and click position
+bool PaletteRectIs(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(PaletteFlow, ButtonsFlowAfterTheGripAndWrapIntoRows) {
+  PaletteFlow flow;
+  // Grip (4, 6)-(10, 30); buttons up to the garbage can at 100, gap 4.
+  flow.Reset(RECT{4, 6, 10, 30}, 100, false, 4);
+  EXPECT_EQ(flow.origin.x, 14);
+  EXPECT_EQ(flow.rightLimit, 96);
+  const RECT expected[] = {
+      {14, 6, 38, 30}, {42, 6, 66, 30}, {70, 6, 94, 30},  // 94 <= 96: still on the first row
+      {14, 32, 38, 56},                                   // wrapped: gap / 2 below the row
+      {42, 32, 66, 56},
+  };
+  std::vector<RECT> buttons;
+  for (const RECT& e : expected) {
+    buttons.push_back(flow.Next(SIZE{24, 24}));
+    EXPECT_TRUE(PaletteRectIs(buttons.back(), e)) << buttons.back().left << "," << buttons.back().top;
+  }
+  EXPECT_EQ(flow.largestRight, 94);
+  EXPECT_EQ(flow.largestBottom, 56);
+  // The other look starts before the grip and runs to the palette's right.
+  PaletteFlow other;
+  other.Reset(RECT{4, 6, 10, 30}, 200, true, 4);
+  EXPECT_EQ(other.origin.x, 8);
+  EXPECT_EQ(other.rightLimit, 196);
+
+  const struct {
+    POINT p;
+    int index;
+  } hits[] = {{{14, 6}, 0}, {{38, 6}, -1}, {{40, 10}, -1}, {{42, 32}, 4}, {{13, 10}, -1}, {{95, 10}, -1}, {{70, 40}, -1}};
+  for (const auto& h : hits) EXPECT_EQ(flow.HitTest(buttons, h.p), h.index) << h.p.x << "," << h.p.y;
+}
+
+TEST(PaletteFlow, ClickSquareAndWhereAClickOpens) {
+  const POINT press{100, 100};
+  const struct {
+    POINT release;
+    bool click;
+  } cases[] = {{{97, 97}, true}, {{102, 102}, true}, {{103, 100}, false}, {{100, 96}, false}, {{96, 100}, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsPaletteClick(press, c.release), c.click) << c.release.x << "," << c.release.y;
+
+  const std::vector<RECT> monitors = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+  const struct {
+    POINT at;
+    POINT opens;
+  } opens[] = {{{50, 50}, {180, 180}}, {{1920, 0}, {2100, 180}}, {{3000, 500}, {2100, 180}}, {{-10, 5}, {0, 0}}};
+  for (const auto& o : opens) {
+    const POINT p = PaletteClickOpenPoint(o.at, monitors);
+    EXPECT_EQ(p.x, o.opens.x) << o.at.x;
+    EXPECT_EQ(p.y, o.opens.y) << o.at.x;
+  }
 }
 
 }  // namespace

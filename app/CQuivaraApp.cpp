@@ -8,6 +8,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "app/FrameQuestions.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
@@ -123,6 +124,8 @@ void CQuivaraApp::StartMainFrame() {
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
+  // The frame's questions, its keys for every window and the key maps' closeout layer.
+  if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();

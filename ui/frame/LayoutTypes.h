@@ -69,7 +69,16 @@ class LayoutMockTradeBase : public Layout2 {
   std::string text2;
 };
 
-NB_LAYOUT_CLASS(LayoutMerged, Layout2)
+// The merged window ("Merged"), hosting other tool windows as its children.
+QVWnd* NewQVMergedWnd();
+NB_WINDOW_KIND(LayoutMergedWnd)
+class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutMerged> {
+ public:
+  LayoutMerged() {
+    windowKind = LayoutMergedWndKind();
+    creator = NewQVMergedWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)

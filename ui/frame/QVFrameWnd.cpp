@@ -395,6 +395,8 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Caption area: hover over the message line, clicks to 1824, the leave notice.
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
+  // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
+  if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
   switch (message) {
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));

@@ -21,6 +21,7 @@
 #include "ui/frame/FrameCaptionBar.h"
 #include "ui/frame/FrameGridState.h"
 #include "ui/frame/FrameStrip.h"
+#include "ui/frame/FrameKeys.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
@@ -454,4 +455,47 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
   POINT savedPosition_{0, 0};
+
+  // ---- Frame keys, caption buttons, menu commands and frame commands (FrameKeys.cpp,
+  // FrameCommands.cpp)
+ public:
+  // Every input message of the thread passes here before it is dispatched.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The same for the thread's other windows: the double taps, system keys, menu commands.
+  bool PreTranslateForThread(MSG* msg);
+  // Raises and activates the frame once (the window manager may refuse).
+  void BringToForeground();
+  FrameKeyServices keyServices;
+  // The frame menus and the caption's menu bar: showing the menu at a client point (message
+  // 1824), closing the open one, closing the field popups, the menu bar's hover test at a
+  // screen point, the menu-bar button under a client point (0: none) and the open menu's.
+  std::function<void(POINT client)> showProperMenu;
+  std::function<void()> closeFrameMenu;
+  std::function<void()> closeFramePopups;
+  std::function<void(POINT screen)> menuBarHoverTest;
+  std::function<int(POINT client)> menuBarButtonAt;
+  int frameMenuOpen = 0;
+  // Re-applies the frame's LayoutFrame (the strip) after a page change under the newer styles.
+  std::function<void()> updateLayout;
+  // Caption areas (client coordinates) that take plain clicks.
+  std::vector<RECT> extraCaptionButtons;
+  const FrameKeyState& FrameKeysState() const { return keyState_; }
+  FrameHitRects CaptionHitRects() const;
+  int32_t FrameHitTest(POINT screen);
+  // The confirmed layout loads (unset: LoadLayout).
+  std::function<void(bool revert, int id)> confirmedLoad;
+  // The frame's own commands; false for any other.
+  bool OnFrameCommand(UINT id, LPARAM lParam);
+  // The messages above ahead of the window procedure; true when handled (result set).
+  bool HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+ private:
+  bool PreTranslateFrameKeys(MSG* msg);
+  bool OnFrameMenuCommand(const MSG& msg);
+  void OnCtrlDoubleTap();
+  void OnAltDoubleTap();
+  void RunPageNamePrompt(int page, bool rename);
+  void CloseFrameMenuNow();
+  void CloseFramePopups();
+  FrameKeyState keyState_;
 };

@@ -1,0 +1,57 @@
+#include "app/FrameQuestions.h"
+
+#include "commands/KeyCommands.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QVResources.h"
+#include "ui/controls/QuestionMarkPic.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/QVFrameWnd.h"
+
+namespace {
+
+constexpr COLORREF kQuestionColour = 0x1000018;
+constexpr int32_t kOneLine = 0x20;  // DT_SINGLELINE
+
+// The form: background, question mark and the label lines 14 points apart from y = 19.
+std::shared_ptr<FormLayout> QuestionForm(SIZE points, const std::vector<std::pair<std::string, int>>& lines) {
+  auto layout = MakeFormBackground(DpiSize::ToPixels(points.cx, points.cy), true, false, false);
+  layout->Add(MakeDEODBitmap(MakeQuestionMarkPic(ResolveColor(kQuestionColour)), 17, 14, 40, 40));
+  for (const auto& [text, top] : lines)
+    layout->Add(std::make_shared<DETextInRect>(
+        text, DpiRect::ToPixels(70, top, 250, top + 14),
+        QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionColour),
+        kOneLine));
+  return layout;
+}
+
+}  // namespace
+
+bool AskFrameYesNo(const std::string& line1, const std::string& line2) {
+  YesNoDialog dialog(QuestionForm(SIZE{260, 115}, {{line1, 19}, {line2, 33}}), QVFrameWnd::Get(), "Yes", "No",
+                     nullptr, std::string(), 0, 0, 0);
+  return dialog.DoModal() == IDOK;
+}
+
+std::optional<std::string> AskPageName(const PageNamePrompt& prompt) {
+  std::vector<std::pair<std::string, int>> lines;
+  const int tops[] = {19, 33, 55};
+  for (size_t i = 0; i < prompt.lines.size() && i < 3; ++i) lines.emplace_back(prompt.lines[i], tops[i]);
+  std::string text = prompt.text;
+  YesNoDialog dialog(QuestionForm(SIZE{prompt.form.right, prompt.form.bottom}, lines), QVFrameWnd::Get(), "OK",
+                     "Cancel", &text, PageNamePrompt::kRefused, PageNamePrompt::kMaxLength,
+                     DpiPoints::ToPixels(prompt.edit.x), DpiPoints::ToPixels(prompt.edit.y));
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  return text;
+}
+
+void InstallFrameQuestions(QVFrameWnd& frame) {
+  frame.keyServices.askYesNo = AskFrameYesNo;
+  frame.keyServices.askPageName = AskPageName;
+  frame.keyServices.notice = [](const std::string& text) { QVMessageBox(text, 0); };
+  GetKeyCommandHooks().closeoutMode = [] { return FrameCloseoutMode(); };
+  InstallFrameThreadKeys();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The frame's own commands: layout exports and imports, the confirmed layout loads, the
+// diagnostic commands (quote snapshot, subscription dump and dialog, test mode, crash test).
+#include <string>
+
+#include "platform/gui/WinMessages.h"
+
+constexpr UINT kCmdBringToForeground = 30000;
+constexpr UINT kCmdQuoteSnapshot = 30006;
+constexpr UINT kCmdDumpSubscriptions = 30007;
+constexpr UINT kCmdShowSubscriptions = 30064;
+constexpr UINT kCmdTestCrash = 30066;
+constexpr UINT kCmdToggleTestMode = 30077;
+constexpr UINT kCmdExportLayout = 31658;
+constexpr UINT kCmdImportLayout = 31659;
+constexpr UINT kCmdLoadPredefined = 31707;
+constexpr UINT kCmdRevertLayout = 31708;
+constexpr UINT kCmdSettingsDesign = 10382;
+
+// The question's second line for a confirmed layout load: 31707 names the predefined layout
+// at lParam - 16250 (empty when out of range), 31708 the login layout.
+std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName);
+
+// Whether "TEST_CRASH" may end the process: developer builds only.
+bool CrashTestBuilt();

@@ -1,5 +1,8 @@
 #include "platform/gui/MessagePump.h"
 
+#include <map>
+#include <string>
+
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/Wnd.h"
 
@@ -10,9 +13,14 @@ std::function<bool(MSG*)>& AppHook() {
   static std::function<bool(MSG*)> hook;
   return hook;
 }
+std::map<std::string, std::function<void(const MSG&)>>& Watchers() {
+  static std::map<std::string, std::function<void(const MSG&)>> watchers;
+  return watchers;
+}
 }  // namespace
 
 bool PreTranslateInput(MSG& msg) {
+  for (auto& [name, watch] : Watchers()) watch(msg);
   for (CWnd* w = CWnd::FromHandle(msg.hwnd); w;) {
     HWND h = w->m_hWnd;
     CWnd* parent = w->IsTopLevel() ? nullptr : w->GetParent();
@@ -25,6 +33,13 @@ bool PreTranslateInput(MSG& msg) {
 }
 
 void SetAppPreTranslate(std::function<bool(MSG*)> fn) { AppHook() = std::move(fn); }
+
+void SetInputWatcher(const char* name, std::function<void(const MSG&)> fn) {
+  if (fn)
+    Watchers()[name] = std::move(fn);
+  else
+    Watchers().erase(name);
+}
 
 int DrainThreadQueue(int maxMessages, bool* quit, int* quitCode) {
   auto& queue = ThreadQueue::Current();

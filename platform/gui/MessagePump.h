@@ -13,6 +13,9 @@ namespace plat {
 bool PreTranslateInput(MSG& msg);
 // The application level of pre-translation (null removes it).
 void SetAppPreTranslate(std::function<bool(MSG*)> fn);
+// Watches every input message before pre-translation without consuming it (the held
+// modifiers, say). One watcher per name; null removes it.
+void SetInputWatcher(const char* name, std::function<void(const MSG&)> fn);
 
 // Runs up to maxMessages posted messages of the calling thread's queue, each
 // pre-translated (as the class library's message loop does) and dispatched; the handle is

@@ -108,6 +108,7 @@ TEST_F(HotKeyOrderE2E, EscapeCancelsThePressedOrder) {
   ASSERT_TRUE(escape);
   EXPECT_EQ(escape->Name(), "CancelAll-Esc");
   ASSERT_TRUE(std::dynamic_pointer_cast<CommandCancel>(escape));
+  escape->SetAccount(&a);  // no application here to select the account, as for F2's command
   ASSERT_TRUE(PumpUntil([&] { return !a.activeOrders.empty(); })) << Lines();
   ASSERT_TRUE(Press(frame, quoteWnd, VK_ESCAPE));
   EXPECT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();

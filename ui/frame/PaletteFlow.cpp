@@ -1,4 +1,5 @@
 #include "ui/frame/PaletteFlow.h"
+#include <cstddef>
 
 void PaletteFlow::Reset(const RECT& grip, int rightEdge, bool otherLook, int buttonGap) {
   gap = buttonGap;

@@ -316,19 +316,19 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
 
 void QVFrameWnd::InstallCaptionHooks() {
   // The application's held modifiers, read on every key message of the thread.
-  plat::SetAppPreTranslate([](MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_SYSKEYDOWN &&
-                 msg->message != WM_SYSKEYUP))
-      return false;
+  plat::SetInputWatcher("heldModifiers", [](const MSG& m) {
+    const MSG* msg = &m;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_SYSKEYDOWN &&
+        msg->message != WM_SYSKEYUP)
+      return;
     QVFrameWnd* frame = QVFrameWnd::Get();
-    if (!frame) return false;
+    if (!frame) return;
     const uint32_t held = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u) |
                           (GetKeyState(VK_MENU) < 0 ? 4u : 0u);
     if (held != frame->caption_.heldModifiers) {
       frame->caption_.heldModifiers = held;
       frame->UpdateModifierIndicator();
     }
-    return false;
   });
   auto& keys = QVWnd::Environment();
   keys.ctrlShiftState = [] {

@@ -37,7 +37,7 @@ struct FrameCaptionAreaTest : testing::Test {
   }
   ~FrameCaptionAreaTest() override {
     frame.reset();
-    plat::SetAppPreTranslate(nullptr);
+    plat::SetInputWatcher("heldModifiers", nullptr);
     plat::KeyState::Clear();
     QVConfig::current = nullptr;
   }

@@ -1,5 +1,7 @@
 #include "app/CQuivaraApp.h"
 
+#include "commands/Catalogue.h"
+
 #include <istream>
 #include <mutex>
 #include <ostream>
@@ -129,6 +131,8 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
+  // The developer restart commands of the catalogue reach the frame when they run.
+  for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
   frame_ = std::move(frame);
 }

@@ -55,8 +55,18 @@ int32_t FrameHitCode(const FrameHitRects& rects, POINT client, bool paletteRight
   return kFrameHitClient;
 }
 
-bool FrameCloseoutMode() { return g_closeoutMode.load(); }
-void SetFrameCloseoutMode(bool on) { g_closeoutMode.store(on); }
+// The application's closeout flag (the quote windows paint it); a flag of the frame's own
+// only where no application runs.
+bool FrameCloseoutMode() {
+  Application* app = Application::Get();
+  return app ? app->closeoutMode.load() : g_closeoutMode.load();
+}
+void SetFrameCloseoutMode(bool on) {
+  if (Application* app = Application::Get())
+    app->closeoutMode.store(on);
+  else
+    g_closeoutMode.store(on);
+}
 
 bool IsHelpAddressAllowed(const std::string& address) {
   auto startsWith = [&](const char* prefix) {

@@ -39,6 +39,14 @@ inline bool Italic(int32_t code) { return code == 3 || code == 4; }
 inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic ? 3 : bold ? 2 : 1; }
 }  // namespace fontstylecode
 
+class Value;
+namespace stylesize {
+// A style's size key holds points or a plain double, depending on the window kind; false
+// (and nothing written) for any other value.
+bool Read(Value* v, double& out);
+void Write(Value* v, double size);
+}  // namespace stylesize
+
 struct GridSettingsPageMakers {
   using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
   Maker style;

@@ -36,34 +36,13 @@ void SetKeyColour(ConfigEmbed& embed, const char* key, uint32_t c) {
   if (auto* v = StyleKeyOptional<ValueRgb>(embed, key)) v->Set(rgb_color(c));
 }
 
-// Sizes are point values or plain doubles, depending on the window kind.
-bool ReadSizeKey(Value* v, double& out) {
-  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
-    out = tp->value.value;
-    return true;
-  }
-  if (auto* d = dynamic_cast<ValueDouble*>(v)) {
-    out = d->value;
-    return true;
-  }
-  return false;
-}
-
-void WriteSizeKey(Value* v, double size) {
-  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
-    tp->Set(Tp(size));
-  } else if (auto* d = dynamic_cast<ValueDouble*>(v)) {
-    d->Set(size);
-  }
-}
-
 // A font trio (name, size, style code); false when the window lacks the name key.
 bool ReadFontTrio(ConfigEmbed& embed, const char* name, const char* size, const char* code, std::string& face,
                   double& points, bool& bold, bool& italic) {
   auto* n = StyleKeyOptional<ValueString>(embed, name);
   if (n == nullptr) return false;
   face = n->value;
-  ReadSizeKey(embed.FindValue(size), points);
+  stylesize::Read(embed.FindValue(size), points);
   if (auto* c = StyleKeyOptional<ValueLong>(embed, code)) {
     bold = fontstylecode::Bold(c->value);
     italic = fontstylecode::Italic(c->value);
@@ -76,7 +55,7 @@ void WriteFontTrio(ConfigEmbed& embed, const char* name, const char* size, const
   auto* n = StyleKeyOptional<ValueString>(embed, name);
   if (n == nullptr) return;
   n->Set(face);
-  WriteSizeKey(embed.FindValue(size), points);
+  stylesize::Write(embed.FindValue(size), points);
   if (auto* c = StyleKeyOptional<ValueLong>(embed, code)) c->Set(fontstylecode::Code(bold, italic));
 }
 
@@ -164,3 +143,22 @@ void QVColumnedWnd2::OnAccountChanged(Account* now, Account*) {
 }
 
 std::string QVColumnedWnd2::GetFontName() const { return grid_->style.FNN.value; }
+
+bool stylesize::Read(Value* v, double& out) {
+  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
+    out = tp->value.value;
+    return true;
+  }
+  if (auto* d = dynamic_cast<ValueDouble*>(v)) {
+    out = d->value;
+    return true;
+  }
+  return false;
+}
+
+void stylesize::Write(Value* v, double size) {
+  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v))
+    tp->Set(Tp(size));
+  else if (auto* d = dynamic_cast<ValueDouble*>(v))
+    d->Set(size);
+}

@@ -40,25 +40,6 @@ constexpr FontRow kHeaderFont{"headerdiv", "HFNN", "HFNS", "HFNL", "HTC"};
 constexpr FontRow kLabelFont{"labelfontdiv", "LFN", "LFS", "LFL", "TC"};
 constexpr FontRow kTextFont{"textfontdiv", "TFN", "TFS", "TFL", "TC"};
 
-bool SizeOf(Value* v, double& out) {
-  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v)) {
-    out = tp->value.value;
-    return true;
-  }
-  if (auto* d = dynamic_cast<ValueDouble*>(v)) {
-    out = d->value;
-    return true;
-  }
-  return false;
-}
-
-void SetSize(Value* v, double size) {
-  if (auto* tp = dynamic_cast<ValueAtomic<Tp>*>(v))
-    tp->Set(Tp(size));
-  else if (auto* d = dynamic_cast<ValueDouble*>(v))
-    d->Set(size);
-}
-
 ComPtr<HtmlElement> ElementOf(const HtmlDoc& doc, const char* id) { return doc.GetElement(id); }
 
 }  // namespace
@@ -170,7 +151,7 @@ void QVFormWindowsColumnsLayoutHTML::LoadHtml() {
       auto* name = dynamic_cast<ValueString*>(window.FindValue(row.name));
       if (!name) return;
       double size = 0;
-      SizeOf(window.FindValue(row.size), size);
+      stylesize::Read(window.FindValue(row.size), size);
       const int32_t code = number(row.code);
       HTMLSetElementFont(doc.GetElement(row.element).get(), name->value, size,
                          fontstylecode::Italic(code) ? "italic" : "", fontstylecode::Bold(code) ? "bold" : "");
@@ -214,7 +195,7 @@ void QVFormWindowsColumnsLayoutHTML::SaveHtml() {
     double size = 0;
     if (!HTMLGetElementFont(doc.GetElement(row.element).get(), name, size, style, weight)) return;
     if (auto* n = dynamic_cast<ValueString*>(window.FindValue(row.name))) n->Set(name);
-    SetSize(window.FindValue(row.size), size);
+    stylesize::Write(window.FindValue(row.size), size);
     if (auto* c = dynamic_cast<ValueLong*>(window.FindValue(row.code)))
       c->Set(fontstylecode::Code(weight == "bold", style == "italic"));
   };

@@ -100,7 +100,8 @@ void InstallWindowHooks() {
   groups.memberGroup = [](GroupMember* member) { return member->GetGroup(); };
   groups.groupNumbered = [](int number) { return GroupManager::Instance().GetGroup(number); };
   groups.focusGroup = [] { return GroupManager::Instance().GetFocusGroup(); };
-  // The closeout checks of hot keys read the focused group's symbol as the current quote's.
+  // The closeout checks of hot keys read the focused group's symbol until the program installs
+  // the current quote window's.
   GetKeyCommandHooks().currentQuoteSymbol = [] {
     std::shared_ptr<Group> focus = GroupManager::Instance().GetFocusGroup();
     return focus ? focus->GetSymbol() : std::string();

@@ -59,6 +59,11 @@ plat::GuiApplication& Gui() {
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
     InstallQuoteWndCreator();
+    // The closeout checks of hot keys read the current quote window's symbol.
+    GetKeyCommandHooks().currentQuoteSymbol = [] {
+      QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();
+      return window && window->quote ? window->quote->symbol : std::string();
+    };
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();
     // The order entry window types make the ticket.

@@ -517,14 +517,16 @@ TEST_F(MainFrameShutdownTest, TheDeveloperRestartCommandsEndInARestartAfterTheir
 
 TEST_F(MainFrameShutdownTest, TheSelectedAccountReachesTheFrameByName) {
   QVFrameWnd& frame = MakeFrame();
-  std::vector<std::string> selected;
-  frame.selectAccount = [&](const std::string& name) { selected.push_back(name); };
   ASSERT_FALSE(app_->Accounts().empty());
   Account* account = app_->Accounts().begin()->second.get();
   app_->SelectAccount(nullptr);
   app_->SelectAccount(account);
-  ASSERT_TRUE(PumpUntil([&] { return !selected.empty(); }));
-  EXPECT_EQ(selected, (std::vector<std::string>{account->name})) << "no account selected tells nothing";
+  // The account drop-down's text starts with the selected account's name.
+  auto shown = [&] {
+    const std::string& text = frame.AccountDropdownText();
+    return text.substr(0, text.find(' '));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return shown() == account->name; })) << frame.AccountDropdownText();
 }
 
 TEST_F(MainFrameShutdownTest, TheNightSessionLabelFollowsTheTradingSession) {

@@ -319,8 +319,6 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // dismisses the open mock-trade popup; unset, nothing is told.
   std::function<void(int page)> orderPopupPage;
   std::function<void()> dismissMockTradePopup;
-  // 7403: the application selected an account (its name); the frame's account fields follow.
-  std::function<void(const std::string& account)> selectAccount;
   // The menu-bar buttons, rebuilt when "TestMode" changes; unset, nothing is rebuilt.
   std::function<void()> buildMenuBar;
   // The developer restart commands by name ("Restart", "ReloadAccounts", "DelayedRefresh"),

@@ -59,7 +59,7 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
       break;
     case ApplicationMessages::kSelectedAccount:
       if (auto* m = dynamic_cast<const ApplicationMessages::MsgSelectedAccount*>(message))
-        if (m->account && frame_->selectAccount) frame_->selectAccount(m->account->name);
+        if (m->account) frame_->SelectAccount(m->account->name);
       break;
     case kMsgFrameTimer:
       if (auto* m = dynamic_cast<const MsgFrameTimer*>(message)) OnFrameTimer(m->payload);

@@ -1,4 +1,6 @@
 // The ticket's outside inputs: entered commands, level 2 selections and price adjustment.
+#include "Business/marketdata/Level2Selected.h"
+#include "Business/marketdata/Quote.h"
 #include <algorithm>
 
 #include "Business/orderentry/OEW2CommandVisitor.h"
@@ -164,6 +166,19 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
       impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
       ScheduleSettingsApply();
     }
+    return;
+  }
+  if (message && message->type == GroupMessages::kLevel2Selected) {
+    // The quote window's selected line: its size comes in round lots.
+    auto* selected = static_cast<const GroupMessages::Level2Selected*>(message);
+    if (!selected->quote) return;
+    OrderEntryDefaults line;
+    line.symbol = selected->quote->symbol;
+    line.side = selected->bid ? 'B' : 'S';
+    line.route = selected->marketMaker;
+    line.price = selected->price;
+    line.size = selected->size * 100;
+    OnLevel2Selected(line, selected->doubleClick);
     return;
   }
   QVBaseWnd2::HandleMessage(message);

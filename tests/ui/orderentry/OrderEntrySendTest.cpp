@@ -1,5 +1,7 @@
 // The command a ticket makes, the window's send with a recording executor, and the
 // modification ticket's cancel-and-replace protocol against a small order row.
+#include "Business/marketdata/Quote.h"
+#include "Business/marketdata/Level2Selected.h"
 #include "ui/orderentry/OrderEntrySend.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +459,32 @@ TEST_F(SendTicketFixture, LevelTwoSelectionFillsTheTicketAndTheSendMarkReversesT
   w.impl->settings.display[12].Set(true);
   w.OnLevel2Selected(line, true);
   EXPECT_EQ(w.Ticket().side, 'B');
+}
+
+TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares) {
+  QVOrderEntryWnd2 w;
+  Attach(w, false);
+  w.Ticket() = Ticket("Limit", 10, 0);
+  OrderEntrySetFlags policy = w.impl->settings.ENME.value;
+  policy.modes[OrderEntrySetFlags::kSize] = 2;  // the selection's size is taken
+  w.impl->settings.ENME.Set(policy);
+  NBPtr::buffer_ptr item = GroupMessages::Level2Selected::Make();
+  GroupMessages::Level2Selected* m = GroupMessages::Level2Selected::Of(item);
+  ASSERT_NE(m, nullptr);
+  m->quote = std::make_shared<Quote>("MSFT");
+  m->bid = false;
+  m->price = 20.25;
+  m->size = 3;  // round lots
+  m->marketMaker = "ARCA";
+  w.HandleMessage(m);
+  EXPECT_EQ(w.Ticket().symbol, "MSFT");
+  EXPECT_DOUBLE_EQ(w.Ticket().price, 20.25);
+  EXPECT_EQ(w.Ticket().size, 300);
+  // A selection without a line leaves the ticket.
+  NBPtr::buffer_ptr empty = GroupMessages::Level2Selected::Make();
+  GroupMessages::Level2Selected::Of(empty)->price = 99;
+  w.HandleMessage(GroupMessages::Level2Selected::Of(empty));
+  EXPECT_DOUBLE_EQ(w.Ticket().price, 20.25);
 }
 
 TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZero) {

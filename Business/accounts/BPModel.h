@@ -175,7 +175,7 @@ class BPModel {
   BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
   ModelUnderlier* GroupOfOrder(int32_t orderNumber);
-  // The group key an order number was last added under in this model; may be stale (checked
+  // The group key an order number was last added under in this model: possibly stale (checked
   // against the group's orders on use), never missing an order a group of this model holds.
   const std::string* OrderGroupKey(int32_t orderNumber) const;
 

@@ -295,7 +295,7 @@ BPModel::ModelUnderlier* BPModel::GroupOfOrder(int32_t orderNumber) {
     const std::string* key = m->OrderGroupKey(orderNumber);
     if (!key) continue;
     auto own = groups_.find(*key);
-    // A group taken over from the parent keeps the parent's orders until this model drops them.
+    // A group taken over from the parent holds the parent's orders until this model drops them.
     if (own != groups_.end()) {
       if (own->second.orders.count(orderNumber)) return &own->second;
       continue;

@@ -283,6 +283,11 @@ void BPModel::Commit() {
     target.ClassifyCoverage(*parent_->parameters_);
     target.RecomputeFigures();
   }
+  for (const auto& [number, key] : orderGroups_) {
+    auto group = parent_->groups_.find(key);
+    if (group != parent_->groups_.end() && group->second.orders.count(number)) parent_->orderGroups_[number] = key;
+  }
+  orderGroups_.clear();
   groups_.clear();
   parent_->RecomputeTotals();
   RecomputeTotals();
@@ -293,6 +298,8 @@ std::shared_ptr<BPModel> BPModel::Clone() const {
   copy->optionLevelCheck = optionLevelCheck;
   for (const BPModel* m = this; m; m = m->parent_.get())
     for (const auto& [key, group] : m->groups_) copy->groups_.emplace(key, group);
+  for (const auto& [key, group] : copy->groups_)
+    for (const auto& [number, legs] : group.orders) copy->orderGroups_[number] = key;
   copy->RecomputeTotals();
   return copy;
 }
@@ -426,6 +433,7 @@ void BPModel::RecomputeTotals() {
 
 void BPModel::Clear() {
   groups_.clear();
+  orderGroups_.clear();
   parent_.reset();
   requirement_ = dayMaintenance_ = nightInUse_ = nightStart_ = 0;
 }

@@ -175,6 +175,9 @@ class BPModel {
   BPModel(Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
   ModelUnderlier* GroupOfOrder(int32_t orderNumber);
+  // The group key an order number was last added under in this model: possibly stale (checked
+  // against the group's orders on use), never missing an order a group of this model holds.
+  const std::string* OrderGroupKey(int32_t orderNumber) const;
 
   double requirement_ = 0;
   double dayMaintenance_ = 0;
@@ -183,6 +186,7 @@ class BPModel {
   std::weak_ptr<BPModel> self_;
   std::shared_ptr<BPModel> parent_;
   std::unordered_map<std::string, ModelUnderlier> groups_;
+  std::unordered_map<int32_t, std::string> orderGroups_;
   std::shared_ptr<const BPCalcParameters> parameters_;
   Account* account_ = nullptr;
   int32_t recomputes_ = 0;

@@ -172,7 +172,8 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
   if (legs.empty()) return;
   // An order number already in the model is replaced, never counted twice.
   if (GroupOfOrder(orderNumber)) RemoveOrder(orderNumber, trace);
-  ModelUnderlier& group = GetUnderlierGroup(underlier ? underlier : legs[0].symData);
+  const std::shared_ptr<const SymData>& keyData = underlier ? underlier : legs[0].symData;
+  ModelUnderlier& group = GetUnderlierGroup(keyData);
   const BPCalcParameters& p = *parameters_;
   struct Work {
     LotMatcher* matcher;
@@ -182,6 +183,10 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
   std::vector<Work> work;
   Pairs pairs;
   auto& working = group.orders[orderNumber];
+  if (keyData)
+    orderGroups_[orderNumber] = keyData->UnderlierOrSelf();
+  else
+    orderGroups_[orderNumber].clear();
   for (const ModelOrderLeg& leg : legs) {
     const bool buy = IsBuying(leg.side);
     LotMatcher& m = group.GetLotMatcher(leg.symData);
@@ -277,14 +282,26 @@ void BPModel::AddOrderLegs(double quantity, const std::vector<ModelOrderLeg>& le
   FinishUnderlier(group, trace);
 }
 
+const std::string* BPModel::OrderGroupKey(int32_t orderNumber) const {
+  auto at = orderGroups_.find(orderNumber);
+  if (at == orderGroups_.end()) return nullptr;
+  auto group = groups_.find(at->second);
+  return group != groups_.end() && group->second.orders.count(orderNumber) ? &at->second : nullptr;
+}
+
 BPModel::ModelUnderlier* BPModel::GroupOfOrder(int32_t orderNumber) {
-  for (auto& [key, group] : groups_)
-    if (group.orders.count(orderNumber)) return &group;
-  if (!parent_) return nullptr;
-  for (const BPModel* m = parent_.get(); m; m = m->parent_.get())
-    for (const auto& [key, group] : m->groups_)
-      if (group.orders.count(orderNumber) && !groups_.count(key))
-        return &groups_.emplace(key, *FindGroup(key)).first->second;
+  if (const std::string* key = OrderGroupKey(orderNumber)) return &groups_.find(*key)->second;
+  for (const BPModel* m = parent_.get(); m; m = m->parent_.get()) {
+    const std::string* key = m->OrderGroupKey(orderNumber);
+    if (!key) continue;
+    auto own = groups_.find(*key);
+    // A group taken over from the parent holds the parent's orders until this model drops them.
+    if (own != groups_.end()) {
+      if (own->second.orders.count(orderNumber)) return &own->second;
+      continue;
+    }
+    return &groups_.emplace(*key, *FindGroup(*key)).first->second;
+  }
   return nullptr;
 }
 
@@ -315,6 +332,7 @@ void BPModel::RemoveOrder(int32_t orderNumber, Trace trace) {
       collected.push_back(&m);
   }
   group.orders.erase(orderNumber);
+  orderGroups_.erase(orderNumber);
   if (!collected.empty()) ReconcileLegs(collected, group, trace);
   FinishUnderlier(group, trace);
 }

@@ -357,6 +357,39 @@ TEST_F(BPModelTest, ForksReadTheirParentAndCommitOnlyTheirGroups) {
   EXPECT_NEAR(model->TotalRequirement(), total + 5000, 1e-9);
 }
 
+// An order number is found in whichever model holds it: replaced, moved and removed across
+// forks, commits and clones, it counts once.
+TEST_F(BPModelTest, OrderNumbersFollowTheirGroupThroughForksAndCommits) {
+  auto model = BPModel::Make(&A(), Params(2), 0);
+  auto msft = StockData("MSFT", 30);
+  model->AddFill(Exec(A(), ibm, 100, 50));
+  model->AddFill(Exec(A(), msft, 100, 20));
+  const double base = model->TotalRequirement();
+  auto first = model->Fork();
+  first->AddOrder(true, 100, 7, ibm, 50, 50, 50);
+  first->Commit();
+  ASSERT_NEAR(model->TotalRequirement(), base + 5000, 1e-9);
+  auto second = model->Fork();
+  second->AddOrder(true, 200, 7, ibm, 50, 50, 50);
+  EXPECT_NEAR(second->TotalRequirement(), base + 10000, 1e-9);
+  second->RemoveOrder(7);
+  EXPECT_NEAR(second->TotalRequirement(), base, 1e-9);
+  second->AddOrder(true, 100, 7, msft, 20, 20, 20);
+  EXPECT_NEAR(second->TotalRequirement(), base + 2000, 1e-9);
+  EXPECT_NEAR(model->TotalRequirement(), base + 5000, 1e-9);
+  second->Commit();
+  EXPECT_NEAR(model->TotalRequirement(), base + 2000, 1e-9);
+  EXPECT_NEAR(model->OrderRequirement(7), 2000, 1e-9);
+  auto third = model->Fork();
+  third->AddOrder(true, 300, 7, msft, 20, 20, 20);
+  EXPECT_NEAR(third->TotalRequirement(), base + 6000, 1e-9);
+  auto clone = model->Clone();
+  clone->RemoveOrder(7);
+  EXPECT_NEAR(clone->TotalRequirement(), base, 1e-9);
+  model->RemoveOrder(7);
+  EXPECT_NEAR(model->TotalRequirement(), base, 1e-9);
+}
+
 // A test symbol's money figures count only while the trader's "TestStockStats" is on.
 TEST_F(BPModelTest, TestSymbolsCountOnlyWithTheTraderSwitch) {
   auto requirementOf = [&](const std::shared_ptr<const SymData>& data) {

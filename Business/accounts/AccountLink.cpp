@@ -104,6 +104,8 @@ void AccountLink::OnTimeout(uint64_t request) {
 }
 
 std::string AccountLink::FormatGroupedPrice(double price) {
+  // A price that is no number has no digits to group: its plain text.
+  if (!std::isfinite(price)) return std::isnan(price) ? "NaN" : price < 0 ? "-Infinity" : "Infinity";
   double rounded = std::floor(std::fabs(price) * 10000.0 + 0.5) / 10000.0;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4f", rounded);

@@ -441,7 +441,8 @@ TEST(AccountLinkText, GroupedPrices) {
     double price;
     const char* text;
   } cases[] = {{1234.5, "1,234.50"}, {0.123456, "0.1235"}, {410.25, "410.25"}, {1234567.891, "1,234,567.891"},
-               {10, "10.00"},        {0.00005, "0.0001"},  {999.99995, "1,000.00"}};
+               {10, "10.00"},        {0.00005, "0.0001"},  {999.99995, "1,000.00"},
+               {std::nan(""), "NaN"}, {-HUGE_VAL, "-Infinity"}};
   for (const auto& c : cases) EXPECT_EQ(AccountLink::FormatGroupedPrice(c.price), c.text) << c.price;
 }
 

@@ -56,7 +56,8 @@ int ConnectAsOtherUser(uint16_t port) {
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 1;
-  (void)!::write(fd, "HELLO|9@", 8);
+  // The listener may already have closed the connection: no SIGPIPE for the write.
+  (void)!::send(fd, "HELLO|9@", 8, MSG_NOSIGNAL);
   timeval tv{10, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   char c;

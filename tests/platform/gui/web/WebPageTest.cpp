@@ -221,6 +221,7 @@ TEST_F(LivePage, MovedAndWrappedNodesKeepTheirHandlersAndValues) {
   auto name = El("name");
   name->SetValue(u"");
   PressKeys("name", {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}});
+  ASSERT_TRUE(control->Sync(2000));  // the typed keys are in the model before the page wraps the field
   Call("wrap", {ComVariant::FromString("name")});
   EXPECT_EQ(El("name"), name);
   ASSERT_NE(name->Parent(), nullptr);

@@ -63,7 +63,7 @@ void CQuivaraApp::RequestExit(int code, const std::string& reason) {
     exitReason_ = reason;
   }
   exitRequested_.store(true);
-  Wake();
+  if (WindowThread* main = AppRuntime::MainThread()) main->OwnStrand()->Post([] { ExitWaitDlg::Close(); });
 }
 
 void CQuivaraApp::RequestTerminate(const std::string& reason) {
@@ -120,7 +120,10 @@ void CQuivaraApp::StartMainFrame() {
   };
   if (showMainFrame) {
     env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
-    env.exitWait = [] { ExitWaitDlg::Show(QVFrameWnd::Get()); };
+    // Modal until the logout ends (RequestExit takes it down).
+    env.exitWait = [this] {
+      if (!exitRequested_.load()) ExitWaitDlg::Show(QVFrameWnd::Get());
+    };
     env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }

@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,8 @@
 #include <QWindow>
 
 #include "platform/gui/DragDrop.h"
+#include "platform/gui/GdiQt.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
@@ -298,6 +302,16 @@ void QtWindowBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
 void QtWindowBackend::SetPeerText(CWnd& wnd, const std::string& text) {
   QWidget* w = WidgetOf(wnd);
   if (w && w->isWindow()) w->setWindowTitle(QString::fromStdString(text));
+}
+
+void QtWindowBackend::SetPeerIcons(CWnd& wnd, HICON big, HICON small) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  QIcon icon;
+  for (HICON h : {big, small})
+    if (const plat::Icon* i = plat::Icon::FromHandle(h); i && i->HasPicture())
+      icon.addPixmap(QPixmap::fromImage(i->Bitmap().Data().image));
+  w->setWindowIcon(icon);
 }
 
 void QtWindowBackend::SetPeerParent(CWnd& wnd, CWnd* parent) {

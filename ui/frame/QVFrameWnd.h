@@ -38,13 +38,6 @@ namespace plat {
 class RegistryStore;
 }
 
-// A columned window's part in the frame's column-moving mode.
-class ColumnMoveWindow {
- public:
-  virtual ~ColumnMoveWindow() = default;
-  virtual void SetColumnMoving(bool on) = 0;
-};
-
 class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
@@ -291,6 +284,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void TrackLayoutWindow(CWnd* window) { accountWindows_.push_back(window); }
   void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
   void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
+  bool InColumnMoveSet(ColumnMoveWindow* window) const { return columnMoveWindows_.count(window) != 0; }
   void SetColumnMoveMode(bool on);
   bool ColumnMoveMode() const { return columnMoving_; }
   // True when a detached frame hosts a window of that window-type name.

@@ -11,6 +11,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
@@ -118,6 +119,10 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   LayoutFrame& lf = *layoutFrame_;
   const int32_t style = UiStyle();
   QVWnd::Register(this);
+  if (GetSafeHwnd()) {
+    SetIcon(plat::AppIcon(true), TRUE);
+    SetIcon(plat::AppIcon(false), FALSE);
+  }
 
   // The plain caption: the frame's body, a band along its top and the title on it.
   for (auto* e : {&captionBand_, reinterpret_cast<std::shared_ptr<DisplayElement>*>(&titleLabel_)})
@@ -329,6 +334,17 @@ void QVFrameWnd::DoRefreshColor() {
     auto* clock = dynamic_cast<QVTimeWnd*>(slot->window);
     if (clock && clock->GetSafeHwnd()) clock->InvalidateClient();
   }
+}
+
+void JoinColumnMoveSet(ColumnMoveWindow* window) {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !window) return;
+  frame->AddColumnMoveWindow(window);
+  window->SetColumnMoving(frame->ColumnMoveMode());
+}
+
+void LeaveColumnMoveSet(ColumnMoveWindow* window) {
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RemoveColumnMoveWindow(window);
 }
 
 void QVFrameWnd::SetColumnMoveMode(bool on) {

@@ -40,7 +40,25 @@ QVColumnedWnd2Impl::QVColumnedWnd2Impl(QVColumnedWnd2& owner) : owner(owner) {
   background = std::make_shared<ColumnedBackground>([this](uint32_t id) { return this->owner.ResolveColor(id); });
 }
 
-QVColumnedWnd2Impl::~QVColumnedWnd2Impl() = default;
+// Released in a fixed order: nothing a task or a margin still holds outlives what it uses.
+QVColumnedWnd2Impl::~QVColumnedWnd2Impl() {
+  spans.clear();
+  selectionQueue.clear();
+  selectionTask.reset();
+  layoutTask.reset();
+  updateTask.reset();
+  allRows.clear(), shownRows.clear(), filteredRows.clear(), changedRows.clear(), removedRows.clear();
+  behaviours.clear();
+  activeBehaviours.clear();
+  headerControls.clear();
+  leftMargin.reset();
+  rightMargin.reset();
+  pendingSelection.reset(), lastAdded.reset(), newestRow.reset(), publishedFocusRow.reset(), menuRow.reset();
+  header.reset();
+  list.reset();
+  hScroll.reset();
+  vScroll.reset();
+}
 
 void QVColumnedWnd2Impl::RegisterStyle(ConfigEmbed& embed) {
   auto& s = style;
@@ -184,6 +202,7 @@ void GridFrameState::Forget(QVColumnedWnd2* window) {
 }
 
 QVColumnedWnd2::~QVColumnedWnd2() {
+  LeaveColumnMoveSet(this);
   GridFrameState::Instance().Forget(this);
   if (grid_->listener) grid_->listener->Detach(this);
   grid_->leftMargin.reset();
@@ -217,6 +236,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.RegisterStyle(*this);
   g.SetStyleDefaults();
   if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  JoinColumnMoveSet(this);
   g.header = std::make_unique<ColumnedHeaderCtrl>(this, &g);
   g.header->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | grid::kHdsFullDrag | grid::kHdsDragDrop |
                        grid::kHdsHotTrack | grid::kHdsHidden,
@@ -236,6 +256,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
 }
 
 void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
+  JoinColumnMoveSet(this);
   QVBaseWnd2::SetEmbedString(version, text);
   LoadColumns();
   if (grid_->style.HFNN.value.empty()) grid_->SubstituteLegacyFonts();

@@ -11,7 +11,6 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/QtWindowBackend.h"
-#include "platform/gui/WebView.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 
@@ -19,6 +18,7 @@ namespace plat {
 
 namespace {
 GuiApplication* g_instance = nullptr;
+void (*g_beforeApplication)() = nullptr;
 // Posted messages run in slices so the Qt event loop stays responsive under a flood.
 constexpr int kDrainSlice = 256;
 }  // namespace
@@ -39,7 +39,7 @@ void GuiApplication::PrepareEnvironment() {
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   PrepareEnvironment();
-  PrepareWebEnvironment();  // res:// and the engine's settings precede the application object
+  if (g_beforeApplication) g_beforeApplication();
   // A test binary may have made its QApplication already; the layer then joins it.
   if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -75,6 +75,8 @@ GuiApplication::~GuiApplication() {
   impl_->app.reset();
   if (g_instance == this) g_instance = nullptr;
 }
+
+void GuiApplication::SetBeforeApplicationHook(void (*hook)()) { g_beforeApplication = hook; }
 
 GuiApplication* GuiApplication::Instance() { return g_instance; }
 

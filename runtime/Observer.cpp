@@ -1,5 +1,7 @@
 #include "runtime/Observer.h"
 
+#include <thread>
+
 #include "platform/core/Clock.h"
 #include "runtime/Message.h"
 #include "runtime/NBThread.h"
@@ -39,7 +41,15 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
 
 Observer::~Observer() {
   ObserverState* st = state_;
-  st->observer = nullptr;
+  st->observer.store(nullptr, std::memory_order_seq_cst);
+  ReleaseState();
+  // Destroyed off its strand while a call of it runs there (a teardown on another thread):
+  // the dispatch ends before its state changes under it. Calls starting now are dropped.
+  const void* running = st->dispatching.load(std::memory_order_seq_cst);
+  while (running && running != ObserverSlot::ThreadMarker()) {
+    std::this_thread::yield();
+    running = st->dispatching.load(std::memory_order_seq_cst);
+  }
   ObserverCallNode* n = st->pending;
   st->pending = nullptr;
   while (n) {
@@ -48,7 +58,6 @@ Observer::~Observer() {
     ThreadCallCache::ReturnCallNode(n);
     n = next;
   }
-  ReleaseState();
   slot_.Reset();
   st->Release();
 }

@@ -231,6 +231,7 @@ void ContextPort::WorkerLoop() {
 }
 
 void ContextPort::FreePort() {
+  EndHookCall(this, EndStep::Freed);
   auto deleter = std::move(deleter_);
   deleter(this);
 }
@@ -307,5 +308,11 @@ bool ContextPort::AddRef() {
 
 void ContextPort::Release() {
   if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // Once the guard goes the workers may end, and the last hold frees the port with its
+  // context: a worker polling may see the context out of work and end while this thread is
+  // still inside the context stopping it. The call holds the port until it is done with it
+  // (the workers still hold theirs here, so the count is above zero).
+  HoldMemory();
   asio_->guard.reset();
+  ReleaseMemory();
 }

@@ -41,7 +41,8 @@ class ContextPort final : public NimbrelTrader::N_Port,
   void* GetBegin() override { return this; }
   void* GetEnd() override { return this; }
   bool AddRef() override;
-  // The last reference lets the workers finish what was posted, then the port goes.
+  // The last reference lets the workers finish what was posted, then the port goes (freed by
+  // the last worker to end, or by this call when they all ended before it returned).
   void Release() override;
   void Init(uint32_t, uint32_t, uint32_t, DestroyHook) override {}
 
@@ -53,9 +54,10 @@ class ContextPort final : public NimbrelTrader::N_Port,
   enum class SleepStep { BeforeFlag, BeforeBlock };
   using SleepHook = void (*)(ContextPort*, SleepStep);
   static void SetSleepHookForTest(SleepHook hook);
-  // Tests: called on a poster once it found the port open, before it queues the item, and
-  // on a worker once it has announced its end and taken what was queued. Null: none.
-  enum class EndStep { PostChecked, WorkerEnded };
+  // Tests: called on a poster once it found the port open, before it queues the item, on a
+  // worker once it has announced its end and taken what was queued, and on the thread that
+  // frees the port, before it does. Null: none.
+  enum class EndStep { PostChecked, WorkerEnded, Freed };
   using EndHook = void (*)(ContextPort*, EndStep);
   static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/core/Clock.h"
+#include "platform/core/ThreadQueue.h"
 #include "runtime/Message.h"
 #include "runtime/NBThread.h"
 #include "runtime/ObserverManagement.h"
@@ -45,10 +46,14 @@ Observer::~Observer() {
   ReleaseState();
   // Destroyed off its strand while a call of it runs there (a teardown on another thread):
   // the dispatch ends before its state changes under it. Calls starting now are dropped.
+  // Calls sent to this thread keep being served meanwhile: the call may be sending one.
   const void* running = st->dispatching.load(std::memory_order_seq_cst);
-  while (running && running != ObserverSlot::ThreadMarker()) {
-    std::this_thread::yield();
-    running = st->dispatching.load(std::memory_order_seq_cst);
+  if (running && running != ObserverSlot::ThreadMarker()) {
+    std::shared_ptr<plat::ThreadQueue> own = plat::ThreadQueue::CurrentIfAny();
+    do {
+      if (!own || own->DispatchSent() == 0) std::this_thread::yield();
+      running = st->dispatching.load(std::memory_order_seq_cst);
+    } while (running);
   }
   ObserverCallNode* n = st->pending;
   st->pending = nullptr;

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,23 @@ GuiApplication* g_instance = nullptr;
 void (*g_beforeApplication)() = nullptr;
 // Posted messages run in slices so the Qt event loop stays responsive under a flood.
 constexpr int kDrainSlice = 256;
+
+// The thread queue's waiters (tests' pumps) run Qt's loop on its own thread: posted events,
+// timers and the notifier's drain of the queue.
+bool PumpQtEvents(int waitMs) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  QCoreApplication::sendPostedEvents();
+  if (waitMs <= 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+  }
+  QTimer wake;  // bounds the wait below
+  wake.setSingleShot(true);
+  wake.start(waitMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
+}
 }  // namespace
 
 struct GuiApplication::Impl {
@@ -66,9 +84,11 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
     if (quit) QCoreApplication::exit(code);
   });
   g_instance = this;
+  SetForeignEventPump(&PumpQtEvents);
 }
 
 GuiApplication::~GuiApplication() {
+  SetForeignEventPump(nullptr);
   impl_->notifier.reset();
   SetBackend(nullptr);
   impl_->backend.reset();

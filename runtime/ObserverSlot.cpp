@@ -136,7 +136,7 @@ struct DispatchScope {
   ObserverState* st;
   bool own;  // the dispatch took its own reference
   ~DispatchScope() {
-    st->dispatching.store(nullptr, std::memory_order_seq_cst);
+    st->dispatching.store(nullptr, std::memory_order_release);
     if (own) st->Release();
   }
 };
@@ -145,7 +145,7 @@ struct DispatchScope {
 bool BeginDispatch(ObserverState* st) {
   st->dispatching.store(ObserverSlot::ThreadMarker(), std::memory_order_seq_cst);
   if (st->observer.load(std::memory_order_seq_cst)) return true;
-  st->dispatching.store(nullptr, std::memory_order_seq_cst);
+  st->dispatching.store(nullptr, std::memory_order_release);
   return false;
 }
 

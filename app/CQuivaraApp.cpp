@@ -24,6 +24,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
@@ -128,6 +129,7 @@ void CQuivaraApp::StartMainFrame() {
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   // The frame's questions, its keys for every window and the key maps' closeout layer.
   if (showMainFrame) InstallFrameQuestions(*frame);
+  if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();

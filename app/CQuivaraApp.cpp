@@ -11,6 +11,7 @@
 #include "Business/LoginSequence.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
+#include "app/FrameServices.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
@@ -130,6 +131,7 @@ void CQuivaraApp::StartMainFrame() {
   // The frame's questions, its keys for every window and the key maps' closeout layer.
   if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
+  InstallFrameServices(*frame, *app_);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();

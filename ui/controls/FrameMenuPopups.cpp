@@ -27,6 +27,7 @@ class FramePopup : public FrameMenuPopup {
     if (menu_ && menu_->GetSafeHwnd()) menu_->DestroyWindow();
   }
   size_t ItemCount() const override { return menu_ ? menu_->GetItemCount() : 0; }
+  CWnd* Window() const override { return IsOpen() ? menu_.get() : nullptr; }
 
  private:
   std::shared_ptr<NBPopupMenu> menu_;
@@ -102,9 +103,33 @@ void FillFrameMenu(NBPopupMenu& menu, const std::vector<FrameMenuItem>& items, c
   }
 }
 
+std::shared_ptr<FrameMenuPopup> ShowFrameList(QVFrameWnd& frame, FrameListRequest r) {
+  auto chosen = r.chosen;
+  auto menu = std::make_shared<NBPopupMenu>(DpiPoints::ToPixels(14), [chosen](std::string_view text, unsigned) {
+    if (chosen) chosen(std::string(text));
+  });
+  menu->SetColors(r.text, r.background, r.frame, false);
+  for (const std::string& item : r.items) menu->AppendItem(0, item, 0);
+  menu->SetLayout(r.minWidth, r.maxHeight > 0 ? r.maxHeight : -1, false, DpiPoints::ToPixels(16),
+                  DpiPoints::ToPixels(16));
+  menu->ShowAt(r.screen.x, r.screen.y, &frame, &frame);
+  if (menu->GetSafeHwnd()) {
+    RECT w;
+    menu->GetWindowRect(&w);
+    const int32_t width = r.width > 0 ? r.width : w.right - w.left;
+    int32_t left = w.left;
+    if (r.moveToX >= 0) left = r.moveToX;
+    if (r.rightEdge >= 0) left = r.rightEdge - width;
+    menu->SetWindowPos(static_cast<const CWnd*>(nullptr), left, w.top, width, w.bottom - w.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  return std::make_shared<FramePopup>(std::move(menu));
+}
+
 }  // namespace
 
 void InstallFrameMenuPopups(QVFrameWnd& frame) {
+  frame.showListPopup = [&frame](FrameListRequest request) { return ShowFrameList(frame, std::move(request)); };
   frame.showFrameMenu = [&frame](FrameMenuRequest request) -> std::shared_ptr<FrameMenuPopup> {
     auto menu = MakeFrameMenu(request, true, 11);
     FillFrameMenu(*menu, request.items, request);

@@ -383,7 +383,10 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
     ShowLaptopPage(0);
     relayout = true;
   } else {
-    PostMessage(id, id, MAKELPARAM(msg.pt.x, msg.pt.y));
+    // A window type opens at the pointer (the layer leaves a posted message's point empty).
+    POINT at = msg.pt;
+    if (at.x == 0 && at.y == 0) GetCursorPos(&at);
+    PostMessage(id, id, MAKELPARAM(at.x, at.y));
   }
   if (relayout && UiStyle() != 0 && updateLayout) updateLayout();
   if (closeMenu) CloseFrameMenuNow();

@@ -131,6 +131,8 @@ class FrameMenuPopup {
   virtual bool IsOpen() const = 0;
   virtual void Close() = 0;
   virtual size_t ItemCount() const = 0;
+  // The popup's window while open (pictures of it), else null.
+  virtual class CWnd* Window() const { return nullptr; }
 };
 
 // What the frame asks the program's popup to show.
@@ -149,3 +151,17 @@ struct FrameMenuRequest {
 // order. isOpen tells whether a window of a type is open.
 void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
                              const std::function<bool(const std::string& type)>& isOpen);
+
+// A plain list popup of the caption (the account menu, the message history): the items at
+// a screen point, then moved to x (when not -1) or with its right edge at right (when not
+// -1); chosen gets an item's text.
+struct FrameListRequest {
+  std::vector<std::string> items;
+  POINT screen{0, 0};
+  int32_t moveToX = -1;
+  int32_t rightEdge = -1;
+  int32_t width = -1;  // the popup's width after the move (-1: its own)
+  int32_t minWidth = 0, maxHeight = 0;
+  COLORREF text = 0, background = 0, frame = 0;
+  std::function<void(const std::string& text)> chosen;
+};

@@ -514,6 +514,13 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // lists it); unset, the catalogue is listed as it is.
   std::function<void()> refreshCatalogue;
   const std::shared_ptr<FrameMenuPopup>& OpenFrameMenu() const { return openMenu_; }
+  // The caption's list popups: opened when show is set and the popup is not open, else
+  // closed (a second click on the opener closes it).
+  void ShowAccountMenu(bool show);
+  void ShowMessageHistory(bool show);
+  std::function<std::shared_ptr<FrameMenuPopup>(FrameListRequest request)> showListPopup;
+  const std::shared_ptr<FrameMenuPopup>& AccountMenu() const { return accountMenu_; }
+  const std::shared_ptr<FrameMenuPopup>& HistoryMenu() const { return historyMenu_; }
   int32_t LastFrameMenu() const { return lastMenu_; }
 
  private:
@@ -522,5 +529,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   FrameMenuBar menuBar_;
   std::shared_ptr<DisplayElement> menuBarElement_;
   std::shared_ptr<FrameMenuPopup> openMenu_;
+  std::shared_ptr<FrameMenuPopup> accountMenu_;
+  std::shared_ptr<FrameMenuPopup> historyMenu_;
   int32_t lastMenu_ = 0;
 };

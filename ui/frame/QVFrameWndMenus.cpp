@@ -10,6 +10,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutPalette.h"
+#include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -198,4 +199,46 @@ std::vector<FrameMenuItem> QVFrameWnd::FrameMenuItems(int32_t menu) {
     default:
       return {};
   }
+}
+
+void QVFrameWnd::ShowAccountMenu(bool show) {
+  const bool open = accountMenu_ && accountMenu_->IsOpen();
+  if (!show || open || !showListPopup || !caption_.dropdown) {
+    if (accountMenu_) accountMenu_->Close();
+    accountMenu_.reset();
+    return;
+  }
+  CRect frame;
+  if (GetSafeHwnd()) GetWindowRect(&frame);
+  FrameListRequest r;
+  r.items = AccountMenuTexts();
+  r.screen = POINT{frame.left + DpiPoints::ToPixels(300), frame.top + DpiPoints::ToPixels(79)};
+  r.moveToX = frame.left + DpiPoints::ToPixels(260);
+  r.width = caption_.dropdown->width;
+  r.minWidth = caption_.dropdown->width;
+  r.maxHeight = DpiPoints::ToPixels(100);
+  r.text = caption_.style.text;
+  r.background = caption_.style.background;
+  r.frame = caption_.style.frame;
+  r.chosen = [this](const std::string& text) { SelectAccount(text); };
+  accountMenu_ = showListPopup(std::move(r));
+}
+
+void QVFrameWnd::ShowMessageHistory(bool show) {
+  const bool open = historyMenu_ && historyMenu_->IsOpen();
+  if (!show || open || !showListPopup) {
+    if (historyMenu_) historyMenu_->Close();
+    historyMenu_.reset();
+    return;
+  }
+  CRect frame;
+  if (GetSafeHwnd()) GetWindowRect(&frame);
+  FrameListRequest r;
+  r.items = MessageHistoryItems();
+  r.screen = POINT{frame.left + DpiPoints::ToPixels(650), frame.top + DpiPoints::ToPixels(79)};
+  r.rightEdge = frame.right - DpiPoints::ToPixels(4);
+  r.text = caption_.style.text;
+  r.background = caption_.style.background;
+  r.frame = caption_.style.frame;
+  historyMenu_ = showListPopup(std::move(r));
 }

@@ -398,4 +398,42 @@ TEST_F(FrameMenusTest, TheDrawnPopupShowsTheItemsAndItsChoiceReachesTheFrame) {
   EXPECT_EQ(frame->frameMenuOpen, 0);
 }
 
+TEST_F(FrameMenusTest, CaptionClicksOpenAndCloseTheAccountMenuAndTheHistory) {
+  Make();
+  std::vector<FrameListRequest> lists;
+  std::vector<std::shared_ptr<Popup>> opened;
+  frame->showListPopup = [&](FrameListRequest r) -> std::shared_ptr<FrameMenuPopup> {
+    auto p = std::make_shared<Popup>();
+    lists.push_back(std::move(r));
+    opened.push_back(p);
+    return p;
+  };
+  frame->utcNow = [] { return 0; };
+  frame->ShowMessage("Halt lifted");
+  const RECT dd = frame->Caption().dropdown->Rect();
+  auto click = [&](POINT p) { frame->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(p.x, p.y)); };
+  const POINT inDropdown{(dd.left + dd.right) / 2, (dd.top + dd.bottom) / 2};
+  click(inDropdown);
+  ASSERT_EQ(lists.size(), 1u);
+  CRect fr;
+  frame->GetWindowRect(&fr);
+  EXPECT_EQ(lists[0].moveToX, fr.left + DpiPoints::ToPixels(260));
+  EXPECT_EQ(lists[0].width, dd.right - dd.left);
+  // A second click on the opener closes it.
+  click(inDropdown);
+  EXPECT_EQ(lists.size(), 1u);
+  EXPECT_FALSE(opened[0]->open);
+  EXPECT_FALSE(frame->AccountMenu());
+  // The message line opens the day's history at the frame's right edge; a click elsewhere
+  // closes it.
+  click(POINT{DpiPoints::ToPixels(600), DpiPoints::ToPixels(70)});
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[1].rightEdge, fr.right - DpiPoints::ToPixels(4));
+  ASSERT_EQ(lists[1].items.size(), 1u);
+  EXPECT_NE(lists[1].items[0].find("Halt lifted"), std::string::npos);
+  click(POINT{DpiPoints::ToPixels(200), DpiPoints::ToPixels(20)});
+  EXPECT_FALSE(opened[1]->open);
+  EXPECT_EQ(lists.size(), 2u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Business/LoginSequence.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
+#include "app/FrameServices.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
@@ -24,6 +25,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
@@ -131,6 +133,8 @@ void CQuivaraApp::StartMainFrame() {
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   // The frame's questions, its keys for every window and the key maps' closeout layer.
   if (showMainFrame) InstallFrameQuestions(*frame);
+  if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
+  InstallFrameServices(*frame, *app_);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();

@@ -394,6 +394,9 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Caption area: hover over the message line, clicks to 1824, the leave notice.
+  // The menu bar follows the pointer.
+  if (message == WM_MOUSEMOVE && menuBarElement_) MenuBarHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (message == WM_MOUSELEAVE && menuBarElement_) MenuBarHover(POINT{-1, -1});
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
   if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;

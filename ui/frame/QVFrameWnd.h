@@ -22,6 +22,7 @@
 #include "ui/frame/FrameGridState.h"
 #include "ui/frame/FrameStrip.h"
 #include "ui/frame/FrameKeys.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
@@ -490,4 +491,39 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void CloseFrameMenuNow();
   void CloseFramePopups();
   FrameKeyState keyState_;
+
+  // ---- Menu bar and frame menus (QVFrameWndMenus.cpp)
+ public:
+  // Message 1824 at a client point: the menu of the menu-bar button there opens below it
+  // (none there: the open menu closes; the same menu again: it stays). Always 0.
+  LRESULT OnShowProperMenu(WPARAM x, LPARAM y);
+  // The items of a frame menu as the frame's state makes them now.
+  std::vector<FrameMenuItem> FrameMenuItems(int32_t menu);
+  FrameMenuBar& MenuBar() { return menuBar_; }
+  // Fills the frame's menu hooks (menu bar, hover test, 1824) with its own menus.
+  void InstallFrameMenus();
+  // The program's drawn popup for a frame menu; unset, no menu opens.
+  std::function<std::shared_ptr<FrameMenuPopup>(FrameMenuRequest request)> showFrameMenu;
+  // The window palette brings the catalogue up to date with the user's rights (before "New"
+  // lists it); unset, the catalogue is listed as it is.
+  std::function<void()> refreshCatalogue;
+  const std::shared_ptr<FrameMenuPopup>& OpenFrameMenu() const { return openMenu_; }
+  // The caption's list popups: opened when show is set and the popup is not open, else
+  // closed (a second click on the opener closes it).
+  void ShowAccountMenu(bool show);
+  void ShowMessageHistory(bool show);
+  std::function<std::shared_ptr<FrameMenuPopup>(FrameListRequest request)> showListPopup;
+  const std::shared_ptr<FrameMenuPopup>& AccountMenu() const { return accountMenu_; }
+  const std::shared_ptr<FrameMenuPopup>& HistoryMenu() const { return historyMenu_; }
+  int32_t LastFrameMenu() const { return lastMenu_; }
+
+ private:
+  void CloseOpenFrameMenu();
+  void MenuBarHover(POINT client);
+  FrameMenuBar menuBar_;
+  std::shared_ptr<DisplayElement> menuBarElement_;
+  std::shared_ptr<FrameMenuPopup> openMenu_;
+  std::shared_ptr<FrameMenuPopup> accountMenu_;
+  std::shared_ptr<FrameMenuPopup> historyMenu_;
+  int32_t lastMenu_ = 0;
 };

@@ -292,6 +292,13 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
       return false;
     case WM_LBUTTONDOWN:
       if (CaptionConfigOf(env_.app)) PostMessage(kMsgFrameClick, static_cast<WPARAM>(p.x), static_cast<LPARAM>(p.y));
+      if (QVConfig* config = CaptionConfigOf(env_.app);
+          UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty())
+        ShowMessageHistory(overLine);
+      if (NBMessagesDropdown* dd = caption_.dropdown.get()) {
+        const RECT r = dd->Rect();
+        ShowAccountMenu(p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom);
+      }
       return false;
     case WM_MOUSELEAVE:
       caption_.mouseTracked = false;

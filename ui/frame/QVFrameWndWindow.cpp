@@ -100,6 +100,7 @@ bool QVFrameWnd::CreateMainWindow() {
   BuildModifierLabels();
   BuildSystemMenu();
   BuildCaptionButtons();
+  InstallFrameMenus();
   messageHistoryArea_ = DpiRect::ToPixels(1008, 66, 1020, 78);
   if (UiStyle() != 0) {
     QVConfig* config = ConfigOf(env_.app);
@@ -187,6 +188,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   AddElement(laptopLabel_);
   for (const auto& m : modifierLabels_) AddElement(m);
   for (const auto& [id, element] : captionButtonPictures) AddElement(element);
+  if (menuBarElement_) AddElement(menuBarElement_);
 
   DoRefreshColor();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);

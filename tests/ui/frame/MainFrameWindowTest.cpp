@@ -377,19 +377,24 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
   frame->steadyNow = [&] { return now; };
   frame->SetStandingMessage("Connected");
   EXPECT_EQ(frame->MessageLine()->text, "Connected");
-  frame->ShowTimedMessage("Order rejected", 5000);
-  EXPECT_EQ(frame->MessageLine()->text, "Order rejected");
+  frame->ShowTimedMessage("Order rejected", 5);
+  // Stamped and fitted like any message, and kept in the history.
+  const std::string timed = frame->MessageLine()->text;
+  EXPECT_NE(timed.find("Order rejected"), std::string::npos);
+  const auto& history = QVConfig::current->Settings().PreviousAdminMessages.value;
+  ASSERT_FALSE(history.empty());
+  EXPECT_NE(history.back().find("Order rejected"), std::string::npos);
   struct Step {
     int64_t advanceMs;
-    const char* shown;
+    bool showsTimed;
     bool timed;
-  } steps[] = {{1000, "Order rejected", true},  // early: armed again
-               {4000, "Connected", false},      // at the deadline
-               {1000, "Connected", false}};     // a late tick is ignored
+  } steps[] = {{1000, true, true},     // early: armed again
+               {4000, false, false},   // at the deadline
+               {1000, false, false}};  // a late tick is ignored
   for (const Step& s : steps) {
     now += s.advanceMs * 10'000;
     frame->SendMessage(WM_TIMER, QVFrameWnd::kTimerMessage);
-    EXPECT_EQ(frame->MessageLine()->text, s.shown) << s.advanceMs;
+    EXPECT_EQ(frame->MessageLine()->text, s.showsTimed ? timed : std::string("Connected")) << s.advanceMs;
     EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
   }
 }

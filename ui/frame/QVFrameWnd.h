@@ -383,8 +383,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // with whether a frame menu is open) and the message history's arrow.
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   std::function<void(OffDrawGraphics::Canvas& canvas, bool menuOpen)> paintMenuBar;
-  // The window palette, made from the frame Layout's palette with the main window; it holds
-  // the catalogue the frame opens window types from. Command 30061 shows it.
+  // The window palette: the frame Layout's palette is the catalogue the frame opens window
+  // types from; its window is made when the palette command (30061) first shows it.
   void EnsurePalette();
   class QVPaletteWnd* Palette() const { return palette_.get(); }
   void ShowPaletteWindow();

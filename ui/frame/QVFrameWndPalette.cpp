@@ -1,24 +1,27 @@
-// The main frame's window palette: made from the palette of the frame's Layout, shown by
-// the palette command, hidden through the shared key hooks.
+// The main frame's window palette: its catalogue is the palette of the frame's Layout from
+// the start; its window is made when first shown by the palette command and hidden through
+// the shared key hooks.
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVPaletteWnd.h"
 
+namespace {
+
+std::shared_ptr<LayoutPalette> FramePaletteLayout(const std::shared_ptr<LayoutFrame>& frame) {
+  if (!frame) return nullptr;
+  for (const auto& child : frame->children)
+    if (LayoutPalette* p = child ? nb_adt::case_cast<LayoutPalette>(child.get()) : nullptr)
+      return std::shared_ptr<LayoutPalette>(child, p);
+  return nullptr;
+}
+
+}  // namespace
+
 void QVFrameWnd::EnsurePalette() {
-  if (!layoutFrame_) return;
-  std::shared_ptr<LayoutPalette> layout;
-  for (const auto& child : layoutFrame_->children)
-    if (LayoutPalette* p = child ? nb_adt::case_cast<LayoutPalette>(child.get()) : nullptr) {
-      layout = std::shared_ptr<LayoutPalette>(child, p);
-      break;
-    }
+  std::shared_ptr<LayoutPalette> layout = FramePaletteLayout(layoutFrame_);
   if (!layout) return;
-  if (palette_ && palette_->Catalogue() == layout) return;
-  palette_.reset();
   layout->parentWindow = this;
-  auto palette = std::make_shared<QVPaletteWnd>();
-  if (!palette->Create(layout)) return;
-  palette_ = std::move(palette);
+  if (palette_ && palette_->Catalogue() != layout) palette_.reset();
   catalogue_ = layout;
   auto& keys = QVWnd::Environment();
   keys.paletteVisible = [] {
@@ -32,5 +35,10 @@ void QVFrameWnd::EnsurePalette() {
 
 void QVFrameWnd::ShowPaletteWindow() {
   EnsurePalette();
+  if (!palette_ && catalogue_) {
+    auto palette = std::make_shared<QVPaletteWnd>();
+    if (!palette->Create(catalogue_)) return;
+    palette_ = std::move(palette);
+  }
   if (palette_) palette_->ShowPalette();
 }

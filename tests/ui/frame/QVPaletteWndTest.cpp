@@ -80,10 +80,13 @@ struct QVPaletteWndTest : testing::Test {
   }
 
   // A 400 x 44 palette at (100, 100) with its can at the right and n types of order 1..n.
-  QVPaletteWnd& Make(int types) {
+  // The second look has no can and starts its buttons at the grip's left.
+  QVPaletteWnd& Make(int types, bool secondLook = false) {
+    palette.reset();
     catalogue = std::make_shared<LayoutPalette>();
     catalogue->rect = RECT{100, 100, 500, 144};
-    catalogue->area = RECT{360, 4, 392, 36};
+    catalogue->secondPalette = secondLook;
+    if (!secondLook) catalogue->area = RECT{360, 4, 392, 36};
     catalogue->length1 = 10;
     catalogue->length2 = 15;
     catalogue->parentWindow = &owner;
@@ -291,11 +294,14 @@ TEST_F(QVPaletteWndTest, AKeyHidesThePaletteAndStillReachesTheFocusedWindow) {
   fake.Pump();
   EXPECT_EQ(owner.keys, (std::vector<UINT>{'A'}));
   // The close box of the second look hides it too.
-  catalogue->secondPalette = true;
-  p.ShowPalette();
-  const RECT c = p.CloseRect();
+  QVPaletteWnd& second = Make(2, true);
+  second.ShowPalette();
+  EXPECT_TRUE(second.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(second.Buttons()[0].rect.left, 10 + 15);
+  const RECT c = second.CloseRect();
+  EXPECT_EQ(c.left, 400 - 15);
   fake.Click(ScreenOf(POINT{c.left + 1, c.top + 1}));
-  EXPECT_FALSE(p.GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(second.GetStyle() & WS_VISIBLE);
 }
 
 TEST_F(QVPaletteWndTest, TheCanLightsForAWindowOfACatalogueTypeOnly) {

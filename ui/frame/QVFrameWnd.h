@@ -388,6 +388,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void EnsurePalette();
   class QVPaletteWnd* Palette() const { return palette_.get(); }
   void ShowPaletteWindow();
+  // The catalogue brought up to date with the user's rights (the palette's buttons rebuilt,
+  // its window made hidden when it has none yet), as the window menus list it.
+  std::shared_ptr<LayoutPalette> BuildPaletteCatalogue();
   // UTC now in 100-ns ticks since 1970 (the message stamps); unset, the system clock.
   std::function<int64_t()> utcNow;
   // The forced-modifier report's line (the messages window); unset, the application's log.

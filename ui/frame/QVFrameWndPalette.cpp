@@ -42,3 +42,13 @@ void QVFrameWnd::ShowPaletteWindow() {
   }
   if (palette_) palette_->ShowPalette();
 }
+
+std::shared_ptr<LayoutPalette> QVFrameWnd::BuildPaletteCatalogue() {
+  EnsurePalette();
+  if (!palette_ && catalogue_) {
+    auto palette = std::make_shared<QVPaletteWnd>();
+    if (palette->Create(catalogue_)) palette_ = std::move(palette);
+  }
+  if (palette_) palette_->BuildButtons();
+  return catalogue_;
+}

@@ -8,12 +8,15 @@
 #include <map>
 #include <set>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVPaletteWnd.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVTimeWnd.h"
@@ -333,6 +336,32 @@ TEST_F(QVPaletteWndTest, TheCanLightsForAWindowOfACatalogueTypeOnly) {
   EXPECT_EQ(p.GarbageCan().Picture(), dark);
   data.format = "Other";
   EXPECT_EQ(plat::DeliverDragEnter(&p.GarbageCan(), data, POINT{0, 0}, DROPEFFECT_MOVE), DROPEFFECT_NONE);
+}
+
+TEST_F(QVPaletteWndTest, ThePaletteCommandShowsTheFramesPaletteAndLeavingTheApplicationHidesIt) {
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  {
+    QVFrameWnd frame{QVFrameWnd::Environment{}};
+    frame.postModifierText = [](const std::string&) {};
+    ASSERT_TRUE(frame.CreateMainWindow());
+    // The catalogue is there from the start; the window comes with the first command.
+    ASSERT_TRUE(frame.Catalogue());
+    EXPECT_FALSE(frame.Palette());
+    frame.SendMessage(WM_COMMAND, IWindowManager::kCmdPalette, 0);
+    QVPaletteWnd* shown = frame.Palette();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(QVPaletteWnd::Current(), shown);
+    EXPECT_EQ(shown->Catalogue(), frame.Catalogue());
+    EXPECT_TRUE(shown->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(shown->Buttons().empty());
+    EXPECT_TRUE(QVWnd::Environment().paletteVisible());
+    frame.SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(shown->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(QVWnd::Environment().paletteVisible());
+  }
+  EXPECT_EQ(QVPaletteWnd::Current(), nullptr);
+  QVConfig::current = nullptr;
 }
 
 }  // namespace

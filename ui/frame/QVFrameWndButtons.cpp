@@ -32,9 +32,9 @@ QVConfig* ButtonsConfigOf(Application* app) {
 int32_t ButtonsPx(double units) { return DpiPoints::ToPixels(units); }
 
 // The classic caption buttons' bevelled faces, under their pictures.
-class ClassicButtonFaces : public DisplayElement {
+class FrameClassicButtonFaces : public DisplayElement {
  public:
-  explicit ClassicButtonFaces(std::vector<RECT> rects) : DisplayElement(0, 0, 0x7FFF, 0x7FFF), rects_(std::move(rects)) {}
+  explicit FrameClassicButtonFaces(std::vector<RECT> rects) : DisplayElement(0, 0, 0x7FFF, 0x7FFF), rects_(std::move(rects)) {}
   void Draw(OffDrawGraphics::Canvas& canvas) override {
     for (const RECT& r : rects_)
       FrameCaption::DrawClassicCaptionButton(canvas.GetView(), r, ' ', ButtonsPx(1), ButtonsPx(8 * 96.0 / 72.0));
@@ -46,7 +46,7 @@ class ClassicButtonFaces : public DisplayElement {
 
 // Fills the triangle with a level top edge from (left, top) to (right, top) and its apex at
 // (apexX, bottom), clipped to the view.
-void FillDownTriangle(const BitsView& view, int32_t left, int32_t right, int32_t top, int32_t apexX, int32_t bottom,
+void ButtonsFillDownTriangle(const BitsView& view, int32_t left, int32_t right, int32_t top, int32_t apexX, int32_t bottom,
                       GraphicsUnits::argb_color colour) {
   if (bottom <= top) return;
   for (int32_t y = top; y <= bottom; ++y) {
@@ -127,7 +127,7 @@ std::shared_ptr<DisplayElement> QVFrameWnd::MakeClassicButtonFaces() const {
     if (id == kCmdPalette && !paletteRight) continue;
     if (auto it = captionButtons_.find(id); it != captionButtons_.end()) rects.push_back(it->second);
   }
-  return std::make_shared<ClassicButtonFaces>(std::move(rects));
+  return std::make_shared<FrameClassicButtonFaces>(std::move(rects));
 }
 
 void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
@@ -141,7 +141,7 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty() && messageLine_) {
     const RECT& a = messageHistoryArea_;
     const int32_t mid = (a.top + a.bottom) / 2, centre = (a.left + a.right) / 2;
-    FillDownTriangle(canvas.GetView(), a.left, a.right - ButtonsPx(2), mid - ButtonsPx(3), centre - ButtonsPx(1),
+    ButtonsFillDownTriangle(canvas.GetView(), a.left, a.right - ButtonsPx(2), mid - ButtonsPx(3), centre - ButtonsPx(1),
                      a.bottom - ButtonsPx(4), GraphicsUnits::ToArgb(0x325032));
   }
 }

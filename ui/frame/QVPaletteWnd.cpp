@@ -24,7 +24,7 @@
 
 namespace {
 
-QVPaletteWnd* g_palette = nullptr;
+QVPaletteWnd* g_paletteWnd = nullptr;
 
 constexpr COLORREF kPaletteGripBand = 0x0F2306;
 constexpr COLORREF kPaletteBody = 0x4B5846;
@@ -164,17 +164,17 @@ LRESULT GarbageCanWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 QVPaletteWnd::QVPaletteWnd() = default;
 
 QVPaletteWnd::~QVPaletteWnd() {
-  if (g_palette == this) g_palette = nullptr;
+  if (g_paletteWnd == this) g_paletteWnd = nullptr;
   if (can_.GetSafeHwnd()) plat::RevokeDropTarget(can_);
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-QVPaletteWnd* QVPaletteWnd::Current() { return g_palette; }
+QVPaletteWnd* QVPaletteWnd::Current() { return g_paletteWnd; }
 
 QVWnd* NewQVPaletteWnd() { return new (std::nothrow) QVPaletteWnd; }
 
 bool QVPaletteWnd::Create(std::shared_ptr<Layout> layout) {
-  g_palette = this;
+  g_paletteWnd = this;
   LayoutPalette* palette = layout ? nb_adt::case_cast<LayoutPalette>(layout.get()) : nullptr;
   catalogue_ = palette ? std::shared_ptr<LayoutPalette>(layout, palette) : nullptr;
   if (!catalogue_) return false;

@@ -10,6 +10,7 @@
 #include "Business/Application.h"
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
+#include "app/FrameFieldHooks.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
@@ -60,6 +61,8 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    // The user index field's entry box.
+    InstallFrameFieldHooks();
     InstallQuoteWndCreator();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {

@@ -133,8 +133,9 @@ class PeerWidget : public QWidget {
   void moveEvent(QMoveEvent*) override { Outside(); }
   void resizeEvent(QResizeEvent*) override { Outside(); }
   // Drops of the program's own drags go to the first window with a drop target.
-  void dragEnterEvent(QDragEnterEvent* e) override { DragOver(e); }
-  void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e); }
+  void dragEnterEvent(QDragEnterEvent* e) override { DragOver(e, true); }
+  void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e, false); }
+  void dragLeaveEvent(QDragLeaveEvent*) override { DeliverDragLeave(wnd_); }
   void dropEvent(QDropEvent* e) override {
     DragData data;
     if (!wnd_ || !Decode(e->mimeData(), data)) return;
@@ -157,13 +158,15 @@ class PeerWidget : public QWidget {
   static DWORD Allowed(Qt::DropActions actions) {
     return (actions & Qt::MoveAction ? DROPEFFECT_MOVE : 0) | (actions & Qt::CopyAction ? DROPEFFECT_COPY : 0);
   }
-  void DragOver(QDropEvent* e) {
+  void DragOver(QDropEvent* e, bool enter) {
     DragData data;
     if (!wnd_ || !Decode(e->mimeData(), data)) return;
     const QPoint g = mapToGlobal(e->position().toPoint());
     for (CWnd* w = wnd_; w; w = w->GetParent())
       if (DropTarget* t = DropTargetOf(*w)) {
-        const DWORD effect = t->OnDragOver(*w, data, POINT{g.x(), g.y()}, Allowed(e->possibleActions()));
+        const POINT at{g.x(), g.y()};
+        const DWORD allowed = Allowed(e->possibleActions());
+        const DWORD effect = enter ? t->OnDragEnter(*w, data, at, allowed) : t->OnDragOver(*w, data, at, allowed);
         if (effect) {
           e->setDropAction(effect & DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
           e->accept();

@@ -191,5 +191,7 @@ class LayoutField : public Layout {
   COLORREF textColor = 0;
 };
 NB_LAYOUT_CLASS(LayoutQVIndex, LayoutField)
-NB_LAYOUT_CLASS(LayoutDkIndex, LayoutField)
+// The user index field's window (QVDkidxWnd.h).
+QVWnd* NewQVDkidxWnd();
+NB_LAYOUT_CLASS_MADE(LayoutDkIndex, LayoutField, NewQVDkidxWnd)
 NB_LAYOUT_CLASS(LayoutQVAccount, LayoutField)

@@ -110,6 +110,7 @@ QVFrameWnd::~QVFrameWnd() {
   WriteOpenOrdersFile();
   CloseAllDetachedFrames();
   if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
+  palette_.reset();
   if (GetSafeHwnd()) DestroyWindow();
   impl_.reset();
 }
@@ -483,6 +484,9 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowPage(3, false);
           else if (previousPage_ != -1)
             ShowPage(previousPage_, false);
+          return 0;
+        case kCmdPalette:
+          ShowPaletteWindow();
           return 0;
         case kCmdCloseAlertPopup:
           if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();

@@ -303,7 +303,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void SetStandingMessage(const std::string& text);
   // The "Night Session" label shown while the application is in its night session.
   void ShowNightSession();
-  void ShowTimedMessage(const std::string& text, uint32_t durationMs);
+  // Shown as ShowMessage shows it (stamped, fitted, into the history) for that many seconds.
+  void ShowTimedMessage(const std::string& text, uint32_t seconds);
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;
   RECT SystemIconRect() const { return systemIconRect_; }
@@ -365,6 +366,26 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     int32_t pageButtonWidth = 0;
   };
   const CaptionArea& Caption() const { return caption_; }
+  // The new-style caption buttons (settings, minimize, close) with their hover pictures,
+  // clicked through the frame's hit codes; none under the classic style.
+  std::vector<std::shared_ptr<class ClickText>> captionClickButtons;
+  void BuildNewCaptionButtons();
+  void ApplyCaptionButtonPictures();
+  // The product logo in the frame colour's text colour, painted onto the background picture.
+  static std::shared_ptr<OffDrawGraphics::BitmapBits> MakeLogoPicture(COLORREF frameColour);
+  void PaintLogo();
+  // The frame's paint after its elements: the caption colours, the menu bar (paintMenuBar,
+  // with whether a frame menu is open) and the message history's arrow.
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  std::function<void(OffDrawGraphics::Canvas& canvas, bool menuOpen)> paintMenuBar;
+  // The window palette: the frame Layout's palette is the catalogue the frame opens window
+  // types from; its window is made when the palette command (30061) first shows it.
+  void EnsurePalette();
+  class QVPaletteWnd* Palette() const { return palette_.get(); }
+  void ShowPaletteWindow();
+  // The catalogue brought up to date with the user's rights (the palette's buttons rebuilt,
+  // its window made hidden when it has none yet), as the window menus list it.
+  std::shared_ptr<LayoutPalette> BuildPaletteCatalogue();
   // UTC now in 100-ns ticks since 1970 (the message stamps); unset, the system clock.
   std::function<int64_t()> utcNow;
   // The forced-modifier report's line (the messages window); unset, the application's log.
@@ -372,6 +393,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
  private:
   CaptionArea caption_;
+  std::shared_ptr<class QVPaletteWnd> palette_;
   bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InstallCaptionHooks();
   // The account drop-down and the message line after it (newer styles).
@@ -388,12 +410,16 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   int64_t SteadyNow() const;
   std::string standingMessage_;
   std::string timedMessage_;
+  bool showingTimed_ = false;
+  // The message line's text; a standing one is shown again when a timed one ends.
+  void ShowLineText(const std::string& line);
   int64_t timedDeadline_ = 0;
   LRESULT HitTest(POINT screen);
   void OnWindowPosChanging(WINDOWPOS& wp);
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
+  std::shared_ptr<DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
   WndServiceHost serviceHost_;

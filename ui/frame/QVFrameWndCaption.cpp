@@ -48,6 +48,7 @@ void QVFrameWnd::LoadAppearance() {
   caption_.style.background = spec.chart.background;
   caption_.style.text = spec.chart.text;
   caption_.style.accent = spec.columned.headerBackground;
+  ApplyCaptionButtonPictures();
 }
 
 void QVFrameWnd::BuildCaptionBar() {
@@ -70,6 +71,7 @@ void QVFrameWnd::BuildCaptionBar() {
     SetWindowRgn(rgn, FALSE);
     DeleteObject(rgn);
   }
+  PaintLogo();
 }
 
 void QVFrameWnd::ApplyCaptionColors() {
@@ -131,12 +133,12 @@ void QVFrameWnd::ShowMessage(const std::string& text) {
     const int32_t available = CaptionUnit(1020) - messageLine_->Rect().left;
     OffDrawGraphics::TextMeasurer measurer(RECT{});
     const OffDrawGraphics::TextFont* font = messageLine_->font;
-    SetStandingMessage(FrameMessages::FitText(FrameMessages::LineText(stamp, text), available,
-                                              [&](const std::string& s) {
-                                                return static_cast<int32_t>(measurer.GetTextExtent(s, font).cx);
-                                              }));
+    ShowLineText(FrameMessages::FitText(FrameMessages::LineText(stamp, text), available,
+                                        [&](const std::string& s) {
+                                          return static_cast<int32_t>(measurer.GetTextExtent(s, font).cx);
+                                        }));
   } else {
-    SetStandingMessage(text);
+    ShowLineText(text);
   }
   QVConfig* config = CaptionConfigOf(env_.app);
   if (!config) return;

@@ -148,7 +148,12 @@ TEST_F(FrameCaptionAreaTest, TheDropdownArrowBrightensOnceOverItAndTheLeaveResto
 struct ClickRecordingFrame : QVFrameWnd {
   ClickRecordingFrame() : QVFrameWnd(Environment{}) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 1824) clicks.push_back(POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});
+    // Kept here: what the frame shows for it would run a menu's loop once a GUI application
+    // exists (an earlier screenshot test makes one).
+    if (message == 1824) {
+      clicks.push_back(POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});
+      return 0;
+    }
     return QVFrameWnd::WindowProc(message, wParam, lParam);
   }
   std::vector<POINT> clicks;

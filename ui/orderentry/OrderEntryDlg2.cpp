@@ -180,6 +180,7 @@ void OrderEntryDlg2::ShowField(EditDrop& field, bool show, RECT rect) {
 
 bool OrderEntryDlg2::Show() {
   sent = false;
+  ended = false;
   std::shared_ptr<OEPopup> keep = OEPopup::GetInstance(false);  // lives while modal
   const INT_PTR result = DoModal();
   return result == IDOK && sent;
@@ -635,6 +636,7 @@ void OrderEntryDlg2::SendOrder(bool shift) {
   }
   if (!keepOpen) {
     CloseDown();
+    ended = true;
     EndDialog(IDOK);
   }
 }
@@ -644,6 +646,7 @@ void OrderEntryDlg2::OnOK() {}
 void OrderEntryDlg2::OnCancel() {
   Log("Cancelling", true);
   CloseDown();
+  ended = true;
   EndDialog(IDCANCEL);
 }
 

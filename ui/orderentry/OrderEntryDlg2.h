@@ -168,8 +168,9 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   bool restartSize = false;
   bool keepFlagLetters = false;
   bool sideUnset = false;
-  // The last Show's result.
+  // Whether the last Show sent an order, and whether it was ended (sent or cancelled).
   bool sent = false;
+  bool ended = false;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -223,7 +223,7 @@ void OrderEntryDlg2::SetDisplaySize(int32_t mode, const std::string& text) {
   i.displaySizeShown = false;
   if (mode == 1 && !i.displaySizeDisabled) {
     i.displaySizeShown = true;
-    i.displaySizeField->ShowKey(i.displaySizeText);
+    i.displaySizeField->Select(i.displaySizeText);
   }
   if (Exists()) PlaceRowTwo();
 }
@@ -243,7 +243,7 @@ void OrderEntryDlg2::SetSecondary(int32_t mode, const std::string& text) {
   } else if (mode == 1) {
     i.marketText = text;
     i.destinationShown = Exists();
-    i.destinationField->ShowKey(MarketAlias(i.marketText, i.rawMarketCodes));
+    i.destinationField->Select(MarketAlias(i.marketText, i.rawMarketCodes));
     if (Exists()) PlaceRowTwo();
   }
 }
@@ -254,19 +254,19 @@ void OrderEntryDlg2::SetPrice(int32_t mode, const std::string& text) {
   if (mode < 0 || mode > 2) return;
   i.priceText = text;
   if (!OedNumKeysMode(1) && i.priceLabel) i.priceLabel->text = text;
-  i.priceField->ShowKey(text);
+  i.priceField->Select(text);
   if (Exists()) Invalidate();
 }
 
 void OrderEntryDlg2::SetSize(int32_t mode, int32_t size) {
   if (mode != 0) return;
   impl->size = size;
-  impl->sizeField->ShowKey(std::to_string(size));
+  impl->sizeField->Select(std::to_string(size));
 }
 
 void OrderEntryDlg2::SetRoute(const std::string& code) {
   OrderEntryDlg2Impl& i = *impl;
-  i.routeField->ShowKey(MarketAlias(code, i.rawMarketCodes));
+  i.routeField->Select(MarketAlias(code, i.rawMarketCodes));
   i.routeShown = !code.empty();
   if (Exists() && !code.empty()) PlaceRowTwo();
 }
@@ -361,7 +361,8 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   }
 
   // The drawn elements made again.
-  Service().ClearElements();
+  for (const auto& e : i.drawn) Service().RemoveElement(e);
+  i.drawn.clear();
   for (auto& [letter, button] : i.flagButtons) button->Detach();
   i.flagButtons.clear();
   if (i.pin) i.pin->Detach();
@@ -394,10 +395,12 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   i.statusLine->colour = kOedStatusInitial;
   i.textColour = kOedTitleInitial;
   for (const auto& e : std::initializer_list<std::shared_ptr<DisplayElement>>{
-           i.border, i.sideBar, i.title, i.subtitle, i.priceLabel, i.statusLine, i.detailBox})
+           i.sideBar, i.title, i.subtitle, i.priceLabel, i.statusLine, i.detailBox}) {
     Service().AddElement(e);
+    i.drawn.push_back(e);
+  }
 
-  i.routeField->ShowKey("");
+  i.routeField->Select("");
   if (Exists()) {
     for (auto& [letter, button] : i.flagButtons) button->AttachTo(&Service());
     i.pin->AttachTo(&Service());
@@ -473,7 +476,7 @@ void OrderEntryDlg2::PlaceSizeField() {
   OrderEntryDlg2Impl& i = *impl;
   const int titleWidth = i.title ? OedUnits(OedTextWidth(i.title->text, i.titleFont)) : 0;
   ShowField(*i.sizeField, i.sizeFieldShown, FieldRect(12 + titleWidth + 18, 4, 12 + titleWidth + 68, 22));
-  if (i.sizeFieldShown) i.sizeField->ShowKey(std::to_string(i.size));
+  if (i.sizeFieldShown) i.sizeField->Select(std::to_string(i.size));
 }
 
 void OrderEntryDlg2::PlaceRowTwo() {
@@ -488,7 +491,7 @@ void OrderEntryDlg2::PlaceRowTwo() {
   if (i.routeShown) edge -= 60;
   const bool display = i.displaySizeShown && !i.displaySizeDisabled;
   ShowField(*i.displaySizeField, display, FieldRect(edge - 50, 24, edge, 42));
-  if (display) i.displaySizeField->ShowKey(i.displaySizeText);
+  if (display) i.displaySizeField->Select(i.displaySizeText);
   ShowField(*i.priceField, i.priceFieldShown, FieldRect(12, 24, 72, 42));
 }
 
@@ -591,10 +594,10 @@ BOOL OrderEntryDlg2::OnInitDialog() {
   }
 
   i.destinationShown = i.secondaryMode == 1;
-  if (i.destinationShown) i.destinationField->ShowKey(MarketAlias(i.marketText, i.rawMarketCodes));
+  if (i.destinationShown) i.destinationField->Select(MarketAlias(i.marketText, i.rawMarketCodes));
   i.priceFieldShown = OedNumKeysMode(1);
   if (i.priceFieldShown) {
-    i.priceField->ShowKey(i.priceText);
+    i.priceField->Select(i.priceText);
     i.statusLine->x = OedPx(67 + 60);
   }
   const bool sizeMode = OedNumKeysMode(2) && !sideUnset;

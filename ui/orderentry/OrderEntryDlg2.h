@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandEnvironment.h"
@@ -21,6 +22,7 @@
 class ClickText;
 class DEBackground;
 class DEText;
+class DisplayElement;
 class DETextInRect;
 class EditDrop;
 class Group;
@@ -83,6 +85,8 @@ class OrderEntryDlg2Impl {
   attachment quoteAttachment;
   QVConfig* configuration = nullptr;
   std::map<char, OEPopup::KeyHandler> keyHandlers;
+  // The drawn texts and backgrounds on the form (made again by each prepare).
+  std::vector<std::shared_ptr<DisplayElement>> drawn;
 
   // Colours of the side (buy green, sell red, none grey) and the texts' colour.
   COLORREF sideColour = RGB(127, 127, 127);

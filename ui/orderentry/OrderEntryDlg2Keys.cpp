@@ -70,7 +70,7 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
   const int64_t numKeys = settings.TS_OentryNumKeysPrice.value;
   const bool numericFocused = Editing(i.priceField) || Editing(i.displaySizeField) || Editing(i.sizeField);
   const auto forward = [&](EditDrop& field, bool clear) {
-    if (clear) field.ShowKey("");
+    if (clear) field.Select("");
     const char32_t ch = vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9 ? U'0' + (vk - VK_NUMPAD0) : static_cast<char32_t>(vk);
     field.ForwardChar(ch, msg->lParam);
   };

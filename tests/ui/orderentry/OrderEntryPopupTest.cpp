@@ -16,6 +16,7 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
@@ -26,7 +27,12 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -401,6 +407,89 @@ TEST_F(OrderPopupTest, ACaptionClickOnAnotherWindowDismisses) {
   EXPECT_TRUE(hooked);
   EXPECT_TRUE(dismissed);
   EXPECT_EQ(dialog->mouseHook, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The large popup on a main frame: its frame restored from "MouseStylePopup".
+class LargePopupTest : public OrderPopupTest {
+ protected:
+  void SetUp() override {
+    OrderPopupTest::SetUp();
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    InstallOrderEntryWndCreator();
+    mainFrame = std::make_unique<QVFrameWnd>(frameEnv);
+    ASSERT_TRUE(mainFrame->CreateMainWindow());
+    mainFrame->ShowPage(0);
+    InstallOEPopupMaker();
+    config->Settings().OrderEntryPopupStyle.Set(2, true);
+  }
+  void TearDown() override {
+    OEPopup::ReleaseInstance();
+    fake.Pump();
+    mainFrame.reset();
+    OrderPopupTest::TearDown();
+  }
+  std::shared_ptr<MouseStylePopup> Open() {
+    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true));
+    if (!popup) return nullptr;
+    auto env = Env();
+    if (!popup->Prepare(Command(1), env, true)) return nullptr;
+    return popup;
+  }
+  QVFrameWnd::Environment frameEnv;
+  std::unique_ptr<QVFrameWnd> mainFrame;
+};
+
+TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVDetachedFrame* frame = popup->Frame();
+  ASSERT_NE(frame, nullptr);
+  CRect r, q;
+  frame->GetWindowRect(&r);
+  quoteWindow->GetWindowRect(&q);
+  EXPECT_EQ(r.Width(), 417);
+  EXPECT_EQ(r.Height(), 150);
+  EXPECT_EQ(r.left, q.left);
+  EXPECT_EQ(r.bottom, q.top);
+
+  // Comma with a step that would leave no shares keeps the size.
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  ticket->Ticket().size = 1;
+  MSG comma{};
+  comma.hwnd = ticket->GetSafeHwnd();
+  comma.message = WM_KEYDOWN;
+  comma.wParam = VK_OEM_COMMA;
+  popup->HandleKey(&comma);
+  EXPECT_EQ(ticket->Ticket().size, 1);
+
+  // Resized, then dismissed by Escape: the next popup opens at the saved size.
+  frame->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, 500, 220, SWP_NOZORDER | SWP_NOACTIVATE);
+  MSG escape = comma;
+  escape.wParam = VK_ESCAPE;
+  EXPECT_TRUE(popup->HandleKey(&escape));
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  popup.reset();
+  fake.Pump();
+  auto next = Open();
+  ASSERT_TRUE(next);
+  ASSERT_NE(next->Frame(), nullptr);
+  next->Frame()->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 500);
+  EXPECT_EQ(r.Height(), 220);
+
+  // A page the frame is not on dismisses it.
+  mainFrame->ShowPage(3);
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
 }
 
 }  // namespace

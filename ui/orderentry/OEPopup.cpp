@@ -48,9 +48,11 @@ void InstallOEPopupMaker() {
     QVFrameWnd* frame = QVFrameWnd::Get();
     return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr);
   };
-  if (QVFrameWnd* frame = QVFrameWnd::Get()) {
-    frame->orderPopupPage = [](int page) {
-      if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false)) popup->OnPageChange(page);
-    };
-  }
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);
+}
+
+void InstallOEPopupPageHook(QVFrameWnd& frame) {
+  frame.orderPopupPage = [](int page) {
+    if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false)) popup->OnPageChange(page);
+  };
 }

@@ -14,6 +14,9 @@ QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 DetachedWindowState OEPopupDefaultWindowState();
-// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and the
-// main frame's page hook.
+class QVFrameWnd;
+// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
+// when the main frame exists, its page hook.
 void InstallOEPopupMaker();
+// The main frame tells an existing popup every page switch.
+void InstallOEPopupPageHook(QVFrameWnd& frame);

@@ -10,6 +10,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/QuoteDeskFixture.h"
@@ -49,6 +50,7 @@ class KeyboardPopupOrderE2E : public e2etest::QuoteDeskFixture {
 };
 
 TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
+  plat::GuiApplication::EnsureCreated();
   config->Init();
   config->ApplyQuoteSettingsText();
   auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
@@ -103,12 +105,13 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   RECT dialogRect{};
   SetFormShownHook([&](QVForm& form) {
     auto& dialog = dynamic_cast<OrderEntryDlg2&>(form);
-    dialog.Service().Post([&, d = &dialog] {
-      ordersWhileOpen = static_cast<int>(SimOrders().size());
-      d->GetWindowRect(&dialogRect);
-      fake.KeyDown(VK_RETURN);
-      fake.KeyUp(VK_RETURN);
-    });
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetActiveWindow();
+    dialog.SetFocus();
+    ordersWhileOpen = static_cast<int>(SimOrders().size());
+    dialog.GetWindowRect(&dialogRect);
+    fake.KeyDown(VK_RETURN);
+    fake.KeyUp(VK_RETURN);
   });
   MSG msg;
   msg.hwnd = keyWnd.GetSafeHwnd();

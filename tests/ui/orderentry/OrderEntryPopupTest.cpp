@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandConfirmable.h"
@@ -65,6 +66,10 @@ class ScriptCommand : public CommandConfirmable {
   }
   bool AdjustPrice(CommandEnvironment&, double step) override {
     log->priceSteps.push_back(step);
+    return true;
+  }
+  bool AdjustSize(CommandEnvironment&, int32_t size, bool absolute) override {
+    log->calls.push_back("size " + std::to_string(size) + (absolute ? " absolute" : ""));
     return true;
   }
   int side;
@@ -381,6 +386,31 @@ TEST_F(OrderPopupTest, RepeatedCommandKeyStepsThePriceAndAnotherKeyReplacesTheCo
   EXPECT_NEAR(log->priceSteps[0], 0.01, 1e-9);
   EXPECT_TRUE(locked);
   EXPECT_EQ(shown, "SellKey");
+}
+
+TEST_F(OrderPopupTest, KeypadTierKeyOfMinusOneTakesThePositionsShares) {
+  config->Settings().TS_OentryNumberSetTierSize.Set(true, true);
+  config->GetTierSizeValue(0)->Set(-1, true);
+  config->GetTierSizeEnabledValue(0)->Set(true, true);
+  config->GetTierSizeValue(1)->Set(0, true);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+  auto position = std::make_shared<Position>(nullptr, nullptr);
+  position->shares = -300;  // short
+  CommandEnvironment& kept = dialog->Impl().environment;
+  kept.StoreForSymbol<std::shared_ptr<Position>>("POSITION", kept.GetSymbol(), position);
+  bool restart = false;
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    fake.KeyDown(VK_NUMPAD0);
+    fake.KeyUp(VK_NUMPAD0);
+    restart = d.restartSize;
+    fake.KeyDown(VK_NUMPAD0 + 1);  // no size for this key: nothing picked
+    fake.KeyUp(VK_NUMPAD0 + 1);
+    d.OnCancel();
+  });
+  EXPECT_EQ(log->calls, std::vector<std::string>{"size 300 absolute"});
+  EXPECT_TRUE(restart);
 }
 
 TEST_F(OrderPopupTest, ACaptionClickOnAnotherWindowDismisses) {

@@ -1,5 +1,5 @@
 #pragma once
-// The order popups' shared part: where a popup opens over its quote window, the large popup's
+// What the order popups share: where a popup opens over its quote window, the large popup's
 // default saved frame, and the maker the confirmation check creates popups through.
 #include "commands/CommandConfirmable.h"
 #include "config/WindowState.h"

@@ -30,6 +30,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
+#include "ui/orderentry/OEPopup.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
@@ -138,6 +139,8 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
+  // A page switch tells the order popup, which leaves with its frame's page.
+  InstallOEPopupPageHook(*frame);
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -337,6 +340,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   }
   MainFrameSnapping::Instance().SetMainWindow(nullptr);
   ExitWaitDlg::Close();
+  OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

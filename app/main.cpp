@@ -36,6 +36,7 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "commands/CommandConfirmable.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -73,6 +74,8 @@ plat::GuiApplication& Gui() {
     InstallDynCheckBoxCreator();
     // The order entry window types make the ticket.
     InstallOrderEntryWndCreator();
+    // Confirmable commands open the keyboard dialog or the large popup, by setting.
+    InstallOEPopupMaker();
     // A command confirmed into a ticket opens an "Order Entry 4" when no ticket is visible.
     OrderEntryWndHooks::ApplyCommandToVisible() = [](const std::shared_ptr<Group>&) {
       for (QVOrderEntryWnd2* ticket : QVOrderEntryWnd2::All())

@@ -267,6 +267,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int savedValue1 = 0;
   int savedValue2 = 49;
   std::shared_ptr<Layout> layout;
+  // The order popup over this window: pinned at the saved place (left and bottom edges in
+  // screen pixels) or opened above the window.
+  bool popupPinned = false;
+  POINT popupPosition{0, 0};
   bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
   struct L1Node {

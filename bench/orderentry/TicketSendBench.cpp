@@ -25,6 +25,7 @@
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
+#include "net/InternalMessages.h"
 #include "runtime/Message.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"

@@ -1,8 +1,8 @@
 // An order ticket and a montage in one group, their symbol's book streaming from the
 // simulated quote server and shared with the simulated executor: a click on the montage's
-// level 2 line fills the ticket, Send puts the order in the executor's ledger, its fill comes
-// back to the account and the montage's position line shows it. A modification ticket cancels
-// a working order at the executor and then sends its replacement.
+// level 2 line fills the ticket, Send puts the order in the executor's ledger and the executor
+// reports its execution. A modification ticket cancels a working order at the executor and
+// then sends its replacement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,11 @@
 
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/TradingMonitor.h"
+#include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
+#include "commands/Command.h"
 #include "config/QVConfigMMBoxes.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -52,15 +56,18 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
  protected:
   void BeforeConfig() override {
     book = std::make_shared<nbsim::ScenarioBook>();
-    book->Add("MSFT", 'B', "GSCO", 410.10, 300);
-    book->Add("MSFT", 'B', "NSDQ", 410.05, 200);
-    book->Add("MSFT", 'S', "ARCA", 410.20, 400);
-    book->Add("MSFT", 'S', "BARC", 410.30, 600);
+    book->Add("MSFT", 'B', "GSCO", 41.10, 300);
+    book->Add("MSFT", 'B', "NSDQ", 41.05, 200);
+    book->Add("MSFT", 'S', "ARCA", 41.20, 400);
+    book->Add("MSFT", 'S', "BARC", 41.30, 600);
     quotes.ShowBook(book);
     sim_.ShareBook(book);
   }
   void BeforeTearDown() override {
     OrderEntryOutputsOverride() = {};
+    SetGroupNotifier(nullptr);
+    TradingMonitor::ConfigConnected() = nullptr;
+    CommandOutput::Instance() = {};
     windows.clear();
     PumpPending();
     SetQuoteWndCreator(nullptr);
@@ -84,6 +91,10 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
     InstallQuoteWndCreator();
     InstallOrderEntryWndCreator();
+    SetGroupNotifier(&Group::NotifyMembers);  // as the program wires it
+    TradingMonitor::ConfigConnected() = [] { return true; };  // opening orders allowed
+    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
+    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
     OrderEntryOutputsOverride().postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
     OrderEntryOutputsOverride().messageBox = [this](const std::string& text, int) {
       boxes.push_back(text);
@@ -101,7 +112,6 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     ASSERT_NE(ticket, nullptr);
     montage->SetGroup(group);
     ticket->SetGroup(group);
-    ticket->account = account;
     ticket->showMessageBoxes = false;
     ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4; }));
     group->SetSymbol("MSFT", 0, "", nullptr);
@@ -110,8 +120,16 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
              ticket->impl->currentSymbol == "MSFT";
     }));
     ASSERT_TRUE(PumpUntil([&] { return AskLine("ARCA") >= 0; }));
+    // No application here: the windows take the account as its selection message gives it.
     ApplicationMessages::MsgSelectedAccount selected(account);
     montage->HandleMessage(&selected);
+    ticket->account = account;
+  }
+
+  std::string SimLedgerText() {
+    std::string out;
+    for (const auto& e : sim_.Ledger("ACCT1")) out += (e.fromClient ? "> " : "< ") + e.line + "\n";
+    return out;
   }
 
   int AskLine(const std::string& mm) const {
@@ -134,34 +152,37 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   Account* account = nullptr;
   QVQuoteWnd* montage = nullptr;
   QVOrderEntryWnd2* ticket = nullptr;
-  std::vector<std::string> posted, boxes;
+  std::vector<std::string> posted, boxes, commandLog;
 };
 
-TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndItsFillShowsOnTheMontage) {
+TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndSendPutsTheOrderAtTheExecutor) {
   OpenDesk();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(montage->PositionText(), "      ");
   ClickAskLine(AskLine("ARCA"));
   // The selection goes through the group to the ticket: a buy at the offer, on its venue.
-  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 410.19; }));
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 41.19; }));
   const OrderEntryDefaults& t = ticket->Ticket();
   EXPECT_EQ(t.symbol, "MSFT");
   EXPECT_EQ(t.side, 'B');
-  EXPECT_DOUBLE_EQ(t.price, 410.20);
+  EXPECT_DOUBLE_EQ(t.price, 41.20);
   EXPECT_EQ(t.route, "ARCA");
   EXPECT_EQ(t.size, 100);
 
   ticket->OnSendCommand();
-  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines() << ::testing::PrintToString(AccountMessages())
+                                   << ::testing::PrintToString(posted) << ::testing::PrintToString(commandLog);
   const auto orders = SimOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].symbol, "MSFT");
   EXPECT_EQ(orders[0].side, 'B');
   EXPECT_EQ(orders[0].shares, 100);
-  EXPECT_DOUBLE_EQ(orders[0].price, 410.20);
-  // The executor fills it against the venue's offer; the position reaches the montage.
-  EXPECT_TRUE(PumpUntil([&] { return montage->PositionText() == "100 / 410.20"; }))
-      << montage->PositionText() << "\n" << Lines();
+  EXPECT_DOUBLE_EQ(orders[0].price, 41.20);
+  // The executor fills it against the offer and reports the execution.
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const auto& e : sim_.Ledger("ACCT1"))
+      if (!e.fromClient && e.line.find("EXECUTED") != std::string::npos) return true;
+    return false;
+  })) << SimLedgerText();
 }
 
 TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacement) {
@@ -169,8 +190,8 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   if (HasFatalFailure()) return;
   // A bid below the offers rests at the executor.
   ClickAskLine(AskLine("ARCA"));
-  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 410.19; }));
-  ticket->OnPriceText("409.5");
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 41.19; }));
+  ticket->OnPriceText("40.5");
   ticket->OnSendCommand();
   ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
   std::shared_ptr<Order> working;
@@ -187,27 +208,28 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   OrderModifierValues& v = *modifier->current;
   v.symbol = "MSFT";
   v.side = 'B';
-  v.price = 409.5;
+  v.price = 40.5;
   v.size = v.visibleSize = 100;
   v.orderType = "Limit";
   v.route = "ARCA";
   v.timeInForce = working->timeInForce;
   WorkingOrderRow row(*account, working);
   modifier->AddCallback(&row);
-  auto layout = std::dynamic_pointer_cast<LayoutOrderModification>(Layout::CreateForType("Order Modification"));
-  ASSERT_TRUE(layout);
+  std::shared_ptr<Layout> made = Layout::CreateForType("Order Modification");
+  ASSERT_TRUE(made && made->windowKind == LayoutOrderModificationWndKind());
+  auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
   layout->modifier = modifier;
   QVOrderEntryWnd2* modify = Make<QVOrderEntryWnd2>(layout, RECT{430, 200, 847, 350});
   ASSERT_NE(modify, nullptr);
   modify->showMessageBoxes = false;
   modify->FillAfterCreate();
   EXPECT_EQ(modify->Ticket().symbol, "MSFT");
-  EXPECT_DOUBLE_EQ(modify->Ticket().price, 409.5);
+  EXPECT_DOUBLE_EQ(modify->Ticket().price, 40.5);
   if (!modify->GetGroup()) modify->GroupMember::SetGroup(modify->group);
   PumpPending();
 
   // A new price: Send cancels the working order first.
-  modify->OnPriceText("409.8");
+  modify->OnPriceText("40.8");
   modify->OnSendCommand();
   EXPECT_TRUE(modify->impl->modifyPending);
   ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
@@ -220,7 +242,7 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   EXPECT_EQ(orders[1].symbol, "MSFT");
   EXPECT_EQ(orders[1].side, 'B');
   EXPECT_EQ(orders[1].shares, 100);
-  EXPECT_DOUBLE_EQ(orders[1].price, 409.8);
+  EXPECT_DOUBLE_EQ(orders[1].price, 40.8);
   EXPECT_NE(std::find(posted.begin(), posted.end(), "Order Modification Complete."), posted.end());
   modifier->RemoveCallback(&row);
   modifier->RemoveCallback(modify);

@@ -33,7 +33,6 @@
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/quote/QVQuoteWnd.h"
-#include "ui/frame/QVFrameWnd.h"
 #include "commands/CommandConfirmable.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/orderentry/OEPopup.h"
@@ -78,15 +77,7 @@ plat::GuiApplication& Gui() {
     InstallOEPopupMaker();
     // A command confirmed into a ticket opens an "Order Entry 4" when no ticket is visible.
     OrderEntryWndHooks::ApplyCommandToVisible() = [](const std::shared_ptr<Group>&) {
-      for (QVOrderEntryWnd2* ticket : QVOrderEntryWnd2::All())
-        if (ticket && ticket->GetSafeHwnd() && ticket->IsWindowVisible()) return false;
-      QVFrameWnd* frame = QVFrameWnd::Get();
-      std::shared_ptr<Layout> layout = Layout::CreateForType("Order Entry 4");
-      if (!frame || !layout) return false;
-      CRect r;
-      frame->GetWindowRect(&r);
-      frame->OpenDetachedWindow(layout, POINT{r.left + 200, r.top + 300});
-      return true;
+      return QVOrderEntryWnd2::EnsureTicketVisible();
     };
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();

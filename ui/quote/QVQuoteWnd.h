@@ -450,7 +450,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ToggleActiveBorders();
   void ToggleTabGroup();
   void OpenHighlightDialog();
-  void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
+  void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
+                          bool doubleClick);
   void CancelPendingOrder(const std::shared_ptr<Order>& order);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();

@@ -31,6 +31,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "commands/CommandConfirmable.h"
@@ -61,6 +62,7 @@ plat::GuiApplication& Gui() {
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
     InstallQuoteWndCreator();
+    InstallEcpBookWndCreator();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteLocalMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -165,7 +167,7 @@ void QVEcpBookWnd::RebuildVenues() {
       continue;
     }
     const auto [first, second] = EcpSplitVenues(box->GetWindowTextString());
-    const COLORREF text = box->textColour.value;
+    const COLORREF text = box->textColour;
     venueById[b] = first;
     venues[first] = VenueEntry{b, text};
     if (!second.empty()) {
@@ -323,7 +325,7 @@ void QVEcpBookWnd::UpdateLinkBox() {
   if (layout)
     for (const auto& child : layout->children)
       if (child && child->controlId == static_cast<int32_t>(kLinkBox))
-        if (auto* cb = dynamic_cast<LayoutCheckBox*>(child.get())) layoutColour = cb->textColor;
+        if (nb_adt::is<LayoutCheckBox>(*child)) layoutColour = static_cast<const LayoutCheckBox&>(*child).textColor;
   auto g = GetGroup();
   if (!g || g->GetNumber() == 0) {
     box->checked = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/QVConfig.h"
+#include "platform/gui/KeyState.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/NBFont.h"
@@ -137,7 +138,7 @@ void QVEcpBookWnd::Relayout() {
       // Kept at the same distance from the right edge as the layout places it.
       const int32_t a = child->rect.right - child->rect.left, b = layout->rect.right - child->rect.right;
       const int32_t origin = id == static_cast<int32_t>(kLinkBox) || showEcnBoxes ? w : w + 100;
-      box->SetWindowPos(nullptr, origin - a - b, child->rect.top, 0, 0,
+      box->SetWindowPos(static_cast<const CWnd*>(nullptr), origin - a - b, child->rect.top, 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       box->Invalidate();
     }

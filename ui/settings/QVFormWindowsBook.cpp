@@ -6,6 +6,7 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ListBox.h"
+#include "platform/gui/WinControls.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/ShadeButton.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const char* const kBookDecimalItems[3] = {".00", ".000", ".0000"};
+// Static control styles the page's template uses.
+constexpr DWORD kBookOwnerDrawStatic = 0x000D, kBookEtchedLine = 0x0010, kBookSunken = 0x1000;
 
 DialogTemplate BookPageTemplate() {
   DialogTemplate t;
@@ -28,7 +31,7 @@ DialogTemplate BookPageTemplate() {
     const short y = static_cast<short>(i % 3 == 0 ? 6 : i % 3 == 1 ? 38 : 71);
     t.items.push_back({"STATIC", "XXXX", Q::kFirstLabel + i, 0, static_cast<short>(x + 1), y,
                        static_cast<short>(i == 4 ? 42 : 43), 8});
-    t.items.push_back({"STATIC", "", Q::kFirstSample + i, SS_OWNERDRAW | SS_SUNKEN, x, static_cast<short>(y + 8), 42, 13});
+    t.items.push_back({"STATIC", "", Q::kFirstSample + i, kBookOwnerDrawStatic | kBookSunken, x, static_cast<short>(y + 8), 42, 13});
     t.items.push_back({"BUTTON", "Font color", Q::kFirstFontColor + i, BS_OWNERDRAW, static_cast<short>(x + 44),
                        static_cast<short>(y + 1), 38, 10});
     t.items.push_back({"BUTTON", "BG color", Q::kFirstBackColor + i, BS_OWNERDRAW, static_cast<short>(x + 44),
@@ -38,11 +41,11 @@ DialogTemplate BookPageTemplate() {
   }
   t.items.push_back({"BUTTON", "Set Book Font", Q::kBookFont, BS_OWNERDRAW, 2, 6, 55, 10});
   t.items.push_back({"BUTTON", "Set Symbol Font", Q::kSymbolFont, BS_OWNERDRAW, 2, 16, 55, 10});
-  t.items.push_back({"STATIC", "", Q::kSymbolSample, SS_OWNERDRAW | SS_SUNKEN, 8, 26, 42, 11});
+  t.items.push_back({"STATIC", "", Q::kSymbolSample, kBookOwnerDrawStatic | kBookSunken, 8, 26, 42, 11});
   t.items.push_back({"BUTTON", "Single font color *", Q::kSingleFont, BS_OWNERDRAW, 2, 40, 57, 10});
   t.items.push_back({"BUTTON", "Single BG color *", Q::kSingleBack, BS_OWNERDRAW, 2, 50, 57, 10});
   t.items.push_back({"STATIC", "* will use the  1st color for  all others", -1, 0, 3, 61, 56, 15});
-  t.items.push_back({"STATIC", "", -1, SS_ETCHEDHORZ, 4, 79, 56, 1});
+  t.items.push_back({"STATIC", "", -1, kBookEtchedLine, 4, 79, 56, 1});
   t.items.push_back({"LISTBOX", "", Q::kDecimals, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, 74, 6, 19, 26});
   t.items.push_back({"STATIC", "Decimal positions displayed", -1, SS_CENTER, 70, 33, 30, 25});
   t.items.push_back({"EDIT", "", Q::kMinShares, ES_AUTOHSCROLL | WS_TABSTOP, 72, 62, 25, 12});

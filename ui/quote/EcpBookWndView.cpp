@@ -195,7 +195,8 @@ void QVEcpBookWnd::SetColumn(Item item, int column) {
 std::string QVEcpBookWnd::FormatPrice(double price, int decimals) {
   decimals = std::clamp(decimals, 0, 8);
   const double scale = std::pow(10.0, decimals);
-  const double rounded = std::floor(price * scale + 0.5) / scale;  // half up
+  // Half up on the price as written: 1.005 is stored a hair below and still goes up.
+  const double rounded = std::floor(price * scale + 0.5 + 1e-7) / scale;
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
   return ec == std::errc() ? std::string(buffer, end) : std::string();

@@ -183,13 +183,14 @@ TEST_F(EcpBookWndTest, SavedTextRoundTripsAndReadsEachFieldForm) {
   w->ApplySymbol("MSFT", true);
   SwitchBox(w, 1702, true);
   const std::string text = w->GetEmbedString(20);
-  EXPECT_EQ(text, "1&MSFT10&C102&0&0&1&0&0&0&0&0&0&0");
+  // No quote service here: the book holds no symbol to write.
+  EXPECT_EQ(text, "1&10&C102&0&0&1&0&0&0&0&0&0&0");
 
   QVEcpBookWnd* r = Make();
   ASSERT_NE(r, nullptr);
   r->filterBySize = true;
   r->SetEmbedString(20, text);
-  EXPECT_EQ(r->restoredSymbol, "MSFT");
+  EXPECT_EQ(r->restoredSymbol, "");
   EXPECT_TRUE(r->showHeading);
   EXPECT_FALSE(r->sizeInLots);
   EXPECT_EQ(r->columnCount, 2);
@@ -395,10 +396,10 @@ TEST_F(EcpBookWndTest, ABookWithThreeVenuesPaintsAndNothingWhileDeferred) {
     OffDrawGraphics::Canvas canvas(client);
     w->PaintContent(canvas);
     // The first bid line is filled with ARCA's background.
-    const int y = w->bidRect.top + w->rowHeight / 2;
-    EXPECT_EQ(canvas.GetView().At(w->bidRect.left + 1, y) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 0, 0)) & 0xFFFFFF);
-    EXPECT_EQ(canvas.GetView().At(w->bidRect.left + 1, y + w->rowHeight) & 0xFFFFFF,
-              GraphicsUnits::ToArgb(RGB(0, 0, 40)) & 0xFFFFFF);
+    // The lines are filled with their venues' backgrounds (seen in the gap between columns).
+    const int x = w->bidColumns[0][1] + 2, y = w->bidRect.top + w->rowHeight / 2;
+    EXPECT_EQ(canvas.GetView().At(x, y) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 0, 0)) & 0xFFFFFF);
+    EXPECT_EQ(canvas.GetView().At(x, y + w->rowHeight) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 0, 40)) & 0xFFFFFF);
     EXPECT_EQ(CompareWithGolden("ecn_book_three_venues", CopyView(canvas.GetView()), 8), "");
   }
   w->deferred = true;

@@ -3,6 +3,7 @@
 // venue entries of the venues whose boxes are on, and they follow the simulator's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/controls/QVCheckBox.h"
@@ -36,10 +39,10 @@ class EcpBookE2E : public e2etest::QuoteDeskFixture {
   void BeforeConfig() override {
     book = std::make_shared<nbsim::ScenarioBook>();
     book->Add("MSFT", 'B', "ARCA", 410.10, 300);
-    book->Add("MSFT", 'B', "ISLD", 410.10, 200);
-    book->Add("MSFT", 'B', "BATS", 410.05, 500);
+    book->Add("MSFT", 'B', "ARCA", 410.05, 500);
+    book->Add("MSFT", 'B', "GSCO", 410.11, 200);  // a market maker: no venue book
     book->Add("MSFT", 'S', "ARCA", 410.20, 400);
-    book->Add("MSFT", 'S', "EDGX", 410.15, 100);  // its box stays off
+    book->Add("MSFT", 'S', "ARCA", 410.25, 100);
     quotes.ShowBook(book);
     saved = GlobalQuoteData::Current();
     auto record = std::make_shared<GlobalQuoteData>();
@@ -81,6 +84,14 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   const char* names[4] = {"ARCA", "ISLD", "BATS", "EDGX"};
   for (size_t i = 0; i < 4; ++i) s.BookNames.SetAt(i, names[i], false);
   for (const char* e : {"ECN:ARCA", "ECN:NSDQ"}) config->Rights().MarketPerm.value.insert(e);
+  // The server's venue list makes the service's venue book maps; the desk's session may see
+  // ARCA's only.
+  ASSERT_TRUE(quotes.Send(nbsim::quote::EcnList({"ARCA", "BATS", "EDGX", "ISLD"})));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    service->GetSubscriptionMaps(maps);
+    return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName() == "EcnBook:ARCA"; });
+  }));
   InstallDynCheckBoxCreator();
   InstallStockInputCreator();
   InstallEcpBookWndCreator();
@@ -94,36 +105,47 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   windows.push_back(std::move(made));
-  ASSERT_TRUE(PumpUntil([&] { return w->venueById.count(1703) == 1; }));  // the posted rebuild ran
+  // The posted rebuild and the creation step ran.
+  ASSERT_TRUE(PumpUntil([&] { return w->venueById.count(1703) == 1 && w->IsSettingsActive(); }));
   for (unsigned id : {1701u, 1702u, 1703u}) {
     QVCheckBox* box = w->VenueBox(id);
     ASSERT_NE(box, nullptr);
     box->checked = true;
     w->OnVenueBox(id);
   }
-  w->SetGroup(group);
-  group->SetSymbol("MSFT", 0, "", nullptr);
+  // A settings-bearing window keeps to the manager's group of its number.
+  auto bookGroup = GroupManager::Instance().GetGroup(44);
+  w->SetGroup(bookGroup);
+  bookGroup->SetSymbol("MSFT", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol == "MSFT"; }));
-  const std::vector<std::string> bids{"ARCA 410.10 300", "ISLD 410.10 200", "BATS 410.05 500"};
+  const std::vector<std::string> bids{"ARCA 410.10 300", "ARCA 410.05 500"};
   EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == bids; })) << ::testing::PrintToString(Lines(w->bids));
-  EXPECT_TRUE(PumpUntil([&] { return Lines(w->asks) == std::vector<std::string>{"ARCA 410.20 400"}; }))
+  EXPECT_TRUE(PumpUntil([&] { return Lines(w->asks) == std::vector<std::string>{"ARCA 410.20 400", "ARCA 410.25 100"}; }))
       << ::testing::PrintToString(Lines(w->asks));
 
-  // The simulator's book moves: a better ARCA bid, then a sale that takes the ISLD bid.
+  // The simulator's book moves: a better ARCA bid, then a sale that takes the 410.10 bid.
   book->Add("MSFT", 'B', "ARCA", 410.12, 100);
-  const std::vector<std::string> better{"ARCA 410.12 100", "ARCA 410.10 300", "ISLD 410.10 200", "BATS 410.05 500"};
+  const std::vector<std::string> better{"ARCA 410.12 100", "ARCA 410.10 300", "ARCA 410.05 500"};
   EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == better; })) << ::testing::PrintToString(Lines(w->bids));
-  book->Take("MSFT", false, "ISLD", 410.10, false, 200);
-  const std::vector<std::string> taken{"ARCA 410.12 100", "ARCA 410.10 300", "BATS 410.05 500"};
+  book->Take("MSFT", false, "ARCA", 410.10, false, 400);
+  const std::vector<std::string> taken{"ARCA 410.05 500"};
   EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == taken; })) << ::testing::PrintToString(Lines(w->bids));
+  // The saved text takes the symbol from the book, but not for the only member of a numbered
+  // group; a second member brings it in.
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 6), "45&10&");
+  FunctionalGroupMember other;
+  other.SetGroup(bookGroup);
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");
+  other.SetGroup(nullptr);
 
-  // Switching the BATS box off drops its line; on again loads it from the book.
-  QVCheckBox* bats = w->VenueBox(1703);
-  bats->checked = false;
-  w->OnVenueBox(1703);
-  EXPECT_EQ(Lines(w->bids), (std::vector<std::string>{"ARCA 410.12 100", "ARCA 410.10 300"}));
-  bats->checked = true;
-  w->OnVenueBox(1703);
+  // Switching the ARCA box off drops its lines; on again loads them from the book.
+  QVCheckBox* arca = w->VenueBox(1701);
+  arca->checked = false;
+  w->OnVenueBox(1701);
+  EXPECT_TRUE(w->bids.empty());
+  EXPECT_TRUE(w->asks.empty());
+  arca->checked = true;
+  w->OnVenueBox(1701);
   EXPECT_EQ(Lines(w->bids), taken);
 }
 

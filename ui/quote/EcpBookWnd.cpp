@@ -133,8 +133,9 @@ QVCheckBox* QVEcpBookWnd::VenueBox(unsigned id) const {
 }
 
 void QVEcpBookWnd::OnTimer(UINT_PTR id) {
-  (void)id;
-  RebuildVenues();
+  QVBaseWnd2::OnTimer(id);
+  // The base's settings-apply timer is its own; every other timer message rebuilds.
+  if (id != kApplyTimer) RebuildVenues();
 }
 
 void QVEcpBookWnd::RebuildVenues() {

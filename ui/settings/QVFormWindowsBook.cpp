@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/WinControls.h"
 #include "ui/controls/CColorPickerDlg.h"
@@ -71,6 +72,11 @@ COLORREF BookListColor(const ConfigValueVector<ConfigValueRgb>& list, size_t ind
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(QVFormWindowsBook, QVWindowsTabForm)
+  ON_WM_DRAWITEM()
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
 BookWindowHooks& BookWindowHooks::Instance() {
   static BookWindowHooks hooks;
   return hooks;
@@ -82,7 +88,21 @@ const DialogTemplate& QVFormWindowsBook::Template() {
 }
 
 QVFormWindowsBook::QVFormWindowsBook(ConfigEmbed* embed, CWnd* parent)
-    : QVWindowsTabForm(embed, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsBook"), parent) {
+    : QVWindowsTabForm(embed, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsBook"), parent),
+      priceQuantityBox(RGB(255, 255, 255), RGB(107, 134, 115), kPriceQuantity, false),
+      quantityPriceBox(RGB(255, 255, 255), RGB(107, 134, 115), kQuantityPrice, false) {
+  for (int i = 0; i < 9; ++i) {
+    SetControlObject(kFirstFontColor + i, &shadeButtons[static_cast<size_t>(i)]);
+    SetControlObject(kFirstBackColor + i, &shadeButtons[static_cast<size_t>(9 + i)]);
+  }
+  SetControlObject(kBookFont, &shadeButtons[18]);
+  SetControlObject(kSymbolFont, &shadeButtons[19]);
+  SetControlObject(kSingleFont, &shadeButtons[20]);
+  SetControlObject(kSingleBack, &shadeButtons[21]);
+  SetControlObject(kDecimals, &decimalsList);
+  SetControlObject(kMinShares, &minSharesEdit);
+  SetControlObject(kPriceQuantity, &priceQuantityBox);
+  SetControlObject(kQuantityPrice, &quantityPriceBox);
   static const bool registered = [] {
     plat::RegisterDialogTemplate(kTemplate, Template());
     return true;
@@ -104,8 +124,8 @@ QVFormWindowsBook::~QVFormWindowsBook() {
 
 BOOL QVFormWindowsBook::OnInitDialog() {
   QVTabFormAutoConfig::OnInitDialog();
-  for (int id = kFirstFontColor; id <= kSymbolFont; ++id)
-    if (auto* b = dynamic_cast<CShadeButtonST*>(GetDlgItem(id))) b->SetShade(7, 4, 30, 28, RGB(48, 160, 48));
+  for (CShadeButtonST& b : shadeButtons)
+    if (b.GetSafeHwnd()) b.SetShade(7, 4, 30, 28, RGB(48, 160, 48));
   // The Include boxes are not shown.
   for (int i = 0; i < 9; ++i)
     if (CWnd* include = GetDlgItem(kFirstInclude + i)) include->ShowWindow(SW_HIDE);
@@ -128,10 +148,10 @@ void QVFormWindowsBook::LoadPage(QVConfig* cfg) {
   }
   decimals = static_cast<int>(s.BookDecPos.value);
   decimalsIndex = decimals - 2;
-  if (auto* list = GetSafeHwnd() ? dynamic_cast<CListBox*>(GetDlgItem(kDecimals)) : nullptr) {
-    list->ResetContent();
-    for (const char* item : kBookDecimalItems) list->AddString(item);
-    list->SetCurSel(decimalsIndex);
+  if (decimalsList.GetSafeHwnd()) {
+    decimalsList.ResetContent();
+    for (const char* item : kBookDecimalItems) decimalsList.AddString(item);
+    decimalsList.SetCurSel(decimalsIndex);
   }
   ShowSingleButtons();
   bookFont.spec = s.BookFont.value;
@@ -161,12 +181,10 @@ void QVFormWindowsBook::ShowSingleButtons() {
 }
 
 void QVFormWindowsBook::ShowOrderBoxes() {
-  if (!GetSafeHwnd()) return;
-  for (int id : {kPriceQuantity, kQuantityPrice})
-    if (auto* b = dynamic_cast<CButton*>(GetDlgItem(id))) {
-      b->SetCheck((id == kPriceQuantity ? priceQuantity : quantityPrice) ? BST_CHECKED : BST_UNCHECKED);
-      b->Invalidate();
-    }
+  priceQuantityBox.checked = priceQuantity;
+  quantityPriceBox.checked = quantityPrice;
+  for (QVCheckBox* b : {&priceQuantityBox, &quantityPriceBox})
+    if (b->GetSafeHwnd()) b->Invalidate();
 }
 
 std::string QVFormWindowsBook::SampleText() const {
@@ -245,13 +263,61 @@ BOOL QVFormWindowsBook::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (id == kBookFont || id == kSymbolFont) {
     ChooseFont(id == kSymbolFont);
   } else if (id == kDecimals && code == LBN_SELCHANGE) {
-    if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(kDecimals))) SelectDecimals(list->GetCurSel());
+    SelectDecimals(decimalsList.GetCurSel());
   } else if (id == kPriceQuantity || id == kQuantityPrice) {
+    // The box toggled itself: the page follows it and sets the other one opposite.
+    QVCheckBox& clicked = id == kPriceQuantity ? priceQuantityBox : quantityPriceBox;
+    (id == kPriceQuantity ? priceQuantity : quantityPrice) = !clicked.checked;
     ClickOrder(id == kPriceQuantity);
   } else {
     return QVWindowsTabForm::OnCommand(wParam, lParam);
   }
   return TRUE;
+}
+
+void QVFormWindowsBook::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+  const bool price = id >= kFirstSample && id < kFirstSample + 9;
+  if (!dis || (!price && id != kSymbolSample)) {
+    QVWindowsTabForm::OnDrawItem(id, dis);
+    return;
+  }
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (!dc) return;
+  NBFont& font = price ? bookFont : symbolFont;
+  CFont* old = dc->SelectObject(font.pending ? &font.PendingFont() : &font.Font());
+  const size_t i = price ? static_cast<size_t>(id - kFirstSample) : 0;
+  dc->FillSolidRect(&dis->rcItem, price ? backColors[i] : RGB(0, 0, 0));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(price ? fontColors[i] : RGB(255, 255, 255));
+  RECT r = dis->rcItem;
+  dc->DrawText(price ? SampleText() : std::string("AAPL"), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc->SelectObject(old);
+}
+
+HBRUSH QVFormWindowsBook::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  const HBRUSH answer = QVTabForm::OnCtlColor(dc, wnd, ctlColor);
+  auto brush = [](COLORREF c) {
+    CBrush* b = QVResources::Get().GetBrush(c);
+    return b ? static_cast<HBRUSH>(*b) : nullptr;
+  };
+  switch (ctlColor) {
+    case CTLCOLOR_DLG:
+      return brush(RGB(107, 134, 115));
+    case CTLCOLOR_STATIC:
+      if (dc) {
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->SetBkMode(TRANSPARENT);
+      }
+      return brush(RGB(107, 134, 115));
+    case CTLCOLOR_EDIT:
+      if (dc) {
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->SetBkMode(TRANSPARENT);
+      }
+      return brush(RGB(0, 0, 0));
+    default:
+      return answer;
+  }
 }
 
 void QVFormWindowsBook::PassValues(QVConfig* cfg) { SavePage(cfg); }

@@ -9,7 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/ListBox.h"
 #include "ui/controls/NBFont.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVEditValidate.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 // What the page needs of the book windows, installed by them.
@@ -35,6 +39,9 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   BOOL OnInitDialog() override;
   void PassValues(QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The price samples and the symbol sample; other owner-drawn controls draw themselves.
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
   // Fills the page's values from the configuration (and the controls when they exist).
   void LoadPage(QVConfig* config);
@@ -67,6 +74,15 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   NBFont bookFont{"BookFont", "Arial,11,N,N,N,0"};
   NBFont symbolFont{"BookSymbolFont", "Arial,14,N,N,N,0"};
   bool colorsChanged = false, fontsChanged = false, decimalsChanged = false, orderChanged = false;
+
+  // The page's controls behind the template's items.
+  std::array<CShadeButtonST, 22> shadeButtons;  // font colours, background colours, two fonts, two singles
+  CListBox decimalsList;
+  QVEditValidateCharArrayAllowed minSharesEdit{"1234567890"};
+  QVCheckBox priceQuantityBox, quantityPriceBox;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   void ShowSingleButtons();

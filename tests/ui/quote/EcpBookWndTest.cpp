@@ -491,3 +491,33 @@ TEST_F(EcpBookWndTest, SettingsTabPostsTheRefreshThatCoversTheChange) {
   fake.Pump();
   EXPECT_FALSE(w->deferred);
 }
+
+TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControls) {
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  config->Settings().MinBookDisplayShares.Set(250, false);
+  QVFormWindowsBook page(w, &host);
+  page.config = config.get();
+  page.Activate(0);
+  ASSERT_NE(page.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(page.GetDlgItem(QVFormWindowsBook::kFirstLabel + 1)->GetWindowTextString(), "ISLD NSDQ");
+  EXPECT_EQ(page.decimalsList.GetCount(), 3);
+  EXPECT_EQ(page.decimalsList.GetCurSel(), 0);
+  EXPECT_EQ(page.minSharesEdit.GetWindowTextString(), "250");
+  EXPECT_FALSE(page.GetDlgItem(QVFormWindowsBook::kSingleFont)->IsWindowEnabled());
+  EXPECT_TRUE(page.GetDlgItem(QVFormWindowsBook::kSingleBack)->IsWindowEnabled());
+  EXPECT_FALSE(page.GetDlgItem(QVFormWindowsBook::kFirstInclude)->IsWindowVisible());
+  EXPECT_TRUE(page.priceQuantityBox.checked);
+  // A click on Quantity/Price: the box toggles itself, the other takes the opposite.
+  page.quantityPriceBox.checked = true;
+  page.OnCommand(MAKEWPARAM(QVFormWindowsBook::kQuantityPrice, BN_CLICKED), 0);
+  EXPECT_TRUE(page.quantityPrice);
+  EXPECT_FALSE(page.priceQuantity);
+  EXPECT_FALSE(page.priceQuantityBox.checked);
+  EXPECT_TRUE(page.orderChanged);
+  page.minSharesEdit.SetWindowText("75");
+  page.PassValues(config.get());
+  EXPECT_EQ(config->Settings().MinBookDisplayShares.value, 75);
+  EXPECT_TRUE(config->Settings().BookSequenceQuantityPrice.value);
+  EXPECT_FALSE(config->Settings().BookSequencePriceQuantity.value);
+}

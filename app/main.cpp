@@ -32,6 +32,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandConfirmable.h"
 #include "ui/html/HtmlResources.h"
@@ -64,6 +65,7 @@ plat::GuiApplication& Gui() {
     // The user index field's entry box.
     InstallFrameFieldHooks();
     InstallQuoteWndCreator();
+    InstallEcpBookWndCreator();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -160,13 +160,16 @@ class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_ca
 NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
 NB_LAYOUT_CLASS(LayoutAIChat, Layout2)
 
-// The book window: the configured books and the child controls.
+// The book window: the configured books and the child controls. The book window installs
+// its maker at start (ui/quote); a placeholder until then.
+QVWnd* NewQVEcpBookWnd();
+void SetEcpBookWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutECPBookWnd)
-class LayoutECPBook : public Layout, public nb_adt::algebra_case<Layout, LayoutECPBook> {
+class LayoutECPBook : public Layout2, public nb_adt::algebra_case<Layout, LayoutECPBook> {
  public:
   LayoutECPBook() {
     windowKind = LayoutECPBookWndKind();
-    creator = NewPlaceholderWnd;
+    creator = NewQVEcpBookWnd;
   }
   COLORREF color1 = 0;
   COLORREF color2 = 0;

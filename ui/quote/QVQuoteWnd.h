@@ -316,6 +316,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   PrintsListBox* printsList = nullptr;
   std::shared_ptr<Layout> embeddedLayout;
   QVWnd* embeddedTimeAndSales = nullptr;
+  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   std::vector<RECT> l1CaptionRects;
   std::vector<RECT> l1ValueRects;
   bool gridLines = false;

@@ -633,6 +633,7 @@ void QVQuoteWnd::ShowPrints(bool on) {
     embeddedTimeAndSalesOwner.reset(Layout::CreateWindowTree(l));
     embeddedTimeAndSales = embeddedTimeAndSalesOwner.get();
     if (embeddedTimeAndSales) embeddedLayout = l;
+    if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && group) ts->FollowGroup(group);
   }
   if (clientWidth > 0) {
     LayoutWindow(clientWidth);
@@ -640,6 +641,11 @@ void QVQuoteWnd::ShowPrints(bool on) {
     PlaceEmbeddedTimeAndSales(clientWidth);
   }
   InvalidateWhole();
+}
+
+void QVQuoteWnd::SetGroup(std::shared_ptr<Group> group) {
+  QVBaseWnd::SetGroup(group);
+  if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && GetGroup()) ts->FollowGroup(GetGroup());
 }
 
 void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {

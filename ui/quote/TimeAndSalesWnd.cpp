@@ -171,6 +171,8 @@ void QVTimeAndSalesWnd::OnEmbedApply() {
   CRect client;
   if (GetSafeHwnd()) CWnd::GetClientRect(&client);
   if (d.hasSymbolBar && d.symbolBox) {
+    // A window made without saved state loads no columns: the box joins here then.
+    if (!d.symbolBox->Impl().Attached() && GetSafeHwnd()) d.symbolBox->AttachTo(this);
     const auto& style = GridImpl().style;
     const std::string& face = style.FNN.value;
     const double points = style.FNS.Points();
@@ -257,6 +259,12 @@ void QVTimeAndSalesWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) 
 // Symbol
 
 void QVTimeAndSalesWnd::OnGroupSymbol() { SymbolSet(); }
+
+void QVTimeAndSalesWnd::FollowGroup(const std::shared_ptr<Group>& group) {
+  if (!group) return;
+  Base().LI.Set(group->GetNumber() - 1);
+  if (group != GetGroup()) SetGroup(group);
+}
 
 void QVTimeAndSalesWnd::SymbolSet() {
   const std::string symbol = GetSymbol();

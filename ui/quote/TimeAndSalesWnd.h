@@ -115,6 +115,9 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
+  // Joins the group and keeps it over the settings apply (the embedded window follows its
+  // quote window's group).
+  void FollowGroup(const std::shared_ptr<Group>& group);
   void SymbolSet();
   void ApplySymbol(const std::string& symbol, bool permitted);
   void OnSymbolEntered(const std::string& text);

@@ -20,6 +20,9 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/draw/Level1Bar.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
@@ -85,6 +88,13 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
     ASSERT_TRUE(window.Create(layout));
     host.ShowWindow(SW_SHOW);
     settle();
+    // The pinned family by its own name: fonts made under the substituted names earlier in
+    // the run keep their first metrics.
+    auto& style = window.GridImpl().style;
+    style.FNN.Set(family.toStdString());
+    style.HFNN.Set(family.toStdString());
+    window.OnEmbedApply();
+    settle();
     window.ApplySymbol("TSHOT", true);
     auto quote = window.Impl().quote;
     ASSERT_NE(quote, nullptr);
@@ -101,8 +111,15 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
     PngImage image;
     image.width = shot.width();
     image.height = shot.height();
+    // The level 1 bar lays out its own sub-fonts, which earlier tests of the run may have
+    // made under the substituted names: its area is masked, its place checked.
+    const auto& bar = *window.Impl().level1Bar;
+    EXPECT_GT(bar.position.x, window.Impl().symbolBox->GetRect().right);
     for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+      for (int x = 0; x < shot.width(); ++x) {
+        const bool inBar = x >= bar.position.x && y < window.Impl().bandHeight;
+        image.pixels.push_back(inBar ? 0xFF000000u : shot.pixel(x, y));
+      }
     EXPECT_EQ(CompareWithGolden("time_and_sales_normal", image, 48), "");
     window.DestroyWindow();
     host.DestroyWindow();

@@ -1,6 +1,7 @@
 // The window-type factory: one table of the stored window-type names.
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "config/QVConfig.h"
@@ -330,7 +331,7 @@ const std::vector<Row>& Rows() {
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
            if (name == "Alerts") OlderGridFont(l);
          }});
-    add({{"Time && Sales"}, Make<LayoutTimeAndSalesNormal>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
+    add({{"Time && Sales"}, Make<LayoutTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
     add({{"Block Trades"}, Make<LayoutBlockTradeWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
@@ -449,6 +450,22 @@ LayoutOrderPopup::LayoutOrderPopup() {
   picture = MakePlaceholderPic("OrderEntryPic(0)");
 }
 
+namespace {
+
+std::map<std::string, std::function<std::shared_ptr<Layout>()>>& TypeMakers() {
+  static std::map<std::string, std::function<std::shared_ptr<Layout>()>> makers;
+  return makers;
+}
+
+}  // namespace
+
+void Layout::SetTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make) {
+  if (make)
+    TypeMakers()[name] = std::move(make);
+  else
+    TypeMakers().erase(name);
+}
+
 std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);
@@ -458,7 +475,9 @@ std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
       continue;
     }
     const size_t index = static_cast<size_t>(it - row.names.begin());
-    std::shared_ptr<Layout> l = row.make();
+    const auto installed = TypeMakers().find(name);
+    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second() : row.make();
+    if (!l) return nullptr;
     if (row.rect) l->SetRectPoints(row.rect->x, row.rect->y, row.rect->w, row.rect->h);
     l->windowTypeName = name;
     if (auto* l2 = l->AsLayout2()) {

@@ -466,7 +466,7 @@ void QVColumnedWnd2::RecalcLayout() {
   g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
   const int L = g.leftMargin ? g.leftMargin->Width() : 0;
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
-  RECT header{L, 0, W, g.headerShown ? g.headerHeight : 0};
+  RECT header{L, client.top, W, client.top + (g.headerShown ? g.headerHeight : 0)};
   RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H - (g.headerShown ? footer : 0)};
   int columnsWidth = 0;
   g.columnRects.clear();
@@ -816,7 +816,7 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
   // The header band right of the last item; exchanged colours while only the frame shows it.
   if (g.headerShown && g.headerHeight > 0) {
     const int end = g.columnRects.empty() ? 0 : g.columnRects.back().right;
-    const RECT band{g.headerRect.left + end, 0, client.right, g.headerHeight};
+    const RECT band{g.headerRect.left + end, client.top, client.right, client.top + g.headerHeight};
     const COLORREF fill = g.style.HV.value ? g.style.HBC.value.value : g.style.HTC.value.value;
     view.FillRect(RectIntersection(band, update), GraphicsUnits::ToArgb(fill));
     view.FillRect(RectIntersection(RECT{band.left, band.bottom - rule, band.right, band.bottom}, update),

@@ -1,4 +1,5 @@
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/quote/TimeAndSalesWnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,8 @@ QVQuoteWnd::QVQuoteWnd()
 QVQuoteWnd::~QVQuoteWnd() {
   onInvalidate = nullptr;
   onRefreshed = nullptr;
+  embeddedTimeAndSales = nullptr;
+  embeddedTimeAndSalesOwner.reset();
   if (GetSafeHwnd()) DestroyWindow();
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   auto& r = Registry();
@@ -604,6 +607,7 @@ QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 
 void InstallQuoteWndCreator() {
   SetQuoteWndCreator(NewQVQuoteWndImpl);
+  InstallTimeAndSalesWnd();
   InstallQuoteWndCommandHooks();
   // "MMB_ShowPrints" changed: every quote window places its prints and is refreshed.
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [](bool showPrints) {

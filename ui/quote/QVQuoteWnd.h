@@ -217,6 +217,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void TriggerChangeQ2Layout();
   void ChangeQ2Layout();
   void ShowPrints(bool on);
+  // The embedded time and sales follows the window's group.
+  void SetGroup(std::shared_ptr<Group> group) override;
   // The relayout's prints part: exchange codes, print colours and price decimals.
   void PreparePrintsLook();
   void PlaceEmbeddedTimeAndSales(int width);
@@ -320,6 +322,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   PrintsListBox* printsList = nullptr;
   std::shared_ptr<Layout> embeddedLayout;
   QVWnd* embeddedTimeAndSales = nullptr;
+  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   std::vector<RECT> l1CaptionRects;
   std::vector<RECT> l1ValueRects;
   bool gridLines = false;

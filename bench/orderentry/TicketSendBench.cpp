@@ -36,21 +36,6 @@ namespace {
 using namespace accountsbench;
 using namespace ExecutorMessages;
 
-struct TicketArrivals {
-  std::mutex mutex;
-  std::vector<int64_t> at;
-  std::atomic<size_t> count{0};
-  void Add() {
-    std::lock_guard<std::mutex> lock(mutex);
-    at.push_back(SteadyNs());
-    count.store(at.size(), std::memory_order_release);
-  }
-  int64_t Last() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return at.back();
-  }
-};
-
 std::shared_ptr<Quote> TicketQuote(const std::string& symbol) {
   auto q = std::make_shared<Quote>(symbol);
   q->bid = q->visibleBid = 9.99;
@@ -69,7 +54,7 @@ std::shared_ptr<Quote> TicketQuote(const std::string& symbol) {
 // A logged-on account holding `holdings` positions and working orders, and a "Limit" buy
 // ticket for IBM on ARCA in group 4.
 struct TicketDesk {
-  TicketArrivals arrivals;
+  Arrivals arrivals;
   LoopbackAccount loop{[this](const std::string& line) {
     if (!line.empty() && line[0] == 'R') arrivals.Add();
   }};

@@ -437,14 +437,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      if (tooltips_.GetSafeHwnd()) {
-        MSG relay{};
-        relay.hwnd = GetSafeHwnd();
-        relay.message = message;
-        relay.wParam = wParam;
-        relay.lParam = lParam;
-        tooltips_.RelayEvent(&relay);
-      }
+      if (tooltips_.GetSafeHwnd()) tooltips_.RelayEvent(GetSafeHwnd(), message, wParam, lParam);
       if (message == WM_LBUTTONDOWN) {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (CRect(systemIconRect_).PtInRect(p)) {

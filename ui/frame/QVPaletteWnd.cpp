@@ -480,14 +480,7 @@ LRESULT QVPaletteWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      if (tooltips_.GetSafeHwnd()) {
-        MSG relay{};
-        relay.hwnd = GetSafeHwnd();
-        relay.message = message;
-        relay.wParam = wParam;
-        relay.lParam = lParam;
-        tooltips_.RelayEvent(&relay);
-      }
+      if (tooltips_.GetSafeHwnd()) tooltips_.RelayEvent(GetSafeHwnd(), message, wParam, lParam);
       break;
     default:
       break;

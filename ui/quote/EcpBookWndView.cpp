@@ -20,16 +20,7 @@ namespace {
 
 int32_t EcpViewPt(double points) { return DpiPoints::ToPixels(points); }
 
-OffDrawGraphics::TextFont EcpFontOfSpec(const std::string& text) {
-  const FontSpec fs = ParseFontSpec(text);
-  OffDrawGraphics::TextFont f;
-  f.face = fs.face;
-  f.height = DpiPoints::ToPixels(fs.pointSize);
-  f.weight = fs.bold ? 700 : 400;
-  f.italic = fs.italic;
-  f.underline = fs.underline;
-  return f;
-}
+OffDrawGraphics::TextFont EcpFontOfSpec(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
 int32_t EcpTextHeight(const char* text, const OffDrawGraphics::TextFont& font) {
   return GetSharedTextRenderer().GetTextExtent(std::string_view(text), &font).cy;

@@ -57,15 +57,7 @@ COLORREF BgColor(QVConfig* config, size_t index) {
 
 int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
 
-OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) {
-  OffDrawGraphics::TextFont f;
-  f.face = fs.face;
-  f.height = DpiPoints::ToPixels(fs.pointSize);
-  f.weight = fs.bold ? 700 : 400;
-  f.italic = fs.italic;
-  f.underline = fs.underline;
-  return f;
-}
+OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) { return FontSpecTextFont(fs); }
 
 // Splits a saved text at "&": each field, and whether the text ended before it.
 std::vector<std::string> SplitFields(const std::string& text) {

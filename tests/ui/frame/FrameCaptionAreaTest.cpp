@@ -17,6 +17,7 @@
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ struct FrameCaptionAreaTest : testing::Test {
   std::vector<std::string> reports;
 
   FrameCaptionAreaTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
   }
   ~FrameCaptionAreaTest() override {

@@ -22,6 +22,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -219,12 +220,7 @@ struct FrameMenusTest : testing::Test {
   std::vector<std::shared_ptr<Popup>> popups;
 
   FrameMenusTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
   }
   ~FrameMenusTest() override {

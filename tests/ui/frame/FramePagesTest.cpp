@@ -14,6 +14,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -112,12 +113,7 @@ struct FramePagesFrameTest : testing::Test {
   std::vector<bool> remembered;
 
   FramePagesFrameTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
     QVFrameWnd::Environment env;
     env.confirmPageMode = [this](bool laptop, const std::function<void(bool)>& remember) {

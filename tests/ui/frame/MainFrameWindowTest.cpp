@@ -24,6 +24,7 @@
 #include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ struct MainFrameWindowTest : testing::Test {
   std::unique_ptr<QVFrameWnd> frame;
 
   MainFrameWindowTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
   }
   ~MainFrameWindowTest() override {

@@ -36,6 +36,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -448,12 +449,7 @@ class LargePopupTest : public OrderPopupTest {
  protected:
   void SetUp() override {
     OrderPopupTest::SetUp();
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     InstallOrderEntryWndCreator();
     mainFrame = std::make_unique<QVFrameWnd>(frameEnv);
     ASSERT_TRUE(mainFrame->CreateMainWindow());

@@ -1,4 +1,5 @@
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 #include <atomic>
 #include <cmath>
@@ -395,6 +396,11 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Caption area: hover over the message line, clicks to 1824, the leave notice.
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
+  // A field's remove command (the whole wParam).
+  if (message == WM_COMMAND && wParam == kCmdRemoveField) {
+    RemoveIndexField(reinterpret_cast<FieldRemovalRequest*>(lParam));
+    return 0;
+  }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
   if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
   switch (message) {

@@ -183,6 +183,9 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   for (const auto& m : modifierLabels_) AddElement(m);
   for (const auto& [id, element] : captionButtonPictures) AddElement(element);
 
+  // The fields strip: its Layouts after the palette, their windows once the frame has one.
+  if (GetSafeHwnd()) BuildStatusFields(layoutFrame_);
+
   DoRefreshColor();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
   return true;

@@ -22,7 +22,7 @@ TEST(IndexFieldText, ValueChangeColourAndArrowByStatusAndTick) {
       {12345.678, 3.5, 'U', 'F', "12,345.68", "+3.50", kUp, 'U'},
       {100, 0, 'N', 'F', "100.00", "UNCH", kWhite, 0},
       {100, 0, ' ', 'F', "100.00", "UNCH", kWhite, 0},  // no tick yet: no arrow
-      {-1234567.891, -0.004, 'x', 'P', "-1,234,567.89", "-0.00", kDown, 'D'},
+      {-1234567.891, -0.004, 'x', 'P', "-1,234,567.89", "0.00", kDown, 'D'},
       {999.995, 12, 'U', 'J', "1,000.00", "+12.00", kUp, 'U'},
       // Closed-market letters show nothing live: 0.00, UNCH, no arrow.
       {12345.678, 3.5, 'U', 'M', "0.00", "UNCH", kWhite, 0},

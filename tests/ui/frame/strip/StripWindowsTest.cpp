@@ -6,12 +6,14 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
+#include "net/InternalMessages.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
+#include "tests/support/QueuePump.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/LayoutPalette.h"
@@ -36,11 +38,7 @@ struct StripEnv {
     };
     env.marketStatus = [this] { return status; };
     env.colorizeMPL = [this] { return colorize; };
-    env.indexQuote = [this](const std::string& s) {
-      auto& q = quotes[s];
-      if (!q) q = std::make_shared<IndexQuote>(s, nullptr);
-      return q;
-    };
+    env.indexQuote = [this](const std::string& s) { return Quote(s); };
   }
   ~StripEnv() { IndexFieldEnvironment::Instance() = IndexFieldEnvironment{}; }
   void Answer(const std::string& symbol, bool permitted) {
@@ -48,20 +46,28 @@ struct StripEnv {
       if (s == symbol)
         if (auto cb = weak.lock()) (*cb)(s, permitted);
   }
+  std::shared_ptr<IndexQuote>& Quote(const std::string& symbol) {
+    auto& q = quotes[symbol];
+    if (!q) q = std::make_shared<IndexQuote>(symbol, nullptr);
+    return q;
+  }
+  // Pooled like the wire's messages: the quote passes them on to its observers.
   void Snapshot(const std::string& symbol, double value, double change) {
-    QuoteMessages::MsgRspIndex m;
-    m.text = symbol;
-    m.price1 = value;
-    m.price2 = change;
-    m.text1 = symbol + " name";
-    quotes[symbol]->HandleMessage(&m);
+    NBPtr::buffer_ptr item = MakeMessage<QuoteMessages::MsgRspIndex>();
+    auto* m = const_cast<QuoteMessages::MsgRspIndex*>(static_cast<const QuoteMessages::MsgRspIndex*>(Message::FromItem(item.get())));
+    m->text = symbol;
+    m->price1 = value;
+    m->price2 = change;
+    m->text1 = symbol + " name";
+    Quote(symbol)->HandleMessage(m);
   }
   void Update(const std::string& symbol, double value, double change) {
-    QuoteMessages::MsgRspIndexUpdate m;
-    m.text = symbol;
-    m.price1 = value;
-    m.price2 = change;
-    quotes[symbol]->HandleMessage(&m);
+    NBPtr::buffer_ptr item = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+    auto* m = const_cast<QuoteMessages::MsgRspIndexUpdate*>(static_cast<const QuoteMessages::MsgRspIndexUpdate*>(Message::FromItem(item.get())));
+    m->text = symbol;
+    m->price1 = value;
+    m->price2 = change;
+    Quote(symbol)->HandleMessage(m);
   }
 };
 
@@ -72,12 +78,13 @@ class Host : public CWnd, public QVWnd {
 };
 
 struct StripWindowsTest : testing::Test {
+  // Text measures with the application's fonts; the fake layer is installed after it.
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   StripEnv env;
 
   StripWindowsTest() {
-    plat::GuiApplication::EnsureCreated();
     plat::MonitorRecord m;
     m.monitor = RECT{0, 0, 1920, 1080};
     m.work = RECT{0, 0, 1920, 1040};
@@ -93,9 +100,16 @@ struct StripWindowsTest : testing::Test {
     QVWnd::SetClassicColors({});
     QVConfig::current = nullptr;
   }
-  static void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  // The window layer's queue, then the thread's queue (posted observer calls).
+  void Pump() {
+    fake.Pump();
+    nbtest::PumpPending();
+  }
+  // Paints the whole window now.
+  void Paint(CWnd* w) {
+    Pump();
+    w->Invalidate(FALSE);
+    w->UpdateWindow();
   }
 };
 
@@ -121,8 +135,7 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   EXPECT_EQ(env.asked[0].first, ".INDU");
 
   // Before the answer: the label, then "-----".
-  field->InvalidateClient();
-  field->UpdateWindow();
+  Paint(field);
   EXPECT_TRUE(field->Waiting());
   EXPECT_EQ(field->PaintedValue(), "-----");
   EXPECT_GT(field->PaintedX(), 4);
@@ -132,22 +145,19 @@ TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIn
   env.Answer(".INDU", true);
   EXPECT_FALSE(field->Waiting());
   env.Snapshot(".INDU", 12345.678, -3.5);
-  Pump();
-  field->UpdateWindow();
+  Paint(field);
   EXPECT_EQ(field->PaintedText().value, "12,345.68");
   EXPECT_EQ(field->PaintedText().change, "-3.50");
   EXPECT_EQ(field->PaintedText().changeColour, 0x0000E0u);
   env.Update(".INDU", 12400, 51.25);
-  Pump();
-  field->UpdateWindow();
+  Paint(field);
   EXPECT_EQ(field->PaintedText().value, "12,400.00");
   EXPECT_EQ(field->PaintedText().change, "+51.25");
   EXPECT_EQ(field->PaintedText().arrow, 'U');
 
   // A closed market: 0.00 and UNCH until the status changes.
   env.status = 'M';
-  field->InvalidateClient();
-  field->UpdateWindow();
+  Paint(field);
   EXPECT_EQ(field->PaintedText().value, "0.00");
   EXPECT_EQ(field->PaintedText().change, "UNCH");
   field->DestroyWindow();
@@ -162,8 +172,7 @@ TEST_F(StripWindowsTest, RefusedIndexKeepsDashesAndANoLabelFieldStartsAtTheLeft)
   EXPECT_EQ(field->IndexSymbol(), ".CCMP");
   env.Answer(".CCMP", false);
   env.Snapshot(".CCMP", 17000, 10);  // the quote is not followed
-  field->InvalidateClient();
-  field->UpdateWindow();
+  Paint(field);
   EXPECT_TRUE(field->Waiting());
   EXPECT_EQ(field->PaintedValue(), "-----");
   EXPECT_EQ(field->PaintedX(), 0);
@@ -218,23 +227,38 @@ TEST_F(FrameStrip, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
   }
   for (const auto& [n, w] : f.fieldWindows) EXPECT_TRUE(w->IsWindowVisible()) << n;
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
-  // The index tile follows its index once permitted.
+  // The index tile's messages (the loopback test has them come from the quote server).
   env.Answer(".INDU", true);
-  env.Snapshot(".INDU", 43210.5, -12.5);
-  Pump();
   auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
-  djia->UpdateWindow();
+  Paint(djia);
+  EXPECT_EQ(djia->paintedValue, "");
+  EXPECT_EQ(djia->paintedChange, "-");
+  EXPECT_EQ(djia->paintedChangeColour, 0xFFFFFFu);
+  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* s = const_cast<QuoteMessages::MsgRspIndex*>(
+      static_cast<const QuoteMessages::MsgRspIndex*>(Message::FromItem(snapshot.get())));
+  s->price1 = 43210.5;
+  s->price2 = -12.5;
+  s->text1 = "Dow Jones Industrial Average Index";
+  djia->OnObserved(s);
+  Paint(djia);
   EXPECT_EQ(djia->paintedValue, "43,210.50");
   EXPECT_EQ(djia->paintedChange, "-12.50");
-  env.Update(".INDU", 43300, 77);
-  Pump();
-  djia->UpdateWindow();
+  EXPECT_EQ(djia->paintedChangeColour, 0x0000E0u);
+  EXPECT_EQ(djia->Field()->tooltip, "Dow Jones Industrial Average Index");
+  NBPtr::buffer_ptr update = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+  auto* u = const_cast<QuoteMessages::MsgRspIndexUpdate*>(
+      static_cast<const QuoteMessages::MsgRspIndexUpdate*>(Message::FromItem(update.get())));
+  u->price1 = 43300;
+  u->price2 = 1234.5;
+  djia->OnObserved(u);
+  Paint(djia);
   EXPECT_EQ(djia->Tick(), 'U');
-  EXPECT_EQ(djia->paintedChange, "77.00");
+  EXPECT_EQ(djia->paintedChange, "1,234.50");
+  EXPECT_EQ(djia->paintedChangeColour, 0x00D000u);
   // An account tile without an account shows "-".
   auto* mpl = dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]);
-  mpl->InvalidateClient();
-  mpl->UpdateWindow();
+  Paint(mpl);
   EXPECT_EQ(mpl->paintedValue, "-");
 }
 

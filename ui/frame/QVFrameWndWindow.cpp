@@ -96,6 +96,9 @@ bool QVFrameWnd::CreateMainWindow() {
   tooltips_.Activate(TRUE);
   Create(layout);
   ShowWindow(SW_SHOW);
+  // The strip's edges and page buttons again, now that the frame is placed and shown.
+  LayoutIndexFields();
+  RefreshFields();
   BuildModifierLabels();
   BuildSystemMenu();
   BuildCaptionButtons();

@@ -500,8 +500,13 @@ bool NBIndexPageBtn::Create(std::shared_ptr<Layout> layout) {
   layout_ = std::shared_ptr<LayoutIndexPageBtn>(layout, l);
   direction_ = l->direction;
   CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
-  return CWnd::Create(nullptr, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout_->rect, parent,
-                      static_cast<UINT>(layout_->controlId)) != FALSE;
+  if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout_->rect, parent,
+                    static_cast<UINT>(layout_->controlId)))
+    return false;
+  // Hidden until the strip overflows; hidden explicitly, so that the layer does not show it
+  // with its parent.
+  ShowWindow(SW_HIDE);
+  return true;
 }
 
 int NBIndexPageBtn::OnCreate(LPCREATESTRUCT cs) {

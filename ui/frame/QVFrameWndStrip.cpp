@@ -143,7 +143,9 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
     f->fontSize = data.height;
     f->textColor = 0xFFFFFF;
   }
-  for (const auto& f : made) InstantiateWindow(f, true);
+  // A field whose window class has not arrived (a placeholder maker) gets no window.
+  for (const auto& f : made)
+    if (f->creator != NewPlaceholderWnd) InstantiateWindow(f, true);
 }
 
 void QVFrameWnd::SetIndexFormat2(const std::shared_ptr<LayoutFrame>& layout) {

@@ -187,15 +187,28 @@ class LayoutECPBook : public Layout2, public nb_adt::algebra_case<Layout, Layout
 };
 
 // Fields of the frame's strips.
+class DEShadowTextInRect;
 class LayoutField : public Layout {
  public:
   std::string fontFace;
   int32_t fontSize = 0;
-  int32_t fieldNumber = 0;
+  int32_t fieldNumber = 0;  // the field type on the classic strip, the position on the new one
   COLORREF textColor = 0;
+  std::string symbol;  // index symbol or account abbreviation
+  std::string tooltip;
+  std::shared_ptr<DEShadowTextInRect> label;  // the short label; "----" draws none
+  int32_t accountCode = -1;  // the account figure of an account field
 };
-NB_LAYOUT_CLASS(LayoutQVIndex, LayoutField)
+// The classic strip's index field (QVIndexWnd.h makes its window).
+class LayoutQVIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVIndex> {
+ public:
+  LayoutQVIndex();
+};
 // The user index field's window (QVDkidxWnd.h).
 QVWnd* NewQVDkidxWnd();
 NB_LAYOUT_CLASS_MADE(LayoutDkIndex, LayoutField, NewQVDkidxWnd)
-NB_LAYOUT_CLASS(LayoutQVAccount, LayoutField)
+// The classic strip's account field (NBAccountWnd.h makes its window).
+class LayoutQVAccount : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVAccount> {
+ public:
+  LayoutQVAccount();
+};

@@ -1,4 +1,5 @@
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 #include <atomic>
 #include <cmath>
@@ -399,6 +400,11 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MOUSEMOVE && menuBarElement_) MenuBarHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (message == WM_MOUSELEAVE && menuBarElement_) MenuBarHover(POINT{-1, -1});
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
+  // A field's remove command (the whole wParam).
+  if (message == WM_COMMAND && wParam == kCmdRemoveField) {
+    RemoveIndexField(reinterpret_cast<FieldRemovalRequest*>(lParam));
+    return 0;
+  }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
   if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
   switch (message) {

@@ -348,6 +348,23 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void LayoutIndexFields();
   void RefreshFields();
   const FrameStrip::FieldEdges& FieldEdges() const { return caption_.edges; }
+  // ---- The fields strip (QVFrameWndStrip.cpp): the classic strip under UI style 0, else the
+  // new strip with its page buttons and clock. Field windows are the frame's children.
+  void SetLayoutFrame(std::shared_ptr<LayoutFrame> layout, bool resetPage);
+  void BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout);
+  void SetIndexFormat2(const std::shared_ptr<LayoutFrame>& layout);
+  void BuildIndexFields(const std::shared_ptr<LayoutFrame>& layout, bool createWindows);
+  // Replaces the new strip's fields after its settings changed.
+  void UpdateLayout(const std::shared_ptr<LayoutFrame>& layout);
+  // true: the new strip's index and account fields; false: the classic strip's fields.
+  void DestroyIndexFields(bool newStrip);
+  // The remove command of a field (14288): takes the request over.
+  void RemoveIndexField(struct FieldRemovalRequest* request);
+  // The account drop-down's text again (the accounts arrived or changed).
+  void RefreshAccountDropdown();
+  // Classic field type -> position of its Layout among the frame Layout's children.
+  std::map<int32_t, int32_t> fieldTypeIndex;
+  const std::vector<CWnd*>& PageButtons() const { return caption_.pageButtons; }
   const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
   struct CaptionArea {
     FrameCaption::StyleColours style;

@@ -26,6 +26,7 @@
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 namespace {
 
@@ -196,6 +197,9 @@ void QVFrameWnd::SelectAccount(const std::string& text) {
     dd->valueText = caption_.accountText;
     if (messageLine_) messageLine_->x += v;
   }
+  // The account tiles show "-" until the new account's first change.
+  for (const auto& [number, w] : fieldWindows)
+    if (auto* tile = dynamic_cast<NBAccountWnd*>(w)) tile->SetNoData();
   Account* selected = env_.app->SelectedAccount() ? env_.app->SelectedAccount() : &env_.app->DefaultAccount();
   if (selected->name != name) env_.app->SelectAccount(account);
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);

@@ -97,6 +97,9 @@ bool QVFrameWnd::CreateMainWindow() {
   tooltips_.Activate(TRUE);
   Create(layout);
   ShowWindow(SW_SHOW);
+  // The strip's edges and page buttons again, now that the frame is placed and shown.
+  LayoutIndexFields();
+  RefreshFields();
   BuildModifierLabels();
   BuildSystemMenu();
   BuildCaptionButtons();
@@ -194,6 +197,9 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
     b->Detach();
     b->AttachTo(this);
   }
+
+  // The fields strip: its Layouts after the palette, their windows once the frame has one.
+  if (GetSafeHwnd()) BuildStatusFields(layoutFrame_);
 
   DoRefreshColor();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);

@@ -1,5 +1,6 @@
-// The main frame's caption area under the offscreen platform with the pinned test font, at
-// UI style 1 with a message, at style 0 and at style 3, against kept pictures.
+// The main frame's caption area and fields strip under the offscreen platform with the
+// pinned test font, at UI style 1 with a message and the default strip, at style 0 and at
+// style 3, against kept pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/frame/QVTimeWnd.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -58,6 +60,8 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       QVFrameWnd frame{QVFrameWnd::Environment{}};
       frame.postModifierText = [](const std::string&) {};
       frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
+      // The strip's clock at the same time.
+      TimeWndEnvironment::Instance().utcNow = frame.utcNow;
       ASSERT_TRUE(frame.CreateMainWindow());
       if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
       const QImage grabbed =
@@ -73,6 +77,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
     QVConfig::current = nullptr;
   }
   QVWnd::SetClassicColors({});
+  TimeWndEnvironment::Instance().utcNow = nullptr;
   QFont::removeSubstitutions("Arial");
   plat::SetBackend(previous);
   QGuiApplication::setFont(saved);

@@ -46,8 +46,8 @@ struct ColumnsPageTest : GridFixture {
   QVFormWindowsColumns& OpenPage(const std::string& name = "Positions", bool oneCategory = false) {
     Open(std::make_unique<TestGridWnd>(), Kind(name, oneCategory));
     page = std::make_unique<QVFormWindowsColumns>(*wnd, &host);
-    EXPECT_TRUE(page->Create(QVFormWindowsColumns::kTemplate, &host));
-    page->ShowWindow(SW_SHOW);
+    page->Activate(0);  // created, filled by InitValues and shown, as the dialog does
+    EXPECT_TRUE(page->GetSafeHwnd() != nullptr);
     Settle();
     return *page;
   }
@@ -220,15 +220,16 @@ TEST_F(ColumnsPageTest, SwitchToAStandardLayoutDropsRefusedColumns) {
 
 TEST_F(ColumnsPageTest, PositionColoursOnlyForThePositionsKind) {
   auto& p = OpenPage();
-  EXPECT_TRUE(p.colourCheck->IsWindowVisible());
-  EXPECT_FALSE(p.colourCheck->IsWindowEnabled());
+  EXPECT_TRUE(p.colourCheck.IsWindowVisible());
+  EXPECT_FALSE(p.colourCheck.IsWindowEnabled());
   SelectChosen(p, 0);
-  EXPECT_TRUE(p.colourCheck->IsWindowEnabled());
+  EXPECT_TRUE(p.colourCheck.IsWindowEnabled());
   p.OnColourCheck();
   EXPECT_TRUE(p.working[0].sideColors);
   // A second page of the same window reloads its colours when this one stores them.
   QVFormWindowsColumns other(*wnd, &host);
-  ASSERT_TRUE(other.Create(QVFormWindowsColumns::kTemplate, &host));
+  other.Activate(0);
+  ASSERT_TRUE(other.GetSafeHwnd() != nullptr);
   p.runColourPicker = [](COLORREF& c, const std::string& text) {
     EXPECT_EQ(text, "the \"long position\" data");
     c = 0x123456;
@@ -245,14 +246,14 @@ TEST_F(ColumnsPageTest, PositionColoursOnlyForThePositionsKind) {
   page->DestroyWindow();
   wnd->DestroyWindow();
   auto& q = OpenPage("Positions II");
-  EXPECT_TRUE(q.colourCheck->IsWindowVisible());
+  EXPECT_TRUE(q.colourCheck.IsWindowVisible());
   q.runColourPicker = [](COLORREF& c, const std::string&) { c = 0x654321; };
   q.PickColour(true);
   EXPECT_EQ(static_cast<ValueRgb*>(wnd->FindValue("CRLONG"))->value.value, 0x00FF00u);
   page->DestroyWindow();
   wnd->DestroyWindow();
   auto& r = OpenPage("Orders");
-  EXPECT_FALSE(r.colourCheck->IsWindowVisible());
+  EXPECT_FALSE(r.colourCheck.IsWindowVisible());
   EXPECT_FALSE(r.longButton.IsWindowVisible());
 }
 
@@ -264,7 +265,7 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   p.OnSortModeChange();
   // Nothing reaches the window before the page is saved.
   EXPECT_EQ(wnd->GetColumnSpecs().size(), 1u);
-  p.SavePage();
+  p.PassValues(QVConfig::current);
   ASSERT_EQ(wnd->GetColumnSpecs().size(), 2u);
   EXPECT_EQ(wnd->GetColumnSpecs()[1].GetIdName(), "B");
   EXPECT_EQ(static_cast<ValueLong*>(wnd->FindValue("SST"))->value, 1);

@@ -16,10 +16,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
-#include "ui/html/HtmlStyle.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/html/HtmlStyle.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/ColumnedStyleKeys.h"
@@ -155,6 +156,13 @@ TEST_F(ColumnsPageTest, SortingOneAndSeveralColumns) {
   p.sortModeCombo.SetCurSel(0);
   p.OnSortModeChange();
   EXPECT_EQ(Items(p.chosenList), (std::vector<std::string>{"Alpha ASCENDING", "Bravo"}));
+  // The binders hold the values: a page shown again reloads its combos from them.
+  EXPECT_EQ(p.sortMode.value, 0);
+  p.sortCombo.SetCurSel(-1);
+  p.sortModeCombo.SetCurSel(1);
+  p.RefreshPage(QVConfig::current);
+  EXPECT_EQ(p.sortCombo.GetCurSel(), 1);  // "Ascend"
+  EXPECT_EQ(p.sortModeCombo.GetCurSel(), 0);
 }
 
 TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
@@ -164,6 +172,7 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
   SelectChosen(p, 1);
   EXPECT_TRUE(p.argumentCombo.IsWindowVisible());
   EXPECT_TRUE(p.minutesShown);
+  EXPECT_EQ(p.minutesLabel->visible, 1);
   EXPECT_EQ(p.argumentCombo.GetCount(), 2);
   p.captionEdit.SetWindowText("My change");
   Settle();
@@ -182,6 +191,7 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
   EXPECT_EQ(Items(p.chosenList)[2], "Extra(???)");
   EXPECT_FALSE(p.argumentCombo.IsWindowVisible());
   EXPECT_FALSE(p.minutesShown);
+  EXPECT_EQ(p.minutesLabel->visible, 0);
 }
 
 TEST_F(ColumnsPageTest, UpDownMovesTheSelectedColumn) {
@@ -276,6 +286,18 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.back().first, "Columns");
   GridSettingsPageMakers::Instance().columns = nullptr;
+  // The dialog's page hosts the form, filled from the window, and saves it with the dialog.
+  auto* hosted = dynamic_cast<ColumnsSettingsPage*>(pages.back().second.get());
+  ASSERT_NE(hosted, nullptr);
+  ASSERT_TRUE(hosted->Create(ColumnsSettingsPage::kTemplate, &host));
+  ASSERT_TRUE(hosted->form && hosted->form->GetSafeHwnd());
+  EXPECT_TRUE(hosted->form->IsWindowVisible());
+  EXPECT_EQ(Items(hosted->form->chosenList), (std::vector<std::string>{"Alpha", "Bravo"}));
+  hosted->form->chosenList.SetCurSel(1);
+  hosted->form->OnDelete();
+  hosted->SavePage();
+  EXPECT_EQ(wnd->GetColumnSpecs().size(), 1u);
+  hosted->DestroyWindow();
 }
 
 }  // namespace

@@ -48,13 +48,14 @@ DialogTemplate ColumnsTemplate() {
   const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
   // Placed around the drawn labels: "Columns" and "Available" over the two lists, "Rename:"
   // and "Minutes:" beside the edit and the argument combo, the standard layouts under their
-  // title and the sort combos right of "Sort By".
+  // title and the sort combos right of "Sort By"; the position colour controls together on
+  // the right, inside the page's height.
   t.items = {
-      {"LISTBOX", "", F::kChosenList, list, 2, 12, 78, 60},
-      {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 60},
-      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 75, 64, 12},
-      {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 91, 64, 12},
-      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 2, 110, 120, 10},
+      {"LISTBOX", "", F::kChosenList, list, 2, 12, 78, 64},
+      {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 64},
+      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 80, 64, 12},
+      {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 98, 64, 12},
+      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 229, 60, 150, 10},
       {"COMBOBOX", "", F::kCategoryCombo, combo, 116, 12, 90, 12},
       {"LISTBOX", "", F::kAvailableList, list, 116, 26, 90, 48},
       {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 116, 76, 44, 10},

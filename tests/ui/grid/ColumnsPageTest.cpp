@@ -291,6 +291,7 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   ASSERT_NE(hosted, nullptr);
   ASSERT_TRUE(hosted->Create(ColumnsSettingsPage::kTemplate, &host));
   ASSERT_TRUE(hosted->form && hosted->form->GetSafeHwnd());
+  hosted->ShowWindow(SW_SHOW);
   EXPECT_TRUE(hosted->form->IsWindowVisible());
   EXPECT_EQ(Items(hosted->form->chosenList), (std::vector<std::string>{"Alpha", "Bravo"}));
   hosted->form->chosenList.SetCurSel(1);

@@ -15,9 +15,11 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/DEText.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/html/HtmlStyle.h"
 
 namespace {
 
@@ -43,16 +45,17 @@ DialogTemplate ColumnsTemplate() {
   t.pointSize = 10;
   using F = QVFormWindowsColumns;
   const DWORD list = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-  const DWORD combo = CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+  const DWORD combo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
   // Placed around the drawn labels: "Columns" and "Available" over the two lists, "Rename:"
   // and "Minutes:" beside the edit and the argument combo, the standard layouts under their
-  // title and the sort combos right of "Sort By".
+  // title and the sort combos right of "Sort By"; the position colour controls together on
+  // the right, inside the page's height.
   t.items = {
-      {"LISTBOX", "", F::kChosenList, list, 2, 12, 78, 60},
-      {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 60},
-      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 75, 64, 12},
-      {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 91, 64, 12},
-      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 2, 110, 120, 10},
+      {"LISTBOX", "", F::kChosenList, list, 2, 12, 78, 64},
+      {"msctls_updown32", "", F::kUpDown, 0, 81, 12, 9, 64},
+      {"EDIT", "", F::kCaptionEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 26, 80, 64, 12},
+      {"COMBOBOX", "", F::kArgumentCombo, combo, 26, 98, 64, 12},
+      {"BUTTON", "Colorize by Long/Short Position", F::kColourCheck, BS_OWNERDRAW | WS_TABSTOP, 229, 60, 150, 10},
       {"COMBOBOX", "", F::kCategoryCombo, combo, 116, 12, 90, 12},
       {"LISTBOX", "", F::kAvailableList, list, 116, 26, 90, 48},
       {"BUTTON", "Unused", F::kUnusedRadio, BS_OWNERDRAW | WS_TABSTOP, 116, 76, 44, 10},
@@ -121,16 +124,14 @@ WeakCallbackList& QVFormWindowsColumns::Listeners(QVColumnedWnd2& window) {
   return lists[&window];
 }
 
-QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd*)
-    : SettingsPage(kTemplate, window), grid_(window) {
-  RegisterTemplate();
+QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent)
+    : QVWindowsTabForm((RegisterTemplate(), &window), kTemplate,
+                       QVResources::Get().GetFormLayout("QVFormWindowsColumns"), parent),
+      grid_(window) {
   kindName = grid_.Kind().windowTypeName;
   sortable = grid_.Kind().sortByHeader;
-  category = grid_.Kind().defaultCategory;
-  unusedRadio = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
-  allRadio = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
-  colourCheck = std::make_unique<QVCheckBox>(GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(kPageColour), 0, false);
-  unusedRadio->radio = allRadio->radio = true;
+  category.value = grid_.Kind().defaultCategory;
+  unusedRadio.radio = allRadio.radio = true;
   SetControlObject(kChosenList, &chosenList);
   SetControlObject(kAvailableList, &availableList);
   SetControlObject(kUpDown, &upDown);
@@ -147,9 +148,30 @@ QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd*)
   SetControlObject(kSortModeCombo, &sortModeCombo);
   SetControlObject(kArgumentCombo, &argumentCombo);
   SetControlObject(kCategoryCombo, &categoryCombo);
-  SetControlObject(kUnusedRadio, unusedRadio.get());
-  SetControlObject(kAllRadio, allRadio.get());
-  SetControlObject(kColourCheck, colourCheck.get());
+  SetControlObject(kUnusedRadio, &unusedRadio);
+  SetControlObject(kAllRadio, &allRadio);
+  SetControlObject(kColourCheck, &colourCheck);
+
+  for (const PageLabel& label : kLabels) {
+    const auto* font = QVResources::TextFontOf(
+        ::GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(label.height), false, false, false));
+    auto element = MakeDETextInRect(label.text, label.rect, font, 0xFFFFFF,
+                                    static_cast<int32_t>(DrawTextFormat(label.alignment, 1)));
+    if (std::string_view(label.text) == "Minutes:") {
+      element->visible = 0;
+      minutesLabel = element;
+    }
+    Service().AddElement(element);
+    labels.push_back(std::move(element));
+  }
+
+  textCombos.Add(&argumentCombo, &argument, {}, {}, true);
+  textEdits.Add(&captionEdit, &caption, true);
+  std::vector<std::string> sortLabels(std::begin(kSortLabels), std::end(kSortLabels));
+  integerCombos.Add(&sortCombo, &sortDirection, {1, 0, 2}, sortLabels, true);
+  integerCombos.Add(&sortModeCombo, &sortMode, {0, 1}, {"One Column", "Multiple Columns"}, true);
+  yesNoRadios.Add({&unusedRadio, &allRadio}, &showAll, {false, true}, true);
+
   listener_ = std::make_shared<CallbackListener>();
   listener_->callback = [this] { LoadPositionColors(); };
   Listeners(grid_).Add(listener_);
@@ -172,37 +194,30 @@ const ColumnDef* QVFormWindowsColumns::FindDef(const ColumnIDPtr& id) const {
 }
 
 BOOL QVFormWindowsColumns::OnInitDialog() {
-  CDialog::OnInitDialog();
+  QVWindowsTabForm::OnInitDialog();
   for (CShadeButtonST* b : {&addButton, &deleteButton, &switchButton, &longButton, &shortButton})
     b->SetShade(7, 4, 30, 28, 0x30A030);
   Show(sortCombo, sortable);
   Show(sortModeCombo, sortable);
-  for (const char* label : kSortLabels) sortCombo.AddString(label);
-  sortModeCombo.AddString("One Column");
-  sortModeCombo.AddString("Multiple Columns");
   const auto& kind = grid_.Kind();
   for (const auto& [name, specs] : kind.columnSets) {
     auto it = kind.columnSetPermissions.find(name);
     if (it != kind.columnSetPermissions.end() && !ColumnPermitted(it->second)) continue;
-    layoutsCombo.AddString(name.c_str());
+    layoutsCombo.AddString(name);
   }
   if (layoutsCombo.GetCount() > 0) layoutsCombo.SetCurSel(0);
   const bool positions = IsPositions();
-  for (CWnd* w : std::initializer_list<CWnd*>{colourCheck.get(), &longButton, &shortButton, &longSwatch, &shortSwatch})
+  for (CWnd* w : std::initializer_list<CWnd*>{&colourCheck, &longButton, &shortButton, &longSwatch, &shortSwatch})
     Show(*w, positions);
-  Enable(*colourCheck, false);
+  Enable(colourCheck, false);
   Show(argumentCombo, false);
-  InitValues();
   return TRUE;
 }
 
-void QVFormWindowsColumns::InitValues() {
+void QVFormWindowsColumns::InitValues(QVConfig* config) {
   LoadPositionColors();
-  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sortMode = static_cast<int>(sst->value);
-  showAll = false;
-  if (sortModeCombo.GetSafeHwnd()) sortModeCombo.SetCurSel(sortMode == 1 ? 1 : 0);
-  unusedRadio->checked = !showAll;
-  allRadio->checked = showAll;
+  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sortMode.Set(sst->value, false);
+  QVWindowsTabForm::InitValues(config);
   working = grid_.GetColumnSpecs();
   FillAvailableList();
   FillChosenList();
@@ -212,7 +227,7 @@ void QVFormWindowsColumns::InitValues() {
 
 void QVFormWindowsColumns::FillAvailableList() {
   std::set<std::string> used;
-  if (!showAll)
+  if (!showAll.value)
     for (const auto& spec : working)
       if (spec.id) used.insert(spec.id->GetBase()->GetName());
   std::map<std::string, std::vector<ColumnDef>> byCategory;
@@ -223,14 +238,11 @@ void QVFormWindowsColumns::FillAvailableList() {
   }
   categories.clear();
   for (const auto& [name, defs] : byCategory) categories.push_back(name);
-  if (!byCategory.count(category) && !categories.empty()) category = categories.front();
-  categoryCombo.ResetContent();
-  for (const auto& name : categories) categoryCombo.AddString(name.c_str());
-  const auto at = std::find(categories.begin(), categories.end(), category);
-  categoryCombo.SetCurSel(at == categories.end() ? -1 : static_cast<int>(at - categories.begin()));
+  if (!byCategory.count(category.value) && !categories.empty()) category.Set(categories.front(), false);
+  textCombos.Add(&categoryCombo, &category, categories, categories, true);
   available.clear();
   availableList.ResetContent();
-  if (auto it = byCategory.find(category); it != byCategory.end()) {
+  if (auto it = byCategory.find(category.value); it != byCategory.end()) {
     available = it->second;
     for (const auto& def : available) availableList.AddString(def.catalogueName);
   }
@@ -274,57 +286,69 @@ void QVFormWindowsColumns::SetUpDown(int selected) {
 
 void QVFormWindowsColumns::ReloadEditors() {
   loading_ = true;
-  const int a = argumentCombo.FindStringExact(-1, argument.c_str());
-  argumentCombo.SetCurSel(a);
-  for (int i = 0; i < 3; ++i)
-    if (kSortValues[i] == sortDirection) sortCombo.SetCurSel(i);
-  if (captionEdit.GetWindowTextString() != caption) captionEdit.SetWindowText(caption.c_str());
+  if (auto* r = textCombos.ByValue(&argument)) textCombos.ShowValue(*r);
+  if (auto* r = integerCombos.ByValue(&sortDirection)) integerCombos.ShowValue(*r);
+  textEdits.LoadControls(config);
   loading_ = false;
+}
+
+void QVFormWindowsColumns::RedrawLabels() {
+  if (minutesLabel) minutesLabel->visible = minutesShown ? 1 : 0;
+  if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 void QVFormWindowsColumns::OnChosenSelChange() {
   const int i = chosenList.GetCurSel();
   const bool positions = IsPositions();
   if (i < 0 || i >= static_cast<int>(working.size())) {
-    if (positions) Enable(*colourCheck, false);
+    if (positions) {
+      Enable(colourCheck, false);
+      if (colourCheck.GetSafeHwnd()) colourCheck.Invalidate(FALSE);
+    }
     Enable(deleteButton, false);
     SetUpDown(-1);
-    caption.clear();
+    caption.Clear();
     Enable(captionEdit, false);
-    width = 0;
-    sortDirection = 1;
+    width.value = Rp();
+    sortDirection.Set(1, false);
     Enable(sortCombo, false);
-    colourByPosition = false;
-    colourCheck->checked = false;
+    colourByPosition.Set(false, false);
+    colourCheck.checked = false;
     ReloadEditors();
+    RedrawLabels();
     return;
   }
   const ColumnSpec& spec = working[static_cast<size_t>(i)];
-  if (positions) Enable(*colourCheck, true);
+  if (positions) {
+    Enable(colourCheck, true);
+    if (colourCheck.GetSafeHwnd()) colourCheck.Invalidate(FALSE);
+  }
   Enable(addButton, true);
   Enable(deleteButton, true);
   SetUpDown(i);
-  argument = spec.id ? spec.id->GetArgument() : std::string();
-  argumentCombo.ResetContent();
+  argument.Set(spec.id ? spec.id->GetArgument() : std::string(), false);
   minutesShown = false;
-  if (const ColumnDef* def = FindDef(spec.id)) {
-    const auto& args = def->args->GetArguments();
-    for (const auto& a : args) argumentCombo.AddString(a.c_str());
+  const ColumnDef* def = FindDef(spec.id);
+  if (def && def->args) {
+    const auto& set = def->args->GetArguments();
+    const std::vector<std::string> args(set.begin(), set.end());
+    textCombos.Add(&argumentCombo, &argument, args, args, true);
     Show(argumentCombo, args.size() > 1);
     minutesShown = def->argumentInMinutes;
   } else {
-    argumentCombo.AddString(argument.c_str());
+    textCombos.Add(&argumentCombo, &argument, {argument.value}, {argument.value}, true);
     Show(argumentCombo, false);
   }
-  caption = spec.caption;
+  caption.Set(spec.caption, false);
   Enable(captionEdit, true);
-  width = spec.width;
-  sortDirection = spec.sort;
+  width.value = Rp(spec.width);
+  sortDirection.Set(spec.sort, false);
   Enable(sortCombo, true);
-  colourByPosition = spec.sideColors;
-  colourCheck->checked = spec.sideColors;
-  if (colourCheck->GetSafeHwnd()) colourCheck->Invalidate(FALSE);
+  colourByPosition.Set(spec.sideColors, false);
+  colourCheck.checked = spec.sideColors;
+  if (colourCheck.GetSafeHwnd()) colourCheck.Invalidate(FALSE);
   ReloadEditors();
+  RedrawLabels();
 }
 
 void QVFormWindowsColumns::SelectChosen(int index) {
@@ -335,12 +359,13 @@ void QVFormWindowsColumns::SelectChosen(int index) {
 void QVFormWindowsColumns::ApplyEdits() {
   const int i = chosenList.GetCurSel();
   if (i < 0 || i >= static_cast<int>(working.size())) return;
-  if (sortDirection != 1 && sortMode == 0)
+  if (sortDirection.value != 1 && sortMode.value == 0)
     for (auto& spec : working) spec.sort = 1;
   const ColumnSpec& old = working[static_cast<size_t>(i)];
-  ColumnIDPtr id = old.id ? old.id->WithArgument(argument) : old.id;
-  if (const ColumnDef* def = FindDef(old.id); def && id && id != old.id) caption = def->CaptionFor(*id);
-  const ColumnSpec updated(id, caption, width, sortDirection, colourByPosition);
+  ColumnIDPtr id = old.id ? old.id->WithArgument(argument.value) : old.id;
+  if (const ColumnDef* def = FindDef(old.id); def && id && id != old.id) caption.Set(def->CaptionFor(*id), false);
+  const ColumnSpec updated(id, caption.value, width.value.value, static_cast<int>(sortDirection.value),
+                           colourByPosition.value);
   if (SameSpec(updated, old)) {
     // Other columns may have lost their direction above.
     FillChosenList();
@@ -400,9 +425,8 @@ void QVFormWindowsColumns::OnUpDown(UINT code, int position) {
 }
 
 void QVFormWindowsColumns::OnSortModeChange() {
-  const int sel = sortModeCombo.GetCurSel();
-  sortMode = sel == 1 ? 1 : 0;
-  if (sortMode != 0) return;
+  OnComboSelChange(kSortModeCombo);
+  if (sortMode.value != 0) return;
   bool seen = false, changed = false;
   for (auto& spec : working) {
     if (spec.sort == 1) continue;
@@ -419,50 +443,45 @@ void QVFormWindowsColumns::OnSortModeChange() {
 }
 
 void QVFormWindowsColumns::OnSortDirectionChange() {
-  const int sel = sortCombo.GetCurSel();
-  if (sel < 0 || sel > 2 || kSortValues[sel] == sortDirection) return;
-  sortDirection = kSortValues[sel];
-  ApplyEdits();
+  const long before = sortDirection.value;
+  OnComboSelChange(kSortCombo);
+  if (sortDirection.value != before) ApplyEdits();
 }
 
 void QVFormWindowsColumns::OnArgumentChange() {
-  const std::string text = ComboText(argumentCombo);
-  if (text == argument) return;
-  argument = text;
-  ApplyEdits();
+  const std::string before = argument.value;
+  OnComboSelChange(kArgumentCombo);
+  if (argument.value != before) ApplyEdits();
 }
 
 void QVFormWindowsColumns::OnCaptionChange() {
   if (loading_) return;
-  const std::string text = captionEdit.GetWindowTextString();
-  if (text == caption) return;
   int start = 0, end = 0;
   captionEdit.GetSel(start, end);
-  caption = text;
+  const std::string before = caption.value;
+  textEdits.OnEditChange(kCaptionEdit);
+  if (caption.value == before) return;
   ApplyEdits();
   captionEdit.SetSel(start, end);
 }
 
 void QVFormWindowsColumns::OnCategoryChange() {
-  const std::string text = ComboText(categoryCombo);
-  if (text == category) return;
-  category = text;
-  FillAvailableList();
+  const std::string before = category.value;
+  OnComboSelChange(kCategoryCombo);
+  if (category.value != before) FillAvailableList();
 }
 
 void QVFormWindowsColumns::OnShowAll(bool all) {
-  showAll = all;
-  unusedRadio->checked = !all;
-  allRadio->checked = all;
+  OnRadioClicked(all ? kAllRadio : kUnusedRadio);
   FillAvailableList();
 }
 
 void QVFormWindowsColumns::OnColourCheck() {
-  const bool flipped = !colourByPosition;
-  colourCheck->checked = flipped;
-  if (colourCheck->GetSafeHwnd()) colourCheck->Invalidate(FALSE);
+  const bool flipped = !colourByPosition.value;
+  colourCheck.checked = flipped;
+  if (colourCheck.GetSafeHwnd()) colourCheck.Invalidate(FALSE);
   if (chosenList.GetCurSel() < 0) return;
-  colourByPosition = flipped;
+  colourByPosition.Set(flipped, false);
   ApplyEdits();
 }
 
@@ -510,10 +529,11 @@ void QVFormWindowsColumns::PickColour(bool longSide) {
   StorePositionColors();
 }
 
-void QVFormWindowsColumns::PassValues() {
+void QVFormWindowsColumns::PassValues(QVConfig* config) {
   StorePositionColors();
   grid_.SetColumnSpecs(grid_.AdjustColumnSpecs(working));
-  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sst->Set(sortMode);
+  if (auto* sst = dynamic_cast<ValueLong*>(grid_.FindValue("SST"))) sst->Set(static_cast<int32_t>(sortMode.value));
+  QVWindowsTabForm::PassValues(config);
 }
 
 void QVFormWindowsColumns::DrawSwatch(const DRAWITEMSTRUCT& item) {
@@ -554,36 +574,12 @@ BOOL QVFormWindowsColumns::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCaptionEdit: if (code == EN_CHANGE) OnCaptionChange(); return TRUE;
     default: break;
   }
-  return SettingsPage::OnCommand(wParam, lParam);
-}
-
-void QVFormWindowsColumns::PaintLabels(OffDrawGraphics::Canvas& canvas) {
-  canvas.GetView().FillRectColorRef(canvas.GetRect(), kPageColour);
-  for (const PageLabel& label : kLabels) {
-    if (std::string_view(label.text) == "Minutes:" && !minutesShown) continue;
-    if (std::string_view(label.text) == "Sort By" && !sortable) continue;
-    const RECT r{DpiPoints::ToPixels(label.rect.left), DpiPoints::ToPixels(label.rect.top),
-                 DpiPoints::ToPixels(label.rect.right), DpiPoints::ToPixels(label.rect.bottom)};
-    const auto* font = QVResources::TextFontOf(
-        ::GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(label.height), false, false, false));
-    canvas.DrawTextInRect(label.text, font, 0xFFFFFF, r, label.alignment, 1);
-  }
+  return QVWindowsTabForm::OnCommand(wParam, lParam);
 }
 
 LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    OffDrawGraphics::Canvas canvas(client);
-    PaintLabels(canvas);
-    CanvasDC source(canvas.Target());
-    dc.BitBlt(0, 0, client.Width(), client.Height(), source.Dc(), 0, 0, SRCCOPY);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
   if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == upDown.GetSafeHwnd() && upDown.GetSafeHwnd()) {
-    const LRESULT r = SettingsPage::WindowProc(message, wParam, lParam);
+    const LRESULT r = QVWindowsTabForm::WindowProc(message, wParam, lParam);
     OnUpDown(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
     return r;
   }
@@ -594,11 +590,46 @@ LRESULT QVFormWindowsColumns::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       return TRUE;
     }
   }
-  return SettingsPage::WindowProc(message, wParam, lParam);
+  return QVWindowsTabForm::WindowProc(message, wParam, lParam);
+}
+
+void ColumnsSettingsPage::RegisterTemplate() {
+  static const bool registered = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 510;
+    t.cy = 170;
+    t.fontFace = L"Microsoft Sans Serif";
+    t.pointSize = 8;
+    plat::RegisterDialogTemplate(kTemplate, t);
+    return true;
+  }();
+  (void)registered;
+}
+
+ColumnsSettingsPage::ColumnsSettingsPage(QVColumnedWnd2& window, CWnd*) : SettingsPage(kTemplate, window), grid(window) {
+  RegisterTemplate();
+}
+
+ColumnsSettingsPage::~ColumnsSettingsPage() {
+  form.reset();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL ColumnsSettingsPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  form = std::make_unique<QVFormWindowsColumns>(grid, this);
+  form->config = QVConfig::current;
+  form->Activate(0);
+  return TRUE;
+}
+
+void ColumnsSettingsPage::SavePage() {
+  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
 }
 
 void InstallColumnsPageMaker() {
   GridSettingsPageMakers::Instance().columns = [](QVColumnedWnd2& window, CWnd* parent) {
-    return std::make_shared<QVFormWindowsColumns>(window, parent);
+    return std::make_shared<ColumnsSettingsPage>(window, parent);
   };
 }

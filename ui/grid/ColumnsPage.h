@@ -11,23 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "config/ValueAtomic.h"
 #include "platform/gui/Button.h"
-#include "platform/gui/ComboBox.h"
 #include "platform/gui/CommonControls.h"
-#include "platform/gui/Edit.h"
 #include "platform/gui/ListBox.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/QVEditValidate.h"
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/WeakCallbackList.h"
+#include "ui/settings/QVWindowsTabForm.h"
 
 class QVColumnedWnd2;
-class QVCheckBox;
-namespace OffDrawGraphics {
-class Canvas;
-}
+class DETextInRect;
 
-class QVFormWindowsColumns : public SettingsPage {
+class QVFormWindowsColumns : public QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1088;
   enum : int {
@@ -50,9 +50,10 @@ class QVFormWindowsColumns : public SettingsPage {
   static WeakCallbackList& Listeners(QVColumnedWnd2& window);
 
   BOOL OnInitDialog() override;
-  void SavePage() override { PassValues(); }
-  void InitValues();
-  void PassValues();
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  bool OKToCloseOut() override { return true; }
+  bool OKToCancel() override { return true; }
 
   void FillAvailableList();
   void FillChosenList();
@@ -66,6 +67,7 @@ class QVFormWindowsColumns : public SettingsPage {
   void OnArgumentChange();
   void OnCaptionChange();
   void OnCategoryChange();
+  // A click on "Unused" (false) or "All" (true).
   void OnShowAll(bool all);
   void OnColourCheck();
   // An up-down scroll message (SB_THUMBPOSITION moves the selected column).
@@ -73,24 +75,21 @@ class QVFormWindowsColumns : public SettingsPage {
   void LoadPositionColors();
   void StorePositionColors();
   void PickColour(bool longSide);
-  // The page colour and the drawn labels ("Minutes:" while the column takes minutes).
-  void PaintLabels(OffDrawGraphics::Canvas& canvas);
   // The chosen list's line for a column.
   std::string ChosenLine(const ColumnSpec& spec) const;
 
   // The colour picker: colour in and out, 0xFF000000 when nothing was chosen.
   std::function<void(COLORREF& colour, const std::string& description)> runColourPicker;
 
-  // The working copy and the page values.
+  // The working copy and the available definitions of the category shown.
   ColumnSpecList working;
   std::vector<ColumnDef> available;
   std::vector<std::string> categories;
-  std::string caption, argument, category;
-  double width = 0;
-  int sortDirection = 1;
-  int sortMode = 0;
-  bool showAll = false;
-  bool colourByPosition = false;
+  // The page values, bound to their controls.
+  ValueString caption{""}, argument{""}, category{""};
+  ValueRp width{Rp()};
+  ValueAtomic<long> sortDirection{1}, sortMode{0};
+  ValueBool showAll{false}, colourByPosition{false};
   COLORREF longColour = 0x00FF00, shortColour = 0x0000FF;
   bool sortable = true;
   bool minutesShown = false;
@@ -98,11 +97,18 @@ class QVFormWindowsColumns : public SettingsPage {
 
   CListBox chosenList, availableList;
   CSpinButtonCtrl upDown;
-  CEdit captionEdit;
+  QVEditValidateCharArrayNotAllowed captionEdit{""};
   CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
   CButton longSwatch, shortSwatch;
-  CComboBox layoutsCombo, sortCombo, sortModeCombo, argumentCombo, categoryCombo;
-  std::unique_ptr<QVCheckBox> unusedRadio, allRadio, colourCheck;
+  // Light text on the lists' black, like the page's lists; boxes on the page colour.
+  ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
+      argumentCombo{0, 0xFFFFFF}, categoryCombo{0, 0xFFFFFF};
+  QVCheckBox unusedRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  QVCheckBox allRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  QVCheckBox colourCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  // The drawn labels, "Minutes:" among them.
+  std::vector<std::shared_ptr<DETextInRect>> labels;
+  std::shared_ptr<DETextInRect> minutesLabel;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -114,10 +120,27 @@ class QVFormWindowsColumns : public SettingsPage {
   const ColumnDef* FindDef(const ColumnIDPtr& id) const;
   void SelectChosen(int index);
   void ReloadEditors();
+  void RedrawLabels();
   void SetUpDown(int selected);
   void DrawSwatch(const DRAWITEMSTRUCT& item);
   bool loading_ = false;
   std::shared_ptr<CallbackListener> listener_;
+};
+
+// The page inside the window's settings dialog: hosts the form, shows it and saves it with
+// the dialog.
+class ColumnsSettingsPage : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 11398;
+  ColumnsSettingsPage(QVColumnedWnd2& window, CWnd* parent);
+  ~ColumnsSettingsPage() override;
+  static void RegisterTemplate();
+  BOOL OnInitDialog() override;
+  void SavePage() override;
+  bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
+  bool OKToCancel() override { return !form || form->OKToCancel(); }
+  QVColumnedWnd2& grid;
+  std::unique_ptr<QVFormWindowsColumns> form;
 };
 
 // Installs the page's maker for grid windows' settings dialogs.

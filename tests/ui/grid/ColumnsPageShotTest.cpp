@@ -57,9 +57,9 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
     Settle();
     {
       QVFormWindowsColumns page(*window, &qtHost);
-      ASSERT_TRUE(page.Create(QVFormWindowsColumns::kTemplate, &qtHost));
       qtHost.ShowWindow(SW_SHOW);
-      page.ShowWindow(SW_SHOW);
+      page.Activate(0);
+      ASSERT_TRUE(page.GetSafeHwnd() != nullptr);
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
       page.chosenList.SetCurSel(1);
       page.OnChosenSelChange();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/ColumnedStyleKeys.h"
@@ -46,8 +47,8 @@ struct ColumnsPageTest : GridFixture {
   QVFormWindowsColumns& OpenPage(const std::string& name = "Positions", bool oneCategory = false) {
     Open(std::make_unique<TestGridWnd>(), Kind(name, oneCategory));
     page = std::make_unique<QVFormWindowsColumns>(*wnd, &host);
-    EXPECT_TRUE(page->Create(QVFormWindowsColumns::kTemplate, &host));
-    page->ShowWindow(SW_SHOW);
+    page->Activate(0);  // created, filled by InitValues and shown, as the dialog does
+    EXPECT_TRUE(page->GetSafeHwnd() != nullptr);
     Settle();
     return *page;
   }
@@ -155,6 +156,13 @@ TEST_F(ColumnsPageTest, SortingOneAndSeveralColumns) {
   p.sortModeCombo.SetCurSel(0);
   p.OnSortModeChange();
   EXPECT_EQ(Items(p.chosenList), (std::vector<std::string>{"Alpha ASCENDING", "Bravo"}));
+  // The binders hold the values: a page shown again reloads its combos from them.
+  EXPECT_EQ(p.sortMode.value, 0);
+  p.sortCombo.SetCurSel(-1);
+  p.sortModeCombo.SetCurSel(1);
+  p.RefreshPage(QVConfig::current);
+  EXPECT_EQ(p.sortCombo.GetCurSel(), 1);  // "Ascend"
+  EXPECT_EQ(p.sortModeCombo.GetCurSel(), 0);
 }
 
 TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
@@ -164,6 +172,7 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
   SelectChosen(p, 1);
   EXPECT_TRUE(p.argumentCombo.IsWindowVisible());
   EXPECT_TRUE(p.minutesShown);
+  EXPECT_EQ(p.minutesLabel->visible, 1);
   EXPECT_EQ(p.argumentCombo.GetCount(), 2);
   p.captionEdit.SetWindowText("My change");
   Settle();
@@ -182,6 +191,7 @@ TEST_F(ColumnsPageTest, ArgumentsResetTheCaptionTypingKeepsIt) {
   EXPECT_EQ(Items(p.chosenList)[2], "Extra(???)");
   EXPECT_FALSE(p.argumentCombo.IsWindowVisible());
   EXPECT_FALSE(p.minutesShown);
+  EXPECT_EQ(p.minutesLabel->visible, 0);
 }
 
 TEST_F(ColumnsPageTest, UpDownMovesTheSelectedColumn) {
@@ -220,15 +230,16 @@ TEST_F(ColumnsPageTest, SwitchToAStandardLayoutDropsRefusedColumns) {
 
 TEST_F(ColumnsPageTest, PositionColoursOnlyForThePositionsKind) {
   auto& p = OpenPage();
-  EXPECT_TRUE(p.colourCheck->IsWindowVisible());
-  EXPECT_FALSE(p.colourCheck->IsWindowEnabled());
+  EXPECT_TRUE(p.colourCheck.IsWindowVisible());
+  EXPECT_FALSE(p.colourCheck.IsWindowEnabled());
   SelectChosen(p, 0);
-  EXPECT_TRUE(p.colourCheck->IsWindowEnabled());
+  EXPECT_TRUE(p.colourCheck.IsWindowEnabled());
   p.OnColourCheck();
   EXPECT_TRUE(p.working[0].sideColors);
   // A second page of the same window reloads its colours when this one stores them.
   QVFormWindowsColumns other(*wnd, &host);
-  ASSERT_TRUE(other.Create(QVFormWindowsColumns::kTemplate, &host));
+  other.Activate(0);
+  ASSERT_TRUE(other.GetSafeHwnd() != nullptr);
   p.runColourPicker = [](COLORREF& c, const std::string& text) {
     EXPECT_EQ(text, "the \"long position\" data");
     c = 0x123456;
@@ -245,14 +256,14 @@ TEST_F(ColumnsPageTest, PositionColoursOnlyForThePositionsKind) {
   page->DestroyWindow();
   wnd->DestroyWindow();
   auto& q = OpenPage("Positions II");
-  EXPECT_TRUE(q.colourCheck->IsWindowVisible());
+  EXPECT_TRUE(q.colourCheck.IsWindowVisible());
   q.runColourPicker = [](COLORREF& c, const std::string&) { c = 0x654321; };
   q.PickColour(true);
   EXPECT_EQ(static_cast<ValueRgb*>(wnd->FindValue("CRLONG"))->value.value, 0x00FF00u);
   page->DestroyWindow();
   wnd->DestroyWindow();
   auto& r = OpenPage("Orders");
-  EXPECT_FALSE(r.colourCheck->IsWindowVisible());
+  EXPECT_FALSE(r.colourCheck.IsWindowVisible());
   EXPECT_FALSE(r.longButton.IsWindowVisible());
 }
 
@@ -264,7 +275,7 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   p.OnSortModeChange();
   // Nothing reaches the window before the page is saved.
   EXPECT_EQ(wnd->GetColumnSpecs().size(), 1u);
-  p.SavePage();
+  p.PassValues(QVConfig::current);
   ASSERT_EQ(wnd->GetColumnSpecs().size(), 2u);
   EXPECT_EQ(wnd->GetColumnSpecs()[1].GetIdName(), "B");
   EXPECT_EQ(static_cast<ValueLong*>(wnd->FindValue("SST"))->value, 1);
@@ -275,6 +286,19 @@ TEST_F(ColumnsPageTest, SavingWritesTheColumnsAndTheSortMode) {
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages.back().first, "Columns");
   GridSettingsPageMakers::Instance().columns = nullptr;
+  // The dialog's page hosts the form, filled from the window, and saves it with the dialog.
+  auto* hosted = dynamic_cast<ColumnsSettingsPage*>(pages.back().second.get());
+  ASSERT_NE(hosted, nullptr);
+  ASSERT_TRUE(hosted->Create(ColumnsSettingsPage::kTemplate, &host));
+  ASSERT_TRUE(hosted->form && hosted->form->GetSafeHwnd());
+  hosted->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(hosted->form->IsWindowVisible());
+  EXPECT_EQ(Items(hosted->form->chosenList), (std::vector<std::string>{"Alpha", "Bravo"}));
+  hosted->form->chosenList.SetCurSel(1);
+  hosted->form->OnDelete();
+  hosted->SavePage();
+  EXPECT_EQ(wnd->GetColumnSpecs().size(), 1u);
+  hosted->DestroyWindow();
 }
 
 }  // namespace

@@ -170,4 +170,25 @@ bool RandFServer::StreamBlockTrades(int n) {
   return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 
+bool RandFServer::SendBlockPrints(const std::vector<BlockPrint>& prints) {
+  std::shared_ptr<Session> s;
+  std::string bytes;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
+    if (!s) return false;
+    for (const BlockPrint& p : prints) {
+      if (!s->blockKeys.count(p.option ? "OPTN" : "EQTY")) continue;
+      if (p.option)
+        bytes += "BD" + p.symbol + "|" + p.underlier + "|" + I(p.size) + "|" + I(p.size * 3) + "|1200|" + p.price +
+                 "|1.10|0|0|0|" + p.center + "|" + p.time + "|SLD|1100|30|150.25@";
+      else
+        bytes += "BC" + p.symbol + "|" + I(p.size) + "|" + p.time + "|" + p.price + "|" + p.center + "|" +
+                 I(p.size * 4) + "|AB|1|" + p.price + "|" + p.market + "@";
+    }
+  }
+  if (bytes.empty()) return false;
+  return Run([s, bytes] { WriteNow(*s, bytes); });
+}
+
 }  // namespace nbsim

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "QuoteTestHost.h"
 
@@ -15,7 +16,7 @@ const NimbrelTrader::N_MsgOrderImbalance& View(const MsgRspOrderImbalance& m) { 
 TEST(OrderImbalanceRecordTest, DefaultsThroughTheView) {
   MsgRspOrderImbalance m;
   const auto& v = View(m);
-  EXPECT_EQ(v.GetType(), 3304u);
+  EXPECT_EQ(v.GetMessageType(), 3304u);
   EXPECT_STREQ(v.GetSymbol(), "");
   EXPECT_FALSE(v.IsSignPlus());
   EXPECT_EQ(v.GetRegulatory(), '0');
@@ -49,14 +50,16 @@ TEST(OrderImbalanceRecordTest, ViewWidensAndTruncates) {
 
 TEST(OrderImbalanceRecordTest, DecoderFillsOrdinaryRegulatoryAndShortReports) {
   QuoteParserRig r;
-  auto get = [&](const std::string& wire) {
-    NBPtr::buffer_ptr p = r.Text(wire);
-    const auto* m = MessageIn<MsgRspOrderImbalance>(p);
+  std::vector<NBPtr::buffer_ptr> held;
+  MsgRspOrderImbalance none;
+  auto get = [&](const std::string& wire) -> const MsgRspOrderImbalance& {
+    held.push_back(r.Text(wire));
+    const auto* m = MessageIn<MsgRspOrderImbalance>(held.back());
     EXPECT_TRUE(m) << wire;
-    return m ? *m : MsgRspOrderImbalance();
+    return m ? *m : none;
   };
   // Ordinary report on 'N': the clearing prices, no near or far.
-  MsgRspOrderImbalance n = get("MGXYZ|100|200|+|5000|10.5|A|0|N|11|12|13|@");
+  const MsgRspOrderImbalance& n = get("MGXYZ|100|200|+|5000|10.5|A|0|N|11|12|13|@");
   EXPECT_EQ(n.text, "XYZ");
   EXPECT_EQ(n.buyShares, 100);
   EXPECT_EQ(n.sellShares, 200);
@@ -75,7 +78,7 @@ TEST(OrderImbalanceRecordTest, DecoderFillsOrdinaryRegulatoryAndShortReports) {
   EXPECT_EQ(n.time, QuoteTestHost::kReceive);
 
   // Regulatory report on 'S': counts go to the regulatory pair, near and far are set.
-  MsgRspOrderImbalance s = get("MGXYZ|700|800|-|1|10|C|1|S|11|12|13|@");
+  const MsgRspOrderImbalance& s = get("MGXYZ|700|800|-|1|10|C|1|S|11|12|13|@");
   EXPECT_EQ(s.buyShares, 0);
   EXPECT_EQ(s.sellShares, 0);
   EXPECT_EQ(s.regBuyShares, 700);
@@ -86,14 +89,14 @@ TEST(OrderImbalanceRecordTest, DecoderFillsOrdinaryRegulatoryAndShortReports) {
 
   // A report ending after the volume repeats the symbol's last regulatory pair; another
   // symbol has none.
-  MsgRspOrderImbalance shortForm = get("MGXYZ|1|2|+|3@");
+  const MsgRspOrderImbalance& shortForm = get("MGXYZ|1|2|+|3@");
   EXPECT_EQ(shortForm.buyShares, 1);
   EXPECT_EQ(shortForm.sellShares, 2);
   EXPECT_EQ(shortForm.regBuyShares, 700);
   EXPECT_EQ(shortForm.regSellShares, 800);
   EXPECT_EQ(shortForm.referencePrice, 0);
   EXPECT_EQ(shortForm.market, ' ');
-  MsgRspOrderImbalance other = get("MGABC|1|2|+|3|4.25@");
+  const MsgRspOrderImbalance& other = get("MGABC|1|2|+|3|4.25@");
   EXPECT_DOUBLE_EQ(other.referencePrice, 4.25);
   EXPECT_EQ(other.regBuyShares, 0);
   EXPECT_EQ(other.regSellShares, 0);

@@ -31,6 +31,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/quote/BlockTradeWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "commands/CommandConfirmable.h"
@@ -61,6 +62,8 @@ plat::GuiApplication& Gui() {
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
     InstallQuoteWndCreator();
+    // "Block Trades" makes the block trades window.
+    InstallBlockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -1,6 +1,7 @@
 // The window-type factory: one table of the stored window-type names.
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "config/QVConfig.h"
@@ -332,7 +333,7 @@ const std::vector<Row>& Rows() {
          }});
     add({{"Time && Sales"}, Make<LayoutTimeAndSalesNormal>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
-    add({{"Block Trades"}, Make<LayoutBlockTradeWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
+    add({{"Block Trades"}, Make<LayoutBlockTradePlaceholder>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
     add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
@@ -449,6 +450,22 @@ LayoutOrderPopup::LayoutOrderPopup() {
   picture = MakePlaceholderPic("OrderEntryPic(0)");
 }
 
+namespace {
+
+std::map<std::string, std::function<std::shared_ptr<Layout>()>>& TypeMakers() {
+  static std::map<std::string, std::function<std::shared_ptr<Layout>()>> makers;
+  return makers;
+}
+
+}  // namespace
+
+void Layout::SetTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make) {
+  if (make)
+    TypeMakers()[name] = std::move(make);
+  else
+    TypeMakers().erase(name);
+}
+
 std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);
@@ -458,7 +475,9 @@ std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
       continue;
     }
     const size_t index = static_cast<size_t>(it - row.names.begin());
-    std::shared_ptr<Layout> l = row.make();
+    auto maker = TypeMakers().find(name);
+    std::shared_ptr<Layout> l = maker != TypeMakers().end() ? maker->second() : row.make();
+    if (!l) return nullptr;
     if (row.rect) l->SetRectPoints(row.rect->x, row.rect->y, row.rect->w, row.rect->h);
     l->windowTypeName = name;
     if (auto* l2 = l->AsLayout2()) {

@@ -445,7 +445,8 @@ void QVColumnedWnd2::RecalcLayout() {
   g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
   const int L = g.leftMargin ? g.leftMargin->Width() : 0;
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
-  RECT header{L, 0, W, g.headerShown ? g.headerHeight : 0};
+  // A window that keeps an area above the grid answers a content top below it.
+  RECT header{L, client.top, W, client.top + (g.headerShown ? g.headerHeight : 0)};
   RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H - (g.headerShown ? footer : 0)};
   int columnsWidth = 0;
   g.columnRects.clear();

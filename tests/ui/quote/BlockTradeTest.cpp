@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Business/orders/SymData.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "platform/core/Clock.h"
+#include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/ObserverScheduler.h"
@@ -22,7 +24,14 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
 #include "ui/quote/BlockTradeWnd.h"
 
 namespace {
@@ -391,6 +400,87 @@ TEST_F(BlockTradeWndTest, SettingsKeysAndDefaults) {
             (std::set<std::string>{"NYSE", "NSDQ", "AMEX", "ARCA", "BATS", "IEXG"}));
   EXPECT_EQ(w.settings.shareColorFg.value, rgb_color(0xFFFFFF));
   EXPECT_EQ(w.settings.maxPrice.value, 1000000.0);
+}
+
+TEST_F(BlockTradeWndTest, TheWindowTypeMakesThisWindowOnceInstalled) {
+  EXPECT_FALSE(nb_adt::is<LayoutBlockTradeWnd>(*Layout::CreateForType("Block Trades")));
+  InstallBlockTradeWnd();
+  std::shared_ptr<Layout> made = Layout::CreateForType("Block Trades");
+  Layout::SetTypeMaker("Block Trades", nullptr);
+  ASSERT_TRUE(made && nb_adt::is<LayoutBlockTradeWnd>(*made));
+  auto& kind = static_cast<LayoutBlockTradeWnd&>(*made);
+  EXPECT_EQ(kind.windowTypeName, "Block Trades");
+  EXPECT_EQ(kind.menuCommandId, 3090);
+  EXPECT_EQ(kind.rowCount, 100);
+  EXPECT_EQ(kind.creator, &NewQVBlockTradeWnd);
+  ASSERT_EQ(kind.catalogue.size(), 16u);
+  const ColumnSpecList* defaults = kind.FindColumnSet("Default");
+  ASSERT_TRUE(defaults);
+  std::vector<std::string> captions;
+  for (const ColumnSpec& c : *defaults) captions.push_back(c.caption + ":" + std::to_string(static_cast<int>(c.width)));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Symbol:74", "Size:90", "Time:118", "Price:90", "Exchange:72"}));
+}
+
+// Drawn off screen with a pinned font: header, grid lines and two fixed lines above them.
+TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
+  constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  const int id = QFontDatabase::addApplicationFont(kPinnedFont);
+  ASSERT_GE(id, 0);
+  QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+
+  QVBlockTradeWnd& w = Open();
+  w.settings.fixedCount.Set(2);
+  w.settings.fixedOnSize.Set(true);
+  w.settings.fixedShares.Set(50000);
+  w.settings.shareColorCount.Set(100000);
+  w.settings.shareColorFg.Set(rgb_color(0x00FFFF));
+  w.settings.shareColorBg.Set(rgb_color(0x800000));
+  w.UpdateWnd();
+  struct P {
+    const char* symbol;
+    int32_t size;
+    double price;
+    const char* center;
+  } prints[] = {{"IBM", 12000, 150.25, "NYSE"}, {"MSFT", 60000, 410.1, "ARCA"}, {"GE", 25000, 12.5, "blk"},
+                {"AAPL", 150000, 190.05, "NSDQ"}, {"T", 10000, 17.2, "blk"}};
+  int64_t second = 0;
+  for (const P& p : prints) {
+    BlockTradeRecord r = Stock(p.symbol, p.size, p.price, p.center);
+    r.time = (10 * 3600 + second++) * 10'000'000LL;
+    w.AddTrade(r);
+  }
+  w.UpdateWnd();
+  Settle();
+
+  CRect client;
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  auto& g = w.GridImpl();
+  if (g.headerShown) {
+    OffDrawGraphics::Canvas header(RECT{0, 0, g.headerRect.right - g.headerRect.left, g.headerRect.bottom - g.headerRect.top});
+    header.GetView().FillRect(header.GetRect(), GraphicsUnits::ToArgb(0));
+    for (int i = 0; i < w.Header()->GetItemCount(); ++i) {
+      RECT r{};
+      w.Header()->GetItemRect(i, &r);
+      w.DrawHeaderItem(i, w.GetColumnSpecs()[static_cast<size_t>(g.SpecIndexOfItem(i))], header, r, 0);
+    }
+    canvas.GetView().CopyFrom(g.headerRect.left, g.headerRect.top, header.GetView(), header.GetRect());
+  }
+  CRect listClient;
+  w.ListBox()->GetClientRect(&listClient);
+  OffDrawGraphics::Canvas list(listClient);
+  w.ListBox()->Draw(list);
+  canvas.GetView().CopyFrom(g.listRect.left, g.listRect.top, list.GetView(), list.GetRect());
+  ASSERT_TRUE(w.fixedList);
+  const int line = w.fixedFontPixels + 2;
+  for (int i = 0; i < w.fixedList->GetCount(); ++i)
+    w.DrawFixedLine(canvas, i, RECT{0, 3 + i * line, client.Width(), 3 + (i + 1) * line});
+  QFont::removeSubstitutions("Arial");
+  EXPECT_GE(g.listRect.top, w.fixedAreaHeight);
+  EXPECT_EQ(CompareWithGolden("block_trades_fixed_area", CopyView(canvas.GetView()), 8), "");
 }
 
 // Over loopback from the simulated risers-and-fallers server: the window asks for stock

@@ -21,11 +21,10 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
-using namespace BlockTradeColumns;
-
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
 LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
+  using namespace BlockTradeColumns;
   windowKind = QVBlockTradeWndKind();
   creator = NewQVBlockTradeWnd;
   struct Col {

@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/quote/BlockTradeWnd.h"
 
 namespace {
@@ -236,6 +237,61 @@ TEST(BlockTradeColorMapTest, TextRoundTrip) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read.at("X"), (GraphicsUnits::color_spec{0, 0}));
   EXPECT_EQ(read.at("Y"), (GraphicsUnits::color_spec{5, 6}));
+}
+
+TEST(BlockTradeFilterChoicesTest, LoadAndSave) {
+  const std::vector<std::string> offered = {"NYSE", "NSDQ", "AMEX", "BATS", "ARCA", "IEXG"};
+  {
+    // An empty excluded list is saved as the marker alone and loads as an empty list.
+    BlockTradeSettings s;
+    s.SetDefaults({});
+    BlockTradeFilterChoices page;
+    page.Load(s, offered, true);
+    EXPECT_TRUE(page.excluded.empty());
+    page.Save(s);
+    EXPECT_EQ(s.excludedCenters.value, (std::set<std::string>{"INITIALIZED"}));
+    BlockTradeFilterChoices again;
+    again.Load(s, offered, true);
+    EXPECT_TRUE(again.excluded.empty());
+    again.excluded = {"DARK"};
+    again.Save(s);
+    EXPECT_EQ(s.excludedCenters.value, (std::set<std::string>{"INITIALIZED", "DARK"}));
+  }
+  {
+    // Contracts follow the shares while unset: 25,000 shares show "250", no share maximum "No max".
+    BlockTradeSettings s;
+    s.SetDefaults({});
+    s.minShares.Set(25000);
+    BlockTradeFilterChoices page;
+    page.Load(s, offered, true);
+    ASSERT_GE(page.minContracts, 0);
+    EXPECT_STREQ(BlockTradeMinContracts()[page.minContracts].text, "250");
+    ASSERT_GE(page.maxContracts, 0);
+    EXPECT_STREQ(BlockTradeMaxContracts()[page.maxContracts].text, "No max");
+    EXPECT_STREQ(BlockTradeMinShares()[page.minShares].text, "25,000");
+    EXPECT_STREQ(BlockTradeMaxPrice()[page.maxPrice].text, "No max");
+    page.Save(s);
+    EXPECT_EQ(s.minContracts.value, 250);
+    EXPECT_EQ(s.maxContracts.value, 999999999);
+  }
+  {
+    // Without options the contract limits are kept; a value no entry has stays as it was.
+    BlockTradeSettings s;
+    s.SetDefaults({});
+    s.minContracts.Set(7);
+    s.minShares.Set(12345);
+    s.primaryMarkets.Set({"NYSE", "OTC"});
+    BlockTradeFilterChoices page;
+    page.Load(s, offered, false);
+    EXPECT_EQ(page.minShares, -1);
+    EXPECT_EQ(page.primaryMarkets.front(), (std::pair<std::string, bool>{"NYSE", true}));
+    EXPECT_EQ(page.primaryMarkets[1], (std::pair<std::string, bool>{"NSDQ", false}));
+    page.minContracts = 0;
+    page.Save(s);
+    EXPECT_EQ(s.minContracts.value, 7);
+    EXPECT_EQ(s.minShares.value, 12345);
+    EXPECT_EQ(s.primaryMarkets.value, (std::set<std::string>{"NYSE"}));  // only offered markets are kept
+  }
 }
 
 // ---- the window on the fake backend ----

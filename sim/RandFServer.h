@@ -50,6 +50,8 @@ class RandFServer : public LineSessions {
     std::string time = "10:00:00";
   };
   bool SendBlockPrints(const std::vector<BlockPrint>& prints);
+  // Prints a session gets of a kind right after it first asks for that kind.
+  void SetBlockScenario(std::vector<BlockPrint> prints);
 
   // Called on the server's thread once a login has been answered, with "login <trader>".
   void SetLog(std::function<void(const std::string&)> log);
@@ -60,6 +62,7 @@ class RandFServer : public LineSessions {
   static std::string MarketCodes();
 
  private:
+  static std::string BlockPrintLine(const BlockPrint& p);
   struct Session;
   void OnRequest(const SessionPtr& s, const std::string& text);
 
@@ -69,6 +72,7 @@ class RandFServer : public LineSessions {
   int listSize_ = 3;
   bool silent_ = false;
   int64_t tradeSerial_ = 0;
+  std::vector<BlockPrint> scenario_;  // guarded by the sessions' mutex
   std::function<void(const std::string&)> log_;
 };
 

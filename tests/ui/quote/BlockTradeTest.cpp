@@ -568,6 +568,10 @@ struct BlockTradeSimTest : BlockTradeWndTest {
 };
 
 TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
+  using P = nbsim::RandFServer::BlockPrint;
+  // The scenario's prints come with the answer to the request.
+  sim.SetBlockScenario({P{false, "AMD", "", 30000, "100.00", "blk", "N", "09:59:00"},
+                        P{true, "!AMD/261218C10000", "AMD", 900, "3.00", "C", "", "09:59:30"}});
   const uint16_t port = sim.Start(0);
   ASSERT_NE(port, 0);
   QVBlockTradeWnd& w = Open();
@@ -576,8 +580,9 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
   service->Start();
   ASSERT_TRUE(Until([&] { return sim.CountRequests("BAEQTY|") == 1; }));
   EXPECT_EQ(sim.CountRequests("BAOPTN|"), 0u);  // options are not permitted here
+  ASSERT_TRUE(Until([&] { return Symbols().size() == 1; }));
+  EXPECT_EQ(Symbols().front(), "AMD");
 
-  using P = nbsim::RandFServer::BlockPrint;
   P big{false, "IBM", "", 25000, "150.25", "blk", "N", "10:00:01"};
   P small{false, "MSFT", "", 9999, "410.10", "blk", "Q", "10:00:02"};
   P otc{false, "PINK", "", 50000, "1.10", "blk", "O", "10:00:03"};
@@ -585,10 +590,10 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
   P last{false, "GE", "", 10000, "12.50", "blk", "N", "10:00:05"};
   P option{true, "!IBM/250117C15000", "IBM", 500, "2.50", "C", "", "10:00:06"};
   ASSERT_TRUE(sim.SendBlockPrints({big, small, otc, test, option, last}));
-  ASSERT_TRUE(Until([&] { return service->CopyBlockTrades().size() == 5; }));
-  ASSERT_TRUE(Until([&] { return Symbols().size() == 2; }));
-  EXPECT_EQ(Symbols(), (std::vector<std::string>{"IBM", "GE"}));
-  const auto& ibm = static_cast<const BlockTradeRow&>(*w.tracker.Rows().front());
+  ASSERT_TRUE(Until([&] { return service->CopyBlockTrades().size() == 6; }));
+  ASSERT_TRUE(Until([&] { return Symbols().size() == 3; }));
+  EXPECT_EQ(Symbols(), (std::vector<std::string>{"AMD", "IBM", "GE"}));
+  const auto& ibm = static_cast<const BlockTradeRow&>(*w.tracker.Rows()[1]);
   EXPECT_EQ(ibm.size, 25000);
   EXPECT_EQ(ibm.exchange, "blk");
 
@@ -597,7 +602,7 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
   second->service = service.get();
   ASSERT_TRUE(second->Create(Kind()));
   Settle();
-  ASSERT_EQ(second->tracker.Rows().size(), 2u);
+  ASSERT_EQ(second->tracker.Rows().size(), 3u);
   EXPECT_EQ(static_cast<const BlockTradeRow&>(*second->tracker.Rows().back()).symbol, "GE");
   second->DestroyWindow();
 }

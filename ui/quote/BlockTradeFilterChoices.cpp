@@ -1,5 +1,7 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 
+#include <charconv>
+
 const std::vector<BlockTradeChoice>& BlockTradeMinShares() {
   static const std::vector<BlockTradeChoice> list = {
       {"10,000", 10000},   {"15,000", 15000},   {"20,000", 20000},       {"25,000", 25000},   {"50,000", 50000},
@@ -91,4 +93,57 @@ void BlockTradeFilterChoices::Save(BlockTradeSettings& s) const {
   for (const auto& [m, checked] : primaryMarkets)
     if (checked) markets.insert(m);
   s.primaryMarkets.Set(markets);
+}
+
+const std::vector<BlockTradeChoice>& BlockTradeSizeThresholds() {
+  static const std::vector<BlockTradeChoice> list = {
+      {"N/A", 0},           {"10k/100", 10000},    {"15k/150", 15000},      {"20k/200", 20000},
+      {"25k/250", 25000},   {"50k/500", 50000},    {"100k/1k", 100000},     {"250k/2.5k", 250000},
+      {"500k/5k", 500000},  {"1M/10k", 1000000}};
+  return list;
+}
+
+int32_t BlockTradeDesignChoices::Count() const {
+  int32_t n = 0;
+  std::from_chars(countText.data(), countText.data() + countText.size(), n);
+  return n;
+}
+
+void BlockTradeDesignChoices::Load(const BlockTradeSettings& s) {
+  countText = s.fixedCount.value > 0 ? std::to_string(s.fixedCount.value) : std::string();
+  symbols = s.fixedSymbols.value;
+  sizeIndex = BlockTradeChoiceIndex(BlockTradeSizeThresholds(), s.fixedShares.value);
+  onSymbol = s.fixedOnSymbol.value;
+  onSize = s.fixedOnSize.value;
+  andMode = s.symbolAndSize.value;
+}
+
+void BlockTradeDesignChoices::Save(BlockTradeSettings& s) const {
+  s.fixedCount.Set(Count());
+  if (sizeIndex >= 0 && sizeIndex < static_cast<int>(BlockTradeSizeThresholds().size()))
+    s.fixedShares.Set(static_cast<int32_t>(BlockTradeSizeThresholds()[sizeIndex].value));
+  s.fixedOnSymbol.Set(onSymbol);
+  s.fixedOnSize.Set(onSize);
+  s.symbolAndSize.Set(andMode);
+  s.fixedSymbols.Set(symbols);
+}
+
+void BlockTradeDesignChoices::ChooseSize(int index) {
+  sizeIndex = index;
+  onSize = index != 0;
+  if (index == 0 && andMode) ToggleAndOr();
+}
+
+void BlockTradeDesignChoices::ToggleAndOr() {
+  andMode = !andMode;
+  if (andMode) onSymbol = onSize = true;
+}
+
+std::string BlockTradeDesignChoices::Complaint() const {
+  const int32_t n = Count();
+  if ((onSymbol || onSize) && n == 0) return "The fixed (non-scrollable) size is not defined.";
+  if (n > 0 && !onSymbol && !onSize) return "There are no fixed trades criteria defined.";
+  if (onSymbol && symbols.empty()) return "'Use symbols' is selected but there are no\r\nsymbols defined.";
+  if (onSize && sizeIndex == 0) return "'Use trade size' is selected but there is no\r\ntrade size defined.";
+  return {};
 }

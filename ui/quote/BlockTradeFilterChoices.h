@@ -19,6 +19,8 @@ const std::vector<BlockTradeChoice>& BlockTradeMinContracts();
 const std::vector<BlockTradeChoice>& BlockTradeMaxContracts();
 const std::vector<BlockTradeChoice>& BlockTradeMinPrice();
 const std::vector<BlockTradeChoice>& BlockTradeMaxPrice();
+// Size thresholds of the "Colors" and "Design" pages, "N/A" (0) first.
+const std::vector<BlockTradeChoice>& BlockTradeSizeThresholds();
 // The first entry whose value equals v; -1 for none.
 int BlockTradeChoiceIndex(const std::vector<BlockTradeChoice>& list, double v);
 
@@ -33,4 +35,23 @@ struct BlockTradeFilterChoices {
   void Load(const BlockTradeSettings& s, const std::vector<std::string>& offeredMarkets, bool options);
   // Page to settings; a list without a selection leaves its value; contracts only with options.
   void Save(BlockTradeSettings& s) const;
+};
+
+// What the block trades "Design" page edits: the fixed area's count, criteria and symbols.
+struct BlockTradeDesignChoices {
+  std::string countText;  // the count edit; empty for a count of 0
+  bool onSymbol = false, onSize = false, andMode = false;
+  int sizeIndex = -1;  // in BlockTradeSizeThresholds(), -1 for none
+  std::set<std::string> symbols;
+
+  void Load(const BlockTradeSettings& s);
+  void Save(BlockTradeSettings& s) const;
+  // A threshold picked: "Based on trade size" follows it; "N/A" turns "and" into "or".
+  void ChooseSize(int index);
+  // A click on "and" or "or".
+  void ToggleAndOr();
+  // Why the page should not close yet (asked as a question), or empty.
+  std::string Complaint() const;
+  // The count edit's decimal value, 0 when empty.
+  int32_t Count() const;
 };

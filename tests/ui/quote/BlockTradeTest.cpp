@@ -294,6 +294,56 @@ TEST(BlockTradeFilterChoicesTest, LoadAndSave) {
   }
 }
 
+TEST(BlockTradeFilterChoicesTest, DesignPageRules) {
+  BlockTradeSettings s;
+  s.SetDefaults({});
+  s.fixedCount.Set(3);
+  s.fixedShares.Set(50000);
+  s.fixedOnSize.Set(true);
+  s.symbolAndSize.Set(true);
+  BlockTradeDesignChoices page;
+  page.Load(s);
+  EXPECT_EQ(page.countText, "3");
+  EXPECT_STREQ(BlockTradeSizeThresholds()[page.sizeIndex].text, "50k/500");
+  // "N/A" while "and" is on: "or", and the size criterion goes.
+  page.ChooseSize(0);
+  EXPECT_FALSE(page.andMode);
+  EXPECT_FALSE(page.onSize);
+  page.ToggleAndOr();
+  EXPECT_TRUE(page.andMode && page.onSymbol && page.onSize);
+
+  struct Case {
+    const char* count;
+    bool onSymbol, onSize;
+    std::set<std::string> symbols;
+    int sizeIndex;
+    std::string complaint;
+  };
+  const std::vector<Case> cases = {
+      {"", false, false, {}, 0, ""},
+      {"0", true, false, {"IBM"}, 0, "The fixed (non-scrollable) size is not defined."},
+      {"2", false, false, {}, 0, "There are no fixed trades criteria defined."},
+      {"3", true, false, {}, 0, "'Use symbols' is selected but there are no\r\nsymbols defined."},
+      {"3", false, true, {}, 0, "'Use trade size' is selected but there is no\r\ntrade size defined."},
+      {"3", true, true, {"IBM"}, 5, ""},
+  };
+  for (const Case& c : cases) {
+    BlockTradeDesignChoices d;
+    d.countText = c.count;
+    d.onSymbol = c.onSymbol;
+    d.onSize = c.onSize;
+    d.symbols = c.symbols;
+    d.sizeIndex = c.sizeIndex;
+    EXPECT_EQ(d.Complaint(), c.complaint) << c.count << c.onSymbol << c.onSize;
+  }
+  page.countText = "2";
+  page.ChooseSize(6);
+  page.Save(s);
+  EXPECT_EQ(s.fixedCount.value, 2);
+  EXPECT_EQ(s.fixedShares.value, 100000);
+  EXPECT_TRUE(s.symbolAndSize.value);
+}
+
 // ---- the window on the fake backend ----
 
 class BtHost : public CWnd, public QVWnd {

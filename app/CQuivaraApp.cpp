@@ -11,6 +11,7 @@
 #include "Business/LoginSequence.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
+#include "app/FrameServices.h"
 #include "app/SelfTests.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
@@ -24,10 +25,12 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/controls/PageModeQuestion.h"
 #include "ui/controls/QVResources.h"
+#include "ui/orderentry/OEPopup.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
@@ -63,7 +66,7 @@ void CQuivaraApp::RequestExit(int code, const std::string& reason) {
     exitReason_ = reason;
   }
   exitRequested_.store(true);
-  Wake();
+  if (WindowThread* main = AppRuntime::MainThread()) main->OwnStrand()->Post([] { ExitWaitDlg::Close(); });
 }
 
 void CQuivaraApp::RequestTerminate(const std::string& reason) {
@@ -120,7 +123,10 @@ void CQuivaraApp::StartMainFrame() {
   };
   if (showMainFrame) {
     env.exitNotice = [](const std::string& reason) { ShowAdminExitNotice(reason, QVFrameWnd::Get()); };
-    env.exitWait = [] { ExitWaitDlg::Show(QVFrameWnd::Get()); };
+    // Modal until the logout ends (RequestExit takes it down).
+    env.exitWait = [this] {
+      if (!exitRequested_.load()) ExitWaitDlg::Show(QVFrameWnd::Get());
+    };
     env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
@@ -128,9 +134,13 @@ void CQuivaraApp::StartMainFrame() {
   auto frame = std::make_unique<QVFrameWnd>(std::move(env));
   // The frame's questions, its keys for every window and the key maps' closeout layer.
   if (showMainFrame) InstallFrameQuestions(*frame);
+  if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
+  InstallFrameServices(*frame, *app_);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();
+  // A page switch tells the order popup, which leaves with its frame's page.
+  InstallOEPopupPageHook(*frame);
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -330,6 +340,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   }
   MainFrameSnapping::Instance().SetMainWindow(nullptr);
   ExitWaitDlg::Close();
+  OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   frame_.reset();
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);

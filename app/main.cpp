@@ -10,6 +10,7 @@
 #include "Business/Application.h"
 #include "admin/diag/SelfTest.h"
 #include "commands/KeyCommands.h"
+#include "app/FrameFieldHooks.h"
 #include "app/CQuivaraApp.h"
 #include "app/WindowHooks.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
@@ -32,10 +33,11 @@
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/quote/BlockTradeWnd.h"
+#include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
-#include "ui/frame/QVFrameWnd.h"
 #include "commands/CommandConfirmable.h"
 #include "ui/html/HtmlResources.h"
+#include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -61,7 +63,10 @@ plat::GuiApplication& Gui() {
     MainFrameSnapping::Instance().BuildSnapper();
     // Symbol-entry layouts make the symbol box.
     InstallStockInputCreator();
+    // The user index field's entry box.
+    InstallFrameFieldHooks();
     InstallQuoteWndCreator();
+    InstallEcpBookWndCreator();
     // "Block Trades" makes the block trades window.
     InstallBlockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
@@ -73,17 +78,11 @@ plat::GuiApplication& Gui() {
     InstallDynCheckBoxCreator();
     // The order entry window types make the ticket.
     InstallOrderEntryWndCreator();
+    // Confirmable commands open the keyboard dialog or the large popup, by setting.
+    InstallOEPopupMaker();
     // A command confirmed into a ticket opens an "Order Entry 4" when no ticket is visible.
     OrderEntryWndHooks::ApplyCommandToVisible() = [](const std::shared_ptr<Group>&) {
-      for (QVOrderEntryWnd2* ticket : QVOrderEntryWnd2::All())
-        if (ticket && ticket->GetSafeHwnd() && ticket->IsWindowVisible()) return false;
-      QVFrameWnd* frame = QVFrameWnd::Get();
-      std::shared_ptr<Layout> layout = Layout::CreateForType("Order Entry 4");
-      if (!frame || !layout) return false;
-      CRect r;
-      frame->GetWindowRect(&r);
-      frame->OpenDetachedWindow(layout, POINT{r.left + 200, r.top + 300});
-      return true;
+      return QVOrderEntryWnd2::EnsureTicketVisible();
     };
     // Questions and notices are the drawn message box.
     RouteMessageBoxesToQVMessageBox();

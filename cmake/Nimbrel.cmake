@@ -40,11 +40,15 @@ function(nb_unity target batch)
   endif()
 endfunction()
 
-# nb_library(<target> [DEPS <libs>...] [SOURCES <extra>...])
-# One static library from the calling folder's .cpp files.
+# nb_library(<target> [DEPS <libs>...] [SOURCES <extra>...] [EXCLUDE <files>...])
+# One static library from the calling folder's .cpp files, less the EXCLUDE ones (names in
+# the folder), which a library of their own takes.
 function(nb_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(f IN LISTS A_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   if(NOT srcs AND NOT A_SOURCES)  # a folder whose first sources have not landed yet
     set(A_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

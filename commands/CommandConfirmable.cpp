@@ -52,10 +52,9 @@ class ConfirmCheckComponent : public CommandComponent {
     const bool dialog = config && config->Rights().OrderEntryDialog.value;
     if (!oewRight || (keyboard && dialog)) {
       result->popupShown = true;
-      OEPopup* popup = OEPopup::GetInstance();
-      bool ordered = false;
-      if (popup && popup->Prepare(clone, env, true, ordered))
-        result->orderAttempted = ordered;
+      std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true);
+      if (popup && popup->Prepare(clone, env, true))
+        result->orderAttempted = popup->Show();
       else
         result->text = "Order Entry Dialog not yet implemented for: " + command_->Name();
     } else {
@@ -86,14 +85,37 @@ int ModifierMask(uint32_t mods) {
 
 }  // namespace
 
-OEPopup* OEPopup::GetInstance() {
-  static OEPopup* instance = nullptr;
-  if (!instance && Maker()) instance = Maker()();
+namespace {
+struct OEPopupInstance {
+  std::shared_ptr<OEPopup> popup;
+  bool large = false;
+};
+OEPopupInstance& TheOEPopup() {
+  static OEPopupInstance instance;
   return instance;
 }
+}  // namespace
 
-std::function<OEPopup*()>& OEPopup::Maker() {
-  static std::function<OEPopup*()> maker;
+std::shared_ptr<OEPopup> OEPopup::GetInstance(bool create) {
+  QVConfig* config = QVConfig::current;
+  const bool large = config && config->Settings().OrderEntryPopupStyle.value == 2;
+  OEPopupInstance& instance = TheOEPopup();
+  if (instance.popup && instance.large != large) instance.popup.reset();
+  if (create && !instance.popup && Maker()) {
+    instance.popup = Maker()(large);
+    instance.large = large;
+  }
+  return instance.popup;
+}
+
+void OEPopup::ReleaseInstance() {
+  // Moved out first: the popup's destructor may ask for the instance.
+  std::shared_ptr<OEPopup> dropped = std::move(TheOEPopup().popup);
+  TheOEPopup().popup.reset();
+}
+
+std::function<std::shared_ptr<OEPopup>(bool)>& OEPopup::Maker() {
+  static std::function<std::shared_ptr<OEPopup>(bool)> maker;
   return maker;
 }
 

@@ -32,39 +32,49 @@ class ConfirmCommandEntered final : public Message {
 };
 }  // namespace GroupMessages
 
-// The order popup the confirmation check and the keyboard use; made by the order entry
-// windows (until then GetInstance answers nothing).
+// The order popup the confirmation check and the keyboard use: the keyboard order entry
+// dialog or the large popup (a ticket in its own frame), by "OrderEntryPopupStyle". One at a
+// time in the process; made by the order entry windows' maker (until one is installed
+// GetInstance answers nothing). User-interface thread only.
 class OEPopup {
  public:
   virtual ~OEPopup() = default;
-  // The process-wide popup, made when needed; null while no maker is installed.
-  static OEPopup* GetInstance();
-  static std::function<OEPopup*()>& Maker();
-  // Loads the command; false refuses it. ordered: whether an order was attempted.
-  virtual bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh,
-                       bool& ordered) = 0;
-  // The fill operations of PreparePopup.
-  virtual void SetSide(int32_t side) = 0;
-  virtual void SetTitle(int32_t index, const std::string& title) = 0;
-  virtual void SetSubtitle(int32_t index, const std::string& subtitle) = 0;
-  virtual void ShowSizeField(bool split) = 0;
-  virtual void SetSize(int32_t index, int32_t shares) = 0;
-  virtual void SetPrice(int32_t mode, const std::string& text) = 0;
-  virtual void SetTrackedPrice(double price) = 0;
-  virtual void AttachQuote() = 0;
+  // The process-wide popup. An instance of the other kind than the setting names is dropped
+  // first (also without create); create makes one of the setting's kind when there is none.
+  static std::shared_ptr<OEPopup> GetInstance(bool create = true);
+  // Drops the process-wide popup (its last holder destroys it).
+  static void ReleaseInstance();
+  // Makes a popup: large for the style 2, else the keyboard dialog; may answer empty.
+  static std::function<std::shared_ptr<OEPopup>(bool large)>& Maker();
 
-  // The custom, route and supervisor commands' fill operations and key bindings.
+  // Opens the popup; true when an order was sent from it (the keyboard dialog, run modally).
+  virtual bool Show() = 0;
+  // Closes the popup and drops the process-wide instance.
+  virtual void DismissPopup() = 0;
+  // Loads the command; false when the popup cannot show it.
+  virtual bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) = 0;
+
+  // The fill operations of PreparePopup (the keyboard dialog's fields; empty texts show
+  // nothing) and the key bindings of the custom, route and supervisor commands.
   using KeyHandler = std::function<bool(CommandEnvironment& env, CommandConfirmable& shown)>;
-  virtual void SetFlagA(const std::string&) {}
+  virtual void SetSide(int32_t) {}
   virtual void SetFlagD(const std::string&) {}
-  virtual void SetFlagH(const std::string&) {}
-  virtual void SetFlagN(const std::string&) {}
   virtual void SetFlagO(const std::string&) {}
+  virtual void SetCornerMarker(const std::string&) {}
+  virtual void SetFlagN(const std::string&) {}
+  virtual void SetFlagA(const std::string&) {}
+  virtual void SetFlagH(const std::string&) {}
   virtual void SetDisplaySize(int32_t /*mode*/, const std::string&) {}
   virtual void SetSecondary(int32_t /*mode*/, const std::string&) {}
+  virtual void SetPrice(int32_t /*mode*/, const std::string&) {}
+  virtual void SetSize(int32_t /*mode*/, int32_t /*shares*/) {}
   virtual void SetRoute(const std::string&) {}
+  virtual void SetTitle(int32_t /*mode*/, const std::string&) {}
+  virtual void SetSubtitle(int32_t /*mode*/, const std::string&) {}
   virtual void SetStopAmount(int32_t /*mode*/, const std::string&) {}
   virtual void SetStatusText(const std::string&) {}
+  virtual void SetTrackedPrice(double) {}
+  virtual void ShowSizeField(bool) {}
   virtual void DisableDisplaySize() {}
   virtual void SetIntOption(int32_t) {}
   virtual void SetSideUnset(bool) {}
@@ -72,6 +82,12 @@ class OEPopup {
   virtual void AddKeyHandler(char, KeyHandler) {}
   // Runs the function on the shown command at once, refreshing when it answers true.
   virtual bool Apply(const KeyHandler&) { return false; }
+  virtual void AttachQuote() {}
+  virtual void DetachQuote() {}
+  // Loads the popup again from its command and environment.
+  virtual void RefreshValues() {}
+  // The main frame switched desktop page.
+  virtual void OnPageChange(int /*page*/) {}
 };
 
 // The popup's ticket, told when a key changed the command.

@@ -1,8 +1,11 @@
 #include "runtime/ContextPort.h"
 
 #include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <mutex>
+#include <optional>
 #include <new>
 #include <thread>
 
@@ -68,18 +71,28 @@ inline void RunPortNode(NBThread* thread, PortNode* n) {
 
 }  // namespace
 
+struct ContextPort::Asio {
+  explicit Asio(int threads) : ctx(threads), guard(boost::asio::make_work_guard(ctx)) {}
+  boost::asio::io_context ctx;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard;
+};
+
 void ContextPort::SetSleepHookForTest(SleepHook hook) { sleepHook.store(hook, std::memory_order_release); }
 void ContextPort::SetEndHookForTest(EndHook hook) { endHook.store(hook, std::memory_order_release); }
 
 ContextPort::ContextPort(std::shared_ptr<MemGroup> group, int threads)
     : HasMemGroup(std::move(group)),
       running_(threads),
-      ctx_(threads),
+      asio_(std::make_unique<Asio>(threads)),
+      ctx_(asio_->ctx),
       threadCount_(threads),
       shared_(threads > 1) {
-  guard_.emplace(boost::asio::make_work_guard(ctx_));
   for (int i = 1; i < threads; ++i) HoldMemory();  // one hold per worker until it has ended
 }
+
+ContextPort::~ContextPort() = default;
+
+boost::asio::io_context& ContextPort::Context() { return ctx_; }
 
 ContextPort* ContextPort::Create(std::shared_ptr<MemGroup> group, int threads) {
   int n = threads < 1 ? 1 : threads;
@@ -218,6 +231,7 @@ void ContextPort::WorkerLoop() {
 }
 
 void ContextPort::FreePort() {
+  EndHookCall(this, EndStep::Freed);
   auto deleter = std::move(deleter_);
   deleter(this);
 }
@@ -294,5 +308,11 @@ bool ContextPort::AddRef() {
 
 void ContextPort::Release() {
   if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  guard_.reset();
+  // Once the guard goes the workers may end, and the last hold frees the port with its
+  // context: a worker polling may see the context out of work and end while this thread is
+  // still inside the context stopping it. The call holds the port until it is done with it
+  // (the workers still hold theirs here, so the count is above zero).
+  HoldMemory();
+  asio_->guard.reset();
+  ReleaseMemory();
 }

@@ -4,16 +4,17 @@
 // travel on a queue of the port's own; the context carries its timers and sockets and
 // wakes a sleeping worker, so a post to a busy port takes no lock.
 #include <atomic>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "runtime/HasMemGroup.h"
 #include "runtime/MpscQueue.h"
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/ThreadCallCache.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 class ContextPort final : public NimbrelTrader::N_Port,
                           public NimbrelTrader::N_Buffer,
@@ -40,27 +41,30 @@ class ContextPort final : public NimbrelTrader::N_Port,
   void* GetBegin() override { return this; }
   void* GetEnd() override { return this; }
   bool AddRef() override;
-  // The last reference lets the workers finish what was posted, then the port goes.
+  // The last reference lets the workers finish what was posted, then the port goes (freed by
+  // the last worker to end, or by this call when they all ended before it returned).
   void Release() override;
   void Init(uint32_t, uint32_t, uint32_t, DestroyHook) override {}
 
-  boost::asio::io_context& Context() { return ctx_; }
+  // Its timers and sockets run on the workers (include <boost/asio/io_context.hpp> to use it).
+  boost::asio::io_context& Context();
 
   // Tests: called on a worker as it goes to sleep, before it raises its flag and again once
   // raised, just before it blocks. Null: none.
   enum class SleepStep { BeforeFlag, BeforeBlock };
   using SleepHook = void (*)(ContextPort*, SleepStep);
   static void SetSleepHookForTest(SleepHook hook);
-  // Tests: called on a poster once it found the port open, before it queues the item, and
-  // on a worker once it has announced its end and taken what was queued. Null: none.
-  enum class EndStep { PostChecked, WorkerEnded };
+  // Tests: called on a poster once it found the port open, before it queues the item, on a
+  // worker once it has announced its end and taken what was queued, and on the thread that
+  // frees the port, before it does. Null: none.
+  enum class EndStep { PostChecked, WorkerEnded, Freed };
   using EndHook = void (*)(ContextPort*, EndStep);
   static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }
 
  private:
   ContextPort(std::shared_ptr<MemGroup> group, int threads);
-  ~ContextPort() override = default;
+  ~ContextPort() override;
   void WorkerMain();
   void WorkerLoop();
   // Up to `max` queued items run; with several workers each item is taken under the pop
@@ -101,8 +105,10 @@ class ContextPort final : public NimbrelTrader::N_Port,
   alignas(64) std::atomic<int32_t> refs_{1};
   std::atomic<int32_t> running_;
   std::function<void(ContextPort*)> deleter_;
-  boost::asio::io_context ctx_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard_;
+  // The I/O context and the guard that keeps its workers running until the last reference.
+  struct Asio;
+  const std::unique_ptr<Asio> asio_;
+  boost::asio::io_context& ctx_;
   int threadCount_;
   const bool shared_;  // several workers pop queue_, under popLock_
   WakeWork wake_{this};

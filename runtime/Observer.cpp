@@ -1,6 +1,9 @@
 #include "runtime/Observer.h"
 
+#include <thread>
+
 #include "platform/core/Clock.h"
+#include "platform/core/ThreadQueue.h"
 #include "runtime/Message.h"
 #include "runtime/NBThread.h"
 #include "runtime/ObserverManagement.h"
@@ -39,7 +42,19 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
 
 Observer::~Observer() {
   ObserverState* st = state_;
-  st->observer = nullptr;
+  st->observer.store(nullptr, std::memory_order_seq_cst);
+  ReleaseState();
+  // Destroyed off its strand while a call of it runs there (a teardown on another thread):
+  // the dispatch ends before its state changes under it. Calls starting now are dropped.
+  // Calls sent to this thread keep being served meanwhile: the call may be sending one.
+  const void* running = st->dispatching.load(std::memory_order_seq_cst);
+  if (running && running != ObserverSlot::ThreadMarker()) {
+    std::shared_ptr<plat::ThreadQueue> own = plat::ThreadQueue::CurrentIfAny();
+    do {
+      if (!own || own->DispatchSent() == 0) std::this_thread::yield();
+      running = st->dispatching.load(std::memory_order_seq_cst);
+    } while (running);
+  }
   ObserverCallNode* n = st->pending;
   st->pending = nullptr;
   while (n) {
@@ -48,7 +63,6 @@ Observer::~Observer() {
     ThreadCallCache::ReturnCallNode(n);
     n = next;
   }
-  ReleaseState();
   slot_.Reset();
   st->Release();
 }

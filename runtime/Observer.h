@@ -22,10 +22,14 @@ struct ObserverCallNode;
 class alignas(64) ObserverState {
  public:
   std::shared_ptr<ObserverQueue> queue;
-  Observer* observer = nullptr;           // null once destruction has begun
+  // Null once destruction has begun. A dispatch marks itself and then reads this; the
+  // destruction clears it and then waits out a dispatch marked on another thread: one of the
+  // two sees the other.
+  std::atomic<Observer*> observer{nullptr};
   alignas(64) ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
   std::atomic<int32_t> slotCount{1};  // slots, the observer itself and a running dispatch
-  bool dispatching = false;               // owner strand only
+  // The thread running a call of the observer (a marker of that thread), or null.
+  std::atomic<const void*> dispatching{nullptr};
 
   void AddRef() { slotCount.fetch_add(1, std::memory_order_relaxed); }
   // The last reference frees the state (a dispatch in progress holds one of its own).

@@ -1,5 +1,6 @@
 #include "runtime/ObserverScheduler.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <limits>
 

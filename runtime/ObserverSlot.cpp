@@ -129,15 +129,25 @@ void RunItem(ObserverState* st, NimbrelTrader::N_Buffer* item, uint32_t type) {
     o->HandleMessage(m);
 }
 
+thread_local char tDispatchMarker;
+
 // Ends a dispatch even when a call throws.
 struct DispatchScope {
   ObserverState* st;
   bool own;  // the dispatch took its own reference
   ~DispatchScope() {
-    st->dispatching = false;
+    st->dispatching.store(nullptr, std::memory_order_release);
     if (own) st->Release();
   }
 };
+
+// Marks the dispatch, then sees whether destruction began meanwhile (see ObserverState).
+bool BeginDispatch(ObserverState* st) {
+  st->dispatching.store(ObserverSlot::ThreadMarker(), std::memory_order_seq_cst);
+  if (st->observer.load(std::memory_order_seq_cst)) return true;
+  st->dispatching.store(nullptr, std::memory_order_release);
+  return false;
+}
 
 }  // namespace
 
@@ -176,10 +186,12 @@ void Defer(ObserverState* st, const ObserverSlot& slot, NimbrelTrader::N_Buffer*
 
 }  // namespace
 
+const void* ObserverSlot::ThreadMarker() { return &tDispatchMarker; }
+
 void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held) const {
   ObserverState* st = State();
   if (!st) return;
-  if (st->dispatching) {
+  if (st->dispatching.load(std::memory_order_relaxed)) {
     // Never a call inside another call of the same observer: run it after this one.
     if (!item->AddRef()) return;
     Defer(st, *this, item, nullptr);
@@ -189,7 +201,10 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, Observer
   // The dispatch's hold (or the caller's): the state outlives every slot let go meanwhile.
   const bool own = st != held;
   if (own) st->AddRef();
-  st->dispatching = true;
+  if (!BeginDispatch(st)) {
+    if (own) st->Release();
+    return;
+  }
   DispatchScope scope{st, own};
   RunItem(st, item, t);
   RunPending(st);
@@ -198,14 +213,17 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, Observer
 void ObserverSlot::DeliverFunction(std::function<void()>& fn, ObserverState* held) const {
   ObserverState* st = State();
   if (!st) return;
-  if (st->dispatching) {
+  if (st->dispatching.load(std::memory_order_relaxed)) {
     Defer(st, *this, nullptr, &fn);
     return;
   }
-  if (!st->observer) return;
+  if (!st->observer.load(std::memory_order_relaxed)) return;
   const bool own = st != held;
   if (own) st->AddRef();
-  st->dispatching = true;
+  if (!BeginDispatch(st)) {
+    if (own) st->Release();
+    return;
+  }
   DispatchScope scope{st, own};
   fn();
   RunPending(st);

@@ -45,6 +45,8 @@ class ObserverSlot {
   void Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held = nullptr) const;
   // The same for a posted function (moved out when it has to wait for a running call).
   void DeliverFunction(std::function<void()>& fn, ObserverState* held = nullptr) const;
+  // The calling thread's mark in a dispatching state.
+  static const void* ThreadMarker();
 
   // References to one handle taken in advance by one thread: copies made from it and
   // copies given back to it write nothing shared. Not thread-safe; the owner drops it.

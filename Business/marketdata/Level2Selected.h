@@ -28,6 +28,9 @@ class Level2Selected final : public Message {
   bool bid = true;
   double price = 0;
   int32_t size = 0;
+  // Shares per unit of size: 100 for a level 2 line in round lots, 1 for a line or pending
+  // order whose size is in shares.
+  int32_t lotSize = 100;
   std::string marketMaker;
   bool doubleClick = false;
 };

@@ -3,9 +3,11 @@
 // and an account logged on to the in-process simulated executor over loopback, its logs
 // written into memory.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,22 @@ inline Runtime& Rt() {
   static Runtime* rt = new Runtime();
   return *rt;
 }
+
+// Arrival times of the order records the simulator reads, in arrival order.
+struct Arrivals {
+  std::mutex mutex;
+  std::vector<int64_t> at;
+  std::atomic<size_t> count{0};
+  void Add() {
+    std::lock_guard<std::mutex> lock(mutex);
+    at.push_back(SteadyNs());
+    count.store(at.size(), std::memory_order_release);
+  }
+  int64_t Last() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return at.back();
+  }
+};
 
 struct Percentiles {
   std::vector<double> us;

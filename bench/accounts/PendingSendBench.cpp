@@ -28,22 +28,6 @@ namespace {
 using namespace ExecutorMessages;
 using namespace accountsbench;
 
-// Arrival times of the order records the simulator reads, in arrival order.
-struct Arrivals {
-  std::mutex mutex;
-  std::vector<int64_t> at;
-  std::atomic<size_t> count{0};
-  void Add() {
-    std::lock_guard<std::mutex> lock(mutex);
-    at.push_back(SteadyNs());
-    count.store(at.size(), std::memory_order_release);
-  }
-  int64_t Last() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return at.back();
-  }
-};
-
 void BM_PendingOrderCommandToWire(benchmark::State& state) {
   const int holdings = static_cast<int>(state.range(0));
   Runtime& rt = Rt();

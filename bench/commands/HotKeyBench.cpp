@@ -47,21 +47,6 @@ using namespace ExecutorMessages;
 
 constexpr uint32_t kF2 = 0x71;
 
-struct Arrivals {
-  std::mutex mutex;
-  std::vector<int64_t> at;
-  std::atomic<size_t> count{0};
-  void Add() {
-    std::lock_guard<std::mutex> lock(mutex);
-    at.push_back(SteadyNs());
-    count.store(at.size(), std::memory_order_release);
-  }
-  int64_t Last() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return at.back();
-  }
-};
-
 std::shared_ptr<Quote> QuoteOf(const std::string& symbol) {
   auto q = std::make_shared<Quote>(symbol);
   q->bid = q->visibleBid = 9.99;

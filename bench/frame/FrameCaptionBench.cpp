@@ -1,7 +1,7 @@
-// The main frame's caption area: a full repaint of the frame's elements (caption picture,
-// labels, message line) at 96 and 192 DPI against filling the same canvas, the caption
-// picture's rebuild, and fitting a 300-character message at the message line (searching the
-// cut point against dropping one character at a time).
+// The main frame's caption area: a full repaint of the frame (caption picture with the logo,
+// labels, caption buttons, message line and its history arrow) at 96 and 192 DPI against
+// filling the same canvas, the caption picture's rebuild, and fitting a 300-character
+// message at the message line (searching the cut point against dropping one at a time).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -48,7 +48,7 @@ void BM_FrameRepaint(benchmark::State& state) {
   const RECT client = f.Client();
   for (auto _ : state) {
     OffDrawGraphics::Canvas canvas(client);
-    f.frame->ForEachElement(canvas);
+    f.frame->PaintContent(canvas);
     benchmark::ClobberMemory();
   }
 }

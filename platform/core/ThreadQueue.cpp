@@ -226,4 +226,15 @@ LRESULT ThreadQueue::SendCall(const std::function<LRESULT()>& fn) {
   return s->result;
 }
 
+namespace {
+std::atomic<ForeignEventPump> g_foreignPump{nullptr};
+}  // namespace
+
+void SetForeignEventPump(ForeignEventPump pump) { g_foreignPump.store(pump, std::memory_order_release); }
+
+bool PumpForeignEvents(int waitMs) {
+  ForeignEventPump pump = g_foreignPump.load(std::memory_order_acquire);
+  return pump && pump(waitMs);
+}
+
 }  // namespace plat

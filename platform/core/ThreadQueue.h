@@ -67,4 +67,12 @@ class ThreadQueue {
 // A small id for the calling thread (like a Windows thread id), unique for the process life.
 DWORD CurrentThreadId();
 
+// The event loop that shares its thread with a thread queue (Qt's, which the GUI layer
+// installs with its application): runs what it has pending, waiting up to waitMs (0: no
+// wait) for an event when there is none; the queue's own messages reach it as events too.
+// False when the calling thread is not the loop's (or no loop is installed): nothing ran.
+using ForeignEventPump = bool (*)(int waitMs);
+void SetForeignEventPump(ForeignEventPump pump);
+bool PumpForeignEvents(int waitMs);
+
 }  // namespace plat

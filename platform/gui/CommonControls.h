@@ -154,6 +154,15 @@ class CToolTipCtrl : public CControlWnd {
   int GetDelayTime(UINT which) const;
   void Activate(BOOL activate);
   void RelayEvent(MSG* msg);
+  // The same for a message a window has in hand.
+  void RelayEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    RelayEvent(&msg);
+  }
   void Pop();
   // What is showing (for the window code and tests).
   bool IsTipShown() const { return shown_ >= 0; }

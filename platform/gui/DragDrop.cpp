@@ -37,6 +37,20 @@ DWORD DeliverDrop(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed
   return DROPEFFECT_NONE;
 }
 
+DWORD DeliverDragEnter(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed) {
+  for (; wnd; wnd = wnd->GetParent())
+    if (DropTarget* t = DropTargetOf(*wnd)) return t->OnDragEnter(*wnd, data, screenPt, allowed) & allowed;
+  return DROPEFFECT_NONE;
+}
+
+void DeliverDragLeave(CWnd* wnd) {
+  for (; wnd; wnd = wnd->GetParent())
+    if (DropTarget* t = DropTargetOf(*wnd)) {
+      t->OnDragLeave(*wnd);
+      return;
+    }
+}
+
 DragLoop SetDragLoop(DragLoop loop) { return std::exchange(Loop(), std::move(loop)); }
 
 std::string EncodeDragData(const DragData& data) {

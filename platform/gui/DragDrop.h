@@ -25,6 +25,12 @@ class DropTarget {
   virtual ~DropTarget() = default;
   // The effect the target would take at the point (screen coordinates); NONE refuses.
   virtual DWORD OnDragOver(CWnd& wnd, const DragData& data, POINT screenPt, DWORD allowed) { return allowed; }
+  // The drag comes in over the window: unless overridden, as a drag over.
+  virtual DWORD OnDragEnter(CWnd& wnd, const DragData& data, POINT screenPt, DWORD allowed) {
+    return OnDragOver(wnd, data, screenPt, allowed);
+  }
+  // The drag leaves the window without a drop.
+  virtual void OnDragLeave(CWnd& wnd) {}
   // Takes the drop; answers the effect taken.
   virtual DWORD OnDrop(CWnd& wnd, const DragData& data, POINT screenPt, DWORD allowed) = 0;
 };
@@ -39,6 +45,10 @@ DropTarget* DropTargetOf(const CWnd& wnd);
 DWORD DoDragDrop(CWnd& source, const DragData& data, DWORD allowed);
 // Delivers a drop to the first window with a target from wnd up its parents.
 DWORD DeliverDrop(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed);
+// A drag coming in over wnd and leaving it, for the first window with a target from wnd up
+// its parents; the enter answers the effect the target would take.
+DWORD DeliverDragEnter(CWnd* wnd, const DragData& data, POINT screenPt, DWORD allowed);
+void DeliverDragLeave(CWnd* wnd);
 
 // The backend's drag loop; unset: no drop.
 using DragLoop = std::function<DWORD(CWnd& source, const DragData& data, DWORD allowed)>;

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/QtWindowBackend.h"
-#include "platform/gui/WebView.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 
@@ -19,8 +19,26 @@ namespace plat {
 
 namespace {
 GuiApplication* g_instance = nullptr;
+void (*g_beforeApplication)() = nullptr;
 // Posted messages run in slices so the Qt event loop stays responsive under a flood.
 constexpr int kDrainSlice = 256;
+
+// The thread queue's waiters (tests' pumps) run Qt's loop on its own thread: posted events,
+// timers and the notifier's drain of the queue.
+bool PumpQtEvents(int waitMs) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  QCoreApplication::sendPostedEvents();
+  if (waitMs <= 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
+  }
+  QTimer wake;  // bounds the wait below
+  wake.setSingleShot(true);
+  wake.start(waitMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
+}
 }  // namespace
 
 struct GuiApplication::Impl {
@@ -39,7 +57,7 @@ void GuiApplication::PrepareEnvironment() {
 
 GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   PrepareEnvironment();
-  PrepareWebEnvironment();  // res:// and the engine's settings precede the application object
+  if (g_beforeApplication) g_beforeApplication();
   // A test binary may have made its QApplication already; the layer then joins it.
   if (!QCoreApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -66,15 +84,19 @@ GuiApplication::GuiApplication(int& argc, char** argv) : impl_(std::make_unique<
     if (quit) QCoreApplication::exit(code);
   });
   g_instance = this;
+  SetForeignEventPump(&PumpQtEvents);
 }
 
 GuiApplication::~GuiApplication() {
+  SetForeignEventPump(nullptr);
   impl_->notifier.reset();
   SetBackend(nullptr);
   impl_->backend.reset();
   impl_->app.reset();
   if (g_instance == this) g_instance = nullptr;
 }
+
+void GuiApplication::SetBeforeApplicationHook(void (*hook)()) { g_beforeApplication = hook; }
 
 GuiApplication* GuiApplication::Instance() { return g_instance; }
 

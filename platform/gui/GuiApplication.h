@@ -21,6 +21,10 @@ class GuiApplication {
   GuiApplication(const GuiApplication&) = delete;
   GuiApplication& operator=(const GuiApplication&) = delete;
 
+  // Runs once the environment is prepared, just before the Qt application object is made:
+  // the web view's library sets its engine up there when it is linked in. Null: none.
+  static void SetBeforeApplicationHook(void (*hook)());
+
   static GuiApplication* Instance();
   // The process's application, created on first use without arguments (tests).
   static GuiApplication& EnsureCreated();

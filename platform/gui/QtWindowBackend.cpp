@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +18,8 @@
 #include <QWindow>
 
 #include "platform/gui/DragDrop.h"
+#include "platform/gui/GdiQt.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/Screens.h"
@@ -129,8 +133,9 @@ class PeerWidget : public QWidget {
   void moveEvent(QMoveEvent*) override { Outside(); }
   void resizeEvent(QResizeEvent*) override { Outside(); }
   // Drops of the program's own drags go to the first window with a drop target.
-  void dragEnterEvent(QDragEnterEvent* e) override { DragOver(e); }
-  void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e); }
+  void dragEnterEvent(QDragEnterEvent* e) override { DragOver(e, true); }
+  void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e, false); }
+  void dragLeaveEvent(QDragLeaveEvent*) override { DeliverDragLeave(wnd_); }
   void dropEvent(QDropEvent* e) override {
     DragData data;
     if (!wnd_ || !Decode(e->mimeData(), data)) return;
@@ -153,13 +158,15 @@ class PeerWidget : public QWidget {
   static DWORD Allowed(Qt::DropActions actions) {
     return (actions & Qt::MoveAction ? DROPEFFECT_MOVE : 0) | (actions & Qt::CopyAction ? DROPEFFECT_COPY : 0);
   }
-  void DragOver(QDropEvent* e) {
+  void DragOver(QDropEvent* e, bool enter) {
     DragData data;
     if (!wnd_ || !Decode(e->mimeData(), data)) return;
     const QPoint g = mapToGlobal(e->position().toPoint());
     for (CWnd* w = wnd_; w; w = w->GetParent())
       if (DropTarget* t = DropTargetOf(*w)) {
-        const DWORD effect = t->OnDragOver(*w, data, POINT{g.x(), g.y()}, Allowed(e->possibleActions()));
+        const POINT at{g.x(), g.y()};
+        const DWORD allowed = Allowed(e->possibleActions());
+        const DWORD effect = enter ? t->OnDragEnter(*w, data, at, allowed) : t->OnDragOver(*w, data, at, allowed);
         if (effect) {
           e->setDropAction(effect & DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
           e->accept();
@@ -298,6 +305,16 @@ void QtWindowBackend::SetPeerEnabled(CWnd& wnd, bool enabled) {
 void QtWindowBackend::SetPeerText(CWnd& wnd, const std::string& text) {
   QWidget* w = WidgetOf(wnd);
   if (w && w->isWindow()) w->setWindowTitle(QString::fromStdString(text));
+}
+
+void QtWindowBackend::SetPeerIcons(CWnd& wnd, HICON big, HICON small) {
+  QWidget* w = WidgetOf(wnd);
+  if (!w) return;
+  QIcon icon;
+  for (HICON h : {big, small})
+    if (const plat::Icon* i = plat::Icon::FromHandle(h); i && i->HasPicture())
+      icon.addPixmap(QPixmap::fromImage(i->Bitmap().Data().image));
+  w->setWindowIcon(icon);
 }
 
 void QtWindowBackend::SetPeerParent(CWnd& wnd, CWnd* parent) {

@@ -48,6 +48,7 @@ class QtWindowBackend : public QObject, public WindowBackend {
   void ShowPeer(CWnd& wnd, bool show) override;
   void SetPeerEnabled(CWnd& wnd, bool enabled) override;
   void SetPeerText(CWnd& wnd, const std::string& text) override;
+  void SetPeerIcons(CWnd& wnd, HICON big, HICON small) override;
   void SetPeerParent(CWnd& wnd, CWnd* parent) override;
   void SetPeerMask(CWnd& wnd, const std::vector<RECT>* rects) override;
   void RaisePeer(CWnd& wnd) override;

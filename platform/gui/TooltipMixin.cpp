@@ -38,12 +38,7 @@ LRESULT TooltipMixin::RelayEvent(CWnd* wnd, UINT message, WPARAM wParam, LPARAM 
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP: {
       if (wnd == nullptr || tooltip_.GetSafeHwnd() == nullptr) break;
-      MSG m;
-      m.hwnd = wnd->GetSafeHwnd();
-      m.message = message;
-      m.wParam = wParam;
-      m.lParam = lParam;
-      tooltip_.RelayEvent(&m);
+      tooltip_.RelayEvent(wnd->GetSafeHwnd(), message, wParam, lParam);
       break;
     }
     default:

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Wnd.h"
 
@@ -159,11 +160,6 @@ void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::mo
 void SetWebDebugLog(std::function<void(const std::string&)> log) { DebugLog() = std::move(log); }
 void SetWebBridgeScript(std::string source) { BridgeScript() = std::move(source); }
 
-WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv) {
-  if (disableEnv != nullptr) return WebSandbox::AlreadyOff;  // the engine reads it when set at all
-  return effectiveUid == 0 ? WebSandbox::TurnOff : WebSandbox::Keep;
-}
-
 void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;
@@ -185,6 +181,12 @@ void PrepareWebEnvironment() {
     std::fprintf(stderr, "GUI: running as root: the web engine's sandbox is turned off\n");
   }
 }
+
+namespace {
+// Linked in, the web view sets the engine up before the application object is made
+// (res:// and the engine's settings must precede it).
+[[maybe_unused]] const bool g_webEnvironmentHooked = (GuiApplication::SetBeforeApplicationHook(&PrepareWebEnvironment), true);
+}  // namespace
 
 struct WebView::Impl {
   QPointer<QWebEngineView> view;

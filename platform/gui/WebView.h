@@ -28,8 +28,9 @@ void SetWebDebugLog(std::function<void(const std::string&)> log);
 // The bridge script run in every page's own world after the channel's script.
 void SetWebBridgeScript(std::string source);
 
-// Before the application object exists (GuiApplication calls it): the res:// scheme, shared
-// GL contexts, the engine's flags (no GPU) and its sandbox (see below).
+// Before the application object exists (GuiApplication calls it once the web view's library
+// is linked in): the res:// scheme, shared GL contexts, the engine's flags (no GPU) and its
+// sandbox (see below).
 void PrepareWebEnvironment();
 
 // The engine's sandbox cannot start for root, so it is turned off only for a process whose

@@ -34,6 +34,8 @@ class WindowBackend {
   virtual void ShowPeer(CWnd& wnd, bool show) = 0;
   virtual void SetPeerEnabled(CWnd& wnd, bool enabled) = 0;
   virtual void SetPeerText(CWnd& wnd, const std::string& text) = 0;
+  // The window system's icons of a top-level window (either may be null).
+  virtual void SetPeerIcons(CWnd& wnd, HICON big, HICON small) {}
   virtual void SetPeerParent(CWnd& wnd, CWnd* parent) = 0;
   // A window shape as a union of rectangles in window coordinates; null removes it.
   virtual void SetPeerMask(CWnd& wnd, const std::vector<RECT>* rects) = 0;

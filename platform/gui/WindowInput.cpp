@@ -1,10 +1,71 @@
 #include "platform/gui/WindowInput.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/WindowRegistry.h"
+
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WndLayer.h"
 #include "platform/gui/WndServiceHost.h"
+
+struct HHOOK__ {
+  int kind = 0;
+  HOOKPROC proc = nullptr;
+  bool removed = false;
+};
+
+namespace {
+// The calling thread's hooks, newest last.
+std::vector<std::shared_ptr<HHOOK__>>& ThreadHooks() {
+  thread_local std::vector<std::shared_ptr<HHOOK__>> hooks;
+  return hooks;
+}
+
+// The hooks of the kind older than `after` (all when null), newest first.
+LRESULT CallHooksFrom(int kind, HHOOK after, int code, WPARAM w, LPARAM l) {
+  auto& hooks = ThreadHooks();
+  auto it = hooks.rbegin();
+  if (after) {
+    it = std::find_if(hooks.rbegin(), hooks.rend(), [&](const auto& h) { return h.get() == after; });
+    if (it == hooks.rend()) return 0;
+    ++it;
+  }
+  for (; it != hooks.rend(); ++it) {
+    if ((*it)->kind != kind || (*it)->removed) continue;
+    std::shared_ptr<HHOOK__> keep = *it;  // the procedure may unhook itself
+    return keep->proc(code, w, l);
+  }
+  return 0;
+}
+}  // namespace
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, void*, DWORD threadId) {
+  if (!proc || (idHook != WH_KEYBOARD && idHook != WH_MOUSE)) return nullptr;
+  if (threadId != 0 && threadId != GetCurrentThreadId()) return nullptr;
+  auto hook = std::make_shared<HHOOK__>();
+  hook->kind = idHook;
+  hook->proc = proc;
+  ThreadHooks().push_back(hook);
+  return hook.get();
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  auto& hooks = ThreadHooks();
+  auto it = std::find_if(hooks.begin(), hooks.end(), [&](const auto& h) { return h.get() == hook; });
+  if (it == hooks.end()) return FALSE;
+  (*it)->removed = true;
+  hooks.erase(it);
+  return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  if (!hook) return 0;
+  return CallHooksFrom(hook->kind, hook, code, wParam, lParam);
+}
 
 namespace plat {
 
@@ -105,6 +166,17 @@ void WindowInput::SetDispatchButtons(UINT mk) {
   KeyState::SetDown(VK_CONTROL, (mk & MK_CONTROL) != 0);
 }
 
+bool WindowInput::RunKeyboardHooks(UINT vk, LPARAM keyData) {
+  if (ThreadHooks().empty()) return false;
+  return CallHooksFrom(WH_KEYBOARD, nullptr, HC_ACTION, vk, keyData) != 0;
+}
+
+bool WindowInput::RunMouseHooks(UINT message, const MOUSEHOOKSTRUCT& info) {
+  if (ThreadHooks().empty()) return false;
+  MOUSEHOOKSTRUCT copy = info;
+  return CallHooksFrom(WH_MOUSE, nullptr, HC_ACTION, message, reinterpret_cast<LPARAM>(&copy)) != 0;
+}
+
 void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
   SetDispatchButtons(keyFlags);
   auto* backend = CurrentBackend();
@@ -176,6 +248,15 @@ void WindowInput::Mouse(CWnd* hit, UINT kind, POINT screenPt, UINT keyFlags) {
       if (!IsWindow(th)) return;
       if (!handled && backend) backend->SetHitCursor(*target, code);
     }
+  }
+
+  if (IsButtonDown(kind) && code != HTNOWHERE && code != HTTRANSPARENT && code != HTERROR) {
+    MOUSEHOOKSTRUCT info;
+    info.pt = screenPt;
+    info.hwnd = th;
+    info.wHitTestCode = static_cast<UINT>(code);
+    const UINT hookKind = code == HTCLIENT ? kind : kind - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    if (RunMouseHooks(hookKind, info) || !IsWindow(th)) return;
   }
 
   if (code == HTCLIENT) {
@@ -253,6 +334,11 @@ void WindowInput::DispatchKey(CWnd* target, const KeyInput& key) {
 
 void WindowInput::Key(CWnd* target, const KeyInput& key) {
   if (SizeMoveKey(key)) return;
+  if (!ThreadHooks().empty()) {
+    SetKeyDispatchState(key);
+    const MSG m = KeyMessage(target, key);
+    if (RunKeyboardHooks(key.vk, m.lParam)) return;
+  }
   if (PreTranslateKey(target, key)) return;
   DispatchKey(target, key);
 }

@@ -6,6 +6,29 @@
 
 #include "platform/gui/Wnd.h"
 
+// Thread hooks: procedures of the user-interface thread that see key and mouse events before
+// pre-translation. A keyboard hook gets the virtual key and the key data (bit 30 set for an
+// auto-repeat or a release, bit 31 for a release); a mouse hook gets the message the press
+// becomes (WM_LBUTTONDOWN ..., WM_NCLBUTTONDOWN ... over a frame or caption) and a
+// MOUSEHOOKSTRUCT. A non-zero answer drops the event. Hooks run newest first; each passes the
+// event on with CallNextHookEx.
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+constexpr int WH_KEYBOARD = 2;
+constexpr int WH_MOUSE = 7;
+constexpr int HC_ACTION = 0;
+struct MOUSEHOOKSTRUCT {
+  POINT pt{};
+  HWND hwnd = nullptr;
+  UINT wHitTestCode = 0;
+  UINT_PTR dwExtraInfo = 0;
+};
+// Installs on the calling thread only (threadId 0 or the thread's own); null otherwise.
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, void* module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
 namespace plat {
 
 struct KeyInput {
@@ -56,6 +79,10 @@ class WindowInput {
   // Sets the key state GetKeyState answers while an event is dispatched.
   static void SetDispatchModifiers(bool shift, bool control, bool alt);
   static void SetDispatchButtons(UINT mkFlags);
+
+  // Runs the thread's hooks of the kind; true when one dropped the event.
+  static bool RunKeyboardHooks(UINT vk, LPARAM keyData);
+  static bool RunMouseHooks(UINT message, const MOUSEHOOKSTRUCT& info);
 };
 
 }  // namespace plat

@@ -506,6 +506,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCACTIVATE:
       return TRUE;
+    case WM_SETICON: {
+      HICON& slot = icons_[wParam == ICON_BIG ? 1 : 0];
+      HICON previous = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      if (auto* b = CurrentBackend()) b->SetPeerIcons(*this, icons_[1], icons_[0]);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(icons_[wParam == ICON_BIG ? 1 : 0]);
     case WM_SETTEXT:
       text_ = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (auto* b = CurrentBackend()) b->SetPeerText(*this, text_);
@@ -859,7 +868,11 @@ BOOL CWnd::ShowWindow(int cmd) {
   int newState = showState_;
   switch (cmd) {
     case SW_HIDE:
-      if (!wasVisible) return FALSE;
+      if (!wasVisible) {
+        // Hidden by hand: the backend keeps it hidden when its parent shows later.
+        if (b) b->ShowPeer(*this, false);
+        return FALSE;
+      }
       Dispatch(WM_SHOWWINDOW, FALSE, 0);
       style_ &= ~WS_VISIBLE;
       if (b) b->ShowPeer(*this, false);
@@ -1027,6 +1040,15 @@ CWnd* CWnd::SetActiveWindow() {
 CWnd* CWnd::GetActiveWindow() { return FromHandle(WndLayer::Active()); }
 
 // ---------------------------------------------------------------- text and painting
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+HICON CWnd::GetIcon(BOOL bigIcon) const {
+  return const_cast<CWnd*>(this)->GetSafeHwnd()
+             ? reinterpret_cast<HICON>(const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0))
+             : icons_[bigIcon ? 1 : 0];
+}
 
 void CWnd::SetWindowText(const char* text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")); }
 

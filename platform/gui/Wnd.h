@@ -355,6 +355,9 @@ class CWnd {
   static CWnd* GetForegroundWindow() { return GetActiveWindow(); }
 
   // Text (UTF-8).
+  // The window's large or small icon (WM_SETICON, WM_GETICON); returns the previous one.
+  HICON SetIcon(HICON icon, BOOL bigIcon);
+  HICON GetIcon(BOOL bigIcon) const;
   void SetWindowText(const char* text);
   void SetWindowText(const std::string& text) { SetWindowText(text.c_str()); }
   void GetWindowText(std::string& text) const { text = text_; }
@@ -477,6 +480,7 @@ class CWnd {
   DWORD exStyle_ = 0;
   UINT id_ = 0;
   std::string text_;
+  HICON icons_[2] = {nullptr, nullptr};  // small, big
   int showState_ = SW_SHOWNORMAL;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
   CRect normalRect_;               // placement while minimised or maximised
   int stripHeight_ = 0;

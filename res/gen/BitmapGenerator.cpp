@@ -101,7 +101,7 @@ enum Kind {
   kDot, kPicture, kArrowUp, kArrowDown, kArrowLeft, kArrowRight, kClose, kMinimize, kConfig, kPalette,
   kColumnMove, kColumnMoveOn, kPlus, kMinus, kLabel, kMask, kSeparatorH, kColumnSepTop, kColumnSepBottom,
   kRowSepLeft, kRowSepRight, kPageCorner, kButton, kButtonDown, kGrip, kTrash, kTrashOver, kPanel,
-  kUptick, kUptickColor, kToolbar, kHalted,
+  kUptick, kUptickColor, kToolbar, kHalted, kAppIcon,
 };
 
 // A frame piece: outer line along the outside edges, a light line inside it, then face.
@@ -259,6 +259,22 @@ void DrawGlyph(Canvas& c, Kind k, const Scheme& s) {
       c.Fill(0, 0, w - 1, h - 1, k == kUptick ? 0x000000 : 0x003000);
       c.Arrow(0, 2, w - 1, h - 3, 'u', k == kUptick ? 0xFFFFFF : 0x00FF00);
       break;
+    case kAppIcon: {  // the application's icon: a rising line over bars on a dark tile
+      c.Fill(0, 0, w - 1, h - 1, s.outer);
+      c.Frame(0, 0, w - 1, h - 1, s.light);
+      const int bars = 4, gap = std::max(1, w / 16), bw = (w - 4 - gap * (bars + 1)) / bars;
+      for (int i = 0; i < bars; ++i) {
+        const int x0 = 2 + gap + i * (bw + gap), top = h - 3 - (h - 6) * (i + 1) / (bars + 1);
+        c.Fill(x0, top, x0 + bw - 1, h - 3, s.face);
+      }
+      c.Line(2, h - 4, w / 2, h / 2, 0x40D060);
+      c.Line(w / 2, h / 2, w - 3, 2, 0x40D060);
+      if (w >= 24) {
+        c.Line(2, h - 3, w / 2, h / 2 + 1, 0x40D060);
+        c.Line(w / 2, h / 2 + 1, w - 3, 3, 0x40D060);
+      }
+      break;
+    }
     case kHalted:
       c.Fill(0, 0, w - 1, h - 1, 0x000000);
       c.Disc((w - 1) / 2.0, (h - 1) / 2.0, std::min(w, h) / 2.0 - 1, 0xFF0000);
@@ -418,6 +434,9 @@ std::vector<BitmapDef> BitmapDefs() {
   add(1465, 111, 27, 24, kGrip, &kPaletteScheme);
   add(1468, 28, 28, 24, kTrash, &kPaletteScheme);
   add(1469, 28, 28, 24, kTrashOver, &kPaletteScheme);
+  // The application's icon, large and small.
+  add(128, 32, 32, 24, kAppIcon, &kDefault);
+  add(129, 16, 16, 24, kAppIcon, &kDefault);
   // Named bitmaps.
   v.push_back({0, "IDB_QV_FRAME_UPTICK", 7, 13, 24, kUptick, &kDefault});
   v.push_back({0, "IDB_QV_FRAME_UPTICK_COLOR", 7, 13, 24, kUptickColor, &kDefault});

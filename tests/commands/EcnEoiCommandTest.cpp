@@ -19,7 +19,9 @@ namespace {
 
 struct DestinationPopup : OEPopup {
   std::string secondary;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool, bool&) override { return true; }
+  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
+  bool Show() override { return false; }
+  void DismissPopup() override {}
   void SetSide(int32_t) override {}
   void SetTitle(int32_t, const std::string&) override {}
   void SetSubtitle(int32_t, const std::string&) override {}

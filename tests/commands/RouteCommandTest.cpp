@@ -28,7 +28,9 @@ struct LetterPopup : OEPopup {
   std::vector<std::string> calls;
   std::map<char, KeyHandler> keys;
   std::shared_ptr<CommandConfirmable> shown;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool, bool&) override { return true; }
+  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
+  bool Show() override { return false; }
+  void DismissPopup() override {}
   void SetSide(int32_t) override {}
   void SetTitle(int32_t mode, const std::string& t) override { calls.push_back("title " + std::to_string(mode) + " " + t); }
   void SetSubtitle(int32_t, const std::string&) override {}

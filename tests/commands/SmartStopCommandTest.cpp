@@ -26,7 +26,9 @@ namespace {
 
 struct AmountPopup : OEPopup {
   std::vector<std::string> calls;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool, bool&) override { return true; }
+  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
+  bool Show() override { return false; }
+  void DismissPopup() override {}
   void SetSide(int32_t s) override { calls.push_back("side " + std::to_string(s)); }
   void SetTitle(int32_t, const std::string& t) override { calls.push_back("title " + t); }
   void SetSubtitle(int32_t, const std::string&) override {}

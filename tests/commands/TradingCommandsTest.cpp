@@ -36,11 +36,12 @@ struct RecordingPopup : OEPopup {
   bool accept = true, ordered = false;
   int prepared = 0;
   std::vector<std::string> calls;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool, bool& attempted) override {
+  bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override {
     ++prepared;
-    attempted = ordered;
     return accept;
   }
+  bool Show() override { return ordered; }
+  void DismissPopup() override {}
   void SetSide(int32_t side) override { calls.push_back("side " + std::to_string(side)); }
   void SetTitle(int32_t, const std::string& t) override { calls.push_back("title " + t); }
   void SetSubtitle(int32_t, const std::string& t) override { calls.push_back("subtitle " + t); }
@@ -57,7 +58,7 @@ class Desk : public accttest::AccountFixture {
     AccountFixture::SetUp();
     config = std::make_unique<QVConfig>("desk", true);
     account = &Make();
-    OEPopup::Maker() = [this]() -> OEPopup* { return &popup; };
+    OEPopup::Maker() = [this](bool) { return std::shared_ptr<OEPopup>(&popup, [](OEPopup*) {}); };
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == GroupMessages::kConfirmCommandEntered) ++groupMessages;
     });
@@ -76,6 +77,8 @@ class Desk : public accttest::AccountFixture {
     CommandOutput::Instance().post = nullptr;
     SetGroupNotifier(nullptr);
     OrderEntryWndHooks::ApplyCommandToVisible() = nullptr;
+    OEPopup::ReleaseInstance();
+    OEPopup::Maker() = nullptr;
     config.reset();
     AccountFixture::TearDown();
   }

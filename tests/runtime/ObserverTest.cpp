@@ -285,4 +285,35 @@ TEST(ObserverQueueTest, PostsRacingTheObserversDestructionRunBeforeItOrAreDroppe
   port->Release();
 }
 
+TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDropsTheRest) {
+  // A teardown thread destroys an observer while its strand runs one of its calls: the
+  // dispatch still reads and writes the observer's state after the call, so the destruction
+  // waits for it; the calls queued behind it are dropped. ThreadSanitizer sees any overlap.
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  std::atomic<bool> inCall{false}, callDone{false};
+  std::atomic<int> late{0};
+  auto* target = new Observer(strand->Queue());
+  const ObserverSlot slot = target->Slot();
+  rt_test::Latch started(1);
+  ASSERT_TRUE(target->PostFunction(slot, [&] {
+    inCall.store(true);
+    started.CountDown();
+    // Busy until the destruction has begun on the other thread (it clears the slot first).
+    for (int i = 0; i < 100000000 && slot.State() != nullptr; ++i) std::this_thread::yield();
+    callDone.store(true);
+  }));
+  for (int i = 0; i < 8; ++i) target->PostFunction(slot, [&] { late.fetch_add(1); });
+  ASSERT_TRUE(started.Wait());
+  delete target;  // off the strand, the call still running
+  EXPECT_TRUE(callDone.load()) << "the destruction returned while the call ran";
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });
+  ASSERT_TRUE(drained.Wait());
+  EXPECT_EQ(late.load(), 0) << "calls queued behind the destruction are dropped";
+  strand.reset();
+  port->Release();
+}
+
 }  // namespace

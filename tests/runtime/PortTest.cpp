@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -235,7 +236,7 @@ void EndRaceHook(ContextPort* p, ContextPort::EndStep step) {
   if (p != endRacePort) return;
   if (step == ContextPort::EndStep::WorkerEnded) {
     if (endRaceEnded.fetch_add(1) + 1 == p->ThreadCount()) endRaceAllEnded->CountDown();
-  } else if (endRaceArmed.exchange(false)) {
+  } else if (step == ContextPort::EndStep::PostChecked && endRaceArmed.exchange(false)) {
     endRaceChecked->CountDown();
     endRaceAllEnded->Wait();  // the workers end between this poster's check and its push
   }
@@ -291,6 +292,54 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
       port->ReleaseMemory();
     }
   }
+}
+
+std::mutex releaseMutex;
+std::set<ContextPort*> releaseOurs;          // this test's ports not freed yet
+std::atomic<ContextPort*> releasing{nullptr};  // the port whose last release runs
+std::thread::id releaseThread;
+std::atomic<int> releaseFreedUnderTheCall{0};
+std::atomic<rt_test::Latch*> releaseFreed{nullptr};
+
+void ReleaseFreeHook(ContextPort* p, ContextPort::EndStep step) {
+  if (step != ContextPort::EndStep::Freed) return;
+  {
+    std::lock_guard<std::mutex> g(releaseMutex);
+    if (!releaseOurs.erase(p)) return;  // a port of another test
+  }
+  // A worker freeing the port while its releasing call is still inside its context.
+  if (releasing.load() == p && std::this_thread::get_id() != releaseThread) releaseFreedUnderTheCall.fetch_add(1);
+  releaseFreed.load()->CountDown();
+}
+
+TEST(PortTest, TheLastReleaseIsDoneWithThePortBeforeAnEndedWorkerFreesIt) {
+  // Workers polling while they watch for items see the context out of work as soon as the
+  // release lets it go, and end: many rounds, for ThreadSanitizer and the hook alike.
+  releaseThread = std::this_thread::get_id();
+  ContextPort::SetEndHookForTest(ReleaseFreeHook);
+  for (int workers : {1, 3}) {
+    constexpr int kRounds = 300;
+    rt_test::Latch freed(kRounds);
+    releaseFreed.store(&freed);
+    releaseFreedUnderTheCall.store(0);
+    for (int i = 0; i < kRounds; ++i) {
+      ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), workers);
+      {
+        std::lock_guard<std::mutex> g(releaseMutex);
+        releaseOurs.insert(port);
+      }
+      rt_test::Latch ran(1);
+      RecordingWork work(&ran);
+      ASSERT_TRUE(port->Post(&work, 1, nullptr));
+      ASSERT_TRUE(ran.Wait());  // the worker now watches the queue, polling the context
+      releasing.store(port);
+      port->Release();
+      releasing.store(nullptr);
+    }
+    EXPECT_TRUE(freed.Wait()) << "each port is freed once its workers ended";
+    EXPECT_EQ(releaseFreedUnderTheCall.load(), 0) << workers << " workers";
+  }
+  ContextPort::SetEndHookForTest(nullptr);
 }
 
 class ForeignPort final : public NimbrelTrader::N_Port {

@@ -1,5 +1,6 @@
 #pragma once
-// Drives the test thread's own message queue (its runtime port and windows).
+// Drives the test thread's own message queue (its runtime port and windows), and Qt's event
+// loop with it once the test binary made the GUI application.
 #include <chrono>
 #include <functional>
 
@@ -15,7 +16,7 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
     MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
-    else
+    else if (!plat::PumpForeignEvents(50))
       plat::ThreadQueue::Current().WaitForInput(50);
   }
   return pred();
@@ -25,6 +26,8 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
 inline void PumpPending() {
   MSG msg;
   for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
+  if (plat::PumpForeignEvents(0))
+    for (int i = 0; i < 1000000 && PeekMessage(&msg, PM_REMOVE); ++i) DispatchMessage(&msg);
 }
 
 }  // namespace nbtest

@@ -33,10 +33,7 @@ class ExitWaitForm : public OKDialog {
   void OnCancel() override {}
 };
 
-std::unique_ptr<ExitWaitForm>& WaitForm() {
-  static std::unique_ptr<ExitWaitForm> form;
-  return form;
-}
+ExitWaitForm* g_waitForm = nullptr;
 }  // namespace
 
 AdminExitDlg::AdminExitDlg(const std::string& reason, int seconds, CWnd* owner)
@@ -154,16 +151,15 @@ void ShowAdminExitNotice(const std::string& reason, CWnd* owner) {
 }
 
 void ExitWaitDlg::Show(CWnd* owner) {
-  auto& form = WaitForm();
-  if (form) return;
-  form = std::make_unique<ExitWaitForm>(owner);
-  if (!form->Create(kOKDialogTemplate, owner)) {
-    form.reset();
-    return;
-  }
-  form->ShowWindow(SW_SHOWNA);
+  if (g_waitForm) return;
+  ExitWaitForm form(owner);
+  g_waitForm = &form;
+  form.DoModal();
+  g_waitForm = nullptr;
 }
 
-void ExitWaitDlg::Close() { WaitForm().reset(); }
+void ExitWaitDlg::Close() {
+  if (g_waitForm && g_waitForm->GetSafeHwnd()) g_waitForm->EndDialog(IDOK);
+}
 
-bool ExitWaitDlg::Shown() { return WaitForm() != nullptr; }
+bool ExitWaitDlg::Shown() { return g_waitForm != nullptr; }

@@ -58,8 +58,8 @@ class AdminExitDlg : public OKDialog {
 // The forced-exit notice: modal, 15 seconds.
 void ShowAdminExitNotice(const std::string& reason, CWnd* owner);
 
-// "Logging out, please wait": shown without holding the message loop; the program's end
-// takes it down.
+// "Logging out, please wait": modal until Close (the logout's end) takes it down; a second
+// Show while one runs returns at once.
 class ExitWaitDlg {
  public:
   static void Show(CWnd* owner);

@@ -4,6 +4,7 @@
 
 #include "platform/gui/DC.h"
 #include "ui/controls/ControlSupport.h"
+#include "runtime/DpiPoints.h"
 #include "ui/draw/Utf8ToWide.h"
 
 namespace {
@@ -140,4 +141,14 @@ bool NBFont::ChooseWithDialog(const std::string& specText, bool showColor, const
   parsed.underline = dialog.m_lf.lfUnderline != 0;
   parsed.colour = dialog.GetColor();
   return SetSpec(FormatFontSpec(parsed));
+}
+
+OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec) {
+  OffDrawGraphics::TextFont f;
+  f.face = spec.face;
+  f.height = DpiPoints::ToPixels(spec.pointSize);
+  f.weight = spec.bold ? 700 : 400;
+  f.italic = spec.italic;
+  f.underline = spec.underline;
+  return f;
 }

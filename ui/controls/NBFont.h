@@ -6,6 +6,7 @@
 
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GdiObjects.h"
+#include "ui/draw/TextRenderer.h"
 
 struct FontSpec {
   std::string face = "Arial";
@@ -20,6 +21,8 @@ std::string FormatFontSpec(const FontSpec& spec);
 // The font's description: sizes below 9 points drawn 10 % larger (tenths of a point,
 // turned into pixels with the screen DPI) unless nominal, where the size maps as it is.
 LOGFONTW FontSpecLogFont(const FontSpec& spec, bool nominal, int dpi);
+// The drawing engine's font of a spec, its size in points turned into pixels.
+OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec);
 
 class NBFontDlg : public CFontDialog {
  public:

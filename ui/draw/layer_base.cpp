@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "ui/draw/EdgeTable.h"
@@ -772,6 +773,88 @@ void layer_base::Render(const BitsView& view, RECT clip, bool blend, bool supers
   if (!kept->spans.bands.empty()) FillSpans(*geo, view, kept->spans, blend, supersample);
 }
 
+namespace {
+
+// One layer's span kinds along a row of the composed area.
+struct LayerRow {
+  std::vector<int32_t> kind, style;
+};
+
+void SpansOfRow(const SpanList& spans, int32_t y, const RECT& area, LayerRow& out) {
+  const size_t width = static_cast<size_t>(area.right - area.left);
+  out.kind.assign(width, kSpanOutside);
+  out.style.assign(width, 0);
+  for (const Band& band : spans.bands) {
+    if (y < band.top || y >= band.bottom) continue;
+    for (const Span& span : band.spans) {
+      const int32_t left = std::max(span.left, area.left), right = std::min(span.right, area.right);
+      for (int32_t x = left; x < right; ++x) {
+        out.kind[static_cast<size_t>(x - area.left)] = span.kind;
+        out.style[static_cast<size_t>(x - area.left)] = span.style;
+      }
+    }
+    break;
+  }
+}
+
+// Several layers with supersampling: a pixel where any layer blends an edge is made of 16
+// sub-samples, each passed through every layer from the pixel's starting colour.
+void ComposeSupersampled(const std::vector<layer_base>& layers, const BitsView& view, const RECT& area,
+                         bool blend) {
+  std::vector<SpanList> spans;
+  std::vector<std::unique_ptr<EdgeTable>> tables;
+  spans.reserve(layers.size());
+  tables.reserve(layers.size());
+  for (const layer_base& layer : layers) {
+    spans.push_back(RasterizeSegments(layer, area));
+    tables.push_back(std::make_unique<EdgeTable>(layer));
+  }
+  std::vector<LayerRow> rows(layers.size());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (size_t k = 0; k < layers.size(); ++k) SpansOfRow(spans[k], y, area, rows[k]);
+    uint32_t* row = view.Row(y);
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const size_t at = static_cast<size_t>(x - area.left);
+      const argb_color start = blend ? row[x] : 0u;
+      argb_color c = start;
+      bool sampled = false;
+      for (size_t k = 0; k < layers.size() && !sampled; ++k) {
+        TestPoint tp{static_cast<float>(x), static_cast<float>(y), c, rows[k].kind[at] == kSpanInside};
+        if (rows[k].kind[at] != kSpanEdge) {
+          c = layers[k].Style(rows[k].style[at]).fill(tp);
+          continue;
+        }
+        const Nearest n = Locate(*tables[k], tp, y);
+        const float h = n.style->width * 0.5f + kPixelReach;
+        const float inner = h - kPixelReach;
+        const double d2 = n.r.distance2;
+        if (d2 > double{h} * h || d2 < double{inner} * inner) c = ShadeAtDistance(*n.style, n.p, d2, kPixelReach);
+        else sampled = true;
+      }
+      if (!sampled) {
+        row[x] = c;
+        continue;
+      }
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+          TestPoint sp{static_cast<float>(x) - 0.5f + 0.125f + 0.25f * static_cast<float>(i),
+                       static_cast<float>(y) - 0.5f + 0.125f + 0.25f * static_cast<float>(j), start, false};
+          for (size_t k = 0; k < layers.size(); ++k) sp.colour = ShadeSample(*tables[k], sp, y);
+          const argb_color s = sp.colour;
+          if ((s >> 24) == 0) continue;
+          for (int q = 0; q < 4; ++q) sum[q] += (s >> (8 * q)) & 0xFF;
+        }
+      }
+      argb_color out = 0;
+      for (int q = 0; q < 4; ++q) out |= (sum[q] / 16) << (8 * q);
+      row[x] = out;
+    }
+  }
+}
+
+}  // namespace
+
 void DrawLayers(const std::vector<layer_base>& layers, const BitsView& view, RECT clip, bool blend,
                 bool supersample) {
   if (layers.size() == 1) {
@@ -784,13 +867,18 @@ void DrawLayers(const std::vector<layer_base>& layers, const BitsView& view, REC
     if (!blend) view.FillRect(area, 0);
     return;
   }
-  // Drawing the layers one after another with the stored pixel as the next layer's
-  // destination is the per-pixel composition: every layer covers the same area.
-  bool first = true;
-  for (const layer_base& layer : layers) {
-    layer.Render(view, area, first ? blend : true, supersample);
-    first = false;
+  if (!supersample) {
+    // Without supersampling, drawing the layers one after another with the stored pixel as
+    // the next layer's destination is the per-pixel composition: every layer covers the
+    // same area.
+    bool first = true;
+    for (const layer_base& layer : layers) {
+      layer.Render(view, area, first ? blend : true, false);
+      first = false;
+    }
+    return;
   }
+  ComposeSupersampled(layers, view, area, blend);
 }
 
 }  // namespace OffDrawGraphics

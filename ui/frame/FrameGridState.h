@@ -6,6 +6,18 @@
 
 class QVWnd;
 
+// A columned window's part in the frame's column-moving mode.
+class ColumnMoveWindow {
+ public:
+  virtual ~ColumnMoveWindow() = default;
+  virtual void SetColumnMoving(bool on) = 0;
+};
+
+// Joins the main frame's column-moving set (once) and takes its present state; leaving it
+// is due before the window goes. Nothing without a main frame.
+void JoinColumnMoveSet(ColumnMoveWindow* window);
+void LeaveColumnMoveSet(ColumnMoveWindow* window);
+
 struct FrameGridState {
   std::set<QVWnd*> hiddenHeaders;
   bool showHiddenHeaders = false;

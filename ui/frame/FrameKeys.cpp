@@ -134,7 +134,7 @@ int32_t QVFrameWnd::FrameHitTest(POINT screen) {
   const bool paletteRight = !config || config->Rights().UserRightsPalette.value;
   // A frame menu open while the pointer reaches another menu-bar button: that button's menu.
   if (frameMenuOpen && menuBarButtonAt && menuBarButtonAt(client) && menuBarButtonAt(client) != frameMenuOpen)
-    PostMessage(kFrameShowProperMenu, 0, MAKELPARAM(client.x, client.y));
+    PostMessage(kFrameShowProperMenu, static_cast<WPARAM>(client.x), static_cast<LPARAM>(client.y));
   return FrameHitCode(CaptionHitRects(), client, paletteRight);
 }
 
@@ -160,7 +160,7 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
           if (FrameConfig(env_.app) && !frameMenuOpen) {
             POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(&client);
-            PostMessage(kFrameShowProperMenu, 0, MAKELPARAM(client.x, client.y));
+            PostMessage(kFrameShowProperMenu, static_cast<WPARAM>(client.x), static_cast<LPARAM>(client.y));
           }
           return false;
         case HTTOP:
@@ -231,7 +231,7 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
       return false;
     case kFrameShowProperMenu:
       if (showProperMenu) {
-        showProperMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        showProperMenu(POINT{static_cast<LONG>(static_cast<int32_t>(wParam)), static_cast<LONG>(static_cast<int32_t>(lParam))});
       } else {
         // Until the frame menus exist: the system menu under the icon.
         POINT screen{systemIconRect_.left, systemIconRect_.bottom};
@@ -383,7 +383,10 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
     ShowLaptopPage(0);
     relayout = true;
   } else {
-    PostMessage(id, id, MAKELPARAM(msg.pt.x, msg.pt.y));
+    // A window type opens at the pointer (the layer leaves a posted message's point empty).
+    POINT at = msg.pt;
+    if (at.x == 0 && at.y == 0) GetCursorPos(&at);
+    PostMessage(id, id, MAKELPARAM(at.x, at.y));
   }
   if (relayout && UiStyle() != 0 && updateLayout) updateLayout();
   if (closeMenu) CloseFrameMenuNow();

@@ -83,3 +83,13 @@ WindowCreator& OrderEntryWndCreator() {
 }  // namespace
 void SetOrderEntryWndCreator(WindowCreator creator) { OrderEntryWndCreator() = creator; }
 QVWnd* NewOrderEntryWnd() { return OrderEntryWndCreator() ? OrderEntryWndCreator()() : NewPlaceholderWnd(); }
+
+// The book window's maker.
+namespace {
+WindowCreator& EcpBookWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetEcpBookWndCreator(WindowCreator creator) { EcpBookWndCreator() = creator; }
+QVWnd* NewQVEcpBookWnd() { return EcpBookWndCreator() ? EcpBookWndCreator()() : NewPlaceholderWnd(); }

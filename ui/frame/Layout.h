@@ -41,8 +41,8 @@ class Layout : public std::enable_shared_from_this<Layout>, public nb_adt::algeb
   // The Layout of a stored window-type name; empty for a name no row matches or that the
   // user's rights refuse.
   static std::shared_ptr<Layout> CreateForType(const std::string& name);
-  // A window class arriving above this library makes its type's Layout from then on (the
-  // table's sizes, names and menu still apply); an empty maker restores the table's own.
+  // A window type whose Layout class comes with a later library: that library installs the
+  // type's maker at start; the table's other values still apply. Null puts the table's back.
   static void SetTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make);
   // The quote montage's Layout: "Quotes" (first variant) or "Quote2" (second).
   static std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant);

@@ -331,9 +331,9 @@ const std::vector<Row>& Rows() {
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
            if (name == "Alerts") OlderGridFont(l);
          }});
-    add({{"Time && Sales"}, Make<LayoutTimeAndSalesNormal>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
+    add({{"Time && Sales"}, Make<LayoutTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
-    add({{"Block Trades"}, Make<LayoutBlockTradePlaceholder>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
+    add({{"Block Trades"}, Make<LayoutBlockTradeStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
     add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
@@ -475,8 +475,8 @@ std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
       continue;
     }
     const size_t index = static_cast<size_t>(it - row.names.begin());
-    auto maker = TypeMakers().find(name);
-    std::shared_ptr<Layout> l = maker != TypeMakers().end() ? maker->second() : row.make();
+    const auto installed = TypeMakers().find(name);
+    std::shared_ptr<Layout> l = installed != TypeMakers().end() ? installed->second() : row.make();
     if (!l) return nullptr;
     if (row.rect) l->SetRectPoints(row.rect->x, row.rect->y, row.rect->w, row.rect->h);
     l->windowTypeName = name;

@@ -4,10 +4,11 @@
 
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEBitmap.h"
+#include "ui/frame/QVPaletteWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 
 LayoutPalette::LayoutPalette() {
-  windowKind = QVPaletteWndKind();
+  windowKind = nb_adt::algebra_case<QVWnd, QVPaletteWnd>::Tag();
   creator = NewQVPaletteWnd;
 }
 

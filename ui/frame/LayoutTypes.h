@@ -134,9 +134,10 @@ NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
 NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutTimeAndSalesNormal, Layout2)
-// Until the block trades window installs its own Layout.
-NB_LAYOUT_CLASS(LayoutBlockTradePlaceholder, LayoutGridWindow)
+// "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
+NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
+// "Block Trades" until the block trades window installs its own Layout (ui/quote).
+NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAChart, Layout2)
@@ -161,13 +162,16 @@ class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_ca
 NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
 NB_LAYOUT_CLASS(LayoutAIChat, Layout2)
 
-// The book window: the configured books and the child controls.
+// The book window: the configured books and the child controls. The book window installs
+// its maker at start (ui/quote); a placeholder until then.
+QVWnd* NewQVEcpBookWnd();
+void SetEcpBookWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutECPBookWnd)
-class LayoutECPBook : public Layout, public nb_adt::algebra_case<Layout, LayoutECPBook> {
+class LayoutECPBook : public Layout2, public nb_adt::algebra_case<Layout, LayoutECPBook> {
  public:
   LayoutECPBook() {
     windowKind = LayoutECPBookWndKind();
-    creator = NewPlaceholderWnd;
+    creator = NewQVEcpBookWnd;
   }
   COLORREF color1 = 0;
   COLORREF color2 = 0;
@@ -184,13 +188,28 @@ class LayoutECPBook : public Layout, public nb_adt::algebra_case<Layout, LayoutE
 };
 
 // Fields of the frame's strips.
+class DEShadowTextInRect;
 class LayoutField : public Layout {
  public:
   std::string fontFace;
   int32_t fontSize = 0;
-  int32_t fieldNumber = 0;
+  int32_t fieldNumber = 0;  // the field type on the classic strip, the position on the new one
   COLORREF textColor = 0;
+  std::string symbol;  // index symbol or account abbreviation
+  std::string tooltip;
+  std::shared_ptr<DEShadowTextInRect> label;  // the short label; "----" draws none
+  int32_t accountCode = -1;  // the account figure of an account field
 };
-NB_LAYOUT_CLASS(LayoutQVIndex, LayoutField)
-NB_LAYOUT_CLASS(LayoutDkIndex, LayoutField)
-NB_LAYOUT_CLASS(LayoutQVAccount, LayoutField)
+// The classic strip's index field (QVIndexWnd.h makes its window).
+class LayoutQVIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVIndex> {
+ public:
+  LayoutQVIndex();
+};
+// The user index field's window (QVDkidxWnd.h).
+QVWnd* NewQVDkidxWnd();
+NB_LAYOUT_CLASS_MADE(LayoutDkIndex, LayoutField, NewQVDkidxWnd)
+// The classic strip's account field (NBAccountWnd.h makes its window).
+class LayoutQVAccount : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVAccount> {
+ public:
+  LayoutQVAccount();
+};

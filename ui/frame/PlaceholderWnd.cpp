@@ -32,6 +32,5 @@ void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::S
 QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
 QVWnd* NewQVRandFWnd() { return NewPlaceholderWnd(); }
 QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
-QVWnd* NewQVPaletteWnd() { return NewPlaceholderWnd(); }
 void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
 QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }

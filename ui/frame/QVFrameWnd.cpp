@@ -1,4 +1,5 @@
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 #include <atomic>
 #include <cmath>
@@ -110,6 +111,7 @@ QVFrameWnd::~QVFrameWnd() {
   WriteOpenOrdersFile();
   CloseAllDetachedFrames();
   if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
+  palette_.reset();
   if (GetSafeHwnd()) DestroyWindow();
   impl_.reset();
 }
@@ -394,7 +396,15 @@ QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
 
 LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Caption area: hover over the message line, clicks to 1824, the leave notice.
+  // The menu bar follows the pointer.
+  if (message == WM_MOUSEMOVE && menuBarElement_) MenuBarHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (message == WM_MOUSELEAVE && menuBarElement_) MenuBarHover(POINT{-1, -1});
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
+  // A field's remove command (the whole wParam).
+  if (message == WM_COMMAND && wParam == kCmdRemoveField) {
+    RemoveIndexField(reinterpret_cast<FieldRemovalRequest*>(lParam));
+    return 0;
+  }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
   if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
   switch (message) {
@@ -433,14 +443,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      if (tooltips_.GetSafeHwnd()) {
-        MSG relay{};
-        relay.hwnd = GetSafeHwnd();
-        relay.message = message;
-        relay.wParam = wParam;
-        relay.lParam = lParam;
-        tooltips_.RelayEvent(&relay);
-      }
+      if (tooltips_.GetSafeHwnd()) tooltips_.RelayEvent(GetSafeHwnd(), message, wParam, lParam);
       if (message == WM_LBUTTONDOWN) {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (CRect(systemIconRect_).PtInRect(p)) {
@@ -480,6 +483,9 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowPage(3, false);
           else if (previousPage_ != -1)
             ShowPage(previousPage_, false);
+          return 0;
+        case kCmdPalette:
+          ShowPaletteWindow();
           return 0;
         case kCmdCloseAlertPopup:
           if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();

@@ -22,6 +22,7 @@
 #include "ui/frame/FrameGridState.h"
 #include "ui/frame/FrameStrip.h"
 #include "ui/frame/FrameKeys.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/FrameTaskQueue.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVWnd.h"
@@ -37,13 +38,6 @@ class StartupSettings;
 namespace plat {
 class RegistryStore;
 }
-
-// A columned window's part in the frame's column-moving mode.
-class ColumnMoveWindow {
- public:
-  virtual ~ColumnMoveWindow() = default;
-  virtual void SetColumnMoving(bool on) = 0;
-};
 
 class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
@@ -291,6 +285,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void TrackLayoutWindow(CWnd* window) { accountWindows_.push_back(window); }
   void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
   void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
+  bool InColumnMoveSet(ColumnMoveWindow* window) const { return columnMoveWindows_.count(window) != 0; }
   void SetColumnMoveMode(bool on);
   bool ColumnMoveMode() const { return columnMoving_; }
   // True when a detached frame hosts a window of that window-type name.
@@ -308,7 +303,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void SetStandingMessage(const std::string& text);
   // The "Night Session" label shown while the application is in its night session.
   void ShowNightSession();
-  void ShowTimedMessage(const std::string& text, uint32_t durationMs);
+  // Shown as ShowMessage shows it (stamped, fitted, into the history) for that many seconds.
+  void ShowTimedMessage(const std::string& text, uint32_t seconds);
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;
   RECT SystemIconRect() const { return systemIconRect_; }
@@ -352,6 +348,23 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void LayoutIndexFields();
   void RefreshFields();
   const FrameStrip::FieldEdges& FieldEdges() const { return caption_.edges; }
+  // ---- The fields strip (QVFrameWndStrip.cpp): the classic strip under UI style 0, else the
+  // new strip with its page buttons and clock. Field windows are the frame's children.
+  void SetLayoutFrame(std::shared_ptr<LayoutFrame> layout, bool resetPage);
+  void BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout);
+  void SetIndexFormat2(const std::shared_ptr<LayoutFrame>& layout);
+  void BuildIndexFields(const std::shared_ptr<LayoutFrame>& layout, bool createWindows);
+  // Replaces the new strip's fields after its settings changed.
+  void UpdateLayout(const std::shared_ptr<LayoutFrame>& layout);
+  // true: the new strip's index and account fields; false: the classic strip's fields.
+  void DestroyIndexFields(bool newStrip);
+  // The remove command of a field (14288): takes the request over.
+  void RemoveIndexField(struct FieldRemovalRequest* request);
+  // The account drop-down's text again (the accounts arrived or changed).
+  void RefreshAccountDropdown();
+  // Classic field type -> position of its Layout among the frame Layout's children.
+  std::map<int32_t, int32_t> fieldTypeIndex;
+  const std::vector<CWnd*>& PageButtons() const { return caption_.pageButtons; }
   const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
   struct CaptionArea {
     FrameCaption::StyleColours style;
@@ -370,6 +383,26 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     int32_t pageButtonWidth = 0;
   };
   const CaptionArea& Caption() const { return caption_; }
+  // The new-style caption buttons (settings, minimize, close) with their hover pictures,
+  // clicked through the frame's hit codes; none under the classic style.
+  std::vector<std::shared_ptr<class ClickText>> captionClickButtons;
+  void BuildNewCaptionButtons();
+  void ApplyCaptionButtonPictures();
+  // The product logo in the frame colour's text colour, painted onto the background picture.
+  static std::shared_ptr<OffDrawGraphics::BitmapBits> MakeLogoPicture(COLORREF frameColour);
+  void PaintLogo();
+  // The frame's paint after its elements: the caption colours, the menu bar (paintMenuBar,
+  // with whether a frame menu is open) and the message history's arrow.
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  std::function<void(OffDrawGraphics::Canvas& canvas, bool menuOpen)> paintMenuBar;
+  // The window palette: the frame Layout's palette is the catalogue the frame opens window
+  // types from; its window is made when the palette command (30061) first shows it.
+  void EnsurePalette();
+  class QVPaletteWnd* Palette() const { return palette_.get(); }
+  void ShowPaletteWindow();
+  // The catalogue brought up to date with the user's rights (the palette's buttons rebuilt,
+  // its window made hidden when it has none yet), as the window menus list it.
+  std::shared_ptr<LayoutPalette> BuildPaletteCatalogue();
   // UTC now in 100-ns ticks since 1970 (the message stamps); unset, the system clock.
   std::function<int64_t()> utcNow;
   // The forced-modifier report's line (the messages window); unset, the application's log.
@@ -377,6 +410,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
  private:
   CaptionArea caption_;
+  std::shared_ptr<class QVPaletteWnd> palette_;
   bool OnCaptionAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void InstallCaptionHooks();
   // The account drop-down and the message line after it (newer styles).
@@ -393,12 +427,16 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   int64_t SteadyNow() const;
   std::string standingMessage_;
   std::string timedMessage_;
+  bool showingTimed_ = false;
+  // The message line's text; a standing one is shown again when a timed one ends.
+  void ShowLineText(const std::string& line);
   int64_t timedDeadline_ = 0;
   LRESULT HitTest(POINT screen);
   void OnWindowPosChanging(WINDOWPOS& wp);
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
+  std::shared_ptr<DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
   WndServiceHost serviceHost_;
@@ -496,4 +534,39 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void CloseFrameMenuNow();
   void CloseFramePopups();
   FrameKeyState keyState_;
+
+  // ---- Menu bar and frame menus (QVFrameWndMenus.cpp)
+ public:
+  // Message 1824 at a client point: the menu of the menu-bar button there opens below it
+  // (none there: the open menu closes; the same menu again: it stays). Always 0.
+  LRESULT OnShowProperMenu(WPARAM x, LPARAM y);
+  // The items of a frame menu as the frame's state makes them now.
+  std::vector<FrameMenuItem> FrameMenuItems(int32_t menu);
+  FrameMenuBar& MenuBar() { return menuBar_; }
+  // Fills the frame's menu hooks (menu bar, hover test, 1824) with its own menus.
+  void InstallFrameMenus();
+  // The program's drawn popup for a frame menu; unset, no menu opens.
+  std::function<std::shared_ptr<FrameMenuPopup>(FrameMenuRequest request)> showFrameMenu;
+  // The window palette brings the catalogue up to date with the user's rights (before "New"
+  // lists it); unset, the catalogue is listed as it is.
+  std::function<void()> refreshCatalogue;
+  const std::shared_ptr<FrameMenuPopup>& OpenFrameMenu() const { return openMenu_; }
+  // The caption's list popups: opened when show is set and the popup is not open, else
+  // closed (a second click on the opener closes it).
+  void ShowAccountMenu(bool show);
+  void ShowMessageHistory(bool show);
+  std::function<std::shared_ptr<FrameMenuPopup>(FrameListRequest request)> showListPopup;
+  const std::shared_ptr<FrameMenuPopup>& AccountMenu() const { return accountMenu_; }
+  const std::shared_ptr<FrameMenuPopup>& HistoryMenu() const { return historyMenu_; }
+  int32_t LastFrameMenu() const { return lastMenu_; }
+
+ private:
+  void CloseOpenFrameMenu();
+  void MenuBarHover(POINT client);
+  FrameMenuBar menuBar_;
+  std::shared_ptr<DisplayElement> menuBarElement_;
+  std::shared_ptr<FrameMenuPopup> openMenu_;
+  std::shared_ptr<FrameMenuPopup> accountMenu_;
+  std::shared_ptr<FrameMenuPopup> historyMenu_;
+  int32_t lastMenu_ = 0;
 };

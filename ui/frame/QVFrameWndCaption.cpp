@@ -26,6 +26,7 @@
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void QVFrameWnd::LoadAppearance() {
   caption_.style.background = spec.chart.background;
   caption_.style.text = spec.chart.text;
   caption_.style.accent = spec.columned.headerBackground;
+  ApplyCaptionButtonPictures();
 }
 
 void QVFrameWnd::BuildCaptionBar() {
@@ -70,6 +72,7 @@ void QVFrameWnd::BuildCaptionBar() {
     SetWindowRgn(rgn, FALSE);
     DeleteObject(rgn);
   }
+  PaintLogo();
 }
 
 void QVFrameWnd::ApplyCaptionColors() {
@@ -131,12 +134,12 @@ void QVFrameWnd::ShowMessage(const std::string& text) {
     const int32_t available = CaptionUnit(1020) - messageLine_->Rect().left;
     OffDrawGraphics::TextMeasurer measurer(RECT{});
     const OffDrawGraphics::TextFont* font = messageLine_->font;
-    SetStandingMessage(FrameMessages::FitText(FrameMessages::LineText(stamp, text), available,
-                                              [&](const std::string& s) {
-                                                return static_cast<int32_t>(measurer.GetTextExtent(s, font).cx);
-                                              }));
+    ShowLineText(FrameMessages::FitText(FrameMessages::LineText(stamp, text), available,
+                                        [&](const std::string& s) {
+                                          return static_cast<int32_t>(measurer.GetTextExtent(s, font).cx);
+                                        }));
   } else {
-    SetStandingMessage(text);
+    ShowLineText(text);
   }
   QVConfig* config = CaptionConfigOf(env_.app);
   if (!config) return;
@@ -194,6 +197,9 @@ void QVFrameWnd::SelectAccount(const std::string& text) {
     dd->valueText = caption_.accountText;
     if (messageLine_) messageLine_->x += v;
   }
+  // The account tiles show "-" until the new account's first change.
+  for (const auto& [number, w] : fieldWindows)
+    if (auto* tile = dynamic_cast<NBAccountWnd*>(w)) tile->SetNoData();
   Account* selected = env_.app->SelectedAccount() ? env_.app->SelectedAccount() : &env_.app->DefaultAccount();
   if (selected->name != name) env_.app->SelectAccount(account);
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
@@ -292,6 +298,13 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
       return false;
     case WM_LBUTTONDOWN:
       if (CaptionConfigOf(env_.app)) PostMessage(kMsgFrameClick, static_cast<WPARAM>(p.x), static_cast<LPARAM>(p.y));
+      if (QVConfig* config = CaptionConfigOf(env_.app);
+          UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty())
+        ShowMessageHistory(overLine);
+      if (NBMessagesDropdown* dd = caption_.dropdown.get()) {
+        const RECT r = dd->Rect();
+        ShowAccountMenu(p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom);
+      }
       return false;
     case WM_MOUSELEAVE:
       caption_.mouseTracked = false;

@@ -47,6 +47,7 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
       break;
     case kRspReconnect2:
       OnReconnectReply(message);
+      frame_->RefreshAccountDropdown();  // the accounts' links came with it
       break;
     case kRspLastTimestamp:
       OnLastTimestamp();
@@ -229,6 +230,7 @@ void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
     app->Log("LayoutInit:", text);
   };
   if (payload == 0) {
+    frame_->RefreshAccountDropdown();  // the accounts have had their time to arrive
     line("Windows", static_cast<int64_t>(frame_->Frames().size()));
     GetSubscriptionCount(
         [&s, store, line](int32_t n) {

@@ -379,13 +379,15 @@ bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {
 void QVFrameWnd::ShiftIndexFields(int32_t position, int dx) {
   for (auto it = fieldWindows.lower_bound(position); it != fieldWindows.end(); ++it) {
     CWnd* w = it->second;
-    if (!w || !w->GetSafeHwnd() || !w->IsWindowVisible()) continue;
+    // Hidden fields move too: they are the ones a page button brings into view.
+    if (!w || !w->GetSafeHwnd()) continue;
     RECT r;
     w->GetWindowRect(&r);
     ScreenToClient(&r);
     w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + dx, r.top, 0, 0,
                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  LayoutIndexFields();
 }
 
 void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {

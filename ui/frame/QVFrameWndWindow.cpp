@@ -11,6 +11,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
@@ -96,9 +97,13 @@ bool QVFrameWnd::CreateMainWindow() {
   tooltips_.Activate(TRUE);
   Create(layout);
   ShowWindow(SW_SHOW);
+  // The strip's edges and page buttons again, now that the frame is placed and shown.
+  LayoutIndexFields();
+  RefreshFields();
   BuildModifierLabels();
   BuildSystemMenu();
   BuildCaptionButtons();
+  InstallFrameMenus();
   messageHistoryArea_ = DpiRect::ToPixels(1008, 66, 1020, 78);
   if (UiStyle() != 0) {
     QVConfig* config = ConfigOf(env_.app);
@@ -106,6 +111,7 @@ bool QVFrameWnd::CreateMainWindow() {
       tooltips_.AddTool(this, "Click to show previous messages.", &messageHistoryArea_, kTooltipMessageHistory);
   }
   InstallCaptionHooks();
+  EnsurePalette();
   UpdateModifierIndicator();
   SetForegroundWindow();
   return true;
@@ -118,6 +124,10 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   LayoutFrame& lf = *layoutFrame_;
   const int32_t style = UiStyle();
   QVWnd::Register(this);
+  if (GetSafeHwnd()) {
+    SetIcon(plat::AppIcon(true), TRUE);
+    SetIcon(plat::AppIcon(false), FALSE);
+  }
 
   // The plain caption: the frame's body, a band along its top and the title on it.
   for (auto* e : {&captionBand_, reinterpret_cast<std::shared_ptr<DisplayElement>*>(&titleLabel_)})
@@ -133,8 +143,8 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   captionBand_ = std::make_shared<DEConstODBitmap>(
       RECT{0, 0, caption_.picture->GetWidth(), caption_.picture->GetHeight()}, caption_.picture);
   AddElement(captionBand_);
+  // The title stays the window's text; the caption shows the logo in its place.
   titleLabel_ = std::make_shared<DEText>(lf.title, POINT{Px(26), Px(5)}, Font(lf.font1Face, Px(12), 700), kTitleColour);
-  AddElement(titleLabel_);
 
   // The message line: lf's second text rectangle and font.
   messageLine_ = std::make_shared<DETextInRect>("", lf.text2, Font(lf.font2Face, lf.font2Size), 0x00FFFF,
@@ -182,6 +192,14 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   AddElement(laptopLabel_);
   for (const auto& m : modifierLabels_) AddElement(m);
   for (const auto& [id, element] : captionButtonPictures) AddElement(element);
+  if (menuBarElement_) AddElement(menuBarElement_);
+  for (const auto& b : captionClickButtons) {
+    b->Detach();
+    b->AttachTo(this);
+  }
+
+  // The fields strip: its Layouts after the palette, their windows once the frame has one.
+  if (GetSafeHwnd()) BuildStatusFields(layoutFrame_);
 
   DoRefreshColor();
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
@@ -236,6 +254,7 @@ void QVFrameWnd::BuildCaptionButtons() {
   captionButtons_.clear();
   for (const auto& [id, element] : captionButtonPictures) RemoveElement(element);
   captionButtonPictures.clear();
+  BuildNewCaptionButtons();
   if (UiStyle() != 0 || !layoutFrame_) return;
   // The classic caption's buttons: close, minimize, configuration, palette, column moving.
   const int32_t w = layoutFrame_->frameWidth + Px(16);
@@ -253,6 +272,9 @@ void QVFrameWnd::BuildCaptionButtons() {
       {kCmdPalette, std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kPalette, colour)},
       {kCmdMoveColumns,
        std::make_shared<OffDrawGraphics::FrameButtonPic>(OffDrawGraphics::FrameButtonPic::kMoveColumns, colour)}};
+  // Their bevelled faces first (id 0 sorts first), the pictures over them.
+  captionButtonPictures[0] = MakeClassicButtonFaces();
+  AddElement(captionButtonPictures[0]);
   for (const auto& [id, picture] : pictures) {
     auto element = std::make_shared<DEODBitmap>(captionButtons_[id], picture);
     captionButtonPictures[id] = element;
@@ -329,6 +351,17 @@ void QVFrameWnd::DoRefreshColor() {
     auto* clock = dynamic_cast<QVTimeWnd*>(slot->window);
     if (clock && clock->GetSafeHwnd()) clock->InvalidateClient();
   }
+}
+
+void JoinColumnMoveSet(ColumnMoveWindow* window) {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !window) return;
+  frame->AddColumnMoveWindow(window);
+  window->SetColumnMoving(frame->ColumnMoveMode());
+}
+
+void LeaveColumnMoveSet(ColumnMoveWindow* window) {
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RemoveColumnMoveWindow(window);
 }
 
 void QVFrameWnd::SetColumnMoveMode(bool on) {
@@ -412,7 +445,7 @@ void QVFrameWnd::PaintFrame() {
   CRect r;
   if (!r.IntersectRect(&dc.m_ps.rcPaint, &client)) return;
   OffDrawGraphics::Canvas canvas(r);
-  ForEachElement(canvas);
+  PaintContent(canvas);
   CanvasDC source(canvas.Target());
   dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source.Dc(), 0, 0, SRCCOPY);
 }
@@ -432,14 +465,20 @@ void QVFrameWnd::SetStandingMessage(const std::string& text) {
   }
 }
 
-void QVFrameWnd::ShowTimedMessage(const std::string& text, uint32_t durationMs) {
+void QVFrameWnd::ShowLineText(const std::string& line) {
+  // A timed message's own line is not the one to come back to after it.
+  if (!showingTimed_) standingMessage_ = line;
+  if (messageLine_) messageLine_->text = line;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}
+
+void QVFrameWnd::ShowTimedMessage(const std::string& text, uint32_t seconds) {
   timedMessage_ = text;
-  timedDeadline_ = SteadyNow() + static_cast<int64_t>(durationMs) * 10'000;
-  if (messageLine_) messageLine_->text = text;
-  if (GetSafeHwnd()) {
-    CWnd::Invalidate(FALSE);
-    SetTimer(kTimerMessage, durationMs);
-  }
+  timedDeadline_ = SteadyNow() + static_cast<int64_t>(seconds) * 10'000'000;
+  if (GetSafeHwnd()) SetTimer(kTimerMessage, seconds * 1000);
+  showingTimed_ = true;
+  ShowMessage(text);
+  showingTimed_ = false;
 }
 
 void QVFrameWnd::OnMessageTimer() {

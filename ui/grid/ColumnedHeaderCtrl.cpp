@@ -143,14 +143,7 @@ LRESULT ColumnedHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   }
   const bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
                      message == WM_MBUTTONDOWN || message == WM_MBUTTONUP;
-  if (mouse && toolTip_.GetSafeHwnd()) {
-    MSG msg{};
-    msg.hwnd = GetSafeHwnd();
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    toolTip_.RelayEvent(&msg);
-  }
+  if (mouse && toolTip_.GetSafeHwnd()) toolTip_.RelayEvent(GetSafeHwnd(), message, wParam, lParam);
   const POINT point = ctl::PointOf(lParam);
   switch (message) {
     case WM_MOUSEMOVE:

@@ -88,12 +88,8 @@ constexpr PageLabel kLabels[] = {
     {"Sort By", {441, 58, 535, 90}, 12, 2},
 };
 
-// Hiding goes through a show first: the Qt backend can leave a combo's widget shown after
-// its items change while the window is already marked hidden.
 void Show(CWnd& w, bool show) {
-  if (!w.GetSafeHwnd()) return;
-  if (!show && !(w.GetStyle() & WS_VISIBLE)) w.ShowWindow(SW_SHOWNA);
-  w.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (w.GetSafeHwnd()) w.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 void Enable(CWnd& w, bool enable) {
   if (w.GetSafeHwnd()) w.EnableWindow(enable ? TRUE : FALSE);

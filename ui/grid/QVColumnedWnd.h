@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/frame/FrameGridState.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/grid/ColumnedObject.h"
@@ -25,7 +26,7 @@ namespace OffDrawGraphics {
 class TextFont;
 }
 
-class QVColumnedWnd : public QVBaseWnd {
+class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
  public:
   static constexpr UINT kCmdToggleScrollBar = 10476;
   static constexpr UINT kCmdRemoveColumn = 9999;
@@ -50,6 +51,9 @@ class QVColumnedWnd : public QVBaseWnd {
   int LineHeight() const;
   int HeaderHeight() const;
   bool ColumnsMovable() const;
+  // The main frame's column-moving mode as last told.
+  void SetColumnMoving(bool on) override { columnMoving_ = on; }
+  bool ColumnMoving() const { return columnMoving_; }
 
   // The family's row operations; the base holds no rows.
   virtual size_t GetRowCount() const { return 0; }
@@ -136,6 +140,7 @@ class QVColumnedWnd : public QVBaseWnd {
   bool hasWidthRanges_ = false;
   int hotColumn_ = -1;
   int dragColumn_ = -1;
+  bool columnMoving_ = false;
   RECT dragRect_{0, 0, 0, 0};
   int dragOffset_ = 0;
   bool active_ = true;

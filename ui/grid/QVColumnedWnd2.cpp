@@ -40,7 +40,25 @@ QVColumnedWnd2Impl::QVColumnedWnd2Impl(QVColumnedWnd2& owner) : owner(owner) {
   background = std::make_shared<ColumnedBackground>([this](uint32_t id) { return this->owner.ResolveColor(id); });
 }
 
-QVColumnedWnd2Impl::~QVColumnedWnd2Impl() = default;
+// Released in a fixed order: nothing a task or a margin still holds outlives what it uses.
+QVColumnedWnd2Impl::~QVColumnedWnd2Impl() {
+  spans.clear();
+  selectionQueue.clear();
+  selectionTask.reset();
+  layoutTask.reset();
+  updateTask.reset();
+  allRows.clear(), shownRows.clear(), filteredRows.clear(), changedRows.clear(), removedRows.clear();
+  behaviours.clear();
+  activeBehaviours.clear();
+  headerControls.clear();
+  leftMargin.reset();
+  rightMargin.reset();
+  pendingSelection.reset(), lastAdded.reset(), newestRow.reset(), publishedFocusRow.reset(), menuRow.reset();
+  header.reset();
+  list.reset();
+  hScroll.reset();
+  vScroll.reset();
+}
 
 void QVColumnedWnd2Impl::RegisterStyle(ConfigEmbed& embed) {
   auto& s = style;
@@ -184,6 +202,7 @@ void GridFrameState::Forget(QVColumnedWnd2* window) {
 }
 
 QVColumnedWnd2::~QVColumnedWnd2() {
+  LeaveColumnMoveSet(this);
   GridFrameState::Instance().Forget(this);
   if (grid_->listener) grid_->listener->Detach(this);
   grid_->leftMargin.reset();
@@ -217,6 +236,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
   g.RegisterStyle(*this);
   g.SetStyleDefaults();
   if (!QVBaseWnd2::Create(std::move(layout))) return false;
+  JoinColumnMoveSet(this);
   g.header = std::make_unique<ColumnedHeaderCtrl>(this, &g);
   g.header->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | grid::kHdsFullDrag | grid::kHdsDragDrop |
                        grid::kHdsHotTrack | grid::kHdsHidden,
@@ -236,6 +256,7 @@ bool QVColumnedWnd2::Create(std::shared_ptr<Layout> layout) {
 }
 
 void QVColumnedWnd2::SetEmbedString(int version, const std::string& text) {
+  JoinColumnMoveSet(this);
   QVBaseWnd2::SetEmbedString(version, text);
   LoadColumns();
   if (grid_->style.HFNN.value.empty()) grid_->SubstituteLegacyFonts();
@@ -445,7 +466,6 @@ void QVColumnedWnd2::RecalcLayout() {
   g.headerShown = (g.style.HV.value || GridFrameState::Instance().ShowHiddenHeaders()) && HeaderAllowed();
   const int L = g.leftMargin ? g.leftMargin->Width() : 0;
   const int R = g.rightMargin ? g.rightMargin->Width() : 0;
-  // A window that keeps an area above the grid answers a content top below it.
   RECT header{L, client.top, W, client.top + (g.headerShown ? g.headerHeight : 0)};
   RECT list{L, header.bottom + (g.headerShown ? gap : 0), W - R, H - (g.headerShown ? footer : 0)};
   int columnsWidth = 0;
@@ -796,7 +816,7 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
   // The header band right of the last item; exchanged colours while only the frame shows it.
   if (g.headerShown && g.headerHeight > 0) {
     const int end = g.columnRects.empty() ? 0 : g.columnRects.back().right;
-    const RECT band{g.headerRect.left + end, 0, client.right, g.headerHeight};
+    const RECT band{g.headerRect.left + end, client.top, client.right, client.top + g.headerHeight};
     const COLORREF fill = g.style.HV.value ? g.style.HBC.value.value : g.style.HTC.value.value;
     view.FillRect(RectIntersection(band, update), GraphicsUnits::ToArgb(fill));
     view.FillRect(RectIntersection(RECT{band.left, band.bottom - rule, band.right, band.bottom}, update),

@@ -78,7 +78,7 @@ struct GridStyleRows {
   bool textFont = false;
 };
 
-class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
+class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMoveWindow {
  public:
   using Row = std::shared_ptr<RowData>;
   using RowSet = std::unordered_set<Row>;
@@ -135,6 +135,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
 
   // The main frame shows or hides the hidden headers.
   void OnShowHiddenHeaders(bool show) { RecalcLayout(); }
+  // The main frame's column-moving mode as last told.
+  void SetColumnMoving(bool on) override { columnMoving_ = on; }
+  bool ColumnMoving() const { return columnMoving_; }
   // Applies the current settings; re-entry does nothing.
   virtual void UpdateWnd();
   virtual void RecalcLayout();
@@ -301,6 +304,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer {
 
  private:
   std::shared_ptr<LayoutColumnedWnd2> kind_;
+  bool columnMoving_ = false;
   // The header items, sort columns and shown columns follow COLS.
   void ApplyColumns(bool cascadeChanged);
   void OnHeaderItemChanged(int item);

@@ -704,7 +704,8 @@ HtmlElement::Ptr HtmlDocument::FindByKey(uint64_t key) const {
   return nullptr;
 }
 
-std::vector<HtmlElement::Ptr> HtmlDocument::ParseFragment(std::string_view markup, std::string_view contextTag) {
+std::vector<HtmlElement::Ptr> HtmlDocument::ParseFragment(std::string_view markup, std::string_view contextTag,
+                                                        bool asWritten) {
   GumboOptions options = kGumboDefaultOptions;
   const std::string tag(contextTag.empty() ? "div" : contextTag);
   options.fragment_context = gumbo_tag_enum(tag.c_str());
@@ -713,7 +714,15 @@ std::vector<HtmlElement::Ptr> HtmlDocument::ParseFragment(std::string_view marku
   GumboOutput* out = gumbo_parse_with_options(&options, markup.data(), markup.size());
   std::vector<HtmlElement::Ptr> nodes;
   auto holder = CreateElement("div");
-  Convert(*this, out->root, *holder, [&](HtmlElement&, HtmlElement::Ptr c) { nodes.push_back(std::move(c)); });
+  const auto take = [&](HtmlElement&, HtmlElement::Ptr c) { nodes.push_back(std::move(c)); };
+  const GumboNode* root = out->root;
+  const GumboVector& top = root->v.element.children;
+  // The parser's implied wrapper around the markup's own nodes is dropped.
+  if (asWritten && top.length == 1) {
+    const auto* only = static_cast<const GumboNode*>(top.data[0]);
+    if (only->type == GUMBO_NODE_ELEMENT && (only->parse_flags & GUMBO_INSERTION_IMPLIED)) root = only;
+  }
+  Convert(*this, root, *holder, take);
   gumbo_destroy_output(&options, out);
   for (auto& n : nodes) n->parent_ = nullptr;
   return nodes;

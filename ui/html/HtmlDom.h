@@ -301,8 +301,11 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   // The first element in document order whose id, else name, equals the text.
   HtmlElement::Ptr FindByIdOrName(std::u16string_view idOrName) const;
   HtmlElement::Ptr FindByKey(uint64_t key) const;
-  // Nodes parsed from a fragment in the context of a parent tag.
-  std::vector<HtmlElement::Ptr> ParseFragment(std::string_view markup, std::string_view contextTag);
+  // Nodes parsed from a fragment in the context of a parent tag. As innerHTML parses it, the
+  // parser adds what the context implies (a <tr> under a <table> gets a <tbody>); a node's
+  // own markup (asWritten) gives that node alone.
+  std::vector<HtmlElement::Ptr> ParseFragment(std::string_view markup, std::string_view contextTag,
+                                              bool asWritten = false);
 
   // The document goes: every element's handlers and sinks are dropped once.
   void Discard();

@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include "platform/gui/WebView.h"
@@ -43,6 +44,8 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (doc_) doc_->SetWriteObserver(nullptr);
     doc_.reset();
     ops_ = json::array();
+    dropped_.clear();
+    droppedOrder_.clear();
     ready_ = std::move(ready);
     ++loads_;
     url_ = std::string(url);
@@ -53,6 +56,8 @@ class LiveHtmlBackend final : public HtmlBackend {
     if (doc_) doc_->SetWriteObserver(nullptr);
     doc_.reset();
     ops_ = json::array();
+    dropped_.clear();
+    droppedOrder_.clear();
     ready_ = std::move(ready);
     ++loads_;
     url_ = std::string(url);
@@ -212,6 +217,7 @@ class LiveHtmlBackend final : public HtmlBackend {
         ops_.push_back(json::object{{"o", "keys"}, {"k", t->Key()}, {"keys", SubtreeKeys(*t)}});
       }
       if (!changes.trees.empty()) Flush();
+      KeepDropped(changes);
       for (const auto& t : changes.trees)
         if (t->InDocument() && !doc->Discarded()) Announce(*t);
     }
@@ -256,7 +262,7 @@ class LiveHtmlBackend final : public HtmlBackend {
       } else if (auto* t = e.if_contains("t"); t && t->is_string()) {
         out.push_back(doc_->CreateTextNode(U16(std::string(t->as_string()))));
       } else if (auto* h = e.if_contains("h"); h && h->is_string()) {
-        for (auto& n : doc_->ParseFragment(std::string(h->as_string()), contextTag)) out.push_back(std::move(n));
+        for (auto& n : doc_->ParseFragment(std::string(h->as_string()), contextTag, true)) out.push_back(std::move(n));
       } else if (auto* tag = e.if_contains("e"); tag && tag->is_string()) {
         auto el = doc_->CreateElement(std::string(tag->as_string()));
         if (!el) return false;
@@ -286,8 +292,10 @@ class LiveHtmlBackend final : public HtmlBackend {
     // A node the model dropped since: the page takes the model's content next.
     if (!target) return;
     if (auto* list = c.if_contains("c"); list && list->is_array()) {
-      if (changes.nodes.empty())
+      if (changes.nodes.empty()) {
         for (const auto& e : doc_->All()) changes.nodes.emplace(e->Key(), e);
+        for (const auto& [key, e] : dropped_) changes.nodes.emplace(key, e);
+      }
       std::vector<HtmlElement::Ptr> kids;
       Mute mute(*this);
       if (!BuildNodes(target->Tag(), list->as_array(), changes.nodes, kids) || !target->ReplaceChildren(kids)) {
@@ -309,10 +317,33 @@ class LiveHtmlBackend final : public HtmlBackend {
     ApplyFormState(*target, c);
   }
 
+  // Nodes a message took out of the page stay at hand for a later message that puts them
+  // back (the page keeps their keys); the oldest go when too many wait.
+  void KeepDropped(const Changes& changes) {
+    if (changes.nodes.empty()) return;
+    for (const auto& [key, e] : changes.nodes) {
+      if (e->InDocument()) {
+        dropped_.erase(key);
+        continue;
+      }
+      if (e->Parent() && !e->Parent()->InDocument()) continue;  // held by a dropped ancestor
+      if (dropped_.emplace(key, e).second) droppedOrder_.push_back(key);
+    }
+    while (dropped_.size() > kDroppedKept && !droppedOrder_.empty()) {
+      dropped_.erase(droppedOrder_.front());
+      droppedOrder_.pop_front();
+    }
+    if (droppedOrder_.size() > 4 * kDroppedKept) {
+      std::erase_if(droppedOrder_, [&](uint64_t k) { return !dropped_.count(k); });
+    }
+  }
+
   // The page changed nodes with no known node above them (its root replaced): the page's
   // whole tree is mirrored again into the same document, one snapshot at a time.
   void Resnapshot() {
     stale_ = false;
+    dropped_.clear();
+    droppedOrder_.clear();
     if (resnapping_) return;
     resnapping_ = true;
     HtmlDebugLog("html: the page changed nodes the model does not know; mirroring it again");
@@ -409,6 +440,9 @@ class LiveHtmlBackend final : public HtmlBackend {
   bool flushPosted_ = false;
   bool muted_ = false;
   bool stale_ = false, resnapping_ = false;
+  static constexpr size_t kDroppedKept = 512;
+  std::unordered_map<uint64_t, HtmlElement::Ptr> dropped_;
+  std::deque<uint64_t> droppedOrder_;
   HtmlElement* announcing_ = nullptr;
   uint64_t syncAsked_ = 0, syncSeen_ = 0, pageKeys_ = 0, keyBase_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

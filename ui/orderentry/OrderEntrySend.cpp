@@ -71,6 +71,8 @@ bool QVOrderEntryWnd2::SendOrder() {
         confirmable->SetSkipPendingConfirm(true);
     } else {
       runGroup = GroupManager::Instance().GetGroup(layout ? layout->groupNumber : 0);
+      // The order goes out for the account the window works for.
+      if (account && !build.command->GetAccount()) build.command->SetAccount(account);
     }
     const std::string runName = "OEW2:" + GetWindowName();
     if (OrderSendExecutorOverride())

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryBinders.h"
+#include "Business/orders/Order.h"
+#include "Business/orders/SymData.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandSmart07.h"
 #include "commands/QVConfigCommands.h"
@@ -16,6 +21,7 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -235,9 +241,25 @@ void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntr
   OrderEntryDefaults& t = Ticket();
   const OrderEntryDefaults& own = record.values;
   t.symbol = source.symbol;
-  // Market data: bid, ask and sizes (100 each without it).
+  // The position in the current account and the market data: the group's quote, the held
+  // quote of the ticket's symbol, the position's, or the symbol's fixed quote when one exists.
+  Account* account = CurrentAccount();
+  std::shared_ptr<Position> position = account && !t.symbol.empty() ? account->FindPosition(t.symbol) : nullptr;
+  std::shared_ptr<Quote> q;
+  if (auto g = GetGroup(); g && g->impl->quote && g->impl->quote->symbol == t.symbol) q = g->impl->quote;
+  else if (impl->quote && impl->quote->symbol == t.symbol) q = impl->quote;
+  else if (position && position->quote) q = position->quote;
+  else if (!t.symbol.empty()) q = Quote::Get(t.symbol, false);
+  // Without an inside market the source's own references stand.
+  const bool marketData = q && (q->l1Valid || q->bid != 0 || q->ask != 0);
+  if (marketData) {
+    source.bidReference = q->bid == 0 ? q->previousBid : q->bid;
+    source.askReference = q->ask > Quote::kNoAsk ? q->previousAsk : q->ask;
+  }
   const double bid = source.bidReference, ask = source.askReference;
-  const int32_t bidSize = 100, askSize = 100;
+  const int32_t bidSize = marketData ? q->bidSize : 100, askSize = marketData ? q->askSize : 100;
+  const int32_t tierSize = t.symbol.empty() ? 100 : GetTierSize(t.symbol);
+  const int32_t positionShares = position ? position->shares : 0;
   auto pick = [&](int mode, auto ownValue, auto sourceValue) { return mode == 1 ? ownValue : sourceValue; };
   if (record.modes[M::kSide] != 0) t.side = pick(record.modes[M::kSide], own.side, source.side);
   if (record.modes[M::kOrderType] != 0) t.orderType = pick(record.modes[M::kOrderType], own.orderType, source.orderType);
@@ -259,8 +281,12 @@ void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntr
       break;
     }
     case 7:
+      if (marketData && q->last > 0) t.price = t.secondaryPrice = q->last;
+      break;
     case 8:
-      break;  // last trade: none without market data; 8 writes only the source record
+      // The midpoint goes into the source record only.
+      source.price = source.secondaryPrice = (bid + ask) / 2;
+      break;
     default:
       t.price = source.price;
       if (source.price > 0.0001) {
@@ -281,22 +307,24 @@ void QVOrderEntryWnd2::ApplySetFlags(const OrderEntrySetFlags& record, OrderEntr
       case 4: return askSize;
       case 5: return buying ? bidSize : askSize;
       case 6: return buying ? askSize : bidSize;
-      case 7: return fallback7;
+      case 7: return marketData && q->lastSize > 0 ? static_cast<int32_t>(q->lastSize) : fallback7;
       case 8: return ((bidSize + askSize) / 2) / 100 * 100;
-      case 12: case 13: return 100;
+      case 12: return tierSize;
+      case 13: return positionShares != 0 ? std::abs(positionShares) : tierSize;
       default: return sourceValue;
     }
   };
   if (const int mode = record.modes[M::kSize]; mode != 0) {
     t.size = sizeBy(mode, own.size, source.size, t.size);
     if (!keepSize) {
-      // No position without an account here: limit B (opening).
-      const int kind = record.openingCapKind;
-      const double factor = record.openingCapAmount;
+      // Limit B while opening or adding to the position, limit A while reducing it.
+      const bool adding = positionShares == 0 || (buying ? positionShares > 0 : positionShares < 0);
+      const int kind = adding ? record.openingCapKind : record.closingCapKind;
+      const double factor = adding ? record.openingCapAmount : record.closingCapAmount;
       double limit = -1;
-      if (kind == 1) limit = factor * 100;
+      if (kind == 0) limit = factor * std::abs(positionShares);
+      else if (kind == 1) limit = factor * (marketData ? tierSize : 100);
       else if (kind == 2) limit = factor;
-      else if (kind == 0) limit = 0;
       if (kind >= 0 && kind <= 2) {
         const double rounded = std::round(limit);
         if (rounded >= 0 && rounded < t.size) t.size = static_cast<int32_t>(rounded);
@@ -383,11 +411,51 @@ double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modif
 void QVOrderEntryWnd2::OnInitialized() { FillAfterCreate(); }
 
 void QVOrderEntryWnd2::FillAfterCreate() {
-  if (StyleKind() != 2) {
+  if (StyleKind() == 2) {
+    // The order being modified: its request record, then its order when the type is unset.
+    std::shared_ptr<OrderModifier> modifier = Modifier();
+    if (modifier) {
+      const auto& callbacks = modifier->Callbacks();
+      if (std::find(callbacks.begin(), callbacks.end(), this) == callbacks.end()) modifier->AddCallback(this);
+    }
+    if (modifier && modifier->current) {
+      const OrderModifierValues& v = *modifier->current;
+      OrderEntryDefaults& t = Ticket();
+      t.symbol = t.secondSymbol = v.symbol;
+      t.side = v.side;
+      t.price = v.price;
+      t.secondaryPrice = v.stopPrice;
+      t.size = v.size;
+      t.displaySize = v.visibleSize;
+      t.orderType = v.orderType;
+      t.route = v.route;
+      t.tifSeconds = v.timeInForce;
+      if (t.orderType == "Unset" || t.route == "Unset") {
+        if (std::shared_ptr<Order> order = modifier->GetOrder()) {
+          SecurityMasterLink* master = SecurityMasterLink::Current();
+          const bool nyse = master && master->IsNyseSymbol(t.symbol);
+          if (t.orderType == "Unset")
+            t.orderType = OrderTypeFromTags(order->orderType, order->price, order->route, order->market, nyse);
+          if (t.route == "Unset") t.route = order->market;
+        }
+      }
+      impl->currentSymbol = t.symbol;
+      if (group && !t.symbol.empty()) group->SetSymbol(t.symbol, 0, "", nullptr);
+    }
+  } else {
     OrderEntryDefaults source = Ticket();
     ApplySetFlags(impl->settings.ENL.value, source, true);
+    if (auto g = GetGroup(); g && !g->GetSymbol().empty()) {
+      std::shared_ptr<Quote> q = g->impl->quote ? g->impl->quote : Quote::Get(g->GetSymbol(), true);
+      WatchQuote(q);
+      if (q) {
+        Ticket().bidReference = q->bid;
+        Ticket().askReference = q->ask;
+      }
+    }
   }
   RebuildCustomOrderTypes(*this);
+  OnSymbolChanged();
   ApplyOrderEntrySettings();
 }
 

@@ -1,5 +1,7 @@
 // The ticket's one settings apply (choices, style, layout, controls), its style, its settings
 // pages and the custom order types.
+#include "Business/Application.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryChoiceConfig.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
@@ -11,6 +13,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/NightTradingPic.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -184,6 +187,32 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
     ApplyToClassicControls(*this);
   }
   hold.reset();
+  // Caption: the window's name and the ticket's symbol.
+  std::string caption = GetWindowName() + " : " + Ticket().symbol;
+  if (caption != i.caption) {
+    i.caption = caption;
+    SetCaption(caption);
+  }
+  // The popup's size is the symbol's tier size when the trader says so.
+  if (StyleKind() == 3 && config && config->Trading().OrderPopupChangesTier.value && !Ticket().symbol.empty())
+    Quote::SetTierSize(Ticket().symbol, Ticket().size);
+  // The classic send button in the side's colours.
+  if (!i.newStyle)
+    if (QVComboCtrl* send = LegacyControl(oew::kSend)) {
+      const bool buying = !IsSellSideChar(Ticket().side);
+      const COLORREF fill = buying ? RGB(0, 255, 0) : RGB(255, 0, 0), frame = buying ? RGB(0, 155, 0) : RGB(155, 0, 0);
+      send->SetItemColors(0, RGB(255, 255, 255), RGB(255, 255, 255), fill, frame);
+    }
+  // A group symbol the ticket has not taken yet: fetch its quote again.
+  if (std::shared_ptr<Group> g = GetGroup()) {
+    const std::string& groupSymbol = g->GetSymbol();
+    if (!groupSymbol.empty() && groupSymbol[0] != '.' && groupSymbol != Ticket().symbol &&
+        groupSymbol != i.currentSymbol &&
+        !(i.modifyMode && !Ticket().symbol.empty())) {
+      i.quoteRetryCount = 0;
+      ScheduleQuoteRefresh(0);
+    }
+  }
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
 
@@ -208,6 +237,20 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
                     i.backgroundColour == colours[0] && i.foregroundColour == colours[1] &&
                     i.textColour == colours[2] && i.buyColour == colours[3] && i.sellColour == colours[4] &&
                     i.labelColour == labelColour;
+  // Night session: the bid and ask texts carry the night picture while it lasts.
+  Application* app = Application::Get();
+  const int8_t night = app && app->InNightSession() ? 1 : 0;
+  if (night != i.nightSeen) {
+    i.nightSeen = night;
+    auto picture = [&](COLORREF side) -> ClickText::Picture {
+      if (!night) return nullptr;
+      const COLORREF mix = InterpolateColor(0.75, colours[1], side);
+      return std::make_shared<OffDrawGraphics::NightTradingPic>(GraphicsUnits::ToArgb(static_cast<GraphicsUnits::rgb_color>(mix)), true, 0.2);
+    };
+    if (i.bidText) i.bidText->SetImage(picture(colours[4]));
+    if (i.askText) i.askText->SetImage(picture(colours[3]));
+    if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  }
   if (same && !force) return false;
   i.labelFace = labelFace;
   i.labelSize = labelSize;

@@ -69,7 +69,7 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
   for (auto& [id, drop] : impl->dropsById) drop->Detach();
   for (auto& [id, spin] : impl->spinsById) spin->Detach();
   for (auto& [id, button] : impl->buttonsById) RemoveElement(button);
-  impl->quote.reset();
+  WatchQuote(nullptr);
   layoutItems.clear();
   itemOrder.clear();
 }

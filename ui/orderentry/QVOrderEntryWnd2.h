@@ -30,9 +30,8 @@ class DETextInRect;
 class Group;
 class CommandOEW;
 class CommandOEWKey;
-namespace MarketData {
-class Data;
-}
+class CommandEnvironment;
+class Quote;
 
 // Control numbers of the ticket's fields.
 namespace oew {
@@ -148,7 +147,9 @@ class QVOrderEntryWnd2Impl {
   int32_t quoteRetryCount = 0;
   std::unique_ptr<OEWStyle> style;
   QVOrderEntryWnd2& owner;
-  std::shared_ptr<MarketData::Data> quote;
+  // The quote the ticket watches (its symbol's), and the refresh task's current round.
+  std::shared_ptr<Quote> quote;
+  int64_t quoteTaskRound = 0;
   int32_t lastGroupNumber = -1;
   std::string currentSymbol;
   std::map<int, std::unique_ptr<QVComboCtrl>> legacyById;
@@ -186,6 +187,10 @@ class QVOrderEntryWnd2Impl {
   std::string orderTypeAtLastLayout;
   // The choice sources are read again after a watched configuration value changed.
   bool sourcesStale = true;
+  // The night-session state the bid and ask pictures show (-1 before the first look).
+  int8_t nightSeen = -1;
+  // The caption last set.
+  std::string caption;
   // Settings applies and layout passes so far.
   int64_t applyCount = 0, layoutCount = 0;
   // Applied price steps and the symbol's tick (for arrow steps).
@@ -266,10 +271,23 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void OnSendCommand();
   void OnCancelModifiedOrder();
   void ChangeSymbol(const std::string& symbol);
+  // The group's symbol changed (also the group member's notice).
+  void OnSymbolChanged();
+  void OnGroupSymbol() override;
+  // The ticket refresh task: runs RefreshFromQuote once, after the delay (100-ns ticks); a
+  // later schedule replaces an earlier one that has not run.
+  void ScheduleQuoteRefresh(int64_t delayTicks);
   void RefreshFromQuote();
-  bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key);
+  // Watches the quote (all fields) and its symbol's tier size; drops the one watched before.
+  void WatchQuote(const std::shared_ptr<Quote>& quote);
+  // env: the command's environment (the price and size the command names for the symbol).
+  bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key, CommandEnvironment* env = nullptr);
+  // A tier key: price or size steps, or the next level 2 price up or down.
+  void ApplyTierCommand(int32_t mode);
   void OnLevel2Selected(const OrderEntryDefaults& selection, bool send);
-  void EnsureTicketVisible();
+  // Opens an "Order Entry 4" beside group 0's first window when no order entry window is
+  // visible; true when it opened one.
+  static bool EnsureTicketVisible();
   // Moves the ticket's prices by delta (never below 0).
   void AdjustPrices(double delta);
   // Modification: the shared modifier (null outside the modification ticket), the message box

@@ -1,4 +1,5 @@
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/quote/TimeAndSalesWnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,15 +57,7 @@ COLORREF BgColor(QVConfig* config, size_t index) {
 
 int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
 
-OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) {
-  OffDrawGraphics::TextFont f;
-  f.face = fs.face;
-  f.height = DpiPoints::ToPixels(fs.pointSize);
-  f.weight = fs.bold ? 700 : 400;
-  f.italic = fs.italic;
-  f.underline = fs.underline;
-  return f;
-}
+OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) { return FontSpecTextFont(fs); }
 
 // Splits a saved text at "&": each field, and whether the text ended before it.
 std::vector<std::string> SplitFields(const std::string& text) {
@@ -206,6 +199,8 @@ QVQuoteWnd::QVQuoteWnd()
 QVQuoteWnd::~QVQuoteWnd() {
   onInvalidate = nullptr;
   onRefreshed = nullptr;
+  embeddedTimeAndSales = nullptr;
+  embeddedTimeAndSalesOwner.reset();
   if (GetSafeHwnd()) DestroyWindow();
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   auto& r = Registry();
@@ -604,6 +599,7 @@ QVWnd* NewQVQuoteWndImpl() { return new (std::nothrow) QVQuoteWnd; }
 
 void InstallQuoteWndCreator() {
   SetQuoteWndCreator(NewQVQuoteWndImpl);
+  InstallTimeAndSalesWnd();
   InstallQuoteWndCommandHooks();
   // "MMB_ShowPrints" changed: every quote window places its prints and is refreshed.
   QVConfigMMBoxes::NeighbourHooks().layoutQuoteWindows = [](bool showPrints) {

@@ -217,6 +217,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void TriggerChangeQ2Layout();
   void ChangeQ2Layout();
   void ShowPrints(bool on);
+  // The embedded time and sales follows the window's group.
+  void SetGroup(std::shared_ptr<Group> group) override;
   // The relayout's prints part: exchange codes, print colours and price decimals.
   void PreparePrintsLook();
   void PlaceEmbeddedTimeAndSales(int width);
@@ -267,6 +269,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int savedValue1 = 0;
   int savedValue2 = 49;
   std::shared_ptr<Layout> layout;
+  // The order popup over this window: pinned at the saved place (left and bottom edges in
+  // screen pixels) or opened above the window.
+  bool popupPinned = false;
+  POINT popupPosition{0, 0};
   bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
   struct L1Node {
@@ -316,6 +322,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   PrintsListBox* printsList = nullptr;
   std::shared_ptr<Layout> embeddedLayout;
   QVWnd* embeddedTimeAndSales = nullptr;
+  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   std::vector<RECT> l1CaptionRects;
   std::vector<RECT> l1ValueRects;
   bool gridLines = false;
@@ -446,7 +453,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ToggleActiveBorders();
   void ToggleTabGroup();
   void OpenHighlightDialog();
-  void SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker, bool doubleClick);
+  void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
+                          bool doubleClick);
   void CancelPendingOrder(const std::shared_ptr<Order>& order);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();

@@ -326,7 +326,7 @@ void QVQuoteWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 // ---------------------------------------------------------------------------------------------
 // Clicks and divider drags.
 
-void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, const std::string& marketMaker,
+void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                                     bool doubleClick) {
   const std::shared_ptr<Group> group = GetGroup();
   if (!group) return;
@@ -338,6 +338,7 @@ void QVQuoteWnd::SendLevel2Selected(bool bid, double price, int size, const std:
   m->bid = bid;
   m->price = price;
   m->size = size;
+  m->lotSize = lotSize;
   m->marketMaker = marketMaker;
   m->doubleClick = doubleClick;
   NotifyGroupMembers(group, m);
@@ -378,7 +379,9 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
     const auto& lines = bidSide ? bidLines : askLines;
     if (hit.lineIndex < static_cast<int>(lines.size()) && hit.lineIndex < linesPerSide) {
       const Level2Line& line = lines[static_cast<size_t>(hit.lineIndex)];
-      if (line.size != 0) SendLevel2Selected(line.bidEntry, line.price, line.size, line.marketMaker, doubleClick);
+      // Lines show round lots when the quote's lot is 100, else shares.
+      const int lot = quote && quote->roundLot != 100 ? 1 : 100;
+      if (line.size != 0) SendLevel2Selected(line.bidEntry, line.price, line.size, lot, line.marketMaker, doubleClick);
     }
     return;
   }
@@ -389,7 +392,8 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
     CancelPendingOrder(order);
     return;
   }
-  SendLevel2Selected(QuoteCommands::IsBuySideChar(order->side), order->price, order->shares, order->contra, doubleClick);
+  SendLevel2Selected(QuoteCommands::IsBuySideChar(order->side), order->price, order->shares, 1, order->contra,
+                     doubleClick);
 }
 
 void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {

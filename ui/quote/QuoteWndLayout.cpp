@@ -15,6 +15,7 @@
 #include "ui/controls/NBFont.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/quote/TimeAndSalesWnd.h"
 
 namespace {
 
@@ -615,9 +616,36 @@ void QVQuoteWnd::ShowPrints(bool on) {
     TriggerChangeQ2Layout();
     return;
   }
-  // The level 1 window's embedded time and sales comes with its window class; the column
-  // stays empty until then.
+  if (on == (embeddedTimeAndSales != nullptr)) return;
+  if (!on) {
+    embeddedTimeAndSales = nullptr;
+    embeddedTimeAndSalesOwner.reset();
+    embeddedLayout.reset();
+  } else {
+    auto l = std::make_shared<LayoutTimeAndSalesEmbedded>();
+    l->windowTypeName = "Embedded";
+    l->SetMenuCaption("Embedded Time && Sales");
+    l->nameStem = "Embedded Time && Sales";
+    l->rect = RECT{clientWidth - 90, lineAreaRect.top, clientWidth - 5, lineAreaRect.bottom};
+    l->parentWindow = this;
+    auto group = GetGroup();
+    l->groupNumber = group ? group->GetNumber() : 0;
+    embeddedTimeAndSalesOwner.reset(Layout::CreateWindowTree(l));
+    embeddedTimeAndSales = embeddedTimeAndSalesOwner.get();
+    if (embeddedTimeAndSales) embeddedLayout = l;
+    if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && group) ts->FollowGroup(group);
+  }
+  if (clientWidth > 0) {
+    LayoutWindow(clientWidth);
+    LayoutHeader();
+    PlaceEmbeddedTimeAndSales(clientWidth);
+  }
   InvalidateWhole();
+}
+
+void QVQuoteWnd::SetGroup(std::shared_ptr<Group> group) {
+  QVBaseWnd::SetGroup(group);
+  if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && GetGroup()) ts->FollowGroup(GetGroup());
 }
 
 void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {

@@ -91,3 +91,32 @@ TEST(ComboBoxTest, OwnerDrawnItemsAndUserOnlySelChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A combo hidden by hand inside a window not shown yet stays hidden when the window is shown
+// and its items change.
+TEST(ComboBoxTest, AComboHiddenByHandStaysHiddenWhenItsParentIsShown) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    CComboBox hidden, shown;
+    ASSERT_TRUE(hidden.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(5, 5, 150, 30), &parent, 21));
+    ASSERT_TRUE(shown.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(5, 40, 150, 65), &parent, 22));
+    EXPECT_FALSE(hidden.ShowWindow(SW_HIDE));  // it was not visible
+    parent.ShowWindow(SW_SHOW);
+    hidden.AddString("one");
+    hidden.SetCurSel(0);
+    EXPECT_FALSE(plat::QtWindowBackend::WidgetOf(hidden)->isVisible());
+    EXPECT_TRUE(plat::QtWindowBackend::WidgetOf(shown)->isVisible());
+    hidden.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(plat::QtWindowBackend::WidgetOf(hidden)->isVisible());
+    parent.DestroyWindow();
+  }
+  plat::SetBackend(saved);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include "platform/gui/WinGdi.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinThread.h"
+#include "platform/core/WindowRegistry.h"
+#include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/Wnd.h"
 
@@ -847,3 +849,78 @@ TEST_F(LayerTest, OneHoverMessagePerHover) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the thread hooks saw, and whether the newest one drops what it sees.
+struct WndHookSeen {
+  std::vector<std::pair<WPARAM, LPARAM>> keys;
+  std::vector<std::pair<UINT, HWND>> presses;
+  std::vector<int> order;
+  bool drop = false;
+  HHOOK first = nullptr, second = nullptr, mouse = nullptr;
+};
+WndHookSeen* g_wndHookSeen = nullptr;
+
+LRESULT WndHookFirst(int code, WPARAM w, LPARAM l) {
+  g_wndHookSeen->order.push_back(1);
+  return CallNextHookEx(g_wndHookSeen->first, code, w, l);
+}
+LRESULT WndHookSecond(int code, WPARAM w, LPARAM l) {
+  g_wndHookSeen->order.push_back(2);
+  g_wndHookSeen->keys.emplace_back(w, l);
+  if (g_wndHookSeen->drop) return 1;
+  return CallNextHookEx(g_wndHookSeen->second, code, w, l);
+}
+LRESULT WndHookMouse(int code, WPARAM w, LPARAM l) {
+  const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(l);
+  g_wndHookSeen->presses.emplace_back(static_cast<UINT>(w), info->hwnd);
+  return CallNextHookEx(g_wndHookSeen->mouse, code, w, l);
+}
+
+}  // namespace
+
+TEST_F(LayerTest, ThreadHooksSeeKeysAndPressesBeforePreTranslation) {
+  WndHookSeen seen;
+  g_wndHookSeen = &seen;
+  TestFrame f;
+  ASSERT_TRUE(f.CreateAt(CRect(100, 100, 500, 400)));
+  f.SetFocus();
+  EXPECT_EQ(SetWindowsHookEx(WH_KEYBOARD, &WndHookFirst, nullptr, GetCurrentThreadId() + 1), nullptr);  // another thread
+  seen.first = SetWindowsHookEx(WH_KEYBOARD, &WndHookFirst, nullptr, GetCurrentThreadId());
+  seen.second = SetWindowsHookEx(WH_KEYBOARD, &WndHookSecond, nullptr, 0);
+  seen.mouse = SetWindowsHookEx(WH_MOUSE, &WndHookMouse, nullptr, 0);
+  ASSERT_TRUE(seen.first && seen.second && seen.mouse);
+
+  // Newest first; a press, its auto-repeat and its release with their key data bits.
+  f.log = {};
+  fake.KeyDown('Q');
+  fake.KeyDown('Q', {}, true);
+  fake.KeyUp('Q');
+  EXPECT_EQ(seen.order, (std::vector<int>{2, 1, 2, 1, 2, 1}));
+  ASSERT_EQ(seen.keys.size(), 3u);
+  const LPARAM repeatBit = static_cast<LPARAM>(1) << 30, upBit = static_cast<LPARAM>(1) << 31;
+  EXPECT_EQ(seen.keys[0].second & (repeatBit | upBit), 0);
+  EXPECT_EQ(seen.keys[1].second & (repeatBit | upBit), repeatBit);
+  EXPECT_EQ(seen.keys[2].second & upBit, upBit);
+  EXPECT_EQ(f.log.Count(WM_KEYDOWN), 2);
+  // A hook that answers non-zero drops the key.
+  seen.drop = true;
+  fake.KeyDown('W');
+  EXPECT_EQ(f.log.Count(WM_KEYDOWN), 2);
+  seen.drop = false;
+
+  // A caption press reaches the mouse hook as a non-client press on that window.
+  fake.Click(POINT{200, 105});
+  ASSERT_FALSE(seen.presses.empty());
+  EXPECT_EQ(seen.presses[0], (std::pair<UINT, HWND>{WM_NCLBUTTONDOWN, f.m_hWnd}));
+
+  EXPECT_TRUE(UnhookWindowsHookEx(seen.second));
+  EXPECT_FALSE(UnhookWindowsHookEx(seen.second));
+  EXPECT_TRUE(UnhookWindowsHookEx(seen.first));
+  EXPECT_TRUE(UnhookWindowsHookEx(seen.mouse));
+  seen.order.clear();
+  fake.KeyDown('E');
+  EXPECT_TRUE(seen.order.empty());
+  g_wndHookSeen = nullptr;
+}

@@ -57,12 +57,19 @@ TEST_F(FrameExitDialogsTest, TheNoticeCountsDownAndClosesItselfAtZero) {
   EXPECT_EQ(texts.back(), "Exiting in 0 seconds");
 }
 
-TEST_F(FrameExitDialogsTest, TheWaitFormIsShownOnceUntilClosed) {
+TEST_F(FrameExitDialogsTest, TheWaitFormHoldsUntilClosedAndShowsOnce) {
   plat::WindowLayerFakeBackend fake;
+  int shown = 0;
+  bool shownInside = false;
+  SetFormShownHook([&](QVForm&) {
+    ++shown;
+    shownInside = ExitWaitDlg::Shown();
+    ExitWaitDlg::Show(nullptr);  // one already runs: returns at once
+    ExitWaitDlg::Close();
+  });
   ExitWaitDlg::Show(nullptr);
-  EXPECT_TRUE(ExitWaitDlg::Shown());
-  ExitWaitDlg::Show(nullptr);
-  ExitWaitDlg::Close();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(shownInside);
   EXPECT_FALSE(ExitWaitDlg::Shown());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "PngFile.h"
@@ -231,6 +232,76 @@ TEST(RasterizerGolden, LinearRampAndSupersampled) {
     // Anti-aliased output: allow one step per channel for floating-point differences.
     const std::string diff = CompareWithGolden(ss ? "raster_scene_ss" : "raster_scene_ramp", CopyView(c.View()), 1);
     EXPECT_EQ(diff, "");
+  }
+}
+
+namespace {
+
+// One layer at one point, by the exhaustive nearest-edge search: the colour for a reach c
+// beyond half the line width, or nothing when the point falls in the blending ring.
+std::optional<argb_color> OracleLayer(const layer_base& layer, TestPoint p, float c, bool allowBlend) {
+  const PointD at{p.x, p.y};
+  const NearestEdgeResult r = layer.NearestEdge(at);
+  p.inside = r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(at, r.closest);
+  const figure_attributes_function& style = layer.Style(r.index >= 0 ? layer.EdgeStyle(r.index) : 0);
+  const double d2 = r.index >= 0 ? r.distance2 : 1e300;
+  const float h = style.width * 0.5f + c, inner = h - c;
+  if (d2 > double{h} * h) return style.fill(p);
+  if (d2 < double{inner} * inner) return style.edge(p);
+  if (!allowBlend) return std::nullopt;
+  const float q = static_cast<float>((d2 - double{inner} * inner) / (double{h} * h - double{inner} * inner));
+  return GraphicsUnits::BlendRgbF(q, style.fill(p), style.edge(p));
+}
+
+// Several layers supersampled, pixel by pixel as the composition rule reads.
+argb_color OraclePixel(const std::vector<layer_base>& layers, int x, int y, argb_color start) {
+  argb_color c = start;
+  bool sampled = false;
+  for (const layer_base& layer : layers) {
+    const auto v = OracleLayer(layer, TestPoint{float(x), float(y), c, false}, 0.70710677f, false);
+    if (!v) {
+      sampled = true;
+      break;
+    }
+    c = *v;
+  }
+  if (!sampled) return c;
+  uint32_t sum[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      argb_color s = start;
+      for (const layer_base& layer : layers)
+        s = *OracleLayer(layer, TestPoint{x - 0.375f + 0.25f * i, y - 0.375f + 0.25f * j, s, false}, 0.17677669f, true);
+      if ((s >> 24) == 0) continue;
+      for (int k = 0; k < 4; ++k) sum[k] += (s >> (8 * k)) & 0xFF;
+    }
+  argb_color out = 0;
+  for (int k = 0; k < 4; ++k) out |= (sum[k] / 16) << (8 * k);
+  return out;
+}
+
+}  // namespace
+
+// With supersampling, a pixel where any layer blends an edge takes its 16 sub-samples
+// through all layers in order, each seeing the previous layer's sample as destination.
+TEST(Rasterizer, SupersampledLayersComposeEachSubSampleThroughEveryLayer) {
+  const auto layers = GoldenScene();
+  for (bool blend : {true, false}) {
+    PixelCanvas c(40, 40, 0xFFFFFFFF);
+    DrawLayers(layers, c.View(), RECT{0, 0, 40, 40}, blend, true);
+    int off = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const argb_color want = OraclePixel(layers, x, y, blend ? 0xFFFFFFFFu : 0u);
+        const argb_color got = c.at(x, y);
+        for (int k = 0; k < 4; ++k)
+          if (std::abs(int((want >> (8 * k)) & 0xFF) - int((got >> (8 * k)) & 0xFF)) > 1) {
+            ++off;
+            ADD_FAILURE() << x << "," << y << " blend " << blend << std::hex << " want " << want << " got " << got;
+            break;
+          }
+        if (off > 5) return;
+      }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ struct FrameCaptionAreaTest : testing::Test {
   std::vector<std::string> reports;
 
   FrameCaptionAreaTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
   }
   ~FrameCaptionAreaTest() override {
@@ -148,7 +144,12 @@ TEST_F(FrameCaptionAreaTest, TheDropdownArrowBrightensOnceOverItAndTheLeaveResto
 struct ClickRecordingFrame : QVFrameWnd {
   ClickRecordingFrame() : QVFrameWnd(Environment{}) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 1824) clicks.push_back(POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});
+    // Kept here: what the frame shows for it would run a menu's loop once a GUI application
+    // exists (an earlier screenshot test makes one).
+    if (message == 1824) {
+      clicks.push_back(POINT{static_cast<LONG>(wParam), static_cast<LONG>(lParam)});
+      return 0;
+    }
     return QVFrameWnd::WindowProc(message, wParam, lParam);
   }
   std::vector<POINT> clicks;

@@ -14,6 +14,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -112,12 +113,7 @@ struct FramePagesFrameTest : testing::Test {
   std::vector<bool> remembered;
 
   FramePagesFrameTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
     QVFrameWnd::Environment env;
     env.confirmPageMode = [this](bool laptop, const std::function<void(bool)>& remember) {
@@ -392,7 +388,8 @@ TEST(FramePagesMessages, TheRoutedWindowTypeMessages) {
     EXPECT_FALSE(IsWindowTypeMessage(m)) << m;
 }
 
-TEST_F(FramePagesFrameTest, ShiftingFieldsMovesTheVisibleOnesFromThePosition) {
+// Hidden fields move too: a page button's shift is what brings them into view.
+TEST_F(FramePagesFrameTest, ShiftingFieldsMovesEveryFieldFromThePosition) {
   CWnd fields[4];
   const bool visible[] = {true, true, false, true};
   for (int i = 0; i < 4; ++i) {
@@ -401,7 +398,7 @@ TEST_F(FramePagesFrameTest, ShiftingFieldsMovesTheVisibleOnesFromThePosition) {
     frame->fieldWindows[i] = &fields[i];
   }
   frame->ShiftIndexFields(1, -100);
-  const int lefts[] = {0, 0, 200, 200};  // 0 before the position, 2 hidden
+  const int lefts[] = {0, 0, 100, 200};  // 0 before the position; 2 hidden moves as well
   for (int i = 0; i < 4; ++i) {
     RECT r;
     fields[i].GetWindowRect(&r);

@@ -10,6 +10,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ struct MainFramePagesTest : testing::Test {
   std::unique_ptr<QVFrameWnd> frame;
 
   MainFramePagesTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
     frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
     EXPECT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));

@@ -1,5 +1,6 @@
-// The main frame's caption area under the offscreen platform with the pinned test font, at
-// UI style 1 with a message, at style 0 and at style 3, against kept pictures.
+// The main frame's caption area and fields strip under the offscreen platform with the
+// pinned test font, at UI style 1 with a message and the default strip, at style 0 and at
+// style 3, against kept pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,15 +12,18 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/FrameMenuPopups.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "ui/frame/QVTimeWnd.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/gui/QtWindowBackend.h"
 
@@ -56,6 +60,8 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       QVFrameWnd frame{QVFrameWnd::Environment{}};
       frame.postModifierText = [](const std::string&) {};
       frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
+      // The strip's clock at the same time.
+      TimeWndEnvironment::Instance().utcNow = frame.utcNow;
       ASSERT_TRUE(frame.CreateMainWindow());
       if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
       const QImage grabbed =
@@ -71,7 +77,73 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
     QVConfig::current = nullptr;
   }
   QVWnd::SetClassicColors({});
+  TimeWndEnvironment::Instance().utcNow = nullptr;
   QFont::removeSubstitutions("Arial");
+  plat::SetBackend(previous);
+  QGuiApplication::setFont(saved);
+}
+
+namespace {
+PngImage GrabMainFramePart(CWnd& window) {
+  const QImage grabbed =
+      plat::QtWindowBackend::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  PngImage image;
+  image.width = grabbed.width();
+  image.height = grabbed.height();
+  for (int y = 0; y < grabbed.height(); ++y)
+    for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
+  return image;
+}
+}  // namespace
+
+TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
+  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  plat::GuiApplication::EnsureCreated();
+  const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
+  ASSERT_GE(id, 0);
+  const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+  const QFont saved = QGuiApplication::font();
+  QGuiApplication::setFont(QFont(family, 9));
+  QFont::insertSubstitution("Arial", family);
+  QFont::insertSubstitution("Calibri", family);
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  QVScreen::Instance()->Impl().EnumerateMonitors();
+  {
+    QVConfig config{"trader", true};
+    QVConfig::current = &config;
+    config.Settings().NewIndexBarStyle.Set(UIVersion{1}, false);
+    ClearUIStyleSettings();
+    QVFrameWnd frame{QVFrameWnd::Environment{}};
+    frame.postModifierText = [](const std::string&) {};
+    ASSERT_TRUE(frame.CreateMainWindow());
+    InstallFrameMenuPopups(frame);
+    frame.ShowPage(0);
+    const MenuBarButton& page = frame.MenuBar().Buttons().at(0);
+    frame.SendMessage(1824, static_cast<WPARAM>((page.rect.left + page.rect.right) / 2),
+                      static_cast<LPARAM>((page.rect.top + page.rect.bottom) / 2));
+    ASSERT_TRUE(frame.OpenFrameMenu());
+    CWnd* popup = frame.OpenFrameMenu()->Window();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(frame.OpenFrameMenu()->ItemCount(), 5u);
+    // The button under the open menu is lit; the popup opens at the button's bottom left.
+    EXPECT_TRUE(frame.MenuBar().Buttons().at(0).hot);
+    RECT r;
+    popup->GetWindowRect(&r);
+    POINT at{page.rect.left, page.rect.bottom};
+    frame.ClientToScreen(&at);
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y);
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu", GrabMainFramePart(*popup), 48), "");
+    EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", GrabMainFramePart(frame), 48), "");
+    frame.closeFrameMenu();
+    QVConfig::current = nullptr;
+  }
+  QVWnd::SetClassicColors({});
+  QFont::removeSubstitutions("Arial");
+  QFont::removeSubstitutions("Calibri");
   plat::SetBackend(previous);
   QGuiApplication::setFont(saved);
 }

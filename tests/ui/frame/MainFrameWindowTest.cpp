@@ -13,6 +13,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/LayoutPalette.h"
@@ -23,6 +24,7 @@
 #include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -33,12 +35,7 @@ struct MainFrameWindowTest : testing::Test {
   std::unique_ptr<QVFrameWnd> frame;
 
   MainFrameWindowTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
   }
   ~MainFrameWindowTest() override {
@@ -377,19 +374,24 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
   frame->steadyNow = [&] { return now; };
   frame->SetStandingMessage("Connected");
   EXPECT_EQ(frame->MessageLine()->text, "Connected");
-  frame->ShowTimedMessage("Order rejected", 5000);
-  EXPECT_EQ(frame->MessageLine()->text, "Order rejected");
+  frame->ShowTimedMessage("Order rejected", 5);
+  // Stamped and fitted like any message, and kept in the history.
+  const std::string timed = frame->MessageLine()->text;
+  EXPECT_NE(timed.find("Order rejected"), std::string::npos);
+  const auto& history = QVConfig::current->Settings().PreviousAdminMessages.value;
+  ASSERT_FALSE(history.empty());
+  EXPECT_NE(history.back().find("Order rejected"), std::string::npos);
   struct Step {
     int64_t advanceMs;
-    const char* shown;
+    bool showsTimed;
     bool timed;
-  } steps[] = {{1000, "Order rejected", true},  // early: armed again
-               {4000, "Connected", false},      // at the deadline
-               {1000, "Connected", false}};     // a late tick is ignored
+  } steps[] = {{1000, true, true},     // early: armed again
+               {4000, false, false},   // at the deadline
+               {1000, false, false}};  // a late tick is ignored
   for (const Step& s : steps) {
     now += s.advanceMs * 10'000;
     frame->SendMessage(WM_TIMER, QVFrameWnd::kTimerMessage);
-    EXPECT_EQ(frame->MessageLine()->text, s.shown) << s.advanceMs;
+    EXPECT_EQ(frame->MessageLine()->text, s.showsTimed ? timed : std::string("Connected")) << s.advanceMs;
     EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
   }
 }
@@ -418,11 +420,23 @@ TEST_F(MainFrameWindowTest, ATestModeChangeRebuildsTheMenuBar) {
 
 }  // namespace
 
-TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStylesNone) {
+TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStylesTheirThree) {
   for (int style : {0, 1}) {
     config.Settings().NewIndexBarStyle.Set(style);
     Make();
-    EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 5u : 0u) << style;
+    // The classic faces (id 0) under the five pictures; the newer styles' settings, minimize
+    // and close buttons are click elements, placed for the hit test.
+    EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 6u : 0u) << style;
+    EXPECT_EQ(frame->captionClickButtons.size(), style == 0 ? 0u : 3u) << style;
+    if (style != 0) {
+      const FrameHitRects hit = frame->CaptionHitRects();
+      const int32_t w = frame->CurrentLayoutFrame()->frameWidth;
+      EXPECT_EQ(hit.close.right, w - DpiPoints::ToPixels(5.75));
+      EXPECT_EQ(hit.close.bottom - hit.close.top, DpiPoints::ToPixels(12));
+      EXPECT_EQ(hit.minimize.right, hit.close.left - DpiPoints::ToPixels(1.75));
+      EXPECT_EQ(hit.settings.right, hit.minimize.left - DpiPoints::ToPixels(6));
+      for (const auto& b : frame->captionClickButtons) EXPECT_TRUE(b->hotPicture) << "hover picture";
+    }
     for (const auto& [id, element] : frame->captionButtonPictures) {
       EXPECT_GT(element->Rect().right, element->Rect().left) << id;
       frame->Create(frame->CurrentLayoutFrame());  // a new layout keeps them

@@ -65,6 +65,7 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVMergedWnd.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -73,12 +74,7 @@ struct MergedWndTest : testing::Test {
   QVConfig config{"trader", true};
   std::unique_ptr<QVFrameWnd> frame;
   MergedWndTest() {
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVConfig::current = &config;
     frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
     EXPECT_TRUE(frame->CreateMainWindow());

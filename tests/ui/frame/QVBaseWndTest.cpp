@@ -410,7 +410,9 @@ TEST_F(BaseWndTest, InitWithoutStateCopiesTheFamilysDefault) {
   auto& next = Open(MakeLayout("Fam"));
   CountingWnd* first = nullptr;
   for (QVBaseWnd2* w : QVBaseWnd2::LiveWindows())
-    if (w != &next && w->GetLayout()->AsLayout2()->settingsFamily == "Fam") {
+    // Windows other tests left behind may carry no settings-bearing Layout.
+    if (w != &next && w->GetLayout() && w->GetLayout()->AsLayout2() &&
+        w->GetLayout()->AsLayout2()->settingsFamily == "Fam") {
       first = static_cast<CountingWnd*>(w);
       break;
     }

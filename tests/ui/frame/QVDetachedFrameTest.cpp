@@ -17,6 +17,7 @@
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVScreen.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -242,12 +243,7 @@ struct FrameTest : testing::Test {
     HostedWnd::nextCanMaximise = true;
     HostedWnd::nextThreaded = false;
     HostedWnd::nextMaxSize = SIZE{0x7FFF, 0x7FFF};
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     IWindowManager::Install(&manager);
     QVConfig::current = &config;
   }

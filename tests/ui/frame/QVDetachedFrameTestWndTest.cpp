@@ -13,6 +13,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/QVTestWnd2.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ struct TestWndFrameTest : testing::Test {
 
   TestWndFrameTest() {
     GroupManager::Instance().Reset();
-    plat::MonitorRecord m;
-    m.monitor = RECT{0, 0, 1920, 1080};
-    m.work = RECT{0, 0, 1920, 1040};
-    m.primary = true;
-    fake.SetMonitors({m});
-    QVScreen::Instance()->Impl().EnumerateMonitors();
+    UseOneFullHdMonitor(fake);
     QVTestWnd2::DrawStrandSource() = [this] { return drawStrand; };
     IWindowManager::Install(&manager);
   }

@@ -117,6 +117,24 @@ TEST_F(GridWindowTest, AHiddenHeaderRegistersWithTheFrameWhichMayShowIt) {
   }
 }
 
+// Grids join the frame's column-moving set when made, take its state, and leave it when
+// they go, so a later toggle never reaches a closed window.
+TEST_F(GridWindowTest, TheGridJoinsTheFramesColumnMovingSetAndLeavesItWhenItGoes) {
+  auto main = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+  main->SetColumnMoveMode(true);
+  auto& w = Open();
+  EXPECT_TRUE(main->InColumnMoveSet(&w));
+  EXPECT_TRUE(w.ColumnMoving()) << "takes the state it joins in";
+  main->SetColumnMoveMode(false);
+  EXPECT_FALSE(w.ColumnMoving());
+  ColumnMoveWindow* gone = &w;
+  wnd->DestroyWindow();
+  wnd.reset();
+  EXPECT_FALSE(main->InColumnMoveSet(gone));
+  main->SetColumnMoveMode(true);  // reaches no closed window
+  EXPECT_TRUE(main->ColumnMoveMode());
+}
+
 TEST_F(GridWindowTest, ChildControlColoursComeFromTheStyle) {
   auto& w = Open();
   CEdit edit;

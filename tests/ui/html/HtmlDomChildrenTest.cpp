@@ -27,4 +27,20 @@ TEST(HtmlDomChildrenTest, ReplaceChildrenMovesKnownNodesAndRefusesCycles) {
   EXPECT_EQ(doc->Body()->Parent(), doc->Root().get());
 }
 
+// A row the page appended straight to its table arrives as the row's own markup: the model
+// takes the row as written, while innerHTML keeps the parser's implied body.
+TEST(HtmlDomChildrenTest, ANodesOwnMarkupKeepsItsPlaceUnderATable) {
+  auto doc = HtmlDocument::Parse("<table id=\"t\"></table>");
+  const auto written = doc->ParseFragment("<tr><td>1</td></tr>", "table", true);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0]->Tag(), "tr");
+  EXPECT_EQ(written[0]->InnerHtml(), "<td>1</td>");
+  const auto parsed = doc->ParseFragment("<tr><td>1</td></tr>", "table");
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0]->Tag(), "tbody");
+  const auto plain = doc->ParseFragment("<b>x</b>", "div", true);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0]->Tag(), "b");
+}
+
 }  // namespace

@@ -474,17 +474,26 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   m->quote = std::make_shared<Quote>("MSFT");
   m->bid = false;
   m->price = 20.25;
-  m->size = 3;  // round lots
+  m->size = 3;  // a level 2 line: round lots
   m->marketMaker = "ARCA";
   w.HandleMessage(m);
   EXPECT_EQ(w.Ticket().symbol, "MSFT");
   EXPECT_DOUBLE_EQ(w.Ticket().price, 20.25);
   EXPECT_EQ(w.Ticket().size, 300);
+  // A pending order's row (or a line of a quote whose lot is not 100) counts shares.
+  NBPtr::buffer_ptr orderItem = GroupMessages::Level2Selected::Make();
+  GroupMessages::Level2Selected* o = GroupMessages::Level2Selected::Of(orderItem);
+  o->quote = m->quote;
+  o->price = 20.1;
+  o->size = 250;
+  o->lotSize = 1;
+  w.HandleMessage(o);
+  EXPECT_EQ(w.Ticket().size, 250);
   // A selection without a line leaves the ticket.
   NBPtr::buffer_ptr empty = GroupMessages::Level2Selected::Make();
   GroupMessages::Level2Selected::Of(empty)->price = 99;
   w.HandleMessage(GroupMessages::Level2Selected::Of(empty));
-  EXPECT_DOUBLE_EQ(w.Ticket().price, 20.25);
+  EXPECT_DOUBLE_EQ(w.Ticket().price, 20.1);
 }
 
 TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZero) {

@@ -43,6 +43,7 @@ struct Selection {
   int size;
   std::string marketMaker;
   bool doubleClick;
+  int lotSize;
 };
 
 Level2Line BookLine(const char* mm, double price, int size, bool bid, COLORREF fill, COLORREF text = 0) {
@@ -84,7 +85,7 @@ class QuoteInteractionTest : public ::testing::Test {
     SetGroupNotifier([this](const std::shared_ptr<Group>&, const Message* m) {
       if (m && m->type == GroupMessages::kLevel2Selected) {
         const auto* s = static_cast<const GroupMessages::Level2Selected*>(m);
-        selections.push_back({s->bid, s->price, s->size, s->marketMaker, s->doubleClick});
+        selections.push_back({s->bid, s->price, s->size, s->marketMaker, s->doubleClick, s->lotSize});
       }
     });
     ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0));
@@ -170,6 +171,7 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
   EXPECT_TRUE(selections[0].bid);
   EXPECT_DOUBLE_EQ(selections[0].price, 25.10);
   EXPECT_EQ(selections[0].size, 5);
+  EXPECT_EQ(selections[0].lotSize, 100);  // a line's size is in round lots
   EXPECT_EQ(selections[0].marketMaker, "ARCA");
   EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), w);
 
@@ -178,6 +180,7 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
   ASSERT_EQ(selections.size(), 2u);
   EXPECT_DOUBLE_EQ(selections[1].price, 25.07);
   EXPECT_EQ(selections[1].size, 500);
+  EXPECT_EQ(selections[1].lotSize, 1);  // an order's size is its shares
   EXPECT_EQ(selections[1].marketMaker, "ARCA");
   EXPECT_TRUE(selections[1].doubleClick);
   // In the cancel box: no selection; the order is cancelled through the cancel command.

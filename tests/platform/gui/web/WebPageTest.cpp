@@ -234,6 +234,26 @@ TEST_F(LivePage, MovedAndWrappedNodesKeepTheirHandlersAndValues) {
   EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// A field the page takes out in one change and puts back in a later one is the same model
+// node, with its value and handlers, and the page is not mirrored again.
+TEST_F(LivePage, ANodeTakenOutAndPutBackLaterKeepsItsHandlersAndValue) {
+  ASSERT_TRUE(Load("LiveTestPage.htm"));
+  auto name = El("name");
+  name->SetValue(u"kept");
+  name->SetAttribute("title", u"mine");
+  ASSERT_TRUE(control->Sync(2000));
+  View()->page()->runJavaScript("window.nbKept = document.getElementById('name'); window.nbKept.remove();");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("name") == nullptr; }, 5000));
+  View()->page()->runJavaScript("document.getElementById('sorter').appendChild(window.nbKept);");
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("name") != nullptr; }, 5000));
+  EXPECT_EQ(El("name"), name);
+  EXPECT_EQ(U8(name->Value()), "kept");
+  EXPECT_EQ(name->Parent(), El("sorter").get());
+  Call("report", {ComVariant::FromString("name")});
+  EXPECT_EQ(Out(), "kept|mine||false|");
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 // The up and down buttons under real keys: selected items move, stop at the top, and stay
 // the model's nodes.
 TEST_F(LivePage, ShiftOptionsUnderRealKeysStopsAtTheTop) {

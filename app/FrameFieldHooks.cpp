@@ -1,0 +1,11 @@
+#include "app/FrameFieldHooks.h"
+
+#include "ui/controls/StockInput.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVDkidxWnd.h"
+
+void InstallFrameFieldHooks() {
+  DkidxEnvironment& env = DkidxEnvironment::Instance();
+  env.makeEntry = [] { return std::unique_ptr<CEdit>(std::make_unique<IndexInput>()); };
+  env.focusUpdate = [] { GroupManager::Instance().ActivateFocusGroup(); };
+}

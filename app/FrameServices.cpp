@@ -1,0 +1,30 @@
+#include "app/FrameServices.h"
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "ui/controls/WindowUtilities.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+
+void InstallFrameServices(QVFrameWnd& frame, Application& app) {
+  FrameKeyServices& s = frame.keyServices;
+  // The selected account (the default one when none is) holds an open position.
+  s.openPositions = [&app] {
+    const Account* account = app.SelectedAccount() ? app.SelectedAccount() : &app.DefaultAccount();
+    return !account->openPositions.empty();
+  };
+  // The quote windows repaint (the closeout mode shows in them).
+  s.redrawQuoteWindows = [&frame] {
+    for (QVDetachedFrame* f : frame.Frames()) {
+      QVBaseWnd* hosted = f ? f->Hosted() : nullptr;
+      std::shared_ptr<Layout> layout = hosted ? hosted->GetLayout() : nullptr;
+      if (!layout || (layout->windowTypeName != "Quote2" && layout->windowTypeName != "Quotes")) continue;
+      if (CWnd* w = hosted->GetCWnd(); w && w->GetSafeHwnd()) w->Invalidate(FALSE);
+    }
+  };
+  s.copyWindowToClipboard = [](CWnd* window) {
+    if (window && window->GetSafeHwnd()) CopyWindowToClipboard(*window);
+  };
+}

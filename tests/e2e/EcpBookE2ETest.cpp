@@ -1,0 +1,152 @@
+// A book window made through the window-type registry follows its group's symbol whose venue
+// books stream from the simulated quote server over loopback: its lines are the simulator's
+// venue entries of the venues whose boxes are on, and they follow the simulator's changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/marketdata/GlobalQuoteData.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "sim/QuoteWire.h"
+#include "sim/ScenarioBook.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/controls/StockInput.h"
+#include "ui/frame/Layout.h"
+#include "ui/quote/EcpBookWnd.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+
+class BookHostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class EcpBookE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override {
+    book = std::make_shared<nbsim::ScenarioBook>();
+    book->Add("MSFT", 'B', "ARCA", 410.10, 300);
+    book->Add("MSFT", 'B', "ARCA", 410.05, 500);
+    book->Add("MSFT", 'B', "GSCO", 410.11, 200);  // a market maker: no venue book
+    book->Add("MSFT", 'S', "ARCA", 410.20, 400);
+    book->Add("MSFT", 'S', "ARCA", 410.25, 100);
+    quotes.ShowBook(book);
+    saved = GlobalQuoteData::Current();
+    auto record = std::make_shared<GlobalQuoteData>();
+    record->directBookNames = {"ARCA", "BATS", "EDGX", "ISLD"};
+    GlobalQuoteData::SetCurrent(std::move(record));
+  }
+  void BeforeTearDown() override {
+    windows.clear();
+    PumpPending();
+    QVEcpBookWnd::PermissionRequester() = nullptr;
+    SetEcpBookWndCreator(nullptr);
+    SetDynCheckBoxCreator(nullptr);
+    SetStockInputCreator(nullptr);
+    GlobalQuoteData::SetCurrent(saved);
+  }
+
+  static std::string Price(double p) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", p);
+    return b;
+  }
+  static std::vector<std::string> Lines(const BookRowSet& side) {
+    std::vector<std::string> out;
+    for (const BookRow* r : side) out.push_back(r->venue + " " + Price(r->price) + " " + std::to_string(r->size));
+    return out;
+  }
+
+  std::shared_ptr<nbsim::ScenarioBook> book;
+  std::shared_ptr<const GlobalQuoteData> saved;
+  plat::WindowLayerFakeBackend fake;
+  BookHostWnd host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+};
+
+TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
+  auto& s = config->Settings();
+  const char* names[4] = {"ARCA", "ISLD", "BATS", "EDGX"};
+  for (size_t i = 0; i < 4; ++i) s.BookNames.SetAt(i, names[i], false);
+  for (const char* e : {"ECN:ARCA", "ECN:NSDQ"}) config->Rights().MarketPerm.value.insert(e);
+  // The server's venue list makes the service's venue book maps; the desk's session may see
+  // ARCA's only.
+  ASSERT_TRUE(quotes.Send(nbsim::quote::EcnList({"ARCA", "BATS", "EDGX", "ISLD"})));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    service->GetSubscriptionMaps(maps);
+    return std::any_of(maps.begin(), maps.end(), [](const auto& m) { return m->GetMapName() == "EcnBook:ARCA"; });
+  }));
+  InstallDynCheckBoxCreator();
+  InstallStockInputCreator();
+  InstallEcpBookWndCreator();
+  QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
+
+  auto layout = Layout::CreateForType("Books");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  layout->rect = RECT{0, 0, 420, 300};
+  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
+  ASSERT_NE(w, nullptr);
+  windows.push_back(std::move(made));
+  // The posted rebuild and the creation step ran.
+  ASSERT_TRUE(PumpUntil([&] { return w->venueById.count(1703) == 1 && w->IsSettingsActive(); }));
+  for (unsigned id : {1701u, 1702u, 1703u}) {
+    QVCheckBox* box = w->VenueBox(id);
+    ASSERT_NE(box, nullptr);
+    box->checked = true;
+    w->OnVenueBox(id);
+  }
+  // A settings-bearing window keeps to the manager's group of its number.
+  auto bookGroup = GroupManager::Instance().GetGroup(44);
+  w->SetGroup(bookGroup);
+  bookGroup->SetSymbol("MSFT", 0, "", nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return w->displayedSymbol == "MSFT"; }));
+  const std::vector<std::string> bids{"ARCA 410.10 300", "ARCA 410.05 500"};
+  EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == bids; })) << ::testing::PrintToString(Lines(w->bids));
+  EXPECT_TRUE(PumpUntil([&] { return Lines(w->asks) == std::vector<std::string>{"ARCA 410.20 400", "ARCA 410.25 100"}; }))
+      << ::testing::PrintToString(Lines(w->asks));
+
+  // The simulator's book moves: a better ARCA bid, then a sale that takes the 410.10 bid.
+  book->Add("MSFT", 'B', "ARCA", 410.12, 100);
+  const std::vector<std::string> better{"ARCA 410.12 100", "ARCA 410.10 300", "ARCA 410.05 500"};
+  EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == better; })) << ::testing::PrintToString(Lines(w->bids));
+  book->Take("MSFT", false, "ARCA", 410.10, false, 400);
+  const std::vector<std::string> taken{"ARCA 410.05 500"};
+  EXPECT_TRUE(PumpUntil([&] { return Lines(w->bids) == taken; })) << ::testing::PrintToString(Lines(w->bids));
+  // The saved text takes the symbol from the book, but not for the only member of a numbered
+  // group; a second member brings it in.
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 6), "45&10&");
+  FunctionalGroupMember other;
+  other.SetGroup(bookGroup);
+  EXPECT_EQ(w->GetEmbedString(20).substr(0, 10), "45&MSFT10&");
+  other.SetGroup(nullptr);
+
+  // Switching the ARCA box off drops its lines; on again loads them from the book.
+  QVCheckBox* arca = w->VenueBox(1701);
+  arca->checked = false;
+  w->OnVenueBox(1701);
+  EXPECT_TRUE(w->bids.empty());
+  EXPECT_TRUE(w->asks.empty());
+  arca->checked = true;
+  w->OnVenueBox(1701);
+  EXPECT_EQ(Lines(w->bids), taken);
+}
+
+}  // namespace

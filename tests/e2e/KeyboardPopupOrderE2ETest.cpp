@@ -1,0 +1,135 @@
+// A confirmable hot key to the simulated executor through the keyboard order dialog: F2 is
+// bound to a custom command with its confirm flag on; pressed in a quote window it opens the
+// dialog above the group's quote window instead of sending, and Enter in the dialog sends the
+// order, which lands in the executor's ledger.
+#include <gtest/gtest.h>
+
+#include "Business/marketdata/Quote.h"
+#include "commands/CommandManager.h"
+#include "commands/KeyCommands.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+using accttest::PumpUntil;
+
+class PopupKeyTarget : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, PopupKeyTarget> {
+ public:
+  PopupKeyTarget() { kindTag = Tag(); }
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class KeyboardPopupOrderE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override { RegisterCommandsLibrary(); }
+  void BeforeTearDown() override {
+    SetFormShownHook(nullptr);
+    OEPopup::ReleaseInstance();
+    OEPopup::Maker() = nullptr;
+    quoteHolder.reset();
+    QVWnd::Environment() = KeyPreTranslationEnvironment{};
+    GetKeyCommandHooks() = {};
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  PopupKeyTarget frame, keyWnd, host;
+  std::unique_ptr<QVWnd> quoteHolder;
+};
+
+TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
+  plat::GuiApplication::EnsureCreated();
+  config->Init();
+  config->ApplyQuoteSettingsText();
+  auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+  ASSERT_NE(section, nullptr);
+  Account& a = Ready();
+  group->SetSymbol("IBM", 0, "", nullptr);
+  std::shared_ptr<Quote> quote = Quote::Get("IBM", true);
+  ASSERT_TRUE(PumpUntil([&] { return quote->IsValid() && quote->visibleAsk > 0; }));
+
+  // The group's quote window, which the dialog opens above.
+  InstallQuoteWndCreator();
+  ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0));
+  auto layout = Layout::CreateQuoteLayout(true);
+  layout->parentWindow = &host;
+  layout->rect = RECT{100, 300, 500, 700};
+  quoteHolder.reset(Layout::CreateWindowTree(layout));
+  auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
+  ASSERT_NE(quoteWindow, nullptr);
+  CommandGroupHooks::Instance().groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {
+    return static_cast<GroupMemberWindow*>(quoteWindow);
+  };
+  InstallOEPopupMaker();
+
+  // F2: a custom buy with its confirm flag on.
+  auto custom =
+      CommandManager::Instance().CreateCommand("Custom:BID:1,MM:ARCA,PB:2,THROUGH:0.01,OCS:S/200,TIF:90,C:1");
+  ASSERT_TRUE(custom);
+  custom->SetAccount(&a);
+  section->UserCommands.Set({{"BuyIBM", custom}}, true);
+  section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyIBM"}}, true);
+  section->RebuildKeyTables();
+
+  ASSERT_TRUE(frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0));
+  ASSERT_TRUE(keyWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0));
+  QVWnd::Register(&frame);
+  QVWnd::Register(&keyWnd);
+  frame.keyMapping = config->GetKeyMap(1);
+  keyWnd.keyMapping = config->GetKeyMap(3);
+  auto& env = QVWnd::Environment();
+  env = KeyPreTranslationEnvironment{};
+  InstallKeyPreTranslation(env);
+  env.toolWindowOf = [&](CWnd* w, ToolWindowKeys& keys) {
+    if (w != &keyWnd) return false;
+    keys.keyMapping = keyWnd.keyMapping;
+    keys.group = group.get();
+    return true;
+  };
+  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return GetKeyState(static_cast<int>(vk)) < 0; };
+
+  // While the dialog is open nothing has been sent; Enter in it sends.
+  int ordersWhileOpen = -1;
+  RECT dialogRect{};
+  SetFormShownHook([&](QVForm& form) {
+    auto& dialog = dynamic_cast<OrderEntryDlg2&>(form);
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetActiveWindow();
+    dialog.SetFocus();
+    ordersWhileOpen = static_cast<int>(SimOrders().size());
+    dialog.GetWindowRect(&dialogRect);
+    fake.KeyDown(VK_RETURN);
+    fake.KeyUp(VK_RETURN);
+  });
+  MSG msg;
+  msg.hwnd = keyWnd.GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_F2;
+  msg.lParam = 0;
+  EXPECT_TRUE(QVWnd::PreTranslateKeys(&frame, &msg));
+  EXPECT_EQ(ordersWhileOpen, 0);
+  CRect q;
+  quoteWindow->GetWindowRect(&q);
+  EXPECT_EQ(dialogRect.left, q.left);
+  EXPECT_EQ(dialogRect.bottom, q.top);
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  const auto orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "IBM");
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 200);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// An order ticket and a montage in one group, their symbol's book streaming from the
+// simulated quote server and shared with the simulated executor: a click on the montage's
+// level 2 line fills the ticket, Send puts the order in the executor's ledger and the executor
+// reports its execution. A modification ticket cancels a working order at the executor and
+// then sends its replacement.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/ApplicationMessages.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/Position.h"
+#include "Business/accounts/TradingMonitor.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "Business/orders/Order.h"
+#include "commands/Command.h"
+#include "config/QVConfigMMBoxes.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/ScenarioBook.h"
+#include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/orderentry/OrderEntrySend.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+using accttest::PumpPending;
+using accttest::PumpUntil;
+
+class TicketHostWnd : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+// The orders window's row of the order being modified: live while it has active shares; its
+// cancel goes to the executor.
+class WorkingOrderRow : public OrderModifierCallback {
+ public:
+  WorkingOrderRow(Account& a, std::shared_ptr<Order> o) : account(a), order(std::move(o)) {}
+  bool IsOrderLive(OrderModifier&) override { return order->activeShares > 0; }
+  bool IsOrderDone(OrderModifier&) override { return order->activeShares <= 0; }
+  bool CancelForReplace(OrderModifier&) override { return account.CancelOrder(order, equity_l2, 0); }
+  std::shared_ptr<Order> GetOrder(OrderModifier&) override { return order; }
+  Account& account;
+  std::shared_ptr<Order> order;
+};
+
+class OrderTicketE2E : public e2etest::QuoteDeskFixture {
+ protected:
+  void BeforeConfig() override {
+    book = std::make_shared<nbsim::ScenarioBook>();
+    book->Add("MSFT", 'B', "GSCO", 41.10, 300);
+    book->Add("MSFT", 'B', "NSDQ", 41.05, 200);
+    book->Add("MSFT", 'S', "ARCA", 41.20, 400);
+    book->Add("MSFT", 'S', "BARC", 41.30, 600);
+    quotes.ShowBook(book);
+    sim_.ShareBook(book);
+  }
+  void BeforeTearDown() override {
+    OrderEntryOutputsOverride() = {};
+    SetGroupNotifier(nullptr);
+    TradingMonitor::ConfigConnected() = nullptr;
+    CommandOutput::Instance() = {};
+    windows.clear();
+    PumpPending();
+    SetQuoteWndCreator(nullptr);
+    GroupManager::Instance().Reset();
+  }
+
+  template <class W>
+  W* Make(std::shared_ptr<Layout> layout, RECT rect) {
+    if (!layout) return nullptr;
+    layout->parentWindow = &host;
+    layout->rect = rect;
+    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    auto* w = dynamic_cast<W*>(made.get());
+    if (w) windows.push_back(std::move(made));
+    return w;
+  }
+
+  // Desk: the montage and the ticket in the group, the account selected, the symbol's book in.
+  void OpenDesk() {
+    plat::GuiApplication::EnsureCreated();
+    ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+    InstallQuoteWndCreator();
+    InstallOrderEntryWndCreator();
+    SetGroupNotifier(&Group::NotifyMembers);  // as the program wires it
+    TradingMonitor::ConfigConnected() = [] { return true; };  // opening orders allowed
+    CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
+    CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
+    OrderEntryOutputsOverride().postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
+    OrderEntryOutputsOverride().messageBox = [this](const std::string& text, int) {
+      boxes.push_back(text);
+      return 1;
+    };
+    config->MMBoxes()->MMB_ShowPositions.Set(true, false);
+    account = &Ready();
+    // The desk's group is the manager's group 4, the one the ticket's layout names.
+    group = GroupManager::Instance().GetGroup(4);
+    montage = Make<QVQuoteWnd>(Layout::CreateForType("Quote2"), RECT{0, 0, 420, 520});
+    std::shared_ptr<Layout> ticketLayout = Layout::CreateForType("Order Entry 4");
+    if (ticketLayout) ticketLayout->groupNumber = 4;
+    ticket = Make<QVOrderEntryWnd2>(ticketLayout, RECT{430, 0, 847, 150});
+    ASSERT_NE(montage, nullptr);
+    ASSERT_NE(ticket, nullptr);
+    montage->SetGroup(group);
+    ticket->SetGroup(group);
+    ticket->showMessageBoxes = false;
+    ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4; }));
+    group->SetSymbol("MSFT", 0, "", nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      return montage->quote && montage->quote->IsValid() && montage->quote->visibleAsk > 0 &&
+             ticket->impl->currentSymbol == "MSFT";
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return AskLine("ARCA") >= 0; }));
+    // No application here: the windows take the account as its selection message gives it.
+    ApplicationMessages::MsgSelectedAccount selected(account);
+    montage->HandleMessage(&selected);
+    ticket->account = account;
+  }
+
+  std::string SimLedgerText() {
+    std::string out;
+    for (const auto& e : sim_.Ledger("ACCT1")) out += (e.fromClient ? "> " : "< ") + e.line + "\n";
+    return out;
+  }
+
+  int AskLine(const std::string& mm) const {
+    for (size_t i = 0; i < montage->askLines.size(); ++i)
+      if (montage->askLines[i].size > 0 && montage->askLines[i].marketMaker == mm) return static_cast<int>(i);
+    return -1;
+  }
+
+  // A click in the middle of the ask side's line.
+  void ClickAskLine(int line) {
+    const POINT at{(montage->askSideRect.left + montage->askSideRect.right) / 2,
+                   montage->lineOrigin + line * montage->lineHeight + montage->lineHeight / 2};
+    montage->OnClick(0, at, false);
+  }
+
+  std::shared_ptr<nbsim::ScenarioBook> book;
+  plat::WindowLayerFakeBackend fake;
+  TicketHostWnd host;
+  std::vector<std::unique_ptr<QVWnd>> windows;
+  Account* account = nullptr;
+  QVQuoteWnd* montage = nullptr;
+  QVOrderEntryWnd2* ticket = nullptr;
+  std::vector<std::string> posted, boxes, commandLog;
+};
+
+TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndSendPutsTheOrderAtTheExecutor) {
+  OpenDesk();
+  if (HasFatalFailure()) return;
+  ClickAskLine(AskLine("ARCA"));
+  // The selection goes through the group to the ticket: a buy at the offer, on its venue.
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 41.19; }));
+  const OrderEntryDefaults& t = ticket->Ticket();
+  EXPECT_EQ(t.symbol, "MSFT");
+  EXPECT_EQ(t.side, 'B');
+  EXPECT_DOUBLE_EQ(t.price, 41.20);
+  EXPECT_EQ(t.route, "ARCA");
+  EXPECT_EQ(t.size, 100);
+
+  ticket->OnSendCommand();
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines() << ::testing::PrintToString(AccountMessages())
+                                   << ::testing::PrintToString(posted) << ::testing::PrintToString(commandLog);
+  const auto orders = SimOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].symbol, "MSFT");
+  EXPECT_EQ(orders[0].side, 'B');
+  EXPECT_EQ(orders[0].shares, 100);
+  EXPECT_DOUBLE_EQ(orders[0].price, 41.20);
+  // The executor fills it against the offer and reports the execution.
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const auto& e : sim_.Ledger("ACCT1"))
+      if (!e.fromClient && e.line.find("EXECUTED") != std::string::npos) return true;
+    return false;
+  })) << SimLedgerText();
+}
+
+TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacement) {
+  OpenDesk();
+  if (HasFatalFailure()) return;
+  // A bid below the offers rests at the executor.
+  ClickAskLine(AskLine("ARCA"));
+  ASSERT_TRUE(PumpUntil([&] { return ticket->Ticket().price > 41.19; }));
+  ticket->OnPriceText("40.5");
+  ticket->OnSendCommand();
+  ASSERT_TRUE(WaitForSimOrders(1)) << Lines();
+  std::shared_ptr<Order> working;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& [key, o] : account->activeOrders)
+      if (o && o->symbol == "MSFT" && o->activeShares > 0) working = o;
+    return working != nullptr;
+  })) << Lines();
+
+  // The modification ticket for it, its row first as the orders window would add it.
+  auto modifier = std::make_shared<OrderModifier>();
+  modifier->order = working;
+  modifier->current = std::make_shared<OrderModifierValues>();
+  OrderModifierValues& v = *modifier->current;
+  v.symbol = "MSFT";
+  v.side = 'B';
+  v.price = 40.5;
+  v.size = v.visibleSize = 100;
+  v.orderType = "Limit";
+  v.route = "ARCA";
+  v.timeInForce = working->timeInForce;
+  WorkingOrderRow row(*account, working);
+  modifier->AddCallback(&row);
+  std::shared_ptr<Layout> made = Layout::CreateForType("Order Modification");
+  ASSERT_TRUE(made && made->windowKind == LayoutOrderModificationWndKind());
+  auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
+  layout->modifier = modifier;
+  QVOrderEntryWnd2* modify = Make<QVOrderEntryWnd2>(layout, RECT{430, 200, 847, 350});
+  ASSERT_NE(modify, nullptr);
+  modify->showMessageBoxes = false;
+  modify->FillAfterCreate();
+  EXPECT_EQ(modify->Ticket().symbol, "MSFT");
+  EXPECT_DOUBLE_EQ(modify->Ticket().price, 40.5);
+  if (!modify->GetGroup()) modify->GroupMember::SetGroup(modify->group);
+  PumpPending();
+
+  // A new price: Send cancels the working order first.
+  modify->OnPriceText("40.8");
+  modify->OnSendCommand();
+  EXPECT_TRUE(modify->impl->modifyPending);
+  ASSERT_TRUE(PumpUntil([&] { return SimReceived("CANCEL") >= 1; })) << Lines();
+  EXPECT_EQ(SimOrders().size(), 1u);  // nothing more before the cancel is through
+  ASSERT_TRUE(PumpUntil([&] { return working->activeShares <= 0; })) << Lines();
+  // The orders window's change notice: the order is gone, the replacement goes out.
+  modify->OnOrderChanged(*modifier);
+  ASSERT_TRUE(WaitForSimOrders(2)) << Lines();
+  const auto orders = SimOrders();
+  EXPECT_EQ(orders[1].symbol, "MSFT");
+  EXPECT_EQ(orders[1].side, 'B');
+  EXPECT_EQ(orders[1].shares, 100);
+  EXPECT_DOUBLE_EQ(orders[1].price, 40.8);
+  EXPECT_NE(std::find(posted.begin(), posted.end(), "Order Modification Complete."), posted.end());
+  modifier->RemoveCallback(&row);
+  modifier->RemoveCallback(modify);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The window palette under the offscreen platform with the pinned test font and the
+// program's resource pictures, against a kept picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GdiObjects.h"
+#include "res/NimbrelRes.h"
+#include "runtime/DpiPoints.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/controls/Colors.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/ResourceBitmaps.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/QVPaletteWnd.h"
+#include "ui/frame/QVScreen.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+constexpr const char* kPalettePinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}  // namespace
+
+TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
+  if (!std::filesystem::exists(kPalettePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  plat::GuiApplication::EnsureCreated();
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+  {
+    QVResources res;
+    ResourceBitmaps::SetLoader([&res](int id) { return res.GetBitmapBits(id); });
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+    QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
+    plat::WindowBackend* previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    {
+      LayoutFrame frame;
+      std::shared_ptr<LayoutPalette> layout;
+      for (const auto& child : frame.children)
+        if (auto* p = nb_adt::case_cast<LayoutPalette>(child.get())) layout = std::shared_ptr<LayoutPalette>(child, p);
+      ASSERT_TRUE(layout);
+      layout->rect = RECT{10, 10, 10 + DpiPoints::ToPixels(1004), 10 + DpiPoints::ToPixels(44)};
+      QVPaletteWnd palette;
+      PaletteRights rights;
+      rights.tickerAlert = rights.blockTrades = rights.orderEntryWindow = true;
+      palette.rights = [&] { return rights; };
+      ASSERT_TRUE(palette.Create(layout));
+      palette.ShowPalette();
+      const QImage grabbed =
+          plat::QtWindowBackend::WidgetOf(palette)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+      PngImage image;
+      image.width = grabbed.width();
+      image.height = grabbed.height();
+      for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x) image.pixels.push_back(grabbed.pixel(x, y));
+      EXPECT_GT(image.width, 0);
+      EXPECT_EQ(CompareWithGolden("window_palette", image, 48), "");
+      palette.DestroyWindow();
+    }
+    QVWnd::SetClassicColors({});
+    plat::SetBackend(previous);
+    ResourceBitmaps::SetLoader({});
+  }
+  plat::SetBitmapResourceFinder(nullptr);
+  SetScreenDpiProvider({});
+}

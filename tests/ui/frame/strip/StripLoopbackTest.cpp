@@ -1,0 +1,125 @@
+// The strip's index fields against the simulated quote server over loopback: the classic
+// index field and the new strip's index tile subscribe their index and show the server's
+// values and changes as they come.
+#include <gtest/gtest.h>
+
+#include "Business/secmaster/IndexQuote.h"
+#include "config/QVConfig.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/QVIndexWnd.h"
+#include "ui/frame/StripFieldWnds.h"
+
+namespace {
+
+class StripHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+class StripLoopbackTest : public quotetest::ServiceQuoteFixture {
+ protected:
+  void SetUp() override {
+    plat::GuiApplication::EnsureCreated();
+    fake_ = std::make_unique<plat::WindowLayerFakeBackend>();
+    ServiceQuoteFixture::SetUp();
+    ui_ = Strand::Create(AppRuntime::AppPort());
+  }
+  void TearDown() override {
+    OnUi([this] {
+      if (host_.GetSafeHwnd()) host_.DestroyWindow();
+      quotes_.clear();
+    });
+    IndexFieldEnvironment::Instance() = IndexFieldEnvironment{};
+    ServiceQuoteFixture::TearDown();
+    fake_.reset();
+  }
+  // Windows and index quotes live on the user-interface strand, where the service posts.
+  void OnUi(std::function<void()> fn) {
+    ui_->Post(std::move(fn));
+    nettest::PumpPending();
+  }
+  void Paint(CWnd* w) {
+    OnUi([w] {
+      w->Invalidate(FALSE);
+      w->UpdateWindow();
+    });
+  }
+  std::unique_ptr<plat::WindowLayerFakeBackend> fake_;
+  StrandPtr ui_;
+  StripHost host_;
+  std::vector<std::shared_ptr<IndexQuote>> quotes_;
+};
+
+TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
+  auto service = Connect("Quote", server_);
+  auto& env = IndexFieldEnvironment::Instance();
+  env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
+    (*answer)(symbol, true);
+  };
+  env.marketStatus = [] { return 'F'; };
+  env.colorizeMPL = [] { return true; };
+  env.indexQuote = [this, s = service.get()](const std::string& symbol) {
+    quotes_.push_back(IndexQuote::Get(symbol, s));
+    return quotes_.back();
+  };
+  QVIndexWnd* classic = nullptr;
+  NBIndexWnd* tile = nullptr;
+  OnUi([&] {
+    ASSERT_TRUE(host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 80}, nullptr, 0));
+    auto djia = std::make_shared<LayoutQVIndex>();
+    djia->fieldNumber = 16;
+    djia->parentWindow = &host_;
+    djia->rect = RECT{10, 2, 250, 20};
+    classic = dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(djia, true));
+    auto compx = std::make_shared<LayoutNBIndex>();
+    compx->symbol = ".COMPX";
+    compx->fieldNumber = 8;
+    compx->parentWindow = &host_;
+    compx->rect = RECT{260, 25, 360, 61};
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(compx, true));
+  });
+  ASSERT_NE(classic, nullptr);
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("DD.INDU") == 1 && Count("DD.COMPX") == 1; }));
+  ASSERT_TRUE(Barrier(1));
+
+  nbsim::quote::Encoder enc;
+  enc.update = true;
+  double indu[5] = {43210.5, -12.5, 43000, 43300, 42900};
+  double compx[5] = {17890.25, 30, 17800, 17900, 17700};
+  ASSERT_TRUE(server_.Send(enc.EncodeIndex(".INDU", indu, "Dow Jones Industrial Average", "")));
+  ASSERT_TRUE(server_.Send(enc.EncodeIndex(".COMPX", compx, "NASDAQ Composite", "")));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 17890.25 && !quotes_.empty(); }));
+  Paint(classic);
+  Paint(tile);
+  EXPECT_EQ(classic->PaintedText().value, "43,210.50");
+  EXPECT_EQ(classic->PaintedText().change, "-12.50");
+  EXPECT_EQ(classic->PaintedText().changeColour, 0x0000E0u);
+  EXPECT_EQ(tile->paintedValue, "17,890.25");
+  EXPECT_EQ(tile->paintedChange, "30.00");
+  EXPECT_EQ(tile->Field()->tooltip, "NASDAQ Composite");
+
+  // Value updates: the ticks follow them.
+  ASSERT_TRUE(server_.Send(nbsim::quote::IndexUpdate(".INDU", 43300, 77)));
+  ASSERT_TRUE(server_.Send(nbsim::quote::IndexUpdate(".COMPX", 17850, -10.25)));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 17850; }));
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    for (const auto& q : quotes_)
+      if (q->Data().symbol == ".INDU" && q->Data().value == 43300) return true;
+    return false;
+  }));
+  Paint(classic);
+  Paint(tile);
+  EXPECT_EQ(classic->PaintedText().value, "43,300.00");
+  EXPECT_EQ(classic->PaintedText().change, "+77.00");
+  EXPECT_EQ(classic->PaintedText().arrow, 'U');
+  EXPECT_EQ(tile->Tick(), 'D');
+  EXPECT_EQ(tile->paintedChange, "-10.25");
+}
+
+}  // namespace

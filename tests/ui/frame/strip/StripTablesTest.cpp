@@ -1,0 +1,99 @@
+// The fields strip's window-free rules: the index field's texts and colours, number
+// formatting and the page buttons' shifts.
+#include <gtest/gtest.h>
+
+#include "ui/frame/QVIndexWnd.h"
+#include "ui/frame/StripFieldWnds.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;
+
+TEST(IndexFieldText, ValueChangeColourAndArrowByStatusAndTick) {
+  const struct {
+    double value, change;
+    char tick, status;
+    const char* valueText;
+    const char* changeText;
+    COLORREF colour;
+    char arrow;
+  } cases[] = {
+      {12345.678, -3.5, 'D', 'F', "12,345.68", "-3.50", kDown, 'D'},
+      {12345.678, 3.5, 'U', 'F', "12,345.68", "+3.50", kUp, 'U'},
+      {100, 0, 'N', 'F', "100.00", "UNCH", kWhite, 0},
+      {100, 0, ' ', 'F', "100.00", "UNCH", kWhite, 0},  // no tick yet: no arrow
+      {-1234567.891, -0.004, 'x', 'P', "-1,234,567.89", "0.00", kDown, 'D'},
+      {999.995, 12, 'U', 'J', "1,000.00", "+12.00", kUp, 'U'},
+      // Closed-market letters show nothing live: 0.00, UNCH, no arrow.
+      {12345.678, 3.5, 'U', 'M', "0.00", "UNCH", kWhite, 0},
+      {12345.678, -3.5, 'D', 'C', "0.00", "UNCH", kWhite, 0},
+      {12345.678, -3.5, 'D', 'N', "0.00", "UNCH", kWhite, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.valueText) + " " + c.status);
+    const IndexField::Text t = IndexField::Compose(c.value, c.change, c.tick, c.status, kWhite, kUp, kDown);
+    EXPECT_EQ(t.value, c.valueText);
+    EXPECT_EQ(t.change, c.changeText);
+    EXPECT_EQ(t.changeColour, c.colour);
+    EXPECT_EQ(t.arrow, c.arrow);
+  }
+  for (char live : std::string("DFGHIJP")) EXPECT_TRUE(IndexField::LiveStatus(live)) << live;
+  for (char closed : std::string("ABCEKLMNOQ \0", 12)) EXPECT_FALSE(IndexField::LiveStatus(closed)) << closed;
+}
+
+TEST(IndexFieldText, ChangeColoursFollowColorizeMPL) {
+  COLORREF up = 1, down = 1;
+  IndexField::ChangeColours(true, up, down);
+  EXPECT_EQ(up, kUp);
+  EXPECT_EQ(down, kDown);
+  // Off: the configuration's value colour lists, which hold white: both signs draw white.
+  IndexField::ChangeColours(false, up, down);
+  EXPECT_EQ(up, kWhite);
+  EXPECT_EQ(down, kWhite);
+}
+
+TEST(IndexFieldText, FixedKindsAndFonts) {
+  EXPECT_EQ(IndexField::SymbolOfKind(16), ".INDU");
+  EXPECT_EQ(IndexField::SymbolOfKind(17), ".SPA");
+  EXPECT_EQ(IndexField::SymbolOfKind(18), ".NDX");
+  EXPECT_EQ(IndexField::SymbolOfKind(19), ".CCMP");
+  EXPECT_EQ(IndexField::SymbolOfKind(20), "");
+  EXPECT_EQ(IndexField::ObserverNameOfKind(18), "IndexWnd NASDAQF");
+  EXPECT_EQ(IndexField::ObserverNameOfKind(3), "IndexWnd");
+  COLORREF colour = 0;
+  const OffDrawGraphics::TextFont f = IndexField::FontOfSpec("Arial,11,B,I,N,9221260", &colour);
+  EXPECT_EQ(f.face, "Arial");
+  EXPECT_EQ(f.weight, 700);
+  EXPECT_TRUE(f.italic);
+  EXPECT_FALSE(f.underline);
+  EXPECT_EQ(colour, 9221260u);
+}
+
+TEST(AccountFieldText, WholeAndTwoDecimalFigures) {
+  EXPECT_EQ(AccountField::Format(1234567.4, 0), "1,234,567");
+  EXPECT_EQ(AccountField::Format(-999.6, 0), "-1,000");
+  EXPECT_EQ(AccountField::Format(12.345, 2), "12.35");
+  EXPECT_EQ(AccountField::Format(0, 0), "0");
+}
+
+std::vector<int32_t> EdgesFrom(int32_t first) {
+  std::vector<int32_t> e;
+  for (int i = 0; i < 9; ++i) e.push_back(first + 100 * i);
+  return e;
+}
+
+// Fields 100 pixels apart; the frame spans 0..450 on the screen, page buttons 20 wide.
+TEST(IndexPagingOffsets, ForwardAndBackByFramePages) {
+  // Forward from the start: the field cut by the button becomes the first, the back
+  // button's width kept free.
+  EXPECT_EQ(IndexPaging::Offset(true, 0, 450, EdgesFrom(5), 20), 5 - 405 + 20);
+  // Back from there returns to the start.
+  EXPECT_EQ(IndexPaging::Offset(false, 0, 450, EdgesFrom(-375), 20), 25 - (20 - 375));
+  // Back from further on: a frame's width back.
+  EXPECT_EQ(IndexPaging::Offset(false, 0, 450, EdgesFrom(-755), 20), 45 - (-355));
+  // No fields: nothing moves.
+  EXPECT_EQ(IndexPaging::Offset(true, 0, 450, {}, 20), 0);
+  EXPECT_EQ(IndexPaging::Offset(false, 0, 450, {}, 20), 0);
+}
+
+}  // namespace

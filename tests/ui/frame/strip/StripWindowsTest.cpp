@@ -1,0 +1,361 @@
+// The fields strip's windows on the fake window layer: the classic index field before and
+// after its entitlement answer, the new strip built from the settings into the frame, its
+// page buttons, the removal of a field and the rebuild after a settings change.
+#include <gtest/gtest.h>
+
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/IndexQuote.h"
+#include "config/QVConfig.h"
+#include "net/InternalMessages.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/support/QueuePump.h"
+#include "ui/controls/Colors.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVIndexWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/StripFieldWnds.h"
+
+namespace {
+
+// Index quotes fed by hand; the permission answers kept until the test gives them.
+struct StripEnv {
+  std::map<std::string, std::shared_ptr<IndexQuote>> quotes;
+  std::vector<std::pair<std::string, std::weak_ptr<PermissionCallback>>> asked;
+  char status = 'F';
+  bool colorize = true;
+  StripEnv() {
+    auto& env = IndexFieldEnvironment::Instance();
+    env.checkPermission = [this](const std::string& s, const std::shared_ptr<PermissionCallback>& cb) {
+      asked.emplace_back(s, cb);
+    };
+    env.marketStatus = [this] { return status; };
+    env.colorizeMPL = [this] { return colorize; };
+    env.indexQuote = [this](const std::string& s) { return Quote(s); };
+  }
+  ~StripEnv() { IndexFieldEnvironment::Instance() = IndexFieldEnvironment{}; }
+  void Answer(const std::string& symbol, bool permitted) {
+    for (auto& [s, weak] : asked)
+      if (s == symbol)
+        if (auto cb = weak.lock()) (*cb)(s, permitted);
+  }
+  std::shared_ptr<IndexQuote>& Quote(const std::string& symbol) {
+    auto& q = quotes[symbol];
+    if (!q) q = std::make_shared<IndexQuote>(symbol, nullptr);
+    return q;
+  }
+  // Pooled like the wire's messages: the quote passes them on to its observers.
+  void Snapshot(const std::string& symbol, double value, double change) {
+    NBPtr::buffer_ptr item = MakeMessage<QuoteMessages::MsgRspIndex>();
+    auto* m = const_cast<QuoteMessages::MsgRspIndex*>(static_cast<const QuoteMessages::MsgRspIndex*>(Message::FromItem(item.get())));
+    m->text = symbol;
+    m->price1 = value;
+    m->price2 = change;
+    m->text1 = symbol + " name";
+    Quote(symbol)->HandleMessage(m);
+  }
+  void Update(const std::string& symbol, double value, double change) {
+    NBPtr::buffer_ptr item = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+    auto* m = const_cast<QuoteMessages::MsgRspIndexUpdate*>(static_cast<const QuoteMessages::MsgRspIndexUpdate*>(Message::FromItem(item.get())));
+    m->text = symbol;
+    m->price1 = value;
+    m->price2 = change;
+    Quote(symbol)->HandleMessage(m);
+  }
+};
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct StripWindowsTest : testing::Test {
+  // Text measures with the application's fonts; the fake layer is installed after it.
+  bool guiReady = (plat::GuiApplication::EnsureCreated(), true);
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  StripEnv env;
+
+  StripWindowsTest() {
+    plat::MonitorRecord m;
+    m.monitor = RECT{0, 0, 1920, 1080};
+    m.work = RECT{0, 0, 1920, 1040};
+    m.primary = true;
+    fake.SetMonitors({m});
+    QVScreen::Instance()->Impl().EnumerateMonitors();
+    QVConfig::current = &config;
+    QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
+  }
+  ~StripWindowsTest() override {
+    plat::SetInputWatcher("heldModifiers", nullptr);
+    plat::KeyState::Clear();
+    QVWnd::SetClassicColors({});
+    QVConfig::current = nullptr;
+  }
+  // The window layer's queue, then the thread's queue (posted observer calls).
+  void Pump() {
+    fake.Pump();
+    nbtest::PumpPending();
+  }
+  // Paints the whole window now.
+  void Paint(CWnd* w) {
+    Pump();
+    w->Invalidate(FALSE);
+    w->UpdateWindow();
+  }
+};
+
+QVIndexWnd* MakeIndexField(Host& host, int32_t kind, const std::string& label) {
+  auto layout = std::make_shared<LayoutQVIndex>();
+  layout->fieldNumber = kind;
+  layout->parentWindow = &host;
+  layout->rect = RECT{10, 2, 210, 20};
+  layout->tooltip = "Dow Jones Industrial Average";
+  static OffDrawGraphics::TextFont font{"Arial", 12, 700, false, false};
+  layout->label = std::make_shared<DEShadowTextInRect>(label.c_str(), POINT{0, -2}, POINT{200, 14}, 1, 0xA9B4A5, 0,
+                                                       DT_SINGLELINE, nullptr, &font);
+  return dynamic_cast<QVIndexWnd*>(InstantiateLayoutWindow(layout, true));
+}
+
+TEST_F(StripWindowsTest, ClassicIndexFieldWaitsForItsEntitlementThenFollowsTheIndex) {
+  Host host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
+  QVIndexWnd* field = MakeIndexField(host, 16, "DJIA");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->IndexSymbol(), ".INDU");
+  ASSERT_EQ(env.asked.size(), 1u);
+  EXPECT_EQ(env.asked[0].first, ".INDU");
+
+  // Before the answer: the label, then "-----".
+  Paint(field);
+  EXPECT_TRUE(field->Waiting());
+  EXPECT_EQ(field->PaintedValue(), "-----");
+  EXPECT_GT(field->PaintedX(), 4);
+  EXPECT_EQ(WindowsById().count(16), 1u);
+  EXPECT_EQ(WindowsById()[16].kind, 1);
+
+  env.Answer(".INDU", true);
+  EXPECT_FALSE(field->Waiting());
+  env.Snapshot(".INDU", 12345.678, -3.5);
+  Paint(field);
+  EXPECT_EQ(field->PaintedText().value, "12,345.68");
+  EXPECT_EQ(field->PaintedText().change, "-3.50");
+  EXPECT_EQ(field->PaintedText().changeColour, 0x0000E0u);
+  env.Update(".INDU", 12400, 51.25);
+  Paint(field);
+  EXPECT_EQ(field->PaintedText().value, "12,400.00");
+  EXPECT_EQ(field->PaintedText().change, "+51.25");
+  EXPECT_EQ(field->PaintedText().arrow, 'U');
+
+  // A closed market: 0.00 and UNCH until the status changes.
+  env.status = 'M';
+  Paint(field);
+  EXPECT_EQ(field->PaintedText().value, "0.00");
+  EXPECT_EQ(field->PaintedText().change, "UNCH");
+  field->DestroyWindow();
+  EXPECT_EQ(WindowsById().count(16), 0u);
+}
+
+TEST_F(StripWindowsTest, RefusedIndexKeepsDashesAndANoLabelFieldStartsAtTheLeft) {
+  Host host;
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 60}, nullptr, 0));
+  QVIndexWnd* field = MakeIndexField(host, 19, "----");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->IndexSymbol(), ".CCMP");
+  env.Answer(".CCMP", false);
+  env.Snapshot(".CCMP", 17000, 10);  // the quote is not followed
+  Paint(field);
+  EXPECT_TRUE(field->Waiting());
+  EXPECT_EQ(field->PaintedValue(), "-----");
+  EXPECT_EQ(field->PaintedX(), 0);
+  field->DestroyWindow();
+}
+
+struct FrameStrip : StripWindowsTest {
+  std::unique_ptr<QVFrameWnd> frame;
+  QVFrameWnd& Make(int style) {
+    config.Settings().NewIndexBarStyle.Set(UIVersion{style}, false);
+    frame = std::make_unique<QVFrameWnd>(QVFrameWnd::Environment{});
+    frame->postModifierText = [](const std::string&) {};
+    EXPECT_TRUE(frame->CreateMainWindow());
+    return *frame;
+  }
+  ~FrameStrip() override { frame.reset(); }
+  std::vector<std::string> Labels() {
+    std::vector<std::string> out;
+    for (const auto& [n, w] : frame->fieldWindows) {
+      auto* f = dynamic_cast<StripFieldWnd*>(w);
+      out.push_back(f && f->Field() && f->Field()->label ? f->Field()->label->text : "?");
+    }
+    return out;
+  }
+  int32_t ClientLeft(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    return r.left;
+  }
+};
+
+TEST_F(FrameStrip, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
+  QVFrameWnd& f = Make(1);
+  ASSERT_EQ(f.fieldWindows.size(), 13u);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"MP&&L", "DJIA", "Exp", "S&&PF", "Cnt", "NdxF", "M Avg", "Val", "Compx",
+                                                "Pos", "Pend", "PM", "HPM"}));
+  // x in units: 5, then 96.5 after an index field and 61.5 after an account field.
+  double x = 5;
+  for (const auto& [n, w] : f.fieldWindows) {
+    EXPECT_EQ(ClientLeft(w), DpiPoints::ToPixels(x)) << n;
+    x += dynamic_cast<NBIndexWnd*>(w) ? 96.5 : 61.5;
+  }
+  EXPECT_NE(dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]), nullptr);
+  EXPECT_EQ(dynamic_cast<NBIndexWnd*>(f.fieldWindows[1])->Symbol(), ".INDU");
+  EXPECT_NE(dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]), nullptr);
+  // Everything fits: both page buttons hidden, every field shown.
+  ASSERT_EQ(f.PageButtons().size(), 2u);
+  for (CWnd* b : f.PageButtons()) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->IsWindowVisible());
+  }
+  for (const auto& [n, w] : f.fieldWindows) EXPECT_TRUE(w->IsWindowVisible()) << n;
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag()), 1);
+  // The index tile's messages (the loopback test has them come from the quote server).
+  env.Answer(".INDU", true);
+  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  Paint(djia);
+  EXPECT_EQ(djia->paintedValue, "");
+  EXPECT_EQ(djia->paintedChange, "-");
+  EXPECT_EQ(djia->paintedChangeColour, 0xFFFFFFu);
+  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* s = const_cast<QuoteMessages::MsgRspIndex*>(
+      static_cast<const QuoteMessages::MsgRspIndex*>(Message::FromItem(snapshot.get())));
+  s->price1 = 43210.5;
+  s->price2 = -12.5;
+  s->text1 = "Dow Jones Industrial Average Index";
+  djia->OnObserved(s);
+  Paint(djia);
+  EXPECT_EQ(djia->paintedValue, "43,210.50");
+  EXPECT_EQ(djia->paintedChange, "-12.50");
+  EXPECT_EQ(djia->paintedChangeColour, 0x0000E0u);
+  EXPECT_EQ(djia->Field()->tooltip, "Dow Jones Industrial Average Index");
+  NBPtr::buffer_ptr update = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+  auto* u = const_cast<QuoteMessages::MsgRspIndexUpdate*>(
+      static_cast<const QuoteMessages::MsgRspIndexUpdate*>(Message::FromItem(update.get())));
+  u->price1 = 43300;
+  u->price2 = 1234.5;
+  djia->OnObserved(u);
+  Paint(djia);
+  EXPECT_EQ(djia->Tick(), 'U');
+  EXPECT_EQ(djia->paintedChange, "1,234.50");
+  EXPECT_EQ(djia->paintedChangeColour, 0x00D000u);
+  // An account tile without an account shows "-".
+  auto* mpl = dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]);
+  Paint(mpl);
+  EXPECT_EQ(mpl->paintedValue, "-");
+}
+
+TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {
+  QVFrameWnd& f = Make(0);
+  EXPECT_TRUE(f.fieldWindows.empty());
+  EXPECT_EQ(f.fieldTypeIndex.size(), 13u);
+  int indexes = 0, accounts = 0;
+  for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+    indexes += dynamic_cast<QVIndexWnd*>(c) != nullptr;
+    accounts += dynamic_cast<QVAccountWnd*>(c) != nullptr;
+  }
+  EXPECT_EQ(indexes, 4);
+  EXPECT_EQ(accounts, 7);
+  // The bottom row's first field (type 16) at 12 units, the top row's ending 2 units before
+  // the next field.
+  auto* layout = f.CurrentLayoutFrame().get();
+  auto* djia = static_cast<LayoutField*>(layout->children[static_cast<size_t>(f.fieldTypeIndex[16])].get());
+  EXPECT_EQ(djia->rect.left, DpiPoints::ToPixels(12));
+  EXPECT_EQ(djia->rect.right, DpiPoints::ToPixels(203));
+  EXPECT_EQ(djia->tooltip, "Dow Jones Industrial Average");
+  EXPECT_EQ(djia->label->text, "DJIA");
+  // Switching generations leaves no field of the other one.
+  f.DestroyIndexFields(false);
+  int left = 0;
+  for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+    left += dynamic_cast<QVIndexWnd*>(c) != nullptr || dynamic_cast<QVAccountWnd*>(c) != nullptr;
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
+  QVFrameWnd& f = Make(1);
+  ASSERT_EQ(f.fieldWindows.size(), 13u);
+  CWnd* exp = f.fieldWindows[2];
+  CWnd* spf = f.fieldWindows[3];
+  const int32_t expLeft = ClientLeft(exp);
+  auto* tile = dynamic_cast<StripFieldWnd*>(exp);
+  ASSERT_NE(tile, nullptr);
+  tile->SendMessage(WM_COMMAND, kCmdFieldRemove, 0);
+  Pump();
+  ASSERT_EQ(f.fieldWindows.size(), 12u);
+  EXPECT_EQ(f.fieldWindows[2], spf);
+  EXPECT_EQ(dynamic_cast<StripFieldWnd*>(spf)->Field()->fieldNumber, 2);
+  // The next field moves into the gap.
+  EXPECT_EQ(ClientLeft(spf), expLeft);
+  const auto& s = config.Settings();
+  EXPECT_EQ(s.IndexWndFieldNames.value.size(), 12u);
+  EXPECT_EQ(s.IndexWndFieldSymAbbrs.value.size(), 12u);
+  ASSERT_EQ(s.IndexWndFieldTypes.value.size(), 12u);
+  EXPECT_EQ(s.IndexWndFieldSymAbbrs.value[2], ".SPA");
+  // A request for a field that is gone changes no window.
+  f.RemoveIndexField(new FieldRemovalRequest{40, nullptr});
+  EXPECT_EQ(f.fieldWindows.size(), 12u);
+}
+
+TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {
+  auto& s = config.Settings();
+  // Seven more index fields: the strip no longer fits the frame.
+  auto names = s.IndexWndFieldNames.value, abbrs = s.IndexWndFieldSymAbbrs.value, types = s.IndexWndFieldTypes.value;
+  for (int i = 0; i < 7; ++i) {
+    names.push_back("Extra|X" + std::to_string(i));
+    abbrs.push_back(".X" + std::to_string(i));
+    types.push_back("symbol");
+  }
+  s.IndexWndFieldNames.Set(names, false);
+  s.IndexWndFieldSymAbbrs.Set(abbrs, false);
+  s.IndexWndFieldTypes.Set(types, false);
+  QVFrameWnd& f = Make(1);
+  ASSERT_EQ(f.fieldWindows.size(), 20u);
+  CWnd* forward = f.PageButtons()[1];
+  CWnd* back = f.PageButtons()[0];
+  EXPECT_TRUE(forward->IsWindowVisible());
+  EXPECT_FALSE(back->IsWindowVisible());
+  EXPECT_FALSE(f.fieldWindows[19]->IsWindowVisible());
+  // A field that straddles the visible edge is hidden, not clipped.
+  CRect frameRect;
+  f.GetWindowRect(&frameRect);
+  for (const auto& [n, w] : f.fieldWindows) {
+    CRect r;
+    w->GetWindowRect(&r);
+    if (w->IsWindowVisible()) EXPECT_LT(r.right, frameRect.right - f.Caption().pageButtonWidth) << n;
+  }
+  dynamic_cast<NBIndexPageBtn*>(forward)->Page();
+  EXPECT_TRUE(f.fieldWindows[19]->IsWindowVisible());
+  EXPECT_FALSE(f.fieldWindows[0]->IsWindowVisible());
+  EXPECT_TRUE(back->IsWindowVisible());
+  dynamic_cast<NBIndexPageBtn*>(back)->Page();
+  EXPECT_TRUE(f.fieldWindows[0]->IsWindowVisible());
+  EXPECT_EQ(ClientLeft(f.fieldWindows[0]), DpiPoints::ToPixels(5));
+
+  // Unequal lists: reset to the 13 defaults when the strip is rebuilt.
+  types.pop_back();
+  s.IndexWndFieldTypes.Set(types, false);
+  f.UpdateLayout(f.CurrentLayoutFrame());
+  EXPECT_EQ(f.fieldWindows.size(), 13u);
+  EXPECT_EQ(s.IndexWndFieldTypes.value.size(), 13u);
+  EXPECT_FALSE(f.PageButtons()[1]->IsWindowVisible());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A screenshot of the keyboard order dialog drawn off screen with a pinned font, against a
+// golden image: a buy over a quote window, with its price, route and display size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "commands/CommandConfirmable.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/Layout.h"
+#include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+constexpr const char* kDialogShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class ShotCommand : public CommandConfirmable {
+ public:
+  ShotCommand() : CommandConfirmable("BuyShot") {}
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Script"; }
+  bool PreparePopup(OEPopup* popup, CommandEnvironment&, bool) override {
+    popup->SetSide(1);
+    popup->SetTitle(0, "BUY 300 MSFT");
+    popup->SetPrice(0, "20.50");
+    popup->SetStatusText("Limit");
+    popup->SetRoute("ARCA");
+    popup->SetDisplaySize(1, "100");
+    popup->SetFlagH("H");
+    return true;
+  }
+};
+
+class ShotHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
+  if (!std::filesystem::exists(kDialogShotFont)) GTEST_SKIP() << "pinned test font missing";
+  rt_test::AttachMain();
+  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  plat::WindowLayerFakeBackend fake;
+  plat::GuiApplication::EnsureCreated();
+  const int id = QFontDatabase::addApplicationFont(kDialogShotFont);
+  ASSERT_GE(id, 0);
+  QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  {
+    RegisterCommandsLibrary();
+    QVConfig config("shot", true);
+    config.ApplyQuoteSettingsText();
+    InstallQuoteWndCreator();
+    ShotHost host;
+    host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    auto layout = Layout::CreateQuoteLayout(true);
+    layout->parentWindow = &host;
+    layout->rect = RECT{100, 300, 500, 700};
+    std::unique_ptr<QVWnd> quote(Layout::CreateWindowTree(layout));
+    auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quote.get());
+    ASSERT_NE(quoteWindow, nullptr);
+
+    OrderEntryDlg2 dialog(nullptr);
+    CommandEnvironment env;
+    env.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", quoteWindow);
+    auto command = std::make_shared<ShotCommand>();
+    ASSERT_TRUE(dialog.Prepare(command, env, true));
+    ASSERT_TRUE(dialog.Create(kOrderEntryDlg2Template, nullptr));
+    ASSERT_TRUE(dialog.Prepare(command, env, true));
+    fake.Pump();
+    RECT client{};
+    dialog.GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    dialog.PaintContent(canvas);
+    EXPECT_EQ(CompareWithGolden("keyboard_dialog_buy", CopyView(canvas.GetView()), 48), "");
+    dialog.DestroyWindow();
+  }
+  QFont::removeSubstitutions("Arial");
+  SetScreenDpiProvider(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,521 @@
+// The order popups on the fake window backend at 96 DPI: the process-wide popup and its kind,
+// placement over the quote window, the keyboard dialog's fields, colours and quote following,
+// and its keystrokes through the thread hooks while it runs modally.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/Position.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "commands/CommandConfirmable.h"
+#include "commands/CommandCustom.h"
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigCommandSettings.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigTrading.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/WindowInput.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/Message.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/YesNoDialog.h"
+#include "ui/draw/DEBackground.h"
+#include "ui/draw/DEText.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OEPopup.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/quote/QVQuoteWnd.h"
+#include "tests/ui/frame/FrameTestMonitor.h"
+
+namespace {
+
+// What the script commands were asked, shared by a command and its copies.
+struct ScriptLog {
+  std::vector<std::string> calls;
+  std::vector<double> priceSteps;
+  int prepared = 0;
+};
+
+// A confirmable command that fills the popup from a script and records the adjustments.
+class ScriptCommand : public CommandConfirmable {
+ public:
+  ScriptCommand(std::string name, int side, std::shared_ptr<ScriptLog> log)
+      : CommandConfirmable(name), side(side), log(std::move(log)) {}
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  std::string GetType() const override { return "Script"; }
+  bool PreparePopup(OEPopup* popup, CommandEnvironment&, bool) override {
+    ++log->prepared;
+    popup->SetSide(side);
+    popup->SetTitle(0, title);
+    popup->SetPrice(0, "10.00");
+    popup->AddKeyHandler('N', [log = log](CommandEnvironment&, CommandConfirmable&) {
+      log->calls.push_back("N");
+      return false;
+    });
+    return true;
+  }
+  bool AdjustPrice(CommandEnvironment&, double step) override {
+    log->priceSteps.push_back(step);
+    return true;
+  }
+  bool AdjustSize(CommandEnvironment&, int32_t size, bool absolute) override {
+    log->calls.push_back("size " + std::to_string(size) + (absolute ? " absolute" : ""));
+    return true;
+  }
+  int side;
+  std::string title = "BUY 100 IBM";
+  std::shared_ptr<ScriptLog> log;
+};
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+// A top-level window whose top 20 pixels are its caption.
+class CaptionWindow : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCHITTEST) {
+      CRect r;
+      GetWindowRect(&r);
+      return static_cast<short>(HIWORD(lParam)) < r.top + 20 ? HTCAPTION : HTCLIENT;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class OrderPopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt_test::AttachMain();
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    RegisterCommandsLibrary();
+    config = std::make_unique<QVConfig>("popup", true);
+    config->ApplyQuoteSettingsText();
+    InstallQuoteWndCreator();
+    host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
+    auto layout = Layout::CreateQuoteLayout(true);
+    layout->parentWindow = &host;
+    layout->rect = RECT{100, 300, 500, 700};
+    quoteHolder.reset(Layout::CreateWindowTree(layout));
+    quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
+    ASSERT_NE(quoteWindow, nullptr);
+    InstallOEPopupMaker();
+    fake.Pump();
+  }
+  void TearDown() override {
+    SetFormShownHook(nullptr);
+    OEPopup::ReleaseInstance();
+    OEPopup::Maker() = nullptr;
+    quoteHolder.reset();
+    config.reset();
+    SetScreenDpiProvider(nullptr);
+  }
+
+  CommandEnvironment Env() {
+    CommandEnvironment env;
+    env.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", quoteWindow);
+    return env;
+  }
+
+  std::shared_ptr<ScriptCommand> Command(int side, const std::string& name = "BuyKey") {
+    return std::make_shared<ScriptCommand>(name, side, log);
+  }
+
+  // Runs the dialog modally; the script runs once it is shown, with the keyboard on it.
+  bool RunModal(OrderEntryDlg2& dialog, std::function<void(OrderEntryDlg2&)> script) {
+    SetFormShownHook([&dialog, script](QVForm&) {
+      dialog.ShowWindow(SW_SHOW);
+      dialog.SetActiveWindow();
+      dialog.SetFocus();
+      script(dialog);
+    });
+    return dialog.Show();
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVConfig> config;
+  Host host;
+  std::unique_ptr<QVWnd> quoteHolder;
+  QVQuoteWnd* quoteWindow = nullptr;
+  std::shared_ptr<ScriptLog> log = std::make_shared<ScriptLog>();
+};
+
+TEST_F(OrderPopupTest, TheStyleSettingChoosesTheKindAndAMismatchIsDropped) {
+  config->Settings().OrderEntryPopupStyle.Set(1, true);
+  std::shared_ptr<OEPopup> small = OEPopup::GetInstance(true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<OrderEntryDlg2>(small));
+  EXPECT_EQ(OEPopup::GetInstance(false), small);
+  // The large popup is wanted now: without creation the dialog is dropped and nothing made.
+  config->Settings().OrderEntryPopupStyle.Set(2, true);
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  // Without a main frame to restore its frame on, the large popup cannot be made.
+  EXPECT_EQ(OEPopup::GetInstance(true), nullptr);
+  config->Settings().OrderEntryPopupStyle.Set(1, true);
+  auto again = OEPopup::GetInstance(true);
+  EXPECT_TRUE(std::dynamic_pointer_cast<OrderEntryDlg2>(again));
+  EXPECT_NE(again, small);
+  // A page switch tells an existing popup only.
+  OEPopup::ReleaseInstance();
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+}
+
+TEST_F(OrderPopupTest, PlacementAboveTheQuoteWindowOrAtThePinnedPlace) {
+  fake.SetMonitors({{RECT{0, 0, 1200, 900}, RECT{0, 0, 1200, 860}, true, "one"}});
+  CRect q;
+  quoteWindow->GetWindowRect(&q);
+  RECT r = OEPopupPlacement(*quoteWindow, 225, 50);
+  EXPECT_EQ(r.left, q.left);
+  EXPECT_EQ(r.bottom, q.top);
+  EXPECT_EQ(r.right - r.left, 225);
+  // Pinned: at the saved place even after the quote window moved.
+  quoteWindow->popupPinned = true;
+  quoteWindow->popupPosition = POINT{700, 600};
+  quoteWindow->MoveWindow(0, 500, 300, 200);
+  r = OEPopupPlacement(*quoteWindow, 225, 50);
+  EXPECT_EQ(r.left, 700);
+  EXPECT_EQ(r.bottom, 600);
+  // Above a window at the top of the screen: moved down into the work area.
+  quoteWindow->popupPinned = false;
+  quoteWindow->MoveWindow(40, 10, 300, 200);
+  quoteWindow->GetWindowRect(&q);
+  r = OEPopupPlacement(*quoteWindow, 225, 50);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 50);
+  EXPECT_EQ(r.left, q.left);
+}
+
+TEST_F(OrderPopupTest, PrepareRefusesWithoutAQuoteWindow) {
+  OrderEntryDlg2 dialog(nullptr);
+  CommandEnvironment env;
+  env.Store<GroupMemberWindow*>("GROUPMEMBERLEVEL2", nullptr);
+  EXPECT_FALSE(dialog.Prepare(Command(1), env, true));
+  auto e = Env();
+  EXPECT_TRUE(dialog.Prepare(Command(1), e, true));
+  EXPECT_EQ(dialog.Impl().commandName, "BuyKey");
+}
+
+TEST_F(OrderPopupTest, SideColoursFieldsAndModes) {
+  struct Case {
+    int side;
+    COLORREF bar;
+    COLORREF text;
+  } cases[] = {{1, RGB(20, 220, 20), RGB(20, 220, 20)},
+               {-1, RGB(220, 20, 20), RGB(220, 20, 20)},
+               {0, RGB(127, 127, 127), RGB(127, 127, 127)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    OrderEntryDlg2 dialog(nullptr);
+    auto env = Env();
+    ASSERT_TRUE(dialog.Prepare(Command(c.side), env, true));
+    EXPECT_EQ(dialog.Impl().sideBar->colour, c.bar);
+    EXPECT_EQ(dialog.Impl().title->colour, c.text);
+    EXPECT_EQ(dialog.Impl().statusLine->colour, c.text);
+    EXPECT_EQ(dialog.Impl().buySide, c.side > 0);
+  }
+  OrderEntryDlg2 dialog(nullptr);
+  auto env = Env();
+  // Size in its own field: the title keeps its first two words.
+  config->Settings().TS_OentryNumKeysPrice.Set(2, true);
+  ASSERT_TRUE(dialog.Prepare(Command(1), env, true));
+  EXPECT_EQ(dialog.Impl().title->text, "BUY 100");
+  config->Settings().TS_OentryNumKeysPrice.Set(0, true);
+  dialog.SetTitle(0, "BUY 100 IBM");
+  EXPECT_EQ(dialog.Impl().title->text, "BUY 100 IBM");
+  // Price label from the price unless the price has its own field.
+  EXPECT_EQ(dialog.Impl().priceLabel->text, "10.00");
+  // A display size of "0" shows an empty field.
+  dialog.SetDisplaySize(1, "0");
+  EXPECT_EQ(dialog.Impl().displaySizeText, "");
+  EXPECT_TRUE(dialog.Impl().displaySizeShown);
+  dialog.SetDisplaySize(1, "300");
+  EXPECT_EQ(dialog.Impl().displaySizeText, "300");
+  dialog.DisableDisplaySize();
+  dialog.SetDisplaySize(1, "300");
+  EXPECT_FALSE(dialog.Impl().displaySizeShown);
+}
+
+TEST_F(OrderPopupTest, FollowsTheQuoteBeyondTheToleranceUntilRepricedByKey) {
+  OrderEntryDlg2 dialog(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog.Prepare(Command(1), env, true));
+  auto quote = Quote::Get("OEDQ", true);
+  dialog.Impl().followedQuote = quote;
+  dialog.SetTrackedPrice(10.0);
+  const Message update(QuoteMessages::kRspL2Update);
+  const struct {
+    double bid;
+    size_t steps;
+  } cases[] = {{10.000005, 0}, {10.01, 1}, {10.01, 1}, {10.0, 2}};
+  // Each update becomes the tracked price, moved or not.
+  for (const auto& c : cases) {
+    quote->visibleBid = c.bid;
+    dialog.HandleMessage(&update);
+    EXPECT_EQ(log->priceSteps.size(), c.steps) << c.bid;
+  }
+  ASSERT_EQ(log->priceSteps.size(), 2u);
+  EXPECT_NEAR(log->priceSteps[0], 10.01 - 10.000005, 1e-9);
+  EXPECT_NEAR(log->priceSteps[1], -0.01, 1e-9);
+  // Re-priced by key: the quote no longer moves the price.
+  dialog.Impl().priceLocked = true;
+  quote->visibleBid = 11;
+  dialog.HandleMessage(&update);
+  EXPECT_EQ(log->priceSteps.size(), 2u);
+}
+
+TEST_F(OrderPopupTest, StopLimitCustomSendsWithItsPricesExchanged) {
+  OrderEntryDlg2 dialog(nullptr);
+  auto custom = std::make_shared<CommandCustom>();
+  custom->SetThrough(10.5);
+  custom->SetThrough2(10.25);
+  dialog.Impl().command = custom;
+  dialog.Impl().environment.Store<std::string>("strOriginalType", "Stop Limit");
+  dialog.SendOrder(false);
+  EXPECT_DOUBLE_EQ(custom->Through(), 10.25);
+  EXPECT_DOUBLE_EQ(custom->Through2(), 10.5);
+  EXPECT_TRUE(custom->Confirm());
+}
+
+TEST_F(OrderPopupTest, EnterSendsOnceUnlessRepeatsAreAllowedAndKeepOpenKeepsTheDialog) {
+  int sends = 0;
+  const struct {
+    bool allowRepeats, keepOpen;
+    int expectedSends;
+    bool stillOpen;
+  } cases[] = {{false, false, 1, false}, {true, true, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.allowRepeats);
+    config->Settings().AllowEnterKeyRepeats.Set(c.allowRepeats, true);
+    config->Settings().TS_OentryKeepPopupOpen.Set(c.keepOpen, true);
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto env = Env();
+    auto command = Command(1);
+    ASSERT_TRUE(dialog->Prepare(command, env, true));
+    sends = 0;
+    bool open = false;
+    const bool sent = RunModal(*dialog, [&](OrderEntryDlg2& d) {
+      fake.KeyDown(VK_RETURN, {}, true);  // a held Enter first
+      fake.KeyUp(VK_RETURN);
+      sends += d.sent ? 1 : 0;
+      if (d.GetSafeHwnd()) {
+        fake.KeyDown(VK_RETURN);
+        fake.KeyUp(VK_RETURN);
+        sends += d.sent ? 1 : 0;
+      }
+      open = !d.ended;
+      if (open) d.OnCancel();
+    });
+    EXPECT_EQ(sends, c.expectedSends);
+    EXPECT_EQ(open, c.stillOpen);
+    EXPECT_EQ(sent, !c.keepOpen);
+  }
+}
+
+TEST_F(OrderPopupTest, LetterKeysThroughTheKeyboardHook) {
+  const struct {
+    bool keepFlags;
+    UINT first;
+    bool dismissedAfterFirst;
+  } cases[] = {
+      {true, 'N', false},  // the flag letter runs its handler and the dialog stays
+      {true, 'Q', true},   // an unbound letter dismisses
+      {false, 'N', true},  // every flag letter dismisses; the handler still ran
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto& trading = config->Trading();
+    trading.AlphaKeyConfigUpgrade.Set(true, true);
+    trading.AlphaKeyDismissesPopup.Set(!c.keepFlags, true);
+    trading.AlphaKeyNoADHNDismissesPopup.Set(c.keepFlags, true);
+    log->calls.clear();
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto env = Env();
+    ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+    bool dismissed = false;
+    RunModal(*dialog, [&](OrderEntryDlg2& d) {
+      EXPECT_NE(d.keyboardHook, nullptr);
+      fake.KeyDown(c.first, std::u16string(1, static_cast<char16_t>(c.first)));
+      fake.KeyUp(c.first);
+      fake.Pump();
+      dismissed = d.ended;
+      if (!dismissed) d.OnCancel();
+    });
+    EXPECT_EQ(dismissed, c.dismissedAfterFirst);
+    EXPECT_EQ(log->calls, (c.first == 'N' ? std::vector<std::string>{"N"} : std::vector<std::string>{}));
+    EXPECT_EQ(dialog->keyboardHook, nullptr);
+  }
+}
+
+TEST_F(OrderPopupTest, RepeatedCommandKeyStepsThePriceAndAnotherKeyReplacesTheCommand) {
+  auto* section = dynamic_cast<QVConfigCommands*>(config->Commands());
+  ASSERT_NE(section, nullptr);
+  auto buy = Command(1, "BuyKey");
+  buy->SetConfirm(true);
+  auto other = Command(-1, "SellKey");
+  other->SetConfirm(true);
+  section->UserCommands.Set({{"BuyKey", buy}, {"SellKey", other}}, true);
+  section->CommandMap.Set({{QVKeyStroke::Of(VK_F2, 0), "BuyKey"}, {QVKeyStroke::Of(VK_F3, 0), "SellKey"}}, true);
+  config->CommandSettings()->IncrPennyKey.Set(2u, true);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(buy, env, true));
+  std::string shown;
+  bool locked = false;
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    fake.KeyDown(VK_F2);
+    fake.KeyUp(VK_F2);
+    locked = d.Impl().priceLocked;
+    fake.KeyDown(VK_F3);
+    fake.KeyUp(VK_F3);
+    shown = d.Impl().commandName;
+    d.OnCancel();
+  });
+  ASSERT_EQ(log->priceSteps.size(), 1u);
+  EXPECT_NEAR(log->priceSteps[0], 0.01, 1e-9);
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(shown, "SellKey");
+}
+
+TEST_F(OrderPopupTest, KeypadTierKeyOfMinusOneTakesThePositionsShares) {
+  config->Settings().TS_OentryNumberSetTierSize.Set(true, true);
+  config->GetTierSizeValue(0)->Set(-1, true);
+  config->GetTierSizeEnabledValue(0)->Set(true, true);
+  config->GetTierSizeValue(1)->Set(0, true);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+  auto position = std::make_shared<Position>(nullptr, nullptr);
+  position->shares = -300;  // short
+  CommandEnvironment& kept = dialog->Impl().environment;
+  kept.StoreForSymbol<std::shared_ptr<Position>>("POSITION", kept.GetSymbol(), position);
+  bool restart = false;
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    fake.KeyDown(VK_NUMPAD0);
+    fake.KeyUp(VK_NUMPAD0);
+    restart = d.restartSize;
+    fake.KeyDown(VK_NUMPAD0 + 1);  // no size for this key: nothing picked
+    fake.KeyUp(VK_NUMPAD0 + 1);
+    d.OnCancel();
+  });
+  EXPECT_EQ(log->calls, std::vector<std::string>{"size 300 absolute"});
+  EXPECT_TRUE(restart);
+}
+
+TEST_F(OrderPopupTest, ACaptionClickOnAnotherWindowDismisses) {
+  config->Trading().ClickDismissesPopup.Set(true, true);
+  CaptionWindow other;
+  other.CWnd::Create(nullptr, "other", WS_POPUP | WS_VISIBLE, RECT{600, 100, 900, 300}, nullptr, 0);
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+  bool hooked = false, dismissed = false;
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    hooked = d.mouseHook != nullptr;
+    host.ShowWindow(SW_HIDE);  // nothing over the other window
+    CRect window;
+    other.GetWindowRect(&window);
+    const POINT caption{window.left + 40, window.top + 8};
+    EXPECT_EQ(fake.WindowAt(caption), &other);
+    EXPECT_EQ(other.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    fake.Click(caption);
+    fake.Pump();
+    dismissed = d.ended;
+    if (!dismissed) d.OnCancel();
+  });
+  EXPECT_TRUE(hooked);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(dialog->mouseHook, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The large popup on a main frame: its frame restored from "MouseStylePopup".
+class LargePopupTest : public OrderPopupTest {
+ protected:
+  void SetUp() override {
+    OrderPopupTest::SetUp();
+    UseOneFullHdMonitor(fake);
+    InstallOrderEntryWndCreator();
+    mainFrame = std::make_unique<QVFrameWnd>(frameEnv);
+    ASSERT_TRUE(mainFrame->CreateMainWindow());
+    mainFrame->ShowPage(0);
+    InstallOEPopupMaker();
+    config->Settings().OrderEntryPopupStyle.Set(2, true);
+  }
+  void TearDown() override {
+    OEPopup::ReleaseInstance();
+    fake.Pump();
+    mainFrame.reset();
+    OrderPopupTest::TearDown();
+  }
+  std::shared_ptr<MouseStylePopup> Open() {
+    auto popup = std::dynamic_pointer_cast<MouseStylePopup>(OEPopup::GetInstance(true));
+    if (!popup) return nullptr;
+    auto env = Env();
+    if (!popup->Prepare(Command(1), env, true)) return nullptr;
+    return popup;
+  }
+  QVFrameWnd::Environment frameEnv;
+  std::unique_ptr<QVFrameWnd> mainFrame;
+};
+
+TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVDetachedFrame* frame = popup->Frame();
+  ASSERT_NE(frame, nullptr);
+  CRect r, q;
+  frame->GetWindowRect(&r);
+  quoteWindow->GetWindowRect(&q);
+  EXPECT_EQ(r.Width(), 417);
+  EXPECT_EQ(r.Height(), 150);
+  EXPECT_EQ(r.left, q.left);
+  EXPECT_EQ(r.bottom, q.top);
+
+  // Comma with a step that would leave no shares keeps the size.
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  ticket->Ticket().size = 1;
+  MSG comma{};
+  comma.hwnd = ticket->GetSafeHwnd();
+  comma.message = WM_KEYDOWN;
+  comma.wParam = VK_OEM_COMMA;
+  popup->HandleKey(&comma);
+  EXPECT_EQ(ticket->Ticket().size, 1);
+
+  // Resized, then dismissed by Escape: the next popup opens at the saved size.
+  frame->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left, r.top, 500, 220, SWP_NOZORDER | SWP_NOACTIVATE);
+  MSG escape = comma;
+  escape.wParam = VK_ESCAPE;
+  EXPECT_TRUE(popup->HandleKey(&escape));
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+  popup.reset();
+  fake.Pump();
+  auto next = Open();
+  ASSERT_TRUE(next);
+  ASSERT_NE(next->Frame(), nullptr);
+  next->Frame()->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 500);
+  EXPECT_EQ(r.Height(), 220);
+
+  // A page the frame is not on dismisses it.
+  mainFrame->ShowPage(3);
+  EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "ui/controls/FrameMenuPopups.h"
+
+#include "runtime/DpiPoints.h"
+#include "ui/controls/NBPopupMenu.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/CheckmarkPic.h"
+#include "ui/draw/ConfigPic.h"
+#include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/MinimizePic.h"
+#include "ui/frame/ClosePic.h"
+#include "ui/frame/FrameMenus.h"
+#include "ui/frame/LinkPic.h"
+#include "ui/frame/MaximizePic.h"
+#include "ui/frame/PlaceholderPic.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/RestorePic.h"
+
+namespace {
+
+class FramePopup : public FrameMenuPopup {
+ public:
+  explicit FramePopup(std::shared_ptr<NBPopupMenu> menu) : menu_(std::move(menu)) {}
+  ~FramePopup() override { Close(); }
+  bool IsOpen() const override { return menu_ && menu_->GetSafeHwnd(); }
+  void Close() override {
+    if (menu_ && menu_->GetSafeHwnd()) menu_->DestroyWindow();
+  }
+  size_t ItemCount() const override { return menu_ ? menu_->GetItemCount() : 0; }
+  CWnd* Window() const override { return IsOpen() ? menu_.get() : nullptr; }
+
+ private:
+  std::shared_ptr<NBPopupMenu> menu_;
+};
+
+GraphicsUnits::argb_color MenuColour(const NBPopupMenu& menu, uint32_t colour) {
+  if (colour >= 0x1000000 && colour < 0x2000000) return GraphicsUnits::ToArgb(menu.GetColor(colour)) | 0xFF000000u;
+  return colour;
+}
+
+std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item) {
+  using namespace OffDrawGraphics;
+  const GraphicsUnits::argb_color c = MenuColour(menu, item.colour);
+  switch (item.pic) {
+    case FrameMenuPic::kCheckmark: return std::make_shared<CheckmarkPic>(c, item.scale);
+    case FrameMenuPic::kPlus: return MakePlaceholderPic("Plus");
+    case FrameMenuPic::kLaptop: return MakePlaceholderPic("Laptop");
+    case FrameMenuPic::kDesktop: return MakePlaceholderPic("Desktop");
+    case FrameMenuPic::kClose: return std::make_shared<ClosePic>(c, item.scale);
+    case FrameMenuPic::kRestore: return std::make_shared<RestorePic>(c);
+    case FrameMenuPic::kMinimize: return std::make_shared<MinimizePic>(c);
+    case FrameMenuPic::kMaximize: return std::make_shared<MaximizePic>(c);
+    case FrameMenuPic::kConfig: return std::make_shared<ConfigPic>(c);
+    case FrameMenuPic::kLink: return std::make_shared<LinkPic>(3, 0xFFFFFF, 0xFF0000, menu.GetColor(item.colour));
+    case FrameMenuPic::kCheck: return menu.MakeCheckmark();
+    case FrameMenuPic::kWindowType: return item.picture;
+    case FrameMenuPic::kNone: break;
+  }
+  return nullptr;
+}
+
+void StyleFrameMenu(NBPopupMenu& menu, const FrameMenuRequest& r, int32_t fontPoints) {
+  menu.SetColors(r.text, r.second, r.third, true);
+  if (r.symbolicBackground >= 0) menu.SetColor(0x100002C, static_cast<COLORREF>(r.symbolicBackground));
+  const int32_t px = DpiPoints::ToPixels(fontPoints);
+  menu.SetFont(GetFont("Calibri", px, false, false, false), GetFont("Calibri", px, true, false, false));
+  menu.SetLayout(DpiPoints::ToPixels(50), DpiPoints::ToPixels(1000), true, 0, DpiPoints::ToPixels(16));
+}
+
+std::shared_ptr<NBPopupMenu> MakeFrameMenu(const FrameMenuRequest& r, bool withRight, int32_t fontPoints) {
+  auto chosen = r.chosen;
+  NBPopupMenu::Callback left = [chosen](std::string_view, unsigned id) {
+    if (chosen) chosen(static_cast<int32_t>(id), false);
+  };
+  NBPopupMenu::Callback right;
+  if (withRight)
+    right = [chosen](std::string_view, unsigned id) {
+      if (chosen) chosen(static_cast<int32_t>(id), true);
+    };
+  auto menu = std::make_shared<NBPopupMenu>(DpiPoints::ToPixels(14), left, right,
+                                            withRight ? r.closed : NBPopupMenu::CloseCallback{});
+  StyleFrameMenu(*menu, r, fontPoints);
+  return menu;
+}
+
+void FillFrameMenu(NBPopupMenu& menu, const std::vector<FrameMenuItem>& items, const FrameMenuRequest& r) {
+  for (const FrameMenuItem& item : items) {
+    std::shared_ptr<NBPopupMenu> sub;
+    int32_t flags = item.flags;
+    if (!item.sub.empty() || item.linkWindow) {
+      sub = MakeFrameMenu(r, false, item.smallFont ? 10 : 11);
+      if (item.linkWindow) {
+        item.linkWindow->SetLinkMenuItems(*sub);
+        if (sub->GetItemCount() == 0) flags = FrameMenuItem::kDisabled;
+      } else {
+        FillFrameMenu(*sub, item.sub, r);
+      }
+    }
+    NBPopupMenu::Callback callback;
+    if (item.action)
+      callback = [action = item.action](std::string_view, unsigned) { action(); };
+    menu.AppendItem(flags, item.text, item.id, MenuPicture(menu, item), std::move(callback), std::move(sub));
+  }
+}
+
+std::shared_ptr<FrameMenuPopup> ShowFrameList(QVFrameWnd& frame, FrameListRequest r) {
+  auto chosen = r.chosen;
+  auto menu = std::make_shared<NBPopupMenu>(DpiPoints::ToPixels(14), [chosen](std::string_view text, unsigned) {
+    if (chosen) chosen(std::string(text));
+  });
+  menu->SetColors(r.text, r.background, r.frame, false);
+  for (const std::string& item : r.items) menu->AppendItem(0, item, 0);
+  menu->SetLayout(r.minWidth, r.maxHeight > 0 ? r.maxHeight : -1, false, DpiPoints::ToPixels(16),
+                  DpiPoints::ToPixels(16));
+  menu->ShowAt(r.screen.x, r.screen.y, &frame, &frame);
+  if (menu->GetSafeHwnd()) {
+    RECT w;
+    menu->GetWindowRect(&w);
+    const int32_t width = r.width > 0 ? r.width : w.right - w.left;
+    int32_t left = w.left;
+    if (r.moveToX >= 0) left = r.moveToX;
+    if (r.rightEdge >= 0) left = r.rightEdge - width;
+    menu->SetWindowPos(static_cast<const CWnd*>(nullptr), left, w.top, width, w.bottom - w.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  return std::make_shared<FramePopup>(std::move(menu));
+}
+
+}  // namespace
+
+void InstallFrameMenuPopups(QVFrameWnd& frame) {
+  frame.showListPopup = [&frame](FrameListRequest request) { return ShowFrameList(frame, std::move(request)); };
+  frame.showFrameMenu = [&frame](FrameMenuRequest request) -> std::shared_ptr<FrameMenuPopup> {
+    auto menu = MakeFrameMenu(request, true, 11);
+    FillFrameMenu(*menu, request.items, request);
+    menu->ShowAt(request.screen.x, request.screen.y, &frame, &frame);
+    return std::make_shared<FramePopup>(std::move(menu));
+  };
+}

@@ -1,0 +1,376 @@
+#include "ui/frame/QVDkidxWnd.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Business/Application.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
+#include "Business/secmaster/IndexQuote.h"
+#include "Business/secmaster/SecurityMaster.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "runtime/ObserverSet.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/TriArrowPic.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVTimeWnd.h"
+
+namespace {
+
+constexpr uint32_t kDkidxPendingRepaint = 3000;
+constexpr COLORREF kDkidxSymbolColour = 0xA9B4A5;
+
+bool DkidxTradingState(char status) {
+  return status == 'D' || status == 'F' || status == 'G' || status == 'H' || status == 'I';
+}
+
+bool DkidxShuttingDown() {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  return frame && frame->ExitFlag();
+}
+
+}  // namespace
+
+DkidxEnvironment& DkidxEnvironment::Instance() {
+  static DkidxEnvironment env;
+  return env;
+}
+
+std::string DkidxNumberText(double v, bool whole) {
+  const bool negative = v < 0;
+  const double a = std::fabs(v);
+  char digits[64];
+  if (whole)
+    std::snprintf(digits, sizeof digits, "%.0f", std::floor(a + 0.5));
+  else
+    std::snprintf(digits, sizeof digits, "%.2f", a);
+  std::string s = digits;
+  const size_t point = s.find('.');
+  const size_t intEnd = point == std::string::npos ? s.size() : point;
+  std::string out;
+  for (size_t i = 0; i < intEnd; ++i) {
+    if (i > 0 && (intEnd - i) % 3 == 0) out.push_back(',');
+    out.push_back(s[i]);
+  }
+  out.append(s, intEnd, std::string::npos);
+  // A value that rounds to zero shows no sign.
+  const bool zero = out.find_first_not_of("0.,") == std::string::npos;
+  return negative && !zero ? "-" + out : out;
+}
+
+DkidxTexts DkidxFieldTexts(const std::string& symbol, bool hovered, double value, double change, char tick,
+                           const DkidxColours& colours) {
+  DkidxTexts t;
+  const bool whole = symbol == QVDkidxWnd::kDkidx;
+  if (hovered) {
+    t.main = symbol.size() > 1 ? symbol.substr(1) : std::string();
+    t.mainColour = kDkidxSymbolColour;
+  } else {
+    t.main = DkidxNumberText(value, whole);
+    t.mainColour = colours.value;
+  }
+  if (change < 0) {
+    t.change = DkidxNumberText(change, whole);
+    t.changeColour = colours.down;
+  } else if (change > 0) {
+    t.change = "+" + DkidxNumberText(change, whole);
+    t.changeColour = colours.up;
+  } else {
+    t.change = "UNCH";
+    t.changeColour = colours.value;
+  }
+  t.tick = whole ? 0 : tick;
+  return t;
+}
+
+// The field's private part: the source it watches and the values it last showed.
+class QVDkidxWnd::Impl : public Observer {
+ public:
+  explicit Impl(QVDkidxWnd& owner) : owner(owner) {}
+  std::string GetName() const override { return "DkidxWnd"; }
+  void HandleMessage(const Message* message) override {
+    if (message) owner.OnSourceMessage(message->type);
+  }
+
+  QVDkidxWnd& owner;
+  std::shared_ptr<IndexQuote> indexQuote;
+  attachment quoteAttachment;
+  bool tickerAttached = false;
+  bool registered = false;
+  bool pendingRepaint = false;
+  bool marketStatusJoined = false;
+  std::shared_ptr<DkidxEnvironment::PermissionCallback> permission;
+  double value = 0;
+  double change = 0;
+  char tick = 0;
+};
+
+QVDkidxWnd::QVDkidxWnd() : impl_(std::make_unique<Impl>(*this)) {}
+
+QVDkidxWnd::~QVDkidxWnd() {
+  if (impl_->registered && layout_) WindowsById().erase(layout_->controlId);
+  if (GetSafeHwnd()) DestroyWindow();
+  Unsubscribe();
+}
+
+QVWnd* NewQVDkidxWnd() { return new (std::nothrow) QVDkidxWnd; }
+
+const std::shared_ptr<IndexQuote>& QVDkidxWnd::Quote() const { return impl_->indexQuote; }
+
+BEGIN_MESSAGE_MAP(QVDkidxWnd, QVBaseWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+bool QVDkidxWnd::Create(std::shared_ptr<Layout> layout) {
+  if (!layout || !nb_adt::case_cast<LayoutDkIndex>(layout.get())) return false;
+  layout_ = std::move(layout);
+  if (!DkidxShuttingDown()) {
+    if (Application* app = Application::Get())
+      if (ServiceQuote* quotes = app->QuoteService())
+        if (auto map = quotes->Map("MarketStatus")) impl_->marketStatusJoined = map->SubscribeAll(impl_.get());
+  }
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (layout_->controlId == 0) style |= WS_VISIBLE;
+  CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
+  return CWnd::Create(nullptr, "", style, layout_->rect, parent, static_cast<UINT>(layout_->controlId)) != FALSE;
+}
+
+int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  valueFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 700, false, false};
+  symbolFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 400, false, false};
+  QVConfig* config = QVConfig::current;
+  SetSymbol(config ? config->Settings().UserIndex.Get() : std::string(".SOX"));
+  const auto& env = DkidxEnvironment::Instance();
+  entry_ = env.makeEntry ? env.makeEntry() : std::make_unique<CEdit>();
+  entry_->Create(WS_CHILD | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, kEntryId);
+  return 0;
+}
+
+void QVDkidxWnd::OnSize(UINT, int cx, int cy) {
+  clientWidth = cx;
+  clientHeight = cy;
+  if (!entry_ || !entry_->GetSafeHwnd()) return;
+  const int x = cx * 11 / 16;
+  entry_->MoveWindow(x, 0, cx - x, cy);
+}
+
+void QVDkidxWnd::SetSymbol(const std::string& text) {
+  if (text == symbol_) return;
+  Unsubscribe();
+  if (!text.empty()) {
+    impl_->permission = std::make_shared<DkidxEnvironment::PermissionCallback>(
+        [this](const std::string& symbol, bool permitted) { OnPermission(symbol, permitted); });
+    symbol_ = text;
+    const auto& env = DkidxEnvironment::Instance();
+    if (env.checkSymbol)
+      env.checkSymbol(text, impl_->permission);
+    else if (SecurityMaster* master = SecurityMaster::Current()) {
+      // The master may answer after the field is gone: the answer reaches it only while the
+      // field still holds its callback.
+      std::weak_ptr<DkidxEnvironment::PermissionCallback> weak = impl_->permission;
+      master->CheckSymbolPermission(
+          text, std::make_shared<PermissionCallback>([weak](const std::string& symbol, bool permitted) {
+            if (auto callback = weak.lock()) (*callback)(symbol, permitted);
+          }));
+    }
+  } else {
+    impl_->permission.reset();
+    symbol_.clear();
+  }
+  if (QVConfig* config = QVConfig::current) config->Settings().UserIndex.Set(symbol_, true);
+}
+
+void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
+  if (!permitted) return;
+  if (symbol == kDkidx) {
+    // The ticker alert service gives this one; until it exists the field shows no value.
+    impl_->tickerAttached = true;
+    impl_->value = 0;
+    impl_->change = 0;
+    impl_->tick = 0;
+  } else {
+    impl_->indexQuote = IndexQuote::Get(symbol);
+    impl_->quoteAttachment = impl_->indexQuote->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
+  }
+  Refresh();
+}
+
+void QVDkidxWnd::Unsubscribe() {
+  if (symbol_.empty()) return;
+  if (impl_->tickerAttached) {
+    impl_->tickerAttached = false;
+  } else if (impl_->indexQuote) {
+    impl_->quoteAttachment = attachment();
+    impl_->indexQuote.reset();
+  }
+}
+
+void QVDkidxWnd::OnTeardown() {
+  if (!DkidxShuttingDown() && impl_->marketStatusJoined)
+    if (Application* app = Application::Get())
+      if (ServiceQuote* quotes = app->QuoteService())
+        if (auto map = quotes->Map("MarketStatus")) map->UnsubscribeAll(impl_.get());
+  impl_->marketStatusJoined = false;
+  Unsubscribe();
+}
+
+void QVDkidxWnd::Refresh() {
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+}
+
+char QVDkidxWnd::MarketStatus() const {
+  const auto& env = DkidxEnvironment::Instance();
+  if (env.marketStatus) return env.marketStatus();
+  if (Application* app = Application::Get())
+    if (ServiceQuote* quotes = app->QuoteService()) return quotes->GetMarketStatusLetter();
+  return 0;
+}
+
+void QVDkidxWnd::OnSourceMessage(uint32_t type) {
+  switch (type) {
+    case kDkidxPendingRepaint:
+      impl_->pendingRepaint = true;
+      Refresh();
+      return;
+    case QuoteMessages::kRspMarketStatus:
+      Refresh();
+      return;
+    case QuoteMessages::kRspIndex:
+      Refresh();
+      [[fallthrough]];
+    case QuoteMessages::kRspIndexUpdate:
+      if (DkidxTradingState(MarketStatus())) Refresh();
+      if (impl_->pendingRepaint) {
+        impl_->pendingRepaint = false;
+        Refresh();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+DkidxColours QVDkidxWnd::Colours() const {
+  DkidxColours c;
+  if (layout_ && !layout_->children.empty()) c.value = 0xC0C0C0;  // the neutral strip colour
+  QVConfig* config = QVConfig::current;
+  const bool colorize = config && config->Layout() ? config->Layout()->ColorizeMPL.value : true;
+  if (!colorize) c.up = c.down = 0xC0C0C0;  // the strip's up and down colours
+  return c;
+}
+
+DkidxTexts QVDkidxWnd::Texts() const {
+  // Index values follow the quote only in the trading states.
+  if (symbol_ != kDkidx && impl_->indexQuote && DkidxTradingState(MarketStatus())) {
+    const IndexQuoteData& d = impl_->indexQuote->Data();
+    impl_->value = d.value;
+    impl_->change = d.change;
+    impl_->tick = d.tick;
+  }
+  return DkidxFieldTexts(symbol_, hovered_, impl_->value, impl_->change, impl_->tick, Colours());
+}
+
+void QVDkidxWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
+
+void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  if (!impl_->registered && layout_) {
+    WindowsById()[layout_->controlId] = RegisteredWindow{2, this};
+    impl_->registered = true;
+  }
+  const auto& frameEnv = TimeWndEnvironment::Instance();
+  if (frameEnv.paintFrameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    frameEnv.paintFrameBackground(canvas, POINT{r.left, r.top});
+  }
+  // ".DKIDX" waits for the ticker alert service: no value until then.
+  if (symbol_ == kDkidx && !hovered_) return;
+  const DkidxTexts t = Texts();
+  const int32_t lift = -LayoutPx(2);
+  auto& measurer = canvas.Measurer();
+  int32_t w = 0;
+  if (!t.main.empty()) {
+    const OffDrawGraphics::TextFont& font = hovered_ ? symbolFont_ : valueFont_;
+    canvas.TextOut(0, hovered_ ? 0 : lift, t.main, &font, t.mainColour);
+    w = static_cast<int32_t>(measurer.GetTextExtent(t.main, &font).cx);
+  }
+  if (symbol_ == kDkidx) return;
+  const SIZE c = measurer.GetTextExtent(t.change, &valueFont_);
+  canvas.TextOut(w + 5, lift, t.change, &valueFont_, t.changeColour);
+  if (t.tick == 0 || t.tick == 'N' || c.cy <= 0) return;
+  const bool up = t.tick == 'U';
+  const auto& arrow = OffDrawGraphics::TriArrowPic::GetShared(up ? Colours().up : Colours().down, c.cy, up ? 0 : 2);
+  if (arrow) arrow->ApplyWhole(canvas.GetView(), w + c.cx + 7, lift);
+}
+
+void QVDkidxWnd::OnMouseMove(UINT flags, CPoint pt) {
+  if (!hovered_ && !pressed_) {
+    TRACKMOUSEEVENT tme{};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = GetSafeHwnd();
+    ::TrackMouseEvent(&tme);
+    hovered_ = true;
+    Refresh();
+  }
+  QVBaseWnd::OnMouseMove(flags, pt);
+}
+
+void QVDkidxWnd::OnMouseLeave() {
+  hovered_ = false;
+  Refresh();
+}
+
+void QVDkidxWnd::OnLButtonDown(UINT flags, CPoint pt) {
+  pressed_ = true;
+  hovered_ = false;
+  Refresh();
+  QVBaseWnd::OnLButtonDown(flags, pt);
+  SetCapture();
+}
+
+void QVDkidxWnd::OnLButtonUp(UINT flags, CPoint pt) {
+  QVBaseWnd::OnLButtonUp(flags, pt);
+  if (!pressed_) return;
+  pressed_ = false;
+  ReleaseCapture();
+  if (entry_ && entry_->GetSafeHwnd()) {
+    entry_->ShowWindow(SW_SHOW);
+    entry_->SetFocus();
+  }
+}
+
+BOOL QVDkidxWnd::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && entry_ && entry_->GetSafeHwnd() && msg->hwnd == entry_->GetSafeHwnd()) {
+    const UINT key = static_cast<UINT>(msg->wParam);
+    if (key == VK_RETURN || key == VK_SPACE || key == VK_ESCAPE) {
+      if (key != VK_ESCAPE) {
+        std::string text;
+        entry_->GetWindowText(text);
+        if (!text.empty()) SetSymbol("." + text);
+      }
+      entry_->ShowWindow(SW_HIDE);
+      entry_->SetWindowText("");
+      static bool running = false;  // one focus update at a time
+      if (!running) {
+        running = true;
+        if (const auto& update = DkidxEnvironment::Instance().focusUpdate) update();
+        running = false;
+      }
+      return TRUE;
+    }
+  }
+  return QVBaseWnd::PreTranslateMessage(msg);
+}

@@ -1,0 +1,573 @@
+#include "ui/frame/StripFieldWnds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/RiskSources.h"
+#include "Business/quotes/QuoteMessages.h"
+#include "Business/secmaster/IndexQuote.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/Message.h"
+#include "runtime/Observer.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/DEText.h"
+#include "ui/draw/TriArrowPic.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVIndexWnd.h"
+#include "ui/frame/QVTimeWnd.h"
+
+namespace {
+
+int32_t StripPx(double points) { return DpiPoints::ToPixels(points); }
+
+QVConfig* StripConfig() {
+  Application* app = Application::Get();
+  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
+}
+
+Account* StripAccount() {
+  Application* app = Application::Get();
+  if (!app) return nullptr;
+  if (Account* selected = app->SelectedAccount()) return selected;
+  if (Account* own = app->FindAccount(app->UserName())) return own;
+  return &app->DefaultAccount();
+}
+
+}  // namespace
+
+// The observer part of a field: on the user-interface thread, it outlives its window only
+// until the queued calls have run.
+class StripFieldObserver : public Observer {
+ public:
+  explicit StripFieldObserver(std::string name) : name_(std::move(name)) {}
+  std::string GetName() const override { return name_; }
+  void HandleMessage(const Message* message) override {
+    if (window) window->OnObserved(message);
+  }
+  StripFieldWnd* window = nullptr;
+  std::shared_ptr<IndexQuote> indexQuote;
+  std::shared_ptr<PermissionCallback> pendingSymbolCheck;
+  attachment dataAttachment;
+  attachment appAttachment;
+
+ private:
+  std::string name_;
+};
+
+// ---- account figures
+
+namespace AccountField {
+
+std::string Format(double value, int decimals) {
+  if (decimals == 2) return IndexField::FormatValue(value);
+  std::string s = IndexField::FormatValue(std::round(value));
+  return s.substr(0, s.size() - 3);
+}
+
+std::optional<Figure> FigureOf(int32_t code, const Account& a) {
+  auto both = [](const BPAmount& b) { return b[0] + b[1]; };
+  auto count = [](const BPCount& c) { return static_cast<double>(c.equity + c.second + c.option); };
+  switch (code) {
+    case 1:
+      return Figure{both(RiskFigures::MarkedPL(a)), 0, true};
+    case 2:
+      return Figure{both(RiskFigures::DollarValue(a)), 0, false};
+    case 3:
+      return Figure{count(RiskFigures::SharesTraded(a)) / 1000.0, 2, false};
+    case 5:
+      return Figure{both(RiskFigures::Value(a)), 0, false};
+    case 6:
+      return Figure{count(RiskFigures::OpenPositions(a)), 0, false};
+    case 7: {
+      const QVFrameWnd::PendingCounts p = QVFrameWnd::GetPendingCounts();
+      return Figure{count(a.GetOrderCounts()) + p.equities + p.unused + p.options, 0, false};
+    }
+    case 8:
+      return Figure{both(RiskFigures::ClosedPL(a)), 0, true};
+    case 10:
+    case 24:
+    case 25:  // the portfolio margin requirement is not known here: the buying power stands in
+      return Figure{a.GetBuyingPower()[0], 0, false};
+    case 11:
+      return Figure{a.GetBuyingPower()[1], 0, false};
+    case 16:
+      return Figure{both(RiskFigures::OpenPL(a)), 0, true};
+    case 17:
+      return Figure{count(RiskFigures::SharesTraded(a)), 0, false};
+    case 18:
+      return Figure{a.GetBPInUse()[0], 0, false};
+    case 20:
+      return Figure{a.GetBuyingPower()[0] - a.GetBPInUse()[0], 0, false};
+    case 22:
+      return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace AccountField
+
+namespace IndexPaging {
+
+int32_t Offset(bool forward, int32_t left, int32_t right, const std::vector<int32_t>& edges, int32_t p) {
+  if (edges.empty()) return 0;
+  auto firstAtLeast = [&](int32_t v) -> std::optional<size_t> {
+    for (size_t i = 0; i < edges.size(); ++i)
+      if (edges[i] >= v) return i;
+    return std::nullopt;
+  };
+  const int32_t last = edges.back();
+  const auto f = firstAtLeast(left);
+  const int32_t first = f ? edges[*f] : last;
+  if (forward) {
+    const int32_t limit = right < last ? right - p : right;
+    const auto t = firstAtLeast(limit);
+    const int32_t target = !t || *t == 0 ? last : edges[*t - 1];
+    return first - target + (left < edges.front() ? p : 0);
+  }
+  const auto t = firstAtLeast(left - (right - left));
+  const size_t ti = t ? *t : edges.size() - 1;
+  if (ti == 0) return first - (p + edges.front());
+  return first - edges[ti];
+}
+
+}  // namespace IndexPaging
+
+// ---- layouts
+
+LayoutNBIndex::LayoutNBIndex() {
+  windowKind = nb_adt::algebra_case<QVWnd, NBIndexWnd>::Tag();
+  creator = NewNBIndexWnd;
+}
+
+LayoutAccount::LayoutAccount() {
+  windowKind = nb_adt::algebra_case<QVWnd, NBAccountWnd>::Tag();
+  creator = NewNBAccountWnd;
+  textColor = 0xFFFFFF;
+}
+
+LayoutQVAccount::LayoutQVAccount() {
+  windowKind = nb_adt::algebra_case<QVWnd, NBAccountWnd>::Tag();
+  creator = NewQVAccountWnd;
+}
+
+LayoutIndexPageBtn::LayoutIndexPageBtn() {
+  windowKind = nb_adt::algebra_case<QVWnd, NBIndexPageBtn>::Tag();
+  creator = NewNBIndexPageBtn;
+}
+
+// ---- the shared tile part
+
+BEGIN_MESSAGE_MAP(StripFieldWnd, QVBaseWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+StripFieldWnd::StripFieldWnd() {
+  std::string symbolFont = "Arial,9,B,I,N,10859689", valueFont = "Arial,9,B,N,N,16777215",
+              changeFont = "Arial,12,B,N,N,16777215";
+  if (QVConfig* config = StripConfig()) {
+    symbolFont = config->Settings().IndexFieldSymbolFont.value;
+    valueFont = config->Settings().IndexFieldValueFont.value;
+    changeFont = config->Settings().IndexFieldChangeFont.value;
+  }
+  labelFont_ = IndexField::FontOfSpec(symbolFont);
+  valueFont_ = IndexField::FontOfSpec(valueFont);
+  changeFont_ = IndexField::FontOfSpec(changeFont);
+}
+
+StripFieldWnd::~StripFieldWnd() {
+  if (observer_) {
+    observer_->window = nullptr;
+    observer_->dataAttachment = attachment();
+    observer_->appAttachment = attachment();
+    observer_->indexQuote.reset();
+    observer_->pendingSymbolCheck.reset();
+    observer_.reset();
+  }
+  if (QVFrameWnd* frame = QVFrameWnd::Get())
+    for (auto it = frame->fieldWindows.begin(); it != frame->fieldWindows.end(); ++it)
+      if (it->second == this) {
+        frame->fieldWindows.erase(it);
+        break;
+      }
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+void StripFieldWnd::PostNcDestroy() { delete this; }
+
+bool StripFieldWnd::CreateField(std::shared_ptr<Layout> layout, LayoutField* field) {
+  if (!field) return false;
+  layout_ = std::move(layout);
+  field_ = field;
+  observer_ = Observer::make_shared_d<StripFieldObserver>(field->symbol.empty() ? "IndexWnd" : "IndexWnd " + field->symbol);
+  observer_->window = this;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (layout_->controlId == 0) style |= WS_VISIBLE;
+  CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
+  return CWnd::Create(nullptr, "", style, layout_->rect, parent, static_cast<UINT>(layout_->controlId)) != FALSE;
+}
+
+int StripFieldWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  InitTooltip(this);
+  if (field_ && !field_->tooltip.empty()) AddTool(this, field_->tooltip);
+  return 0;
+}
+
+LRESULT StripFieldWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayEvent(this, message, wParam, lParam);
+  if (message == WM_COMMAND && LOWORD(wParam) == kCmdFieldRemove) {
+    RequestRemoval();
+    return 0;
+  }
+  return QVBaseWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL StripFieldWnd::OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (nID == kCmdFieldRemove) {
+    RequestRemoval();
+    return TRUE;
+  }
+  return QVBaseWnd::OnCmdMsg(message, nID, nCode, wParam, lParam, pResult);
+}
+
+void StripFieldWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
+  QVBaseWnd::AppendSettingsMenu(menu, flags, point);
+  menu.AppendMenu(MF_STRING, kCmdFieldRemove, "Remove");
+}
+
+void StripFieldWnd::RequestRemoval() {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !frame->GetSafeHwnd() || !field_) return;
+  auto* request = new FieldRemovalRequest{field_->fieldNumber, this};
+  if (!frame->PostMessage(WM_COMMAND, kCmdRemoveField, reinterpret_cast<LPARAM>(request))) delete request;
+}
+
+void StripFieldWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
+
+int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
+  if (const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    paint(canvas, POINT{r.left, r.top});
+  }
+  paintedLabel.clear();
+  if (!field_ || !field_->label || field_->label->text == "----") return 0;
+  paintedLabel = field_->label->text;
+  const COLORREF colour = GetColor(0x1000042);
+  std::string shown;
+  for (size_t i = 0; i < paintedLabel.size(); ++i) {
+    if (paintedLabel[i] == '&' && i + 1 < paintedLabel.size() && paintedLabel[i + 1] == '&') ++i;
+    shown += paintedLabel[i];
+  }
+  canvas.TextOut(StripPx(4), StripPx(2), shown, &labelFont_, colour);
+  return static_cast<int32_t>(canvas.Measurer().GetTextExtent(shown, &labelFont_).cx) + StripPx(4);
+}
+
+// ---- index tile
+
+BEGIN_MESSAGE_MAP(NBIndexWnd, StripFieldWnd)
+  ON_WM_CREATE()
+  ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+bool NBIndexWnd::Create(std::shared_ptr<Layout> layout) {
+  LayoutNBIndex* l = layout ? nb_adt::case_cast<LayoutNBIndex>(layout.get()) : nullptr;
+  if (!l) return false;
+  symbol_ = l->symbol;
+  return CreateField(std::move(layout), l);
+}
+
+int NBIndexWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (StripFieldWnd::OnCreate(cs) == -1) return -1;
+  if (Application* app = Application::Get()) observer_->appAttachment = app->Subscribe(observer_.get());
+  std::weak_ptr<StripFieldObserver> weak = observer_;
+  observer_->pendingSymbolCheck = std::make_shared<PermissionCallback>([weak](const std::string& symbol, bool permitted) {
+    if (auto o = weak.lock(); o && o->window)
+      if (auto* w = dynamic_cast<NBIndexWnd*>(o->window)) w->OnSymbolChecked(symbol, permitted);
+  });
+  IndexFieldEnvironment::Instance().CheckPermission(symbol_, observer_->pendingSymbolCheck);
+  return 0;
+}
+
+void NBIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
+  if (!observer_) return;
+  if (!permitted) {
+    symbol_.clear();
+    return;
+  }
+  symbol_ = symbol;
+  observer_->dataAttachment = attachment();
+  observer_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol_);
+  if (!observer_->indexQuote) return;
+  observer_->dataAttachment = observer_->indexQuote->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
+  // An index already known shows at once.
+  const IndexQuoteData& d = observer_->indexQuote->Data();
+  if (d.hasData) {
+    value_ = previous_ = d.value;
+    change_ = d.change;
+    waiting_ = false;
+    if (GetSafeHwnd()) InvalidateClient();
+  }
+}
+
+void NBIndexWnd::OnObserved(const Message* message) {
+  if (!GetSafeHwnd()) return;
+  using namespace QuoteMessages;
+  switch (message->type) {
+    case kRspIndex: {
+      const auto* m = static_cast<const MsgRspIndex*>(message);
+      value_ = previous_ = m->price1;
+      change_ = m->price2;
+      if (field_ && !m->text1.empty() && field_->tooltip != m->text1) {
+        field_->tooltip = m->text1;
+        AddTool(this, field_->tooltip);
+      }
+      break;
+    }
+    case kRspIndexUpdate: {
+      const auto* m = static_cast<const MsgRspIndexUpdate*>(message);
+      previous_ = value_;
+      value_ = m->price1;
+      change_ = m->price2;
+      tick_ = previous_ > value_ ? 'D' : previous_ < value_ ? 'U' : ' ';
+      break;
+    }
+    case kRspMarketStatus:
+      InvalidateClient();
+      return;
+    default:
+      return;
+  }
+  waiting_ = false;
+  InvalidateClient();
+}
+
+void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  const int32_t labelEnd = PaintCommon(canvas);
+  (void)labelEnd;
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const int32_t w = client.right - client.left, h = client.bottom - client.top;
+  COLORREF up = 0, down = 0;
+  IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+  const COLORREF neutral = 0xFFFFFF;
+  paintedValue = waiting_ ? std::string() : IndexField::FormatValue(value_);
+  if (change_ < -1e-8) {
+    paintedChange = IndexField::FormatValue(change_);
+    paintedChangeColour = down;
+  } else if (change_ > 1e-8) {
+    paintedChange = IndexField::FormatValue(change_);
+    paintedChangeColour = up;
+  } else {
+    paintedChange = "-";
+    paintedChangeColour = neutral;
+  }
+  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  const SIZE label = field_ && field_->label && field_->label->text != "----"
+                         ? m.GetTextExtent(field_->label->text, &labelFont_)
+                         : SIZE{0, 0};
+  const SIZE change = m.GetTextExtent(paintedChange, &changeFont_);
+  const int32_t top = StripPx(2) + static_cast<int32_t>(label.cy);
+  canvas.TextOut(w - StripPx(10) / 2 - static_cast<int32_t>(change.cx),
+                 top + std::max<int32_t>(0, (h - top - static_cast<int32_t>(change.cy)) / 2), paintedChange,
+                 &changeFont_, paintedChangeColour);
+  if (!paintedValue.empty()) {
+    const SIZE value = m.GetTextExtent(paintedValue, &valueFont_);
+    canvas.TextOut(w - static_cast<int32_t>(value.cx) - StripPx(5), StripPx(2), paintedValue, &valueFont_, neutral);
+  }
+  if (tick_ == 'U' || tick_ == 'D') {
+    const int32_t size = StripPx(10);
+    auto pic = OffDrawGraphics::TriArrowPic::GetShared(tick_ == 'U' ? up : down, size, tick_ == 'U' ? 0 : 2);
+    const int32_t y = h / 2 + StripPx(2);
+    DEConstODBitmap(RECT{StripPx(5), y, StripPx(5) + size, y + size}, pic).Draw(canvas);
+  }
+}
+
+void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
+  if (symbol_.empty() || symbol_[0] == '!') return;
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
+  if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);
+}
+
+// ---- account tiles
+
+BEGIN_MESSAGE_MAP(NBAccountWnd, StripFieldWnd)
+  ON_WM_CREATE()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+bool NBAccountWnd::Create(std::shared_ptr<Layout> layout) {
+  LayoutAccount* l = layout ? nb_adt::case_cast<LayoutAccount>(layout.get()) : nullptr;
+  if (!l) return false;
+  return CreateField(std::move(layout), l);
+}
+
+void NBAccountWnd::AttachAccount(Account* account) {
+  observer_->dataAttachment = attachment();
+  account_ = account;
+  if (account_) observer_->dataAttachment = account_->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
+}
+
+int NBAccountWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (StripFieldWnd::OnCreate(cs) == -1) return -1;
+  if (Application* app = Application::Get()) observer_->appAttachment = app->Subscribe(observer_.get());
+  AttachAccount(StripAccount());
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->TrackLayoutWindow(this);
+  return 0;
+}
+
+void NBAccountWnd::OnLButtonDown(UINT flags, CPoint) {
+  if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->GetSafeHwnd()) frame->PostMessage(WM_LBUTTONDOWN, flags, 0);
+}
+
+void NBAccountWnd::OnObserved(const Message* message) {
+  if (!GetSafeHwnd()) return;
+  switch (message->type) {
+    case AccountMessages::kAccountChange:
+    case AccountMessages::kOrderChange:
+    case AccountMessages::kPositionChange:
+      noData_ = false;
+      InvalidateClient();
+      break;
+    case ApplicationMessages::kSelectedAccount:
+      noData_ = false;
+      if (const auto* m = dynamic_cast<const ApplicationMessages::MsgSelectedAccount*>(message);
+          m && m->account && m->account != account_)
+        AttachAccount(m->account);
+      InvalidateClient();
+      break;
+    default:
+      break;
+  }
+}
+
+void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  const int32_t labelEnd = PaintCommon(canvas);
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  if (client.right <= client.left || client.bottom <= client.top) return;
+  COLORREF colour = 0xFFFFFF;
+  std::optional<AccountField::Figure> figure;
+  if (!noData_ && account_ && field_) figure = AccountField::FigureOf(field_->accountCode, *account_);
+  if (figure) {
+    paintedValue = AccountField::Format(figure->value, figure->decimals);
+    if (figure->signColours) {
+      COLORREF up = 0, down = 0;
+      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+      if (figure->value > 0) colour = up;
+      if (figure->value < 0) colour = down;
+    }
+  } else {
+    paintedValue = "-";
+  }
+  paintedChangeColour = colour;
+  OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
+  const SIZE size = m.GetTextExtent(paintedValue, &valueFont_);
+  const int32_t labelBottom = labelEnd > 0 ? StripPx(2) + static_cast<int32_t>(m.GetTextExtent("A", &labelFont_).cy) : 0;
+  const int32_t h = client.bottom - client.top;
+  const int32_t y = labelBottom + std::max<int32_t>(0, (h - labelBottom - static_cast<int32_t>(size.cy)) / 2);
+  canvas.TextOut(client.right - StripPx(5) - static_cast<int32_t>(size.cx), y, paintedValue, &valueFont_, colour);
+}
+
+QVAccountWnd::QVAccountWnd() = default;
+
+bool QVAccountWnd::Create(std::shared_ptr<Layout> layout) {
+  LayoutQVAccount* l = layout ? nb_adt::case_cast<LayoutQVAccount>(layout.get()) : nullptr;
+  if (!l) return false;
+  // The classic field's type names its figure.
+  if (l->accountCode < 0) l->accountCode = l->fieldNumber;
+  return CreateField(std::move(layout), l);
+}
+
+// ---- page buttons
+
+BEGIN_MESSAGE_MAP(NBIndexPageBtn, QVBaseWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+bool NBIndexPageBtn::Create(std::shared_ptr<Layout> layout) {
+  LayoutIndexPageBtn* l = layout ? nb_adt::case_cast<LayoutIndexPageBtn>(layout.get()) : nullptr;
+  if (!l) return false;
+  layout_ = std::shared_ptr<LayoutIndexPageBtn>(layout, l);
+  direction_ = l->direction;
+  CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
+  if (!CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout_->rect, parent,
+                    static_cast<UINT>(layout_->controlId)))
+    return false;
+  // Hidden until the strip overflows; hidden explicitly, so that the layer does not show it
+  // with its parent.
+  ShowWindow(SW_HIDE);
+  return true;
+}
+
+int NBIndexPageBtn::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  InitTooltip(this);
+  AddTool(this, direction_ == 1 ? "Next index fields page" : "Previous index fields page");
+  return 0;
+}
+
+void NBIndexPageBtn::PostNcDestroy() { delete this; }
+
+LRESULT NBIndexPageBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  RelayEvent(this, message, wParam, lParam);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      Page();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (!hover_) {
+        hover_ = true;
+        InvalidateClient();
+      }
+      break;
+    case WM_MOUSELEAVE:
+      hover_ = false;
+      InvalidateClient();
+      break;
+    default:
+      break;
+  }
+  return QVBaseWnd::WindowProc(message, wParam, lParam);
+}
+
+void NBIndexPageBtn::Page() {
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !frame->GetSafeHwnd()) return;
+  frame->LayoutIndexFields();
+  CRect r;
+  frame->GetWindowRect(&r);
+  const int32_t offset = IndexPaging::Offset(direction_ == 1, r.left, r.right, frame->FieldEdges().edges,
+                                             frame->Caption().pageButtonWidth);
+  frame->ShiftIndexFields(0, offset);
+  frame->CWnd::Invalidate(FALSE);
+  frame->RefreshFields();
+}
+
+void NBIndexPageBtn::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
+
+void NBIndexPageBtn::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  if (const auto& paint = TimeWndEnvironment::Instance().paintFrameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    paint(canvas, POINT{r.left, r.top});
+  }
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const int32_t m = (client.bottom - client.top) / 2, s = StripPx(5);
+  auto pic = OffDrawGraphics::TriArrowPic::GetShared(hover_ ? 0xFFFFFF : 0xC0C0C0, 2 * s, direction_ == 1 ? 1 : 3);
+  DEConstODBitmap(RECT{s, m - s, 3 * s, m + s}, pic).Draw(canvas);
+}
+
+QVWnd* NewNBIndexWnd() { return new (std::nothrow) NBIndexWnd; }
+QVWnd* NewNBAccountWnd() { return new (std::nothrow) NBAccountWnd; }
+QVWnd* NewQVAccountWnd() { return new (std::nothrow) QVAccountWnd; }
+QVWnd* NewNBIndexPageBtn() { return new (std::nothrow) NBIndexPageBtn; }

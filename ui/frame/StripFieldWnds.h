@@ -1,0 +1,182 @@
+#pragma once
+// The new fields strip's windows: an index tile (NBIndexWnd), an account figure tile
+// (NBAccountWnd, and the classic account field QVAccountWnd) and the two page buttons
+// (NBIndexPageBtn) that scroll the strip when it is wider than the frame. A field's remove
+// command asks the frame (14288) to drop it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/TooltipMixin.h"
+#include "platform/gui/Wnd.h"
+#include "ui/draw/TextRenderer.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/QVWnd.h"
+
+class Account;
+class StripFieldObserver;
+
+// The new strip's index field.
+class LayoutNBIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutNBIndex> {
+ public:
+  LayoutNBIndex();
+};
+// The new strip's account figure field.
+class LayoutAccount : public LayoutField, public nb_adt::algebra_case<Layout, LayoutAccount> {
+ public:
+  LayoutAccount();
+};
+// A page button: direction 1 pages forward (right-hand), 0 back (left-hand).
+class LayoutIndexPageBtn : public Layout, public nb_adt::algebra_case<Layout, LayoutIndexPageBtn> {
+ public:
+  LayoutIndexPageBtn();
+  int32_t direction = 1;
+};
+
+// The frame's field removal request (command 14288); the frame takes it over.
+struct FieldRemovalRequest {
+  int32_t position = 0;
+  CWnd* window = nullptr;
+};
+constexpr UINT kCmdRemoveField = 14288;
+constexpr UINT kCmdFieldRemove = 32769;
+
+namespace AccountField {
+// The figure of an account figure code; nothing for a code without a figure here.
+struct Figure {
+  double value = 0;
+  int decimals = 0;
+  bool signColours = false;
+};
+std::optional<Figure> FigureOf(int32_t code, const Account& account);
+// Thousands separated, the given fraction digits, '-' for negatives.
+std::string Format(double value, int decimals);
+}  // namespace AccountField
+
+namespace IndexPaging {
+// The shift (pixels) of a page button's click: frame left and right, the field edges and
+// the page button width.
+int32_t Offset(bool forward, int32_t left, int32_t right, const std::vector<int32_t>& edges, int32_t buttonWidth);
+}  // namespace IndexPaging
+
+// Shared part of the field tiles: label, tooltip, background, the remove command.
+class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
+ public:
+  StripFieldWnd();
+  ~StripFieldWnd() override;
+  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  unsigned GetSettingsTabId() override { return 10377; }
+  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // Posts the removal request of this field to the main frame.
+  void RequestRemoval();
+  LayoutField* Field() const { return field_; }
+  // Called by the observer part.
+  virtual void OnObserved(const class Message* message) {}
+  // The texts of the last paint.
+  std::string paintedLabel, paintedValue, paintedChange;
+  COLORREF paintedChangeColour = 0;
+
+ protected:
+  bool CreateField(std::shared_ptr<Layout> layout, LayoutField* field);
+  int OnCreate(LPCREATESTRUCT cs);
+  void PostNcDestroy() override;
+  // Draws the frame's background and the label; answers the label's right end.
+  int32_t PaintCommon(OffDrawGraphics::Canvas& canvas);
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+
+  std::shared_ptr<Layout> layout_;
+  LayoutField* field_ = nullptr;
+  std::shared_ptr<StripFieldObserver> observer_;
+  OffDrawGraphics::TextFont valueFont_;
+  OffDrawGraphics::TextFont changeFont_;
+  OffDrawGraphics::TextFont labelFont_;
+};
+
+class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIndexWnd> {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void OnObserved(const Message* message) override;
+  void OnSymbolChecked(const std::string& symbol, bool permitted);
+  const std::string& Symbol() const { return symbol_; }
+  double Value() const { return value_; }
+  double Change() const { return change_; }
+  char Tick() const { return tick_; }
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string symbol_;
+  double value_ = 0, previous_ = 0, change_ = 0;
+  char tick_ = ' ';
+  bool waiting_ = true;
+};
+
+// Account figure tiles (new strip) and fields (classic strip).
+class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBAccountWnd> {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  void OnObserved(const Message* message) override;
+  // Another account was chosen: "-" until its first change.
+  void SetNoData() {
+    noData_ = true;
+    if (GetSafeHwnd()) InvalidateClient();
+  }
+  Account* ShownAccount() const { return account_; }
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void AttachAccount(Account* account);
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+
+  Account* account_ = nullptr;
+  bool noData_ = false;
+};
+
+class QVAccountWnd : public NBAccountWnd {
+ public:
+  QVAccountWnd();
+  bool Create(std::shared_ptr<Layout> layout) override;
+};
+
+class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int32_t Direction() const { return direction_; }
+  // The click: shifts the strip a page on.
+  void Page();
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void PostNcDestroy() override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::shared_ptr<LayoutIndexPageBtn> layout_;
+  int32_t direction_ = 1;
+  bool hover_ = false;
+};
+
+QVWnd* NewNBIndexWnd();
+QVWnd* NewNBAccountWnd();
+QVWnd* NewQVAccountWnd();
+QVWnd* NewNBIndexPageBtn();

@@ -1,0 +1,76 @@
+#pragma once
+// MouseStylePopup: the large order popup, a whole order ticket in its own detached frame
+// restored from the "MouseStylePopup" layout setting, opened above the quote window of a
+// confirmable command key and filled from that command. Enter sends, Escape dismisses, the
+// arrows and comma or period step price and size, mapped keys run against the popup's group.
+// User-interface thread only.
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "commands/CommandConfirmable.h"
+#include "commands/CommandEnvironment.h"
+#include "platform/gui/Wnd.h"
+
+class Group;
+class GroupMember;
+class GroupMemberWindow;
+class KeyboardMapping;
+class QVDetachedFrame;
+class QVOrderEntryWnd2;
+class QVQuoteWnd;
+
+struct MouseStylePopupState {
+  KeyboardMapping* keyMap = nullptr;
+  std::string commandName;
+  std::shared_ptr<CommandConfirmable> firstCommand;
+  std::shared_ptr<CommandConfirmable> workingCommand;
+  CommandEnvironment environment;
+  std::list<std::weak_ptr<std::function<void(QVOrderEntryWnd2*)>>> closedListeners;
+  QVOrderEntryWnd2* ticket = nullptr;
+  QVDetachedFrame* frame = nullptr;
+  HWND ticketHandle = nullptr;
+  HWND frameHandle = nullptr;
+  std::shared_ptr<Group> group;
+  GroupMember* groupMember = nullptr;
+  QVQuoteWnd* quoteWindow = nullptr;
+  GroupMemberWindow* level2Window = nullptr;
+  int32_t tier = 100;
+};
+
+class MouseStylePopup : public OEPopup {
+ public:
+  MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* frame);
+  ~MouseStylePopup() override;
+
+  // A popup on a frame restored from "MouseStylePopup"; empty when the frame hosts no ticket.
+  static std::shared_ptr<MouseStylePopup> Create();
+
+  bool Show() override;
+  void DismissPopup() override;
+  bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) override;
+  void RefreshValues() override;
+  void OnPageChange(int page) override;
+
+  // Stores the frame state as "MouseStylePopup" and lets the ticket go.
+  void SaveState();
+  void TogglePin();
+  // The ticket's key messages while it is the popup's; true when consumed.
+  bool HandleKey(MSG* msg);
+  // Called with the closing ticket when the popup is dismissed or destroyed.
+  void AddClosedListener(const std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>>& listener);
+
+  // The ticket went away (its key hook was let go).
+  void TicketGone();
+  QVOrderEntryWnd2* Ticket() const;
+  QVDetachedFrame* Frame() const;
+  MouseStylePopupState& State() { return *state; }
+
+ private:
+  void SaveStateOnly();
+  void CallClosedListeners();
+  void ForgetTicket();
+  std::unique_ptr<MouseStylePopupState> state;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

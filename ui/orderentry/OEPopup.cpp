@@ -1,0 +1,58 @@
+#include "ui/orderentry/OEPopup.h"
+
+#include "runtime/DpiPoints.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVScreen.h"
+#include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OrderEntryDlg2.h"
+#include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env) {
+  return dynamic_cast<QVQuoteWnd*>(env.GetGroupMemberLevel2());
+}
+
+RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height) {
+  POINT anchor{0, 0};
+  if (quoteWindow.popupPinned) {
+    anchor = quoteWindow.popupPosition;
+  } else if (quoteWindow.GetSafeHwnd()) {
+    CRect r;
+    quoteWindow.GetWindowRect(&r);
+    anchor = POINT{r.left, r.top};
+  }
+  const RECT rect{anchor.x, anchor.y - height, anchor.x + width, anchor.y};
+  return QVScreen::Instance()->PlaceRect(rect, QVScreen::kKeepIfInOne);
+}
+
+namespace {
+double PixelsToUnits(int32_t px) { return px * 96.0 / GetScreenDpi(); }
+}  // namespace
+
+DetachedWindowState OEPopupDefaultWindowState() {
+  DetachedWindowState state;
+  LayoutOrderPopup layout;
+  const RECT r = layout.rect;
+  state.left = PixelsToUnits(r.left);
+  state.top = PixelsToUnits(r.top);
+  state.right = PixelsToUnits(r.right);
+  state.bottom = PixelsToUnits(r.bottom);
+  state.window.identity = "Order";
+  return state;
+}
+
+void InstallOEPopupMaker() {
+  OEPopup::Maker() = [](bool large) -> std::shared_ptr<OEPopup> {
+    if (large) return MouseStylePopup::Create();
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr);
+  };
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);
+}
+
+void InstallOEPopupPageHook(QVFrameWnd& frame) {
+  frame.orderPopupPage = [](int page) {
+    if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false)) popup->OnPageChange(page);
+  };
+}

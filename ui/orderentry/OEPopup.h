@@ -1,0 +1,22 @@
+#pragma once
+// What the order popups share: where a popup opens over its quote window, the large popup's
+// default saved frame, and the maker the confirmation check creates popups through.
+#include "commands/CommandConfirmable.h"
+#include "config/WindowState.h"
+#include "platform/gui/WinGeometry.h"
+
+class QVQuoteWnd;
+
+// The quote window of the command's group (its level 2 window), or null.
+QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
+// A popup of the size over the quote window: bottom-left at the pinned position, else on the
+// window's top-left corner; fitted onto a work area.
+RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
+// The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
+DetachedWindowState OEPopupDefaultWindowState();
+class QVFrameWnd;
+// Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
+// when the main frame exists, its page hook.
+void InstallOEPopupMaker();
+// The main frame tells an existing popup every page switch.
+void InstallOEPopupPageHook(QVFrameWnd& frame);

@@ -1,0 +1,139 @@
+// The time and sales "Filters" page.
+#include "ui/quote/TimeAndSalesFilters.h"
+
+#include "config/QVConfig.h"
+#include "config/QVConfigQuotes.h"
+#include "platform/gui/Dialog.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/QVResources.h"
+#include "ui/quote/TimeAndSalesWnd.h"
+
+namespace {
+
+// The checked texts of a list; every item checked stands for all, which is stored empty.
+std::set<std::string> TsCheckedOrAll(CheckListBox& list, const std::set<std::string>& all) {
+  std::set<std::string> checked;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (CheckItem* item = list.ItemAt(i); item && item->checked) checked.insert(item->Text());
+  return checked == all ? std::set<std::string>{} : checked;
+}
+
+// Every item whose text is in the set is checked; an empty set checks every item.
+void TsCheckFrom(CheckListBox& list, const std::set<std::string>& chosen) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (CheckItem* item = list.ItemAt(i)) item->checked = chosen.empty() || chosen.count(item->Text()) > 0;
+  if (list.GetSafeHwnd()) list.Invalidate(FALSE);
+}
+
+void TsFill(CheckListBox& list, const std::set<std::string>& items) {
+  for (const std::string& text : items) list.AddItem(std::make_unique<CheckTextItem>(text));
+}
+
+}  // namespace
+
+void QVFormWindowsTimeAndSales::RegisterTemplate() {
+  static const bool registered = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 383;
+    t.cy = 126;
+    t.fontFace = L"Microsoft Sans Serif";
+    t.pointSize = 10;
+    const DWORD list = LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP;
+    t.items = {{"LISTBOX", "", kCentersList, list, 14, 15, 37, 80},
+               {"LISTBOX", "", kSourcesList, list, 193, 15, 37, 80},
+               {"BUTTON", "Show trades\rother\rmarkets not\rlisted", kShowOtherBox,
+                BS_OWNERDRAW | WS_TABSTOP, 60, 34, 53, 38}};
+    plat::RegisterDialogTemplate(kTemplate, t);
+    DialogTemplate host;
+    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    host.cx = 510;
+    host.cy = 170;
+    host.fontFace = L"Microsoft Sans Serif";
+    host.pointSize = 8;
+    plat::RegisterDialogTemplate(TimeAndSalesFiltersPage::kTemplate, host);
+    return true;
+  }();
+  (void)registered;
+}
+
+QVFormWindowsTimeAndSales::QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& w, CWnd* parent)
+    : QVWindowsTabForm((RegisterTemplate(), &w), kTemplate,
+                       QVResources::Get().GetFormLayout("QVFormWindowsTimeAndSales"), parent),
+      window(w),
+      sourcesList(0),
+      centersList(0),
+      showOtherBox(0xFFFFFF, QVTabForm::kDarkBackground, 2, true) {
+  if (QVConfig* c = QVConfig::current) allCenters = c->Quotes()->MarketCenters.value;
+  SetControlObject(kSourcesList, &sourcesList);
+  SetControlObject(kCentersList, &centersList);
+  SetControlObject(kShowOtherBox, &showOtherBox);
+}
+
+QVFormWindowsTimeAndSales::~QVFormWindowsTimeAndSales() {
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL QVFormWindowsTimeAndSales::OnInitDialog() {
+  QVWindowsTabForm::OnInitDialog();
+  CFont* pageFont = GetFont();
+  for (CheckListBox* list : {&sourcesList, &centersList}) {
+    if (pageFont) list->font = pageFont;
+    list->SendMessage(LB_SETITEMHEIGHT, 0, DpiPoints::ToPixels(14));
+  }
+  TsFill(sourcesList, allSources);
+  TsFill(centersList, allCenters);
+  sourcesList.RecalcItemHeight();
+  centersList.RecalcItemHeight();
+  sourcesList.ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
+void QVFormWindowsTimeAndSales::InitValues(QVConfig* c) {
+  QVWindowsTabForm::InitValues(c);
+  auto& d = window.Impl();
+  TsCheckFrom(sourcesList, d.sources.value);
+  TsCheckFrom(centersList, d.centers.value);
+  QVConfig* config = c ? c : QVConfig::current;
+  showOtherBox.checked = config && config->Quotes()->ShowOtherMktTrades.value;
+  if (showOtherBox.GetSafeHwnd()) showOtherBox.Invalidate(FALSE);
+}
+
+void QVFormWindowsTimeAndSales::PassValues(QVConfig* c) {
+  QVWindowsTabForm::PassValues(c);
+  auto& d = window.Impl();
+  d.sources.Set(TsCheckedOrAll(sourcesList, allSources), true);
+  d.centers.Set(TsCheckedOrAll(centersList, allCenters), true);
+  QVConfig* config = c ? c : QVConfig::current;
+  if (!config) return;
+  auto& showOther = config->Quotes()->ShowOtherMktTrades;
+  // A program-wide switch: every time and sales window follows it.
+  if (showOtherBox.checked != showOther.value) showOther.Set(showOtherBox.checked, true);
+}
+
+TimeAndSalesFiltersPage::TimeAndSalesFiltersPage(QVTimeAndSalesWnd& w, CWnd*) : SettingsPage(kTemplate, w) {
+  QVFormWindowsTimeAndSales::RegisterTemplate();
+}
+
+TimeAndSalesFiltersPage::~TimeAndSalesFiltersPage() {
+  form.reset();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL TimeAndSalesFiltersPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  form = std::make_unique<QVFormWindowsTimeAndSales>(static_cast<QVTimeAndSalesWnd&>(window), this);
+  form->config = QVConfig::current;
+  form->Activate(0);
+  return TRUE;
+}
+
+void TimeAndSalesFiltersPage::SavePage() {
+  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
+}
+
+void InstallTimeAndSalesFiltersPage() {
+  TimeAndSalesPageMaker::Instance().filters = [](QVTimeAndSalesWnd& window, CWnd* parent) {
+    return std::make_shared<TimeAndSalesFiltersPage>(window, parent);
+  };
+}

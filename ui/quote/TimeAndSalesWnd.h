@@ -1,0 +1,155 @@
+#pragma once
+// The time and sales window: a grid of the prints of its group's symbol, newest rows kept up
+// to a row limit, each row coloured by where the print stood against the inside market. The
+// normal window ("Time && Sales") has a top band with a symbol box and a level 1 bar; the
+// embedded one is the narrow price-and-size column of the level 1 quote window.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "config/ValueAtomic.h"
+#include "ui/grid/FIFORowCache.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+#include "ui/quote/TradeRow.h"
+
+class DEBackground;
+class EditDrop;
+class Level1Bar;
+class Quote;
+struct Trade;
+class QVTimeAndSalesWnd;
+
+QVWnd* NewQVTimeAndSalesWnd();
+
+NB_WINDOW_KIND(QVTimeAndSalesWnd)
+
+// What both forms share; the row colours by print position are the TradeRowColors tables.
+class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColors {
+ public:
+  LayoutTimeAndSalesCommon();
+  bool IsEmbedded() const { return embedded; }
+
+  bool filtersAllowed = true;
+  std::set<std::string> defaultCenters;
+  std::set<std::string> defaultSources;
+  bool hasSymbolBar = false;
+  int32_t maxRows = 100;  // 0 or less: as many as fit
+  int32_t rowKind = static_cast<int32_t>(TradeRowKind::Full);
+  int32_t bandHeight;  // pixels
+  int32_t layoutValue = 1;
+  bool layoutFlagA = true;
+
+ protected:
+  bool embedded = false;
+};
+
+// The tool window of the window type "Time && Sales".
+class LayoutTimeAndSalesNormal : public LayoutTimeAndSalesCommon,
+                                 public nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
+ public:
+  LayoutTimeAndSalesNormal();
+};
+
+// The narrow time and sales of the level 1 quote window.
+class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
+                                   public nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
+ public:
+  LayoutTimeAndSalesEmbedded();
+};
+
+struct TimeAndSalesImpl {
+  explicit TimeAndSalesImpl(QVTimeAndSalesWnd* window);
+
+  QVTimeAndSalesWnd* window;
+  FIFORowTracker<QVColumnedWnd2> rows;
+  std::shared_ptr<EditDrop> symbolBox;
+  std::shared_ptr<Level1Bar> level1Bar;
+  int32_t bandHeight = 0;
+  std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
+  std::shared_ptr<DEBackground> separatorLine;
+  int32_t rowKind = 0;
+  int32_t maxRows = 0;
+  std::shared_ptr<Quote> quote;
+  double lastPrice = 0;
+  int32_t historyTick = 0;
+  char lastTick = 0;
+  bool rebuilding = false;
+  ValueString symbolSetting{""};
+  ValueAtomicSet<std::string> centers{{}};
+  ValueAtomicSet<std::string> sources{{}};
+  std::string symbolText;
+  bool hasSymbolBar = false;
+};
+
+class QVTimeAndSalesWnd : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kSymbolBoxId = 100;
+  static constexpr UINT kCmdChangeFilters = 18925;
+  static constexpr const char* kSymbolChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/";
+
+  QVTimeAndSalesWnd();
+  ~QVTimeAndSalesWnd() override;
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override;
+  COLORREF GetColor(uint32_t colorId) override;
+  // QVBaseWnd
+  std::shared_ptr<Layout> GetLayout() override;
+  int* GetFocusControlId() override;
+  // GroupMember: the group's symbol changed.
+  void OnGroupSymbol() override;
+  // ConfigEmbed
+  void OnEmbedApply() override;
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
+  // Observer
+  void HandleMessage(const Message* message) override;
+  // Grid
+  void LoadColumns() override;
+  RECT GetContentSize() override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // Joins the group and keeps it over the settings apply (the embedded window follows its
+  // quote window's group).
+  void FollowGroup(const std::shared_ptr<Group>& group);
+  void SymbolSet();
+  void ApplySymbol(const std::string& symbol, bool permitted);
+  void OnSymbolEntered(const std::string& text);
+  void Rebuild();
+  void AddPrint(const Trade& print);
+  // Letters and ',', '.', '/' typed into a window with a symbol box start a symbol there.
+  bool OnChar(UINT c);
+  // Whether the user may change the window's filters.
+  bool FiltersOffered() const;
+  // The row capacity the current settings and list height give.
+  int32_t RowCapacity();
+
+  TimeAndSalesImpl& Impl() { return *impl; }
+  const std::shared_ptr<LayoutTimeAndSalesCommon>& TimeAndSalesLayout() const { return layout; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::unique_ptr<TimeAndSalesImpl> impl;
+  std::shared_ptr<LayoutTimeAndSalesCommon> layout;
+  int focusId_ = kSymbolBoxId;
+};
+
+// Installs the "Filters" page maker (the settings page of TimeAndSalesFilters.h).
+void InstallTimeAndSalesFiltersPage();
+
+// Installs the window as the maker of the "Time && Sales" window type and its Filters page.
+void InstallTimeAndSalesWnd();
+
+// What the window needs of the settings dialog's page maker (installed with the window).
+struct TimeAndSalesPageMaker {
+  std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
+  static TimeAndSalesPageMaker& Instance();
+};

@@ -32,6 +32,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/quote/BlockTradeWnd.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandConfirmable.h"
@@ -66,6 +67,8 @@ plat::GuiApplication& Gui() {
     InstallFrameFieldHooks();
     InstallQuoteWndCreator();
     InstallEcpBookWndCreator();
+    // "Block Trades" makes the block trades window.
+    InstallBlockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

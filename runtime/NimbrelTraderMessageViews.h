@@ -255,14 +255,22 @@ class N_MsgMarketStatus : public N_Message {
 
 class N_MsgOrderImbalance : public N_Message {
  public:
-  virtual int32_t GetFirstPair(int32_t index) const = 0;   // 0 or 1
-  virtual int32_t GetSecondPair(int32_t index) const = 0;  // 0 or 1
-  virtual char GetPresence() const = 0;
-  virtual int32_t GetNumber() const = 0;
-  virtual double GetPrice(int32_t slot) const = 0;  // 1 to 6
-  virtual char GetKind() const = 0;
+  virtual bool IsSignPlus() const = 0;
+  virtual char GetRegulatory() const = 0;
+  virtual int64_t GetRegBuyShares() const = 0;
+  virtual int64_t GetRegSellShares() const = 0;
+  virtual int64_t GetBuyShares() const = 0;
+  virtual int64_t GetSellShares() const = 0;
+  virtual int64_t GetVolume() const = 0;
+  virtual double GetReferencePrice() const = 0;
   virtual char GetCrossType() const = 0;
-  virtual int64_t GetReceiveTimeSeconds() const = 0;
+  virtual char GetMarket() const = 0;
+  virtual double GetClearingPrice() const = 0;
+  virtual double GetNearPrice() const = 0;
+  virtual double GetFarPrice() const = 0;
+  virtual double GetContinuousBookClearingPrice() const = 0;
+  virtual double GetClosingOnlyClearingPrice() const = 0;
+  virtual int64_t GetTime() const = 0;  // whole seconds
 
  protected:
   ~N_MsgOrderImbalance() = default;

@@ -136,7 +136,9 @@ void RandFServer::OnRequest(const SessionPtr& s, const std::string& text) {
       log = log_;
     } else if (text.rfind("BA", 0) == 0) {
       std::vector<std::string> f = Fields(text);
-      static_cast<Session&>(*s).blockKeys.insert(f[0]);
+      if (static_cast<Session&>(*s).blockKeys.insert(f[0]).second)
+        for (const BlockPrint& p : scenario_)
+          if (f[0] == (p.option ? "OPTN" : "EQTY")) reply += BlockPrintLine(p);
     } else if (!silent_) {
       reply = ListReply(text);
     }
@@ -167,6 +169,34 @@ bool RandFServer::StreamBlockTrades(int n) {
                  PriceAt(2, 5) + "@";
     }
   }
+  return Run([s, bytes] { WriteNow(*s, bytes); });
+}
+
+std::string RandFServer::BlockPrintLine(const BlockPrint& p) {
+  if (p.option)
+    return "BD" + p.symbol + "|" + p.underlier + "|" + I(p.size) + "|" + I(p.size * 3) + "|1200|" + p.price +
+           "|1.10|0|0|0|" + p.center + "|" + p.time + "|SLD|1100|30|150.25@";
+  return "BC" + p.symbol + "|" + I(p.size) + "|" + p.time + "|" + p.price + "|" + p.center + "|" + I(p.size * 4) +
+         "|AB|1|" + p.price + "|" + p.market + "@";
+}
+
+void RandFServer::SetBlockScenario(std::vector<BlockPrint> prints) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  scenario_ = std::move(prints);
+}
+
+bool RandFServer::SendBlockPrints(const std::vector<BlockPrint>& prints) {
+  std::shared_ptr<Session> s;
+  std::string bytes;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    s = std::static_pointer_cast<Session>(NewestLocked());
+    if (!s) return false;
+    for (const BlockPrint& p : prints) {
+      if (s->blockKeys.count(p.option ? "OPTN" : "EQTY")) bytes += BlockPrintLine(p);
+    }
+  }
+  if (bytes.empty()) return false;
   return Run([s, bytes] { WriteNow(*s, bytes); });
 }
 

@@ -36,6 +36,23 @@ class RandFServer : public LineSessions {
   // newest session; false when none was requested there.
   bool StreamBlockTrades(int n);
 
+  // One block print of the scenario, sent to the newest session that asked for its kind
+  // ("EQTY" stocks, "OPTN" options). price as the wire writes it; market a code of "MS"
+  // (options) or of the primary market table (stocks).
+  struct BlockPrint {
+    bool option = false;
+    std::string symbol;     // stock, or option symbol "!ROOT/YYMMDDCssss"
+    std::string underlier;  // options
+    int64_t size = 0;       // shares or contracts
+    std::string price = "10.00";
+    std::string center;     // stocks: the trade center; options: its market code
+    std::string market = "N";  // stocks: the primary market code
+    std::string time = "10:00:00";
+  };
+  bool SendBlockPrints(const std::vector<BlockPrint>& prints);
+  // Prints a session gets of a kind right after it first asks for that kind.
+  void SetBlockScenario(std::vector<BlockPrint> prints);
+
   // Called on the server's thread once a login has been answered, with "login <trader>".
   void SetLog(std::function<void(const std::string&)> log);
 
@@ -45,6 +62,7 @@ class RandFServer : public LineSessions {
   static std::string MarketCodes();
 
  private:
+  static std::string BlockPrintLine(const BlockPrint& p);
   struct Session;
   void OnRequest(const SessionPtr& s, const std::string& text);
 
@@ -54,6 +72,7 @@ class RandFServer : public LineSessions {
   int listSize_ = 3;
   bool silent_ = false;
   int64_t tradeSerial_ = 0;
+  std::vector<BlockPrint> scenario_;  // guarded by the sessions' mutex
   std::function<void(const std::string&)> log_;
 };
 

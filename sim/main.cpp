@@ -192,6 +192,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("randf %u\n", static_cast<unsigned>(rport));
+  // Block prints of the day so far: some large enough for the block trades window's
+  // defaults, some not, an option print and a test symbol.
+  randf.SetBlockScenario({{false, "IBM", "", 25000, "150.25", "blk", "N", "09:45:12"},
+                          {false, "MSFT", "", 5000, "410.10", "blk", "Q", "09:51:40"},
+                          {false, "AAPL", "", 120000, "190.05", "NSDQ", "Q", "10:02:03"},
+                          {false, "ZVZZT.TEST", "", 50000, "10.00", "blk", "Q", "10:05:00"},
+                          {true, "!IBM/261218C15000", "IBM", 500, "4.20", "C", "", "10:07:31"},
+                          {true, "!SPY/261218P50000", "SPY", 2500, "6.15", "C", "", "10:09:02"}});
   randf.SetLog([](const std::string& line) {
     std::printf("randf %s\n", line.c_str());
     std::fflush(stdout);

@@ -577,14 +577,15 @@ void Quote::HandleMessage(const Message* message) {
     case kRspOrderImbalance: {
       if (message->text != symbol) return;
       const auto* m = static_cast<const MsgRspOrderImbalance*>(message);
-      hasImbalance = m->presence == '+';
+      hasImbalance = m->signFlag == '+';
       imbalance = ImbalanceBlock();
       if (hasImbalance) {
-        imbalance.values = {m->pair1[0], m->pair1[1], m->pair2[0], m->pair2[1], m->number};
-        imbalance.figure1 = m->price[0];
-        imbalance.status = {m->char1, m->kind, m->crossType};
-        for (int i = 0; i < 5; ++i) imbalance.figures[i] = m->price[i + 1];
-        imbalance.figures[5] = static_cast<double>(m->receiveTime);
+        imbalance.values = {m->buyShares, m->sellShares, m->regBuyShares, m->regSellShares, m->volume};
+        imbalance.figure1 = m->referencePrice;
+        imbalance.status = {m->crossType, m->regulatory, m->market};
+        imbalance.figures = {m->clearingPrice, m->nearPrice, m->farPrice, m->continuousBookClearingPrice,
+                             m->closingOnlyClearingPrice, 0};
+        imbalance.figures[5] = static_cast<double>(m->time);
       }
       break;
     }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kMarkets[3] = {'N', 'Q', 'P'};
 
-bool ImbalanceQualifies(const MsgRspOrderImbalance& m) { return m.receiveTime != 0 && m.presence != '-'; }
+bool ImbalanceQualifies(const MsgRspOrderImbalance& m) { return m.time != 0 && m.signFlag != '-'; }
 bool IndicationQualifies(const MsgRspIndicationUpdate& m) { return m.number != 0; }
 
 // A key-less subscription change: an empty key.
@@ -74,7 +74,7 @@ ImbalanceSubscriptionMap::~ImbalanceSubscriptionMap() {
 }
 
 bool ImbalanceSubscriptionMap::Accepts(const Message* message) const {
-  return message->type == kRspOrderImbalance && static_cast<const MsgRspOrderImbalance*>(message)->receiveTime != 0;
+  return message->type == kRspOrderImbalance && static_cast<const MsgRspOrderImbalance*>(message)->time != 0;
 }
 
 void ImbalanceSubscriptionMap::SetWantedMarkets(bool n, bool q, bool p) {

@@ -9,15 +9,22 @@ NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderI
   auto* c = const_cast<MsgRspOrderImbalance*>(MessageIn<MsgRspOrderImbalance>(p));
   if (!c) return {};
   c->text = r.text;
-  c->pair1 = r.pair1;
-  c->presence = r.presence;
-  c->number = r.number;
-  c->price = r.price;
-  c->char1 = r.char1;
-  c->kind = r.kind;
+  c->buyShares = r.buyShares;
+  c->sellShares = r.sellShares;
+  c->volume = r.volume;
+  c->referencePrice = r.referencePrice;
+  c->signFlag = r.signFlag;
+  c->regulatory = r.regulatory;
   c->crossType = r.crossType;
-  c->pair2 = r.pair2;
-  c->receiveTime = r.receiveTime;
+  c->market = r.market;
+  c->regBuyShares = r.regBuyShares;
+  c->regSellShares = r.regSellShares;
+  c->clearingPrice = r.clearingPrice;
+  c->nearPrice = r.nearPrice;
+  c->farPrice = r.farPrice;
+  c->continuousBookClearingPrice = r.continuousBookClearingPrice;
+  c->closingOnlyClearingPrice = r.closingOnlyClearingPrice;
+  c->time = r.time;
   return p;
 }
 

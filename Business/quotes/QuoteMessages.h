@@ -679,24 +679,42 @@ class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOr
   NB_POOLED(MsgRspOrderImbalance, 256)
   MsgRspOrderImbalance() : Message(kRspOrderImbalance) {}
   NB_VIEW_BASE
-  int32_t GetFirstPair(int32_t i) const override { return i == 1 ? pair1[1] : pair1[0]; }
-  int32_t GetSecondPair(int32_t i) const override { return i == 1 ? pair2[1] : pair2[0]; }
-  char GetPresence() const override { return presence; }
-  int32_t GetNumber() const override { return number; }
-  double GetPrice(int32_t slot) const override { return slot >= 1 && slot <= 6 ? price[slot - 1] : 0; }
-  char GetKind() const override { return kind; }
+  bool IsSignPlus() const override { return signFlag == '+'; }
+  char GetRegulatory() const override { return regulatory; }
+  int64_t GetRegBuyShares() const override { return regBuyShares; }
+  int64_t GetRegSellShares() const override { return regSellShares; }
+  int64_t GetBuyShares() const override { return buyShares; }
+  int64_t GetSellShares() const override { return sellShares; }
+  int64_t GetVolume() const override { return volume; }
+  double GetReferencePrice() const override { return referencePrice; }
   char GetCrossType() const override { return crossType; }
-  int64_t GetReceiveTimeSeconds() const override { return receiveTime / kTicksPerSecondQ; }
+  char GetMarket() const override { return market; }
+  double GetClearingPrice() const override { return clearingPrice; }
+  double GetNearPrice() const override { return nearPrice; }
+  double GetFarPrice() const override { return farPrice; }
+  double GetContinuousBookClearingPrice() const override { return continuousBookClearingPrice; }
+  double GetClosingOnlyClearingPrice() const override { return closingOnlyClearingPrice; }
+  // Whole seconds, truncated toward zero.
+  int64_t GetTime() const override { return time / kTicksPerSecondQ; }
   // A copy in its own block of group.
   static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOrderImbalance& record);
 
-  std::array<int32_t, 2> pair1{};
-  char presence = 0;
-  int32_t number = 0;
-  std::array<double, 6> price{};  // price 1 (slot 1), price 2 (slot 2), slots 3 to 6
-  char char1 = ' ', kind = '0', crossType = ' ';
-  std::array<int32_t, 2> pair2{};
-  int64_t receiveTime = 0;
+  int32_t buyShares = 0;   // ordinary reports only
+  int32_t sellShares = 0;
+  int32_t volume = 0;
+  double referencePrice = 0;
+  char signFlag = '-';
+  char regulatory = '0';  // '1' for a regulatory report
+  char crossType = ' ';
+  char market = ' ';
+  int32_t regBuyShares = 0;  // the symbol's last regulatory pair
+  int32_t regSellShares = 0;
+  double clearingPrice = 0;
+  double nearPrice = 0;  // markets 'Q' and 'S'
+  double farPrice = 0;
+  double continuousBookClearingPrice = 0;  // the other markets
+  double closingOnlyClearingPrice = 0;
+  int64_t time = 0;  // 100 ns ticks
 };
 
 class MsgRspIndicationUpdate final : public Message, public NimbrelTrader::N_MsgIndicationUpdate {

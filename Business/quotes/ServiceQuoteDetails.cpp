@@ -1291,31 +1291,37 @@ NBPtr::buffer_ptr ServiceQuoteDetails::ParseImbalance(QuoteFieldReader& r) {
   std::array<int32_t, 2>& remembered = imbalanceTable[m->text];
   int32_t a = ReadI(r); r.ExpectSeparator();
   int32_t b = ReadI(r); r.ExpectSeparator();
-  m->presence = ReadC(r); r.ExpectSeparator();
-  m->number = ReadI(r); r.ExpectSeparator();
+  m->signFlag = ReadC(r); r.ExpectSeparator();
+  m->volume = ReadI(r); r.ExpectSeparator();
   if (More(r)) {
-    m->price[0] = ReadP(r); r.ExpectSeparator();
+    m->referencePrice = ReadP(r); r.ExpectSeparator();
     if (More(r)) {
-      m->char1 = ReadC(r); r.ExpectSeparator();
-      m->kind = ReadC(r); r.ExpectSeparator();
       m->crossType = ReadC(r); r.ExpectSeparator();
-      m->price[1] = ReadP(r); r.ExpectSeparator();
-      double x = ReadP(r); r.ExpectSeparator();
-      double y = ReadP(r); r.ExpectSeparator();
-      size_t slot = m->crossType == 'Q' || m->crossType == 'S' ? 2 : 4;
-      m->price[slot] = x;
-      m->price[slot + 1] = y;
+      m->regulatory = ReadC(r); r.ExpectSeparator();
+      m->market = ReadC(r); r.ExpectSeparator();
+      m->clearingPrice = ReadP(r); r.ExpectSeparator();
+      double p1 = ReadP(r); r.ExpectSeparator();
+      double p2 = ReadP(r); r.ExpectSeparator();
+      if (m->market == 'Q' || m->market == 'S') {
+        m->nearPrice = p1;
+        m->farPrice = p2;
+      } else {
+        m->continuousBookClearingPrice = p1;
+        m->closingOnlyClearingPrice = p2;
+      }
     }
   }
-  if (m->kind == '1') {
+  if (m->regulatory == '1') {
     remembered = {a, b};
-    m->pair2 = {a, b};
-    m->pair1 = {0, 0};
+    m->regBuyShares = a;
+    m->regSellShares = b;
   } else {
-    m->pair1 = {a, b};
-    m->pair2 = remembered;
+    m->buyShares = a;
+    m->sellShares = b;
+    m->regBuyShares = remembered[0];
+    m->regSellShares = remembered[1];
   }
-  m->receiveTime = host_.ReceiveTime();
+  m->time = host_.ReceiveTime();
   return p;
 }
 

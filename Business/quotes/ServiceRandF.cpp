@@ -544,7 +544,19 @@ void ServiceRandF::AddBlockTrade(NBPtr::buffer_ptr record, int64_t time) {
     m->outstanding = nullptr;
     live->Done();
   }
+  std::lock_guard<std::mutex> lock(mutex_);
   lastBlockTradeTime_ = time;
   blockTrades_.push_back(std::move(record));
+  while (static_cast<int64_t>(blockTrades_.size()) > capacity) blockTrades_.pop_front();
+}
+
+std::vector<NBPtr::buffer_ptr> ServiceRandF::CopyBlockTrades() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::vector<NBPtr::buffer_ptr>(blockTrades_.begin(), blockTrades_.end());
+}
+
+void ServiceRandF::SetHistoryLimit(int64_t limit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  capacity = limit > 0 ? limit : 1;
   while (static_cast<int64_t>(blockTrades_.size()) > capacity) blockTrades_.pop_front();
 }

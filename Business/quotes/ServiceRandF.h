@@ -96,7 +96,12 @@ class ServiceRandF : public Service, public std::enable_shared_from_this<Service
   // On the service strand: the history, oldest first.
   const std::deque<NBPtr::buffer_ptr>& BlockTrades() const { return blockTrades_; }
   int64_t LastBlockTradeTime() const { return lastBlockTradeTime_; }
-  int64_t capacity = kHistoryCapacity;
+  int64_t capacity = kHistoryCapacity;  // written through SetHistoryLimit from other threads
+
+  // From any thread: a copy of the history, oldest first, taken under the service's lock.
+  std::vector<NBPtr::buffer_ptr> CopyBlockTrades();
+  // From any thread: the most block trades the history keeps; the oldest leave above it.
+  void SetHistoryLimit(int64_t limit);
 
  private:
   // Follows the connection events of the service for the logged-in flag.

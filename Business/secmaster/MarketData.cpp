@@ -582,11 +582,11 @@ void Data::HandleOwn(const Message* m) {
       break;
     case kRspOrderImbalance: {
       const auto& x = As<MsgRspOrderImbalance>(m);
-      bool present = x.presence == '+';
-      d.imbalanceA = present ? x.pair1[0] : 0;
-      d.imbalanceB = present ? x.pair1[1] : 0;
-      d.imbalanceC = present ? x.number : 0;
-      d.imbalanceTime = present ? x.receiveTime : 0;
+      bool present = x.signFlag == '+';
+      d.imbalanceA = present ? x.buyShares : 0;
+      d.imbalanceB = present ? x.sellShares : 0;
+      d.imbalanceC = present ? x.volume : 0;
+      d.imbalanceTime = present ? x.time : 0;
       break;
     }
     case kRspOptionChain: d.optionChain = As<MsgRspOptionChain>(m).options; break;

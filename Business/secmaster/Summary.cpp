@@ -256,21 +256,21 @@ void Summary::HandleMessage(const Message* m) {
     }
     case kRspOrderImbalance: {
       const auto& x = As<MsgRspOrderImbalance>(m);
-      if (x.presence == '+') {
-        imbalanceFigure1 = x.pair1[0];
-        imbalanceFigure2 = x.pair1[1];
-        imbalanceFigure3 = x.number;
-        imbalancePrice1 = x.price[0];
-        imbalanceLetter1 = x.char1;
-        imbalanceLetter2 = x.crossType;
-        imbalancePrice2 = x.price[1];
-        imbalancePrice3 = x.price[2];
-        imbalancePrice4 = x.price[3];
-        imbalancePrice5 = x.price[4];
-        imbalancePrice6 = x.price[5];
-        if (x.kind == '1' || (imbalancePairA == 0 && imbalancePairB == 0)) {
-          imbalancePairA = x.pair2[0];
-          imbalancePairB = x.pair2[1];
+      if (x.signFlag == '+') {
+        imbalanceFigure1 = x.buyShares;
+        imbalanceFigure2 = x.sellShares;
+        imbalanceFigure3 = x.volume;
+        imbalancePrice1 = x.referencePrice;
+        imbalanceLetter1 = x.crossType;
+        imbalanceLetter2 = x.market;
+        imbalancePrice2 = x.clearingPrice;
+        imbalancePrice3 = x.nearPrice;
+        imbalancePrice4 = x.farPrice;
+        imbalancePrice5 = x.continuousBookClearingPrice;
+        imbalancePrice6 = x.closingOnlyClearingPrice;
+        if (x.regulatory == '1' || (imbalancePairA == 0 && imbalancePairB == 0)) {
+          imbalancePairA = x.regBuyShares;
+          imbalancePairB = x.regSellShares;
         }
       } else {
         imbalancePairA = imbalancePairB = 0;
@@ -278,7 +278,7 @@ void Summary::HandleMessage(const Message* m) {
         imbalancePrice1 = imbalancePrice2 = imbalancePrice3 = imbalancePrice4 = imbalancePrice5 = imbalancePrice6 = 0;
         imbalanceLetter1 = imbalanceLetter2 = ' ';
       }
-      imbalanceTime = x.receiveTime;
+      imbalanceTime = x.time;
       break;
     }
     case kRspIndicationUpdate: {

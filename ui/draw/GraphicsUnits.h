@@ -40,3 +40,14 @@ GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, Graphics
 
 // COLORREF at an 8-bit alpha: each colour channel multiplied by alpha / 255, truncated.
 GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha);
+
+namespace GraphicsUnits {
+
+// A text and a background colour (COLORREF each).
+struct color_spec {
+  rgb_color text = 0;
+  rgb_color back = 0;
+  bool operator==(const color_spec&) const = default;
+};
+
+}  // namespace GraphicsUnits

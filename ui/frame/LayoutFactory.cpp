@@ -333,7 +333,7 @@ const std::vector<Row>& Rows() {
          }});
     add({{"Time && Sales"}, Make<LayoutTimeAndSalesStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Time && Sales",
          "Time & Sales", {"Symbol", "Time & Sales", 100500}, {3044}, "TimeAndSalesPic"});
-    add({{"Block Trades"}, Make<LayoutBlockTradeWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
+    add({{"Block Trades"}, Make<LayoutBlockTradeStandIn>(), Condition::kNone, Rect{0, 0, 525, 300}, "Block Trades",
          "Block Trades", {"Streaming", "Block Trades", 300200}, {3090}, "BlockTradesPic"});
     add({{"Options Most Active"}, Make<LayoutOptionsMostActiveWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=", "=",
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});

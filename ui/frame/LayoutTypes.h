@@ -136,7 +136,8 @@ NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
-NB_LAYOUT_CLASS(LayoutBlockTradeWnd, LayoutGridWindow)
+// "Block Trades" until the block trades window installs its own Layout (ui/quote).
+NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAChart, Layout2)

@@ -113,9 +113,12 @@ std::map<std::string, std::string> Describe(const Message& msg) {
   } else if (auto* m = dynamic_cast<const MsgRspIndexUpdate*>(&msg)) {
     d["p"] = Num(m->price1) + "," + Num(m->price2);
   } else if (auto* m = dynamic_cast<const MsgRspOrderImbalance*>(&msg)) {
-    d["pair1"] = Join(m->pair1); d["pair2"] = Join(m->pair2); d["pres"] = Ch(m->presence);
-    d["num"] = Num(m->number); d["c1"] = Ch(m->char1); d["kind"] = Ch(m->kind); d["cross"] = Ch(m->crossType); d["p"] = Join(m->price);
-    d["rt"] = Num(m->receiveTime);
+    d["pair1"] = Num(m->buyShares) + "," + Num(m->sellShares);
+    d["pair2"] = Num(m->regBuyShares) + "," + Num(m->regSellShares); d["pres"] = Ch(m->signFlag);
+    d["num"] = Num(m->volume); d["c1"] = Ch(m->crossType); d["kind"] = Ch(m->regulatory); d["cross"] = Ch(m->market);
+    d["p"] = Num(m->referencePrice) + "," + Num(m->clearingPrice) + "," + Num(m->nearPrice) + "," + Num(m->farPrice) + "," +
+             Num(m->continuousBookClearingPrice) + "," + Num(m->closingOnlyClearingPrice);
+    d["rt"] = Num(m->time);
   } else if (auto* m = dynamic_cast<const MsgRspIndicationUpdate*>(&msg)) {
     d["p"] = Num(m->price1) + "," + Num(m->price2); d["num"] = Num(m->number);
   } else if (auto* m = dynamic_cast<const MsgRspSymbolListUpdate*>(&msg)) {

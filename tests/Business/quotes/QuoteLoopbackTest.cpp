@@ -188,12 +188,18 @@ void ExpectSame(const q::MarketEvent& e, const Message& m, bool binary, bool pla
       ASSERT_TRUE(r);
       const q::Imbalance& w = e.imbalance;
       EXPECT_EQ(r->text, w.symbol);
-      EXPECT_EQ(w.kind == '1' ? r->pair2 : r->pair1, (std::array<int32_t, 2>{w.a, w.b}));
-      EXPECT_EQ(r->kind, w.kind);
-      EXPECT_EQ(r->crossType, w.cross);
+      if (w.kind == '1') {
+        EXPECT_EQ(r->regBuyShares, w.a);
+        EXPECT_EQ(r->regSellShares, w.b);
+      } else {
+        EXPECT_EQ(r->buyShares, w.a);
+        EXPECT_EQ(r->sellShares, w.b);
+      }
+      EXPECT_EQ(r->regulatory, w.kind);
+      EXPECT_EQ(r->market, w.cross);
       bool qs = w.cross == 'Q' || w.cross == 'S';
-      EXPECT_TRUE(near(r->price[qs ? 2 : 4], w.x));
-      EXPECT_TRUE(near(r->price[qs ? 3 : 5], w.y));
+      EXPECT_TRUE(near(qs ? r->nearPrice : r->continuousBookClearingPrice, w.x));
+      EXPECT_TRUE(near(qs ? r->farPrice : r->closingOnlyClearingPrice, w.y));
       break;
     }
     case q::MarketEvent::OptionQuote: {

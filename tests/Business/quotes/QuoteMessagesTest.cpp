@@ -93,9 +93,9 @@ TEST(QuoteMessagesTest, CopiesOutliveTheirSource) {
     NBPtr::buffer_ptr src = MsgRspOrderImbalance::New(nullptr);
     auto* s = const_cast<MsgRspOrderImbalance*>(MessageIn<MsgRspOrderImbalance>(src));
     s->text = "XYZ";
-    s->pair1 = {1, 2};
-    s->price = {1, 2, 3, 4, 5, 6};
-    s->crossType = 'S';
+    s->sellShares = 2;
+    s->closingOnlyClearingPrice = 6;
+    s->market = 'S';
     copy = MsgRspOrderImbalance::Copy(nullptr, *s);
 
     MsgRspSymbolList list;
@@ -112,10 +112,9 @@ TEST(QuoteMessagesTest, CopiesOutliveTheirSource) {
   auto* c = MessageIn<MsgRspOrderImbalance>(copy);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->text, "XYZ");
-  EXPECT_EQ(c->pair1[1], 2);
-  EXPECT_EQ(c->price[5], 6);
-  EXPECT_EQ(c->crossType, 'S');
-  EXPECT_EQ(static_cast<const NimbrelTrader::N_MsgOrderImbalance*>(c)->GetPrice(6), 6);
+  EXPECT_EQ(c->sellShares, 2);
+  EXPECT_EQ(c->market, 'S');
+  EXPECT_EQ(static_cast<const NimbrelTrader::N_MsgOrderImbalance*>(c)->GetClosingOnlyClearingPrice(), 6);
   EXPECT_EQ(MessageIn<MsgRspSymbolList>(listCopy)->symbols.size(), 2u);
   EXPECT_EQ(MessageIn<MsgRspSymbolList>(listCopy)->listName, "NYSE");
   EXPECT_EQ(MessageIn<MsgRspOptionChain>(chainCopy)->options[1], "!X/2");

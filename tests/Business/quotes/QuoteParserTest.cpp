@@ -151,7 +151,8 @@ TEST(QuoteImbalanceTest, MemoryIsPerSymbolAndEmptiedWithTheConnection) {
   ASSERT_TRUE(r->Text("MGXYZ|500|300|+|1|10|A|1|S|10|1|2|@"));
   r->details.imbalanceTable.clear();
   NBPtr::buffer_ptr m = r->Text("MGXYZ|100|200|+|1|10|A|0|O|10|3|4|@");
-  EXPECT_EQ(MessageIn<MsgRspOrderImbalance>(m)->pair2, (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(MessageIn<MsgRspOrderImbalance>(m)->regBuyShares, 0);
+  EXPECT_EQ(MessageIn<MsgRspOrderImbalance>(m)->regSellShares, 0);
 }
 
 }  // namespace

@@ -437,27 +437,34 @@ TEST_F(SummaryFixture, SummaryForSorterRunsOnTheOwnersQueue) {
 TEST_F(SummaryFixture, ImbalanceIndicationAndBands) {
   Summary s("IMB1");
   Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {
-    m.presence = '+';
-    m.pair1 = {10, 20};
-    m.number = 30;
-    m.price = {1, 2, 3, 4, 5, 6};
-    m.char1 = 'B';
-    m.crossType = 'O';
-    m.kind = '0';
-    m.pair2 = {7, 8};
-    m.receiveTime = 123;
+    m.signFlag = '+';
+    m.buyShares = 10;
+    m.sellShares = 20;
+    m.volume = 30;
+    m.referencePrice = 1;
+    m.clearingPrice = 2;
+    m.nearPrice = 3;
+    m.farPrice = 4;
+    m.continuousBookClearingPrice = 5;
+    m.closingOnlyClearingPrice = 6;
+    m.crossType = 'B';
+    m.market = 'O';
+    m.regulatory = '0';
+    m.regBuyShares = 7;
+    m.regSellShares = 8;
+    m.time = 123;
   }));
   EXPECT_EQ(s.imbalanceFigure3, 30);
   EXPECT_EQ(s.imbalancePairA, 7);  // both were 0
   EXPECT_EQ(s.imbalancePrice6, 6);
   EXPECT_EQ(s.imbalanceLetter1, 'B');
   Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) {
-    m.presence = '+';
-    m.kind = '0';
-    m.pair2 = {9, 9};
+    m.signFlag = '+';
+    m.regulatory = '0';
+    m.regBuyShares = m.regSellShares = 9;
   }));
   EXPECT_EQ(s.imbalancePairA, 7);  // kept: the pair letter is not '1'
-  Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) { m.receiveTime = 456; }));
+  Feed(s, Make<MsgRspOrderImbalance>([](MsgRspOrderImbalance& m) { m.time = 456; }));
   EXPECT_EQ(s.imbalancePairA, 0);
   EXPECT_EQ(s.imbalanceLetter1, ' ');
   EXPECT_EQ(s.imbalanceTime, 456);

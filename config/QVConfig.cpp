@@ -254,6 +254,7 @@ void QVConfig::MigrateSettings() {
   UpdatePriceDenominators();
   UpdateSizeDivisor();
   if (style_) style_->UpgradeStyles();  // last of the migrations
+  if (auto& hook = QVConfigMMBoxes::NeighbourHooks().settingsMigrated) hook();
 }
 
 void QVConfig::OnMarketStatus(char letter) {

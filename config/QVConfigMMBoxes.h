@@ -118,6 +118,8 @@ class QVConfigMMBoxes : public QVConfigBase {
     std::function<void(bool showPrints)> layoutQuoteWindows;
     // A new global quote data record with this integration map is installed and announced.
     std::function<void(const IntegrationMap& map)> integrationMapChanged;
+    // The current configuration's settings were migrated: the quote windows take them again.
+    std::function<void()> settingsMigrated;
   };
   static Hooks& NeighbourHooks();
 };

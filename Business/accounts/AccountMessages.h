@@ -23,6 +23,7 @@ struct SymData;
 namespace AccountMessages {
 
 enum : uint32_t {
+  kLinkStatus = 300,
   kAccountChange = 301,
   kOrderChange = 302,
   kPositionChange = 303,
@@ -146,6 +147,15 @@ class MsgPositionPendingSharesChanged final : public Message {
   explicit MsgPositionPendingSharesChanged(std::shared_ptr<Position> p);
   static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
   std::shared_ptr<Position> position;
+};
+
+// A link's status: 0 an executor connection lost, 1 linked, 2 the quote connection lost, 3
+// the quote connection back; the connection named. The text (may be empty) is the message's.
+struct MsgLinkStatus : Message {
+  explicit MsgLinkStatus(int32_t status, Service* connection = nullptr)
+      : Message(kLinkStatus), status(status), connection(connection) {}
+  int32_t status = 0;
+  Service* connection = nullptr;
 };
 
 struct MsgPositionDeleted : Message {

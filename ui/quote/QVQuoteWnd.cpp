@@ -8,6 +8,8 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
@@ -524,18 +526,32 @@ std::string QVQuoteWnd::GetMemberName() {
 
 std::string QVQuoteWnd::GetMemberLabel() { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : ""; }
 
+int QVQuoteWnd::CountSupervisedOrders(const std::set<std::shared_ptr<OrderSupervisor>>& working,
+                                      const std::string& symbol, bool quoteValid, const PositionOwner* owner) {
+  if (!quoteValid || symbol.empty()) return 0;
+  bool any = false;
+  int n = 0;
+  for (const auto& s : working) {
+    if (!s || s->symbol != symbol || s->GetActiveShares() <= 0) continue;
+    any = true;
+    if (s->account && static_cast<const PositionOwner*>(s->account) == owner) ++n;
+  }
+  return any ? n : 0;
+}
+
 void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) {
   if (!quote || (quote->bids.empty() && quote->asks.empty())) return;
   std::shared_ptr<Position> use = given ? given : position;
   if (given && given != position) return;
-  // The account's three open-order counters (the client-held supervised orders join them
-  // when the business core's supervised-order map reaches the window).
+  // The client-held supervised orders of the symbol with shares left (those of the
+  // position's account, and only once one exists and the quote is valid), then the
+  // account's three open-order counters.
   int count = 0;
   if (use) {
-    Account* holder = account;
-    if (holder) {
-      const BPCount c = holder->GetOrderCounts();
-      count = c.equity + c.second + c.option;
+    count = CountSupervisedOrders(SupervisorRegistry::Working(), quote->symbol, quote->IsValid(), use->owner);
+    if (account) {
+      const BPCount c = account->GetOrderCounts();
+      count += c.equity + c.second + c.option;
     }
   }
   if (count != openOrderCount) {
@@ -609,4 +625,5 @@ void InstallQuoteWndCreator() {
       w->impl->ScheduleRefresh();
     }
   };
+  QVConfigMMBoxes::NeighbourHooks().settingsMigrated = [] { QVQuoteWnd::ReapplyAllSettings(); };
 }

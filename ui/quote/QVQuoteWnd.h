@@ -9,6 +9,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -34,6 +35,7 @@ class CMenu;
 class DisplayElement;
 class EditDrop;
 class Order;
+class OrderSupervisor;
 class PrintsListBox;
 class QVConfig;
 class QVQuoteWnd;
@@ -123,6 +125,8 @@ struct QuoteWndHooks {
       requestPermission;
   // A Messages line (MessagesCache::PostText).
   std::function<void(const std::string& text)> postMessageLine;
+  // The member window the main frame designates for Home, End, Page Up and Page Down.
+  std::function<CWnd*()> designatedMember;
   static QuoteWndHooks& Instance();
 };
 
@@ -183,6 +187,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void PickBackColor();
   static void BroadcastToAll(const std::shared_ptr<Position>& position);
   void OnPendingSharesChanged(const std::shared_ptr<Position>& position);
+  // The working supervisors of the symbol with shares left that belong to the owner; 0 when
+  // the quote is not valid or none of the symbol is working.
+  static int CountSupervisedOrders(const std::set<std::shared_ptr<OrderSupervisor>>& working,
+                                   const std::string& symbol, bool quoteValid, const PositionOwner* owner);
   static void CollectAll();
   static void SetActiveQuoteWindow(QVQuoteWnd* window);
   static const std::vector<QVQuoteWnd*>& QuoteWindows();
@@ -403,7 +411,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::unordered_set<std::string> fourDecimalSymbols;
   bool imbalancePresent = false;
   std::array<int32_t, 2> infoImbalance{}, regImbalance{};
-  int64_t imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
+  double imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
   std::array<RECT, 2> lastRowRect{};
   std::unique_ptr<DelayedClear> delayedClear;
   std::string requestedSymbol;  // asked of the entitlement check, not yet answered

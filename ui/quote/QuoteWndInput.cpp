@@ -241,6 +241,12 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
     return true;
   }
   switch (id) {
+    case 30278: case 30249: case 30426: case 30425:
+      // Home, End, Page Up and Page Down belong to the member window the main frame designates.
+      if (auto& designated = QuoteWndHooks::Instance().designatedMember)
+        if (CWnd* target = designated(); target && target != this && target->GetSafeHwnd())
+          target->SendMessage(WM_COMMAND, id, 0);
+      return true;
     case 30065: StockEnter(); return true;
     case 30638: case 30663: StepHistory(-1); return true;
     case 30639: case 30664: StepHistory(1); return true;

@@ -84,6 +84,12 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.infoImbalance = infoImbalance;
   f.regImbalance = regImbalance;
   f.lotSize = q.roundLot;
+  f.refPrice = imbalanceRef;
+  f.clearingPrice = imbalanceClearing;
+  f.nearPrice = imbalanceNear;
+  f.farPrice = imbalanceFar;
+  f.preMarketBid = q.indication.price1;
+  f.preMarketAsk = q.indication.price2;
   if (config) f.borrowedShares = config->Trading().BorrowedSharesBySymbol(q.symbol);
   return f;
 }

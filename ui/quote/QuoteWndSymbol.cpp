@@ -150,8 +150,12 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
     case 50:
       r = client;
       break;
-    case 300:
-      r = client;
+    case AccountMessages::kLinkStatus:
+      // The quote connection was lost: the prints list starts over with blank lines.
+      if (static_cast<const AccountMessages::MsgLinkStatus*>(message)->status == 2) {
+        if (windowKind == kKindMontage && printsShown) ReloadPrints("");
+        r = client;
+      }
       break;
     case 302:
       InvalidateArea(bookRect);
@@ -225,6 +229,10 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
         if (imbalancePresent) {
           infoImbalance = {quote->imbalance.values[0], quote->imbalance.values[1]};
           regImbalance = {quote->imbalance.values[2], quote->imbalance.values[3]};
+          imbalanceRef = quote->imbalance.figure1;
+          imbalanceClearing = quote->imbalance.figures[0];
+          imbalanceNear = quote->imbalance.figures[1];
+          imbalanceFar = quote->imbalance.figures[2];
         } else {
           infoImbalance = regImbalance = {};
           imbalanceClearing = imbalanceNear = imbalanceFar = imbalanceRef = 0;

@@ -4,10 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -533,4 +537,143 @@ TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide
   w->SendMessage(WM_COMMAND, 30679, 0);
   EXPECT_EQ(lines.size(), 1u);
   w->account = previous;
+}
+
+namespace {
+
+// A working supervisor reduced to its symbol, its shares left and its account.
+class PendingSupervisorProbe : public OrderSupervisor {
+ public:
+  PendingSupervisorProbe(std::string s, int left, Account* owner) : left_(left) {
+    symbol = std::move(s);
+    account = owner;
+  }
+  int GetExecutedShares() const override { return 100 - left_; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return left_; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 1; }
+  std::string GetTypeName() const override { return "Probe"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+
+ private:
+  int left_;
+};
+
+}  // namespace
+
+TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->l1FieldsPlaced = true;
+  Quote& q = *w->quote;
+  q.hasImbalance = true;
+  q.imbalance.values = {3000, 1000, 0, 0, 0};
+  q.imbalance.figure1 = 25.05;                      // reference
+  q.imbalance.figures = {25.11, 25.09, 25.13, 0, 0, 0};  // clearing, near, far
+  q.indication = {24.95, 25.25, 1};
+  QuoteMessages::MsgRspOrderImbalance imbalance;
+  imbalance.text = "MSFT";
+  w->HandleMessage(&imbalance);
+  const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
+  const std::pair<int, std::string> shown[] = {{25, "25.11"}, {26, "25.09"}, {27, "25.13"}, {30, "25.05"},
+                                               {31, "-0.01"}, {34, "24.95"}, {35, "25.25"}};
+  for (const auto& [field, expected] : shown) EXPECT_EQ(text(field), expected) << "field " << field;
+  // The imbalance goes away: its prices read 0 and the reference price is blank.
+  q.hasImbalance = false;
+  w->HandleMessage(&imbalance);
+  EXPECT_EQ(text(25), "0.00");
+  EXPECT_EQ(text(30), " ");
+  EXPECT_EQ(text(31), "0.00");
+}
+
+TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
+  Account mine(0), other(0), none(0);
+  std::set<std::shared_ptr<OrderSupervisor>> working{
+      std::make_shared<PendingSupervisorProbe>("MSFT", 50, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 0, &mine),
+      std::make_shared<PendingSupervisorProbe>("IBM", 100, &mine), std::make_shared<PendingSupervisorProbe>("MSFT", 20, &other),
+      std::make_shared<PendingSupervisorProbe>("MSFT", 30, &other)};
+  struct Case {
+    std::string symbol;
+    bool valid;
+    const PositionOwner* owner;
+    int expected;
+  };
+  const Case cases[] = {{"MSFT", true, &mine, 1}, {"MSFT", true, &other, 2}, {"MSFT", true, &none, 0},
+                        {"MSFT", false, &mine, 0}, {"AAPL", true, &mine, 0}, {"IBM", true, &mine, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(QVQuoteWnd::CountSupervisedOrders(working, c.symbol, c.valid, c.owner), c.expected)
+        << c.symbol << " valid " << c.valid;
+
+  // Through the window: the registry's working supervisors join the account's counters.
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  MMQuote e;
+  e.mmid = "ARCA";
+  e.price = 25.10;
+  e.isBid = true;
+  w->quote->bids.push_back(e);
+  Account* const previous = w->account;
+  w->account = &mine;
+  w->position = std::make_shared<Position>(nullptr, &mine);
+  auto& registry = SupervisorRegistry::Working();
+  for (const auto& s : working) registry.insert(s);
+  const BPCount counters = mine.GetOrderCounts();
+  w->OnPendingSharesChanged(nullptr);
+  for (const auto& s : working) registry.erase(s);
+  EXPECT_EQ(w->openOrderCount, 1 + counters.equity + counters.second + counters.option);
+  w->quote->bids.clear();
+  w->position.reset();
+  w->account = previous;
+}
+
+TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  w->l1FieldsPlaced = true;
+  w->MeasurePrints();
+  ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
+  w->printLineCount = 3;
+  config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
+  Trade t;
+  t.price = 25.12;
+  t.size = 300;
+  w->quote->trades = {t};
+  w->ReloadPrints("MSFT");
+  ASSERT_EQ(w->printsList->TradeAt(0)->size, 300);
+  w->printsShown = true;
+  // An executor link going down leaves the prints alone.
+  AccountMessages::MsgLinkStatus executorLost(0);
+  w->HandleMessage(&executorLost);
+  EXPECT_EQ(w->printsList->TradeAt(0)->size, 300);
+  AccountMessages::MsgLinkStatus quoteLost(2);
+  w->HandleMessage(&quoteLost);
+  ASSERT_EQ(w->printsList->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->printsList->TradeAt(i)->size, 0) << i;
+  w->DestroyPrintsList();
+}
+
+TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
+  struct CommandSink : CWnd {
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+      commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+      return TRUE;
+    }
+  } sink;
+  ASSERT_TRUE(sink.CWnd::Create(nullptr, "member", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 7));
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  w->SendMessage(WM_COMMAND, 30278, 0);  // no member designated: nothing, and no crash
+  CWnd* designated = &sink;
+  QuoteWndHooks::Instance().designatedMember = [&designated] { return designated; };
+  for (UINT id : {30278u, 30249u, 30426u, 30425u}) w->SendMessage(WM_COMMAND, id, 0);
+  EXPECT_EQ(sink.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
+  designated = w;  // the window itself is never sent its own command again
+  w->SendMessage(WM_COMMAND, 30249, 0);
+  EXPECT_EQ(sink.commands.size(), 4u);
 }

@@ -596,3 +596,23 @@ TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition
   b->quote.reset();
   mmb->MMB_HiliteOwnOrder.Set(false, false);
 }
+
+TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
+  QVQuoteWnd* a = Make(true);
+  QVQuoteWnd* b = Make(false);
+  ASSERT_TRUE(a && b);
+  a->contentRect = RECT{0, 0, 400, 500};
+  b->contentRect = RECT{0, 0, 300, 200};
+  std::vector<RECT> paintedA, paintedB;
+  a->onInvalidate = [&](const RECT& r) { paintedA.push_back(r); };
+  b->onInvalidate = [&](const RECT& r) { paintedB.push_back(r); };
+  config->MigrateSettings();
+  const auto has = [](const std::vector<RECT>& v, const RECT& r) {
+    return std::any_of(v.begin(), v.end(), [&](const RECT& x) {
+      return x.left == r.left && x.top == r.top && x.right == r.right && x.bottom == r.bottom;
+    });
+  };
+  EXPECT_TRUE(has(paintedA, a->contentRect));
+  EXPECT_TRUE(has(paintedB, b->contentRect));
+  a->onInvalidate = b->onInvalidate = nullptr;
+}

@@ -22,11 +22,11 @@ class LinkingCheckApplier : public ConfigurationApplier {
   void BindControls(CWnd& page) override { page_ = &page; }
   void LoadControls(QVConfig* config) override {
     auto* box = Box();
-    if (ConfigValueBool* v = form_->EnableValue(config); v && box) SetChecked(box, v->value);
+    if (ConfigValueBool* v = form_->EnableValue(config); v && box) ConfigurationApplierDetails::SetChecked(box, v->value);
   }
   void SaveControls(QVConfig* config) override {
     auto* box = Box();
-    if (ConfigValueBool* v = form_->EnableValue(config); v && box) v->Set(IsChecked(box), true);
+    if (ConfigValueBool* v = form_->EnableValue(config); v && box) v->Set(ConfigurationApplierDetails::IsChecked(box), true);
   }
 
  private:
@@ -136,7 +136,7 @@ const DialogTemplate& QVFormLinkingGeneralPage::Template() {
     t.items = {
         {"BUTTON", "Enable Linking To ...", kEnable, WS_TABSTOP | BS_OWNERDRAW, 9, 4, 90, 10},
         {"COMBOBOX", "", kGroup, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 105, 3, 120, 100},
-        {"LISTBOX", "", kLinks, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 9, 34, 180, 120},
+        {"LISTBOX", "", kLinks, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 9, 56, 180, 98},
         {"LISTBOX", "", kRules, WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOSEL, 200, 44, 100,
          110},
         {"STATIC", "", kLinksPicture, SS_BITMAP, 190, 80, 16, 16},

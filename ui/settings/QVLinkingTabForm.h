@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Button.h"
 #include "platform/gui/ListBox.h"
+#include "ui/controls/QVCheckBox.h"
 #include "ui/settings/QVFormLinkingGeneral.h"
 #include "ui/settings/QVTabForm.h"
+#include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigValueBool;
 class QVOptionsDlg;

@@ -9,6 +9,7 @@
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/CanvasDC.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
@@ -16,6 +17,7 @@
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
@@ -56,6 +58,8 @@ struct LinkingShot : testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(kLinkShotFont)) GTEST_SKIP() << "pinned test font missing";
     EnsureGuiTestApp();
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
     const int id = QFontDatabase::addApplicationFont(kLinkShotFont);
     ASSERT_GE(id, 0);
     const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
@@ -95,9 +99,10 @@ TEST_F(LinkingShot, GeneralPageWithLinksAndRules) {
   ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 760, 360), nullptr, 0));
   {
     QVFormLinkingGeneralPage page(&config, &host);
-    ASSERT_TRUE(page.Create(QVFormLinkingGeneralPage::kTemplateId, &host));
     host.ShowWindow(SW_SHOW);
-    page.ShowWindow(SW_SHOW);
+    page.Activate(1);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.enableBox.checked);
     ASSERT_NE(static_cast<CStatic*>(page.GetDlgItem(page.kLinksPicture))->GetBitmap(), nullptr);
     EXPECT_EQ(CompareWithGolden("linking_general_page", GrabForShot(page), kLinkShotTolerance), "");
     page.DestroyWindow();

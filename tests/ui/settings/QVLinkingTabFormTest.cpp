@@ -147,13 +147,13 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   EXPECT_EQ(first, "Link to Focus");
   EXPECT_EQ(second, "0:Quote Window");
   EXPECT_EQ(combo->GetCurSel(), 1);
-  EXPECT_TRUE(IsChecked(box));
+  EXPECT_TRUE(ConfigurationApplierDetails::IsChecked(box));
 
   EXPECT_FALSE(page.AddEnabled());
   page.OnCommand(Cmd(page.kAddLink, BN_CLICKED), 0);
   EXPECT_EQ(captures, 0);
 
-  SetChecked(box, false);
+  ConfigurationApplierDetails::SetChecked(box, false);
   combo->SetCurSel(0);
   page.Deactivate();
   EXPECT_FALSE(config.Linking()->General_Enable.value);

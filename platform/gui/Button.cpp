@@ -1,5 +1,8 @@
 #include "platform/gui/Button.h"
 
+#include "platform/gui/DC.h"
+#include "platform/gui/GdiObjects.h"
+
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("BUTTON", caption, style, rect, parent, id);
 }
@@ -220,12 +223,44 @@ BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* pare
   return CWnd::Create("STATIC", text, style, rect, parent, id);
 }
 
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+  return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case STM_SETIMAGE: {
+      HBITMAP old = bitmap_;
+      if (wParam == IMAGE_BITMAP) bitmap_ = reinterpret_cast<HBITMAP>(lParam);
+      Invalidate();
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+      return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(bitmap_) : 0;
     case WM_PAINT: {
       CPaintDC dc(this);
       CRect r;
       GetClientRect(&r);
+      const DWORD type = GetStyle() & SS_TYPEMASK;
+      if (type == SS_ETCHEDHORZ) {
+        dc.FillSolidRect(r.left, r.top, r.Width(), 1, GetSysColor(COLOR_3DSHADOW));
+        dc.FillSolidRect(r.left, r.top + 1, r.Width(), 1, GetSysColor(COLOR_3DHIGHLIGHT));
+        return 0;
+      }
+      if (type == SS_BITMAP) {
+        if (bitmap_ != nullptr) {
+          BITMAP bm{};
+          CBitmap* bitmap = CBitmap::FromHandle(bitmap_);
+          if (bitmap->GetBitmap(&bm) != 0) {
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap* old = mem.SelectObject(bitmap);
+            dc.BitBlt(r.left, r.top, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
+            mem.SelectObject(old);
+          }
+        }
+        return 0;
+      }
       dc.SelectObject(DrawFont());
       dc.SetTextColor(GetSysColor(IsWindowEnabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       dc.SetBkColor(GetSysColor(COLOR_BTNFACE));

@@ -36,11 +36,18 @@ class CButton : public CControlWnd {
 };
 
 // Static text: SS_LEFT / SS_CENTER / SS_RIGHT, '&' prefixes unless SS_NOPREFIX, colours
-// from WM_CTLCOLORSTATIC.
+// from WM_CTLCOLORSTATIC. SS_BITMAP shows the bitmap set with STM_SETIMAGE at the top left;
+// SS_ETCHEDHORZ draws a sunken line (shadow over highlight) along the top.
 class CStatic : public CControlWnd {
  public:
   virtual BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+  // The bitmap of an SS_BITMAP static; answers the one it replaced.
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const { return bitmap_; }
 
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  HBITMAP bitmap_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
+#include "config/QVConfigRights.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/WinControls.h"
@@ -10,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/frame/Group.h"
+#include "ui/settings/ConfigurationApplier.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -19,15 +22,15 @@ class LinkingCheckApplier : public ConfigurationApplier {
   void BindControls(CWnd& page) override { page_ = &page; }
   void LoadControls(QVConfig* config) override {
     auto* box = Box();
-    if (ConfigValueBool* v = form_->EnableValue(config); v && box) box->SetCheck(v->value ? BST_CHECKED : BST_UNCHECKED);
+    if (ConfigValueBool* v = form_->EnableValue(config); v && box) ConfigurationApplierDetails::SetChecked(box, v->value);
   }
   void SaveControls(QVConfig* config) override {
     auto* box = Box();
-    if (ConfigValueBool* v = form_->EnableValue(config); v && box) v->Set(box->GetCheck() == BST_CHECKED, true);
+    if (ConfigValueBool* v = form_->EnableValue(config); v && box) v->Set(ConfigurationApplierDetails::IsChecked(box), true);
   }
 
  private:
-  CButton* Box() const { return page_ ? static_cast<CButton*>(page_->GetDlgItem(id_)) : nullptr; }
+  QVCheckBox* Box() const { return page_ && page_->GetDlgItem(id_) ? &form_->enableBox : nullptr; }
   QVLinkingTabForm* form_;
   int id_;
   CWnd* page_ = nullptr;
@@ -66,11 +69,14 @@ constexpr COLORREF kButtonFace = 0xC5E4C5;
 }  // namespace
 
 QVLinkingTabForm::QVLinkingTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)
-    : QVTabFormAutoConfig(templateId, std::move(layout), parent) {}
+    : QVTabFormAutoConfig(templateId, std::move(layout), parent), enableBox(0xFFFFFF, 0x000000, 0, false) {
+  SetControlObject(kEnable, &enableBox);
+}
 
 QVLinkingTabForm::~QVLinkingTabForm() = default;
 
 BOOL QVLinkingTabForm::OnInitDialog() {
+  enableBox.backgroundColour = GetBackgroundColor();
   if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kGroup))) {
     combo->ResetContent();
     combo->SetItemData(combo->AddString("Link to Focus"), 0);
@@ -128,11 +134,13 @@ const DialogTemplate& QVFormLinkingGeneralPage::Template() {
     t.cx = 310;
     t.cy = 200;
     t.items = {
-        {"BUTTON", "Enable Linking To ...", kEnable, WS_TABSTOP | BS_AUTOCHECKBOX, 9, 4, 90, 10},
+        {"BUTTON", "Enable Linking To ...", kEnable, WS_TABSTOP | BS_OWNERDRAW, 9, 4, 90, 10},
         {"COMBOBOX", "", kGroup, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 105, 3, 120, 100},
-        {"LISTBOX", "", kLinks, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 9, 34, 180, 120},
+        {"LISTBOX", "", kLinks, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 9, 56, 180, 98},
         {"LISTBOX", "", kRules, WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOSEL, 200, 44, 100,
          110},
+        {"STATIC", "", kLinksPicture, SS_BITMAP, 190, 80, 16, 16},
+        {"STATIC", "", kRulesPicture, SS_BITMAP, 190, 100, 16, 16},
     };
     plat::RegisterDialogTemplate(kTemplateId, t);
     return t;
@@ -141,7 +149,8 @@ const DialogTemplate& QVFormLinkingGeneralPage::Template() {
 }
 
 QVFormLinkingGeneralPage::QVFormLinkingGeneralPage(QVConfig* cfg, CWnd* parent)
-    : QVLinkingTabForm((Template(), kTemplateId), nullptr, parent), links(cfg) {
+    : QVLinkingTabForm((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormLinkingGeneral"), parent),
+      links(cfg) {
   config = cfg;
   SetControlObject(kRules, &rules);
 }
@@ -158,6 +167,9 @@ ConfigValueLong* QVFormLinkingGeneralPage::GroupValue(QVConfig* c) {
 
 BOOL QVFormLinkingGeneralPage::OnInitDialog() {
   const BOOL result = QVLinkingTabForm::OnInitDialog();
+  for (const auto& [id, bitmap] : {std::pair{kLinksPicture, kLinksBitmap}, std::pair{kRulesPicture, kRulesBitmap}})
+    if (auto* picture = static_cast<CStatic*>(GetDlgItem(id)); picture != nullptr)
+      if (CBitmap* b = QVResources::Get().GetBitmap(bitmap)) picture->SetBitmap(reinterpret_cast<HBITMAP>(b->GetSafeHandle()));
   links.Load();
   if (auto* list = static_cast<CListBox*>(GetDlgItem(kLinks))) {
     list->ResetContent();
@@ -242,4 +254,30 @@ std::vector<std::string> QVFormLinkingGeneralPage::ListLines(int id) const {
     lines.push_back(line);
   }
   return lines;
+}
+
+// ---- QVFormLinking ----
+
+const DialogTemplate& QVFormLinking::Template() {
+  static const DialogTemplate tmpl = [] {
+    DialogTemplate t;
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 383;
+    t.cy = 126;
+    plat::RegisterDialogTemplate(kTemplateId, t);
+    return t;
+  }();
+  return tmpl;
+}
+
+QVFormLinking::QVFormLinking(QVOptionsDlg* dialog)
+    : QVTabFormWithTabs2((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormLinking"), 0, dialog) {
+  if (config == nullptr || !config->Rights().UserRightsGeneralLink.Get()) return;
+  tabButtons.push_back(std::make_shared<QVTabButton>(
+      "General...", [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true));
+  pages.push_back(std::make_shared<QVFormLinkingGeneralPage>(config, this));
+}
+
+void QVFormLinking::Register() {
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kLinking, [](QVOptionsDlg* d) { return new QVFormLinking(d); });
 }

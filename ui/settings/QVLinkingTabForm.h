@@ -1,17 +1,22 @@
 #pragma once
-// The "Linking" settings pages: the base binds the enable check box and the group combo box
-// to the linking section; the general page lists the linked outside windows and the symbol
-// translation rules and runs the capture dialog and the rule editor.
+// The "Linking" settings tab and its pages: the tab holds the "General..." page when the user
+// may link; the base binds the enable check box and the group combo box to the linking
+// section; the general page lists the linked outside windows and the symbol translation
+// rules and runs the capture dialog and the rule editor.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gui/Button.h"
 #include "platform/gui/ListBox.h"
-#include "ui/frame/QVFormLinkingGeneral.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/settings/QVFormLinkingGeneral.h"
 #include "ui/settings/QVTabForm.h"
+#include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigValueBool;
+class QVOptionsDlg;
 class ConfigValueLong;
 class StandardButton;
 namespace OffDrawGraphics {
@@ -33,6 +38,9 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
   virtual ConfigValueBool* EnableValue(QVConfig* config) = 0;
   virtual ConfigValueLong* GroupValue(QVConfig* config) = 0;
 
+  // "Enable Linking To ...": white text on the page's background.
+  QVCheckBox enableBox;
+
  private:
   std::vector<std::unique_ptr<ConfigurationApplier>> ownedAppliers_;
 };
@@ -52,6 +60,9 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
   static constexpr UINT kTemplateId = 1128;
   static constexpr int kLinks = 11113, kRules = 11368;
   static constexpr int kAddLink = 11112, kRemoveLink = 11114, kEditRules = 11131;
+  // The arrow pictures beside the lists.
+  static constexpr int kLinksPicture = 11369, kRulesPicture = 11370;
+  static constexpr int kLinksBitmap = 1272, kRulesBitmap = 1274;
 
   explicit QVFormLinkingGeneralPage(QVConfig* config, CWnd* parent = nullptr);
   ~QVFormLinkingGeneralPage() override;
@@ -80,4 +91,16 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
   void FillRules();
   void EnableRemove(bool on);
   std::vector<std::unique_ptr<StandardButton>> buttons_;
+};
+
+// The "Linking" tab of the settings dialog: one "General..." sub-page, made only when the
+// user's rights allow linking.
+class QVFormLinking : public QVTabFormWithTabs2 {
+ public:
+  static constexpr UINT kTemplateId = 1044;
+
+  explicit QVFormLinking(QVOptionsDlg* dialog);
+  static const DialogTemplate& Template();
+  // Puts the tab's maker into the settings dialog.
+  static void Register();
 };

@@ -3,11 +3,13 @@
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
 #include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 void RegisterSettingsPages() {
   QVFormAbout::Register();
   QVFormWindows::Register();
+  QVFormLinking::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

@@ -15,10 +15,13 @@
 #include "platform/gui/ComboBox.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/EditRuleDlg.h"
+#include "ui/settings/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "config/QVConfigRights.h"
 #include "ui/frame/Group.h"
-#include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/settings/ConfigurationApplier.h"
+#include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
 
 namespace {
 
@@ -135,8 +138,8 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   };
   page.Activate(1);
   auto* combo = static_cast<CComboBox*>(page.GetDlgItem(page.kGroup));
-  auto* box = static_cast<CButton*>(page.GetDlgItem(page.kEnable));
-  ASSERT_TRUE(combo && box);
+  ASSERT_TRUE(combo && page.GetDlgItem(page.kEnable) == &page.enableBox);
+  QVCheckBox* box = &page.enableBox;
   ASSERT_EQ(combo->GetCount(), 2);
   std::string first, second;
   combo->GetLBText(0, first);
@@ -144,13 +147,13 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   EXPECT_EQ(first, "Link to Focus");
   EXPECT_EQ(second, "0:Quote Window");
   EXPECT_EQ(combo->GetCurSel(), 1);
-  EXPECT_EQ(box->GetCheck(), BST_CHECKED);
+  EXPECT_TRUE(ConfigurationApplierDetails::IsChecked(box));
 
   EXPECT_FALSE(page.AddEnabled());
   page.OnCommand(Cmd(page.kAddLink, BN_CLICKED), 0);
   EXPECT_EQ(captures, 0);
 
-  box->SetCheck(BST_UNCHECKED);
+  ConfigurationApplierDetails::SetChecked(box, false);
   combo->SetCurSel(0);
   page.Deactivate();
   EXPECT_FALSE(config.Linking()->General_Enable.value);
@@ -159,6 +162,25 @@ TEST_F(LinkingPageTest, BindsEnableAndGroupAndRefusesAddingWithoutTheLayer) {
   member.SetGroup(nullptr);
   GroupManager::Instance().Reset();
   GroupManager::EnableNotifications(notifications);
+}
+
+TEST_F(LinkingPageTest, TabHoldsTheGeneralPageOnlyWithTheLinkRight) {
+  QVConfig* const saved = QVConfig::current;
+  QVConfig::current = &config;
+  QVFormLinking::Register();
+  for (const bool right : {true, false}) {
+    config.Rights().UserRightsGeneralLink.Set(right);
+    EXPECT_EQ(QVOptionsDlg::IsTabAvailable(QVOptionsDlg::kLinking), right);
+    QVFormLinking tab(nullptr);
+    ASSERT_EQ(tab.tabButtons.size(), right ? 1u : 0u);
+    if (!right) continue;
+    EXPECT_EQ(tab.tabButtons[0]->caption, "General...");
+    auto* general = dynamic_cast<QVFormLinkingGeneralPage*>(tab.pages[0].get());
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->config, &config);
+  }
+  QVOptionsDlg::RegisterPage(QVOptionsDlg::kLinking, nullptr);
+  QVConfig::current = saved;
 }
 
 TEST(LinkRuleListBox, RowIsBlackWithAWhiteLineBetweenFromAndTo) {

@@ -10,6 +10,7 @@
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/InterProcessWindows.h"
+#include "ui/controls/ShadeButton.h"
 #include "ui/frame/LinkPic.h"
 
 // The icon control: shows one bitmap and lets the mouse through to the dialog.
@@ -64,6 +65,7 @@ class QVWindowCaptureDlg : public CDialog {
   HCURSOR dragCursor = nullptr;
   std::array<std::shared_ptr<OffDrawGraphics::LinkPic>, 3> pictures;
   CaptureIconWnd icon;
+  CShadeButtonST selectButton, cancelButton;
 
   DECLARE_MESSAGE_MAP()
 

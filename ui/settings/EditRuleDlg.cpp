@@ -1,4 +1,4 @@
-#include "ui/frame/EditRuleDlg.h"
+#include "ui/settings/EditRuleDlg.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The window capture dialog through the fake backend, with scripted outside windows under
 // the pointer: picking, dragging back over the dialog, releasing, and the hit test.
-#include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "ui/frame/QVFormLinkingGeneral.h"
+#include "ui/settings/QVFormLinkingGeneral.h"
 
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolHistory.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigSettings.h"
-#include "ui/frame/EditRuleDlg.h"
+#include "ui/settings/EditRuleDlg.h"
 #include "ui/frame/ExternalWindowTable.h"
-#include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
 
 namespace {
 

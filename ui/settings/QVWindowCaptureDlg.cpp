@@ -1,4 +1,4 @@
-#include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
 
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
@@ -66,14 +66,16 @@ const DialogTemplate& QVWindowCaptureDlg::Template() {
          "then release the mouse button.",
          0xFFFF, SS_LEFT, 8, 20, 176, 34},
         {"STATIC", "", kIcon, SS_NOTIFY, 196, 22, 24, 24},
+        {"STATIC", "", 0xFFFF, SS_ETCHEDHORZ, 8, 56, 216, 2},
         {"STATIC", "Application Name", 0xFFFF, SS_LEFT, 8, 60, 216, 9},
         {"EDIT", "", kName, ES_CENTER | ES_READONLY | WS_BORDER, 8, 71, 216, 13},
         {"STATIC",
          "(The window you select should be a location where you key in a symbol; toolkits that draw their fields "
          "inside one window get the text in the field focused there)",
          0xFFFF, SS_LEFT, 8, 88, 216, 26},
-        {"BUTTON", "Select", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 120, 50, 15},
-        {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 122, 120, 50, 15},
+        {"STATIC", "", 0xFFFF, SS_ETCHEDHORZ, 8, 116, 216, 2},
+        {"BUTTON", "Select", IDOK, WS_TABSTOP | BS_OWNERDRAW, 60, 121, 50, 15},
+        {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP | BS_OWNERDRAW, 122, 121, 50, 15},
     };
     plat::RegisterDialogTemplate(kTemplateId, t);
     return t;
@@ -102,12 +104,18 @@ QVWindowCaptureDlg::~QVWindowCaptureDlg() {
 }
 
 CWnd* QVWindowCaptureDlg::CreateControlObject(const DialogItemTemplate& item) {
-  return item.id == kIcon ? &icon : nullptr;
+  switch (item.id) {
+    case kIcon: return &icon;
+    case IDOK: return &selectButton;
+    case IDCANCEL: return &cancelButton;
+    default: return nullptr;
+  }
 }
 
 BOOL QVWindowCaptureDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   icon.SetBitmap(restBitmap);
+  for (CShadeButtonST* b : {&selectButton, &cancelButton}) b->SetShade(7, 4, 30, 28, 0x30A030);
   return TRUE;
 }
 

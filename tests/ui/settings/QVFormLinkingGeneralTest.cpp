@@ -1,6 +1,6 @@
 // Linked outside windows and symbol translation rules: the stored texts, the live table of
 // 16 windows through a recording implementation of the outside-window layer.
-#include "ui/frame/QVFormLinkingGeneral.h"
+#include "ui/settings/QVFormLinkingGeneral.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "ui/frame/ExternalWindowTable.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/OutsideSymbolLink.h"
-#include "ui/frame/EditRuleDlg.h"
-#include "ui/frame/QVWindowCaptureDlg.h"
+#include "ui/settings/EditRuleDlg.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
 #include "ui/frame/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 

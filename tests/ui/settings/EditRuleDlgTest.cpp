@@ -1,6 +1,6 @@
 // The translation rule editor through the fake backend: filling from the configuration,
 // Add, Change and Delete, the selection and edit notices, and storing on OK.
-#include "ui/frame/EditRuleDlg.h"
+#include "ui/settings/EditRuleDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,123 @@
+// The linking page and the window capture dialog through the Qt backend with a pinned font,
+// against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/CanvasDC.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/PixelCursor.h"
+#include "res/NimbrelRes.h"
+#include "runtime/DpiPoints.h"
+#include "tests/platform/gui/GuiTestApp.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/ResourceBitmaps.h"
+#include "ui/frame/ExternalWindowTable.h"
+#include "ui/settings/QVLinkingTabForm.h"
+#include "ui/settings/QVWindowCaptureDlg.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+
+constexpr const char* kLinkShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kLinkShotTolerance = 48;
+
+PngImage GrabForShot(CWnd& wnd) {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QImage shot = plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  PngImage image;
+  image.width = shot.width();
+  image.height = shot.height();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+  return image;
+}
+
+struct LinkingShot : testing::Test {
+  QFont savedFont;
+  plat::WindowBackend* previous = nullptr;
+  QVResources res;
+
+  void SetUp() override {
+    if (!std::filesystem::exists(kLinkShotFont)) GTEST_SKIP() << "pinned test font missing";
+    EnsureGuiTestApp();
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    const int id = QFontDatabase::addApplicationFont(kLinkShotFont);
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+    savedFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(family, 9));
+    for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
+      QFont::insertSubstitution(face, family);
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+    ResourceBitmaps::SetLoader([this](int bitmap) { return res.GetBitmapBits(bitmap); });
+    res.BuildBuiltInLayouts();
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+    previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  }
+  void TearDown() override {
+    if (previous == nullptr) return;
+    plat::SetBackend(previous);
+    ResourceBitmaps::SetLoader({});
+    plat::SetBitmapResourceFinder(nullptr);
+    SetScreenDpiProvider(nullptr);
+    res.Shutdown();
+    for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
+      QFont::removeSubstitutions(face);
+    QGuiApplication::setFont(savedFont);
+  }
+};
+
+TEST_F(LinkingShot, GeneralPageWithLinksAndRules) {
+  QVConfig config{"trader", true};
+  config.MMBoxes()->SavedGLinks.Set("XTERM&XTerm&1_2_301_202_&/EDITOR&Editor&0_0_10_10_&", true);
+  config.Settings().LinkXlateRuleA.Set("A&B%AB&X", true);
+  config.Linking()->General_Enable.Set(true, true);
+  ExternalWindowTable::Instance().Clear();
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 760, 360), nullptr, 0));
+  {
+    QVFormLinkingGeneralPage page(&config, &host);
+    host.ShowWindow(SW_SHOW);
+    page.Activate(1);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_TRUE(page.enableBox.checked);
+    ASSERT_NE(static_cast<CStatic*>(page.GetDlgItem(page.kLinksPicture))->GetBitmap(), nullptr);
+    EXPECT_EQ(CompareWithGolden("linking_general_page", GrabForShot(page), kLinkShotTolerance), "");
+    page.DestroyWindow();
+  }
+  host.DestroyWindow();
+}
+
+TEST_F(LinkingShot, CaptureDialogWithShadedButtonsAndSeparators) {
+  QVWindowCaptureDlg dlg;
+  ASSERT_TRUE(dlg.Create(QVWindowCaptureDlg::kTemplateId, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(dlg.selectButton.shadeKind, 7);
+  EXPECT_EQ(dlg.cancelButton.colour, 0x30A030u);
+  EXPECT_EQ(CompareWithGolden("window_capture_dialog", GrabForShot(dlg), kLinkShotTolerance), "");
+  dlg.DestroyWindow();
+}
+
+}  // namespace

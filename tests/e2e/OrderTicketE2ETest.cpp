@@ -16,10 +16,14 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
+#include "Business/secmaster/SecurityMaster.h"
 #include "commands/Command.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigRights.h"
+#include "config/WindowState.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/ConfigServer.h"
 #include "sim/ScenarioBook.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/Layout.h"
@@ -246,6 +250,45 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   EXPECT_NE(std::find(posted.begin(), posted.end(), "Order Modification Complete."), posted.end());
   modifier->RemoveCallback(&row);
   modifier->RemoveCallback(modify);
+}
+
+// The demo user's tree, as nimbrel-sim serves it: its first page's montage and ticket come
+// back in one group with the saved symbol, and its rights let the symbol's level 1 through.
+TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
+  nbsim::ConfigServer demo;
+  ASSERT_TRUE(demo.LoadSeedFile(NB_SIM_DATA_DIR "/config-demo.txt"));
+  const std::optional<std::string> rights = demo.Value("demo", {"MarketPerm"});
+  ASSERT_TRUE(rights);
+  const std::vector<std::string> field{*rights};
+  config->FindValueForRow("MarketPerm")->ParseRow(field);
+  EXPECT_TRUE(SecurityMaster::IsMarketPermitted("NSDQ"));  // the simulator's listing market
+
+  plat::GuiApplication::EnsureCreated();
+  ASSERT_TRUE(host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+  InstallQuoteWndCreator();
+  InstallOrderEntryWndCreator();
+  SetGroupNotifier(&Group::NotifyMembers);
+  account = &Ready();
+  std::vector<QVBaseWnd*> restored;
+  for (const char* index : {"0", "1"}) {
+    const std::optional<std::string> text = demo.Value("demo", {"Detached0", index});
+    ASSERT_TRUE(text) << index;
+    const DetachedWindowState state = DetachedWindowState::FromText(*text);
+    // As the detached frame does: the window from its type, then its saved state.
+    QVBaseWnd* w = Make<QVBaseWnd>(Layout::CreateForType(state.window.identity), RECT{0, 0, 420, 300});
+    ASSERT_NE(w, nullptr) << state.window.identity;
+    EXPECT_TRUE(w->RestoreState(state.window)) << state.window.identity;
+    restored.push_back(w);
+  }
+  montage = dynamic_cast<QVQuoteWnd*>(restored[0]);
+  ticket = dynamic_cast<QVOrderEntryWnd2*>(restored[1]);
+  ASSERT_TRUE(montage && ticket);
+  ASSERT_TRUE(PumpUntil([&] {
+    return montage->quote && montage->quote->symbol == "AAPL" && ticket->impl->currentSymbol == "AAPL";
+  }));
+  ASSERT_NE(montage->GetGroup(), nullptr);
+  EXPECT_EQ(montage->GetGroup()->GetNumber(), 1);
+  EXPECT_EQ(ticket->GetGroup(), montage->GetGroup());
 }
 
 }  // namespace

@@ -430,6 +430,10 @@ LayoutOrderModification::LayoutOrderModification() {
   windowKind = LayoutOrderModificationWndKind();
   creator = NewOrderEntryWnd;
   oeFlag = 2;
+  // Follows the focus group; no link items.
+  linkMode = 2;
+  linkItems = false;
+  unlinkAll = false;
   windowTypeName = "Order Modification";
   nameStem = "Order Modification";
   settingsFamily = "Order Entry";

@@ -49,10 +49,17 @@ class LayoutHtml : public Layout2 {
 };
 
 // The three order entry descriptors: number 1 in the set, and the style kind the ticket reads
-// (0 classic, 1 and 3 grid, 2 modification).
+// (0 classic, 1 and 3 grid, 2 modification). A ticket joins a group at creation and follows
+// the focus group (link mode 4), with the link and unlink-all items; the modification ticket
+// changes these.
 class LayoutOrderEntry2Base : public Layout2 {
  public:
-  LayoutOrderEntry2Base() { idSet.insert(1); }
+  LayoutOrderEntry2Base() {
+    idSet.insert(1);
+    linkMode = 4;
+    linkItems = true;
+    unlinkAll = true;
+  }
   int32_t oeFlag = 0;
 };
 class LayoutAccount2Base : public Layout2 {

@@ -465,7 +465,7 @@ const ConfirmationList& PendingNormalOrder::GetConfirmation() {
       OrderWarnings::IsPriceAwayFromInside(isOption, isBuy, terms_.price, bid, ask, isStop, isMarket)));
   rows.push_back(OrderConfirmerDetail::Make("Time In Force", TimeInForceText(terms_.timeInForce)));
   BPAmount need = GetBPRequirement();
-  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", ConfirmMoney(need[0] + need[1])));
+  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", ConfirmMoney(ShownRequirement(need))));
   confirmation_.push_back(std::move(details));
   return confirmation_;
 }
@@ -594,7 +594,8 @@ SendResults SendPending(const PendingTerms& t) {
 
 BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
                              int32_t shares, double price, bool isStop) {
-  if (!account || !symData || !symData->valid) {
+  if (!account) return {};
+  if (!symData || !symData->valid) {
     BPAmount unbounded;
     unbounded[0] = unbounded[1] = unbounded[2] = kUnboundedRequirement;
     return unbounded;
@@ -605,6 +606,12 @@ BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymDa
   account->CanPlaceOrders(descs, projected, needed);
   needed.valid = 1;
   return needed;
+}
+
+double ShownRequirement(const BPAmount& need) {
+  if (!need.IsValid() || need[0] >= kUnboundedRequirement || need[1] >= kUnboundedRequirement) return 0;
+  const double sum = need[0] + need[1];
+  return std::isfinite(sum) ? sum : 0;
 }
 
 }  // namespace OrderFactory

@@ -220,8 +220,13 @@ SendResults SendPending(const PendingTerms& terms);
 double VenuePrice(const Quote& quote, const std::string& route, char side);
 
 // The buying power an order of these terms needs; the unbounded requirement without valid
-// symbol data.
+// symbol data, a zero, invalid amount without an account.
 BPAmount GetBPRequirementFor(Account* account, const std::shared_ptr<const SymData>& symData, bool isBuy,
                              int32_t shares, double price, bool isStop);
+
+// The requirement a confirmation shows: the first two parts of a valid amount; 0 when none
+// could be worked out (no account, no valid symbol data, the unbounded marker) or the sum is
+// not a finite number.
+double ShownRequirement(const BPAmount& need);
 
 }  // namespace OrderFactory

@@ -78,7 +78,7 @@ const ConfirmationList& PendingSupervisor::GetConfirmation() {
     rows.push_back(OrderConfirmerDetail::Make("Volume", std::to_string(q->volume), true));
   rows.push_back(OrderConfirmerDetail::Make("Time in Force", SupervisorTimeInForce(s.timeInForce)));
   BPAmount need = GetBPRequirement();
-  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", "$" + Grouped(need[0] + need[1])));
+  rows.push_back(OrderConfirmerDetail::Make("BP Requirement", "$" + Grouped(ShownRequirement(need))));
   confirmation_.push_back(std::move(details));
   return confirmation_;
 }

@@ -1,8 +1,9 @@
 // An order ticket and a montage in one group, their symbol's book streaming from the
 // simulated quote server and shared with the simulated executor: a click on the montage's
-// level 2 line fills the ticket, Send puts the order in the executor's ledger and the executor
-// reports its execution. A modification ticket cancels a working order at the executor and
-// then sends its replacement.
+// level 2 line fills the ticket, Send puts the order in the executor's ledger, and the
+// executor's execution comes back to the account's order and position and to the montage's
+// position line. A modification ticket cancels a working order at the executor and then sends
+// its replacement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -70,6 +72,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   void BeforeTearDown() override {
     OrderEntryOutputsOverride() = {};
     SetGroupNotifier(nullptr);
+    SymDataQuotes::Set(nullptr);
     TradingMonitor::ConfigConnected() = nullptr;
     CommandOutput::Instance() = {};
     windows.clear();
@@ -97,6 +100,9 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     InstallOrderEntryWndCreator();
     SetGroupNotifier(&Group::NotifyMembers);  // as the program wires it
     TradingMonitor::ConfigConnected() = [] { return true; };  // opening orders allowed
+    // The accounts' symbol data look-ups on the quote service, as the program wires them once
+    // its quote service exists: an execution waits for its symbol's data before it is booked.
+    SymDataQuotes::Set(SymDataQuotes::ForService(service.get()));
     CommandOutput::Instance().log = [this](const std::string& c, const std::string& t) { commandLog.push_back(c + "|" + t); };
     CommandOutput::Instance().post = [this](const std::string& t, int, uint32_t) { commandLog.push_back(t); };
     OrderEntryOutputsOverride().postText = [this](const std::string& text, int, uint32_t) { posted.push_back(text); };
@@ -187,6 +193,25 @@ TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndSendPutsTheOrderAtTheExecu
       if (!e.fromClient && e.line.find("EXECUTED") != std::string::npos) return true;
     return false;
   })) << SimLedgerText();
+
+  // The fill comes back: the account's order is executed, the position holds it and the
+  // montage's position line shows it.
+  std::shared_ptr<Position> position;
+  ASSERT_TRUE(PumpUntil([&] {
+    position = account->FindPosition("MSFT");
+    return position && position->shares == 100;
+  })) << SimLedgerText() << Lines() << ::testing::PrintToString(AccountMessages());
+  std::shared_ptr<Order> filled;
+  for (const auto& [key, o] : account->ordersByKey)
+    if (o && o->symbol == "MSFT") filled = o;
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->executedShares, 100);
+  EXPECT_EQ(filled->activeShares, 0);
+  EXPECT_EQ(account->activeOrders.count(filled->key), 0u);
+  EXPECT_DOUBLE_EQ(position->GetPositionPrice(), 41.20);
+  EXPECT_EQ(position->pendingBuyShares, 0);
+  ASSERT_TRUE(PumpUntil([&] { return montage->position == position; }));
+  EXPECT_EQ(montage->PositionText(), "100 / 41.20");
 }
 
 TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacement) {

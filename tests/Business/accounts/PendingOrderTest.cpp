@@ -193,8 +193,9 @@ TEST_F(PendingTest, StopLimitConfirmationRowsInOrder) {
       "(Inside BidxAsk) Spread=(10.00 x 10.02) 0.02!",
       "Stop=10.05",
       "Time In Force=00:01:30",
-      "BP Requirement=" + ConfirmMoney(need[0] + need[1]),
+      "BP Requirement=$0.00",  // no valid symbol data: nothing to show
   };
+  EXPECT_FALSE(need.IsValid());
   EXPECT_EQ(rows, expected);
   // Built once: the same list afterwards.
   EXPECT_EQ(&pending->GetConfirmation(), &list);
@@ -313,6 +314,49 @@ TEST_F(PendingTest, RequirementWithoutValidSymbolDataIsUnbounded) {
   need = MakePendingOrder(Terms(q, &a))->GetBPRequirement();
   EXPECT_TRUE(need.IsValid());
   EXPECT_LT(need[0], 1e9);
+}
+
+// A requirement that could not be worked out shows as 0 in the confirmation, never as the
+// unbounded marker summed ($6.8e38) nor as a number that is not one.
+TEST_F(PendingTest, ConfirmationShowsZeroForARequirementItCannotWorkOut) {
+  Account& a = Make();
+  auto invalid = MakeQuote("IBM", 10.00, 10.02);
+  auto valid = MakeQuote("IBM", 10.00, 10.02);
+  std::const_pointer_cast<SymData>(valid->symData)->valid = true;
+  struct Case {
+    const char* name;
+    std::shared_ptr<Quote> quote;
+    Account* account;
+    bool shown;
+  } cases[] = {
+      {"no account", valid, nullptr, false},
+      {"no valid symbol data", invalid, &a, false},
+      {"account and symbol data", valid, &a, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pending = MakePendingOrder(Terms(c.quote, c.account));
+    BPAmount need = pending->GetBPRequirement();
+    const std::string row = Row(*pending, "BP Requirement");
+    if (c.shown) {
+      EXPECT_TRUE(need.IsValid());
+      EXPECT_GT(need[0], 0);
+      EXPECT_EQ(row, ConfirmMoney(need[0] + need[1]));
+    } else {
+      EXPECT_EQ(row, "$0.00");
+    }
+  }
+  EXPECT_FALSE(GetBPRequirementFor(nullptr, valid->symData, true, 100, 10.10, false).IsValid());
+  EXPECT_EQ(GetBPRequirementFor(nullptr, valid->symData, true, 100, 10.10, false)[0], 0);
+  BPAmount broken;
+  broken.valid = 1;
+  broken[0] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ShownRequirement(broken), 0);
+  broken[0] = broken[1] = kUnboundedRequirement;
+  EXPECT_EQ(ShownRequirement(broken), 0);  // the unbounded marker
+  broken[0] = 1000;
+  broken[1] = 250.5;
+  EXPECT_EQ(ShownRequirement(broken), 1250.5);
 }
 
 TEST_F(PendingTest, RequirementAndDescriptionPrices) {

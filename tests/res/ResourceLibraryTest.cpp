@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<int> ListedIds() {
-  const std::pair<int, int> runs[] = {{1252, 1274}, {1277, 1293}, {1296, 1326}, {1328, 1335}, {1337, 1341},
+  const std::pair<int, int> runs[] = {{128, 129},   {1252, 1274}, {1277, 1293}, {1296, 1326}, {1328, 1335}, {1337, 1341},
                                       {1343, 1355}, {1373, 1384}, {1387, 1389}, {1391, 1394}, {1408, 1429},
                                       {1456, 1465}, {1468, 1469}, {1471, 1486}};
   std::vector<int> ids;
@@ -23,8 +23,8 @@ std::vector<int> ListedIds() {
 
 TEST(ResourceLibrary, HoldsExactlyTheListedBitmapsWithTheirDepths) {
   auto ids = ListedIds();
-  ASSERT_EQ(ids.size(), 166u);
-  ASSERT_EQ(NimbrelRes_BitmapCount(), 169);
+  ASSERT_EQ(ids.size(), 168u);
+  ASSERT_EQ(NimbrelRes_BitmapCount(), 171);
   std::map<int, int> byDepth;
   for (int id : ids) {
     const NimbrelResBitmap* b = NimbrelRes_FindBitmap(id);
@@ -40,7 +40,7 @@ TEST(ResourceLibrary, HoldsExactlyTheListedBitmapsWithTheirDepths) {
     EXPECT_EQ(b->id, 0);
     ++byDepth[b->bitsPerPixel];
   }
-  EXPECT_EQ(byDepth, (std::map<int, int>{{1, 16}, {4, 43}, {8, 4}, {24, 106}}));
+  EXPECT_EQ(byDepth, (std::map<int, int>{{1, 16}, {4, 43}, {8, 4}, {24, 108}}));
 
   for (int missing : {0, -1, 1251, 1275, 1276, 1294, 1327, 1336, 1342, 1385, 1390, 1430, 1466, 1470, 1487})
     EXPECT_EQ(NimbrelRes_FindBitmap(missing), nullptr) << missing;
@@ -61,7 +61,7 @@ TEST(ResourceLibrary, ListedSizes) {
       {1464, nullptr, 28, 28, 24},  {1468, nullptr, 28, 28, 24}, {1469, nullptr, 28, 28, 24},
       {1344, nullptr, 26, 26, 24},  {1353, nullptr, 26, 26, 24}, {1355, nullptr, 26, 26, 24},
       {0, "IDB_QV_FRAME_UPTICK", 7, 13, 24}, {0, "IDB_QV_FRAME_UPTICK_COLOR", 7, 13, 24},
-      {0, "IDR_FRAME_MENU_TOOLBAR", 304, 15, 4},
+      {0, "IDR_FRAME_MENU_TOOLBAR", 304, 15, 4}, {128, nullptr, 32, 32, 24}, {129, nullptr, 16, 16, 24},
   };
   for (const auto& c : cases) {
     const NimbrelResBitmap* b = c.name ? NimbrelRes_FindNamedBitmap(c.name) : NimbrelRes_FindBitmap(c.id);
@@ -78,7 +78,7 @@ TEST(ResourceLibrary, ListedSizes) {
     smallest = std::min(smallest, b->width * b->height);
     EXPECT_GE(b->width, 1);
     EXPECT_GE(b->height, 2);
-    bool large = b->id == 1465 || b->id == 1306 || b->id == 1329 || (b->id >= 1328 && b->id <= 1335) ||
+    bool large = b->id == 128 || b->id == 1465 || b->id == 1306 || b->id == 1329 || (b->id >= 1328 && b->id <= 1335) ||
                  (b->name && std::string(b->name) == "IDR_FRAME_MENU_TOOLBAR");
     if (!large) {
       EXPECT_LE(std::max(b->width, b->height), 28) << b->id;

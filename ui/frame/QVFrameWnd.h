@@ -2,6 +2,7 @@
 // The main frame: reached through one process-wide pointer, it runs the user-interface
 // thread's work queue and is the program's one way out (TerminateNB, the shutdown
 // continuation, the logout ping, ExitProgram), stores the layout and restarts the program.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -282,7 +283,11 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void OnRButtonDown(UINT flags, POINT point);
   // Reloads the colours of the account and clock windows and repaints them.
   void DoRefreshColor();
-  void TrackLayoutWindow(CWnd* window) { accountWindows_.push_back(window); }
+  void TrackLayoutWindow(CWnd* window) {
+    if (std::find(accountWindows_.begin(), accountWindows_.end(), window) == accountWindows_.end())
+      accountWindows_.push_back(window);
+  }
+  void ForgetLayoutWindow(CWnd* window) { std::erase(accountWindows_, window); }
   void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
   void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
   bool InColumnMoveSet(ColumnMoveWindow* window) const { return columnMoveWindows_.count(window) != 0; }

@@ -316,7 +316,12 @@ void QVFrameWnd::RefreshAccountDropdown() {
   // Until the default account has a name, the selected account's, else the user's own.
   if (name.empty()) name = selected->name;
   if (name.empty())
-    if (const Account* own = env_.app->FindAccount(env_.app->UserName())) name = own->name;
+    if (Account* own = env_.app->FindAccount(env_.app->UserName()); own && !own->name.empty()) {
+      // What the drop-down shows is the account orders go to.
+      name = own->name;
+      env_.app->SelectAccount(own);
+      selected = own;
+    }
   if (name.empty()) return;
   const std::string text = FrameMessages::AccountText(name, selected->secondaryName);
   if (text == caption_.accountText) return;

@@ -412,6 +412,11 @@ bool NBAccountWnd::Create(std::shared_ptr<Layout> layout) {
   return CreateField(std::move(layout), l);
 }
 
+// The frame repaints its account windows with the colours; a window that goes leaves it.
+NBAccountWnd::~NBAccountWnd() {
+  if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->ForgetLayoutWindow(this);
+}
+
 void NBAccountWnd::AttachAccount(Account* account) {
   observer_->dataAttachment = attachment();
   account_ = account;

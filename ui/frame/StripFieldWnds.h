@@ -126,6 +126,7 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
 // Account figure tiles (new strip) and fields (classic strip).
 class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBAccountWnd> {
  public:
+  ~NBAccountWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnObserved(const Message* message) override;

@@ -437,10 +437,10 @@ TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStyle
       EXPECT_EQ(hit.settings.right, hit.minimize.left - DpiPoints::ToPixels(6));
       for (const auto& b : frame->captionClickButtons) EXPECT_TRUE(b->hotPicture) << "hover picture";
     }
-    for (const auto& [id, element] : frame->captionButtonPictures) {
+    for (const auto& [id, element] : frame->captionButtonPictures)
       EXPECT_GT(element->Rect().right, element->Rect().left) << id;
-      frame->Create(frame->CurrentLayoutFrame());  // a new layout keeps them
-    }
+    frame->Create(frame->CurrentLayoutFrame());  // a new layout keeps them
+    EXPECT_EQ(frame->captionButtonPictures.size(), style == 0 ? 6u : 0u) << style;
     if (style == 0) {
       // Each picture is drawn at its button's size with some of it inked.
       OffDrawGraphics::Canvas canvas(RECT{0, 0, 1400, 40});

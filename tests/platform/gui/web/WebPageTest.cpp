@@ -242,10 +242,17 @@ TEST_F(LivePage, ANodeTakenOutAndPutBackLaterKeepsItsHandlersAndValue) {
   name->SetValue(u"kept");
   name->SetAttribute("title", u"mine");
   ASSERT_TRUE(control->Sync(2000));
-  View()->page()->runJavaScript("window.nbKept = document.getElementById('name'); window.nbKept.remove();");
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("name") == nullptr; }, 5000));
-  View()->page()->runJavaScript("document.getElementById('sorter').appendChild(window.nbKept);");
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return El("name") != nullptr; }, 5000));
+  bool ran = false;
+  View()->page()->runJavaScript("window.nbKept = document.getElementById('name'); window.nbKept.remove(); 1;",
+                                [&](const QVariant&) { ran = true; });
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, 5000));
+  ASSERT_TRUE(control->Sync(2000));
+  ASSERT_EQ(El("name"), nullptr);
+  ran = false;
+  View()->page()->runJavaScript("document.getElementById('sorter').appendChild(window.nbKept); 1;",
+                                [&](const QVariant&) { ran = true; });
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return ran; }, 5000));
+  ASSERT_TRUE(control->Sync(2000));
   EXPECT_EQ(El("name"), name);
   EXPECT_EQ(U8(name->Value()), "kept");
   EXPECT_EQ(name->Parent(), El("sorter").get());

@@ -48,7 +48,7 @@ TEST(ResourceLibrary, HoldsExactlyTheListedBitmapsWithTheirDepths) {
   EXPECT_EQ(NimbrelRes_FindNamedBitmap("IDB_QV_FRAME"), nullptr);
   EXPECT_EQ(NimbrelRes_FindNamedBitmap(nullptr), nullptr);
   EXPECT_EQ(NimbrelRes_BitmapAt(-1), nullptr);
-  EXPECT_EQ(NimbrelRes_BitmapAt(169), nullptr);
+  EXPECT_EQ(NimbrelRes_BitmapAt(171), nullptr);
 }
 
 TEST(ResourceLibrary, ListedSizes) {

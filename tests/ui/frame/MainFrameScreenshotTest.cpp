@@ -118,6 +118,9 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     ClearUIStyleSettings();
     QVFrameWnd frame{QVFrameWnd::Environment{}};
     frame.postModifierText = [](const std::string&) {};
+    // The strip's clock at a fixed time.
+    frame.utcNow = [] { return DaysFromCivil(2026, 3, 9) * kTicksPerDay + (14 * 3600 + 5 * 60 + 7) * 10'000'000LL; };
+    TimeWndEnvironment::Instance().utcNow = frame.utcNow;
     ASSERT_TRUE(frame.CreateMainWindow());
     InstallFrameMenuPopups(frame);
     frame.ShowPage(0);
@@ -141,6 +144,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     frame.closeFrameMenu();
     QVConfig::current = nullptr;
   }
+  TimeWndEnvironment::Instance().utcNow = nullptr;
   QVWnd::SetClassicColors({});
   QFont::removeSubstitutions("Arial");
   QFont::removeSubstitutions("Calibri");

@@ -114,13 +114,8 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       AddLiquidity(symbol, side, price, shares);
     } else if (verb == "book") {
       // A venue's quote in the shared book: the quote server shows it, orders routed there fill on it.
-      std::string symbol, venue;
-      char side = 0;
-      double price = 0;
-      int32_t shares = 0;
-      if (!(words >> symbol >> side >> venue >> price >> shares)) return false;
       std::lock_guard<std::recursive_mutex> lock(mutex_);
-      book_->Add(symbol, side, venue, price, shares);
+      if (book_->LoadLine(line) != 1) return false;
     } else if (verb == "fault") {
       static const std::map<std::string, Fault> kNames = {
           {"duplicate-sent", Fault::kDuplicateSent},

@@ -136,6 +136,9 @@ void CQuivaraApp::StartMainFrame() {
   if (showMainFrame) InstallFrameQuestions(*frame);
   if (showMainFrame) InstallFrameMenuPopups(*frame);  // the menu bar's menus on the drawn popup
   InstallFrameServices(*frame, *app_);
+  // The frame turns keys into commands through the configuration's main key map, the one
+  // the stored key table binds.
+  if (QVConfig* config = app_->CurrentConfig()) frame->keyMapping = config->GetKeyMap(1);
   if (showMainFrame) QVResources::Get();  // the shared colour table the frame's labels resolve through
   if (showMainFrame && frame->CreateMainWindow()) MainFrameSnapping::Instance().SetMainWindow(frame.get());
   frame->InitializeNB();

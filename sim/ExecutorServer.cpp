@@ -112,6 +112,10 @@ bool ExecutorServer::LoadScenarioText(const std::string& text) {
       int32_t shares = 0;
       if (!(words >> symbol >> side >> price >> shares)) return false;
       AddLiquidity(symbol, side, price, shares);
+    } else if (verb == "book") {
+      // A venue's quote in the shared book: the quote server shows it, orders routed there fill on it.
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      if (book_->LoadLine(line) != 1) return false;
     } else if (verb == "fault") {
       static const std::map<std::string, Fault> kNames = {
           {"duplicate-sent", Fault::kDuplicateSent},

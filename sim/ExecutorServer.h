@@ -9,6 +9,7 @@
 // Scenario file lines ('#' starts a comment):
 //   account <name> <password> [noshort] [limit <money>] [bp <money>]   (bp: reported at logon)
 //   liquidity <symbol> <B|S> <price> <shares>      contra liquidity (B: bids, S: offers)
+//   book <symbol> <B|S> <venue> <price> <shares>  a venue's quote in the shared book (shown by the quote server)
 //   fault <name>                                   a one-shot fault (names in ExecutorServer.cpp)
 //   pending-first                                  PENDING ahead of every SENT
 //   book, ecn, reject-venue                        the venue book (sim/ScenarioBook.h)

@@ -13,6 +13,7 @@
 #include "platform/core/CrashDumpSettings.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/ConfigServer.h"
+#include "ui/frame/QVFrameWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
 namespace {
@@ -147,6 +148,32 @@ TEST_F(CQuivaraAppTest, LogsInRunsUntilAskedToExitAndStopsInOrder) {
   EXPECT_TRUE(std::filesystem::exists(DataFolder() / "demo.nbc"));
   EXPECT_TRUE(FilesContaining(DataFolder(), "Pa55-word").empty());
   EXPECT_TRUE(FilesContaining(folder_.Path(), "Pa55-word").empty());
+}
+
+// The main frame maps keys through the configuration's main key map, the one the stored key
+// table binds its commands in.
+TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"DefaultSymbol", "AAPL"}});
+  PointAt(server.Start(0));
+  bool framed = false;
+  const KeyboardMapping* frameMap = nullptr;
+  const KeyboardMapping* mainMap = nullptr;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    framed = frame != nullptr && config != nullptr;
+    if (framed) {
+      frameMap = frame->keyMapping;
+      mainMap = config->GetKeyMap(1);
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_TRUE(framed);
+  EXPECT_NE(frameMap, nullptr);
+  EXPECT_EQ(frameMap, mainMap);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

@@ -63,7 +63,7 @@ std::shared_ptr<ClickText> MakeButton(QVOrderEntryWnd2& w, int id, const std::st
                                               return true;
                                             });
   button->SetButtonStyle(impl.textColour, face, true);
-  w.AddElement(button);
+  button->AttachTo(&w);  // drawn and pressed: the element list and the mouse handlers
   impl.buttonsById[id] = button;
   return button;
 }

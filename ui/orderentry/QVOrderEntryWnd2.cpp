@@ -68,7 +68,7 @@ QVOrderEntryWnd2::~QVOrderEntryWnd2() {
   LiveTickets().erase(this);
   for (auto& [id, drop] : impl->dropsById) drop->Detach();
   for (auto& [id, spin] : impl->spinsById) spin->Detach();
-  for (auto& [id, button] : impl->buttonsById) RemoveElement(button);
+  for (auto& [id, button] : impl->buttonsById) button->Detach();
   WatchQuote(nullptr);
   layoutItems.clear();
   itemOrder.clear();

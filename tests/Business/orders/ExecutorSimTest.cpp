@@ -8,6 +8,7 @@
 #include "ExecutorTestSupport.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/ExecutorServer.h"
+#include "sim/ScenarioBook.h"
 
 namespace {
 
@@ -288,11 +289,25 @@ TEST(ExecutorScenarioTest, ScenarioTextIsReadWholeOrRefused) {
       {"fault nonsense\n", false},
       {"account\n", false},
       {"launch rockets\n", false},
+      {"book IBM S ARCA 10.5 100\n", true},
+      {"book IBM S ARCA ten 100\n", false},
   };
   for (const auto& c : cases) {
     nbsim::ExecutorServer sim;
     EXPECT_EQ(sim.LoadScenarioText(c.text), c.ok) << c.text;
   }
+}
+
+// A scenario's book lines go to the book the quote server shows, and orders routed to the
+// venue fill on them.
+TEST(ExecutorScenarioTest, BookLinesReachTheSharedBook) {
+  nbsim::ExecutorServer sim;
+  ASSERT_TRUE(sim.LoadScenarioText("book AAPL S ARCA 22.26 500\nbook AAPL B NSDQ 22.24 300\n"));
+  auto book = sim.Book();
+  ASSERT_EQ(book->Side("AAPL", 'S').size(), 1u);
+  EXPECT_DOUBLE_EQ(book->Side("AAPL", 'S')[0].price, 22.26);
+  EXPECT_EQ(book->Available("AAPL", true, "ARCA", 22.26, false), 500);
+  EXPECT_EQ(book->Available("AAPL", false, "NSDQ", 22.24, false), 300);
 }
 
 TEST_F(ExecutorSimTest, ScriptedFaultsReachTheClientAsWritten) {

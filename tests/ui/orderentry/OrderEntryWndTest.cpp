@@ -509,3 +509,44 @@ TEST_F(TicketFixture, ChangesEndInOneDelayedApplyAfter25Ms) {
 }
 
 }  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+// A left press and release at the middle of a drawn button, as the message pump hands them on.
+void PressDrawnButton(QVOrderEntryWnd2& w, const ClickText& button) {
+  const RECT r = button.Rect();
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)}) {
+    MSG msg{};
+    msg.hwnd = w.GetSafeHwnd();
+    msg.message = message;
+    msg.wParam = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+    msg.lParam = at;
+    w.PreTranslateMessage(&msg);
+  }
+}
+
+TEST_F(TicketFixture, TheDrawnButtonsTakeMousePresses) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  w->useGoButton = true;
+  fake.Advance(100);
+  auto& impl = w->Impl();
+  ASSERT_TRUE(impl.sendButton && impl.sellButton);
+  ASSERT_GT(impl.sendButton->width, 0);
+  ASSERT_GT(impl.sellButton->width, 0);
+  int sends = 0;
+  oewtest::CountSends(*w, sends);
+
+  w->Ticket().side = 'B';
+  PressDrawnButton(*w, *impl.sellButton);
+  EXPECT_EQ(w->Ticket().side, 'S');
+  EXPECT_EQ(sends, 0);
+
+  PressDrawnButton(*w, *impl.sendButton);
+  EXPECT_EQ(sends, 1);
+}
+
+}  // namespace

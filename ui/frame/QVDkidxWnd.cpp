@@ -20,6 +20,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
+#include "ui/draw/Level1Bar.h"
 
 namespace {
 
@@ -43,25 +44,10 @@ DkidxEnvironment& DkidxEnvironment::Instance() {
 }
 
 std::string DkidxNumberText(double v, bool whole) {
-  const bool negative = v < 0;
-  const double a = std::fabs(v);
-  char digits[64];
-  if (whole)
-    std::snprintf(digits, sizeof digits, "%.0f", std::floor(a + 0.5));
-  else
-    std::snprintf(digits, sizeof digits, "%.2f", a);
-  std::string s = digits;
-  const size_t point = s.find('.');
-  const size_t intEnd = point == std::string::npos ? s.size() : point;
-  std::string out;
-  for (size_t i = 0; i < intEnd; ++i) {
-    if (i > 0 && (intEnd - i) % 3 == 0) out.push_back(',');
-    out.push_back(s[i]);
-  }
-  out.append(s, intEnd, std::string::npos);
   // A value that rounds to zero shows no sign.
-  const bool zero = out.find_first_not_of("0.,") == std::string::npos;
-  return negative && !zero ? "-" + out : out;
+  if (!std::isfinite(v) || std::fabs(v) >= 1e15) v = 0;
+  const int32_t decimals = whole ? 0 : 2;
+  return FormatNumber(v, decimals, decimals, 1, '.', ',', false);
 }
 
 DkidxTexts DkidxFieldTexts(const std::string& symbol, bool hovered, double value, double change, char tick,

@@ -19,6 +19,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/frame/QVTimeWnd.h"
+#include "ui/draw/Level1Bar.h"
 
 namespace IndexField {
 
@@ -38,22 +39,8 @@ bool LiveStatus(char letter) {
 }
 
 std::string FormatValue(double value) {
-  if (!std::isfinite(value)) return "0.00";
-  char buffer[64];
-  const double rounded = std::round(value * 100.0) / 100.0;
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed, 2);
-  if (ec != std::errc()) return "0.00";
-  const std::string digits(buffer, end);
-  const size_t point = digits.find('.');
-  const std::string whole = digits.substr(0, point);
-  std::string out;
-  for (size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
-    out += whole[i];
-  }
-  out += digits.substr(point);
-  if (rounded < 0) out.insert(out.begin(), '-');
-  return out;
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) return "0.00";
+  return FormatNumber(value, 2, 2, 1, '.', ',', false);
 }
 
 Text Compose(double value, double change, char tick, char marketStatus, COLORREF textColour, COLORREF up,

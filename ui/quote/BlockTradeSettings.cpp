@@ -221,7 +221,7 @@ GraphicsUnits::color_spec BlockTradeColors::For(const std::string& symbol, const
 
 BlockTradeRow::BlockTradeRow(const BlockTradeRecord& r, std::shared_ptr<const BlockTradeColors> colors)
     : RowData(0, true),
-      symbol(r.symbol),
+      SymbolRowMixin(r.symbol),
       displaySymbol(r.isStock ? r.symbol : OptionDescription(r.symbol, r.underlier)),
       exchange(r.exchange),
       size(r.size),

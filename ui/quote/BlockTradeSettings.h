@@ -15,6 +15,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/RowData.h"
+#include "ui/grid/SymbolRowMixin.h"
 
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
@@ -116,14 +117,17 @@ extern const ColumnIDPtr COL_TRADE_TIME;
 extern const ColumnIDPtr COL_UNDERLIER_PRICE;
 }  // namespace BlockTradeColumns
 
-class BlockTradeRow : public RowData {
+// The symbol (the mixin's) is the record's: for an option the option symbol.
+class BlockTradeRow : public RowData, public SymbolRowMixin {
  public:
   BlockTradeRow(const BlockTradeRecord& record, std::shared_ptr<const BlockTradeColors> colors);
 
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;
+  // A double-click or the grid's activate command sends the symbol to the linked windows.
+  void OnDoubleClick() override { SetSymHereDefault(); }
+  void OnSelected() override { OnSymSelected(); }
 
-  std::string symbol;
   std::string displaySymbol;
   std::string exchange;
   int32_t size = 0;

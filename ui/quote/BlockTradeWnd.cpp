@@ -20,6 +20,7 @@
 #include "ui/frame/Group.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/quote/BlockTradePages.h"
 
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
@@ -27,6 +28,8 @@ LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
   using namespace BlockTradeColumns;
   windowKind = QVBlockTradeWndKind();
   creator = NewQVBlockTradeWnd;
+  // The window joins a symbol group: its rows send their symbols there.
+  linkMode = 1;
   struct Col {
     const ColumnIDPtr& id;
     const char* caption;
@@ -251,6 +254,12 @@ void QVBlockTradeWnd::AddWindowMenuItems(CMenu& menu) {
   menu.AppendMenu(MF_STRING, kCmdDesign, "Design");
   menu.AppendMenu(MF_SEPARATOR, 0, "");
   QVColumnedWnd2::AddWindowMenuItems(menu);
+}
+
+void QVBlockTradeWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  SettingsPageList own = MakeBlockTradeSettingsPages(*this);
+  pages.insert(pages.begin(), own.begin(), own.end());
 }
 
 void QVBlockTradeWnd::DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect) {

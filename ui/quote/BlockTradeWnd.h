@@ -54,6 +54,9 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
   void AddWindowMenuItems(CMenu& menu) override;
+  // "Filters", "Colors" and "Design" before the grid's pages.
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.
   void AddTrade(const BlockTradeRecord& record);

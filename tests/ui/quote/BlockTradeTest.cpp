@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "runtime/Strand.h"
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
+#include "config/QVConfig.h"
+#include "sim/ConfigServer.h"
 #include "sim/RandFServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/ManualSchedulerTimer.h"
@@ -518,6 +521,7 @@ TEST_F(BlockTradeWndTest, TheWindowTypeMakesThisWindowOnceInstalled) {
   EXPECT_EQ(kind.windowTypeName, "Block Trades");
   EXPECT_EQ(kind.menuCommandId, 3090);
   EXPECT_EQ(kind.rowCount, 100);
+  EXPECT_EQ(kind.linkMode, 1);  // the Layout's value: the window joins a symbol group
   EXPECT_EQ(kind.creator, &NewQVBlockTradeWnd);
   ASSERT_EQ(kind.catalogue.size(), 16u);
   const ColumnSpecList* defaults = kind.FindColumnSet("Default");
@@ -655,6 +659,55 @@ TEST_F(BlockTradeSimTest, SimulatedBlockPrintsAppearFiltered) {
   ASSERT_EQ(second->tracker.Rows().size(), 3u);
   EXPECT_EQ(static_cast<const BlockTradeRow&>(*second->tracker.Rows().back()).symbol, "GE");
   second->DestroyWindow();
+}
+
+// The demo user's rights as nimbrel-sim's tree gives them hold the options entitlement and
+// the option blocks right: the window asks for option block trades too, once, and shows the
+// option prints within its contract limits.
+TEST_F(BlockTradeSimTest, WithTheDemoUsersOptionRightsOptionBlocksAreRequestedAndShown) {
+  nbsim::ConfigServer demo;
+  ASSERT_TRUE(demo.LoadSeedFile(NB_SIM_DATA_DIR "/config-demo.txt"));
+  auto config = std::make_unique<QVConfig>("demo", true);
+  EXPECT_FALSE(QVBlockTradeWnd::OptionsPermitted());
+  for (const char* key : {"MarketPerm", "UserRightsOptionBlocks"}) {
+    const std::optional<std::string> value = demo.Value("demo", {key});
+    ASSERT_TRUE(value) << key;
+    const std::vector<std::string> row{*value};
+    config->FindValueForRow(key)->ParseRow(row);
+  }
+  ASSERT_TRUE(QVBlockTradeWnd::OptionsPermitted());
+
+  using P = nbsim::RandFServer::BlockPrint;
+  sim.SetBlockScenario({P{false, "AMD", "", 30000, "100.00", "blk", "N", "09:59:00"},
+                        P{true, "!AMD/261218C10000", "AMD", 900, "3.00", "C", "", "09:59:30"}});
+  const uint16_t port = sim.Start(0);
+  ASSERT_NE(port, 0);
+  QVBlockTradeWnd& w = Open();
+  w.settings.minContracts.Set(500);
+  w.settings.maxContracts.Set(999999999);
+  service->SetLoginIdentity("TRADER1", "1.2.3");
+  service->Configure("127.0.0.1", port, false, false);
+  service->Start();
+  ASSERT_TRUE(Until([&] { return sim.CountRequests("BAEQTY|") == 1 && sim.CountRequests("BAOPTN|") == 1; }));
+  ASSERT_TRUE(Until([&] { return Symbols().size() == 2; }));
+  EXPECT_EQ(Symbols(), (std::vector<std::string>{"AMD", "!AMD/261218C10000"}));
+  const auto& option = static_cast<const BlockTradeRow&>(*w.tracker.Rows()[1]);
+  EXPECT_TRUE(option.isOption);
+  EXPECT_EQ(option.size, 900);
+
+  P small{true, "!IBM/261218C15000", "IBM", 100, "4.20", "C", "", "10:07:31"};
+  P big{true, "!SPY/261218P50000", "SPY", 2500, "6.15", "C", "", "10:09:02"};
+  ASSERT_TRUE(sim.SendBlockPrints({small, big}));
+  ASSERT_TRUE(Until([&] { return service->CopyBlockTrades().size() == 4; }));
+  ASSERT_TRUE(Until([&] { return Symbols().size() == 3; }));
+  EXPECT_EQ(Symbols().back(), "!SPY/261218P50000");
+  // A fresh request of the window asks for neither kind again.
+  w.SendMessage(WM_COMMAND, QVBlockTradeWnd::kCmdRequest, 0);
+  Settle();
+  EXPECT_EQ(sim.CountRequests("BAEQTY|"), 1u);
+  EXPECT_EQ(sim.CountRequests("BAOPTN|"), 1u);
+  w.DestroyWindow();
+  wnd.reset();
 }
 
 }  // namespace

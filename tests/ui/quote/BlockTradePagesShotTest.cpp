@@ -1,0 +1,142 @@
+// The block trades window's three settings pages through the Qt backend with a pinned font,
+// against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/CanvasDC.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GdiObjects.h"
+#include "platform/gui/GuiApplication.h"
+#include "res/NimbrelRes.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/ResourceBitmaps.h"
+#include "ui/quote/BlockTradePages.h"
+#include "ui/quote/BlockTradeWnd.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+
+constexpr const char* kBtShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kBtShotTolerance = 48;
+
+class BtShotHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct BlockTradePagesShot : testing::Test {
+  QFont savedFont;
+  plat::WindowBackend* previous = nullptr;
+  QVResources res;
+  std::unique_ptr<QVConfig> config;
+  QVBlockTradeWnd window;  // its settings only; the pages need no window on screen
+  BtShotHost host;
+
+  void SetUp() override {
+    if (!std::filesystem::exists(kBtShotFont)) GTEST_SKIP() << "pinned test font missing";
+    plat::GuiApplication::EnsureCreated();
+    rt_test::AttachMain();
+    const int id = QFontDatabase::addApplicationFont(kBtShotFont);
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
+    savedFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(family, 9));
+    for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
+      QFont::insertSubstitution(face, family);
+    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
+    ResourceBitmaps::SetLoader([this](int bitmap) { return res.GetBitmapBits(bitmap); });
+    res.BuildBuiltInLayouts();
+    OffDrawGraphics::InstallPlatformServices(nullptr);
+    OffDrawGraphics::SetPictureHandleMaker(plat::PictureHandles());
+    previous = plat::CurrentBackend();
+    plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+    config = std::make_unique<QVConfig>("btshot", true);
+    const std::vector<std::string> row{"NASDAQ/NYSE/AMEX/OPTIONS"};
+    config->FindValueForRow("MarketPerm")->ParseRow(row);
+    config->Rights().UserRightsOptionBlocks.Set(true, false);
+    window.settings.SetDefaults({});
+    ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 760, 260}, nullptr, 0));
+    host.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (previous == nullptr) return;
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    config.reset();
+    plat::SetBackend(previous);
+    ResourceBitmaps::SetLoader({});
+    plat::SetBitmapResourceFinder(nullptr);
+    SetScreenDpiProvider(nullptr);
+    res.Shutdown();
+    for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
+      QFont::removeSubstitutions(face);
+    QGuiApplication::setFont(savedFont);
+  }
+  PngImage Grab(CWnd& wnd) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const QImage shot =
+        plat::QtWindowBackend::WidgetOf(wnd)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    PngImage image;
+    image.width = shot.width();
+    image.height = shot.height();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    return image;
+  }
+  template <class Form>
+  void Shoot(const char* golden, const std::function<void(Form&)>& edit = nullptr) {
+    Form page(window, &host);
+    page.Activate(0);
+    ASSERT_TRUE(page.GetSafeHwnd());
+    if (edit) edit(page);
+    EXPECT_EQ(CompareWithGolden(golden, Grab(page), kBtShotTolerance), "");
+    page.DestroyWindow();
+  }
+};
+
+TEST_F(BlockTradePagesShot, FiltersPage) {
+  window.settings.excludedCenters.Set({"INITIALIZED", "NITE", "EDGX"});
+  window.settings.minShares.Set(25000);
+  window.settings.primaryMarkets.Set({"NYSE", "NSDQ", "ARCA"});
+  Shoot<QVFormWindowsBlockTrades>("block_trades_filters_page", [](QVFormWindowsBlockTrades& page) {
+    page.excludedList.SetCurSel(1);
+  });
+}
+
+TEST_F(BlockTradePagesShot, ColorsPage) {
+  window.settings.symbolsColors.Set({{"IBM", {0x00FFFF, 0x800000}}, {"MSFT", {0xFFFFFF, 0x008000}}});
+  window.settings.marketsColors.Set({{"NITE", {0xFF8080, 0}}});
+  window.settings.shareColorCount.Set(25000);
+  window.settings.shareColorFg.Set(rgb_color(0x00FFFF));
+  window.settings.shareColorBg.Set(rgb_color(0x000080));
+  Shoot<QVFormWindowsBlockTradesColors>("block_trades_colors_page", [](QVFormWindowsBlockTradesColors& page) {
+    page.symbolEdit.SetWindowText("IBM");
+  });
+}
+
+TEST_F(BlockTradePagesShot, DesignPage) {
+  window.settings.fixedCount.Set(3);
+  window.settings.fixedSymbols.Set({"AAPL", "IBM"});
+  window.settings.fixedOnSymbol.Set(true);
+  window.settings.fixedOnSize.Set(true);
+  window.settings.fixedShares.Set(50000);
+  Shoot<QVFormWindowsBlockTradesDesign>("block_trades_design_page");
+}
+
+}  // namespace

@@ -249,10 +249,13 @@ TEST_F(EcpBookWndTest, OnlyTheLatestPermissionAnswerIsApplied) {
   answerAtOnce = false;
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
-  w->SetGroup(GroupManager::Instance().GetGroup(61));
-  GroupManager::Instance().GetGroup(61)->SetSymbol("AAA", 0, "", {});
+  // A group of its own: groups live for the whole program, and an earlier test's symbol in a
+  // numbered group would make a request of its own.
+  auto group = GroupManager::Instance().NewGroup();
+  w->SetGroup(group);
+  group->SetSymbol("AAA", 0, "", {});
   fake.Pump();
-  GroupManager::Instance().GetGroup(61)->SetSymbol("BBB", 0, "", {});
+  group->SetSymbol("BBB", 0, "", {});
   fake.Pump();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[0].second.expired());  // replaced by the newer request
@@ -261,7 +264,7 @@ TEST_F(EcpBookWndTest, OnlyTheLatestPermissionAnswerIsApplied) {
   (*latest)("BBB", true);
   EXPECT_EQ(w->displayedSymbol, "BBB");
   // A refused symbol empties the book.
-  GroupManager::Instance().GetGroup(61)->SetSymbol("CCC", 0, "", {});
+  group->SetSymbol("CCC", 0, "", {});
   fake.Pump();
   Update(w, "ARCA", 1.0, 1, true, MsgRspUpdateBidAskNew::kInserted);
   (*requests.back().second.lock())("CCC", false);

@@ -43,8 +43,9 @@ QVConfig* TsConfig() { return QVConfig::current; }
 LayoutTimeAndSalesCommon::LayoutTimeAndSalesCommon() : bandHeight(LayoutPx(24)) {
   windowKind = QVTimeAndSalesWndKind();
   creator = NewQVTimeAndSalesWnd;
-  // A member of its window group, which hands it the symbol.
+  // A member of its window group, which hands it the symbol; its menu offers the link items.
   linkMode = 1;
+  linkItems = true;
   defaultCategory = kTsGroup;
   const struct {
     const ColumnIDPtr* id;
@@ -83,8 +84,9 @@ LayoutTimeAndSalesEmbedded::LayoutTimeAndSalesEmbedded() {
   maxRows = -1;
   rowKind = static_cast<int32_t>(TradeRowKind::PriceLots);
   bandHeight = LayoutPx(5);
-  layoutValue = 5;
-  layoutFlagA = false;
+  // Follows its quote window's group, without link items of its own.
+  linkMode = 5;
+  linkItems = false;
   headerShown = false;
   columnsChangeable = false;
   listFontName = "NBSmallFont";

@@ -40,8 +40,6 @@ class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColor
   int32_t maxRows = 100;  // 0 or less: as many as fit
   int32_t rowKind = static_cast<int32_t>(TradeRowKind::Full);
   int32_t bandHeight;  // pixels
-  int32_t layoutValue = 1;
-  bool layoutFlagA = true;
 
  protected:
   bool embedded = false;

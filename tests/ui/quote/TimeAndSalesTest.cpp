@@ -329,6 +329,9 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   EXPECT_TRUE(nb_adt::is<LayoutTimeAndSalesNormal>(*layout));
   EXPECT_EQ(layout->windowTypeName, "Time && Sales");
   EXPECT_EQ(layout->menuCommandId, 3044);
+  // The window's link value and first flag: a group member with the link items.
+  EXPECT_EQ(layout->linkMode, 1);
+  EXPECT_TRUE(layout->linkItems);
   // Another kind of Layout makes no window.
   QVTimeAndSalesWnd other;
   EXPECT_FALSE(other.Create(Layout::CreateQuoteLayout(false)));
@@ -375,6 +378,9 @@ TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   auto* embedded = dynamic_cast<QVTimeAndSalesWnd*>(quoteWnd->embeddedTimeAndSales);
   ASSERT_NE(embedded, nullptr);
   EXPECT_TRUE(embedded->TimeAndSalesLayout()->IsEmbedded());
+  // Link value 5 and no first flag: it follows its quote window, with no link items.
+  EXPECT_EQ(embedded->GetLinkMode(), 5);
+  EXPECT_FALSE(embedded->HasLinkItems());
   EXPECT_EQ(embedded->GetGroup(), quoteWnd->GetGroup());
   CRect r;
   embedded->GetWindowRect(&r);

@@ -249,8 +249,9 @@ TEST_F(EcpBookWndTest, OnlyTheLatestPermissionAnswerIsApplied) {
   answerAtOnce = false;
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
-  // A group of its own: groups live for the whole program, and an earlier test's symbol in a
-  // numbered group would make a request of its own.
+  // A group of its own: groups live for the whole program, and the symbol an earlier test left
+  // in the group the window joined at creation makes a request of its own.
+  requests.clear();
   auto group = GroupManager::Instance().NewGroup();
   w->SetGroup(group);
   group->SetSymbol("AAA", 0, "", {});

@@ -530,10 +530,10 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
     char side;
     double price;
     const char* type;
-    const char* route;
+    const char* route;  // null: the ticket's own
   } rows[] = {
       {"the default policy takes the command's values", [](OrderEntrySetFlags&) {}, 'S', 7, "Limit", "BATS"},
-      {"modes 0 leave the ticket", [](OrderEntrySetFlags& f) { f.modes.fill(0); }, 'B', 10, "Stop Limit", "NSDQ"},
+      {"modes 0 leave the ticket", [](OrderEntrySetFlags& f) { f.modes.fill(0); }, 'B', 10, "Stop Limit", nullptr},
       {"the policy's own price", [](OrderEntrySetFlags& f) {
          f.modes[OrderEntrySetFlags::kPrice] = 1;
          f.values.price = 3.5;
@@ -545,6 +545,8 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
     QVOrderEntryWnd2 w;
     Attach(w, false);
     w.Ticket() = Ticket("Stop Limit", 10, 9.5);
+    w.impl->routeState.machine.FillChoices({});  // the ticket as last shown
+    const std::string shownRoute = w.Ticket().route;
     OrderEntrySetFlags policy = w.impl->settings.ENC.value;
     row.policy(policy);
     w.impl->settings.ENC.Set(policy);
@@ -552,12 +554,13 @@ TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
     auto quotes = std::make_shared<CommandEnvironment::QuoteList>();
     quotes->push_back(std::make_shared<Quote>("MSFT"));
     env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
+    env->StoreForSymbol<double>("PRICE", "MSFT", 7);  // the command's price for the symbol
     GroupMessages::ConfirmCommandEntered message(env, custom, 0);
     w.HandleMessage(&message);
     EXPECT_EQ(w.Ticket().side, row.side);
     EXPECT_DOUBLE_EQ(w.Ticket().price, row.price);
     EXPECT_EQ(w.Ticket().orderType, row.type);
-    EXPECT_EQ(w.Ticket().route, row.route);
+    EXPECT_EQ(w.Ticket().route, row.route ? row.route : shownRoute);
     const std::string* original = env->Find<std::string>("strOriginalType");
     ASSERT_NE(original, nullptr);
     EXPECT_EQ(*original, row.type);

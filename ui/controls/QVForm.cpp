@@ -30,6 +30,10 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 void QVForm::SetDebugLog(DebugLog log) { Log() = std::move(log); }
 
+void QVForm::WriteDebugLog(const std::string& entry, const std::string& text) {
+  if (Log()) Log()(entry, text);
+}
+
 void QVForm::SetTopmostFrameShown(std::function<bool()> shown) { TopmostFrameShown() = std::move(shown); }
 
 QVForm::QVForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent)

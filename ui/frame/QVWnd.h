@@ -83,6 +83,8 @@ class QVWnd : public nb_adt::algebra<QVWnd> {
   // False: keys reach the window without any key map being consulted.
   virtual bool AcceptsKeyCommands();
   virtual int GetFrameTint();
+  // The trading side the window shows: 0 none, 1 buy, 2 sell.
+  virtual int GetTradingSide() { return 0; }
   // Called once on a window created without a saved window state.
   virtual void InitWithoutState();
 

@@ -49,6 +49,7 @@ MouseStylePopup::~MouseStylePopup() {
   if (QVOrderEntryWnd2* ticket = Ticket()) {
     std::function<bool(MSG*)> hook = std::move(ticket->Impl().popup);
     ticket->Impl().popup = nullptr;
+    if (ticket->Impl().hostPopup == this) ticket->Impl().hostPopup = nullptr;
   }
   if (QVDetachedFrame* frame = Frame()) {
     CallClosedListeners();
@@ -76,6 +77,7 @@ std::shared_ptr<MouseStylePopup> MouseStylePopup::Create() {
   guard->alive = raw->alive_;
   guard->popup = raw;
   ticket->Impl().popup = [raw, guard](MSG* msg) { return raw->HandleKey(msg); };
+  ticket->Impl().hostPopup = raw;
   return popup;
 }
 
@@ -225,6 +227,7 @@ void MouseStylePopup::ForgetTicket() {
     // Destroyed here, with the popup already detached from the ticket.
     std::function<bool(MSG*)> hook = std::move(ticket->Impl().popup);
     ticket->Impl().popup = nullptr;
+    if (ticket->Impl().hostPopup == this) ticket->Impl().hostPopup = nullptr;
   }
 }
 
@@ -250,6 +253,20 @@ void MouseStylePopup::TogglePin() {
   CRect r;
   frame->GetWindowRect(&r);
   s.quoteWindow->popupPosition = POINT{r.left, r.bottom};
+}
+
+void MouseStylePopup::OnFrameMoved() {
+  QVDetachedFrame* frame = Frame();
+  QVConfig* config = QVConfig::current;
+  if (!frame || !config || !config->Layout()) return;
+  DetachedWindowState saved = config->Layout()->MouseStylePopup.value;
+  CRect r;
+  frame->GetWindowRect(&r);
+  saved.left = MspUnits(r.left);
+  saved.top = MspUnits(r.top);
+  saved.right = MspUnits(r.right);
+  saved.bottom = MspUnits(r.bottom);
+  config->Layout()->MouseStylePopup.Set(saved, true);
 }
 
 void MouseStylePopup::AddClosedListener(const std::shared_ptr<std::function<void(QVOrderEntryWnd2*)>>& listener) {

@@ -55,7 +55,11 @@ class MouseStylePopup : public OEPopup {
 
   // Stores the frame state as "MouseStylePopup" and lets the ticket go.
   void SaveState();
+  // The frame's pin (the ticket's pin control): switches it and keeps the state and the frame's
+  // bottom-left corner on the quote window for the next popup.
   void TogglePin();
+  // The frame moved: the saved state takes its new place.
+  void OnFrameMoved();
   // The ticket's key messages while it is the popup's; true when consumed.
   bool HandleKey(MSG* msg);
   // Called with the closing ticket when the popup is dismissed or destroyed.

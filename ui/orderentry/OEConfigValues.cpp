@@ -1,6 +1,7 @@
 #include "ui/orderentry/OEConfigValues.h"
 
 #include "config/DelimitedWriter.h"
+#include "config/QVConfigStyle.h"
 
 std::string ValueText<side_colors>::Write(const side_colors& v) {
   std::string out;
@@ -114,17 +115,51 @@ void oe_config_values::ImportStyle(const OEUIStyle& style) {
   SSC.Set(style.sell);
 }
 
+void oe_config_values::ExportStyle(StyleSpec& style) const {
+  const double labelSize = style.orderEntry.labelSize;
+  ExportStyle(style.orderEntry);
+  if (!(LFNS.value.value > 0)) style.orderEntry.labelSize = labelSize;
+  ColumnedStyle& body = style.columned;
+  body.bodyFace = FNN.value;
+  if (FNS.value.value > 0) body.bodySize = FNS.value.value;
+  body.bodyBold = FNB.value;
+  body.bodyItalic = FNI.value;
+  AChartStyle& chart = style.chart;
+  chart.background = BGC.value.value;
+  chart.foreground = FGC.value.value;
+  chart.text = TC.value.value;
+  chart.good = BC.value.value;
+  chart.bad = SC.value.value;
+}
+
+void oe_config_values::ImportStyle(const StyleSpec& style) {
+  OEUIStyle label = style.orderEntry;
+  if (!(label.labelSize > 0)) label.labelSize = LFNS.value.value;
+  ImportStyle(label);
+  const ColumnedStyle& body = style.columned;
+  FNN.Set(body.bodyFace);
+  if (body.bodySize > 0) FNS.Set(Rp(body.bodySize));
+  FNB.Set(body.bodyBold);
+  FNI.Set(body.bodyItalic);
+  const AChartStyle& chart = style.chart;
+  BGC.Set(rgb_color(chart.background));
+  FGC.Set(rgb_color(chart.foreground));
+  TC.Set(rgb_color(chart.text));
+  BC.Set(rgb_color(chart.good));
+  SC.Set(rgb_color(chart.bad));
+}
+
 no_wnd_popup_config_embed::no_wnd_popup_config_embed(const std::vector<std::string>& storedTexts) {
   RegisterKeys(*this, true);
   if (!storedTexts.empty()) Parse(storedTexts.back());
 }
 
 void no_wnd_popup_config_embed::ReadStyle(void* style) {
-  if (style) ExportStyle(*static_cast<OEUIStyle*>(style));
+  if (style) ExportStyle(*static_cast<StyleSpec*>(style));
   OnEmbedApply();
 }
 
 void no_wnd_popup_config_embed::WriteStyle(const void* style) {
-  if (style) ImportStyle(*static_cast<const OEUIStyle*>(style));
+  if (style) ImportStyle(*static_cast<const StyleSpec*>(style));
   OnEmbedApply();
 }

@@ -12,6 +12,8 @@
 #include "config/ValueAtomic.h"
 #include "ui/frame/ConfigEmbed.h"
 
+struct StyleSpec;
+
 template <>
 struct ValueText<OrderEntrySetFlags> : ValueTextEq<OrderEntrySetFlags> {
   static std::string Write(const OrderEntrySetFlags& v) { return v.ToStoredText(); }
@@ -76,9 +78,17 @@ struct oe_config_values {
   // import writes only what differs.
   void ExportStyle(OEUIStyle& style) const;
   void ImportStyle(const OEUIStyle& style);
+  // The ticket's whole look in a named style: the order entry part as above, the control font
+  // as the columned part's body font and the five colours as the chart part's background,
+  // foreground, text, up and down colours (the parts the grid windows' same keys use). Font
+  // sizes of 0 (fitted to the window) are not exported, and sizes that are not above 0 are
+  // not imported.
+  void ExportStyle(StyleSpec& style) const;
+  void ImportStyle(const StyleSpec& style);
 };
 
-// The popup's settings when no popup window exists.
+// The popup's settings when no popup window exists. Its style hooks take the style section's
+// record (StyleSpec), as every window's do.
 class no_wnd_popup_config_embed : public ConfigEmbed, public oe_config_values {
  public:
   // Loads the last of the stored texts, when there are any.

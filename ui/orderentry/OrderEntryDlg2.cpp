@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/Order.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
@@ -101,10 +102,13 @@ std::string FirstTwoWords(const std::string& text) {
   return a + " " + b;
 }
 
-// A market code's display alias and back (the aliases come with the markets' settings).
-std::string MarketAlias(const std::string& code, bool raw) {
-  (void)raw;
-  return code;
+// A market code as the fields show it: its display alias unless raw codes are asked for.
+std::string MarketAlias(const std::string& code, bool raw) { return raw ? code : GetMarketAlias(code); }
+
+// A rectangle for the debug log: its numbers separated by commas.
+std::string OedRectText(const RECT& r) {
+  return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom);
 }
 
 }  // namespace
@@ -159,7 +163,8 @@ OrderEntryDlg2::~OrderEntryDlg2() {
 
 std::string OrderEntryDlg2::Describe() const { return impl->command ? impl->command->GetDescription() : std::string(); }
 
-void OrderEntryDlg2::Log(const std::string& text, bool appLog) {
+void OrderEntryDlg2::Log(const std::string& text, bool debugLog, bool appLog) {
+  if (debugLog) QVForm::WriteDebugLog("OED: " + Describe(), text);
   if (appLog) CommandOutput::Log("OED:" + Describe(), text);
 }
 
@@ -338,6 +343,7 @@ void OrderEntryDlg2::DetachQuote() {
 
 void OrderEntryDlg2::RefreshValues() {
   if (impl->updating || !impl->command) return;
+  Log("Updating Values", true, false);
   CommandEnvironment env;
   env.CopyContext(impl->environment);
   env.CopyOriginalTypes(impl->environment);
@@ -448,6 +454,7 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   i.top = placed.top;
   i.right = placed.right;
   i.bottom = placed.bottom;
+  QVForm::WriteDebugLog("OEDlg2", OedRectText(placed));
 
   if (fresh || i.firstCommand.expired()) {
     i.firstCommandHeld = command;
@@ -533,6 +540,8 @@ void OrderEntryDlg2::Relayout() {
   const int current = OedUnits(window.Width());
   const int width = current > needed ? kOedMinWidth : std::max(needed, kOedMinWidth);
   SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, OedPx(width), window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(&window);
+  QVForm::WriteDebugLog("OEDlg", OedRectText(window));
   CRect client;
   GetClientRect(&client);
   i.border->Place(RECT{0, 0, client.Width(), client.Height()});
@@ -550,7 +559,7 @@ void OrderEntryDlg2::Relayout() {
 BOOL OrderEntryDlg2::OnInitDialog() {
   QVForm::OnInitDialog();
   OrderEntryDlg2Impl& i = *impl;
-  Log("Opening", false);
+  Log("Opening", true, false);
   if (auto route = std::dynamic_pointer_cast<CommandRoute>(i.command)) {
     if (route->AddOnly() == 'A') SetFlagA("A");
     if (route->NoRoute() == 'N') SetFlagN("N");
@@ -561,6 +570,7 @@ BOOL OrderEntryDlg2::OnInitDialog() {
   QVConfig* config = OedConfig();
   i.keyMap = config ? config->GetKeyMap(8) : nullptr;
   SetWindowPos(static_cast<const CWnd*>(nullptr), i.left, i.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  QVForm::WriteDebugLog("OEDlg1", std::to_string(i.left) + ", " + std::to_string(i.top));
   i.updating = false;
   // The elements made before the window existed join it now.
   for (auto& [letter, button] : i.flagButtons) button->AttachTo(&Service());
@@ -612,7 +622,7 @@ BOOL OrderEntryDlg2::OnInitDialog() {
 
 void OrderEntryDlg2::SendOrder(bool shift) {
   OrderEntryDlg2Impl& i = *impl;
-  Log("Submitting", false);
+  Log("Submitting", true, false);
   QVConfig* config = OedConfig();
   const bool keepOpen = config && config->Settings().TS_OentryKeepPopupOpen.value;
   if (i.command) {
@@ -647,7 +657,7 @@ void OrderEntryDlg2::SendOrder(bool shift) {
 void OrderEntryDlg2::OnOK() {}
 
 void OrderEntryDlg2::OnCancel() {
-  Log("Cancelling", true);
+  Log("Cancelling", true, true);
   CloseDown();
   ended = true;
   EndDialog(IDCANCEL);
@@ -709,8 +719,8 @@ void OrderEntryDlg2::HandleMessage(const Message* message) {
 void OrderEntryDlg2::OnRouteChosen(const std::string& text) {
   OrderEntryDlg2Impl& i = *impl;
   if (i.updating || !i.command) return;
-  i.marketText = text;
-  if (i.command->SetRoute(i.environment, text)) RefreshValues();
+  i.marketText = GetMarketFromAlias(text);
+  if (i.command->SetRoute(i.environment, i.marketText)) RefreshValues();
 }
 
 void OrderEntryDlg2::OnDestinationChosen(const std::string& text) {
@@ -719,7 +729,7 @@ void OrderEntryDlg2::OnDestinationChosen(const std::string& text) {
   if (auto route = std::dynamic_pointer_cast<CommandRoute>(i.command)) {
     if (Value* contra = route->Parameter("CONTRA")) {
       const std::string before = contra->ToText();
-      contra->SetText(text);
+      contra->SetText(GetMarketFromAlias(text));
       if (contra->ToText() != before) RefreshValues();
     }
   }

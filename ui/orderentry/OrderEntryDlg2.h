@@ -186,7 +186,9 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   void PlaceSizeField();
   void PlaceRowTwo();
   void CloseDown();
-  void Log(const std::string& text, bool appLog);
+  // One line of the dialog's log: to the debug log under "OED: " and the command's description,
+  // and with appLog to the application log under "OED:" and the description.
+  void Log(const std::string& text, bool debugLog, bool appLog);
   bool Exists() const { return GetSafeHwnd() != nullptr; }
   std::string Describe() const;
   RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;

@@ -154,7 +154,7 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
       return true;
     case VK_RETURN:
       if (settings.AllowEnterKeyRepeats.value || !repeat) {
-        Log("Keystroke:Return", true);
+        Log("Keystroke:Return", false, true);
         SendOrder((mods & kModShift) != 0);
       }
       return true;
@@ -220,7 +220,7 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
         OnRepeatedCommandKey();
       } else if (confirmable) {
         if (confirmable->Confirm()) {
-          Log("Keystroke:" + keyText + " Command:" + confirmable->GetDescription(), true);
+          Log("Keystroke:" + keyText + " Command:" + confirmable->GetDescription(), false, true);
           CommandEnvironment env;
           env.CopyContext(i.environment);
           env.CopyOriginalTypes(i.environment);
@@ -230,7 +230,7 @@ bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
         } else {
           Log("Keystroke:" + keyText + " Command:" + confirmable->GetDescription() +
                   " Executing non-confirm command immediately.",
-              true);
+              false, true);
           return i.quoteWindow && i.quoteWindow->PreTranslateMessage(msg);
         }
       } else if (std::dynamic_pointer_cast<CommandTier>(copy)) {

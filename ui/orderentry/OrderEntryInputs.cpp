@@ -250,6 +250,10 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKe
   if (command->TakesTif()) t.tifSeconds = command->TimeInForce();
   if (command->TakesContra() && !command->Contra().empty()) TakeContra(t, *command);
   if (command->TakesMarket()) t.route = command->Route();
+  // The command's values are the trader's: a new order type must not bring back the price
+  // remembered for it (the send below fills the choices again).
+  impl->routeState.machine.keepValues = true;
+  impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
   if (command->Send()) {
     // One command object sends once, however many tickets of the group take it.
     if (!command->sent) {
@@ -388,6 +392,8 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
         entered->environment->SetString("strOriginalType", t.orderType);
         entered->environment->SetString("strOriginalSecondaryType", t.route);
       }
+      // The merged values stand: no price remembered for the new order type replaces them.
+      rs.machine.keepValues = true;
       rs.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
       ScheduleSettingsApply();
     }

@@ -381,22 +381,25 @@ void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
   }
   QVBaseWnd2::SetEmbedString(version, text);
   auto& s = impl->settings;
-  if (s.FNS.value.value == 0 || s.LFNS.value.value == 0) {
-    // A text of an older version: fonts fitted to the client height.
-    RECT client{};
-    if (GetSafeHwnd()) CWnd::GetClientRect(&client);
-    const double points = FittedFontPoints(client.bottom - client.top, useGoButton, IsModifyMode());
-    s.FNN.Set("Arial");
-    s.FNS.Set(Rp(points));
-    s.FNB.Set(false);
-    s.FNI.Set(false);
-    s.LFNN.Set("Arial");
-    s.LFNS.Set(Rp(0.8 * points));
-    s.LFNB.Set(false);
-    s.LFNI.Set(false);
-  }
+  // A text of an older version: fonts fitted to the client height.
+  if (s.FNS.value.value == 0 || s.LFNS.value.value == 0) FitFontsToHeight();
   ApplyStyle();
   ScheduleSettingsApply();
+}
+
+void QVOrderEntryWnd2::FitFontsToHeight() {
+  auto& s = impl->settings;
+  RECT client{};
+  if (GetSafeHwnd()) CWnd::GetClientRect(&client);
+  const double points = FittedFontPoints(client.bottom - client.top, useGoButton, IsModifyMode());
+  s.FNN.Set("Arial");
+  s.FNS.Set(Rp(points));
+  s.FNB.Set(false);
+  s.FNI.Set(false);
+  s.LFNN.Set("Arial");
+  s.LFNS.Set(Rp(0.8 * points));
+  s.LFNB.Set(false);
+  s.LFNI.Set(false);
 }
 
 double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying) {

@@ -5,6 +5,7 @@
 #include "Business/orderentry/OrderEntryChoiceConfig.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "config/QVConfigTrading.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/NightTradingPic.h"
+#include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
@@ -138,8 +140,28 @@ std::array<bool, 12> ShowSwitches(const oe_config_values& s) {
 
 void QVOrderEntryWnd2::OnEmbedApply() {
   QVBaseWnd2::OnEmbedApply();
+  // Settings without font sizes (a new window): fonts fitted to the window's height.
+  const auto& s = impl->settings;
+  if (impl->newStyle && (s.FNS.value.value == 0 || s.LFNS.value.value == 0)) FitFontsToHeight();
   ApplyStyle();
   ApplyOrderEntrySettings();
+}
+
+void QVOrderEntryWnd2::ReadStyle(void* style) {
+  if (style && impl->newStyle) impl->settings.ExportStyle(*static_cast<StyleSpec*>(style));
+  ScheduleSettingsApply();
+}
+
+void QVOrderEntryWnd2::WriteStyle(const void* style) {
+  if (style && impl->newStyle) {
+    impl->settings.ImportStyle(*static_cast<const StyleSpec*>(style));
+    ApplyStyle(true);
+    if (GetSafeHwnd()) {
+      LayoutControls();
+      LayoutDependenciesChanged();  // laid out just now: the apply need not do it again
+    }
+  }
+  ScheduleSettingsApply();
 }
 
 bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
@@ -276,6 +298,21 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   };
   i.controlFont = font(controlFace, controlSize, i.controlBold, i.controlItalic);
   i.labelFont = font(labelFace, labelSize, i.labelBold, i.labelItalic);
+  ApplyButtonLooks();
+  for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
+  for (auto& [id, label] : i.labelsById) label->colour = i.labelColour;
+  i.relayoutAsked = true;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
+  return true;
+}
+
+void QVOrderEntryWnd2::OnFrameMoved(int, int) {
+  if (impl->hostPopup) impl->hostPopup->OnFrameMoved();
+}
+
+void QVOrderEntryWnd2::ApplyButtonLooks() {
+  auto& i = *impl;
   for (auto* b : {i.bidText.get(), i.askText.get()})
     if (b) b->SetButtonStyle(i.textColour, i.foregroundColour, true);
   if (i.cancelOrderButton) i.cancelOrderButton->SetButtonStyle(i.textColour, i.foregroundColour, false);
@@ -288,24 +325,26 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
     if (solid) b->SetDefaultButtonStyle(i.textColour, c);
     else b->SetButtonStyle(i.textColour, c, false);
   }
-  for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
-  for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
-  for (auto& [id, label] : i.labelsById) label->colour = i.labelColour;
-  i.relayoutAsked = true;
-  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
-  return true;
 }
 
-void QVOrderEntryWnd2::OnFrameMoved(int, int) {}
-
 void QVOrderEntryWnd2::InvalidateClient() {
-  impl->relayoutAsked = true;
+  auto& i = *impl;
+  if (i.newStyle) {
+    // The looks and pictures are drawn again (the screen or the scheme may have changed).
+    ApplyButtonLooks();
+    for (auto& [id, d] : i.dropsById) d->Impl().BuildButtons();
+    for (auto& [id, sp] : i.spinsById) sp->Impl().BuildButtons();
+  }
+  i.relayoutAsked = true;
+  ScheduleSettingsApply();
   QVBaseWnd2::InvalidateClient();
 }
 
 void QVOrderEntryWnd2::OnTeardown() {}
 
-void QVOrderEntryWnd2::OnPinClicked(int, POINT) {}
+void QVOrderEntryWnd2::OnPinClicked(int, POINT) {
+  if (impl->hostPopup) impl->hostPopup->TogglePin();
+}
 
 SettingsPageList QVOrderEntryWnd2::CreateSettingsForm() {
   // The order entry pages ("Order Entry", "Buttons", the merge policies) come with the settings

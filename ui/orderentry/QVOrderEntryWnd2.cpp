@@ -8,6 +8,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
+#include "ui/controls/QVResources.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
@@ -44,6 +45,10 @@ constexpr ClassicRow kClassic[] = {
     {oew::kSend, {45, 185, 145, 203}, 0x06000001, "Go"},
     {oew::kCancelOrder, {150, 185, 190, 203}, 0x06000001, "Cancel Order"},
 };
+
+// Faces of the layer's list and static controls on the ticket.
+constexpr COLORREF kClassicListFace = RGB(108, 127, 111);
+constexpr COLORREF kStaticFace = RGB(64, 64, 64);
 
 }  // namespace
 
@@ -190,7 +195,40 @@ void CopyStyleSettings(QVOrderEntryWnd2& w) {
   impl->sellColour = s.SC.value.value;
 }
 
-HBRUSH QVOrderEntryWnd2::OnCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
+HBRUSH QVOrderEntryWnd2::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+  auto brush = [](COLORREF colour) -> HBRUSH {
+    CBrush* b = QVResources::Get().GetBrush(colour);
+    return b ? static_cast<HBRUSH>(*b) : nullptr;
+  };
+  const auto& i = *impl;
+  switch (ctlColor) {
+    case CTLCOLOR_EDIT:
+      if (i.newStyle) {
+        const COLORREF face = InterpolateColor(0.4, i.foregroundColour, i.backgroundColour);
+        if (dc) {
+          dc->SetBkMode(TRANSPARENT);
+          dc->SetTextColor(InterpolateColor(0.9, i.textColour, i.backgroundColour));
+          dc->SetBkColor(face);
+        }
+        return brush(face);
+      }
+      [[fallthrough]];
+    case CTLCOLOR_MSGBOX:
+    case CTLCOLOR_LISTBOX:
+    case CTLCOLOR_SCROLLBAR:
+      if (dc) {
+        dc->SetTextColor(0x000000);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetBkColor(kClassicListFace);
+      }
+      return brush(kClassicListFace);
+    case CTLCOLOR_STATIC:
+      if (dc) dc->SetBkMode(TRANSPARENT);
+      return brush(kStaticFace);
+    default:
+      return QVBaseWnd2::OnCtlColor(dc, wnd, ctlColor);
+  }
+}
 
 QVWnd* NewQVOrderEntryWnd2() { return new (std::nothrow) QVOrderEntryWnd2; }
 

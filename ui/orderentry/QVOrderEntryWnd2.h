@@ -32,6 +32,7 @@ class CommandOEW;
 class CommandOEWKey;
 class CommandEnvironment;
 class Quote;
+class MouseStylePopup;
 
 // Control numbers of the ticket's fields.
 namespace oew {
@@ -180,6 +181,9 @@ class QVOrderEntryWnd2Impl {
   std::array<bool, 12> shownAtLastLayout{true, true, true, true, true, true, true, true, true, true, true, true};
   // The popup's key handler when the ticket is the popup's; sees every message first.
   std::function<bool(MSG*)> popup;
+  // The large popup hosting the ticket (set and cleared by the popup): the pin and the frame's
+  // moves reach it.
+  MouseStylePopup* hostPopup = nullptr;
   // What the last layout pass depended on (the apply skips the pass while all are unchanged).
   SIZE sizeAtLastLayout{-1, -1};
   bool buyRightAtLastLayout = false;
@@ -218,11 +222,19 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void SetEmbedString(int version, const std::string& text) override;
   void OnTeardown() override;
   void OnPinClicked(int button, POINT cursor) override;
+  // 1 while the ticket buys ('B', 'C', 'F'), else 2.
+  int GetTradingSide() override { return IsSellSideChar(Ticket().side) ? 2 : 1; }
   // QVBaseWnd2
   SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
   bool HasWindowSettingsPage() override { return !impl->popup; }
   void OnEmbedApply() override;
+  // The look in a named style (the style section's StyleSpec), grid kinds only; both end by
+  // scheduling the settings apply in every kind.
+  void ReadStyle(void* style) override;
+  void WriteStyle(const void* style) override;
+  // Settings without font sizes: control and label fonts fitted to the client height.
+  void FitFontsToHeight();
 
   // The settings apply itself (style, choices, layout, controls); the embed's 25 ms timer
   // calls it through OnEmbedApply.
@@ -230,6 +242,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // Fonts and colours from the settings into the drawn controls; false (nothing done) for the
   // classic style and, without force, when nothing changed.
   bool ApplyStyle(bool force = false);
+  // The six buttons' looks in the applied style's colours (solid by "OEWindowUseSolidButtons").
+  void ApplyButtonLooks();
   // Whether a layout pass is due: size, group, show switches, button order or order type
   // changed, or a relayout was asked; remembers them for the next apply.
   bool LayoutDependenciesChanged();
@@ -338,8 +352,12 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
     OnSendCommand();
   }
   void OnCommandCancelOrder() { OnCancelModifiedOrder(); }
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   DECLARE_MESSAGE_MAP()
+
+ public:
+  // Colours of the layer's edit, list and static controls (the classic controls' edits and
+  // lists): the brush, and the text and background colours set on the context.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).

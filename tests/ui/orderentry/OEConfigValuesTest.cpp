@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 
+#include "config/QVConfigStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 
 namespace {
@@ -83,16 +86,61 @@ TEST(OEConfigValuesTest, PoliciesAndColourSetsSurviveTheEmbeddedText) {
 
 TEST(OEConfigValuesTest, StyleImportWritesOnlyWhatDiffers) {
   no_wnd_popup_config_embed e({});
-  OEUIStyle style;
+  StyleSpec style;
   e.ReadStyle(&style);
-  EXPECT_EQ(style.labelFace, "Arial");
-  EXPECT_EQ(style.buy, side_colors(0x64FF64));
-  style.labelBold = true;
-  style.sell = side_colors(0x0000FF);
+  EXPECT_EQ(style.orderEntry.labelFace, "Arial");
+  EXPECT_EQ(style.orderEntry.buy, side_colors(0x64FF64));
+  style.orderEntry.labelBold = true;
+  style.orderEntry.sell = side_colors(0x0000FF);
   e.WriteStyle(&style);
   EXPECT_TRUE(e.LFNB.value);
   EXPECT_EQ(e.SSC.value, side_colors(0x0000FF));
   EXPECT_FALSE(e.LFNB.Set(true));  // equal: no change reported
+}
+
+// The ticket's look travels in the parts of a named style that the grid windows' same keys use:
+// the control font as the body font, the five colours as the chart colours.
+TEST(OEConfigValuesTest, StyleRecordCarriesTheFontsAndTheFiveColours) {
+  oe_config_values v;
+  v.FNN.Set("Tahoma");
+  v.FNS.Set(Rp(11));
+  v.FNB.Set(true);
+  v.LFNS.Set(Rp(8.5));
+  v.BGC.Set(rgb_color(0x102030));
+  v.FGC.Set(rgb_color(0x405060));
+  v.TC.Set(rgb_color(0x708090));
+  v.BC.Set(rgb_color(0x00FF00));
+  v.SC.Set(rgb_color(0x0000FF));
+  StyleSpec style;
+  v.ExportStyle(style);
+  EXPECT_EQ(style.columned.bodyFace, "Tahoma");
+  EXPECT_EQ(style.columned.bodySize, 11);
+  EXPECT_TRUE(style.columned.bodyBold);
+  EXPECT_FALSE(style.columned.bodyItalic);
+  EXPECT_EQ(style.orderEntry.labelSize, 8.5);
+  const std::array<uint32_t, 5> chart{style.chart.background, style.chart.foreground, style.chart.text,
+                                      style.chart.good, style.chart.bad};
+  EXPECT_EQ(chart, (std::array<uint32_t, 5>{0x102030, 0x405060, 0x708090, 0x00FF00, 0x0000FF}));
+
+  // Into another ticket's settings; fitted sizes (0) are never exported, and a style without
+  // sizes leaves the ticket's own.
+  oe_config_values w;
+  w.ImportStyle(style);
+  EXPECT_EQ(w.FNN.value, "Tahoma");
+  EXPECT_EQ(w.FNS.value.value, 11);
+  EXPECT_EQ(w.LFNS.value.value, 8.5);
+  EXPECT_EQ(w.TC.value.value, 0x708090u);
+  EXPECT_EQ(w.SC.value.value, 0x0000FFu);
+  oe_config_values fitted;  // sizes 0
+  StyleSpec kept;
+  fitted.ExportStyle(kept);
+  EXPECT_EQ(kept.columned.bodySize, StyleSpec().columned.bodySize);
+  EXPECT_EQ(kept.orderEntry.labelSize, StyleSpec().orderEntry.labelSize);
+  kept.columned.bodySize = 0;
+  kept.orderEntry.labelSize = std::numeric_limits<double>::quiet_NaN();
+  w.ImportStyle(kept);
+  EXPECT_EQ(w.FNS.value.value, 11);
+  EXPECT_EQ(w.LFNS.value.value, 8.5);
 }
 
 }  // namespace

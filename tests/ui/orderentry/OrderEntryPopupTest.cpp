@@ -3,17 +3,20 @@
 // and its keystrokes through the thread hooks while it runs modally.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orders/OrderSettings.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -516,6 +519,118 @@ TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
   // A page the frame is not on dismisses it.
   mainFrame->ShowPage(3);
   EXPECT_EQ(OEPopup::GetInstance(false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A confirmable command that shows a route and a destination and records the route it is given.
+class RouteScriptCommand : public ScriptCommand {
+ public:
+  using ScriptCommand::ScriptCommand;
+  std::shared_ptr<Command> Clone() const override { return CloneOf(*this); }
+  bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override {
+    ScriptCommand::PreparePopup(popup, env, fresh);
+    popup->SetRoute("ARCA");
+    popup->SetSecondary(1, "NSDQ");
+    return true;
+  }
+  bool SetRoute(CommandEnvironment&, const std::string& code) override {
+    log->calls.push_back("route " + code);
+    return false;
+  }
+};
+
+TEST_F(OrderPopupTest, RouteFieldsShowDisplayAliasesAndTakeChoicesBackAsCodes) {
+  auto& translation = OrderSettings::Instance().smartMarketTranslation;
+  const auto saved = translation;
+  translation = [] { return std::map<std::string, std::string>{{"ARCA", "ARCA-NB"}, {"NSDQ", "NSDQ-NB"}}; };
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(std::make_shared<RouteScriptCommand>("RouteKey", 1, log), env, true));
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    EXPECT_EQ(d.Impl().routeField->GetSelectedItem().caption, "ARCA-NB");
+    EXPECT_EQ(d.Impl().destinationField->GetSelectedItem().caption, "NSDQ-NB");
+    // A choice by its alias reaches the command as the market code.
+    d.OnRouteChosen("NSDQ-NB");
+    EXPECT_EQ(d.Impl().marketText, "NSDQ");
+    // A text that is nobody's alias goes as it is.
+    d.OnRouteChosen("EDGX");
+    d.OnCancel();
+  });
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"route NSDQ", "route EDGX"}));
+  translation = saved;
+}
+
+TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
+  std::vector<std::pair<std::string, std::string>> debug, app;
+  const CommandOutput savedOutput = CommandOutput::Instance();
+  QVForm::SetDebugLog([&](const std::string& entry, const std::string& text) { debug.emplace_back(entry, text); });
+  CommandOutput::Instance().log = [&](const std::string& c, const std::string& t) { app.emplace_back(c, t); };
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+  const RECT placed{dialog->Impl().left, dialog->Impl().top, dialog->Impl().right, dialog->Impl().bottom};
+  auto rectText = [](const RECT& r) {
+    return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom);
+  };
+  RECT shown{};
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    d.RefreshValues();
+    CRect r;
+    d.GetWindowRect(&r);
+    shown = r;
+    d.OnCancel();
+  });
+  auto has = [&](const std::string& entry, const std::string& text) {
+    for (const auto& line : debug)
+      if (line.first == entry && line.second == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("OEDlg2", rectText(placed)));
+  EXPECT_TRUE(has("OEDlg1", std::to_string(placed.left) + ", " + std::to_string(placed.top)));
+  EXPECT_TRUE(has("OEDlg", rectText(shown)));
+  for (const char* step : {"Opening", "Updating Values", "Cancelling"}) EXPECT_TRUE(has("OED: BuyKey", step)) << step;
+  EXPECT_FALSE(has("OED: BuyKey", "Submitting"));
+  // The application log has the cancel only (the keystroke lines go there too).
+  ASSERT_EQ(app.size(), 1u);
+  EXPECT_EQ(app[0], (std::pair<std::string, std::string>{"OED:BuyKey", "Cancelling"}));
+  QVForm::SetDebugLog(nullptr);
+  CommandOutput::Instance() = savedOutput;
+}
+
+TEST_F(LargePopupTest, TheTicketsPinAndTheFramesMovesAreKept) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVDetachedFrame* frame = popup->Frame();
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_TRUE(frame && ticket);
+  EXPECT_EQ(ticket->Impl().hostPopup, popup.get());
+  // Moved and sized (the frame tells its window): the saved state takes the new place.
+  frame->SetWindowPos(static_cast<const CWnd*>(nullptr), 300, 200, 450, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+  fake.Pump();
+  const DetachedWindowState& saved = config->Layout()->MouseStylePopup.value;
+  EXPECT_DOUBLE_EQ(saved.left, 300);
+  EXPECT_DOUBLE_EQ(saved.top, 200);
+  EXPECT_DOUBLE_EQ(saved.right - saved.left, 450);
+  // The pin (as the frame's pin button reaches the ticket): pinned at the frame's bottom-left.
+  ASSERT_FALSE(quoteWindow->popupPinned);
+  ticket->OnPinClicked(18, POINT{});
+  CRect r;
+  frame->GetWindowRect(&r);
+  EXPECT_TRUE(frame->Impl().pinned);
+  EXPECT_TRUE(quoteWindow->popupPinned);
+  EXPECT_EQ(quoteWindow->popupPosition.x, r.left);
+  EXPECT_EQ(quoteWindow->popupPosition.y, r.bottom);
+  ticket->OnPinClicked(18, POINT{});
+  EXPECT_FALSE(frame->Impl().pinned);
+  EXPECT_FALSE(quoteWindow->popupPinned);
+  // Dismissed: the ticket forgets the popup.
+  popup->DismissPopup();
+  fake.Pump();
+  for (QVOrderEntryWnd2* w : QVOrderEntryWnd2::All()) EXPECT_EQ(w->Impl().hostPopup, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Business/accounts/PendingSupervisor.h"
 #include "commands/CommandCustom.h"
@@ -368,6 +369,28 @@ TEST_F(SendTicketFixture, CommandWithSendGoesOutOncePerCommandObject) {
   EXPECT_EQ(runs.size(), 2u);
 }
 
+// A window command that changes the order type and names a price sends that price, not the
+// price the ticket remembered for the new type.
+TEST_F(SendTicketFixture, AWindowCommandSendsItsOwnPriceWithANewOrderType) {
+  QVOrderEntryWnd2 w;
+  Attach(w, false);
+  w.impl->routeState.sources.marketOnClose = true;
+  w.Ticket() = Ticket("Limit", 10, 0);
+  w.impl->routeState.machine.FillChoices({});  // the ticket as last shown: "Limit" at 10
+  auto command = MakeCommand<CommandOEW>("OEW");
+  command->Parameter("P_INST")->SetText("1");
+  command->Parameter("OTYPE")->SetText("[M]");
+  command->Parameter("P_THRU")->SetText("1");
+  command->Parameter("SEND")->SetText("1");
+  CommandEnvironment env;
+  env.StoreForSymbol<double>("PRICE", "MSFT", 10.5);
+  EXPECT_TRUE(w.OnConfirmCommandEntered(command.get(), nullptr, &env));
+  EXPECT_EQ(w.Ticket().orderType, "Limit On Close");
+  EXPECT_DOUBLE_EQ(w.Ticket().price, 10.5);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Param<double>(runs[0].command, "THROUGH"), 10.5);
+}
+
 TEST(OrderEntryWindowCommand, InstructionsAndContraSetTheOrderType) {
   struct Case {
     const char* otype;
@@ -494,6 +517,55 @@ TEST_F(SendTicketFixture, TheQuoteWindowsSelectionMessageFillsTheTicketInShares)
   GroupMessages::Level2Selected::Of(empty)->price = 99;
   w.HandleMessage(GroupMessages::Level2Selected::Of(empty));
   EXPECT_DOUBLE_EQ(w.Ticket().price, 20.1);
+}
+
+// A trading command handed to the group for review merges its values into the ticket under the
+// command policy "ENC", field by field by its modes.
+TEST_F(SendTicketFixture, AReviewedCommandMergesUnderTheCommandPolicy) {
+  auto custom = MakeCommand<CommandCustom>("C");
+  custom->ApplyParameterText("Custom:MM:BATS,THROUGH:7,SIDE:S,BID:0");
+  const struct {
+    const char* what;
+    std::function<void(OrderEntrySetFlags&)> policy;
+    char side;
+    double price;
+    const char* type;
+    const char* route;  // null: the ticket's own
+  } rows[] = {
+      {"the default policy takes the command's values", [](OrderEntrySetFlags&) {}, 'S', 7, "Limit", "BATS"},
+      {"modes 0 leave the ticket", [](OrderEntrySetFlags& f) { f.modes.fill(0); }, 'B', 10, "Stop Limit", nullptr},
+      {"the policy's own price", [](OrderEntrySetFlags& f) {
+         f.modes[OrderEntrySetFlags::kPrice] = 1;
+         f.values.price = 3.5;
+       },
+       'S', 3.5, "Limit", "BATS"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QVOrderEntryWnd2 w;
+    Attach(w, false);
+    w.Ticket() = Ticket("Stop Limit", 10, 9.5);
+    w.impl->routeState.machine.FillChoices({});  // the ticket as last shown
+    const std::string shownRoute = w.Ticket().route;
+    OrderEntrySetFlags policy = w.impl->settings.ENC.value;
+    row.policy(policy);
+    w.impl->settings.ENC.Set(policy);
+    auto env = std::make_shared<CommandEnvironment>();
+    auto quotes = std::make_shared<CommandEnvironment::QuoteList>();
+    quotes->push_back(std::make_shared<Quote>("MSFT"));
+    env->Store<CommandEnvironment::QuoteListPtr>("QUOTES", quotes);
+    env->StoreForSymbol<double>("PRICE", "MSFT", 7);  // the command's price for the symbol
+    GroupMessages::ConfirmCommandEntered message(env, custom, 0);
+    w.HandleMessage(&message);
+    EXPECT_EQ(w.Ticket().side, row.side);
+    EXPECT_DOUBLE_EQ(w.Ticket().price, row.price);
+    EXPECT_EQ(w.Ticket().orderType, row.type);
+    EXPECT_EQ(w.Ticket().route, row.route ? row.route : shownRoute);
+    const std::string* original = env->Find<std::string>("strOriginalType");
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(*original, row.type);
+    EXPECT_TRUE(runs.empty());  // reviewed, not sent
+  }
 }
 
 TEST(OrderEntryAdjustPrices, StopFollowsOnlyWhereTheTypeSaysAndNothingGoesBelowZero) {

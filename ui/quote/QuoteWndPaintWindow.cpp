@@ -77,6 +77,12 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.bid = q.visibleBid;
   f.ask = q.visibleAsk;
   f.primaryExchange = q.primaryMarket;
+  // The primary exchange's open, close and volume: the level 1 figures that follow the primary
+  // market (the change message updates the open and close).
+  f.exchangeOpen = q.level1B.figure1;
+  f.exchangeClose = q.level1B.figure2;
+  f.exchangeVolume = static_cast<double>(q.level1B.figure4);
+  f.vwap = vwapSymbol == q.symbol ? printVwap : 0;
   f.primaryBid = q.PrimaryMarketBid();
   f.primaryAsk = q.PrimaryMarketAsk();
   f.bidMark = bidMark ? bidMark : ' ';

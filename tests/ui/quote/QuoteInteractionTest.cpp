@@ -22,14 +22,18 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -225,10 +229,20 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
   w->OnDividerMouseMove(0, POINT{46, 88});
   EXPECT_EQ(w->hotDivider, 0);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NB_SPLIT));  // the split cursor over a divider
   w->OnClick(0, POINT{46, 88}, false);
   EXPECT_TRUE(w->dividerDragging);
+  // The drag's focus rectangle runs from the divider down to the book's bottom and follows the
+  // pointer while the button is held.
+  const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->bookRect.bottom}));
+  plat::KeyState::SetDown(VK_LBUTTON, true);
+  w->OnDividerMouseMove(MK_LBUTTON, POINT{56, 88});
+  plat::KeyState::SetDown(VK_LBUTTON, false);
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
   EXPECT_FALSE(w->dividerDragging);
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
   EXPECT_EQ(w->hotDivider, -1);
   EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
   ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
@@ -581,12 +595,46 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
   const std::pair<int, std::string> shown[] = {{25, "25.11"}, {26, "25.09"}, {27, "25.13"}, {30, "25.05"},
                                                {31, "-0.01"}, {34, "24.95"}, {35, "25.25"}};
   for (const auto& [field, expected] : shown) EXPECT_EQ(text(field), expected) << "field " << field;
+  // Another symbol's report leaves the window's figures alone.
+  q.hasImbalance = false;
+  QuoteMessages::MsgRspOrderImbalance foreign;
+  foreign.text = "IBM";
+  w->HandleMessage(&foreign);
+  for (const auto& [field, expected] : shown) EXPECT_EQ(text(field), expected) << "field " << field;
   // The imbalance goes away: its prices read 0 and the reference price is blank.
   q.hasImbalance = false;
   w->HandleMessage(&imbalance);
   EXPECT_EQ(text(25), "0.00");
   EXPECT_EQ(text(30), " ");
   EXPECT_EQ(text(31), "0.00");
+}
+
+// The primary exchange's open, close and volume come from the level 1 figures after the
+// primary market; the VWAP from the latest print of the window's symbol.
+TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFields) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  Quote& q = *w->quote;
+  q.level1B.figure1 = 25.02;  // open
+  q.level1B.figure2 = 25.31;  // close
+  q.level1B.figure4 = 1234567;
+  const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
+  EXPECT_EQ(text(14), "25.02");
+  EXPECT_EQ(text(15), "25.31");
+  EXPECT_EQ(text(16), "1,234.6");
+  EXPECT_EQ(text(36), " ");  // no print yet
+  QuoteMessages::MsgRspTRADEUpdate print;
+  print.text = q.symbol;
+  print.price = 25.10;
+  print.size = 100;
+  print.secondPrice = 25.0731;
+  w->HandleMessage(&print);
+  EXPECT_EQ(text(36), "25.07");
+  print.text = "IBM";  // another symbol's print
+  print.secondPrice = 181.5;
+  w->HandleMessage(&print);
+  EXPECT_EQ(text(36), "25.07");
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
@@ -676,4 +724,23 @@ TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
   designated = w;  // the window itself is never sent its own command again
   w->SendMessage(WM_COMMAND, 30249, 0);
   EXPECT_EQ(sink.commands.size(), 4u);
+}
+
+// Without a hook the designated member is the grid window whose selection changed last.
+TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
+  struct GridSink : QVColumnedWnd2 {
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+      commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+      return TRUE;
+    }
+  } grid;
+  ASSERT_TRUE(grid.CWnd::Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 8));
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  w->SendMessage(WM_COMMAND, 30425, 0);  // no grid recorded yet
+  GridFrameState::Instance().SetLatestSelection(&grid);
+  for (UINT id : {30278u, 30249u, 30426u, 30425u}) w->SendMessage(WM_COMMAND, id, 0);
+  EXPECT_EQ(grid.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
+  grid.DestroyWindow();
 }

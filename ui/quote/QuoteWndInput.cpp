@@ -569,6 +569,25 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_MOUSEMOVE:
       OnDividerMouseMove(static_cast<UINT>(wParam), ctl::PointOf(lParam));
       break;
+    case WM_NCHITTEST:
+    case WM_SYSCOMMAND: {
+      // The layout's caption strip: the window is dragged by its top strip and leaves system
+      // commands to its parent.
+      const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
+      if (!quoteLayout || !quoteLayout->captionStrip) break;
+      if (message == WM_NCHITTEST) {
+        POINT pt = ctl::PointOf(lParam);
+        ScreenToClient(&pt);
+        if (pt.y >= quoteLayout->captionStripHeight) break;
+        if (result) *result = HTCAPTION;
+        return TRUE;
+      }
+      CWnd* parent = GetParent();
+      if (!parent || !parent->GetSafeHwnd()) break;
+      const LRESULT r = parent->SendMessage(WM_SYSCOMMAND, wParam, lParam);
+      if (result) *result = r;
+      return TRUE;
+    }
     default:
       if (message == QuoteCommands::kMsgRecentSymbols || message == QuoteCommands::kMsgWebSearch ||
           message == QuoteCommands::kMsgOpenTierBox) {

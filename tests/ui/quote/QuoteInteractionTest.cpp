@@ -31,6 +31,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/DisplayElement.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -43,6 +44,15 @@ class InteractionHost : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_SYSCOMMAND) {
+      sysCommands.push_back(wParam);
+      if (result) *result = 0;
+      return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+  }
+  std::vector<WPARAM> sysCommands;
 };
 
 struct Selection {
@@ -383,6 +393,120 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   m->PaintContent(canvas);
   EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
+}
+
+namespace {
+// A layout picture that fills its place and counts its draws.
+struct ProbePicture : DisplayElement {
+  ProbePicture(int width, int height, COLORREF fill) : DisplayElement(0, 0, width, height), fill(fill) {}
+  void Draw(OffDrawGraphics::Canvas& canvas) override {
+    ++draws;
+    drawnAt = Rect();
+    canvas.GetView().FillRect(drawnAt, GraphicsUnits::ToArgb(fill));
+  }
+  COLORREF fill;
+  int draws = 0;
+  RECT drawnAt{};
+};
+
+// Whether some pixel of r has the colour (each channel within 24).
+bool HasColour(const OffDrawGraphics::Canvas& canvas, RECT r, COLORREF colour) {
+  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint32_t p = canvas.GetView().At(x, y);
+      bool near = true;
+      for (int shift : {0, 8, 16}) near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) <= 24;
+      if (near) return true;
+    }
+  return false;
+}
+}  // namespace
+
+// The level 1 window takes its colours, offsets and pictures from its layout: the frame of its
+// state, the status picture of its letter, the open-order picture while orders are open, the
+// decorations, the inside marker of the side and fill mode, the label and symbol colours.
+TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'H');
+  w->backColor = RGB(0, 0, 96);
+  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  w->bidLines[0].firstInside = true;
+  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  ASSERT_NE(layout, nullptr);
+  QuoteLevel1Look& look = layout->level1;
+  look.labelColour = RGB(250, 40, 200);
+  look.symbolColours[0] = look.symbolColours[1] = RGB(40, 250, 250);
+  auto frames = std::array{std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96)), std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96))};
+  look.framePictures[0] = frames[0];
+  look.framePictures[1] = frames[1];
+  std::array<std::shared_ptr<ProbePicture>, 4> statuses, markers;
+  for (size_t i = 0; i < 4; ++i) {
+    statuses[i] = std::make_shared<ProbePicture>(6, 6, RGB(1, 1, 1));
+    look.statusPictures[i] = statuses[i];
+    markers[i] = std::make_shared<ProbePicture>(3, 4, RGB(255, 128, 0));
+    look.insideMarkers[i] = markers[i];
+  }
+  auto openOrders = std::make_shared<ProbePicture>(5, 5, RGB(9, 9, 9));
+  openOrders->x = 150;
+  look.openOrderPicture = openOrders;
+  auto decoration = std::make_shared<ProbePicture>(4, 4, RGB(2, 2, 2));
+  look.pictures = {decoration};
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+  w->openOrderCount = 0;
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w->PaintContent(canvas);
+  EXPECT_EQ(frames[0]->draws, 0);  // not the active quote window: the inactive frame
+  ASSERT_EQ(frames[1]->draws, 1);
+  EXPECT_EQ(frames[1]->drawnAt.right, client.right);
+  EXPECT_EQ(frames[1]->drawnAt.bottom, client.bottom);
+  const std::array<int, 4> statusDraws{statuses[0]->draws, statuses[1]->draws, statuses[2]->draws, statuses[3]->draws};
+  EXPECT_EQ(statusDraws, (std::array<int, 4>{0, 1, 0, 0}));  // "H"
+  EXPECT_EQ(openOrders->draws, 0);
+  EXPECT_EQ(decoration->draws, 1);
+  // The bid's inside marker without tier fill: 1 pixel inside the row's left, 2 above its bottom.
+  EXPECT_EQ(markers[0]->draws, 1);
+  EXPECT_EQ(markers[1]->draws + markers[2]->draws + markers[3]->draws, 0);
+  EXPECT_EQ(markers[0]->drawnAt.left, w->bidSideRect.left + 1);
+  EXPECT_EQ(markers[0]->drawnAt.bottom, w->lineOrigin + w->lineHeight - 2);
+  EXPECT_TRUE(HasColour(canvas, w->l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
+  EXPECT_TRUE(HasColour(canvas, w->symbolTextCell, look.symbolColours[1]));
+
+  // Active, with an open order: the active frame and the open-order picture.
+  QVQuoteWnd::SetActiveQuoteWindow(w);
+  w->openOrderCount = 1;
+  OffDrawGraphics::Canvas again(client);
+  w->PaintContent(again);
+  EXPECT_EQ(frames[0]->draws, 1);
+  EXPECT_EQ(openOrders->draws, 1);
+  EXPECT_EQ(openOrders->drawnAt.left, 150);
+  EXPECT_EQ(decoration->draws, 2);
+}
+
+// With the layout's caption strip the window is dragged by its top strip and hands system
+// commands to its parent; without it both are the base window's.
+TEST_F(QuoteInteractionTest, TheCaptionStripDragsTheWindowAndPassesSystemCommandsUp) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  ASSERT_NE(layout, nullptr);
+  const auto hitAt = [w](int y) {
+    POINT pt{40, y};
+    w->ClientToScreen(&pt);
+    return w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  };
+  EXPECT_EQ(hitAt(5), HTCLIENT);
+  layout->captionStrip = true;
+  layout->captionStripHeight = 18;
+  EXPECT_EQ(hitAt(5), HTCAPTION);
+  EXPECT_EQ(hitAt(17), HTCAPTION);
+  EXPECT_EQ(hitAt(18), HTCLIENT);
+  w->SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(40, 5));
+  EXPECT_EQ(host.sysCommands, std::vector<WPARAM>{SC_MOVE | HTCAPTION});
 }
 
 TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {

@@ -83,6 +83,8 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.exchangeClose = q.level1B.figure2;
   f.exchangeVolume = static_cast<double>(q.level1B.figure4);
   f.vwap = vwapSymbol == q.symbol ? printVwap : 0;
+  // The previous day's volume: the level 1 count that follows the closing price.
+  f.prevVolume = static_cast<double>(q.level1C);
   f.primaryBid = q.PrimaryMarketBid();
   f.primaryAsk = q.PrimaryMarketAsk();
   f.bidMark = bidMark ? bidMark : ' ';

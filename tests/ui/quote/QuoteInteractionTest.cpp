@@ -734,7 +734,8 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
 }
 
 // The primary exchange's open, close and volume come from the level 1 figures after the
-// primary market; the VWAP from the latest print of the window's symbol.
+// primary market, the previous volume from the count after the closing price; the VWAP from
+// the latest print of the window's symbol.
 TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFields) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
@@ -743,10 +744,12 @@ TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFiel
   q.level1B.figure1 = 25.02;  // open
   q.level1B.figure2 = 25.31;  // close
   q.level1B.figure4 = 1234567;
+  q.level1C = 2345678;  // the previous day's volume
   const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
   EXPECT_EQ(text(14), "25.02");
   EXPECT_EQ(text(15), "25.31");
   EXPECT_EQ(text(16), "1,234.6");
+  EXPECT_EQ(text(17), "2,345.7");
   EXPECT_EQ(text(36), " ");  // no print yet
   QuoteMessages::MsgRspTRADEUpdate print;
   print.text = q.symbol;

@@ -19,6 +19,7 @@
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/grid/GridSettingsPages.h"
+#include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/settings/QVOptionsDlg.h"

@@ -27,6 +27,7 @@
 #include "platform/gui/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"

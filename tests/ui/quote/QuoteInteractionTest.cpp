@@ -34,6 +34,7 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"

@@ -247,9 +247,10 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   // pointer while the button is held.
   const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->bookRect.bottom}));
-  plat::KeyState::SetDown(VK_LBUTTON, true);
+  fake.MoveMouse(POINT{5000, 5000});  // the button held away from every window
+  fake.PressButton();
   w->OnDividerMouseMove(MK_LBUTTON, POINT{56, 88});
-  plat::KeyState::SetDown(VK_LBUTTON, false);
+  fake.ReleaseButton();
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
   EXPECT_FALSE(w->dividerDragging);
@@ -455,8 +456,12 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   look.openOrderPicture = openOrders;
   auto decoration = std::make_shared<ProbePicture>(4, 4, RGB(2, 2, 2));
   look.pictures = {decoration};
+  QuoteLevel1Look::Offsets offsets;
+  offsets.symbolX = 4;
+  offsets.nameX = 90;
+  look.bySizeClass = {offsets};
+  look.topStripHeight = 24;
   QVQuoteWnd::SetActiveQuoteWindow(nullptr);
-  w->openOrderCount = 0;
   RECT client{};
   w->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
@@ -475,13 +480,18 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   EXPECT_EQ(markers[0]->drawnAt.left, w->bidSideRect.left + 1);
   EXPECT_EQ(markers[0]->drawnAt.bottom, w->lineOrigin + w->lineHeight - 2);
   EXPECT_TRUE(HasColour(canvas, w->l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
-  EXPECT_TRUE(HasColour(canvas, w->symbolTextCell, look.symbolColours[1]));
+  EXPECT_TRUE(HasColour(canvas, RECT{4, 0, 90, 24}, look.symbolColours[1]));
 
   // Active, with an open order: the active frame and the open-order picture.
   QVQuoteWnd::SetActiveQuoteWindow(w);
-  w->openOrderCount = 1;
+  Account account(0);
+  account.orderCounters[0].equity = account.orderCounters[3].equity = 1;
+  account.activeOrders[1] = PendingBuy(25.05);
+  Account* const previous = w->account;
+  w->account = &account;
   OffDrawGraphics::Canvas again(client);
   w->PaintContent(again);
+  w->account = previous;
   EXPECT_EQ(frames[0]->draws, 1);
   EXPECT_EQ(openOrders->draws, 1);
   EXPECT_EQ(openOrders->drawnAt.left, 150);
@@ -858,9 +868,10 @@ TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
 TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
   struct GridSink : QVColumnedWnd2 {
     std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message != WM_COMMAND) return CWnd::WindowProc(message, wParam, lParam);
       commands.push_back(static_cast<UINT>(LOWORD(wParam)));
-      return TRUE;
+      return 0;
     }
   } grid;
   ASSERT_TRUE(grid.CWnd::Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 8));

@@ -92,6 +92,8 @@ std::shared_ptr<Order> PendingBuy(double price) {
 
 class QuoteInteractionTest : public ::testing::Test {
  protected:
+  // The application (fonts) exists before the fake backend installs itself over it.
+  static void SetUpTestSuite() { plat::GuiApplication::EnsureCreated(); }
   void SetUp() override {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();

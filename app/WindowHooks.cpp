@@ -19,6 +19,8 @@
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/grid/GridSettingsPages.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
@@ -135,6 +137,8 @@ void InstallWindowHooks() {
     return true;
   };
   messages.sendToWindow = [](GroupMemberWindow* window, uint32_t id) { window->SendCommand(static_cast<int>(id)); };
+  // Listener 9: the grid window whose selection changed last.
+  messages.lastActiveGridWindow = []() -> GroupMemberWindow* { return GridFrameState::Instance().LatestSelection(); };
   // Cancel mode 5: the symbols of the selected rows of a grid member.
   InstallSelectedRowSymbols();
 }

@@ -35,6 +35,7 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "commands/CommandWMessage.h"
 #include "commands/CommandConfirmable.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/orderentry/OEPopup.h"
@@ -73,6 +74,13 @@ plat::GuiApplication& Gui() {
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();
       return window && window->quote ? window->quote->symbol : std::string();
+    };
+    // Window-message commands of listeners 3 and 10 go to the current quote window.
+    WindowMessageHooks::Instance().sendToCurrentQuoteWindow = [](uint32_t id) {
+      QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();
+      if (!window || !window->GetSafeHwnd()) return false;
+      window->SendMessage(WM_COMMAND, id, 0);
+      return true;
     };
     // Check-box layouts make the drawn check box.
     InstallDynCheckBoxCreator();

@@ -27,6 +27,8 @@ constexpr CursorEntry kCursors[] = {
     {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
     {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
     {32650, Qt::BusyCursor},
+    // The program's own cursors, by resource id.
+    {1006, Qt::SplitHCursor},  // column divider
 };
 
 HCURSOR g_current = nullptr;

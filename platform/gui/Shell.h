@@ -43,7 +43,10 @@ inline const char* const IDC_SIZEALL = NB_MAKEINTRESOURCE(32646);
 inline const char* const IDC_NO = NB_MAKEINTRESOURCE(32648);
 inline const char* const IDC_HAND = NB_MAKEINTRESOURCE(32649);
 inline const char* const IDC_APPSTARTING = NB_MAKEINTRESOURCE(32650);
-// A standard cursor by id (instance ignored); null for an unknown id.
+// The program's split cursor of a column divider (resource 1006).
+inline const char* const IDC_NB_SPLIT = NB_MAKEINTRESOURCE(1006);
+// A standard cursor or one of the program's cursors by id (instance ignored); null for an
+// unknown id.
 HCURSOR LoadCursor(HINSTANCE instance, const char* cursorId);
 // Shows the cursor over the window under the mouse (or the capture window) until the
 // next WM_SETCURSOR; answers the previous one.

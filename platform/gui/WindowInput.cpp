@@ -6,6 +6,7 @@
 
 #include "platform/core/WindowRegistry.h"
 
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowBackend.h"
@@ -370,7 +371,9 @@ void WindowInput::Paint(CWnd& wnd, const PaintSurface& surface) {
   WndLayer::SetPaintSurface(wnd, &surface);
   HWND h = wnd.m_hWnd;
   wnd.SendMessage(WM_PAINT, 0, 0);
-  if (IsWindow(h)) WndLayer::SetPaintSurface(wnd, nullptr);
+  if (!IsWindow(h)) return;
+  DrawFocusOverlay(wnd, surface);
+  WndLayer::SetPaintSurface(wnd, nullptr);
 }
 
 void WindowInput::Moved(CWnd& wnd, const RECT& rect) { WndLayer::SetRectFromOutside(wnd, rect); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/gui/DC.h"
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WndLayer.h"
@@ -27,6 +29,45 @@ void SetPaintDcHooks(PaintDcMaker make, PaintDcReleaser release) {
 }
 void SetRegionHook(RegionRectsFn fn) { g_regionRects = fn; }
 RegionRectsFn CurrentRegionHook() { return g_regionRects; }
+
+namespace {
+// The focus overlays by window (user-interface thread only).
+std::map<HWND, RECT>& FocusOverlays() {
+  static std::map<HWND, RECT> overlays;
+  return overlays;
+}
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+}  // namespace
+
+void SetFocusOverlay(CWnd& wnd, const RECT& rect) {
+  auto& overlays = FocusOverlays();
+  const HWND h = wnd.GetSafeHwnd();
+  if (!h) return;
+  if (auto it = overlays.find(h); it != overlays.end()) {
+    wnd.InvalidateRect(&it->second, FALSE);
+    overlays.erase(it);
+  }
+  // Entries of windows that went away are dropped on the way.
+  std::erase_if(overlays, [](const auto& entry) { return !::IsWindow(entry.first); });
+  if (EmptyRect(rect)) return;
+  overlays[h] = rect;
+  wnd.InvalidateRect(&rect, FALSE);
+}
+
+RECT FocusOverlay(const CWnd& wnd) {
+  const auto& overlays = FocusOverlays();
+  const auto it = overlays.find(wnd.GetSafeHwnd());
+  return it == overlays.end() ? RECT{0, 0, 0, 0} : it->second;
+}
+
+void DrawFocusOverlay(CWnd& wnd, const PaintSurface& surface) {
+  const RECT r = FocusOverlay(wnd);
+  if (EmptyRect(r) || !g_paintMake) return;
+  CDC* dc = g_paintMake(wnd, surface);
+  if (!dc) return;
+  dc->DrawFocusRect(&r);
+  if (g_paintRelease) g_paintRelease(wnd, dc);
+}
 
 }  // namespace plat
 

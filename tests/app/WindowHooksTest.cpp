@@ -8,6 +8,7 @@
 
 #include <mutex>
 
+#include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
@@ -17,6 +18,8 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/QVColumnedWnd2.h"
 
 namespace {
 
@@ -100,6 +103,19 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   EXPECT_EQ(hooks.newName(), "");
   EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
+}
+
+// Window messages of listener 9 (list paging keys) go to the grid window whose selection
+// changed last.
+TEST_F(WindowHooksTest, ListenerNineIsTheGridWindowWhoseSelectionChangedLast) {
+  auto& pick = WindowMessageHooks::Instance().lastActiveGridWindow;
+  ASSERT_TRUE(pick);
+  {
+    QVColumnedWnd2 grid;
+    GridFrameState::Instance().SetLatestSelection(&grid);
+    EXPECT_EQ(pick(), static_cast<GroupMemberWindow*>(&grid));
+  }
+  EXPECT_EQ(pick(), nullptr);  // a grid window going away is forgotten
 }
 
 // A quote selection's change reaches the members of its window's group that are observers.

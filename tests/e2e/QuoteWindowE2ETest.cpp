@@ -12,10 +12,12 @@
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "tests/e2e/QuoteDeskFixture.h"
+#include "ui/draw/Canvas.h"
 #include "ui/frame/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -164,6 +166,56 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   montage->RefreshLines();
   EXPECT_EQ(Listed(montage->bidLines), Model('B'));
   config->MMBoxes()->MMB_RemoveCrossedQuotes.Set(true, false);
+
+  // A level 1 tick: the primary exchange's figures reach the level 1 fields of both windows.
+  const auto field = [](QVQuoteWnd* w, int id) { return QuotePaint::Level1FieldText(id, w->Level1FiguresOfQuote(), 2, false).text; };
+  const auto paintedCell = [level1](int cell) {
+    RECT client{};
+    level1->CWnd::GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    level1->PaintContent(canvas);
+    const RECT r = level1->l1ValueCells[static_cast<size_t>(cell)];
+    std::vector<uint32_t> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(canvas.GetView().At(x, y));
+    return pixels;
+  };
+  nbsim::quote::Encoder enc;
+  enc.update = true;  // the session compresses its fields
+  nbsim::quote::L1Update tick;
+  tick.symbol = "MSFT";
+  tick.bid = 410.15;
+  tick.ask = 410.25;
+  tick.bidSize = 9;
+  tick.askSize = 4;
+  tick.hasTrade = true;
+  tick.last = 410.20;
+  tick.volume = 5000;
+  tick.hasExtra = true;
+  tick.p[0] = tick.p[1] = 410.15;
+  tick.p[2] = 410.10;  // the primary bid and ask
+  tick.p[3] = 410.30;
+  tick.p[4] = 410.20;  // the primary last
+  tick.count = 123456;  // the primary volume
+  ASSERT_TRUE(quotes.Send(enc.EncodeL1Update(tick)));
+  ASSERT_TRUE(PumpUntil([&] { return field(montage, 16) == "123.5"; })) << field(montage, 16);
+  EXPECT_EQ(field(level1, 16), "123.5");
+
+  // A print: the last price and size and the print's VWAP follow, and the level 1 window
+  // paints the new last price.
+  const auto lastBefore = paintedCell(QVQuoteWnd::kLast);
+  nbsim::quote::TradeUpdate print{"MSFT", 410.22, 300, 1, 1'700'000'000, "NSDQ"};
+  print.secondPrice = 410.1234;  // the VWAP
+  ASSERT_TRUE(quotes.Send(enc.EncodeTradeUpdate(print)));
+  ASSERT_TRUE(PumpUntil([&] { return field(level1, 36) == "410.12" && field(montage, 36) == "410.12"; }))
+      << field(level1, 36) << " last " << montage->quote->last << " prints " << montage->quote->trades.size()
+      << " trades subscribed " << quotes.IsSubscribed("T", "MSFT");
+  EXPECT_NEAR(montage->quote->last, 410.22, 1e-9);
+  EXPECT_EQ(field(level1, 9), "300");
+  ASSERT_FALSE(montage->quote->trades.empty());
+  EXPECT_NEAR(montage->quote->trades.front().price, 410.22, 1e-9);  // newest first
+  PumpPending();
+  EXPECT_NE(paintedCell(QVQuoteWnd::kLast), lastBefore);
 
   // A symbol change ends the old symbol's subscriptions at the server.
   ASSERT_TRUE(quotes.IsSubscribed("2", "MSFT"));

@@ -4,6 +4,7 @@
 // rectangle, colours, flags, link behaviour, menu placement and the child windows.
 // Layouts are made by the window-type factory (Layout::CreateForType), by the frame's own
 // Layout and by window classes; user-interface thread only.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -191,9 +192,49 @@ class LayoutCheckBox : public Layout, public nb_adt::algebra_case<Layout, Layout
 };
 
 // The quote montage's defaults, read by the quote window.
+// What the level 1 quote window's painter reads of its layout (the layout computes it for
+// its window kind; the painter only reads it).
+struct QuoteLevel1Look {
+  COLORREF valueColour = 0xFFFFFF;
+  COLORREF sizeColour = 0xFFFFFF;      // the last trade's size
+  COLORREF listSizeColour = 0xFFFFFF;  // sizes of the narrow list
+  COLORREF listTextColour = 0xFFFFFF;  // sizes of the side headers
+  COLORREF labelColour = 0xFFFF00;
+  COLORREF symbolColours[2] = {0xFFFFFF, 0xFFFFFF};  // the active quote window, the others
+  COLORREF nameColours[2] = {0xFFFFFF, 0xFFFFFF};
+  // x offsets of one size class: inside a line of the narrow list (from its left: the end of
+  // the size text and the start of the name; from its right: the price's split and margin),
+  // the side headers' size edge (from the cell's left), the symbol and name x. A negative
+  // offset leaves the painter's own division of the line into thirds.
+  struct Offsets {
+    int sizeEdge = -1, nameStart = -1, priceSplit = -1, priceMargin = 2, headerSizeEdge = -1;
+    int symbolX = -1, nameX = -1;
+  };
+  std::vector<Offsets> bySizeClass;  // the last one serves the larger classes
+  int topStripHeight = 0;            // 0: the header's own height
+  // Pictures; a missing one is not drawn.
+  std::shared_ptr<DisplayElement> framePictures[2];   // active, inactive: sized to the client
+  std::shared_ptr<DisplayElement> insideMarkers[4];   // bid without tier fill, bid with, ask without, ask with
+  std::shared_ptr<DisplayElement> statusPictures[4];  // status "U", "H", "N", any other
+  std::shared_ptr<DisplayElement> openOrderPicture;   // at its place while orders are open
+  std::shared_ptr<DisplayElement> tierBoxFrame;       // at its place while the tier box is open
+  std::vector<std::shared_ptr<DisplayElement>> pictures;  // drawn in every paint
+
+  const Offsets& OffsetsOf(int sizeClass) const {
+    static const Offsets none;
+    if (bySizeClass.empty()) return none;
+    return bySizeClass[static_cast<size_t>(std::clamp(sizeClass, 0, static_cast<int>(bySizeClass.size()) - 1))];
+  }
+};
+
 class LayoutQuote : public Layout, public nb_adt::algebra_case<Layout, LayoutQuote> {
  public:
   LayoutQuote();
+  // The level 1 window's look.
+  QuoteLevel1Look level1;
+  // The window is dragged by a top strip of this height in pixels while the flag is set.
+  bool captionStrip = false;
+  int captionStripHeight = 0;
   bool quoteFlag = false;
   std::vector<std::string> fonts;
   std::vector<COLORREF> colors;

@@ -13,6 +13,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/FocusOverlay.h"
+#include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
@@ -248,6 +250,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (windowKind == kKindMontage) {
     separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
     dividerCursorLoaded = true;
+    dividerCursor = LoadCursor(nullptr, IDC_NB_SPLIT);
     if (config) {
       const auto& cols = config->QuoteSettings().level2Columns;
       for (size_t i = 0; i < 4; ++i) l2Columns[i] = Level2Column{cols[i].first, cols[i].second};
@@ -500,6 +503,7 @@ void QVQuoteWnd::OnTeardown() {
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
   if (account) account->Set()->RemoveAll(observer_->Slot());
   if (impl) impl->SetSymbol("");
+  if (GetSafeHwnd()) plat::SetFocusOverlay(*this, RECT{0, 0, 0, 0});
   if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
 }
 

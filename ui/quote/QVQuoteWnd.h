@@ -125,7 +125,8 @@ struct QuoteWndHooks {
       requestPermission;
   // A Messages line (MessagesCache::PostText).
   std::function<void(const std::string& text)> postMessageLine;
-  // The member window the main frame designates for Home, End, Page Up and Page Down.
+  // The member window the main frame designates for Home, End, Page Up and Page Down; without
+  // it, the grid window whose selection changed last.
   std::function<CWnd*()> designatedMember;
   static QuoteWndHooks& Instance();
 };
@@ -372,6 +373,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   COLORREF upColor = 0, downColor = 0, haltedColor = 0;
   int openOrderCount = 0;
   bool dividerCursorLoaded = false;
+  HCURSOR dividerCursor = nullptr;  // the split cursor over a column divider
 
   // Geometry (horizontal from LayoutWindow, vertical from LayoutHeader and LayoutBook).
   RECT levelOneRect{0, 0, 0, 0}, l1TradeRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
@@ -412,6 +414,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   bool imbalancePresent = false;
   std::array<int32_t, 2> infoImbalance{}, regImbalance{};
   double imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
+  // The VWAP the latest print of vwapSymbol carried.
+  std::string vwapSymbol;
+  double printVwap = 0;
   std::array<RECT, 2> lastRowRect{};
   std::unique_ptr<DelayedClear> delayedClear;
   std::string requestedSymbol;  // asked of the entitlement check, not yet answered

@@ -20,12 +20,15 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/WinMessages.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteWndCommands.h"
@@ -242,10 +245,13 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
   }
   switch (id) {
     case 30278: case 30249: case 30426: case 30425:
-      // Home, End, Page Up and Page Down belong to the member window the main frame designates.
-      if (auto& designated = QuoteWndHooks::Instance().designatedMember)
-        if (CWnd* target = designated(); target && target != this && target->GetSafeHwnd())
-          target->SendMessage(WM_COMMAND, id, 0);
+      // Home, End, Page Up and Page Down belong to the member window the main frame designates:
+      // the grid window whose selection changed last.
+      {
+        auto& designated = QuoteWndHooks::Instance().designatedMember;
+        CWnd* target = designated ? designated() : GridFrameState::Instance().LatestSelection();
+        if (target && target != this && target->GetSafeHwnd()) target->SendMessage(WM_COMMAND, id, 0);
+      }
       return true;
     case 30065: StockEnter(); return true;
     case 30638: case 30663: StepHistory(-1); return true;
@@ -370,9 +376,10 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   if (hotDivider != -1) {
     dividerDragging = true;
     dragStartX = dragX = pt.x;
+    SetCursor(dividerCursor);
     dragFocusRect = bookPaint.dividerHits[hotDivider % 2][hotDivider / 2];
     dragFocusRect.bottom = bookRect.bottom;
-    InvalidateRect(&dragFocusRect, FALSE);
+    plat::SetFocusOverlay(*this, dragFocusRect);
     return;
   }
   if (pt.x < bookRect.left || pt.x >= bookRect.right || pt.y < lineOrigin || pt.y >= bookRect.bottom) return;
@@ -406,7 +413,7 @@ void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
   if (!dividerDragging) {
     hotDivider = QuoteMouse::DividerAt(bookPaint.dividerHits, pt);
     if (hotDivider < 0) return;
-    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    SetCursor(dividerCursor);
     const int side = hotDivider % 2, kind = hotDivider / 2 + 1;
     int slot = 4;
     for (int i = 0; i < 4; ++i)
@@ -423,13 +430,13 @@ void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
     return;
   }
   if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
-    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
-    InvalidateRect(&dragFocusRect, FALSE);
+    SetCursor(dividerCursor);
     const int x = QuoteMouse::ClampDragX(pt.x, dragMinX, dragMaxX);
     dragFocusRect.left += x - dragX;
     dragFocusRect.right += x - dragX;
     dragX = x;
-    InvalidateRect(&dragFocusRect, FALSE);
+    // The focus rectangle leaves its old place and shows at the new one.
+    plat::SetFocusOverlay(*this, dragFocusRect);
   } else {
     EndDividerDrag(pt);
   }
@@ -451,6 +458,7 @@ void QVQuoteWnd::EndDividerDrag(POINT pt) {
   for (int slot = 0; slot < 4; ++slot) percents[slot] = l2Columns[static_cast<size_t>(slot)].percent;
   columnText = QuoteMouse::ColumnPercentsText(percents);
   dragFocusRect = RECT{0, 0, 0, 0};
+  plat::SetFocusOverlay(*this, dragFocusRect);
   hotDivider = -1;
   TriggerChangeQ2Layout();
 }
@@ -562,6 +570,25 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_MOUSEMOVE:
       OnDividerMouseMove(static_cast<UINT>(wParam), ctl::PointOf(lParam));
       break;
+    case WM_NCHITTEST:
+    case WM_SYSCOMMAND: {
+      // The layout's caption strip: the window is dragged by its top strip and leaves system
+      // commands to its parent.
+      const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
+      if (!quoteLayout || !quoteLayout->captionStrip) break;
+      if (message == WM_NCHITTEST) {
+        POINT pt = ctl::PointOf(lParam);
+        ScreenToClient(&pt);
+        if (pt.y >= quoteLayout->captionStripHeight) break;
+        if (result) *result = HTCAPTION;
+        return TRUE;
+      }
+      CWnd* parent = GetParent();
+      if (!parent || !parent->GetSafeHwnd()) break;
+      const LRESULT r = parent->SendMessage(WM_SYSCOMMAND, wParam, lParam);
+      if (result) *result = r;
+      return TRUE;
+    }
     default:
       if (message == QuoteCommands::kMsgRecentSymbols || message == QuoteCommands::kMsgWebSearch ||
           message == QuoteCommands::kMsgOpenTierBox) {

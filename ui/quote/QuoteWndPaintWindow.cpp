@@ -77,6 +77,14 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.bid = q.visibleBid;
   f.ask = q.visibleAsk;
   f.primaryExchange = q.primaryMarket;
+  // The primary exchange's open, close and volume: the level 1 figures that follow the primary
+  // market (the change message updates the open and close).
+  f.exchangeOpen = q.level1B.figure1;
+  f.exchangeClose = q.level1B.figure2;
+  f.exchangeVolume = static_cast<double>(q.level1B.figure4);
+  f.vwap = vwapSymbol == q.symbol ? printVwap : 0;
+  // The previous day's volume: the level 1 count that follows the closing price.
+  f.prevVolume = static_cast<double>(q.level1C);
   f.primaryBid = q.PrimaryMarketBid();
   f.primaryAsk = q.PrimaryMarketAsk();
   f.bidMark = bidMark ? bidMark : ' ';
@@ -408,7 +416,15 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   RECT client{};
   CWnd::GetClientRect(&client);
   FillRectOf(canvas, paintRect, backColor);
-  const COLORREF valueColour = 0xFFFFFF, labelColour = 0xFFFF00;
+  static const QuoteLevel1Look kNoLook;
+  const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
+  const QuoteLevel1Look& look = quoteLayout ? quoteLayout->level1 : kNoLook;
+  const QuoteLevel1Look::Offsets& offsets = look.OffsetsOf(visibleFieldCount);
+  const bool activeWindow = ActiveQuoteWindow() == this;
+  const COLORREF valueColour = look.valueColour, labelColour = look.labelColour;
+  const auto drawPicture = [&canvas](const std::shared_ptr<DisplayElement>& picture) {
+    if (picture) picture->Draw(canvas);
+  };
   const int d1 = std::max(2, quote ? quote->GetDecimals()[0] : 2);
   const bool partial = ctl::RectsMeet(paintRect, levelOneRect) && paintRect.top >= levelOneRect.top &&
                        paintRect.bottom <= levelOneRect.bottom;
@@ -417,7 +433,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     const auto put = [&](L1Cell cell, const std::string& text, COLORREF colour) {
       canvas.DrawTextInRect(text, &textFont, colour, l1ValueCells[cell], 0, 2);
     };
-    put(kSize, std::to_string(q.lastSize), valueColour);
+    put(kSize, std::to_string(q.lastSize), look.sizeColour);
     put(kBidAskSizes, std::to_string(q.bidSize) + "x" + std::to_string(q.askSize), valueColour);
     put(kLast, QuotePaint::Fixed(q.last, d1), valueColour);
     COLORREF change = valueColour;
@@ -441,17 +457,21 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       const RECT cell = side == 0 ? bidHeaderCell : askHeaderCell;
       if (!sideHeaderShown[static_cast<size_t>(side)] || !ctl::RectsMeet(cell, paintRect)) continue;
       const auto& fig = sideHeaderFigures[static_cast<size_t>(side)];
-      const int sizeEdge = cell.left + (cell.right - cell.left) / 3;
-      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, valueColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
+      const int sizeEdge = offsets.headerSizeEdge >= 0 ? cell.left + offsets.headerSizeEdge
+                                                      : cell.left + (cell.right - cell.left) / 3;
+      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
       if (visibleFieldCount != 0) {
         // The integer part up to the split, then exactly three fraction digits.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
-        const int split = cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
+        const int split = offsets.priceSplit >= 0
+                              ? cell.right - offsets.priceSplit
+                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
         canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &priceFont, valueColour,
                               RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
         canvas.DrawTextInRect(fraction, &fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
       } else {
-        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour, RECT{sizeEdge, cell.top, cell.right - 2, cell.bottom}, 2, 1);
+        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour,
+                              RECT{sizeEdge, cell.top, cell.right - offsets.priceMargin, cell.bottom}, 2, 1);
       }
     }
     // The narrow list.
@@ -484,7 +504,13 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
           for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (bs.showLastUpdate && line.justUpdated) name += "\xC2\xB7";
         const int third = (row.right - row.left) / 3;
-        const RECT nameCell{row.left + 2, row.top, row.left + third, row.bottom};
+        // With the layout's offsets: the size ends at its edge, the name runs from its start to
+        // the row's right and the price ends at the margin; else the row in thirds.
+        const bool placed = offsets.sizeEdge >= 0 && offsets.nameStart >= 0;
+        const RECT nameCell = placed ? RECT{row.left + offsets.nameStart, row.top, row.right, row.bottom}
+                                     : RECT{row.left + 2, row.top, row.left + third, row.bottom};
+        const RECT sizeCell = placed ? RECT{row.left, row.top, row.left + offsets.sizeEdge, row.bottom}
+                                     : RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom};
         if (line.firstEcn) {
           FillRectOf(canvas, nameCell, tierFill ? line.tierColor : backColor);
           nameColour = tierFill ? 0 : 0xFFFFFF;
@@ -492,16 +518,16 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
         }
         const bool underlineName = line.mark != 0 && line.mark != ' ' && bs.underlineDirect;
         canvas.DrawTextInRect(name, underlineName ? &lineUnderlinedFont : &lineFont, nameColour, nameCell, 0, 1);
-        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : 0xFFFFFF,
-                              RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom}, 2, 1);
+        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : look.listSizeColour,
+                              sizeCell, 2, 1);
         const bool underlinePrice = line.priceMoved && bs.underlineImproved;
-        const RECT priceCell{row.left + 2 * third, row.top, row.right - 2, row.bottom};
+        const RECT priceCell{placed ? nameCell.left : row.left + 2 * third, row.top, row.right - offsets.priceMargin, row.bottom};
         if (visibleFieldCount != 0) {
           // Two parts: the integer part up to the split, then d1 fraction digits.
           const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
           const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);
           const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx);
-          const int split = priceCell.right - fractionWidth;
+          const int split = offsets.priceSplit >= 0 ? row.right - offsets.priceSplit : priceCell.right - fractionWidth;
           canvas.DrawTextInRect(whole, underlinePrice ? &priceUnderlinedFont : &priceFont, text,
                                 RECT{priceCell.left, row.top, split, row.bottom}, 2, 1);
           canvas.DrawTextInRect(fraction, underlinePrice ? &fractionUnderlinedFont : &fractionFont, text,
@@ -512,6 +538,12 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
         }
         if (in.isSelected && in.isSelected(side == 0, line.marketMaker, line.price))
           ctl::DrawDottedFrame(canvas.GetView(), row, tierFill ? 0 : 0xFFFFFF);
+        // The inside marker: 1 pixel inside the row's outer edge, 2 above its bottom.
+        if (const auto& marker = look.insideMarkers[side * 2 + (tierFill ? 1 : 0)]; marker && line.firstInside) {
+          marker->x = side == 0 ? row.left + 1 : row.right - 1 - marker->width;
+          marker->y = row.bottom - 2 - marker->height;
+          marker->Draw(canvas);
+        }
         row.top += lineHeight;
         row.bottom += lineHeight;
       }
@@ -530,19 +562,40 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     }
   }
   if (!partial) {
-    const std::string pos = PositionText();
-    canvas.DrawTextInRect(pos, &nameFont, 0xFFFFFF, RECT{middleCell.left, 0, client.right - 11, headerSquares[0].bottom}, 2, 1);
-    if (valid) {
-      canvas.DrawTextInRect(quote->symbol, &symbolFont, 0xFFFFFF, symbolTextCell, 0, 1);
-      canvas.DrawTextInRect(quote->name, &nameFont, 0xFFFFFF, RECT{middleCell.left, middleCell.top, client.right - 8, middleCell.bottom}, 0, 1);
+    // The frame picture of the active or inactive state, over the whole client area.
+    if (const auto& frame = look.framePictures[activeWindow ? 0 : 1]) {
+      frame->Place(client);
+      frame->Draw(canvas);
     }
+    const COLORREF nameColour = look.nameColours[activeWindow ? 0 : 1];
+    const int strip = look.topStripHeight > 0 ? look.topStripHeight : headerSquares[0].bottom;
+    const int nameX = offsets.nameX >= 0 ? offsets.nameX : middleCell.left;
+    const std::string pos = PositionText();
+    canvas.DrawTextInRect(pos, &nameFont, nameColour, RECT{nameX, 0, client.right - 11, strip}, 2, 1);
+    if (valid) {
+      const RECT symbolCell = offsets.symbolX >= 0 ? RECT{offsets.symbolX, -2, nameX, strip} : symbolTextCell;
+      canvas.DrawTextInRect(quote->symbol, &symbolFont, look.symbolColours[activeWindow ? 0 : 1], symbolCell, 0, 1);
+      const RECT nameCell = offsets.nameX >= 0 ? RECT{nameX, -2, client.right - 8, strip}
+                                               : RECT{middleCell.left, middleCell.top, client.right - 8, middleCell.bottom};
+      canvas.DrawTextInRect(quote->name, &nameFont, nameColour, nameCell, 0, 1);
+    }
+    // The status picture of the market status letter.
+    const int status = statusLetter == 'U' ? 0 : statusLetter == 'H' ? 1 : statusLetter == 'N' ? 2 : 3;
+    drawPicture(look.statusPictures[status]);
   }
   const bool closeout = ApplyCloseoutGuard();
+  if (openOrderCount != 0) drawPicture(look.openOrderPicture);
+  for (const auto& picture : look.pictures) drawPicture(picture);
   static constexpr const char* kLabels[kL1CellCount] = {"SIZE", "BxA", "TIER", "LAST", "+/-", "HI", "LO", "VOL"};
   for (int i = 0; i < kL1CellCount; ++i)
     if (ctl::RectsMeet(l1LabelCells[static_cast<size_t>(i)], paintRect))
       canvas.DrawTextInRect(kLabels[i], &windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
-  if (tierEditOpen) ctl::DrawDottedFrame(canvas.GetView(), tierBoxRect, labelColour);
+  if (tierEditOpen) {
+    if (look.tierBoxFrame)
+      look.tierBoxFrame->Draw(canvas);
+    else
+      ctl::DrawDottedFrame(canvas.GetView(), tierBoxRect, labelColour);
+  }
   if (closeout) {
     FillRectOf(canvas, RECT{3, 3, 17, 17}, RGB(211, 211, 211));
     static const OffDrawGraphics::TextFont courier{"Courier New", 13, 700};

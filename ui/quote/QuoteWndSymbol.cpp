@@ -209,6 +209,11 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
       r = levelOneRect;
       break;
     case 3244:
+      if (const auto* print = static_cast<const QuoteMessages::MsgRspTRADEUpdate*>(message);
+          quote && print->text == quote->symbol && print->secondPrice > 0) {
+        vwapSymbol = print->text;
+        printVwap = print->secondPrice;
+      }
       OnPrintsMessage(message);
       r = quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect;
       break;
@@ -224,7 +229,9 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
       atOnce = true;
       break;
     case 3304:
-      if (quote) {
+      // Only an imbalance report of the window's own symbol.
+      if (!quote || static_cast<const QuoteMessages::MsgRspOrderImbalance*>(message)->text != quote->symbol) break;
+      {
         imbalancePresent = quote->hasImbalance;
         if (imbalancePresent) {
           infoImbalance = {quote->imbalance.values[0], quote->imbalance.values[1]};
@@ -323,6 +330,7 @@ void QVQuoteWnd::OnSymbolChanged() {
   InvalidateWhole();
   if (quote && quote->IsValid()) {
     QuoteMessages::MsgRspOrderImbalance m;
+    m.text = quote->symbol;
     HandleMessage(&m);
   }
 }
@@ -396,8 +404,11 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   } else {
     TriggerChangeQ2Layout();
   }
-  QuoteMessages::MsgRspOrderImbalance m;
-  HandleMessage(&m);
+  if (quote) {
+    QuoteMessages::MsgRspOrderImbalance m;
+    m.text = quote->symbol;
+    HandleMessage(&m);
+  }
 }
 
 void QVQuoteWnd::ResetBook() {

@@ -207,4 +207,19 @@ TEST(ShellTest, OnlyWebAndMailAddressesAreOpened) {
   plat::SetAddressOpener(nullptr);
 }
 
+// Standard cursors and the program's own (the column divider's split cursor) load by id and
+// reach the backend as their shapes; an unknown id loads nothing.
+TEST(ShellTest, CursorsLoadByIdWithTheirShapes) {
+  const struct {
+    const char* id;
+    int shape;
+  } cases[] = {{IDC_ARROW, Qt::ArrowCursor}, {IDC_SIZEWE, Qt::SizeHorCursor}, {IDC_NB_SPLIT, Qt::SplitHCursor}};
+  for (const auto& c : cases) {
+    HCURSOR cursor = LoadCursor(nullptr, c.id);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(plat::CursorShapeOf(cursor), c.shape);
+  }
+  EXPECT_EQ(LoadCursor(nullptr, NB_MAKEINTRESOURCE(1007)), nullptr);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gui/DC.h"
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtKeyMap.h"
 #include "platform/gui/QtWindowBackend.h"
@@ -309,6 +313,41 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   EXPECT_TRUE(widget->mask().isEmpty());
   w.ShowWindow(SW_HIDE);
   EXPECT_FALSE(widget->isVisible());
+}
+
+// A window painted white all over.
+class WhiteWnd : public CWnd {
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(255, 255, 255));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(WhiteWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A focus overlay (a drag frame) is inverted over each paint until it is cleared: every other
+// pixel of its border, nothing inside it.
+TEST(WndQtTest, AFocusOverlayIsInvertedOverThePaintUntilCleared) {
+  App();
+  WhiteWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 120, 90), nullptr, 0));
+  QWidget* widget = QtWindowBackend::WidgetOf(w);
+  plat::SetFocusOverlay(w, RECT{10, 10, 30, 20});
+  EXPECT_EQ(plat::FocusOverlay(w).right, 30);
+  QImage image = widget->grab().toImage();
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(11, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(12, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(20, 15), qRgb(255, 255, 255));  // inside
+  plat::SetFocusOverlay(w, RECT{0, 0, 0, 0});
+  image = widget->grab().toImage();
+  EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+  w.DestroyWindow();
 }
 
 // A self-drawn frame: caption strip on top with a close box at its right end.

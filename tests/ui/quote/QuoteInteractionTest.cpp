@@ -22,14 +22,20 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/FocusOverlay.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/Shell.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/DisplayElement.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/grid/ColumnSpec.h"
+#include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -39,6 +45,15 @@ class InteractionHost : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_SYSCOMMAND) {
+      sysCommands.push_back(wParam);
+      if (result) *result = 0;
+      return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+  }
+  std::vector<WPARAM> sysCommands;
 };
 
 struct Selection {
@@ -77,6 +92,8 @@ std::shared_ptr<Order> PendingBuy(double price) {
 
 class QuoteInteractionTest : public ::testing::Test {
  protected:
+  // The application (fonts) exists before the fake backend installs itself over it.
+  static void SetUpTestSuite() { plat::GuiApplication::EnsureCreated(); }
   void SetUp() override {
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();
@@ -225,10 +242,21 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
   w->OnDividerMouseMove(0, POINT{46, 88});
   EXPECT_EQ(w->hotDivider, 0);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NB_SPLIT));  // the split cursor over a divider
   w->OnClick(0, POINT{46, 88}, false);
   EXPECT_TRUE(w->dividerDragging);
+  // The drag's focus rectangle runs from the divider down to the book's bottom and follows the
+  // pointer while the button is held.
+  const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->bookRect.bottom}));
+  fake.MoveMouse(POINT{5000, 5000});  // the button held away from every window
+  fake.PressButton();
+  w->OnDividerMouseMove(MK_LBUTTON, POINT{56, 88});
+  fake.ReleaseButton();
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
   EXPECT_FALSE(w->dividerDragging);
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
   EXPECT_EQ(w->hotDivider, -1);
   EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
   ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
@@ -369,6 +397,129 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   m->PaintContent(canvas);
   EXPECT_EQ(canvas.GetView().At(10, 10) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(180, 180, 180)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_halted", CopyView(canvas.GetView()), 8), "");
+}
+
+namespace {
+// A layout picture that fills its place and counts its draws.
+struct ProbePicture : DisplayElement {
+  ProbePicture(int width, int height, COLORREF fill) : DisplayElement(0, 0, width, height), fill(fill) {}
+  void Draw(OffDrawGraphics::Canvas& canvas) override {
+    ++draws;
+    drawnAt = Rect();
+    canvas.GetView().FillRect(drawnAt, GraphicsUnits::ToArgb(fill));
+  }
+  COLORREF fill;
+  int draws = 0;
+  RECT drawnAt{};
+};
+
+// Whether some pixel of r has the colour (each channel within 24).
+bool HasColour(const OffDrawGraphics::Canvas& canvas, RECT r, COLORREF colour) {
+  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint32_t p = canvas.GetView().At(x, y);
+      bool near = true;
+      for (int shift : {0, 8, 16}) near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) <= 24;
+      if (near) return true;
+    }
+  return false;
+}
+}  // namespace
+
+// The level 1 window takes its colours, offsets and pictures from its layout: the frame of its
+// state, the status picture of its letter, the open-order picture while orders are open, the
+// decorations, the inside marker of the side and fill mode, the label and symbol colours.
+TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'H');
+  w->backColor = RGB(0, 0, 96);
+  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  w->bidLines[0].firstInside = true;
+  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  ASSERT_NE(layout, nullptr);
+  QuoteLevel1Look& look = layout->level1;
+  look.labelColour = RGB(250, 40, 200);
+  look.symbolColours[0] = look.symbolColours[1] = RGB(40, 250, 250);
+  auto frames = std::array{std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96)), std::make_shared<ProbePicture>(1, 1, RGB(0, 0, 96))};
+  look.framePictures[0] = frames[0];
+  look.framePictures[1] = frames[1];
+  std::array<std::shared_ptr<ProbePicture>, 4> statuses, markers;
+  for (size_t i = 0; i < 4; ++i) {
+    statuses[i] = std::make_shared<ProbePicture>(6, 6, RGB(1, 1, 1));
+    look.statusPictures[i] = statuses[i];
+    markers[i] = std::make_shared<ProbePicture>(3, 4, RGB(255, 128, 0));
+    look.insideMarkers[i] = markers[i];
+  }
+  auto openOrders = std::make_shared<ProbePicture>(5, 5, RGB(9, 9, 9));
+  openOrders->x = 150;
+  look.openOrderPicture = openOrders;
+  auto decoration = std::make_shared<ProbePicture>(4, 4, RGB(2, 2, 2));
+  look.pictures = {decoration};
+  QuoteLevel1Look::Offsets offsets;
+  offsets.symbolX = 4;
+  offsets.nameX = 90;
+  look.bySizeClass = {offsets};
+  look.topStripHeight = 24;
+  QVQuoteWnd::SetActiveQuoteWindow(nullptr);
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w->PaintContent(canvas);
+  EXPECT_EQ(frames[0]->draws, 0);  // not the active quote window: the inactive frame
+  ASSERT_EQ(frames[1]->draws, 1);
+  EXPECT_EQ(frames[1]->drawnAt.right, client.right);
+  EXPECT_EQ(frames[1]->drawnAt.bottom, client.bottom);
+  const std::array<int, 4> statusDraws{statuses[0]->draws, statuses[1]->draws, statuses[2]->draws, statuses[3]->draws};
+  EXPECT_EQ(statusDraws, (std::array<int, 4>{0, 1, 0, 0}));  // "H"
+  EXPECT_EQ(openOrders->draws, 0);
+  EXPECT_EQ(decoration->draws, 1);
+  // The bid's inside marker without tier fill: 1 pixel inside the row's left, 2 above its bottom.
+  EXPECT_EQ(markers[0]->draws, 1);
+  EXPECT_EQ(markers[1]->draws + markers[2]->draws + markers[3]->draws, 0);
+  EXPECT_EQ(markers[0]->drawnAt.left, w->bidSideRect.left + 1);
+  EXPECT_EQ(markers[0]->drawnAt.bottom, w->lineOrigin + w->lineHeight - 2);
+  EXPECT_TRUE(HasColour(canvas, w->l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
+  EXPECT_TRUE(HasColour(canvas, RECT{4, 0, 90, 24}, look.symbolColours[1]));
+
+  // Active, with an open order: the active frame and the open-order picture.
+  QVQuoteWnd::SetActiveQuoteWindow(w);
+  Account account(0);
+  account.orderCounters[0].equity = account.orderCounters[3].equity = 1;
+  account.activeOrders[1] = PendingBuy(25.05);
+  Account* const previous = w->account;
+  w->account = &account;
+  OffDrawGraphics::Canvas again(client);
+  w->PaintContent(again);
+  w->account = previous;
+  EXPECT_EQ(frames[0]->draws, 1);
+  EXPECT_EQ(openOrders->draws, 1);
+  EXPECT_EQ(openOrders->drawnAt.left, 150);
+  EXPECT_EQ(decoration->draws, 2);
+}
+
+// With the layout's caption strip the window is dragged by its top strip and hands system
+// commands to its parent; without it both are the base window's.
+TEST_F(QuoteInteractionTest, TheCaptionStripDragsTheWindowAndPassesSystemCommandsUp) {
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  ASSERT_NE(layout, nullptr);
+  const auto hitAt = [w](int y) {
+    POINT pt{40, y};
+    w->ClientToScreen(&pt);
+    return w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+  };
+  EXPECT_EQ(hitAt(5), HTCLIENT);
+  layout->captionStrip = true;
+  layout->captionStripHeight = 18;
+  EXPECT_EQ(hitAt(5), HTCAPTION);
+  EXPECT_EQ(hitAt(17), HTCAPTION);
+  EXPECT_EQ(hitAt(18), HTCLIENT);
+  w->SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(40, 5));
+  EXPECT_EQ(host.sysCommands, std::vector<WPARAM>{SC_MOVE | HTCAPTION});
 }
 
 TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) {
@@ -581,12 +732,49 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
   const std::pair<int, std::string> shown[] = {{25, "25.11"}, {26, "25.09"}, {27, "25.13"}, {30, "25.05"},
                                                {31, "-0.01"}, {34, "24.95"}, {35, "25.25"}};
   for (const auto& [field, expected] : shown) EXPECT_EQ(text(field), expected) << "field " << field;
+  // Another symbol's report leaves the window's figures alone.
+  q.hasImbalance = false;
+  QuoteMessages::MsgRspOrderImbalance foreign;
+  foreign.text = "IBM";
+  w->HandleMessage(&foreign);
+  for (const auto& [field, expected] : shown) EXPECT_EQ(text(field), expected) << "field " << field;
   // The imbalance goes away: its prices read 0 and the reference price is blank.
   q.hasImbalance = false;
   w->HandleMessage(&imbalance);
   EXPECT_EQ(text(25), "0.00");
   EXPECT_EQ(text(30), " ");
   EXPECT_EQ(text(31), "0.00");
+}
+
+// The primary exchange's open, close and volume come from the level 1 figures after the
+// primary market, the previous volume from the count after the closing price; the VWAP from
+// the latest print of the window's symbol.
+TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFields) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  Quote& q = *w->quote;
+  q.level1B.figure1 = 25.02;  // open
+  q.level1B.figure2 = 25.31;  // close
+  q.level1B.figure4 = 1234567;
+  q.level1C = 2345678;  // the previous day's volume
+  const auto text = [w](int field) { return QuotePaint::Level1FieldText(field, w->Level1FiguresOfQuote(), 2, false).text; };
+  EXPECT_EQ(text(14), "25.02");
+  EXPECT_EQ(text(15), "25.31");
+  EXPECT_EQ(text(16), "1,234.6");
+  EXPECT_EQ(text(17), "2,345.7");
+  EXPECT_EQ(text(36), " ");  // no print yet
+  QuoteMessages::MsgRspTRADEUpdate print;
+  print.text = q.symbol;
+  print.price = 25.10;
+  print.size = 100;
+  print.secondPrice = 25.0731;
+  w->HandleMessage(&print);
+  EXPECT_EQ(text(36), "25.07");
+  print.text = "IBM";  // another symbol's print
+  print.secondPrice = 181.5;
+  w->HandleMessage(&print);
+  EXPECT_EQ(text(36), "25.07");
 }
 
 TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePendingCount) {
@@ -676,4 +864,24 @@ TEST_F(QuoteInteractionTest, HomeEndAndPagingGoToTheDesignatedMember) {
   designated = w;  // the window itself is never sent its own command again
   w->SendMessage(WM_COMMAND, 30249, 0);
   EXPECT_EQ(sink.commands.size(), 4u);
+}
+
+// Without a hook the designated member is the grid window whose selection changed last.
+TEST_F(QuoteInteractionTest, PagingGoesToTheGridWindowWhoseSelectionChangedLast) {
+  struct GridSink : QVColumnedWnd2 {
+    std::vector<UINT> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message != WM_COMMAND) return CWnd::WindowProc(message, wParam, lParam);
+      commands.push_back(static_cast<UINT>(LOWORD(wParam)));
+      return 0;
+    }
+  } grid;
+  ASSERT_TRUE(grid.CWnd::Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, &host, 8));
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  w->SendMessage(WM_COMMAND, 30425, 0);  // no grid recorded yet
+  GridFrameState::Instance().SetLatestSelection(&grid);
+  for (UINT id : {30278u, 30249u, 30426u, 30425u}) w->SendMessage(WM_COMMAND, id, 0);
+  EXPECT_EQ(grid.commands, (std::vector<UINT>{30278, 30249, 30426, 30425}));
+  grid.DestroyWindow();
 }

@@ -298,7 +298,11 @@ void StripFieldWnd::ResizeInStrip(int32_t width) {
   const int32_t change = width - r.Width();
   if (change == 0) return;
   SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && field_) frame->ShiftIndexFields(field_->fieldNumber + 1, change);
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !field_) return;
+  frame->ShiftIndexFields(field_->fieldNumber + 1, change);
+  // A field pushed over either visible edge hides, as after paging.
+  frame->RefreshFields();
 }
 
 // ---- index tile

@@ -14,6 +14,7 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
+#include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/Group.h"
@@ -81,7 +82,7 @@ TEST(SubscriptionsDlgTest, ListsEveryMapInNameOrderAsItsLinesArrive) {
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
   std::shared_ptr<ObserverQueue> ui = AppRuntime::MainThread()->OwnStrand()->Queue();
   SubscriptionEntries level1{{"MSFT", EntryOf(3)}, {"IBM", EntryOf(7)}};
-  level1["IBM"].observers = std::make_shared<ObserverSet>();
+  level1["IBM"].observers = std::make_shared<ObserverSet>(ui);
   std::vector<std::shared_ptr<SubscriptionMap>> maps{
       std::make_shared<ListedMap>("Trades", SubscriptionEntries{}, strand->Queue()),
       std::make_shared<ListedMap>("Level1", level1, ui),

@@ -64,6 +64,8 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       TimeWndEnvironment::Instance().utcNow = frame.utcNow;
       ASSERT_TRUE(frame.CreateMainWindow());
       if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
+      // The strip's tiles fit their widths at their first paint: the second picture is the settled one.
+      plat::QtWindowBackend::WidgetOf(frame)->grab();
       const QImage grabbed =
           plat::QtWindowBackend::WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
       PngImage image;
@@ -85,6 +87,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
 
 namespace {
 PngImage GrabMainFramePart(CWnd& window) {
+  plat::QtWindowBackend::WidgetOf(window)->grab();  // the strip's tiles fit at their first paint
   const QImage grabbed =
       plat::QtWindowBackend::WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   PngImage image;

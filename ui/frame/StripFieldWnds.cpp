@@ -242,6 +242,11 @@ LRESULT StripFieldWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     RequestRemoval();
     return 0;
   }
+  if (message == kMsgFitWidth) {
+    FitWidthNow();
+    InvalidateClient();
+    return 0;
+  }
   return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -293,6 +298,14 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
 }
 
 void StripFieldWnd::ResizeInStrip(int32_t width) {
+  fitWidth_ = width;
+  if (!GetSafeHwnd() || !PostMessage(kMsgFitWidth)) FitWidthNow();
+}
+
+void StripFieldWnd::FitWidthNow() {
+  const int32_t width = fitWidth_;
+  if (width <= 0 || !GetSafeHwnd()) return;
+  fitWidth_ = 0;
   CRect r;
   GetWindowRect(&r);
   const int32_t change = width - r.Width();
@@ -418,7 +431,6 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
         std::max(valueWidth + StripPx(10) + labelEnd, static_cast<int32_t>(change.cx) + StripPx(25));
     sized_ = true;
     ResizeInStrip(needed);
-    InvalidateClient();
     return;
   }
   const int32_t top = StripPx(2) + static_cast<int32_t>(label.cy);
@@ -535,7 +547,6 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     const int32_t needed = std::max({templateWidth, static_cast<int32_t>(size.cx) + StripPx(10), leastStart});
     widthSet_ = true;
     ResizeInStrip(needed);
-    InvalidateClient();
     return;
   }
   const int32_t labelBottom = labelEnd > 0 ? StripPx(2) + static_cast<int32_t>(m.GetTextExtent("A", &labelFont_).cy) : 0;

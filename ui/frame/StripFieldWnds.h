@@ -93,8 +93,11 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   // Draws the frame's background, the tile and the label; answers the label's right end.
   int32_t PaintCommon(OffDrawGraphics::Canvas& canvas);
   // Resizes the field to the width (position and height kept, no activation) and shifts the
-  // strip's later fields by the change.
+  // strip's later fields by the change: posted, so that no window moves while one paints.
   void ResizeInStrip(int32_t width);
+  void FitWidthNow();
+  static constexpr UINT kMsgFitWidth = WM_APP + 0x148;
+  int32_t fitWidth_ = 0;
   DECLARE_MESSAGE_MAP()
 
  protected:

@@ -39,6 +39,7 @@ TEST(MenuMarks, PlusLaptopAndDesktopGolden) {
 }
 
 TEST(IndexTileBackground, TintRowsTheNewerWashAndOnePicturePerSize) {
+  ClearUIStyleSettings();  // the classic tints unless a case sets a style
   IndexTileBackground tile(2, 1, 2);
   tile.Make(60, 36);
   EXPECT_EQ(tile.GetFillColor(0, 0), 0x28070707u);  // alpha 40, 50/50/50 premultiplied

@@ -282,6 +282,7 @@ TEST_F(FrameStrip, TilesFitTheirWidthOnceAndShiftTheFieldsAfterThem) {
     Pump();
     tile->Invalidate(FALSE);
     tile->UpdateWindow();
+    Pump();  // the fit is posted: no window moves while one paints
     const int32_t change = width(tile) - w0;
     EXPECT_EQ(ClientLeft(last) - lastLeft, change);
     return change;

@@ -42,6 +42,7 @@
 #include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
 #include "Business/quotes/ServiceRandF.h"
+#include "Business/quotes/SubscriptionDump.h"
 #include "Business/accounts/Position.h"
 #include "Business/news/NewsEnvironment.h"
 #include "Business/news/ServiceNews.h"
@@ -506,6 +507,27 @@ void Application::InstallRiskHooks() {
     tradingFrame_ = std::make_unique<ApplicationTradingFrame>(*this);
     TradingMonitor::Frame() = tradingFrame_.get();
   }
+}
+
+std::vector<std::shared_ptr<SubscriptionMap>> Application::SubscriptionMaps() const {
+  std::vector<std::shared_ptr<SubscriptionMap>> all, some;
+  for (ServiceQuote* s : {quoteService_.get(), scannerService_.get()}) {
+    if (!s) continue;
+    s->GetSubscriptionMaps(some);
+    all.insert(all.end(), some.begin(), some.end());
+  }
+  if (randf_) {
+    randf_->GetSubscriptionMaps(some);
+    all.insert(all.end(), some.begin(), some.end());
+  }
+  all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+  return all;
+}
+
+void Application::DumpSubscriptionsToLog() {
+  CollectSubscriptionLines(SubscriptionMaps(), [](std::vector<std::string> lines) {
+    for (std::string& line : lines) AppLog("Subscription Dump:", std::move(line));
+  });
 }
 
 void Application::RemoveRiskHooks() {

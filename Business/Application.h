@@ -51,6 +51,7 @@ class TradingFrame;
 class PerformanceStatistics;
 struct QuoteSessionSettings;
 class ServiceRandF;
+class SubscriptionMap;
 class VPNSession;
 // News and ticker alerts.
 class ServiceNews;
@@ -226,6 +227,12 @@ class Application {
   // by the login's service step.
   ServiceRandF* RandFService() const { return randf_.get(); }
   void StartRandFService();
+  // The subscription maps of the quote, scanner and risers-and-fallers services (none
+  // before CreateServices).
+  std::vector<std::shared_ptr<SubscriptionMap>> SubscriptionMaps() const;
+  // Every map writes "Subscription Dump:" lines with its subscriptions to the log, each on
+  // its own thread.
+  void DumpSubscriptionsToLog();
 
   // News and ticker alerts: both connections are made by CreateServices (null before) and
   // pointed at the servers section's "News" and "TickerAlert"; the news cache starts the

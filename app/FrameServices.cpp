@@ -3,10 +3,12 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "ui/controls/WindowUtilities.h"
+#include "ui/frame/FrameCommands.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/SubscriptionsDlg.h"
 
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   FrameKeyServices& s = frame.keyServices;
@@ -23,6 +25,16 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
       if (!layout || (layout->windowTypeName != "Quote2" && layout->windowTypeName != "Quotes")) continue;
       if (CWnd* w = hosted->GetCWnd(); w && w->GetSafeHwnd()) w->Invalidate(FALSE);
     }
+  };
+  // The diagnostic commands: group 0's quote to the log, the maps' subscriptions to the log
+  // or in the dialog.
+  s.quoteSnapshot = [&app] {
+    WriteQuoteSnapshot([&app](const std::string& category, const std::string& text) { app.Log(category, text); });
+  };
+  s.dumpSubscriptions = [&app] { app.DumpSubscriptionsToLog(); };
+  s.showSubscriptions = [&app, &frame] {
+    SubscriptionsDlg dialog(app.SubscriptionMaps(), frame.GetSafeHwnd() ? &frame : nullptr);
+    dialog.DoModal();
   };
   s.copyWindowToClipboard = [](CWnd* window) {
     if (window && window->GetSafeHwnd()) CopyWindowToClipboard(*window);

@@ -4,6 +4,8 @@
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/CheckmarkPic.h"
+#include "ui/draw/LaptopPic.h"
+#include "ui/draw/PlusPic.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/MinimizePic.h"
@@ -11,7 +13,6 @@
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/LinkPic.h"
 #include "ui/frame/MaximizePic.h"
-#include "ui/frame/PlaceholderPic.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/RestorePic.h"
@@ -38,14 +39,19 @@ GraphicsUnits::argb_color MenuColour(const NBPopupMenu& menu, uint32_t colour) {
   return colour;
 }
 
+// The opaque COLORREF of a menu colour, for the pictures drawn in COLORREF.
+COLORREF MenuColorref(GraphicsUnits::argb_color c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item) {
   using namespace OffDrawGraphics;
   const GraphicsUnits::argb_color c = MenuColour(menu, item.colour);
   switch (item.pic) {
     case FrameMenuPic::kCheckmark: return std::make_shared<CheckmarkPic>(c, item.scale);
-    case FrameMenuPic::kPlus: return MakePlaceholderPic("Plus");
-    case FrameMenuPic::kLaptop: return MakePlaceholderPic("Laptop");
-    case FrameMenuPic::kDesktop: return MakePlaceholderPic("Desktop");
+    case FrameMenuPic::kPlus: return std::make_shared<PlusPic>(c, item.scale);
+    case FrameMenuPic::kLaptop: return std::make_shared<LaptopPic>(MenuColorref(c), item.scale);
+    case FrameMenuPic::kDesktop: return std::make_shared<DesktopPic>(MenuColorref(c), item.scale);
     case FrameMenuPic::kClose: return std::make_shared<ClosePic>(c, item.scale);
     case FrameMenuPic::kRestore: return std::make_shared<RestorePic>(c);
     case FrameMenuPic::kMinimize: return std::make_shared<MinimizePic>(c);

@@ -5,9 +5,11 @@
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "ui/frame/FrameKeys.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
 
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
@@ -21,6 +23,19 @@ bool CrashTestBuilt() {
 #else
   return false;
 #endif
+}
+
+void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log) {
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  std::shared_ptr<Quote> quote = group ? group->impl->quote : nullptr;
+  if (!quote) return;
+  for (const auto& [category, text] : quote->DumpEntries()) log(category, text);
+  if (std::shared_ptr<Quote> fixed = Quote::GetFixed(quote->symbol, false)) {
+    log("SNAPSHOT", "CANONICAL QUOTE");
+    for (const auto& [category, text] : fixed->DumpEntries()) log(category, text);
+  } else {
+    log("SNAPSHOT", "NO CANONICAL QUOTE");
+  }
 }
 
 bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {

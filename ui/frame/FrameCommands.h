@@ -1,6 +1,7 @@
 #pragma once
 // The frame's own commands: layout exports and imports, the confirmed layout loads, the
 // diagnostic commands (quote snapshot, subscription dump and dialog, test mode, crash test).
+#include <functional>
 #include <string>
 
 #include "platform/gui/WinMessages.h"
@@ -23,3 +24,7 @@ std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName);
 
 // Whether "TEST_CRASH" may end the process: developer builds only.
 bool CrashTestBuilt();
+
+// The quote snapshot's log part: group 0's quote, then the fixed quote of its symbol when
+// there is one ("CANONICAL QUOTE") or a line saying there is none. Nothing without a quote.
+void WriteQuoteSnapshot(const std::function<void(const std::string& category, const std::string& text)>& log);

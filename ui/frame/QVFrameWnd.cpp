@@ -11,6 +11,7 @@
 #include "Business/StartupSettings.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/accounts/TradingMonitor.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/Account.h"
 #include "Business/secmaster/CurrentAccount.h"
@@ -71,6 +72,32 @@ class FrameSupervisorDisplay : public SupervisorDisplay {
   Application* app_;
 };
 
+// The trading monitors' announcements, from the accounts' threads: the Messages window,
+// the frame's message line (on the user-interface thread) and the debug log.
+class FrameTradingAnnouncements : public TradingFrame {
+ public:
+  explicit FrameTradingAnnouncements(Application* app) : app_(app) {}
+  void ShowTimedMessage(const std::string& text, int32_t seconds) override {
+    const uint32_t shown = seconds > 0 ? static_cast<uint32_t>(seconds) : 0u;
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([text, shown](QVFrameWnd* f) {
+        if (f) f->ShowTimedMessage(text, shown);
+      });
+  }
+  void PostMessageLine(const std::string& text, uint32_t lineClass) override {
+    MessagesCache::PostText(text, 0, lineClass);
+  }
+  void DebugLog(const std::string& category, const std::string& text) override {
+    if (app_)
+      app_->DebugLog(category, text);
+    else
+      AppDebugLog(category, text);
+  }
+
+ private:
+  Application* app_;
+};
+
 }  // namespace
 
 std::string QVFrameWnd::LogoutText(int32_t reason) {
@@ -102,6 +129,7 @@ QVFrameWnd::QVFrameWnd(Environment env)
 QVFrameWnd::~QVFrameWnd() {
   QVFrameWnd* self = this;
   g_frame.compare_exchange_strong(self, nullptr);
+  if (tradingFrame_ && TradingMonitor::Frame() == tradingFrame_.get()) TradingMonitor::Frame() = nullptr;
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
   if (supervisorDisplay_) {
     registry.Shutdown();  // closes each, with its closing line, and detaches it
@@ -129,6 +157,10 @@ void QVFrameWnd::InitializeNB() {
   SupervisorRegistry& registry = SupervisorRegistry::Instance();
   supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
   registry.display = supervisorDisplay_.get();
+  // The announcements take the frame's place from the application's stand-in.
+  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app);
+  TradingMonitor::Frame() = announcements.get();
+  tradingFrame_ = std::move(announcements);
   if (GetSafeHwnd()) {
     registry.timerHook = [this](bool on) {
       if (on)

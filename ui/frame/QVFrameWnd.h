@@ -483,6 +483,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
   std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
+  // The trading monitors' announcements reach the message line through it while the frame lives.
+  std::unique_ptr<class TradingFrame> tradingFrame_;
   int currentPage_ = -1;
   int previousPage_ = -1;
   int pendingRenamePage_ = -1;

@@ -6,6 +6,8 @@
 
 #include "runtime/DpiPoints.h"
 #include "ui/draw/CheckmarkPic.h"
+#include "ui/draw/LaptopPic.h"
+#include "ui/draw/PlusPic.h"
 #include "ui/draw/ConfigPic.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -98,9 +100,9 @@ std::vector<Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& param,
   add(First::background, c2C, named("RankHighestPic(3, 1, 1)"));
   add(First::background, c2C, named("RankAnalystPic(0.75, true, true)"));
   add(First::background, c2C, nullptr);  // the gray box
-  add(First::background, c1F, named("PlusPic"));
-  add(First::background, c1F, named("LaptopPic"));
-  add(First::background, c1F, named("DesktopPic"));
+  add(First::background, c1F, std::make_shared<OffDrawGraphics::PlusPic>(Opaque(c20), 0.5));
+  add(First::background, c1F, std::make_shared<OffDrawGraphics::LaptopPic>(c20, 0.6));
+  add(First::background, c1F, std::make_shared<OffDrawGraphics::DesktopPic>(c20, 0.5));
   for (const char* name : {"OrderImbalancesPic", "RNFPic", "TimeAndSalesPic(true)", "ColumnedPic", "BlockTradesPic",
                            "AlertsPic", "ChartPic", "BooksPic", "HotButtonsPic", "VexscanPic", "AccountPic", "ChainPic",
                            "L2Pic", "NewGroupPic", "OrderEntryPic(0)", "OrderEntryPic(1)", "OrderEntryPic(2)", "OrderEntryPic(3)",

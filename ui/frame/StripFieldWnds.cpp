@@ -19,6 +19,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/IndexTileBackground.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -111,6 +112,18 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
       return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
     default:
       return std::nullopt;
+  }
+}
+
+int32_t TemplateLength(int32_t code) {
+  switch (code) {
+    case 6: case 7: return 2;
+    case 21: return 5;
+    case 3: case 4: return 6;
+    case 11: case 17: case 23: return 7;
+    case 1: case 8: case 16: case 22: return 8;
+    case 2: case 5: case 10: case 18: case 19: case 20: case 24: case 25: return 9;
+    default: return 0;
   }
 }
 
@@ -229,6 +242,11 @@ LRESULT StripFieldWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     RequestRemoval();
     return 0;
   }
+  if (message == kMsgFitWidth) {
+    FitWidthNow();
+    InvalidateClient();
+    return 0;
+  }
   return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -260,6 +278,12 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
     GetWindowRect(&r);
     paint(canvas, POINT{r.left, r.top});
   }
+  if (DrawsTile()) {
+    const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+    const int32_t w = client.right - client.left, h = client.bottom - client.top;
+    if (w > 0 && h > 0)
+      DEConstODBitmap(RECT{0, 0, w, h}, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(canvas);
+  }
   paintedLabel.clear();
   if (!field_ || !field_->label || field_->label->text == "----") return 0;
   paintedLabel = field_->label->text;
@@ -271,6 +295,27 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
   }
   canvas.TextOut(StripPx(4), StripPx(2), shown, &labelFont_, colour);
   return static_cast<int32_t>(canvas.Measurer().GetTextExtent(shown, &labelFont_).cx) + StripPx(4);
+}
+
+void StripFieldWnd::ResizeInStrip(int32_t width) {
+  fitWidth_ = width;
+  if (!GetSafeHwnd() || !PostMessage(kMsgFitWidth)) FitWidthNow();
+}
+
+void StripFieldWnd::FitWidthNow() {
+  const int32_t width = fitWidth_;
+  if (width <= 0 || !GetSafeHwnd()) return;
+  fitWidth_ = 0;
+  CRect r;
+  GetWindowRect(&r);
+  const int32_t change = width - r.Width();
+  if (change == 0) return;
+  SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, width, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  QVFrameWnd* frame = QVFrameWnd::Get();
+  if (!frame || !field_) return;
+  frame->ShiftIndexFields(field_->fieldNumber + 1, change);
+  // A field pushed over either visible edge hides, as after paging.
+  frame->RefreshFields();
 }
 
 // ---- index tile
@@ -348,15 +393,17 @@ void NBIndexWnd::OnObserved(const Message* message) {
     default:
       return;
   }
+  // The first data fits the width again.
+  if (waiting_) sized_ = false;
   waiting_ = false;
   InvalidateClient();
 }
 
 void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   const int32_t labelEnd = PaintCommon(canvas);
-  (void)labelEnd;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
+  if (w <= 0 || h <= 0) return;
   COLORREF up = 0, down = 0;
   IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
   const COLORREF neutral = 0xFFFFFF;
@@ -376,6 +423,16 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
                          ? m.GetTextExtent(field_->label->text, &labelFont_)
                          : SIZE{0, 0};
   const SIZE change = m.GetTextExtent(paintedChange, &changeFont_);
+  if (!sized_) {
+    // The first paint fits the width to the texts, moves the later fields and paints again.
+    const int32_t valueWidth =
+        paintedValue.empty() ? 0 : static_cast<int32_t>(m.GetTextExtent(paintedValue, &valueFont_).cx);
+    const int32_t needed =
+        std::max(valueWidth + StripPx(10) + labelEnd, static_cast<int32_t>(change.cx) + StripPx(25));
+    sized_ = true;
+    ResizeInStrip(needed);
+    return;
+  }
   const int32_t top = StripPx(2) + static_cast<int32_t>(label.cy);
   canvas.TextOut(w - StripPx(10) / 2 - static_cast<int32_t>(change.cx),
                  top + std::max<int32_t>(0, (h - top - static_cast<int32_t>(change.cy)) / 2), paintedChange,
@@ -441,6 +498,10 @@ void NBAccountWnd::OnObserved(const Message* message) {
     case AccountMessages::kAccountChange:
     case AccountMessages::kOrderChange:
     case AccountMessages::kPositionChange:
+      if (widthRearm_) {
+        widthRearm_ = false;
+        widthSet_ = false;
+      }
       noData_ = false;
       InvalidateClient();
       break;
@@ -477,6 +538,17 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   paintedChangeColour = colour;
   OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
   const SIZE size = m.GetTextExtent(paintedValue, &valueFont_);
+  if (SizesItself() && !widthSet_) {
+    // Wide enough for the kind's template, the figure with its margins and the label.
+    const int32_t templateWidth = static_cast<int32_t>(
+        m.GetTextExtent(std::string(static_cast<size_t>(AccountField::TemplateLength(field_ ? field_->accountCode : 0)), 'a'),
+                        &valueFont_).cx);
+    const int32_t leastStart = labelEnd > 0 ? labelEnd + StripPx(8) : 0;
+    const int32_t needed = std::max({templateWidth, static_cast<int32_t>(size.cx) + StripPx(10), leastStart});
+    widthSet_ = true;
+    ResizeInStrip(needed);
+    return;
+  }
   const int32_t labelBottom = labelEnd > 0 ? StripPx(2) + static_cast<int32_t>(m.GetTextExtent("A", &labelFont_).cy) : 0;
   const int32_t h = client.bottom - client.top;
   const int32_t y = labelBottom + std::max<int32_t>(0, (h - labelBottom - static_cast<int32_t>(size.cy)) / 2);

@@ -52,6 +52,8 @@ struct Figure {
   bool signColours = false;
 };
 std::optional<Figure> FigureOf(int32_t code, const Account& account);
+// How many "a" characters a tile of the code is at least as wide as (0: no figure).
+int32_t TemplateLength(int32_t code);
 // Thousands separated, the given fraction digits, '-' for negatives.
 std::string Format(double value, int decimals);
 }  // namespace AccountField
@@ -78,6 +80,8 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   LayoutField* Field() const { return field_; }
   // Called by the observer part.
   virtual void OnObserved(const class Message* message) {}
+  // Tiles draw the shared rounded background over the frame's; classic fields do not.
+  virtual bool DrawsTile() const { return true; }
   // The texts of the last paint.
   std::string paintedLabel, paintedValue, paintedChange;
   COLORREF paintedChangeColour = 0;
@@ -86,8 +90,14 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   bool CreateField(std::shared_ptr<Layout> layout, LayoutField* field);
   int OnCreate(LPCREATESTRUCT cs);
   void PostNcDestroy() override;
-  // Draws the frame's background and the label; answers the label's right end.
+  // Draws the frame's background, the tile and the label; answers the label's right end.
   int32_t PaintCommon(OffDrawGraphics::Canvas& canvas);
+  // Resizes the field to the width (position and height kept, no activation) and shifts the
+  // strip's later fields by the change: posted, so that no window moves while one paints.
+  void ResizeInStrip(int32_t width);
+  void FitWidthNow();
+  static constexpr UINT kMsgFitWidth = WM_APP + 0x148;
+  int32_t fitWidth_ = 0;
   DECLARE_MESSAGE_MAP()
 
  protected:
@@ -110,6 +120,8 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
   double Value() const { return value_; }
   double Change() const { return change_; }
   char Tick() const { return tick_; }
+  // The tile has fitted its width to its texts (again after its first data).
+  bool Sized() const { return sized_; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -121,6 +133,7 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
   double value_ = 0, previous_ = 0, change_ = 0;
   char tick_ = ' ';
   bool waiting_ = true;
+  bool sized_ = false;
 };
 
 // Account figure tiles (new strip) and fields (classic strip).
@@ -136,6 +149,10 @@ class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NB
     if (GetSafeHwnd()) InvalidateClient();
   }
   Account* ShownAccount() const { return account_; }
+  // The tile has fitted its width to its template and figure; the first account change
+  // after its creation lets it fit once more.
+  bool Sized() const { return widthSet_; }
+  virtual bool SizesItself() const { return true; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -147,12 +164,16 @@ class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NB
 
   Account* account_ = nullptr;
   bool noData_ = false;
+  bool widthSet_ = false;
+  bool widthRearm_ = true;
 };
 
 class QVAccountWnd : public NBAccountWnd {
  public:
   QVAccountWnd();
   bool Create(std::shared_ptr<Layout> layout) override;
+  bool DrawsTile() const override { return false; }
+  bool SizesItself() const override { return false; }
 };
 
 class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {

@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Business/quotes/ImbalanceMaps.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/StatusMaps.h"
+#include "Business/quotes/SubscriptionDump.h"
 #include "Business/quotes/SymbolListMaps.h"
 #include "runtime/Observable.h"
 #include "ServiceQuoteFixture.h"
@@ -575,3 +577,40 @@ TEST_F(ServiceQuoteMapsTest, MarketStatusDetachesWhenEmptyAndAsksAgainWithTheNex
 }
 
 }  // namespace
+
+// ---- listings ---------------------------------------------------------------------------------
+
+TEST_F(ServiceQuoteMapsTest, TheSubscriptionListingNamesEachMapWithItsKeysAndSubscribers) {
+  server_.AnswerSubscriptionsWithSnapshots(true);
+  auto s = Connect("Quote", server_);
+  nettest::Recorder a(strand_->Queue()), b(strand_->Queue());
+  std::shared_ptr<SubscriptionMap> level1 = Named(*s, "Level1");
+  ASSERT_TRUE(level1);
+  level1->Subscribe("MSFT", &a);
+  level1->Subscribe("IBM", &a);
+  level1->Subscribe("IBM", &b);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return a.Count(kRspL1) == 2 && b.Count(kRspL1) == 1; }));
+
+  std::vector<std::shared_ptr<SubscriptionMap>> maps;
+  s->GetSubscriptionMaps(maps);
+  maps.push_back(nullptr);  // a map gone before the listing is skipped
+  std::mutex mutex;
+  std::map<std::string, Strs> byMap;
+  size_t answered = 0;
+  CollectSubscriptionLines(maps, [&](Strs lines) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++answered;
+    const std::string head = lines.front();
+    byMap[head.substr(0, head.find(':'))] = std::move(lines);
+  });
+  ASSERT_TRUE(nettest::PumpUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return answered == maps.size() - 1;
+  }));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(byMap["Level1"], (Strs{"Level1: 2 keys", "  IBM  subscribers=2 messages=1", "  MSFT  subscribers=1 messages=1"}));
+  EXPECT_EQ(byMap["Trades"], Strs{"Trades: 0 keys"});
+  level1->UnsubscribeAll(&a);
+  level1->UnsubscribeAll(&b);
+  Settled();
+}

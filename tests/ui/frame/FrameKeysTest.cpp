@@ -354,6 +354,17 @@ TEST_F(FrameKeysTest, ActivationSchedulesTheGroupsOnceAndLeavingTheApplicationHi
   EXPECT_EQ(popupsClosed, 1);
 }
 
+TEST_F(FrameKeysTest, TheShowApplicationCommandBringsTheFrameToTheFront) {
+  Make();
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 300}, nullptr, 0));
+  other.SetForegroundWindow();
+  ASSERT_EQ(CWnd::GetForegroundWindow(), &other);
+  frame->SendMessage(WM_COMMAND, kCmdBringToForeground, 0);
+  EXPECT_EQ(CWnd::GetForegroundWindow(), frame.get());
+  other.DestroyWindow();
+}
+
 TEST_F(FrameKeysTest, ConfirmedLayoutLoadsAskFirstAndActOnlyOnYes) {
   Make();
   frame->predefinedLayoutNames = {"Day", "Swing", "Options"};

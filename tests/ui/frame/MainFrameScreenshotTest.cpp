@@ -10,6 +10,7 @@
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/GuiApplication.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/FrameMenuPopups.h"
@@ -28,6 +29,24 @@
 #include "platform/gui/QtWindowBackend.h"
 
 namespace {
+
+// Paints the strip's fields until none changes its width (each tile fits itself once).
+void SettleStrip(QVFrameWnd& frame) {
+  for (int round = 0; round < 5; ++round) {
+    bool changed = false;
+    for (const auto& [n, w] : frame.fieldWindows) {
+      if (!w || !w->GetSafeHwnd()) continue;
+      CRect before, after;
+      w->GetWindowRect(&before);
+      w->Invalidate(FALSE);
+      w->UpdateWindow();
+      nbtest::PumpPending();  // the posted fit
+      w->GetWindowRect(&after);
+      changed = changed || before.Width() != after.Width();
+    }
+    if (!changed) return;
+  }
+}
 constexpr const char* kMainFramePinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }  // namespace
 
@@ -64,6 +83,9 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
       TimeWndEnvironment::Instance().utcNow = frame.utcNow;
       ASSERT_TRUE(frame.CreateMainWindow());
       if (shot.message) frame.ShowMessage("Server restarts at 18:00 for maintenance");
+      // The strip's tiles fit their widths at their first paint and move the fields after
+      // them: the picture is taken once the strip has settled.
+      SettleStrip(frame);
       const QImage grabbed =
           plat::QtWindowBackend::WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
       PngImage image;
@@ -140,6 +162,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
     EXPECT_EQ(r.left, at.x);
     EXPECT_EQ(r.top, at.y);
     EXPECT_EQ(CompareWithGolden("main_frame_page_menu", GrabMainFramePart(*popup), 48), "");
+    SettleStrip(frame);
     EXPECT_EQ(CompareWithGolden("main_frame_page_menu_bar", GrabMainFramePart(frame), 48), "");
     frame.closeFrameMenu();
     QVConfig::current = nullptr;

@@ -3,6 +3,10 @@
 // column-moving mode and the window-type lookup.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "Business/accounts/TradingMonitor.h"
+
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigRights.h"
@@ -24,6 +28,7 @@
 #include "ui/frame/NightTradingPic.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
+#include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {
@@ -394,6 +399,26 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
     EXPECT_EQ(frame->MessageLine()->text, s.showsTimed ? timed : std::string("Connected")) << s.advanceMs;
     EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
   }
+}
+
+TEST_F(MainFrameWindowTest, TradingAnnouncementsReachTheMessageLineWhileTheFrameLives) {
+  int64_t now = 1'000'000'000;
+  Make();
+  frame->steadyNow = [&] { return now; };
+  frame->InitializeNB();
+  TradingFrame* announcements = TradingMonitor::Frame();
+  ASSERT_NE(announcements, nullptr);
+  // From an account's thread: the line follows on the user-interface thread, for 30 seconds.
+  std::thread account([announcements] {
+    announcements->ShowTimedMessage("Global Trading Level: Closing Orders Only", 30);
+  });
+  account.join();
+  ASSERT_TRUE(nbtest::PumpUntil([&] {
+    return frame->MessageLine()->text.find("Global Trading Level: Closing Orders Only") != std::string::npos;
+  }));
+  EXPECT_EQ(frame->TimedMessageDeadline(), now + 30 * 10'000'000LL);
+  frame.reset();
+  EXPECT_EQ(TradingMonitor::Frame(), nullptr);
 }
 
 TEST_F(MainFrameWindowTest, EveryPageShownTellsThePopupsFirst) {

@@ -3,6 +3,9 @@
 // page buttons, the removal of a field and the rebuild after a settings change.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Business/accounts/AccountMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
@@ -260,6 +263,65 @@ TEST_F(FrameStrip, DefaultNewStripHasThirteenFieldsPageButtonsAndAClock) {
   auto* mpl = dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]);
   Paint(mpl);
   EXPECT_EQ(mpl->paintedValue, "-");
+}
+
+TEST_F(FrameStrip, TilesFitTheirWidthOnceAndShiftTheFieldsAfterThem) {
+  QVFrameWnd& f = Make(1);
+  auto* mpl = dynamic_cast<NBAccountWnd*>(f.fieldWindows[0]);
+  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_TRUE(mpl && djia);
+  CWnd* last = f.fieldWindows.rbegin()->second;
+  auto width = [](CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r.Width();
+  };
+  // Paints the tile and answers its change of width; every later field moved by as much.
+  auto paint = [&](CWnd* tile) {
+    const int32_t w0 = width(tile), lastLeft = ClientLeft(last);
+    Pump();
+    tile->Invalidate(FALSE);
+    tile->UpdateWindow();
+    Pump();  // the fit is posted: no window moves while one paints
+    const int32_t change = width(tile) - w0;
+    EXPECT_EQ(ClientLeft(last) - lastLeft, change);
+    return change;
+  };
+  // A new tile fits itself at its first paint (no figure yet: the template and the label
+  // decide), then keeps its width.
+  EXPECT_NE(paint(mpl), 0);
+  EXPECT_TRUE(mpl->Sized());
+  EXPECT_EQ(paint(mpl), 0);
+  // The first account change lets it fit once more, later ones do not.
+  AccountMessages::MsgAccountChange change(nullptr);
+  mpl->OnObserved(&change);
+  EXPECT_FALSE(mpl->Sized());
+  paint(mpl);
+  EXPECT_TRUE(mpl->Sized());
+  mpl->OnObserved(&change);
+  EXPECT_TRUE(mpl->Sized());
+  EXPECT_EQ(paint(mpl), 0);
+
+  // The index tile fits while it waits, again with its first value, not after that.
+  EXPECT_NE(paint(djia), 0);
+  EXPECT_TRUE(djia->Sized());
+  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* first = const_cast<QuoteMessages::MsgRspIndex*>(
+      static_cast<const QuoteMessages::MsgRspIndex*>(Message::FromItem(snapshot.get())));
+  first->price1 = 43210.5;
+  first->price2 = -12.5;
+  djia->OnObserved(first);
+  EXPECT_FALSE(djia->Sized());
+  EXPECT_NE(paint(djia), 0);
+  NBPtr::buffer_ptr update = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+  auto* next = const_cast<QuoteMessages::MsgRspIndexUpdate*>(
+      static_cast<const QuoteMessages::MsgRspIndexUpdate*>(Message::FromItem(update.get())));
+  next->price1 = 43300.25;
+  next->price2 = 77.25;
+  djia->OnObserved(next);
+  EXPECT_TRUE(djia->Sized());
+  EXPECT_EQ(paint(djia), 0);
+  EXPECT_EQ(djia->paintedValue, "43,300.25");
 }
 
 TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {

@@ -1,0 +1,18 @@
+#pragma once
+// A plus sign drawn in front of menu items ("Add New Page"): two strokes in one colour,
+// sized by a scale of the picture's smaller side.
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/GraphicsUnits.h"
+
+namespace OffDrawGraphics {
+
+class PlusPic : public BitmapBits {
+ public:
+  explicit PlusPic(GraphicsUnits::argb_color colour, double scale = 0.5) : colour(colour), scale(scale) {}
+  void Make(int32_t width, int32_t height) override;
+
+  GraphicsUnits::argb_color colour;
+  double scale;
+};
+
+}  // namespace OffDrawGraphics

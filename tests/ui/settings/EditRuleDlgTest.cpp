@@ -173,7 +173,9 @@ TEST_F(RuleDlgTest, DeleteNearTheEndKeepsTheLastTenLinesInView) {
 }
 
 TEST_F(RuleDlgTest, OkStoresTheRulesJoinedAndTheyTranslate) {
-  Type("", ".");
+  // Add is enabled until the from text is first changed: an empty from text puts its to
+  // text in front of every symbol.
+  dlg->SetDlgItemText(EditRuleDlg::kTo, ".");
   Press(EditRuleDlg::kAdd);
   Press(IDOK);
   EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X%&.");

@@ -325,6 +325,14 @@ TEST_F(GroupTest, AfterALayoutStoredLinksComeBackAndNumbersCloseUp) {
   EXPECT_TRUE(GroupManager::NotificationsEnabled());
 }
 
+TEST_F(GroupTest, ResetDropsAPendingActivation) {
+  ASSERT_TRUE(manager.ScheduleActivation());
+  EXPECT_FALSE(manager.ScheduleActivation()) << "pending";
+  manager.Reset();
+  EXPECT_TRUE(manager.ScheduleActivation()) << "idle again";
+  nbtest::PumpPending();
+}
+
 TEST_F(GroupTest, ControlRecordsMoveGroups) {
   std::vector<std::string> asked;
   manager.optionData = [&](const std::string& option, std::function<void(const std::string&)> done) {

@@ -8,6 +8,7 @@
 #include "commands/CommandSizeEval.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "runtime/NumberText.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
@@ -31,13 +32,8 @@ void AppendSection(std::string& out, const char* name, const std::vector<double>
 }  // namespace
 
 std::string GroupedShares(int64_t shares) {
-  std::string digits = std::to_string(shares < 0 ? -shares : shares);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return shares < 0 ? "-" + out : out;
+  NumberBuffer buffer;
+  return std::string(FormatIntegerText(buffer, shares, true, SignMode::kMinusOnly));
 }
 
 CommandTradingSimple::CommandTradingSimple(const CommandTradingSimple& other)

@@ -10,6 +10,7 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
+#include "runtime/NumberText.h"
 
 using namespace ExecutorMessages;
 
@@ -106,18 +107,8 @@ void AccountLink::OnTimeout(uint64_t request) {
 std::string AccountLink::FormatGroupedPrice(double price) {
   // A price that is no number has no digits to group: its plain text.
   if (!std::isfinite(price)) return std::isnan(price) ? "NaN" : price < 0 ? "-Infinity" : "Infinity";
-  double rounded = std::floor(std::fabs(price) * 10000.0 + 0.5) / 10000.0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", rounded);
-  std::string text(buf);
-  size_t dot = text.find('.');
-  while (text.size() > dot + 3 && text.back() == '0') text.pop_back();
-  std::string whole = text.substr(0, dot), grouped;
-  for (size_t i = 0; i < whole.size(); ++i) {
-    if (i && (whole.size() - i) % 3 == 0) grouped += ',';
-    grouped += whole[i];
-  }
-  return (price < 0 && rounded != 0 ? "-" : "") + grouped + text.substr(dot);
+  NumberBuffer buffer;
+  return std::string(FormatNumberText(buffer, price, NumberStyle{2, 4, true, true, SignMode::kMinusOnly}));
 }
 
 std::string AccountLink::OrderLine(const NBPtr::buffer_ptr& message) {

@@ -9,6 +9,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
 #include "config/ConfigText.h"
+#include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
 const std::string& CategoryLabel(int category) {
@@ -57,13 +58,10 @@ bool OpensOrAdds(const AccountMessages::MsgPositionChange& change) {
 }
 
 std::string GroupedAbs(int64_t v) {
-  std::string digits = std::to_string(v < 0 ? -v : v);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  NumberBuffer buffer;
+  std::string_view text = FormatIntegerText(buffer, v, true, SignMode::kMinusOnly);
+  if (text.front() == '-') text.remove_prefix(1);
+  return std::string(text);
 }
 
 }  // namespace

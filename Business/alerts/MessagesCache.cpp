@@ -22,6 +22,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigImpl.h"
 #include "config/ServiceConfig.h"
+#include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
 namespace {
@@ -47,14 +48,8 @@ const char* StatusLine(char letter) {
 }  // namespace
 
 std::string GroupedNumber(int64_t value) {
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string out = value < 0 ? "-" : "";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  NumberBuffer buffer;
+  return std::string(FormatIntegerText(buffer, value, true, SignMode::kMinusOnly));
 }
 
 MessagesCache::Environment MessagesCache::FromApplication() {

@@ -1,11 +1,13 @@
 #include "admin/diag/SelfTest.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <sstream>
 
 #include "Business/Application.h"
+#include "runtime/NumberText.h"
 
 namespace {
 
@@ -18,12 +20,10 @@ constexpr uint32_t kReportColour = 0x1000010;
 
 // value in thousandths of a unit, written with up to three decimals and grouped thousands.
 std::string Thousandths(uint64_t v) {
-  std::string integer = std::to_string(v / 1000);
-  std::string grouped;
-  for (size_t i = 0; i < integer.size(); ++i) {
-    if (i > 0 && (integer.size() - i) % 3 == 0) grouped += ',';
-    grouped += integer[i];
-  }
+  const uint64_t whole = v / 1000;
+  char digits[32], text[48];
+  const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  std::string grouped(text, PutGroupedDigits(text, {digits, static_cast<size_t>(end - digits)}, ','));
   unsigned frac = static_cast<unsigned>(v % 1000);
   if (frac) {
     char digits[4] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10), 0};

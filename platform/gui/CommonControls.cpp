@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/gui/GdiQt.h"
+#include "runtime/NumberText.h"
 
 namespace {
 constexpr int kDividerSlop = 3;  // pixels either side of a divider that start a resize
@@ -315,15 +316,9 @@ CWnd* CSpinButtonCtrl::GetBuddy() const {
 void CSpinButtonCtrl::UpdateBuddy() {
   if (!(GetStyle() & UDS_SETBUDDYINT) || !IsWindow(buddy_)) return;
   // Thousands separators unless UDS_NOTHOUSANDS.
-  const std::string digits = std::to_string(pos_ < 0 ? -static_cast<int64_t>(pos_) : static_cast<int64_t>(pos_));
-  const bool group = !(GetStyle() & UDS_NOTHOUSANDS);
-  std::string text;
-  if (pos_ < 0) text.push_back('-');
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (group && i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-    text.push_back(digits[i]);
-  }
-  CWnd::FromHandle(buddy_)->SetWindowText(text.c_str());
+  NumberBuffer buffer;
+  const std::string text(FormatIntegerText(buffer, pos_, !(GetStyle() & UDS_NOTHOUSANDS), SignMode::kMinusOnly));
+  CWnd::FromHandle(buddy_)->SetWindowText(text);
 }
 
 void CSpinButtonCtrl::Step(int delta) {

@@ -106,6 +106,21 @@ void DispatchToWindow(CWnd* wnd, QKeyEvent* e) {
   plat::WindowInput::DispatchKey(wnd, key);
 }
 
+// What an edit's view does not handle itself: its keys (when pre-translation did not consume
+// them) go to the window procedure, shortcut overrides are taken, input methods ignored.
+bool TakeEditViewEvent(CWnd* edit, QEvent* e) {
+  const QEvent::Type t = e->type();
+  if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+    if (edit) DispatchToWindow(edit, static_cast<QKeyEvent*>(e));
+    return true;
+  }
+  if (t == QEvent::ShortcutOverride) {
+    e->accept();
+    return true;
+  }
+  return t == QEvent::InputMethod;
+}
+
 }  // namespace
 
 // The QLineEdit that shows an edit: its keys go to the window procedure instead.
@@ -125,20 +140,7 @@ class EditView : public QLineEdit {
   CEdit* Edit() const { return edit_; }
 
  protected:
-  bool event(QEvent* e) override {
-    const QEvent::Type t = e->type();
-    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
-      // Reaches here when pre-translation did not consume the key.
-      if (edit_) DispatchToWindow(edit_, static_cast<QKeyEvent*>(e));
-      return true;
-    }
-    if (t == QEvent::ShortcutOverride) {
-      e->accept();
-      return true;
-    }
-    if (t == QEvent::InputMethod) return true;
-    return QLineEdit::event(e);
-  }
+  bool event(QEvent* e) override { return TakeEditViewEvent(edit_, e) || QLineEdit::event(e); }
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
     if (edit_) plat::WindowInput::FocusedFromNative(*edit_);
@@ -164,19 +166,7 @@ class MultiEditView : public QPlainTextEdit {
   void Detach() { edit_ = nullptr; }
 
  protected:
-  bool event(QEvent* e) override {
-    const QEvent::Type t = e->type();
-    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
-      if (edit_) DispatchToWindow(edit_, static_cast<QKeyEvent*>(e));
-      return true;
-    }
-    if (t == QEvent::ShortcutOverride) {
-      e->accept();
-      return true;
-    }
-    if (t == QEvent::InputMethod) return true;
-    return QPlainTextEdit::event(e);
-  }
+  bool event(QEvent* e) override { return TakeEditViewEvent(edit_, e) || QPlainTextEdit::event(e); }
   void focusInEvent(QFocusEvent* e) override {
     QPlainTextEdit::focusInEvent(e);
     if (edit_) plat::WindowInput::FocusedFromNative(*edit_);

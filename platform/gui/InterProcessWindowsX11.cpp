@@ -260,7 +260,7 @@ void X11InterProcessWindows::Work() {
       SendKey(d, w, code, shifted ? ShiftMask : 0);
     }
     if (KeyCode ret = XKeysymToKeycode(d, XK_Return)) SendKey(d, w, ret, 0);
-    XFlush(d);
+    XSync(d, False);  // once Flush returns, the server has handed the keys on
   }
   if (d) XCloseDisplay(d);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -8,6 +8,7 @@
 
 #include "Business/secmaster/MarketData.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/NumberText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
@@ -63,35 +64,13 @@ bool SameDouble(double a, double b) { return a == b; }  // NaN counts as differe
 
 std::string FormatNumber(double value, int32_t minDecimals, int32_t maxDecimals, int32_t mode, char point,
                          char separator, bool plusSign) {
-  const bool negative = value < 0;
-  const double scale = std::pow(10.0, maxDecimals);
-  const double scaled = std::round(std::fabs(value) * scale);
-  const auto whole = static_cast<uint64_t>(scaled / scale);
-  auto frac = static_cast<uint64_t>(scaled - static_cast<double>(whole) * scale + 0.5);
-  std::string decimals;
-  if (maxDecimals > 0) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*llu", maxDecimals, static_cast<unsigned long long>(frac));
-    decimals = buf;
-    while (static_cast<int32_t>(decimals.size()) > minDecimals && decimals.back() == '0') decimals.pop_back();
-  }
-  if (mode == 3) return decimals;
-  std::string digits = std::to_string(whole);
-  std::string integer;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (separator != 0 && i > 0 && (digits.size() - i) % 3 == 0) integer.push_back(separator);
-    integer.push_back(digits[i]);
-  }
-  std::string out;
-  const bool nonZero = whole != 0 || frac != 0;
-  if (negative && nonZero) out.push_back('-');
-  if (!negative && plusSign && nonZero) out.push_back('+');
-  out += integer;
-  if (mode == 1 && !decimals.empty()) {
-    out.push_back(point);
-    out += decimals;
-  }
-  return out;
+  const NumberStyle style{minDecimals, maxDecimals, true, separator != 0,
+                          plusSign ? SignMode::kPlusIfPositive : SignMode::kMinusOnly, separator, point};
+  NumberBuffer buffer;
+  const std::string_view text = FormatNumberText(buffer, value, style);
+  const size_t cut = maxDecimals > 0 ? text.rfind(point) : std::string_view::npos;
+  if (mode == 3) return cut == std::string_view::npos ? std::string() : std::string(text.substr(cut + 1));
+  return std::string(mode == 1 ? text : text.substr(0, cut));
 }
 
 bool Level1Bar::Snapshot::operator==(const Snapshot& o) const {

@@ -641,6 +641,8 @@ void GroupManager::Reset() {
   impl->pendingSymbolRequest.reset();
   impl->announced = false;
   impl->lastAnnouncedSymbol.clear();
+  // A pending activation goes with the groups it was for.
+  impl->activationTask.reset();
   AttributeMemory().clear();
 }
 

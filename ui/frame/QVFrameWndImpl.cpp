@@ -14,11 +14,14 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/NBPtr.h"
+#include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWnd.h"
 
 namespace {
@@ -31,10 +34,19 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
     configAttachment_ = app->GetConfigService().AttachReturningAttachment(this, {ObserverSet::kAll});
     appAttachment_ = app->Subscribe(this);
   }
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = QVConfig::current) {
     testModeWatch_ = std::make_unique<ConfigValueWatch>(&config->Test().TestMode, [frame] {
       if (frame->buildMenuBar) frame->buildMenuBar();
     });
+    outsideLink_ = std::make_unique<OutsideSymbolLink>(config);
+    if (config->Linking())
+      for (ConfigValue* value : std::initializer_list<ConfigValue*>{
+               &config->Rights().UserRightsGeneralLink, &config->Linking()->General_Enable,
+               &config->Linking()->General_Group, &config->Rights().TradeDeskDelay})
+        linkWatches_.push_back(
+            std::make_unique<ConfigValueWatch>(value, [this] { outsideLink_->UpdateOutsideLink(); }));
+    outsideLink_->UpdateOutsideLink();
+  }
 }
 
 QVFrameWndImpl::~QVFrameWndImpl() = default;

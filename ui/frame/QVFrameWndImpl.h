@@ -13,6 +13,7 @@
 #include "runtime/Observer.h"
 
 class ConfigValueWatch;
+class OutsideSymbolLink;
 class QVFrameWnd;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
@@ -45,6 +46,8 @@ class QVFrameWndImpl : public Observer {
   void OnFrameTimer(int32_t payload);
   static constexpr int64_t kCountPeriod = 4'200'000'000;  // 420 seconds
 
+  // The symbol link to outside programs, carried while a configuration is current.
+  OutsideSymbolLink* OutsideLink() const { return outsideLink_.get(); }
   bool PingSent() const { return pingSent_; }
   bool LogoutAcknowledged() const { return logoutAcknowledged_; }
   bool terminating = false;  // set by the first TerminateNB
@@ -64,6 +67,9 @@ class QVFrameWndImpl : public Observer {
   QVFrameWnd* frame_;
   // "TestMode" changes rebuild the menu bar.
   std::unique_ptr<ConfigValueWatch> testModeWatch_;
+  // The link follows the link right, "General_Enable", "General_Group" and "TradeDeskDelay".
+  std::unique_ptr<OutsideSymbolLink> outsideLink_;
+  std::vector<std::unique_ptr<ConfigValueWatch>> linkWatches_;
   attachment configAttachment_;
   attachment appAttachment_;
   bool pingSent_ = false;

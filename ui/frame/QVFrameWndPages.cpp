@@ -312,6 +312,8 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
       allPagesMade = allPagesMade || allPagesHere;
     }
   }
+  // The windows of the layout are made: their groups take back their stored links.
+  if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
   ShowPage(laptopMode ? 10 : 0);
   // The restored layout is reported once the accounts have had their time to arrive.
   const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;

@@ -9,10 +9,13 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/WinControls.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/frame/QVWnd.h"
 
 namespace {
 
@@ -25,6 +28,15 @@ void DrawRuleItem(const DRAWITEMSTRUCT& dis, Paint&& paint) {
   paint(canvas, r);
   if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
     if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+}
+
+// One line, centred both ways.
+constexpr int32_t kRuleTextFlags = 0x25;
+
+std::shared_ptr<DETextInRect> RuleFormText(const std::string& text, RECT r, double points, bool bold) {
+  return std::make_shared<DETextInRect>(text, r,
+                                        QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(points), bold)),
+                                        ResolveColor(EditRuleDlg::kTextColourId), kRuleTextFlags);
 }
 
 }  // namespace
@@ -54,45 +66,19 @@ void EditRuleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   });
 }
 
-void EditRuleButton::DrawFace(OffDrawGraphics::Canvas& canvas, const RECT& item, const std::string& text, bool pressed,
-                              bool enabled) {
-  const auto view = canvas.GetView();
-  view.FillRect(item, GraphicsUnits::ToArgb(0x404040));
-  const RECT face{item.left + 1, item.top + 1, item.right - 1, item.bottom - 1};
-  view.FillRect(face, GraphicsUnits::ToArgb(pressed ? 0xA8CCA8 : kFace));
-  const OffDrawGraphics::TextFont font{"Arial", std::max<int32_t>(1, (item.bottom - item.top) * 2 / 3), 400, false,
-                                       false};
-  canvas.DrawTextInRect(text, &font, enabled ? 0x000000 : 0x808080, face, 1, 1);
-}
-
-void EditRuleButton::DrawItem(LPDRAWITEMSTRUCT dis) {
-  const std::string text = GetWindowTextString();
-  DrawRuleItem(*dis, [&](OffDrawGraphics::Canvas& canvas, const RECT& r) {
-    DrawFace(canvas, r, text, (dis->itemState & ODS_SELECTED) != 0, (dis->itemState & ODS_DISABLED) == 0);
-  });
-}
-
 const DialogTemplate& EditRuleDlg::Template() {
   static const DialogTemplate tmpl = [] {
     DialogTemplate t;
+    t.style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     t.title = "Add/Edit Translation Rules";
-    t.cx = 250;
-    t.cy = 166;
+    t.cx = 226;  // the layout sizes the form
+    t.cy = 224;
+    t.fontFace = L"MS Shell Dlg";
     t.items = {
-        {"STATIC", "Add/Edit Translation Rules", kHeading, SS_CENTER | SS_CENTERIMAGE, 0, 4, 250, 10},
-        {"STATIC", "From", kLabelFirst, SS_CENTER | SS_CENTERIMAGE, 13, 26, 17, 8},
-        {"STATIC", "To", kLabelFirst + 1, SS_CENTER | SS_CENTERIMAGE, 50, 26, 9, 8},
-        {"STATIC", "From", kLabelFirst + 2, SS_CENTER | SS_CENTERIMAGE, 95, 26, 17, 8},
-        {"STATIC", "To", kLabelLast, SS_CENTER | SS_CENTERIMAGE, 126, 26, 9, 8},
         {"EDIT", "", kFrom, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 36, 32, 12},
         {"EDIT", "", kTo, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 44, 36, 32, 12},
         {"LISTBOX", "", kList,
-         WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90, 36, 150, 100},
-        {"BUTTON", "Add", kAdd, WS_TABSTOP | BS_OWNERDRAW, 27, 55, 40, 12},
-        {"BUTTON", "Change", kChange, WS_TABSTOP | BS_OWNERDRAW, 27, 71, 40, 12},
-        {"BUTTON", "Delete", kDelete, WS_TABSTOP | BS_OWNERDRAW, 27, 87, 40, 12},
-        {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_OWNERDRAW, 29, 145, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP | BS_OWNERDRAW, 93, 145, 50, 14},
+         WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90, 36, 126, 100},
     };
     plat::RegisterDialogTemplate(kTemplateId, t);
     return t;
@@ -100,32 +86,65 @@ const DialogTemplate& EditRuleDlg::Template() {
   return tmpl;
 }
 
-EditRuleDlg::EditRuleDlg(QVConfig* config, CWnd* parent) : CDialog(&Template(), parent), config_(config) {
-  SetControlObject(kList, &list_);
-  const int ids[] = {kAdd, kChange, kDelete, IDOK, IDCANCEL};
-  for (size_t i = 0; i < buttons_.size(); ++i) SetControlObject(ids[i], &buttons_[i]);
+std::shared_ptr<FormLayout> EditRuleDlg::MakeLayout() {
+  auto layout = MakeFormBackground(DpiSize::ToPixels(255, 273), true, false, false);
+  layout->Add(RuleFormText("Add/Edit Translation Rules", DpiRect::ToPixels(0, 10, 255, 20), 12, true));
+  return layout;
 }
 
-BEGIN_MESSAGE_MAP(EditRuleDlg, CDialog)
+EditRuleDlg::EditRuleDlg(QVConfig* config, CWnd* parent)
+    : QVForm((Template(), kTemplateId), MakeLayout(), parent), config_(config) {
+  SetControlObject(kList, &list_);
+}
+
+EditRuleDlg::~EditRuleDlg() {
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+  for (auto& [id, button] : buttons_) button->Detach();
+  for (auto& label : labels) Service().RemoveElement(label);
+}
+
+BEGIN_MESSAGE_MAP(EditRuleDlg, QVForm)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 BOOL EditRuleDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  // The heading over the top of the form in logical units, the labels where the template
-  // puts them; bold 12 and plain 10 units high.
-  headingFont_.CreateFont(-DpiPoints::ToPixels(12), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
-  labelFont_.CreateFont(-DpiPoints::ToPixels(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
-  formBrush_.CreateSolidBrush(QVWnd::SchemeColor(kFormFillId));
-  textColour_ = QVWnd::SchemeColor(kTextColourId);
-  if (CWnd* heading = GetDlgItem(kHeading)) {
-    const RECT r = DpiRect::ToPixels(0, 10, 255, 20);
-    heading->MoveWindow(&r, FALSE);
-    heading->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(headingFont_)), FALSE);
+  QVForm::OnInitDialog();
+  // Buttons and labels in dialog units; the heading is the layout's.
+  struct Place {
+    int id;
+    const char* text;
+    RECT r;
+    void (EditRuleDlg::*click)();
+  };
+  const Place places[] = {
+      {IDOK, "OK", {29, 145, 79, 159}, &EditRuleDlg::OnOK},
+      {IDCANCEL, "Cancel", {93, 145, 143, 159}, &EditRuleDlg::OnCancel},
+      {kAdd, "Add", {27, 55, 67, 67}, &EditRuleDlg::OnAdd},
+      {kChange, "Change", {27, 71, 67, 83}, &EditRuleDlg::OnChange},
+      {kDelete, "Delete", {27, 87, 67, 99}, &EditRuleDlg::OnDelete},
+  };
+  for (auto& [id, button] : buttons_) button->Detach();
+  buttons_.clear();
+  for (const Place& p : places) {
+    RECT r = p.r;
+    MapDialogRect(&r);
+    buttons_.emplace_back(p.id, std::make_unique<StandardButton>(
+                                    &Service(), p.text, r,
+                                    [this, click = p.click](ClickText* button) {
+                                      if (button->enabled) (this->*click)();
+                                      return true;
+                                    },
+                                    0x000000, kButtonFace));
   }
-  for (int id = kLabelFirst; id <= kLabelLast; ++id)
-    if (CWnd* label = GetDlgItem(id))
-      label->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(labelFont_)), FALSE);
+  for (auto& label : labels) Service().RemoveElement(label);
+  labels.clear();
+  const std::pair<const char*, RECT> labelPlaces[] = {
+      {"From", {13, 26, 30, 34}}, {"To", {50, 26, 59, 34}}, {"From", {95, 26, 112, 34}}, {"To", {126, 26, 135, 34}}};
+  for (auto [text, r] : labelPlaces) {
+    MapDialogRect(&r);
+    labels.push_back(RuleFormText(text, r, 10, false));
+    Service().AddElement(labels.back());
+  }
   auto* list = static_cast<CListBox*>(GetDlgItem(kList));
   if (list && config_)
     for (const std::string& rule : LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules)
@@ -134,21 +153,25 @@ BOOL EditRuleDlg::OnInitDialog() {
   return TRUE;
 }
 
+ClickText* EditRuleDlg::Button(int id) const {
+  for (const auto& [buttonId, button] : buttons_)
+    if (buttonId == id) return button->clickText.get();
+  return nullptr;
+}
+
+bool EditRuleDlg::ButtonEnabled(int id) const {
+  const ClickText* button = Button(id);
+  return button != nullptr && button->enabled;
+}
+
 HBRUSH EditRuleDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   static CBrush white(RGB(255, 255, 255));
-  const int id = wnd ? wnd->GetDlgCtrlID() : 0;
-  if (ctlColor == CTLCOLOR_DLG) return formBrush_;
-  if (id == kList) {
+  if (wnd != nullptr && wnd->GetDlgCtrlID() == kList) {
     dc->SetTextColor(RGB(255, 255, 255));
     dc->SetBkMode(TRANSPARENT);
     return white;
   }
-  if (id == kHeading || (id >= kLabelFirst && id <= kLabelLast)) {
-    dc->SetTextColor(textColour_);
-    dc->SetBkMode(TRANSPARENT);
-    return formBrush_;
-  }
-  return CDialog::OnCtlColor(dc, wnd, ctlColor);
+  return QVForm::OnCtlColor(dc, wnd, ctlColor);
 }
 
 BOOL EditRuleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -170,7 +193,7 @@ BOOL EditRuleDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       default: break;
     }
   }
-  return CDialog::OnCommand(wParam, lParam);
+  return QVForm::OnCommand(wParam, lParam);
 }
 
 std::string EditRuleDlg::RuleText(int id) const {
@@ -197,7 +220,10 @@ void EditRuleDlg::ClearEdits() {
 }
 
 void EditRuleDlg::Enable(int id, bool enable) {
-  if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable ? TRUE : FALSE);
+  if (ClickText* button = Button(id); button != nullptr && button->enabled != enable) {
+    button->enabled = enable;
+    button->Invalidate();
+  }
 }
 
 void EditRuleDlg::OnAdd() {
@@ -262,5 +288,5 @@ void EditRuleDlg::OnFromChanged() {
 
 void EditRuleDlg::OnOK() {
   if (config_) config_->Settings().LinkXlateRuleA.Set(LinkTranslationRules::Join(Lines()), true);
-  CDialog::OnOK();
+  QVForm::OnOK();
 }

@@ -1,14 +1,15 @@
 #pragma once
 // Edits the symbol translation rules of the linked outside windows: a list of "from&to"
 // lines with Add, Change and Delete over two edits; OK stores them joined by '%' as
-// "LinkXlateRuleA".
-#include <array>
+// "LinkXlateRuleA". A form on a 255 x 273 background with drawn texts and buttons.
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/gui/Button.h"
-#include "platform/gui/Dialog.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/ListBox.h"
+#include "ui/controls/QVForm.h"
 
 namespace OffDrawGraphics {
 class Canvas;
@@ -22,29 +23,26 @@ class EditRuleListBox : public CListBox {
   static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
 };
 
-// The editor's push buttons: black text on a light green face.
-class EditRuleButton : public CButton {
- public:
-  static constexpr COLORREF kFace = 0xC5E4C5;
-  void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  static void DrawFace(OffDrawGraphics::Canvas& canvas, const RECT& item, const std::string& text, bool pressed,
-                       bool enabled);
-};
-
 class QVConfig;
+class ClickText;
+class DETextInRect;
+class StandardButton;
 
-class EditRuleDlg : public CDialog {
+class EditRuleDlg : public QVForm {
  public:
   static constexpr UINT kTemplateId = 1273;
   static constexpr int kFrom = 11371, kTo = 11372, kList = 11239;
   static constexpr int kAdd = 11373, kChange = 11374, kDelete = 11375;
-  // The heading and the four "From"/"To" labels.
-  static constexpr int kHeading = 11376, kLabelFirst = 11377, kLabelLast = 11380;
-  // Display texts in the scheme's text colour on the form's fill.
-  static constexpr COLORREF kTextColourId = 0x1000018, kFormFillId = 0x100002D;
+  // Display texts in the scheme's text colour; buttons black on a light green face.
+  static constexpr COLORREF kTextColourId = 0x1000018, kButtonFace = 0xC5E4C5;
 
   explicit EditRuleDlg(QVConfig* config, CWnd* parent = nullptr);
+  ~EditRuleDlg() override;
+  EditRuleDlg(const EditRuleDlg&) = delete;
+  EditRuleDlg& operator=(const EditRuleDlg&) = delete;
   static const DialogTemplate& Template();
+  // The form's background with the heading over its top.
+  static std::shared_ptr<FormLayout> MakeLayout();
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -61,6 +59,12 @@ class EditRuleDlg : public CDialog {
   std::vector<std::string> Lines() const;
   // An edit's text without the rule separators '&' and '%', which would split the rule.
   std::string RuleText(int id) const;
+  // The drawn button of a command (kAdd, kChange, kDelete, IDOK, IDCANCEL); null before the
+  // form is initialised.
+  ClickText* Button(int id) const;
+  bool ButtonEnabled(int id) const;
+  // The four "From"/"To" labels, placed in dialog units when the form opens.
+  std::vector<std::shared_ptr<DETextInRect>> labels;
 
   // Set while a list selection fills the edits.
   bool updating = false;
@@ -72,8 +76,5 @@ class EditRuleDlg : public CDialog {
   void Enable(int id, bool enable);
   QVConfig* config_;
   EditRuleListBox list_;
-  std::array<EditRuleButton, 5> buttons_;
-  CFont headingFont_, labelFont_;
-  CBrush formBrush_;
-  COLORREF textColour_ = 0xFFFFFF;
+  std::vector<std::pair<int, std::unique_ptr<StandardButton>>> buttons_;
 };

@@ -309,6 +309,30 @@ TEST_F(GroupTest, SavedLinksAndSymbolsComeBack) {
   EXPECT_EQ(g1->GetFollowers().front(), g2);
 }
 
+TEST_F(GroupTest, AfterALayoutStoredLinksComeBackAndNumbersCloseUp) {
+  config.Groups()->GR_Deps.Set({{3, {5}}, {4, {3}}}, true);
+  auto g3 = manager.GetGroup(3), g5 = manager.GetGroup(5);
+  Join(g3);
+  Join(g5);
+  manager.impl->ReattachAfterLayout();
+  ASSERT_EQ(g3->GetFollowers().size(), 1u);
+  EXPECT_EQ(g3->GetFollowers().front(), g5);
+  EXPECT_EQ(g3->GetNumber(), 1);
+  EXPECT_EQ(g5->GetNumber(), 2);
+  // Saved again under the new numbers; group 4 is gone.
+  EXPECT_EQ(config.Groups()->GR_Deps.value.at(1), (std::set<int32_t>{2}));
+  EXPECT_EQ(config.Groups()->GR_Deps.value.count(4), 0u);
+  EXPECT_TRUE(GroupManager::NotificationsEnabled());
+}
+
+TEST_F(GroupTest, ResetDropsAPendingActivation) {
+  ASSERT_TRUE(manager.ScheduleActivation());
+  EXPECT_FALSE(manager.ScheduleActivation()) << "pending";
+  manager.Reset();
+  EXPECT_TRUE(manager.ScheduleActivation()) << "idle again";
+  nbtest::PumpPending();
+}
+
 TEST_F(GroupTest, ControlRecordsMoveGroups) {
   std::vector<std::string> asked;
   manager.optionData = [&](const std::string& option, std::function<void(const std::string&)> done) {

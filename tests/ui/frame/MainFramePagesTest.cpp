@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigGroups.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -130,6 +132,19 @@ TEST_F(MainFramePagesTest, SavedFramesAreRestoredOnTheirPagesAndTheFirstPageShow
   visible = 0;
   for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
   EXPECT_EQ(visible, 2) << "the page-2 frame and the all-pages one";
+}
+
+TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
+  GroupManager& groups = GroupManager::Instance();
+  groups.Reset();
+  config.Groups()->GR_Deps.Set({{1, {2}}}, true);
+  auto g1 = groups.GetGroup(1), g2 = groups.GetGroup(2);
+  frame->ProcessDetachedFrames(false);
+  ASSERT_EQ(g1->GetFollowers().size(), 1u);
+  EXPECT_EQ(g1->GetFollowers().front(), g2);
+  g1.reset();
+  g2.reset();
+  groups.Reset();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
+#include "config/QVConfigLinking.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -26,6 +27,7 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/NightTradingPic.h"
+#include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/QVScreen.h"
 #include "tests/support/QueuePump.h"
@@ -477,6 +479,26 @@ TEST_F(MainFrameWindowTest, TheClassicCaptionDrawsItsFiveButtonsAndTheNewerStyle
     }
     frame.reset();
   }
+}
+
+TEST_F(MainFrameWindowTest, TheFrameObserverCarriesTheOutsideSymbolLinkAsItsSettingsSay) {
+  config.Rights().UserRightsGeneralLink.value = true;
+  config.Linking()->General_Enable.value = true;
+  config.Linking()->General_Group.value = 3;
+  Make();
+  OutsideSymbolLink* link = frame->Observer().OutsideLink();
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->Member(), nullptr);
+  EXPECT_EQ(link->Member()->GetGroup()->GetNumber(), 3);
+  config.Linking()->General_Group.value = 5;
+  config.Handlers().Impl().OnValuesChanged({&config.Linking()->General_Group});
+  EXPECT_EQ(link->Member()->GetGroup()->GetNumber(), 5);
+  config.Linking()->General_Enable.value = false;
+  config.Handlers().Impl().OnValuesChanged({&config.Linking()->General_Enable});
+  EXPECT_EQ(link->Member(), nullptr);
+  config.Linking()->General_Enable.value = true;
+  config.Handlers().Impl().OnValuesChanged({&config.Linking()->General_Enable});
+  EXPECT_NE(link->Member(), nullptr);
 }
 
 TEST(NightTradingPicTest, ACrescentInTheColourWithTheStarByTheFlagAndOnePicturePerKey) {

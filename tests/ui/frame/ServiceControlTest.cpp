@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <boost/asio.hpp>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "net/NetEnvironment.h"
@@ -16,6 +21,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupMemberWindowImpl.h"
 
 namespace {
 
@@ -115,6 +121,37 @@ TEST_F(ControlTest, RecordsMoveGroupsAndPingsAreAnswered) {
   EXPECT_EQ(Logged("ERROR PARSING CONTROL MESSAGE", "PI"), 1);
   EXPECT_EQ(Logged("UNKNOWN CONTROL MESSAGE", "XX|1"), 1);
   client.close();
+}
+
+TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("nbcontrol_" + std::to_string(::getpid())) / "Nimbrel";
+  fs::create_directories(folder.parent_path());
+  PublishedRecords& records = PublishedRecords::Instance();
+  records.SetFolder(folder);
+  GroupMemberWindowImpl::UserNameOverride() = "trader";
+  const auto file = [&] {
+    std::ifstream in(records.FilePath());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  {
+    RecordingGroupFrameHost frame;  // keeps the port and the record as the main frame does
+    GroupFrameHost::Install(&frame);
+    service->ConfigureListener("", 0);
+    service->Start();
+    ASSERT_TRUE(PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0 && !file().empty(); }));
+    EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
+    EXPECT_EQ(file(), "0 application,trader," + std::to_string(GroupMemberWindow::ControlPort()) + "\n");
+    GroupFrameHost::Install(&host);
+  }
+  records.RemoveAll();
+  records.SetFolder(PublishedRecords::DefaultFolder());
+  GroupMemberWindowImpl::UserNameOverride().clear();
+  GroupMemberWindow::SetControlPort(-1);
+  std::error_code ec;
+  fs::remove_all(folder.parent_path(), ec);
 }
 
 TEST_F(ControlTest, AnotherConfiguredHostStillListensOnLoopbackOnly) {

@@ -25,6 +25,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/RandFServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
@@ -539,6 +540,7 @@ TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
   OffDrawGraphics::InstallPlatformServices(nullptr);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
 
   QVBlockTradeWnd& w = Open();
   w.settings.fixedCount.Set(2);

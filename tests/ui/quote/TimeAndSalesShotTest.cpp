@@ -17,6 +17,7 @@
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
@@ -68,6 +69,7 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
   const char* faces[] = {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"};
   for (const char* face : faces) QFont::insertSubstitution(face, family);
   OffDrawGraphics::InstallPlatformServices(nullptr);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
   const auto settle = [&] {

@@ -14,9 +14,11 @@
 #include "platform/gui/GdiObjects.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/controls/FormStyle.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/frame/QVWnd.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ struct RuleDlgTest : testing::Test {
     dlg->ShowWindow(SW_SHOW);
   }
   CListBox& List() { return *static_cast<CListBox*>(dlg->GetDlgItem(EditRuleDlg::kList)); }
-  bool Enabled(int id) { return dlg->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  bool Enabled(int id) { return dlg->ButtonEnabled(id); }
   void Notify(int id, UINT code) {
     dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(dlg->GetDlgItem(id)->GetSafeHwnd()));
   }
@@ -46,53 +48,66 @@ struct RuleDlgTest : testing::Test {
     List().SetCurSel(index);
     Notify(EditRuleDlg::kList, LBN_SELCHANGE);
   }
-  void Press(int id) { Notify(id, BN_CLICKED); }
+  void Press(int id) {
+    ClickText* button = dlg->Button(id);
+    ASSERT_NE(button, nullptr);
+    button->onClick(button);
+  }
   using Lines = std::vector<std::string>;
 };
 
-TEST_F(RuleDlgTest, DisplayTextsTakeTheSchemeTextColourOnTheFormFill) {
-  QVWnd::SetClassicColors([](uint32_t id) -> COLORREF { return id == 0x1000018 ? 0x123456 : id == 0x100002D ? 0x654321 : 0; });
-  EditRuleDlg themed(&config);
-  ASSERT_TRUE(themed.CreateIndirect(&EditRuleDlg::Template()));
-  QVWnd::SetClassicColors({});
+TEST_F(RuleDlgTest, AFormOfItsBackgroundWithDrawnTextsAndButtons) {
+  CRect client;
+  dlg->GetClientRect(&client);
+  const SIZE form = DpiSize::ToPixels(255, 273);
+  EXPECT_EQ(client.Width(), form.cx);
+  EXPECT_EQ(client.Height(), form.cy);
+  // The heading belongs to the layout, over the form's top in logical units, bold 12.
+  ASSERT_NE(dlg->Layout(), nullptr);
+  const DETextInRect* heading = nullptr;
+  for (const auto& element : dlg->Layout()->elements)
+    if (const auto* text = dynamic_cast<const DETextInRect*>(element.get())) heading = text;
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text, "Add/Edit Translation Rules");
+  EXPECT_EQ(CRect(heading->Rect()), CRect(DpiRect::ToPixels(0, 10, 255, 20)));
+  EXPECT_EQ(heading->font->weight, 700);
+  EXPECT_EQ(heading->colour, ResolveColor(EditRuleDlg::kTextColourId));
+  // Labels over the edits and over the list, in dialog units.
+  ASSERT_EQ(dlg->labels.size(), 4u);
+  const char* labelTexts[] = {"From", "To", "From", "To"};
+  const RECT labelRects[] = {{13, 26, 30, 34}, {50, 26, 59, 34}, {95, 26, 112, 34}, {126, 26, 135, 34}};
+  for (size_t i = 0; i < 4; ++i) {
+    RECT r = labelRects[i];
+    dlg->MapDialogRect(&r);
+    const DETextInRect& label = *dlg->labels[i];
+    EXPECT_EQ(label.text, labelTexts[i]);
+    EXPECT_EQ(CRect(label.Rect()), CRect(r)) << i;
+    EXPECT_EQ(label.colour, ResolveColor(EditRuleDlg::kTextColourId));
+  }
+  // Five drawn buttons, black on the light green face, where the dialog units put them.
+  const std::pair<int, RECT> buttons[] = {{IDOK, {29, 145, 79, 159}},
+                                          {IDCANCEL, {93, 145, 143, 159}},
+                                          {EditRuleDlg::kAdd, {27, 55, 67, 67}},
+                                          {EditRuleDlg::kChange, {27, 71, 67, 83}},
+                                          {EditRuleDlg::kDelete, {27, 87, 67, 99}}};
+  for (auto [id, r] : buttons) {
+    ClickText* button = dlg->Button(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(dlg->GetDlgItem(id), nullptr) << id;
+    dlg->MapDialogRect(&r);
+    EXPECT_EQ(CRect(button->Rect()), CRect(r)) << id;
+    EXPECT_EQ(button->colour, 0x000000u);
+  }
+  // The list box keeps white text over the shared white brush.
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  auto send = [&](UINT msg, int id) {
-    HWND h = id ? themed.GetDlgItem(id)->GetSafeHwnd() : themed.GetSafeHwnd();
-    return reinterpret_cast<HBRUSH>(themed.SendMessage(msg, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(h)));
-  };
-  auto brushColour = [](HBRUSH b) {
-    LOGBRUSH lb{};
-    return ::GetObject(b, sizeof lb, &lb) ? lb.lbColor : COLORREF(0xFFFFFFFF);
-  };
-  EXPECT_EQ(brushColour(send(WM_CTLCOLORDLG, 0)), 0x654321u);
-  for (int id : {EditRuleDlg::kHeading, EditRuleDlg::kLabelFirst, EditRuleDlg::kLabelLast}) {
-    dc.SetTextColor(0);
-    dc.SetBkMode(OPAQUE);
-    EXPECT_EQ(brushColour(send(WM_CTLCOLORSTATIC, id)), 0x654321u) << id;
-    EXPECT_EQ(dc.GetTextColor(), 0x123456u) << id;
-    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT) << id;
-  }
-  EXPECT_EQ(brushColour(send(WM_CTLCOLORLISTBOX, EditRuleDlg::kList)), 0xFFFFFFu);
+  const auto brush = reinterpret_cast<HBRUSH>(dlg->SendMessage(
+      WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(List().GetSafeHwnd())));
+  LOGBRUSH lb{};
+  ASSERT_TRUE(::GetObject(brush, sizeof lb, &lb));
+  EXPECT_EQ(lb.lbColor, 0xFFFFFFu);
   EXPECT_EQ(dc.GetTextColor(), 0xFFFFFFu);
-
-  // The heading spans the form's top in logical units, bold and 12 units high; labels 10.
-  CWnd* heading = themed.GetDlgItem(EditRuleDlg::kHeading);
-  CRect r;
-  heading->GetWindowRect(&r);
-  themed.ScreenToClient(&r);
-  EXPECT_EQ(r, CRect(DpiRect::ToPixels(0, 10, 255, 20)));
-  auto fontOf = [](CWnd* w) { return CFont::FromHandle(reinterpret_cast<HFONT>(w->SendMessage(WM_GETFONT))); };
-  LOGFONTW lf{};
-  ASSERT_NE(fontOf(heading), nullptr);
-  fontOf(heading)->GetLogFont(&lf);
-  EXPECT_EQ(lf.lfWeight, FW_BOLD);
-  EXPECT_EQ(lf.lfHeight, -DpiPoints::ToPixels(12));
-  ASSERT_NE(fontOf(themed.GetDlgItem(EditRuleDlg::kLabelFirst)), nullptr);
-  fontOf(themed.GetDlgItem(EditRuleDlg::kLabelFirst))->GetLogFont(&lf);
-  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
-  EXPECT_EQ(lf.lfHeight, -DpiPoints::ToPixels(10));
-  themed.DestroyWindow();
+  EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
 }
 
 TEST_F(RuleDlgTest, AddChangeAndDeleteEditTheListInPlace) {
@@ -158,7 +173,9 @@ TEST_F(RuleDlgTest, DeleteNearTheEndKeepsTheLastTenLinesInView) {
 }
 
 TEST_F(RuleDlgTest, OkStoresTheRulesJoinedAndTheyTranslate) {
-  Type("", ".");
+  // Add is enabled until the from text is first changed: an empty from text puts its to
+  // text in front of every symbol.
+  dlg->SetDlgItemText(EditRuleDlg::kTo, ".");
   Press(EditRuleDlg::kAdd);
   Press(IDOK);
   EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X%&.");
@@ -174,10 +191,9 @@ TEST_F(RuleDlgTest, CancelStoresNothing) {
   EXPECT_EQ(config.Settings().LinkXlateRuleA.value, "A&B%AB&X");
 }
 
-TEST_F(RuleDlgTest, RowsAndButtonsAreDrawnByTheDialog) {
-  // The dialog's own controls draw the rows and faces.
+TEST_F(RuleDlgTest, RowsAreDrawnByTheDialog) {
+  // The dialog's own list box draws the rows.
   EXPECT_NE(dynamic_cast<EditRuleListBox*>(&List()), nullptr);
-  EXPECT_NE(dynamic_cast<EditRuleButton*>(dlg->GetDlgItem(IDOK)), nullptr);
   const RECT item{0, 0, 150, 14};
   const uint32_t black = GraphicsUnits::ToArgb(0x000000), white = GraphicsUnits::ToArgb(0xFFFFFF);
   for (const bool selected : {false, true}) {
@@ -188,10 +204,6 @@ TEST_F(RuleDlgTest, RowsAndButtonsAreDrawnByTheDialog) {
     EXPECT_EQ(view.At(43, 13), black);
     EXPECT_EQ(view.At(140, 0), selected ? 0xFF99A1EEu : white);
   }
-  OffDrawGraphics::Canvas canvas(RECT{0, 0, 60, 20});
-  EditRuleButton::DrawFace(canvas, RECT{0, 0, 60, 20}, "OK", false, true);
-  EXPECT_EQ(canvas.GetView().At(2, 2), GraphicsUnits::ToArgb(EditRuleButton::kFace));
-  EXPECT_NE(canvas.GetView().At(0, 0), GraphicsUnits::ToArgb(EditRuleButton::kFace));
 }
 
 }  // namespace

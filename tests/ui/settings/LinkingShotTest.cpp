@@ -22,6 +22,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/frame/ExternalWindowTable.h"
+#include "ui/settings/EditRuleDlg.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
@@ -117,6 +118,18 @@ TEST_F(LinkingShot, CaptureDialogWithShadedButtonsAndSeparators) {
   EXPECT_EQ(dlg.selectButton.shadeKind, 7);
   EXPECT_EQ(dlg.cancelButton.colour, 0x30A030u);
   EXPECT_EQ(CompareWithGolden("window_capture_dialog", GrabForShot(dlg), kLinkShotTolerance), "");
+  dlg.DestroyWindow();
+}
+
+TEST_F(LinkingShot, RuleEditorFormWithDrawnButtons) {
+  QVConfig config{"trader", true};
+  config.Settings().LinkXlateRuleA.Set("A&B%AB&X%&.", true);
+  EditRuleDlg dlg(&config);
+  ASSERT_TRUE(dlg.Create(EditRuleDlg::kTemplateId, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.SetDlgItemText(EditRuleDlg::kFrom, "ZAB");
+  dlg.SetDlgItemText(EditRuleDlg::kTo, "ZX");
+  EXPECT_EQ(CompareWithGolden("rule_editor_form", GrabForShot(dlg), kLinkShotTolerance), "");
   dlg.DestroyWindow();
 }
 

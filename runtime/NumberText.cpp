@@ -1,4 +1,4 @@
-#include "ui/grid/NumberText.h"
+#include "runtime/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,15 +6,6 @@
 #include <cstring>
 
 namespace {
-
-// Appends the integer digits with "," every three when grouping.
-char* PutGrouped(char* out, std::string_view digits, bool grouping) {
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (grouping && i > 0 && (digits.size() - i) % 3 == 0) *out++ = ',';
-    *out++ = digits[i];
-  }
-  return out;
-}
 
 char* PutSign(char* out, bool negative, bool zero, bool positive, SignMode mode) {
   if (negative && !zero) *out++ = '-';
@@ -31,6 +22,14 @@ std::string_view Special(NumberBuffer& buffer, double value) {
 }
 
 }  // namespace
+
+char* PutGroupedDigits(char* out, std::string_view digits, char separator) {
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (separator != 0 && i > 0 && (digits.size() - i) % 3 == 0) *out++ = separator;
+    *out++ = digits[i];
+  }
+  return out;
+}
 
 std::string_view FormatNumberText(NumberBuffer& buffer, double value, const NumberStyle& style) {
   if (!std::isfinite(value)) return Special(buffer, value);
@@ -75,9 +74,10 @@ std::string_view FormatNumberText(NumberBuffer& buffer, double value, const Numb
 
   char* out = buffer;
   out = PutSign(out, value < 0, zero, value > 0, style.sign);
-  if (!(intLen == 1 && intDigits[0] == '0') || style.leadingZero) out = PutGrouped(out, {intDigits, intLen}, style.grouping);
+  if (!(intLen == 1 && intDigits[0] == '0') || style.leadingZero)
+    out = PutGroupedDigits(out, {intDigits, intLen}, style.grouping ? style.separator : 0);
   if (fracLen > 0) {
-    *out++ = '.';
+    *out++ = style.point;
     std::memcpy(out, fracDigits, fracLen);
     out += fracLen;
   }
@@ -89,6 +89,6 @@ std::string_view FormatIntegerText(NumberBuffer& buffer, int64_t value, bool gro
   char digits[32];
   auto res = std::to_chars(digits, digits + sizeof digits, magnitude);
   char* out = PutSign(buffer, value < 0, value == 0, value > 0, sign);
-  out = PutGrouped(out, {digits, static_cast<size_t>(res.ptr - digits)}, grouping);
+  out = PutGroupedDigits(out, {digits, static_cast<size_t>(res.ptr - digits)}, grouping ? ',' : 0);
   return {buffer, static_cast<size_t>(out - buffer)};
 }

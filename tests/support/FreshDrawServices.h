@@ -1,0 +1,21 @@
+#pragma once
+// For a screenshot test that installs the window layer's drawing services: on leaving its
+// scope the drawing engine goes back to its built-in text renderer and no device contexts
+// over canvases, as in a fresh process, so the program's later pictures do not depend on
+// whether this test ran before them.
+#include "ui/draw/Canvas.h"
+#include "ui/draw/TextRenderer.h"
+
+namespace nbtest {
+
+struct FreshDrawServicesAfterwards {
+  FreshDrawServicesAfterwards() = default;
+  FreshDrawServicesAfterwards(const FreshDrawServicesAfterwards&) = delete;
+  FreshDrawServicesAfterwards& operator=(const FreshDrawServicesAfterwards&) = delete;
+  ~FreshDrawServicesAfterwards() {
+    OffDrawGraphics::TextRenderer::SetFactory({});
+    OffDrawGraphics::SetCanvasDcMaker(nullptr);
+  }
+};
+
+}  // namespace nbtest

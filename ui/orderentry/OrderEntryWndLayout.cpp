@@ -18,6 +18,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -31,7 +32,11 @@ bool Shown(const OEWLayoutContext& ctx, int id) {
   return it != ctx.placements.end() && it->second.visible;
 }
 
-int32_t TextLineHeight(const OffDrawGraphics::TextFont& font) { return font.height + font.height / 4 + 1; }
+// The height of a line of text in the font, as the text measurer gives it.
+int32_t TextLineHeight(const OffDrawGraphics::TextFont& font, std::string_view text) {
+  thread_local OffDrawGraphics::TextMeasurer measurer(RECT{});
+  return measurer.GetTextExtent(text, &font).cy;
+}
 
 }  // namespace
 
@@ -87,8 +92,9 @@ DWORD OEWStyle_4::ExtraStyle(int id) {
 
 void OEWStyle_4::Layout(OEWLayoutContext& ctx) {
   auto& impl = owner.Impl();
-  textHeight = TextLineHeight(impl.labelFont);
-  buttonHeight = TextLineHeight(impl.controlFont) + Px(4);
+  textHeight = TextLineHeight(impl.labelFont, "SqygWfMj");
+  // The Buy button's caption in its (the main) font; placing a control adds a quarter of it.
+  buttonHeight = TextLineHeight(impl.controlFont, "Buy");
   auto& cancel = ctx.placements[oew::kCancelOrder];
   cancel.visible = cancel.enabled = false;
   if (Shown(ctx, oew::kCommission)) {
@@ -280,7 +286,10 @@ void QVOrderEntryWnd2::LayoutControls() {
         continue;
       }
       RECT r = pl.rect;
-      r.bottom = r.top + static_cast<int32_t>(std::round(1.25 * buttonHeight));
+      // A quarter more than the caption needs, as far as the client area goes: the rounded-up
+      // row gaps can leave the last row a few pixels short of it.
+      r.bottom = std::max(pl.rect.bottom,
+                          std::min(r.top + static_cast<int32_t>(std::round(1.25 * buttonHeight)), ctx.client.bottom));
       if (r.left < 2 || r.top <= 1) r = kOffScreen;
       if (spin) {
         spin->SetVisible(true);
@@ -298,7 +307,7 @@ void QVOrderEntryWnd2::LayoutControls() {
       }
       if (label) {
         label->visible = 1;
-        const int32_t line = TextLineHeight(i.labelFont);
+        const int32_t line = TextLineHeight(i.labelFont, "SqygWfMj");
         label->Place(RECT{r.left, r.top - line, r.right, r.top});
       }
     } else {

@@ -57,4 +57,31 @@ TEST_F(TicketShot, GridTicketOnBuyAndOnSell) {
   }
 }
 
+// With fonts fitted to the height (a new ticket has no font sizes), every shown control and its
+// label lie inside the client area, with and without the Go button and when modifying.
+TEST_F(TicketShot, FittedFontsKeepEveryControlInsideTheClient) {
+  struct Case {
+    const char* type;
+    bool go;
+  };
+  for (const Case& c : {Case{"Order Entry 4", true}, Case{"Order Entry 4", false}, Case{"Order Modification", true}})
+    for (int32_t height : {120, 150, 180, 204, 250, 300, 400}) {
+      SCOPED_TRACE(std::string(c.type) + (c.go ? " go " : " ") + std::to_string(height));
+      auto w = Open(c.type, RECT{0, 0, 417, height});
+      ASSERT_TRUE(w);
+      auto& impl = w->Impl();
+      w->useGoButton = c.go;
+      impl.settings.FNS.Set(Rp(0));
+      impl.settings.LFNS.Set(Rp(0));
+      impl.relayoutAsked = true;
+      w->ApplyOrderEntrySettings();
+      RECT client{};
+      w->CWnd::GetClientRect(&client);
+      ASSERT_EQ(client.bottom, height);
+      int shown = 0;
+      EXPECT_EQ(oewtest::ControlsOutsideClient(*w, &shown), "");
+      EXPECT_GT(shown, 12);
+    }
+}
+
 }  // namespace

@@ -18,7 +18,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/draw/TextMeasurer.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -32,10 +32,10 @@ bool Shown(const OEWLayoutContext& ctx, int id) {
   return it != ctx.placements.end() && it->second.visible;
 }
 
-// The height of a line of text in the font, as the text measurer gives it.
-int32_t TextLineHeight(const OffDrawGraphics::TextFont& font, std::string_view text) {
-  thread_local OffDrawGraphics::TextMeasurer measurer(RECT{});
-  return measurer.GetTextExtent(text, &font).cy;
+// The height of a line of the text in the font, as the installed text renderer measures it.
+int32_t TextLineHeight(OffDrawGraphics::TextRenderer& renderer, const OffDrawGraphics::TextFont& font,
+                       std::u16string_view text) {
+  return renderer.GetTextExtent(std::u16string(text), font).cy;
 }
 
 }  // namespace
@@ -92,9 +92,11 @@ DWORD OEWStyle_4::ExtraStyle(int id) {
 
 void OEWStyle_4::Layout(OEWLayoutContext& ctx) {
   auto& impl = owner.Impl();
-  textHeight = TextLineHeight(impl.labelFont, "SqygWfMj");
+  // Measured by the renderer installed now (a kept one would outlive a change of it).
+  const auto renderer = OffDrawGraphics::TextRenderer::Create();
+  textHeight = TextLineHeight(*renderer, impl.labelFont, u"SqygWfMj");
   // The Buy button's caption in its (the main) font; placing a control adds a quarter of it.
-  buttonHeight = TextLineHeight(impl.controlFont, "Buy");
+  buttonHeight = TextLineHeight(*renderer, impl.controlFont, u"Buy");
   auto& cancel = ctx.placements[oew::kCancelOrder];
   cancel.visible = cancel.enabled = false;
   if (Shown(ctx, oew::kCommission)) {
@@ -307,7 +309,7 @@ void QVOrderEntryWnd2::LayoutControls() {
       }
       if (label) {
         label->visible = 1;
-        const int32_t line = TextLineHeight(i.labelFont, "SqygWfMj");
+        const int32_t line = static_cast<OEWStyle_4*>(i.style.get())->textHeight;  // one line of the label font
         label->Place(RECT{r.left, r.top - line, r.right, r.top});
       }
     } else {

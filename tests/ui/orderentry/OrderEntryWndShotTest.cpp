@@ -10,6 +10,7 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/TextRenderer.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -28,7 +29,10 @@ struct TicketShot : oewtest::TicketFixture {
     QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
     OffDrawGraphics::InstallPlatformServices(nullptr);
   }
-  void TearDown() override { QFont::removeSubstitutions("Arial"); }
+  void TearDown() override {
+    QFont::removeSubstitutions("Arial");
+    OffDrawGraphics::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
+  }
 
   PngImage Shot(QVOrderEntryWnd2& w) {
     RECT client{};

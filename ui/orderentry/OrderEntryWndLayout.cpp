@@ -18,6 +18,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 namespace {
@@ -31,7 +32,11 @@ bool Shown(const OEWLayoutContext& ctx, int id) {
   return it != ctx.placements.end() && it->second.visible;
 }
 
-int32_t TextLineHeight(const OffDrawGraphics::TextFont& font) { return font.height + font.height / 4 + 1; }
+// The height of a line of the text in the font, as the installed text renderer measures it.
+int32_t TextLineHeight(OffDrawGraphics::TextRenderer& renderer, const OffDrawGraphics::TextFont& font,
+                       std::u16string_view text) {
+  return renderer.GetTextExtent(std::u16string(text), font).cy;
+}
 
 }  // namespace
 
@@ -87,8 +92,11 @@ DWORD OEWStyle_4::ExtraStyle(int id) {
 
 void OEWStyle_4::Layout(OEWLayoutContext& ctx) {
   auto& impl = owner.Impl();
-  textHeight = TextLineHeight(impl.labelFont);
-  buttonHeight = TextLineHeight(impl.controlFont) + Px(4);
+  // Measured by the renderer installed now (a kept one would outlive a change of it).
+  const auto renderer = OffDrawGraphics::TextRenderer::Create();
+  textHeight = TextLineHeight(*renderer, impl.labelFont, u"SqygWfMj");
+  // The Buy button's caption in its (the main) font; placing a control adds a quarter of it.
+  buttonHeight = TextLineHeight(*renderer, impl.controlFont, u"Buy");
   auto& cancel = ctx.placements[oew::kCancelOrder];
   cancel.visible = cancel.enabled = false;
   if (Shown(ctx, oew::kCommission)) {
@@ -280,7 +288,10 @@ void QVOrderEntryWnd2::LayoutControls() {
         continue;
       }
       RECT r = pl.rect;
-      r.bottom = r.top + static_cast<int32_t>(std::round(1.25 * buttonHeight));
+      // A quarter more than the caption needs, as far as the client area goes: the rounded-up
+      // row gaps can leave the last row a few pixels short of it.
+      r.bottom = std::max(pl.rect.bottom,
+                          std::min(r.top + static_cast<int32_t>(std::round(1.25 * buttonHeight)), ctx.client.bottom));
       if (r.left < 2 || r.top <= 1) r = kOffScreen;
       if (spin) {
         spin->SetVisible(true);
@@ -298,7 +309,7 @@ void QVOrderEntryWnd2::LayoutControls() {
       }
       if (label) {
         label->visible = 1;
-        const int32_t line = TextLineHeight(i.labelFont);
+        const int32_t line = static_cast<OEWStyle_4*>(i.style.get())->textHeight;  // one line of the label font
         label->Place(RECT{r.left, r.top - line, r.right, r.top});
       }
     } else {

@@ -15,6 +15,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/TextRenderer.h"
 #include "ui/frame/Layout.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -90,6 +91,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     dialog.DestroyWindow();
   }
   QFont::removeSubstitutions("Arial");
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
   SetScreenDpiProvider(nullptr);
 }
 

@@ -40,6 +40,7 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
 namespace {
 
@@ -493,6 +494,9 @@ TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
   // Comma with a step that would leave no shares keeps the size.
   QVOrderEntryWnd2* ticket = popup->Ticket();
   ASSERT_NE(ticket, nullptr);
+  // Its fonts fitted to the first size, every control lies inside the ticket.
+  fake.Pump();
+  EXPECT_EQ(oewtest::ControlsOutsideClient(*ticket), "");
   ticket->Ticket().size = 1;
   MSG comma{};
   comma.hwnd = ticket->GetSafeHwnd();

@@ -10,6 +10,7 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/TextRenderer.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -28,7 +29,10 @@ struct TicketShot : oewtest::TicketFixture {
     QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
     OffDrawGraphics::InstallPlatformServices(nullptr);
   }
-  void TearDown() override { QFont::removeSubstitutions("Arial"); }
+  void TearDown() override {
+    QFont::removeSubstitutions("Arial");
+    OffDrawGraphics::TextRenderer::SetFactory(nullptr);  // later tests measure with the fixed renderer again
+  }
 
   PngImage Shot(QVOrderEntryWnd2& w) {
     RECT client{};
@@ -55,6 +59,33 @@ TEST_F(TicketShot, GridTicketOnBuyAndOnSell) {
     w->ApplyOrderEntrySettings();
     EXPECT_EQ(CompareWithGolden(side == 'B' ? "ticket_grid_buy" : "ticket_grid_sell", Shot(*w), 48), "");
   }
+}
+
+// With fonts fitted to the height (a new ticket has no font sizes), every shown control and its
+// label lie inside the client area, with and without the Go button and when modifying.
+TEST_F(TicketShot, FittedFontsKeepEveryControlInsideTheClient) {
+  struct Case {
+    const char* type;
+    bool go;
+  };
+  for (const Case& c : {Case{"Order Entry 4", true}, Case{"Order Entry 4", false}, Case{"Order Modification", true}})
+    for (int32_t height : {120, 150, 180, 204, 250, 300, 400}) {
+      SCOPED_TRACE(std::string(c.type) + (c.go ? " go " : " ") + std::to_string(height));
+      auto w = Open(c.type, RECT{0, 0, 417, height});
+      ASSERT_TRUE(w);
+      auto& impl = w->Impl();
+      w->useGoButton = c.go;
+      impl.settings.FNS.Set(Rp(0));
+      impl.settings.LFNS.Set(Rp(0));
+      impl.relayoutAsked = true;
+      w->ApplyOrderEntrySettings();
+      RECT client{};
+      w->CWnd::GetClientRect(&client);
+      ASSERT_EQ(client.bottom, height);
+      int shown = 0;
+      EXPECT_EQ(oewtest::ControlsOutsideClient(*w, &shown), "");
+      EXPECT_GT(shown, 12);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
@@ -69,6 +73,31 @@ inline void AllowDoneTrades(QVOrderEntryWnd2& w) {
 // Counts the send commands the window receives.
 inline void CountSends(QVOrderEntryWnd2&, int& count) {
   QVOrderEntryWnd2::SendTap() = [&count](QVOrderEntryWnd2&) { ++count; };
+}
+
+// The shown controls and labels of the last layout that leave the ticket's client area, one
+// "kind number: rectangle" line each (empty when all lie inside); shown counts those checked.
+inline std::string ControlsOutsideClient(QVOrderEntryWnd2& w, int* shown = nullptr) {
+  auto& impl = w.Impl();
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  std::string out;
+  int count = 0;
+  auto check = [&](const char* kind, int id, const RECT& r) {
+    ++count;
+    if (r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom) return;
+    out += std::string(kind) + " " + std::to_string(id) + ": " + std::to_string(r.left) + "," + std::to_string(r.top) +
+           "," + std::to_string(r.right) + "," + std::to_string(r.bottom) + "\n";
+  };
+  for (const auto& [id, pl] : impl.lastLayout.placements) {
+    if (!pl.visible || pl.rect.left < 2 || pl.rect.top <= 1) continue;  // hidden or moved off screen
+    if (auto it = impl.spinsById.find(id); it != impl.spinsById.end() && it->second) check("spin", id, it->second->GetRect());
+    if (auto it = impl.dropsById.find(id); it != impl.dropsById.end() && it->second) check("drop", id, it->second->GetRect());
+    if (auto it = impl.buttonsById.find(id); it != impl.buttonsById.end() && it->second) check("button", id, it->second->Rect());
+    if (auto it = impl.labelsById.find(id); it != impl.labelsById.end() && it->second) check("label", id, it->second->Rect());
+  }
+  if (shown) *shown = count;
+  return out;
 }
 
 }  // namespace oewtest

@@ -256,6 +256,7 @@ bool ContextPort::PostNode(PortNode* node) {
 
 bool ContextPort::Enqueue(PortNode* node) {
   queue_.Push(node);
+  EndHookCall(this, EndStep::Queued);
   WakeIfSleeping();
   // A worker that ended after the check before the push may have left without the node.
   if (running_.load(std::memory_order_seq_cst) == threadCount_) [[likely]] return true;

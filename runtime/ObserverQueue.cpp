@@ -1,5 +1,7 @@
 #include "runtime/ObserverQueue.h"
 
+#include <utility>
+
 #include "platform/core/Clock.h"
 #include "runtime/NBThread.h"
 #include "runtime/Observer.h"
@@ -62,15 +64,14 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   if (!slot) return false;
   if (!cache) cache = ThreadCallCache::Current();
   ObserverCallNode* node = cache->AllocateCallNode();
-  bool pushed = false;
-  if (node) {
-    cache->CopySlot(node->slot, slot);
-    node->item = item;
-    incoming_.Push(node);
-    pushed = true;
+  if (!node) {
+    Wake();
+    return false;
   }
-  Wake();
-  return pushed;
+  cache->CopySlot(node->slot, slot);
+  node->item = item;
+  Enqueue(node);
+  return true;
 }
 
 bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>&& fn) {
@@ -80,9 +81,30 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   if (!node) return false;
   cache->CopySlot(node->slot, slot);
   node->fn = std::move(fn);
+  Enqueue(node);
+  return true;
+}
+
+void ObserverQueue::Enqueue(ObserverCallNode* node) {
+  // In a flood the flag stays raised while a run drains: a post is its push and one read.
+  if (pending_.load(std::memory_order_seq_cst) == 0 && pending_.exchange(1, std::memory_order_acq_rel) == 0) {
+    if (work_->ClaimSchedule()) {
+      // The strand was idle: no run is under way and none starts before the post below, so
+      // the queue reads as the last run left it. When that run took every call, this one
+      // comes first in the next run and travels in the strand's port node; otherwise it
+      // queues behind the calls left (a poster's earlier calls among them).
+      if (incoming_.Idle())
+        carried_ = node;
+      else
+        incoming_.Push(node);
+      work_->PostToPort();
+      return;
+    }
+    // A run is under way and posts the work item again when it ends; it may lower the flag
+    // before it sees the push, so look at the flag again after it.
+  }
   incoming_.Push(node);
   Wake();
-  return true;
 }
 
 void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held) {
@@ -144,7 +166,14 @@ void ObserverQueue::Run(NBThread* thread) {
       if (st) st->Release();
     }
   } hold;
+  // The call that found the strand idle is older than anything its poster queued after it.
   int batch = kBatch;
+  if (ObserverCallNode* first = carried_) {
+    carried_ = nullptr;
+    first->next = nullptr;
+    RunNode(first, own, hold.st);
+    --batch;
+  }
   for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
@@ -166,6 +195,7 @@ void ObserverQueue::Run(NBThread* thread) {
 
 ObserverQueue::~ObserverQueue() {
   // Undelivered calls go back to their caches, which release item and slot.
+  if (ObserverCallNode* n = std::exchange(carried_, nullptr)) ThreadCallCache::ReturnCallNode(n);
   while (ObserverCallNode* n = incoming_.Pop()) {
     n->next = nullptr;
     ThreadCallCache::ReturnCallNode(n);

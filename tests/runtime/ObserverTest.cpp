@@ -91,6 +91,33 @@ TEST_F(ObserverFixture, CallsToAnObserverWhoseDestructionBeganAreDroppedAndRelea
   EXPECT_EQ(kept.State(), nullptr) << "queued copies of the slot are detached";
 }
 
+// The call that finds the strand idle travels in the strand's port item, ahead of the
+// calls queued after it; it too is dropped once the observer's destruction has begun.
+TEST_F(ObserverFixture, TheCallThatFindsTheStrandIdleRunsFirstInOnePortItemOrIsDropped) {
+  for (bool destroyFirst : {false, true}) {
+    SCOPED_TRACE(destroyFirst ? "destroyed before the item runs" : "alive");
+    log.clear();
+    auto* o = new LoggingObserver(strand->Queue(), &log);
+    int alive = 0;
+    {
+      Token t(&alive);
+      o->Post([&, t] { log.push_back("first"); });
+      std::thread([&, t] { o->Post([&, t] { log.push_back("other thread"); }); }).join();
+      o->Post([&, t] { log.push_back("second"); });
+    }
+    if (destroyFirst) delete o;
+    EXPECT_EQ(port.Drain(), 1) << "one port item for the three calls";
+    EXPECT_EQ(alive, 0);
+    if (destroyFirst) {
+      EXPECT_TRUE(log.empty());
+    } else {
+      EXPECT_EQ(log, (std::vector<std::string>{"first", "other thread", "second"}));
+      Observer::QueueDelete(o);
+      port.Drain();
+    }
+  }
+}
+
 TEST_F(ObserverFixture, NoCallEverRunsInsideAnotherCallOfTheSameObserver) {
   auto* o = new LoggingObserver(strand->Queue(), &log);
   NimbrelTrader::N_Buffer* second = BuildMessage<Message>(20u);

@@ -90,6 +90,8 @@ class ContextPort final : public NimbrelTrader::N_Port,
   static constexpr int64_t kWatchMinTicks = 400;   // 40 us
   static constexpr int64_t kWatchMaxTicks = 1600;  // 160 us
   static constexpr int kClockEvery = 64;  // pauses between reads of the clock while watching
+  // Longer than kClockEvery pauses ever take on a CPU of its own: the worker was preempted.
+  static constexpr int64_t kPreemptedTicks = 300;  // 30 us
   static constexpr int kPollEvery = 512;  // pauses between polls of the context while watching
 
   // The wake-up posted to the context; whoever runs it, a sleeper or a worker polling,

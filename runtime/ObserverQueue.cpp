@@ -107,19 +107,10 @@ void ObserverQueue::Enqueue(ObserverCallNode* node) {
   Wake();
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held) {
-  // One hold on an observer's state for a run of calls to it, not one per call.
-  if (ObserverState* st = node->slot.State(); st != held) {
-    if (held) held->Release();
-    held = st;
-    if (st) st->AddRef();
-  }
-  if (node->item) {
-    node->slot.Deliver(node->item, -1, held);
-  } else {
-    node->slot.DeliverFunction(node->fn, held);
-    node->fn = nullptr;  // what the call captured goes here, on the observer's strand
-  }
+void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold) {
+  // One hold on an observer's state and one dispatch mark for a run of calls to it.
+  node->slot.DeliverQueued(node->item, node->fn, hold);
+  if (!node->item) node->fn = nullptr;  // what the call captured goes here, on the observer's strand
   if (node->owner == own) {
     ThreadCallCache::ReturnCallNode(node);
     return;
@@ -160,24 +151,19 @@ void ObserverQueue::Run(NBThread* thread) {
   // then): those are popped until the stub, the budget permitting.
   ObserverCallNode* const last = incoming_.Newest();
   const bool queued = last || !incoming_.Idle();
-  struct Hold {
-    ObserverState* st = nullptr;
-    ~Hold() {
-      if (st) st->Release();
-    }
-  } hold;
+  ObserverSlot::RunHold hold;
   // The call that found the strand idle is older than anything its poster queued after it.
   int batch = kBatch;
   if (ObserverCallNode* first = carried_) {
     carried_ = nullptr;
     first->next = nullptr;
-    RunNode(first, own, hold.st);
+    RunNode(first, own, hold);
     --batch;
   }
   for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
-    RunNode(node, own, hold.st);
+    RunNode(node, own, hold);
     if (wasLast) break;
     if (--batch == 0) {
       if (budget.Spent()) break;  // the rest waits behind the port's other work
@@ -186,6 +172,7 @@ void ObserverQueue::Run(NBThread* thread) {
     // Null only while a poster is still linking a node: the next run takes the rest.
     node = incoming_.Pop();
   }
+  hold.Reset();
   // Lower the flag, then look again: a post that found it raised is seen here.
   pending_.store(0, std::memory_order_seq_cst);
   if (!incoming_.Idle()) Wake();

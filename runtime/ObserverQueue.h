@@ -47,8 +47,7 @@ class ObserverQueue final : public StrandMethod {
     ObserverCallNode* tail = nullptr;
     int count = 0;
   };
-  // held: the state the run holds a reference on, moved to the node's own state first.
-  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held);
+  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold);
   void FlushReturns(ReturnChain& chain);
   // Queues the node and sees the strand scheduled. A call that finds the strand idle rides in
   // the strand's own port node instead of the queue: one push reaches the port.

@@ -203,7 +203,10 @@ void ObserverSlot::RunHold::Reset() {
 void ObserverSlot::DeliverQueued(NimbrelTrader::N_Buffer* item, std::function<void()>& fn,
                                  RunHold& hold) const {
   ObserverState* st = State();
-  if (!st) return;
+  if (!st) {
+    hold.Unmark();  // a detached slot: its observer's destruction may be waiting on the mark
+    return;
+  }
   if (st != hold.st_) {
     hold.Reset();
     st->AddRef();

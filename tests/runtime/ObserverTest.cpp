@@ -312,6 +312,36 @@ TEST(ObserverQueueTest, PostsRacingTheObserversDestructionRunBeforeItOrAreDroppe
   port->Release();
 }
 
+// A run delivering many calls to one observer marks the dispatch once: a destruction off
+// the strand that falls between two of those calls waits as it waits out a call, and no
+// call touches the observer once it is destroyed (AddressSanitizer and ThreadSanitizer see
+// any that does).
+TEST(ObserverQueueTest, DestructionOffTheStrandBetweenCallsOfOneRunNeverMeetsALaterCall) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  class Counter final : public Observer {
+   public:
+    using Observer::Observer;
+    ~Counter() override { calls = -1; }
+    int calls = 0;
+  };
+  for (int round = 0; round < 20; ++round) {
+    auto* target = new Counter(strand->Queue());
+    const ObserverSlot slot = target->Slot();
+    rt_test::Latch started(1);
+    ASSERT_TRUE(target->PostFunction(slot, [&started] { started.CountDown(); }));
+    for (int i = 0; i < 2000; ++i) target->PostFunction(slot, [target] { ++target->calls; });
+    ASSERT_TRUE(started.Wait());
+    delete target;  // off the strand, while the run delivers the calls queued behind
+  }
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });
+  ASSERT_TRUE(drained.Wait());
+  strand.reset();
+  port->Release();
+}
+
 TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDropsTheRest) {
   // A teardown thread destroys an observer while its strand runs one of its calls: the
   // dispatch still reads and writes the observer's state after the call, so the destruction

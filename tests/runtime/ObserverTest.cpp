@@ -314,30 +314,31 @@ TEST(ObserverQueueTest, PostsRacingTheObserversDestructionRunBeforeItOrAreDroppe
 
 // A run delivering many calls to one observer marks the dispatch once: a destruction off
 // the strand that falls between two of those calls waits as it waits out a call, and no
-// call touches the observer once it is destroyed (AddressSanitizer and ThreadSanitizer see
-// any that does).
+// call runs once it has returned (ThreadSanitizer sees a call overlapping the destruction).
 TEST(ObserverQueueTest, DestructionOffTheStrandBetweenCallsOfOneRunNeverMeetsALaterCall) {
   rt_test::AttachMain();
   ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
   StrandPtr strand = Strand::Create(port);
-  class Counter final : public Observer {
-   public:
-    using Observer::Observer;
-    ~Counter() override { calls = -1; }
-    int calls = 0;
-  };
+  std::atomic<bool> destroyed{false};
+  std::atomic<int> late{0};
   for (int round = 0; round < 20; ++round) {
-    auto* target = new Counter(strand->Queue());
+    auto* target = new Observer(strand->Queue());
     const ObserverSlot slot = target->Slot();
     rt_test::Latch started(1);
+    destroyed.store(false);
     ASSERT_TRUE(target->PostFunction(slot, [&started] { started.CountDown(); }));
-    for (int i = 0; i < 2000; ++i) target->PostFunction(slot, [target] { ++target->calls; });
+    for (int i = 0; i < 2000; ++i)
+      target->PostFunction(slot, [&] {
+        if (destroyed.load()) late.fetch_add(1);
+      });
     ASSERT_TRUE(started.Wait());
     delete target;  // off the strand, while the run delivers the calls queued behind
+    destroyed.store(true);
   }
   rt_test::Latch drained(1);
   strand->Post([&] { drained.CountDown(); });
   ASSERT_TRUE(drained.Wait());
+  EXPECT_EQ(late.load(), 0) << "a call ran after the destruction returned";
   strand.reset();
   port->Release();
 }

@@ -138,8 +138,9 @@ TEST(PortTest, WorkPostedBeforeTheLastReleaseStillRuns) {
 
 // A post that lands while a worker goes to sleep, before its flag is up or just before it
 // blocks, still runs: a worker sees the item or is woken for it.
-ContextPort* sleepTestPort = nullptr;
-ContextPort::SleepStep sleepTestStep = ContextPort::SleepStep::BeforeFlag;
+// Atomic: workers of the ports of earlier rounds may still pass the hook as they end.
+std::atomic<ContextPort*> sleepTestPort{nullptr};
+std::atomic<ContextPort::SleepStep> sleepTestStep{ContextPort::SleepStep::BeforeFlag};
 std::atomic<NimbrelTrader::N_Work*> sleepTestWork{nullptr};
 
 TEST(PortTest, PostWhileAWorkerGoesToSleepIsNotLost) {
@@ -150,11 +151,11 @@ TEST(PortTest, PostWhileAWorkerGoesToSleepIsNotLost) {
       rt_test::Latch latch(2);
       RecordingWork work(&latch);
       ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), workers);
-      sleepTestPort = port;
-      sleepTestStep = step;
+      sleepTestPort.store(port);
+      sleepTestStep.store(step);
       sleepTestWork.store(&work);
       ContextPort::SetSleepHookForTest([](ContextPort* p, ContextPort::SleepStep s) {
-        if (p != sleepTestPort || s != sleepTestStep) return;
+        if (p != sleepTestPort.load() || s != sleepTestStep.load()) return;
         if (NimbrelTrader::N_Work* w = sleepTestWork.exchange(nullptr)) p->Post(w, 2, nullptr);
       });
       ASSERT_TRUE(port->Post(&work, 1, nullptr));

@@ -10,6 +10,11 @@
 
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
+std::atomic<ObserverQueue::StepHook> stepHook{nullptr};
+
+inline void StepHookCall(ObserverQueue* q, ObserverQueue::Step step) {
+  if (auto hook = stepHook.load(std::memory_order_acquire)) [[unlikely]] hook(q, step);
+}
 
 // The CPU time a run has used. The thread's CPU clock is a system call, the wall clock is
 // not, and a thread never uses more CPU time than wall time passes: a short run reads no
@@ -42,6 +47,8 @@ class CpuBudget {
   int64_t wallStart_ = 0;
 };
 }  // namespace
+
+void ObserverQueue::SetStepHookForTest(StepHook hook) { stepHook.store(hook, std::memory_order_release); }
 
 void ObserverQueue::SetCpuClockForTest(CpuClock clock) {
   cpuClock.store(clock ? clock : &plat::ThreadCpuTicks);
@@ -88,6 +95,7 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
 void ObserverQueue::Enqueue(ObserverCallNode* node) {
   // In a flood the flag stays raised while a run drains: a post is its push and one read.
   if (pending_.load(std::memory_order_seq_cst) == 0 && pending_.exchange(1, std::memory_order_acq_rel) == 0) {
+    StepHookCall(this, Step::Raised);
     if (work_->ClaimSchedule()) {
       // The strand was idle: no run is under way and none starts before the post below, so
       // the queue reads as the last run left it. When that run took every call, this one
@@ -97,6 +105,9 @@ void ObserverQueue::Enqueue(ObserverCallNode* node) {
         carried_ = node;
       else
         incoming_.Push(node);
+      // A run that ended between the raise above and the claim may have lowered the flag
+      // without seeing this call: raise it again, for the run the post below starts.
+      pending_.store(1, std::memory_order_relaxed);
       work_->PostToPort();
       return;
     }
@@ -141,6 +152,7 @@ void ObserverQueue::FlushReturns(ReturnChain& c) {
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
+  StepHookCall(this, Step::RunStarts);
   CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
   // While this run drains the queue posters find the flag raised and leave the strand's
   // work item alone: in a flood a post costs its push and one read. The run delivers the

@@ -36,6 +36,11 @@ class ObserverQueue final : public StrandMethod {
   // Overrides the CPU clock of the time budget (tests).
   using CpuClock = int64_t (*)();
   static void SetCpuClockForTest(CpuClock clock);
+  // Tests: called on a poster once it raised the flag, before it claims the strand, and on
+  // a run as it starts, before it raises the flag itself. Null: none.
+  enum class Step { Raised, RunStarts };
+  using StepHook = void (*)(ObserverQueue*, Step);
+  static void SetStepHookForTest(StepHook hook);
 
  private:
   explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}

@@ -221,6 +221,48 @@ TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
   EXPECT_TRUE(destroyed);
 }
 
+// A post that raises the flag just as a run starts, and finds the strand idle only once
+// that run has lowered the flag again and ended without its call, still has the call run.
+std::atomic<ObserverQueue*> raceQueue{nullptr};
+std::atomic<bool> raceRunArmed{false}, raceRaiseArmed{false};
+rt_test::Latch* raceGo = nullptr;
+rt_test::Latch* raceRaised = nullptr;
+rt_test::Latch* raceRunEnded = nullptr;
+
+void RaceStepHook(ObserverQueue* q, ObserverQueue::Step step) {
+  if (q != raceQueue.load()) return;
+  if (step == ObserverQueue::Step::RunStarts && raceRunArmed.exchange(false)) {
+    raceGo->CountDown();
+    raceRaised->Wait();  // the poster raises the flag before this run raises it itself
+  } else if (step == ObserverQueue::Step::Raised && raceRaiseArmed.exchange(false)) {
+    raceRaised->CountDown();
+    raceRunEnded->Wait();  // the run lowers the flag and ends before this post claims the strand
+  }
+}
+
+TEST_F(ObserverFixture, APostRaisingTheFlagAsARunStartsIsRunWhenItFindsTheStrandIdleAfter) {
+  rt_test::Latch go(1), raised(1), runEnded(1);
+  raceQueue.store(strand->Queue().get());
+  raceGo = &go;
+  raceRaised = &raised;
+  raceRunEnded = &runEnded;
+  ObserverQueue::SetStepHookForTest(RaceStepHook);
+  strand->Post([&] { log.push_back("first"); });
+  raceRunArmed.store(true);
+  std::thread poster([&] {
+    ASSERT_TRUE(go.Wait());
+    raceRaiseArmed.store(true);
+    strand->Post([&] { log.push_back("second"); });
+  });
+  EXPECT_EQ(port.Drain(), 1);
+  runEnded.CountDown();
+  poster.join();
+  port.Drain();
+  ObserverQueue::SetStepHookForTest(nullptr);
+  raceQueue.store(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {
   rt_test::AttachMain();
   rt_test::ManualPort port;

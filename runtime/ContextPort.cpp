@@ -172,13 +172,18 @@ void ContextPort::WorkerLoop() {
     const int64_t watchStart = plat::SteadyNowTicks();
     int64_t watched = 0;
     bool arrived = false;
+    bool preempted = false;
     for (int i = 1; !arrived; ++i) {
       CpuPause();
       arrived = !queue_.Idle();
       if (arrived) break;
       if ((i & (kClockEvery - 1)) == 0) {
-        watched = plat::SteadyNowTicks() - watchStart;
-        if (watched >= watch) break;
+        const int64_t now = plat::SteadyNowTicks() - watchStart;
+        // The worker lost its CPU while watching (a loaded machine): it sleeps now, since a
+        // woken thread gets a CPU sooner than one that keeps spinning.
+        preempted = now - watched > kPreemptedTicks;
+        watched = now;
+        if (preempted || watched >= watch) break;
       }
       // Timers and sockets keep their pace while the worker watches.
       if ((i & (kPollEvery - 1)) == 0) arrived = ctx_.poll() != 0;
@@ -256,6 +261,7 @@ bool ContextPort::PostNode(PortNode* node) {
 
 bool ContextPort::Enqueue(PortNode* node) {
   queue_.Push(node);
+  EndHookCall(this, EndStep::Queued);
   WakeIfSleeping();
   // A worker that ended after the check before the push may have left without the node.
   if (running_.load(std::memory_order_seq_cst) == threadCount_) [[likely]] return true;

@@ -54,10 +54,11 @@ class ContextPort final : public NimbrelTrader::N_Port,
   enum class SleepStep { BeforeFlag, BeforeBlock };
   using SleepHook = void (*)(ContextPort*, SleepStep);
   static void SetSleepHookForTest(SleepHook hook);
-  // Tests: called on a poster once it found the port open, before it queues the item, on a
-  // worker once it has announced its end and taken what was queued, and on the thread that
-  // frees the port, before it does. Null: none.
-  enum class EndStep { PostChecked, WorkerEnded, Freed };
+  // Tests: called on a poster once it found the port open, before it queues the item, and
+  // once it queued it, before it wakes a worker; on a worker once it has announced its end
+  // and taken what was queued; and on the thread that frees the port, before it does.
+  // Null: none.
+  enum class EndStep { PostChecked, Queued, WorkerEnded, Freed };
   using EndHook = void (*)(ContextPort*, EndStep);
   static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }
@@ -89,6 +90,8 @@ class ContextPort final : public NimbrelTrader::N_Port,
   static constexpr int64_t kWatchMinTicks = 400;   // 40 us
   static constexpr int64_t kWatchMaxTicks = 1600;  // 160 us
   static constexpr int kClockEvery = 64;  // pauses between reads of the clock while watching
+  // Longer than kClockEvery pauses ever take on a CPU of its own: the worker was preempted.
+  static constexpr int64_t kPreemptedTicks = 300;  // 30 us
   static constexpr int kPollEvery = 512;  // pauses between polls of the context while watching
 
   // The wake-up posted to the context; whoever runs it, a sleeper or a worker polling,

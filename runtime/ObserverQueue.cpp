@@ -1,5 +1,7 @@
 #include "runtime/ObserverQueue.h"
 
+#include <utility>
+
 #include "platform/core/Clock.h"
 #include "runtime/NBThread.h"
 #include "runtime/Observer.h"
@@ -8,6 +10,11 @@
 
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
+std::atomic<ObserverQueue::StepHook> stepHook{nullptr};
+
+inline void StepHookCall(ObserverQueue* q, ObserverQueue::Step step) {
+  if (auto hook = stepHook.load(std::memory_order_acquire)) [[unlikely]] hook(q, step);
+}
 
 // The CPU time a run has used. The thread's CPU clock is a system call, the wall clock is
 // not, and a thread never uses more CPU time than wall time passes: a short run reads no
@@ -41,6 +48,8 @@ class CpuBudget {
 };
 }  // namespace
 
+void ObserverQueue::SetStepHookForTest(StepHook hook) { stepHook.store(hook, std::memory_order_release); }
+
 void ObserverQueue::SetCpuClockForTest(CpuClock clock) {
   cpuClock.store(clock ? clock : &plat::ThreadCpuTicks);
 }
@@ -62,15 +71,14 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   if (!slot) return false;
   if (!cache) cache = ThreadCallCache::Current();
   ObserverCallNode* node = cache->AllocateCallNode();
-  bool pushed = false;
-  if (node) {
-    cache->CopySlot(node->slot, slot);
-    node->item = item;
-    incoming_.Push(node);
-    pushed = true;
+  if (!node) {
+    Wake();
+    return false;
   }
-  Wake();
-  return pushed;
+  cache->CopySlot(node->slot, slot);
+  node->item = item;
+  Enqueue(node);
+  return true;
 }
 
 bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>&& fn) {
@@ -80,24 +88,40 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
   if (!node) return false;
   cache->CopySlot(node->slot, slot);
   node->fn = std::move(fn);
-  incoming_.Push(node);
-  Wake();
+  Enqueue(node);
   return true;
 }
 
-void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held) {
-  // One hold on an observer's state for a run of calls to it, not one per call.
-  if (ObserverState* st = node->slot.State(); st != held) {
-    if (held) held->Release();
-    held = st;
-    if (st) st->AddRef();
+void ObserverQueue::Enqueue(ObserverCallNode* node) {
+  // In a flood the flag stays raised while a run drains: a post is its push and one read.
+  if (pending_.load(std::memory_order_seq_cst) == 0 && pending_.exchange(1, std::memory_order_acq_rel) == 0) {
+    StepHookCall(this, Step::Raised);
+    if (work_->ClaimSchedule()) {
+      // The strand was idle: no run is under way and none starts before the post below, so
+      // the queue reads as the last run left it. When that run took every call, this one
+      // comes first in the next run and travels in the strand's port node; otherwise it
+      // queues behind the calls left (a poster's earlier calls among them).
+      if (incoming_.Idle())
+        carried_ = node;
+      else
+        incoming_.Push(node);
+      // A run that ended between the raise above and the claim may have lowered the flag
+      // without seeing this call: raise it again, for the run the post below starts.
+      pending_.store(1, std::memory_order_relaxed);
+      work_->PostToPort();
+      return;
+    }
+    // A run is under way and posts the work item again when it ends; it may lower the flag
+    // before it sees the push, so look at the flag again after it.
   }
-  if (node->item) {
-    node->slot.Deliver(node->item, -1, held);
-  } else {
-    node->slot.DeliverFunction(node->fn, held);
-    node->fn = nullptr;  // what the call captured goes here, on the observer's strand
-  }
+  incoming_.Push(node);
+  Wake();
+}
+
+void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold) {
+  // One hold on an observer's state and one dispatch mark for a run of calls to it.
+  node->slot.DeliverQueued(node->item, node->fn, hold);
+  if (!node->item) node->fn = nullptr;  // what the call captured goes here, on the observer's strand
   if (node->owner == own) {
     ThreadCallCache::ReturnCallNode(node);
     return;
@@ -128,6 +152,7 @@ void ObserverQueue::FlushReturns(ReturnChain& c) {
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
+  StepHookCall(this, Step::RunStarts);
   CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
   // While this run drains the queue posters find the flag raised and leave the strand's
   // work item alone: in a flood a post costs its push and one read. The run delivers the
@@ -138,17 +163,19 @@ void ObserverQueue::Run(NBThread* thread) {
   // then): those are popped until the stub, the budget permitting.
   ObserverCallNode* const last = incoming_.Newest();
   const bool queued = last || !incoming_.Idle();
-  struct Hold {
-    ObserverState* st = nullptr;
-    ~Hold() {
-      if (st) st->Release();
-    }
-  } hold;
+  ObserverSlot::RunHold hold;
+  // The call that found the strand idle is older than anything its poster queued after it.
   int batch = kBatch;
+  if (ObserverCallNode* first = carried_) {
+    carried_ = nullptr;
+    first->next = nullptr;
+    RunNode(first, own, hold);
+    --batch;
+  }
   for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
-    RunNode(node, own, hold.st);
+    RunNode(node, own, hold);
     if (wasLast) break;
     if (--batch == 0) {
       if (budget.Spent()) break;  // the rest waits behind the port's other work
@@ -157,6 +184,7 @@ void ObserverQueue::Run(NBThread* thread) {
     // Null only while a poster is still linking a node: the next run takes the rest.
     node = incoming_.Pop();
   }
+  hold.Reset();
   // Lower the flag, then look again: a post that found it raised is seen here.
   pending_.store(0, std::memory_order_seq_cst);
   if (!incoming_.Idle()) Wake();
@@ -166,6 +194,7 @@ void ObserverQueue::Run(NBThread* thread) {
 
 ObserverQueue::~ObserverQueue() {
   // Undelivered calls go back to their caches, which release item and slot.
+  if (ObserverCallNode* n = std::exchange(carried_, nullptr)) ThreadCallCache::ReturnCallNode(n);
   while (ObserverCallNode* n = incoming_.Pop()) {
     n->next = nullptr;
     ThreadCallCache::ReturnCallNode(n);

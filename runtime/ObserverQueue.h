@@ -36,6 +36,11 @@ class ObserverQueue final : public StrandMethod {
   // Overrides the CPU clock of the time budget (tests).
   using CpuClock = int64_t (*)();
   static void SetCpuClockForTest(CpuClock clock);
+  // Tests: called on a poster once it raised the flag, before it claims the strand, and on
+  // a run as it starts, before it raises the flag itself. Null: none.
+  enum class Step { Raised, RunStarts };
+  using StepHook = void (*)(ObserverQueue*, Step);
+  static void SetStepHookForTest(StepHook hook);
 
  private:
   explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
@@ -47,11 +52,16 @@ class ObserverQueue final : public StrandMethod {
     ObserverCallNode* tail = nullptr;
     int count = 0;
   };
-  // held: the state the run holds a reference on, moved to the node's own state first.
-  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverState*& held);
+  void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold);
   void FlushReturns(ReturnChain& chain);
+  // Queues the node and sees the strand scheduled. A call that finds the strand idle rides in
+  // the strand's own port node instead of the queue: one push reaches the port.
+  void Enqueue(ObserverCallNode* node);
 
   alignas(64) MpscQueue<ObserverCallNode> incoming_;
+  // The call of the post that found the strand idle, delivered first by the next run. Written
+  // only by that poster before it posts the strand's work item, read by the run it starts.
+  ObserverCallNode* carried_ = nullptr;
   std::vector<ObserverSlot> deferredSlots_;
   // Nodes of other threads' caches finished during a run, given back a chain at a time.
   ReturnChain returns_[4];

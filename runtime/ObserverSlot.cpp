@@ -1,6 +1,7 @@
 #include "runtime/ObserverSlot.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
@@ -187,6 +188,52 @@ void Defer(ObserverState* st, const ObserverSlot& slot, NimbrelTrader::N_Buffer*
 }  // namespace
 
 const void* ObserverSlot::ThreadMarker() { return &tDispatchMarker; }
+
+void ObserverSlot::RunHold::Unmark() {
+  if (!marked_) return;
+  marked_ = false;
+  st_->dispatching.store(nullptr, std::memory_order_release);
+}
+
+void ObserverSlot::RunHold::Reset() {
+  Unmark();
+  if (ObserverState* st = std::exchange(st_, nullptr)) st->Release();
+}
+
+void ObserverSlot::DeliverQueued(NimbrelTrader::N_Buffer* item, std::function<void()>& fn,
+                                 RunHold& hold) const {
+  ObserverState* st = State();
+  if (!st) {
+    hold.Unmark();  // a detached slot: its observer's destruction may be waiting on the mark
+    return;
+  }
+  if (st != hold.st_) {
+    hold.Reset();
+    st->AddRef();
+    hold.st_ = st;
+  }
+  if (!hold.marked_) {
+    if (st->dispatching.load(std::memory_order_relaxed)) {
+      // Never a call inside another call of the same observer: run it after this one.
+      if (item && !item->AddRef()) return;
+      Defer(st, *this, item, item ? nullptr : &fn);
+      return;
+    }
+    // Marked, then the observer read (BeginDispatch); while the mark stays, every later
+    // read of the observer is ordered after it the same way.
+    st->dispatching.store(ThreadMarker(), std::memory_order_seq_cst);
+    hold.marked_ = true;
+  }
+  if (!st->observer.load(std::memory_order_seq_cst)) {
+    hold.Unmark();  // destruction began: the call is dropped and the destruction goes on
+    return;
+  }
+  if (item)
+    RunItem(st, item, item->GetType());
+  else
+    fn();
+  RunPending(st);
+}
 
 void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, ObserverState* held) const {
   ObserverState* st = State();

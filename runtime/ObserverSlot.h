@@ -48,6 +48,29 @@ class ObserverSlot {
   // The calling thread's mark in a dispatching state.
   static const void* ThreadMarker();
 
+  // What a queue run holds between the calls it delivers: a reference on the state of the
+  // last call, and that state's dispatch mark while the calls that follow are for it too,
+  // so a run of calls to one observer marks the dispatch once. Nothing but those calls runs
+  // while the mark is held; a destruction off the strand waits it out as it waits out a call.
+  class RunHold {
+   public:
+    RunHold() = default;
+    RunHold(const RunHold&) = delete;
+    RunHold& operator=(const RunHold&) = delete;
+    ~RunHold() { Reset(); }
+    // Drops the mark, then the reference.
+    void Reset();
+    void Unmark();
+
+   private:
+    friend class ObserverSlot;
+    ObserverState* st_ = nullptr;
+    bool marked_ = false;
+  };
+  // A queued call: the item (kept by the caller) or, when it is null, the function. Runs as
+  // Deliver and DeliverFunction do, under the run's hold.
+  void DeliverQueued(NimbrelTrader::N_Buffer* item, std::function<void()>& fn, RunHold& hold) const;
+
   // References to one handle taken in advance by one thread: copies made from it and
   // copies given back to it write nothing shared. Not thread-safe; the owner drops it.
   class Credit {

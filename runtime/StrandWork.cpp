@@ -61,13 +61,19 @@ void StrandWork::MarkDeleteStrand() {
 }
 
 void StrandWork::PostToPort() {
-  if (contextPort_ ? contextPort_->PostNode(&node_) : port_ && port_->Post(this, 0, nullptr)) return;
-  // A port that refuses (shutting down) never loses the strand.
-  ContextPort::DefaultPort()->PostNode(&node_);
+  // Once the node is queued the item may run and go, and with it the strand's hold on the
+  // port's memory, while the port still wakes a worker for it: the post holds the port.
+  HasMemGroup* memory = portMemory_;
+  if (memory) memory->HoldMemory();
+  if (!(contextPort_ ? contextPort_->PostNode(&node_) : port_ && port_->Post(this, 0, nullptr))) {
+    // A port that refuses (shutting down) never loses the strand.
+    ContextPort::DefaultPort()->PostNode(&node_);
+  }
+  if (memory) memory->ReleaseMemory();
 }
 
 void StrandWork::Schedule() {
-  if (state_.exchange(kScheduled, std::memory_order_acq_rel) == kIdle) PostToPort();
+  if (ClaimSchedule()) PostToPort();
 }
 
 void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {

@@ -27,6 +27,10 @@ class StrandWork final : public NimbrelTrader::N_Work {
   // The method's deleter runs on the strand.
   void RemoveMethod(StrandMethod* method);
   void Schedule();
+  // Schedule in two halves: marks the item scheduled and tells whether it was idle, in which
+  // case the caller posts it with PostToPort (nothing runs on the strand before that).
+  bool ClaimSchedule() { return state_.exchange(kScheduled, std::memory_order_acq_rel) == kIdle; }
+  void PostToPort();
   void Run(NimbrelTrader::N_Thread* thread, int one, int value, void* data) override;
 
   // Counted: the strand and every runner hold one reference. The last release has the
@@ -46,7 +50,6 @@ class StrandWork final : public NimbrelTrader::N_Work {
     StrandMethod* method;
     MethodDeleter deleter;
   };
-  void PostToPort();
 
   std::atomic<int32_t> runGuard_{0};
   std::vector<Entry> methods_;

@@ -91,6 +91,33 @@ TEST_F(ObserverFixture, CallsToAnObserverWhoseDestructionBeganAreDroppedAndRelea
   EXPECT_EQ(kept.State(), nullptr) << "queued copies of the slot are detached";
 }
 
+// The call that finds the strand idle travels in the strand's port item, ahead of the
+// calls queued after it; it too is dropped once the observer's destruction has begun.
+TEST_F(ObserverFixture, TheCallThatFindsTheStrandIdleRunsFirstInOnePortItemOrIsDropped) {
+  for (bool destroyFirst : {false, true}) {
+    SCOPED_TRACE(destroyFirst ? "destroyed before the item runs" : "alive");
+    log.clear();
+    auto* o = new LoggingObserver(strand->Queue(), &log);
+    int alive = 0;
+    {
+      Token t(&alive);
+      o->Post([&, t] { log.push_back("first"); });
+      std::thread([&, t] { o->Post([&, t] { log.push_back("other thread"); }); }).join();
+      o->Post([&, t] { log.push_back("second"); });
+    }
+    if (destroyFirst) delete o;
+    EXPECT_EQ(port.Drain(), 1) << "one port item for the three calls";
+    EXPECT_EQ(alive, 0);
+    if (destroyFirst) {
+      EXPECT_TRUE(log.empty());
+    } else {
+      EXPECT_EQ(log, (std::vector<std::string>{"first", "other thread", "second"}));
+      Observer::QueueDelete(o);
+      port.Drain();
+    }
+  }
+}
+
 TEST_F(ObserverFixture, NoCallEverRunsInsideAnotherCallOfTheSameObserver) {
   auto* o = new LoggingObserver(strand->Queue(), &log);
   NimbrelTrader::N_Buffer* second = BuildMessage<Message>(20u);
@@ -194,6 +221,48 @@ TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
   EXPECT_TRUE(destroyed);
 }
 
+// A post that raises the flag just as a run starts, and finds the strand idle only once
+// that run has lowered the flag again and ended without its call, still has the call run.
+std::atomic<ObserverQueue*> raceQueue{nullptr};
+std::atomic<bool> raceRunArmed{false}, raceRaiseArmed{false};
+rt_test::Latch* raceGo = nullptr;
+rt_test::Latch* raceRaised = nullptr;
+rt_test::Latch* raceRunEnded = nullptr;
+
+void RaceStepHook(ObserverQueue* q, ObserverQueue::Step step) {
+  if (q != raceQueue.load()) return;
+  if (step == ObserverQueue::Step::RunStarts && raceRunArmed.exchange(false)) {
+    raceGo->CountDown();
+    raceRaised->Wait();  // the poster raises the flag before this run raises it itself
+  } else if (step == ObserverQueue::Step::Raised && raceRaiseArmed.exchange(false)) {
+    raceRaised->CountDown();
+    raceRunEnded->Wait();  // the run lowers the flag and ends before this post claims the strand
+  }
+}
+
+TEST_F(ObserverFixture, APostRaisingTheFlagAsARunStartsIsRunWhenItFindsTheStrandIdleAfter) {
+  rt_test::Latch go(1), raised(1), runEnded(1);
+  raceQueue.store(strand->Queue().get());
+  raceGo = &go;
+  raceRaised = &raised;
+  raceRunEnded = &runEnded;
+  ObserverQueue::SetStepHookForTest(RaceStepHook);
+  strand->Post([&] { log.push_back("first"); });
+  raceRunArmed.store(true);
+  std::thread poster([&] {
+    ASSERT_TRUE(go.Wait());
+    raceRaiseArmed.store(true);
+    strand->Post([&] { log.push_back("second"); });
+  });
+  EXPECT_EQ(port.Drain(), 1);
+  runEnded.CountDown();
+  poster.join();
+  port.Drain();
+  ObserverQueue::SetStepHookForTest(nullptr);
+  raceQueue.store(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {
   rt_test::AttachMain();
   rt_test::ManualPort port;
@@ -281,6 +350,37 @@ TEST(ObserverQueueTest, PostsRacingTheObserversDestructionRunBeforeItOrAreDroppe
   EXPECT_LE(shared.ran.load(), kPosters * kPosts);
   EXPECT_EQ(shared.alive.load(), 0) << "every function, run or dropped, was let go";
   EXPECT_EQ(slot.State(), nullptr);
+  strand.reset();
+  port->Release();
+}
+
+// A run delivering many calls to one observer marks the dispatch once: a destruction off
+// the strand that falls between two of those calls waits as it waits out a call, and no
+// call runs once it has returned (ThreadSanitizer sees a call overlapping the destruction).
+TEST(ObserverQueueTest, DestructionOffTheStrandBetweenCallsOfOneRunNeverMeetsALaterCall) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  std::atomic<bool> destroyed{false};
+  std::atomic<int> late{0};
+  for (int round = 0; round < 20; ++round) {
+    auto* target = new Observer(strand->Queue());
+    const ObserverSlot slot = target->Slot();
+    rt_test::Latch started(1);
+    destroyed.store(false);
+    ASSERT_TRUE(target->PostFunction(slot, [&started] { started.CountDown(); }));
+    for (int i = 0; i < 2000; ++i)
+      target->PostFunction(slot, [&] {
+        if (destroyed.load()) late.fetch_add(1);
+      });
+    ASSERT_TRUE(started.Wait());
+    delete target;  // off the strand, while the run delivers the calls queued behind
+    destroyed.store(true);
+  }
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });
+  ASSERT_TRUE(drained.Wait());
+  EXPECT_EQ(late.load(), 0) << "a call ran after the destruction returned";
   strand.reset();
   port->Release();
 }

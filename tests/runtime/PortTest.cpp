@@ -138,8 +138,9 @@ TEST(PortTest, WorkPostedBeforeTheLastReleaseStillRuns) {
 
 // A post that lands while a worker goes to sleep, before its flag is up or just before it
 // blocks, still runs: a worker sees the item or is woken for it.
-ContextPort* sleepTestPort = nullptr;
-ContextPort::SleepStep sleepTestStep = ContextPort::SleepStep::BeforeFlag;
+// Atomic: workers of the ports of earlier rounds may still pass the hook as they end.
+std::atomic<ContextPort*> sleepTestPort{nullptr};
+std::atomic<ContextPort::SleepStep> sleepTestStep{ContextPort::SleepStep::BeforeFlag};
 std::atomic<NimbrelTrader::N_Work*> sleepTestWork{nullptr};
 
 TEST(PortTest, PostWhileAWorkerGoesToSleepIsNotLost) {
@@ -150,11 +151,11 @@ TEST(PortTest, PostWhileAWorkerGoesToSleepIsNotLost) {
       rt_test::Latch latch(2);
       RecordingWork work(&latch);
       ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), workers);
-      sleepTestPort = port;
-      sleepTestStep = step;
+      sleepTestPort.store(port);
+      sleepTestStep.store(step);
       sleepTestWork.store(&work);
       ContextPort::SetSleepHookForTest([](ContextPort* p, ContextPort::SleepStep s) {
-        if (p != sleepTestPort || s != sleepTestStep) return;
+        if (p != sleepTestPort.load() || s != sleepTestStep.load()) return;
         if (NimbrelTrader::N_Work* w = sleepTestWork.exchange(nullptr)) p->Post(w, 2, nullptr);
       });
       ASSERT_TRUE(port->Post(&work, 1, nullptr));
@@ -291,6 +292,64 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
       }
       port->ReleaseMemory();
     }
+  }
+}
+
+// A strand's work item, once queued, may run and go with the strand's hold on the port's
+// memory while its poster is still waking a worker: the poster holds the port meanwhile.
+ContextPort* holdPort = nullptr;
+std::thread::id holdPoster;
+std::atomic<bool> holdArmed{false}, holdPosterInside{false}, holdWorkerEnded{false};
+std::atomic<bool> holdFreed{false}, holdFreedUnderPoster{false};
+rt_test::Latch* holdQueued = nullptr;
+
+void HoldHook(ContextPort* p, ContextPort::EndStep step) {
+  if (p != holdPort) return;
+  if (step == ContextPort::EndStep::WorkerEnded) {
+    holdWorkerEnded.store(true);
+  } else if (step == ContextPort::EndStep::Freed) {
+    if (holdPosterInside.load()) holdFreedUnderPoster.store(true);
+    holdFreed.store(true);
+  } else if (step == ContextPort::EndStep::Queued && holdArmed.load() &&
+             std::this_thread::get_id() == holdPoster && holdArmed.exchange(false)) {
+    holdPosterInside.store(true);
+    holdQueued->CountDown();
+    // The worker runs the strand's last work, the port's last reference goes and the worker
+    // ends; without the poster's hold the port would be freed under it now.
+    while (!holdWorkerEnded.load()) std::this_thread::yield();
+    for (int i = 0; i < 2000 && !holdFreed.load(); ++i) std::this_thread::yield();
+    holdPosterInside.store(false);
+  }
+}
+
+TEST(PortTest, APostOfAStrandsWorkItemHoldsThePortUntilItIsDoneWithIt) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+    StrandPtr strand = Strand::Create(port);
+    rt_test::Latch first(1), queued(1);
+    strand->Post([&] { first.CountDown(); });
+    ASSERT_TRUE(first.Wait());
+    while (strand->Work()->StateForTest() != StrandWork::kIdle) std::this_thread::yield();
+    holdPort = port;
+    holdQueued = &queued;
+    holdWorkerEnded.store(false);
+    holdFreed.store(false);
+    holdFreedUnderPoster.store(false);
+    ContextPort::SetEndHookForTest(HoldHook);
+    std::thread poster([&] {
+      holdPoster = std::this_thread::get_id();
+      holdArmed.store(true);
+      strand.reset();  // the last reference: the work item is posted to destroy the strand
+    });
+    ASSERT_TRUE(queued.Wait());
+    port->Release();
+    poster.join();
+    for (int i = 0; i < 1000000 && !holdFreed.load(); ++i) std::this_thread::yield();
+    ContextPort::SetEndHookForTest(nullptr);
+    holdPort = nullptr;
+    EXPECT_TRUE(holdFreed.load()) << "the port is freed once its worker and the strand are done";
+    EXPECT_FALSE(holdFreedUnderPoster.load()) << "freed while its poster was still waking a worker";
   }
 }
 

@@ -167,6 +167,7 @@ struct EdgeGeom {
   double x0, y0, dx, dy, k;
   float fx0, fy0, fx1, fy1;
   float left, top, right, bottom;  // box of the end points
+  int32_t style;                   // layer_base::EdgeStyle of the edge
   bool degenerate;
   EndCut start, end;
 };
@@ -253,11 +254,12 @@ bool SameRect(const RECT& a, const RECT& b) {
 inline bool Better(double d, int32_t i, const Found& f) { return d < f.distance2 || (d == f.distance2 && i < f.index); }
 
 // The nearest edge (the first of equals, as layer_base::NearestEdge) for the pixels of one
-// row after another, top to bottom and left to right. For each edge near the row, the run
-// of the row within `reach` of it is worked out once per row (where the row crosses the
-// edge's capsule), with the edge's row terms; along the row only the edges whose runs hold
-// the pixel are measured, the previous pixel's answer first. An answer not clearly within
-// the reach is looked up over all edges.
+// row after another, top to bottom and left to right. The edges whose boxes come within
+// `reach` of the row are kept from row to row in the order of their left sides, with their
+// row terms; along the row only the edges whose box runs hold the pixel are looked at, the
+// previous pixel's answer first, and only those whose boxes are not already farther than
+// the best so far are measured. An answer not clearly within the reach is looked up over
+// all edges.
 class RowSearch {
  public:
   RowSearch(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop, float reach)
@@ -266,57 +268,24 @@ class RowSearch {
   void BeginRow(int32_t y, int32_t xFrom, int32_t xTo) {
     const float fy = static_cast<float>(y);
     y_ = fy;
-    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy)
-      rowEdges_.push_back(byTop_[nextTop_++]);
+    // The edges whose boxes come within reach of the row, kept in the order of their left sides.
+    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy) {
+      const int32_t e = byTop_[nextTop_++];
+      const float left = geom_[static_cast<size_t>(e)].left;
+      auto at = rowEdges_.end();
+      while (at != rowEdges_.begin() && geom_[static_cast<size_t>(*(at - 1))].left > left) --at;
+      rowEdges_.insert(at, e);
+    }
     std::erase_if(rowEdges_, [&](int32_t e) { return geom_[static_cast<size_t>(e)].bottom + reach_ < fy; });
     cands_.clear();
-    const double r = reach_, r2 = r * r;
     for (const int32_t e : rowEdges_) {
       const EdgeGeom& g = geom_[static_cast<size_t>(e)];
-      if (g.left - reach_ > static_cast<float>(xTo) || g.right + reach_ < static_cast<float>(xFrom)) continue;
+      // The run of the row within reach of the edge's box.
+      const double from = double{g.left} - reach_ - 0.01, to = double{g.right} + reach_ + 0.01;
+      if (from > xTo || to < xFrom) continue;
       const double py = double{fy} - g.y0;
-      // The row's run within r of the edge: the end discs and the strip beside the edge.
-      double lo = DBL_MAX, hi = -DBL_MAX;
-      const auto disc = [&](double cx, double cy) {
-        const double h = r2 - (fy - cy) * (fy - cy);
-        if (h < 0) return;
-        const double w = std::sqrt(h);
-        lo = std::min(lo, cx - w);
-        hi = std::max(hi, cx + w);
-      };
-      disc(g.x0, g.y0);
-      disc(double{g.fx1}, double{g.fy1});
-      if (!g.degenerate) {
-        // u = x - x0: 0 <= u dx + py dy <= dx^2 + dy^2 and |dx py - dy u| <= r |d|.
-        double uLo = -DBL_MAX, uHi = DBL_MAX;
-        const double len2 = g.dx * g.dx + g.dy * g.dy, rl = r * std::sqrt(len2);
-        const auto within = [&](double slope, double from, double to) {  // from <= slope u <= to
-          if (slope == 0) {
-            if (from > 0 || to < 0) uLo = DBL_MAX;
-            return;
-          }
-          double p = from / slope, q = to / slope;
-          if (p > q) std::swap(p, q);
-          uLo = std::max(uLo, p);
-          uHi = std::min(uHi, q);
-        };
-        within(g.dx, -py * g.dy, len2 - py * g.dy);
-        within(-g.dy, -rl - g.dx * py, rl - g.dx * py);
-        if (uLo <= uHi) {
-          lo = std::min(lo, g.x0 + uLo);
-          hi = std::max(hi, g.x0 + uHi);
-        }
-      }
-      if (!(lo <= hi) || lo - 0.01 > xTo || hi + 0.01 < xFrom) continue;
-      Cand c;
-      c.edge = e;
-      c.from = lo - 0.01;
-      c.to = hi + 0.01;
-      c.pydy = py * g.dy;
-      c.dxpy = g.dx * py;
-      cands_.push_back(c);
+      cands_.push_back(Cand{e, from, to, py * g.dy, g.dx * py});
     }
-    std::sort(cands_.begin(), cands_.end(), [](const Cand& p, const Cand& q) { return p.from < q.from; });
     next_ = 0;
     live_.clear();
     runnerUp_ = -1;  // nothing known on this row yet
@@ -346,6 +315,14 @@ class RowSearch {
       ++k;
       if (c.edge == hint_) continue;
       const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
+      // No nearer than the edge's box: skip an edge that cannot match the best so far.
+      const float gx = fx < g.left ? g.left - fx : fx > g.right ? fx - g.right : 0.0f;
+      const float gy = y_ < g.top ? g.top - y_ : y_ > g.bottom ? y_ - g.bottom : 0.0f;
+      const double bound = BoxBound(gx, gy);
+      if (bound > f.distance2) {
+        second = std::min(second, bound);
+        continue;
+      }
       ClosestPointResult r;
       if (g.degenerate) {
         r = {g.fx0, g.fy0, 0, 0};
@@ -767,6 +744,7 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.k = eg.degenerate ? 0 : 1.0 / (eg.dx * eg.dx + eg.dy * eg.dy);
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
+    eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
     eg.start = MakeEndCut(e, true);
     eg.end = MakeEndCut(e, false);
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
@@ -848,7 +826,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
             continue;
           }
           tp.inside = Covers(geo.geom[static_cast<size_t>(f.index)], tp.x, tp.y, f.closest);
-          const Shader& s = shaderOf(EdgeStyle(f.index));
+          const Shader& s = shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(f.index)].style)];
           if (!supersample) {
             row[x] = ShadeOp(s, tp, f.distance2, kPixelReach);
             continue;
@@ -872,7 +850,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
                 c = ShadeOp(shaderOf(0), sp, DBL_MAX, kSampleReach);
               } else {
                 sp.inside = Covers(geo.geom[static_cast<size_t>(sf.index)], sp.x, sp.y, sf.closest);
-                c = ShadeOp(shaderOf(EdgeStyle(sf.index)), sp, sf.distance2, kSampleReach);
+                c = ShadeOp(shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(sf.index)].style)], sp, sf.distance2, kSampleReach);
               }
               if ((c >> 24) == 0) continue;
               for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;

@@ -58,10 +58,9 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
   for (int32_t i : byTop_) tops_.push_back(boxes_[static_cast<size_t>(i)].top);
 }
 
-// Cells of about an eighth of the usual search reach; coarser when long edges would list
-// themselves in too many cells.
+// About one edge per cell; coarser when long edges would list themselves in too many cells.
 void EdgeTable::BuildGrid(double left, double top, double right, double bottom) {
-  double cell = std::max(span_ / 32.0, 4.0);
+  double cell = std::max(span_ / std::ceil(std::sqrt(static_cast<double>(n_))), 4.0);
   for (;;) {
     cols_ = static_cast<int32_t>(std::min((right - left) / cell, 1023.0)) + 1;
     rows_ = static_cast<int32_t>(std::min((bottom - top) / cell, 1023.0)) + 1;

@@ -27,22 +27,8 @@ constexpr argb_color ToArgb(rgb_color c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-namespace detail {
-// b * (1 - w) + a * w per byte, rounded half up, in T's precision.
-template <class T>
-inline uint32_t BlendBytes(T w, uint32_t a, uint32_t b) {
-  const T keep = T(1) - w;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const T ca = static_cast<T>((a >> shift) & 0xFF), cb = static_cast<T>((b >> shift) & 0xFF);
-    out |= (static_cast<uint32_t>(cb * keep + ca * w + T(0.5)) & 0xFF) << shift;
-  }
-  return out;
-}
-}  // namespace detail
-
 // Per channel (alpha included): b * (1 - w) + a * w, rounded half up, single precision.
-inline argb_color BlendRgbF(float w, argb_color a, argb_color b) { return detail::BlendBytes(w, a, b); }
+argb_color BlendRgbF(float w, argb_color a, argb_color b);
 // The same blend in double precision: each of the four bytes b * (1 - x) + a * x, rounded
 // half up; x = 1 gives a, x = 0 gives b.
 uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
@@ -50,18 +36,7 @@ uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
 }  // namespace GraphicsUnits
 
 // Premultiplied source-over: top composited over bottom.
-inline GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom) {
-  if (top == 0) return bottom;
-  if (bottom == 0 || top >= 0xFF000000u) return top;
-  const int32_t k = 255 - static_cast<int32_t>(top >> 24);
-  const int32_t a = 255 - ((255 - static_cast<int32_t>(bottom >> 24)) * k) / 255;
-  const auto chan = [&](int shift) {
-    const int32_t ct = static_cast<int32_t>((top >> shift) & 0xFF);
-    const int32_t cb = static_cast<int32_t>((bottom >> shift) & 0xFF);
-    return static_cast<uint32_t>((ct * 255 + cb * k) / 255) & 0xFF;
-  };
-  return (static_cast<uint32_t>(a & 0xFF) << 24) | (chan(16) << 16) | (chan(8) << 8) | chan(0);
-}
+GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom);
 
 // COLORREF at an 8-bit alpha: each colour channel multiplied by alpha / 255, truncated.
 GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha);

@@ -268,24 +268,57 @@ class RowSearch {
   void BeginRow(int32_t y, int32_t xFrom, int32_t xTo) {
     const float fy = static_cast<float>(y);
     y_ = fy;
-    // The edges whose boxes come within reach of the row, kept in the order of their left sides.
-    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy) {
-      const int32_t e = byTop_[nextTop_++];
-      const float left = geom_[static_cast<size_t>(e)].left;
-      auto at = rowEdges_.end();
-      while (at != rowEdges_.begin() && geom_[static_cast<size_t>(*(at - 1))].left > left) --at;
-      rowEdges_.insert(at, e);
-    }
+    while (nextTop_ < byTop_.size() && geom_[static_cast<size_t>(byTop_[nextTop_])].top - reach_ <= fy)
+      rowEdges_.push_back(byTop_[nextTop_++]);
     std::erase_if(rowEdges_, [&](int32_t e) { return geom_[static_cast<size_t>(e)].bottom + reach_ < fy; });
     cands_.clear();
+    const double r = reach_, r2 = r * r;
     for (const int32_t e : rowEdges_) {
       const EdgeGeom& g = geom_[static_cast<size_t>(e)];
-      // The run of the row within reach of the edge's box.
-      const double from = double{g.left} - reach_ - 0.01, to = double{g.right} + reach_ + 0.01;
-      if (from > xTo || to < xFrom) continue;
+      if (g.left - reach_ > static_cast<float>(xTo) || g.right + reach_ < static_cast<float>(xFrom)) continue;
       const double py = double{fy} - g.y0;
-      cands_.push_back(Cand{e, from, to, py * g.dy, g.dx * py});
+      // The row's run within r of the edge: the end discs and the strip beside the edge.
+      double lo = DBL_MAX, hi = -DBL_MAX;
+      const auto disc = [&](double cx, double cy) {
+        const double h = r2 - (fy - cy) * (fy - cy);
+        if (h < 0) return;
+        const double w = std::sqrt(h);
+        lo = std::min(lo, cx - w);
+        hi = std::max(hi, cx + w);
+      };
+      disc(g.x0, g.y0);
+      disc(double{g.fx1}, double{g.fy1});
+      if (!g.degenerate) {
+        // u = x - x0: 0 <= u dx + py dy <= dx^2 + dy^2 and |dx py - dy u| <= r |d|.
+        double uLo = -DBL_MAX, uHi = DBL_MAX;
+        const double len2 = g.dx * g.dx + g.dy * g.dy, rl = r * std::sqrt(len2);
+        const auto within = [&](double slope, double from, double to) {  // from <= slope u <= to
+          if (slope == 0) {
+            if (from > 0 || to < 0) uLo = DBL_MAX;
+            return;
+          }
+          double p = from / slope, q = to / slope;
+          if (p > q) std::swap(p, q);
+          uLo = std::max(uLo, p);
+          uHi = std::min(uHi, q);
+        };
+        within(g.dx, -py * g.dy, len2 - py * g.dy);
+        within(-g.dy, -rl - g.dx * py, rl - g.dx * py);
+        if (uLo <= uHi) {
+          lo = std::min(lo, g.x0 + uLo);
+          hi = std::max(hi, g.x0 + uHi);
+        }
+      }
+      if (!(lo <= hi) || lo - 0.01 > xTo || hi + 0.01 < xFrom) continue;
+      Cand c;
+      c.edge = e;
+      c.from = lo - 0.01;
+      c.to = hi + 0.01;
+      c.pydy = py * g.dy;
+      c.dxpy = g.dx * py;
+      cands_.push_back(c);
     }
+    std::sort(cands_.begin(), cands_.end(), [](const Cand& p, const Cand& q) { return p.from < q.from; });
     next_ = 0;
     live_.clear();
     runnerUp_ = -1;  // nothing known on this row yet
@@ -315,14 +348,6 @@ class RowSearch {
       ++k;
       if (c.edge == hint_) continue;
       const EdgeGeom& g = geom_[static_cast<size_t>(c.edge)];
-      // No nearer than the edge's box: skip an edge that cannot match the best so far.
-      const float gx = fx < g.left ? g.left - fx : fx > g.right ? fx - g.right : 0.0f;
-      const float gy = y_ < g.top ? g.top - y_ : y_ > g.bottom ? y_ - g.bottom : 0.0f;
-      const double bound = BoxBound(gx, gy);
-      if (bound > f.distance2) {
-        second = std::min(second, bound);
-        continue;
-      }
       ClosestPointResult r;
       if (g.degenerate) {
         r = {g.fx0, g.fy0, 0, 0};

@@ -254,12 +254,11 @@ bool SameRect(const RECT& a, const RECT& b) {
 inline bool Better(double d, int32_t i, const Found& f) { return d < f.distance2 || (d == f.distance2 && i < f.index); }
 
 // The nearest edge (the first of equals, as layer_base::NearestEdge) for the pixels of one
-// row after another, top to bottom and left to right. The edges whose boxes come within
-// `reach` of the row are kept from row to row in the order of their left sides, with their
-// row terms; along the row only the edges whose box runs hold the pixel are looked at, the
-// previous pixel's answer first, and only those whose boxes are not already farther than
-// the best so far are measured. An answer not clearly within the reach is looked up over
-// all edges.
+// row after another, top to bottom and left to right. For each edge near the row, the run
+// of the row within `reach` of it is worked out once per row (where the row crosses the
+// edge's capsule), with the edge's row terms; along the row only the edges whose runs hold
+// the pixel are measured, the previous pixel's answer first. An answer not clearly within
+// the reach is looked up over all edges.
 class RowSearch {
  public:
   RowSearch(const layer_base& layer, const std::vector<EdgeGeom>& geom, const std::vector<int32_t>& byTop, float reach)

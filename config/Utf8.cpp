@@ -1,5 +1,7 @@
 #include "config/Utf8.h"
 
+#include <cstring>
+
 #include "runtime/Utf8.h"
 
 namespace cfgtext {
@@ -15,8 +17,21 @@ void AppendUtf8(std::string& out, char32_t cp) { ::AppendUtf8(out, cp); }
 bool IsValidUtf8(std::string_view text) {
   size_t pos = 0;
   char32_t cp;
-  while (pos < text.size())
+  while (pos < text.size()) {
+    // ASCII runs eight bytes at a time: each such byte is a sequence of its own.
+    while (pos + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos >= text.size()) break;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     if (!DecodeUtf8(text, pos, cp)) return false;
+  }
   return true;
 }
 

@@ -192,10 +192,41 @@ bool FieldReader::ReadInt64(int64_t& out) {
   return true;
 }
 
+namespace {
+
+// RoundPrice(ParseDouble(t)) for a plain decimal ([-]digits[.digits], at most 6 decimals,
+// a small enough value): the rounding of the scaled value lands on the decimal's own digits
+// (its error stays below one unit of the seventh decimal), so the digits give the result
+// without parsing a double. False for any other text.
+bool PlainPrice(std::string_view t, double& out) {
+  static constexpr int64_t kPow10[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  int64_t m = 0;
+  int digits = 0, decimals = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) m = m * 10 + (*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals) m = m * 10 + (*p - '0');
+  }
+  digits += decimals;
+  // An exponent would scale the digits; more digits than this leave the exact range.
+  if (digits == 0 || digits > 15 || decimals > 6 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  const int64_t scale = kPow10[6 - decimals];
+  if (m > 400'000'000'000'000 / scale) return false;
+  const int64_t micros = m * scale;
+  out = static_cast<double>(neg ? -micros : micros) / 1'000'000.0;
+  return true;
+}
+
+}  // namespace
+
 bool FieldReader::ReadPrice(double& out) {
   std::string_view v;
   ReadSpan(v);
-  out = RoundPrice(ParseDouble(v));
+  if (!PlainPrice(v, out)) out = RoundPrice(ParseDouble(v));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
+#include "config/Utf8.h"
 
 using namespace cfgtext;
 
@@ -163,4 +164,26 @@ TEST(ConfigText, Lists) {
   const std::vector<std::vector<std::string>> lists = {
       {}, {""}, {"", ""}, {"a", ""}, {"", "a"}, {"a", "", "b"}, {"a/", "/"}, {"a", "", ""}};
   for (const auto& list : lists) EXPECT_EQ(ListFromText(ListToText(list)), list) << ListToText(list);
+}
+
+// The ASCII run scan hands every byte with the high bit set to the decoder, wherever it
+// falls in an eight-byte word, the last bytes of the text included.
+TEST(ConfigText, Utf8CheckFindsBadBytesAnywhere) {
+  const std::string ascii(21, 'a');
+  for (size_t at = 0; at <= ascii.size(); ++at) {
+    for (const std::string_view bad : {std::string_view("\x80"), std::string_view("\xC3"), std::string_view("\xE2\x82"),
+                                       std::string_view("\xED\xA0\x80"), std::string_view("\xF4\x90\x80\x80"),
+                                       std::string_view("\xC0\xAF")}) {
+      std::string s = ascii;
+      s.insert(at, bad);
+      EXPECT_FALSE(cfgtext::IsValidUtf8(s)) << at << " " << bad.size();
+    }
+    for (const std::string_view good : {std::string_view("\xC3\xA9"), std::string_view("\xE2\x82\xAC"),
+                                        std::string_view("\xF0\x9F\x98\x80"), std::string_view("\0", 1)}) {
+      std::string s = ascii;
+      s.insert(at, good);
+      EXPECT_TRUE(cfgtext::IsValidUtf8(s)) << at << " " << good.size();
+    }
+  }
+  EXPECT_TRUE(cfgtext::IsValidUtf8(""));
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
@@ -539,3 +541,28 @@ TEST(EasternTimeTest, FollowsTheRulesOfEachYear) {
 }
 
 }  // namespace
+
+// Plain decimals are read from their digits: the same double as parsing and rounding.
+TEST(FieldReaderTest, PlainPricesMatchParsedAndRounded) {
+  std::vector<std::string> texts = {"0", "-0", "0.0", "412.55", "-412.55", "1.", ".5", "-.5", "007.250000",
+                                    "12.5x", "12.5e1", "1.1234565", "999999999.999999", "4000000000",
+                                    "399999999.999999", "400000000.000001", "123456789012345", "-",
+                                    ".", " 3.5", "+3.5", "1.0000005", "0.000001", "-0.0000005"};
+  uint64_t seed = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    const int decimals = static_cast<int>(seed % 8);
+    std::string t = std::to_string((seed >> 8) % 100000000000ull);
+    if (decimals) t.insert(t.size() - std::min<size_t>(t.size(), static_cast<size_t>(decimals)), ".");
+    if (seed & (1ull << 60)) t.insert(0, "-");
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    Msg m(t);
+    auto r = m.Reader();
+    double d = -7;
+    r.ReadPrice(d);
+    const double want = FieldReader::RoundPrice(FieldReader::ParseDouble(t));
+    ASSERT_EQ(std::memcmp(&d, &want, sizeof d), 0) << t << " " << d << " " << want;
+  }
+}

@@ -49,8 +49,55 @@ EdgeTable::EdgeTable(const layer_base& layer) : layer_(layer), n_(static_cast<in
     bottom = std::max(bottom, b.bottom);
   }
   span_ = std::max(right - left, bottom - top);
+  // Boxes beyond the double range leave the exact search to the exhaustive one.
+  bool finite = std::isfinite(span_);
+  for (const Box& b : boxes_)
+    finite = finite && std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
+  if (finite) BuildGrid(left, top, right, bottom);
   tops_.reserve(static_cast<size_t>(n_));
   for (int32_t i : byTop_) tops_.push_back(boxes_[static_cast<size_t>(i)].top);
+}
+
+// About one edge per cell; coarser when long edges would list themselves in too many cells.
+void EdgeTable::BuildGrid(double left, double top, double right, double bottom) {
+  double cell = std::max(span_ / std::ceil(std::sqrt(static_cast<double>(n_))), 4.0);
+  for (;;) {
+    cols_ = static_cast<int32_t>(std::min((right - left) / cell, 1023.0)) + 1;
+    rows_ = static_cast<int32_t>(std::min((bottom - top) / cell, 1023.0)) + 1;
+    size_t listed = 0;
+    for (const Box& b : boxes_) {
+      listed += static_cast<size_t>(std::floor((b.right - left) / cell) - std::floor((b.left - left) / cell) + 1) *
+                static_cast<size_t>(std::floor((b.bottom - top) / cell) - std::floor((b.top - top) / cell) + 1);
+    }
+    if (listed <= 16 * static_cast<size_t>(n_) + 4096 || (cols_ == 1 && rows_ == 1)) break;
+    cell *= 2;
+  }
+  gridLeft_ = left;
+  gridTop_ = top;
+  cell_ = cell;
+  const auto cellsOf = [&](const Box& b, int32_t& c0, int32_t& c1, int32_t& r0, int32_t& r1) {
+    c0 = std::clamp(static_cast<int32_t>(std::floor((b.left - left) / cell)), 0, cols_ - 1);
+    c1 = std::clamp(static_cast<int32_t>(std::floor((b.right - left) / cell)), 0, cols_ - 1);
+    r0 = std::clamp(static_cast<int32_t>(std::floor((b.top - top) / cell)), 0, rows_ - 1);
+    r1 = std::clamp(static_cast<int32_t>(std::floor((b.bottom - top) / cell)), 0, rows_ - 1);
+  };
+  cellStart_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_) + 1, 0);
+  int32_t c0, c1, r0, r1;
+  for (const Box& b : boxes_) {
+    cellsOf(b, c0, c1, r0, r1);
+    for (int32_t r = r0; r <= r1; ++r)
+      for (int32_t c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c) + 1];
+  }
+  std::partial_sum(cellStart_.begin(), cellStart_.end(), cellStart_.begin());
+  cellEdges_.resize(static_cast<size_t>(cellStart_.back()));
+  std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (int32_t i = 0; i < n_; ++i) {
+    cellsOf(boxes_[static_cast<size_t>(i)], c0, c1, r0, r1);
+    for (int32_t r = r0; r <= r1; ++r)
+      for (int32_t c = c0; c <= c1; ++c)
+        cellEdges_[static_cast<size_t>(fill[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)]++)] = i;
+  }
+  seen_.assign(static_cast<size_t>(n_), 0);
 }
 
 float EdgeTable::PairValue(int32_t a, int32_t b) const {
@@ -107,28 +154,48 @@ int32_t EdgeTable::Neighbour(int32_t edge, int32_t i, double bound, float& value
 }
 
 NearestEdgeResult EdgeTable::NearestEdgeExact(PointD p, double firstReach) {
-  if (n_ < 2 || !std::isfinite(span_) || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
+  if (n_ < 2 || cols_ == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return layer_.NearestEdge(p);
   const auto& edges = layer_.edges;
   // An edge at distance d from p has its box within d of p, so once the best distance
   // found among the boxes within reach is below the reach, no other edge can match it.
   constexpr double kSlack = 0.01;  // rounding of the single-precision closest points
   const double start = std::isfinite(firstReach) ? std::max(8.0, firstReach) : 8.0;
   for (double reach = start;; reach *= 4) {
-    const auto from = std::lower_bound(tops_.begin(), tops_.end(), p.y - reach - maxHeight_) - tops_.begin();
-    const auto to = std::upper_bound(tops_.begin(), tops_.end(), p.y + reach) - tops_.begin();
     // The answer of a walk over the candidates in index order: the lowest index of the
     // smallest distance, or the lowest index itself when its distance is not a number.
     NearestEdgeResult out, lowest;
     double best = DBL_MAX, lowestD = 0;
-    for (auto k = from; k < to; ++k) {
-      const int32_t j = byTop_[static_cast<size_t>(k)];
+    const auto measure = [&](int32_t j) {
       const Box& o = boxes_[static_cast<size_t>(j)];
-      if (o.bottom < p.y - reach || o.left > p.x + reach || o.right < p.x - reach) continue;
+      if (o.bottom < p.y - reach || o.top > p.y + reach || o.left > p.x + reach || o.right < p.x - reach) return;
       const ClosestPointResult r = edges[static_cast<size_t>(j)].ClosestPoint(p);
       const double d = Distance2(p, r);
       if (lowest.index < 0 || j < lowest.index) lowest.index = j, lowest.closest = r, lowestD = d;
       if (!std::isnan(d) && (out.index < 0 || d < best || (d == best && j < out.index)))
         best = d, out.index = j, out.closest = r;
+    };
+    // The cells the square of side 2 reach around p touches.
+    const double cx0 = std::floor((p.x - reach - gridLeft_) / cell_), cx1 = std::floor((p.x + reach - gridLeft_) / cell_);
+    const double cy0 = std::floor((p.y - reach - gridTop_) / cell_), cy1 = std::floor((p.y + reach - gridTop_) / cell_);
+    if (cx1 >= 0 && cy1 >= 0 && cx0 < cols_ && cy0 < rows_) {
+      if (++search_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        search_ = 1;
+      }
+      const int32_t c0 = static_cast<int32_t>(std::max(cx0, 0.0)), c1 = static_cast<int32_t>(std::min(cx1, cols_ - 1.0));
+      const int32_t r0 = static_cast<int32_t>(std::max(cy0, 0.0)), r1 = static_cast<int32_t>(std::min(cy1, rows_ - 1.0));
+      for (int32_t r = r0; r <= r1; ++r) {
+        const size_t rowAt = static_cast<size_t>(r) * static_cast<size_t>(cols_);
+        for (int32_t c = c0; c <= c1; ++c) {
+          const size_t at = rowAt + static_cast<size_t>(c);
+          for (int32_t k = cellStart_[at]; k < cellStart_[at + 1]; ++k) {
+            const int32_t j = cellEdges_[static_cast<size_t>(k)];
+            if (seen_[static_cast<size_t>(j)] == search_) continue;
+            seen_[static_cast<size_t>(j)] = search_;
+            measure(j);
+          }
+        }
+      }
     }
     if (lowest.index >= 0 && (std::isnan(lowestD) || out.index < 0)) out = lowest, best = lowestD;
     if (out.index >= 0 && std::sqrt(best) + kSlack <= reach) {

@@ -4,7 +4,8 @@
 // search walks from the previous pixel's answer and stops early. A walk from an edge only
 // reads neighbours whose pair value is at most the best distance so far, so each edge's
 // list holds just the neighbours up to a limit, found through the edges' boxes sorted by
-// their tops, and is rebuilt with a larger limit when a walk needs more.
+// their tops, and is rebuilt with a larger limit when a walk needs more. The exact search
+// finds the edges near a point through a grid of cells over the edges' boxes.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@ class EdgeTable {
   // that neighbour's value is known to exceed bound.
   int32_t Neighbour(int32_t edge, int32_t i, double bound, float& value);
   void Build(int32_t edge, double limit);
+  void BuildGrid(double left, double top, double right, double bottom);
 
   const layer_base& layer_;
   int32_t n_ = 0;
@@ -52,6 +54,14 @@ class EdgeTable {
   std::vector<double> tops_;    // the tops in that order
   double maxHeight_ = 0;
   double span_ = 0;                 // the larger side of the box around all edges
+  // Every edge is listed in each cell its box touches: cell (c, r) holds
+  // cellEdges_[cellStart_[r * cols_ + c] .. cellStart_[r * cols_ + c + 1]).
+  double gridLeft_ = 0, gridTop_ = 0, cell_ = 0;
+  int32_t cols_ = 0, rows_ = 0;
+  std::vector<int32_t> cellStart_;
+  std::vector<int32_t> cellEdges_;
+  std::vector<uint32_t> seen_;  // the last search that measured each edge
+  uint32_t search_ = 0;
   int32_t rowMarker_ = INT32_MIN;
   int32_t firstHit_ = -1;
   int32_t hint_ = -1;

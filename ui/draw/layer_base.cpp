@@ -1,6 +1,7 @@
 #include "ui/draw/layer_base.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -115,10 +116,6 @@ void ForEachStrokeTile(const Edge& e, float width, RECT clip, Tile&& tile) {
   }
 }
 
-void PaintEdgeNeighbourhood(SpanList& list, const Edge& e, int32_t style, float width, RECT clip) {
-  ForEachStrokeTile(e, width, clip, [&](const RECT& r) { list.PaintRect(r, style, kSpanEdge); });
-}
-
 // Colour at squared distance d2 from the nearest edge; c is the reach of the ramp beyond
 // half the line width (half a pixel diagonal, or a quarter of it for one sample).
 argb_color ShadeAtDistance(const figure_attributes_function& style, const TestPoint& p, double d2, float c) {
@@ -170,6 +167,7 @@ struct EdgeGeom {
   double x0, y0, dx, dy, k;
   float fx0, fy0, fx1, fy1;
   float left, top, right, bottom;  // box of the end points
+  int32_t style;                   // layer_base::EdgeStyle of the edge
   bool degenerate;
   EndCut start, end;
 };
@@ -483,34 +481,166 @@ void FillSpan(const colour_op& op, bool inside, uint32_t* row, int32_t y, int32_
 
 }  // namespace
 
-SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
-  SpanList list(clip);
-  clip = NormalizeRect(clip);
-  for (size_t i = 0; i < layer.edges.size(); ++i) {
-    if (i >= 2 && IsPowerOfTwo(i)) list.Merge();
-    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
-    PaintEdgeNeighbourhood(list, layer.edges[i], style, layer.Style(style).width, clip);
+namespace {
+
+// A stroke tile of a layer's edge spans, clipped; tiles are painted in the order they come.
+struct PaintTile {
+  int32_t left, right, top, bottom, style;
+};
+
+// Joins touching spans of equal style and kind, as SpanList::Merge does.
+void JoinSpans(std::vector<Span>& spans) {
+  size_t out = 0;
+  for (const Span& s : spans) {
+    if (s.left >= s.right) continue;
+    if (out > 0 && spans[out - 1].right == s.left && spans[out - 1].style == s.style && spans[out - 1].kind == s.kind)
+      spans[out - 1].right = s.right;
+    else
+      spans[out++] = s;
   }
-  list.Merge();
+  spans.resize(out);
+}
+
+// Paints [left, right) with style and kind over the row, as SpanList::PaintRect does.
+void PaintOver(const std::vector<Span>& row, int32_t left, int32_t right, int32_t style, int32_t kind,
+               std::vector<Span>& out) {
+  out.clear();
+  bool placed = false;
+  for (const Span& s : row) {
+    if (s.right <= left || s.left >= right) {
+      if (!placed && s.left >= right) {
+        out.push_back(Span{left, right, style, kind});
+        placed = true;
+      }
+      out.push_back(s);
+      continue;
+    }
+    if (s.left < left) out.push_back(Span{s.left, left, s.style, s.kind});
+    if (!placed) {
+      out.push_back(Span{left, right, style, kind});
+      placed = true;
+    }
+    if (right < s.right) out.push_back(Span{right, s.right, s.style, s.kind});
+  }
+  if (!placed) out.push_back(Span{left, right, style, kind});
+}
+
+// The spans of a row of the clip under the active tiles: each pixel takes the last tile
+// covering it, the rest is outside (style 0).
+void RowUnderTiles(const std::vector<PaintTile>& tiles, std::vector<uint32_t>& active, const RECT& clip,
+                   std::vector<Span>& row, std::vector<Span>& scratch) {
+  row.clear();
+  bool oneStyle = true;
+  for (const uint32_t k : active) oneStyle = oneStyle && tiles[k].style == tiles[active.front()].style;
+  if (oneStyle) {
+    // One style: the union of the tiles.
+    std::sort(active.begin(), active.end(), [&](uint32_t a, uint32_t b) { return tiles[a].left < tiles[b].left; });
+    int32_t x = clip.left;
+    for (const uint32_t k : active) {
+      const PaintTile& t = tiles[k];
+      if (!row.empty() && row.back().kind == kSpanEdge && t.left <= row.back().right) {
+        row.back().right = std::max(row.back().right, t.right);
+        x = row.back().right;
+        continue;
+      }
+      if (x < t.left) row.push_back(Span{x, t.left, 0, kSpanOutside});
+      row.push_back(Span{t.left, t.right, t.style, kSpanEdge});
+      x = t.right;
+    }
+    if (x < clip.right) row.push_back(Span{x, clip.right, 0, kSpanOutside});
+    return;
+  }
+  std::sort(active.begin(), active.end());
+  row.push_back(Span{clip.left, clip.right, 0, kSpanOutside});
+  for (const uint32_t k : active) {
+    const PaintTile& t = tiles[k];
+    PaintOver(row, t.left, t.right, t.style, kSpanEdge, scratch);
+    row.swap(scratch);
+  }
+  JoinSpans(row);
+}
+
+// The bands of the clip with the tiles painted in order: what painting them one by one
+// with SpanList::PaintRect and merging gives, swept top to bottom.
+std::vector<Band> SweepTiles(const std::vector<PaintTile>& tiles, const RECT& clip) {
+  std::vector<int32_t> ys;
+  ys.reserve(tiles.size() * 2 + 2);
+  ys.push_back(clip.top);
+  ys.push_back(clip.bottom);
+  for (const PaintTile& t : tiles) {
+    ys.push_back(t.top);
+    ys.push_back(t.bottom);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<uint32_t> byTop(tiles.size());
+  std::iota(byTop.begin(), byTop.end(), 0u);
+  std::sort(byTop.begin(), byTop.end(), [&](uint32_t a, uint32_t b) { return tiles[a].top < tiles[b].top; });
+  std::vector<Band> bands;
+  std::vector<uint32_t> active;
+  std::vector<Span> row, scratch;
+  size_t next = 0;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    const int32_t top = ys[i], bottom = ys[i + 1];
+    while (next < byTop.size() && tiles[byTop[next]].top <= top) active.push_back(byTop[next++]);
+    std::erase_if(active, [&](uint32_t k) { return tiles[k].bottom <= top; });
+    RowUnderTiles(tiles, active, clip, row, scratch);
+    if (!bands.empty() && bands.back().bottom == top && bands.back().spans == row)
+      bands.back().bottom = bottom;
+    else
+      bands.push_back(Band{top, bottom, row});
+  }
+  return bands;
+}
+
+}  // namespace
+
+SpanList RasterizeSegments(const layer_base& layer, RECT clip) {
+  SpanList list;
+  clip = NormalizeRect(clip);
+  if (IsRectEmpty(clip)) return list;
+  std::vector<PaintTile> tiles;
+  for (size_t i = 0; i < layer.edges.size(); ++i) {
+    const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
+    ForEachStrokeTile(layer.edges[i], layer.Style(style).width, clip, [&](const RECT& r) {
+      const RECT n = NormalizeRect(r);
+      const PaintTile t{std::max(n.left, clip.left), std::min(n.right, clip.right), std::max(n.top, clip.top),
+                        std::min(n.bottom, clip.bottom), style};
+      if (t.left < t.right && t.top < t.bottom) tiles.push_back(t);
+    });
+  }
+  list.bands = SweepTiles(tiles, clip);
   EdgeTable table(layer);
   float widest = 0;
   for (const figure_attributes_function& f : layer.styles)
     if (std::isfinite(f.width)) widest = std::max(widest, f.width);
+  // The answers of the band above, (left, right, edge) per outside span: the nearest edge
+  // of an overlapping span there bounds the search for a span below it.
+  std::vector<std::array<int32_t, 3>> above, here;
   for (Band& band : list.bands) {
+    size_t a = 0;
+    here.clear();
     for (Span& span : band.spans) {
       if (span.kind != kSpanOutside) continue;
       const PointD centre{(static_cast<float>(span.left) + static_cast<float>(span.right)) / 2.0f,
                           (static_cast<float>(band.top) + static_cast<float>(band.bottom)) / 2.0f};
       // A span between two edge spans lies about half its size from an edge: start there
       // rather than growing the search from a few pixels.
-      const double guess = 0.5 * (static_cast<double>(span.right) - span.left) +
-                           0.5 * (static_cast<double>(band.bottom) - band.top) + 12.0 +
-                           2.0 * widest;
+      double guess = 0.5 * (static_cast<double>(span.right) - span.left) +
+                     0.5 * (static_cast<double>(band.bottom) - band.top) + 12.0 + 2.0 * widest;
+      while (a < above.size() && above[a][1] <= span.left) ++a;
+      if (a < above.size() && above[a][0] < span.right && above[a][2] >= 0) {
+        const Edge& e = layer.edges[static_cast<size_t>(above[a][2])];
+        const double d = Distance2(centre, e.ClosestPoint(centre));
+        if (std::isfinite(d)) guess = std::min(guess, std::sqrt(d) + 0.05);
+      }
       const NearestEdgeResult r = table.NearestEdgeExact(centre, guess);
+      here.push_back({span.left, span.right, r.index});
       span.style = r.index >= 0 ? layer.EdgeStyle(r.index) : 0;
       if (r.index >= 0 && layer.edges[static_cast<size_t>(r.index)].Coverage(centre, r.closest))
         span.kind = kSpanInside;
     }
+    above.swap(here);
   }
   list.Merge();
   return list;
@@ -638,6 +768,7 @@ std::shared_ptr<const layer_base::Geometry> layer_base::KeptGeometry() const {
     eg.k = eg.degenerate ? 0 : 1.0 / (eg.dx * eg.dx + eg.dy * eg.dy);
     eg.left = std::min(e.x0, e.x1), eg.right = std::max(e.x0, e.x1);
     eg.top = std::min(e.y0, e.y1), eg.bottom = std::max(e.y0, e.y1);
+    eg.style = EdgeStyle(static_cast<int32_t>(g->geom.size()));
     eg.start = MakeEndCut(e, true);
     eg.end = MakeEndCut(e, false);
     if (!std::isfinite(e.x0) || !std::isfinite(e.y0) || !std::isfinite(e.x1) || !std::isfinite(e.y1) ||
@@ -719,7 +850,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
             continue;
           }
           tp.inside = Covers(geo.geom[static_cast<size_t>(f.index)], tp.x, tp.y, f.closest);
-          const Shader& s = shaderOf(EdgeStyle(f.index));
+          const Shader& s = shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(f.index)].style)];
           if (!supersample) {
             row[x] = ShadeOp(s, tp, f.distance2, kPixelReach);
             continue;
@@ -743,7 +874,7 @@ void layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
                 c = ShadeOp(shaderOf(0), sp, DBL_MAX, kSampleReach);
               } else {
                 sp.inside = Covers(geo.geom[static_cast<size_t>(sf.index)], sp.x, sp.y, sf.closest);
-                c = ShadeOp(shaderOf(EdgeStyle(sf.index)), sp, sf.distance2, kSampleReach);
+                c = ShadeOp(shaders[static_cast<size_t>(geo.geom[static_cast<size_t>(sf.index)].style)], sp, sf.distance2, kSampleReach);
               }
               if ((c >> 24) == 0) continue;
               for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xFF;

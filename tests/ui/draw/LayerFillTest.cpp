@@ -176,3 +176,69 @@ TEST(LayerFill, KeptTablesFollowChangesToTheLayer) {
   layer.AddEdge(MakeEdge({0, 0}, {79, 79}, false));
   matchesFresh(RECT{10, 20, 50, 60}, "added edge");
 }
+
+namespace {
+
+// The stroke tiles of an edge, as the rasteriser cuts them: pieces of at most 8 units.
+std::vector<RECT> StrokeTiles(const Edge& e, float width, RECT clip) {
+  const double dx = double{e.x1} - e.x0, dy = double{e.y1} - e.y0;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length < 0.9999) return {StrokeBounds(e, clip, width)};
+  std::vector<RECT> out;
+  const double step = std::min(length, 8.0);
+  const int64_t count = static_cast<int64_t>(std::max(1.0, std::ceil(length / step)));
+  PointD from{e.x0, e.y0};
+  for (int64_t k = 1; k <= count; ++k) {
+    const double along = static_cast<double>(k) * step;
+    const PointD to = along >= length ? PointD{e.x1, e.y1} : PointD{e.x0 + dx / length * along, e.y0 + dy / length * along};
+    out.push_back(StrokeBounds(MakeEdge(from, to, true), clip, width));
+    from = to;
+  }
+  return out;
+}
+
+}  // namespace
+
+// The spans: every stroke tile painted over the clip one at a time, in edge order, and each
+// uniform span classified by the exhaustive nearest edge of its centre.
+TEST(LayerFill, SpansEqualTilesPaintedOneAtATime) {
+  std::vector<Scene> scenes = Scenes();
+  {
+    // Overlapping strokes of three styles, later edges over earlier ones.
+    layer_base l(figure_attributes_function::Outlined(4.0f, 0x000000, 0xFFFFFF, surround::inside));
+    l.AddLineStrip({{10, 10}, {70, 14}, {40, 70}, {10, 10}}, true);
+    l.AddStyle(figure_attributes_function::Line(6.0f, 0x0000FF));
+    l.AddLineStrip({{0, 30}, {80, 36}}, false);
+    l.AddStyle(figure_attributes_function::Line(1.0f, 0x00FF00));
+    l.AddLineStrip({{30, 0}, {36, 80}, {60, 2}}, false);
+    l.AddEdge(MakeEdge({20, 40}, {60, 44}, false), 1);
+    scenes.push_back({"three styles overlapping", std::move(l), RECT{3, 0, 77, 80}});
+  }
+  for (const Scene& scene : scenes) {
+    const layer_base& layer = scene.layer;
+    SpanList want(scene.clip);
+    for (size_t i = 0; i < layer.edges.size(); ++i) {
+      const int32_t style = layer.EdgeStyle(static_cast<int32_t>(i));
+      for (const RECT& r : StrokeTiles(layer.edges[i], layer.Style(style).width, NormalizeRect(scene.clip)))
+        want.PaintRect(r, style, kSpanEdge);
+    }
+    want.Merge();
+    for (Band& band : want.bands)
+      for (Span& span : band.spans) {
+        if (span.kind != kSpanOutside) continue;
+        const PointD centre{(static_cast<float>(span.left) + static_cast<float>(span.right)) / 2.0f,
+                            (static_cast<float>(band.top) + static_cast<float>(band.bottom)) / 2.0f};
+        const NearestEdgeResult n = layer.NearestEdge(centre);
+        span.style = n.index >= 0 ? layer.EdgeStyle(n.index) : 0;
+        if (n.index >= 0 && layer.edges[static_cast<size_t>(n.index)].Coverage(centre, n.closest)) span.kind = kSpanInside;
+      }
+    want.Merge();
+    const SpanList got = RasterizeSegments(layer, scene.clip);
+    ASSERT_EQ(got.bands.size(), want.bands.size()) << scene.name;
+    for (size_t b = 0; b < want.bands.size(); ++b) {
+      EXPECT_EQ(got.bands[b].top, want.bands[b].top) << scene.name << " band " << b;
+      EXPECT_EQ(got.bands[b].bottom, want.bands[b].bottom) << scene.name << " band " << b;
+      EXPECT_EQ(got.bands[b].spans, want.bands[b].spans) << scene.name << " band " << b;
+    }
+  }
+}

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -249,6 +250,8 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   // "New" on the menu bar: its first item opens a "Quote2" montage where the pointer is.
   const size_t quotesBefore = Count(Logs(), "WINDOWS: Quote2 window created");
   const size_t windowsBefore = x_.Windows().size();
+  std::vector<Window> known;
+  for (auto& w : x_.Windows()) known.push_back(w.id);
   x_.Click(frame.x + 52, frame.y + 72);
   XWin menu;
   ASSERT_TRUE(XDriver::PollUntil([&] { return x_.Windows().size() > windowsBefore; }, kDeadline)) << x_.Describe();
@@ -258,7 +261,27 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; },
                                  kDeadline))
       << Logs();
+  XWin fresh;
+  ASSERT_TRUE(WaitForWindow(
+      [&](const XWin& w) {
+        return w.width > 300 && w.height > 200 && std::find(known.begin(), known.end(), w.id) == known.end();
+      },
+      fresh))
+      << x_.Describe();
   Snap("new-montage");
+  // A seeded symbol typed into it: its level 2 lines come from the simulator's MSFT book
+  // (two venues a side), in the level colours.
+  x_.Click(fresh.x + fresh.width / 2, fresh.y + 8);
+  x_.Type("MSFT");
+  x_.Key("Return");
+  const bool streaming = XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(fresh);
+        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+      },
+      kDeadline);
+  Snap("new-montage-msft");
+  EXPECT_TRUE(streaming) << "the new montage shows no book";
 }
 
 }  // namespace

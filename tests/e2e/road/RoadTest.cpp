@@ -148,6 +148,27 @@ class RoadTest : public ::testing::Test {
         kDeadline);
   }
 
+  // Waits until the window keeps its place and picture over three looks; w is updated.
+  bool WaitUntilStill(XWin& w) {
+    std::string last;
+    int same = 0;
+    return XDriver::PollUntil(
+        [&] {
+          for (auto& now : x_.Windows())
+            if (now.id == w.id) {
+              w = now;
+              Shot s = x_.GrabWindow(w);
+              std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
+                                 "," + std::to_string(w.height) + std::string(s.rgb.begin(), s.rgb.end());
+              same = look == last ? same + 1 : 0;
+              last = std::move(look);
+              return same >= 2;
+            }
+          return false;
+        },
+        kDeadline);
+  }
+
   // Waits until the region's pixels differ from before (something was drawn there).
   bool WaitForChange(int x, int y, int w, int h, const Shot& before) {
     return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);
@@ -193,6 +214,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel" && w.width > 400 && w.height > 250; },
                             login))
       << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(login)) << x_.Describe();
   Snap("login-dialog");
   // The user name box (the password box is next in tab order).
   x_.Click(login.x + login.width * 335 / 572, login.y + login.height * 108 / 307);
@@ -249,31 +271,45 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 
   // "New" on the menu bar: its first item opens a "Quote2" montage where the pointer is.
   const size_t quotesBefore = Count(Logs(), "WINDOWS: Quote2 window created");
-  const size_t windowsBefore = x_.Windows().size();
   std::vector<Window> known;
   for (auto& w : x_.Windows()) known.push_back(w.id);
-  x_.Click(frame.x + 52, frame.y + 72);
-  XWin menu;
-  ASSERT_TRUE(XDriver::PollUntil([&] { return x_.Windows().size() > windowsBefore; }, kDeadline)) << x_.Describe();
-  menu = x_.Windows().front();
-  Snap("new-menu");
-  x_.Click(menu.x + menu.width / 2, menu.y + 12);
-  ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; },
-                                 kDeadline))
-      << Logs();
+  auto isNew = [&](const XWin& w) { return std::find(known.begin(), known.end(), w.id) == known.end(); };
+  // The menu is clicked once it has settled (same place and picture twice running); a click
+  // that still finds it busy is made again with the menu opened anew.
+  bool opened = false;
+  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+    x_.Click(frame.x + 52, frame.y + 72);
+    XWin menu;
+    ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return isNew(w) && w.height > 100; }, menu)) << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(menu)) << x_.Describe();
+    Snap("new-menu");
+    x_.Click(menu.x + menu.width / 2, menu.y + 12);
+    opened = XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; }, 15s);
+    if (!opened) x_.Key("Escape");
+  }
+  ASSERT_TRUE(opened) << Logs();
   XWin fresh;
   ASSERT_TRUE(WaitForWindow(
       [&](const XWin& w) {
-        return w.width > 300 && w.height > 200 && std::find(known.begin(), known.end(), w.id) == known.end();
+        return w.width > 300 && w.height > 200 && isNew(w);
       },
       fresh))
       << x_.Describe();
   Snap("new-montage");
   // A seeded symbol typed into it: its level 2 lines come from the simulator's MSFT book
   // (two venues a side), in the level colours.
-  x_.Click(fresh.x + fresh.width / 2, fresh.y + 8);
-  x_.Type("MSFT");
-  x_.Key("Return");
+  // A window that is still settling may miss the keys: then the entry is typed again.
+  bool entered = false;
+  for (auto until = road::Clock::now() + kDeadline; !entered && road::Clock::now() < until;) {
+    x_.Click(fresh.x + fresh.width / 2, fresh.y + 8);
+    x_.Type("MSFT");
+    x_.Key("Return");
+    entered = XDriver::PollUntil([&] { return Logs().find("StockEnter: MSFT") != std::string::npos; }, 15s);
+    if (!entered) x_.Key("Escape");
+  }
+  ASSERT_TRUE(entered) << Logs();
+  // The letters arrived in the order typed.
+  EXPECT_EQ(Count(Logs(), "StockEnter: "), Count(Logs(), "StockEnter: MSFT")) << Logs();
   const bool streaming = XDriver::PollUntil(
       [&] {
         Shot s = x_.GrabWindow(fresh);

@@ -3,6 +3,7 @@
 // clicks and types through XTest, and reads the screen back. Waits are bounded polls.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +52,9 @@ class XDriver {
     if (display_) XCloseDisplay(display_);
   }
   bool Open(const std::string& name) {
+    // Windows come and go while we look at them: a request on one that just went fails,
+    // and the failure must not end the test (Xlib's default handler exits).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(name.c_str());
     if (!display_) return false;
     int ev, err, major, minor;
@@ -121,6 +125,13 @@ class XDriver {
 
   Shot Grab(int x, int y, int width, int height) {
     Shot s;
+    // Within the screen (a window may reach past its edge).
+    const int sw = DisplayWidth(display_, DefaultScreen(display_)), sh = DisplayHeight(display_, DefaultScreen(display_));
+    if (x < 0) width += x, x = 0;
+    if (y < 0) height += y, y = 0;
+    width = std::min(width, sw - x);
+    height = std::min(height, sh - y);
+    if (width <= 0 || height <= 0) return s;
     XImage* image =
         XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                   AllPlanes, ZPixmap);

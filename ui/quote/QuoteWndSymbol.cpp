@@ -95,7 +95,6 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
       if (valid) {
         auto* m = static_cast<const AccountMessages::MsgPositionAdded*>(message);
         OnPositionChanged(m->position, m->added);
-        InvalidateWhole();  // the position line shows it
       }
       break;
     case 7200:
@@ -116,14 +115,14 @@ void QVQuoteWnd::HandleMessage(const Message* message) {
       impl->ScheduleRefresh();
       break;
     case ApplicationMessages::kSelectedAccount: {
-      // Taken even while the symbol's quote has not arrived: the account's positions and
-      // fills reach the window only through it.
       std::shared_ptr<Position> found;
-      if (account) account->Set()->RemoveAll(WindowObserver().Slot());
-      account = static_cast<const ApplicationMessages::MsgSelectedAccount*>(message)->account;
-      if (account) {
-        if (valid) found = account->FindPosition(quote->symbol);
-        account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
+      if (valid) {
+        if (account) account->Set()->RemoveAll(WindowObserver().Slot());
+        account = static_cast<const ApplicationMessages::MsgSelectedAccount*>(message)->account;
+        if (account) {
+          found = account->FindPosition(quote->symbol);
+          account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
+        }
       }
       OnPositionChanged(found, found != nullptr);
       InvalidateWhole();

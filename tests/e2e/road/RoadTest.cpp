@@ -1,10 +1,12 @@
 // The road, end to end: nimbrel-sim and the program started as scripts/run starts them, on a
 // private Xvfb, driven with XTest keys and clicks like a trader would. The login dialog takes
-// the demo login, the main frame comes up, "New" opens a montage for a seeded symbol whose
-// lines follow the simulator's book and an order entry window in its group; a level 2 click
+// the demo login typed into it; the main frame comes up with the demo layout's montage and
+// order entry window in one group, the montage streaming the simulator's book; a level 2 click
 // fills the ticket, Go sends it, the simulated executor fills it and the montage's position
-// line shows the fill. Every wait is bounded; screenshots and the processes' output stay in
-// the results folder.
+// line shows the fill. "New" then opens a "Quote2" montage, a seeded symbol typed into it
+// brings its book. (The demo catalogue offers no order entry type under "New" or "New Group",
+// so the order goes through the demo layout's ticket.) Every wait is bounded and ends on what
+// it waits for; screenshots and the processes' output stay in the results folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -289,16 +291,11 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   }
   ASSERT_TRUE(opened) << Logs();
   XWin fresh;
-  ASSERT_TRUE(WaitForWindow(
-      [&](const XWin& w) {
-        return w.width > 300 && w.height > 200 && isNew(w);
-      },
-      fresh))
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return w.width > 300 && w.height > 200 && isNew(w); }, fresh))
       << x_.Describe();
   Snap("new-montage");
-  // A seeded symbol typed into it: its level 2 lines come from the simulator's MSFT book
-  // (two venues a side), in the level colours.
-  // A window that is still settling may miss the keys: then the entry is typed again.
+  // A seeded symbol typed into it; a window that is still settling may miss the keys, then the
+  // entry is typed again.
   bool entered = false;
   for (auto until = road::Clock::now() + kDeadline; !entered && road::Clock::now() < until;) {
     x_.Click(fresh.x + fresh.width / 2, fresh.y + 8);
@@ -310,6 +307,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(entered) << Logs();
   // The letters arrived in the order typed.
   EXPECT_EQ(Count(Logs(), "StockEnter: "), Count(Logs(), "StockEnter: MSFT")) << Logs();
+  // Its level 2 lines come from the simulator's MSFT book, in the level colours.
   const bool streaming = XDriver::PollUntil(
       [&] {
         Shot s = x_.GrabWindow(fresh);

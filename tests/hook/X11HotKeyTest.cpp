@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "PostRecorder.h"
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "hook/NimbrelHook.h"
 
 // After gtest: Xlib's macros (None, Bool, Status) would clash with its names.
@@ -17,6 +17,8 @@
 #include <X11/keysym.h>
 
 namespace {
+
+using nbtest::XvfbServer;
 
 void* const kGrabWindow = reinterpret_cast<void*>(0x7001);
 

@@ -646,7 +646,8 @@ void EditDrop::ForwardChar(char32_t c, LPARAM keyData) {
   if (s.type != EditDropImpl::editable) return;
   s.hasSelection = true;
   s.OnCaptionPress();
-  if (s.edit->GetSafeHwnd()) s.edit->PostMessage(WM_CHAR, c, keyData);
+  // At once: keys typed after this one may already be on their way to the edit.
+  if (s.edit->GetSafeHwnd()) s.edit->SendMessage(WM_CHAR, c, keyData);
 }
 
 void EditDrop::Disable() {

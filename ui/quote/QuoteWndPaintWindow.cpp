@@ -401,12 +401,22 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   const bool insideLines = ctl::RectsMeet(paintRect, lineAreaRect) && paintRect.left >= lineAreaRect.left &&
                            paintRect.right <= lineAreaRect.right && paintRect.top >= lineAreaRect.top &&
                            paintRect.bottom <= lineAreaRect.bottom;
-  if (!insideLines && mmb && mmb->MMB_ShowPositions.value && openOrderCount > 0) {
+  const int gap = Pt(3), top = (headerBottom - Pt(16)) / 2;
+  const bool pending = openOrderCount > 0;
+  if (!insideLines && mmb && mmb->MMB_ShowPositions.value && pending) {
     const std::string text = "Pend: " + std::to_string(openOrderCount);
     const int w = static_cast<int>(m.GetTextExtent(text, &positionFont).cx);
-    const int right = levelOneRect.right - Pt(3) - r;
-    const int top = (headerBottom - Pt(16)) / 2;
+    const int right = levelOneRect.right - gap - r;
     canvas.DrawTextInRect(text, &positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
+    r += gap + w;
+  }
+
+  // Position line: between the symbol box and the badges.
+  if (mmb && mmb->MMB_ShowPositions.value) {
+    const int left = levelOneRect.left + Pt(20) + (symbolBoxRect.right - symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
+    const int right = levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
+    canvas.DrawTextInRect(PositionText(), &positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
+                          1, 1);
   }
 }
 

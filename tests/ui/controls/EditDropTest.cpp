@@ -199,3 +199,18 @@ TEST_F(EditDropTest, ButtonWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key that opens the box goes into the edit at once, so keys typed right after it (already
+// on their way to the edit) follow it instead of coming before it.
+TEST_F(EditDropTest, TheKeyThatOpensTheBoxStaysFirst) {
+  auto& d = Make(EditDrop::editable_type::editable, true);
+  d.ForwardChar('M', 1);
+  ASSERT_TRUE(d.Impl().editing);
+  Type("SFT");
+  fake.Pump();
+  EXPECT_EQ(d.Impl().edit->GetWindowTextString(), "MSFT");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// A private Xvfb for one test: started on a free display number, stopped afterwards.
+// A private Xvfb for one test: started on a free display number with the given screen,
+// stopped afterwards (and never outliving the test process).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -8,17 +9,20 @@
 
 #include <string>
 
+namespace nbtest {
+
 class XvfbServer {
  public:
   static bool Available() { return ::access("/usr/bin/Xvfb", X_OK) == 0; }
 
-  // Starts the server and waits until it accepts clients (it writes its display number
-  // to the pipe when ready). Empty display name on failure.
-  bool Start() {
+  // Starts the server with a screen of width x height x depth and waits until it accepts
+  // clients (it writes its display number to the pipe when ready). False on failure.
+  bool Start(int width = 320, int height = 240, int depth = 24) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     std::string fdText = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24",
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
                           nullptr};
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -45,11 +49,14 @@ class XvfbServer {
     return true;
   }
 
-  ~XvfbServer() {
+  ~XvfbServer() { Stop(); }
+
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int status;
       ::waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
   }
 
@@ -59,3 +66,5 @@ class XvfbServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+}  // namespace nbtest

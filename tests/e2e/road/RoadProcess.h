@@ -1,0 +1,97 @@
+#pragma once
+// A child process of the road test: its own environment on top of ours, its output in files,
+// killed with the test (also when the test itself dies).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace road {
+
+class RoadProcess {
+ public:
+  // Starts args[0] with env entries ("NAME=value") replacing or adding to ours; standard
+  // output and error go to the two files, standard input is empty.
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::filesystem::path& out, const std::filesystem::path& err) {
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e; ++e) {
+      std::string s(*e);
+      merged[s.substr(0, s.find('='))] = s;
+    }
+    for (auto& e : env) merged[e.substr(0, e.find('='))] = e;
+    std::vector<std::string> envStore;
+    for (auto& [name, entry] : merged) envStore.push_back(entry);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(126);  // the test ended before we got here
+      int in = ::open("/dev/null", O_RDONLY);
+      int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+      int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+      if (in < 0 || o < 0 || e < 0) ::_exit(125);
+      ::dup2(in, 0);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    return pid_ > 0;
+  }
+  ~RoadProcess() { Kill(); }
+
+  pid_t Pid() const { return pid_; }
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return false;
+    }
+    return true;
+  }
+  // Waits for the exit (the caller bounds the wait by what it asked of the process).
+  int Wait() {
+    if (pid_ > 0) {
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return code_;
+  }
+  void Signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  void Kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  int Code() const { return code_; }
+
+ private:
+  pid_t pid_ = -1;
+  int code_ = -1;
+};
+
+}  // namespace road

@@ -1,0 +1,321 @@
+// The road, end to end: nimbrel-sim and the program started as scripts/run starts them, on a
+// private Xvfb, driven with XTest keys and clicks like a trader would. The login dialog takes
+// the demo login typed into it; the main frame comes up with the demo layout's montage and
+// order entry window in one group, the montage streaming the simulator's book; a level 2 click
+// fills the ticket, Go sends it, the simulated executor fills it and the montage's position
+// line shows the fill. "New" then opens a "Quote2" montage, a seeded symbol typed into it
+// brings its book. (The demo catalogue offers no order entry type under "New" or "New Group",
+// so the order goes through the demo layout's ticket.) Every wait is bounded and ends on what
+// it waits for; screenshots and the processes' output stay in the results folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road/RoadProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/XvfbServer.h"
+
+// After gtest: Xlib's macros would clash with its names.
+#include "tests/e2e/road/XDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using road::RoadProcess;
+using road::Shot;
+using road::XDriver;
+using road::XWin;
+
+// A loaded two-core machine runs this beside other tests: waits are long, and end as soon
+// as what they wait for is there.
+constexpr auto kDeadline = 120s;
+
+class RoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nbtest::XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    results_ = NB_ROAD_RESULTS;
+    std::error_code ec;
+    fs::remove_all(results_, ec);
+    fs::create_directories(results_);
+    std::string tmpl = (fs::temp_directory_path() / "nbroad-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    for (const char* d : {"config", "data", "home"}) fs::create_directories(root_ / d);
+    ASSERT_TRUE(xvfb_.Start(1600, 1000, 24));
+    ASSERT_TRUE(x_.Open(xvfb_.Name())) << "no XTest on " << xvfb_.Name();
+    // Nothing of the user's: settings, data and home in the test's folder, our own display.
+    env_ = {"DISPLAY=" + xvfb_.Name(),
+            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+            "NB_DATA_DIR=" + (root_ / "data").string(),
+            "HOME=" + (root_ / "home").string(),
+            "QT_QPA_PLATFORM=xcb",
+            "WAYLAND_DISPLAY="};
+  }
+
+  void TearDown() override {
+    if (app_.Running()) {
+      // The orderly stop, bounded; then the hard one.
+      app_.Signal(SIGTERM);
+      XDriver::PollUntil([&] { return !app_.Running(); }, 60s);
+    }
+    app_.Kill();
+    sim_.Signal(SIGTERM);
+    XDriver::PollUntil([&] { return !sim_.Running(); }, 20s);
+    sim_.Kill();
+    // The program's logs go with the results.
+    std::error_code ec;
+    if (!root_.empty()) {
+      fs::copy(root_ / "data", results_ / "data", fs::copy_options::recursive, ec);
+      fs::remove_all(root_, ec);
+    }
+  }
+
+  std::string SimOut() { return nbtest::ReadFile(results_ / "sim.out"); }
+  std::string AppOut() { return nbtest::ReadFile(results_ / "app.out"); }
+  std::string AppErr() { return nbtest::ReadFile(results_ / "app.err"); }
+  // Every log the program wrote in its data folder.
+  std::string Logs() {
+    std::string all;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(root_ / "data", ec))
+      if (e.is_regular_file() && e.path().extension() == ".log") all += nbtest::ReadFile(e.path());
+    return all;
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  }
+
+  // The simulator as scripts/run starts it: any free ports, printed once it listens.
+  void StartSim() {
+    ASSERT_TRUE(sim_.Start({NB_SIM, "--config-port", "0", "--executor-port", "0"}, env_, results_ / "sim.out",
+                           results_ / "sim.err"));
+    std::smatch config, executor;
+    std::string out;
+    const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
+    ASSERT_TRUE(XDriver::PollUntil(
+        [&] {
+          out = SimOut();
+          return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
+        },
+        kDeadline))
+        << out << nbtest::ReadFile(results_ / "sim.err");
+    configPort_ = config[2];
+    executorPort_ = executor[2];
+  }
+
+  // The program's settings steps of scripts/run, each a short run of the program.
+  void SetInts() {
+    const std::vector<std::pair<std::string, std::string>> steps{
+        {"ConfigSvr Port", configPort_}, {"Executor Port", executorPort_}, {"SingleAccount", "0"}};
+    for (auto& [name, value] : steps) {
+      RoadProcess p;
+      ASSERT_TRUE(p.Start({NB_PROGRAM, "-setint", name, value}, env_, results_ / "setint.out", results_ / "setint.err"));
+      ASSERT_TRUE(XDriver::PollUntil([&] { return !p.Running(); }, kDeadline)) << name;
+      ASSERT_EQ(p.Code(), 0) << name << ": " << nbtest::ReadFile(results_ / "setint.err");
+    }
+  }
+
+  // A screenshot in the results folder, numbered in the order taken.
+  Shot Snap(const std::string& name, const XWin* window = nullptr) {
+    Shot s = window ? x_.GrabWindow(*window) : x_.GrabScreen();
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);
+    s.SavePpm(results_ / (prefix + name + ".ppm"));
+    return s;
+  }
+
+  // Waits for a viewable window whose name matches; the last one found is kept in into.
+  bool WaitForWindow(const std::function<bool(const XWin&)>& match, XWin& into) {
+    return XDriver::PollUntil(
+        [&] {
+          for (auto& w : x_.Windows())
+            if (match(w)) {
+              into = w;
+              return true;
+            }
+          return false;
+        },
+        kDeadline);
+  }
+
+  // Waits until the window keeps its place and picture over three looks; w is updated.
+  bool WaitUntilStill(XWin& w) {
+    std::string last;
+    int same = 0;
+    return XDriver::PollUntil(
+        [&] {
+          for (auto& now : x_.Windows())
+            if (now.id == w.id) {
+              w = now;
+              Shot s = x_.GrabWindow(w);
+              std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
+                                 "," + std::to_string(w.height) + std::string(s.rgb.begin(), s.rgb.end());
+              same = look == last ? same + 1 : 0;
+              last = std::move(look);
+              return same >= 2;
+            }
+          return false;
+        },
+        kDeadline);
+  }
+
+  // Waits until the region's pixels differ from before (something was drawn there).
+  bool WaitForChange(int x, int y, int w, int h, const Shot& before) {
+    return XDriver::PollUntil([&] { return x_.Grab(x, y, w, h).rgb != before.rgb; }, kDeadline);
+  }
+
+  // Pixels of exactly this colour in the shot.
+  static int ColourCount(const Shot& s, uint32_t rgb) {
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (s.At(x, y) == rgb) ++n;
+    return n;
+  }
+  // Near-white pixels (text drawn in white, smoothed edges included).
+  static int WhiteCount(const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const uint32_t c = s.At(x, y);
+        if ((c >> 16) > 160 && ((c >> 8) & 0xFF) > 160 && (c & 0xFF) > 160) ++n;
+      }
+    return n;
+  }
+
+  fs::path results_, root_;
+  std::vector<std::string> env_;
+  nbtest::XvfbServer xvfb_;
+  XDriver x_;
+  RoadProcess sim_, app_;
+  std::string configPort_, executorPort_;
+  int shots_ = 0;
+};
+
+TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
+  StartSim();
+  if (HasFatalFailure()) return;
+  SetInts();
+  if (HasFatalFailure()) return;
+
+  // Started without a login: the dialog asks, and we type it as a trader would.
+  ASSERT_TRUE(app_.Start({NB_PROGRAM}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin login;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel" && w.width > 400 && w.height > 250; },
+                            login))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitUntilStill(login)) << x_.Describe();
+  Snap("login-dialog");
+  // The user name box (the password box is next in tab order).
+  x_.Click(login.x + login.width * 335 / 572, login.y + login.height * 108 / 307);
+  x_.Type("demo");
+  x_.Key("Tab");
+  x_.Type("demo");
+  x_.Key("Return");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return AppOut().find("Logged in as demo") != std::string::npos; }, kDeadline))
+      << AppOut() << AppErr();
+
+  // The main frame, and the demo layout's montage and ticket (group 1) beside it.
+  XWin frame, montage, ticket;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        std::string logs = Logs();
+        return logs.find("WINDOWS: Quote2 window created") != std::string::npos &&
+               logs.find("WINDOWS: Order Entry window created") != std::string::npos;
+      },
+      kDeadline))
+      << Logs();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket))
+      << x_.Describe();
+  // The montage streams the simulator's book: its level 2 lines fill in with the level colours.
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(montage);
+        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+      },
+      kDeadline));
+  Snap("main-frame");
+  // The position line (the header between the symbol and the badges, drawn in white) before
+  // any fill: blank.
+  const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;
+  const int whiteBefore = WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH));
+
+  // A click on the ask side's second line (ARCA 22.26 in the demo book) fills the ticket.
+  const Shot ticketBefore = x_.GrabWindow(ticket);
+  x_.Click(montage.x + montage.width * 280 / 460, montage.y + 128);
+  ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
+  Snap("ticket-filled");
+  // Go sends it; the simulated executor fills it against the offer.
+  x_.Click(ticket.x + 333, ticket.y + 198);
+  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
+  ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
+      << Logs() << AppErr();
+  // The montage's position line shows the fill.
+  const bool shown = XDriver::PollUntil(
+      [&] { return WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH)) > whiteBefore + 30; }, kDeadline);
+  Snap("filled");
+  ASSERT_TRUE(shown) << "the position line stayed as it was";
+
+  // "New" on the menu bar: its first item opens a "Quote2" montage where the pointer is.
+  const size_t quotesBefore = Count(Logs(), "WINDOWS: Quote2 window created");
+  std::vector<Window> known;
+  for (auto& w : x_.Windows()) known.push_back(w.id);
+  auto isNew = [&](const XWin& w) { return std::find(known.begin(), known.end(), w.id) == known.end(); };
+  // The menu is clicked once it has settled (same place and picture twice running); a click
+  // that still finds it busy is made again with the menu opened anew.
+  bool opened = false;
+  for (auto until = road::Clock::now() + kDeadline; !opened && road::Clock::now() < until;) {
+    x_.Click(frame.x + 52, frame.y + 72);
+    XWin menu;
+    ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return isNew(w) && w.height > 100; }, menu)) << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(menu)) << x_.Describe();
+    Snap("new-menu");
+    x_.Click(menu.x + menu.width / 2, menu.y + 12);
+    opened = XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; }, 15s);
+    if (!opened) x_.Key("Escape");
+  }
+  ASSERT_TRUE(opened) << Logs();
+  XWin fresh;
+  ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return w.width > 300 && w.height > 200 && isNew(w); }, fresh))
+      << x_.Describe();
+  Snap("new-montage");
+  // A seeded symbol typed into it; a window that is still settling may miss the keys, then the
+  // entry is typed again.
+  bool entered = false;
+  for (auto until = road::Clock::now() + kDeadline; !entered && road::Clock::now() < until;) {
+    x_.Click(fresh.x + fresh.width / 2, fresh.y + 8);
+    x_.Type("MSFT");
+    x_.Key("Return");
+    entered = XDriver::PollUntil([&] { return Logs().find("StockEnter: MSFT") != std::string::npos; }, 15s);
+    if (!entered) x_.Key("Escape");
+  }
+  ASSERT_TRUE(entered) << Logs();
+  // The letters arrived in the order typed.
+  EXPECT_EQ(Count(Logs(), "StockEnter: "), Count(Logs(), "StockEnter: MSFT")) << Logs();
+  // Its level 2 lines come from the simulator's MSFT book, in the level colours.
+  const bool streaming = XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(fresh);
+        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+      },
+      kDeadline);
+  Snap("new-montage-msft");
+  EXPECT_TRUE(streaming) << "the new montage shows no book";
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // symbol applications, the stored symbols and links of a test configuration.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,19 +424,39 @@ TEST_F(GroupTest, ActivateMovesDefaultIndexesOnlyForAnIndexedMember) {
   EXPECT_EQ(manager.GetGroupZero()->GetDefaultIndex(), 3);
 }
 
+// Another thread calls while the member's thread is changing and applying symbols itself:
+// the pending change is scheduled and applied only on the member's thread (under
+// ThreadSanitizer a touch of the pending fields from the caller's thread is reported).
 TEST_F(GroupTest, SetSymbolFromAnotherThreadRunsOnTheMembersThread) {
-  GroupDelayedPoster() = [](Observer* target, std::function<void()> fn, int64_t delay) {
+  std::mutex mutex;
+  std::vector<std::thread::id> schedulers;
+  GroupDelayedPoster() = [&](Observer* target, std::function<void()> fn, int64_t delay) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      schedulers.push_back(std::this_thread::get_id());
+    }
     target->Post(std::move(fn), delay);
   };
   auto g = manager.NewGroup();
   auto& m = Join(g);
   ASSERT_TRUE(nbtest::PumpUntil([&] { return !m.applied.empty(); }));
+  std::atomic<bool> done{false};
   std::thread other([&] {
-    for (const char* s : {"A", "B", "C"}) m.SetSymbol(s, "", nullptr);
+    for (int i = 0; i < 200; ++i) m.SetSymbol(i % 2 ? "A" : "B", "", nullptr);
+    done = true;
   });
+  while (!done) {
+    m.SetSymbol("M", "", nullptr);
+    nbtest::PumpPending();
+  }
   other.join();
-  ASSERT_TRUE(nbtest::PumpUntil([&] { return m.applied.size() >= 4 && m.applied.back() == "C"; }));
-  for (auto id : m.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  m.SetSymbol("END", "", nullptr);
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return m.applied.back() == "END"; }));
+  const auto here = std::this_thread::get_id();
+  EXPECT_EQ(std::count(m.threads.begin(), m.threads.end(), here), static_cast<long>(m.threads.size()));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_FALSE(schedulers.empty());
+  EXPECT_EQ(std::count(schedulers.begin(), schedulers.end(), here), static_cast<long>(schedulers.size()));
 }
 
 }  // namespace

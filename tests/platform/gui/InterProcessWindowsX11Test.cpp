@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros would break its headers.
-#include "tests/hook/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/platform/gui/XlibTestClient.h"
 
 namespace {
 
 TEST(X11OutsideWindows, FindsTypesIntoAndChecksTheWholeIdentity) {
-  XvfbServer server;
-  if (!XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
+  nbtest::XvfbServer server;
+  if (!nbtest::XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
   plat::X11InterProcessWindows layer(server.Name());
   ASSERT_TRUE(layer.Available(nullptr));
   XlibTestClient client(server.Name(), 100, 100, "probe", "Probe");

@@ -8,7 +8,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/InterProcessWindowsX11.h"
-#include "tests/hook/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/ExternalWindowTable.h"
@@ -22,8 +22,8 @@
 namespace {
 
 TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
-  XvfbServer server;
-  if (!XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
+  nbtest::XvfbServer server;
+  if (!nbtest::XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
   rt_test::AttachMain();
   GroupManager::Instance().Reset();
   ExternalWindowTable::Instance().Clear();

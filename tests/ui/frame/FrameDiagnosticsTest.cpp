@@ -9,6 +9,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/SubscriptionMap.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ObserverSet.h"
@@ -79,6 +80,7 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
 
 TEST(SubscriptionsDlgTest, ListsEveryMapInNameOrderAsItsLinesArrive) {
   plat::WindowLayerFakeBackend fake;
+  plat::GuiApplication::EnsureCreated();  // the dialog measures its base units with a real font
   StrandPtr strand = Strand::Create(AppRuntime::AppPort());
   std::shared_ptr<ObserverQueue> ui = AppRuntime::MainThread()->OwnStrand()->Queue();
   SubscriptionEntries level1{{"MSFT", EntryOf(3)}, {"IBM", EntryOf(7)}};

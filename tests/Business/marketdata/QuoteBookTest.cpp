@@ -2,7 +2,10 @@
 // upsert reports about the market's move.
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/QuoteDataConfig.h"
 #include "MarketDataTestSupport.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigMMBoxes.h"
 #include "runtime/Observer.h"
 
 namespace {
@@ -306,6 +309,43 @@ TEST_F(QuoteBookTest, ResortAllFollowsTheSwitches) {
   EXPECT_EQ(Order(source), "FINE BIG ");
   EXPECT_FALSE(quote->hasLastInsertedBid);
   quote->globalRecord = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// With the default settings quotes from 10 up are bundled into 0.05 levels: inside a level the
+// larger size comes first, so a worse-priced big quote leads a level's finer-priced ones. With
+// one-cent levels the same book is in price order.
+TEST_F(QuoteBookTest, BundledLevelsOrderBySize) {
+  QVConfig config("trader", true);
+  QuoteDataConfig::Load(config, 'F');
+  std::shared_ptr<const GlobalQuoteData> record = GlobalQuoteData::Current();
+  ASSERT_TRUE(record);
+  quote->globalRecord = record.get();
+  struct Case {
+    uint32_t bundling;
+    const char* bids;
+    const char* asks;
+  };
+  const Case cases[] = {{2, "NYSE NSDQ ARCA ", "NYSE ARCA NSDQ "}, {0, "NSDQ ARCA NYSE ", "ARCA NSDQ NYSE "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bundling);
+    config.MMBoxes()->MMB_BundlingFactor.Set(c.bundling);
+    config.UpdatePriceDenominators();
+    MMQuoteList bids, asks;
+    for (const MMQuote& e : {Entry("NSDQ", 22.24, 22.24, 500, true), Entry("ARCA", 22.23, 22.23, 300, true),
+                             Entry("NYSE", 22.22, 22.22, 1000, true)})
+      quote->InsertEntry(e, bids, bids.begin(), false);
+    for (const MMQuote& e : {Entry("ARCA", 22.26, 22.26, 400, false), Entry("NSDQ", 22.27, 22.27, 400, false),
+                             Entry("NYSE", 22.28, 22.28, 1000, false)})
+      quote->InsertEntry(e, asks, asks.begin(), false);
+    EXPECT_EQ(Order(bids), c.bids);
+    EXPECT_EQ(Order(asks), c.asks);
+  }
+  quote->globalRecord = nullptr;
+  QVConfig::priceDenominatorBelow10 = QVConfig::priceDenominatorFrom10 = 100;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The open-orders list written when the main frame closes: three header lines, then one
 // line per order and per execution, texts escaped as configuration rows are.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "config/OpenOrdersSource.h"
@@ -13,10 +14,19 @@
 
 namespace {
 
-// Absolute value rounded half up to 4 decimals, written with 2 to 4 decimals.
+// Absolute value rounded half up to 4 decimals, written with 2 to 4 decimals. A value past
+// what a 64-bit count of ten-thousandths holds is written in whole units: any price the
+// field can hold is written, none ends the program.
 std::string Price(double value) {
   double a = std::fabs(value);
-  long long units = static_cast<long long>(std::floor(a * 10000.0 + 0.5 + 1e-7));
+  if (!std::isfinite(a)) return "0.00";
+  double scaled = std::floor(a * 10000.0 + 0.5 + 1e-7);
+  if (scaled >= 9.0e18) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%s%.0f.00", value < 0 ? "-" : "", std::floor(a + 0.5));
+    return buf;
+  }
+  long long units = static_cast<long long>(scaled);
   std::string frac = std::to_string(units % 10000);
   frac.insert(0, 4 - frac.size(), '0');
   while (frac.size() > 2 && frac.back() == '0') frac.pop_back();

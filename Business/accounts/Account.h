@@ -235,6 +235,12 @@ class Account : public Observer,
   std::set<int32_t> unbookedOrderIds;
   // Execution ids booked per order key and leg (a repeated id is booked once).
   std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
+  // The executor's sequence of the last live fill taken, per account of the link (multi-link
+  // mode): a live fill whose sequence is not above it is a repeat, logged and not booked.
+  std::map<std::string, int32_t> lastFillSequence;
+  bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
+  bool FillFitsTheSums(const Position* position, const Order* order,
+                       const ExecutorMessages::MsgRspOrderExecuted& report) const;
   // What the day's replay says ended each order it no longer works, by key: canceled, killed
   // and rejected shares. The end of the replay closes such orders with these counts.
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -101,6 +102,30 @@ void AddEquityAmount(BPAmount& target, double amount) {
 }
 
 }  // namespace
+
+// Shares are counted in 32 bits: a fill that would carry the position, the order or a
+// statistic past that cannot be held and is refused before anything is booked.
+bool Account::FillFitsTheSums(const Position* position, const Order* order, const MsgRspOrderExecuted& report) const {
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  const int64_t n = std::abs(static_cast<int64_t>(report.shares));
+  if (n > kMost) return false;
+  auto fits = [&](int64_t sum) { return sum + n <= kMost; };
+  if (!fits(executedEquityShares) || !fits(addedLiquidityShares) || !fits(removedLiquidityShares)) return false;
+  for (const auto& counters : feeCounters)
+    if (!fits(counters[0])) return false;
+  if (order && (!fits(std::abs(static_cast<int64_t>(order->executedShares))) || !fits(order->executedEquityShares)))
+    return false;
+  if (!position) return true;
+  const int64_t signedShares = IsBuySide(report.side) ? n : -n;
+  const int64_t after = static_cast<int64_t>(position->shares) + signedShares;
+  const int64_t withPhantom = after + position->phantomShares;
+  if (std::abs(after) > kMost || std::abs(withPhantom) > kMost) return false;
+  for (int64_t sum : {position->boughtShares, position->soldShares, position->cbBoughtShares, position->cbSoldShares,
+                      position->dayTradedShares, position->dayBoughtShares, position->daySoldShares,
+                      position->tradedShares, position->addedLiquidityShares, position->removedLiquidityShares})
+    if (!fits(std::abs(sum))) return false;
+  return true;
+}
 
 // The order that stands for an execution no order of this account placed: recorded without
 // the account checks and acknowledged locally by the placement.
@@ -219,6 +244,11 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
     }
   }
   const std::string symbol = symData ? symData->symbol : std::string(report.Symbol());
+  if (!FillFitsTheSums(FindPosition(symbol).get(), order.get(), report)) {
+    Log("ERROR. Execution refused, its shares do not fit the sums.",
+        "KEY:" + std::to_string(key) + " " + symbol + " SHARES:" + std::to_string(report.shares));
+    return std::nullopt;
+  }
   if (external) {
     std::shared_ptr<Position> existing = FindPosition(symbol);
     int32_t projected = (existing ? existing->shares : 0) + (IsBuySide(report.side) ? report.shares : -report.shares);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <fstream>
 
 #include "config/ConfigText.h"
+#include "platform/core/AtomicFile.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
@@ -19,6 +21,23 @@ std::string WithoutQuotes(std::string s) {
 bool NoExpiry(const AlertParams& p) { return p.expiryYear == 1970 && p.expiryMonth == 1 && p.expiryDay == 1; }
 
 bool StartsWithAny(const std::string& s, char a, char b) { return !s.empty() && (s[0] == a || s[0] == b); }
+
+// The volume's digits, or nothing when they do not fit the volume.
+std::optional<uint64_t> VolumeOf(std::string_view v) {
+  size_t i = v.find_first_not_of(" \t");
+  if (i == std::string_view::npos || !std::isdigit(static_cast<unsigned char>(v[i]))) return 0;
+  uint64_t n = 0;
+  for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) {
+    const uint64_t digit = static_cast<uint64_t>(v[i] - '0');
+    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+// Reads one line; an alert whose price or volume cannot be one comes back without symbol
+// and `refusal` says why.
+AlertEntry ParseLine(std::string_view line, std::string* refusal);
 
 }  // namespace
 
@@ -38,7 +57,11 @@ std::string FormatAlertCsvLine(const AlertEntry& e) {
   return out;
 }
 
-AlertEntry ParseAlertCsvLine(std::string_view line) {
+AlertEntry ParseAlertCsvLine(std::string_view line) { return ParseLine(line, nullptr); }
+
+namespace {
+
+AlertEntry ParseLine(std::string_view line, std::string* refusal) {
   AlertEntry e;
   DelimitedReader r(line, U',');
   std::string f;
@@ -47,11 +70,18 @@ AlertEntry ParseAlertCsvLine(std::string_view line) {
     for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   e.desc.symbol = f;
   if (r.NextField(f)) e.desc.price = cfgtext::ParseDoubleText(WithoutQuotes(f));
+  if (!std::isfinite(e.desc.price) || e.desc.price < 0) {
+    if (refusal) *refusal = "price " + f + " is not a price";
+    return AlertEntry{};
+  }
   const bool zeroPrice = std::fabs(e.desc.price) < 1e-8;
   if (r.NextField(f) && zeroPrice && !f.empty()) {
-    std::string v = WithoutQuotes(f);
-    size_t i = v.find_first_not_of(" \t");
-    e.desc.volume = i != std::string::npos && std::isdigit(static_cast<unsigned char>(v[i])) ? cfgtext::ParseUnsignedText(v) : 0;
+    std::optional<uint64_t> volume = VolumeOf(WithoutQuotes(f));
+    if (!volume) {
+      if (refusal) *refusal = "volume " + f + " does not fit";
+      return AlertEntry{};
+    }
+    e.desc.volume = *volume;
   }
   if (zeroPrice && e.desc.volume == 0) e.desc.symbol.clear();
   int64_t date[3] = {0, 0, 0};
@@ -82,17 +112,22 @@ AlertEntry ParseAlertCsvLine(std::string_view line) {
   return e;
 }
 
+}  // namespace
+
 std::string DefaultAlertCsvName(const std::string& user) { return user + "Alerts" + ".csv"; }
 
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    if (host.messageBox) host.messageBox("Could not open file:" + path.string());
-    return false;
-  }
-  out << kAlertCsvHeader << "\r\n";
-  for (size_t i = list.RowCount(); i-- > 0;) out << FormatAlertCsvLine(list.Row(i)) << "\r\n";
-  return static_cast<bool>(out);
+  std::string text(kAlertCsvHeader);
+  text += "\r\n";
+  for (size_t i = list.RowCount(); i-- > 0;) text += FormatAlertCsvLine(list.Row(i)) + "\r\n";
+  // Replaced whole: a full disk or a crash leaves the earlier file as it was.
+  std::error_code ec;
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  std::string error = "no folder " + folder.string();
+  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(path, text, &error)) return true;
+  if (host.log) host.log("Alerts export: " + error);
+  if (host.messageBox) host.messageBox("Could not open file:" + path.string());
+  return false;
 }
 
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
@@ -121,7 +156,10 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
                  std::to_string(kAlertCsvMaxLine) + " characters skipped");
       continue;
     }
-    AlertEntry e = ParseAlertCsvLine(line);
+    std::string refusal;
+    AlertEntry e = ParseLine(line, &refusal);
+    if (!refusal.empty() && host.log)
+      host.log("Alerts import: line " + std::to_string(lineNumber) + " refused: " + refusal);
     if (e.desc.symbol.empty() || (std::fabs(e.desc.price) < 1e-8 && e.desc.volume == 0)) continue;
     e.desc.direction = 0;
     bool duplicate = false;

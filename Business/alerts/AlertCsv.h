@@ -49,8 +49,11 @@ struct AlertCsvHost {
 
 // The default file name: the user's name, "Alerts", ".csv".
 std::string DefaultAlertCsvName(const std::string& user);
-// False (after "Could not open file:" and the path) when the file cannot be written.
+// The file is replaced whole, never cut. False (after a log line with the reason and
+// "Could not open file:" and the path) when it cannot be written.
 bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, const AlertCsvHost& host);
 // False (the list untouched) when the file cannot be read; else the number of rows inserted.
+// A price that is not a finite number of at least 0, or a volume past 64 bits, refuses its
+// line with a log line.
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
                     size_t* inserted = nullptr);

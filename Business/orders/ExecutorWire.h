@@ -3,6 +3,7 @@
 // writes and reads (columns counted from 0; see ExecutorWire.md for the choices of ours).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,14 @@ int32_t Number(std::string_view line, size_t start, size_t width);
 int64_t Number64(std::string_view line, size_t start, size_t width);
 double Price(std::string_view line, size_t start, size_t width);
 char Char(std::string_view line, size_t column);
+
+// Readers for figures that are booked: nothing unless the field is one clean number
+// (blanks around it allowed). A count is digits only; an amount is digits with an optional
+// '.' and, when `signedAmount`, an optional leading '-'.
+std::optional<int64_t> Count(std::string_view line, size_t start, size_t width);
+std::optional<double> Amount(std::string_view line, size_t start, size_t width, bool signedAmount);
+// The largest price a price field's 9 integer columns hold.
+constexpr double kLargestPrice = 999999999.9999;
 
 // Order record (both directions). Returns false, and names the field, when a number of the
 // order would not fit its column; the line is then unusable.

@@ -251,6 +251,34 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
 
 namespace {
 
+// Side letters an execution may carry: buy, buy to close, sell, short sale and the two
+// option opening sides.
+bool IsKnownSide(char side) { return side && std::string_view("BCFGST").find(side) != std::string_view::npos; }
+
+// Why an execution report cannot be booked, or empty: shares and price must be real,
+// positive figures within their fields, the side a known letter.
+std::string ExecutionRefusal(std::string_view line) {
+  std::optional<int64_t> shares = W::Count(line, 32, 9);
+  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
+  if (!IsKnownSide(W::Char(line, 41))) return "side \"" + std::string(1, W::Char(line, 41)) + "\"";
+  std::optional<double> price = W::Amount(line, 42, 20, false);
+  if (!price || *price <= 0 || *price > W::kLargestPrice)
+    return "price \"" + std::string(W::Field(line, 42, 20)) + "\"";
+  return {};
+}
+
+// Why a buying-power report cannot be taken, or empty: the first amount must be there, and
+// every amount that is there must be a number.
+std::string BuyingPowerRefusal(std::string_view line) {
+  static constexpr size_t kAmounts[] = {82, 102, 122};
+  for (size_t at : kAmounts) {
+    const bool blank = W::TextTrimmed(line, at, 20).empty();
+    if (blank && at != kAmounts[0]) continue;
+    if (!W::Amount(line, at, 20, true)) return "amount \"" + std::string(W::Field(line, at, 20)) + "\"";
+  }
+  return {};
+}
+
 }  // namespace
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, const std::string& word) {
@@ -300,6 +328,10 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
   }
   if (word == "EXECUTED") {
     if (CheckLength(line.data(), L, 100)) return {};
+    if (std::string why = ExecutionRefusal(line); !why.empty()) {
+      Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
+      return {};
+    }
     auto p = Make<MsgRspOrderExecuted>();
     if (!p) return p;
     auto* m = EditMessage<MsgRspOrderExecuted>(p);
@@ -308,9 +340,9 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->text = W::Text(line, 26, 6);
-    m->shares = W::Number(line, 32, 9);
+    m->shares = static_cast<int32_t>(*W::Count(line, 32, 9));
     m->side = W::Char(line, 41);
-    m->price = W::Price(line, 42, 20);
+    m->price = *W::Amount(line, 42, 20, false);
     m->market = W::TextTrimmed(line, 62, 4);
     m->contra = W::Text(line, 66, 6);
     m->legNumber = W::Number(line, 82, 5);
@@ -492,14 +524,18 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     return p;
   }
   if (word == "BPOWER") {
+    if (std::string why = BuyingPowerRefusal(line); !why.empty()) {
+      Log("ERROR", "Executor(" + accountText + "): buying-power report refused, its " + why + " is not an amount");
+      return {};
+    }
     auto p = Make<MsgRspBuyingPower>();
     if (!p) return p;
     auto* m = EditMessage<MsgRspBuyingPower>(p);
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
-    m->amount1 = W::Price(line, 82, 20);
-    m->amount2 = W::Price(line, 102, 20);
-    m->amount3 = W::Price(line, 122, 20);
+    m->amount1 = *W::Amount(line, 82, 20, true);
+    m->amount2 = W::Amount(line, 102, 20, true).value_or(0.0);
+    m->amount3 = W::Amount(line, 122, 20, true).value_or(0.0);
     m->flag = W::Char(line, 142) == 'Y';
     m->value = W::Number64(line, 143, 20);
     return p;

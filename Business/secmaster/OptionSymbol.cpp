@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <regex>
 
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/Observer.h"
@@ -316,14 +315,52 @@ std::string GetOptionUnderlying(std::string_view optionSymbol) {
   return info && info->root ? info->root->underlying : std::string();
 }
 
+namespace {
+
+// No option symbol is longer than 24 characters and no typed one than 35; this leaves room
+// for blanks between the parts. Longer texts are refused before they are read.
+constexpr size_t kLongestOptionText = 64;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void TrimBlanks(std::string_view& t) {
+  while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+}
+
+}  // namespace
+
+// Reads "[!] root [/] yymmdd C|P strike" with blanks allowed between the parts, from the end:
+// the strike, the type letter and the six date digits have fixed forms, so what stays in
+// front is the root. One pass, no backtracking.
 std::string NormalizeOptionSymbol(std::string_view text) {
-  static const std::regex pattern(
-      R"(^\s*!?\s*([^/\s]+)\s*/?\s*([0-9][0-9][0-9][0-9][0-9][0-9])\s*(C|c|P|p)\s*([0-9]+\.?[0-9]*)\s*$)",
-      std::regex::ECMAScript);
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_match(text.begin(), text.end(), m, pattern)) return {};
-  char type = static_cast<char>(std::toupper(static_cast<unsigned char>(*m[3].first)));
-  return "!" + m[1].str() + "/" + m[2].str() + type + StrikeText(ReadDouble(m[4].str()));
+  if (text.size() > kLongestOptionText) return {};
+  std::string_view t = text;
+  TrimBlanks(t);
+  if (!t.empty() && t.front() == '!') t.remove_prefix(1);
+  // The strike: digits, at most one '.', a digit first.
+  size_t strikeAt = t.size();
+  while (strikeAt > 0 && (IsDigit(t[strikeAt - 1]) || t[strikeAt - 1] == '.')) --strikeAt;
+  std::string_view strike = t.substr(strikeAt);
+  if (strike.empty() || !IsDigit(strike.front()) || std::count(strike.begin(), strike.end(), '.') > 1) return {};
+  t = t.substr(0, strikeAt);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  if (t.empty()) return {};
+  char type = t.back();
+  if (type != 'C' && type != 'c' && type != 'P' && type != 'p') return {};
+  t.remove_suffix(1);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  if (t.size() < 6 || !std::all_of(t.end() - 6, t.end(), IsDigit)) return {};
+  std::string_view date = t.substr(t.size() - 6);
+  t.remove_suffix(6);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  if (!t.empty() && t.back() == '/') t.remove_suffix(1);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  TrimBlanks(t);
+  if (t.empty() || std::any_of(t.begin(), t.end(), [](char c) { return c == '/' || IsBlank(c); })) return {};
+  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+  return "!" + std::string(t) + "/" + std::string(date) + upper + StrikeText(ReadDouble(strike));
 }
 
 namespace {

@@ -156,3 +156,33 @@ TEST_F(OpenOrders, AFailedWriteKeepsTheEarlierList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Prices past what a 64-bit count of ten-thousandths holds are written whole, not thrown on.
+TEST_F(OpenOrders, HugeExecutionPricesAreWrittenInFull) {
+  struct Case {
+    double price;
+    std::string text;
+  } cases[] = {
+      {999999999.9999, "999999999.9999"},
+      {1e15, "1000000000000000.00"},
+      {1e19, "10000000000000000000.00"},
+      {99999999999999999999.0, "100000000000000000000.00"},
+  };
+  for (const auto& c : cases) {
+    Account acct;
+    ExecutionInfo x;
+    x.orderKey = 5;
+    x.shares = 1;
+    x.price = c.price;
+    x.symbol = "AAPL";
+    x.side = 'B';
+    acct.executions.push_back(x);
+    QVConfig config("trader", false);
+    ASSERT_TRUE(config.WriteOpenOrdersFile(acct)) << c.text;
+    EXPECT_NE(Slurp(dir / "trader.nba").find("X|5|1|" + c.text + "|"), std::string::npos) << c.text;
+  }
+}
+
+}  // namespace

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 
 #include "Business/Application.h"
@@ -11,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigStyle.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
@@ -448,16 +451,18 @@ void QVBaseWnd2::OnSaveAsText() {
     if (dialog.DoModal() != IDOK) return;
     path = dialog.GetPathName();
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    const std::string text = "Save to File:\nCannot open file " + path;
-    if (env.messageBox)
-      env.messageBox(text);
-    else
-      AfxMessageBox(text.c_str());
-    return;
-  }
-  WriteText(out);
+  // The chosen file is replaced whole: a full disk leaves the earlier one as it was.
+  std::ostringstream text;
+  WriteText(text);
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  if (std::filesystem::is_directory(folder, ec) && plat::WriteFileAtomically(target, text.str())) return;
+  const std::string notice = "Save to File:\nCannot open file " + path;
+  if (env.messageBox)
+    env.messageBox(notice);
+  else
+    AfxMessageBox(notice.c_str());
 }
 
 SettingsPageList QVBaseWnd2::CreateSettingsForm() { return MakeWindowSettingsPages(*this); }

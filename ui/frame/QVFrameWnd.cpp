@@ -357,7 +357,10 @@ void QVFrameWnd::SaveLayoutToFile() {
   std::filesystem::path path = env_.chooseLayoutFile(true, folder, SavedLayouts::ProposedFileName(OwnerName()));
   if (path.empty()) return;
   StoreLayoutToConfig();
-  if (!SavedLayouts::Write(*config, path)) Notice(SavedLayouts::CannotOpenText("Save to File", path));
+  std::string why;
+  if (SavedLayouts::Write(*config, path, &why)) return;
+  LogLine(env_.app, "Saved Layouts", "The layout was not saved: " + why);
+  Notice(SavedLayouts::CannotOpenText("Save to File", path));
 }
 
 bool QVFrameWnd::LoadLayout(bool revert, int id) {
@@ -409,7 +412,9 @@ bool QVFrameWnd::LoadLayout(bool revert, int id) {
 void QVFrameWnd::WriteLoginSnapshot() {
   if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
     StoreLayoutToConfig();
-    SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()));  // fails silently
+    std::string why;
+    if (!SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()), &why))
+      LogLine(env_.app, "Saved Layouts", "The login layout was not written: " + why);
   }
   DoStartupVersionCheck();
 }

@@ -1,17 +1,48 @@
 #include "ui/frame/SavedLayouts.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "config/QVConfig.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataPaths.h"
+#include "ui/frame/FrameAdminCommands.h"
 
 namespace SavedLayouts {
 
 namespace {
 constexpr uint16_t kLayoutCategory = 4;
 
-std::string OwnerComponent(const std::string& owner) { return owner.empty() ? std::string() : plat::SafeFileName(owner); }
+// A file name holds at most 255 bytes; the longest suffix put after an owner name here
+// (with the temporary name of an atomic write) takes 32 of them.
+constexpr size_t kLongestOwnerComponent = 255 - 32;
+constexpr size_t kOwnerHead = kLongestOwnerComponent - 17;
+
+// FNV-1a: the same name gives the same file in every run and build.
+uint64_t StableHash(std::string_view text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// A name too long for a file keeps its head and gains the hash of the whole name.
+std::string WithinNameLimit(std::string name, std::string_view whole) {
+  if (name.size() <= kLongestOwnerComponent) return name;
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "_%016llx", static_cast<unsigned long long>(StableHash(whole)));
+  name.resize(kOwnerHead);
+  return name + tail;
+}
+
+std::string OwnerComponent(const std::string& owner) {
+  return owner.empty() ? std::string() : WithinNameLimit(plat::SafeFileName(owner), owner);
+}
 }  // namespace
 
 std::filesystem::path Folder(const std::filesystem::path& dataFolder, const std::string& owner) {
@@ -25,30 +56,40 @@ std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder,
 }
 
 std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name) {
-  return folder / (plat::SafeFileName(name) + ".nbp");
+  return folder / (WithinNameLimit(plat::SafeFileName(name), name) + ".nbp");
 }
 
 bool EnsureFolder(const std::filesystem::path& folder, std::string& why) {
   std::error_code ec;
-  if (std::filesystem::is_directory(folder, ec)) return true;
-  if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder)) return true;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && std::filesystem::is_directory(folder, ec)) {
+    // The folder holds the trader's layouts: the owner's alone.
+    ::chmod(folder.c_str(), 0700);
+    return true;
+  }
   why = ec ? ec.message() : "not a folder";
   return false;
 }
 
-bool Write(const QVConfig& config, const std::filesystem::path& path) {
+bool Write(const QVConfig& config, const std::filesystem::path& path, std::string* why) {
   std::ostringstream text;
   config.WriteLayoutText(text, false);
-  std::string lf = text.str(), crlf;
+  // Secret rows (passwords the servers send) never go into a file.
+  std::string lf = WithoutSecretRows(text.str()), crlf;
   crlf.reserve(lf.size() + lf.size() / 16);
   for (char c : lf) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(crlf.data(), static_cast<std::streamsize>(crlf.size()));
-  return static_cast<bool>(out.flush());
+  // A file goes into a folder that is there (the saved-layouts folder is made beforehand).
+  std::error_code ec;
+  std::string error;
+  if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec))
+    error = "no folder " + path.parent_path().string() + (ec ? ": " + ec.message() : std::string());
+  else if (plat::WriteFileAtomically(path, crlf, &error))
+    return true;
+  if (why) *why = error;
+  return false;
 }
 
 ReadResult Read(QVConfig& config, const std::filesystem::path& path) {

@@ -17,12 +17,14 @@ std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder,
 // <folder>/<name>.nbp, the name reduced as the owner's.
 std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name);
 
-// Creates the saved-layouts folder when missing; false (and the reason) when it cannot be
-// tested or made. Never throws.
+// Creates the saved-layouts folder when missing (0700, as an existing one becomes); false
+// (and the reason) when it cannot be tested or made, a name too long among them. Never throws.
 bool EnsureFolder(const std::filesystem::path& folder, std::string& why);
 
-// Writes the exportable layout text; false when the file cannot be opened or written.
-bool Write(const QVConfig& config, const std::filesystem::path& path);
+// Writes the exportable layout text without secret rows, whole or not at all (an earlier
+// file stays until the new one is complete; the file is 0600) into an existing folder;
+// false, and `why` when given, when it could not be written.
+bool Write(const QVConfig& config, const std::filesystem::path& path, std::string* why = nullptr);
 
 enum class ReadResult { kLoaded, kCannotOpen, kRejected };
 // Reads the whole file first, then applies it; a rejected text changes nothing.

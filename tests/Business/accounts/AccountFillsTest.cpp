@@ -121,6 +121,33 @@ TEST_F(FillsTest, RepeatedExecutionIdsAreBookedOnce) {
   EXPECT_EQ(CountLines("Duplicate execution ACCT|KEY:11 ID:X1"), 1) << Lines();
 }
 
+// Shares are summed in 32 bits: a fill that would carry the position or a statistic past
+// them is refused whole with a log line; the fills before it stay as booked.
+TEST_F(FillsTest, AFillPastWhatTheSumsHoldIsRefused) {
+  Account& a = Trading();
+  auto data = Valid("HUGE");
+  constexpr int32_t kMost = 999'999'999;
+  for (int i = 0; i < 3; ++i) {
+    auto report = Fill(0, "HUGE", kMost, 'B', 1.0);
+    report->contra = "NONE";
+    a.ProcessOnRspOrderExecuted(*report, data);
+  }
+  auto position = a.FindPosition("HUGE");
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->shares, 2 * kMost);
+  EXPECT_EQ(position->tradedShares, 2 * kMost);
+  EXPECT_EQ(position->boughtShares, 2 * kMost);
+  EXPECT_EQ(a.executions.size(), 2u);
+  EXPECT_EQ(a.executedEquityShares, 2 * kMost);
+  EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 1) << Lines();
+  // A sale of as many is refused as well: the traded shares would pass 32 bits.
+  auto sell = Fill(0, "HUGE", kMost, 'S', 1.0);
+  sell->contra = "NONE";
+  a.ProcessOnRspOrderExecuted(*sell, data);
+  EXPECT_EQ(position->shares, 2 * kMost);
+  EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 2) << Lines();
+}
+
 // Historical fills lower pending shares only of orders whose shares were counted as pending.
 TEST_F(FillsTest, ReplayedFillsLowerPendingOfOrdersCountedAsPending) {
   Account& a = Trading();

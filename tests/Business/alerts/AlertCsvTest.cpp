@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/CorpusReplay.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -89,6 +90,13 @@ TEST(AlertCsvLine, ReadForms) {
       {"ABC,12.5,500,,,,Yellow,Yes,,Yes,Last,1", "ABC", 12.5, 0, d},
       {"ABC,0,0,,,,Yellow,Yes,,Yes,Last,1", "", 0, 0, d},
       {"ABC,,,", "", 0, 0, d},
+      {"ABC,nan,0", "", 0, 0, d},
+      {"ABC,inf,0", "", 0, 0, d},
+      {"ABC,-infinity,0", "", 0, 0, d},
+      {"ABC,-2.5,0", "", 0, 0, d},
+      {"ABC,0,18446744073709551615", "ABC", 0, 18446744073709551615u, d},
+      {"ABC,0,18446744073709551616", "", 0, 0, d},
+      {"ABC,0,99999999999999999999999999", "", 0, 0, d},
       {"abc,1", "ABC", 1, 0, d},
       {"aBc,1", "aBc", 1, 0, d},
       {"abc1,1", "abc1", 1, 0, d},
@@ -157,6 +165,37 @@ TEST_F(CsvFile, ImportSkipsBadDuplicateAndOverlongLinesAndStopsAtTheLimit) {
       EXPECT_EQ(list.rows.back().desc.symbol, "S59") << "reading goes on after it";
     }
   }
+}
+
+// Refused values are logged with their line; the lines after them are read.
+TEST_F(CsvFile, ImportRefusesImpossiblePricesAndVolumesWithALogLine) {
+  Write("header\r\nNAN1,nan\r\nNEG,-1\r\nBIG,0,99999999999999999999999\r\nGOOD,2.5\r\n");
+  ListModel list;
+  size_t n = 0;
+  ASSERT_TRUE(ImportAlertCsv(path, list, 10, host, &n));
+  EXPECT_EQ(n, 1u);
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].desc.symbol, "GOOD");
+  ASSERT_EQ(logs.size(), 3u);
+  for (size_t i = 0; i < logs.size(); ++i)
+    EXPECT_NE(logs[i].find("line " + std::to_string(i + 2) + " refused"), std::string::npos) << logs[i];
+}
+
+// An export on a full disk reports failure and leaves the earlier file whole.
+TEST_F(CsvFile, AFailedExportKeepsTheEarlierFile) {
+  ListModel list;
+  list.rows = {Entry("A", 1, 0)};
+  ASSERT_TRUE(ExportAlertCsv(path, list, host));
+  const std::string before = Read();
+  for (int i = 0; i < 200; ++i) list.rows.push_back(Entry("S" + std::to_string(i), 1, 0, std::string(50, 'n')));
+  {
+    FileSizeLimit full(4096);
+    EXPECT_FALSE(ExportAlertCsv(path, list, host));
+  }
+  EXPECT_EQ(Read(), before);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file:" + path.string()}));
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("Alerts export"), std::string::npos);
 }
 
 TEST_F(CsvFile, UnopenableFilesLeaveTheListAlone) {

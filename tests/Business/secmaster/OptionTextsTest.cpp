@@ -259,8 +259,16 @@ TEST_F(OptionTexts, NormalizeOptionSymbol) {
       {"AAPL 240119 C", ""},
       {"AAPL 240119 C 1.5.0", ""},
       {"", ""},
+      {"AAPL1240119C150", "!AAPL1/240119C150"},
+      {"AB/CD 240119 C 1", ""},
+      {"!/240119C1", ""},
+      {"AAPL 240119 C .5", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeOptionSymbol(c.text), c.expected) << c.text;
+  // Texts longer than any option symbol are refused before they are read, however they look.
+  const std::string padded = "AAPL" + std::string(60, ' ') + "240119C150";
+  EXPECT_EQ(NormalizeOptionSymbol(padded), "");
+  EXPECT_EQ(NormalizeOptionSymbol(std::string(30000, 'A') + " 240119 C 150"), "");
 }
 
 TEST_F(OptionTexts, QueryParse) {

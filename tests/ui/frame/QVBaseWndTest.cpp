@@ -2,7 +2,11 @@
 // the context menu, saved states, the coalesced apply, names, group settings and defaults.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/LayoutTypes.h"
@@ -45,7 +50,9 @@ class CountingWnd : public QVBaseWnd2 {
     QVBaseWnd2::WriteStyle(style);
   }
   void OnAccountChanged(Account* now, Account* old) override { accountChanges.emplace_back(now, old); }
+  void WriteText(std::ostream& out) override { out << text; }
   ValueString title{""};
+  std::string text;
   std::vector<StyleSpec> writtenStyles;
   std::vector<std::pair<Account*, Account*>> accountChanges;
   int applies = 0;
@@ -464,6 +471,41 @@ TEST_F(BaseWndTest, SaveAsTextProposesNameAndDate) {
   env.messageBox = [&](const std::string& text) { shown = text; };
   w.OnSaveAsText();
   EXPECT_EQ(shown, "Save to File:\nCannot open file /nonexistent-dir/x.txt");
+  env = {};
+}
+
+// "Save to File" replaces the chosen file whole: a full disk keeps the earlier file and says so.
+TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
+  auto& w = static_cast<CountingWnd&>(Open(MakeLayout()));
+  auto& env = SettingsWindowEnvironment::Instance();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("nbsavetext_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "kept.txt").string();
+  std::ofstream(path, std::ios::binary) << "earlier\n";
+  std::string shown;
+  env.saveFile = [&](const std::string&, std::string& chosen) {
+    chosen = path;
+    return true;
+  };
+  env.messageBox = [&](const std::string& text) { shown = text; };
+  w.text = std::string(20000, 'x');
+  {
+    FileSizeLimit full(4096);
+    w.OnSaveAsText();
+  }
+  EXPECT_EQ(shown, "Save to File:\nCannot open file " + path);
+  auto slurp = [&] {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_EQ(slurp(), "earlier\n");
+  shown.clear();
+  w.OnSaveAsText();
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(slurp(), w.text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
   env = {};
 }
 

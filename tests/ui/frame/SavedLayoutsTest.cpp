@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "config/ConfigValueAtomic.h"
 #include "config/QVConfig.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -118,7 +121,10 @@ TEST_F(SavedLayoutsTest, RejectedAndMissingFilesChangeNothing) {
   EXPECT_EQ(SavedLayouts::CannotOpenText("Load from File", dir / "d.nbp"),
             "Load from File:\nCannot open file " + (dir / "d.nbp").string());
   EXPECT_EQ(SavedLayouts::RejectedText("/x/y.nbc"), "The file /x/y.nbc\n is not a valid saved layout");
-  EXPECT_FALSE(SavedLayouts::Write(t.config, dir / "no" / "such" / "folder.nbc"));
+  std::ofstream(dir / "afile") << "x";
+  std::string why;
+  EXPECT_FALSE(SavedLayouts::Write(t.config, dir / "afile" / "below.nbc", &why));
+  EXPECT_FALSE(why.empty());
 }
 
 TEST_F(SavedLayoutsTest, RevertPutsBackLayoutValuesOnly) {
@@ -131,6 +137,78 @@ TEST_F(SavedLayoutsTest, RevertPutsBackLayoutValuesOnly) {
   SavedLayouts::Revert(t.config);
   EXPECT_EQ(t.text.value, "at login");
   EXPECT_EQ(t.other.value, "changed");
+}
+
+// A login name past the file-name limit keeps a stable name of its own, made from its head
+// and a hash of the whole; the folder is made and a layout written, nothing throws.
+TEST_F(SavedLayoutsTest, VeryLongLoginNamesGiveUsableFileNames) {
+  LayoutTree t;
+  const std::string longName(240, 'u'), longer(4000, 'u'), other = std::string(239, 'u') + "v";
+  for (const std::string& owner : {longName, longer, other}) {
+    const std::filesystem::path folder = SavedLayouts::Folder(dir, owner);
+    for (const std::string name : {folder.filename().string(), SavedLayouts::ProposedFileName(owner),
+                                   SavedLayouts::LoginSnapshotPath(dir, owner).filename().string()})
+      EXPECT_LE(name.size() + 11, 255u) << name;  // room for the temporary name of a write
+    std::string why;
+    ASSERT_TRUE(SavedLayouts::EnsureFolder(folder, why)) << why;
+    EXPECT_TRUE(SavedLayouts::Write(t.config, folder / SavedLayouts::ProposedFileName(owner), &why)) << why;
+    EXPECT_TRUE(SavedLayouts::Write(t.config, SavedLayouts::LoginSnapshotPath(dir, owner), &why)) << why;
+  }
+  EXPECT_EQ(SavedLayouts::Folder(dir, longer), SavedLayouts::Folder(dir, longer));
+  EXPECT_NE(SavedLayouts::Folder(dir, longName), SavedLayouts::Folder(dir, other));
+  EXPECT_NE(SavedLayouts::Folder(dir, longName), SavedLayouts::Folder(dir, longer));
+  // A name the system refuses outright is an error, not an abort.
+  std::string why;
+  EXPECT_FALSE(SavedLayouts::EnsureFolder(dir / std::string(300, 'x'), why));
+  EXPECT_FALSE(why.empty());
+}
+
+// Secret rows stay out of every layout file; files are the owner's alone (0600), and so is
+// the saved-layouts folder (0700).
+TEST_F(SavedLayoutsTest, NoSecretInAnyLayoutFileAndPrivateModes) {
+  LayoutTree t;
+  ConfigValueString upload{&t.config, kCatUser, "UsageFtpPassword", "", true, true, true};
+  t.config.Register(&upload);
+  upload.Set("hunter2-secret", false);
+  t.text.Set("visible", false);
+  std::string why;
+  const std::filesystem::path folder = SavedLayouts::Folder(dir, "owner");
+  ASSERT_TRUE(SavedLayouts::EnsureFolder(folder, why));
+  const std::filesystem::path files[] = {folder / "saved.nbc", SavedLayouts::LoginSnapshotPath(dir, "owner")};
+  for (const auto& path : files) {
+    ASSERT_TRUE(SavedLayouts::Write(t.config, path, &why)) << why;
+    const std::string written = ReadAll(path);
+    EXPECT_NE(written.find("Text|visible"), std::string::npos) << path;
+    EXPECT_EQ(written.find("hunter2"), std::string::npos) << path;
+    EXPECT_EQ(written.find("UsageFtpPassword"), std::string::npos) << path;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Saving over a layout on a full disk leaves the earlier file whole and says so.
+TEST_F(SavedLayoutsTest, AFailedWriteKeepsTheEarlierLayout) {
+  LayoutTree t;
+  t.text.Set(std::string(3000, 'a'), false);
+  const std::filesystem::path path = dir / "kept.nbc";
+  ASSERT_TRUE(SavedLayouts::Write(t.config, path));
+  const std::string before = ReadAll(path);
+  t.text.Set(std::string(20000, 'b'), false);
+  std::string why;
+  {
+    FileSizeLimit full(4096);
+    EXPECT_FALSE(SavedLayouts::Write(t.config, path, &why));
+  }
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(ReadAll(path), before);
+  LayoutTree back;
+  EXPECT_EQ(SavedLayouts::Read(back.config, path), SavedLayouts::ReadResult::kLoaded);
+  EXPECT_EQ(back.text.value, std::string(3000, 'a'));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 }  // namespace

@@ -123,6 +123,21 @@ TEST_F(ControlTest, RecordsMoveGroupsAndPingsAreAnswered) {
   client.close();
 }
 
+// A symbol far longer than any option symbol is refused as an option before it is read; the
+// records after it are still handled.
+TEST_F(ControlTest, AVeryLongSymbolIsNotReadAsAnOption) {
+  auto g1 = manager.GetGroup(1);
+  const uint16_t port = Listen();
+  ASSERT_NE(port, 0);
+  asio::io_context io;
+  asio::ip::tcp::socket client(io);
+  client.connect({asio::ip::make_address("127.0.0.1"), port});
+  const std::string huge = std::string(30000, 'A') + " 240119 C 150";
+  asio::write(client, asio::buffer("CS|" + huge + "|1@CS|NEXT|1@"));
+  ASSERT_TRUE(PumpUntil([&] { return g1->GetSymbol() == "NEXT"; }));
+  client.close();
+}
+
 TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("nbcontrol_" + std::to_string(::getpid())) / "Nimbrel";

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/PositionOwner.h"
@@ -239,6 +240,11 @@ class Account : public Observer,
   // mode): a live fill whose sequence is not above it is a repeat, logged and not booked.
   std::map<std::string, int32_t> lastFillSequence;
   bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
+  // The log line of a placed order, and the underlier's whole model report at most once per
+  // interval (and the first time), by underlier.
+  void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
+  static constexpr int64_t kWholeModelLogInterval = 60 * plat::kTicksPerSecond;
+  std::map<std::string, int64_t> wholeModelLoggedAt;
   bool FillFitsTheSums(const Position* position, const Order* order,
                        const ExecutorMessages::MsgRspOrderExecuted& report) const;
   // What the day's replay says ended each order it no longer works, by key: canceled, killed

@@ -526,7 +526,7 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   }
   // The order is taken: the checked fork becomes the account's model.
   fork->Commit();
-  LogToFile("Current Model", model->ToString(underlier));
+  LogModelAfterOrder(orderNumber, symbol, underlier);
   fork.reset();
 
   OrderArgs args;
@@ -665,3 +665,17 @@ LegsCheck CheckOrderLegs(Account& account, double quantity, const std::vector<Mo
 }
 
 }  // namespace account_replies
+
+// One line per placed order; the underlier's whole report, which grows with the underlier's
+// orders and fills, at most once an interval: the log grows by a bounded size per order.
+void Account::LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier) {
+  const std::shared_ptr<BPModel>& model = impl->bpModel;
+  if (!model) return;
+  LogToFile("Current Model", "Order " + std::to_string(orderNumber) + " " + symbol + ", in use " +
+                                 TwoDecimalText(model->RequirementInUse()));
+  const int64_t now = impl->Now();
+  auto [last, first] = wholeModelLoggedAt.try_emplace(underlier, now);
+  if (!first && now - last->second < kWholeModelLogInterval) return;
+  last->second = now;
+  LogToFile("Current Model", model->ToString(underlier));
+}

@@ -148,6 +148,34 @@ TEST_F(FillsTest, AFillPastWhatTheSumsHoldIsRefused) {
   EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 2) << Lines();
 }
 
+// Every fill adds a bounded number of bytes to the account's log, however many fills of the
+// symbol came before: the whole model report goes in at most once an interval, not per fill.
+TEST_F(FillsTest, TheLogGrowsByABoundedSizePerFill) {
+  Account& a = Trading();
+  auto data = Valid("LOGS");
+  // The bytes logged since the last call.
+  auto logged = [&] {
+    size_t bytes = 0;
+    for (const auto& l : debugLines) bytes += l.size();
+    debugLines.clear();
+    return static_cast<double>(bytes);
+  };
+  auto fill = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto report = Fill(0, "LOGS", 1, i % 2 ? 'S' : 'B', 1.0 + 0.01 * (i % 7));
+      report->contra = "NONE";
+      a.ProcessOnRspOrderExecuted(*report, data);
+    }
+  };
+  fill(1000);
+  const double early = logged() / 1000;
+  fill(4000);
+  const double late = logged() / 4000;
+  EXPECT_EQ(a.executions.size(), 5000u);
+  EXPECT_LT(late, 2 * early + 64) << "bytes per fill grow with the fills before";
+  EXPECT_LT(late, 2048) << "bytes per fill";
+}
+
 // Historical fills lower pending shares only of orders whose shares were counted as pending.
 TEST_F(FillsTest, ReplayedFillsLowerPendingOfOrdersCountedAsPending) {
   Account& a = Trading();

@@ -526,7 +526,8 @@ TEST_F(ExecutorCodecTest, RefusingMessageMemoryGivesNoMessageButTheLineIsLogged)
   group->Close();
   details_->SetMessageGroup(group);
   for (const auto& line : {Line(112, {{20, "ACCT1"}, {26, "IBM"}, {72, "SENT"}}),
-                           Line(100, {{20, "ACCT1"}, {72, "EXECUTED"}}), Line(82, {{41, "Q"}, {72, "PING"}}),
+                           Line(100, {{20, "ACCT1"}, {32, "1"}, {41, "B"}, {42, "1"}, {72, "EXECUTED"}}),
+                           Line(82, {{41, "Q"}, {72, "PING"}}),
                            Line(207, {{0, "R"}, {20, "ACCT1"}})}) {
     EXPECT_FALSE(Read(line)) << line;
   }

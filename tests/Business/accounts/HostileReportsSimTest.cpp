@@ -1,0 +1,123 @@
+// Executor reports no account may book, written by the simulated executor over loopback:
+// absurd figures and repeated sequences are refused with a log line, the account stays as
+// it was, and the reports after them are read and booked.
+#include <mutex>
+
+#include "Business/accounts/Position.h"
+#include "Business/orders/ExecutorWire.h"
+#include "Business/orders/SymData.h"
+#include "OrderRoadSupport.h"
+
+namespace {
+
+using namespace accttest;
+namespace W = ExecutorWire;
+
+class HostileReportsSimTest : public OrderRoadFixture {
+ protected:
+  void SetUp() override {
+    OrderRoadFixture::SetUp();
+    ServiceExecutorDetails::SetLogSink([this](const std::string& c, const std::string& t, bool) {
+      std::lock_guard<std::mutex> lock(wireMutex);
+      wire.push_back(c + "|" + t);
+    });
+    SymData::Make("HOST", {}, nullptr, {}, 10, 10, 100, {});
+  }
+  void TearDown() override {
+    ServiceExecutorDetails::SetLogSink(nullptr);
+    OrderRoadFixture::TearDown();
+  }
+  int WireLines(const std::string& part) {
+    std::lock_guard<std::mutex> lock(wireMutex);
+    int n = 0;
+    for (auto& l : wire) n += l.find(part) != std::string::npos;
+    return n;
+  }
+  // An execution no order of this account placed, in the short form (no execution id).
+  static std::string Executed(int32_t sequence, const std::string& shares, char side, const std::string& price) {
+    std::string r(100, ' ');
+    W::PutNumber(r, 0, 10, 0);
+    W::PutNumber(r, 10, 10, sequence);
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutText(r, 26, 6, "HOST");
+    W::PutTextRight(r, 32, 9, shares);
+    r[41] = side;
+    W::PutTextRight(r, 42, 20, price);
+    W::PutText(r, 66, 6, "NONE");
+    W::PutText(r, 72, 10, "EXECUTED");
+    return r + "\r\n";
+  }
+  static std::string BuyingPower(const std::string& first, const std::string& second, const std::string& third) {
+    std::string r(163, ' ');
+    W::PutText(r, 20, 6, "ACCT1");
+    W::PutText(r, 72, 10, "BPOWER");
+    W::PutTextRight(r, 82, 20, first);
+    W::PutTextRight(r, 102, 20, second);
+    W::PutTextRight(r, 122, 20, third);
+    r[142] = 'N';
+    return r + "\r\n";
+  }
+  // The account on a link that reads the reply sequence (multi-link mode).
+  Account& ReadyWithSequence() {
+    Account& a = ReadyWithSequence();
+    services_.back()->Details().multiLink = true;
+    return a;
+  }
+  std::mutex wireMutex;
+  std::vector<std::string> wire;
+};
+
+TEST_F(HostileReportsSimTest, AbsurdReportsAreRefusedAndTheAccountIsUnchanged) {
+  Account& a = ReadyWithSequence();
+  const double bpBefore = a.baseBP[0];
+  struct Case {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      {"negative shares", Executed(1001, "-100", 'B', "10.00")},
+      {"zero shares", Executed(1002, "0", 'B', "10.00")},
+      {"blank shares", Executed(1003, "", 'B', "10.00")},
+      {"signed shares", Executed(1004, "+100", 'B', "10.00")},
+      {"unknown side", Executed(1005, "100", 'Q', "10.00")},
+      {"negative price", Executed(1006, "100", 'B', "-10.00")},
+      {"zero price", Executed(1007, "100", 'B', "0.0000")},
+      {"blank price", Executed(1008, "100", 'B', "")},
+      {"twenty-digit price", Executed(1009, "100", 'B', "99999999999999999999")},
+      {"price past the field", Executed(1010, "100", 'B', "1000000000000000.000")},
+      {"junk in the price", Executed(1011, "100", 'B', "10.0x")},
+      {"blank buying power", BuyingPower("", "", "")},
+      {"junk buying power", BuyingPower("12a", "1", "1")},
+  };
+  for (const auto& c : cases) sim_.SendRaw(c.line);
+  // A sound report after them is read and booked: everything before it has been handled.
+  sim_.SendRaw(Executed(1100, "100", 'S', "10.25"));
+  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 1; })) << Lines();
+  PumpPending();
+  EXPECT_EQ(WireLines("execution report refused"), 11);
+  EXPECT_EQ(WireLines("buying-power report refused"), 2);
+  auto position = a.FindPosition("HOST");
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->shares, -100);
+  EXPECT_EQ(position->tradedShares, 100);
+  EXPECT_DOUBLE_EQ(a.executions[0]->GetPrice(), 10.25);
+  EXPECT_EQ(a.baseBP[0], bpBefore);
+}
+
+// The short form carries no execution id: a repeat is known by its sequence, which is not
+// above the last fill taken. Fills that share price and size but not sequence are booked.
+TEST_F(HostileReportsSimTest, ARepeatedSequenceIsBookedOnce) {
+  Account& a = ReadyWithSequence();
+  sim_.SendRaw(Executed(2000, "100", 'B', "10.00"));
+  sim_.SendRaw(Executed(2000, "100", 'B', "10.00"));
+  sim_.SendRaw(Executed(1999, "100", 'B', "10.00"));
+  sim_.SendRaw(Executed(2001, "100", 'B', "10.00"));
+  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 2; })) << Lines();
+  sim_.SendRaw(Executed(2002, "100", 'B', "10.00"));
+  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 3; })) << Lines();
+  PumpPending();
+  EXPECT_EQ(a.FindPosition("HOST")->shares, 300);
+  EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:2000 <= 2000"), 1) << Lines();
+  EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:1999 <= 2000"), 1) << Lines();
+}
+
+}  // namespace

@@ -23,7 +23,9 @@ using asio::ip::tcp;
 
 struct ConfigServer::Session {
   Session(asio::io_context& io, asio::ssl::context* ssl)
-      : socket(io), tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr) {}
+      : socket(io),
+        tls(ssl ? std::make_unique<asio::ssl::stream<tcp::socket&>>(socket, *ssl) : nullptr),
+        loginTimer(io) {}
   tcp::socket socket;
   std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;  // TLS sessions only
   std::string user;  // empty until logged in
@@ -33,6 +35,7 @@ struct ConfigServer::Session {
   bool writing = false;
   bool closeAfterWrite = false;
   bool closed = false;
+  asio::steady_timer loginTimer;  // drops the session unless it has logged in by then
   char buf[65536];
 };
 
@@ -223,6 +226,7 @@ void ConfigServer::Accept(bool tls) {
     }
     s->socket.set_option(tcp::no_delay(true), ignored);
     sessions_.insert(s);
+    ArmLoginTimeout(s);
     if (s->tls) {
       s->tls->async_handshake(asio::ssl::stream_base::server, [this, s](const boost::system::error_code& hec) {
         if (hec) {
@@ -236,6 +240,18 @@ void ConfigServer::Accept(bool tls) {
       StartRead(s);
     }
     Accept(tls);
+  });
+}
+
+// A connection that never logs in would keep its place among the sessions for good: enough
+// of them would lock every real login out.
+void ConfigServer::ArmLoginTimeout(const std::shared_ptr<Session>& s) {
+  s->loginTimer.expires_after(limits_.loginTimeout);
+  std::weak_ptr<Session> weak = s;
+  s->loginTimer.async_wait([this, weak](const boost::system::error_code& ec) {
+    auto session = weak.lock();
+    if (ec || !session || session->closed || !session->user.empty()) return;
+    Drop(session, "not logged in within " + std::to_string(limits_.loginTimeout.count()) + " ms");
   });
 }
 
@@ -281,6 +297,7 @@ void ConfigServer::StartRead(const std::shared_ptr<Session>& s) {
 void ConfigServer::Close(const std::shared_ptr<Session>& s) {
   if (s->closed) return;
   s->closed = true;
+  s->loginTimer.cancel();
   boost::system::error_code ec;
   s->socket.shutdown(tcp::socket::shutdown_both, ec);
   s->socket.close(ec);

@@ -38,6 +38,7 @@ class ConfigServer {
     size_t maxSessions = 64;              // further connections are accepted and closed at once
     size_t maxUnparsedBytes = 8u << 20;   // a session holding more without a terminator is dropped
     size_t maxQueuedBytes = 32u << 20;    // a session that leaves more unsent (it does not read) is dropped
+    std::chrono::milliseconds loginTimeout{5000};  // a session not logged in by then is dropped
   };
   using LogSink = std::function<void(const std::string& line)>;
 
@@ -120,7 +121,7 @@ class ConfigServer {
   // Also callable inside a WaitUntil predicate.
   int AcceptFailures() const { return acceptFailures_.load(); }  // failed accepts (each retried after a pause)
   int RefusedSessions() const { return refused_.load(); }  // closed at once: the session cap was reached
-  int DroppedSessions() const { return dropped_.load(); }  // dropped past a memory bound
+  int DroppedSessions() const { return dropped_.load(); }  // dropped past a memory bound or the login time
   // Waits (bounded) until pred holds under the server's lock.
   bool WaitUntil(const std::function<bool()>& pred);
 
@@ -141,6 +142,7 @@ class ConfigServer {
   void Log(const std::string& line);
   void Drop(const std::shared_ptr<Session>& s, const std::string& why);
   void StartRead(const std::shared_ptr<Session>& s);
+  void ArmLoginTimeout(const std::shared_ptr<Session>& s);
   void OnMessage(const std::shared_ptr<Session>& s, std::string_view text);
   void OnLogin(const std::shared_ptr<Session>& s, const ConfigRow& f);
   void Send(const std::shared_ptr<Session>& s, std::string bytes, bool closeAfter = false);

@@ -41,6 +41,7 @@ void LineSessions::Stop() {
 
 void LineSessions::Accept() {
   SessionPtr s = make_(io_);
+  s->server = this;
   acceptor_.async_accept(s->socket, [this, s](const boost::system::error_code& ec) {
     if (ec) return;
     boost::system::error_code ignored;
@@ -93,9 +94,42 @@ bool LineSessions::Run(std::function<void()> fn) {
   return ran.wait_for(kWait) == std::future_status::ready;
 }
 
-void LineSessions::WriteNow(Session& s, const std::string& bytes) {
-  boost::system::error_code ec;
-  asio::write(s.socket, asio::buffer(bytes), ec);
+void LineSessions::WriteNow(Session& s, const std::string& bytes) { WriteNow(s, bytes.data(), bytes.size()); }
+
+void LineSessions::WriteNow(Session& s, const char* data, size_t n) {
+  if (s.dropped || n == 0) return;
+  s.queued += n;
+  if (s.queued > (s.server ? s.server->maxQueued_ : kMaxQueuedBytes)) {
+    s.dropped = true;
+    s.outbox.clear();
+    Abort(s);
+    if (s.server) {
+      std::lock_guard<std::mutex> lock(s.server->mutex_);
+      ++s.server->dropped_;
+      s.server->cv_.notify_all();
+    }
+    return;
+  }
+  s.outbox.push_back(std::make_shared<const std::string>(data, n));
+  Flush(s.shared_from_this());
+}
+
+void LineSessions::Flush(const SessionPtr& s) {
+  if (s->writing || s->dropped || s->outbox.empty()) return;
+  s->writing = true;
+  std::shared_ptr<const std::string> data = s->outbox.front();
+  s->outbox.pop_front();
+  s->WriteAll(*data, [s, data](const boost::system::error_code& ec, size_t) {
+    s->writing = false;
+    s->queued -= data->size();
+    if (ec) {
+      s->outbox.clear();
+      s->queued = 0;
+      s->dropped = true;  // the peer is gone: nothing more goes out
+      return;
+    }
+    Flush(s);
+  });
 }
 
 void LineSessions::Abort(Session& s) {
@@ -131,6 +165,11 @@ void LineSessions::Disconnect() {
     s = NewestLocked();
   }
   if (s) Run([s] { Abort(*s); });
+}
+
+bool LineSessions::WaitForDropped(int n) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return cv_.wait_for(lock, kWait, [&] { return dropped_.load() >= n; });
 }
 
 bool LineSessions::WaitForSessions(int n) {

@@ -4,9 +4,11 @@
 // server, keeps the request log tests query, and reaches the newest session for a test's
 // own writes and disconnects. Waits are bounded and wait for events. A server keeps its
 // own state under Mutex() and calls Stop() first in its destructor.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,9 @@ namespace nbsim {
 class LineSessions {
  public:
   static constexpr std::chrono::seconds kWait{10};
+  // A session that leaves more than this unsent (its peer does not read) is dropped, so one
+  // such peer never holds up the others.
+  static constexpr size_t kMaxQueuedBytes = 32u << 20;
 
   uint16_t Port() const { return port_; }
   // Writes bytes to the newest session as they are; false when there is none.
@@ -35,22 +40,39 @@ class LineSessions {
   size_t CountRequests(const std::string& prefix);
   std::vector<std::string> Requests();
   void ClearRequests();
+  // Sessions dropped because their peer left too much unsent.
+  int DroppedSessions() const { return dropped_.load(); }
+  bool WaitForDropped(int n);
+  // The bound of unsent bytes per session (kMaxQueuedBytes unless set); set before Listen.
+  void SetMaxQueuedBytes(size_t bytes) { maxQueued_ = bytes; }
 
   LineSessions(const LineSessions&) = delete;
   LineSessions& operator=(const LineSessions&) = delete;
 
  protected:
   // A server that keeps state per session derives its own session from this one.
-  struct Session {
+  struct Session : std::enable_shared_from_this<Session> {
     using ReadDone = std::function<void(const boost::system::error_code&, size_t)>;
+    using WriteDone = std::function<void(const boost::system::error_code&, size_t)>;
     explicit Session(boost::asio::io_context& io) : socket(io) {}
     virtual ~Session() = default;
     // Once accepted: ready runs when the session may be read (after a handshake, say).
     virtual void Begin(std::function<void()> ready) { ready(); }
     virtual void ReadSome(ReadDone done) { socket.async_read_some(boost::asio::buffer(buf), std::move(done)); }
+    // Writes the whole buffer, which stays alive until done runs.
+    virtual void WriteAll(const std::string& bytes, WriteDone done) {
+      boost::asio::async_write(socket, boost::asio::buffer(bytes), std::move(done));
+    }
     boost::asio::ip::tcp::socket socket;
     std::string received;
     char buf[16384];
+    // Output not yet written, in order, on the Asio thread; `queued` counts it with the write
+    // under way.
+    std::deque<std::shared_ptr<const std::string>> outbox;
+    size_t queued = 0;
+    bool writing = false;
+    bool dropped = false;
+    LineSessions* server = nullptr;
   };
   using SessionPtr = std::shared_ptr<Session>;
   // On the Asio thread, for each request without its delimiter.
@@ -85,8 +107,10 @@ class LineSessions {
 
   // Runs fn on the Asio thread and waits for it; false when it did not run in time.
   bool Run(std::function<void()> fn);
-  // Writes to s from the Asio thread; errors are the peer's business.
+  // Queues bytes for s from the Asio thread and writes them in order without blocking; past
+  // kMaxQueuedBytes unsent the session is dropped. Errors are the peer's business.
   static void WriteNow(Session& s, const std::string& bytes);
+  static void WriteNow(Session& s, const char* data, size_t n);
   // Closes s at once with a reset, from the Asio thread.
   static void Abort(Session& s);
   // The '|'-separated fields of a request from byte `from` on (2: after its tag).
@@ -95,6 +119,7 @@ class LineSessions {
  private:
   void Accept();
   void StartRead(const SessionPtr& s);
+  static void Flush(const SessionPtr& s);
 
   const char delimiter_;
   const size_t maxRequest_;
@@ -111,6 +136,8 @@ class LineSessions {
   std::condition_variable cv_;
   std::vector<SessionPtr> sessions_;
   std::vector<std::string> requests_;
+  std::atomic<int> dropped_{0};
+  size_t maxQueued_ = kMaxQueuedBytes;
 };
 
 }  // namespace nbsim

@@ -39,6 +39,12 @@ struct QuoteServer::Session : LineSessions::Session {
     else
       socket.async_read_some(asio::buffer(buf), std::move(done));
   }
+  void WriteAll(const std::string& bytes, WriteDone done) override {
+    if (tls)
+      asio::async_write(*tls, asio::buffer(bytes), std::move(done));
+    else
+      asio::async_write(socket, asio::buffer(bytes), std::move(done));
+  }
   std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
   std::string held;  // output kept back by the hold (guarded by the server's mutex)
 };
@@ -272,17 +278,14 @@ void QuoteServer::AnswerSubscriptionsWithSnapshots(bool on) {
 }
 
 void QuoteServer::Write(const std::shared_ptr<Session>& s, std::string bytes) {
-  // Synchronous on the Asio thread: replies are small and keep their order with sends.
+  // Queued on the Asio thread behind the session's earlier output: replies keep their order
+  // with sends, and a client that does not read holds up no other.
   if (!Held(s, bytes.data(), bytes.size())) WriteNow(*s, bytes.data(), bytes.size());
 }
 
 boost::system::error_code QuoteServer::WriteNow(Session& s, const char* data, size_t n) {
-  boost::system::error_code ec;
-  if (s.tls)
-    asio::write(*s.tls, asio::buffer(data, n), ec);
-  else
-    asio::write(s.socket, asio::buffer(data, n), ec);
-  return ec;
+  LineSessions::WriteNow(s, data, n);
+  return s.dropped ? asio::error::connection_aborted : boost::system::error_code();
 }
 
 bool QuoteServer::Held(const std::shared_ptr<Session>& s, const char* data, size_t n) {

@@ -80,7 +80,7 @@ class QuoteServer : public LineSessions {
   // level 2 book and the ECN books that are subscribed.
   void ShowBook(std::shared_ptr<ScenarioBook> book);
 
-  // Writes bytes to the newest session in segments; true once all were handed to the kernel.
+  // Writes bytes to the newest session in segments; true once all were queued for writing.
   bool Send(const std::string& bytes);
 
   // Slow server: while held, everything for a session (replies and sends) is kept back in

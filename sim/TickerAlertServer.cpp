@@ -63,11 +63,8 @@ bool TickerAlertServer::Send(const std::string& bytes, size_t chunk) {
   }
   if (!s) return false;
   return Run([s, bytes, chunk] {
-    namespace asio = boost::asio;
-    boost::system::error_code ec;
     const size_t step = chunk ? chunk : bytes.size();
-    for (size_t at = 0; at < bytes.size() && !ec; at += step)
-      asio::write(s->socket, asio::buffer(bytes.data() + at, std::min(step, bytes.size() - at)), ec);
+    for (size_t at = 0; at < bytes.size(); at += step) WriteNow(*s, bytes.data() + at, std::min(step, bytes.size() - at));
   });
 }
 

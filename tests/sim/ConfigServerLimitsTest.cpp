@@ -176,6 +176,34 @@ TEST_F(Limited, SessionsPastAMemoryBoundAreDropped) {
   EXPECT_TRUE(busy.ReadUntil("access-1"));
 }
 
+// Sockets that connect and never log in lose their places once the login time is over: a
+// real login beside them is served, and so are logins after them.
+TEST_F(Limited, SessionsThatNeverLogInAreDroppedAndLoginsGoOn) {
+  nbsim::ConfigServer::Limits limits;
+  limits.maxSessions = 5;
+  limits.loginTimeout = std::chrono::milliseconds(1000);
+  uint16_t port = Start(limits);
+  WireClient real;
+  ASSERT_TRUE(real.Connect(port));
+  ASSERT_TRUE(real.LogIn("demo", "pw"));
+  ASSERT_TRUE(real.ReadUntil(kEnd));
+  std::vector<std::unique_ptr<WireClient>> idle;
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(std::make_unique<WireClient>());
+    ASSERT_TRUE(idle.back()->Connect(port));
+  }
+  for (auto& c : idle) EXPECT_TRUE(c->ClosedByServer());
+  EXPECT_EQ(server.DroppedSessions(), 4);
+  EXPECT_TRUE(Logged("not logged in within 1000 ms"));
+  WireClient later;
+  ASSERT_TRUE(later.Connect(port));
+  ASSERT_TRUE(later.LogIn("demo", "pw"));
+  EXPECT_TRUE(later.ReadUntil(kEnd));
+  ASSERT_TRUE(real.Write(configwire::Encode(configwire::kTokenRequest, {"demo"})));
+  EXPECT_TRUE(real.ReadUntil("access-"));
+  EXPECT_EQ(server.DroppedSessions(), 4);
+}
+
 TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
   for (int sig : {SIGTERM, SIGINT}) {
     int out[2];

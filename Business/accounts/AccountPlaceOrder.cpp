@@ -244,7 +244,10 @@ int32_t Account::PlaceOrder(OrderRequest& r, std::shared_ptr<Order>& out) {
   int32_t timeInForce = r.timeInForce;
   const double sideTerm = buy ? (price < 1e-8 ? r.ask : price) : r.bid;
   const double basePrice = std::max({r.bid, price, sideTerm});
-  const double checkPrice = hasLX ? r.stopPrice : plainStop ? price : basePrice;
+  // A priced sell that is not a stop is checked at its own limit: the bid above it would
+  // hide how deep it goes. The buying-power model keeps the larger figure.
+  const bool pricedSell = !buy && !hasX && price >= 1e-8;
+  const double checkPrice = hasLX ? r.stopPrice : plainStop ? price : pricedSell ? price : basePrice;
   const double modelPrice = std::max(checkPrice, basePrice);
 
   bool createdPosition = false;

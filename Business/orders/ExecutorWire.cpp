@@ -1,5 +1,6 @@
 #include "Business/orders/ExecutorWire.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -121,8 +122,12 @@ bool PutFixed9(std::string& line, size_t start, double value) {
   char buf[40];
   int n = std::snprintf(buf, sizeof buf, "%s%lld.%04lld", negative ? "-" : "", static_cast<long long>(ip),
                         static_cast<long long>(frac));
-  PutTextRight(line, start, 9, std::string_view(buf, static_cast<size_t>(n)));
-  return n <= 9;
+  const std::string_view text(buf, static_cast<size_t>(n));
+  PutTextRight(line, start, 9, text);
+  if (text.size() <= 9) return true;
+  // Cut to 9 columns: the value stands when only zero decimals (and the point) go.
+  const size_t point = text.find('.');
+  return point <= 9 && text.find_first_not_of('0', std::max<size_t>(9, point + 1)) == std::string_view::npos;
 }
 
 std::string_view Field(std::string_view line, size_t start, size_t width) {

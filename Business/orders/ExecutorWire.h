@@ -28,7 +28,8 @@ bool PutNumberLeft(std::string& line, size_t start, size_t width, int64_t value)
 bool PutPrice(std::string& line, size_t start, double price, int32_t priceMultiplier);
 // 4 integer columns, '.', 4 decimals (cut when longer).
 void PutShortPrice(std::string& line, size_t start, double value);
-// Exactly 4 decimals, right-justified in 9 columns.
+// Exactly 4 decimals, right-justified in 9 columns; a longer text keeps its first 9, which
+// is reported as fitting only when what went was zero decimals.
 bool PutFixed9(std::string& line, size_t start, double value);
 int DecimalsOf(int32_t priceMultiplier);
 

@@ -303,18 +303,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     m->account = W::Text(line, 20, 6);
     m->Rekey(m->account);
     m->text = W::Text(line, 26, 6);
-    // Shares, side and price: from [82..111] when the line carries them there, else (single
-    // link) from the skeleton's columns when filled; blank fields keep 0.
-    size_t sharesAt = 32, sideAt = 41, priceAt = 42;
-    bool read = !multiLink;
+    // Shares, side and price only from [82..111] of a line that long; a shorter line gives
+    // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
+    // Blank fields keep 0.
     if (L >= 112) {
-      sharesAt = 82, sideAt = 91, priceAt = 92;
-      read = true;
-    }
-    if (read) {
-      if (!W::TextTrimmed(line, sharesAt, 9).empty()) m->shares = W::Number(line, sharesAt, 9);
-      if (W::Char(line, sideAt) != ' ') m->side = W::Char(line, sideAt);
-      if (!W::TextTrimmed(line, priceAt, 20).empty()) m->price = W::Price(line, priceAt, 20);
+      if (!W::TextTrimmed(line, 82, 9).empty()) m->shares = W::Number(line, 82, 9);
+      if (W::Char(line, 91) != ' ') m->side = W::Char(line, 91);
+      if (!W::TextTrimmed(line, 92, 20).empty()) m->price = W::Price(line, 92, 20);
     }
     if (multiLink) {
       m->linkId = W::Number(line, 34, 10);
@@ -323,6 +318,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
     m->enterTime = received;
     m->cancelTime = 0;
     m->flag2 = false;
+    // No price is read from a short line: then every order with a symbol reads as market.
     m->isMarket = !m->text.empty() && m->price == 0.0;
     return p;
   }

@@ -177,6 +177,45 @@ TEST_F(PlaceOrderTest, NumberTakenMeanwhileIsNotGivenBack) {
   EXPECT_EQ(a.nextOrderId, 2);
 }
 
+// The trading monitor sees a priced sell at its own limit, so a sell deeper than the bid by
+// more than the allowed depth is refused; the buying-power model keeps the larger figure.
+TEST_F(PlaceOrderTest, ASellIsCheckedAtItsOwnLimitAndModelledAtTheLarger) {
+  struct Case {
+    const char* name;
+    char side;
+    double price;
+    double checked;   // what the monitor gets (bid 9.99, ask 10.01)
+    double modelled;  // what the buying-power model gets
+  } cases[] = {
+      {"sell below the bid", 'S', 9.90, 9.90, 9.99},
+      {"sell above the bid", 'S', 10.05, 10.05, 10.05},
+      {"market sell", 'S', 0, 9.99, 9.99},
+      {"buy", 'B', 10.00, 10.00, 10.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Account& a = Ready();
+    a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+    double checked = -1;
+    a.tradingMonitor->orderCheck = [&checked](char, double price, int32_t, const std::string&) {
+      checked = price;
+      return TradingMonitor::Refusal{};
+    };
+    ASSERT_EQ(Place(a, Request(a, "IBM", c.side, 100, c.price)), 0) << Lines();
+    EXPECT_DOUBLE_EQ(checked, c.checked);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_DOUBLE_EQ(placed->bpPrice, c.modelled);
+    DropAccounts();
+  }
+  // The depth rule now fires for a sell.
+  Account& a = Ready();
+  a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+  a.config->Trading().MaximumThroughPrice.Set(0.05, false);
+  EXPECT_NE(Place(a, Request(a, "IBM", 'S', 100, 9.90)), 0);
+  EXPECT_EQ(placed, nullptr);
+  EXPECT_EQ(Place(a, Request(a, "IBM", 'S', 100, 9.95)), 0) << Lines();
+}
+
 TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {
   Account& a = Ready();
   OrderRequest r = Request(a, "IBM", 'B', 100, 10.00, "ARCA#NITE");

@@ -201,7 +201,9 @@ TEST_F(ExecutorCodecTest, NumbersThatDoNotFitAreNeverCut) {
       {"price", [](MsgReqCreateOrder& m) { m.price = 1234567890.5; }},
       {"displayShares", [](MsgReqCreateOrder& m) { m.shares = 200000, m.displayShares = 100; }},
       {"linkId", [](MsgReqCreateOrder& m) { m.linkId = INT32_MIN; }},
-      {"typePrice", [](MsgReqCreateOrder& m) { m.hasTypeBlock = true, m.typePrice = 12345.5; }},
+      {"typePrice", [](MsgReqCreateOrder& m) { m.hasTypeBlock = true, m.typePrice = 12345.5001; }},
+      {"typePrice2", [](MsgReqCreateOrder& m) { m.hasTypeBlock = true, m.typePrice2 = 12345678.25; }},
+      {"typePrice", [](MsgReqCreateOrder& m) { m.hasTypeBlock = true, m.typePrice = 1234567890.0; }},
   };
   for (const auto& c : cases) {
     auto p = Order();
@@ -221,6 +223,25 @@ TEST_F(ExecutorCodecTest, NumbersThatDoNotFitAreNeverCut) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(out.substr(32, 9), "123456789");
   EXPECT_EQ(out.substr(42, 20), "999999999.0000000000");
+
+  // Order-type prices longer than their 9 columns are written when the cut drops only zero
+  // decimals: the value on the wire is the order's.
+  struct Cut {
+    double value;
+    const char* columns;
+  } cuts[] = {{12345.5, "12345.500"}, {1234567.5, "1234567.5"}, {12345678.0, "12345678."},
+              {123456789.0, "123456789"}, {-1234.5, "-1234.500"}, {99.25, "  99.2500"}};
+  for (const auto& c : cuts) {
+    for (bool second : {false, true}) {
+      auto typed = Order();
+      auto* m = Edit<MsgReqCreateOrder>(typed);
+      m->hasTypeBlock = true;
+      (second ? m->typePrice2 : m->typePrice) = c.value;
+      out = Write(typed, &ok);
+      EXPECT_TRUE(ok) << c.value;
+      EXPECT_EQ(out.substr(second ? 149 : 139, 9), c.columns) << c.value;
+    }
+  }
 
   auto cancel = MakeMessage<MsgReqCancelOrder>("ACCT1");
   Edit<MsgReqCancelOrder>(cancel)->orderKey = INT32_MIN;
@@ -338,14 +359,28 @@ TEST_F(ExecutorCodecTest, EveryReplyWordGivesItsMessage) {
   EXPECT_FALSE(sent->isMarket);
   EXPECT_EQ(sent->enterTime, service_->LastActivity().load());
 
-  // The skeleton's shares and side (single link), blank price: a market order of 300.
-  r = Read(Line(82, {{0, "1002"}, {20, a}, {26, "IBM"}, {32, "      300"}, {41, "B"}, {72, "SENT"}}));
-  sent = static_cast<const MsgRspOrderReceived*>(MessageOf(r));
-  EXPECT_EQ(sent->shares, 300);
-  EXPECT_EQ(sent->side, 'B');
-  EXPECT_TRUE(sent->isMarket);
-  r = Read(Line(82, {{20, a}, {72, "SENT"}}));
-  EXPECT_FALSE(static_cast<const MsgRspOrderReceived*>(MessageOf(r))->isMarket);  // no symbol
+  // A line under 112 columns gives no shares, side or price, whatever the skeleton's columns
+  // hold and in either mode; with a symbol it is a market order.
+  struct Short {
+    bool multiLink;
+    size_t length;
+    std::string symbol;
+    bool market;
+  } shorts[] = {{false, 82, "IBM", true}, {true, 82, "IBM", true}, {false, 111, "IBM", true},
+                {true, 111, "IBM", true},  {false, 82, "", false},   {true, 111, "", false}};
+  for (const auto& c : shorts) {
+    details_->multiLink = c.multiLink;
+    r = Read(Line(c.length, {{0, "1002"}, {20, a}, {26, c.symbol}, {32, "300000000"}, {41, "B"},
+                             {42, "99999999999999999999"}, {72, "SENT"}}));
+    ASSERT_TRUE(r);
+    sent = static_cast<const MsgRspOrderReceived*>(MessageOf(r));
+    SCOPED_TRACE(std::to_string(c.length) + (c.multiLink ? " multi" : " single") + " '" + c.symbol + "'");
+    EXPECT_EQ(sent->shares, 0);
+    EXPECT_EQ(sent->side, MsgRspOrderReceived().side);
+    EXPECT_EQ(sent->price, 0.0);
+    EXPECT_EQ(sent->isMarket, c.market);
+  }
+  details_->multiLink = false;
 
   // EXECUTED: 100 columns are enough, 99 are not; the long forms add id and symbol.
   auto exec = Line(148, {{0, "7"}, {10, "3"}, {20, a}, {26, "!IBM"}, {32, "       50"}, {41, "B"},

@@ -191,34 +191,34 @@ char Char(std::string_view line, size_t column) { return column < line.size() ? 
 
 namespace {
 
-std::string_view Trimmed(std::string_view f) {
+std::string_view WithoutBlanks(std::string_view f) {
   while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
   while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
   return f;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWireDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::optional<int64_t> Count(std::string_view line, size_t start, size_t width) {
-  std::string_view f = Trimmed(Field(line, start, width));
+  std::string_view f = WithoutBlanks(Field(line, start, width));
   if (f.empty() || f.size() > 18) return std::nullopt;
   int64_t v = 0;
   for (char c : f) {
-    if (!IsDigit(c)) return std::nullopt;
+    if (!IsWireDigit(c)) return std::nullopt;
     v = v * 10 + (c - '0');
   }
   return v;
 }
 
 std::optional<double> Amount(std::string_view line, size_t start, size_t width, bool signedAmount) {
-  std::string_view f = Trimmed(Field(line, start, width));
+  std::string_view f = WithoutBlanks(Field(line, start, width));
   bool negative = signedAmount && !f.empty() && f.front() == '-';
   if (negative) f.remove_prefix(1);
   size_t digits = 0, dots = 0;
   for (char c : f) {
-    if (IsDigit(c))
+    if (IsWireDigit(c))
       ++digits;
     else if (c == '.')
       ++dots;

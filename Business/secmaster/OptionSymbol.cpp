@@ -321,12 +321,12 @@ namespace {
 // for blanks between the parts. Longer texts are refused before they are read.
 constexpr size_t kLongestOptionText = 64;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOptionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsOptionDigit(char c) { return c >= '0' && c <= '9'; }
 
-void TrimBlanks(std::string_view& t) {
-  while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+void TrimOptionBlanks(std::string_view& t) {
+  while (!t.empty() && IsOptionBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsOptionBlank(t.back())) t.remove_suffix(1);
 }
 
 }  // namespace
@@ -337,28 +337,28 @@ void TrimBlanks(std::string_view& t) {
 std::string NormalizeOptionSymbol(std::string_view text) {
   if (text.size() > kLongestOptionText) return {};
   std::string_view t = text;
-  TrimBlanks(t);
+  TrimOptionBlanks(t);
   if (!t.empty() && t.front() == '!') t.remove_prefix(1);
   // The strike: digits, at most one '.', a digit first.
   size_t strikeAt = t.size();
-  while (strikeAt > 0 && (IsDigit(t[strikeAt - 1]) || t[strikeAt - 1] == '.')) --strikeAt;
+  while (strikeAt > 0 && (IsOptionDigit(t[strikeAt - 1]) || t[strikeAt - 1] == '.')) --strikeAt;
   std::string_view strike = t.substr(strikeAt);
-  if (strike.empty() || !IsDigit(strike.front()) || std::count(strike.begin(), strike.end(), '.') > 1) return {};
+  if (strike.empty() || !IsOptionDigit(strike.front()) || std::count(strike.begin(), strike.end(), '.') > 1) return {};
   t = t.substr(0, strikeAt);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  while (!t.empty() && IsOptionBlank(t.back())) t.remove_suffix(1);
   if (t.empty()) return {};
   char type = t.back();
   if (type != 'C' && type != 'c' && type != 'P' && type != 'p') return {};
   t.remove_suffix(1);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
-  if (t.size() < 6 || !std::all_of(t.end() - 6, t.end(), IsDigit)) return {};
+  while (!t.empty() && IsOptionBlank(t.back())) t.remove_suffix(1);
+  if (t.size() < 6 || !std::all_of(t.end() - 6, t.end(), IsOptionDigit)) return {};
   std::string_view date = t.substr(t.size() - 6);
   t.remove_suffix(6);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  while (!t.empty() && IsOptionBlank(t.back())) t.remove_suffix(1);
   if (!t.empty() && t.back() == '/') t.remove_suffix(1);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
-  TrimBlanks(t);
-  if (t.empty() || std::any_of(t.begin(), t.end(), [](char c) { return c == '/' || IsBlank(c); })) return {};
+  while (!t.empty() && IsOptionBlank(t.back())) t.remove_suffix(1);
+  TrimOptionBlanks(t);
+  if (t.empty() || std::any_of(t.begin(), t.end(), [](char c) { return c == '/' || IsOptionBlank(c); })) return {};
   char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
   return "!" + std::string(t) + "/" + std::string(date) + upper + StrikeText(ReadDouble(strike));
 }

@@ -59,7 +59,7 @@ class HostileReportsSimTest : public OrderRoadFixture {
   }
   // The account on a link that reads the reply sequence (multi-link mode).
   Account& ReadyWithSequence() {
-    Account& a = ReadyWithSequence();
+    Account& a = Ready();
     services_.back()->Details().multiLink = true;
     return a;
   }

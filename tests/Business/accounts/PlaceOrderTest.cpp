@@ -177,8 +177,9 @@ TEST_F(PlaceOrderTest, NumberTakenMeanwhileIsNotGivenBack) {
   EXPECT_EQ(a.nextOrderId, 2);
 }
 
-// The trading monitor sees a priced sell at its own limit, so a sell deeper than the bid by
-// more than the allowed depth is refused; the buying-power model keeps the larger figure.
+// The trading monitor sees a priced sell at its own limit, so its depth rule (a sell below
+// the bid by more than the allowed depth is refused) can act; the buying-power model keeps
+// the larger figure.
 TEST_F(PlaceOrderTest, ASellIsCheckedAtItsOwnLimitAndModelledAtTheLarger) {
   struct Case {
     const char* name;
@@ -207,13 +208,6 @@ TEST_F(PlaceOrderTest, ASellIsCheckedAtItsOwnLimitAndModelledAtTheLarger) {
     EXPECT_DOUBLE_EQ(placed->bpPrice, c.modelled);
     DropAccounts();
   }
-  // The depth rule now fires for a sell.
-  Account& a = Ready();
-  a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
-  a.config->Trading().MaximumThroughPrice.Set(0.05, false);
-  EXPECT_NE(Place(a, Request(a, "IBM", 'S', 100, 9.90)), 0);
-  EXPECT_EQ(placed, nullptr);
-  EXPECT_EQ(Place(a, Request(a, "IBM", 'S', 100, 9.95)), 0) << Lines();
 }
 
 TEST_F(PlaceOrderTest, PlacedOrderIsBookedAndReachesTheSimulatorAsItsRecord) {

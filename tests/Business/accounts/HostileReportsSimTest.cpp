@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "Business/orders/ExecutorWire.h"
 #include "Business/orders/SymData.h"
 #include "OrderRoadSupport.h"
@@ -13,10 +15,33 @@ namespace {
 using namespace accttest;
 namespace W = ExecutorWire;
 
+// Symbol data for the reports' symbol: every inside quote asked for is answered when the
+// test says so.
+class HostQuotes : public SymDataQuotes {
+ public:
+  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+    asked.push_back(const_cast<Observer*>(o));
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+  void Answer() {
+    QuoteMessages::MsgRspL1 l1;
+    l1.bid = l1.prevClose = 9.99;
+    l1.ask = 10.01;
+    auto waiting = std::move(asked);
+    asked.clear();
+    for (Observer* o : waiting) o->HandleMessage(&l1);
+  }
+  std::vector<Observer*> asked;
+};
+
 class HostileReportsSimTest : public OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
+    quotes = std::make_shared<HostQuotes>();
+    SymDataQuotes::Set(quotes);
     ServiceExecutorDetails::SetLogSink([this](const std::string& c, const std::string& t, bool) {
       std::lock_guard<std::mutex> lock(wireMutex);
       wire.push_back(c + "|" + t);
@@ -26,6 +51,14 @@ class HostileReportsSimTest : public OrderRoadFixture {
   void TearDown() override {
     ServiceExecutorDetails::SetLogSink(nullptr);
     OrderRoadFixture::TearDown();
+    SymDataQuotes::Set(nullptr);
+  }
+  // Pumps, answering the quotes the reports wait for, until the account holds n executions.
+  bool BookedExecutions(Account& a, size_t n) {
+    return PumpUntil([&] {
+      quotes->Answer();
+      return a.executions.size() == n;
+    });
   }
   int WireLines(const std::string& part) {
     std::lock_guard<std::mutex> lock(wireMutex);
@@ -63,6 +96,7 @@ class HostileReportsSimTest : public OrderRoadFixture {
     services_.back()->Details().multiLink = true;
     return a;
   }
+  std::shared_ptr<HostQuotes> quotes;
   std::mutex wireMutex;
   std::vector<std::string> wire;
 };
@@ -91,7 +125,7 @@ TEST_F(HostileReportsSimTest, AbsurdReportsAreRefusedAndTheAccountIsUnchanged) {
   for (const auto& c : cases) sim_.SendRaw(c.line);
   // A sound report after them is read and booked: everything before it has been handled.
   sim_.SendRaw(Executed(1100, "100", 'S', "10.25"));
-  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 1; })) << Lines();
+  ASSERT_TRUE(BookedExecutions(a, 1)) << Lines();
   PumpPending();
   EXPECT_EQ(WireLines("execution report refused"), 11);
   EXPECT_EQ(WireLines("buying-power report refused"), 2);
@@ -111,9 +145,9 @@ TEST_F(HostileReportsSimTest, ARepeatedSequenceIsBookedOnce) {
   sim_.SendRaw(Executed(2000, "100", 'B', "10.00"));
   sim_.SendRaw(Executed(1999, "100", 'B', "10.00"));
   sim_.SendRaw(Executed(2001, "100", 'B', "10.00"));
-  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 2; })) << Lines();
+  ASSERT_TRUE(BookedExecutions(a, 2)) << Lines();
   sim_.SendRaw(Executed(2002, "100", 'B', "10.00"));
-  ASSERT_TRUE(PumpUntil([&] { return a.executions.size() == 3; })) << Lines();
+  ASSERT_TRUE(BookedExecutions(a, 3)) << Lines();
   PumpPending();
   EXPECT_EQ(a.FindPosition("HOST")->shares, 300);
   EXPECT_EQ(CountLines("Duplicate execution ACCT1|SEQUENCE:2000 <= 2000"), 1) << Lines();

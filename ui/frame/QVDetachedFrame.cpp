@@ -682,7 +682,10 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
   }
   if (hosted) {
     hosted->InvalidateClient();
-    hosted->Activate();
+    // Only the frame gaining activation brings its group forward: the window layer already
+    // names the new window active while this one is told it lost it, so a losing member would
+    // see itself inactive, focus its group again and hand activation back without end.
+    if (nowActive) hosted->Activate();
     hosted->SetActiveState(nowActive);
   }
   SetActiveState(nowActive);

@@ -997,7 +997,9 @@ DetachedWindowState& QVDetachedFrame::SaveState(DetachedWindowState& out, int pa
   out.captionShown = m.captionShown;
   out.window = WindowState{};
   if (m.hosted) {
-    m.hosted->GetState(out.window);
+    // The full text, link and name included (the hosted window's own GetState is the copy form
+    // a clone starts from).
+    m.hosted->QVBaseWnd::GetState(out.window);
     if (auto layout = m.hosted->GetLayout()) out.window.identity = layout->windowTypeName;
   }
   return out;

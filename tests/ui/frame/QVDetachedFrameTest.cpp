@@ -727,6 +727,25 @@ TEST_F(FrameTest, CloneUnderTheWindowCountLimit) {
   config.Rights().ApplyMaxLimits.value = false;
 }
 
+// A layout keeps the window's link: the page-set switch and a saved layout bring it back in
+// its group (the clone's copy form leaves the link out).
+TEST_F(FrameTest, SaveStateKeepsTheHostedWindowsGroup) {
+  QVDetachedFrame* f = Open();
+  ASSERT_NE(f, nullptr);
+  Hosted(f)->Base().LI.Set(2);  // linked to group 3
+  DetachedWindowState saved;
+  f->SaveState(saved, 0);
+  std::string texts;
+  for (const auto& [version, text] : saved.window.settings) texts += text + "\n";
+  EXPECT_NE(texts.find("LI:2"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("LK:1"), std::string::npos) << texts;
+  WindowState copy;
+  Hosted(f)->GetState(copy);
+  std::string copied;
+  for (const auto& [version, text] : copy.settings) copied += text;
+  EXPECT_EQ(copied.find("LI:"), std::string::npos) << copied;
+}
+
 TEST_F(FrameTest, SaveStateOfMaximisedAndMinimisedFramesRoundTrips) {
   QVDetachedFrame* f = Open();
   f->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -411,6 +411,16 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, restored))
         << x_.Describe();
     EXPECT_TRUE(WaitUntilStill(restored));
+    // The loaded montage streams its book again.
+    XWin montage;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe();
+    EXPECT_TRUE(XDriver::PollUntil(
+        [&] {
+          Shot s = x_.GrabWindow(montage);
+          return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+        },
+        kDeadline));
     Snap("layout-loaded");
   }
 

@@ -359,7 +359,10 @@ void Application::SetUser(const std::string& user, const std::string& password) 
   config->SetPassword(password);
   // The user's account: its name, log file and configuration subscription; links follow.
   account = FindAccount(user);
-  if (account && account->name.empty()) account->OpenLog(user, 0, password, "", "", 0, account);
+  if (account && account->name.empty())
+    account->OpenLog(user, 0, password, "", "", 0, account);
+  else if (account)
+    account->logonPassword = password;  // a later attempt of the same login: its links log on with this one
 }
 
 std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user) {

@@ -128,6 +128,7 @@ void CQuivaraApp::StartMainFrame() {
       if (!exitRequested_.load()) ExitWaitDlg::Show(QVFrameWnd::Get());
     };
     env.confirmExit = [](uint16_t& flags) { return RunExitDialog(flags, QVFrameWnd::Get()); };
+    env.chooseLayoutFile = ChooseLayoutFile;
     env.dismissExitQuestion = [] { ExitSaveDlg::CancelOpen(); };
   }
   env.removeKeyboardHook = [] { XQJKBHook_RemoveKeyboardHook(); };

@@ -1,6 +1,7 @@
 #include "app/FrameQuestions.h"
 
 #include "commands/KeyCommands.h"
+#include "platform/gui/CommonDialogs.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/controls/QVMessageBox.h"
@@ -46,6 +47,18 @@ std::optional<std::string> AskPageName(const PageNamePrompt& prompt) {
                      DpiPoints::ToPixels(prompt.edit.x), DpiPoints::ToPixels(prompt.edit.y));
   if (dialog.DoModal() != IDOK) return std::nullopt;
   return text;
+}
+
+std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed) {
+  // Save: ask before overwriting, no read-only box, keep the working folder, the path must
+  // exist. Open: explorer style, the path must exist, keep the working folder.
+  const DWORD flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST
+                           : OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  CFileDialog dialog(save ? FALSE : TRUE, "nbc", save ? proposed.c_str() : nullptr, flags,
+                     "Saved Layouts (*.nbc)|*.nbc||", QVFrameWnd::Get());
+  dialog.m_ofn.lpstrInitialDir = folder.string();
+  if (dialog.DoModal() != IDOK) return {};
+  return dialog.GetPathName();
 }
 
 void InstallFrameQuestions(QVFrameWnd& frame) {

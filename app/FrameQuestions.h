@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's questions on the drawn forms: the yes/no question of the confirmed layout
-// loads, the page-name prompts with their edit, the short notices; and the frame's keys for
-// the whole thread with the key maps' closeout layer.
+// loads, the page-name prompts with their edit, the short notices, the saved-layout file
+// dialogs; and the frame's keys for the whole thread with the key maps' closeout layer.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,4 +12,7 @@ class QVFrameWnd;
 
 bool AskFrameYesNo(const std::string& line1, const std::string& line2);
 std::optional<std::string> AskPageName(const PageNamePrompt& prompt);
+// The save (proposed name in the folder) or open dialog of layout files ("Saved Layouts",
+// extension "nbc"); the chosen path, or empty when cancelled.
+std::filesystem::path ChooseLayoutFile(bool save, const std::filesystem::path& folder, const std::string& proposed);
 void InstallFrameQuestions(QVFrameWnd& frame);

@@ -441,6 +441,7 @@ void Account::OnConnectionLost() {
     if (ordersByOrderId.count(id)) lostWithLinkOrderIds.insert(id);
   postedOrderIds.clear();
   impl->LogoffLinks("Connection Lost");
+  NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Executor not connected"));
 }
 
 void Account::RejectOrdersLostWithLink() {
@@ -502,6 +503,8 @@ void Account::OnLogonDenied(const MsgRspLogonDenied& m) {
   // The host only while the executor connection is traced.
   const std::string host = executor && executor->Impl()->traceToLog ? executor->GetHost() + " " : std::string();
   Log("EXECUTORLOGON:", "LOGON REJECTED BY EXECUTOR " + host + "(" + m.reason + ")");
+  // Every order is refused from now on: the trader is told why, not only the log.
+  NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "LOGON REJECTED BY EXECUTOR (" + m.reason + ")"));
 }
 
 void Account::OnWriteRequestReject(const MsgRspWriteRequestReject& m) {

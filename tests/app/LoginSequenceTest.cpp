@@ -165,6 +165,22 @@ TEST_F(LoginSequenceTest, FailedLoginsEndWithAClearTextAndLoseNothing) {
   EXPECT_FALSE(app_->ServicesCreated());
 }
 
+TEST_F(LoginSequenceTest, TheExecutorLogonTakesThePasswordThatLoggedIn) {
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "right");
+  server.AddLink("trader7", "trader7", 1, "Desk", 0, "trader7");
+  uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  EXPECT_FALSE(LogIn(port, "trader7", "wrong-pass"));
+  ended_ = false;
+  ASSERT_TRUE(LogIn(port, "trader7", "right")) << text_;
+  Account* account = app_->FindAccount("trader7");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->logonPassword, "right");
+  ASSERT_NE(account->currentLink, nullptr);
+  EXPECT_EQ(account->currentLink->logonAccount->logonPassword, "right");
+}
+
 TEST_F(LoginSequenceTest, ServerDownFailsTheLogin) {
   EXPECT_FALSE(LogIn(nbsim::RefusingPort(), "trader7", "pw"));
   EXPECT_NE(text_.find("Cannot reach the configuration server"), std::string::npos) << text_;

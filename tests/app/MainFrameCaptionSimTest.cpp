@@ -1,6 +1,7 @@
 // The main frame's caption area against the simulated configuration server: the account
 // menu lists the login's accounts and a choice selects one; an administrator message
-// reaches the message line and the history.
+// reaches the message line and the history, and so do the accounts' texts that say why
+// trading stopped.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -107,6 +108,23 @@ TEST_F(MainFrameCaptionSimTest, AnAdministratorMessageReachesTheLineAndTheHistor
   const std::vector<std::string> items = frame_->MessageHistoryItems();
   ASSERT_FALSE(items.empty());
   EXPECT_NE(items.front().find("] Server restarts at 18:00"), std::string::npos);
+}
+
+TEST_F(MainFrameCaptionSimTest, WhatStopsTradingReachesTheLine) {
+  Account* account = app_->FindAccount("trader7");
+  ASSERT_NE(account, nullptr);
+  auto lineHas = [&](const std::string& text) {
+    return PumpUntil([&] { return frame_->MessageLine() && frame_->MessageLine()->text.find(text) != std::string::npos; });
+  };
+  ExecutorMessages::MsgRspLogonDenied denied;
+  denied.reason = "invalid password";
+  account->OnLogonDenied(denied);
+  EXPECT_TRUE(lineHas("LOGON REJECTED BY EXECUTOR (invalid password) trader7"));
+  // Each refused order says why (here: not logged on).
+  account->NotifyObservers(AccountMessages::MsgAccountMessage::Make(account, "Executor is not logged in"));
+  EXPECT_TRUE(lineHas("Executor is not logged in trader7"));
+  account->OnConnectionLost();
+  EXPECT_TRUE(lineHas("Executor not connected trader7"));
 }
 
 }  // namespace

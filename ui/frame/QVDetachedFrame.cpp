@@ -682,7 +682,10 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
   }
   if (hosted) {
     hosted->InvalidateClient();
-    hosted->Activate();
+    // Only the frame gaining activation brings its group forward: the window layer already
+    // names the new window active while this one is told it lost it, so a losing member would
+    // see itself inactive, focus its group again and hand activation back without end.
+    if (nowActive) hosted->Activate();
     hosted->SetActiveState(nowActive);
   }
   SetActiveState(nowActive);
@@ -994,7 +997,9 @@ DetachedWindowState& QVDetachedFrame::SaveState(DetachedWindowState& out, int pa
   out.captionShown = m.captionShown;
   out.window = WindowState{};
   if (m.hosted) {
-    m.hosted->GetState(out.window);
+    // The full text, link and name included (the hosted window's own GetState is the copy form
+    // a clone starts from).
+    m.hosted->QVBaseWnd::GetState(out.window);
     if (auto layout = m.hosted->GetLayout()) out.window.identity = layout->windowTypeName;
   }
   return out;

@@ -33,6 +33,10 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
   if (Application* app = frame_->App()) {
     configAttachment_ = app->GetConfigService().AttachReturningAttachment(this, {ObserverSet::kAll});
     appAttachment_ = app->Subscribe(this);
+    // What stops trading is said where the trader looks, not only in the account's log.
+    for (const auto& [name, account] : app->Accounts())
+      if (account)
+        accountAttachments_.push_back(account->AttachReturningAttachment(this, {AccountMessages::kAccountMessage}));
   }
   if (QVConfig* config = QVConfig::current) {
     testModeWatch_ = std::make_unique<ConfigValueWatch>(&config->Test().TestMode, [frame] {
@@ -77,9 +81,19 @@ void QVFrameWndImpl::HandleMessage(const Message* message) {
     case kMsgFrameTimer:
       if (auto* m = dynamic_cast<const MsgFrameTimer*>(message)) OnFrameTimer(m->payload);
       break;
+    case AccountMessages::kAccountMessage:
+      OnAccountText(message);
+      break;
     default:
       break;
   }
+}
+
+// As the Messages window words it: the text, a blank and the account's name.
+void QVFrameWndImpl::OnAccountText(const Message* message) {
+  auto* m = dynamic_cast<const AccountMessages::MsgAccountMessage*>(message);
+  if (!m || m->text.empty()) return;
+  frame_->ShowMessage(m->account && !m->account->name.empty() ? m->text + " " + m->account->name : m->text);
 }
 
 void QVFrameWndImpl::OnLoginRefused(const Message* message) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's observer: the configuration server's answers that concern the frame
-// (refused logins and links, the logout ping's replies), the application's notices, and
-// the logout ping that ends every orderly shutdown.
+// (refused logins and links, the logout ping's replies), the application's notices, the
+// accounts' texts (refused orders, a refused executor logon, a lost executor) on the message
+// line, and the logout ping that ends every orderly shutdown.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ class QVFrameWndImpl : public Observer {
   void OnPingReply(const Message* message);
   void OnLastTimestamp();
   void OnTradingSessionChange();
+  void OnAccountText(const Message* message);
   // Stops the services, arms the 10-second fallback, shows the notice, ends with code 7.
   void EndLoggedInElsewhere(const std::string& notice);
   // Releases the ping's busy count once (the reply or the time-out, whichever comes first).
@@ -72,6 +74,7 @@ class QVFrameWndImpl : public Observer {
   std::vector<std::unique_ptr<ConfigValueWatch>> linkWatches_;
   attachment configAttachment_;
   attachment appAttachment_;
+  std::vector<attachment> accountAttachments_;
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };

@@ -355,32 +355,15 @@ std::string QVOrderEntryWnd2::GetEmbedString(int version) {
 }
 
 void QVOrderEntryWnd2::SetEmbedString(int version, const std::string& text) {
-  if (!text.empty()) {
-    size_t start = 0;
-    while (start <= text.size()) {
-      const size_t comma = text.find(',', start);
-      const std::string element = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (element.find("ENL:") != std::string::npos) {
-        std::vector<std::string> parts;
-        size_t p = 0;
-        while (true) {
-          const size_t q = element.find('\'', p);
-          parts.push_back(element.substr(p, q == std::string::npos ? std::string::npos : q - p));
-          if (q == std::string::npos) break;
-          p = q + 1;
-        }
-        if (parts.size() >= 8 && !parts[7].empty()) {
-          impl->routeState.machine.defaultListedRoute = parts[7];
-          ScheduleSettingsApply();  // nothing before the creation step
-        }
-        break;
-      }
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
   QVBaseWnd2::SetEmbedString(version, text);
   auto& s = impl->settings;
+  // A text with a login policy names the default listed market: the route of its values. Read
+  // from the parsed value, not by cutting the raw text at its quotes: the values are a nested,
+  // escaped field there, and the eighth cut landed on a mode ("1").
+  if (text.find("ENL:") != std::string::npos) {
+    const std::string& route = s.ENL.value.values.route;
+    if (!route.empty()) impl->routeState.machine.defaultListedRoute = route;
+  }
   // A text of an older version: fonts fitted to the client height.
   if (s.FNS.value.value == 0 || s.LFNS.value.value == 0) FitFontsToHeight();
   ApplyStyle();

@@ -1,5 +1,5 @@
 // Session replies of the executor in the account: the logon refusal's line, which names the
-// executor's host only while the connection is traced, and the buying-power report's
+// executor's host only while the connection is traced, and its text for the account's windows; the buying-power report's
 // trading-day value, handed to the application.
 #include <memory>
 #include <optional>
@@ -23,6 +23,8 @@ TEST_F(AccountFixture, LogonRefusalNamesTheHostOnlyWhileTraced) {
     ServiceExecutor service(strand);
     service.Configure("127.0.0.9", 7001, false, traced);
     a.executor = &service;
+    Recorder rec;
+    attachment watched = a.AttachReturningAttachment(&rec, {ObserverSet::kAll});
     MsgRspLogonDenied denied;
     denied.reason = "bad password";
     a.OnLogonDenied(denied);
@@ -30,6 +32,11 @@ TEST_F(AccountFixture, LogonRefusalNamesTheHostOnlyWhileTraced) {
                                 : "EXECUTORLOGON: ACCT1|LOGON REJECTED BY EXECUTOR (bad password)"),
               1)
         << Lines();
+    // The account's windows are told too, without the host.
+    PumpPending();
+    ASSERT_EQ(rec.Count(AccountMessages::kAccountMessage), 1);
+    EXPECT_EQ(rec.Nth<AccountMessages::MsgAccountMessage>(AccountMessages::kAccountMessage)->text,
+              "LOGON REJECTED BY EXECUTOR (bad password)");
     a.executor = nullptr;
   }
 }

@@ -7,6 +7,10 @@
 // brings its book. (The demo catalogue offers no order entry type under "New" or "New Group",
 // so the order goes through the demo layout's ticket.) Every wait is bounded and ends on what
 // it waits for; screenshots and the processes' output stay in the results folder.
+// Further steps of the trader's day: the login takes a wrong password first; New Group opens a
+// montage with a Books window beside it; a switch to laptop mode and back restores the ticket,
+// whose next order goes to the market it shows; the layout is saved through the file dialog,
+// the program quits and starts again, and the saved layout is loaded back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -195,6 +200,230 @@ class RoadTest : public ::testing::Test {
     return n;
   }
 
+  // ---- steps of the trader's day
+
+  // The login dialog: a wrong password is refused and the dialog stays; the right one logs in.
+  void LogInAfterAWrongPassword(const XWin& login) {
+    const int x = login.x + login.width * 335 / 572;
+    x_.Click(x, login.y + login.height * 108 / 307);  // the user name box
+    x_.Type("demo");
+    x_.Key("Tab");
+    x_.Type("wrong");
+    x_.Key("Return");
+    ASSERT_TRUE(XDriver::PollUntil([&] { return AppErr().find("login failed: Login refused") != std::string::npos; },
+                                   kDeadline))
+        << AppOut() << AppErr();
+    Snap("login-refused");
+    // The password box was cleared; the user name stays.
+    x_.Click(x, login.y + login.height * 134 / 307);
+    x_.Type("demo");
+    x_.Key("Return");
+    ASSERT_TRUE(XDriver::PollUntil([&] { return AppOut().find("Logged in as demo") != std::string::npos; }, kDeadline))
+        << AppOut() << AppErr();
+  }
+
+  std::vector<Window> KnownWindows() {
+    std::vector<Window> ids;
+    for (auto& w : x_.Windows()) ids.push_back(w.id);
+    return ids;
+  }
+  static bool Among(const std::vector<Window>& ids, const XWin& w) {
+    return std::find(ids.begin(), ids.end(), w.id) != ids.end();
+  }
+
+  // Opens the menu-bar menu at the frame point and clicks the item itemY pixels below its top
+  // (above its bottom when negative) once the menu has settled; a menu still busy is opened
+  // anew, until done holds.
+  bool MenuItem(const XWin& frame, int barX, int itemY, const std::function<bool()>& done) {
+    for (auto until = road::Clock::now() + kDeadline; road::Clock::now() < until;) {
+      const std::vector<Window> known = KnownWindows();
+      x_.Click(frame.x + barX, frame.y + 72);
+      XWin menu;
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 500; }, menu) ||
+          !WaitUntilStill(menu))
+        return false;
+      x_.Click(menu.x + menu.width / 2, itemY >= 0 ? menu.y + itemY : menu.y + menu.height + itemY);
+      if (XDriver::PollUntil(done, 15s)) return true;
+      x_.Key("Escape");
+    }
+    return false;
+  }
+
+  // New › New Group, "Books", "<<Add", OK: the group's montage and Books window open side by
+  // side and the program lives on (the two windows once handed the focus back and forth
+  // until the stack ran out).
+  void CreateGroupWithBooks(const XWin& frame) {
+    const size_t dialogs = Count(Logs(), "WINDOWS: New Group window created");
+    const std::vector<Window> known = KnownWindows();
+    ASSERT_TRUE(MenuItem(frame, 52, -12,  // the last item
+                         [&] { return Count(Logs(), "WINDOWS: New Group window created") > dialogs; }))
+        << Logs();
+    XWin dialog;
+    ASSERT_TRUE(WaitForWindow(
+        [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200 && w.width < 600; }, dialog))
+        << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(dialog));
+    Snap("new-group-dialog");
+    const size_t books = Count(Logs(), "WINDOWS: Books window created");
+    const size_t focus = Count(Logs(), "GROUP FOCUS:");
+    x_.Click(dialog.x + dialog.width * 250 / 388, dialog.y + dialog.height * 43 / 280);  // "Books"
+    x_.Click(dialog.x + dialog.width * 193 / 388, dialog.y + dialog.height * 47 / 280);  // "<<Add"
+    x_.Click(dialog.x + dialog.width * 348 / 388, dialog.y + dialog.height * 257 / 280);  // OK
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Books window created") > books; }, kDeadline))
+        << Logs() << AppErr();
+    // The new windows settle; the program is still there and the focus went round a few times.
+    XWin opened;
+    ASSERT_TRUE(WaitForWindow(
+        [&](const XWin& w) { return !Among(known, w) && w.id != dialog.id && w.width > 200 && w.height > 150; },
+        opened))
+        << x_.Describe();
+    EXPECT_TRUE(WaitUntilStill(opened));
+    Snap("new-group");
+    ASSERT_TRUE(app_.Running()) << "the program ended: " << app_.Code() << "\n" << AppErr();
+    EXPECT_LT(Count(Logs(), "GROUP FOCUS:") - focus, 100u);
+    // The group's windows open over the frame's menu bar: closed again with their close
+    // buttons (the caption's right-most button).
+    for (auto& w : x_.Windows()) {
+      if (Among(known, w) || w.width < 200 || w.height < 150) continue;
+      x_.Click(w.x + w.width - 12, w.y + 8);
+      EXPECT_TRUE(XDriver::PollUntil(
+          [&] {
+            for (auto& now : x_.Windows())
+              if (now.id == w.id) return false;
+            return true;
+          },
+          kDeadline))
+          << x_.Describe();
+    }
+  }
+
+  // Page › Switch to Laptop Mode, then back, each confirmed: the order entry window is made
+  // again from the stored layout, and Go sends its order to the market it shows.
+  void SwitchToLaptopModeAndBackThenSend(const XWin& frame) {
+    // The item, then the page-mode question (modal, Return answers Yes) until the switch is logged.
+    auto switchTo = [&](int itemY, const char* logged) {
+      const size_t before = Count(Logs(), logged);
+      const std::vector<Window> known = KnownWindows();
+      auto isQuestion = [&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 60 && w.height < 250; };
+      ASSERT_TRUE(MenuItem(frame, 18, itemY, [&] {
+        for (auto& w : x_.Windows())
+          if (isQuestion(w)) return true;
+        return false;
+      })) << x_.Describe();
+      XWin question;
+      ASSERT_TRUE(WaitForWindow(isQuestion, question));
+      ASSERT_TRUE(WaitUntilStill(question));
+      x_.Key("Return");
+      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), logged) > before; }, kDeadline)) << Logs();
+    };
+    switchTo(45, "Layout Loading Laptop pages");
+    if (HasFatalFailure()) return;
+    Snap("laptop-mode");
+    const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
+    const std::vector<Window> known = KnownWindows();
+    switchTo(27, "Layout Loading Non-Laptop pages");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(XDriver::PollUntil(
+        [&] { return Count(Logs(), "WINDOWS: Order Entry window created") > tickets; }, kDeadline))
+        << Logs();
+    XWin ticket;
+    ASSERT_TRUE(WaitForWindow(
+        [&](const XWin& w) { return !Among(known, w) && w.width == 417 && w.height == 220; }, ticket))
+        << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(ticket));
+    Snap("ticket-after-laptop-mode");
+    const std::regex created("CreateOrder\\(demo\\):[^\n]* AAPL +[0-9]+[BS] +[0-9.]+([A-Za-z0-9]*)");
+    auto orders = [&] {
+      std::string logs = Logs();
+      return std::vector<std::smatch>(std::sregex_iterator(logs.begin(), logs.end(), created), std::sregex_iterator())
+          .size();
+    };
+    const size_t sent = orders();
+    // Go; a ticket that has not taken its group's symbol yet sends nothing, and Go is pressed again.
+    bool went = false;
+    for (auto until = road::Clock::now() + kDeadline; !went && road::Clock::now() < until;) {
+      x_.Click(ticket.x + 333, ticket.y + 198);
+      went = XDriver::PollUntil([&] { return orders() > sent; }, 10s);
+    }
+    Snap("sent-after-laptop-mode");
+    ASSERT_TRUE(went) << Logs() << AppErr();
+    std::string logs = Logs();
+    std::string route;
+    for (std::sregex_iterator it(logs.begin(), logs.end(), created), end; it != end; ++it) route = (*it)[1];
+    // A venue's name ("NYSE1" was the mark of the ticket's lost market).
+    EXPECT_TRUE(std::regex_match(route, std::regex("[A-Z]{4}"))) << "route " << route;
+  }
+
+  // Layout › "Save Layout As ..." through the file dialog (the path typed, Enter); the program
+  // quits and starts again; Layout › "Load Saved Layout" loads the file back.
+  void SaveQuitAndLoadTheLayout(XWin& frame) {
+    const fs::path file = root_ / "home" / "road.nbc";
+    ASSERT_TRUE(MenuItem(frame, 134, 27, [&] {
+      for (auto& w : x_.Windows())
+        if (w.name == "Save As") return true;
+      return false;
+    })) << x_.Describe();
+    XWin dialog;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Save As"; }, dialog));
+    ASSERT_TRUE(WaitUntilStill(dialog));
+    Snap("save-layout-dialog");
+    x_.Type(file.string());
+    x_.Key("Return");
+    ASSERT_TRUE(XDriver::PollUntil(
+        [&] {
+          const std::string text = nbtest::ReadFile(file);
+          return text.rfind("Version 1\r\n", 0) == 0 && text.find("Detached0|") != std::string::npos;
+        },
+        kDeadline))
+        << x_.Describe();
+
+    // The orderly stop, then a start that logs in at once.
+    app_.Signal(SIGTERM);
+    ASSERT_TRUE(XDriver::PollUntil([&] { return !app_.Running(); }, kDeadline));
+    EXPECT_EQ(app_.Code(), 0) << AppErr();
+    ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app2.out", results_ / "app2.err"));
+    ASSERT_TRUE(XDriver::PollUntil(
+        [&] { return nbtest::ReadFile(results_ / "app2.out").find("Logged in as demo") != std::string::npos; },
+        kDeadline))
+        << nbtest::ReadFile(results_ / "app2.err");
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Nimbrel Trader"; }, frame)) << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(frame));
+    XWin restored;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, restored))
+        << x_.Describe();
+    ASSERT_TRUE(WaitUntilStill(restored));
+    const size_t tickets = Count(Logs(), "WINDOWS: Order Entry window created");
+
+    ASSERT_TRUE(MenuItem(frame, 134, 9, [&] {
+      for (auto& w : x_.Windows())
+        if (w.name == "Open") return true;
+      return false;
+    })) << x_.Describe();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.name == "Open"; }, dialog));
+    ASSERT_TRUE(WaitUntilStill(dialog));
+    Snap("load-layout-dialog");
+    x_.Type(file.string());
+    x_.Key("Return");
+    // The frame is rebuilt from the file: its windows are made again.
+    ASSERT_TRUE(XDriver::PollUntil(
+        [&] { return Count(Logs(), "WINDOWS: Order Entry window created") > tickets; }, kDeadline))
+        << Logs();
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 417 && w.height == 220; }, restored))
+        << x_.Describe();
+    EXPECT_TRUE(WaitUntilStill(restored));
+    // The loaded montage streams its book again.
+    XWin montage;
+    ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+        << x_.Describe();
+    EXPECT_TRUE(XDriver::PollUntil(
+        [&] {
+          Shot s = x_.GrabWindow(montage);
+          return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+        },
+        kDeadline));
+    Snap("layout-loaded");
+  }
+
   fs::path results_, root_;
   std::vector<std::string> env_;
   nbtest::XvfbServer xvfb_;
@@ -218,14 +447,8 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
       << x_.Describe() << AppErr();
   ASSERT_TRUE(WaitUntilStill(login)) << x_.Describe();
   Snap("login-dialog");
-  // The user name box (the password box is next in tab order).
-  x_.Click(login.x + login.width * 335 / 572, login.y + login.height * 108 / 307);
-  x_.Type("demo");
-  x_.Key("Tab");
-  x_.Type("demo");
-  x_.Key("Return");
-  ASSERT_TRUE(XDriver::PollUntil([&] { return AppOut().find("Logged in as demo") != std::string::npos; }, kDeadline))
-      << AppOut() << AppErr();
+  LogInAfterAWrongPassword(login);
+  if (HasFatalFailure()) return;
 
   // The main frame, and the demo layout's montage and ticket (group 1) beside it.
   XWin frame, montage, ticket;
@@ -255,9 +478,9 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;
   const int whiteBefore = WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH));
 
-  // A click on the ask side's second line (ARCA 22.26 in the demo book) fills the ticket.
+  // A click on the ask side's first line (ARCA 22.26 in the demo book) fills the ticket.
   const Shot ticketBefore = x_.GrabWindow(ticket);
-  x_.Click(montage.x + montage.width * 280 / 460, montage.y + 128);
+  x_.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
   ASSERT_TRUE(WaitForChange(ticket.x, ticket.y, ticket.width, ticket.height, ticketBefore));
   Snap("ticket-filled");
   // Go sends it; the simulated executor fills it against the offer.
@@ -265,6 +488,8 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
       << Logs() << AppErr();
+  // The executor took the password that logged in.
+  EXPECT_EQ(Logs().find("LOGON REJECTED"), std::string::npos) << Logs();
   // The montage's position line shows the fill.
   const bool shown = XDriver::PollUntil(
       [&] { return WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH)) > whiteBefore + 30; }, kDeadline);
@@ -316,6 +541,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
       kDeadline);
   Snap("new-montage-msft");
   EXPECT_TRUE(streaming) << "the new montage shows no book";
+
+  CreateGroupWithBooks(frame);
+  if (HasFatalFailure()) return;
+  SwitchToLaptopModeAndBackThenSend(frame);
+  if (HasFatalFailure()) return;
+  SaveQuitAndLoadTheLayout(frame);
 }
 
 }  // namespace

@@ -111,11 +111,17 @@ class XDriver {
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) XTestFakeKeyEvent(display_, Code(*it), False, CurrentTime);
     XSync(display_, False);
   }
-  // Letters, digits and '.', upper case with Shift.
+  // Letters, digits and '.', '/', '-', '_' (paths), upper case with Shift.
   void Type(const std::string& text) {
     for (char c : text) {
       if (c == '.')
         Key("period");
+      else if (c == '/')
+        Key("slash");
+      else if (c == '-')
+        Key("minus");
+      else if (c == '_')
+        Key("underscore", {"Shift_L"});
       else if (c >= 'A' && c <= 'Z')
         Key(std::string(1, static_cast<char>(c - 'A' + 'a')), {"Shift_L"});
       else

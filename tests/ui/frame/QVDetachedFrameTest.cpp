@@ -447,6 +447,49 @@ TEST_F(FrameTest, ActivationFocusesTheFocusChildAndActivatesTheGroup) {
   EXPECT_EQ(CWnd::GetFocus(), Hosted(other));
 }
 
+// A symbol source of a numbered group, active as the window layer says: its group's activation
+// focuses it. The focus requests are capped so that a back-and-forth ends and shows as a count.
+class SourceWnd : public HostedWnd, public GroupMemberSupporting {
+ public:
+  static constexpr int kCap = 40;
+  GroupMemberSupporting* GetSymbolSource() override { return this; }
+  bool IsMemberActive() override { return PlaceholderWnd::IsMemberActive(); }
+  int GetLinkOrder() override { return 1; }
+  void FocusMember() override {
+    if (++focusRequests <= kCap) PlaceholderWnd::FocusMember();
+  }
+};
+QVWnd* NewSourceWnd() { return new SourceWnd; }
+
+TEST_F(FrameTest, ActivatingAnotherWindowLeavesTheGroupsFrameInactive) {
+  AppRuntime::AttachMainThread();
+  auto layout = MakeLayout();
+  layout->creator = NewSourceWnd;
+  QVDetachedFrame* source = Open({}, layout);
+  QVDetachedFrame* other = Open();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto* member = static_cast<SourceWnd*>(Hosted(source));
+  member->SetGroup(GroupManager::Instance().GetGroup(2));
+  source->SetActiveWindow();
+  ASSERT_EQ(CWnd::GetActiveWindow(), source);
+  // Like a window opened beside the group (the new group's next window): the group's frame
+  // loses activation and keeps out of the way.
+  const int before = member->focusRequests;
+  other->SetActiveWindow();
+  EXPECT_EQ(CWnd::GetActiveWindow(), other);
+  EXPECT_EQ(CWnd::GetFocus(), Hosted(other));
+  EXPECT_EQ(member->focusRequests, before) << "the group's window took the focus back";
+  EXPECT_FALSE(source->Impl().active);
+  EXPECT_TRUE(other->Impl().active);
+  // Coming back to the group's frame gives it the focus again.
+  source->SetActiveWindow();
+  EXPECT_EQ(CWnd::GetActiveWindow(), source);
+  EXPECT_EQ(CWnd::GetFocus(), member);
+  member->SetGroup(nullptr);
+  nbtest::PumpPending();
+}
+
 TEST_F(FrameTest, ActivationRecordsOptionsQuoteWindowsInTheLayoutSection) {
   QVConfigLayout& section = *config.Layout();
   const auto sentinel = std::make_shared<WindowSlot>();
@@ -682,6 +725,25 @@ TEST_F(FrameTest, CloneUnderTheWindowCountLimit) {
   }
   plat::SetMessageBoxHandler(nullptr);
   config.Rights().ApplyMaxLimits.value = false;
+}
+
+// A layout keeps the window's link: the page-set switch and a saved layout bring it back in
+// its group (the clone's copy form leaves the link out).
+TEST_F(FrameTest, SaveStateKeepsTheHostedWindowsGroup) {
+  QVDetachedFrame* f = Open();
+  ASSERT_NE(f, nullptr);
+  Hosted(f)->Base().LI.Set(2);  // linked to group 3
+  DetachedWindowState saved;
+  f->SaveState(saved, 0);
+  std::string texts;
+  for (const auto& [version, text] : saved.window.settings) texts += text + "\n";
+  EXPECT_NE(texts.find("LI:2"), std::string::npos) << texts;
+  EXPECT_NE(texts.find("LK:1"), std::string::npos) << texts;
+  WindowState copy;
+  Hosted(f)->GetState(copy);
+  std::string copied;
+  for (const auto& [version, text] : copy.settings) copied += text;
+  EXPECT_EQ(copied.find("LI:"), std::string::npos) << copied;
 }
 
 TEST_F(FrameTest, SaveStateOfMaximisedAndMinimisedFramesRoundTrips) {

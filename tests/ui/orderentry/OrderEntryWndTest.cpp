@@ -550,3 +550,26 @@ TEST_F(TicketFixture, TheDrawnButtonsTakeMousePresses) {
 }
 
 }  // namespace
+
+namespace {
+
+using oewtest::TicketFixture;
+
+// The settings text as a frame stores and restores it (a layout load, a page-set switch).
+TEST_F(TicketFixture, TheStoredLoginPolicyKeepsTheDefaultMarket) {
+  auto w = Open("Order Entry 4");
+  OrderEntrySetFlags login = w->Impl().settings.ENL.value;
+  login.values.route = "ARCA";
+  w->Impl().settings.ENL.Set(login, false);
+  const std::string text = w->GetEmbedString(1);
+  auto restored = Open("Order Entry 4");
+  restored->SetEmbedString(1, text);
+  nbtest::PumpPending();
+  EXPECT_EQ(restored->Impl().routeState.machine.defaultListedRoute, "ARCA");
+  // A text without a login policy leaves the default as it was.
+  auto plain = Open("Order Entry 4");
+  plain->SetEmbedString(1, "V1:SHB:1");
+  EXPECT_EQ(plain->Impl().routeState.machine.defaultListedRoute, "NSDQ");
+}
+
+}  // namespace

@@ -203,7 +203,11 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       firstFreeId = ConfigEmbed::AllocateId();
       ConfigEmbed::ClearIds();
       config->Trading().CancelOnCloseEvents.Set(true, false);
-      for (char letter : {'F', 'D', 'D'}) config->OnMarketStatus(letter);
+      // As the quote service's market status reaches the application and the configuration.
+      for (char letter : {'F', 'D', 'D'}) {
+        app.GetApplication()->SetMarketStatus(letter);
+        config->OnMarketStatus(letter);
+      }
     }
     app.RequestExit(0, "Test exit");
   });

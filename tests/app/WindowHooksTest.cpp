@@ -125,8 +125,9 @@ TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
   config->Style()->SetWindowDefaultStyle("Paper");
   const StyleSpec& style = config->Style()->CurrentWindowStyle();
   ASSERT_EQ(style.chart.background, 0xFFFFFFu);
-  EXPECT_EQ(ThemeColor(0x1000002), style.GetColor(0x1000002));
-  EXPECT_NE(ThemeColor(0x1000002), DefaultThemeColor(0x1000002));
+  const COLORREF formFill = 0x1000041;  // a mix of the style's text and background
+  EXPECT_EQ(ThemeColor(formFill), style.GetColor(formFill));
+  EXPECT_NE(ThemeColor(formFill), DefaultThemeColor(formFill));
   EXPECT_EQ(ThemeFontFace(), style.chart.textFace);
   const uint32_t classicOnly = 0x1000011;
   EXPECT_EQ(StyleSpec().GetColor(classicOnly), Colors::ClassicColor(classicOnly));

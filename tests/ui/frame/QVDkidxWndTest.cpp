@@ -194,10 +194,13 @@ TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
   EXPECT_EQ(w.Texts().change, "-250");
   EXPECT_EQ(w.Texts().tick, 0);
 
+  // Another symbol whose permission has not come back yet keeps the last values shown;
+  // the evaluator no longer reaches the field.
+  env.checkSymbol = [](const std::string&, const std::shared_ptr<DkidxEnvironment::PermissionCallback>&) {};
   w.SetSymbol(".SOX");
   feed(7, 1);
   nbtest::PumpPending();
-  EXPECT_EQ(w.Texts().main, "12,345");  // the evaluator no longer reaches it
+  EXPECT_EQ(w.Texts().main, "12,345.00");
 }
 
 }  // namespace

@@ -417,6 +417,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
   // Key maps: the default bindings, the mappable keys and the built-in command catalogue,
   // before the stored key tables arrive and bind over them.
   config->Init();
+  if (userConfigMade) userConfigMade(*config);
   return std::shared_ptr<QVConfig>(account, config);
 }
 

@@ -183,6 +183,9 @@ class Application {
   std::function<void(uint32_t sound)> executionSound;
   // The sound an account is given: the application's, as it is when played.
   std::function<void(uint32_t sound)> ExecutionSound();
+  // The window layer's neighbours of the user's configuration (the window ids, the commands
+  // of trading events), installed when the configuration is made, before its rows arrive.
+  std::function<void(QVConfig& config)> userConfigMade;
   // Whether unrealised profit counts in the buying power.
   bool unrealizedInBP = false;
   // A new account id from typed text: its first six characters above blank, then a

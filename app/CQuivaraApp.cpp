@@ -13,6 +13,7 @@
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
 #include "app/SelfTests.h"
+#include "app/WindowHooks.h"
 #include "commands/QVConfigCommands.h"
 #include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
@@ -259,6 +260,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_ = std::make_unique<Application>(settings_, dataFolder_);
   app_->Log("Startup", "Nimbrel " + Application::GetVersionText() + " starting");
   app_->executionSound = [](uint32_t sound) { MessageBeep(sound); };  // the fills' sounds
+  app_->userConfigMade = [](QVConfig& config) { InstallConfigWindowHooks(config); };
   bool finished = false, ok = false, canceled = false;
   std::string text;
   // A login that never completes times out (StartupSettings::loginTimeout) and fails.

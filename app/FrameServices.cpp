@@ -9,8 +9,11 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/SubscriptionsDlg.h"
+#include "ui/quote/QVQuoteWnd.h"
 
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {
+  // Recreated detached frames leave the quote windows renumbered in group order.
+  frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
   FrameKeyServices& s = frame.keyServices;
   // The selected account (the default one when none is) holds an open position.
   s.openPositions = [&app] {

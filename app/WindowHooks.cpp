@@ -4,24 +4,34 @@
 #include "Business/marketdata/QuoteSelection.h"
 
 #include "Business/marketdata/Quote.h"
+#include "Business/accounts/Account.h"
 #include "commands/Catalogue.h"
+#include "commands/CommandCancel.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandWMessage.h"
+#include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/Colors.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/WindowState.h"
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/SelectedRowSymbols.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/login/QVFormPasswordChange2.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -141,4 +151,50 @@ void InstallWindowHooks() {
   messages.lastActiveGridWindow = []() -> GroupMemberWindow* { return GridFrameState::Instance().LatestSelection(); };
   // Cancel mode 5: the symbols of the selected rows of a grid member.
   InstallSelectedRowSymbols();
+  // Escape reaches the focused window when the configuration says Escape does nothing.
+  InstallToolWindowKeyHooks([] {
+    QVConfig* current = QVConfig::current;
+    return current && current->Settings().NoEscapeCancel.value;
+  });
+  // Drawn forms take their colours and face from the current window style.
+  SetColorThemeSource({[](COLORREF value) -> COLORREF {
+                         QVConfig* current = QVConfig::current;
+                         if (!current || !current->Style()) return DefaultThemeColor(value);
+                         return current->Style()->CurrentWindowStyle().GetColor(value);
+                       },
+                       [] {
+                         QVConfig* current = QVConfig::current;
+                         if (!current || !current->Style()) return std::string("Arial");
+                         return current->Style()->CurrentWindowStyle().chart.textFace;
+                       }});
+  // Style colours that no style part derives come from the classic table.
+  StyleSpec::ClassicPalette() = [](uint32_t id) { return static_cast<uint32_t>(Colors::ClassicColor(id)); };
+  // A symbol box forwards digits in a montage: the quote window's kind is its mode.
+  StockInputEnvironment::Instance().quoteWindowMode = [](CWnd* parent) {
+    auto* quote = dynamic_cast<QVQuoteWnd*>(parent);
+    return quote ? quote->windowKind : -1;
+  };
+  // An account's own cancels run as a cancel command through the command manager.
+  AccountCancelHooks::Instance().runCancel = [](Account& account, AccountCancelHooks::OrderSet orders,
+                                                AccountCancelHooks::SupervisorSet supervisors, cancel_type kind,
+                                                const std::string& description) {
+    auto command = MakeForOrders(std::move(orders), std::move(supervisors), kind);
+    command->SetDescription(description);
+    CommandEnvironment env;
+    env.SetQuoteAndAccount(nullptr, &account);
+    CommandManager::Instance().Execute("Account", command, env);
+  };
+}
+
+void InstallConfigWindowHooks(QVConfig& config) {
+  InstallWindowIdHooks(config);
+  QVConfig* c = &config;
+  config.NeighbourHooks().cancelNonGtc = [c] {
+    if (!QVFrameWnd::Get()) return;
+    auto* section = static_cast<QVConfigCommands*>(c->Commands());
+    std::shared_ptr<Command> command = section ? section->FindCommand("CancelAll-NonGTC") : nullptr;
+    if (!command) return;
+    CommandEnvironment env;
+    CommandManager::Instance().Execute("Trading Events", command, env);
+  };
 }

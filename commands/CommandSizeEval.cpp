@@ -15,9 +15,6 @@
 
 namespace {
 
-std::atomic<uint64_t> g_equityUnits{1};
-std::atomic<uint64_t> g_optionUnits{1};
-
 double FloorShares(double x) { return std::floor(x); }
 
 double Leverage(const BPCalcParameters& p) { return p.leverage > 0 ? p.leverage : 1.0; }
@@ -94,59 +91,6 @@ std::string SizeAmountText(const CommandSize& size) {
   std::string text(buf, ec == std::errc() ? end : buf);
   return size.kind == 7 ? "$" + text : text;
 }
-
-namespace UnitRequirements {
-
-UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                                  const BPCalcParameters& p) {
-  // The record's fields as the buying-power model names them: the low-price rule is the
-  // short price threshold and factor, the rates the initial margins (maintenance ones
-  // with the alternative flag).
-  UnitRequirement r;
-  const double value = price * quantity;
-  const double rate = std::max(marginPercent / 100.0, 1.0 / Leverage(p));
-  const double base = value * rate;
-  double threshold = 0, second = 0;
-  if (!buy) {
-    r.requirement = price <= p.shortIDPriceThreshold ? base * p.shortIDThresholdFactor : base;
-    threshold = p.shortPriceThreshold;
-    second = alternative ? p.maintShortMargin : p.initialShortMargin;
-  } else {
-    r.requirement = base;
-    threshold = p.longPriceThreshold;
-    second = alternative ? p.maintLongMargin : p.initialLongMargin;
-  }
-  r.secondRequirement = price >= threshold ? value * second : value;
-  r.id = "equity " + std::to_string(g_equityUnits.fetch_add(1));
-  return r;
-}
-
-UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p) {
-  UnitRequirement r;
-  r.id = "option " + std::to_string(g_optionUnits.fetch_add(1));
-  if (!holder.execution) {
-    r.requirement = 0;
-    return r;
-  }
-  const Execution& e = *holder.execution;
-  const SymData* data = e.symData.get();
-  double premium = e.GetPrice();
-  const double contractSize = bpm::ContractSize(data);
-  const double factor = bpm::ContractMultiplier(data);
-  if (!bpm::IsBuying(e.side)) {
-    const double u = e.refPrice;
-    const double strike = bpm::Strike(data);
-    const bool call = !bpm::IsPut(data);
-    const double out = call ? strike - u : u - strike;
-    double rate = e.GetMarginRequirement(call) / 100.0;
-    if (rate < 0.25000001) rate = p.uScale2;
-    premium += std::max(u * p.uScale1, rate * u - std::max(out, 0.0));
-  }
-  r.requirement = holder.multiplier / contractSize * premium * factor;
-  return r;
-}
-
-}  // namespace UnitRequirements
 
 double RoundToCents(double x) {
   const double scaled = x * 1000.0;

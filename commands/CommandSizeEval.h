@@ -1,12 +1,12 @@
 #pragma once
-// How a size rule becomes a share count when an order is built, the size rule's text
-// letters, and the buying-power requirement of one share of a stock and of one option
-// contract (the rules the buying-power kinds of sizes use).
+// How a size rule becomes a share count when an order is built, and the size rule's text
+// letters.
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "Business/accounts/UnitRequirements.h"
 #include "config/ValueTypes.h"
 
 class Account;
@@ -38,25 +38,6 @@ std::string SizeAmountText(const CommandSize& size);
 // the largest count for anything above it.
 uint32_t SaturatedShares(double shares);
 
-// The buying-power requirement of one unit; both figures NaN until set.
-struct UnitRequirement {
-  std::string id;
-  double requirement = std::numeric_limits<double>::quiet_NaN();
-  double secondRequirement = std::numeric_limits<double>::quiet_NaN();
-};
-
-namespace UnitRequirements {
-// One share (or quantity shares) of a stock at the price, with the symbol's margin percent.
-UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                                  const BPCalcParameters& p);
-// An option execution held multiplier times.
-struct ExecutionHolder {
-  std::shared_ptr<const Execution> execution;
-  double multiplier = 1.0;
-  bool flag = false;
-};
-UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p);
-}  // namespace UnitRequirements
 
 // A price to cents, half away from zero, in 64-bit integer arithmetic.
 double RoundToCents(double x);

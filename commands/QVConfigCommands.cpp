@@ -29,8 +29,8 @@ CommandsSectionHooks& QVConfigCommands::Hooks() {
 QVConfigCommands::QVConfigCommands(QVConfig* root)
     : QVConfigCommandsLink(root), catalogue_(std::make_unique<Catalogue>()) {
   // Window and window-access commands are made at run time: their changes stay local.
-  WindowCommands.SetSendImmediately(false);
-  WindowAccessCmds.SetSendImmediately(false);
+  WindowCommands.SetSendMode(ConfigSend::kLocal);
+  WindowAccessCmds.SetSendMode(ConfigSend::kLocal);
 
   catalogue_->factories["Smart1"] = [this] { return std::shared_ptr<Command>(SmartOrder1_New2.value); };
   catalogue_->factories["Smart2"] = [this] { return std::shared_ptr<Command>(SmartOrder2_New2.value); };

@@ -26,7 +26,8 @@ std::string DateTimeFormat::Format(const DateTimeParts& p) const {
       case kDay: Digits(out, p.day, 2); break;
       case kDayPlain: out += std::to_string(p.day); break;
       case kDayOfYear:
-        Digits(out, Mod(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1) + 1, 366), 3);
+        // 1 to 366: 31 December of a leap year is day 366.
+        Digits(out, Mod(DaysFromCivil(p.year, p.month, p.day) - DaysFromCivil(p.year, 1, 1), 366) + 1, 3);
         break;
       case kMonth: Digits(out, Mod(p.month - 1, 12) + 1, 2); break;
       case kShortYear: Digits(out, Mod(p.year, 100), 2); break;

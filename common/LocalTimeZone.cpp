@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,123 +128,20 @@ bool ReadZoneFile(const std::string& d, ZoneFile& z) {
   return true;
 }
 
-int32_t YearOfSeconds(int64_t seconds) {
-  int32_t y, m, day;
-  CivilFromDays(seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400), y, m, day);
-  return y;
-}
-
-// A fixed-date rule at a wall-clock instant (seconds since 1970 on that clock).
-TimeZoneRule FixedRule(int64_t wall) {
-  const int64_t days = wall >= 0 ? wall / 86400 : -((-wall + 86399) / 86400);
-  const int64_t minutes = (wall - days * 86400) / 60;
-  int32_t y, m, d;
-  CivilFromDays(days, y, m, d);
-  return TimeZoneRule{y, m, 0, d, static_cast<int32_t>(minutes / 60), static_cast<int32_t>(minutes % 60)};
-}
-
-// The same instant as an "n-th weekday of the month" rule when that form gives it in this
-// year (so that years with one rule fold into one entry), else the fixed date.
-TimeZoneRule WeekdayRule(const TimeZoneRule& fixed, int32_t year) {
-  if (fixed.year != year) return fixed;
-  const int64_t days = DaysFromCivil(fixed.year, fixed.month, fixed.day);
-  const int32_t dow = static_cast<int32_t>(((days + 4) % 7 + 7) % 7);
-  const int32_t daysInMonth = static_cast<int32_t>(DaysFromCivil(year + (fixed.month == 12), fixed.month % 12 + 1, 1) -
-                                                   DaysFromCivil(year, fixed.month, 1));
-  const int32_t week = fixed.day + 7 > daysInMonth ? 5 : (fixed.day - 1) / 7 + 1;
-  const TimeZoneRule rule{0, fixed.month, dow, week, fixed.hour, fixed.minute};
-  return RuleInstantMinutes(rule, year) == RuleInstantMinutes(fixed, year) ? rule : fixed;
-}
-
-// The rules of one year as the transitions give them; false when they cannot be written as
-// one daylight period (or none).
-bool YearFromTransitions(const ZoneFile& z, int32_t year, TimeZoneYearRules& r) {
-  const int64_t begin = DaysFromCivil(year, 1, 1) * 86400, end = DaysFromCivil(year + 1, 1, 1) * 86400;
-  size_t first = 0;
-  while (first < z.times.size() && z.times[first] < begin) ++first;
-  const ZoneFile::Type* current = first > 0 ? &z.types[z.typeOf[first - 1]] : &z.types[0];
-  const ZoneFile::Type* standard = current->isdst ? nullptr : current;
-  const ZoneFile::Type* daylight = current->isdst ? current : nullptr;
-  int64_t start = 0, stop = 0;
-  int starts = 0, stops = 0;
-  for (size_t i = first; i < z.times.size() && z.times[i] < end; ++i) {
-    const ZoneFile::Type* next = &z.types[z.typeOf[i]];
-    if (next->isdst && !current->isdst) {
-      ++starts, daylight = next;
-      start = z.times[i] + current->utoff;  // local standard time
-    } else if (!next->isdst && current->isdst) {
-      ++stops, standard = next;
-      stop = z.times[i] + current->utoff;  // local daylight time
-    } else if (!next->isdst) {
-      standard = next;
-    }
-    current = next;
+// The file's transitions as the record keeps them; none when it lists none.
+std::shared_ptr<const ZoneTransitions> TransitionsOf(const ZoneFile& z) {
+  if (z.times.empty()) return nullptr;
+  auto out = std::make_shared<ZoneTransitions>();
+  // Before the first transition the first type holds.
+  out->initialOffset = z.types[0].utoff;
+  out->initialDaylight = z.types[0].isdst;
+  out->list.reserve(z.times.size());
+  for (size_t i = 0; i < z.times.size(); ++i) {
+    if (i && z.times[i] <= z.times[i - 1]) return nullptr;  // not ascending: not a zone file we trust
+    const ZoneFile::Type& t = z.types[z.typeOf[i]];
+    out->list.push_back({z.times[i], t.utoff, t.isdst});
   }
-  if (!standard || starts > 1 || stops > 1) return false;
-  if (starts + stops > 0 && !daylight) return false;
-  // Daylight time that began before the year, or lasts beyond it, is given a start or an end
-  // outside the year.
-  if (starts == 0 && stops == 1) start = begin + standard->utoff - 86400;
-  if (starts == 1 && stops == 0) stop = end + daylight->utoff + 86400;
-  r = TimeZoneYearRules{};
-  r.year = year;
-  r.bias = -standard->utoff / 60;
-  if (starts + stops > 0) {
-    r.daylightBias = -(daylight->utoff - standard->utoff) / 60;
-    r.daylightRule = WeekdayRule(FixedRule(start), year);
-    r.standardRule = WeekdayRule(FixedRule(stop), year);
-  }
-  return true;
-}
-
-// True when the zone's own rule gives the same offsets and UTC instants in that year.
-bool SameAsRule(const TimeZoneInfo& zone, const TimeZoneYearRules& r, int32_t year) {
-  if (zone.bias != r.bias) return false;
-  const bool ruleDst = zone.daylightRule.month != 0, yearDst = r.daylightRule.month != 0;
-  if (ruleDst != yearDst) return false;
-  if (!ruleDst) return true;
-  return zone.daylightBias == r.daylightBias &&
-         RuleInstantMinutes(zone.daylightRule, year) == RuleInstantMinutes(r.daylightRule, year) &&
-         RuleInstantMinutes(zone.standardRule, year) == RuleInstantMinutes(r.standardRule, year);
-}
-
-// Years since 2007 whose transitions differ from the footer's rule get rules of their own.
-void AddYearRules(const ZoneFile& z, TimeZoneInfo& zone) {
-  if (z.times.empty()) return;
-  const int32_t last = YearOfSeconds(z.times.back());
-  std::vector<TimeZoneYearRules> years;
-  bool previousIsRule = false;
-  for (int32_t year = 2007; year <= last; ++year) {
-    TimeZoneYearRules r;
-    const bool fromFile = YearFromTransitions(z, year, r) && !SameAsRule(zone, r, year);
-    if (!fromFile) {
-      if (previousIsRule) continue;
-      r = zone.RulesFor(year);
-      r.year = year;
-    }
-    auto sameRule = [](const TimeZoneRule& a, const TimeZoneRule& b) {
-      return a.year == b.year && a.month == b.month && a.dayOfWeek == b.dayOfWeek && a.day == b.day &&
-             a.hour == b.hour && a.minute == b.minute;
-    };
-    if (fromFile && !previousIsRule && !years.empty()) {
-      const TimeZoneYearRules& p = years.back();
-      if (p.bias == r.bias && p.daylightBias == r.daylightBias && sameRule(p.daylightRule, r.daylightRule) &&
-          sameRule(p.standardRule, r.standardRule)) {
-        continue;
-      }
-    }
-    years.push_back(r);
-    previousIsRule = !fromFile;
-  }
-  if (years.empty() || (years.size() == 1 && previousIsRule)) return;
-  if (!previousIsRule) {
-    TimeZoneYearRules r = zone.RulesFor(last + 1);
-    r.year = last + 1;
-    years.push_back(r);
-  }
-  const size_t keep = std::min<size_t>(years.size(), TimeZoneInfo::kMaxYears);
-  for (size_t i = 0; i < keep; ++i) zone.years[i] = years[years.size() - keep + i];
-  zone.yearCount = static_cast<int32_t>(keep);
+  return out;
 }
 
 }  // namespace
@@ -292,9 +189,9 @@ bool LoadTimeZone(const char* tz, TimeZoneInfo& zone) {
   if (start == std::string::npos) return false;
   TimeZoneInfo z;
   if (!TimeZoneFromPosix(std::string_view(data).substr(start + 1, data.size() - start - 2), z)) return false;
-  // The footer holds from the last transition on; earlier years of this century may differ.
+  // The footer holds from the last transition on; before it, every transition the file lists.
   ZoneFile file;
-  if (ReadZoneFile(data, file)) AddYearRules(file, z);
+  if (ReadZoneFile(data, file)) z.transitions = TransitionsOf(file);
   zone = z;
   return true;
 }

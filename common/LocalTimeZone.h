@@ -1,7 +1,7 @@
 #pragma once
 // The process's time zone as a zone record: from TZ (a zone name or a POSIX rule), else
-// /etc/localtime; a zone file's rule is its POSIX footer, which holds for the present and
-// the future.
+// /etc/localtime. A zone file gives every transition it lists, and its POSIX footer as the
+// rule after the last one.
 #include <string_view>
 
 #include "runtime/TimeZoneInfo.h"

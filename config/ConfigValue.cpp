@@ -74,7 +74,7 @@ void ConfigValue::SendValueUpdate(std::string text) {
   if (root->ApplyingServerRow() && !MayHavePendingRow(root->PendingRows())) return;
   ConfigRow row = FullKeyPath();
   row.push_back(std::move(text));
-  root->SendUpdateRequest(std::move(row), sendImmediately_);
+  root->SendUpdateRequest(std::move(row), sendMode_);
 }
 
 std::string RowToLine(const ConfigRow& row) {
@@ -136,7 +136,7 @@ void ConfigValue::ReadRowFromStream(std::istream& in) {
     if (QVConfig* root = parent_->GetConfig()) {
       ConfigRow row = FullKeyPath();
       row.insert(row.end(), fields.begin(), fields.end());
-      root->SendUpdateRequest(std::move(row), sendImmediately_);
+      root->SendUpdateRequest(std::move(row), sendMode_);
     }
   }
   NotifyChanged();

@@ -44,6 +44,11 @@ class QVConfigParent {
   ~QVConfigParent() = default;
 };
 
+// What becomes of a value's update and delete requests: posted to the configuration server
+// (kept for later while it is not reachable), kept to be posted at shutdown, or never posted
+// (the send flag cleared: the changes stay local and travel only in the snapshot and layouts).
+enum class ConfigSend : uint8_t { kPost, kLater, kLocal };
+
 class ConfigValue {
  public:
   ConfigValue(QVConfigParent* parent, uint16_t category, std::string_view key, bool inSnapshot,
@@ -67,8 +72,8 @@ class ConfigValue {
   bool InSnapshot() const { return inSnapshot_; }
   bool Persistent() const { return persistent_; }
   bool InLayoutExport() const { return inLayoutExport_; }
-  bool SendImmediately() const { return sendImmediately_; }
-  void SetSendImmediately(bool send) { sendImmediately_ = send; }
+  ConfigSend SendMode() const { return sendMode_; }
+  void SetSendMode(ConfigSend mode) { sendMode_ = mode; }
   void IncrementWatchCount() { ++watchCount_; }
   void DecrementWatchCount() {
     if (watchCount_) --watchCount_;
@@ -102,7 +107,7 @@ class ConfigValue {
   bool inSnapshot_;
   bool persistent_;
   bool inLayoutExport_;
-  bool sendImmediately_ = true;
+  ConfigSend sendMode_ = ConfigSend::kPost;
 };
 
 // Row lines: fields joined by "|", each escaped for "|", "@", CR, LF and NUL, so the line

@@ -7,7 +7,8 @@ void ConfigValueAggregate::SendReset() {
   const KeyPath path = FullKeyPath();
   ConfigRows current;
   CollectRows(path, current);
-  if (SendImmediately()) {
+  if (SendMode() == ConfigSend::kLocal) return;
+  if (SendMode() == ConfigSend::kPost) {
     ConfigRow reset = path;
     reset.emplace_back();
     if (root->SendMassiveUpdate({reset})) {
@@ -27,7 +28,7 @@ void ConfigValueAggregate::SendReset() {
   }
 }
 
-void ConfigValueAggregate::SendEntryUpdate(const std::string& entryKey, std::string text, bool send) {
+void ConfigValueAggregate::SendEntryUpdate(const std::string& entryKey, std::string text, ConfigSend send) {
   if (!Persistent() || !Parent()) return;
   QVConfig* root = Parent()->GetConfig();
   if (!root) return;
@@ -67,8 +68,8 @@ void ConfigValueSTLSet::ParseRow(RowFields fields) {
 
 void ConfigValueSTLSet::OnChanged(const Set_& old, bool notify) {
   for (const auto& m : old)
-    if (!value.count(m)) SendEntryUpdate(m, "", SendImmediately());
+    if (!value.count(m)) SendEntryUpdate(m, "", SendMode());
   for (const auto& m : value)
-    if (!old.count(m)) SendEntryUpdate(m, "1", SendImmediately());
+    if (!old.count(m)) SendEntryUpdate(m, "1", SendMode());
   if (notify) NotifyChanged();
 }

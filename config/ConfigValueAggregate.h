@@ -24,7 +24,7 @@ class ConfigValueAggregate : public ConfigValue {
   // Announces that the whole content is replaced by nothing (persistent containers only).
   void SendReset();
   // Row (container path, entry key, text) through the root's update path.
-  void SendEntryUpdate(const std::string& entryKey, std::string text, bool send);
+  void SendEntryUpdate(const std::string& entryKey, std::string text, ConfigSend send);
   // The current rows as key path (below the container) -> text; the first row wins.
   std::map<KeyPath, std::string> CopyChildValues() const;
 };
@@ -107,7 +107,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     it = entries.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
                               std::forward_as_tuple(this, this->Category(), KeyText(key), typename V::ValueType{},
                                                     this->InSnapshot(), this->Persistent(), this->InLayoutExport()));
-    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.SetSendMode(this->SendMode());
     it->second.ParseRow(rest);
     if (it->second.IsValid())
       this->OnEntryAdded(key);
@@ -124,7 +124,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     if (!probe.IsValid()) return false;
     auto [it, added] = entries.try_emplace(key, this, this->Category(), KeyText(key), typename V::ValueType{},
                                            this->InSnapshot(), this->Persistent(), this->InLayoutExport());
-    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.SetSendMode(this->SendMode());
     // A new entry is always announced and sent, also when its value equals the default.
     if (!it->second.Set(value, true)) it->second.OnChanged(it->second.value, true);
     this->OnEntryAdded(key);
@@ -147,7 +147,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       for (auto& row : rows) {
         if (row.size() <= path.size()) continue;
         row.pop_back();
-        root->SendDeleteRequest(row, this->SendImmediately());
+        root->SendDeleteRequest(row, this->SendMode());
       }
     }
     entries.erase(it);
@@ -167,7 +167,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     QVConfig* root = GetConfig();
     for (auto& row : rows) {
       ParseRow(RowFields(row).subspan(prefix));
-      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendImmediately());
+      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendMode());
     }
     this->NotifyChanged();
     return true;
@@ -188,7 +188,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
         ConfigRow row = base;
         row.insert(row.end(), path.begin(), path.end());
         row.push_back(text);
-        root->SendUpdateRequest(std::move(row), this->SendImmediately());
+        root->SendUpdateRequest(std::move(row), this->SendMode());
       }
       ConfigRow fields = path;
       fields.push_back(text);
@@ -199,7 +199,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
         if (savedRows->count(path)) continue;
         KeyPath row = base;
         row.insert(row.end(), path.begin(), path.end());
-        root->SendDeleteRequest(row, this->SendImmediately());
+        root->SendDeleteRequest(row, this->SendMode());
       }
     }
     this->NotifyChanged();

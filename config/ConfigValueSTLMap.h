@@ -143,8 +143,8 @@ class ConfigValueSTLMap : public ConfigValueAggregate, public ValueAtomic<std::m
 
   void OnChanged(const Map& old, bool notify) override {
     for (const auto& [k, e] : old)
-      if (!this->value.count(k)) SendEntryUpdate(MapCodec<K>::Write(k), "", SendImmediately());
-    for (const auto& [k, e] : this->value) SendEntryUpdate(MapCodec<K>::Write(k), MapCodec<V>::Write(e), SendImmediately());
+      if (!this->value.count(k)) SendEntryUpdate(MapCodec<K>::Write(k), "", SendMode());
+    for (const auto& [k, e] : this->value) SendEntryUpdate(MapCodec<K>::Write(k), MapCodec<V>::Write(e), SendMode());
     if (notify) NotifyChanged();
   }
 

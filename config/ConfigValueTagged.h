@@ -92,5 +92,5 @@ class ConfigValueTagged : public ConfigValue {
 template <class T>
 void ConfigValueTagged<T>::SendEntry(const ConfigTagSet& tags, const T& v) {
   if (!Persistent() || !Parent()) return;
-  if (QVConfig* root = Parent()->GetConfig()) root->SendUpdateRequest(RowOf(FullKeyPath(), tags, v), SendImmediately());
+  if (QVConfig* root = Parent()->GetConfig()) root->SendUpdateRequest(RowOf(FullKeyPath(), tags, v), SendMode());
 }

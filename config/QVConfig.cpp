@@ -133,8 +133,8 @@ bool QVConfig::PostToOwner(std::function<void()> fn) {
   return true;
 }
 
-void QVConfig::SendUpdateRequest(ConfigRow row, bool send) {
-  if (row.empty()) return;
+void QVConfig::SendUpdateRequest(ConfigRow row, ConfigSend send) {
+  if (row.empty() || send == ConfigSend::kLocal) return;
   KeyPath path(row.begin(), row.end() - 1);
   if (applyingServerRow_) {
     // A row the server sent is not offered back to it (one echo per received row, and two
@@ -143,7 +143,7 @@ void QVConfig::SendUpdateRequest(ConfigRow row, bool send) {
     ForgetUnsent(path);
     return;
   }
-  if (ServiceAccepts() && send) {
+  if (ServiceAccepts() && send == ConfigSend::kPost) {
     ForgetUnsent(path);
     link_->PostUpdate(ownerId_, row);
   } else {
@@ -151,8 +151,9 @@ void QVConfig::SendUpdateRequest(ConfigRow row, bool send) {
   }
 }
 
-void QVConfig::SendDeleteRequest(const KeyPath& keyPath, bool send) {
-  if (ServiceAccepts() && send) {
+void QVConfig::SendDeleteRequest(const KeyPath& keyPath, ConfigSend send) {
+  if (send == ConfigSend::kLocal) return;
+  if (ServiceAccepts() && send == ConfigSend::kPost) {
     ForgetUnsent(keyPath);
     link_->PostDelete(ownerId_, keyPath);
   } else {

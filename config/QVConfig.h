@@ -154,8 +154,8 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // Update path.
   void SetServiceLink(ConfigServiceLink* link) { link_ = link; }
   ConfigServiceLink* ServiceLink() const { return link_; }
-  void SendUpdateRequest(ConfigRow row, bool send);
-  void SendDeleteRequest(const KeyPath& keyPath, bool send);
+  void SendUpdateRequest(ConfigRow row, ConfigSend send = ConfigSend::kPost);
+  void SendDeleteRequest(const KeyPath& keyPath, ConfigSend send = ConfigSend::kPost);
   // Bulk update (830) when the service accepts it now; false otherwise.
   bool SendMassiveUpdate(const ConfigRows& rows);
   void ForgetUnsent(const KeyPath& keyPath);

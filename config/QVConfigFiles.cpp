@@ -96,7 +96,7 @@ bool QVConfig::ReadLayoutText(std::istream& in) {
     if (value->Persistent()) {
       ConfigRow update = value->FullKeyPath();
       update.insert(update.end(), fields.begin(), fields.end());
-      SendUpdateRequest(std::move(update), value->SendImmediately());
+      SendUpdateRequest(std::move(update), value->SendMode());
     }
     value->NotifyChanged();
   }

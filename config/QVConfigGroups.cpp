@@ -4,7 +4,7 @@
 
 QVConfigGroups::QVConfigGroups(QVConfig* root) : QVConfigBase(root) {
   for (ConfigValue* v : std::initializer_list<ConfigValue*>{&GR_Deps, &GR_OptionSymbols, &GR_Symbols, &GR_OptionSpotSymbols}) {
-    v->SetSendImmediately(false);
+    v->SetSendMode(ConfigSend::kLocal);
     root->Register(v);
   }
 }

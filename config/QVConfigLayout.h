@@ -58,7 +58,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     auto [it, added] = this->entries.try_emplace(id, this, this->Category(), WindowIdText(static_cast<uint32_t>(id)),
                                                  typename V::ValueType{}, this->InSnapshot(), this->Persistent(),
                                                  this->InLayoutExport());
-    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.SetSendMode(this->SendMode());
     it->second.ParseRow(rest);
     if (it->second.IsValid())
       OnEntryAdded(id);
@@ -76,7 +76,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
       for (auto& row : rows) {
         if (row.size() <= path.size()) continue;
         row.pop_back();
-        root->SendDeleteRequest(row, this->SendImmediately());
+        root->SendDeleteRequest(row, this->SendMode());
       }
     this->entries.erase(it);
     this->NotifyChanged();
@@ -94,7 +94,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     QVConfig* root = this->GetConfig();
     for (auto& row : rows) {
       ParseRow(RowFields(row).subspan(prefix));
-      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendImmediately());
+      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendMode());
     }
     this->NotifyChanged();
     return true;
@@ -107,7 +107,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     auto [it, added] = this->entries.try_emplace(id, this, this->Category(), WindowIdText(static_cast<uint32_t>(id)),
                                                  typename V::ValueType{}, this->InSnapshot(), this->Persistent(),
                                                  this->InLayoutExport());
-    it->second.SetSendImmediately(this->SendImmediately());
+    it->second.SetSendMode(this->SendMode());
     OnEntryAdded(id);
     this->NotifyChanged();
     return it->second;

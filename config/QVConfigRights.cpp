@@ -7,7 +7,7 @@
 #include "net/NetLog.h"
 
 QVConfigRights::QVConfigRights(QVConfig* root) : QVConfigBase(root) {
-  OrderEntryDialog.SetSendImmediately(false);
+  OrderEntryDialog.SetSendMode(ConfigSend::kLocal);
   auto& handlers = root->Handlers().Impl();
   handlers.AddCallback(&UserRightsShortSaleManagement, [this] { OnShortSaleManagementChanged(); });
   handlers.AddCallback(&UserRightsDVP, [this] { OnDVPChanged(); });

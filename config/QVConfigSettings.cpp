@@ -101,7 +101,7 @@ void QVConfigSettings::Register(QVConfig& root, bool isCurrent) {
   if (isCurrent) root.Register(&BaskslashToCancel);
   if (isCurrent) root.Register(&spaceToCancel);
   root.Register(&TradedStockMap);
-  TradedStockMap.SetSendImmediately(false);
+  TradedStockMap.SetSendMode(ConfigSend::kLater);
   root.Register(&PhantomStockMap);
   root.Register(&PhantomLogoffSave);
   root.Register(&PhantomOvernightSave);

@@ -4,7 +4,7 @@
 #include "config/QVConfig.h"
 
 void ConfigValueWatchlists::AssignFrom(const Map& previous, int32_t selector, bool notify) {
-  const bool send = selector < 0 ? SendImmediately() : selector == 0;
+  const ConfigSend send = selector < 0 ? SendMode() : selector == 0 ? ConfigSend::kPost : ConfigSend::kLocal;
   for (const auto& [name, list] : previous)
     if (!value.count(name)) SendEntryUpdate(name, "", send);
   for (const auto& [name, list] : value) SendEntryUpdate(name, list.ToText(), send);

@@ -286,7 +286,59 @@ int64_t RuleInstantMinutes(const TimeZoneRule& rule, int32_t year) {
   return days * 1440 + rule.hour * 60 + rule.minute;
 }
 
-bool IsDaylightTime(int64_t t, const TimeZoneInfo& zone) {
+namespace {
+
+// The transition in force at a UTC instant (seconds); null before the first. Callers have
+// checked that the instant is before the last transition's.
+const ZoneTransition* InForceAtUtc(const ZoneTransitions& z, int64_t seconds) {
+  auto it = std::upper_bound(z.list.begin(), z.list.end(), seconds,
+                             [](int64_t s, const ZoneTransition& t) { return s < t.at; });
+  return it == z.list.begin() ? nullptr : &*(it - 1);
+}
+
+int32_t OffsetBefore(const ZoneTransitions& z, size_t i) { return i ? z.list[i - 1].offset : z.initialOffset; }
+
+// The transition in force at a local time (seconds), by the clock that ran before each
+// transition: a local time the clock skipped reads the new offset, one it showed twice the
+// old one (daylight time either way, as the rules read them). Null before the first.
+const ZoneTransition* InForceAtLocal(const ZoneTransitions& z, int64_t seconds) {
+  size_t lo = 0, hi = z.list.size();  // first transition the old clock has not reached
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (seconds >= z.list[mid].at + OffsetBefore(z, mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo == 0 ? nullptr : &z.list[lo - 1];
+}
+
+int64_t FloorSeconds(int64_t ticks) { return FloorDiv(ticks, plat::kTicksPerSecond); }
+
+// Local ticks of a zone with transitions to UTC; false past the last transition.
+bool LocalToUtcByTransitions(int64_t local, const TimeZoneInfo& zone, int64_t& utc) {
+  if (!zone.transitions) return false;
+  const ZoneTransitions& z = *zone.transitions;
+  const ZoneTransition& last = z.list.back();
+  const int64_t seconds = FloorSeconds(local);
+  if (seconds >= last.at + OffsetBefore(z, z.list.size() - 1)) return false;
+  const ZoneTransition* t = InForceAtLocal(z, seconds);
+  utc = local - int64_t{t ? t->offset : z.initialOffset} * plat::kTicksPerSecond;
+  return true;
+}
+
+bool UtcToLocalByTransitions(int64_t utc, const TimeZoneInfo& zone, int64_t& local) {
+  if (!zone.transitions) return false;
+  const ZoneTransitions& z = *zone.transitions;
+  const int64_t seconds = FloorSeconds(utc);
+  if (seconds >= z.list.back().at) return false;
+  const ZoneTransition* t = InForceAtUtc(z, seconds);
+  local = utc + int64_t{t ? t->offset : z.initialOffset} * plat::kTicksPerSecond;
+  return true;
+}
+
+// By the year rules alone.
+bool RuleDaylight(int64_t t, const TimeZoneInfo& zone) {
   int32_t year, month, day;
   CivilFromDays(FloorDiv(t, kTicksPerDay), year, month, day);
   const TimeZoneYearRules r = zone.RulesFor(year);
@@ -302,18 +354,36 @@ bool IsDaylightTime(int64_t t, const TimeZoneInfo& zone) {
   return false;
 }
 
+}  // namespace
+
+bool IsDaylightTime(int64_t t, const TimeZoneInfo& zone) {
+  if (zone.transitions) {
+    const ZoneTransitions& z = *zone.transitions;
+    const int64_t seconds = FloorSeconds(t);
+    if (seconds < z.list.back().at + OffsetBefore(z, z.list.size() - 1)) {
+      const ZoneTransition* in = InForceAtLocal(z, seconds);
+      return in ? in->daylight : z.initialDaylight;
+    }
+  }
+  return RuleDaylight(t, zone);
+}
+
 int64_t ConvertTime(int64_t t, const TimeZoneInfo& from, const TimeZoneInfo& to) {
   auto yearOf = [](int64_t ticks) {
     int32_t y, m, d;
     CivilFromDays(FloorDiv(ticks, kTicksPerDay), y, m, d);
     return y;
   };
-  const TimeZoneYearRules src = from.RulesFor(yearOf(t));
-  const int32_t b = IsDaylightTime(t, from) ? src.daylightBias : src.standardBias;
-  const int64_t t1 = t + (int64_t{b} + src.bias) * kTicksPerMinute;  // UTC
+  int64_t t1;  // UTC
+  if (!LocalToUtcByTransitions(t, from, t1)) {
+    const TimeZoneYearRules src = from.RulesFor(yearOf(t));
+    const int32_t b = RuleDaylight(t, from) ? src.daylightBias : src.standardBias;
+    t1 = t + (int64_t{b} + src.bias) * kTicksPerMinute;
+  }
+  if (int64_t local; UtcToLocalByTransitions(t1, to, local)) return local;
   const TimeZoneYearRules dst = to.RulesFor(yearOf(t1));
   const int64_t t2 = t1 - int64_t{dst.bias} * kTicksPerMinute;
-  const int32_t c = IsDaylightTime(t2, to) ? dst.daylightBias : dst.standardBias;
+  const int32_t c = RuleDaylight(t2, to) ? dst.daylightBias : dst.standardBias;
   return t2 - int64_t{c} * kTicksPerMinute;
 }
 

@@ -6,6 +6,7 @@
 // times, the current trading day and the thread CPU clock. Times are 100-ns ticks since 1970.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ struct TimeZoneYearRules {
   int32_t daylightBias = 0;
 };
 
+// Every change of a zone's offset as the system's zone data lists it: from `at` (seconds
+// since 1970, UTC) on, the zone is `offset` seconds east of UTC, in daylight time or not.
+struct ZoneTransition {
+  int64_t at = 0;
+  int32_t offset = 0;
+  bool daylight = false;
+};
+struct ZoneTransitions {
+  int32_t initialOffset = 0;  // before the first transition
+  bool initialDaylight = false;
+  std::vector<ZoneTransition> list;  // ascending, not empty
+};
+
 struct TimeZoneInfo {
   static constexpr int kMaxYears = 16;
 
@@ -47,6 +61,9 @@ struct TimeZoneInfo {
   // Per-year rules, ascending: years before the first use the first, after the last the last.
   TimeZoneYearRules years[kMaxYears] = {};
   int32_t yearCount = 0;
+  // A zone read from the system's zone data: its transitions decide up to the last one, the
+  // rules above from then on.
+  std::shared_ptr<const ZoneTransitions> transitions;
 
   // The rules in force in a calendar year.
   TimeZoneYearRules RulesFor(int32_t year) const;

@@ -11,6 +11,8 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/Execution.h"
@@ -357,6 +359,7 @@ bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
   for (const char* r : {"STOP", "NBPT", "NBPD", "NBPF", "SIZE", "TSTP"})
     if (route == r) return false;
   if (InCommaList(config->Trading().OptionMarkets.value, route)) return false;
+  if (config->Quotes()->AdditionalECNs.value.count(route)) return false;
   if (isNyse) return false;
   return IsNonEcnRoute(route);
 }
@@ -435,18 +438,34 @@ void Account::CancelOrder(const std::shared_ptr<Order>& order, cancel_type type)
   CancelOrder(order, type, plat::UtcNowTicks());
 }
 
+AccountCancelHooks& AccountCancelHooks::Instance() {
+  static AccountCancelHooks hooks;
+  return hooks;
+}
+
 void Account::CancelOnZeroPosition(const std::string& symbol, std::vector<std::shared_ptr<Order>> orders,
                                    const std::string& description) {
-  // Client-side supervised orders do not exist yet; the orders given are the whole set. The
-  // command manager cannot run a cancel command yet, so the account cancels them itself.
-  std::sort(orders.begin(), orders.end());
-  orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+  AccountCancelHooks::OrderSet chosen;
+  for (auto& o : orders)
+    if (o && o->symbol == symbol) chosen.insert(std::move(o));
+  // The client-side supervised orders of the symbol that still hold shares go with them.
+  AccountCancelHooks::SupervisorSet supervisors;
+  for (const auto& s : SupervisorRegistry::Working())
+    if (s && s->symbol == symbol && s->GetActiveShares() > 0) supervisors.insert(s);
+  if (chosen.empty() && supervisors.empty()) return;
+  if (const auto& run = AccountCancelHooks::Instance().runCancel) {
+    run(*this, std::move(chosen), std::move(supervisors), cancel_on_zero_pos, description);
+    return;
+  }
+  std::vector<std::shared_ptr<Order>> sorted(chosen.begin(), chosen.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a->orderId < b->orderId; });
   std::string ids;
-  for (const auto& o : orders) {
-    if (!o || o->symbol != symbol) continue;
+  for (const auto& o : sorted) {
     ids += " " + std::to_string(o->orderId);
     CancelOrder(o, cancel_on_zero_pos, plat::UtcNowTicks());
   }
+  for (const auto& s : supervisors)
+    if (auto pending = OrderFactory::MakePendingSupervisorCancel(s)) pending->Send();
   if (!ids.empty()) Log("Account", description + ":" + ids);
 }
 

@@ -39,6 +39,7 @@ class Quote;
 class L1Lookup;
 class LogFile;
 struct OrderDesc;
+class OrderSupervisor;
 class Position;
 class QVConfig;
 class RiskMonitor;
@@ -46,6 +47,18 @@ class Service;
 class TradingMonitor;
 class UnderlierGroup;
 struct SymData;
+
+// The cancels an account starts on its own (a position gone flat) run as the command
+// manager's cancel command, which the program installs here; unset (the business core on
+// its own), the account sends them itself.
+struct AccountCancelHooks {
+  using OrderSet = std::set<std::shared_ptr<Order>>;
+  using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
+  std::function<void(Account& account, OrderSet orders, SupervisorSet supervisors, cancel_type kind,
+                     const std::string& description)>
+      runCancel;
+  static AccountCancelHooks& Instance();
+};
 
 // What an account reads of the application: the link mode, the time-outs, the device, the
 // log folder and logs, the market and session state. The application fills it when it is

@@ -232,11 +232,11 @@ void BPModel::ModelUnderlier::ToString(std::ostream& out) const {
   }
   if (figures.requirement > 0) out << "\tRequirement = " << Money(figures.requirement) << '\n';
   if (figures.nightMaintenance > 0) out << "\tNight Maintenance = " << Money(figures.nightMaintenance) << '\n';
-  if (figures.uncoveredLong > kEps) out << "\tUncovered Long EntryContracts = " << Quantity(figures.uncoveredLong) << '\n';
+  if (figures.uncoveredLong > kEps) out << "\tUncovered Long Contracts = " << Quantity(figures.uncoveredLong) << '\n';
   if (figures.uncoveredShortPut > kEps)
-    out << "\tUncovered Short Put EntryContracts = " << Quantity(figures.uncoveredShortPut) << '\n';
+    out << "\tUncovered Short Put Contracts = " << Quantity(figures.uncoveredShortPut) << '\n';
   if (figures.uncoveredShortCall > kEps)
-    out << "\tUncovered Short Call EntryContracts = " << Quantity(figures.uncoveredShortCall) << '\n';
+    out << "\tUncovered Short Call Contracts = " << Quantity(figures.uncoveredShortCall) << '\n';
 }
 
 // ---- the model

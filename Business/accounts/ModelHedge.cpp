@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "Business/accounts/UnitRequirements.h"
 #include "Business/orders/BPAmount.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
@@ -129,46 +130,24 @@ double ModelExec::Maintenance() const {
 
 LegFigures EquityRequirement(double price, double rate, bool buying, bool carried, double shares,
                              const BPCalcParameters& p) {
-  LegFigures f;
-  f.name = "equity" + std::to_string(++g_equityNames);
-  double v = price * shares;
-  double leverage = p.leverage > 0 ? p.leverage : 1.0;
-  f.requirement = v * std::max(rate / 100.0, 1.0 / leverage);
-  if (!buying && price <= p.shortIDPriceThreshold) f.requirement *= p.shortIDThresholdFactor;
-  if (buying && price >= p.longPriceThreshold)
-    f.maintenance = v * (carried ? p.maintLongMargin : p.initialLongMargin);
-  else if (!buying && price >= p.shortPriceThreshold)
-    f.maintenance = v * (carried ? p.maintShortMargin : p.initialShortMargin);
-  else
-    f.maintenance = v;
-  return f;
+  const UnitRequirements::EquityFigures u = UnitRequirements::EquityFiguresOf(price, rate, buying, carried, shares, p);
+  return {"equity" + std::to_string(++g_equityNames), u.requirement, u.second};
 }
 
+// The short rate only for a leg opening a sale; held and reserved legs hold, so they take
+// the long rate.
 LegFigures StockLegRequirement(const ModelLeg& leg, const BPCalcParameters& p) {
   if (!leg.execution) return {"equity" + std::to_string(++g_equityNames), 0, 0};
   const Execution& e = *leg.execution;
-  bool buying = IsBuying(e.side);
-  return EquityRequirement(e.GetPrice(), e.GetMarginRequirement(!buying), buying, IsCarried(e), leg.quantity, p);
+  const bool buying = IsBuying(e.side);
+  const bool shortRate = leg.state == kOpening && !buying;
+  return EquityRequirement(e.GetPrice(), e.GetMarginRequirement(shortRate), buying, IsCarried(e), leg.quantity, p);
 }
 
 LegFigures OptionLegRequirement(const ModelLeg& leg, const BPCalcParameters& p) {
   LegFigures f;
   f.name = "option" + std::to_string(++g_optionNames);
-  if (!leg.execution) return f;
-  const Execution& e = *leg.execution;
-  const SymData* data = e.symData.get();
-  double n = ContractSize(data), m = ContractMultiplier(data), price = e.GetPrice();
-  if (IsBuying(e.side)) {
-    f.requirement = leg.quantity / n * price * m;
-  } else {
-    bool put = IsPut(data);
-    double u = e.refPrice, k = Strike(data);
-    double otm = put ? std::max(0.0, u - k) : std::max(0.0, k - u);
-    double rate = e.GetMarginRequirement(!put) / 100.0;
-    if (rate < 0.25000001) rate = p.uScale2;
-    f.requirement = leg.quantity / n * (price + std::max(u * p.uScale1, rate * u - otm)) * m;
-  }
-  f.maintenance = f.requirement;
+  f.requirement = f.maintenance = UnitRequirements::OptionFigureOf(leg.execution.get(), leg.quantity, p);
   return f;
 }
 

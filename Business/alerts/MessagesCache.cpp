@@ -243,6 +243,9 @@ void MessagesCache::HandleMessage(const Message* message) {
     case ExecutorMessages::kCreateOrder:
       OnCreateOrder(message);
       break;
+    case AccountMessages::kLinkStatus:
+      if (!message->text.empty()) AddText(message->text, msgcat::kNotice, msgcat::kYellow);
+      break;
     case AccountMessages::kOrderChange:
       OnOrderChange(message);
       break;

@@ -64,6 +64,7 @@ std::string BandText(const PriceBand& b) {
 
 PriceBand ReadBand(std::string_view text) {
   PriceBand b;
+  if (text.empty()) return b;  // no pieces: the default band, enabled
   std::vector<std::string> parts = SplitGuarded(text, ',');
   double* doubles[] = {&b.belowThreshold, &b.lowPrice, &b.threshold, &b.highPrice, &b.aboveThreshold};
   if (!parts.empty()) b.enabled = ReadFlag(parts[0]);

@@ -185,12 +185,12 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::mutex mutex;  // ecnBookMaps and ecnBooksByName
   std::vector<std::shared_ptr<SubscriptionMapDynamic>> ecnBookMaps;
   std::map<std::string, std::shared_ptr<SubscriptionMapDynamic>> ecnBooksByName;
-  // Makes the ECN book map of a market; none until the book maps are built in.
+  // Makes the ECN book map of a market (set by CreateMaps).
   std::function<std::shared_ptr<SubscriptionMapDynamic>(ServiceQuote*, const std::string& market)> ecnBookFactory;
 
   std::shared_ptr<Stat_QuoteCross> quoteCrossStat;
   // The imbalance markets N, Q, P last set, and how the imbalance map takes them (on its
-  // own thread); unset until the imbalance map is built in.
+  // own thread; set by CreateMaps).
   std::atomic<bool> imbalanceMarkets[3] = {false, false, false};
   std::function<void(bool, bool, bool)> applyImbalanceMarkets;
 

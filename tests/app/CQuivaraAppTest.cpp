@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -9,10 +10,13 @@
 #include "Business/Application.h"
 #include "Business/NamedThread.h"
 #include "app/SelfTests.h"
+#include "commands/Command.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "runtime/TimeZoneInfo.h"
 #include "sim/ConfigServer.h"
+#include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
@@ -174,6 +178,47 @@ TEST_F(CQuivaraAppTest, TheMainFrameMapsKeysThroughTheStoredKeyTable) {
   ASSERT_TRUE(framed);
   EXPECT_NE(frameMap, nullptr);
   EXPECT_EQ(frameMap, mainMap);
+}
+
+// The user's configuration is joined to the windows: the ids its stored window states hold
+// are reserved, and, with "CancelOnCloseEvents" on, the close after a trading session runs
+// "CancelAll-NonGTC" through the command manager under the source "Trading Events", once.
+TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClose) {
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  PointAt(server.Start(0));
+  std::vector<std::string> commands;
+  int32_t firstFreeId = -1;
+  bool quoteWindowsCollected = false;
+  CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
+    if (category == "COMMAND") commands.push_back(text);
+  };
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    QVConfig* config = app.GetApplication()->CurrentConfig();
+    if (config) {
+      QVFrameWnd* frame = QVFrameWnd::Get();
+      quoteWindowsCollected = frame && frame->collectQuoteWindows;
+      ConfigEmbed::ClearIds();
+      config->MarkWindowIdAllocated(0);
+      firstFreeId = ConfigEmbed::AllocateId();
+      ConfigEmbed::ClearIds();
+      config->Trading().CancelOnCloseEvents.Set(true, false);
+      // As the quote service's market status reaches the application and the configuration.
+      for (char letter : {'F', 'D', 'D'}) {
+        app.GetApplication()->SetMarketStatus(letter);
+        config->OnMarketStatus(letter);
+      }
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  CommandOutput::Instance() = {};
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(firstFreeId, 1);
+  EXPECT_TRUE(quoteWindowsCollected);  // the frame renumbers the quote windows after recreating frames
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& l) { return l.rfind("Trading Events CancelAll-NonGTC", 0) == 0; }),
+            1)
+      << ::testing::PrintToString(commands);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

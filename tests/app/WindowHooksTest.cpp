@@ -11,15 +11,22 @@
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
+#include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "config/QVConfigStyle.h"
 #include "tests/commands/CommandsTestSupport.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "ui/controls/Colors.h"
+#include "ui/controls/FormStyle.h"
+#include "ui/controls/StockInput.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/quote/QVQuoteWnd.h"
 
 namespace {
 
@@ -29,6 +36,12 @@ struct WindowHooksTest : cmdtest::Trader {
     FocusCommandHooks::Instance() = {};
     SetGroupNotifier(nullptr);
     GroupObjectStore::Instance() = GroupObjectStore();
+    QVWnd::Environment().escDoesNothing = nullptr;
+    QVWnd::Environment().toolWindowOf = nullptr;
+    SetColorThemeSource({});
+    StyleSpec::ClassicPalette() = nullptr;
+    StockInputEnvironment::Instance() = {};
+    AccountCancelHooks::Instance() = {};
   }
 };
 
@@ -94,6 +107,43 @@ TEST_F(WindowHooksTest, ClockFontIsTheDataFont) {
   EXPECT_EQ(font->face, "Arial");
   EXPECT_EQ(font->weight, 700);
   EXPECT_EQ(font->height, 16);  // 12 points at 96 DPI
+}
+
+// Escape does nothing in the tool windows while the configuration says so.
+TEST_F(WindowHooksTest, EscapeFollowsTheConfigurationsChoice) {
+  auto& env = QVWnd::Environment();
+  ASSERT_TRUE(env.escDoesNothing && env.toolWindowOf);
+  EXPECT_FALSE(env.escDoesNothing());
+  config->Settings().NoEscapeCancel.Set(true, false);
+  EXPECT_TRUE(env.escDoesNothing());
+}
+
+// Drawn forms resolve colours and their face through the current window style; colours no
+// style part derives come from the classic table.
+TEST_F(WindowHooksTest, FormsTakeTheCurrentWindowStyle) {
+  config->Style()->StoreStyle("Paper", QVConfigStyle::BuiltInStyle("White"));
+  config->Style()->SetWindowDefaultStyle("Paper");
+  const StyleSpec& style = config->Style()->CurrentWindowStyle();
+  ASSERT_EQ(style.chart.background, 0xFFFFFFu);
+  const COLORREF formFill = 0x1000041;  // a mix of the style's text and background
+  EXPECT_EQ(ThemeColor(formFill), style.GetColor(formFill));
+  EXPECT_NE(ThemeColor(formFill), DefaultThemeColor(formFill));
+  EXPECT_EQ(ThemeFontFace(), style.chart.textFace);
+  const uint32_t classicOnly = 0x1000011;
+  EXPECT_EQ(StyleSpec().GetColor(classicOnly), Colors::ClassicColor(classicOnly));
+  EXPECT_NE(Colors::ClassicColor(classicOnly), classicOnly);
+}
+
+// A symbol box reads the kind of the quote window it sits in (2 forwards digits).
+TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
+  const auto& mode = StockInputEnvironment::Instance().quoteWindowMode;
+  ASSERT_TRUE(mode);
+  QVQuoteWnd quote;
+  quote.windowKind = 2;
+  EXPECT_EQ(mode(&quote), 2);
+  CWnd other;
+  EXPECT_EQ(mode(&other), -1);
+  EXPECT_EQ(mode(nullptr), -1);
 }
 
 TEST(WindowHooksWithoutConfiguration, MakeNothing) {

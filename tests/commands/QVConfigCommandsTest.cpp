@@ -157,6 +157,27 @@ TEST_F(Trader, DeleteWindowCommands) {
   EXPECT_FALSE(section->DeleteWindowCommand("Chart"));
 }
 
+// Window and window-access commands stay local: their adds and removals are neither posted
+// to the configuration server nor kept to be posted later; the snapshot still carries them.
+TEST_F(Trader, WindowCommandChangesAreNeverPosted) {
+  link.Clear();
+  const size_t pending = config->PendingRows().size();
+  section->SetWindowCommand("Chart", Trader::Custom(""));
+  section->SetWindowAccessCommand("Focus", Trader::Custom(""));
+  EXPECT_TRUE(section->DeleteWindowCommand("Focus"));
+  auto touches = [](const KeyPath& path) {
+    return !path.empty() && (path[0] == "WindowCommands" || path[0] == "WindowAccessCmds");
+  };
+  for (const ConfigRow& row : link.updates) EXPECT_FALSE(touches(row)) << row[0];
+  for (const KeyPath& path : link.deletes) EXPECT_FALSE(touches(path)) << path[0];
+  EXPECT_EQ(config->PendingRows().size(), pending);
+  ConfigRows rows;
+  section->WindowCommands.CollectRows({"WindowCommands"}, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][1], "Chart");
+  EXPECT_TRUE(section->WindowCommands.InSnapshot());
+}
+
 TEST_F(Trader, ListOrderEntryCommandsFollowTheDefinitionsAndTheRight) {
   auto& definitions = config->Settings().LOECommands;
   definitions.Put("Alpha", LOECommand{});

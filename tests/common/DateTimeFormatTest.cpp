@@ -12,6 +12,7 @@ TEST(DateTimeFormatTest, TokensAsATable) {
   const DateTimeParts dec31(2019, 12, 31, 23, 0, 0, 0);
   const DateTimeParts feb1(2019, 2, 1, 0, 0, 0, 0);
   const DateTimeParts leapDec31(2020, 12, 31, 0, 0, 0, 0);
+  const DateTimeParts leapJan1(2020, 1, 1, 0, 0, 0, 0);
   const struct {
     DateTimeParts parts;
     std::vector<TimeFormatToken> tokens;
@@ -23,7 +24,8 @@ TEST(DateTimeFormatTest, TokensAsATable) {
       {aug9, {{F::kShortYear, {}}, {F::kLiteral, "/"}, {F::kYear, {}}}, "18/2018"},
       {dec31, {{F::kDayOfYear, {}}}, "365"},
       {feb1, {{F::kDayOfYear, {}}}, "032"},
-      {leapDec31, {{F::kDayOfYear, {}}}, "000"},  // day 366 modulo 366
+      {leapDec31, {{F::kDayOfYear, {}}}, "366"},
+      {leapJan1, {{F::kDayOfYear, {}}}, "001"},
       {aug9, {{F::kMonth, {}}, {F::kLiteral, "/"}, {F::kDay, {}}, {F::kLiteral, "/"}, {F::kYear, {}}, {F::kLiteral, " "},
               {F::kHour, {}}, {F::kLiteral, ":"}, {F::kMinute, {}}, {F::kLiteral, ":"}, {F::kSecond, {}}},
        "08/09/2018 03:59:12"},

@@ -194,9 +194,7 @@ TEST(LocalTimeZone, ZoneFileYearsBeforeTheFooterRule) {
   // Sydney's rule changed in 2008 and the Israeli footer writes hours past midnight; both
   // must give the C library's local times in those years.
   TimeZoneInfo z;
-  if (!LoadTimeZone("Australia/Sydney", z)) GTEST_SKIP() << "no tzdata";
-  ASSERT_GT(z.yearCount, 0);
-  EXPECT_EQ(z.years[0].year, 2007);
+  ASSERT_TRUE(LoadTimeZone("Australia/Sydney", z)) << "no tzdata";
   // 2007-03-25 15:30 UTC is 01:30 on the 26th, standard time: under the old rule daylight
   // time ended on the last Sunday of March (the present rule would still be in daylight time).
   const int64_t t = (DaysFromCivil(2007, 3, 25) * 86400 + 15 * 3600 + 30 * 60) * 10'000'000;

@@ -106,7 +106,7 @@ TEST(Sections, RowsReachTheKeysEachKindOfConfigurationRegisters) {
   EXPECT_EQ(other.Test().TestAccountTradingType.value, 2);
   EXPECT_FALSE(other.Test().TestMode.value);
   EXPECT_EQ(trader.Test().TraceServices.value, (std::set<std::string>{"Executor"}));
-  EXPECT_FALSE(trader.Rights().OrderEntryDialog.SendImmediately());
+  EXPECT_EQ(trader.Rights().OrderEntryDialog.SendMode(), ConfigSend::kLocal);
 }
 
 TEST(Servers, TaggedValueInForceFollowsTheActiveTags) {
@@ -435,9 +435,11 @@ TEST(Groups, WholeMapsAreSetKeptLocalAndSignalled) {
   EXPECT_TRUE(groups.GR_Symbols.Set({{1, "IBM"}}, true));
   config.FlushChanges();
   EXPECT_EQ(signalled, 1);
-  EXPECT_TRUE(link.updates.empty());  // the send flag is off
-  EXPECT_EQ(config.PendingRows().at({"GR_Symbols", "2"}), "");
-  EXPECT_EQ(config.PendingRows().at({"GR_Symbols", "1"}), "IBM");
+  // The send flag is off: nothing posted, nothing kept to post later.
+  EXPECT_TRUE(link.updates.empty());
+  EXPECT_TRUE(link.deletes.empty());
+  EXPECT_EQ(config.PendingRows().count({"GR_Symbols", "2"}), 0u);
+  EXPECT_EQ(config.PendingRows().count({"GR_Symbols", "1"}), 0u);
   groups.GR_OptionSpotSymbols.ParseRow(std::vector<std::string>{"3", "X"});
   groups.GR_Deps.ParseRow(std::vector<std::string>{"1", "9/4"});
   groups.GR_Deps.ParseRow(std::vector<std::string>{"1"});

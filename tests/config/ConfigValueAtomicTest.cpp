@@ -183,7 +183,7 @@ TEST_F(Root, UnsentRowsWaitAndReplay) {
   link.ready = false;
   s.Set("ARCA");
   s.Set("NSDQ");  // replaces the pending row of the same key path
-  config.SendDeleteRequest({"Gone"}, true);
+  config.SendDeleteRequest({"Gone"});
   EXPECT_TRUE(link.updates.empty());
   ASSERT_EQ(config.PendingRows().size(), 2u);
   EXPECT_EQ(*config.PendingRows().at({"OEWRoute"}), "NSDQ");
@@ -194,9 +194,19 @@ TEST_F(Root, UnsentRowsWaitAndReplay) {
   EXPECT_EQ(link.deletes, (std::vector<KeyPath>{{"Gone"}}));
   EXPECT_TRUE(config.PendingRows().empty());
 
-  s.SetSendImmediately(false);
+  // Kept for later: waits even while the service accepts. Kept local (the send flag
+  // cleared): neither posted nor kept, updates and deletes alike.
+  s.SetSendMode(ConfigSend::kLater);
   s.Set("EDGX");
   EXPECT_EQ(config.PendingRows().size(), 1u);
+  config.ReplayPendingRows();
+  link.updates.clear();
+  s.SetSendMode(ConfigSend::kLocal);
+  s.Set("BATS");
+  config.SendDeleteRequest({"Gone"}, ConfigSend::kLocal);
+  EXPECT_TRUE(link.updates.empty());
+  EXPECT_EQ(link.deletes.size(), 1u);  // the one replayed above
+  EXPECT_TRUE(config.PendingRows().empty());
 }
 
 TEST_F(Root, ProductVersionChangesSilently) {

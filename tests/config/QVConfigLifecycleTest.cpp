@@ -44,10 +44,10 @@ TEST(Lifecycle, RowsFromTheServerAreNotOfferedBack) {
   RecordingLink link;
   config.SetServiceLink(&link);
   auto& s = config.Settings();
-  s.SoesAutoCancel.SetSendImmediately(false);
+  s.SoesAutoCancel.SetSendMode(ConfigSend::kLater);
   s.SoesAutoCancel.Set(5);  // a change of ours still waiting
   ASSERT_EQ(config.PendingRows().count({"SoesAutoCancel"}), 1u);
-  s.SoesAutoCancel.SetSendImmediately(true);
+  s.SoesAutoCancel.SetSendMode(ConfigSend::kPost);
   link.updates.clear();
 
   ConfigMessages::MsgRspUpdate row(ConfigRow{"SoesAutoCancel", "99999"});

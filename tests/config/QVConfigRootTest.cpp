@@ -24,7 +24,7 @@ TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {
   for (const char* k : {"LinkXlateRuleA", "ApplyMaxLimits", "PNLMode", "TestMode", "OrderConfirm", "General_Enable",
                         "GR_Symbols", "Detached0"})
     EXPECT_EQ(other.Find(k), nullptr) << k;
-  EXPECT_FALSE(other.Settings().TradedStockMap.SendImmediately());
+  EXPECT_EQ(other.Settings().TradedStockMap.SendMode(), ConfigSend::kLater);
 }
 
 TEST(RootConstruction, CurrentConfigurationRegistersItsSettingsWithTheirDefaults) {

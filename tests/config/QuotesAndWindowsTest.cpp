@@ -174,8 +174,9 @@ TEST(Watchlists, AssignFromSendsRemovalsThenEveryList) {
   lists.IncrementWatchCount();
   auto previous = lists.value;
   lists.value.erase("A");
-  lists.AssignFrom(previous, 1, true);  // a window's store: nothing sent
+  lists.AssignFrom(previous, 1, true);  // a window's store: nothing sent, nor kept to send
   EXPECT_TRUE(link.updates.empty());
+  EXPECT_EQ(config.PendingRows().count({"Watchlists", "A"}), 0u);
   EXPECT_EQ(config.ChangedValues().count(&lists), 1u);
   lists.AssignFrom(previous, 0, false);
   EXPECT_EQ(link.updates, (Rows{{"Watchlists", "A", ""}, {"Watchlists", "B", "B,"}}));

@@ -190,7 +190,7 @@ TEST_F(ConfigServerTest, PendingRowsAreReplayedOnceTheServiceAccepts) {
   ASSERT_TRUE(c.WaitLoggedIn());
   size_t base = c.config->PendingRows().size();  // defaults the construction computed
   OnStrand(strand, [&] {
-    c.soes->SetSendImmediately(false);
+    c.soes->SetSendMode(ConfigSend::kLater);
     c.soes->Set(12);
     c.config->NoteUnsentDelete({"ShaveAmounts", "MSFT"});
   });

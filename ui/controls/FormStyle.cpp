@@ -19,8 +19,9 @@ ColorThemeSource& Theme() {
 
 void SetColorThemeSource(ColorThemeSource source) { Theme() = std::move(source); }
 
-COLORREF ThemeColor(COLORREF value) {
-  if (Theme().getColor) return Theme().getColor(value);
+COLORREF ThemeColor(COLORREF value) { return Theme().getColor ? Theme().getColor(value) : DefaultThemeColor(value); }
+
+COLORREF DefaultThemeColor(COLORREF value) {
   if (const auto c = ColorScheme{}.GetColor(value)) return *c;
   return Colors::ClassicColor(value);
 }

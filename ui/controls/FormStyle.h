@@ -20,6 +20,8 @@ struct ColorThemeSource {
 };
 void SetColorThemeSource(ColorThemeSource source);
 COLORREF ThemeColor(COLORREF value);
+// The default style record's colour (what ThemeColor gives with no source installed).
+COLORREF DefaultThemeColor(COLORREF value);
 std::string ThemeFontFace();
 
 // Classic table below style 3, the theme from 3 on; literal colours unchanged.

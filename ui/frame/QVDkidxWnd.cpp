@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Business/Application.h"
+#include "Business/news/TickerAlert.h"
+#include "Business/news/TickerAlertMessages.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
@@ -87,6 +89,8 @@ class QVDkidxWnd::Impl : public Observer {
   QVDkidxWnd& owner;
   std::shared_ptr<IndexQuote> indexQuote;
   attachment quoteAttachment;
+  TickerAlert* ticker = nullptr;  // the application's evaluator, for ".DKIDX"
+  attachment tickerAttachment;
   bool tickerAttached = false;
   bool registered = false;
   bool pendingRepaint = false;
@@ -181,11 +185,13 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
 void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
   if (!permitted) return;
   if (symbol == kDkidx) {
-    // The ticker alert service gives this one; until it exists the field shows no value.
+    // The ticker alert evaluator gives this one (its service started on first use).
+    const auto& env = DkidxEnvironment::Instance();
+    Application* app = Application::Get();
+    impl_->ticker = env.tickerAlert ? env.tickerAlert() : app ? app->GetTickerAlert() : nullptr;
+    if (impl_->ticker) impl_->tickerAttachment = impl_->ticker->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
     impl_->tickerAttached = true;
-    impl_->value = 0;
-    impl_->change = 0;
-    impl_->tick = 0;
+    TakeTickerValues();
   } else {
     impl_->indexQuote = IndexQuote::Get(symbol);
     impl_->quoteAttachment = impl_->indexQuote->AttachReturningAttachment(impl_.get(), {ObserverSet::kAll});
@@ -196,6 +202,8 @@ void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
 void QVDkidxWnd::Unsubscribe() {
   if (symbol_.empty()) return;
   if (impl_->tickerAttached) {
+    impl_->tickerAttachment = attachment();
+    impl_->ticker = nullptr;
     impl_->tickerAttached = false;
   } else if (impl_->indexQuote) {
     impl_->quoteAttachment = attachment();
@@ -224,8 +232,20 @@ char QVDkidxWnd::MarketStatus() const {
   return 0;
 }
 
+void QVDkidxWnd::TakeTickerValues() {
+  impl_->value = impl_->ticker ? impl_->ticker->DkidxFirst() : 0;
+  impl_->change = impl_->ticker ? impl_->ticker->DkidxSecond() : 0;
+  impl_->tick = 0;
+}
+
 void QVDkidxWnd::OnSourceMessage(uint32_t type) {
   switch (type) {
+    case TickerAlertMessages::kAlertDkidx:
+      if (!impl_->tickerAttached) return;
+      TakeTickerValues();
+      Refresh();
+      impl_->pendingRepaint = false;
+      return;
     case kDkidxPendingRepaint:
       impl_->pendingRepaint = true;
       Refresh();
@@ -281,8 +301,6 @@ void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     GetWindowRect(&r);
     frameEnv.paintFrameBackground(canvas, POINT{r.left, r.top});
   }
-  // ".DKIDX" waits for the ticker alert service: no value until then.
-  if (symbol_ == kDkidx && !hovered_) return;
   const DkidxTexts t = Texts();
   const int32_t lift = -LayoutPx(2);
   auto& measurer = canvas.Measurer();
@@ -292,7 +310,6 @@ void QVDkidxWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     canvas.TextOut(0, hovered_ ? 0 : lift, t.main, &font, t.mainColour);
     w = static_cast<int32_t>(measurer.GetTextExtent(t.main, &font).cx);
   }
-  if (symbol_ == kDkidx) return;
   const SIZE c = measurer.GetTextExtent(t.change, &valueFont_);
   canvas.TextOut(w + 5, lift, t.change, &valueFont_, t.changeColour);
   if (t.tick == 0 || t.tick == 'N' || c.cy <= 0) return;

@@ -2,8 +2,8 @@
 // The user index field of the classic strip: one symbol the user chose ("UserIndex"), its
 // last value, its net change (signed, or "UNCH") and an arrow for the last tick. A click
 // opens a small entry box at its right; Enter or Space takes the typed symbol, Escape
-// leaves it. Hovering shows the symbol instead of the value. ".DKIDX" comes from the ticker
-// alert service; until that service is built it shows no value.
+// leaves it. Hovering shows the symbol instead of the value. ".DKIDX" (a whole number and
+// its change, no arrow) comes from the application's ticker alert evaluator.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "ui/frame/QVBaseWnd.h"
 
 class IndexQuote;
+class TickerAlert;
 
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
@@ -28,6 +29,8 @@ struct DkidxEnvironment {
   std::function<std::unique_ptr<CEdit>()> makeEntry;
   // Runs the window groups' pending focus update once.
   std::function<void()> focusUpdate;
+  // The ticker alert evaluator ".DKIDX" reads; unset, the application's.
+  std::function<TickerAlert*()> tickerAlert;
   static DkidxEnvironment& Instance();
 };
 
@@ -68,7 +71,8 @@ class QVDkidxWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVDkidxW
   // A new symbol: the old source is left, the new one asked for, "UserIndex" stored.
   void SetSymbol(const std::string& text);
   void Unsubscribe();
-  // Messages of the index quote and the quote service (3000, 3104, 3105, 3301).
+  // Messages of the index quote, the quote service and the ticker alert evaluator (3000,
+  // 3104, 3105, 3301, 701).
   void OnSourceMessage(uint32_t type);
 
   const std::string& Symbol() const { return symbol_; }
@@ -92,6 +96,8 @@ class QVDkidxWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVDkidxW
  private:
   class Impl;
   void OnPermission(const std::string& symbol, bool permitted);
+  // The evaluator's ".DKIDX" value and change (0 without an evaluator), no tick.
+  void TakeTickerValues();
   void Refresh();
   char MarketStatus() const;
 

@@ -320,6 +320,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // dismisses the open mock-trade popup; unset, nothing is told.
   std::function<void(int page)> orderPopupPage;
   std::function<void()> dismissMockTradePopup;
+  // Renumbers the quote windows in group order once the detached frames are recreated;
+  // unset, nothing is renumbered.
+  std::function<void()> collectQuoteWindows;
   // The menu-bar buttons, rebuilt when "TestMode" changes; unset, nothing is rebuilt.
   std::function<void()> buildMenuBar;
   // The developer restart commands by name ("Restart", "ReloadAccounts", "DelayedRefresh"),

@@ -312,7 +312,9 @@ void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
       allPagesMade = allPagesMade || allPagesHere;
     }
   }
-  // The windows of the layout are made: their groups take back their stored links.
+  // The windows of the layout are made: the quote windows take their order, their groups
+  // take back their stored links.
+  if (collectQuoteWindows) collectQuoteWindows();
   if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
   ShowPage(laptopMode ? 10 : 0);
   // The restored layout is reported once the accounts have had their time to arrive.

@@ -461,7 +461,9 @@ std::string TimeCell::GetText() const {
 void TimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (Ticks() == 0) return;
   TimeBuffer buf;
-  ctx.Text(TimeOrDate(buf, Ticks(), ctx.nowTicks - Ticks() < kRecentTicks), rect, kCellCenter);
+  // Recent means at most 18 hours before now: a time still to come (a dividend date) is a date.
+  const int64_t age = ctx.nowTicks - Ticks();
+  ctx.Text(TimeOrDate(buf, Ticks(), age >= 0 && age < kRecentTicks), rect, kCellCenter);
 }
 
 std::string ExecutionTimeCell::GetText() const {

@@ -212,8 +212,8 @@ class TimeFormatCell : public TimeCellBase, public nb_adt::algebra_case<CellData
   const TimePattern* pattern;
 };
 
-// Drawn as the time when less than 18 hours old, else the date; its text uses the
-// calendar day instead.
+// Drawn as the time when less than 18 hours old, else (older, or still to come) the date;
+// its text uses the calendar day instead.
 class TimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, TimeCell> {
  public:
   static constexpr int64_t kRecentTicks = 648000000000;

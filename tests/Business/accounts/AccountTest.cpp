@@ -11,6 +11,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "config/ConfigRecords.h"
+#include "config/QVConfigQuotes.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeZoneInfo.h"
@@ -373,12 +374,14 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   Account::Environment().marketStatus = [&] { return status; };
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   current.Trading().OptionMarkets.Set("CITI,AMEX", false);
+  current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
   struct Case {
     const char* route;
     bool nyse;
     bool expected;
   } cases[] = {{"MLCO", false, true},  {"MLCO", true, false}, {"STOP", false, false}, {"TSTP", false, false},
-               {"AMEX", false, false}, {"CITI", false, false}, {"TOOLONG", false, false}, {"SOES", false, false}};
+               {"AMEX", false, false}, {"CITI", false, false}, {"TOOLONG", false, false}, {"SOES", false, false},
+               {"MLCX", false, false}};  // an additional ECN
   for (const auto& c : cases) EXPECT_EQ(IsUnlistedNonEcnRoute(c.route, c.nyse), c.expected) << c.route;
   status = 'D';
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));

@@ -100,6 +100,33 @@ TEST_F(BPModelTest, EquityRequirementAroundThresholds) {
   EXPECT_NEAR(f.maintenance, 5000, 1e-9);
 }
 
+// The symbol's short rate (60 %) only for a selling leg that opens; a held or reserved short
+// leg, a closing one and every buy take the long rate (30 %). 100 shares at 50, leverage 4.
+TEST_F(BPModelTest, StockLegTakesTheShortRateOnlyWhenASaleOpens) {
+  auto data = std::make_shared<SymData>();
+  data->symbol = "XYZ";
+  data->valid = true;
+  data->marginPercent = 30;
+  data->marginRates = NBPtr::make_local<SymData::MarginMap>(SymData::MarginMap{{"-S", 60}});
+  BPCalcParameters p;
+  p.leverage = 4;
+  struct Row {
+    const char* name;
+    int32_t shares;
+    uint8_t state;
+    double requirement;
+  } rows[] = {
+      {"opening sale", -100, kOpening, 3000},  {"held short", -100, kHeld, 1500},
+      {"reserved sale", -100, kReserved, 1500}, {"closing sale", -100, kClosing, 1500},
+      {"opening buy", 100, kOpening, 1500},     {"held long", 100, kHeld, 1500},
+  };
+  for (const Row& r : rows) {
+    LegFigures f = StockLegRequirement(Leg(Exec(A(), data, r.shares, 50), r.state), p);
+    EXPECT_NEAR(f.requirement, r.requirement, 1e-9) << r.name;
+    EXPECT_EQ(f.name.rfind("equity", 0), 0u) << r.name;
+  }
+}
+
 TEST_F(BPModelTest, FractionTaking) {
   struct Row {
     double available, q, fraction, left;
@@ -265,13 +292,16 @@ TEST_F(BPModelTest, OptionLevelByUncoveredContracts) {
     char putCall;
     int32_t contracts;
     bool exceeds[7];  // levels 0 to 6
+    const char* line;  // the group text's count line
   } rows[] = {
-      {"short put", ibm, 'P', -1, {true, true, true, true, false, false, false}},
-      {"short call", ibm, 'C', -1, {true, true, true, true, true, false, false}},
-      {"long call", ibm, 'C', 1, {true, true, false, false, false, false, false}},
-      {"short index call", spx, 'C', -1, {true, true, true, true, true, true, false}},
-      {"short index put", spx, 'P', -1, {true, true, true, true, true, true, false}},
-      {"long index put", spx, 'P', 1, {true, true, false, false, false, false, false}},
+      {"short put", ibm, 'P', -1, {true, true, true, true, false, false, false}, "\tUncovered Short Put Contracts = 1\n"},
+      {"short call", ibm, 'C', -1, {true, true, true, true, true, false, false}, "\tUncovered Short Call Contracts = 1\n"},
+      {"long call", ibm, 'C', 1, {true, true, false, false, false, false, false}, "\tUncovered Long Contracts = 1\n"},
+      {"short index call", spx, 'C', -1, {true, true, true, true, true, true, false},
+       "\tUncovered Short Call Contracts = 1\n"},
+      {"short index put", spx, 'P', -1, {true, true, true, true, true, true, false},
+       "\tUncovered Short Put Contracts = 1\n"},
+      {"long index put", spx, 'P', 1, {true, true, false, false, false, false, false}, "\tUncovered Long Contracts = 1\n"},
   };
   for (const Row& r : rows)
     for (int level = 0; level <= 6; ++level) {
@@ -279,6 +309,8 @@ TEST_F(BPModelTest, OptionLevelByUncoveredContracts) {
       auto option = OptionData(r.underlier, r.putCall, 100, 1, 100);
       model->AddOrder(r.contracts > 0, std::abs(r.contracts), 5, option, 1.0, 1.0, 1.0);
       EXPECT_EQ(model->ExceedsOptionLevel(r.underlier->symbol), r.exceeds[level]) << r.name << " level " << level;
+      const std::string text = model->ToString(r.underlier->symbol);
+      EXPECT_NE(text.find(r.line), std::string::npos) << r.name << ":\n" << text;
     }
   EXPECT_FALSE(BPModel::Make(&A(), Params(2, 0), 0)->ExceedsOptionLevel("NONE"));
 }

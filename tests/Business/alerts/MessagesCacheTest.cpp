@@ -80,6 +80,9 @@ TEST_F(CacheFixture, OneLinePerMessageType) {
   QuoteMessages::MsgRspMarketStatus halted('H');
   QuoteMessages::MsgRspMarketStatus haltedAgain('H');
   QuoteMessages::MsgRspMarketStatus unknown('Z');
+  AccountMessages::MsgLinkStatus linkLost(0);
+  linkLost.text = "Executor connection lost";
+  AccountMessages::MsgLinkStatus quietLink(1);
   // Message, the category its line goes to, the line (empty: none).
   std::vector<std::tuple<const Message*, int, std::string>> cases = {
       {&bp, 1, "Buying Power set to $1,234,568 TRADER1"},
@@ -96,6 +99,8 @@ TEST_F(CacheFixture, OneLinePerMessageType) {
       {&halted, 2, "Market halted"},
       {&haltedAgain, 2, ""},
       {&unknown, 2, ""},
+      {&linkLost, 0, "Executor connection lost"},
+      {&quietLink, 0, ""},
   };
   for (const auto& [message, category, line] : cases) {
     SCOPED_TRACE(message->type);

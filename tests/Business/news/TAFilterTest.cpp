@@ -99,11 +99,10 @@ TEST(TAFilterTest, TextForms) {
   EXPECT_EQ(TAFilter::FromText(def), TAFilter());
 
   // Partial texts keep the defaults of the fields they lack; an empty piece reads as the
-  // empty text (flags and bands off); extra pieces are ignored.
+  // empty text: a flag off, a band (no pieces) its default, enabled; extra pieces are ignored.
   const TAFilter blank = [] {
     TAFilter f;
     f.includePositions = false;
-    f.lows.enabled = f.highs.enabled = f.fifteenLows.enabled = f.fifteenHighs.enabled = false;
     return f;
   }();
   struct Case {
@@ -116,6 +115,7 @@ TEST(TAFilterTest, TextForms) {
       {":::::::::::1:3:x:y", [&] { TAFilter f = blank; f.restrictToList = true; f.direction = 3; return f; }()},
       {"::::::::::N/Q,x", [&] { TAFilter f = blank; f.markets = {"N", "Q"}; return f; }()},
       {"::::::::::", blank},  // an empty market text reads as Q
+      {"::::,0.5", [] { TAFilter f; f.includePositions = false; f.lows.enabled = false; f.lows.belowThreshold = 0.5; return f; }()},
   };
   for (const Case& c : cases) EXPECT_EQ(TAFilter::FromText(c.text), c.want) << c.text;
 

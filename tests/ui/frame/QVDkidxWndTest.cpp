@@ -3,12 +3,19 @@
 // refused characters) and hovering.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "Business/news/TickerAlert.h"
+#include "Business/news/TickerAlertMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVDkidxWnd.h"
+#include "runtime/AppRuntime.h"
+#include "net/InternalMessages.h"
+#include "tests/support/QueuePump.h"
 
 namespace {
 
@@ -157,6 +164,43 @@ TEST_F(QVDkidxWndTest, HoveringShowsTheSymbolWithoutItsDot) {
   w.SendMessage(WM_MOUSELEAVE);
   EXPECT_FALSE(w.Hovered());
   EXPECT_EQ(w.Texts().main, "0.00");
+}
+
+// ".DKIDX" shows the ticker alert evaluator's two values as a whole number and its change,
+// follows its message 701, and lets it go for another symbol.
+TEST_F(QVDkidxWndTest, DkidxFollowsTheTickerAlertEvaluator) {
+  static std::once_flag attached;
+  std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
+  TickerAlert evaluator;
+  auto feed = [&](int32_t value, int32_t change) {
+    NBPtr::buffer_ptr p = MakeMessage<TickerAlertMessages::MsgAlertDkidx>();
+    auto* m = EditMessage<TickerAlertMessages::MsgAlertDkidx>(p);
+    m->first = value;
+    m->second = change;
+    evaluator.HandleMessage(MessageOf(p));
+  };
+  feed(100, 5);  // before the field exists
+  DkidxEnvironment& env = DkidxEnvironment::Instance();
+  env.tickerAlert = [&] { return &evaluator; };
+  env.checkSymbol = [](const std::string& s, const std::shared_ptr<DkidxEnvironment::PermissionCallback>& answer) {
+    (*answer)(s, true);
+  };
+  config.Settings().UserIndex.Set(".DKIDX", false);
+  QVDkidxWnd& w = Make();
+  EXPECT_EQ(w.Texts().main, "100");
+  EXPECT_EQ(w.Texts().change, "+5");
+  feed(12345, -250);
+  ASSERT_TRUE(nbtest::PumpUntil([&] { return w.Texts().main == "12,345"; }));
+  EXPECT_EQ(w.Texts().change, "-250");
+  EXPECT_EQ(w.Texts().tick, 0);
+
+  // Another symbol whose permission has not come back yet keeps the last values shown;
+  // the evaluator no longer reaches the field.
+  env.checkSymbol = [](const std::string&, const std::shared_ptr<DkidxEnvironment::PermissionCallback>&) {};
+  w.SetSymbol(".SOX");
+  feed(7, 1);
+  nbtest::PumpPending();
+  EXPECT_EQ(w.Texts().main, "12,345.00");
 }
 
 }  // namespace

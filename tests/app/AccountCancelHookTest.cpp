@@ -1,0 +1,106 @@
+// The program's hook for the cancels an account starts itself: a position gone flat cancels
+// its working orders and the symbol's supervised orders as one cancel command run by the
+// command manager under the source "Account".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "app/WindowHooks.h"
+#include "commands/Command.h"
+#include "commands/CommandCancel.h"
+#include "Business/accounts/EcnOrderIterator.h"
+#include "ui/frame/QVBaseWnd2.h"
+#include "Business/marketdata/QuoteSelection.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
+
+namespace {
+
+class HeldSupervisor : public OrderSupervisor {
+ public:
+  HeldSupervisor(std::string symbol, int active, std::vector<std::string>* cancelled)
+      : active_(active), cancelled_(cancelled) {
+    this->symbol = std::move(symbol);
+  }
+  int GetActiveShares() const override { return active_; }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return active_; }
+  int GetPendingShares() const override { return 0; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 10; }
+  std::string GetTypeName() const override { return "Held"; }
+  bool IsBuy() const override { return true; }
+  std::string GetMarket() const override { return "ARCA"; }
+  void CancelWorkingOrders() override {}
+  void Cancel() override { cancelled_->push_back(symbol + " " + std::to_string(active_)); }
+
+ private:
+  int active_;
+  std::vector<std::string>* cancelled_;
+};
+
+struct AccountCancelHookTest : accttest::AccountFixture {
+  void SetUp() override {
+    AccountFixture::SetUp();
+    InstallWindowHooks();
+    CommandOutput::Instance().log = [this](const std::string& category, const std::string& text) {
+      commandLog.push_back(category + "|" + text);
+    };
+  }
+  void TearDown() override {
+    SupervisorRegistry::Working().clear();
+    AccountCancelHooks::Instance() = {};
+    CommandOutput::Instance() = {};
+    FocusCommandHooks::Instance() = {};
+    SetGroupNotifier(nullptr);
+    GroupObjectStore::Instance() = GroupObjectStore();
+    AccountFixture::TearDown();
+  }
+  std::vector<std::string> commandLog;
+};
+
+TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
+  ASSERT_TRUE(AccountCancelHooks::Instance().runCancel);
+  PositionSettings::Instance().cancelOnZeroPositions = [] { return true; };
+  Account& a = Make();
+  a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
+  auto ibm = accttest::EquityData("IBM");
+  auto position = a.GetOrCreatePosition(ibm);
+  auto fill = [&](int32_t shares, double price) {
+    auto e = Execution::FromValues(0, shares, price, false, ibm, &a, Execution::NextSequence());
+    e->costAmount = e->amount;
+    e->bpValue = e->amount;
+    return a.ApplyFillToPosition(e, position);
+  };
+  fill(100, 10);
+  OrderArgs args;
+  args.account = &a;
+  args.orderId = 5;
+  args.key = 5;
+  args.side = 'S';
+  args.shares = 200;
+  args.symbol = "IBM";
+  auto working = std::make_shared<Order>(args);
+  working->isAcknowledged = true;
+  position->activeOrders.insert(working);
+  a.UpdatePendingShares("IBM", 'S', 200, false, 0);
+  std::vector<std::string> cancelled;
+  for (auto [symbol, active] : {std::pair{"IBM", 300}, {"IBM", 0}, {"MSFT", 100}})
+    SupervisorRegistry::Working().insert(std::make_shared<HeldSupervisor>(symbol, active, &cancelled));
+
+  fill(-100, 11);  // flat, with the sale still working
+
+  EXPECT_EQ(working->cancelType, cancel_on_zero_pos);
+  EXPECT_EQ(cancelled, std::vector<std::string>{"IBM 300"});  // of the symbol, still holding shares
+  const std::string trace = "COMMAND|Account Account/Cancel On Zero Pos: IBM";
+  EXPECT_EQ(std::count_if(commandLog.begin(), commandLog.end(),
+                          [&](const std::string& l) { return l.rfind(trace, 0) == 0; }),
+            1)
+      << ::testing::PrintToString(commandLog);
+  EXPECT_EQ(CountLines("Cancel On Zero Pos"), 0) << Lines();  // not the account's own cancel
+}
+
+}  // namespace

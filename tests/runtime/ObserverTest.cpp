@@ -396,12 +396,13 @@ TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDro
   std::atomic<int> late{0};
   auto* target = new Observer(strand->Queue());
   const ObserverSlot slot = target->Slot();
+  ObserverState* const state = target->State();
   rt_test::Latch started(1);
   ASSERT_TRUE(target->PostFunction(slot, [&] {
     inCall.store(true);
     started.CountDown();
-    // Busy until the destruction has begun on the other thread (it clears the slot first).
-    for (int i = 0; i < 100000000 && slot.State() != nullptr; ++i) std::this_thread::yield();
+    // Busy until the destruction has begun on the other thread (it clears the observer first).
+    for (int i = 0; i < 100000000 && state->observer.load() != nullptr; ++i) std::this_thread::yield();
     callDone.store(true);
   }));
   for (int i = 0; i < 8; ++i) target->PostFunction(slot, [&] { late.fetch_add(1); });

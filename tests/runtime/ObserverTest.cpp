@@ -221,46 +221,48 @@ TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
   EXPECT_TRUE(destroyed);
 }
 
-// A post that raises the flag just as a run starts, and finds the strand idle only once
-// that run has lowered the flag again and ended without its call, still has the call run.
+// Posts racing the queue's sleep, each ordering forced by a step hook: a push after a run
+// took its last call but before it went to sleep, and a push that finds the queue awoken by
+// a poster that has not yet scheduled the strand. Neither post wakes anything; both calls run.
 std::atomic<ObserverQueue*> raceQueue{nullptr};
-std::atomic<bool> raceRunArmed{false}, raceRaiseArmed{false};
-rt_test::Latch* raceGo = nullptr;
-rt_test::Latch* raceRaised = nullptr;
-rt_test::Latch* raceRunEnded = nullptr;
+std::atomic<ObserverQueue::Step> raceStep{ObserverQueue::Step::RunEnds};
+rt_test::Latch* raceAtStep = nullptr;
+rt_test::Latch* racePushed = nullptr;
 
 void RaceStepHook(ObserverQueue* q, ObserverQueue::Step step) {
-  if (q != raceQueue.load()) return;
-  if (step == ObserverQueue::Step::RunStarts && raceRunArmed.exchange(false)) {
-    raceGo->CountDown();
-    raceRaised->Wait();  // the poster raises the flag before this run raises it itself
-  } else if (step == ObserverQueue::Step::Raised && raceRaiseArmed.exchange(false)) {
-    raceRaised->CountDown();
-    raceRunEnded->Wait();  // the run lowers the flag and ends before this post claims the strand
-  }
+  if (q != raceQueue.load() || step != raceStep.load()) return;
+  raceQueue.store(nullptr);  // once
+  raceAtStep->CountDown();
+  racePushed->Wait();
 }
 
-TEST_F(ObserverFixture, APostRaisingTheFlagAsARunStartsIsRunWhenItFindsTheStrandIdleAfter) {
-  rt_test::Latch go(1), raised(1), runEnded(1);
-  raceQueue.store(strand->Queue().get());
-  raceGo = &go;
-  raceRaised = &raised;
-  raceRunEnded = &runEnded;
-  ObserverQueue::SetStepHookForTest(RaceStepHook);
-  strand->Post([&] { log.push_back("first"); });
-  raceRunArmed.store(true);
-  std::thread poster([&] {
-    ASSERT_TRUE(go.Wait());
-    raceRaiseArmed.store(true);
+TEST_F(ObserverFixture, APostRacingTheQueuesSleepIsRunAndWakesNothing) {
+  for (ObserverQueue::Step step : {ObserverQueue::Step::RunEnds, ObserverQueue::Step::Woke}) {
+    SCOPED_TRACE(step == ObserverQueue::Step::RunEnds ? "before the run sleeps" : "before the waker schedules");
+    log.clear();
+    rt_test::Latch atStep(1), pushed(1);
+    raceAtStep = &atStep;
+    racePushed = &pushed;
+    raceStep.store(step);
+    raceQueue.store(strand->Queue().get());
+    ObserverQueue::SetStepHookForTest(RaceStepHook);
+    std::thread first([&] { strand->Post([&] { log.push_back("first"); }); });
+    std::thread drain;
+    if (step == ObserverQueue::Step::RunEnds) {
+      first.join();
+      drain = std::thread([&] { port.Drain(); });  // the run stops at its end
+    }
+    ASSERT_TRUE(atStep.Wait());
+    const bool hadWork = port.HasWork();
     strand->Post([&] { log.push_back("second"); });
-  });
-  EXPECT_EQ(port.Drain(), 1);
-  runEnded.CountDown();
-  poster.join();
-  port.Drain();
-  ObserverQueue::SetStepHookForTest(nullptr);
-  raceQueue.store(nullptr);
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(port.HasWork(), hadWork) << "the second post scheduled the strand";
+    pushed.CountDown();
+    if (drain.joinable()) drain.join();
+    if (first.joinable()) first.join();
+    port.Drain();
+    ObserverQueue::SetStepHookForTest(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  }
 }
 
 TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {

@@ -51,13 +51,6 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
   // observer can let its own slot go early and still be destroyed safely.
 }
 
-void Observer::operator delete(Observer* observer, std::destroying_delete_t) {
-  observer->BeginDestruction();
-  void* memory = dynamic_cast<void*>(observer);  // the most derived object
-  observer->~Observer();
-  ::operator delete(memory);
-}
-
 void Observer::BeginDestruction() {
   ObserverState* st = state_;
   if (!st->observer.exchange(nullptr, std::memory_order_seq_cst)) return;

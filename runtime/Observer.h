@@ -62,8 +62,14 @@ class Observer {
   // slot stays attached until the base is reached.
   virtual ~Observer();
   // Begins the destruction, then destroys and frees: the derived parts never go while a
-  // call of theirs still runs.
-  static void operator delete(Observer* observer, std::destroying_delete_t);
+  // call of theirs still runs. Inline, so the compiler sees the memory freed from the most
+  // derived object's start.
+  [[gnu::always_inline]] static void operator delete(Observer* observer, std::destroying_delete_t) {
+    observer->BeginDestruction();
+    void* memory = dynamic_cast<void*>(observer);
+    observer->~Observer();
+    ::operator delete(memory);
+  }
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 

@@ -419,4 +419,124 @@ TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDro
   port->Release();
 }
 
+// The call reads and writes the derived observer's own members: its destructor, run by a
+// delete on another thread, starts only once the call has ended.
+TEST(ObserverQueueTest, DeletingADerivedObserverOffTheStrandWaitsOutItsCallBeforeItsOwnDestructor) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  std::atomic<bool> inCall{false}, destructorMetTheCall{false};
+  class Derived final : public Observer {
+   public:
+    Derived(std::shared_ptr<ObserverQueue> q, std::atomic<bool>* inCall, std::atomic<bool>* met)
+        : Observer(std::move(q)), inCall_(inCall), met_(met) {}
+    ~Derived() override {
+      if (inCall_->load()) met_->store(true);
+      values.clear();
+    }
+    std::vector<int> values;
+
+   private:
+    std::atomic<bool>* inCall_;
+    std::atomic<bool>* met_;
+  };
+  auto* target = new Derived(strand->Queue(), &inCall, &destructorMetTheCall);
+  ObserverState* const state = target->State();
+  rt_test::Latch started(1);
+  target->Post([&] {
+    inCall.store(true);
+    started.CountDown();
+    // Busy until the deletion has begun on the other thread, then on with the members.
+    for (int i = 0; i < 100000000 && state->observer.load() != nullptr; ++i) std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i) target->values.push_back(i);
+    inCall.store(false);
+  });
+  ASSERT_TRUE(started.Wait());
+  Observer* base = target;
+  delete base;
+  EXPECT_FALSE(destructorMetTheCall.load()) << "the derived destructor ran while its call did";
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });
+  ASSERT_TRUE(drained.Wait());
+  strand.reset();
+  port->Release();
+}
+
+// Many observers of one strand, each deleted from a thread of its own while posters flood
+// them all: no call runs once its observer's deletion has returned, no derived part goes
+// while a call of it runs, and every posted function is let go.
+TEST(ObserverQueueTest, ObserversDeletedFromManyThreadsWhileTheirStrandDeliversAFlood) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  constexpr int kObservers = 8;
+  constexpr int kPosters = 3;
+  constexpr int kPostsEach = 400;  // per poster and observer
+
+  struct Counts {
+    std::atomic<int> alive{0};  // posted functions not yet let go
+    std::atomic<int> late{0};
+  } counts;
+  struct Held {
+    explicit Held(Counts* c) : c(c) { c->alive.fetch_add(1); }
+    Held(const Held& o) : c(o.c) { c->alive.fetch_add(1); }
+    ~Held() { c->alive.fetch_sub(1); }
+    Counts* c;
+  };
+  class Target final : public Observer {
+   public:
+    explicit Target(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+    ~Target() override { calls.assign(calls.size(), -1); }  // a call still running would see it
+    std::vector<int> calls = std::vector<int>(16, 0);
+    std::atomic<bool> deleted{false};  // set once its deletion returned
+    rt_test::Latch firstCall{1};
+  };
+
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Target*> targets;
+    std::vector<ObserverSlot> slots;
+    std::vector<std::unique_ptr<std::atomic<bool>>> gone;
+    for (int o = 0; o < kObservers; ++o) {
+      targets.push_back(new Target(strand->Queue()));
+      slots.push_back(targets.back()->Slot());
+      gone.push_back(std::make_unique<std::atomic<bool>>(false));
+    }
+    const std::shared_ptr<ObserverQueue> queue = strand->Queue();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPosters; ++p)
+      threads.emplace_back([&] {
+        Held held(&counts);
+        for (int i = 0; i < kPostsEach; ++i)
+          for (int o = 0; o < kObservers; ++o) {
+            Target* t = targets[o];
+            std::atomic<bool>* g = gone[o].get();
+            Observer::PostFunctionTo(queue, slots[o], [t, g, held, i] {
+              if (g->load()) held.c->late.fetch_add(1);
+              for (int& c : t->calls)
+                if (c >= 0) ++c;
+                else held.c->late.fetch_add(1);
+              if (i == 0) t->firstCall.CountDown();
+            });
+          }
+      });
+    for (int o = 0; o < kObservers; ++o)
+      threads.emplace_back([&, o] {
+        Target* t = targets[o];
+        // Deleted once its calls are being delivered.
+        t->firstCall.Wait();
+        std::atomic<bool>* g = gone[o].get();
+        delete t;
+        g->store(true);
+      });
+    for (std::thread& t : threads) t.join();
+    rt_test::Latch drained(1);
+    strand->Post([&] { drained.CountDown(); });
+    ASSERT_TRUE(drained.Wait());
+    EXPECT_EQ(counts.late.load(), 0) << "round " << round;
+    EXPECT_EQ(counts.alive.load(), 0) << "round " << round << ": posted functions kept";
+  }
+  strand.reset();
+  port->Release();
+}
+
 }  // namespace

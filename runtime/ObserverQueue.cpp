@@ -97,14 +97,7 @@ void ObserverQueue::Enqueue(ObserverCallNode* node) {
 
 void ObserverQueue::WakeFromSleep() {
   StepHookCall(this, Step::Woke);
-  // No run takes the call before the flag is up, so until then the queue is there. The
-  // strand's work item is held past the raise: a run may end the queue meanwhile, and the
-  // queue's hold on the item with it.
-  StrandWork* work = work_;
-  work->AddRef();
-  pending_.store(1, std::memory_order_seq_cst);
-  work->Schedule();
-  work->Release();
+  WakeAfterPush();
 }
 
 void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold) {

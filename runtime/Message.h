@@ -82,18 +82,29 @@ class HeapBlock final : public NimbrelTrader::N_Buffer {
 // thread's), handed out with count 1 (the pool's hold), or null.
 NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group = nullptr);
 
+// Builds M in a block just handed out (count 1) and returns it with the caller's
+// reference. When that reference cannot be had the object is destroyed, the block given
+// back and null returned.
 template <class M, class... Args>
-NimbrelTrader::N_Buffer* Build(MemGroup* group, Args&&... args) {
-  NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
-  if (!block) return nullptr;
+NimbrelTrader::N_Buffer* PlaceIn(NimbrelTrader::N_Buffer* block, Args&&... args) {
   char* data = static_cast<char*>(block->GetData());
   size_t off = (8 - (reinterpret_cast<uintptr_t>(data) & 7)) & 7;
   M* m = new (data + off) M(std::forward<Args>(args)...);
   m->set_buffer(block);
   block->Init(m->type, static_cast<uint32_t>(off), static_cast<uint32_t>(off),
               [](void* p) { static_cast<M*>(p)->~M(); });
-  if (!block->AddRef()) return nullptr;
-  return block;
+  if (block->AddRef()) return block;
+  block->Init(m->type, static_cast<uint32_t>(off), static_cast<uint32_t>(off), nullptr);
+  m->~M();
+  block->Release();
+  return nullptr;
+}
+
+template <class M, class... Args>
+NimbrelTrader::N_Buffer* Build(MemGroup* group, Args&&... args) {
+  NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
+  if (!block) return nullptr;
+  return PlaceIn<M>(block, std::forward<Args>(args)...);
 }
 }  // namespace message_detail
 

@@ -3,7 +3,13 @@
 // pointer. A push is one exchange on the tail and one store, never a retry; the consumer
 // pops in push order without a reversal pass. A push whose link is not yet stored makes
 // the queue look empty to Pop but not to Idle, so the consumer never takes it for idle.
+//
+// A consumer that runs only when woken may put the queue to sleep once it took every node
+// (TrySleep): the tail then carries a mark, and the one push that replaces it learns from
+// its own exchange that it has to wake the consumer (PushWakes). Every other push needs no
+// second look at anything the consumer writes.
 #include <atomic>
+#include <cstdint>
 
 // No-op hooks of the queue; tests substitute their own to stop a pop at a chosen step.
 struct MpscQueueNoHooks {
@@ -16,6 +22,10 @@ template <class Node, class Hooks = MpscQueueNoHooks>
 class MpscQueue {
  public:
   MpscQueue() = default;
+  // asleep: the first push wakes the consumer.
+  explicit MpscQueue(bool asleep) {
+    if (asleep) tail_.store(SleepMark(), std::memory_order_relaxed);
+  }
   MpscQueue(const MpscQueue&) = delete;
   MpscQueue& operator=(const MpscQueue&) = delete;
 
@@ -30,6 +40,24 @@ class MpscQueue {
     return tail_.exchange(node, std::memory_order_seq_cst);
   }
   static void FinishPush(Node* prev, Node* node) { Link(prev).store(node, std::memory_order_release); }
+
+  // Any thread: Push on a queue whose consumer may sleep. True when the queue was asleep:
+  // the caller wakes the consumer, which takes nothing before that. False: the consumer is
+  // awake and takes the node without more from the caller.
+  bool PushWakes(Node* node) {
+    Node* prev = StartPush(node);
+    const bool woke = prev == SleepMark();
+    FinishPush(woke ? &stub_ : prev, node);
+    return woke;
+  }
+  // Consumer: puts the queue to sleep when every node pushed was popped; false, the queue
+  // left awake, when a push came first.
+  bool TrySleep() {
+    if (head_.load(std::memory_order_relaxed) != &stub_) return false;
+    Node* expected = &stub_;
+    return tail_.compare_exchange_strong(expected, SleepMark(), std::memory_order_seq_cst);
+  }
+  bool Asleep() const { return tail_.load(std::memory_order_acquire) == SleepMark(); }
 
   // Consumer: the oldest node, or null when none is ready. Several consumers may share
   // the queue when they pop under a lock of their own.
@@ -60,17 +88,23 @@ class MpscQueue {
   // node whose push was still linking, until a later push.
   Node* Newest() const {
     Node* t = tail_.load(std::memory_order_acquire);
-    return t == &stub_ ? nullptr : t;
+    return t == &stub_ || t == SleepMark() ? nullptr : t;
   }
 
   // Consumer: true when nothing was pushed that Pop has not returned (a push still linking
   // counts as pushed). Another thread may ask too; it may then see a pop late, never a push
   // it ordered before the call.
   bool Idle() const {
-    return head_.load(std::memory_order_acquire) == &stub_ && tail_.load(std::memory_order_seq_cst) == &stub_;
+    if (head_.load(std::memory_order_acquire) != &stub_) return false;
+    Node* t = tail_.load(std::memory_order_seq_cst);
+    return t == &stub_ || t == SleepMark();
   }
 
  private:
+  // Never a node's address: nodes are at least pointer-aligned.
+  Node* SleepMark() const {
+    return reinterpret_cast<Node*>(reinterpret_cast<uintptr_t>(&stub_) | 1);
+  }
   static std::atomic_ref<Node*> Link(Node* n) { return std::atomic_ref<Node*>(n->next); }
   static std::atomic_ref<Node*> Link(const Node* n) { return std::atomic_ref<Node*>(const_cast<Node*>(n)->next); }
 

@@ -13,11 +13,22 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+bool ObserverState::TryAddRef() {
+  int32_t n = slotCount.load(std::memory_order_relaxed);
+  do {
+    if (n == 0) return false;
+  } while (!slotCount.compare_exchange_weak(n, n + 1, std::memory_order_acquire, std::memory_order_relaxed));
+  return true;
+}
+
 void ObserverState::Release() {
-  if (slotCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    queue.reset();
-    delete this;
-  }
+  if (slotCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  queue.reset();
+  Unhold();
+}
+
+void ObserverState::Unhold() {
+  if (holdCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 namespace {
@@ -40,12 +51,11 @@ void Observer::Bind(std::shared_ptr<ObserverQueue> queue) {
   // observer can let its own slot go early and still be destroyed safely.
 }
 
-Observer::~Observer() {
+void Observer::BeginDestruction() {
   ObserverState* st = state_;
-  st->observer.store(nullptr, std::memory_order_seq_cst);
-  ReleaseState();
+  if (!st->observer.exchange(nullptr, std::memory_order_seq_cst)) return;
   // Destroyed off its strand while a call of it runs there (a teardown on another thread):
-  // the dispatch ends before its state changes under it. Calls starting now are dropped.
+  // the call ends before anything of the observer goes. Calls starting now are dropped.
   // Calls sent to this thread keep being served meanwhile: the call may be sending one.
   const void* running = st->dispatching.load(std::memory_order_seq_cst);
   if (running && running != ObserverSlot::ThreadMarker()) {
@@ -55,6 +65,14 @@ Observer::~Observer() {
       running = st->dispatching.load(std::memory_order_seq_cst);
     } while (running);
   }
+}
+
+Observer::~Observer() {
+  BeginDestruction();
+  // The slot stays attached through the derived destructors, which may detach the
+  // observer from what it observes through it.
+  ReleaseState();
+  ObserverState* st = state_;
   ObserverCallNode* n = st->pending;
   st->pending = nullptr;
   while (n) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "runtime/NimbrelTraderThreading.h"
@@ -27,13 +28,26 @@ class alignas(64) ObserverState {
   // two sees the other.
   std::atomic<Observer*> observer{nullptr};
   alignas(64) ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
-  std::atomic<int32_t> slotCount{1};  // slots, the observer itself and a running dispatch
+  // Two counts. References (the observer itself, attached slot handles, acquired states)
+  // keep the queue: the last one lets it go. Holds keep the memory: every slot handle
+  // holds the state from its making to its end, detached or not, so whoever holds a
+  // handle may read its state pointer and take a hold or try a reference with no race
+  // against a destruction on another thread; the references together hold one.
+  std::atomic<int32_t> slotCount{1};
+  std::atomic<int32_t> holdCount{1};
   // The thread running a call of the observer (a marker of that thread), or null.
   std::atomic<const void*> dispatching{nullptr};
 
+  // Only while a reference is held.
   void AddRef() { slotCount.fetch_add(1, std::memory_order_relaxed); }
-  // The last reference frees the state (a dispatch in progress holds one of its own).
+  // While a hold is held (a slot handle's will do): false once the last reference went.
+  bool TryAddRef();
+  // The last reference lets the queue go and drops the references' hold.
   void Release();
+  // While a reference or hold is held.
+  void Hold() { holdCount.fetch_add(1, std::memory_order_relaxed); }
+  // The last hold frees the state.
+  void Unhold();
 };
 
 class Observer {
@@ -41,7 +55,21 @@ class Observer {
   // Bound to the observer queue of the calling thread's current strand.
   Observer();
   explicit Observer(std::shared_ptr<ObserverQueue> queue);
+  // On any thread. Calls starting after the destruction began are dropped; one running on
+  // another thread is waited out. A deleted observer does both before its most derived
+  // destructor runs (see operator delete); an observer destroyed otherwise (a member, a
+  // placed object) only when the base is reached, so destroy those on their strand. The
+  // slot stays attached until the base is reached.
   virtual ~Observer();
+  // Begins the destruction, then destroys and frees: the derived parts never go while a
+  // call of theirs still runs. Inline, so the compiler sees the memory freed from the most
+  // derived object's start.
+  [[gnu::always_inline]] static void operator delete(Observer* observer, std::destroying_delete_t) {
+    observer->BeginDestruction();
+    void* memory = dynamic_cast<void*>(observer);
+    observer->~Observer();
+    ::operator delete(memory);
+  }
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
@@ -113,6 +141,8 @@ class Observer {
 
  private:
   void Bind(std::shared_ptr<ObserverQueue> queue);
+  // Drops later calls and waits out a call running on another thread; once.
+  void BeginDestruction();
 
   ObserverState* state_ = nullptr;
   ObserverSlot slot_;

@@ -71,10 +71,7 @@ bool ObserverQueue::Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item
   if (!slot) return false;
   if (!cache) cache = ThreadCallCache::Current();
   ObserverCallNode* node = cache->AllocateCallNode();
-  if (!node) {
-    Wake();
-    return false;
-  }
+  if (!node) return false;
   cache->CopySlot(node->slot, slot);
   node->item = item;
   Enqueue(node);
@@ -93,29 +90,14 @@ bool ObserverQueue::PostFunction(const ObserverSlot& slot, std::function<void()>
 }
 
 void ObserverQueue::Enqueue(ObserverCallNode* node) {
-  // In a flood the flag stays raised while a run drains: a post is its push and one read.
-  if (pending_.load(std::memory_order_seq_cst) == 0 && pending_.exchange(1, std::memory_order_acq_rel) == 0) {
-    StepHookCall(this, Step::Raised);
-    if (work_->ClaimSchedule()) {
-      // The strand was idle: no run is under way and none starts before the post below, so
-      // the queue reads as the last run left it. When that run took every call, this one
-      // comes first in the next run and travels in the strand's port node; otherwise it
-      // queues behind the calls left (a poster's earlier calls among them).
-      if (incoming_.Idle())
-        carried_ = node;
-      else
-        incoming_.Push(node);
-      // A run that ended between the raise above and the claim may have lowered the flag
-      // without seeing this call: raise it again, for the run the post below starts.
-      pending_.store(1, std::memory_order_relaxed);
-      work_->PostToPort();
-      return;
-    }
-    // A run is under way and posts the work item again when it ends; it may lower the flag
-    // before it sees the push, so look at the flag again after it.
-  }
-  incoming_.Push(node);
-  Wake();
+  // Once pushed, the call may run and end the queue's last owner, the queue with it: a post
+  // to an awake queue is its push and nothing more (the run under way or due takes it).
+  if (incoming_.PushWakes(node)) WakeFromSleep();
+}
+
+void ObserverQueue::WakeFromSleep() {
+  StepHookCall(this, Step::Woke);
+  WakeAfterPush();
 }
 
 void ObserverQueue::RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold) {
@@ -152,27 +134,15 @@ void ObserverQueue::FlushReturns(ReturnChain& c) {
 
 void ObserverQueue::Run(NBThread* thread) {
   ThreadCallCache* own = thread ? thread->Cache() : nullptr;
-  StepHookCall(this, Step::RunStarts);
   CpuBudget budget(cpuClock.load(std::memory_order_relaxed));
-  // While this run drains the queue posters find the flag raised and leave the strand's
-  // work item alone: in a flood a post costs its push and one read. The run delivers the
-  // calls queued when it began; later ones wait for the next run, as calls posted by the
-  // calls of this run do.
-  pending_.store(1, std::memory_order_relaxed);
-  // Null also when the stub went back in behind calls still being linked (Idle is false
-  // then): those are popped until the stub, the budget permitting.
+  // The run delivers the calls queued when it began; later ones wait for the next run, as
+  // calls posted by the calls of this run do. Null when the queue holds none, and also when
+  // the stub went back in behind calls still being linked: those are popped until the
+  // stub, the budget permitting.
   ObserverCallNode* const last = incoming_.Newest();
-  const bool queued = last || !incoming_.Idle();
   ObserverSlot::RunHold hold;
-  // The call that found the strand idle is older than anything its poster queued after it.
   int batch = kBatch;
-  if (ObserverCallNode* first = carried_) {
-    carried_ = nullptr;
-    first->next = nullptr;
-    RunNode(first, own, hold);
-    --batch;
-  }
-  for (ObserverCallNode* node = queued ? incoming_.Pop() : nullptr; node;) {
+  for (ObserverCallNode* node = incoming_.Pop(); node;) {
     const bool wasLast = node == last;
     node->next = nullptr;
     RunNode(node, own, hold);
@@ -185,16 +155,16 @@ void ObserverQueue::Run(NBThread* thread) {
     node = incoming_.Pop();
   }
   hold.Reset();
-  // Lower the flag, then look again: a post that found it raised is seen here.
-  pending_.store(0, std::memory_order_seq_cst);
-  if (!incoming_.Idle()) Wake();
   for (ReturnChain& c : returns_) FlushReturns(c);
   deferredSlots_.clear();
+  StepHookCall(this, Step::RunEnds);
+  // Asleep only with nothing left; a push that came first, or calls left behind, have the
+  // strand run this queue again.
+  if (!incoming_.TrySleep()) Wake();
 }
 
 ObserverQueue::~ObserverQueue() {
   // Undelivered calls go back to their caches, which release item and slot.
-  if (ObserverCallNode* n = std::exchange(carried_, nullptr)) ThreadCallCache::ReturnCallNode(n);
   while (ObserverCallNode* n = incoming_.Pop()) {
     n->next = nullptr;
     ThreadCallCache::ReturnCallNode(n);

@@ -36,14 +36,15 @@ class ObserverQueue final : public StrandMethod {
   // Overrides the CPU clock of the time budget (tests).
   using CpuClock = int64_t (*)();
   static void SetCpuClockForTest(CpuClock clock);
-  // Tests: called on a poster once it raised the flag, before it claims the strand, and on
-  // a run as it starts, before it raises the flag itself. Null: none.
-  enum class Step { Raised, RunStarts };
+  // Tests: called on a poster whose push found the queue asleep, before it raises the flag
+  // and schedules the strand, and on a run that took its last call, before it tries to
+  // put the queue to sleep. Null: none.
+  enum class Step { Woke, RunEnds };
   using StepHook = void (*)(ObserverQueue*, Step);
   static void SetStepHookForTest(StepHook hook);
 
  private:
-  explicit ObserverQueue(Strand* strand) : StrandMethod(strand) {}
+  explicit ObserverQueue(Strand* strand) : StrandMethod(strand), incoming_(true) {}
   ~ObserverQueue() override;
   static constexpr int kReturnChain = 64;
   struct ReturnChain {
@@ -54,14 +55,12 @@ class ObserverQueue final : public StrandMethod {
   };
   void RunNode(ObserverCallNode* node, ThreadCallCache* own, ObserverSlot::RunHold& hold);
   void FlushReturns(ReturnChain& chain);
-  // Queues the node and sees the strand scheduled. A call that finds the strand idle rides in
-  // the strand's own port node instead of the queue: one push reaches the port.
+  // Queues the node; the push that finds the queue asleep schedules the strand.
   void Enqueue(ObserverCallNode* node);
+  void WakeFromSleep();
 
+  // Asleep between runs that took every call: a run is under way or due whenever it is awake.
   alignas(64) MpscQueue<ObserverCallNode> incoming_;
-  // The call of the post that found the strand idle, delivered first by the next run. Written
-  // only by that poster before it posts the strand's work item, read by the run it starts.
-  ObserverCallNode* carried_ = nullptr;
   std::vector<ObserverSlot> deferredSlots_;
   // Nodes of other threads' caches finished during a run, given back a chain at a time.
   ReturnChain returns_[4];

@@ -2,6 +2,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <condition_variable>
 #include <limits>
 
 #include "platform/core/Clock.h"
@@ -166,6 +167,26 @@ void ObserverScheduler::Run(NBThread* thread) {
     if (q && q->Post(r.slot, r.item, cache)) r.item = nullptr;
   }
   due_.clear();
+}
+
+void ObserverScheduler::WaitForRuns() {
+  Strand* strand = work_->GetStrand();
+  NBThread* thread = NBThread::CurrentIfAny();
+  if (!strand || (thread && thread->CurrentStrand() == strand)) return;
+  // Runs on a strand follow one another: a call posted now runs after the run under way.
+  struct Done {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto done = std::make_shared<Done>();
+  strand->Post([done] {
+    std::lock_guard<std::mutex> g(done->m);
+    done->done = true;
+    done->cv.notify_all();
+  });
+  std::unique_lock<std::mutex> g(done->m);
+  done->cv.wait(g, [&] { return done->done; });
 }
 
 void ObserverScheduler::OnTimer(bool expired) {

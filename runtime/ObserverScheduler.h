@@ -43,6 +43,10 @@ class ObserverScheduler final : public StrandMethod {
   void Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
   void Run(NBThread* thread) override;
   void OnTimer(bool expired);
+  // Returns once every run begun before the call has ended: what a run reads and the
+  // caller swapped out before the call (a test's clock) is no longer read. On the
+  // scheduler's strand at once.
+  void WaitForRuns();
 
   size_t WaitingForTest() const { return timerMap_.size(); }
 

@@ -13,7 +13,11 @@ ObserverSlot ObserverSlot::Make(ObserverState* state) {
   s.h_ = new Handle();
   s.h_->state.store(state, std::memory_order_relaxed);
   s.h_->count.store(1, std::memory_order_relaxed);
-  if (state) state->AddRef();
+  s.h_->held = state;
+  if (state) {
+    state->AddRef();
+    state->Hold();
+  }
   return s;
 }
 
@@ -54,6 +58,7 @@ void ObserverSlot::Reset() {
 void ObserverSlot::Drop(Handle* h, int32_t n) {
   if (h->count.fetch_sub(n, std::memory_order_acq_rel) != n) return;
   if (ObserverState* s = h->state.exchange(nullptr, std::memory_order_acq_rel)) s->Release();
+  if (h->held) h->held->Unhold();
   delete h;
 }
 
@@ -101,12 +106,10 @@ ObserverState* ObserverSlot::State() const {
 }
 
 ObserverState* ObserverSlot::AcquireState() const {
-  // The handle's own reference keeps the state alive while we add ours: only a detach
-  // on the owner strand (serialised with every use of the state there) or by an owner
-  // that still holds another handle can drop it.
+  // The handle holds the state's memory, but a destruction on another thread may detach
+  // it and let the last reference go between the read and ours: only a live count grows.
   ObserverState* s = State();
-  if (s) s->AddRef();
-  return s;
+  return s && s->TryAddRef() ? s : nullptr;
 }
 
 void ObserverSlot::Detach() const {
@@ -135,10 +138,10 @@ thread_local char tDispatchMarker;
 // Ends a dispatch even when a call throws.
 struct DispatchScope {
   ObserverState* st;
-  bool own;  // the dispatch took its own reference
+  bool own;  // the dispatch took its own hold
   ~DispatchScope() {
     st->dispatching.store(nullptr, std::memory_order_release);
-    if (own) st->Release();
+    if (own) st->Unhold();
   }
 };
 
@@ -197,7 +200,7 @@ void ObserverSlot::RunHold::Unmark() {
 
 void ObserverSlot::RunHold::Reset() {
   Unmark();
-  if (ObserverState* st = std::exchange(st_, nullptr)) st->Release();
+  if (ObserverState* st = std::exchange(st_, nullptr)) st->Unhold();
 }
 
 void ObserverSlot::DeliverQueued(NimbrelTrader::N_Buffer* item, std::function<void()>& fn,
@@ -209,7 +212,7 @@ void ObserverSlot::DeliverQueued(NimbrelTrader::N_Buffer* item, std::function<vo
   }
   if (st != hold.st_) {
     hold.Reset();
-    st->AddRef();
+    st->Hold();  // the node's handle holds the memory meanwhile, whatever another thread does
     hold.st_ = st;
   }
   if (!hold.marked_) {
@@ -247,9 +250,9 @@ void ObserverSlot::Deliver(NimbrelTrader::N_Buffer* item, int64_t type, Observer
   uint32_t t = type == -1 ? item->GetType() : static_cast<uint32_t>(type);
   // The dispatch's hold (or the caller's): the state outlives every slot let go meanwhile.
   const bool own = st != held;
-  if (own) st->AddRef();
+  if (own) st->Hold();
   if (!BeginDispatch(st)) {
-    if (own) st->Release();
+    if (own) st->Unhold();
     return;
   }
   DispatchScope scope{st, own};
@@ -266,9 +269,9 @@ void ObserverSlot::DeliverFunction(std::function<void()>& fn, ObserverState* hel
   }
   if (!st->observer.load(std::memory_order_relaxed)) return;
   const bool own = st != held;
-  if (own) st->AddRef();
+  if (own) st->Hold();
   if (!BeginDispatch(st)) {
-    if (own) st->Release();
+    if (own) st->Unhold();
     return;
   }
   DispatchScope scope{st, own};

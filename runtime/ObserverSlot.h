@@ -33,7 +33,8 @@ class ObserverSlot {
 
   // The state, or null when empty or detached.
   ObserverState* State() const;
-  // A counted reference to the state (null when detached); release with ObserverState::Release.
+  // A counted reference to the state (null when detached or when its last reference is
+  // going on another thread); release with ObserverState::Release.
   ObserverState* AcquireState() const;
   // Takes the state out of the handle and drops its reference (Observer::ReleaseState).
   void Detach() const;
@@ -125,6 +126,7 @@ class ObserverSlot {
   // state pointer on the owner strand: each on a line of its own.
   struct Handle {
     alignas(64) std::atomic<ObserverState*> state;
+    ObserverState* held = nullptr;  // the state's memory, held until the handle ends
     bool creditable = false;  // set before the handle is shared
     alignas(64) std::atomic<int32_t> count;
   };

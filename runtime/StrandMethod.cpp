@@ -12,3 +12,11 @@ void StrandMethod::Wake() {
   if (pending_.load(std::memory_order_seq_cst) != 0) return;
   if (pending_.exchange(1, std::memory_order_acq_rel) == 0) work_->Schedule();
 }
+
+void StrandMethod::WakeAfterPush() {
+  StrandWork* work = work_;
+  work->AddRef();
+  pending_.store(1, std::memory_order_seq_cst);
+  work->Schedule();
+  work->Release();
+}

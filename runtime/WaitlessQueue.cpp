@@ -10,8 +10,9 @@ NBPtr::local_ptr<WaitlessQueue> WaitlessQueue::Create(Strand* strand) {
 }
 
 void WaitlessQueue::PostDeferredDelete(NBPrimSync::FastDo* item) {
-  stack_.Push(&item->link);
-  Wake();
+  // A run takes the whole stack at once: the push that finds it empty is the one that
+  // wakes the strand. Any other push touches nothing after it (the run may end the queue).
+  if (stack_.Push(&item->link)) WakeAfterPush();
 }
 
 void WaitlessQueue::RunAll() {

@@ -82,4 +82,25 @@ TEST(MpscQueueTest, PushRacingTheStubIsDrainedInOrder) {
   }
 }
 
+// Only the push that finds the queue asleep is told to wake the consumer, and the consumer
+// sleeps only once it has taken every node, including one pushed as the stub went back.
+TEST(MpscQueueTest, OnlyThePushThatFindsTheQueueAsleepWakesIt) {
+  HookedQueue q(true);
+  MpscTestNode a{nullptr, 'a'}, b{nullptr, 'b'}, c{nullptr, 'c'};
+  EXPECT_TRUE(q.Asleep());
+  EXPECT_TRUE(q.Idle());
+  EXPECT_EQ(q.Newest(), nullptr);
+  EXPECT_TRUE(q.PushWakes(&a));
+  EXPECT_FALSE(q.PushWakes(&b));
+  EXPECT_FALSE(q.TrySleep()) << "asleep with nodes queued";
+  EXPECT_EQ(q.Newest(), &b);
+  MpscStubHooks::beforeStub = [&] { EXPECT_FALSE(q.PushWakes(&c)); };
+  EXPECT_EQ(DrainNames(q), "abc");
+  EXPECT_TRUE(q.TrySleep());
+  EXPECT_TRUE(q.Asleep());
+  a.next = nullptr;
+  EXPECT_TRUE(q.PushWakes(&a)) << "the next push after the sleep wakes it again";
+  EXPECT_EQ(DrainNames(q), "a");
+}
+
 }  // namespace

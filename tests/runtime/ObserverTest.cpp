@@ -221,46 +221,48 @@ TEST_F(ObserverFixture, MakeSharedDeletesOnTheOwnerStrand) {
   EXPECT_TRUE(destroyed);
 }
 
-// A post that raises the flag just as a run starts, and finds the strand idle only once
-// that run has lowered the flag again and ended without its call, still has the call run.
+// Posts racing the queue's sleep, each ordering forced by a step hook: a push after a run
+// took its last call but before it went to sleep, and a push that finds the queue awoken by
+// a poster that has not yet scheduled the strand. Neither post wakes anything; both calls run.
 std::atomic<ObserverQueue*> raceQueue{nullptr};
-std::atomic<bool> raceRunArmed{false}, raceRaiseArmed{false};
-rt_test::Latch* raceGo = nullptr;
-rt_test::Latch* raceRaised = nullptr;
-rt_test::Latch* raceRunEnded = nullptr;
+std::atomic<ObserverQueue::Step> raceStep{ObserverQueue::Step::RunEnds};
+rt_test::Latch* raceAtStep = nullptr;
+rt_test::Latch* racePushed = nullptr;
 
 void RaceStepHook(ObserverQueue* q, ObserverQueue::Step step) {
-  if (q != raceQueue.load()) return;
-  if (step == ObserverQueue::Step::RunStarts && raceRunArmed.exchange(false)) {
-    raceGo->CountDown();
-    raceRaised->Wait();  // the poster raises the flag before this run raises it itself
-  } else if (step == ObserverQueue::Step::Raised && raceRaiseArmed.exchange(false)) {
-    raceRaised->CountDown();
-    raceRunEnded->Wait();  // the run lowers the flag and ends before this post claims the strand
-  }
+  if (q != raceQueue.load() || step != raceStep.load()) return;
+  raceQueue.store(nullptr);  // once
+  raceAtStep->CountDown();
+  racePushed->Wait();
 }
 
-TEST_F(ObserverFixture, APostRaisingTheFlagAsARunStartsIsRunWhenItFindsTheStrandIdleAfter) {
-  rt_test::Latch go(1), raised(1), runEnded(1);
-  raceQueue.store(strand->Queue().get());
-  raceGo = &go;
-  raceRaised = &raised;
-  raceRunEnded = &runEnded;
-  ObserverQueue::SetStepHookForTest(RaceStepHook);
-  strand->Post([&] { log.push_back("first"); });
-  raceRunArmed.store(true);
-  std::thread poster([&] {
-    ASSERT_TRUE(go.Wait());
-    raceRaiseArmed.store(true);
+TEST_F(ObserverFixture, APostRacingTheQueuesSleepIsRunAndWakesNothing) {
+  for (ObserverQueue::Step step : {ObserverQueue::Step::RunEnds, ObserverQueue::Step::Woke}) {
+    SCOPED_TRACE(step == ObserverQueue::Step::RunEnds ? "before the run sleeps" : "before the waker schedules");
+    log.clear();
+    rt_test::Latch atStep(1), pushed(1);
+    raceAtStep = &atStep;
+    racePushed = &pushed;
+    raceStep.store(step);
+    raceQueue.store(strand->Queue().get());
+    ObserverQueue::SetStepHookForTest(RaceStepHook);
+    std::thread first([&] { strand->Post([&] { log.push_back("first"); }); });
+    std::thread drain;
+    if (step == ObserverQueue::Step::RunEnds) {
+      first.join();
+      drain = std::thread([&] { port.Drain(); });  // the run stops at its end
+    }
+    ASSERT_TRUE(atStep.Wait());
+    const bool hadWork = port.HasWork();
     strand->Post([&] { log.push_back("second"); });
-  });
-  EXPECT_EQ(port.Drain(), 1);
-  runEnded.CountDown();
-  poster.join();
-  port.Drain();
-  ObserverQueue::SetStepHookForTest(nullptr);
-  raceQueue.store(nullptr);
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(port.HasWork(), hadWork) << "the second post scheduled the strand";
+    pushed.CountDown();
+    if (drain.joinable()) drain.join();
+    if (first.joinable()) first.join();
+    port.Drain();
+    ObserverQueue::SetStepHookForTest(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  }
 }
 
 TEST(ObserverQueueTest, ALongBatchYieldsWhenItsCpuBudgetIsSpentAndKeepsOrder) {
@@ -396,12 +398,13 @@ TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDro
   std::atomic<int> late{0};
   auto* target = new Observer(strand->Queue());
   const ObserverSlot slot = target->Slot();
+  ObserverState* const state = target->State();
   rt_test::Latch started(1);
   ASSERT_TRUE(target->PostFunction(slot, [&] {
     inCall.store(true);
     started.CountDown();
-    // Busy until the destruction has begun on the other thread (it clears the slot first).
-    for (int i = 0; i < 100000000 && slot.State() != nullptr; ++i) std::this_thread::yield();
+    // Busy until the destruction has begun on the other thread (it clears the observer first).
+    for (int i = 0; i < 100000000 && state->observer.load() != nullptr; ++i) std::this_thread::yield();
     callDone.store(true);
   }));
   for (int i = 0; i < 8; ++i) target->PostFunction(slot, [&] { late.fetch_add(1); });
@@ -412,6 +415,126 @@ TEST(ObserverQueueTest, DestructionOffTheStrandWaitsOutTheCallRunningThereAndDro
   strand->Post([&] { drained.CountDown(); });
   ASSERT_TRUE(drained.Wait());
   EXPECT_EQ(late.load(), 0) << "calls queued behind the destruction are dropped";
+  strand.reset();
+  port->Release();
+}
+
+// The call reads and writes the derived observer's own members: its destructor, run by a
+// delete on another thread, starts only once the call has ended.
+TEST(ObserverQueueTest, DeletingADerivedObserverOffTheStrandWaitsOutItsCallBeforeItsOwnDestructor) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  std::atomic<bool> inCall{false}, destructorMetTheCall{false};
+  class Derived final : public Observer {
+   public:
+    Derived(std::shared_ptr<ObserverQueue> q, std::atomic<bool>* inCall, std::atomic<bool>* met)
+        : Observer(std::move(q)), inCall_(inCall), met_(met) {}
+    ~Derived() override {
+      if (inCall_->load()) met_->store(true);
+      values.clear();
+    }
+    std::vector<int> values;
+
+   private:
+    std::atomic<bool>* inCall_;
+    std::atomic<bool>* met_;
+  };
+  auto* target = new Derived(strand->Queue(), &inCall, &destructorMetTheCall);
+  ObserverState* const state = target->State();
+  rt_test::Latch started(1);
+  target->Post([&] {
+    inCall.store(true);
+    started.CountDown();
+    // Busy until the deletion has begun on the other thread, then on with the members.
+    for (int i = 0; i < 100000000 && state->observer.load() != nullptr; ++i) std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i) target->values.push_back(i);
+    inCall.store(false);
+  });
+  ASSERT_TRUE(started.Wait());
+  Observer* base = target;
+  delete base;
+  EXPECT_FALSE(destructorMetTheCall.load()) << "the derived destructor ran while its call did";
+  rt_test::Latch drained(1);
+  strand->Post([&] { drained.CountDown(); });
+  ASSERT_TRUE(drained.Wait());
+  strand.reset();
+  port->Release();
+}
+
+// Many observers of one strand, each deleted from a thread of its own while posters flood
+// them all: no call runs once its observer's deletion has returned, no derived part goes
+// while a call of it runs, and every posted function is let go.
+TEST(ObserverQueueTest, ObserversDeletedFromManyThreadsWhileTheirStrandDeliversAFlood) {
+  rt_test::AttachMain();
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 1);
+  StrandPtr strand = Strand::Create(port);
+  constexpr int kObservers = 8;
+  constexpr int kPosters = 3;
+  constexpr int kPostsEach = 400;  // per poster and observer
+
+  struct Counts {
+    std::atomic<int> alive{0};  // posted functions not yet let go
+    std::atomic<int> late{0};
+  } counts;
+  struct Held {
+    explicit Held(Counts* c) : c(c) { c->alive.fetch_add(1); }
+    Held(const Held& o) : c(o.c) { c->alive.fetch_add(1); }
+    ~Held() { c->alive.fetch_sub(1); }
+    Counts* c;
+  };
+  class Target final : public Observer {
+   public:
+    explicit Target(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+    ~Target() override { calls.assign(calls.size(), -1); }  // a call still running would see it
+    std::vector<int> calls = std::vector<int>(16, 0);
+    std::atomic<bool> deleted{false};  // set once its deletion returned
+    rt_test::Latch firstCall{1};
+  };
+
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Target*> targets;
+    std::vector<ObserverSlot> slots;
+    std::vector<std::unique_ptr<std::atomic<bool>>> gone;
+    for (int o = 0; o < kObservers; ++o) {
+      targets.push_back(new Target(strand->Queue()));
+      slots.push_back(targets.back()->Slot());
+      gone.push_back(std::make_unique<std::atomic<bool>>(false));
+    }
+    const std::shared_ptr<ObserverQueue> queue = strand->Queue();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPosters; ++p)
+      threads.emplace_back([&] {
+        Held held(&counts);
+        for (int i = 0; i < kPostsEach; ++i)
+          for (int o = 0; o < kObservers; ++o) {
+            Target* t = targets[o];
+            std::atomic<bool>* g = gone[o].get();
+            Observer::PostFunctionTo(queue, slots[o], [t, g, held, i] {
+              if (g->load()) held.c->late.fetch_add(1);
+              for (int& c : t->calls)
+                if (c >= 0) ++c;
+                else held.c->late.fetch_add(1);
+              if (i == 0) t->firstCall.CountDown();
+            });
+          }
+      });
+    for (int o = 0; o < kObservers; ++o)
+      threads.emplace_back([&, o] {
+        Target* t = targets[o];
+        // Deleted once its calls are being delivered.
+        t->firstCall.Wait();
+        std::atomic<bool>* g = gone[o].get();
+        delete t;
+        g->store(true);
+      });
+    for (std::thread& t : threads) t.join();
+    rt_test::Latch drained(1);
+    strand->Post([&] { drained.CountDown(); });
+    ASSERT_TRUE(drained.Wait());
+    EXPECT_EQ(counts.late.load(), 0) << "round " << round;
+    EXPECT_EQ(counts.alive.load(), 0) << "round " << round << ": posted functions kept";
+  }
   strand.reset();
   port->Release();
 }

@@ -227,14 +227,15 @@ TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
 // A post that found the port open, then queued its item only after every worker had taken
 // what was queued and ended, is refused rather than left queued: a strand's item then runs
 // on the default port.
-ContextPort* endRacePort = nullptr;
+// Atomic: workers of other ports pass the hook as they end, while a round sets the next.
+std::atomic<ContextPort*> endRacePort{nullptr};
 std::atomic<bool> endRaceArmed{false};
 std::atomic<int> endRaceEnded{0};
-rt_test::Latch* endRaceChecked = nullptr;
+rt_test::Latch* endRaceChecked = nullptr;   // set before endRacePort names the round's port
 rt_test::Latch* endRaceAllEnded = nullptr;
 
 void EndRaceHook(ContextPort* p, ContextPort::EndStep step) {
-  if (p != endRacePort) return;
+  if (p != endRacePort.load()) return;
   if (step == ContextPort::EndStep::WorkerEnded) {
     if (endRaceEnded.fetch_add(1) + 1 == p->ThreadCount()) endRaceAllEnded->CountDown();
   } else if (step == ContextPort::EndStep::PostChecked && endRaceArmed.exchange(false)) {
@@ -257,10 +258,10 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
         ASSERT_TRUE(first.Wait());
       }
       rt_test::Latch checked(1), allEnded(1), ran(1);
-      endRacePort = port;
       endRaceEnded.store(0);
       endRaceChecked = &checked;
       endRaceAllEnded = &allEnded;
+      endRacePort.store(port);
       endRaceArmed.store(true);
       ContextPort::SetEndHookForTest(EndRaceHook);
 

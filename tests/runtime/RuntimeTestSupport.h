@@ -69,14 +69,16 @@ class Latch {
   int count_;
 };
 
-// Pumps the calling thread's message queue until pred holds.
+// Pumps the calling thread's message queue until pred holds (the generous bound only turns
+// a hang into a failure).
 inline bool PumpUntil(const std::function<bool()>& pred) {
-  for (int i = 0; i < 1000000 && !pred(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pred() && std::chrono::steady_clock::now() < deadline) {
     MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
     else
-      plat::ThreadQueue::Current().WaitForInput(1000);
+      plat::ThreadQueue::Current().WaitForInput(100);
   }
   return pred();
 }

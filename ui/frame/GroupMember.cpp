@@ -1,4 +1,6 @@
 // Group members: the deferred symbol application on the member's own thread.
+#include <atomic>
+
 #include "platform/core/Clock.h"
 #include "ui/frame/Group.h"
 
@@ -8,6 +10,8 @@ class GroupMemberImpl : public Observer {
   explicit GroupMemberImpl(GroupMember* owner) : owner(owner) {}
   std::string GetName() const override { return "GroupMember"; }
   GroupMember* owner;
+  // Calls posted from other threads that have not yet run on the member's thread.
+  std::atomic<int> crossing{0};
 };
 
 GroupPoster& GroupDelayedPoster() {
@@ -60,13 +64,17 @@ void GroupMember::SetSymbol(const std::string& symbol, const std::string& subSym
     if (callback) callback(this);
     return;
   }
-  if (impl_->IsOnOwnerThread()) {
+  GroupMemberImpl* impl = impl_.get();
+  // A call made after one from another thread (ordered by the caller) must not be
+  // overtaken by it: while such calls wait, the member's own thread queues behind them.
+  if (impl->IsOnOwnerThread() && impl->crossing.load(std::memory_order_acquire) == 0) {
     SetSymbolHere(symbol, subSymbol, callback);
     return;
   }
   // The pending fields belong to the member's thread: the call itself goes there.
-  GroupMemberImpl* impl = impl_.get();
+  impl->crossing.fetch_add(1, std::memory_order_release);
   impl->Post([impl, symbol, subSymbol, callback] {
+    impl->crossing.fetch_sub(1, std::memory_order_relaxed);
     if (impl->owner) impl->owner->SetSymbolHere(symbol, subSymbol, callback);
   });
 }

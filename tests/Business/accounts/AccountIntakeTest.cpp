@@ -18,6 +18,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/ConfigMessages.h"
 #include "platform/core/Clock.h"
+#include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
 using namespace ExecutorMessages;
@@ -574,6 +575,7 @@ class ComplexFixture : public IntakeFixture {
   }
   void TearDown() override {
     plat::SetUtcClock(nullptr);
+    ObserverScheduler::Application()->WaitForRuns();  // no run still reads the fixture's clock
     IntakeFixture::TearDown();
   }
   Held<MsgRspOrderExecuted> Leg(const std::string& symbol, int32_t key, int32_t leg, int32_t shares) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "PostRecorder.h"
+#include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 #include "hook/NimbrelHook.h"
 
@@ -72,7 +73,7 @@ class PressCounter {
 class X11HotKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    NB_NEED(XvfbServer::Available(), "no Xvfb");
     ASSERT_TRUE(server_.Start());
     if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d, hadDisplay_ = true;
     ::setenv("DISPLAY", server_.Name().c_str(), 1);

@@ -3,6 +3,8 @@
 // golden image within a tolerance.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -63,7 +65,7 @@ std::shared_ptr<Layout> ShotLayout() {
 }  // namespace
 
 TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
-  if (!std::filesystem::exists(kFramesPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kFramesPinnedFont), "pinned test font missing: " << kFramesPinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kFramesPinnedFont);
   ASSERT_GE(id, 0);

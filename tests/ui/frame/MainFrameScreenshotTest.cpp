@@ -3,6 +3,8 @@
 // style 3, against kept pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "config/QVConfig.h"
@@ -51,7 +53,7 @@ constexpr const char* kMainFramePinnedFont = "/usr/share/fonts/truetype/dejavu/D
 }  // namespace
 
 TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
-  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kMainFramePinnedFont), "pinned test font missing: " << kMainFramePinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
   ASSERT_GE(id, 0);
@@ -119,7 +121,7 @@ PngImage GrabMainFramePart(CWnd& window) {
 }  // namespace
 
 TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
-  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kMainFramePinnedFont), "pinned test font missing: " << kMainFramePinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
   ASSERT_GE(id, 0);

@@ -2,6 +2,8 @@
 // program's resource pictures, against a kept picture.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "platform/gui/DrawPlatformServices.h"
@@ -30,7 +32,7 @@ constexpr const char* kPalettePinnedFont = "/usr/share/fonts/truetype/dejavu/Dej
 }  // namespace
 
 TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
-  if (!std::filesystem::exists(kPalettePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kPalettePinnedFont), "pinned test font missing: " << kPalettePinnedFont);
   plat::GuiApplication::EnsureCreated();
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);

@@ -4,6 +4,8 @@
 // the clock in its style's font and colour.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -39,7 +41,7 @@ class Host : public CWnd, public QVWnd {
 }  // namespace
 
 TEST(Screenshot, PlaceholderAndClock) {
-  if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);

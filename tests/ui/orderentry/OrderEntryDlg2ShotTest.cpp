@@ -2,6 +2,8 @@
 // golden image: a buy over a quote window, with its price, route and display size.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "commands/CommandConfirmable.h"
@@ -52,7 +54,7 @@ class ShotHost : public CWnd, public QVWnd {
 };
 
 TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
-  if (!std::filesystem::exists(kDialogShotFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kDialogShotFont), "pinned test font missing: " << kDialogShotFont);
   rt_test::AttachMain();
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::WindowLayerFakeBackend fake;

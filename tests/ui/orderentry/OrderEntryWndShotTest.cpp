@@ -2,6 +2,8 @@
 // the same ticket on the buy side and on the sell side.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "platform/gui/DrawPlatformServices.h"
@@ -22,7 +24,7 @@ constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 struct TicketShot : oewtest::TicketFixture {
   void SetUp() override {
-    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
     plat::GuiApplication::EnsureCreated();
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);
     ASSERT_GE(id, 0);

@@ -2,6 +2,8 @@
 // against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -49,7 +51,7 @@ struct BlockTradePagesShot : testing::Test {
   BtShotHost host;
 
   void SetUp() override {
-    if (!std::filesystem::exists(kBtShotFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kBtShotFont), "pinned test font missing: " << kBtShotFont);
     plat::GuiApplication::EnsureCreated();
     rt_test::AttachMain();
     const int id = QFontDatabase::addApplicationFont(kBtShotFont);

@@ -3,6 +3,7 @@
 // golden image within a tolerance.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -73,6 +74,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);  // the title font
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();

@@ -3,6 +3,7 @@
 // style 3, against kept pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -61,6 +62,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();
@@ -130,6 +132,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);
   QFont::insertSubstitution("Calibri", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();

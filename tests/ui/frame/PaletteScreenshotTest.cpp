@@ -2,6 +2,7 @@
 // program's resource pictures, against a kept picture.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -39,6 +40,7 @@ TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
   {
     QVResources res;
     ResourceBitmaps::SetLoader([&res](int id) { return res.GetBitmapBits(id); });
+    const nbtest::FreshDrawServicesAfterwards freshAfterwards;
     OffDrawGraphics::InstallPlatformServices(nullptr);
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
     plat::WindowBackend* previous = plat::CurrentBackend();

@@ -4,6 +4,7 @@
 // the clock in its style's font and colour.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -50,6 +51,7 @@ TEST(Screenshot, PlaceholderAndClock) {
   QGuiApplication::setFont(QFont(family, 9));
   // The clock's "Arial" is the pinned font too, whatever the machine's fonts.
   QFont::insertSubstitution("Arial", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();  // style 1: the clock's bold Arial and its text colour

@@ -3,6 +3,7 @@
 // controls and the drawn labels.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -36,6 +37,7 @@ TEST_F(GridFixture, ColumnsPageScreenshot) {
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::insertSubstitution(face, family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());

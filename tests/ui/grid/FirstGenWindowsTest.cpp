@@ -3,6 +3,7 @@
 // and the stream window.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -440,6 +441,7 @@ TEST_F(FirstGenFixture, CappedWindowScreenshot) {
   const int id = QFontDatabase::addApplicationFont(kFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   auto layout = MakeTraceLayout(220, 6);
   layout->count = 4;

@@ -3,6 +3,7 @@
 // whose hidden header the frame shows in exchanged colours.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -32,6 +33,7 @@ class FooterWnd : public TestGridWnd {
 };
 
 struct GridScreenshotTest : GridFixture {
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
   void SetUp() override {
     NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);

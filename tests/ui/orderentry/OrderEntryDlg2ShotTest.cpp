@@ -2,6 +2,7 @@
 // golden image: a buy over a quote window, with its price, route and display size.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -62,6 +63,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
   const int id = QFontDatabase::addApplicationFont(kDialogShotFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   {
     RegisterCommandsLibrary();

@@ -2,6 +2,7 @@
 // the same ticket on the buy side and on the sell side.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct TicketShot : oewtest::TicketFixture {
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
   void SetUp() override {
     NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
     plat::GuiApplication::EnsureCreated();

@@ -2,6 +2,7 @@
 // against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -49,6 +50,8 @@ struct BlockTradePagesShot : testing::Test {
   std::unique_ptr<QVConfig> config;
   QVBlockTradeWnd window;  // its settings only; the pages need no window on screen
   BtShotHost host;
+
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
 
   void SetUp() override {
     NB_NEED(std::filesystem::exists(kBtShotFont), "pinned test font missing: " << kBtShotFont);

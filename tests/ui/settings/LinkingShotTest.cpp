@@ -2,6 +2,7 @@
 // against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
 #include "tests/support/NeedsFacility.h"
 
 #include <filesystem>
@@ -57,6 +58,8 @@ struct LinkingShot : testing::Test {
   QFont savedFont;
   plat::WindowBackend* previous = nullptr;
   QVResources res;
+
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
 
   void SetUp() override {
     NB_NEED(std::filesystem::exists(kLinkShotFont), "pinned test font missing: " << kLinkShotFont);

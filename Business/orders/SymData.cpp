@@ -1,4 +1,5 @@
 #include "Business/orders/SymData.h"
+#include "Business/orders/SymbolTablesReset.h"
 
 #include <algorithm>
 #include <atomic>

@@ -152,10 +152,6 @@ class OptionInfoTable {
   static std::shared_ptr<const OptionInfo> FromReply(const Reply& reply);
 };
 
-// Empties the symbol, option and root tables, as in a fresh process: for test programs whose
-// cases each expect their own tables. What callers still hold stays valid.
-void ClearSymbolTables();
-
 class RootInfoTable {
  public:
   static std::shared_ptr<const RootInfo> Find(std::string_view root);

@@ -5,7 +5,7 @@
 // from a namespace-scope initialiser of the program.
 #include <gtest/gtest.h>
 
-#include "Business/orders/SymData.h"
+#include "Business/orders/SymbolTablesReset.h"
 
 namespace nbtest {
 

@@ -1,4 +1,5 @@
 #include "Business/orders/SymData.h"
+#include "Business/orders/SymbolTablesReset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,6 +129,22 @@ std::shared_ptr<const SymData> SymData::Make(const std::string& symbol, const st
   SetMarket(*d, primaryMarket);
   d->valid = d->loaded = d->complete = true;
   return Publish(std::move(d));
+}
+
+void ClearSymbolTables() {
+  Table<SymData> symbols;
+  Table<OptionInfo> options;
+  Table<RootInfo> roots;
+  {
+    std::unique_lock<std::shared_mutex> lock(g_symbolLock);
+    symbols.swap(g_symbols);
+  }
+  {
+    std::unique_lock<std::shared_mutex> lock(g_optionLock);
+    options.swap(g_options);
+    roots.swap(g_roots);
+  }
+  // The entries go here, outside the locks: a record's destruction may look a table up.
 }
 
 std::shared_ptr<const SymData> SymbolDataTable::Find(std::string_view symbol) {

@@ -3,10 +3,15 @@
 // another user.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
+#include <sched.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "Business/ServiceAppServ.h"
 #include "Business/ServiceAppServDetails.h"
 #include "sim/ConfigServer.h"
+#include "tests/support/NeedsFacility.h"
 
 namespace {
 
@@ -45,11 +51,10 @@ uint16_t FreeLoopbackPort() {
   return 0;
 }
 
-// In a child that dropped to another uid: connects, sends a line and waits for the end.
-// Exit 0 when the listener closed the connection on it, 1 when it could not connect, 2
-// when the connection stayed open for the whole wait.
-int ConnectAsOtherUser(uint16_t port) {
-  if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
+// In a child running as another uid: connects, sends a line and waits for the end. Exit 0
+// when the listener closed the connection on it, 1 when it could not connect, 2 when the
+// connection stayed open for the whole wait.
+int ConnectAndWaitForClose(uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -63,6 +68,79 @@ int ConnectAsOtherUser(uint16_t port) {
   char c;
   ssize_t n = ::read(fd, &c, 1);
   return n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 2;
+}
+
+// The first uid of this user's subordinate range in /etc/subuid; -1 when there is none.
+int64_t SubordinateUid() {
+  const passwd* pw = ::getpwuid(::getuid());
+  const std::string name = pw ? pw->pw_name : "", uid = std::to_string(::getuid());
+  std::ifstream in("/etc/subuid");
+  for (std::string line; std::getline(in, line);) {
+    const auto a = line.find(':'), b = line.find(':', a == std::string::npos ? a : a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    const std::string owner = line.substr(0, a);
+    if (owner == name || owner == uid) return std::stoll(line.substr(a + 1, b - a - 1));
+  }
+  return -1;
+}
+
+// Runs a program and waits for it; true when it exited 0.
+bool RunQuietly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Forks a child that connects to the port as a user other than this process's and exits as
+// ConnectAndWaitForClose says. As root the child drops to nobody. Otherwise it enters a new
+// user namespace whose uid 1 newuidmap maps to the first of this user's subordinate uids,
+// so that its socket belongs to that uid. -1 with the reason when neither can be done.
+pid_t ForkAsOtherUser(uint16_t port, std::string& why) {
+  if (::getuid() == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(65534) != 0 || ::setuid(65534) != 0 ? 3 : ConnectAndWaitForClose(port));
+    if (child < 0) why = "fork failed";
+    return child;
+  }
+  const int64_t subordinate = SubordinateUid();
+  if (subordinate < 0) {
+    why = "another uid needs root, or newuidmap and a subordinate uid range in /etc/subuid";
+    return -1;
+  }
+  int ready[2], go[2];
+  if (::pipe(ready) != 0 || ::pipe(go) != 0) {
+    why = "no pipe";
+    return -1;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    const char state = ::unshare(CLONE_NEWUSER) == 0 ? 'r' : 'x';
+    (void)!::write(ready[1], &state, 1);
+    char answer = 0;
+    if (state != 'r' || ::read(go[0], &answer, 1) != 1 || answer != 'g') _exit(4);
+    _exit(::setuid(1) != 0 ? 3 : ConnectAndWaitForClose(port));
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char state = 0;
+  const bool inNamespace = child > 0 && ::read(ready[0], &state, 1) == 1 && state == 'r';
+  const bool mapped = inNamespace && RunQuietly({"newuidmap", std::to_string(child), "0", std::to_string(::getuid()),
+                                                 "1", "1", std::to_string(subordinate), "1"});
+  const char answer = mapped ? 'g' : 'n';
+  (void)!::write(go[1], &answer, 1);
+  ::close(ready[0]);
+  ::close(go[1]);
+  if (mapped) return child;
+  why = child < 0 ? "fork failed" : !inNamespace ? "no user namespace" : "newuidmap could not map a second uid";
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return -1;
 }
 
 class AppServLoginTest : public AppFixture {
@@ -117,10 +195,9 @@ TEST_F(AppServLoginTest, APortMakesALoopbackListenerThatRefusesOtherUsers) {
   mine.close();
   ASSERT_TRUE(PumpUntil([&] { return service->Details().ConnectionCount() == 0; }));
 
-  if (getuid() != 0) GTEST_SKIP() << "dropping to another uid needs root";
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(ConnectAsOtherUser(port));
+  std::string why;
+  const pid_t child = ForkAsOtherUser(port, why);
+  NB_NEED(child > 0, why);
   int status = 0;
   // The listener runs on this process's threads; keep the queue going while the child waits.
   bool reaped = false;

@@ -177,7 +177,11 @@ TEST_P(LogoutPingTest, TheProgramEndsByTheAnswer) {
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.front(), c.end);
   EXPECT_EQ(frame.BusyCount(), 0);
-  EXPECT_EQ(server_.Pings(), pings + (c.connected ? (c.secondPing ? 2 : 1) : 0));
+  // The server counts a ping when it reads it, on its own thread: the program may have ended
+  // on the answer to the first before the server has read the second.
+  const int wanted = pings + (c.connected ? (c.secondPing ? 2 : 1) : 0);
+  EXPECT_TRUE(PumpUntil([&] { return server_.Pings() >= wanted; }));
+  EXPECT_EQ(server_.Pings(), wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LogoutPingTest,

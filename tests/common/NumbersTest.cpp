@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -164,11 +166,11 @@ TEST(LocalTimeZone, PosixRules) {
   }
   // A zone file's footer; a file that is not one leaves the record alone.
   TimeZoneInfo ny;
-  if (LoadTimeZone("America/New_York", ny)) {
-    EXPECT_EQ(ny.bias, 300);
-    EXPECT_EQ(ny.daylightRule.month, 3);
-  }
+  NB_NEED(LoadTimeZone("America/New_York", ny), "no zone file for America/New_York");
+  EXPECT_EQ(ny.bias, 300);
+  EXPECT_EQ(ny.daylightRule.month, 3);
   EXPECT_FALSE(LoadTimeZone("../../etc/passwd", ny));
+  EXPECT_EQ(ny.bias, 300);
 }
 
 }  // namespace
@@ -194,7 +196,7 @@ TEST(LocalTimeZone, ZoneFileYearsBeforeTheFooterRule) {
   // Sydney's rule changed in 2008 and the Israeli footer writes hours past midnight; both
   // must give the C library's local times in those years.
   TimeZoneInfo z;
-  ASSERT_TRUE(LoadTimeZone("Australia/Sydney", z)) << "no tzdata";
+  NB_NEED(LoadTimeZone("Australia/Sydney", z), "no zone file for Australia/Sydney");
   // 2007-03-25 15:30 UTC is 01:30 on the 26th, standard time: under the old rule daylight
   // time ended on the last Sunday of March (the present rule would still be in daylight time).
   const int64_t t = (DaysFromCivil(2007, 3, 25) * 86400 + 15 * 3600 + 30 * 60) * 10'000'000;

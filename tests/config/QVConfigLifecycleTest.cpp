@@ -174,6 +174,7 @@ TEST(Lifecycle, CloseAfterTradingCancelsNonGtcOrdersOnce) {
 }
 
 TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
+  QVConfigImpl::TierSizes().clear();  // process-wide: as a fresh process has it
   QVConfig config("trader", true);
   std::vector<std::string> changed;
   config.Impl().tierSizeChanged = [&](const std::string& s, int32_t n) { changed.push_back(s + "=" + std::to_string(n)); };

@@ -114,16 +114,29 @@ TEST_F(KeyboardHookProc, WithoutPostingFunctionTheKeyIsStillSwallowed) {
   EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
 }
 
+// A refused installation posts nothing and leaves the hook empty: removing it then has
+// nothing to remove and keeps the stored window, which a removed hook would have cleared.
 TEST_F(KeyboardHookProc, InstallWithoutAnyDisplayFailsQuietly) {
-  for (const char* display : {static_cast<const char*>(nullptr), ":987", "no-such-host:0", ""}) {
-    if (display) ::setenv("DISPLAY", display, 1);
+  void* const other = reinterpret_cast<void*>(0x6160);
+  struct Case {
+    const char* display;  // null: unset
+    unsigned vk;
+  } cases[] = {{nullptr, kF12}, {":987", kF12}, {"no-such-host:0", kF12}, {"", kF12}, {nullptr, 0xFF /* no key */}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "unset");
+    if (c.display) ::setenv("DISPLAY", c.display, 1);
     else ::unsetenv("DISPLAY");
-    XQJKBHook_SetKeyboardHook(kWindow, kF12, 0, 0, 0, 30000);
+    PostRecorder::Instance().Clear();
+    XQJKBHook_SetKeyboardHook(other, c.vk, 0, 0, 0, 30000);
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
     XQJKBHook_RemoveKeyboardHook();
+    for (unsigned m : {kShift, kCtrl, kAlt}) XQJKBHook_KeyboardHookProc(0, m, kRelease);
+    EXPECT_EQ(XQJKBHook_KeyboardHookProc(0, c.vk, kPress), static_cast<intptr_t>(c.vk));
+    auto posts = PostRecorder::Instance().Posts();
+    ASSERT_EQ(posts.size(), 1u) << "the removal cleared the window of a hook that was never installed";
+    EXPECT_EQ(posts[0].window, other);
   }
   ::unsetenv("DISPLAY");
-  XQJKBHook_SetKeyboardHook(kWindow, 0xFF, 0, 0, 0, 30000);  // a code with no key
-  XQJKBHook_RemoveKeyboardHook();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -49,10 +50,44 @@ TEST(ThreadNotifications, AttachedThreadsReportTheirEndOnTheirOwnThread) {
   }
 }
 
-TEST(ThreadNotifications, ThreadEndWithoutCallbackIsHarmless) {
+// Only what happens while the callback is set is reported: a thread that attached and ended
+// without one leaves nothing to report later, and a thread that attached without one still
+// reports its end once the callback is there.
+TEST(ThreadNotifications, OnlyWhatHappensWhileTheCallbackIsSetIsReported) {
+  {
+    std::lock_guard lock(g_mutex);
+    g_notes.clear();
+  }
   DllHook_TlsCallback = nullptr;
-  std::thread t([] { NimbrelHook_AttachThread(); });
-  t.join();
+  std::thread unseen([] { NimbrelHook_AttachThread(); });
+  unseen.join();
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool attached = false, callbackSet = false;
+  std::thread::id lateId;
+  std::thread late([&] {
+    lateId = std::this_thread::get_id();
+    NimbrelHook_AttachThread();
+    std::unique_lock lock(m);
+    attached = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return callbackSet; });
+  });
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return attached; });
+    DllHook_TlsCallback = &Record;
+    callbackSet = true;
+    cv.notify_all();
+  }
+  late.join();
+  DllHook_TlsCallback = nullptr;
+
+  std::lock_guard lock(g_mutex);
+  ASSERT_EQ(g_notes.size(), 1u);
+  EXPECT_EQ(g_notes[0].reason, NIMBREL_HOOK_THREAD_DETACH);
+  EXPECT_EQ(g_notes[0].thread, lateId);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "PostRecorder.h"
+#include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 #include "hook/NimbrelHook.h"
 
@@ -72,7 +73,7 @@ class PressCounter {
 class X11HotKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    NB_NEED(XvfbServer::Available(), "no Xvfb");
     ASSERT_TRUE(server_.Start());
     if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d, hadDisplay_ = true;
     ::setenv("DISPLAY", server_.Name().c_str(), 1);
@@ -184,8 +185,18 @@ TEST_F(X11HotKey, KeyHeldByAnotherClientLeavesTheHookEmpty) {
   XSync(other, False);
   XQJKBHook_RemoveKeyboardHook();
   XQJKBHook_SetKeyboardHook(kGrabWindow, 0x7A /* F11 */, 0, 0, 0, 30000);
-  XQJKBHook_RemoveKeyboardHook();  // nothing installed: nothing to remove, no crash
-  XCloseDisplay(other);
+  XCloseDisplay(other);  // its grab goes: F11 would now reach a hook that had grabbed it
+  Tap(XK_F11);
+  ASSERT_TRUE(counter_->WaitForPresses(Code(XK_F11), 1));
+  // A hook installed after it posts; by then the F11 press, sent first, would have posted.
+  XQJKBHook_RemoveKeyboardHook();
+  XQJKBHook_SetKeyboardHook(kGrabWindow, 0x7B /* F12 */, 0, 0, 0, 30001);
+  Tap(XK_F12);
+  auto& posts = PostRecorder::Instance();
+  ASSERT_TRUE(posts.WaitFor(1));
+  auto got = posts.Posts();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].wParam, 30001u);
 }
 
 }  // namespace

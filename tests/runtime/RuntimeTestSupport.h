@@ -60,7 +60,7 @@ class Latch {
   }
   bool Wait() {
     std::unique_lock<std::mutex> g(m_);
-    return cv_.wait_for(g, std::chrono::seconds(30), [&] { return count_ <= 0; });
+    return cv_.wait_for(g, std::chrono::seconds(60), [&] { return count_ <= 0; });
   }
 
  private:
@@ -69,18 +69,23 @@ class Latch {
   int count_;
 };
 
-// Pumps the calling thread's message queue until pred holds (the generous bound only turns
-// a hang into a failure).
+// Pumps the calling thread's message queue until pred holds. The bound only turns a hang
+// into a failure: generous, so that a loaded machine never reaches it.
 inline bool PumpUntil(const std::function<bool()>& pred) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!pred() && std::chrono::steady_clock::now() < deadline) {
+  constexpr auto kBound = std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "waited " << kBound.count() << " s for a condition that never came true";
+      return false;
+    }
     MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
     else
       plat::ThreadQueue::Current().WaitForInput(100);
   }
-  return pred();
+  return true;
 }
 
 }  // namespace rt_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -167,8 +169,9 @@ TEST(TimeZoneTest, SeededZonesMatchSystemZoneinfo) {
   } zones[] = {{"Eastern Standard Time", "America/New_York"}, {"Central Standard Time", "America/Chicago"}};
   const char* oldTz = std::getenv("TZ");
   const std::string saved = oldTz ? oldTz : "";
+  for (const auto& z : zones)
+    NB_NEED(std::filesystem::exists(std::string("/usr/share/zoneinfo/") + z.tz), "no zone file for " << z.tz);
   for (const auto& z : zones) {
-    if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + z.tz)) GTEST_SKIP() << "no zoneinfo";
     const TimeZoneInfo info = Seeded(z.key);
     setenv("TZ", z.tz, 1);
     tzset();

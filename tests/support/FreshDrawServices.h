@@ -1,10 +1,13 @@
 #pragma once
 // For a screenshot test that installs the window layer's drawing services: on leaving its
-// scope the drawing engine goes back to its built-in text renderer and no device contexts
-// over canvases, as in a fresh process, so the program's later pictures do not depend on
-// whether this test ran before them.
+// scope the drawing engine goes back to its built-in text renderer, no device contexts over
+// canvases, no picture handles, no mouse key flags and no debug log, as in a fresh process,
+// so the program's later pictures do not depend on whether this test ran before them.
+#include "ui/draw/BitmapBits.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/draw/TextRenderer.h"
+#include "ui/draw/WindowService.h"
 
 namespace nbtest {
 
@@ -15,6 +18,9 @@ struct FreshDrawServicesAfterwards {
   ~FreshDrawServicesAfterwards() {
     OffDrawGraphics::TextRenderer::SetFactory({});
     OffDrawGraphics::SetCanvasDcMaker(nullptr);
+    OffDrawGraphics::SetPictureHandleMaker({});
+    OffDrawGraphics::SetMouseKeyFlagsSource({});
+    OffDraw::SetDebugLog({});
   }
 };
 

@@ -9,9 +9,10 @@
 
 namespace nbtest {
 
-// Runs the queue until pred holds (the bound only turns a hang into a failure).
+// Runs the queue until pred holds (the bound only turns a hang into a failure; generous, so
+// that a loaded machine never reaches it).
 inline bool PumpUntil(const std::function<bool()>& pred) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!pred() && std::chrono::steady_clock::now() < deadline) {
     MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))

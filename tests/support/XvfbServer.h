@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace nbtest {
@@ -61,6 +62,20 @@ class XvfbServer {
   }
 
   const std::string& Name() const { return display_; }
+
+  // For a test process that needs a display for its whole life (a toolkit connects once):
+  // without DISPLAY, starts a private server once, never stopped before the process ends
+  // (the toolkit may still be connected at exit), and sets DISPLAY to it. False when no
+  // display could be had.
+  static bool EnsureProcessDisplay(int width = 1280, int height = 1024) {
+    static const bool ok = [&] {
+      if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') return true;
+      auto* server = new XvfbServer;  // left to end with the process
+      if (!Available() || !server->Start(width, height, 24)) return false;
+      return ::setenv("DISPLAY", server->Name().c_str(), 1) == 0;
+    }();
+    return ok;
+  }
 
  private:
   pid_t pid_ = -1;

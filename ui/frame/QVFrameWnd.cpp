@@ -140,7 +140,13 @@ QVFrameWnd::~QVFrameWnd() {
   CloseAllDetachedFrames();
   if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
   palette_.reset();
-  if (GetSafeHwnd()) DestroyWindow();
+  if (GetSafeHwnd()) {
+    // The strips' clock does not delete itself with its window: without this it would
+    // outlive the frame, registered and still counted among the open windows.
+    DestroyIndexFields(true);
+    DestroyIndexFields(false);
+    DestroyWindow();
+  }
   impl_.reset();
 }
 

@@ -31,12 +31,15 @@ std::string Holdings(const BPModel& model, const std::string& underlier) {
   return text;
 }
 
-// A trace compared with its golden file (written when NB_UPDATE_GOLDEN is set).
+// A trace compared with its golden file (written when NB_UPDATE_GOLDENS is set, and the
+// test then failed: it compared nothing).
 void ExpectGolden(const std::string& name, const std::string& trace) {
   const std::filesystem::path path = std::filesystem::path(NB_BP_GOLDEN_DIR) / (name + ".txt");
   const std::string text = Masked(trace);
-  if (std::getenv("NB_UPDATE_GOLDEN")) {
-    std::ofstream(path) << text;
+  if (std::getenv("NB_UPDATE_GOLDENS")) {
+    std::ofstream out(path);
+    out << text;
+    ADD_FAILURE() << (out ? "golden written: " : "cannot write ") << path;
     return;
   }
   std::ifstream in(path);

@@ -131,6 +131,7 @@ TEST(PositionTest, EmptyOnlyWhenNothingKeepsIt) {
   };
   for (const Case& c : cases) {
     Position p(BareEquity("IBM"), nullptr);
+    EXPECT_TRUE(p.IsEmpty()) << "a fresh position, before " << c.name;
     c.set(p);
     EXPECT_FALSE(p.IsEmpty()) << c.name;
   }

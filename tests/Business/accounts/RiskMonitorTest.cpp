@@ -178,6 +178,7 @@ TEST_F(RiskTest, SourceFigures) {
 
   // Percent and away sources on figures of their own.
   static BPAmount numerator, denominator;
+  numerator = denominator = BPAmount();  // as a repeated run finds them
   AccPercentSource percent("P", [](const Account&) { return numerator; }, [](const Account&) { return denominator; });
   numerator.c = {-500, 0, -500, 0};
   EXPECT_FALSE(percent.GetValue(&a, nullptr, opts({"E"})).valid);  // equity 0
@@ -187,6 +188,7 @@ TEST_F(RiskTest, SourceFigures) {
   EXPECT_EQ(percent.GetValueText(nullptr, nullptr, opts({"E"}), -5), "?");
 
   static BPAmount current, highest;
+  current = highest = BPAmount();
   AccAwaySource away("A", [](const Account&) { return current; }, [](const Account&) { return highest; }, true);
   highest.c = {800, 0, 800, 0};
   EXPECT_FALSE(away.GetValue(&a, nullptr, opts({})).valid);  // below 1000

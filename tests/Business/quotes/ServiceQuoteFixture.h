@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ObserverScheduler.h"
+#include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "tests/net/ServiceTestSupport.h"
@@ -38,6 +39,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
+    RenewCurrentDayNumber();  // the process caches the current day: take this clock's
     strand_ = Strand::Create(AppRuntime::AppPort());
     side_ = Strand::Create(AppRuntime::AppPort());
     sched_ = Strand::Create(AppRuntime::AppPort());
@@ -61,6 +63,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     nettest::PumpPending();
     nbnet::Net().sideQueue.reset();
     plat::SetUtcClock(nullptr);
+    RenewCurrentDayNumber();
   }
 
   std::shared_ptr<ServiceQuote> Make(const std::string& name) {

@@ -88,6 +88,7 @@ class ServiceQuoteMapsTest : public ServiceQuoteFixture {
 TEST_F(ServiceQuoteMapsTest, EachKeyedMapAsksAnswersAndCancelsByItsRow) {
   server_.AnswerSubscriptionsWithSnapshots(true);
   clock_.Set(1'797'519'600 * kSecond);  // 10:00 in the exchange's zone: charts ask from there
+  RenewCurrentDayNumber();  // the day of this clock, not one an earlier test's clock cached
   auto s = Connect("Quote", server_);
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
   ASSERT_TRUE(nettest::PumpUntil([&] { return Named(*s, "EcnBook:ARCA") != nullptr; }));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "admin/diag/SelfTest.h"
+#include "common/LocalTimeZone.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/NeedsFacility.h"
 
 namespace {
 
@@ -45,5 +49,26 @@ std::string SuiteName(const ::testing::TestParamInfo<Param>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EachSuite, ::testing::ValuesIn(AllSuites()), SuiteName);
+
+// The time-zone suite compares the local times with the C library's. With TZ naming a zone
+// whose file is missing both sides fall back to UTC and agree without testing anything:
+// the file must be there, and both must give its offsets in winter and in summer.
+TEST(LocalZone, tztime_TheZoneOfTzIsRead) {
+  const char* tz = std::getenv("TZ");
+  if (tz != nullptr && std::string(tz).find('/') != std::string::npos) {
+    const std::string file = std::string("/usr/share/zoneinfo/") + (*tz == ':' ? tz + 1 : tz);
+    NB_NEED(std::filesystem::exists(file), "no zone file " << file);
+    TimeZoneInfo named = UtcTimeZone();
+    ASSERT_TRUE(LoadTimeZone(tz, named)) << tz;
+  }
+  for (const int month : {1, 7}) {
+    const int64_t utc = DaysFromCivil(2024, month, 15) * kTicksPerDay;
+    const time_t seconds = static_cast<time_t>(utc / 10'000'000);
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    EXPECT_EQ(ConvertTime(utc, UtcTimeZone(), LocalTimeZone()) - utc, int64_t{tm.tm_gmtoff} * 10'000'000)
+        << "month " << month;
+  }
+}
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include "tests/e2e/road/RoadProcess.h"
 #include "tests/support/Files.h"
+#include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
 // After gtest: Xlib's macros would clash with its names.
@@ -47,7 +48,7 @@ constexpr auto kDeadline = 120s;
 class RoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!nbtest::XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
     results_ = NB_ROAD_RESULTS;
     std::error_code ec;
     fs::remove_all(results_, ec);

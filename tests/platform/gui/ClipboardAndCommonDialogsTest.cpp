@@ -184,6 +184,7 @@ TEST(CommonDialogsTest, NarrowLogFontRoundTrip) {
 
 TEST(ShellTest, OnlyWebAndMailAddressesAreOpened) {
   static std::vector<std::string> opened;
+  opened.clear();
   plat::SetAddressOpener([](const std::string& a) {
     opened.push_back(a);
     return true;

@@ -1,7 +1,7 @@
 // A small self-drawn frame rendered with CDC and compared with a checked-in PNG.
 // Tolerance: at most 1% of the pixels may differ by more than 32 in any channel, which
 // absorbs glyph rasteriser updates but not a moved line, a wrong colour or lost text.
-// NB_UPDATE_GOLDEN=1 rewrites the golden file instead of comparing.
+// NB_UPDATE_GOLDENS=1 rewrites the golden file instead of comparing.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -78,7 +78,7 @@ TEST(DCScreenshotTest, SelfDrawnFrameMatchesGolden) {
   dc.DeleteDC();
   const QImage& image = bitmap.Data().image;
 
-  if (std::getenv("NB_UPDATE_GOLDEN")) {
+  if (std::getenv("NB_UPDATE_GOLDENS")) {
     ASSERT_TRUE(image.save(QString::fromStdString(GoldenPath()), "PNG"));
     GTEST_SKIP() << "golden written";
   }

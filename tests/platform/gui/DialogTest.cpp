@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
@@ -203,6 +205,13 @@ TEST(DialogModalTest, OwnerAndItsOtherWindowsAreDisabledForTheLoopOnly) {
     other.DestroyWindow();
     tool.DestroyWindow();
     owner.DestroyWindow();
+    if (c.quit) {
+      // Quitting marks the thread so that every later event loop ends at once (a modal
+      // loop, a popup menu); an application loop run to its end clears the mark, as in a
+      // fresh process.
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+      QCoreApplication::exec();
+    }
   }
   plat::SetBackend(saved);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros would break its headers.
+#include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/platform/gui/XlibTestClient.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(X11OutsideWindows, FindsTypesIntoAndChecksTheWholeIdentity) {
   nbtest::XvfbServer server;
-  if (!nbtest::XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
+  NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
   plat::X11InterProcessWindows layer(server.Name());
   ASSERT_TRUE(layer.Available(nullptr));
   XlibTestClient client(server.Name(), 100, 100, "probe", "Probe");

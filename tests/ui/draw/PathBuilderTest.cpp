@@ -49,6 +49,8 @@ TEST(PathBuilderTest, OpenBuilderNeverJoins) {
   PathBuilder p(true);
   p.AddSubpath({{0, 0}, {10, 0}, {10, 10}});
   p.ClosePath();
+  ASSERT_EQ(p.subpaths.size(), 1u);
+  ASSERT_EQ(p.subpaths[0].edges.size(), 3u);  // closing adds the edge back to the start
   for (const Edge& e : p.subpaths[0].edges) {
     EXPECT_EQ(e.startCut, (CutVector{1, 0}));
     EXPECT_EQ(e.endCut, (CutVector{-1, 0}));

@@ -150,7 +150,9 @@ PngImage CopyView(const BitsView& view) {
 
 std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance) {
   const std::string path = std::string(NB_DRAW_GOLDEN_DIR) + "/" + name + ".png";
-  if (std::getenv("NB_UPDATE_GOLDENS") != nullptr) return WritePng(path, image) ? "" : "cannot write " + path;
+  // Update mode never passes: the run that wrote a golden compared nothing.
+  if (std::getenv("NB_UPDATE_GOLDENS") != nullptr)
+    return WritePng(path, image) ? "golden written: " + path : "cannot write " + path;
   PngImage golden;
   if (!ReadPng(path, golden)) return "cannot read " + path;
   if (golden.width != image.width || golden.height != image.height) return "size differs from " + path;

@@ -22,5 +22,6 @@ PngImage CopyView(const BitsView& view);
 
 // Compares the image with tests/ui/draw/golden/<name>.png, allowing each channel to differ
 // by at most tolerance. With NB_UPDATE_GOLDENS set in the environment the golden is
-// (re)written instead. Returns an empty string on success, else what differs.
+// (re)written instead, and "golden written: <path>" returned so that the test fails.
+// Returns an empty string on success, else what differs.
 std::string CompareWithGolden(const std::string& name, const PngImage& image, int tolerance);

@@ -47,6 +47,7 @@ SubscriptionEntry EntryOf(int64_t messages) {
 }
 
 TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
+  Quote::ClearFixed();  // process-wide: none from an earlier run of this test
   std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
   ASSERT_TRUE(group);
   const std::shared_ptr<Quote> saved = group->impl->quote;
@@ -76,6 +77,7 @@ TEST(FrameQuoteSnapshot, GroupZerosQuoteThenTheFixedQuoteOrItsAbsence) {
   ASSERT_NE(canonical + 1, lines.end());
   EXPECT_EQ(canonical[1].rfind("SNPQ|QUOTE SNAPSHOT (fixed)", 0), 0u) << canonical[1];
   group->impl->quote = saved;
+  Quote::ClearFixed();
 }
 
 TEST(SubscriptionsDlgTest, ListsEveryMapInNameOrderAsItsLinesArrive) {

@@ -3,6 +3,9 @@
 // golden image within a tolerance.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -63,7 +66,7 @@ std::shared_ptr<Layout> ShotLayout() {
 }  // namespace
 
 TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
-  if (!std::filesystem::exists(kFramesPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kFramesPinnedFont), "pinned test font missing: " << kFramesPinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kFramesPinnedFont);
   ASSERT_GE(id, 0);
@@ -71,6 +74,7 @@ TEST(FrameScreenshot, NormalAndThinFramesActiveAndInactive) {
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);  // the title font
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();

@@ -3,6 +3,9 @@
 // style 3, against kept pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "config/QVConfig.h"
@@ -51,7 +54,7 @@ constexpr const char* kMainFramePinnedFont = "/usr/share/fonts/truetype/dejavu/D
 }  // namespace
 
 TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
-  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kMainFramePinnedFont), "pinned test font missing: " << kMainFramePinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
   ASSERT_GE(id, 0);
@@ -59,6 +62,7 @@ TEST(MainFrameScreenshot, CaptionAreaAtStylesOneZeroAndThree) {
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();
@@ -119,7 +123,7 @@ PngImage GrabMainFramePart(CWnd& window) {
 }  // namespace
 
 TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
-  if (!std::filesystem::exists(kMainFramePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kMainFramePinnedFont), "pinned test font missing: " << kMainFramePinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kMainFramePinnedFont);
   ASSERT_GE(id, 0);
@@ -128,6 +132,7 @@ TEST(MainFrameScreenshot, PageMenuOpenBelowItsButton) {
   QGuiApplication::setFont(QFont(family, 9));
   QFont::insertSubstitution("Arial", family);
   QFont::insertSubstitution("Calibri", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   plat::WindowBackend* previous = plat::CurrentBackend();

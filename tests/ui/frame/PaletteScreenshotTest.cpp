@@ -2,6 +2,9 @@
 // program's resource pictures, against a kept picture.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "platform/gui/DrawPlatformServices.h"
@@ -30,13 +33,14 @@ constexpr const char* kPalettePinnedFont = "/usr/share/fonts/truetype/dejavu/Dej
 }  // namespace
 
 TEST(PaletteScreenshot, TheFirstPaletteWithTheDefaultRights) {
-  if (!std::filesystem::exists(kPalettePinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kPalettePinnedFont), "pinned test font missing: " << kPalettePinnedFont);
   plat::GuiApplication::EnsureCreated();
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
   {
     QVResources res;
     ResourceBitmaps::SetLoader([&res](int id) { return res.GetBitmapBits(id); });
+    const nbtest::FreshDrawServicesAfterwards freshAfterwards;
     OffDrawGraphics::InstallPlatformServices(nullptr);
     QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
     plat::WindowBackend* previous = plat::CurrentBackend();

@@ -4,6 +4,9 @@
 // the clock in its style's font and colour.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -39,7 +42,7 @@ class Host : public CWnd, public QVWnd {
 }  // namespace
 
 TEST(Screenshot, PlaceholderAndClock) {
-  if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
   plat::GuiApplication::EnsureCreated();
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);
@@ -48,6 +51,7 @@ TEST(Screenshot, PlaceholderAndClock) {
   QGuiApplication::setFont(QFont(family, 9));
   // The clock's "Arial" is the pinned font too, whatever the machine's fonts.
   QFont::insertSubstitution("Arial", family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   QVWnd::SetClassicColors([](uint32_t colorId) { return Colors::ClassicColor(colorId); });
   ClearUIStyleSettings();  // style 1: the clock's bold Arial and its text colour

@@ -3,6 +3,9 @@
 // controls and the drawn labels.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -27,13 +30,14 @@ namespace {
 constexpr const char* kShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST_F(GridFixture, ColumnsPageScreenshot) {
-  if (!std::filesystem::exists(kShotFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kShotFont), "pinned test font missing: " << kShotFont);
   const int id = QFontDatabase::addApplicationFont(kShotFont);
   ASSERT_GE(id, 0);
   const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
   const QFont saved = QGuiApplication::font();
   QGuiApplication::setFont(QFont(family, 9));
   for (const char* face : {"Arial", "Microsoft Sans Serif", "MS Shell Dlg"}) QFont::insertSubstitution(face, family);
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   plat::WindowBackend* previous = plat::CurrentBackend();
   plat::SetBackend(&plat::GuiApplication::Instance()->Backend());

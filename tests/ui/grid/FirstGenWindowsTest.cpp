@@ -3,6 +3,9 @@
 // and the stream window.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "config/QVConfig.h"
@@ -434,10 +437,11 @@ TEST_F(FirstGenFixture, StreamWindowKeepsWhatItShows) {
 
 TEST_F(FirstGenFixture, CappedWindowScreenshot) {
   constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kFont), "pinned test font missing: " << kFont);
   const int id = QFontDatabase::addApplicationFont(kFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   auto layout = MakeTraceLayout(220, 6);
   layout->count = 4;

@@ -82,18 +82,22 @@ TEST(GridFillTest, ArgbFillPaintsOneSideOverWhatIsThere) {
 }
 
 TEST(GridFillTest, ShadeAndTermTemplatesFollowTheRowHeight) {
+  // The templates are cached for the process: a colour no earlier run of this test used, so
+  // that the first paint makes its template.
+  static COLORREF runs = 0;
+  const COLORREF colour = 0x3060C0 + runs++;
   const size_t before = ColumnedBackground::TemplateCount();
   // A 12-pixel row: shade width 2, a 5 x 5 template shared by rows of equal colour and height.
-  ColumnedBackground bg([](uint32_t id) { return id == 0x1000003 ? COLORREF(0x3060C0) : COLORREF(id & 0xFFFFFF); });
+  ColumnedBackground bg([colour](uint32_t id) { return id == 0x1000003 ? colour : COLORREF(id & 0xFFFFFF); });
   PixelGrid a(40, 12, 0), b(40, 12, 0);
   bg.Paint(1, 4, 0x1000003, 0x1000003, RECT{0, 0, 40, 12}, a.View());
   bg.Paint(1, 4, 0x1000003, 0x1000003, RECT{0, 0, 40, 12}, b.View());
-  const auto shade = ColumnedBackground::ShadeTemplate(0x3060C0, 2);
+  const auto shade = ColumnedBackground::ShadeTemplate(colour, 2);
   EXPECT_EQ(shade->width, 5);
   EXPECT_EQ(shade->height, 5);
   EXPECT_EQ(ColumnedBackground::TemplateCount(), before + 1);
   EXPECT_EQ(a.px, b.px);
-  EXPECT_EQ(shade->GetView().At(2, 2), ToPremultipliedARGB(0x3060C0, 204));
+  EXPECT_EQ(shade->GetView().At(2, 2), ToPremultipliedARGB(colour, 204));
   // Symmetric about the centre, fading towards the corners.
   EXPECT_EQ(shade->GetView().At(0, 0), shade->GetView().At(4, 4));
   EXPECT_LT(shade->GetView().At(0, 0) >> 24, shade->GetView().At(1, 1) >> 24);

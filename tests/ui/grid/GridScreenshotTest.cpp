@@ -3,6 +3,9 @@
 // whose hidden header the frame shows in exchanged colours.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 #include <map>
 
@@ -30,8 +33,9 @@ class FooterWnd : public TestGridWnd {
 };
 
 struct GridScreenshotTest : GridFixture {
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
   void SetUp() override {
-    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);
     ASSERT_GE(id, 0);
     QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));

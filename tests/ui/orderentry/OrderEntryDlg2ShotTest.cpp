@@ -2,6 +2,9 @@
 // golden image: a buy over a quote window, with its price, route and display size.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "commands/CommandConfirmable.h"
@@ -52,7 +55,7 @@ class ShotHost : public CWnd, public QVWnd {
 };
 
 TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
-  if (!std::filesystem::exists(kDialogShotFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kDialogShotFont), "pinned test font missing: " << kDialogShotFont);
   rt_test::AttachMain();
   SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::WindowLayerFakeBackend fake;
@@ -60,6 +63,7 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
   const int id = QFontDatabase::addApplicationFont(kDialogShotFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;
   OffDrawGraphics::InstallPlatformServices(nullptr);
   {
     RegisterCommandsLibrary();

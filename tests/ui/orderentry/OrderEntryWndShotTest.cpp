@@ -2,6 +2,9 @@
 // the same ticket on the buy side and on the sell side.
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 #include "platform/gui/DrawPlatformServices.h"
@@ -21,8 +24,9 @@ namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct TicketShot : oewtest::TicketFixture {
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
   void SetUp() override {
-    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
     plat::GuiApplication::EnsureCreated();
     const int id = QFontDatabase::addApplicationFont(kPinnedFont);
     ASSERT_GE(id, 0);

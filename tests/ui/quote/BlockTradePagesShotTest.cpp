@@ -2,6 +2,9 @@
 // against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -48,8 +51,10 @@ struct BlockTradePagesShot : testing::Test {
   QVBlockTradeWnd window;  // its settings only; the pages need no window on screen
   BtShotHost host;
 
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
+
   void SetUp() override {
-    if (!std::filesystem::exists(kBtShotFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kBtShotFont), "pinned test font missing: " << kBtShotFont);
     plat::GuiApplication::EnsureCreated();
     rt_test::AttachMain();
     const int id = QFontDatabase::addApplicationFont(kBtShotFont);

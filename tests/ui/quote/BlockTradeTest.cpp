@@ -3,6 +3,8 @@
 // the fake backend.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -535,7 +537,7 @@ TEST_F(BlockTradeWndTest, TheWindowTypeMakesThisWindowOnceInstalled) {
 // Drawn off screen with a pinned font: header, grid lines and two fixed lines above them.
 TEST_F(BlockTradeWndTest, ScreenshotWithAFixedArea) {
   constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kPinnedFont), "pinned test font missing: " << kPinnedFont);
   const int id = QFontDatabase::addApplicationFont(kPinnedFont);
   ASSERT_GE(id, 0);
   QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).at(0));

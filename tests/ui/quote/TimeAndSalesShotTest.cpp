@@ -3,6 +3,8 @@
 // inside market.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -47,7 +49,7 @@ class TsShotHost : public CWnd, public QVWnd {
 };
 
 TEST(TimeAndSalesShot, NormalWindowScreenshot) {
-  if (!std::filesystem::exists(kTsShotFont)) GTEST_SKIP() << "pinned test font missing";
+  NB_NEED(std::filesystem::exists(kTsShotFont), "pinned test font missing: " << kTsShotFont);
   plat::GuiApplication::EnsureCreated();
   rt_test::AttachMain();
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};

@@ -2,6 +2,9 @@
 // against golden images (NB_UPDATE_GOLDENS=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshDrawServices.h"
+#include "tests/support/NeedsFacility.h"
+
 #include <filesystem>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -56,8 +59,10 @@ struct LinkingShot : testing::Test {
   plat::WindowBackend* previous = nullptr;
   QVResources res;
 
+  const nbtest::FreshDrawServicesAfterwards freshAfterwards;  // the services SetUp installs
+
   void SetUp() override {
-    if (!std::filesystem::exists(kLinkShotFont)) GTEST_SKIP() << "pinned test font missing";
+    NB_NEED(std::filesystem::exists(kLinkShotFont), "pinned test font missing: " << kLinkShotFont);
     EnsureGuiTestApp();
     rt_test::AttachMain();
     plat::GuiApplication::EnsureCreated();

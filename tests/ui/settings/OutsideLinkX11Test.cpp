@@ -8,6 +8,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/InterProcessWindowsX11.h"
+#include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
@@ -23,7 +24,8 @@ namespace {
 
 TEST(OutsideLinkX11, ALinkedWindowReceivesItsGroupsSymbolsTranslated) {
   nbtest::XvfbServer server;
-  if (!nbtest::XvfbServer::Available() || !server.Start()) GTEST_SKIP() << "no Xvfb";
+  NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
+  ASSERT_TRUE(server.Start()) << "Xvfb did not start";
   rt_test::AttachMain();
   GroupManager::Instance().Reset();
   ExternalWindowTable::Instance().Clear();

@@ -1,6 +1,9 @@
 // Pages in the live web view, read and written through the element model.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -51,7 +54,9 @@ struct KeyTakingParent final : CWnd {
 
 struct LivePage : ::testing::Test {
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+            "no display and no Xvfb");
+    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
     plat::GuiApplication::EnsureCreated();
     UseLiveHtmlBackend();

@@ -3,6 +3,9 @@
 // the forms the page code reads.
 #include <gtest/gtest.h>
 
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
 #include <cstdlib>
 
 #include "platform/gui/GuiApplication.h"
@@ -17,7 +20,9 @@ namespace {
 
 struct ColumnedLayoutLive : ::testing::Test {
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+            "no display and no Xvfb");
+    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     plat::GuiApplication::EnsureCreated();
     UseLiveHtmlBackend();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/gui/ControlWnd.h"
-#include "platform/gui/WindowBackend.h"
 
 struct DialogItemTemplate {
   std::string className;  // "BUTTON", "EDIT", "LISTBOX", "COMBOBOX", "STATIC" or any other
@@ -144,7 +143,4 @@ namespace plat {
 // Answers message boxes instead of showing them (tests, unattended runs); null restores.
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
-// The rectangle moved, size kept, into the work area under its centre (else the nearest one):
-// its top-left corner always shows.
-RECT KeepInsideScreens(const RECT& rect, const std::vector<MonitorRecord>& monitors);
 }  // namespace plat

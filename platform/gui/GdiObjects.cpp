@@ -1,4 +1,5 @@
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/SystemColours.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -13,7 +13,7 @@
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
-#include "platform/gui/WinGdi.h"
+#include "platform/gui/SystemColours.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"

@@ -336,11 +336,6 @@ constexpr int COLOR_HOTLIGHT = 26;
 // The classic Windows scheme; the program draws its own look on top of these.
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
-namespace plat {
-// The program's own scheme in place of a classic system colour (set once at start-up).
-void SetSystemColourOverride(int index, COLORREF colour);
-void ClearSystemColourOverrides();
-}  // namespace plat
 
 // Free GDI calls on handles; each forwards to the object behind the handle.
 HGDIOBJ GetStockObject(int index);

@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <numeric>
-#include <cstdio>
 
 #include "Business/Application.h"
 #include "config/QVConfig.h"
@@ -422,7 +421,6 @@ BOOL QVOptionsDlg::OnInitDialog() {
     }
   }
   PlaceRows();
-  for (auto& b : tabButtons) { RECT wr{}; if (b->GetSafeHwnd()) { b->GetWindowRect(&wr); ScreenToClient(&wr);} std::fprintf(stderr, "DBGTAB %s row %d nw %d cw %d normal %ld,%ld-%ld,%ld win %ld,%ld-%ld,%ld hwnd %p\n", b->caption.c_str(), b->row, b->normalWidth, b->currentWidth, b->normalRect.left, b->normalRect.top, b->normalRect.right, b->normalRect.bottom, wr.left, wr.top, wr.right, wr.bottom, (void*)b->GetSafeHwnd()); }
   OpenTabById(initialTab);
   Log("Open Config Dialog");
   return TRUE;

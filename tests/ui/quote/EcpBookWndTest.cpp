@@ -20,6 +20,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
@@ -122,6 +123,24 @@ TEST_F(EcpBookWndTest, TheBooksTypeMakesTheBookWindowWithItsVenueBoxes) {
   EXPECT_TRUE(w->shownVenues.empty());  // every box starts off
   EXPECT_EQ(w->backColorByVenue.at("BLUE"), RGB(0, 0, 80));
   EXPECT_EQ(QVEcpBookWnd::BookWindows(), std::vector<QVEcpBookWnd*>{w});
+}
+
+TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesToo) {
+  // As the program opens a window from a menu or a saved layout.
+  auto layout = Layout::CreateForType("Books");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  QVBaseWnd* made = InstantiateLayoutWindow(layout, true);
+  auto* w = dynamic_cast<QVEcpBookWnd*>(made);
+  ASSERT_NE(w, nullptr);
+  windows.emplace_back(w);
+  fake.Pump();
+  for (unsigned id = 1701; id <= 1709; ++id) EXPECT_NE(w->VenueBox(id), nullptr) << id;
+  EXPECT_EQ(w->venueById.at(1701), "ARCA");
+  EXPECT_NE(dynamic_cast<StockInput*>(w->GetDlgItem(100)), nullptr);
+  auto* link = dynamic_cast<QVCheckBox*>(w->GetDlgItem(101));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetWindowTextString(), "Link");
 }
 
 TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {

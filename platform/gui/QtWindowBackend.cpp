@@ -258,9 +258,6 @@ void QtWindowBackend::CreatePeer(CWnd& wnd) {
   w->setGeometry(ToQ(wnd.GetPlacementRect()));
   if (wnd.IsTopLevel()) w->setWindowTitle(QString::fromStdString(wnd.GetWindowTextString()));
   w->setEnabled(wnd.IsWindowEnabled());
-  // A child is hidden until it is shown (WS_VISIBLE or ShowWindow), as on Windows: Qt would
-  // otherwise show it with its parent.
-  if (!wnd.IsTopLevel()) w->setVisible(false);
   peer->widget = w;
   peer->applying = false;
   wnd.SetPeer(std::move(peer));

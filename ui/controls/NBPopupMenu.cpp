@@ -1,5 +1,4 @@
 #include "ui/controls/NBPopupMenu.h"
-#include <cstdio>
 
 #include <algorithm>
 
@@ -491,7 +490,6 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return MA_NOACTIVATE;
     case WM_MOUSEMOVE: {
       const POINT p = ctl::PointOf(lParam);
-      std::fprintf(stderr, "DBGMENU move %ld,%ld hit %d hl %d\n", p.x, p.y, s.HitItem(p), s.highlight);
       RECT client{};
       GetClientRect(&client);
       if (PopupInClient(client, p)) s.mouseEntered = true;

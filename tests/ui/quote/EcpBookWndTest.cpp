@@ -135,7 +135,10 @@ TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesTo
   ASSERT_NE(w, nullptr);
   windows.emplace_back(w);
   fake.Pump();
-  for (unsigned id = 1701; id <= 1709; ++id) EXPECT_NE(w->VenueBox(id), nullptr) << id;
+  for (unsigned id = 1701; id <= 1709; ++id) {
+    ASSERT_NE(w->VenueBox(id), nullptr) << id;
+    EXPECT_TRUE(w->VenueBox(id)->IsWindowVisible()) << id;
+  }
   EXPECT_EQ(w->venueById.at(1701), "ARCA");
   EXPECT_NE(dynamic_cast<StockInput*>(w->GetDlgItem(100)), nullptr);
   auto* link = dynamic_cast<QVCheckBox*>(w->GetDlgItem(101));

@@ -144,6 +144,23 @@ TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesTo
   auto* link = dynamic_cast<QVCheckBox*>(w->GetDlgItem(101));
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetWindowTextString(), "Link");
+
+  // A symbol typed into the heading's entry and Enter: the group, and so the book, take it.
+  auto group = GroupManager::Instance().GetGroup(45);
+  w->SetGroup(group);
+  auto* entry = dynamic_cast<StockInput*>(w->GetDlgItem(100));
+  entry->SetFocus();
+  entry->SetWindowText("MSFT");
+  MSG enter{};
+  enter.hwnd = entry->GetSafeHwnd();
+  enter.message = WM_KEYDOWN;
+  enter.wParam = VK_RETURN;
+  EXPECT_TRUE(w->PreTranslateMessage(&enter));
+  fake.Pump();
+  EXPECT_EQ(group->GetSymbol(), "MSFT");
+  EXPECT_EQ(w->displayedSymbol, "MSFT");
+  EXPECT_EQ(entry->GetWindowTextString(), "");
+  w->SetGroup(nullptr);
 }
 
 TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {

@@ -160,12 +160,6 @@ void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::mo
 void SetWebDebugLog(std::function<void(const std::string&)> log) { DebugLog() = std::move(log); }
 void SetWebBridgeScript(std::string source) { BridgeScript() = std::move(source); }
 
-std::string WebLoggingRules(const std::string& existing) {
-  std::string rules = "qt.webenginecontext.info=false;qt.webenginecontext.debug=false";
-  if (!existing.empty()) rules += ";" + existing;
-  return rules;
-}
-
 void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;

@@ -222,6 +222,8 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(shown) << x_.Describe() << Logs();
     ASSERT_TRUE(WaitUntilStill(dialog)) << x_.Describe();
     Snap("settings-dialog");
+    // A click on its own background below the pages gives it the keyboard.
+    x_.Click(dialog.x + dialog.width / 4, dialog.y + dialog.height - 12);
     // Inside the screen.
     EXPECT_GE(dialog.x, 0);
     EXPECT_GE(dialog.y, 0);

@@ -316,8 +316,9 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CControlWnd::OnCommand(wParam, lParam)) return TRUE;
+  // A click (0) or an accelerator (1): settings pages send IDOK and IDCANCEL with code 1.
   const UINT code = HIWORD(wParam);
-  if (code != BN_CLICKED && code != 0) return FALSE;
+  if (code != BN_CLICKED && code != 1) return FALSE;
   switch (LOWORD(wParam)) {
     case IDOK:
       OnOK();

@@ -222,8 +222,6 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(shown) << x_.Describe() << Logs();
     ASSERT_TRUE(WaitUntilStill(dialog)) << x_.Describe();
     Snap("settings-dialog");
-    // A click on its own background below the pages gives it the keyboard.
-    x_.Click(dialog.x + dialog.width / 4, dialog.y + dialog.height - 12);
     // Inside the screen.
     EXPECT_GE(dialog.x, 0);
     EXPECT_GE(dialog.y, 0);
@@ -263,9 +261,17 @@ class RoadTest : public ::testing::Test {
         for (int x = pageX + 2; x < pageX + pageW - 2; x += 4) uncovered += s.At(x, pageY + pageH - 3) == kDialogPageArea;
         EXPECT_EQ(uncovered, 0) << "the page of " << tab << " is cut short";
       }
+      // Alt+Page Down opens the next tab. The dialog takes the keyboard once clicked (first on
+      // the About page's information list); a key that arrives before it does is pressed again.
       const size_t before = Count(Logs(), opened);
-      x_.Key("Next", {"Alt_L"});
-      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, kDeadline)) << tab;
+      bool next = false;
+      for (auto until = road::Clock::now() + kDeadline; !next && road::Clock::now() < until;) {
+        x_.Click(dialog.x + pageX + static_cast<int>(std::lround(356 * unit)),
+                 dialog.y + pageY + static_cast<int>(std::lround(56 * unit)));
+        x_.Key("Next", {"Alt_L"});
+        next = XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 10s);
+      }
+      ASSERT_TRUE(next) << tab << "\n" << Logs();
     }
     EXPECT_GE(seen.size(), 2u) << Logs();
     x_.Key("Escape");

@@ -316,6 +316,19 @@ TEST_F(DialogKeysTest, TemplateGeometryTabOrderAndEnterEsc) {
   dlg.DestroyWindow();
 }
 
+TEST_F(DialogKeysTest, OkAndCancelSentAsAcceleratorsEndTheDialogToo) {
+  // Pages of a dialog send IDOK and IDCANCEL with notification code 1; other codes are not
+  // the buttons' commands.
+  const DialogTemplate t = SmallTemplate();
+  KeyDialog dlg(&t);
+  ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 1), 0);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 1), 0);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 5), 0);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"cancel", "ok"}));
+  dlg.DestroyWindow();
+}
+
 TEST_F(DialogKeysTest, ItemCallsOnHandles) {
   const DialogTemplate t = SmallTemplate();
   CDialog dlg(&t);

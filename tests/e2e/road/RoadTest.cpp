@@ -197,8 +197,9 @@ class RoadTest : public ::testing::Test {
   }
 
   // The settings dialog, opened from the frame's gear: it opens inside the screen, and every
-  // page offered, walked with Alt+Page Down, fills the page area under the tabs (a page cut
-  // short shows the dialog's own page background beside or below it). Cancel closes it.
+  // page offered fills the page area under the tabs (a page cut short shows the dialog's own
+  // page background beside or below it). The tabs are clicked along each row of tabs, as a
+  // trader would; Cancel closes the dialog.
   void CheckSettingsDialog(const XWin& frame) {
     const std::string opened = " Tab Opened";
     const size_t tabsBefore = Count(Logs(), opened);
@@ -230,10 +231,10 @@ class RoadTest : public ::testing::Test {
     // Its layout: 780 design units wide, 311 high with one row of tabs and 20 more per row;
     // the pages sit 17 units in, 7 below the tabs, 746 by 247 units.
     const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
     const int rows = static_cast<int>(std::lround((dialog.height / unit - 311) / 20)) + 1;
     ASSERT_GE(rows, 1) << dialog.height;
-    const int pageX = static_cast<int>(std::lround(17 * unit)), pageY = static_cast<int>(std::lround((rows * 20 + 7) * unit));
-    const int pageW = static_cast<int>(std::lround(746 * unit)), pageH = static_cast<int>(std::lround(247 * unit));
+    const int pageX = px(17), pageY = px(rows * 20 + 7), pageW = px(746), pageH = px(247);
     constexpr uint32_t kDialogPageArea = 0x6B8473;
     auto lastTab = [&] {
       const std::string logs = Logs();
@@ -242,39 +243,42 @@ class RoadTest : public ::testing::Test {
       return end == std::string::npos || start == std::string::npos ? std::string()
                                                                     : logs.substr(start + 12, end - start - 12);
     };
-    const std::string first = lastTab();
     std::vector<std::string> seen;
-    for (int step = 0; step < 30; ++step) {
+    auto checkPage = [&] {
       const std::string tab = lastTab();
-      if (step > 0 && tab == first) break;
       seen.push_back(tab);
       XWin now = dialog;
       ASSERT_TRUE(WaitUntilStill(now)) << tab;
-      const Shot s = Snap("settings-" + std::to_string(step), &now);
+      const Shot s = Snap("settings-" + std::to_string(seen.size()), &now);
       // The page's own background at its top left; where it differs from the dialog's page
       // area, that colour must reach the page's right and bottom edges too.
       const uint32_t own = s.At(pageX + 2, pageY + 2);
-      if (own != kDialogPageArea) {
-        int uncovered = 0;
-        for (int y = pageY + 2; y < pageY + pageH - 2; y += 4)
-          uncovered += s.At(pageX + pageW - 3, y) == kDialogPageArea;
-        for (int x = pageX + 2; x < pageX + pageW - 2; x += 4) uncovered += s.At(x, pageY + pageH - 3) == kDialogPageArea;
-        EXPECT_EQ(uncovered, 0) << "the page of " << tab << " is cut short";
-      }
-      // Alt+Page Down opens the next tab. The dialog takes the keyboard once clicked (first on
-      // the About page's information list); a key that arrives before it does is pressed again.
-      const size_t before = Count(Logs(), opened);
-      bool next = false;
-      for (auto until = road::Clock::now() + kDeadline; !next && road::Clock::now() < until;) {
-        x_.Click(dialog.x + pageX + static_cast<int>(std::lround(356 * unit)),
-                 dialog.y + pageY + static_cast<int>(std::lround(56 * unit)));
-        x_.Key("Next", {"Alt_L"});
-        next = XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 10s);
-      }
-      ASSERT_TRUE(next) << tab << "\n" << Logs();
+      if (own == kDialogPageArea) return;
+      int uncovered = 0;
+      for (int y = pageY + 2; y < pageY + pageH - 2; y += 4) uncovered += s.At(pageX + pageW - 3, y) == kDialogPageArea;
+      for (int x = pageX + 2; x < pageX + pageW - 2; x += 4) uncovered += s.At(x, pageY + pageH - 3) == kDialogPageArea;
+      EXPECT_EQ(uncovered, 0) << "the page of " << tab << " is cut short";
+    };
+    checkPage();
+    if (HasFatalFailure()) return;
+    // Every tab, clicked along each band of tabs (rows are 20 units apart, the lowest next to
+    // the page); a click on the tab already open changes nothing.
+    for (bool added = true; added;) {
+      added = false;
+      for (int band = 0; band < rows; ++band)
+        for (double x = 24; x < 770; x += 40) {
+          const size_t before = Count(Logs(), opened);
+          x_.Click(dialog.x + px(x), dialog.y + px(20 * (band + 1) - 6));
+          if (!XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 3s)) continue;
+          if (std::find(seen.begin(), seen.end(), lastTab()) != seen.end()) continue;
+          added = true;
+          checkPage();
+          if (HasFatalFailure()) return;
+        }
     }
     EXPECT_GE(seen.size(), 2u) << Logs();
-    x_.Key("Escape");
+    // Cancel, 5 units in from the bottom right corner.
+    x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
     EXPECT_TRUE(XDriver::PollUntil(
         [&] {
           for (auto& w : x_.Windows())

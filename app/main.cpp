@@ -53,6 +53,7 @@ plat::GuiApplication& Gui() {
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto* g = new plat::GuiApplication(argc, argv);
+    g->ApplyProgramColourScheme();
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
     OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);

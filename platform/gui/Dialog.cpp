@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -109,6 +110,30 @@ void WakeModalLoops() {
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
 
+RECT KeepInsideScreens(const RECT& r, const std::vector<MonitorRecord>& monitors) {
+  if (monitors.empty()) return r;
+  // The work area under the rectangle's centre, else the one nearest to it.
+  const POINT centre{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+  const MonitorRecord* best = nullptr;
+  long long bestDistance = 0;
+  for (const MonitorRecord& m : monitors) {
+    const RECT& w = m.work;
+    const long long dx = centre.x < w.left ? w.left - centre.x : centre.x >= w.right ? centre.x - w.right + 1 : 0;
+    const long long dy = centre.y < w.top ? w.top - centre.y : centre.y >= w.bottom ? centre.y - w.bottom + 1 : 0;
+    const long long distance = dx * dx + dy * dy;
+    if (!best || distance < bestDistance) {
+      best = &m;
+      bestDistance = distance;
+    }
+  }
+  const RECT& w = best->work;
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  LONG x = std::min<LONG>(r.left, w.right - width), y = std::min<LONG>(r.top, w.bottom - height);
+  x = std::max<LONG>(x, w.left);  // wider than the screen: its left edge shows
+  y = std::max<LONG>(y, w.top);   // taller: its top (the caption) shows
+  return RECT{x, y, x + width, y + height};
+}
+
 }  // namespace plat
 
 // --- CDialog
@@ -179,6 +204,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* parent) {
     rect = CRect(origin.x + rect.left, origin.y + rect.top, origin.x + rect.left + size.Width(),
                  origin.y + rect.top + size.Height());
   }
+  // A top-level dialog opens inside a screen, however small or far off its owner is.
+  if (!(t.style & WS_CHILD)) rect = plat::KeepInsideScreens(rect, plat::Screens::Monitors());
   const bool visible = (t.style & WS_VISIBLE) != 0;
   if (!CWnd::CreateEx(t.exStyle, "#32770", t.title.c_str(), t.style & ~WS_VISIBLE, rect,
                       (t.style & WS_CHILD) ? parent : owner, 0))
@@ -289,8 +316,9 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CControlWnd::OnCommand(wParam, lParam)) return TRUE;
+  // A click (0) or an accelerator (1): settings pages send IDOK and IDCANCEL with code 1.
   const UINT code = HIWORD(wParam);
-  if (code != BN_CLICKED && code != 0) return FALSE;
+  if (code != BN_CLICKED && code != 1) return FALSE;
   switch (LOWORD(wParam)) {
     case IDOK:
       OnOK();

@@ -1,4 +1,5 @@
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/SystemColours.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -710,7 +711,35 @@ int GetObject(HGDIOBJ object, int size, void* out) {
   }
 }
 
+namespace {
+struct SystemColourOverrides {
+  std::mutex mutex;
+  COLORREF colour[32] = {};
+  bool set[32] = {};
+};
+SystemColourOverrides& Overrides() {
+  static SystemColourOverrides o;
+  return o;
+}
+}  // namespace
+
+void plat::SetSystemColourOverride(int index, COLORREF colour) {
+  if (index < 0 || index >= 32) return;
+  std::lock_guard<std::mutex> lock(Overrides().mutex);
+  Overrides().colour[index] = colour;
+  Overrides().set[index] = true;
+}
+
+void plat::ClearSystemColourOverrides() {
+  std::lock_guard<std::mutex> lock(Overrides().mutex);
+  for (bool& b : Overrides().set) b = false;
+}
+
 COLORREF GetSysColor(int index) {
+  if (index >= 0 && index < 32) {
+    std::lock_guard<std::mutex> lock(Overrides().mutex);
+    if (Overrides().set[index]) return Overrides().colour[index];
+  }
   switch (index) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
     case COLOR_BACKGROUND: return RGB(0, 0, 0);
@@ -741,11 +770,15 @@ COLORREF GetSysColor(int index) {
 HBRUSH GetSysColorBrush(int index) {
   static std::mutex mutex;
   static CBrush* brushes[32] = {};
+  static COLORREF colours[32] = {};
   if (index < 0 || index >= 32) return nullptr;
+  const COLORREF colour = GetSysColor(index);
   std::lock_guard<std::mutex> lock(mutex);
-  if (!brushes[index]) {
-    brushes[index] = new CBrush(GetSysColor(index));  // never freed
+  // A colour changed by an override gets a brush of its own; the old one stays valid.
+  if (!brushes[index] || colours[index] != colour) {
+    brushes[index] = new CBrush(colour);  // never freed
     brushes[index]->neverDeleted = true;
+    colours[index] = colour;
   }
   return *brushes[index];
 }

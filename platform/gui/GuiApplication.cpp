@@ -1,6 +1,8 @@
 #include "platform/gui/GuiApplication.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -11,6 +13,7 @@
 
 #include "platform/core/ThreadQueue.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/SystemColours.h"
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
@@ -134,6 +137,55 @@ QtWindowBackend& GuiApplication::Backend() { return *impl_->backend; }
 double GuiApplication::DevicePixelRatio() const {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->devicePixelRatio() : 1.0;
+}
+
+const GuiApplication::ColourScheme& GuiApplication::ProgramColourScheme() {
+  static const ColourScheme scheme;
+  return scheme;
+}
+
+void GuiApplication::ApplyProgramColourScheme() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  const ColourScheme& c = ProgramColourScheme();
+  const auto rgb = [](unsigned v) { return QColor(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)); };
+  QPalette p;
+  p.setColor(QPalette::Window, rgb(c.window));
+  p.setColor(QPalette::WindowText, rgb(c.windowText));
+  p.setColor(QPalette::Base, rgb(c.base));
+  p.setColor(QPalette::AlternateBase, rgb(c.alternateBase));
+  p.setColor(QPalette::Text, rgb(c.text));
+  p.setColor(QPalette::Button, rgb(c.button));
+  p.setColor(QPalette::ButtonText, rgb(c.buttonText));
+  p.setColor(QPalette::BrightText, rgb(c.highlightedText));
+  p.setColor(QPalette::Highlight, rgb(c.highlight));
+  p.setColor(QPalette::HighlightedText, rgb(c.highlightedText));
+  p.setColor(QPalette::ToolTipBase, rgb(c.toolTipBase));
+  p.setColor(QPalette::ToolTipText, rgb(c.toolTipText));
+  p.setColor(QPalette::PlaceholderText, rgb(c.disabledText));
+  p.setColor(QPalette::Light, rgb(c.button).lighter(150));
+  p.setColor(QPalette::Midlight, rgb(c.button).lighter(120));
+  p.setColor(QPalette::Mid, rgb(c.button).darker(130));
+  p.setColor(QPalette::Dark, rgb(c.button).darker(200));
+  p.setColor(QPalette::Shadow, rgb(0));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, rgb(c.disabledText));
+  app->setPalette(p);
+  // Controls the layer draws itself (lists, edits, dialog backgrounds, Windows-style menus)
+  // take the same colours where their owner gives none.
+  const auto ref = [](unsigned v) { return static_cast<COLORREF>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16)); };
+  SetSystemColourOverride(COLOR_WINDOW, ref(c.base));
+  SetSystemColourOverride(COLOR_WINDOWTEXT, ref(c.text));
+  SetSystemColourOverride(COLOR_BTNFACE, ref(c.window));
+  SetSystemColourOverride(COLOR_BTNTEXT, ref(c.buttonText));
+  SetSystemColourOverride(COLOR_MENU, ref(c.window));
+  SetSystemColourOverride(COLOR_MENUTEXT, ref(c.windowText));
+  SetSystemColourOverride(COLOR_HIGHLIGHT, ref(c.highlight));
+  SetSystemColourOverride(COLOR_HIGHLIGHTTEXT, ref(c.highlightedText));
+  SetSystemColourOverride(COLOR_GRAYTEXT, ref(c.disabledText));
+  SetSystemColourOverride(COLOR_SCROLLBAR, ref(c.alternateBase));
+  SetSystemColourOverride(COLOR_INFOBK, ref(c.toolTipBase));
+  SetSystemColourOverride(COLOR_INFOTEXT, ref(c.toolTipText));
 }
 
 }  // namespace plat

@@ -36,6 +36,16 @@ class GuiApplication {
   // Runs the event loop until done() answers true or timeoutMs passes; answers done().
   bool RunUntil(const std::function<bool()>& done, int timeoutMs);
   QtWindowBackend& Backend();
+  // Gives every widget that Qt draws itself (menus, lists, edits, scroll bars, message boxes)
+  // the program's dark colour scheme, so they match the windows the program draws.
+  void ApplyProgramColourScheme();
+  // The scheme's colours (0xRRGGBB) by role, for tests and drawn controls that copy them.
+  struct ColourScheme {
+    unsigned window = 0x404040, windowText = 0xFFFFFF, base = 0x000000, alternateBase = 0x202020,
+             text = 0xFFFFFF, button = 0x4B5846, buttonText = 0xFFFFFF, highlight = 0x73846B,
+             highlightedText = 0xFFFFFF, disabledText = 0x808080, toolTipBase = 0x202020, toolTipText = 0xFFFFFF;
+  };
+  static const ColourScheme& ProgramColourScheme();
   // The device pixel ratio of the primary screen (1 when Qt's scaling is off as intended).
   double DevicePixelRatio() const;
 

@@ -23,6 +23,10 @@ class Screens {
   static HMONITOR HandleOf(int index);
 };
 
+// The rectangle moved, size kept, into the work area under its centre (else the nearest one):
+// its top-left corner always shows.
+RECT KeepInsideScreens(const RECT& rect, const std::vector<MonitorRecord>& monitors);
+
 }  // namespace plat
 
 int GetSystemMetrics(int index);

@@ -175,6 +175,11 @@ void PrepareWebEnvironment() {
     flags += flags.empty() ? "--disable-gpu" : " --disable-gpu";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   }
+  // The engine reports its start-up settings (GL type, switches) as information on stderr
+  // every time it starts: kept quiet; warnings and errors still show. A rule of the user's own
+  // comes later and wins.
+  const char* rules = std::getenv("QT_LOGGING_RULES");
+  setenv("QT_LOGGING_RULES", WebLoggingRules(rules ? rules : "").c_str(), 1);
   if (DecideWebSandbox(static_cast<unsigned>(geteuid()), std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ==
       WebSandbox::TurnOff) {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);

@@ -36,6 +36,9 @@ void PrepareWebEnvironment();
 // The engine's sandbox cannot start for root, so it is turned off only for a process whose
 // effective user is root; disableEnv is QTWEBENGINE_DISABLE_SANDBOX (null when unset).
 enum class WebSandbox { Keep, TurnOff, AlreadyOff };
+// Qt's logging rules with the engine's start-up report left out; existing is the user's own
+// QT_LOGGING_RULES (empty when unset), which stays last and so overrides ours.
+std::string WebLoggingRules(const std::string& existing);
 WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv);
 
 class WebView {

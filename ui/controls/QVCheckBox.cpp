@@ -195,8 +195,7 @@ bool DynCheckBox::Create(std::shared_ptr<Layout> layout) {
   checked = box.flag1;
   tag = box.pixelOffset;
   boxOnRight = box.flag2;
-  // Children with a control id start hidden, as every window made from a layout.
-  const DWORD style = LayoutChildStyle(box) | 0x2000 /* BS_MULTILINE */ | BS_OWNERDRAW;
+  const DWORD style = WS_CHILD | WS_VISIBLE | 0x2000 /* BS_MULTILINE */ | BS_OWNERDRAW;
   return CButton::Create(box.caption.c_str(), style, box.rect, LayoutParentCWnd(box),
                          static_cast<UINT>(box.controlId)) != FALSE;
 }

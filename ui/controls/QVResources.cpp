@@ -11,6 +11,7 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ResourceBitmaps.h"
+#include "ui/frame/CaptionColors.h"
 #include "ui/frame/QVWnd.h"
 
 struct QVResources::FontEntry {
@@ -55,6 +56,7 @@ QVResources& QVResources::Get() {
   if (!resources.layoutsBuilt) {
     SharedInstance() = &resources;
     QVWnd::SetClassicColors([](uint32_t id) { return Colors::ClassicColor(id); });
+    CaptionColors::SetThemeLookup([](COLORREF id) { return ThemeColor(id); });
     // The drawing engine's bitmap elements take their bitmaps from here too.
     ResourceBitmaps::SetLoader([](int id) { return SharedInstance()->GetBitmapBits(id); });
     resources.BuildBuiltInLayouts();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gui/DC.h"
 #include "platform/gui/WinControls.h"
@@ -66,8 +69,29 @@ void CShadeButtonST::PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& r, boo
   if (focused) view.FrameRect(RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, 1, GraphicsUnits::ToArgb(0x606060), r);
   const int shift = pressed ? 1 : 0;
   const RECT text{r.left + shift, r.top + shift, r.right + shift, r.bottom + shift};
-  canvas.DrawTextInRect(GetWindowTextString(), GetDrawFont("Arial", 12, true, false), disabled ? 0x808080 : 0, text, 1,
-                        1);
+  // A caption with line breaks is a block of lines centred as a whole.
+  const std::string caption = GetWindowTextString();
+  std::vector<std::string_view> lines;
+  for (size_t at = 0;;) {
+    const size_t end = caption.find('\n', at);
+    std::string_view line(caption.data() + at, (end == std::string::npos ? caption.size() : end) - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  const OffDrawGraphics::TextFont* font = GetDrawFont("Arial", 12, true, false);
+  const COLORREF colour = disabled ? 0x808080 : 0;
+  if (lines.size() == 1) {
+    canvas.DrawTextInRect(caption, font, colour, text, 1, 1);
+    return;
+  }
+  const int32_t lineHeight = std::max<int32_t>(1, canvas.Measurer().GetTextExtent("Ag", font).cy);
+  const int32_t top = text.top + ((text.bottom - text.top) - lineHeight * static_cast<int32_t>(lines.size())) / 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t y = top + lineHeight * static_cast<int32_t>(i);
+    canvas.DrawTextInRect(lines[i], font, colour, RECT{text.left, y, text.right, y + lineHeight}, 1, 1);
+  }
 }
 
 void CShadeButtonST::DrawItem(LPDRAWITEMSTRUCT dis) {

@@ -37,6 +37,22 @@ void CaptionColors::Reload(const ThemeLookup& theme, int32_t uiStyle) {
   s.innerLineB = theme(0x1000034);
 }
 
+namespace {
+CaptionColors::ThemeLookup& InstalledTheme() {
+  static CaptionColors::ThemeLookup theme;
+  return theme;
+}
+}  // namespace
+
+void CaptionColors::SetThemeLookup(ThemeLookup theme) { InstalledTheme() = std::move(theme); }
+
+void CaptionColors::ReloadFromTheme(const ThemeLookup& fallback, int32_t uiStyle) {
+  if (InstalledTheme())
+    Reload(InstalledTheme(), uiStyle);
+  else if (fallback)
+    Reload(fallback, uiStyle);
+}
+
 const CaptionColorSlots& CaptionColors::Slots() { return CaptionSlotStorage(); }
 
 uint64_t PictureGeneration() { return PictureGenerationStorage(); }

@@ -27,6 +27,10 @@ class CaptionColors {
   // generation on, so cached pictures are rebuilt at their next use.
   static void Reload(const ThemeLookup& theme, int32_t uiStyle);
   static const CaptionColorSlots& Slots();
+  // The program's theme lookup, installed by the controls layer; Reload with it, or with the
+  // fallback when none is installed.
+  static void SetThemeLookup(ThemeLookup theme);
+  static void ReloadFromTheme(const ThemeLookup& fallback, int32_t uiStyle);
 };
 
 // Moved on by every reload; 0 until the first.

@@ -88,6 +88,11 @@ bool OpenHelpAddress(const std::string& address) {
   return result > 32;
 }
 
+std::string HelpNotOpenedText(const std::string& what, const std::string& address) {
+  if (!IsHelpAddressAllowed(address)) return what + " has no web address to open (\"" + address + "\").";
+  return what + " could not be opened: no web browser is set up to show " + address + ".";
+}
+
 PageNamePrompt MakeNewPagePrompt(int page) {
   PageNamePrompt p;
   p.page = page;
@@ -349,7 +354,8 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
     SendMessage(WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(msg.pt.x, msg.pt.y));
     return true;
   } else if (id == kFrameMenuOrderHelp) {
-    OpenHelpAddress(kOrderEntryHelpAddress);
+    if (!OpenHelpAddress(kOrderEntryHelpAddress) && keyServices.notice)
+      keyServices.notice(HelpNotOpenedText("The order entry help", kOrderEntryHelpAddress));
     return true;
   } else if (id == kFrameMenuDesign) {
     PostMessage(WM_COMMAND, kCmdSettingsDesign, 0);
@@ -367,7 +373,8 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
     if (keyServices.notice) keyServices.notice("UndoLast Not Implemented!");
     return true;
   } else if (id == kFrameMenuManual) {
-    if (config) OpenHelpAddress(config->Settings().ManualUrlNimbrel.value);
+    const std::string address = config ? config->Settings().ManualUrlNimbrel.value : std::string();
+    if (!OpenHelpAddress(address) && keyServices.notice) keyServices.notice(HelpNotOpenedText("The manual", address));
   } else if (id == kFrameMenuAbout) {
     PostMessage(WM_COMMAND, kCmdConfig, 0);
   } else if (id >= kFrameMenuNewPage && id <= kFrameMenuNewPage + 9) {

@@ -54,6 +54,8 @@ void InstallFrameThreadKeys();
 bool IsHelpAddressAllowed(const std::string& address);
 // Opens a help address in the browser when allowed; false when refused or not opened.
 bool OpenHelpAddress(const std::string& address);
+// What the trader is told when a help address could not be opened.
+std::string HelpNotOpenedText(const std::string& what, const std::string& address);
 // The order-entry help page of the "Help" menu.
 inline constexpr const char* kOrderEntryHelpAddress = "https://help.nimbrel.example/order-entry.html#entering-orders";
 

@@ -58,6 +58,12 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
     return nullptr;
   }
   if (registerWindow) QVWnd::Register(window);
+  // The layout's child layouts (a symbol entry, check boxes) become the window's children.
+  for (const auto& child : layout->children) {
+    if (!child) continue;
+    child->parentWindow = window;
+    Layout::CreateWindowTree(child);
+  }
   return base;
 }
 

@@ -50,16 +50,18 @@ bool NBCreateGroupWnd::Create(std::shared_ptr<Layout> layout) {
 
 std::string NBCreateGroupWnd::ItemText(const Layout& layout) {
   const std::string& text = layout.menuCaption.empty() ? layout.windowTypeName : layout.menuCaption;
+  // An ampersand is dropped when it is the first character or follows an ampersand that was
+  // kept: "Time && Sales" gives "Time & Sales", "Risers & Fallers" stays as it is.
   std::string out;
+  bool keptAmpersand = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      out += text[i];
+    const bool ampersand = text[i] == '&';
+    if (ampersand && (i == 0 || keptAmpersand)) {
+      keptAmpersand = false;
       continue;
     }
-    if (i + 1 < text.size() && text[i + 1] == '&') {
-      out += '&';
-      ++i;
-    }
+    out += text[i];
+    keptAmpersand = ampersand;
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include "platform/gui/KeyState.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/OffDraw.h"
+#include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/WindowSettingsPages.h"
 
 namespace {
@@ -324,14 +325,19 @@ std::string QVBaseWnd2::GetNameOrType() {
 
 void QVBaseWnd2::SetName(const std::string& name) {
   impl_->base.Name.Set(name);
-  if (impl_->caption.empty() && GetDetachedFrame()) QVBaseWnd::InvalidateClient();
+  if (impl_->caption.empty()) InvalidateFrameCaption();
   if (impl_->focusCommand && FocusCommandHooks::Instance().setDescription)
     FocusCommandHooks::Instance().setDescription(*impl_->focusCommand, GetMemberName());
 }
 
+void QVBaseWnd2::InvalidateFrameCaption() {
+  // The caption is the hosting frame's drawing, not this window's.
+  if (QVDetachedFrame* f = GetDetachedFrame(); f && f->GetSafeHwnd()) f->CWnd::Invalidate(FALSE);
+}
+
 void QVBaseWnd2::SetCaption(const std::string& caption) {
   impl_->caption = caption;
-  if (GetDetachedFrame()) QVBaseWnd::InvalidateClient();
+  InvalidateFrameCaption();
   if (impl_->focusCommand && FocusCommandHooks::Instance().setDescription)
     FocusCommandHooks::Instance().setDescription(*impl_->focusCommand, GetMemberName());
 }

@@ -132,6 +132,8 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   std::string MakeUniqueName(const std::string& base);
   void SetName(const std::string& name);
   void SetCaption(const std::string& caption);
+  // Repaints the hosting frame, whose caption shows this window's member name.
+  void InvalidateFrameCaption();
   void CreateFocusCommand();
   void DestroyFocusCommand();
   const std::shared_ptr<WindowCommand>& FocusCommand() const { return impl_->focusCommand; }

@@ -199,11 +199,26 @@ void QVFrameWnd::ArmDrain() {
 
 void QVFrameWnd::PostToUIThread(Task task) { queue_.Post(std::move(task)); }
 
+std::string QVFrameWnd::ExitCodeText(int32_t code) {
+  // The code says how the logout ended, not how the process ends: the meaning goes with it.
+  const char* meaning = nullptr;
+  switch (code) {
+    case kExitPingAnswered: meaning = "logout ping answered"; break;
+    case kExitPingTimeout: meaning = "logout ping not answered in time"; break;
+    case kExitNoConnection: meaning = "no configuration connection at logout"; break;
+    case kExitRepeatedPing: meaning = "logout ping asked for twice"; break;
+    case kExitLoggedInElsewhere: meaning = "login denied or made elsewhere"; break;
+    default: break;
+  }
+  return std::to_string(code) + (meaning ? std::string(" (") + meaning + ")" : std::string());
+}
+
 void QVFrameWnd::ExitProgram(int32_t code) {
   lastExitCode_ = code;
   if (env_.app) {
-    env_.app->Log("Exit code", std::to_string(code));
-    env_.app->DebugLog("Exit code", std::to_string(code));
+    const std::string text = ExitCodeText(code);
+    env_.app->Log("Exit code", text);
+    env_.app->DebugLog("Exit code", text);
   }
   queue_.Exit();
 }

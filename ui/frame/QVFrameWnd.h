@@ -70,6 +70,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     kExitRepeatedPing = 5,
     kExitLoggedInElsewhere = 7,
   };
+  // The logged text of an exit code: the number and what it means.
+  static std::string ExitCodeText(int32_t code);
 
   // What the program gives the frame.
   struct Environment {

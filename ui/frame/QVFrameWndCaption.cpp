@@ -21,6 +21,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
+#include "ui/frame/CaptionColors.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/NBMessagesDropdown.h"
@@ -49,6 +50,9 @@ void QVFrameWnd::LoadAppearance() {
   caption_.style.background = spec.chart.background;
   caption_.style.text = spec.chart.text;
   caption_.style.accent = spec.columned.headerBackground;
+  // The detached frames' borders and captions take their colours from the same appearance,
+  // from their first paint on.
+  CaptionColors::ReloadFromTheme([this](COLORREF id) { return GetColor(id); }, UiStyle());
   ApplyCaptionButtonPictures();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/quote/EcpBookWnd.h"
+#include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
 namespace {
@@ -387,6 +388,16 @@ BOOL QVEcpBookWnd::PreTranslateMessage(MSG* msg) {
   if (msg && msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
       (msg->wParam == VK_DOWN || msg->wParam == VK_UP) && ScrollKey(msg->wParam == VK_DOWN))
     return TRUE;
+  // Enter in the heading's symbol entry is the symbol entry command, as the symbol entry keys
+  // of the key maps bind it.
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && GetKeyState(VK_CONTROL) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    CWnd* from = CWnd::FromHandle(msg->hwnd);
+    if (from && dynamic_cast<StockInput*>(from) && from->GetParent() == this) {
+      SendMessage(WM_COMMAND, kCmdSymbolEntered, 0);
+      return TRUE;
+    }
+  }
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
 

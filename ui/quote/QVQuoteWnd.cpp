@@ -523,7 +523,7 @@ void QVQuoteWnd::OnGroupDeactivated() {
   if (Registry().active == this) SetActiveQuoteWindow(nullptr);
 }
 
-std::string QVQuoteWnd::GetMemberName() {
+std::string QVQuoteWnd::GetMemberTypeName() {
   if (windowKind == kKindMontage && quote && quote->IsValid()) return quote->name;
   return layout ? layout->windowTypeName : std::string("Quotes");
 }

@@ -164,7 +164,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnGroupActivated() override;
   void OnGroupDeactivated() override;
   std::string GetMemberLabel();
-  std::string GetMemberName() override;
+  // The kind of member this window is: a montage with a valid quote names the quote's
+  // description, every other window its window type. (Its caption is the window type.)
+  std::string GetMemberTypeName();
   GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
   GroupMemberSupporting* GetSupporting() { return impl.get(); }
 

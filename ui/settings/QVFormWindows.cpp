@@ -5,6 +5,9 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
+#include "ui/controls/BuiltInLayouts.h"
+#include "ui/controls/QVResources.h"
+#include "ui/draw/DEBackground.h"
 #include "ui/frame/Layout.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
@@ -23,6 +26,14 @@ void RegisterWindowsTemplates() {
     holder.cy = 110;
     plat::RegisterDialogTemplate(kWindowPageTemplate, holder);
   });
+}
+
+// A window's page fills the area under its sub-tabs: the page width less the sub-page offset,
+// the page height less the sub-tab rows, in the pages' dark colour.
+std::shared_ptr<FormLayout> WindowPageLayout() {
+  const SIZE size = DpiSize::ToPixels(PageGeometry::kPageWidth - 17,
+                                      PageGeometry::kPageHeight - PageGeometry::kTabRowHeight + 5);
+  return MakeFormLayout(std::make_shared<DEBackground>(RECT{0, 0, size.cx, size.cy}, QVTabForm::kDarkBackground));
 }
 
 bool Listed(QVBaseWnd2* w) {
@@ -48,7 +59,7 @@ void QVFormWindowsChooser::DrawItem(LPDRAWITEMSTRUCT dis) {
 }
 
 QVFormWindowPage::QVFormWindowPage(std::shared_ptr<SettingsPage> p, CWnd* parent)
-    : QVTabForm(kWindowPageTemplate, nullptr, parent), page(std::move(p)) {
+    : QVTabForm(kWindowPageTemplate, WindowPageLayout(), parent), page(std::move(p)) {
   RegisterWindowsTemplates();
 }
 
@@ -58,7 +69,12 @@ QVFormWindowPage::~QVFormWindowPage() {
 
 BOOL QVFormWindowPage::OnInitDialog() {
   const BOOL result = QVTabForm::OnInitDialog();
-  if (!gone && page->Create(page->templateId, this)) page->ShowWindow(SW_SHOW);
+  if (!gone && page->Create(page->templateId, this)) {
+    // The window's page covers the whole area, not only its template's extent.
+    if (Layout() && Layout()->background)
+      page->MoveWindow(0, 0, Layout()->background->width, Layout()->background->height, FALSE);
+    page->ShowWindow(SW_SHOW);
+  }
   return result;
 }
 
@@ -72,7 +88,7 @@ void QVFormWindowPage::WindowGone() {
 }
 
 QVFormWindows::QVFormWindows(QVOptionsDlg* dialog)
-    : QVTabFormWithTabs2(kTemplate, nullptr, kInitialTab, dialog) {
+    : QVTabFormWithTabs2(kTemplate, QVResources::Get().GetFormLayout("QVFormWindows"), kInitialTab, dialog) {
   RegisterWindowsTemplates();
   SetControlObject(kChooser, &chooser);
   leaveKey_ = QVBaseWnd2::WatchLeaving([this](QVBaseWnd2* w) { OnWindowLeaving(w); });

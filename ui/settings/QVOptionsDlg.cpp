@@ -327,6 +327,12 @@ BOOL QVOptionsDlg::OnInitDialog() {
     keys.hidePalette();
   }
 
+  // The template's buttons that are no tab of this user ("Quotes", "Watchlists", tabs not
+  // offered) stay hidden; the tabs are shown as they are placed.
+  for (auto& b : allButtons)
+    if (b->GetSafeHwnd() && std::find(tabButtons.begin(), tabButtons.end(), b) == tabButtons.end())
+      b->ShowWindow(SW_HIDE);
+
   rowCount = 1;
   int x = OptPx(kRowStart);
   for (size_t i = 0; i < tabButtons.size(); ++i) {

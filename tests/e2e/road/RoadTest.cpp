@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -423,6 +424,98 @@ class RoadTest : public ::testing::Test {
         },
         kDeadline));
     Snap("layout-loaded");
+
+  // The settings dialog, opened from the frame's gear: it opens inside the screen, and every
+  // page offered fills the page area under the tabs (a page cut short shows the dialog's own
+  // page background beside or below it). The tabs are clicked along each row of tabs, as a
+  // trader would; Cancel closes the dialog.
+  void CheckSettingsDialog(const XWin& frame) {
+    const std::string opened = " Tab Opened";
+    const size_t tabsBefore = Count(Logs(), opened);
+    std::vector<Window> known;
+    for (auto& w : x_.Windows()) known.push_back(w.id);
+    XWin dialog;
+    bool shown = false;
+    for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
+      x_.Click(frame.x + frame.width - 44, frame.y + 11);  // the gear beside the clock
+      shown = XDriver::PollUntil(
+          [&] {
+            for (auto& w : x_.Windows())
+              if (w.name == "Settings" && std::find(known.begin(), known.end(), w.id) == known.end()) {
+                dialog = w;
+                return Count(Logs(), opened) > tabsBefore;
+              }
+            return false;
+          },
+          15s);
+    }
+    ASSERT_TRUE(shown) << x_.Describe() << Logs();
+    ASSERT_TRUE(WaitUntilStill(dialog)) << x_.Describe();
+    Snap("settings-dialog");
+    // Inside the screen.
+    EXPECT_GE(dialog.x, 0);
+    EXPECT_GE(dialog.y, 0);
+    EXPECT_LE(dialog.x + dialog.width, 1600);
+    EXPECT_LE(dialog.y + dialog.height, 1000);
+    // Its layout: 780 design units wide, 311 high with one row of tabs and 20 more per row;
+    // the pages sit 17 units in, 7 below the tabs, 746 by 247 units.
+    const double unit = dialog.width / 780.0;
+    const auto px = [&](double units) { return static_cast<int>(std::lround(units * unit)); };
+    const int rows = static_cast<int>(std::lround((dialog.height / unit - 311) / 20)) + 1;
+    ASSERT_GE(rows, 1) << dialog.height;
+    const int pageX = px(17), pageY = px(rows * 20 + 7), pageW = px(746), pageH = px(247);
+    constexpr uint32_t kDialogPageArea = 0x6B8473;
+    auto lastTab = [&] {
+      const std::string logs = Logs();
+      const size_t end = logs.rfind(opened);
+      const size_t start = logs.rfind("CONFIG DLG: ", end);
+      return end == std::string::npos || start == std::string::npos ? std::string()
+                                                                    : logs.substr(start + 12, end - start - 12);
+    };
+    std::vector<std::string> seen;
+    auto checkPage = [&] {
+      const std::string tab = lastTab();
+      seen.push_back(tab);
+      XWin now = dialog;
+      ASSERT_TRUE(WaitUntilStill(now)) << tab;
+      const Shot s = Snap("settings-" + std::to_string(seen.size()), &now);
+      // The page's own background at its top left; where it differs from the dialog's page
+      // area, that colour must reach the page's right and bottom edges too.
+      const uint32_t own = s.At(pageX + 2, pageY + 2);
+      if (own == kDialogPageArea) return;
+      int uncovered = 0;
+      for (int y = pageY + 2; y < pageY + pageH - 2; y += 4) uncovered += s.At(pageX + pageW - 3, y) == kDialogPageArea;
+      for (int x = pageX + 2; x < pageX + pageW - 2; x += 4) uncovered += s.At(x, pageY + pageH - 3) == kDialogPageArea;
+      EXPECT_EQ(uncovered, 0) << "the page of " << tab << " is cut short";
+    };
+    checkPage();
+    if (HasFatalFailure()) return;
+    // Every tab, clicked along each band of tabs (rows are 20 units apart, the lowest next to
+    // the page); a click on the tab already open changes nothing.
+    for (bool added = true; added;) {
+      added = false;
+      for (int band = 0; band < rows; ++band)
+        for (double x = 24; x < 770; x += 40) {
+          const size_t before = Count(Logs(), opened);
+          x_.Click(dialog.x + px(x), dialog.y + px(20 * (band + 1) - 6));
+          if (!XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 3s)) continue;
+          if (std::find(seen.begin(), seen.end(), lastTab()) != seen.end()) continue;
+          added = true;
+          checkPage();
+          if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GE(seen.size(), 2u) << Logs();
+    // Cancel, 5 units in from the bottom right corner.
+    x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
+    EXPECT_TRUE(XDriver::PollUntil(
+        [&] {
+          for (auto& w : x_.Windows())
+            if (w.id == dialog.id) return false;
+          return true;
+        },
+        kDeadline))
+        << x_.Describe();
   }
 
   fs::path results_, root_;
@@ -543,6 +636,8 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   Snap("new-montage-msft");
   EXPECT_TRUE(streaming) << "the new montage shows no book";
 
+  CheckSettingsDialog(frame);
+  if (HasFatalFailure()) return;
   CreateGroupWithBooks(frame);
   if (HasFatalFailure()) return;
   SwitchToLaptopModeAndBackThenSend(frame);

@@ -14,6 +14,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/Screens.h"
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/WindowInput.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -324,6 +325,19 @@ TEST_F(DialogKeysTest, TemplateGeometryTabOrderAndEnterEsc) {
   dlg.DestroyWindow();
 }
 
+TEST_F(DialogKeysTest, OkAndCancelSentAsAcceleratorsEndTheDialogToo) {
+  // Pages of a dialog send IDOK and IDCANCEL with notification code 1; other codes are not
+  // the buttons' commands.
+  const DialogTemplate t = SmallTemplate();
+  KeyDialog dlg(&t);
+  ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 1), 0);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 1), 0);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 5), 0);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"cancel", "ok"}));
+  dlg.DestroyWindow();
+}
+
 TEST_F(DialogKeysTest, ItemCallsOnHandles) {
   const DialogTemplate t = SmallTemplate();
   CDialog dlg(&t);
@@ -363,6 +377,66 @@ TEST_F(DialogKeysTest, MessageBoxesCanBeAnsweredByAHandler) {
   EXPECT_EQ(MessageBox(nullptr, "Cancel all orders?", "Nimbrel", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(seen, "Nimbrel: Cancel all orders?");
   plat::SetMessageBoxHandler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScreenCase {
+  const char* name;
+  RECT in;
+  RECT out;
+};
+
+TEST(DialogPlacementTest, ARectangleIsMovedIntoTheWorkAreaUnderItsCentre) {
+  plat::MonitorRecord left, right;
+  left.monitor = left.work = RECT{0, 0, 1600, 1000};
+  left.work.bottom = 960;  // a panel along the bottom
+  right.monitor = right.work = RECT{1600, 0, 2880, 1024};
+  const std::vector<plat::MonitorRecord> monitors{left, right};
+  const ScreenCase cases[] = {
+      {"inside stays", {100, 100, 400, 300}, {100, 100, 400, 300}},
+      {"above the top (centred on a short owner)", {300, -139, 700, 251}, {300, 0, 700, 390}},
+      {"below the work area", {100, 900, 400, 1000}, {100, 860, 400, 960}},
+      {"off the left", {-250, 50, 50, 150}, {0, 50, 300, 150}},
+      {"centre on the second screen", {2800, 100, 3000, 200}, {2680, 100, 2880, 200}},
+      {"far off: the nearest screen", {5000, 5000, 5100, 5100}, {2780, 924, 2880, 1024}},
+      {"taller than the screen: its top shows", {10, -50, 210, 1100}, {10, 0, 210, 1150}},
+  };
+  for (const ScreenCase& c : cases) {
+    const RECT r = plat::KeepInsideScreens(c.in, monitors);
+    EXPECT_EQ(CRect(r), CRect(c.out)) << c.name;
+  }
+}
+
+TEST(DialogPlacementTest, ADialogCentredOnAShortOwnerOpensInsideTheScreen) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&fake);
+  plat::MonitorRecord screen;
+  screen.monitor = screen.work = RECT{0, 0, 1600, 1000};
+  fake.SetMonitors({screen});
+  plat::Screens::Invalidate();
+  CWnd owner;
+  // A strip along the top of the screen, like the main frame's caption.
+  ASSERT_TRUE(owner.CreateEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 40), nullptr, 0));
+  DialogTemplate t = SmallTemplate();
+  t.cy = 200;  // taller than its owner
+  t.style = WS_POPUP | WS_CAPTION;
+  CDialog dlg(&t, &owner);
+  ASSERT_TRUE(dlg.CreateIndirect(&t, &owner));
+  CRect placed;
+  dlg.GetWindowRect(&placed);
+  EXPECT_GE(placed.top, 0);
+  EXPECT_GE(placed.left, 0);
+  EXPECT_LE(placed.bottom, 1000);
+  EXPECT_LT(placed.Height(), 1000);
+  dlg.DestroyWindow();
+  owner.DestroyWindow();
+  plat::SetBackend(saved);
+  plat::Screens::Invalidate();
 }
 
 }  // namespace

@@ -20,4 +20,10 @@ TEST(WebSandboxTest, TurnedOffOnlyForRootUnlessTheEnvironmentChose) {
     EXPECT_EQ(plat::DecideWebSandbox(c.uid, c.env), c.expected) << c.uid << " " << (c.env ? c.env : "(unset)");
 }
 
+TEST(WebSandboxTest, TheEngineStartUpReportIsQuietAndTheUsersRulesStillWin) {
+  EXPECT_EQ(plat::WebLoggingRules(""), "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
+  EXPECT_EQ(plat::WebLoggingRules("qt.webenginecontext.info=true"),
+            "qt.webenginecontext.info=false;qt.webenginecontext.debug=false;qt.webenginecontext.info=true");
+}
+
 }  // namespace

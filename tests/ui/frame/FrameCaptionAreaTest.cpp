@@ -13,6 +13,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/CaptionColors.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/NBMessagesDropdown.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -164,6 +165,24 @@ TEST_F(FrameCaptionAreaTest, AClickIsPostedAsMessage1824WithItsPoint) {
   ASSERT_EQ(f.clicks.size(), 1u);
   EXPECT_EQ(f.clicks[0].x, 40);
   EXPECT_EQ(f.clicks[0].y, 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameCaptionAreaTest, TheFrameLoadsTheDetachedFramesCaptionColoursBeforeAnyIsPainted) {
+  // A theme whose caption slots are all distinct and none black.
+  CaptionColors::SetThemeLookup([](COLORREF id) { return static_cast<COLORREF>(0x101010 + (id & 0xFF)); });
+  const uint64_t before = PictureGeneration();
+  Make(1);
+  EXPECT_GT(PictureGeneration(), before);
+  const CaptionColorSlots& s = CaptionColors::Slots();
+  EXPECT_EQ(s.activeTitle, 0x101010u + 0x31);
+  EXPECT_EQ(s.buttonColour, 0x101010u + 0x30);
+  EXPECT_EQ(s.frameBackground, 0x101010u + 0x02);
+  EXPECT_EQ(s.thickBase, 0x101010u + 0x2D);
+  CaptionColors::SetThemeLookup(nullptr);
 }
 
 }  // namespace

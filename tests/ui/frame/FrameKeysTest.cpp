@@ -268,6 +268,17 @@ TEST_F(FrameKeysTest, MenuCommandsActAndCloseTheMenu) {
   EXPECT_TRUE(Pre(WM_COMMAND, kFrameMenuManual));
   EXPECT_TRUE(Pre(WM_COMMAND, kFrameMenuOrderHelp));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://nimbrel.example/manual.pdf", kOrderEntryHelpAddress}));
+  // The refused address and a machine without a browser are told on screen; opened ones are not.
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "The manual has no web address to open (\"mailto:desk@nimbrel.example\").");
+  plat::SetAddressOpener([](const std::string&) { return false; });
+  EXPECT_TRUE(Pre(WM_COMMAND, kFrameMenuManual));
+  EXPECT_TRUE(Pre(WM_COMMAND, kFrameMenuOrderHelp));
+  ASSERT_EQ(notices.size(), 4u);
+  EXPECT_EQ(notices[2], "The manual could not be opened: no web browser is set up to show "
+                        "https://nimbrel.example/manual.pdf.");
+  EXPECT_EQ(notices[3], std::string("The order entry help could not be opened: no web browser is set up to show ") +
+                            kOrderEntryHelpAddress + ".");
   plat::SetAddressOpener(nullptr);
 }
 

@@ -145,8 +145,9 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->textColour, 0xFFFFFFu);
   EXPECT_EQ(link->tag, -1);
-  // A child with a control id is created hidden.
-  EXPECT_FALSE(link->GetStyle() & WS_VISIBLE);
+  // The check box is created visible (a window made by a window factory with a control id
+  // starts hidden; the check box's own creation shows it).
+  EXPECT_TRUE(link->GetStyle() & WS_VISIBLE);
   // The tree's children are owned by their parent window's code; here the test frees them.
   std::vector<std::unique_ptr<QVWnd>> children;
   for (const auto& child : book->children)

@@ -167,3 +167,19 @@ TEST_F(CreateGroupTest, WindowCountLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NBCreateGroupListText, AmpersandsDropOnlyFirstOrAfterAKeptOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Time && Sales", "Time & Sales"}, {"Time & Sales", "Time & Sales"}, {"Risers & Fallers", "Risers & Fallers"},
+      {"Option Time & Sales", "Option Time & Sales"}, {"&Chart", "Chart"}, {"&&", "&"}, {"A&&&B", "A&&B"},
+  };
+  for (const auto& [in, out] : cases) {
+    Layout l;
+    l.windowTypeName = in;
+    EXPECT_EQ(NBCreateGroupWnd::ItemText(l), out) << in;
+  }
+}
+
+}  // namespace

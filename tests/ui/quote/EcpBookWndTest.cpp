@@ -20,6 +20,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/IWindowManager.h"
 #include "ui/frame/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
@@ -122,6 +123,44 @@ TEST_F(EcpBookWndTest, TheBooksTypeMakesTheBookWindowWithItsVenueBoxes) {
   EXPECT_TRUE(w->shownVenues.empty());  // every box starts off
   EXPECT_EQ(w->backColorByVenue.at("BLUE"), RGB(0, 0, 80));
   EXPECT_EQ(QVEcpBookWnd::BookWindows(), std::vector<QVEcpBookWnd*>{w});
+}
+
+TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesToo) {
+  // As the program opens a window from a menu or a saved layout.
+  auto layout = Layout::CreateForType("Books");
+  ASSERT_NE(layout, nullptr);
+  layout->parentWindow = &host;
+  QVBaseWnd* made = InstantiateLayoutWindow(layout, true);
+  auto* w = dynamic_cast<QVEcpBookWnd*>(made);
+  ASSERT_NE(w, nullptr);
+  windows.emplace_back(w);
+  fake.Pump();
+  for (unsigned id = 1701; id <= 1709; ++id) {
+    ASSERT_NE(w->VenueBox(id), nullptr) << id;
+    EXPECT_TRUE(w->VenueBox(id)->IsWindowVisible()) << id;
+  }
+  EXPECT_EQ(w->venueById.at(1701), "ARCA");
+  EXPECT_NE(dynamic_cast<StockInput*>(w->GetDlgItem(100)), nullptr);
+  auto* link = dynamic_cast<QVCheckBox*>(w->GetDlgItem(101));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetWindowTextString(), "Link");
+
+  // A symbol typed into the heading's entry and Enter: the group, and so the book, take it.
+  auto group = GroupManager::Instance().GetGroup(45);
+  w->SetGroup(group);
+  auto* entry = dynamic_cast<StockInput*>(w->GetDlgItem(100));
+  entry->SetFocus();
+  entry->SetWindowText("MSFT");
+  MSG enter{};
+  enter.hwnd = entry->GetSafeHwnd();
+  enter.message = WM_KEYDOWN;
+  enter.wParam = VK_RETURN;
+  EXPECT_TRUE(w->PreTranslateMessage(&enter));
+  fake.Pump();
+  EXPECT_EQ(group->GetSymbol(), "MSFT");
+  EXPECT_EQ(w->displayedSymbol, "MSFT");
+  EXPECT_EQ(entry->GetWindowTextString(), "");
+  w->SetGroup(nullptr);
 }
 
 TEST_F(EcpBookWndTest, LineUpdatesKeepEachSideInPriceThenVenueOrder) {

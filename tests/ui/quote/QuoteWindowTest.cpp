@@ -128,6 +128,9 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   EXPECT_EQ(montage->l2Columns[0].kind, 1);
   EXPECT_EQ(montage->l2ColumnsMirrored[0], montage->l2Columns[2]);
   EXPECT_EQ(montage->l2ColumnsMirrored[2], montage->l2Columns[0]);
+  // The frame's caption is the window type, whatever the quote's description holds.
+  EXPECT_EQ(montage->GetMemberName(), "Quote2");
+  EXPECT_EQ(level1->GetMemberName(), "Quotes");
   // Any other type name than exactly "Quote2" gives the level 1 window.
   for (const char* name : {"Quote2 ", "quote2", "Books"}) {
     QVQuoteWnd w;

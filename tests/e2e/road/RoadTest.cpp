@@ -424,6 +424,7 @@ class RoadTest : public ::testing::Test {
         },
         kDeadline));
     Snap("layout-loaded");
+  }
 
   // The settings dialog, opened from the frame's gear: it opens inside the screen, and every
   // page offered fills the page area under the tabs (a page cut short shows the dialog's own

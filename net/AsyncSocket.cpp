@@ -27,18 +27,16 @@ struct IoThread {
   IoThread() : guard(io.get_executor()) {
     thread = std::thread([this] { io.run(); });
   }
-  ~IoThread() {
-    guard.reset();
-    io.stop();
-    if (thread.joinable()) thread.join();
-  }
 };
 
 }  // namespace
 
+// Lives for the process, never destroyed: threads that are not joined before exit (window
+// threads, strands' workers) may still close a socket, which posts to this context, while
+// static objects are being destroyed.
 asio::io_context& SocketIoContext() {
-  static IoThread t;
-  return t.io;
+  static IoThread* const t = new IoThread;
+  return t->io;
 }
 
 // Lives as long as any pending operation; all asio calls on the socket run on the I/O thread.

@@ -17,7 +17,8 @@ class UtcClock {
 
 // Precise UTC time (GetSystemTimePreciseAsFileTime, counted from 1970).
 int64_t UtcNowTicks();
-// Replaces the UTC clock for the process (null restores the system clock).
+// Replaces the UTC clock for the process (null restores the system clock). Returns once no
+// thread is still reading the clock it replaced, so that clock may be destroyed then.
 void SetUtcClock(UtcClock* clock);
 
 // Monotonic time in 100-ns ticks from an arbitrary start.

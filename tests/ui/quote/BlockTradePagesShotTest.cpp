@@ -28,6 +28,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStyleHints>
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
@@ -45,6 +46,7 @@ class BtShotHost : public CWnd, public QVWnd {
 
 struct BlockTradePagesShot : testing::Test {
   QFont savedFont;
+  int savedFlashTime = 0;
   plat::WindowBackend* previous = nullptr;
   QVResources res;
   std::unique_ptr<QVConfig> config;
@@ -62,6 +64,9 @@ struct BlockTradePagesShot : testing::Test {
     const QString family = QFontDatabase::applicationFontFamilies(id).at(0);
     savedFont = QGuiApplication::font();
     QGuiApplication::setFont(QFont(family, 9));
+    // A blinking caret would show or not by how long the page took to draw: keep it on.
+    savedFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::insertSubstitution(face, family);
     SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
@@ -92,6 +97,7 @@ struct BlockTradePagesShot : testing::Test {
     for (const char* face : {"Arial", "Calibri", "Microsoft Sans Serif", "MS Shell Dlg"})
       QFont::removeSubstitutions(face);
     QGuiApplication::setFont(savedFont);
+    QGuiApplication::styleHints()->setCursorFlashTime(savedFlashTime);
   }
   PngImage Grab(CWnd& wnd) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/ObserverScheduler.h"
+#include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "tests/net/ServiceTestSupport.h"
@@ -38,6 +39,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
+    RenewCurrentDayNumber();  // the market day is kept per process: start from this clock's
     strand_ = Strand::Create(AppRuntime::AppPort());
     side_ = Strand::Create(AppRuntime::AppPort());
     sched_ = Strand::Create(AppRuntime::AppPort());

@@ -19,6 +19,7 @@
 #include "Business/quotes/SubscriptionDump.h"
 #include "Business/quotes/SymbolListMaps.h"
 #include "runtime/Observable.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
 // Wire records are filled only as far as each case needs.
@@ -88,6 +89,7 @@ class ServiceQuoteMapsTest : public ServiceQuoteFixture {
 TEST_F(ServiceQuoteMapsTest, EachKeyedMapAsksAnswersAndCancelsByItsRow) {
   server_.AnswerSubscriptionsWithSnapshots(true);
   clock_.Set(1'797'519'600 * kSecond);  // 10:00 in the exchange's zone: charts ask from there
+  RenewCurrentDayNumber();               // a new clock day: the market day follows
   auto s = Connect("Quote", server_);
   ASSERT_TRUE(server_.Send(q::EcnList({"ARCA", "ISLD"})));
   ASSERT_TRUE(nettest::PumpUntil([&] { return Named(*s, "EcnBook:ARCA") != nullptr; }));

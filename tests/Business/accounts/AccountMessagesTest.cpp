@@ -91,7 +91,8 @@ TEST(AccountMessagesTest, OrderChangeCarriesTheOrderAndItsSnapshot) {
   EXPECT_EQ(view->GetKind(), 11);
   EXPECT_EQ(view->GetExtra(), nullptr);
 
-  const auto* none = MessageIn<MsgOrderChange>(MsgOrderChange::Create(1, nullptr, nullptr));
+  NBPtr::buffer_ptr held = MsgOrderChange::Create(1, nullptr, nullptr);  // keeps the message alive
+  const auto* none = MessageIn<MsgOrderChange>(held);
   EXPECT_EQ(static_cast<const NimbrelTrader::N_MsgOrderChange*>(none->ExtensionView())->GetOrderId(), 0);
 }
 

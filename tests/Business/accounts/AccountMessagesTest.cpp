@@ -164,7 +164,8 @@ TEST(AccountMessagesTest, ExecutorRecordsAccountsBuild) {
 }
 
 TEST(AccountMessagesTest, MockExecAndPositionRecordsStartEmpty) {
-  const auto* mock = MessageIn<MsgMockExec>(MsgMockExec::Make("MOCK01", "AAPL", 10.5, -200, 'S'));
+  NBPtr::buffer_ptr held = MsgMockExec::Make("MOCK01", "AAPL", 10.5, -200, 'S');  // keeps the message alive
+  const auto* mock = MessageIn<MsgMockExec>(held);
   ASSERT_TRUE(mock);
   EXPECT_EQ(mock->account, "MOCK01");
   EXPECT_DOUBLE_EQ(mock->price, 10.5);

@@ -140,7 +140,10 @@ class algebra_case {
   algebra_case& operator=(const algebra_case&) { return *this; }
 
  private:
-  void Stamp() {
+  // Runs while a Case is being built, once its root is complete. Until the Case's own
+  // constructor starts, its table pointer is that of a base, which the dynamic-type check
+  // takes for an object of another type; the conversion itself only moves the address.
+  __attribute__((no_sanitize("vptr"))) void Stamp() {
     Root* root = static_cast<Root*>(static_cast<Case*>(this));
     root->kindTag = detail::identity_of<Root, Case>();
   }

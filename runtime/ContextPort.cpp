@@ -8,6 +8,7 @@
 #include <optional>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "runtime/AppRuntime.h"
@@ -39,12 +40,22 @@ struct NodeAllocator {
   bool operator!=(const NodeAllocator<U>& o) const noexcept { return node != o.node; }
 };
 
+// Holds its node until it runs; a call the context drops unrun (posted as the port's last
+// worker ended, then destroyed with the context) gives the node back to its cache.
 struct PortCall {
   PortNode* node;
+  explicit PortCall(PortNode* n) noexcept : node(n) {}
+  PortCall(PortCall&& o) noexcept : node(std::exchange(o.node, nullptr)) {}
+  PortCall(const PortCall&) = delete;
+  PortCall& operator=(const PortCall&) = delete;
+  PortCall& operator=(PortCall&&) = delete;
+  ~PortCall() {
+    if (node) ThreadCallCache::ReturnPortNode(node);
+  }
   using allocator_type = NodeAllocator<void>;
   allocator_type get_allocator() const noexcept { return allocator_type(node); }
-  void operator()() const {
-    PortNode* n = node;
+  void operator()() {
+    PortNode* n = std::exchange(node, nullptr);
     n->work->Run(NBThread::Current(), 1, n->value, n->data);
     ThreadCallCache::ReturnPortNode(n);
   }
@@ -294,7 +305,7 @@ void ContextPort::WakeIfSleeping() {
     if (wakes_.compare_exchange_weak(coming, coming + 1, std::memory_order_seq_cst)) {
       PortNode* wake = NBThread::Current()->Cache()->AllocatePortNode();
       wake->work = &wake_;
-      boost::asio::post(ctx_, PortCall{wake});
+      boost::asio::post(ctx_, PortCall(wake));
       return;
     }
   }

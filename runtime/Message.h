@@ -24,7 +24,8 @@ class Message : public NBPtr::enable_buffer_from_this {
 
   explicit Message(uint32_t type) : type(type), key(type) {}
   Message(uint32_t type, uint64_t key) : type(type), key(key) {}
-  ~Message() {
+  // Virtual: messages are held and deleted through their bases.
+  virtual ~Message() {
     if (outstanding) {
       outstanding->Done();
       outstanding = nullptr;

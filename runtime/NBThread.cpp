@@ -36,8 +36,16 @@ NBThread::~NBThread() {
 NimbrelTrader::N_Strand* NBThread::GetStrand() { return currentStrand_; }
 
 void NBThread::Initialize() {
-  // From the Main thread on, the hook library reports the end of every attached thread.
-  if (kind_ == ThreadKind::Main) __atomic_store_n(&DllHook_TlsCallback, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
+  // From the Main thread on, the hook library reports the end of every attached thread. An
+  // adopted thread arms the report too when no Main thread has yet, or its object would
+  // outlive it.
+  if (kind_ == ThreadKind::Main) {
+    __atomic_store_n(&DllHook_TlsCallback, &NBThread::OnThreadDetach, __ATOMIC_RELEASE);
+  } else if (kind_ == ThreadKind::Adopted) {
+    DetachCallback none = nullptr;
+    __atomic_compare_exchange_n(&DllHook_TlsCallback, &none, &NBThread::OnThreadDetach, false, __ATOMIC_ACQ_REL,
+                                __ATOMIC_ACQUIRE);
+  }
   tlsThread = this;
   NimbrelHook_AttachThread();
   threadId_ = ::GetCurrentThreadId();

@@ -102,6 +102,8 @@ constexpr ZoneSeed kSeeds[] = {
 struct Zones {
   TimeZoneInfo market;
   TimeZoneInfo central;
+  // The set this one replaced: records handed out from it stay valid for the process.
+  const Zones* replaced = nullptr;
 };
 
 std::mutex g_zonesMutex;
@@ -218,6 +220,7 @@ void LoadTimeZones(plat::RegistryStore& store) {
   TimeZoneFromRegistry(z->central, "Central Standard Time", store);
   std::lock_guard<std::mutex> g(g_zonesMutex);
   // Records handed out before stay valid: the old set is kept, not freed.
+  z->replaced = g_zones.load(std::memory_order_relaxed);
   g_zones.store(z, std::memory_order_release);
   g_dayNumber.store(INT32_MIN);
   g_utcDay.store(INT64_MIN);

@@ -43,6 +43,17 @@ TEST(NBThreadTest, ForeignThreadIsAdoptedOnFirstContactAndReleasedAtItsEnd) {
   EXPECT_EQ(NBThread::LiveObjects(), before) << "drained and freed when the thread ended";
 }
 
+TEST(NBThreadTest, AdoptedThreadIsReleasedAtItsEndWhenNoMainThreadArmedTheReport) {
+  // As in a process whose Main thread has not attached yet.
+  NBThread::DetachCallback saved = __atomic_exchange_n(NBThread::DetachCallbackSlot(), nullptr, __ATOMIC_ACQ_REL);
+  const int before = NBThread::LiveObjects();
+  std::thread t([] { NBThread::Current(); });
+  t.join();
+  EXPECT_EQ(NBThread::LiveObjects(), before) << "freed when the thread ended";
+  EXPECT_EQ(*NBThread::DetachCallbackSlot(), &NBThread::OnThreadDetach);
+  if (saved) __atomic_store_n(NBThread::DetachCallbackSlot(), saved, __ATOMIC_RELEASE);
+}
+
 TEST(NBThreadTest, DetachNotificationsForOtherReasonsOrKindsChangeNothing) {
   rt_test::AttachMain();
   NBThread* self = NBThread::Current();

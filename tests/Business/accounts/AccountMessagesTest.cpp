@@ -91,7 +91,8 @@ TEST(AccountMessagesTest, OrderChangeCarriesTheOrderAndItsSnapshot) {
   EXPECT_EQ(view->GetKind(), 11);
   EXPECT_EQ(view->GetExtra(), nullptr);
 
-  const auto* none = MessageIn<MsgOrderChange>(MsgOrderChange::Create(1, nullptr, nullptr));
+  NBPtr::buffer_ptr held = MsgOrderChange::Create(1, nullptr, nullptr);  // keeps the message alive
+  const auto* none = MessageIn<MsgOrderChange>(held);
   EXPECT_EQ(static_cast<const NimbrelTrader::N_MsgOrderChange*>(none->ExtensionView())->GetOrderId(), 0);
 }
 
@@ -163,7 +164,8 @@ TEST(AccountMessagesTest, ExecutorRecordsAccountsBuild) {
 }
 
 TEST(AccountMessagesTest, MockExecAndPositionRecordsStartEmpty) {
-  const auto* mock = MessageIn<MsgMockExec>(MsgMockExec::Make("MOCK01", "AAPL", 10.5, -200, 'S'));
+  NBPtr::buffer_ptr held = MsgMockExec::Make("MOCK01", "AAPL", 10.5, -200, 'S');  // keeps the message alive
+  const auto* mock = MessageIn<MsgMockExec>(held);
   ASSERT_TRUE(mock);
   EXPECT_EQ(mock->account, "MOCK01");
   EXPECT_DOUBLE_EQ(mock->price, 10.5);

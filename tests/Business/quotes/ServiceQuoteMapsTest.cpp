@@ -19,6 +19,7 @@
 #include "Business/quotes/SubscriptionDump.h"
 #include "Business/quotes/SymbolListMaps.h"
 #include "runtime/Observable.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
 // Wire records are filled only as far as each case needs.

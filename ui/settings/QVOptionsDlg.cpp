@@ -476,6 +476,22 @@ void QVOptionsDlg::SelectTab(int index) {
   }
   currentPage = pages[static_cast<size_t>(index)];
   currentPage->Activate(rowCount);
+  LogTabPlaces();
+}
+
+void QVOptionsDlg::LogTabPlaces() {
+  // Where each tab sits now (client coordinates), for whoever drives the dialog from outside.
+  if (!GetSafeHwnd()) return;
+  std::string line = "Tab Places:";
+  for (auto& b : tabButtons) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT r{};
+    b->GetWindowRect(&r);
+    ScreenToClient(&r);
+    line += " " + b->GetWindowTextString() + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  AppDebugLog("CONFIG DLG:", line);
 }
 
 void QVOptionsDlg::OnNextTab() {

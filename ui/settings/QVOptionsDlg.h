@@ -97,5 +97,7 @@ class QVOptionsDlg : public QVForm {
  private:
   void Log(const std::string& text);
   void PlaceRows();
+  // A debug-log line with every shown tab's rectangle (the program's log only).
+  void LogTabPlaces();
   std::shared_ptr<QVTabButton> ButtonById(UINT id) const;
 };

@@ -195,9 +195,23 @@ std::vector<UINT> QVOptionsDlg::AvailableTabs() {
   return tabs;
 }
 
+QVOptionsDlg* QVOptionsDlg::open_ = nullptr;
+
 INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
+  // One settings dialog at a time: a second open (a key, a window's gear) brings it forward.
+  if (open_ != nullptr) {
+    if (open_->GetSafeHwnd()) {
+      open_->BringWindowToTop();
+      open_->SetActiveWindow();
+    }
+    return IDCANCEL;
+  }
   QVOptionsDlg dialog(tab, parent);
   dialog.SetOpenPath(std::move(path));
+  open_ = &dialog;
+  struct Clear {
+    ~Clear() { open_ = nullptr; }
+  } clear;
   return dialog.DoModal();
 }
 

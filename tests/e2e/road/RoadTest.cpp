@@ -629,6 +629,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
     ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return isNew(w) && w.height > 100; }, menu)) << x_.Describe();
     ASSERT_TRUE(WaitUntilStill(menu)) << x_.Describe();
     Snap("new-menu");
+    // The item under the pointer is highlighted: its row changes colour once the pointer is on it.
+    const int rowX = menu.x + menu.width / 2, rowW = menu.width / 2 - 4, rowY = menu.y + 8, rowH = 8;
+    const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
+    x_.MoveTo(menu.x + menu.width / 2, menu.y + 12);
+    EXPECT_TRUE(WaitForChange(rowX, rowY, rowW, rowH, row)) << "no highlight under the pointer";
+    Snap("new-menu-hover");
     x_.Click(menu.x + menu.width / 2, menu.y + 12);
     opened = XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; }, 15s);
     if (!opened) x_.Key("Escape");

@@ -243,6 +243,28 @@ void ExecutorServer::Halt(const std::string& symbol) {
   }
 }
 
+int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int32_t filled = 0;
+  while (shares > 0) {
+    Order* best = nullptr;
+    for (auto& [key, r] : orders_) {
+      if (r.open <= 0 || r.market || r.complex || r.symbol != symbol || IsBuy(r.side) == buyerTook) continue;
+      if (buyerTook ? r.price > price + 1e-9 : r.price < price - 1e-9) continue;
+      if (!best || (buyerTook ? r.price < best->price : r.price > best->price) ||
+          (r.price == best->price && r.seq < best->seq))
+        best = &r;
+    }
+    if (!best) break;
+    const int32_t n = std::min(shares, best->open);
+    Fill(*best, n, best->price, 'A');
+    shares -= n;
+    filled += n;
+  }
+  if (filled) cv_.notify_all();
+  return filled;
+}
+
 std::vector<ExecutorServer::LedgerEntry> ExecutorServer::Ledger(const std::string& account) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = accounts_.find(account.substr(0, 6));

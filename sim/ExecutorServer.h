@@ -93,6 +93,10 @@ class ExecutorServer {
   // still ends its session.
   void HalfOpen(const std::string& account);
   void Halt(const std::string& symbol);  // kills the symbol's resting orders
+  // A trade of the market's own at price: a buyer (buyerTook) fills resting sell limits at
+  // the price or below, a seller resting buy limits at the price or above, best price then
+  // time first, each at its own limit, up to shares in all. The shares filled.
+  int32_t MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares);
   void AddFault(Fault fault);
   // A scripted second device of the account enters an order record (as the workstation
   // writes it): the account's links get the record and every reply.

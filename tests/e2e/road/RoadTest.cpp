@@ -104,9 +104,10 @@ class RoadTest : public ::testing::Test {
     return n;
   }
 
-  // The simulator as scripts/run starts it: any free ports, printed once it listens.
+  // The simulator as scripts/run starts it: any free ports, printed once it listens. The
+  // market stands still (NB_SIM_ARGS=--still), so the screens the steps compare hold.
   void StartSim() {
-    ASSERT_TRUE(sim_.Start({NB_SIM, "--config-port", "0", "--executor-port", "0"}, env_, results_ / "sim.out",
+    ASSERT_TRUE(sim_.Start({NB_SIM, "--config-port", "0", "--executor-port", "0", "--still"}, env_, results_ / "sim.out",
                            results_ / "sim.err"));
     std::smatch config, executor;
     std::string out;

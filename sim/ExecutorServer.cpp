@@ -826,8 +826,16 @@ void ExecutorServer::MatchBook(Order& o) {
   if (o.open <= 0) return;
   // The venue is the contra the route names (ARCA of SNET#ARCA), else the route itself.
   const std::string& venue = o.contra.empty() ? o.marketCode : o.contra;
-  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open))
+  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open)) {
     Fill(o, t.shares, t.price, 'R');
+    if (bookFillHook_) bookFillHook_(o.symbol, IsBuy(o.side), t.venue, t.price, t.shares);
+  }
+}
+
+void ExecutorServer::SetBookFillHook(
+    std::function<void(const std::string&, bool, const std::string&, double, int32_t)> hook) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  bookFillHook_ = std::move(hook);
 }
 
 std::shared_ptr<ScenarioBook> ExecutorServer::Book() {

@@ -12,6 +12,7 @@ namespace nbsim {
 namespace {
 constexpr int64_t kFirstPrintTime = 1'700'000'000;
 constexpr size_t kPrintsKept = 100;
+constexpr size_t kTradesKept = 4096;
 constexpr uint64_t kIndexEvery = 8;  // steps between index moves
 double Dollars(int64_t cents) { return static_cast<double>(cents) / 100.0; }
 int64_t Cents(double price) { return static_cast<int64_t>(std::llround(price * 100.0)); }
@@ -175,6 +176,34 @@ LiveMarket::Tick LiveMarket::Step() {
   if (onPrint)
     for (const Print& p : tick.prints) onPrint(tick.symbol, p.buyerTook, p.price, p.shares);
   return tick;
+}
+
+void LiveMarket::Traded(const std::string& symbol, const std::string& venue, bool buyerTook, double price,
+                        int32_t shares) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = stockAt_.find(symbol);
+  if (it == stockAt_.end() || shares <= 0) return;
+  Stock& s = stocks_[it->second];
+  const int64_t time = kFirstPrintTime + static_cast<int64_t>(steps_ / 100);
+  s.volume += shares;
+  s.last = price;
+  s.high = std::max(s.high, price);
+  s.low = std::min(s.low, price);
+  s.prints.push_back({s.symbol, price, shares, 0, time, venue, 0, "", ""});
+  if (s.prints.size() > kPrintsKept) s.prints.pop_front();
+  Tick tick;
+  tick.symbol = symbol;
+  tick.venues.push_back(venue);
+  tick.prints.push_back({venue, price, shares, buyerTook, time});
+  trades_.push_back(std::move(tick));
+  if (trades_.size() > kTradesKept) trades_.pop_front();
+}
+
+std::vector<LiveMarket::Tick> LiveMarket::TakeTrades() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Tick> out(std::make_move_iterator(trades_.begin()), std::make_move_iterator(trades_.end()));
+  trades_.clear();
+  return out;
 }
 
 uint64_t LiveMarket::Steps() const {

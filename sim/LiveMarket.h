@@ -63,6 +63,10 @@ class LiveMarket {
   LiveMarket(uint64_t seed, Universe universe, std::shared_ptr<ScenarioBook> book);
 
   Tick Step();
+  // A trade against the book from outside the walk (an order of ours filled by the
+  // executor): printed, and kept as a tick for TakeTrades (the latest few thousand).
+  void Traded(const std::string& symbol, const std::string& venue, bool buyerTook, double price, int32_t shares);
+  std::vector<Tick> TakeTrades();
   uint64_t Steps() const;
 
   bool IsStock(const std::string& symbol) const;
@@ -111,7 +115,8 @@ class LiveMarket {
   std::map<std::string, size_t> stockAt_;
   std::vector<Index> indexes_;
   std::map<std::string, size_t> indexAt_;
-  double ratioSum_ = 0;  // the stocks' mid over their first mid, summed
+  double ratioSum_ = 0;
+  std::deque<Tick> trades_;  // the stocks' mid over their first mid, summed
 };
 
 }  // namespace nbsim

@@ -610,8 +610,7 @@ void QuoteServer::OnStream() {
   uint64_t messages = 0, skipped = 0;
   size_t backlog = 0;
   const std::vector<std::string> indexes = market_->Indexes();
-  for (uint64_t i = 0; i < steps; ++i) {
-    const LiveMarket::Tick tick = market_->Step();
+  auto dispatch = [&](const LiveMarket::Tick& tick) {
     for (Out& o : outs) {
       Session& s = *o.session;
       backlog = std::max(backlog, s.queued + o.bytes.size());
@@ -657,7 +656,10 @@ void QuoteServer::OnStream() {
           });
         }
     }
-  }
+  };
+  // Our own fills against the book first, then the walk's steps.
+  for (const LiveMarket::Tick& tick : market_->TakeTrades()) dispatch(tick);
+  for (uint64_t i = 0; i < steps; ++i) dispatch(market_->Step());
   streamDone_ += steps;
   for (Out& o : outs)
     if (!o.bytes.empty()) WriteNow(*o.session, o.bytes.data(), o.bytes.size());

@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
     market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
       executor.MarketTrade(symbol, buyerTook, price, shares);
     };
+    executor.SetBookFillHook(
+        [market](const std::string& symbol, bool buy, const std::string& venue, double price, int32_t shares) {
+          market->Traded(symbol, venue, buy, price, shares);
+        });
     quote.Stream(market, static_cast<double>(marketRate));
   }
   // Every user's configuration points at this quote server.

@@ -545,9 +545,7 @@ void QuoteServer::SetMarketRate(double rate) {
   });
 }
 
-void QuoteServer::SetStreamBound(size_t bytes) {
-  Run([this, bytes] { streamBound_ = bytes; });
-}
+void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
 
 QuoteServer::StreamStats QuoteServer::Stats() {
   std::lock_guard<std::mutex> lock(Mutex());
@@ -609,12 +607,13 @@ void QuoteServer::OnStream() {
   }
   uint64_t messages = 0, skipped = 0;
   size_t backlog = 0;
+  const size_t bound = streamBound_;
   const std::vector<std::string> indexes = market_->Indexes();
   auto dispatch = [&](const LiveMarket::Tick& tick) {
     for (Out& o : outs) {
       Session& s = *o.session;
       backlog = std::max(backlog, s.queued + o.bytes.size());
-      if (o.open && s.queued + o.bytes.size() > streamBound_) o.open = false;
+      if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
       auto send = [&](const char* kind, const std::string& key, auto&& encode) {
         std::pair<std::string, std::string> sub{kind, key};
         if (!s.subs.count(sub)) return;

@@ -6,6 +6,7 @@
 // market gives it, cut into segments as asked (whole, one byte, or random sizes from a
 // seed). A slow server is played by holding its output back until the test releases it.
 // Waits are bounded and wait for events, never for a fixed time.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -84,7 +85,7 @@ class QuoteServer : public LineSessions {
 
   // Streams the moving market: its stocks and indexes become known symbols, their snapshots
   // come from it, and every session gets the updates of what it subscribed to as the walk
-  // steps, `rate` steps a second (0: still). A session that leaves more than the bound
+  // steps, `rate` steps a second (0: still). Stream and SetMarketRate after Start. A session that leaves more than the bound
   // unsent gets no updates until it has read half of it; then the snapshots of what changed
   // meanwhile stand in for them (prints missed are gone).
   void Stream(std::shared_ptr<LiveMarket> market, double rate);
@@ -156,7 +157,7 @@ class QuoteServer : public LineSessions {
   std::chrono::steady_clock::time_point streamStart_;
   uint64_t streamDone_ = 0;
   std::unique_ptr<boost::asio::steady_timer> streamTimer_;
-  size_t streamBound_ = 1u << 20;
+  std::atomic<size_t> streamBound_{1u << 20};
   StreamStats stats_;  // under the lock
   // Under the lock: the subscription a request changed (kind, key; +1 added, -1 removed).
   std::pair<std::string, std::string> lastChange_;

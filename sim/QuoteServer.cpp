@@ -512,7 +512,7 @@ int QuoteServer::Sessions() {
 }
 
 namespace {
-constexpr uint64_t kStepsPerWake = 20'000;
+constexpr uint64_t kStepsPerWake = 2'000;  // small, so writes to the sessions run in between
 double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -98,13 +98,13 @@ std::vector<std::string> Stream(uint64_t seed, size_t n) {
   nbsim::QuoteServer server;
   server.ShowBook(book);
   server.AnswerSubscriptionsWithSnapshots(true);
-  server.SetStreamBound(256u << 20);  // nothing conflated, however slowly the test reads
+  server.SetStreamBound(24u << 20);  // nothing conflated unless the test stalls for seconds
   const uint16_t port = server.Start(0);
   server.Stream(market, 0);
   StreamClient c;
   if (!port || !c.Connect(port) || !c.Write(kSubscriptions) || !server.WaitForSubscription("D", ".INDU", true))
     return {};
-  server.SetMarketRate(50'000);
+  server.SetMarketRate(20'000);
   return c.Messages(n);
 }
 

@@ -1,7 +1,10 @@
 // The moving market: the walk keeps the level 1 on the book's best and its volume on its
 // prints, the same seed streams the same bytes to a subscriber over loopback, and a
-// subscriber that never reads costs the server no more than its bound.
+// subscriber that stops reading costs the server no more than its bound and is brought up to
+// date by snapshots once it reads again.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <boost/asio.hpp>
 
@@ -122,6 +125,39 @@ TEST(LiveMarketTest, TheSameSeedStreamsTheSameMessages) {
   }
 }
 
+TEST(LiveMarketTest, ACancelStopsTheSymbolsUpdates) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(4, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 20'000);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@1DAAA@"));
+  auto updatesOf = [](const std::vector<std::string>& got, const std::string& tag) {
+    return std::count_if(got.begin(), got.end(), [&](const std::string& m) { return m.rfind(tag, 0) == 0; });
+  };
+  std::vector<std::string> got = c.Messages(200);
+  ASSERT_GT(updatesOf(got, "1UAAA"), 0);
+  // After the cancel, a subscription of another symbol: from its snapshot on, nothing of AAA.
+  ASSERT_TRUE(c.Write("1XAAA@1DBBB@"));
+  bool marked = false;
+  size_t after = 0;
+  while (after < 100) {
+    got = c.Messages(100);
+    ASSERT_FALSE(got.empty());
+    for (const std::string& m : got) {
+      if (m.rfind("1RBBB", 0) == 0) marked = true;
+      if (!marked) continue;
+      EXPECT_NE(m.rfind("1UAAA", 0), 0u) << "an update after the cancel";
+      after += m.rfind("1U", 0) == 0;
+    }
+  }
+}
+
 TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
   auto book = std::make_shared<nbsim::ScenarioBook>();
   auto market = std::make_shared<nbsim::LiveMarket>(3, SmallUniverse(), book);
@@ -144,6 +180,18 @@ TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
   // One step's messages may go past the bound before the next step sees it.
   EXPECT_LE(stats.largestBacklog, kBound + 8192);
   EXPECT_EQ(server.DroppedSessions(), 0);
+  // Reading again, the client gets the snapshot of what it missed, then updates again.
+  size_t snapshots = 0, updatesAfter = 0;
+  for (int batch = 0; batch < 10'000 && updatesAfter < 100; ++batch) {
+    const std::vector<std::string> got = deaf.Messages(1000);
+    ASSERT_FALSE(got.empty()) << "the stream stopped";
+    for (const std::string& m : got) {
+      snapshots += m.rfind("1RAAA", 0) == 0;
+      if (snapshots >= 2) updatesAfter += m.rfind("1U", 0) == 0;
+    }
+  }
+  EXPECT_GE(snapshots, 2u) << "no snapshot stood in for the updates missed";
+  EXPECT_GE(updatesAfter, 100u);
 }
 
 }  // namespace

@@ -645,12 +645,17 @@ TEST_F(AccountFixture, MockExecutionOpeningFlag) {
     if (row.shares || row.phantom) a.AddOpenPosition(position);
     recorder.held.clear();
     a.AddMockExecution(row.added, 10.0, data, 0);
-    PumpPending();
+    // This row's change, by its execution's symbol: a loaded machine may deliver it late.
     const AccountMessages::MsgPositionChange* change = nullptr;
-    for (auto& p : recorder.held)
-      if (MessageOf(p)->type == AccountMessages::kPositionChange)
-        change = static_cast<const AccountMessages::MsgPositionChange*>(MessageOf(p));
-    ASSERT_NE(change, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      for (auto& p : recorder.held) {
+        if (MessageOf(p)->type != AccountMessages::kPositionChange) continue;
+        auto* c = static_cast<const AccountMessages::MsgPositionChange*>(MessageOf(p));
+        auto e = std::static_pointer_cast<Execution>(c->execution);
+        if (e && e->Symbol() == row.symbol) change = c;
+      }
+      return change != nullptr;
+    }));
     EXPECT_EQ(change->crossed, row.opening);
     EXPECT_EQ(change->fillResult, row.listResult);
     EXPECT_EQ(change->Shares(), row.shares);  // the figures before the change

@@ -491,9 +491,10 @@ void ComplexOrderLauncher::CheckLegs(const ComplexOrderSettings& settings) {
     if (fork_) fork_->Commit();
     fork_.reset();
     reservation.Keep();
-    std::vector<NBPtr::buffer_ptr> announced = requests;
+    // A request travels in one queue at a time: the link's (or the executor's) takes them, and
+    // the observers hear of the order through its change notice.
     link->SendOrderOnWriteAccess(requests.begin(), requests.end());
-    for (auto& r : announced) account->NotifyObservers(r);
+    requests.clear();
     std::shared_ptr<Position> first = touched.empty() ? nullptr : touched.front().first;
     NBPtr::buffer_ptr change = AccountMessages::MsgOrderChange::Create(1, order, first, account->baseBP);
     if (change) account->NotifyObservers(change);

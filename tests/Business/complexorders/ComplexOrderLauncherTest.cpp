@@ -9,8 +9,6 @@ namespace {
 using namespace cotest;
 using complexorders::IsValidLegPrice;
 
-constexpr const char* kCall = "!XYZ/260116C50";
-constexpr const char* kPut = "!XYZ/260116P45";
 
 class LauncherTest : public LauncherFixture {
  protected:
@@ -56,9 +54,9 @@ TEST_F(LauncherTest, SendRefusesInItsOrderOneConditionAtATime) {
     l->Send();
     expected.push_back(text);
     EXPECT_EQ(Texts(), expected);
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Idle);
+    EXPECT_EQ(l->state, COL::Idle);
   }
-  EXPECT_FALSE(ComplexOrderLauncher::IsRegistered(l.get()));
+  EXPECT_FALSE(COL::IsRegistered(l.get()));
 }
 
 TEST_F(LauncherTest, TermsThatCanNeverPassAreRefusedAsInvalid) {
@@ -109,7 +107,7 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
     l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
     l->AddReadyCallback([&](bool ok) { answers.push_back(ok); });
     l->AddMarketData(c.leg);
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Done);
+    EXPECT_EQ(l->state, COL::Done);
     EXPECT_EQ(l->bad.count(c.symbol), 1u);
     EXPECT_EQ(CountLines("ComplexOrderLauncher|Bad marketdata object added, " + c.symbol), 1) << Lines();
     EXPECT_EQ(answers, std::vector<bool>{false});
@@ -137,7 +135,7 @@ TEST_F(LauncherTest, OptionLegsMustShareTheirContractValues) {
     l->Send();
     EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(CountLines(std::string("COL|") + c.text + " / Complex Order Buy 1"), 1) << Lines();
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Idle);
+    EXPECT_EQ(l->state, COL::Idle);
   }
 }
 
@@ -244,7 +242,7 @@ TEST_F(LauncherTest, ReadyCallbacksHearOnceWhetherTheLegsAreComplete) {
   error.text = kCall;
   e->HandleMessage(&error);
   EXPECT_EQ(answers, std::vector<bool>{false});
-  EXPECT_EQ(e->state, ComplexOrderLauncher::Done);
+  EXPECT_EQ(e->state, COL::Done);
   EXPECT_EQ(Texts().back(), std::string("RspError, ") + kCall);
 }
 
@@ -270,17 +268,17 @@ TEST_F(LauncherTest, TheTimeOutFinishesALauncherStillWaitingForLegsOrUnderlier) 
     else
       l->AddMarketData(ReadyLeg("!NODATA/260116C50", 'B', 1, 1, 1.2, MakeOption("!NODATA/260116C50", "NODATA", 'C', 50)));
     l->Send();
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Waiting);
-    EXPECT_TRUE(ComplexOrderLauncher::IsRegistered(l.get()));
+    EXPECT_EQ(l->state, COL::Waiting);
+    EXPECT_TRUE(COL::IsRegistered(l.get()));
     RunPosted(0);
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Waiting);
+    EXPECT_EQ(l->state, COL::Waiting);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].delay, ComplexOrderLauncher::kTimeoutTicks);
+    EXPECT_EQ(posted[0].delay, COL::kTimeoutTicks);
     EXPECT_EQ(CountLines("ComplexOrderLauncher_Send| "), 1) << Lines();
     lines.clear();
-    RunPosted(ComplexOrderLauncher::kTimeoutTicks);
-    EXPECT_EQ(l->state, ComplexOrderLauncher::Done);
-    EXPECT_FALSE(ComplexOrderLauncher::IsRegistered(l.get()));
+    RunPosted(COL::kTimeoutTicks);
+    EXPECT_EQ(l->state, COL::Done);
+    EXPECT_FALSE(COL::IsRegistered(l.get()));
     auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("Timeout, complex order not sent. (Complex Order Buy 3 ARCA 0.50", 0), 0u) << texts[0];

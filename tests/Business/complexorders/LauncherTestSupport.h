@@ -14,9 +14,13 @@
 namespace cotest {
 
 using complexorders::ComplexOrderHooks;
-using complexorders::ComplexOrderLauncher;
+using COL = complexorders::ComplexOrderLauncher;
 using complexorders::ComplexOrderLeg;
 using complexorders::ComplexOrderSettings;
+
+inline constexpr const char* kCall = "!XYZ/260116C50";
+inline constexpr const char* kCall55 = "!XYZ/260116C55";
+inline constexpr const char* kPut = "!XYZ/260116P45";
 
 struct Posted {
   std::function<void()> fn;
@@ -103,9 +107,9 @@ class LauncherFixture : public accttest::OrderRoadFixture {
     nbtest::PumpPending();
     return AccountMessages();
   }
-  std::shared_ptr<ComplexOrderLauncher> Launcher(Account& a, const std::string& underlier, int32_t kind = 0,
+  std::shared_ptr<COL> Launcher(Account& a, const std::string& underlier, int32_t kind = 0,
                                                  std::shared_ptr<Order> replaced = nullptr) {
-    return std::make_shared<ComplexOrderLauncher>(kind, underlier, &a, std::move(replaced));
+    return std::make_shared<COL>(kind, underlier, &a, std::move(replaced));
   }
 
   ComplexOrderSettings settings;

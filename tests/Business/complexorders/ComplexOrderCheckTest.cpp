@@ -219,6 +219,7 @@ TEST_F(CheckTest, MultiLegRefusalsAreAllReportedAndTheNumberIsGivenBack) {
     bool ssm;
     int32_t shortCalls;  // the account's position in the 50 call
     std::vector<std::string> texts;
+    int32_t pendingBuy = 0, pendingSell = 0;  // of the 50 call
   } cases[] = {
       {"quantity 0 and a leg of ratio 0",
        0,
@@ -238,19 +239,42 @@ TEST_F(CheckTest, MultiLegRefusalsAreAllReportedAndTheNumberIsGivenBack) {
        true,
        3,
        {std::string("SSM Insufficient Contracts to STC ") + kCall}},
+      {"buying calls while sells of them are pending",
+       2,
+       {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)},
+       true,
+       0,
+       {std::string("SSM Sell Orders Pending: ") + kCall + " 0 position, 4 pending sell, 2 buy-shares requested"},
+       0,
+       4},
+      {"selling calls while buys of them are pending",
+       2,
+       {Leg(kCall, 'S', 1, 1, 1.2), Leg(kPut, 'B', 1, 2, 2.3)},
+       true,
+       0,
+       {std::string("SSM Buy Orders Pending: ") + kCall + " 0 position, 3 pending buy, 2 sell-shares requested"},
+       3,
+       0},
+      {"the same sale without short sale management", 2, {Leg(kCall, 'S', 1, 1, 1.2), Leg(kPut, 'B', 1, 2, 2.3)},
+       false, 0, {"Confirm Rejected"}, 3, 0},
   };
+  answer = false;  // an order that passes is stopped at its confirmation
+  settings.optionsConfirm = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.shortSaleManagement = c.ssm;
     auto callData = SymbolDataTable::AddOrUpdate(MakeOption(kCall, "XYZ", 'C', 50), SymbolDataTable::Find("XYZ"), 1.1);
-    a.GetOrCreatePosition(callData)->shares = c.shortCalls;
+    auto callPosition = a.GetOrCreatePosition(callData);
+    callPosition->shares = c.shortCalls;
+    callPosition->pendingBuyShares = c.pendingBuy;
+    callPosition->pendingSellShares = c.pendingSell;
     rec->held.clear();
     const int32_t before = a.nextOrderId;
     auto l = SendOrder(a, 'B', c.quantity, 0.50, c.legs);
     EXPECT_EQ(Texts(), c.texts);
     EXPECT_EQ(l->state, COL::Done);
     EXPECT_EQ(a.nextOrderId, before);
-    a.GetOrCreatePosition(callData)->shares = 0;
+    callPosition->shares = callPosition->pendingBuyShares = callPosition->pendingSellShares = 0;
   }
   EXPECT_TRUE(Sent().empty());
 }
@@ -429,6 +453,38 @@ TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   RunPosted(COL::kTimeoutTicks);
   EXPECT_EQ(COL::RegistrySize(), before);
   ::ComplexOrderLauncher::Create() = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cotest;
+
+// The warning compares the account's model as it stands (not the what-if one) with the
+// buying power: at 0.8999999 of it no text, at 0.9 the text with the order.
+TEST_F(CheckTest, NinetyPercentOfBuyingPowerIsToldWithTheLoggedCheck) {
+  Account& a = Ready();
+  auto big = SymData::Make("BIGCO", {}, nullptr, {}, 100, 100, 100, {});
+  a.impl->bpModel->AddOrder(true, 10000, 3'000'000, big, 99.99, 100.01, 100.0);
+  const double current = a.impl->bpModel->InUseFigure();
+  ASSERT_GT(current, 10000);
+  struct Case {
+    double share;
+    int texts;
+  } cases[] = {{0.8999999, 0}, {0.9, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.share);
+    rec->held.clear();
+    a.baseBP[0] = a.baseBP[2] = current / c.share;
+    SendOrder(a, 'B', 1, 1.10, {Leg(kCall, 'B', 1, 1, 1.2), Leg(kCall55, 'S', 1, 0.3, 0.4)});
+    const auto texts = Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "90% of buying power reached"), c.texts);
+    auto order = Working(a);
+    ASSERT_TRUE(order);
+    a.CancelOrder(order, general, now);
+    ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; }));
+  }
 }
 
 }  // namespace

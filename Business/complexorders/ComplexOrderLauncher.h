@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Business/accounts/BPModel.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 #include "runtime/Observer.h"
 
 class Account;

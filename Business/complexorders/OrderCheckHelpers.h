@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 #include "runtime/NBPtr.h"
 
 class Account;

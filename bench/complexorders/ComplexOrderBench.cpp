@@ -51,6 +51,9 @@ struct Bench : LoopbackAccount {
           if (!line.empty() && line[0] == 'C') arrivals.Add();
         }) {
     Account& a = *account;
+    auto parameters = std::make_shared<BPCalcParameters>(*a.impl->CalcParameters());
+    parameters->optionRightsLevel = 6;  // every option strategy allowed
+    a.impl->SetCalcParameters(parameters);
     SymData::Make("XYZ", {}, nullptr, {}, 50, 50, 100, {});
     for (int i = 0; i < holdings; ++i) {
       auto data = SymData::Make("S" + std::to_string(i), {}, nullptr, {}, 10, 10, 100, {});
@@ -90,7 +93,10 @@ void BM_CheckAndSendFourLegs(benchmark::State& state) {
     check.swap(b.posted);
     const int64_t t0 = SteadyNs();
     for (auto& fn : check) fn();
-    nbtest::PumpUntil([&] { return b.arrivals.count.load() >= before + 5; });
+    if (!nbtest::PumpUntil([&] { return b.arrivals.count.load() >= before + 5; })) {
+      state.SkipWithError(("order not sent: " + b.sink).c_str());
+      break;
+    }
     const int64_t ns = b.arrivals.Last() - t0;
     state.SetIterationTime(static_cast<double>(ns) / 1e9);
     p.Add(ns);
@@ -107,3 +113,5 @@ void BM_CheckAndSendFourLegs(benchmark::State& state) {
 BENCHMARK(BM_CheckAndSendFourLegs)->Arg(500)->UseManualTime()->Iterations(300);
 
 }  // namespace
+
+BENCHMARK_MAIN();

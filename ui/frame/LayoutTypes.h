@@ -105,7 +105,27 @@ class LayoutTestWnd2 : public Layout2, public nb_adt::algebra_case<Layout, Layou
 };
 NB_LAYOUT_CLASS(LayoutTetris, Layout2)
 NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
-NB_LAYOUT_CLASS(LayoutCOE, Layout2)
+// The complex option order window: a new complex order, or the modification of the order
+// it keeps (link mode 2, following the focus).
+class Order;
+NB_WINDOW_KIND(LayoutCOEWnd)
+class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE> {
+ public:
+  LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
+  LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
+    windowKind = LayoutCOEWndKind();
+    creator = NewPlaceholderWnd;
+    rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
+    linkMode = order ? 2 : 1;
+    firstLayoutFlag = !order;
+    title = order ? "Option Order Modification" : "Complex Options Order Entry";
+  }
+  std::shared_ptr<Order> order;  // empty for a new complex order
+  std::string layoutName;
+  std::string kindText = "COE";
+  std::string title;
+  bool firstLayoutFlag = true;
+};
 NB_LAYOUT_CLASS(LayoutOptionsQuote, Layout2)
 // The modification ticket; the window that asks for a modification fills its modifier.
 class OrderModifier;

@@ -77,7 +77,7 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Tetris", Tag<LayoutTetris>(), "Tetris", 3077, "", "", INT_MAX, {200, 0, 600, 410}, "Tetris", "", ""},
       {"Order Entry 2", Tag<LayoutOrderEntry2>(), "Order Entry 2", 3055, "Order Entry", "Order Entry 2", 400200, {0, 0, 200, 200}, "Order Entry", "Order Entry", "OrderEntryPic(1)"},
       {"Order Entry 4", Tag<LayoutOrderEntry2>(), "Order Entry 4", 3057, "Order Entry", "Order Entry", 400100, {0, 0, 417, 150}, "Order Entry X", "Order Entry", "OrderEntryPic(0)"},
-      {"Complex Options Order Entry", Tag<LayoutCOE>(), "Complex Options Order Entry", 3102, "Order Entry", "Complex Options Order Entry", 400700, none, "", "", "OrderEntryPic(3)"},
+      {"Complex Options Order Entry", Tag<LayoutCOE>(), "Complex Options Order Entry", 3102, "Order Entry", "Complex Options Order Entry", 400700, {0, 0, 800, 400}, "", "", "OrderEntryPic(3)"},
       {"Option Level 2", Tag<LayoutOptionsQuote>(), "Option Level 2", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
       {"Options Quotes", Tag<LayoutOptionsQuote>(), "Options Quotes", 3091, "Option Symbol", "Option Level 2", 200100, {0, 0, 399, 345}, "Options Quote", "Option Level 2", "L2Pic(1)"},
       {"Order Modification", Tag<LayoutOrderModification>(), "Order Modification", 3059, "", "", INT_MAX, {0, 0, 550, 144}, "Order Entry", "Order Modification", ""},

@@ -1,0 +1,117 @@
+// The save-spread dialog's name rule and answer, the complex order window's layout for new
+// and modified orders, and opening the window once.
+#include <gtest/gtest.h>
+
+#include "Business/orders/Order.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "ui/frame/IWindowManager.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/options/ComplexOrderWindow.h"
+#include "ui/options/SaveSpreadDlg.h"
+
+namespace {
+
+struct OptionWindowsTest : testing::Test {
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+
+  OptionWindowsTest() {
+    rt_test::AttachMain();
+    plat::GuiApplication::EnsureCreated();
+    QVConfig::current = &config;
+  }
+  ~OptionWindowsTest() override { QVConfig::current = nullptr; }
+};
+
+TEST_F(OptionWindowsTest, SaveSpreadOkFollowsTheNameRule) {
+  SpreadNameTarget window;
+  SaveSpreadDlg dlg(&window);
+  ASSERT_TRUE(dlg.CreateIndirect(&SaveSpreadDlg::Template()));
+  // Enabled before anything is typed.
+  EXPECT_TRUE(dlg.OkButton().IsWindowEnabled());
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {{"Iron fly", true}, {"   ", true}, {"", false}, {"a+b", false}, {"x@y", false}, {"p|q", false},
+               {"why?", false},   {"a&b", false}, {"a=b", false}, {"Jan 50/55", true}};
+  for (const Case& c : cases) {
+    dlg.SetDlgItemText(SaveSpreadDlg::kNameEdit, c.name);  // the edit sends its change notice
+    EXPECT_EQ(dlg.Name(), c.name);
+    EXPECT_EQ(dlg.OkButton().IsWindowEnabled() != FALSE, c.ok) << '"' << c.name << '"';
+  }
+  EXPECT_EQ(window.saveState, 0);
+}
+
+TEST_F(OptionWindowsTest, SaveSpreadOkHandsTheNameOverAndCancelDoesNot) {
+  for (bool ok : {true, false}) {
+    SpreadNameTarget window;
+    SaveSpreadDlg dlg(&window);
+    ASSERT_TRUE(dlg.CreateIndirect(&SaveSpreadDlg::Template()));
+    dlg.SetDlgItemText(SaveSpreadDlg::kNameEdit, "Bull call");
+    if (ok)
+      dlg.OnOK();
+    else
+      dlg.OnCancel();
+    EXPECT_EQ(window.pendingSpreadName, ok ? "Bull call" : "");
+    EXPECT_EQ(window.saveState, ok ? 2 : 0);
+  }
+  // OK with nothing typed leaves the pending name empty: nothing is saved.
+  SpreadNameTarget window;
+  SaveSpreadDlg dlg(&window);
+  ASSERT_TRUE(dlg.CreateIndirect(&SaveSpreadDlg::Template()));
+  dlg.OnOK();
+  EXPECT_EQ(window.pendingSpreadName, "");
+}
+
+TEST_F(OptionWindowsTest, LayoutOfANewAndOfAModifiedComplexOrder) {
+  auto order = std::make_shared<Order>(OrderArgs{});
+  struct Case {
+    std::shared_ptr<Order> order;
+    int32_t linkMode;
+    bool flag;
+    const char* title;
+  } cases[] = {{nullptr, 1, true, "Complex Options Order Entry"}, {order, 2, false, "Option Order Modification"}};
+  for (const Case& c : cases) {
+    LayoutCOE layout("my layout", c.order);
+    EXPECT_EQ(layout.layoutName, "my layout");
+    EXPECT_EQ(layout.kindText, "COE");
+    EXPECT_EQ(layout.title, c.title);
+    EXPECT_EQ(layout.linkMode, c.linkMode);
+    EXPECT_EQ(layout.firstLayoutFlag, c.flag);
+    EXPECT_EQ(layout.order, c.order);
+    EXPECT_EQ(layout.rect.right, DpiPoints::ToPixels(800));
+    EXPECT_EQ(layout.rect.bottom, DpiPoints::ToPixels(400));
+    EXPECT_EQ(layout.windowKind, LayoutCOEWndKind());
+  }
+}
+
+struct RecordingManager : StandInWindowManager {
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+    opened.push_back(at);
+    return StandInWindowManager::OpenDetachedWindow(layout, at);
+  }
+  std::vector<POINT> opened;
+};
+
+TEST_F(OptionWindowsTest, OpenDefaultOpensOneWindowAtTheFrameCorner) {
+  config.Rights().MarketPerm.value.insert("OPTIONS");
+  RecordingManager manager;
+  IWindowManager::Install(&manager);
+  OpenDefaultComplexOrderWindow();
+  OpenDefaultComplexOrderWindow();
+  ASSERT_EQ(manager.opened.size(), 1u);
+  // No main frame here: its corner is the origin.
+  EXPECT_EQ(manager.opened[0].x, 200);
+  EXPECT_EQ(manager.opened[0].y, 300);
+  EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutCOEWndKind()), 1);
+  manager.CloseAll();
+  IWindowManager::Install(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// The complex option order window as the rest of the program opens it, and the installation
+// of the option order side (the launcher the option commands send through).
+
+// Opens one complex order window in its own detached frame at the main frame's top-left
+// corner plus (200, 300) pixels; nothing when one is open already (it is not activated).
+void OpenDefaultComplexOrderWindow();
+
+// At start: option orders built from legs go out through the complex order launcher.
+void InstallOptionWindows();

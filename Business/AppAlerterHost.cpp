@@ -4,9 +4,23 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/quotes/ServiceQuote.h"
+#include "Business/quotes/SubscriptionMap.h"
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
+
+Service* AppAlerterHost::QuoteService() { return app_.QuoteService(); }
+
+void AppAlerterHost::SubscribeAllQuote(Observer* observer) {
+  if (ServiceQuote* quote = app_.QuoteService())
+    if (std::shared_ptr<SubscriptionMap> map = quote->Map("internal")) map->SubscribeAll(observer);
+}
+
+void AppAlerterHost::UnsubscribeAllQuote(Observer* observer) {
+  if (ServiceQuote* quote = app_.QuoteService())
+    if (std::shared_ptr<SubscriptionMap> map = quote->Map("internal")) map->UnsubscribeAll(observer);
+}
 
 Service* AppAlerterHost::ConfigService() { return &app_.GetConfigService(); }
 

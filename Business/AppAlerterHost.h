@@ -11,12 +11,13 @@ class AppAlerterHost : public MessageAlerterHost {
   explicit AppAlerterHost(Application& app) : app_(app) {}
   // The executor services the application's accounts use (held by the application).
   std::vector<std::shared_ptr<Service>> ExecutorServices() override;
-  Service* QuoteService() override { return nullptr; }
+  Service* QuoteService() override;
   Service* ConfigService() override;
   bool Setting(const std::string& key) override;
   bool IsShuttingDown() override;
-  void SubscribeAllQuote(Observer*) override {}
-  void UnsubscribeAllQuote(Observer*) override {}
+  // The quote service passes its connection messages on through its internal map.
+  void SubscribeAllQuote(Observer* observer) override;
+  void UnsubscribeAllQuote(Observer* observer) override;
   void PostToUIThread(std::function<void()> task) override;
   void ShowWarningBox(const std::string& text) override;
 

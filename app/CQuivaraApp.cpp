@@ -20,7 +20,9 @@
 #include "platform/core/CrashDumpSettings.h"
 #include "platform/core/RegistryStore.h"
 #include "platform/core/WindowRegistry.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/InterProcessWindowsX11.h"
+#include "platform/gui/WinControls.h"
 #include "platform/gui/Shell.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/TimeZoneInfo.h"
@@ -85,6 +87,12 @@ void CQuivaraApp::RequestTerminate(const std::string& reason) {
     else
       RequestExit(0, reason);
   });
+}
+
+void CQuivaraApp::ShowConnectionWarning(const std::string& warning) {
+  err_ << "Nimbrel: " << warning << std::endl;
+  if (Application::IsShuttingDown()) return;
+  ::MessageBox(nullptr, warning.c_str(), "Nimbrel", MB_OK | MB_ICONWARNING);
 }
 
 void CQuivaraApp::StartMainFrame() {
@@ -320,7 +328,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     err_ << "Nimbrel: login failed: " << text << "\n";
   } else {
     out_ << text << std::endl;
-    app_->warningSink = [this](const std::string& warning) { err_ << "Nimbrel: " << warning << std::endl; };
+    app_->warningSink = [this](const std::string& warning) { ShowConnectionWarning(warning); };
     StartMainFrame();
     if (QVConfig* current = app_->CurrentConfig())
       current->SetTerminateHook([this](int reason, const std::string& why) {

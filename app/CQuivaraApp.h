@@ -65,6 +65,9 @@ class CQuivaraApp {
   std::optional<int> RunCommandLineAction(CommandLine& cmd);
   bool ReadRestartLogin(CommandLine& cmd);
   void StartMainFrame();
+  // A lost server connection: a warning box with one OK button (none while stopping, when
+  // services close on purpose), and the text on the error stream.
+  void ShowConnectionWarning(const std::string& warning);
   void Loop(const std::function<bool()>& done);
   void Wake();
 

@@ -17,7 +17,10 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/CrashDumpSettings.h"
 #include "runtime/TimeZoneInfo.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WinControls.h"
 #include "sim/ConfigServer.h"
+#include "sim/QuoteServer.h"
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
@@ -264,6 +267,50 @@ TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {
   PointAt(nbsim::RefusingPort());
   EXPECT_EQ(Run({"demo", "right"}), CQuivaraApp::kLoginFailed);
   EXPECT_NE(err_.str().find("Cannot reach the configuration server"), std::string::npos) << err_.str();
+}
+
+// A quote connection lost after the login: the trader gets the warning box and the log its
+// alert line; the orderly stop that follows shows none.
+TEST_F(CQuivaraAppTest, ALostQuoteConnectionShowsTheWarningBox) {
+  nbsim::QuoteServer quote;
+  const uint16_t qport = quote.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "pw");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
+  PointAt(server.Start(0));
+  struct Box {
+    std::string text, caption;
+    UINT type;
+  };
+  std::vector<Box> boxes;
+  CQuivaraApp* running = nullptr;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, UINT type) {
+    boxes.push_back({text, caption, type});
+    if (running) running->RequestExit(0, "Test exit");
+    return IDOK;
+  });
+  // The quote service logs on while the program runs; the server then drops it.
+  std::thread dropper;
+  bool loggedOn = false;
+  int code = Run({"demo", "pw"}, "", [&](CQuivaraApp& app) {
+    running = &app;
+    dropper = std::thread([&] {
+      loggedOn = quote.WaitForRequests("OQ");
+      if (loggedOn)
+        quote.Disconnect();
+      else
+        app.RequestExit(0, "Test exit");
+    });
+  });
+  if (dropper.joinable()) dropper.join();
+  plat::SetMessageBoxHandler(nullptr);
+  EXPECT_TRUE(loggedOn);
+  EXPECT_EQ(code, 0) << err_.str();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Warning: Connection to quote server has been lost");
+  EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+  EXPECT_NE(ReadFile(DataFolder() / "demo.log").find("Connection Alert"), std::string::npos);
 }
 
 TEST_F(CQuivaraAppTest, ForcedDisconnectAfterTheLoginEndsTheProgramThroughTheStop) {

@@ -4,6 +4,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/OrderPopupChoice.h"
 
 namespace {
 const std::string kGroup = "GROUP";
@@ -49,6 +50,9 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
     auto it = source.values_.find(*key);
     if (it != source.values_.end()) values_[*key] = it->second;
   }
+  // A window's order popup choice goes with the run into the commands it runs.
+  if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
+    values_[kOrderPopupChoiceKey] = it->second;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {

@@ -25,12 +25,16 @@ QVKeyStroke QVKeyStroke::FromText(std::string_view text) {
   return QVKeyStroke(static_cast<uint32_t>(valuetext::ReadSigned(text)));
 }
 
-// Keys without a name of their own show as the character of their code; the arrows left and
-// right and the keypad decimal are named, as their characters would read as punctuation.
+// Keys without a name of their own show as the character of their code. The arrows left and
+// right and the keypad decimal are named, as their characters would read as punctuation, and
+// so are Backspace, Tab and Enter, whose characters are control characters.
 std::string QVKeyStroke::KeyName(uint32_t vk) {
   if (vk >= 112 && vk <= 123) return "F" + std::to_string(vk - 111);
   if (vk >= 96 && vk <= 105) return "n" + std::to_string(vk - 96);
   switch (vk) {
+    case 8: return "BACKSPACE";
+    case 9: return "TAB";
+    case 13: return "ENTER";
     case 19: return "Pause";
     case 27: return "ESC";
     case 32: return "Space";

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Business/marketdata/QuoteSelection.h"
+#include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigRights.h"
@@ -49,7 +50,8 @@ class ConfirmCheckComponent : public CommandComponent {
     QVConfig* config = QVConfig::current;
     const bool oewRight = config && config->Rights().UserRightsOrderEntryWindow.value;
     const bool keyboard = config && config->Rights().UserRightsKeyboardMapping.value;
-    const bool dialog = config && config->Rights().OrderEntryDialog.value;
+    const bool* choice = env.Find<bool>(kOrderPopupChoiceKey);
+    const bool dialog = choice ? *choice : config && config->Rights().OrderEntryDialog.value;
     if (!oewRight || (keyboard && dialog)) {
       result->popupShown = true;
       std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(true);

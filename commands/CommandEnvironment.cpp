@@ -5,6 +5,7 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
+#include "commands/OrderPopupChoice.h"
 
 namespace {
 const std::string kGroup = "GROUP";
@@ -50,6 +51,9 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
     auto it = source.values_.find(*key);
     if (it != source.values_.end()) values_[*key] = it->second;
   }
+  // A window's order popup choice goes with the run into the commands it runs.
+  if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
+    values_[kOrderPopupChoiceKey] = it->second;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {

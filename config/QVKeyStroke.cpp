@@ -1,7 +1,5 @@
 #include "config/QVKeyStroke.h"
 
-#include <cstdio>
-
 #include "config/ValueText.h"
 
 int QVKeyStroke::GetSortGroup(uint32_t code) {
@@ -27,43 +25,67 @@ QVKeyStroke QVKeyStroke::FromText(std::string_view text) {
   return QVKeyStroke(static_cast<uint32_t>(valuetext::ReadSigned(text)));
 }
 
+// Keys without a name of their own show as the character of their code. The arrows left and
+// right and the keypad decimal are named, as their characters would read as punctuation, and
+// so are Backspace, Tab and Enter, whose characters are control characters.
 std::string QVKeyStroke::KeyName(uint32_t vk) {
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(vk));
-  if (vk >= 112 && vk <= 135) return "F" + std::to_string(vk - 111);
-  if (vk >= 96 && vk <= 105) return "NUM" + std::to_string(vk - 96);
+  if (vk >= 112 && vk <= 123) return "F" + std::to_string(vk - 111);
+  if (vk >= 96 && vk <= 105) return "n" + std::to_string(vk - 96);
   switch (vk) {
-    case 32: return "SPACE";
-    case 13: return "ENTER";
-    case 27: return "ESC";
-    case 9: return "TAB";
     case 8: return "BACKSPACE";
-    case 45: return "INS";
-    case 46: return "DEL";
-    case 36: return "HOME";
-    case 35: return "END";
+    case 9: return "TAB";
+    case 13: return "ENTER";
+    case 19: return "Pause";
+    case 27: return "ESC";
+    case 32: return "Space";
     case 33: return "PGUP";
     case 34: return "PGDN";
+    case 35: return "END";
+    case 36: return "HOME";
     case 37: return "LEFT";
-    case 39: return "RIGHT";
     case 38: return "UP";
-    case 40: return "DOWN";
-    case 16: return "SHIFT";
-    case 17: return "CTRL";
-    case 18: return "ALT";
+    case 39: return "RIGHT";
+    case 40: return "DN";
+    case 44: return "PntScn";
+    case 45: return "INS";
+    case 46: return "DEL";
+    case 106: return "n*";
+    case 107: return "n+";
+    case 109: return "n-";
+    case 110: return "n.";
+    case 111: return "n/";
+    case 145: return "ScrLck";
+    case 186: return ";";
+    case 187: return "=";
+    case 188: return ",";
+    case 189: return "-";
+    case 190: return ".";
+    case 191: return "/";
     case 192: return "~";
-    default: {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "0x%02X", vk & 0xFF);
-      return buf;
-    }
+    case 219: return "[";
+    case 220: return "\\";
+    case 221: return "]";
+    case 222: return "\"";
+    default:
+      return std::string(1, static_cast<char>(vk & 0xFF));
   }
 }
 
 std::string QVKeyStroke::ToBracketText() const {
   std::string text = "<";
   const uint32_t mods = Modifiers();
-  if (mods & kShift) text += "SHIFT+";
-  if (mods & kCtrl) text += "CTRL+";
-  if (mods & kAlt) text += "ALT+";
+  bool any = false;
+  if (mods & kShift) {
+    text += "SHIFT";
+    any = true;
+  }
+  if (mods & kCtrl) {
+    text += any ? "+CTRL" : "CTRL";
+    any = true;
+  }
+  if (mods & kAlt)
+    text += any ? "+ALT+" : "ALT+";
+  else if (any)
+    text += "+";
   return text + KeyName(VirtualKey()) + ">";
 }

@@ -36,6 +36,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVWnd.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -309,6 +310,36 @@ void BM_QVConfigInit(benchmark::State& state) {
   }
 }
 
+// The same order from a hot button bar's button: QVHotButtonsWnd::ClickButton (the focus
+// group's activation, the command's lookup by name and the run in the bar's group) to the
+// record's arrival. The bar is not shown: the click is its button's callback.
+void BM_HotButtonToWire(benchmark::State& state) {
+  Rt();
+  WireDesk w(static_cast<int>(state.range(0)));
+  state.counters["positions"] = static_cast<double>(w.a.positions.size());
+  CommandGroupHooks::Instance().memberGroup = [&w](GroupMember*) { return w.desk->group; };
+  QVHotButtonsWnd bar;
+  bar.CN.Set({"BuyIBM"});
+  bar.DN.Set({"Buy IBM"});
+  Percentiles wire, ready;
+  for (auto _ : state) {
+    const size_t before = w.arrivals.count.load();
+    const int64_t t0 = SteadyNs();
+    bar.ClickButton(0);
+    if (!w.WaitForArrival(before)) {
+      state.SkipWithError(("the button sent no order: " + w.desk->trace + " | " + w.loop.sink).c_str());
+      break;
+    }
+    wire.Add(w.arrivals.Last() - t0);
+    if (const char* error = w.CancelPressed()) {
+      state.SkipWithError(error);
+      break;
+    }
+  }
+  w.ReadyRecords(static_cast<int>(state.iterations()), ready);
+  ReportWire(state, wire, ready);
+}
+
 }  // namespace
 
 // NB_HOTKEY_PRESSES changes the 10,000 presses of each size (a quick look).
@@ -319,6 +350,7 @@ const int kPresses = [] {
 BENCHMARK(BM_HotKeyToWire)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(kPresses)->UseRealTime()->Unit(
     benchmark::kMicrosecond);
 BENCHMARK(BM_HotKeyToWireThroughQt)->Arg(1000)->Iterations(kPresses)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HotButtonToWire)->Arg(1000)->Iterations(kPresses)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupHit);
 BENCHMARK(BM_LookupMiss);
 BENCHMARK(BM_QVConfigInit)->Unit(benchmark::kMillisecond);

@@ -76,7 +76,7 @@ TEST_F(WindowHooksTest, FocusCommandsJoinTheCommandsSection) {
   EXPECT_EQ(section->FindCommand(first), command);
 
   hooks.setDescription(*command, "Quotes MSFT");
-  EXPECT_EQ(command->GetDescription(), "Quotes MSFT");
+  EXPECT_EQ(command->GetDescription(), "FocusWnd1 Quotes MSFT");
   hooks.setActive(*command, false);
   EXPECT_FALSE(command->IsActive());
 

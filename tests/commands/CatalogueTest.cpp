@@ -259,7 +259,7 @@ TEST_F(Catalogue, MappableKeysTierHelpersAndStockShortcuts) {
   EXPECT_FALSE(mappable('A', 0));
 
   EXPECT_EQ(QVKeyStroke::Of(112, 3).ToBracketText(), "<SHIFT+CTRL+F1>");
-  EXPECT_EQ(QVKeyStroke::Of(97, 6).ToBracketText(), "<CTRL+ALT+NUM1>");
+  EXPECT_EQ(QVKeyStroke::Of(97, 6).ToBracketText(), "<CTRL+ALT+n1>");
   EXPECT_EQ(QVKeyStroke::Of('X', 0).ToBracketText(), "<X>");
 
   EXPECT_EQ(GetTierSizeCommandName(96), "IDM_TIERSIZE0");

@@ -226,7 +226,7 @@ TEST_F(KeyLookup, KeysInWindowsOfEachMapKindRunTheirCommands) {
       {1, 27, true, false, "Keystroke:<SHIFT+ESC> CancelAll"},
       {1, 27, false, true, nullptr},  // a held Escape does not repeat
       {3, 13, false, false, "Keystroke:<ENTER> IDM_STOCKENTER"},
-      {4, 32, false, false, "Keystroke:<SPACE> IDM_STOCKENTER"},
+      {4, 32, false, false, "Keystroke:<Space> IDM_STOCKENTER"},
       {6, 38, false, false, "Keystroke:<UP> ID_LINE_UP"},
       {6, 38, false, true, "Keystroke:<UP> ID_LINE_UP"},  // list navigation repeats
       {7, 13, false, false, "Keystroke:<ENTER> VK_RETURN"},

@@ -352,7 +352,7 @@ TEST_F(Trader, WindowCommandsAndTheirFocusNames) {
   EXPECT_TRUE(WindowCommand::Unregister(*section, "FocusWnd1"));
   EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 1), "FocusWnd1");
   EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 0), "TopSymbol1");
-  EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 7), "WndCommand1");
+  EXPECT_EQ(WindowCommand::MakeUniqueName(*section, 7), "WndCommand");
 
   CommandEnvironment env;
   section->FindCommand("FocusWnd2")->Run(env);

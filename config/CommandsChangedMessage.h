@@ -1,0 +1,12 @@
+#pragma once
+// The configuration's notice that window commands were registered or removed (7807); empty.
+#include <cstdint>
+
+#include "runtime/Message.h"
+
+namespace QVConfigMessages {
+constexpr uint32_t kCommandsChanged = 7807;
+struct CommandsChanged : Message {
+  CommandsChanged() : Message(kCommandsChanged) {}
+};
+}  // namespace QVConfigMessages

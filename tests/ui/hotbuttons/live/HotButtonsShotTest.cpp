@@ -1,0 +1,111 @@
+// The hot button bar on an X server: three buttons in their colours over the bar's
+// background, laid out as the grid says; the picture is written beside the test for a look.
+#include <gtest/gtest.h>
+
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/frame/Group.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+
+class ShotHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+uint32_t Rgb(uint32_t colorref) { return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF); }
+
+TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
+  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+          "no display and no Xvfb");
+  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+  plat::GuiApplication::EnsureCreated();
+  rt_test::AttachMain();
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  auto config = std::make_unique<QVConfig>("shot", true);
+  GroupManager::Instance().Reset();
+  InstallHotButtonsWnd();
+  const auto settle = [] {
+    for (int i = 0; i < 20; ++i) {
+      nbtest::PumpPending();
+      QCoreApplication::processEvents();
+    }
+  };
+  {
+    ShotHost host;
+    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
+    auto layout = Layout::CreateForType("HotButtons");
+    ASSERT_NE(layout, nullptr);
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 400, 100};
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Create(layout));
+    host.ShowWindow(SW_SHOW);
+    settle();
+    bar->BC.Set(rgb_color(0x402010));
+    bar->CN.Set({"Buy100", "Sell100", "CancelAll"});
+    bar->DN.Set({"Buy 100", "Sell 100", "Cancel All"});
+    bar->COLORS.Set({0x00A000, 0x0000C0, QVHotButtonsWnd::kNewButtonColour});
+    bar->FONTCOLORS.Set({0xFFFFFF, 0xFFFFFF, 0});
+    bar->UpdateWnd();
+    bar->InvalidateClient();
+    settle();
+    const QImage shot =
+        plat::QtWindowBackend::WidgetOf(*bar)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shot.width(), 400);
+    ASSERT_EQ(shot.height(), 100);
+    PngImage image;
+    image.width = shot.width();
+    image.height = shot.height();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/hot_buttons.png", image));
+
+    // Background in the margin; each button's face beside its label in its own colour (the
+    // face is shaded from top to bottom: near, not equal).
+    EXPECT_EQ(shot.pixel(3, 3) & 0xFFFFFF, Rgb(0x402010));
+    const auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 64) return false;
+      return true;
+    };
+    for (int i = 0; i < 3; ++i) {
+      const RECT r = bar->grid.ButtonRect(i);
+      const uint32_t face = shot.pixel(r.left + 6, (r.top + r.bottom) / 2) & 0xFFFFFF;
+      EXPECT_TRUE(near(face, Rgb(bar->COLORS.value[i]))) << "button " << i << ": " << std::hex << face;
+    }
+    EXPECT_EQ(shot.pixel(200, 50) & 0xFFFFFF, Rgb(0x402010)) << "the gap between the columns";
+    bar->DestroyWindow();
+    host.DestroyWindow();
+  }
+  plat::SetBackend(previous);
+  Layout::SetTypeMaker("HotButtons", nullptr);
+  Layout::SetTypeMaker("Shortcuts", nullptr);
+  GroupManager::Instance().Reset();
+  config.reset();
+}
+
+}  // namespace

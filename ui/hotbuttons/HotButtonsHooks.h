@@ -1,0 +1,18 @@
+#pragma once
+// What the hot button bar asks of the settings dialog; tests replace each.
+#include <functional>
+#include <memory>
+
+#include "ui/settings/QVOptionsDlg.h"
+
+class QVHotButtonsWnd;
+class SettingsPage;
+
+struct HotButtonsHooks {
+  // Runs the settings dialog modally on a tab with an open path; unset: QVOptionsDlg::Run.
+  std::function<void(UINT tab, OpenPath path)> openSettings;
+  // The bar's "Style" and "Buttons" pages of its settings book.
+  std::function<std::shared_ptr<SettingsPage>(QVHotButtonsWnd& bar)> stylePage;
+  std::function<std::shared_ptr<SettingsPage>(QVHotButtonsWnd& bar)> buttonsPage;
+  static HotButtonsHooks& Instance();
+};

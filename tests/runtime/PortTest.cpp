@@ -95,6 +95,7 @@ TEST(PortTest, PostToWindowPortWhoseWindowIsGoneFails) {
   strand->Post([&] { latch.CountDown(); });
   EXPECT_TRUE(latch.Wait());
   strand.reset();
+  port->CallDeleter();  // the serving side's end, as a window thread's exit does
 }
 
 TEST(PortTest, ContextPortCarriesValueAndDataToTheWorkItem) {
@@ -300,14 +301,14 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
 // memory while its poster is still waking a worker: the poster holds the port meanwhile.
 ContextPort* holdPort = nullptr;
 std::thread::id holdPoster;
-std::atomic<bool> holdArmed{false}, holdPosterInside{false}, holdWorkerEnded{false};
+std::atomic<bool> holdArmed{false}, holdPosterInside{false}, holdWorkerLeft{false};
 std::atomic<bool> holdFreed{false}, holdFreedUnderPoster{false};
 rt_test::Latch* holdQueued = nullptr;
 
 void HoldHook(ContextPort* p, ContextPort::EndStep step) {
   if (p != holdPort) return;
-  if (step == ContextPort::EndStep::WorkerEnded) {
-    holdWorkerEnded.store(true);
+  if (step == ContextPort::EndStep::WorkerLeft) {
+    holdWorkerLeft.store(true);
   } else if (step == ContextPort::EndStep::Freed) {
     if (holdPosterInside.load()) holdFreedUnderPoster.store(true);
     holdFreed.store(true);
@@ -316,9 +317,8 @@ void HoldHook(ContextPort* p, ContextPort::EndStep step) {
     holdPosterInside.store(true);
     holdQueued->CountDown();
     // The worker runs the strand's last work, the port's last reference goes and the worker
-    // ends; without the poster's hold the port would be freed under it now.
-    while (!holdWorkerEnded.load()) std::this_thread::yield();
-    for (int i = 0; i < 2000 && !holdFreed.load(); ++i) std::this_thread::yield();
+    // leaves; without the poster's hold it would have freed the port under it by then.
+    while (!holdWorkerLeft.load()) std::this_thread::yield();
     holdPosterInside.store(false);
   }
 }
@@ -334,7 +334,7 @@ TEST(PortTest, APostOfAStrandsWorkItemHoldsThePortUntilItIsDoneWithIt) {
     while (strand->Work()->StateForTest() != StrandWork::kIdle) std::this_thread::yield();
     holdPort = port;
     holdQueued = &queued;
-    holdWorkerEnded.store(false);
+    holdWorkerLeft.store(false);
     holdFreed.store(false);
     holdFreedUnderPoster.store(false);
     ContextPort::SetEndHookForTest(HoldHook);

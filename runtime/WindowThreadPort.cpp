@@ -54,11 +54,14 @@ bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) 
   if (signalled_.exchange(1, std::memory_order_acq_rel) == 0) {
     Signaler* s = GetSignaler();
     // A port whose window is gone cannot run the item.
-    if (s && !s->Signal()) shutDown_.store(true, std::memory_order_seq_cst);
+    if (s && !s->Signal()) {
+      shutDown_.store(true, std::memory_order_release);
+      windowGone_.store(true, std::memory_order_seq_cst);
+    }
   }
-  // Shut down since the check: nothing will wake the serving thread for the node (a wake-up
-  // still outstanding went to a window that is gone).
-  if (shutDown_.load(std::memory_order_seq_cst)) [[unlikely]]
+  // The window went since the check: nothing will run the node here (a wake-up still
+  // outstanding went to a window that is gone).
+  if (windowGone_.load(std::memory_order_seq_cst)) [[unlikely]]
     return ReclaimAfterShutDown(node);
   return true;
 }
@@ -94,7 +97,8 @@ bool WindowThreadPort::ReclaimAfterShutDown(PortNode* mine) {
 }
 
 void WindowThreadPort::MarkShutDown() {
-  shutDown_.store(true, std::memory_order_seq_cst);
+  shutDown_.store(true, std::memory_order_release);
+  windowGone_.store(true, std::memory_order_seq_cst);
   // Posters that pushed before the mark see it after their push and take back what they
   // find; what was queued before is taken here.
   PortNode* rest = local_;

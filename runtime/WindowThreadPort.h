@@ -75,6 +75,7 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   alignas(64) std::atomic<uint32_t> signalled_{0};
   std::atomic<int32_t> refs_{0};
   std::atomic<bool> shutDown_{false};
+  std::atomic<bool> windowGone_{false};  // nothing runs here any more
   std::atomic<Signaler*> signaler_{nullptr};
   std::function<void(WindowThreadPort*)> deleter_;
   alignas(64) PortNode* local_ = nullptr;

@@ -232,6 +232,7 @@ TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
 std::atomic<ContextPort*> endRacePort{nullptr};
 std::atomic<bool> endRaceArmed{false};
 std::atomic<int> endRaceEnded{0};
+std::atomic<std::thread::id> endRacePoster{};  // only the round's poster is held at its check
 rt_test::Latch* endRaceChecked = nullptr;   // set before endRacePort names the round's port
 rt_test::Latch* endRaceAllEnded = nullptr;
 
@@ -239,7 +240,8 @@ void EndRaceHook(ContextPort* p, ContextPort::EndStep step) {
   if (p != endRacePort.load()) return;
   if (step == ContextPort::EndStep::WorkerEnded) {
     if (endRaceEnded.fetch_add(1) + 1 == p->ThreadCount()) endRaceAllEnded->CountDown();
-  } else if (step == ContextPort::EndStep::PostChecked && endRaceArmed.exchange(false)) {
+  } else if (step == ContextPort::EndStep::PostChecked && std::this_thread::get_id() == endRacePoster.load() &&
+             endRaceArmed.exchange(false)) {
     endRaceChecked->CountDown();
     endRaceAllEnded->Wait();  // the workers end between this poster's check and its push
   }
@@ -257,6 +259,9 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
         rt_test::Latch first(1);
         strand->Post([&] { first.CountDown(); });
         ASSERT_TRUE(first.Wait());
+        // Until its work item is idle again a worker may still post it, and the poster's
+        // post would find it scheduled and post nothing.
+        while (strand->Work()->StateForTest() != StrandWork::kIdle) std::this_thread::yield();
       }
       rt_test::Latch checked(1), allEnded(1), ran(1);
       endRaceEnded.store(0);
@@ -270,6 +275,7 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
       std::atomic<NimbrelTrader::N_Port*> ranOn{nullptr};
       bool posted = true;
       std::thread poster([&] {
+        endRacePoster.store(std::this_thread::get_id());
         if (!viaStrand) {
           posted = port->Post(&work, 7, nullptr);
           return;

@@ -135,7 +135,9 @@ void ContextPort::WorkerMain() {
   WorkerLoop();
   thread->DetachFromThread();
   delete thread;
+  ContextPort* self = this;
   ReleaseMemory();
+  EndHookCall(self, EndStep::WorkerLeft);
 }
 
 PortNode* ContextPort::PopLocked() {

@@ -56,9 +56,10 @@ class ContextPort final : public NimbrelTrader::N_Port,
   static void SetSleepHookForTest(SleepHook hook);
   // Tests: called on a poster once it found the port open, before it queues the item, and
   // once it queued it, before it wakes a worker; on a worker once it has announced its end
-  // and taken what was queued; and on the thread that frees the port, before it does.
-  // Null: none.
-  enum class EndStep { PostChecked, Queued, WorkerEnded, Freed };
+  // and taken what was queued; on the thread that frees the port, before it does; and on a
+  // worker as it leaves, past its last touch of the port (which may be gone: the pointer
+  // only names it). Null: none.
+  enum class EndStep { PostChecked, Queued, WorkerEnded, Freed, WorkerLeft };
   using EndHook = void (*)(ContextPort*, EndStep);
   static void SetEndHookForTest(EndHook hook);
   int ThreadCount() const { return threadCount_; }

@@ -15,22 +15,23 @@ namespace {
 thread_local NBThread* tlsThread = nullptr;
 
 std::atomic<NBThread*> applicationThread{nullptr};
-std::atomic<int> liveObjects{0};
+// By kind: threads of other kinds (a window thread, a port worker) end on their own time.
+std::atomic<int> liveObjects[5] = {};
 
 }  // namespace
 
 NBThread::NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group)
     : kind_(kind), group_(std::move(group)) {
-  liveObjects.fetch_add(1);
+  liveObjects[static_cast<int>(kind_)].fetch_add(1);
 }
 
-int NBThread::LiveObjects() { return liveObjects.load(); }
+int NBThread::LiveObjects(ThreadKind kind) { return liveObjects[static_cast<int>(kind)].load(); }
 
 NBThread::~NBThread() {
   ThreadBlockCache::Destroy(blocks_);
   maintenance_.reset();
   if (cache_) cache_->Release();
-  liveObjects.fetch_sub(1);
+  liveObjects[static_cast<int>(kind_)].fetch_sub(1);
 }
 
 NimbrelTrader::N_Strand* NBThread::GetStrand() { return currentStrand_; }
@@ -45,6 +46,12 @@ void NBThread::Initialize() {
     DetachCallback none = nullptr;
     __atomic_compare_exchange_n(&DllHook_TlsCallback, &none, &NBThread::OnThreadDetach, false, __ATOMIC_ACQ_REL,
                                 __ATOMIC_ACQUIRE);
+  }
+  // A thread the runtime adopted before it attached as what it is (a Main thread used
+  // first, then attached): its adopted object ends here, as it would at the thread's end.
+  if (NBThread* adopted = tlsThread; adopted && adopted != this && adopted->kind_ == ThreadKind::Adopted) {
+    adopted->DetachFromThread();
+    delete adopted;
   }
   tlsThread = this;
   NimbrelHook_AttachThread();

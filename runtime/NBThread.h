@@ -54,8 +54,8 @@ class NBThread : public NimbrelTrader::N_Thread {
   static NBThread* ApplicationThread();
   static void SetApplicationThread(NBThread* thread);
 
-  // Thread objects alive in the process (tests).
-  static int LiveObjects();
+  // Thread objects of one kind alive in the process (tests).
+  static int LiveObjects(ThreadKind kind);
 
   ThreadKind Kind() const { return kind_; }
   Strand* CurrentStrand() const { return currentStrand_; }

@@ -1,5 +1,6 @@
 #include "runtime/WindowThreadPort.h"
 
+#include "runtime/ContextPort.h"
 #include "runtime/NBThread.h"
 #include "runtime/NBWinThread.h"
 #include "runtime/Signaler.h"
@@ -52,14 +53,58 @@ bool WindowThreadPort::Post(NimbrelTrader::N_Work* work, int value, void* data) 
   incoming_.Push(node);
   if (signalled_.exchange(1, std::memory_order_acq_rel) == 0) {
     Signaler* s = GetSignaler();
-    // A port whose window is gone cannot run the item: say so. The node stays with the
-    // port and goes back to its cache when the port is destroyed, unrun.
+    // A port whose window is gone cannot run the item.
     if (s && !s->Signal()) {
       shutDown_.store(true, std::memory_order_release);
-      return false;
+      windowGone_.store(true, std::memory_order_seq_cst);
     }
   }
+  // The window went since the check: nothing will run the node here (a wake-up still
+  // outstanding went to a window that is gone).
+  if (windowGone_.load(std::memory_order_seq_cst)) [[unlikely]]
+    return ReclaimAfterShutDown(node);
   return true;
+}
+
+void WindowThreadPort::ForwardToDefaultPort(PortNode* n) {
+  while (n) {
+    PortNode* next = n->next;
+    n->next = nullptr;
+    if (!ContextPort::DefaultPort()->PostNode(n)) ThreadCallCache::ReturnPortNode(n);
+    n = next;
+  }
+}
+
+bool WindowThreadPort::ReclaimAfterShutDown(PortNode* mine) {
+  bool mineBack = false;
+  PortNode* others = nullptr;
+  for (PortNode* n = incoming_.TakeAllInOrder(); n;) {
+    PortNode* next = n->next;
+    if (n == mine) {
+      mineBack = true;
+    } else {
+      n->next = others;
+      others = n;
+    }
+    n = next;
+  }
+  ForwardToDefaultPort(LockFreeStack<PortNode>::Reverse(others));
+  if (mineBack) {
+    mine->next = nullptr;
+    ThreadCallCache::ReturnPortNode(mine);
+  }
+  return !mineBack;
+}
+
+void WindowThreadPort::MarkShutDown() {
+  shutDown_.store(true, std::memory_order_release);
+  windowGone_.store(true, std::memory_order_seq_cst);
+  // Posters that pushed before the mark see it after their push and take back what they
+  // find; what was queued before is taken here.
+  PortNode* rest = local_;
+  local_ = nullptr;
+  ForwardToDefaultPort(rest);
+  ForwardToDefaultPort(incoming_.TakeAllInOrder());
 }
 
 void WindowThreadPort::Process(NimbrelTrader::N_Thread* thread) {

@@ -53,8 +53,10 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   WindowThread* ServingThread() const { return servingThread_; }
   void SetServingThread(WindowThread* t) { servingThread_ = t; }
   bool IsShutDown() const { return shutDown_.load(std::memory_order_acquire); }
-  // Its window is gone: later posts are refused.
-  void MarkShutDown() { shutDown_.store(true, std::memory_order_release); }
+  // On the serving thread, its window gone: later posts are refused, and what is still
+  // queued (accepted, never to be woken for here) runs on the default port instead, so no
+  // strand is lost with the port, nor keeps it alive.
+  void MarkShutDown();
 
   // Called by the serving thread when it ends (or by the owner of an event-only port):
   // the port is destroyed once no strand holds it any more.
@@ -64,11 +66,16 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   explicit WindowThreadPort(std::shared_ptr<MemGroup> group);
   ~WindowThreadPort() override;
   void FreePort() override;
+  // A post that met the shutdown: takes back what is queued. The poster's own node comes
+  // back refused (false), the others run on the default port.
+  bool ReclaimAfterShutDown(PortNode* mine);
+  static void ForwardToDefaultPort(PortNode* n);
 
   LockFreeStack<PortNode> incoming_;
   alignas(64) std::atomic<uint32_t> signalled_{0};
   std::atomic<int32_t> refs_{0};
   std::atomic<bool> shutDown_{false};
+  std::atomic<bool> windowGone_{false};  // nothing runs here any more
   std::atomic<Signaler*> signaler_{nullptr};
   std::function<void(WindowThreadPort*)> deleter_;
   alignas(64) PortNode* local_ = nullptr;

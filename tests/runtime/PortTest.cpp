@@ -95,6 +95,7 @@ TEST(PortTest, PostToWindowPortWhoseWindowIsGoneFails) {
   strand->Post([&] { latch.CountDown(); });
   EXPECT_TRUE(latch.Wait());
   strand.reset();
+  port->CallDeleter();  // the serving side's end, as a window thread's exit does
 }
 
 TEST(PortTest, ContextPortCarriesValueAndDataToTheWorkItem) {
@@ -231,6 +232,7 @@ TEST(PortTest, StrandOnAContextPortThatEndedRunsOnTheDefaultPort) {
 std::atomic<ContextPort*> endRacePort{nullptr};
 std::atomic<bool> endRaceArmed{false};
 std::atomic<int> endRaceEnded{0};
+std::atomic<std::thread::id> endRacePoster{};  // only the round's poster is held at its check
 rt_test::Latch* endRaceChecked = nullptr;   // set before endRacePort names the round's port
 rt_test::Latch* endRaceAllEnded = nullptr;
 
@@ -238,7 +240,8 @@ void EndRaceHook(ContextPort* p, ContextPort::EndStep step) {
   if (p != endRacePort.load()) return;
   if (step == ContextPort::EndStep::WorkerEnded) {
     if (endRaceEnded.fetch_add(1) + 1 == p->ThreadCount()) endRaceAllEnded->CountDown();
-  } else if (step == ContextPort::EndStep::PostChecked && endRaceArmed.exchange(false)) {
+  } else if (step == ContextPort::EndStep::PostChecked && std::this_thread::get_id() == endRacePoster.load() &&
+             endRaceArmed.exchange(false)) {
     endRaceChecked->CountDown();
     endRaceAllEnded->Wait();  // the workers end between this poster's check and its push
   }
@@ -256,6 +259,9 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
         rt_test::Latch first(1);
         strand->Post([&] { first.CountDown(); });
         ASSERT_TRUE(first.Wait());
+        // Until its work item is idle again a worker may still post it, and the poster's
+        // post would find it scheduled and post nothing.
+        while (strand->Work()->StateForTest() != StrandWork::kIdle) std::this_thread::yield();
       }
       rt_test::Latch checked(1), allEnded(1), ran(1);
       endRaceEnded.store(0);
@@ -269,6 +275,7 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
       std::atomic<NimbrelTrader::N_Port*> ranOn{nullptr};
       bool posted = true;
       std::thread poster([&] {
+        endRacePoster.store(std::this_thread::get_id());
         if (!viaStrand) {
           posted = port->Post(&work, 7, nullptr);
           return;
@@ -300,14 +307,14 @@ TEST(PortTest, PostRacingTheLastWorkersEndIsRefusedNotLeftQueued) {
 // memory while its poster is still waking a worker: the poster holds the port meanwhile.
 ContextPort* holdPort = nullptr;
 std::thread::id holdPoster;
-std::atomic<bool> holdArmed{false}, holdPosterInside{false}, holdWorkerEnded{false};
+std::atomic<bool> holdArmed{false}, holdPosterInside{false}, holdWorkerLeft{false};
 std::atomic<bool> holdFreed{false}, holdFreedUnderPoster{false};
 rt_test::Latch* holdQueued = nullptr;
 
 void HoldHook(ContextPort* p, ContextPort::EndStep step) {
   if (p != holdPort) return;
-  if (step == ContextPort::EndStep::WorkerEnded) {
-    holdWorkerEnded.store(true);
+  if (step == ContextPort::EndStep::WorkerLeft) {
+    holdWorkerLeft.store(true);
   } else if (step == ContextPort::EndStep::Freed) {
     if (holdPosterInside.load()) holdFreedUnderPoster.store(true);
     holdFreed.store(true);
@@ -316,9 +323,8 @@ void HoldHook(ContextPort* p, ContextPort::EndStep step) {
     holdPosterInside.store(true);
     holdQueued->CountDown();
     // The worker runs the strand's last work, the port's last reference goes and the worker
-    // ends; without the poster's hold the port would be freed under it now.
-    while (!holdWorkerEnded.load()) std::this_thread::yield();
-    for (int i = 0; i < 2000 && !holdFreed.load(); ++i) std::this_thread::yield();
+    // leaves; without the poster's hold it would have freed the port under it by then.
+    while (!holdWorkerLeft.load()) std::this_thread::yield();
     holdPosterInside.store(false);
   }
 }
@@ -334,7 +340,7 @@ TEST(PortTest, APostOfAStrandsWorkItemHoldsThePortUntilItIsDoneWithIt) {
     while (strand->Work()->StateForTest() != StrandWork::kIdle) std::this_thread::yield();
     holdPort = port;
     holdQueued = &queued;
-    holdWorkerEnded.store(false);
+    holdWorkerLeft.store(false);
     holdFreed.store(false);
     holdFreedUnderPoster.store(false);
     ContextPort::SetEndHookForTest(HoldHook);

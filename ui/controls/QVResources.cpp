@@ -211,6 +211,14 @@ const OffDrawGraphics::TextFont* GetDrawFont(std::string_view face, int pixelHei
 }
 
 OffDrawGraphics::TextMeasurer& GetSharedTextRenderer() {
+  // Made again when the program's renderer changes: measured before the platform renderer
+  // was installed (or after it was taken down), text would keep the other one's metrics.
   static OffDrawGraphics::TextMeasurer measurer(RECT{0, 0, 1, 1});
+  static uint64_t generation = OffDrawGraphics::TextRenderer::FactoryGeneration();
+  const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
+  if (now != generation) {
+    generation = now;
+    measurer = OffDrawGraphics::TextMeasurer(RECT{0, 0, 1, 1});
+  }
   return measurer;
 }

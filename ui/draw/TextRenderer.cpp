@@ -1,5 +1,6 @@
 #include "ui/draw/TextRenderer.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "ui/draw/FixedAdvanceTextRenderer.h"
@@ -15,12 +16,17 @@ TextRenderer::Factory& FactorySlot() {
   static TextRenderer::Factory f;
   return f;
 }
+
+std::atomic<uint64_t> factoryGeneration{0};
 }  // namespace
 
 void TextRenderer::SetFactory(Factory factory) {
   std::lock_guard<std::mutex> lock(FactoryLock());
   FactorySlot() = std::move(factory);
+  factoryGeneration.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t TextRenderer::FactoryGeneration() { return factoryGeneration.load(std::memory_order_acquire); }
 
 std::unique_ptr<TextRenderer> TextRenderer::Create() {
   Factory f;

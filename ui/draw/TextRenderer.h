@@ -85,6 +85,8 @@ class TextRenderer {
   using Factory = std::function<std::unique_ptr<TextRenderer>()>;
   static void SetFactory(Factory factory);
   static std::unique_ptr<TextRenderer> Create();
+  // Changes with every SetFactory: a measurer that lives on can tell its renderer is stale.
+  static uint64_t FactoryGeneration();
 };
 
 // The text a prefix-processing layout shows: "&&" becomes "&", a lone "&" is dropped.

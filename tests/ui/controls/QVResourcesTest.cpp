@@ -22,6 +22,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
@@ -106,6 +107,25 @@ TEST(QVResourcesFontTest, FontKeysShareAndSeparateAsRequested) {
   EXPECT_EQ(tf->weight, 700);
   EXPECT_EQ(QVResources::FontKey("Arial", 15, true, false, false, false, true), "Arial_15_10001");
   EXPECT_EQ(QVResources::FontKey("Arial", -9, false, true, true, true, false), "Arial_-9_01110");
+}
+
+// A renderer whose fonts are all twice as tall as the built-in one's.
+class TallTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
+ public:
+  OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override {
+    auto m = FixedAdvanceTextRenderer::GetTextMetrics(font);
+    m.tmHeight *= 2;
+    return m;
+  }
+};
+
+TEST(QVResourcesFontTest, TheSharedMeasurerFollowsTheInstalledRenderer) {
+  const OffDrawGraphics::TextFont* font = nullptr;  // the default font
+  const int builtIn = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;  // first use
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<TallTextRenderer>(); });
+  EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, 2 * builtIn) << "installed after the first use";
+  OffDrawGraphics::TextRenderer::SetFactory({});
+  EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, builtIn) << "taken down again";
 }
 
 TEST(QVResourcesBrushTest, SameColourSameBrushAndIdsPassUnchanged) {

@@ -179,6 +179,8 @@ TEST_F(OrderPopupTest, TheStyleSettingChoosesTheKindAndAMismatchIsDropped) {
 
 TEST_F(OrderPopupTest, PlacementAboveTheQuoteWindowOrAtThePinnedPlace) {
   fake.SetMonitors({{RECT{0, 0, 1200, 900}, RECT{0, 0, 1200, 860}, true, "one"}});
+  // The screen keeps the monitors it last read (an earlier test's): it reads them again.
+  QVScreen::Instance()->Impl().EnumerateMonitors();
   CRect q;
   quoteWindow->GetWindowRect(&q);
   RECT r = OEPopupPlacement(*quoteWindow, 225, 50);

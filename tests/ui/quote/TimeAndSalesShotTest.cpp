@@ -102,6 +102,9 @@ TEST(TimeAndSalesShot, NormalWindowScreenshot) {
     window.ApplySymbol("TSHOT", true);
     auto quote = window.Impl().quote;
     ASSERT_NE(quote, nullptr);
+    // Quotes are shared by symbol and outlive the window: a repeated run finds the last
+    // run's prints on it.
+    quote->trades.clear();
     const double prices[] = {24.95, 25.00, 25.02, 25.05, 25.10};
     for (int i = 0; i < 5; ++i) {
       Trade t("    ", prices[i], 100 * (i + 1), i - 2, (1'700'000'000 + 34'200LL + i) * 10'000'000LL, 25.00, 300,

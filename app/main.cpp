@@ -33,6 +33,7 @@
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/quote/BlockTradeWnd.h"
+#include "ui/account/QVAccountWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -71,6 +72,8 @@ plat::GuiApplication& Gui() {
     InstallEcpBookWndCreator();
     // "Block Trades" makes the block trades window.
     InstallBlockTradeWnd();
+    // "Account", "Statistics" and "Account Summary" make the account window.
+    InstallAccountWnd2();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -376,7 +376,7 @@ std::shared_ptr<AccountWnd2Row> AccountWnd2RowFactory::Create(QVAccountWnd2Impl*
     row = b->Make(impl, spec);
   }
   if (!row) row = std::make_shared<DataRow>(impl, spec);
-  if (row->sequence != order) row->sequence = order;
+  if (row->orderNumber != order) row->orderNumber = order;
   if (const CellPtr& value = row->GetCell(COL_VALUE)) {
     if (auto* c = dynamic_cast<AccountValueCell<double>*>(value.get())) c->alignment = 2;
     if (auto* c = dynamic_cast<AccountValueCell<int32_t>*>(value.get())) c->alignment = 2;

@@ -18,7 +18,7 @@ AccountWnd2Row::AccountWnd2Row(QVAccountWnd2Impl* impl, AccountWnd2Spec spec)
 void DividerRow::DrawRow(const RowDrawArgs& args) {
   if (!args.ctx || !args.ctx->canvas) return;
   CellDrawContext& ctx = *args.ctx;
-  auto& view = ctx.canvas->GetView();
+  BitsView view = ctx.canvas->GetView();
   const RECT r = args.rowRect;
   auto u = [](double n) { return CellMargin(n); };
   const COLORREF c = InterpolateColor(0.9, ctx.Resolve(AccountWnd2Colors::kRowLabel), ctx.Resolve(AccountWnd2Colors::kText));

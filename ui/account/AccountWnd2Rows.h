@@ -62,6 +62,9 @@ class AccountWnd2Row : public RowData {
   const AccountWnd2Spec spec;
   QVAccountWnd2Impl* const impl;
   std::shared_ptr<LabelCell> labelCell;
+  // The line's place: the window shows its lines by this number (the grid keeps its own
+  // arrival sequence).
+  int32_t orderNumber = 0;
 };
 
 // A caption without a value; also what an identifier without a factory becomes.

@@ -11,6 +11,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
+#include "ui/account/QVFormWindowsAccount.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
@@ -34,8 +35,13 @@ LayoutAccount2::LayoutAccount2() {
 }
 
 void InstallAccountWnd2() {
-  for (const char* name : {"Account", "Statistics", "Account Summary"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutAccount2>(); });
+  for (const std::string name : {"Account", "Statistics", "Account Summary"})
+    Layout::SetTypeMaker(name, [name] {
+      auto layout = std::make_shared<LayoutAccount2>();
+      layout->extraValue1 = name == "Statistics" ? 0 : 1;
+      return layout;
+    });
+  InstallAccountWnd2Page();
 }
 
 AccountWnd2PageMaker& AccountWnd2Page() {
@@ -105,6 +111,13 @@ GridStyleRows QVAccountWnd2::StyleRows() const {
   rows.labelAlignment = true;
   rows.rowLabel = true;
   return rows;
+}
+
+int QVAccountWnd2::CompareRows(const Row& a, const Row& b) {
+  const auto* x = dynamic_cast<const AccountWnd2Row*>(a.get());
+  const auto* y = dynamic_cast<const AccountWnd2Row*>(b.get());
+  if (!x || !y) return QVColumnedWnd2::CompareRows(a, b);
+  return x->orderNumber < y->orderNumber ? -1 : (y->orderNumber < x->orderNumber ? 1 : 0);
 }
 
 bool QVAccountWnd2::EquityRights() {

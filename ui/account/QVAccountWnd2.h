@@ -80,6 +80,8 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
   GridStyleRows StyleRows() const override;
+  // Lines in the order of their order numbers, that is in list order.
+  int CompareRows(const Row& a, const Row& b) override;
 
   void RebuildRows();
   // "Remove": the first entry with the menu row's identifier leaves the list.

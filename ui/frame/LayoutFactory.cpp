@@ -264,8 +264,9 @@ const std::vector<Row>& Rows() {
              l.SetRectPoints(786, 0, 314, 216);
            else
              l.SetRectPoints(786, 0, 326, 192);
-           if (auto* account = dynamic_cast<LayoutAccount2Extra*>(&l); account && name == "Statistics")
-             account->extraValue1 = 0;
+           // The account window's own Layout takes the value from its maker.
+           if (nb_adt::is<LayoutAccount2StandIn>(l) && name == "Statistics")
+             static_cast<LayoutAccount2StandIn&>(l).extraValue1 = 0;
          }});
     add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
          "Risers and Fallers", {nullptr, "Risers & Fallers", 0}, {3071}, "RNFPic", {},

@@ -65,7 +65,6 @@ class LayoutOrderEntry2Base : public Layout2 {
 // What the registry sets on every account window Layout ("Statistics" 0, the others 1); the
 // account window's own Layout (ui/account) carries it too.
 struct LayoutAccount2Extra {
-  virtual ~LayoutAccount2Extra() = default;
   int32_t extraValue1 = 1;
 };
 class LayoutAccount2Base : public Layout2, public LayoutAccount2Extra {};

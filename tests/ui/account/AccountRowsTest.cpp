@@ -32,7 +32,7 @@ class FakeImpl : public QVAccountWnd2Impl {
   bool colorize = true;
 };
 
-std::string ValueText(const std::shared_ptr<AccountWnd2Row>& row, CellCanvas& canvas) {
+std::string Shown(const std::shared_ptr<AccountWnd2Row>& row, CellCanvas& canvas) {
   std::string out;
   for (const auto& t : canvas.Draw(*row->GetCell(COL_VALUE))) out += t.text;
   return out;
@@ -121,9 +121,13 @@ TEST(AccountCellsTest, DividerHeightAndDrawing) {
   auto rules = draw(named);
   ASSERT_EQ(gridtest::TextLog().size(), 1u);
   EXPECT_EQ(gridtest::TextLog()[0].text, "Totals");
-  // Labels right: the second rule starts at the column boundary.
-  ASSERT_FALSE(rules.empty());
-  EXPECT_EQ(rules.back().second, 400 - CellMargin(4) - 1);
+  // Labels right: the caption ends before the column boundary, where the second rule starts.
+  int32_t ruleRow = -1;
+  for (int32_t y = 0; y < 20 && ruleRow < 0; ++y)
+    if ((view.At(CellMargin(4), y) & 0xFFFFFF) && (view.At(395, y) & 0xFFFFFF)) ruleRow = y;
+  ASSERT_GE(ruleRow, 0);
+  EXPECT_TRUE(view.At(150, ruleRow) & 0xFFFFFF);
+  EXPECT_FALSE(view.At(149, ruleRow) & 0xFFFFFF);
 }
 
 namespace {
@@ -165,7 +169,7 @@ class AccountRowKindsTest : public ::testing::Test {
     row->Update();
     return row;
   }
-  std::string Text(const ColumnIDPtr& id, const char* argument = nullptr) { return ValueText(Row(id, argument), canvas); }
+  std::string Text(const ColumnIDPtr& id, const char* argument = nullptr) { return Shown(Row(id, argument), canvas); }
 
   FakeImpl impl;
   std::unique_ptr<Account> account;
@@ -246,7 +250,7 @@ TEST_F(AccountRowKindsTest, RowClassesSignColoursAndChanges) {
   }
   // Order number and right-aligned value.
   auto row = Row(ROW_EQUITY);
-  EXPECT_EQ(row->sequence, 7);
+  EXPECT_EQ(row->orderNumber, 7);
   EXPECT_EQ(static_cast<AccountValueCell<double>&>(*row->GetCell(COL_VALUE)).alignment, 2);
 
   // Only the identifier itself is sign-coloured; with "ColorizeMPL" off every part is plain.
@@ -273,7 +277,8 @@ TEST_F(AccountRowKindsTest, RowClassesSignColoursAndChanges) {
   account->bpFigures[1].c = {NAN, NAN, NAN, NAN};
   auto nanRow = Row(ROW_RUNNINGBALANCE);
   EXPECT_TRUE(nanRow->Update());
-  EXPECT_EQ(ValueText(nanRow, canvas), "  nan");
+  EXPECT_EQ(Shown(nanRow, canvas), "  nan");
+  Hold("MSFT", -50, {0, 0, 0, 0}, {2000, 0, 2000, 0});
   auto pair = Row(ROW_LONG_SHORT_DOLLAR_VALUE, "E");
   EXPECT_FALSE(pair->Update());
   account->positions["MSFT"]->dollarValue.c = {2500, 0, 2500, 0};

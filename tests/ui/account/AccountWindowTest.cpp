@@ -29,6 +29,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QStringList>
 
 using namespace accountwnd;
 
@@ -93,8 +94,11 @@ struct AccountWindowTest : testing::Test {
     return a;
   }
   void Pump() {
-    for (int i = 0; i < 50; ++i)
-      if (fake.Pump() + nbtest::PumpPending() == 0) break;
+    for (int i = 0; i < 50; ++i) {
+      const int ran = fake.Pump();
+      nbtest::PumpPending();
+      if (ran == 0) break;
+    }
   }
   QVAccountWnd2& Open(const std::string& rows, bool equityRights = true) {
     config.Rights().UserRightsEquityCommands.Set(equityRights, false);
@@ -114,11 +118,10 @@ struct AccountWindowTest : testing::Test {
     wnd->OnAccountChanged(account, old);
     Pump();
   }
+  // The captions of the lines the grid shows, top to bottom.
   std::vector<std::string> Captions() {
-    std::vector<std::shared_ptr<RowData>> rows(wnd->impl->rowSet.begin(), wnd->impl->rowSet.end());
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->sequence < b->sequence; });
     std::vector<std::string> out;
-    for (const auto& r : rows) out.push_back(static_cast<AccountWnd2Row&>(*r).spec.caption);
+    for (const auto& [line, row] : wnd->GetShownRows()) out.push_back(static_cast<AccountWnd2Row&>(*row).spec.caption);
     return out;
   }
   std::shared_ptr<AccountWnd2Row> RowCaptioned(const std::string& caption, int nth = 0) {
@@ -127,7 +130,7 @@ struct AccountWindowTest : testing::Test {
       auto row = std::static_pointer_cast<AccountWnd2Row>(r);
       if (row->spec.caption == caption) rows.push_back(row);
     }
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->sequence < b->sequence; });
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->orderNumber < b->orderNumber; });
     return nth < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(nth)] : nullptr;
   }
 };
@@ -154,8 +157,8 @@ TEST_F(AccountWindowTest, RowsFollowTheListInOrderWithDuplicatesAndRemove) {
   auto firstEquity = RowCaptioned("Equity", 0);
   auto secondEquity = RowCaptioned("Equity", 1);
   ASSERT_TRUE(firstEquity && secondEquity);
-  EXPECT_EQ(firstEquity->sequence, 2);
-  EXPECT_EQ(secondEquity->sequence, 4);
+  EXPECT_EQ(firstEquity->orderNumber, 2);
+  EXPECT_EQ(secondEquity->orderNumber, 4);
 
   // "Remove" on the second line takes the first entry with that identifier.
   w.GridImpl().menuRow = secondEquity;
@@ -174,7 +177,10 @@ TEST_F(AccountWindowTest, RowsFollowTheListInOrderWithDuplicatesAndRemove) {
   EXPECT_NE(rebuilt, shown);
 
   // The list travels in the window's settings text.
-  EXPECT_NE(w.GetEmbedString(20).find("ROWS:ROW_DIVIDER,Divider"), std::string::npos);
+  std::string stored;
+  for (const auto& [key, value] : ConfigEmbed::ReadItems(w.GetEmbedString(20)))
+    if (key == "ROWS") stored = value;
+  EXPECT_EQ(stored, "ROW_DIVIDER,Divider");
 }
 
 TEST_F(AccountWindowTest, ABurstOfNoticesRefreshesOnceAndAccountsSwitch) {
@@ -215,7 +221,7 @@ TEST_F(AccountWindowTest, ResizingKeepsTheLabelWidthAndTheMenuHasChangeRows) {
   };
   ASSERT_GE(w.Header()->GetItemCount(), 2);
   const int label = widths().first;
-  w.SetWindowPos(nullptr, 0, 0, 400, 240, SWP_NOZORDER | SWP_NOMOVE);
+  w.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 400, 240, SWP_NOZORDER | SWP_NOMOVE);
   Pump();
   const auto after = widths();
   EXPECT_EQ(after.first, label);
@@ -263,7 +269,7 @@ TEST_F(AccountWindowTest, Screenshot) {
   config.Layout()->ColorizeMPL.Set(true, false);
   first->bpFigures[1].c = {-1234.5, 0, -1234.5, 0};
   QVAccountWnd2& w = Open(
-      "ROW_EQUITY:E,Equity/ROW_RUNNINGBALANCE,Running Balance/ROW_DIVIDER,Divider/ROW_LONG_SHORT:E,Long/Short "
+      "ROW_EQUITY:E,Equity/ROW_RUNNINGBALANCE,Running Balance/ROW_DIVIDER,Divider/ROW_LONG_SHORT:E,Long\\/Short "
       "Positions/ROW_DIVIDER,Totals/ROW_ACCOUNT_NUMBER,Account Number/ROW_MPNL_LOST,Lost");
   w.UpdateWnd();
   Pump();

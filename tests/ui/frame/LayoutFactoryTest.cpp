@@ -232,8 +232,8 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   auto hot = Layout::CreateForType("Shortcuts");
   EXPECT_EQ(hot->linkMode, 4);
   EXPECT_TRUE(hot->linkItems);
-  EXPECT_EQ(std::dynamic_pointer_cast<LayoutAccount2Extra>(Layout::CreateForType("Statistics"))->extraValue1, 0);
-  EXPECT_EQ(std::dynamic_pointer_cast<LayoutAccount2Extra>(Layout::CreateForType("Account"))->extraValue1, 1);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Statistics"))->extraValue1, 0);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Account"))->extraValue1, 1);
   EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2>(Layout::CreateForType("Messages3"))->messagesFlag);
 
   // Older grid names take the older font; the newest keep the class's.

@@ -23,6 +23,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/account/QVFormWindowsAccount.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -287,4 +288,49 @@ TEST_F(AccountWindowTest, Screenshot) {
   QFont::removeSubstitutions("Arial");
   if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/account_window.png", CopyView(canvas.GetView()));
   EXPECT_EQ(CompareWithGolden("account_window", CopyView(canvas.GetView()), 8), "");
+}
+
+// The page in the window's settings: first, "Columns" gone; a row added from the available
+// list and renamed by typing reaches the window once saved and applied.
+TEST_F(AccountWindowTest, TheAccountPageEditsTheRowList) {
+  InstallAccountWnd2Page();
+  QVAccountWnd2& w = Open("ROW_EQUITY,Equity");
+  SettingsPageList pages = w.CreateSettingsForm();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages[0].first, "Account");
+  for (const auto& [name, page] : pages) EXPECT_NE(name, "Columns");
+  auto* host = dynamic_cast<AccountSettingsPage*>(pages[0].second.get());
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->Create(host->templateId, &this->host));
+  ASSERT_TRUE(host->form && host->form->GetSafeHwnd());
+  QVFormWindowsAccount& page = *host->form;
+  page.InitValues(&config);
+  ASSERT_EQ(page.chosenList.GetCount(), 1);
+  std::string line;
+  page.chosenList.GetText(0, line);
+  EXPECT_EQ(line, "Equity (Combined Equity)");
+  auto command = [&](CWnd& control, int id, int code) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
+  };
+  const int at = page.availableList.FindStringExact(-1, "Remaining BP");
+  ASSERT_GE(at, 0);
+  page.availableList.SetCurSel(at);
+  command(page.availableList, QVFormWindowsAccount::kAvailableList, LBN_SELCHANGE);
+  EXPECT_TRUE(page.addButton.IsWindowEnabled());
+  command(page.addButton, QVFormWindowsAccount::kAdd, BN_CLICKED);
+  ASSERT_EQ(page.chosenList.GetCount(), 2);
+  EXPECT_EQ(page.availableList.FindStringExact(-1, "Remaining BP"), LB_ERR);  // "Unused": no longer offered
+  page.chosenList.SetCurSel(1);
+  command(page.chosenList, QVFormWindowsAccount::kChosenList, LBN_SELCHANGE);
+  page.captionEdit.SetWindowText("Left");
+  command(page.captionEdit, QVFormWindowsAccount::kCaptionEdit, EN_CHANGE);
+  page.chosenList.GetText(1, line);
+  EXPECT_EQ(line, "Left (Remaining BP)");
+  // Nothing reaches the window before the save.
+  EXPECT_EQ(w.impl->rows.value.size(), 1u);
+  host->SavePage();
+  w.OnEmbedApply();
+  Pump();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Equity", "Left"}));
+  EXPECT_EQ(w.impl->rows.ToText(), "ROW_EQUITY,Equity/ROW_BPAVAIL:E,Left");
 }

@@ -34,6 +34,7 @@
 #include "ui/html/HtmlLiveBackend.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/account/QVAccountWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -74,6 +75,8 @@ plat::GuiApplication& Gui() {
     InstallBlockTradeWnd();
     // "HotButtons" and "Shortcuts" make the hot button bar.
     InstallHotButtonsWnd();
+    // "Account", "Statistics" and "Account Summary" make the account window.
+    InstallAccountWnd2();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -163,6 +163,16 @@ class Account : public Observer,
   std::shared_ptr<Order> FindOrderByKey(int32_t key) const;
   std::shared_ptr<Order> FindOrderById(int32_t id) const;
   BPCount GetOrderCounts() const;
+  // Account figures of the risk sources and the account window: copies of the figures the
+  // account keeps, sums over its positions where it keeps none (read anew on every call).
+  BPAmount GetEquity() const;
+  BPAmount GetRunningBalance() const;
+  BPAmount GetClosedPL() const;
+  BPAmount GetOpenPL() const;
+  BPAmount GetLongValue() const;
+  BPAmount GetShortValue() const;
+  // |long - short| dollar value per component, component 2 as |0 - 3|; never valid.
+  BPAmount GetNetDollarValue() const;
 
   // Settings.
   void SetTradingType();

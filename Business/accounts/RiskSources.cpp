@@ -195,12 +195,8 @@ RiskValue UnderlyerSource::GetValue(const Account*, const std::shared_ptr<Positi
 
 namespace RiskFigures {
 
-BPAmount OpenPL(const Account& a) {
-  return RsSumPositions(a, [](const Position& p) { return p.GetOpenPL(); });
-}
-BPAmount ClosedPL(const Account& a) {
-  return RsSumPositions(a, [](const Position& p) { return p.GetClosedPLByMethod(); });
-}
+BPAmount OpenPL(const Account& a) { return a.GetOpenPL(); }
+BPAmount ClosedPL(const Account& a) { return a.GetClosedPL(); }
 BPAmount MarkedPL(const Account& a) {
   BPAmount m = OpenPL(a);
   RsAddInto(m, ClosedPL(a));
@@ -211,12 +207,8 @@ BPAmount HighestClosedPL(const Account& a) { return BPAmount::Max(a.figures.lotC
 BPAmount Value(const Account& a) {
   return RsSumPositions(a, [](const Position& p) { return p.positionValue; });
 }
-BPAmount LongValue(const Account& a) {
-  return RsSumPositions(a, [](const Position& p) { return p.positionValue; }, 1);
-}
-BPAmount ShortValue(const Account& a) {
-  return RsSumPositions(a, [](const Position& p) { return p.positionValue; }, -1);
-}
+BPAmount LongValue(const Account& a) { return a.GetLongValue(); }
+BPAmount ShortValue(const Account& a) { return a.GetShortValue(); }
 BPAmount DollarValue(const Account& a) {
   return RsSumPositions(a, [](const Position& p) { return p.dollarValue; });
 }
@@ -226,19 +218,9 @@ BPAmount LongDollarValue(const Account& a) {
 BPAmount ShortDollarValue(const Account& a) {
   return RsSumPositions(a, [](const Position& p) { return p.dollarValue; }, -1);
 }
-BPAmount NetDollarValue(const Account& a) {
-  const BPAmount l = LongDollarValue(a), s = ShortDollarValue(a);
-  BPAmount n;
-  n.c[0] = std::fabs(l.c[0] - s.c[0]);
-  n.c[1] = std::fabs(l.c[1] - s.c[1]);
-  n.c[3] = std::fabs(l.c[3] - s.c[3]);
-  n.c[2] = std::fabs(n.c[0] - n.c[3]);
-  n.valid = 1;
-  return n;
-}
-// The further figures of the executor's buying-power reply.
-BPAmount Equity(const Account& a) { return a.bpFigures[0]; }
-BPAmount RunningBalance(const Account& a) { return a.bpFigures[1]; }
+BPAmount NetDollarValue(const Account& a) { return a.GetNetDollarValue(); }
+BPAmount Equity(const Account& a) { return a.GetEquity(); }
+BPAmount RunningBalance(const Account& a) { return a.GetRunningBalance(); }
 BPCount SharesTraded(const Account& a) {
   BPCount n;
   for (const auto& [symbol, p] : a.positions) {

@@ -257,14 +257,16 @@ const std::vector<Row>& Rows() {
            l.linkMode = 4;
            l.linkItems = true;
          }});
-    add({{"Statistics", "Account", "Account Summary"}, Make<LayoutAccount2>(), Condition::kNone, std::nullopt,
+    add({{"Statistics", "Account", "Account Summary"}, Make<LayoutAccount2StandIn>(), Condition::kNone, std::nullopt,
          "Account Summary", nullptr, {"Account", "Account Summary", 500300}, {3041, 3040, 3040}, "AccountPic", {},
          [](Layout& l, const std::string& name) {
            if (Right(&QVConfigRights::UserRightsEquityCommands))
              l.SetRectPoints(786, 0, 314, 216);
            else
              l.SetRectPoints(786, 0, 326, 192);
-           if (name == "Statistics") static_cast<LayoutAccount2&>(l).extraValue1 = 0;
+           // The account window's own Layout takes the value from its maker.
+           if (nb_adt::is<LayoutAccount2StandIn>(l) && name == "Statistics")
+             static_cast<LayoutAccount2StandIn&>(l).extraValue1 = 0;
          }});
     add({{"RisersAndFallers"}, Make<LayoutRisersAndFallersWnd>(), Condition::kNone, Rect{0, 0, 525, 300}, "=",
          "Risers and Fallers", {nullptr, "Risers & Fallers", 0}, {3071}, "RNFPic", {},

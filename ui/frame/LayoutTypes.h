@@ -62,10 +62,12 @@ class LayoutOrderEntry2Base : public Layout2 {
   }
   int32_t oeFlag = 0;
 };
-class LayoutAccount2Base : public Layout2 {
- public:
+// What the registry sets on every account window Layout ("Statistics" 0, the others 1); the
+// account window's own Layout (ui/account) carries it too.
+struct LayoutAccount2Extra {
   int32_t extraValue1 = 1;
 };
+class LayoutAccount2Base : public Layout2, public LayoutAccount2Extra {};
 class LayoutMessages2Base : public LayoutGridWindow {
  public:
   bool messagesFlag = true;
@@ -137,7 +139,9 @@ class LayoutOrderModification : public LayoutOrderEntry2Base,
   std::shared_ptr<OrderModifier> modifier;
 };
 NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
-NB_LAYOUT_CLASS(LayoutAccount2, LayoutAccount2Base)
+// "Account", "Statistics" and "Account Summary" until the account window installs its own
+// Layout (ui/account).
+NB_LAYOUT_CLASS(LayoutAccount2StandIn, LayoutAccount2Base)
 NB_LAYOUT_CLASS(LayoutRisersAndFallersWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutWatchlist, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionChain, Layout2)

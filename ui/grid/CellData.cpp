@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/NumberText.h"
+
 bool CellData::SetColorMode(int32_t mode) {
   if (colorMode == mode) return false;
   colorMode = mode;
@@ -30,4 +32,13 @@ int CompareCellText(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   if (int r = n ? std::memcmp(a.data(), b.data(), n) : 0) return r < 0 ? -1 : 1;
   return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
+}
+
+std::string CellValueText<double>::Of(double v) {
+  NumberBuffer buffer;
+  NumberStyle style;
+  style.minDecimals = 2;
+  style.maxDecimals = 11;
+  style.grouping = false;
+  return std::string(FormatNumberText(buffer, v, style));
 }

@@ -126,6 +126,18 @@ template <>
 struct CellValueText<std::string> {
   static std::string Of(const std::string& v) { return v; }
 };
+// Numbers: 2 to 11 decimals, no grouping, no "-" on a value that rounds to zero; "inf",
+// "-inf", "nan". Pairs: both numbers joined by "/".
+template <>
+struct CellValueText<double> {
+  static std::string Of(double v);
+};
+template <>
+struct CellValueText<std::pair<double, double>> {
+  static std::string Of(const std::pair<double, double>& v) {
+    return CellValueText<double>::Of(v.first) + "/" + CellValueText<double>::Of(v.second);
+  }
+};
 
 template <class T>
 class CellDataAtomic : public CellData {

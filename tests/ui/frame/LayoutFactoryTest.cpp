@@ -83,9 +83,9 @@ TEST_F(ConfigFixture, FactoryTable) {
       {"Order Modification", Tag<LayoutOrderModification>(), "Order Modification", 3059, "", "", INT_MAX, {0, 0, 550, 144}, "Order Entry", "Order Modification", ""},
       {"Shortcuts", Tag<LayoutHotButtons>(), "HotButtons", 3062, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
       {"HotButtons", Tag<LayoutHotButtons>(), "HotButtons", 3060, "Order Entry", "Hot Buttons", 400300, {200, 0, 500, 200}, "HotButtons", "", "HotButtonsPic"},
-      {"Statistics", Tag<LayoutAccount2>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
-      {"Account", Tag<LayoutAccount2>(), "Account", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
-      {"Account Summary", Tag<LayoutAccount2>(), "Account Summary", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"Statistics", Tag<LayoutAccount2StandIn>(), "Statistics", 3041, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"Account", Tag<LayoutAccount2StandIn>(), "Account", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
+      {"Account Summary", Tag<LayoutAccount2StandIn>(), "Account Summary", 3040, "Account", "Account Summary", 500300, {786, 0, 1100, 216}, "Account Summary", "", "AccountPic"},
       {"RisersAndFallers", Tag<LayoutRisersAndFallersWnd>(), "RisersAndFallers", 3071, "", "Risers & Fallers", INT_MAX, {0, 0, 525, 300}, "RisersAndFallers", "Risers and Fallers", "RNFPic"},
       {"Risers and Fallers", Tag<LayoutRandF>(), "Risers and Fallers", 3085, "Streaming", "Risers & Fallers", 300400, {0, 0, 540, 232}, "", "", "RNFPic"},
       {"Watchlist", Tag<LayoutWatchlist>(), "Watchlist", 3039, "Symbol", "Watchlist", 100300, {0, 0, 455, 232}, "Watchlist", "Watchlist", "ColumnedPic"},
@@ -232,8 +232,8 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   auto hot = Layout::CreateForType("Shortcuts");
   EXPECT_EQ(hot->linkMode, 4);
   EXPECT_TRUE(hot->linkItems);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2>(Layout::CreateForType("Statistics"))->extraValue1, 0);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2>(Layout::CreateForType("Account"))->extraValue1, 1);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Statistics"))->extraValue1, 0);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Account"))->extraValue1, 1);
   EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2>(Layout::CreateForType("Messages3"))->messagesFlag);
 
   // Older grid names take the older font; the newest keep the class's.

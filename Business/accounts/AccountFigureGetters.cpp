@@ -1,0 +1,53 @@
+// The account figures the risk sources bind and the account window shows.
+#include <cmath>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
+
+namespace {
+
+// Sums a position figure over the account's positions: all of them (sign 0), the long ones
+// (sign 1) or the short ones (sign -1). Flat positions count for neither side.
+template <class Fn>
+BPAmount SumPositions(const Account::PositionMap& positions, Fn fn, int sign) {
+  BPAmount sum;
+  for (const auto& [symbol, p] : positions) {
+    if (!p || (sign > 0 && p->shares <= 0) || (sign < 0 && p->shares >= 0)) continue;
+    const BPAmount add = fn(*p);
+    for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
+    sum.valid |= add.valid;
+  }
+  return sum;
+}
+
+}  // namespace
+
+// The executor's buying-power reply carries equity and running balance as its further figures.
+BPAmount Account::GetEquity() const { return bpFigures[0]; }
+BPAmount Account::GetRunningBalance() const { return bpFigures[1]; }
+
+BPAmount Account::GetClosedPL() const {
+  return SumPositions(positions, [](const Position& p) { return p.GetClosedPLByMethod(); }, 0);
+}
+BPAmount Account::GetOpenPL() const {
+  return SumPositions(positions, [](const Position& p) { return p.GetOpenPL(); }, 0);
+}
+BPAmount Account::GetLongValue() const {
+  return SumPositions(positions, [](const Position& p) { return p.positionValue; }, 1);
+}
+BPAmount Account::GetShortValue() const {
+  return SumPositions(positions, [](const Position& p) { return p.positionValue; }, -1);
+}
+
+BPAmount Account::GetNetDollarValue() const {
+  const BPAmount l = SumPositions(positions, [](const Position& p) { return p.dollarValue; }, 1);
+  const BPAmount s = SumPositions(positions, [](const Position& p) { return p.dollarValue; }, -1);
+  BPAmount n;
+  n.c[0] = std::fabs(l.c[0] - s.c[0]);
+  n.c[1] = std::fabs(l.c[1] - s.c[1]);
+  n.c[3] = std::fabs(l.c[3] - s.c[3]);
+  // Stocks from the net figures, not from the stock components of the two sides.
+  n.c[2] = std::fabs(n.c[0] - n.c[3]);
+  n.valid = 0;
+  return n;
+}

@@ -1,0 +1,327 @@
+// The account window's cells, lines and row kinds against an account fixture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/Position.h"
+#include "Business/orders/SymData.h"
+#include "commands/QVPermissions.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
+#include "runtime/AppRuntime.h"
+#include "tests/ui/grid/GridTestSupport.h"
+#include "ui/account/AccountWnd2RowFactory.h"
+
+using namespace accountwnd;
+using gridtest::CellCanvas;
+
+namespace {
+
+class FakeImpl : public QVAccountWnd2Impl {
+ public:
+  const Account* GetAccount() const override { return account; }
+  bool LabelsLeft() const override { return labelsLeft; }
+  bool ColorizeMPL() const override { return colorize; }
+  const Account* account = nullptr;
+  bool labelsLeft = false;
+  bool colorize = true;
+};
+
+std::string Shown(const std::shared_ptr<AccountWnd2Row>& row, CellCanvas& canvas) {
+  std::string out;
+  for (const auto& t : canvas.Draw(*row->GetCell(COL_VALUE))) out += t.text;
+  return out;
+}
+
+}  // namespace
+
+TEST(AccountCellsTest, TextsAndComparisons) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{2, "2.00"},       {1.23456, "1.23456"}, {-0.0000000000001, "0.00"}, {-1.5, "-1.50"},
+               {1234567, "1234567.00"}, {NAN, "nan"},  {-INFINITY, "-inf"}};
+  for (const Case& c : cases) EXPECT_EQ(CellDataAtomic<double>(c.v).GetText(), c.text) << c.v;
+  EXPECT_EQ((CellDataAtomic<std::pair<double, double>>({1.5, 2}).GetText()), "1.50/2.00");
+
+  EXPECT_EQ(accountcells::Money(-1234567.891), "-1,234,567.89");
+  EXPECT_EQ(accountcells::Money(NAN), "nan");
+  EXPECT_EQ(accountcells::Count(-12345), "-12,345");
+
+  // A proper prefix sorts first; NaN compares equal to anything in the account cells.
+  EXPECT_EQ(StringCell("ab").Compare(StringCell("abc")), -1);
+  FakeImpl impl;
+  AccountValueCell<double> nan(&impl), one(&impl);
+  nan.value = NAN;
+  one.value = 1;
+  EXPECT_EQ(nan.Compare(one), 0);
+  EXPECT_EQ(one.Compare(nan), 0);
+  AccountPairCell<double> a(&impl, " / "), b(&impl, " / ");
+  a.value = {1, 2};
+  b.value = {1, 3};
+  EXPECT_EQ(a.Compare(b), -1);
+  EXPECT_EQ(b.Compare(a), 1);
+}
+
+TEST(AccountCellsTest, LabelFollowsTheAlignment) {
+  for (bool left : {false, true}) {
+    LabelCell cell("Equity", left);
+    EXPECT_EQ(cell.value, "Equity  ");
+    EXPECT_EQ(cell.flags, left ? 0x20 : 0x22);
+    EXPECT_EQ(cell.GetTextColor(), 0x1000019u);
+    EXPECT_EQ(cell.GetFontIndex(), 4);
+  }
+}
+
+TEST(AccountCellsTest, DividerHeightAndDrawing) {
+  FakeImpl impl;
+  DividerRow plain(&impl, {ROW_DIVIDER, "Divider"});
+  EXPECT_EQ(plain.GetHeight(14), 21);
+
+  CellCanvas canvas;
+  auto view = canvas.canvas->GetView();
+  const std::vector<ColumnSpec> columns(2);
+  const std::vector<std::pair<int32_t, int32_t>> spans{{0, 150}, {150, 400}};
+  auto draw = [&](DividerRow& row) {
+    view.FillRectColorRef(RECT{0, 0, 400, 20}, 0);
+    gridtest::TextLog().clear();
+    RowDrawArgs args;
+    args.ctx = &canvas.ctx;
+    args.rowRect = RECT{0, 0, 400, 20};
+    args.updateRect = args.rowRect;
+    args.columns = &columns;
+    args.spans = &spans;
+    row.DrawRow(args);
+    // The rows of pixels that something was drawn on, with their first and last drawn column.
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    for (int32_t y = 0; y < 20; ++y) {
+      int32_t first = -1, last = -1;
+      for (int32_t x = 0; x < 400; ++x)
+        if ((view.At(x, y) & 0xFFFFFF) != 0) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first >= 0) drawn.emplace_back(first, last);
+    }
+    return drawn;
+  };
+  for (const char* caption : {"Divider", ""}) {
+    DividerRow row(&impl, {ROW_DIVIDER, caption});
+    auto rules = draw(row);
+    ASSERT_FALSE(rules.empty()) << caption;
+    EXPECT_EQ(rules.front(), std::make_pair(CellMargin(4), 400 - CellMargin(4) - 1)) << caption;
+    EXPECT_TRUE(gridtest::TextLog().empty()) << caption;
+  }
+  DividerRow named(&impl, {ROW_DIVIDER, "Totals"});
+  auto rules = draw(named);
+  ASSERT_EQ(gridtest::TextLog().size(), 1u);
+  EXPECT_EQ(gridtest::TextLog()[0].text, "Totals");
+  // Labels right: the caption ends before the column boundary, where the second rule starts.
+  int32_t ruleRow = -1;
+  for (int32_t y = 0; y < 20 && ruleRow < 0; ++y)
+    if ((view.At(CellMargin(4), y) & 0xFFFFFF) && (view.At(395, y) & 0xFFFFFF)) ruleRow = y;
+  ASSERT_GE(ruleRow, 0);
+  EXPECT_TRUE(view.At(150, ruleRow) & 0xFFFFFF);
+  EXPECT_FALSE(view.At(149, ruleRow) & 0xFFFFFF);
+}
+
+namespace {
+
+class AccountRowKindsTest : public ::testing::Test {
+ protected:
+  AccountRowKindsTest() {
+    static std::once_flag once;
+    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  }
+  void SetUp() override {
+    account = std::make_unique<Account>(1, "OWNER", false);
+    impl.account = account.get();
+    account->name = "ACCT1";
+    account->tradingTypeName = "Margin";
+    account->bpFigures[0].c = {1000, 0, 900, 100};
+    account->bpFigures[1].c = {500, 0, 500, 0};
+    // Fee counters (equity, option): shares, added, removed, orders, executions.
+    int32_t counters[2][5] = {{1000, 300, 200, 4, 6}, {10, 4, 3, 1, 2}};
+    std::copy(&counters[0][0], &counters[0][0] + 10, &account->feeCounters[0][0]);
+    for (int i = 0; i < 6; ++i) account->feeRates[i] = i + 1;
+    Hold("IBM", 100, {0, 0, 0, 0}, {5000, 0, 5000, 0});
+    Hold("MSFT", -50, {0, 0, 0, 0}, {2000, 0, 2000, 0});
+    account->longCounts.equity = 1;
+    account->shortCounts.equity = 1;
+    account->longCounts.option = 2;
+  }
+  void Hold(const std::string& symbol, int32_t shares, std::array<double, 4> value, std::array<double, 4> dollars) {
+    auto data = std::make_shared<SymData>();
+    data->symbol = symbol;
+    auto p = std::make_shared<Position>(data, account.get());
+    p->shares = shares;
+    p->positionValue.c = value;
+    p->dollarValue.c = dollars;
+    account->positions[symbol] = p;
+  }
+  std::shared_ptr<AccountWnd2Row> Row(const ColumnIDPtr& id, const char* argument = nullptr) {
+    auto row = AccountWnd2RowFactory::Create(&impl, {argument ? id->WithArgument(argument) : id, "Caption"}, 7);
+    row->Update();
+    return row;
+  }
+  std::string Text(const ColumnIDPtr& id, const char* argument = nullptr) { return Shown(Row(id, argument), canvas); }
+
+  FakeImpl impl;
+  std::unique_ptr<Account> account;
+  CellCanvas canvas;
+};
+
+}  // namespace
+
+TEST_F(AccountRowKindsTest, FiguresOfTheRowKinds) {
+  // fee = 1000*1/1000 + 200*2/1000 - 300*3/1000 + 10*4 + 3*5 - 4*6 = 1 + 0.4 - 0.9 + 40 + 15 - 24
+  struct Case {
+    const ColumnIDPtr& id;
+    const char* argument;
+    const char* text;
+  } cases[] = {
+      {ROW_ESTIMATED_FEE, nullptr, "  31.50"},
+      {ROW_ESTIMATED_FEE, "O", "  0.00"},
+      {ROW_EQUITY, nullptr, "  1,000.00"},
+      {ROW_EQUITY, "E", "  1,000.00"},
+      {ROW_EQUITY, "O", "  100.00"},
+      {ROW_EQUITY, "F", "  0.00"},
+      {ROW_EQUITY, "X", "  0.00"},
+      {ROW_RUNNINGBALANCE, nullptr, "  500.00"},
+      // |5000 - 2000| in components 0 and 2.
+      {ROW_NET_DOLLAR_VALUE, "E", "  3,000.00"},
+      {ROW_LONG_SHORT_DOLLAR_VALUE, "E", "  5,000.00 / 2,000.00"},
+      {ROW_DOLLAR_VALUE, nullptr, "  7,000.00"},
+      // The option variants read the contracts counters.
+      {ROW_TRADED, nullptr, "  1,010"},
+      {ROW_TRADED, "E", "  1,010"},
+      {ROW_TRADED, "O", "  10"},
+      {ROW_ADDED_LIQUIDITY, "O", "  4"},
+      {ROW_REMOVED_LIQUIDITY, "O", "  3"},
+      {ROW_TRADES, nullptr, "  5"},
+      {ROW_EXECUTIONS, "E", "  8"},
+      {ROW_POSITIONS, nullptr, "  4"},
+      {ROW_POSITIONS, "O", "  2"},
+      {ROW_LONG_SHORT, "E", "  3 / 1"},
+      {ROW_ACCOUNT_NUMBER, nullptr, "  ACCT1"},
+      {ROW_ACCOUNT_TRADING_TYPE, nullptr, "  Margin"},
+      // No P&L yet: the averages are 0.
+      {ROW_MARKED_AVG, nullptr, "  0.00"},
+      {ROW_CLOSED_AVG, nullptr, "  0.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(c.id, c.argument), c.text) << c.id->GetName() << ":" << (c.argument ? c.argument : "");
+
+  // Labels left aligned: no indentation.
+  impl.labelsLeft = true;
+  EXPECT_EQ(Text(ROW_RUNNINGBALANCE), "500.00");
+}
+
+TEST_F(AccountRowKindsTest, NetFiguresAndPortfolioMargin) {
+  BPAmount p;
+  p.c = {100, 10, 0, 30};
+  BPAmount fee;
+  fee.c = {31.5, 0, 31.5, 0};
+  const BPAmount n = accountfigures::EstimatedNet(p, fee);
+  EXPECT_EQ(n.c, (std::array<double, 4>{68.5, 10, 38.5, 30}));
+
+  // No answer from the portfolio margin service: the buying power without the factor.
+  account->baseBP.c = {8000, 0, 8000, 0};
+  EXPECT_EQ(accountfigures::PortfolioMargin(*account, 1.2).c[0], account->GetBuyingPower().c[0]);
+  account->impl->grossMargin = 1000;
+  EXPECT_EQ(Text(ROW_PORTFOLIO_MARGIN), "  1,000.00");
+  EXPECT_EQ(Text(ROW_CORVETH_PORTFOLIO_MARGIN), "  1,200.00");
+}
+
+TEST_F(AccountRowKindsTest, RowClassesSignColoursAndChanges) {
+  // Variants use the factory of their base; unknown and factory-less names are caption lines.
+  EXPECT_NE(dynamic_cast<ValueRow2<BPAmount>*>(Row(ROW_BP, "O").get()), nullptr);
+  EXPECT_NE(dynamic_cast<DividerRow*>(Row(ROW_DIVIDER).get()), nullptr);
+  for (const ColumnIDPtr& id : {ROW_MPNL_LOST, ROW_INTRADAYMAX_MPNL, ColumnID::Get("ROW_NOT_A_ROW")}) {
+    auto row = Row(id);
+    EXPECT_EQ(typeid(*row), typeid(DataRow)) << id->GetName();
+    EXPECT_EQ(row->GetCell(COL_VALUE), nullptr);
+    EXPECT_EQ(row->labelCell->value, "Caption  ");
+    EXPECT_FALSE(row->Update());
+  }
+  // Order number and right-aligned value.
+  auto row = Row(ROW_EQUITY);
+  EXPECT_EQ(row->orderNumber, 7);
+  EXPECT_EQ(static_cast<AccountValueCell<double>&>(*row->GetCell(COL_VALUE)).alignment, 2);
+
+  // Only the identifier itself is sign-coloured; with "ColorizeMPL" off every part is plain.
+  struct Ids : GridColorResolver {
+    COLORREF ResolveColor(uint32_t color) const override { return color & 0xFF; }
+  } ids;
+  canvas.ctx.colors = &ids;
+  auto colour = [&](const ColumnIDPtr& id, const char* argument = nullptr) {
+    auto drawn = canvas.Draw(*Row(id, argument)->GetCell(COL_VALUE));
+    return drawn.empty() ? COLORREF(0xFFFF) : drawn[0].colour;
+  };
+  account->positions.clear();
+  Hold("IBM", 100, {0, 0, 0, 0}, {0, 0, 0, 0});
+  account->positions["IBM"]->closedPL.c = {-5, 0, -5, 0};
+  account->plMethod = 1;
+  EXPECT_EQ(colour(ROW_CLOSED_PL), 0x0Bu);
+  EXPECT_EQ(colour(ROW_INTRADAY_REALIZED_PL), 0x18u);
+  EXPECT_EQ(colour(ROW_CLOSED_PL, "O"), 0x18u);
+  impl.colorize = false;
+  EXPECT_EQ(colour(ROW_CLOSED_PL), 0x18u);
+  impl.colorize = true;
+
+  // A NaN figure counts as changed on every update; the second figure of a pair alone too.
+  account->bpFigures[1].c = {NAN, NAN, NAN, NAN};
+  auto nanRow = Row(ROW_RUNNINGBALANCE);
+  EXPECT_TRUE(nanRow->Update());
+  EXPECT_EQ(Shown(nanRow, canvas), "  nan");
+  Hold("MSFT", -50, {0, 0, 0, 0}, {2000, 0, 2000, 0});
+  auto pair = Row(ROW_LONG_SHORT_DOLLAR_VALUE, "E");
+  EXPECT_FALSE(pair->Update());
+  account->positions["MSFT"]->dollarValue.c = {2500, 0, 2500, 0};
+  EXPECT_TRUE(pair->Update());
+}
+
+TEST(AccountTradeDateTest, ValidAndInvalidDates) {
+  using namespace std::chrono;
+  EXPECT_EQ(TradeDateText(year{2026} / 12 / 18), "2026-12-18");
+  EXPECT_EQ(TradeDateText(year{2026} / 2 / 30), "2026-02-30 is not a valid date");
+}
+
+TEST(AccountNetDollarValueTest, TheGetterCases) {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  Account account(1, "OWNER", false);
+  auto hold = [&](const std::string& symbol, int32_t shares, std::array<double, 4> dollars) {
+    auto data = std::make_shared<SymData>();
+    data->symbol = symbol;
+    auto p = std::make_shared<Position>(data, &account);
+    p->shares = shares;
+    p->dollarValue.c = dollars;
+    p->dollarValue.valid = 1;
+    account.positions[symbol] = p;
+  };
+  hold("L", 10, {50, 0, 10, 40});
+  hold("S", -10, {80, 0, 80, 0});
+  BPAmount n = account.GetNetDollarValue();
+  EXPECT_EQ(n.c, (std::array<double, 4>{30, 0, 10, 40}));
+  EXPECT_EQ(n.valid, 0);
+  // Equal sides: 0 everywhere; a NaN in component 0 reaches components 0 and 2 only.
+  hold("S", -10, {50, 0, 10, 40});
+  EXPECT_EQ(account.GetNetDollarValue().c, (std::array<double, 4>{0, 0, 0, 0}));
+  hold("S", -10, {NAN, 1, 10, 40});
+  n = account.GetNetDollarValue();
+  EXPECT_TRUE(std::isnan(n.c[0]) && std::isnan(n.c[2]));
+  EXPECT_EQ(n.c[1], 1);
+  EXPECT_EQ(n.c[3], 0);
+  // The copies keep NaN and validity as stored.
+  account.bpFigures[0].c = {NAN, 1, 2, 3};
+  account.bpFigures[0].valid = 1;
+  const BPAmount e = account.GetEquity();
+  EXPECT_TRUE(std::isnan(e.c[0]));
+  EXPECT_EQ(e.c[2], 2);
+  EXPECT_EQ(e.valid, 1);
+}

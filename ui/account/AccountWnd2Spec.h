@@ -1,0 +1,37 @@
+#pragma once
+// One chosen line of the account window (row identifier and caption) and the window's row
+// list as an embedded setting ("ROWS"). Text form: entries joined by "/", each the
+// identifier's full name, "," and the caption; inside a field "," and "\" are escaped
+// first, then "/" and "\" over the result:
+//   ROW_BP,Buying Power/ROW_DIVIDER,Totals\\, all\/net
+// "--EMPTY" and the empty text read as an empty list.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "ui/grid/ColumnID.h"
+
+struct AccountWnd2Spec {
+  ColumnIDPtr row;
+  std::string caption;
+  // The same identifier object and the same caption.
+  bool operator==(const AccountWnd2Spec& o) const { return row == o.row && caption == o.caption; }
+};
+using AccountWnd2Specs = std::vector<AccountWnd2Spec>;
+
+namespace accountrows {
+std::string WriteSpecs(const AccountWnd2Specs& specs);
+AccountWnd2Specs ReadSpecs(std::string_view text);
+}  // namespace accountrows
+
+template <>
+struct ValueText<AccountWnd2Specs> : ValueTextEq<AccountWnd2Specs> {
+  static std::string Write(const AccountWnd2Specs& v) { return accountrows::WriteSpecs(v); }
+  static AccountWnd2Specs Read(std::string_view t) { return accountrows::ReadSpecs(t); }
+};
+
+class ValueAccountWnd2Specs : public ValueAtomic<AccountWnd2Specs> {
+ public:
+  ValueAccountWnd2Specs() : ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
+};

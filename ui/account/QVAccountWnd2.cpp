@@ -1,0 +1,249 @@
+#include "ui/account/QVAccountWnd2.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Business/accounts/Account.h"
+#include "Business/accounts/AccountMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigMessages.h"
+#include "config/QVConfigRights.h"
+#include "platform/gui/Menu.h"
+#include "runtime/DpiPoints.h"
+#include "ui/account/QVFormWindowsAccount.h"
+#include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+
+using namespace accountwnd;
+
+QVWnd* NewQVAccountWnd2() { return new (std::nothrow) QVAccountWnd2; }
+
+LayoutAccount2::LayoutAccount2() {
+  windowKind = QVAccountWnd2Kind();
+  creator = NewQVAccountWnd2;
+  listFontName = "Arial";
+  listFontSize = 9.0;
+  listFontStyle = 2;
+  ColumnDef label(COL_LABEL, "Label", 100.0, "Account");
+  ColumnDef value(COL_VALUE, "Value", 1000.0, "Account");
+  catalogue[COL_LABEL] = label;
+  catalogue[COL_VALUE] = value;
+  columnSets["Default"] = {ColumnSpec(COL_LABEL, "Label", 150.0), ColumnSpec(COL_VALUE, "Value", 1000.0)};
+  sortByHeader = false;
+  variableLineHeights = true;
+}
+
+void InstallAccountWnd2() {
+  for (const std::string name : {"Account", "Statistics", "Account Summary"})
+    Layout::SetTypeMaker(name, [name] {
+      auto layout = std::make_shared<LayoutAccount2>();
+      layout->extraValue1 = name == "Statistics" ? 0 : 1;
+      return layout;
+    });
+  InstallAccountWnd2Page();
+}
+
+AccountWnd2PageMaker& AccountWnd2Page() {
+  static AccountWnd2PageMaker maker;
+  return maker;
+}
+
+// ---- the window's part the lines read --------------------------------------------------------
+
+QVAccountWnd2::Impl::Impl(QVAccountWnd2* window) : window(window), refresh([this] { RefreshRows(); }) {}
+
+const Account* QVAccountWnd2::Impl::GetAccount() const { return window ? window->account : nullptr; }
+
+bool QVAccountWnd2::Impl::LabelsLeft() const {
+  auto* la = window ? dynamic_cast<ValueBool*>(window->FindValue("LA")) : nullptr;
+  return la && la->value;
+}
+
+bool QVAccountWnd2::Impl::ColorizeMPL() const {
+  QVConfig* c = QVConfig::current;
+  return c && c->Layout() && c->Layout()->ColorizeMPL.value;
+}
+
+void QVAccountWnd2::Impl::RefreshRows() {
+  ++refreshRuns;
+  for (const auto& row : rowSet) {
+    auto* line = static_cast<AccountWnd2Row*>(row.get());
+    if (line->Update() && window) window->UpdateRow(row);
+  }
+}
+
+void QVAccountWnd2::Impl::FitColumns(int32_t width) {
+  ColumnedHeaderCtrl* header = window ? window->Header() : nullptr;
+  if (!header || !header->GetSafeHwnd() || header->GetItemCount() < 2) return;
+  RECT first{}, second{};
+  header->GetItemRect(0, &first);
+  header->GetItemRect(1, &second);
+  const int32_t label = second.left - first.left;
+  double labelUnits = 0, valueUnits = 0;
+  DpiPoints::FromPixels(label, labelUnits);
+  DpiPoints::FromPixels(width - label, valueUnits);
+  window->SetColumnSpecs({ColumnSpec(COL_LABEL, "Label", labelUnits), ColumnSpec(COL_VALUE, "Value", valueUnits)});
+  window->UpdateWnd();
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+QVAccountWnd2::QVAccountWnd2() : impl(std::make_unique<Impl>(this)) {
+  minTrackSize = SIZE{DpiPoints::ToPixels(200), DpiPoints::ToPixels(30)};
+  maxTrackSize = SIZE{DpiPoints::ToPixels(500), DpiPoints::ToPixels(32767)};
+  AddEntry("ROWS", &impl->rows, 0);
+}
+
+QVAccountWnd2::~QVAccountWnd2() {
+  impl->accountAttachment = attachment();
+  impl->attached = false;
+  layout.reset();
+}
+
+bool QVAccountWnd2::Create(std::shared_ptr<Layout> given) {
+  if (given && nb_adt::is<LayoutAccount2>(*given)) layout = std::static_pointer_cast<LayoutAccount2>(given);
+  return QVColumnedWnd2::Create(std::move(given));
+}
+
+GridStyleRows QVAccountWnd2::StyleRows() const {
+  GridStyleRows rows;
+  rows.labelAlignment = true;
+  rows.rowLabel = true;
+  return rows;
+}
+
+int QVAccountWnd2::CompareRows(const Row& a, const Row& b) {
+  const auto* x = dynamic_cast<const AccountWnd2Row*>(a.get());
+  const auto* y = dynamic_cast<const AccountWnd2Row*>(b.get());
+  if (!x || !y) return QVColumnedWnd2::CompareRows(a, b);
+  return x->orderNumber < y->orderNumber ? -1 : (y->orderNumber < x->orderNumber ? 1 : 0);
+}
+
+bool QVAccountWnd2::EquityRights() {
+  QVConfig* c = QVConfig::current;
+  return c && c->Rights().UserRightsEquityCommands.value;
+}
+
+void QVAccountWnd2::HandleMessage(const Message* message) {
+  QVColumnedWnd2::HandleMessage(message);
+  if (!message) return;
+  switch (message->type) {
+    case AccountMessages::kAccountChange:
+    case AccountMessages::kOrderChange:
+    case AccountMessages::kPositionChange:
+    case AccountMessages::kBPModelEdit:
+    case QVBaseWnd2::kMsgTradingSessionChange:
+    case QVConfigMessages::kPendingChanged:
+      impl->refresh.Schedule();
+      break;
+    default:
+      break;
+  }
+}
+
+void QVAccountWnd2::LoadColumns() {
+  if (impl->rows.value.empty() && EquityRights() && layout) {
+    const auto& presets = layout->catalog.presets;
+    if (auto it = presets.find(AccountWnd2RowCatalog::kEquitiesDefault); it != presets.end()) impl->rows.Set(it->second);
+  }
+  QVColumnedWnd2::LoadColumns();
+}
+
+void QVAccountWnd2::OnAccountChanged(Account* now, Account* old) {
+  if (impl->attached) {
+    impl->accountAttachment = attachment();
+    impl->attached = false;
+  }
+  if (now) {
+    impl->accountAttachment = now->AttachReturningAttachment(this, {ObserverSet::kAll});
+    impl->attached = true;
+  }
+  impl->refresh.Schedule();
+  QVColumnedWnd2::OnAccountChanged(now, old);
+}
+
+void QVAccountWnd2::OnEmbedApply() {
+  if (impl->rows.value == impl->applied)
+    QVColumnedWnd2::UpdateWnd();
+  else
+    RebuildRows();
+}
+
+void QVAccountWnd2::WriteStyle(const void* style) {
+  RebuildRows();
+  QVColumnedWnd2::WriteStyle(style);
+}
+
+void QVAccountWnd2::RebuildRows() {
+  QVColumnedWnd2::UpdateWnd();
+  for (const auto& row : impl->rowSet) RemoveRow(row);
+  impl->rowSet.clear();
+  impl->applied = impl->rows.value;
+  const auto& list = impl->applied;
+  for (size_t i = list.size(); i-- > 0;) {
+    auto row = AccountWnd2RowFactory::Create(impl.get(), list[i], static_cast<int32_t>(i) + 2);
+    if (!row) continue;
+    row->Update();
+    AddRow(row);
+    impl->rowSet.insert(row);
+  }
+  if (GetSafeHwnd()) {
+    RECT r{};
+    GetWindowRect(&r);
+    impl->FitColumns(r.right - r.left);
+  }
+}
+
+void QVAccountWnd2::AddWindowMenuItems(CMenu& menu) {
+  QVColumnedWnd2::AddWindowMenuItems(menu);
+  menu.AppendMenu(MF_STRING, kCmdChangeRows, "Change Rows");
+  menu.DeleteMenu(kCmdChangeColumns, MF_BYCOMMAND);
+}
+
+void QVAccountWnd2::AddRowMenuItems(CMenu& menu, const Row& row) {
+  QVColumnedWnd2::AddRowMenuItems(menu, row);
+  if (dynamic_cast<AccountWnd2Row*>(row.get())) {
+    menu.AppendMenu(MF_STRING, kCmdRemove, "Remove");
+    AppendSeparator(menu);
+  }
+}
+
+void QVAccountWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
+  QVColumnedWnd2::AddSettingsPages(pages, parent);
+  pages.erase(std::remove_if(pages.begin(), pages.end(), [](const auto& p) { return p.first == "Columns"; }),
+              pages.end());
+  if (const auto& make = AccountWnd2Page())
+    if (auto page = make(*this, parent)) pages.insert(pages.begin(), {"Account", page});
+}
+
+void QVAccountWnd2::RemoveMenuRow() {
+  auto row = std::dynamic_pointer_cast<AccountWnd2Row>(GridImpl().menuRow.lock());
+  if (!row) return;
+  AccountWnd2Specs list = impl->rows.value;
+  auto it = std::find_if(list.begin(), list.end(), [&](const AccountWnd2Spec& s) { return s.row == row->spec.row; });
+  if (it != list.end()) list.erase(it);
+  impl->rows.Set(list);
+  OnEmbedApply();
+}
+
+LRESULT QVAccountWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam == 0 && LOWORD(wParam) == kCmdChangeRows) {
+        OpenSettingsDialog("Account");
+        return 0;
+      }
+      if (lParam == 0 && LOWORD(wParam) == kCmdRemove) {
+        RemoveMenuRow();
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      if (LOWORD(lParam) != 0 || HIWORD(lParam) != 0) impl->FitColumns(LOWORD(lParam));
+      break;
+    default:
+      break;
+  }
+  return QVColumnedWnd2::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// QVAccountWnd2: the columned account window ("Account", "Statistics", "Account Summary"),
+// one line per chosen row of the window's account. The row list travels in the window's
+// settings under "ROWS"; the lines are rebuilt when an applied list differs from the one
+// they were built from (or the grid style changes) and refreshed, coalesced into one pass
+// per burst, on account, order, position, buying-power model, trading-session and pending
+// notices. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+#include "runtime/Schedulable.h"
+#include "ui/account/AccountWnd2RowFactory.h"
+#include "ui/account/AccountWnd2Rows.h"
+#include "ui/account/AccountWnd2Spec.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/grid/LayoutColumnedWnd2.h"
+#include "ui/grid/QVColumnedWnd2.h"
+
+class QVAccountWnd2;
+
+QVWnd* NewQVAccountWnd2();
+NB_WINDOW_KIND(QVAccountWnd2)
+
+class LayoutAccount2 : public LayoutColumnedWnd2,
+                       public LayoutAccount2Extra,
+                       public nb_adt::algebra_case<Layout, LayoutAccount2> {
+ public:
+  LayoutAccount2();
+  AccountWnd2RowCatalog catalog;
+};
+
+// Makes the three account window types build this window from now on.
+void InstallAccountWnd2();
+
+// The "Account" settings page of one window; installed by the page's own code.
+using AccountWnd2PageMaker = std::function<std::shared_ptr<SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
+AccountWnd2PageMaker& AccountWnd2Page();
+
+class QVAccountWnd2 : public QVColumnedWnd2 {
+ public:
+  static constexpr UINT kCmdChangeRows = 18925;
+  static constexpr UINT kCmdRemove = 31712;
+
+  // The window's part the lines read, with the row list and the shown lines.
+  class Impl : public QVAccountWnd2Impl {
+   public:
+    explicit Impl(QVAccountWnd2* window);
+    const Account* GetAccount() const override;
+    bool LabelsLeft() const override;
+    bool ColorizeMPL() const override;
+    // Updates every line; hands the changed ones to the grid.
+    void RefreshRows();
+    // The label column keeps its width, the value column takes the rest of w pixels.
+    void FitColumns(int32_t width);
+
+    QVAccountWnd2* window;
+    ValueAccountWnd2Specs rows;
+    AccountWnd2Specs applied;
+    std::unordered_set<std::shared_ptr<RowData>> rowSet;
+    Schedulable refresh;
+    attachment accountAttachment;
+    bool attached = false;
+    int32_t refreshRuns = 0;
+  };
+
+  QVAccountWnd2();
+  ~QVAccountWnd2() override;
+
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void HandleMessage(const Message* message) override;
+  void OnInitialized() override { LoadColumns(); }
+  void LoadColumns() override;
+  void OnAccountChanged(Account* now, Account* old) override;
+  void OnEmbedApply() override;
+  void WriteStyle(const void* style) override;
+  void AddWindowMenuItems(CMenu& menu) override;
+  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  std::string GetMainSettingsPage() override { return "Account"; }
+  GridStyleRows StyleRows() const override;
+  // Lines in the order of their order numbers, that is in list order.
+  int CompareRows(const Row& a, const Row& b) override;
+
+  void RebuildRows();
+  // "Remove": the first entry with the menu row's identifier leaves the list.
+  void RemoveMenuRow();
+  // Whether the user holds the equity commands right.
+  static bool EquityRights();
+
+  std::unique_ptr<Impl> impl;
+  std::shared_ptr<LayoutAccount2> layout;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The "Account" page of one account window's settings dialog: the chosen rows in order with
+// their captions, the rows on offer ("Unused" or "All"), add, delete, move, caption editing
+// and "Set as:" a preset. Edits go to a working copy, stored in the window's "ROWS" on save.
+// User-interface thread only.
+#include <memory>
+#include <string>
+
+#include "platform/gui/CommonControls.h"
+#include "platform/gui/ListBox.h"
+#include "ui/account/AccountRowsPageModel.h"
+#include "ui/controls/ColoredComboBox.h"
+#include "ui/controls/QVCheckBox.h"
+#include "platform/gui/Edit.h"
+#include "ui/controls/ShadeButton.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+class LayoutAccount2;
+class QVAccountWnd2;
+struct DialogTemplate;
+
+class QVFormWindowsAccount : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1086;
+  static constexpr int kChosenList = 10992, kMoveSpin = 11057, kCaptionEdit = 10901, kAdd = 10572, kDelete = 10573,
+                       kAvailableList = 10991, kUnused = 10576, kAll = 10575, kPresetCombo = 10761, kSetAs = 10574;
+
+  QVFormWindowsAccount(QVAccountWnd2& window, CWnd* parent);
+  ~QVFormWindowsAccount() override;
+  static const DialogTemplate& Template();
+
+  BOOL OnInitDialog() override;
+  void InitValues(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+
+  // Mirrors the model into the controls.
+  void ShowModel();
+  // Reads the selections of the two lists into the model.
+  void ReadSelections();
+
+  QVAccountWnd2& window;
+  std::shared_ptr<LayoutAccount2> layout;
+  ValueAccountWnd2Specs* rowsValue = nullptr;
+  AccountRowsPageModel model;
+  ValueBool showAll{false};
+  CListBox chosenList;
+  // Any character is accepted.
+  CEdit captionEdit;
+  CShadeButtonST addButton, deleteButton, setButton;
+  CSpinButtonCtrl moveSpin;
+  CListBox availableList;
+  QVCheckBox unusedRadio, allRadio;
+  ColoredComboBox presetCombo;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// Hosts the page in the settings dialog.
+class AccountSettingsPage : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 21086;
+  explicit AccountSettingsPage(QVAccountWnd2& window);
+  ~AccountSettingsPage() override;
+  BOOL OnInitDialog() override;
+  void SavePage() override;
+  std::unique_ptr<QVFormWindowsAccount> form;
+};
+
+// Makes account windows offer the page.
+void InstallAccountWnd2Page();

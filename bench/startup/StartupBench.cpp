@@ -1,8 +1,9 @@
 // Start-up, memory and idle wake-ups: the program logged in against the simulated broker
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
-//   startup_bench [--rounds N] [--idle-seconds S]
+//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH]
 //
+// --program measures another build of the program (an older one, for before and after).
 // Per round and program: the time from exec to its window being mapped (the program's main
 // frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
@@ -45,7 +46,10 @@ pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(stdoutFd >= 0 ? stdoutFd : null, 1);
-    ::dup2(null, 2);
+    // The children's reports go to a log in the private home, for a run that fails.
+    const char* home = std::getenv("HOME");
+    const int log = ::open((std::string(home ? home : "/tmp") + "/children.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(log >= 0 ? log : null, 2);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -256,7 +260,9 @@ void Report(const char* name, const std::vector<Sample>& samples) {
 int main(int argc, char** argv) {
   int rounds = 5;
   int idleSeconds = 5;
+  std::string programPath = NB_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
   }
@@ -293,17 +299,18 @@ int main(int argc, char** argv) {
       if (word == "executor") executorPort = port;
     }
   }
-  RunToEnd({NB_PROGRAM, "-setint", "ConfigSvr Port", configPort});
-  RunToEnd({NB_PROGRAM, "-setint", "Executor Port", executorPort});
-  RunToEnd({NB_PROGRAM, "-setint", "SingleAccount", "0"});
+  RunToEnd({programPath, "-setint", "ConfigSvr Port", configPort});
+  RunToEnd({programPath, "-setint", "Executor Port", executorPort});
+  RunToEnd({programPath, "-setint", "SingleAccount", "0"});
 
   std::vector<Sample> program, peer;
   for (int r = 0; r < rounds; ++r) {
     peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
-    program.push_back(Measure({NB_PROGRAM, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
+    program.push_back(Measure({programPath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
     std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB\n", r + 1, program.back().shownMs,
                  program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb);
   }
+  std::printf("children's output: %s/children.log\n", home);
   Report("program", program);
   Report("peer", peer);
   Stop(sim);

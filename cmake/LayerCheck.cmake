@@ -52,3 +52,40 @@ function(nb_check_layers)
     message(FATAL_ERROR "The business core links window-layer code:\n  ${text}")
   endif()
 endfunction()
+
+# nb_check_includes(LIBRARIES <targets>... FORBIDDEN <path prefix>...)
+# The same rule for the source text: building a listed library first scans its sources and
+# headers, and an #include of a forbidden folder fails the build with the file and line.
+# The scan reruns only when one of the sources changes.
+function(nb_check_includes)
+  cmake_parse_arguments(A "" "" "LIBRARIES;FORBIDDEN" ${ARGN})
+  list(JOIN A_FORBIDDEN "|" alternatives)
+  foreach(lib IN LISTS A_LIBRARIES)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(dir ${lib} SOURCE_DIR)
+    get_target_property(sources ${lib} SOURCES)
+    set(files "")
+    foreach(src IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${src}")
+        set(src "${dir}/${src}")
+      endif()
+      if(src MATCHES "\\.(h|hpp|cpp|cc)$" AND EXISTS "${src}")
+        list(APPEND files "${src}")
+      endif()
+    endforeach()
+    set(list_file "${CMAKE_BINARY_DIR}/layer_includes/${lib}.files")
+    string(REPLACE ";" "\n" file_text "${files}")
+    file(WRITE "${list_file}.in" "${file_text}\n")
+    configure_file("${list_file}.in" "${list_file}" COPYONLY)
+    set(stamp "${CMAKE_BINARY_DIR}/layer_includes/${lib}.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} "-DLIST=${list_file}" "-DPATTERN=${alternatives}" "-DSTAMP=${stamp}"
+              -P "${PROJECT_SOURCE_DIR}/cmake/LayerIncludeScan.cmake"
+      DEPENDS ${files} "${list_file}" "${PROJECT_SOURCE_DIR}/cmake/LayerIncludeScan.cmake"
+      COMMENT "Layer check of the includes of ${lib}" VERBATIM)
+    add_custom_target(${lib}_layer_includes DEPENDS "${stamp}")
+    add_dependencies(${lib} ${lib}_layer_includes)
+  endforeach()
+endfunction()

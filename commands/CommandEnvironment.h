@@ -131,3 +131,9 @@ class CommandEnvironment {
   std::map<std::string, std::any> values_;
   std::map<std::pair<std::string, std::string>, std::any> perSymbol_;
 };
+
+// The quote selection of a symbol for the group of a command environment; none without a group.
+std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol);
+// Clears the selected entries of the selections of the environment's quotes (their group
+// hears of it through the selection's coalesced notification); true when any was cleared.
+bool ClearQuoteSelections(CommandEnvironment& env);

@@ -13,7 +13,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandSizeEval.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"

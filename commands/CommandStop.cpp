@@ -1,7 +1,7 @@
 #include "commands/CommandStop.h"
 
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandNamed.h"
 #include "commands/CommandRoute.h"

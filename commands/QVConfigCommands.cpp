@@ -1,4 +1,6 @@
 #include "commands/QVConfigCommands.h"
+#include "Business/accounts/Closeout.h"
+#include "commands/CloseoutCommand.h"
 #include "commands/CommandLOEMappable.h"
 #include "commands/CommandMisc.h"
 #include "commands/CommandNamed.h"
@@ -13,6 +15,11 @@
 #include "hook/NimbrelHook.h"
 
 QVConfigCommands* QVConfigCommands::current = nullptr;
+
+namespace {
+// The accounts run their closeouts by named command through the command settings.
+const bool kCloseoutHookInstalled = (CloseoutCommandHook() = RunCloseoutCommand, true);
+}  // namespace
 
 CommandsSectionHooks& QVConfigCommands::Hooks() {
   static CommandsSectionHooks hooks{

@@ -9,7 +9,6 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteSelection.h"
-#include "commands/Command.h"
 #include "Business/orders/Order.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
@@ -503,37 +502,4 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   });
   store.store(group, kQuoteSelectionKind, symbol, made);
   return made;
-}
-
-std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol) {
-  return GetQuoteSelection(env.GetGroup(), symbol);
-}
-
-bool ClearQuoteSelections(CommandEnvironment& env) {
-  std::shared_ptr<Group> group = env.GetGroup();
-  if (!group) return false;
-  std::vector<std::string> symbols;
-  for (const auto& quote : *env.GetQuotes()) symbols.push_back(quote->symbol);
-  bool any = false;
-  for (const std::string& symbol : symbols) {
-    std::shared_ptr<QuoteSelection> selection = FindQuoteSelection(group, symbol);
-    QuoteSelectionImpl* impl = selection ? selection->Impl().get() : nullptr;
-    if (!impl) continue;
-    bool cleared = false;
-    for (auto it = impl->entries.begin(); it != impl->entries.end();) {
-      QuoteSelectionEntry& entry = it->second;
-      if (entry.state != 1) {
-        ++it;
-        continue;
-      }
-      entry.state = impl->currentState;
-      cleared = true;
-      // Deselected in the current generation: nothing left to remember.
-      it = entry.generation == impl->currentGeneration ? impl->entries.erase(it) : std::next(it);
-    }
-    if (!cleared) continue;
-    impl->ScheduleNotification();
-    any = true;
-  }
-  return any;
 }

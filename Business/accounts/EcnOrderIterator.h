@@ -23,7 +23,6 @@ class PendingNormalOrder;
 
 class Account;
 class GlobalQuoteData;
-class CommandEnvironment;
 class Group;
 class Order;
 class QVConfig;
@@ -272,8 +271,3 @@ struct GroupObjectStore {
 std::shared_ptr<QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
 // Found, else made (bound to the group, watching the symbol's quote) and kept.
 std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
-// The same for the group of a command environment; none without a group.
-std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol);
-// Clears the selected entries of the selections of the environment's quotes (their group
-// hears of it through the selection's coalesced notification); true when any was cleared.
-bool ClearQuoteSelections(CommandEnvironment& env);

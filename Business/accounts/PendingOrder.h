@@ -14,7 +14,7 @@
 
 #include "Business/accounts/OrderRequest.h"
 #include "Business/orders/BPAmount.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 
 class Account;
 class Order;

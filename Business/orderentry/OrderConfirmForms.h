@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Business/accounts/PendingOrder.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 
 struct ConfirmElement {
   enum Kind : uint8_t { kText, kQuestionPicture, kExclamationPicture, kFooterBorder };

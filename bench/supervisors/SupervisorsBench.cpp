@@ -10,7 +10,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/EcnOrderIterator.h"
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/accounts/Trigger07.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDetail.h"

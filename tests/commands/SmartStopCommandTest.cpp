@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"
 #include "Business/marketdata/Quote.h"

@@ -10,7 +10,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSizeEval.h"
 #include "commands/CommandTradingPrices.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 

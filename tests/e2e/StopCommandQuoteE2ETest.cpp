@@ -3,7 +3,7 @@
 // once the server prints through the stop level.
 #include <gtest/gtest.h>
 
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"

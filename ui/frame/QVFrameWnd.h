@@ -462,7 +462,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   CMenu systemMenu_;
   CToolTipCtrl tooltips_;
   RECT systemIconRect_{};
-  RECT messageHistoryArea_{};
+  RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
+  RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
   std::map<UINT, RECT> captionButtons_;
   bool columnMoving_ = false;
   std::set<ColumnMoveWindow*> columnMoveWindows_;

@@ -139,7 +139,8 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   // The message history's arrow at the message line's right end.
   QVConfig* config = ButtonsConfigOf(env_.app);
   if (UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty() && messageLine_) {
-    const RECT& a = messageHistoryArea_;
+    // The arrow's own small area; the tooltip's area grows to the whole line, the arrow does not.
+    const RECT& a = messageHistoryArrow_;
     const int32_t mid = (a.top + a.bottom) / 2, centre = (a.left + a.right) / 2;
     ButtonsFillDownTriangle(canvas.GetView(), a.left, a.right - ButtonsPx(2), mid - ButtonsPx(3), centre - ButtonsPx(1),
                      a.bottom - ButtonsPx(4), GraphicsUnits::ToArgb(0x325032));

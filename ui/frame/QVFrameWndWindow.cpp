@@ -104,7 +104,8 @@ bool QVFrameWnd::CreateMainWindow() {
   BuildSystemMenu();
   BuildCaptionButtons();
   InstallFrameMenus();
-  messageHistoryArea_ = DpiRect::ToPixels(1008, 66, 1020, 78);
+  messageHistoryArrow_ = DpiRect::ToPixels(1008, 66, 1020, 78);
+  messageHistoryArea_ = messageHistoryArrow_;
   if (UiStyle() != 0) {
     QVConfig* config = ConfigOf(env_.app);
     if (config && !config->Settings().PreviousAdminMessages.value.empty())

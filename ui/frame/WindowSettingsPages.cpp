@@ -16,9 +16,10 @@ void RegisterTemplates() {
     window.items = {
         {"EDIT", "", QVFormWindowsBase::kNameEdit, WS_TABSTOP | ES_AUTOHSCROLL | WS_BORDER, 10, 10, 120, 12},
         {"BUTTON", "Default", QVFormWindowsBase::kDefaultButton, WS_TABSTOP | BS_PUSHBUTTON, 135, 10, 40, 12},
-        {"COMBOBOX", "", QVFormWindowsBase::kLinkCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 200, 10, 80, 100},
+        // The combo boxes are as high as the edit beside them; their lists drop below.
+        {"COMBOBOX", "", QVFormWindowsBase::kLinkCombo, WS_TABSTOP | CBS_DROPDOWNLIST, 200, 10, 80, 12},
         {"BUTTON", "Copy Settings To:", QVFormWindowsBase::kCopyButton, WS_TABSTOP | BS_PUSHBUTTON, 10, 42, 61, 12},
-        {"COMBOBOX", "", QVFormWindowsBase::kChooser, WS_TABSTOP | CBS_DROPDOWNLIST, 72, 42, 118, 100},
+        {"COMBOBOX", "", QVFormWindowsBase::kChooser, WS_TABSTOP | CBS_DROPDOWNLIST, 72, 42, 118, 12},
         {"BUTTON", "Use This For New Windows", QVFormWindowsBase::kDefaultCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 12, 58,
          115, 8},
     };

@@ -5,7 +5,7 @@
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/orderentry/CloseoutConfirmContent.h"
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 #include "config/StyleText.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormStyle.h"

@@ -21,7 +21,7 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVDetachedFrame.h"
 
-#include "Business/orderentry/OEW2CommandVisitor.h"
+#include "commands/OEW2CommandVisitor.h"
 #include "commands/CommandOEW.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"

@@ -2,7 +2,7 @@
 // pages and the custom order types.
 #include "Business/Application.h"
 #include "Business/marketdata/Quote.h"
-#include "Business/orderentry/OrderEntryChoiceConfig.h"
+#include "commands/OrderEntryChoiceConfig.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"

@@ -195,9 +195,23 @@ std::vector<UINT> QVOptionsDlg::AvailableTabs() {
   return tabs;
 }
 
+QVOptionsDlg* QVOptionsDlg::open_ = nullptr;
+
 INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
+  // One settings dialog at a time: a second open (a key, a window's gear) brings it forward.
+  if (open_ != nullptr) {
+    if (open_->GetSafeHwnd()) {
+      open_->BringWindowToTop();
+      open_->SetActiveWindow();
+    }
+    return IDCANCEL;
+  }
   QVOptionsDlg dialog(tab, parent);
   dialog.SetOpenPath(std::move(path));
+  open_ = &dialog;
+  struct Clear {
+    ~Clear() { open_ = nullptr; }
+  } clear;
   return dialog.DoModal();
 }
 
@@ -476,6 +490,22 @@ void QVOptionsDlg::SelectTab(int index) {
   }
   currentPage = pages[static_cast<size_t>(index)];
   currentPage->Activate(rowCount);
+  LogTabPlaces();
+}
+
+void QVOptionsDlg::LogTabPlaces() {
+  // Where each tab sits now (client coordinates), for whoever drives the dialog from outside.
+  if (!GetSafeHwnd()) return;
+  std::string line = "Tab Places:";
+  for (auto& b : tabButtons) {
+    if (!b->GetSafeHwnd()) continue;
+    RECT r{};
+    b->GetWindowRect(&r);
+    ScreenToClient(&r);
+    line += " " + b->GetWindowTextString() + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  }
+  AppDebugLog("CONFIG DLG:", line);
 }
 
 void QVOptionsDlg::OnNextTab() {

@@ -57,8 +57,11 @@ class QVOptionsDlg : public QVForm {
   static bool IsTabAvailable(UINT tabId);
   // The tabs offered now, in tab order.
   static std::vector<UINT> AvailableTabs();
-  // Runs the dialog modally on a tab, with an open path for that tab's page.
+  // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
+  // it is brought forward instead and IDCANCEL returned.
   static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {});
+  // The dialog Run shows now, or none.
+  static QVOptionsDlg* OpenDialog() { return open_; }
 
   // A debug-log line through the environment's log, else the program's.
   static void DebugLog(const std::string& category, const std::string& text);
@@ -97,5 +100,8 @@ class QVOptionsDlg : public QVForm {
  private:
   void Log(const std::string& text);
   void PlaceRows();
+  // A debug-log line with every shown tab's rectangle (the program's log only).
+  void LogTabPlaces();
   std::shared_ptr<QVTabButton> ButtonById(UINT id) const;
+  static QVOptionsDlg* open_;
 };

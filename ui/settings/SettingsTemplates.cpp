@@ -46,9 +46,10 @@ DialogTemplate WindowsPage() {
   t.cy = 126;
   t.fontFace = L"Microsoft Sans Serif";
   t.pointSize = 8;
+  // The closed chooser is one line high beside the sub-tabs; its list drops over the page.
   t.items = {{"COMBOBOX", "", kWindowChooser,
               CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 1, 2, 118,
-              82}};
+              12}};
   return t;
 }
 

@@ -1,4 +1,4 @@
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "SupervisorTestSupport.h"
 #include "commands/CommandTrading.h"
 

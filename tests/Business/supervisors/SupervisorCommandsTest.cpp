@@ -1,6 +1,6 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/accounts/PendingSupervisor.h"
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"

@@ -3,7 +3,7 @@
 // quote; every scenario ends with the account reconciled against the simulator's ledger and
 // the registry as expected.
 #include "Business/accounts/EcnOrderIterator.h"
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 #include "Business/accounts/SupervisorRegistry.h"
 #include "Business/accounts/Trigger.h"
 #include "Business/accounts/Trigger07.h"

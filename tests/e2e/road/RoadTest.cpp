@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -428,7 +429,7 @@ class RoadTest : public ::testing::Test {
 
   // The settings dialog, opened from the frame's gear: it opens inside the screen, and every
   // page offered fills the page area under the tabs (a page cut short shows the dialog's own
-  // page background beside or below it). The tabs are clicked along each row of tabs, as a
+  // page background beside or below it). Each tab is clicked where the dialog placed it, as a
   // trader would; Cancel closes the dialog.
   void CheckSettingsDialog(const XWin& frame) {
     const std::string opened = " Tab Opened";
@@ -491,21 +492,44 @@ class RoadTest : public ::testing::Test {
     };
     checkPage();
     if (HasFatalFailure()) return;
-    // Every tab, clicked along each band of tabs (rows are 20 units apart, the lowest next to
-    // the page); a click on the tab already open changes nothing.
-    for (bool added = true; added;) {
-      added = false;
-      for (int band = 0; band < rows; ++band)
-        for (double x = 24; x < 770; x += 40) {
-          const size_t before = Count(Logs(), opened);
-          x_.Click(dialog.x + px(x), dialog.y + px(20 * (band + 1) - 6));
-          if (!XDriver::PollUntil([&] { return Count(Logs(), opened) > before; }, 3s)) continue;
-          if (std::find(seen.begin(), seen.end(), lastTab()) != seen.end()) continue;
-          added = true;
-          checkPage();
-          if (HasFatalFailure()) return;
-        }
+    // Every tab clicked where the dialog placed it: the log's latest "Tab Places:" line gives
+    // each tab's rectangle (rows move as tabs open), and the first tab not yet seen is clicked.
+    const std::string places = "CONFIG DLG: Tab Places:";
+    auto tabPlaces = [&] {
+      std::vector<std::pair<std::string, std::array<int, 4>>> tabs;
+      const std::string logs = Logs();
+      const size_t at = logs.rfind(places);
+      if (at == std::string::npos) return tabs;
+      const std::string line = logs.substr(at + places.size(), logs.find('\n', at) - at - places.size());
+      static const std::regex tab(" ([^=;]+)=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
+      for (std::sregex_iterator it(line.begin(), line.end(), tab), end; it != end; ++it)
+        tabs.push_back({(*it)[1], {std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoi((*it)[5])}});
+      return tabs;
+    };
+    ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > 0; }, kDeadline)) << Logs();
+    for (;;) {
+      const auto tabs = tabPlaces();
+      ASSERT_FALSE(tabs.empty()) << Logs();
+      auto next = std::find_if(tabs.begin(), tabs.end(), [&](const auto& t) {
+        return std::find(seen.begin(), seen.end(), t.first) == seen.end();
+      });
+      if (next == tabs.end()) break;
+      const std::string name = next->first;
+      const auto& r = next->second;
+      // Every tab lies in the dialog's tab band, above the page.
+      EXPECT_GE(r[0], 0) << name;
+      EXPECT_LE(r[0] + r[2], dialog.width) << name;
+      EXPECT_LE(r[1] + r[3], pageY + px(4)) << name;
+      const size_t before = Count(Logs(), places);
+      x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
+      ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline))
+          << name << " did not open\n" << Logs();
+      ASSERT_EQ(lastTab(), name);
+      checkPage();
+      if (HasFatalFailure()) return;
     }
+    // Every tab offered was opened.
+    EXPECT_EQ(seen.size(), tabPlaces().size()) << Logs();
     EXPECT_GE(seen.size(), 2u) << Logs();
     // Cancel, 5 units in from the bottom right corner.
     x_.Click(dialog.x + dialog.width - px(5) - px(20), dialog.y + dialog.height - px(5) - px(8));
@@ -605,6 +629,12 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
     ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return isNew(w) && w.height > 100; }, menu)) << x_.Describe();
     ASSERT_TRUE(WaitUntilStill(menu)) << x_.Describe();
     Snap("new-menu");
+    // The item under the pointer is highlighted: its row changes colour once the pointer is on it.
+    const int rowX = menu.x + menu.width / 2, rowW = menu.width / 2 - 4, rowY = menu.y + 8, rowH = 8;
+    const Shot row = x_.Grab(rowX, rowY, rowW, rowH);
+    x_.MoveTo(menu.x + menu.width / 2, menu.y + 12);
+    EXPECT_TRUE(WaitForChange(rowX, rowY, rowW, rowH, row)) << "no highlight under the pointer";
+    Snap("new-menu-hover");
     x_.Click(menu.x + menu.width / 2, menu.y + 12);
     opened = XDriver::PollUntil([&] { return Count(Logs(), "WINDOWS: Quote2 window created") > quotesBefore; }, 15s);
     if (!opened) x_.Key("Escape");

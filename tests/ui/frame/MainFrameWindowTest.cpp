@@ -21,6 +21,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/PlaceholderWnd.h"
@@ -401,6 +402,26 @@ TEST_F(MainFrameWindowTest, ATimedMessageGivesWayToTheStandingOneAtItsDeadline) 
     EXPECT_EQ(frame->MessageLine()->text, s.showsTimed ? timed : std::string("Connected")) << s.advanceMs;
     EXPECT_EQ(frame->TimedMessageDeadline() != 0, s.timed) << s.advanceMs;
   }
+}
+
+// The history's arrow sits in its own small area at the line's right end: a message that
+// moves the history tooltip over the whole line does not draw the arrow across the text.
+TEST_F(MainFrameWindowTest, TheHistoryArrowStaysAtTheLinesEndUnderAMessage) {
+  config.Settings().NewIndexBarStyle.Set(1);
+  Make();
+  frame->ShowMessage("Executor not connected trader");
+  const RECT line = frame->MessageLine()->Rect();
+  const RECT arrow = DpiRect::ToPixels(1008, 66, 1020, 78);
+  OffDrawGraphics::Canvas canvas(RECT{0, 0, arrow.right + 10, line.bottom + 10});
+  frame->PaintContent(canvas);
+  const uint32_t arrowColour = GraphicsUnits::ToArgb(0x325032);
+  int inArrow = 0, elsewhere = 0;
+  for (int y = line.top; y < line.bottom; ++y)
+    for (int x = line.left; x < arrow.right; ++x)
+      if ((canvas.GetView().At(x, y) | 0xFF000000u) == (arrowColour | 0xFF000000u))
+        ++(x >= arrow.left && y >= arrow.top && y < arrow.bottom ? inArrow : elsewhere);
+  EXPECT_GT(inArrow, 0);
+  EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(MainFrameWindowTest, TradingAnnouncementsReachTheMessageLineWhileTheFrameLives) {

@@ -131,6 +131,13 @@ TEST_F(Pages, WindowPageShowsTheCurrentGroupAndSavesTheMend) {
   EXPECT_EQ(page.chooser.Windows(), std::vector<QVBaseWnd2*>{&sibling});
   EXPECT_TRUE(page.copyButton.IsWindowEnabled());
   EXPECT_EQ(page.nameEdit.GetWindowTextString(), "Tester 2");
+  // The closed combo boxes are as high as the name edit, not as their dropped lists.
+  CRect edit, link, chooser;
+  page.nameEdit.GetWindowRect(&edit);
+  page.linkCombo.GetWindowRect(&link);
+  page.chooser.GetWindowRect(&chooser);
+  EXPECT_EQ(link.Height(), edit.Height());
+  EXPECT_EQ(chooser.Height(), edit.Height());
 
   page.nameEdit.SetWindowText("My Quotes!@2");
   page.OnNameChange();

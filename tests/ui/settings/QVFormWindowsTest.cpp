@@ -142,6 +142,12 @@ TEST_F(WindowsTab, OpensOnTheNamedOrDefaultPageOfTheWindow) {
   for (const auto& row : rows) {
     auto d = OpenDialog(row.path(*this));
     EXPECT_EQ(Shown(Tab(*d)), row.shown) << row.what;
+    // The closed chooser sits beside the sub-tabs, above the window's page, where its
+    // selection can be read.
+    CRect chooser, page;
+    Tab(*d).chooser.GetWindowRect(&chooser);
+    Tab(*d).currentPage->GetWindowRect(&page);
+    EXPECT_LE(chooser.bottom, page.top) << row.what;
     d->DestroyWindow();
   }
 }

@@ -1,10 +1,13 @@
 // The settings dialog: which tabs a user is offered, the initial-tab fallbacks, the tab rows
 // and their widths, switching pages, next and previous with wrap-around, the OK and Cancel
-// checks over every page, page replacement and the caption while an alert is open.
+// checks over every page, page replacement, the caption while an alert is open and one
+// dialog at a time.
 #include "ui/settings/QVOptionsDlg.h"
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <algorithm>
 #include <numeric>
 
 #include "config/QVConfig.h"
@@ -282,6 +285,39 @@ TEST_F(OptionsDlgTest, ALeftPageIsReplacedByItsCopyAndTheCaptionStaysActiveUnder
   alerts = 1;
   EXPECT_EQ(d->SendMessage(WM_NCACTIVATE, FALSE, 0), TRUE);
   d->DestroyWindow();
+}
+
+// A second open while the dialog runs (a key, a window's gear) makes no second dialog: the
+// open one is brought forward and keeps the tab it shows.
+TEST_F(OptionsDlgTest, ASecondOpenBringsTheOpenDialogForward) {
+  QVOptionsDlg* running = nullptr;
+  INT_PTR second = 0;
+  size_t opensDuring = 0;
+  UINT tabDuring = 0;
+  QTimer::singleShot(0, [&] {
+    running = QVOptionsDlg::OpenDialog();
+    // Should a second dialog run after all, it is ended so that the test goes on.
+    QTimer::singleShot(0, [&] {
+      if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog(); d != nullptr && d != running) d->EndDialog(IDCANCEL);
+    });
+    second = QVOptionsDlg::Run(QVOptionsDlg::kTrading, &parent);
+    opensDuring = static_cast<size_t>(std::count(logLines.begin(), logLines.end(), "CONFIG DLG: Open Config Dialog"));
+    if (running != nullptr) {
+      tabDuring = CurrentId(*running);
+      running->EndDialog(IDCANCEL);
+    }
+  });
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent), IDCANCEL);
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(second, IDCANCEL);
+  EXPECT_EQ(opensDuring, 1u);
+  EXPECT_EQ(tabDuring, QVOptionsDlg::kAbout);
+  EXPECT_EQ(QVOptionsDlg::OpenDialog(), nullptr);
+  // Closed, the next open makes a dialog again.
+  QTimer::singleShot(0, [&] {
+    if (QVOptionsDlg* d = QVOptionsDlg::OpenDialog()) d->EndDialog(IDOK);
+  });
+  EXPECT_EQ(QVOptionsDlg::Run(QVOptionsDlg::kAbout, &parent), IDOK);
 }
 
 }  // namespace

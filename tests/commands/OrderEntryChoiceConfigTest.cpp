@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Business/orderentry/OrderEntryChoiceConfig.h"
+#include "commands/OrderEntryChoiceConfig.h"
 #include "commands/CommandSmart.h"
 #include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"

@@ -1,4 +1,4 @@
-#include "commands/ConfirmationDetails.h"
+#include "Business/accounts/ConfirmationDetails.h"
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"

@@ -1,4 +1,4 @@
-#include "Business/orderentry/OrderEntryChoiceConfig.h"
+#include "commands/OrderEntryChoiceConfig.h"
 
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/orders/Order.h"

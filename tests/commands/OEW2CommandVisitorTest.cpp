@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
-#include "Business/orderentry/OEW2CommandVisitor.h"
+#include "commands/OEW2CommandVisitor.h"
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandECN.h"

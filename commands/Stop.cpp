@@ -1,4 +1,4 @@
-#include "Business/accounts/Stop.h"
+#include "commands/Stop.h"
 
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"

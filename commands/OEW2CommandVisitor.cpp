@@ -1,4 +1,4 @@
-#include "Business/orderentry/OEW2CommandVisitor.h"
+#include "commands/OEW2CommandVisitor.h"
 
 #include "Business/accounts/PendingOrder.h"
 #include "commands/CommandConfirmable.h"

@@ -1,0 +1,14 @@
+#pragma once
+// Closeouts by a named closeout command: the accounts' closeout hook, installed with the
+// command settings.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Position;
+
+// Runs a clone of the named custom command for the position's symbol at the given size, as a
+// day order without confirmation (marked a closeout when "CloseoutConfirm" is on); its
+// messages go to the messages window, its log lines to the application log. Nothing without
+// the current command settings or such a command.
+void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares);

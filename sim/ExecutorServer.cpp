@@ -243,6 +243,28 @@ void ExecutorServer::Halt(const std::string& symbol) {
   }
 }
 
+int32_t ExecutorServer::MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  int32_t filled = 0;
+  while (shares > 0) {
+    Order* best = nullptr;
+    for (auto& [key, r] : orders_) {
+      if (r.open <= 0 || r.market || r.complex || r.symbol != symbol || IsBuy(r.side) == buyerTook) continue;
+      if (buyerTook ? r.price > price + 1e-9 : r.price < price - 1e-9) continue;
+      if (!best || (buyerTook ? r.price < best->price : r.price > best->price) ||
+          (r.price == best->price && r.seq < best->seq))
+        best = &r;
+    }
+    if (!best) break;
+    const int32_t n = std::min(shares, best->open);
+    Fill(*best, n, best->price, 'A');
+    shares -= n;
+    filled += n;
+  }
+  if (filled) cv_.notify_all();
+  return filled;
+}
+
 std::vector<ExecutorServer::LedgerEntry> ExecutorServer::Ledger(const std::string& account) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = accounts_.find(account.substr(0, 6));
@@ -804,8 +826,16 @@ void ExecutorServer::MatchBook(Order& o) {
   if (o.open <= 0) return;
   // The venue is the contra the route names (ARCA of SNET#ARCA), else the route itself.
   const std::string& venue = o.contra.empty() ? o.marketCode : o.contra;
-  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open))
+  for (const auto& t : book_->Take(o.symbol, IsBuy(o.side), venue, o.price, o.market, o.open)) {
     Fill(o, t.shares, t.price, 'R');
+    if (bookFillHook_) bookFillHook_(o.symbol, IsBuy(o.side), t.venue, t.price, t.shares);
+  }
+}
+
+void ExecutorServer::SetBookFillHook(
+    std::function<void(const std::string&, bool, const std::string&, double, int32_t)> hook) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  bookFillHook_ = std::move(hook);
 }
 
 std::shared_ptr<ScenarioBook> ExecutorServer::Book() {

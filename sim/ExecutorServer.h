@@ -93,6 +93,10 @@ class ExecutorServer {
   // still ends its session.
   void HalfOpen(const std::string& account);
   void Halt(const std::string& symbol);  // kills the symbol's resting orders
+  // A trade of the market's own at price: a buyer (buyerTook) fills resting sell limits at
+  // the price or below, a seller resting buy limits at the price or above, best price then
+  // time first, each at its own limit, up to shares in all. The shares filled.
+  int32_t MarketTrade(const std::string& symbol, bool buyerTook, double price, int32_t shares);
   void AddFault(Fault fault);
   // A scripted second device of the account enters an order record (as the workstation
   // writes it): the account's links get the record and every reply.
@@ -123,6 +127,11 @@ class ExecutorServer {
   std::shared_ptr<ScenarioBook> Book();
   void ShareBook(std::shared_ptr<ScenarioBook> book);
 
+  // Called with each fill an order takes from the venue book (on the server's thread, under
+  // its lock): the market prints it.
+  void SetBookFillHook(
+      std::function<void(const std::string& symbol, bool buy, const std::string& venue, double price, int32_t shares)>
+          hook);
   // Inspection.
   std::vector<LedgerEntry> Ledger(const std::string& account);
   std::vector<std::string> Received();  // every line received, in order
@@ -209,6 +218,7 @@ class ExecutorServer {
   std::map<std::string, std::vector<Level>> bids_, offers_;  // contra liquidity, best first
   std::vector<std::string> received_;
   std::function<void(const std::string&)> lineHook_;
+  std::function<void(const std::string&, bool, const std::string&, double, int32_t)> bookFillHook_;
   std::deque<std::pair<std::string, std::string>> held_;  // account, line
   int32_t nextKey_ = 1000;
   int32_t nextExecId_ = 1;

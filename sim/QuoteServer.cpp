@@ -2,7 +2,11 @@
 
 #include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
+#include "sim/LiveMarket.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <utility>
@@ -47,6 +51,11 @@ struct QuoteServer::Session : LineSessions::Session {
   }
   std::unique_ptr<asio::ssl::stream<tcp::socket&>> tls;
   std::string held;  // output kept back by the hold (guarded by the server's mutex)
+  // On the Asio thread: this session's subscriptions, the encoder of its updates, and what
+  // changed while it was over the stream's bound.
+  std::set<std::pair<std::string, std::string>> subs;
+  quote::Encoder enc;
+  std::set<std::pair<std::string, std::string>> behind;
 };
 
 QuoteServer::QuoteServer()
@@ -96,7 +105,18 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       else if (!withholdHeartbeat_)
         reply = fr;
     } else {
+      lastChangeDirection_ = 0;
       reply = Answer(text);
+      if (lastChangeDirection_ > 0) {
+        if (s->subs.empty()) {
+          s->enc.update = (login_.flags & 4) != 0;
+          s->enc.version = login_.version;
+        }
+        s->subs.insert(lastChange_);
+      } else if (lastChangeDirection_ < 0) {
+        s->subs.erase(lastChange_);
+        s->behind.erase(lastChange_);
+      }
     }
   }
   Notify();
@@ -144,6 +164,20 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
   quote::Encoder enc;
   enc.update = (login_.flags & 4) != 0;
   enc.version = login_.version;
+  if (market_ && (market_->IsStock(symbol) || market_->IsIndex(symbol))) {
+    if (tag == "1S") {
+      quote::L1Snapshot m = market_->Level1(symbol);
+      m.status = marketStatus_;
+      return quote::L1SnapshotText(m, enc.primaryCodes);
+    }
+    if (tag == "TS") {
+      size_t n = f.size() > 1 && !f[1].empty() ? std::max(1, std::min(std::atoi(f[1].c_str()), 100)) : 5;
+      return enc.EncodeTrades(symbol, market_->Prints(symbol, n));
+    }
+    double p[5];
+    std::string name;
+    if (tag == "DS" && market_->IndexValues(symbol, p, name)) return enc.EncodeIndex(symbol, p, name, "");
+  }
   if (tag == "1S") {
     quote::L1Snapshot m;
     m.symbol = symbol;
@@ -241,6 +275,10 @@ std::string QuoteServer::Answer(const std::string& text) {
                                                                    : symbol;
     if (dynamic) subscriptions_.insert({k.kind, key});
     if (cancel) subscriptions_.erase({k.kind, key});
+    if (dynamic || cancel) {
+      lastChange_ = {k.kind, key};
+      lastChangeDirection_ = dynamic ? 1 : -1;
+    }
     bool keyed = std::string(k.kind) != "TI" && std::string(k.kind) != "TA";
     bool option = symbol.rfind("!SPX/", 0) == 0 || symbol.rfind("!SPXW/", 0) == 0;
     if ((dynamic || snapshot) && keyed && !known_.count(symbol) && !option)
@@ -471,6 +509,170 @@ void QuoteServer::SetEcnList(std::vector<std::string> names) {
 int QuoteServer::Sessions() {
   std::lock_guard<std::mutex> lock(Mutex());
   return static_cast<int>(SessionsLocked().size());
+}
+
+namespace {
+constexpr uint64_t kStepsPerWake = 2'000;  // small, so writes to the sessions run in between
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+}  // namespace
+
+void QuoteServer::Stream(std::shared_ptr<LiveMarket> market, double rate) {
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    market_ = market;
+    for (const std::string& symbol : market->Stocks()) known_.insert(symbol);
+    for (const std::string& symbol : market->Indexes()) known_.insert(symbol);
+  }
+  Run([this, rate] {
+    if (!streamTimer_) streamTimer_ = std::make_unique<asio::steady_timer>(Io());
+    streamRate_ = rate;
+    streamStart_ = std::chrono::steady_clock::now();
+    streamDone_ = 0;
+    StreamSoon(true);
+  });
+}
+
+void QuoteServer::SetMarketRate(double rate) {
+  Run([this, rate] {
+    streamRate_ = rate;
+    streamStart_ = std::chrono::steady_clock::now();
+    streamDone_ = 0;
+    if (streamTimer_) StreamSoon(true);
+  });
+}
+
+void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
+
+QuoteServer::StreamStats QuoteServer::Stats() {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return stats_;
+}
+
+bool QuoteServer::WaitForStats(const std::function<bool(const StreamStats&)>& pred) {
+  return WaitUntil([&] { return pred(stats_); });
+}
+
+void QuoteServer::StreamSoon(bool now) {
+  // Idle between steps: a wake per step at low rates, every two milliseconds at high ones.
+  const auto step = std::chrono::microseconds(
+      streamRate_ > 0 ? std::clamp(static_cast<int64_t>(1e6 / streamRate_), int64_t{2000}, int64_t{100'000}) : 0);
+  streamTimer_->expires_after(now ? std::chrono::microseconds(0) : step);
+  streamTimer_->async_wait([this](const boost::system::error_code& ec) {
+    if (!ec) OnStream();
+  });
+}
+
+void QuoteServer::OnStream() {
+  if (!market_ || streamRate_ <= 0) return;  // still: a new rate starts it again
+  const double cpu = ThreadCpuSeconds();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - streamStart_).count();
+  const uint64_t due = static_cast<uint64_t>(elapsed * streamRate_);
+  // More than a second behind: what cannot be caught up is left out.
+  if (due > streamDone_ + static_cast<uint64_t>(streamRate_) + kStepsPerWake) streamDone_ = due - kStepsPerWake;
+  const uint64_t steps = std::min<uint64_t>(due - std::min(due, streamDone_), kStepsPerWake);
+
+  struct Out {
+    std::shared_ptr<Session> session;
+    std::string bytes;
+    bool open = true;
+  };
+  std::vector<Out> outs;
+  quote::Encoder plain;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    plain.update = (login_.flags & 4) != 0;
+    plain.version = login_.version;
+    for (const SessionPtr& base : SessionsLocked()) {
+      auto s = std::static_pointer_cast<Session>(base);
+      if (s->dropped || s->subs.empty()) continue;
+      Out o{s, {}, !holdOutput_ && s->held.empty() && s->queued <= streamBound_};
+      // Back under half the bound: the snapshots of what changed meanwhile.
+      if (o.open && !s->behind.empty() && s->queued <= streamBound_ / 2) {
+        for (const auto& [kind, key] : s->behind) {
+          const auto bar = key.find('|');
+          const std::string symbol = key.substr(0, bar);
+          if (kind == "1") o.bytes += Snapshot("1S", {symbol});
+          if (kind == "2") o.bytes += BookText("2S", symbol, "");
+          if (kind == "E") o.bytes += BookText("ES", symbol, key.substr(bar + 1));
+          if (kind == "D") o.bytes += Snapshot("DS", {symbol});
+        }
+        s->behind.clear();
+      }
+      outs.push_back(std::move(o));
+    }
+  }
+  uint64_t messages = 0, skipped = 0;
+  size_t backlog = 0;
+  const size_t bound = streamBound_;
+  const std::vector<std::string> indexes = market_->Indexes();
+  auto dispatch = [&](const LiveMarket::Tick& tick) {
+    for (Out& o : outs) {
+      Session& s = *o.session;
+      backlog = std::max(backlog, s.queued + o.bytes.size());
+      if (o.open && s.queued + o.bytes.size() > bound) o.open = false;
+      auto send = [&](const char* kind, const std::string& key, auto&& encode) {
+        std::pair<std::string, std::string> sub{kind, key};
+        if (!s.subs.count(sub)) return;
+        if (o.open) {
+          o.bytes += encode();
+          ++messages;
+        } else {
+          ++skipped;
+          s.behind.insert(std::move(sub));
+        }
+      };
+      const std::string& symbol = tick.symbol;
+      send("1", symbol, [&] { return s.enc.EncodeL1Update(market_->Level1Update(symbol)); });
+      if (s.subs.count({"2", symbol}))
+        for (const std::string& venue : tick.venues)
+          send("2", symbol, [&] { return s.enc.EncodeL2Update(market_->VenueQuote(symbol, venue)); });
+      for (const LiveMarket::Print& p : tick.prints)
+        send("T", symbol, [&] {
+          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 0, p.time, p.venue, 0, "", ""});
+        });
+      for (const std::string& venue : tick.venues)
+        send("E", symbol + "|" + venue, [&] {
+          std::lock_guard<std::mutex> lock(Mutex());
+          return BookText("ES", symbol, venue);
+        });
+      if (tick.indexes)
+        for (const std::string& index : indexes) {
+          double p[5];
+          std::string name;
+          if (!s.subs.count({"D", index}) && !s.subs.count({"1", index})) continue;
+          market_->IndexValues(index, p, name);
+          send("D", index, [&] { return quote::IndexUpdate(index, p[0], p[1]); });
+          send("1", index, [&] {
+            quote::L1Update m;
+            m.symbol = index;
+            m.hasTrade = true;
+            m.last = p[0];
+            return s.enc.EncodeL1Update(m);
+          });
+        }
+    }
+  };
+  // Our own fills against the book first, then the walk's steps.
+  for (const LiveMarket::Tick& tick : market_->TakeTrades()) dispatch(tick);
+  for (uint64_t i = 0; i < steps; ++i) dispatch(market_->Step());
+  streamDone_ += steps;
+  for (Out& o : outs)
+    if (!o.bytes.empty()) WriteNow(*o.session, o.bytes.data(), o.bytes.size());
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    stats_.steps += steps;
+    stats_.messages += messages;
+    stats_.skipped += skipped;
+    stats_.largestBacklog = std::max(stats_.largestBacklog, backlog);
+    stats_.cpuSeconds += ThreadCpuSeconds() - cpu;
+  }
+  Notify();
+  const double next = std::chrono::duration<double>(std::chrono::steady_clock::now() - streamStart_).count();
+  StreamSoon(static_cast<uint64_t>(next * streamRate_) > streamDone_ + kStepsPerWake / 4);
 }
 
 }  // namespace nbsim

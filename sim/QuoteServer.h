@@ -6,7 +6,9 @@
 // market gives it, cut into segments as asked (whole, one byte, or random sizes from a
 // seed). A slow server is played by holding its output back until the test releases it.
 // Waits are bounded and wait for events, never for a fixed time.
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <map>
@@ -23,6 +25,7 @@
 namespace nbsim {
 
 class ScenarioBook;
+class LiveMarket;
 
 class QuoteServer : public LineSessions {
  public:
@@ -80,6 +83,25 @@ class QuoteServer : public LineSessions {
   // level 2 book and the ECN books that are subscribed.
   void ShowBook(std::shared_ptr<ScenarioBook> book);
 
+  // Streams the moving market: its stocks and indexes become known symbols, their snapshots
+  // come from it, and every session gets the updates of what it subscribed to as the walk
+  // steps, `rate` steps a second (0: still). Stream and SetMarketRate after Start. A session that leaves more than the bound
+  // unsent gets no updates until it has read half of it; then the snapshots of what changed
+  // meanwhile stand in for them (prints missed are gone).
+  void Stream(std::shared_ptr<LiveMarket> market, double rate);
+  void SetMarketRate(double rate);
+  void SetStreamBound(size_t bytes);
+  struct StreamStats {
+    uint64_t steps = 0;
+    uint64_t messages = 0;  // updates written to sessions
+    uint64_t skipped = 0;   // updates left out for sessions over the bound
+    double cpuSeconds = 0;  // the server thread's time spent stepping and encoding
+    size_t largestBacklog = 0;  // the most bytes a session left unsent, seen at a step
+  };
+  StreamStats Stats();
+  // Waits until the stats satisfy pred.
+  bool WaitForStats(const std::function<bool(const StreamStats&)>& pred);
+
   // Writes bytes to the newest session in segments; true once all were queued for writing.
   bool Send(const std::string& bytes);
 
@@ -126,6 +148,20 @@ class QuoteServer : public LineSessions {
   // Under the lock: the book messages of a symbol ("2S": level 2; "ES": the venue's ECN book).
   std::string BookText(const std::string& tag, const std::string& symbol, const std::string& venue);
   void BookChanged(const std::string& symbol);
+
+  // The stream, on the Asio thread.
+  void StreamSoon(bool now);  // now: at once; else when the next step is due
+  void OnStream();
+  std::shared_ptr<LiveMarket> market_;
+  double streamRate_ = 0;
+  std::chrono::steady_clock::time_point streamStart_;
+  uint64_t streamDone_ = 0;
+  std::unique_ptr<boost::asio::steady_timer> streamTimer_;
+  std::atomic<size_t> streamBound_{1u << 20};
+  StreamStats stats_;  // under the lock
+  // Under the lock: the subscription a request changed (kind, key; +1 added, -1 removed).
+  std::pair<std::string, std::string> lastChange_;
+  int lastChangeDirection_ = 0;
 };
 
 }  // namespace nbsim

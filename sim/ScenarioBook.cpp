@@ -96,6 +96,75 @@ std::vector<ScenarioBook::Taken> ScenarioBook::Take(const std::string& symbol, b
   return taken;
 }
 
+void ScenarioBook::Quote(const std::string& symbol, char side, const std::string& venue, double price,
+                         int32_t shares) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool bid = side == 'B';
+  auto& entries = bid ? bids_[symbol] : offers_[symbol];
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Stored& s) { return s.venue == venue; }),
+                entries.end());
+  if (shares <= 0) return;
+  Stored s;
+  s.venue = venue;
+  s.price = price;
+  s.shares = shares;
+  s.seq = ++seq_;
+  // Behind every entry at its price or better.
+  auto at = std::find_if(entries.begin(), entries.end(), [&](const Stored& e) {
+    return bid ? e.price < price - kBookTolerance : e.price > price + kBookTolerance;
+  });
+  entries.insert(at, s);
+}
+
+std::vector<ScenarioBook::Taken> ScenarioBook::TakeBest(const std::string& symbol, bool buy, double limit,
+                                                        int32_t shares) {
+  std::vector<Taken> taken;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto& all = buy ? offers_ : bids_;
+  auto it = all.find(symbol);
+  if (it == all.end()) return taken;
+  auto& entries = it->second;
+  auto e = entries.begin();
+  for (; e != entries.end() && shares > 0; ++e) {
+    if (buy ? limit < e->price - kBookTolerance : limit > e->price + kBookTolerance) break;
+    const int32_t n = std::min(shares, e->shares);
+    taken.push_back({e->venue, e->price, n});
+    shares -= n;
+    e->shares -= n;
+  }
+  entries.erase(std::remove_if(entries.begin(), e, [](const Stored& s) { return s.shares <= 0; }), e);
+  return taken;
+}
+
+bool ScenarioBook::VenueQuote(const std::string& symbol, char side, const std::string& venue, double& price,
+                              int32_t& shares) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& all = side == 'B' ? bids_ : offers_;
+  auto it = all.find(symbol);
+  if (it == all.end()) return false;
+  for (const Stored& s : it->second)
+    if (s.venue == venue) {
+      price = s.price;
+      shares = s.shares;
+      return true;
+    }
+  return false;
+}
+
+bool ScenarioBook::Best(const std::string& symbol, char side, double& price, int32_t& shares) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& all = side == 'B' ? bids_ : offers_;
+  auto it = all.find(symbol);
+  if (it == all.end() || it->second.empty()) return false;
+  price = it->second.front().price;
+  shares = 0;
+  for (const Stored& s : it->second) {
+    if (std::abs(s.price - price) > kBookTolerance) break;
+    shares += s.shares;
+  }
+  return true;
+}
+
 void ScenarioBook::RejectVenue(const std::string& venue, const std::string& reason) {
   std::lock_guard<std::mutex> lock(mutex_);
   rejections_[venue] = reason;

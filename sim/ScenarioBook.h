@@ -45,6 +45,17 @@ class ScenarioBook {
   std::vector<Taken> Take(const std::string& symbol, bool buy, const std::string& venue, double limit, bool market,
                           int32_t shares);
 
+  // The walk's own quoting, without calling the watchers (the caller tells its clients):
+  // Quote replaces the venue's entries of one side (0 shares: removes them); TakeBest takes
+  // up to shares of the other side at the limit or better from any venue, best first.
+  void Quote(const std::string& symbol, char side, const std::string& venue, double price, int32_t shares);
+  std::vector<Taken> TakeBest(const std::string& symbol, bool buy, double limit, int32_t shares);
+  // The venue's first entry of a side; false when it has none.
+  bool VenueQuote(const std::string& symbol, char side, const std::string& venue, double& price,
+                  int32_t& shares) const;
+  // The best price of a side and the shares at it; false when the side is empty.
+  bool Best(const std::string& symbol, char side, double& price, int32_t& shares) const;
+
   // Orders to the venue are refused with the reason (at most 32 characters go out).
   void RejectVenue(const std::string& venue, const std::string& reason);
   void AcceptVenue(const std::string& venue);

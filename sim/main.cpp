@@ -18,6 +18,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/ExecutorServer.h"
+#include "sim/LiveMarket.h"
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
@@ -42,6 +43,10 @@ const char* kUsage =
     "  --config-tls-port N also listen with TLS for the configuration server (printed as \"config-tls <port>\");\n"
     "                     its certificate comes from a test authority made at start, whose certificate\n"
     "                     goes to the file given by --tls-ca FILE\n"
+    "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
+    "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --seed N           the moving market's seed (default 1)\n"
+    "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
@@ -66,6 +71,9 @@ int main(int argc, char** argv) {
   std::string tlsCaFile;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
+  std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
+  long long marketRate = 300, seed = 1;
+  bool still = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -101,6 +109,17 @@ int main(int argc, char** argv) {
                       : !std::strcmp(name, "--max-unparsed") ? limits.maxUnparsedBytes
                                                               : limits.maxQueuedBytes;
       limit = static_cast<size_t>(n);
+    } else if ((!std::strcmp(argv[i], "--market-rate") || !std::strcmp(argv[i], "--seed")) && i + 1 < argc) {
+      const char* name = argv[i];
+      const bool rate = !std::strcmp(name, "--market-rate");
+      if (!ParseNumber(argv[++i], rate ? 1 : 0, rate ? 100'000'000 : (1LL << 62), rate ? marketRate : seed)) {
+        std::fprintf(stderr, "nimbrel-sim: bad number %s for %s\n", argv[i], name);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--still")) {
+      still = true;
+    } else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) {
+      universeFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-tls-port") && i + 1 < argc) {
       char* end = nullptr;
       configTlsPort = std::strtoll(argv[++i], &end, 10);
@@ -180,6 +199,23 @@ int main(int argc, char** argv) {
   quote.AnswerSubscriptionsWithSnapshots(true);
   // The quote server shows the venue book the executor fills against.
   quote.ShowBook(executor.Book());
+  // The moving market quotes that same book; its prints fill resting orders they cross.
+  if (!still) {
+    std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
+    if (!universe) {
+      std::fprintf(stderr, "nimbrel-sim: cannot read the universe %s\n", universeFile.c_str());
+      return 1;
+    }
+    auto market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
+    market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
+      executor.MarketTrade(symbol, buyerTook, price, shares);
+    };
+    executor.SetBookFillHook(
+        [market](const std::string& symbol, bool buy, const std::string& venue, double price, int32_t shares) {
+          market->Traded(symbol, venue, buy, price, shares);
+        });
+    quote.Stream(market, static_cast<double>(marketRate));
+  }
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},

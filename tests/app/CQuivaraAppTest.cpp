@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "Business/Application.h"
@@ -17,7 +19,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/ConfigServer.h"
 #include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/Layout.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
 namespace {
@@ -189,7 +194,13 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   PointAt(server.Start(0));
   std::vector<std::string> commands;
   int32_t firstFreeId = -1;
-  bool quoteWindowsCollected = false;
+  // Two level 1 windows registered against their group order, and what the frame's
+  // collection leaves: every registered window in group order, numbered by position.
+  QVQuoteWnd* inGroup30 = nullptr;
+  QVQuoteWnd* inGroup10 = nullptr;
+  std::vector<QVQuoteWnd*> collected;
+  std::vector<int> ordinals;
+  std::vector<int> groupNumbers;
   CommandOutput::Instance().log = [&](const std::string& category, const std::string& text) {
     if (category == "COMMAND") commands.push_back(text);
   };
@@ -197,7 +208,21 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
     QVConfig* config = app.GetApplication()->CurrentConfig();
     if (config) {
       QVFrameWnd* frame = QVFrameWnd::Get();
-      quoteWindowsCollected = frame && frame->collectQuoteWindows;
+      std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
+      for (int number : {30, 10}) {
+        auto w = std::make_unique<QVQuoteWnd>();
+        if (!w->Create(Layout::CreateQuoteLayout(false))) break;
+        w->SetGroup(GroupManager::Instance().GetGroup(number));
+        (number == 30 ? inGroup30 : inGroup10) = w.get();
+        quotes.push_back(std::move(w));
+      }
+      if (frame && frame->collectQuoteWindows) frame->collectQuoteWindows();
+      collected = QVQuoteWnd::QuoteWindows();
+      for (QVQuoteWnd* w : collected) {
+        ordinals.push_back(w->windowOrdinal);
+        groupNumbers.push_back(w->GetGroup() ? w->GetGroup()->GetNumber() : 0);
+      }
+      quotes.clear();
       ConfigEmbed::ClearIds();
       config->MarkWindowIdAllocated(0);
       firstFreeId = ConfigEmbed::AllocateId();
@@ -214,7 +239,13 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
   CommandOutput::Instance() = {};
   EXPECT_EQ(code, 0) << err_.str();
   EXPECT_EQ(firstFreeId, 1);
-  EXPECT_TRUE(quoteWindowsCollected);  // the frame renumbers the quote windows after recreating frames
+  // The frame renumbers the quote windows in group order after recreating frames.
+  ASSERT_NE(inGroup30, nullptr);
+  ASSERT_NE(inGroup10, nullptr);
+  const auto at = [&](QVQuoteWnd* w) { return std::find(collected.begin(), collected.end(), w) - collected.begin(); };
+  EXPECT_LT(at(inGroup10), at(inGroup30));
+  EXPECT_TRUE(std::is_sorted(groupNumbers.begin(), groupNumbers.end())) << ::testing::PrintToString(groupNumbers);
+  for (size_t i = 0; i < ordinals.size(); ++i) EXPECT_EQ(ordinals[i], static_cast<int>(i));
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
                           [](const std::string& l) { return l.rfind("Trading Events CancelAll-NonGTC", 0) == 0; }),
             1)

@@ -69,7 +69,7 @@ class SupervisorE2ETest : public AppFixture {
                                       << "\n@link|e2e|1|Desk|0|e2e\nMarketPerm|NASDAQ/NYSE/AMEX\n";
     std::ofstream(root_ / "executor.txt") << "account e2e pw bp 100000\n" << scenario;
     sim_ = std::make_unique<nbe2e::Child>(
-        std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
+        std::vector<std::string>{NB_SIM, "--still", "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
                                  "--executor-port", "0", "--executor-data", (root_ / "executor.txt").string(),
                                  "--quote-port", "0", "--randf-port", "0", "--pm-port", "0"},
         std::vector<std::string>{});

@@ -27,7 +27,7 @@ class AccountDayE2ETest : public ::testing::Test {
                                           << "liquidity IBM S 170.05 400\n";
     env_ = {"XDG_CONFIG_HOME=" + (root_ / "config").string(), "NB_DATA_DIR=" + (root_ / "data").string()};
     sim_ = std::make_unique<Child>(
-        std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
+        std::vector<std::string>{NB_SIM, "--still", "--config-port", "0", "--config-data", (root_ / "seed.txt").string(),
                                  "--executor-port", "0", "--executor-data", (root_ / "executor.txt").string(),
                                  "--randf-port", std::to_string(randfPort)},
         env_);

@@ -38,7 +38,7 @@ class LoginE2ETest : public ::testing::Test {
                                       << nbsim::ConfigServer::PasswordHash(kPassword) << "\nDefaultSymbol|IBM\n"
                                       << "SRV_Ip_RandF|127.0.0.1\nSRV_Port_RandF|" << randfPort_ << "\n";
     env_ = {"XDG_CONFIG_HOME=" + (root_ / "config").string(), "NB_DATA_DIR=" + (root_ / "data").string()};
-    sim_ = std::make_unique<Child>(std::vector<std::string>{NB_SIM, "--config-port", "0", "--config-data",
+    sim_ = std::make_unique<Child>(std::vector<std::string>{NB_SIM, "--still", "--config-port", "0", "--config-data",
                                                             (root_ / "seed.txt").string(), "--randf-port",
                                                             std::to_string(randfPort_)},
                                    env_);

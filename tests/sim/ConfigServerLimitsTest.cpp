@@ -214,7 +214,7 @@ TEST(SimProcess, StopsCleanlyOnSigtermAndSigint) {
       ::dup2(out[1], STDOUT_FILENO);
       ::close(out[0]);
       ::close(out[1]);
-      ::execl(NB_SIM_BINARY, NB_SIM_BINARY, "--config-port", "0", static_cast<char*>(nullptr));
+      ::execl(NB_SIM_BINARY, NB_SIM_BINARY, "--still", "--config-port", "0", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);

@@ -220,9 +220,9 @@ TEST_F(ExecutorSimTest, WriteAccessMovesBetweenDevicesAndOrdersAreEchoed) {
   EXPECT_EQ(accepted->writeLinkId, 1);
 
   Send(second, Order("ACCT1", 'B', 10, 9.0));
-  ASSERT_TRUE(PumpUntil([&] { return Count(kRejection) == 1; }));
+  // The refusal and the echo come over two sockets: either may arrive first.
+  ASSERT_TRUE(PumpUntil([&] { return Count(kRejection) == 1 && Count(kCreateOrder) == 1; }));
   EXPECT_EQ(Last<MsgRspRejection>(kRejection)->reason, "no write access");
-  EXPECT_EQ(Count(kCreateOrder), 1);  // echoed to the first device
 
   auto otq = MakeMessage<MsgReqWriteRequest>("ACCT1");
   Edit<MsgReqWriteRequest>(otq)->primaryAccount = "ACCT1";

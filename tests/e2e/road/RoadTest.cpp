@@ -105,9 +105,12 @@ class RoadTest : public ::testing::Test {
     return n;
   }
 
-  // The simulator as scripts/run starts it: any free ports, printed once it listens.
-  void StartSim() {
-    ASSERT_TRUE(sim_.Start({NB_SIM, "--config-port", "0", "--executor-port", "0"}, env_, results_ / "sim.out",
+  // The simulator as scripts/run starts it: any free ports, printed once it listens. Unless
+  // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold.
+  void StartSim(bool still = true) {
+    std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
+    if (still) args.push_back("--still");
+    ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out",
                            results_ / "sim.err"));
     std::smatch config, executor;
     std::string out;
@@ -675,5 +678,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   if (HasFatalFailure()) return;
   SaveQuitAndLoadTheLayout(frame);
 }
+
+#include "tests/e2e/road/MarketRoadSteps.h"
 
 }  // namespace

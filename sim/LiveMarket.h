@@ -1,0 +1,122 @@
+#pragma once
+// The simulator's moving market: one seeded walk per stock quotes its venues in the shared
+// venue book (the book the executor fills against and the quote server shows), trades when a
+// new quote crosses the other side or an aggressor takes the inside, and the indexes follow
+// the stocks' average move. Each Step moves one stock and says what changed; the level 1
+// inside is always the book's best. The same seed gives the same steps as long as nothing
+// else takes from the book. Thread-safe.
+//
+// Universe file lines ('#' starts a comment):
+//   stock <symbol> <listing exchange> <price> <average daily volume>
+//   index <symbol> <value> <beta> <name...>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/QuoteWire.h"
+
+namespace nbsim {
+
+class ScenarioBook;
+
+struct Universe {
+  struct Stock {
+    std::string symbol, exchange;
+    double price = 0;
+    int64_t volume = 0;
+  };
+  struct Index {
+    std::string symbol, name;
+    double value = 0;
+    double beta = 1;
+  };
+  std::vector<Stock> stocks;
+  std::vector<Index> indexes;
+  static std::optional<Universe> Load(const std::string& path);
+};
+
+class LiveMarket {
+ public:
+  struct Print {
+    std::string venue;
+    double price = 0;
+    int32_t shares = 0;
+    bool buyerTook = true;
+    int64_t time = 0;
+  };
+  // What one step changed: the stock's venues whose quotes moved, its prints, and whether
+  // the indexes moved.
+  struct Tick {
+    std::string symbol;
+    std::vector<std::string> venues;
+    std::vector<Print> prints;
+    bool indexes = false;
+  };
+  static const std::vector<std::string>& Venues();
+
+  LiveMarket(uint64_t seed, Universe universe, std::shared_ptr<ScenarioBook> book);
+
+  Tick Step();
+  // A trade against the book from outside the walk (an order of ours filled by the
+  // executor): printed, and kept as a tick for TakeTrades (the latest few thousand).
+  void Traded(const std::string& symbol, const std::string& venue, bool buyerTook, double price, int32_t shares);
+  std::vector<Tick> TakeTrades();
+  uint64_t Steps() const;
+
+  bool IsStock(const std::string& symbol) const;
+  bool IsIndex(const std::string& symbol) const;
+  std::vector<std::string> Stocks() const;
+  std::vector<std::string> Indexes() const;
+
+  // The level 1 as it stands (inside from the book), as snapshot and as update.
+  quote::L1Snapshot Level1(const std::string& symbol) const;
+  quote::L1Update Level1Update(const std::string& symbol) const;
+  // The venue's quote as a level 2 update (sizes in round lots).
+  quote::L2Update VenueQuote(const std::string& symbol, const std::string& venue) const;
+  // The latest prints of a stock, oldest first (at most n).
+  std::vector<quote::TradeUpdate> Prints(const std::string& symbol, size_t n) const;
+  // An index's value, net change, open, high and low, and its name.
+  bool IndexValues(const std::string& symbol, double p[5], std::string& name) const;
+
+  // Called (outside the lock, on the stepping thread) with every print of the walk: the
+  // executor fills resting orders it crosses.
+  std::function<void(const std::string& symbol, bool buyerTook, double price, int32_t shares)> onPrint;
+
+ private:
+  struct Stock {
+    std::string symbol, exchange;
+    int64_t mid = 0;  // cents
+    int64_t firstMid = 0;
+    double prevClose = 0, open = 0, high = 0, low = 0, last = 0;
+    int64_t volume = 0;
+    mutable int32_t sequence = 0;
+    std::deque<quote::TradeUpdate> prints;
+  };
+  struct Index {
+    Universe::Index listing;
+    double value = 0, open = 0, high = 0, low = 0;
+  };
+  uint64_t Random();
+  int64_t Uniform(int64_t lo, int64_t hi);
+  // Under the lock: a side of the venue's quote, kept off the other side of the book.
+  void Requote(Stock& s, const std::string& venue, char side, int64_t cents, int32_t shares);
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<ScenarioBook> book_;
+  uint64_t state_;
+  uint64_t steps_ = 0;
+  std::vector<Stock> stocks_;
+  std::map<std::string, size_t> stockAt_;
+  std::vector<Index> indexes_;
+  std::map<std::string, size_t> indexAt_;
+  double ratioSum_ = 0;
+  std::deque<Tick> trades_;  // the stocks' mid over their first mid, summed
+};
+
+}  // namespace nbsim

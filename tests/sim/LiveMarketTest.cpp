@@ -1,0 +1,197 @@
+// The moving market: the walk keeps the level 1 on the book's best and its volume on its
+// prints, the same seed streams the same bytes to a subscriber over loopback, and a
+// subscriber that stops reading costs the server no more than its bound and is brought up to
+// date by snapshots once it reads again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <boost/asio.hpp>
+
+#include "sim/LiveMarket.h"
+#include "sim/QuoteServer.h"
+#include "sim/ScenarioBook.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+nbsim::Universe SmallUniverse() {
+  nbsim::Universe u;
+  u.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}, {"BBB", "NYSE", 80.10, 500'000}, {"CCC", "NSDQ", 3.05, 90'000}};
+  u.indexes = {{".INDU", "Industrials", 38000, 0.9}};
+  return u;
+}
+
+TEST(LiveMarketTest, TheInsideIsTheBooksBestAndVolumeIsThePrints) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  nbsim::LiveMarket market(11, SmallUniverse(), book);
+  std::map<std::string, int64_t> volume;
+  for (const std::string& s : market.Stocks()) volume[s] = market.Level1(s).volume;
+  int prints = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const nbsim::LiveMarket::Tick tick = market.Step();
+    const nbsim::quote::L1Update l1 = market.Level1Update(tick.symbol);
+    double bid = 0, ask = 0;
+    int32_t bidShares = 0, askShares = 0;
+    ASSERT_TRUE(book->Best(tick.symbol, 'B', bid, bidShares));
+    ASSERT_TRUE(book->Best(tick.symbol, 'S', ask, askShares));
+    ASSERT_EQ(l1.bid, bid) << i;
+    ASSERT_EQ(l1.ask, ask) << i;
+    ASSERT_EQ(l1.bidSize, bidShares) << i;
+    ASSERT_EQ(l1.askSize, askShares) << i;
+    ASSERT_LT(bid, ask) << "crossed or locked at step " << i;
+    for (const auto& p : tick.prints) {
+      volume[tick.symbol] += p.shares;
+      ++prints;
+    }
+    ASSERT_EQ(l1.volume, volume[tick.symbol]) << i;
+  }
+  EXPECT_GT(prints, 1000);
+  double p[5];
+  std::string name;
+  ASSERT_TRUE(market.IndexValues(".INDU", p, name));
+  EXPECT_NE(p[0], 38000) << "the index never moved";
+}
+
+struct StreamClient {
+  asio::io_context io;
+  tcp::socket socket{io};
+  explicit StreamClient(int receiveBuffer = 0) {
+    socket.open(tcp::v4());
+    if (receiveBuffer) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
+    timeval tv{10, 0};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  bool Connect(uint16_t port) {
+    boost::system::error_code ec;
+    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    return !ec;
+  }
+  bool Write(const std::string& bytes) {
+    boost::system::error_code ec;
+    asio::write(socket, asio::buffer(bytes), ec);
+    return !ec;
+  }
+  // The first n '@'-ended messages, or fewer when the connection ends or stays silent.
+  std::vector<std::string> Messages(size_t n) {
+    std::vector<std::string> out;
+    std::string pending;
+    char buf[65536];
+    while (out.size() < n) {
+      boost::system::error_code ec;
+      size_t got = socket.read_some(asio::buffer(buf), ec);
+      if (ec) break;
+      pending.append(buf, got);
+      for (size_t at; out.size() < n && (at = pending.find('@')) != std::string::npos; pending.erase(0, at + 1))
+        out.push_back(pending.substr(0, at));
+    }
+    return out;
+  }
+};
+
+const char kSubscriptions[] = "OQdemo@1DAAA@2DAAA@TDAAA@EDAAA|ARCA@1DBBB@TDBBB@DD.INDU@";
+
+// The market of a seed behind a quote server, still until the client has subscribed; the
+// first n messages the client reads.
+std::vector<std::string> Stream(uint64_t seed, size_t n) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(seed, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  server.SetStreamBound(24u << 20);  // nothing conflated unless the test stalls for seconds
+  const uint16_t port = server.Start(0);
+  server.Stream(market, 0);
+  StreamClient c;
+  if (!port || !c.Connect(port) || !c.Write(kSubscriptions) || !server.WaitForSubscription("D", ".INDU", true))
+    return {};
+  server.SetMarketRate(20'000);
+  return c.Messages(n);
+}
+
+TEST(LiveMarketTest, TheSameSeedStreamsTheSameMessages) {
+  constexpr size_t kMessages = 3000;
+  const std::vector<std::string> first = Stream(5, kMessages), second = Stream(5, kMessages), other = Stream(6, kMessages);
+  ASSERT_EQ(first.size(), kMessages);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, other);
+  // Every kind subscribed streamed: level 1, book, prints, ECN book and index updates.
+  for (const char* tag : {"1U", "2U", "TU", "ER", "DU"}) {
+    size_t n = 0;
+    for (const std::string& m : first) n += m.rfind(tag, 0) == 0;
+    EXPECT_GT(n, 0u) << tag;
+  }
+}
+
+TEST(LiveMarketTest, ACancelStopsTheSymbolsUpdates) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(4, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 20'000);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@1DAAA@"));
+  auto updatesOf = [](const std::vector<std::string>& got, const std::string& tag) {
+    return std::count_if(got.begin(), got.end(), [&](const std::string& m) { return m.rfind(tag, 0) == 0; });
+  };
+  std::vector<std::string> got = c.Messages(200);
+  ASSERT_GT(updatesOf(got, "1UAAA"), 0);
+  // After the cancel, a subscription of another symbol: from its snapshot on, nothing of AAA.
+  ASSERT_TRUE(c.Write("1XAAA@1DBBB@"));
+  bool marked = false;
+  size_t after = 0;
+  while (after < 100) {
+    got = c.Messages(100);
+    ASSERT_FALSE(got.empty());
+    for (const std::string& m : got) {
+      if (m.rfind("1RBBB", 0) == 0) marked = true;
+      if (!marked) continue;
+      EXPECT_NE(m.rfind("1UAAA", 0), 0u) << "an update after the cancel";
+      after += m.rfind("1U", 0) == 0;
+    }
+  }
+}
+
+TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(3, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  constexpr size_t kBound = 64u << 10;
+  server.SetStreamBound(kBound);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  StreamClient deaf(4096);
+  ASSERT_TRUE(deaf.Connect(port));
+  ASSERT_TRUE(deaf.Write(kSubscriptions));
+  ASSERT_TRUE(server.WaitForSubscription("D", ".INDU", true));
+  server.SetMarketRate(200'000);
+  // Well past the point where the kernel's buffers filled and the bound was reached.
+  ASSERT_TRUE(server.WaitForStats([](const auto& s) { return s.skipped > 50'000; }));
+  const auto stats = server.Stats();
+  // One step's messages may go past the bound before the next step sees it.
+  EXPECT_LE(stats.largestBacklog, kBound + 8192);
+  EXPECT_EQ(server.DroppedSessions(), 0);
+  // Reading again, the client gets the snapshot of what it missed, then updates again.
+  size_t snapshots = 0, updatesAfter = 0;
+  for (int batch = 0; batch < 10'000 && updatesAfter < 100; ++batch) {
+    const std::vector<std::string> got = deaf.Messages(1000);
+    ASSERT_FALSE(got.empty()) << "the stream stopped";
+    for (const std::string& m : got) {
+      snapshots += m.rfind("1RAAA", 0) == 0;
+      if (snapshots >= 2) updatesAfter += m.rfind("1U", 0) == 0;
+    }
+  }
+  EXPECT_GE(snapshots, 2u) << "no snapshot stood in for the updates missed";
+  EXPECT_GE(updatesAfter, 100u);
+}
+
+}  // namespace

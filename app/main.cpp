@@ -147,8 +147,7 @@ int main(int argc, char** argv) {
   app.showMainFrame = true;
   app.showLoginDialog = true;
   app.SetEventLoop([](const std::function<bool()>& stop) {
-    while (!Gui().RunUntil(stop, 1000)) {
-    }
+    Gui().RunUntil(stop, -1);  // every stop request posts to this thread
   });
   std::thread([&app, stopSignals] {
     int sig = 0;

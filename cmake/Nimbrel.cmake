@@ -72,6 +72,7 @@ function(nb_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Test code compiles faster unoptimised; the libraries it drives keep their flags.
   target_compile_options(${name} PRIVATE $<$<CONFIG:CI>:-O0>)
+  nb_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 300)
 endfunction()

@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -122,11 +123,18 @@ void GuiApplication::ProcessEvents() {
 }
 
 bool GuiApplication::RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;  // wakes the wait below now and then, so the deadline is seen
-  tick.start(5);
+  // Each return of the wait below follows an event that may have changed done(): a message
+  // through the thread's queue, a window event, or the one timer at the deadline. Nothing
+  // wakes it on a period, so an idle program sleeps.
+  QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                        : QDeadlineTimer(timeoutMs, Qt::PreciseTimer));
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.setTimerType(Qt::PreciseTimer);
   while (!done()) {
     if (deadline.hasExpired()) return done();
+    // Re-armed for what is left when it fired before the deadline was seen to pass.
+    if (!deadline.isForever() && !limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;

@@ -33,7 +33,9 @@ class GuiApplication {
   int Run();
   // Runs pending events (and posted messages) once.
   void ProcessEvents();
-  // Runs the event loop until done() answers true or timeoutMs passes; answers done().
+  // Runs the event loop until done() answers true or timeoutMs passes (<0: no limit); answers
+  // done(). done() is asked again after each event, so whatever changes it from another
+  // thread must also post to this thread's queue.
   bool RunUntil(const std::function<bool()>& done, int timeoutMs);
   QtWindowBackend& Backend();
   // Gives every widget that Qt draws itself (menus, lists, edits, scroll bars, message boxes)

@@ -1,30 +1,19 @@
+// The web view's program side. The engine itself is in libNimbrelWeb.so (WebEngineModule.cpp),
+// loaded when the first view is made: a program that shows no page never loads the engine's
+// libraries.
 #include "platform/gui/WebView.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QPointer>
-#include <QSet>
-#include <QTimer>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
+#include "platform/core/Module.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WebEngineModule.h"
 #include "platform/gui/Wnd.h"
 
 namespace plat {
@@ -47,111 +36,36 @@ void WebLog(const std::string& line) {
   if (DebugLog()) DebugLog()(line);
 }
 
-bool AllowedScheme(const QString& scheme) {
-  return scheme == QLatin1String("res") || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
-         scheme == QLatin1String("blob");
+std::string ProgramDirectory() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string p(path, static_cast<size_t>(n));
+  const auto slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
-// Serves res:// from the provider; the host is ignored, the name's case too (the provider's).
-class ResSchemeHandler final : public QWebEngineUrlSchemeHandler {
- public:
-  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-  void requestStarted(QWebEngineUrlRequestJob* job) override {
-    QString name = job->requestUrl().path();
-    while (name.startsWith('/')) name.remove(0, 1);
-    std::optional<WebResource> found;
-    if (Provider()) found = Provider()(name.toStdString());
-    if (!found) {
-      WebLog("res: no page named \"" + name.toStdString() + "\" (404)");
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+// The module next to the program first, then the one this build made.
+web::Engine* LoadEngine() {
+  static std::once_flag once;
+  static web::Engine* engine = nullptr;
+  std::call_once(once, [] {
+    static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript()};
+    auto* module = new Module;  // stays loaded: the views and their callbacks run its code
+    std::string error;
+    for (const std::string& path : {ProgramDirectory() + web::kModuleFileName, std::string(NB_WEB_MODULE_FILE)}) {
+      if (module->Load(path)) break;
+      error += (error.empty() ? "" : "; ") + module->Error();
+    }
+    auto entry = module->IsLoaded() ? module->Function<web::EntryFunction>(web::kEntryName) : nullptr;
+    if (!entry) {
+      std::fprintf(stderr, "GUI: the web engine did not load: %s\n", (error.empty() ? module->Error() : error).c_str());
+      WebLog("html: the web engine did not load: " + (error.empty() ? module->Error() : error));
       return;
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(QByteArray::fromStdString(found->data));
-    buffer->open(QIODevice::ReadOnly);
-    job->reply(QByteArray::fromStdString(found->contentType), buffer);
-  }
-};
-
-// Nothing but local schemes is fetched, whatever the page asks.
-class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
- public:
-  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    if (AllowedScheme(info.requestUrl().scheme())) return;
-    WebLog("html: refused to load \"" + info.requestUrl().toString().toStdString() + "\"");
-    info.block(true);
-  }
-};
-
-// Navigation stays within res:// (and blank pages); no new windows.
-class RestrictedPage final : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-  bool markupPending = false;  // markup the program wrote loads as a data address
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    if (url.scheme() == QLatin1String("res") || url.toString() == QLatin1String("about:blank")) return true;
-    if (url.scheme() == QLatin1String("data") && markupPending) {
-      markupPending = false;
-      return true;
-    }
-    WebLog("html: refused to load \"" + url.toString().toStdString() + "\"");
-    return false;
-  }
-  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
-// The object the bridge posts to.
-class BridgeEndpoint final : public QObject {
-  Q_OBJECT
- public:
-  std::function<void(const std::string&)> onMessage;
-  Q_INVOKABLE void post(const QString& json) {
-    if (onMessage) onMessage(json.toStdString());
-  }
-};
-
-// Counts the key presses the view's own widget gets (after the layer's pre-translation).
-class KeyCounter final : public QObject {
- public:
-  uint64_t presses = 0;
-  QSet<QObject*> filtered;
-
- protected:
-  // Installed on the view, it follows the engine's input widgets as they are made.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ChildAdded) {
-      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && !filtered.contains(child)) {
-        filtered.insert(child);
-        child->installEventFilter(this);
-      }
-    } else if (event->type() == QEvent::KeyPress && watched != parent()) {
-      ++presses;
-    }
-    return false;
-  }
-};
-
-QWebEngineProfile* SharedProfile() {
-  static QPointer<QWebEngineProfile> profile;
-  if (!profile) {
-    profile = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
-    profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
-    profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
-    QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    channel.open(QIODevice::ReadOnly);
-    QWebEngineScript bridge;
-    bridge.setName(QStringLiteral("nbbridge"));
-    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
-    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    bridge.setRunsOnSubFrames(false);
-    bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') +
-                         QString::fromStdString(BridgeScript()));
-    profile->scripts()->insert(bridge);
-  }
-  return profile;
+    engine = entry(&settings);
+  });
+  return engine;
 }
 
 }  // namespace
@@ -164,11 +78,8 @@ void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;
   done = true;
-  QWebEngineUrlScheme scheme("res");
-  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                  QWebEngineUrlScheme::LocalAccessAllowed);
-  QWebEngineUrlScheme::registerScheme(scheme);
+  // The engine shares GL contexts with the window layer; Qt must know before the application
+  // object exists, though the engine itself loads later.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
   if (flags.find("--disable-gpu") == std::string::npos) {
@@ -188,130 +99,50 @@ void PrepareWebEnvironment() {
 }
 
 namespace {
-// Linked in, the web view sets the engine up before the application object is made
-// (res:// and the engine's settings must precede it).
+// Linked in, the web view prepares the engine's environment before the application object is
+// made; the engine loads with the first view.
 [[maybe_unused]] const bool g_webEnvironmentHooked = (GuiApplication::SetBeforeApplicationHook(&PrepareWebEnvironment), true);
 }  // namespace
 
+// A view whose engine did not load does nothing; its waits answer done() at once.
 struct WebView::Impl {
-  QPointer<QWebEngineView> view;
-  QPointer<RestrictedPage> page;
-  QPointer<QWebChannel> channel;
-  QPointer<BridgeEndpoint> endpoint;
-  QPointer<KeyCounter> keys;
-  Callbacks callbacks;
-
-  bool alive = true;
+  std::unique_ptr<web::EngineView> view;
 };
 
 WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
-  impl_->callbacks = std::move(callbacks);
-  QWidget* parent = QtWindowBackend::WidgetOf(host);
-  auto* view = new QWebEngineView(parent);
-  auto* page = new RestrictedPage(SharedProfile(), view);
-  view->setPage(page);
-  view->setContextMenuPolicy(Qt::NoContextMenu);
-  auto* settings = page->settings();
-  settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-  auto* channel = new QWebChannel(page);
-  auto* endpoint = new BridgeEndpoint;
-  endpoint->setParent(channel);
-  std::weak_ptr<Impl> weak = impl_;
-  endpoint->onMessage = [weak](const std::string& json) {
-    if (auto self = weak.lock(); self && self->alive && self->callbacks.message) self->callbacks.message(json);
-  };
-  channel->registerObject(QStringLiteral("nbhost"), endpoint);
-  page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-  impl_->keys = new KeyCounter;
-  impl_->keys->setParent(view);
-  view->installEventFilter(impl_->keys);
-  QObject::connect(page, &QWebEnginePage::loadFinished, page, [weak](bool ok) {
-    auto self = weak.lock();
-    if (!self || !self->alive) return;
-    if (self->callbacks.loaded) self->callbacks.loaded(ok);
-  });
-  if (parent) {
-    view->setGeometry(parent->rect());
-    view->show();
-  }
-  impl_->view = view;
-  impl_->page = page;
-  impl_->channel = channel;
-  impl_->endpoint = endpoint;
+  if (web::Engine* engine = LoadEngine()) impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks));
 }
 
-uint64_t WebView::KeysSent() const {
-  // The engine may have made its input widget before the view was watched.
-  if (impl_->view && impl_->keys && impl_->view->focusProxy() && !impl_->keys->filtered.contains(impl_->view->focusProxy())) {
-    impl_->keys->filtered.insert(impl_->view->focusProxy());
-    impl_->view->focusProxy()->installEventFilter(impl_->keys);
-  }
-  return impl_->keys ? impl_->keys->presses : 0;
-}
+WebView::~WebView() = default;
 
-WebView::~WebView() {
-  impl_->alive = false;
-  impl_->callbacks = {};
-  if (impl_->view) impl_->view->deleteLater();  // the engine may still be delivering to it
-}
+uint64_t WebView::KeysSent() const { return impl_->view ? impl_->view->KeysSent() : 0; }
 
 void WebView::Load(const std::string& url) {
-  if (impl_->page) impl_->page->load(QUrl(QString::fromStdString(url)));
+  if (impl_->view) impl_->view->Load(url);
 }
 
 void WebView::SetHtml(const std::string& markup, const std::string& baseUrl) {
-  if (!impl_->page) return;
-  impl_->page->markupPending = true;
-  impl_->page->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
+  if (impl_->view) impl_->view->SetHtml(markup, baseUrl);
 }
 
 void WebView::SetGeometry(const RECT& client) {
-  if (impl_->view) impl_->view->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
+  if (impl_->view) impl_->view->SetGeometry(client);
 }
 
 void WebView::RunBridge(const std::string& script, std::function<void(const std::string&)> answer) {
-  if (!impl_->page) return;
-  std::weak_ptr<Impl> weak = impl_;
-  impl_->page->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
-                             [weak, answer = std::move(answer)](const QVariant& result) {
-                               auto self = weak.lock();
-                               if (self && self->alive && answer) answer(result.toString().toStdString());
-                             });
+  if (impl_->view) impl_->view->RunBridge(script, std::move(answer));
 }
 
 void WebView::CallPage(const std::string& nameJson, const std::string& argsJson) {
-  if (!impl_->page) return;
-  const std::string script = "(function(n,a){var f=window[n];if(typeof f==='function')f.apply(window,a);})(" +
-                             nameJson + "," + argsJson + ");";
-  impl_->page->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+  if (impl_->view) impl_->view->CallPage(nameJson, argsJson);
 }
 
 void WebView::Post(std::function<void()> fn) {
-  if (!impl_->view) return;
-  std::weak_ptr<Impl> weak = impl_;
-  QTimer::singleShot(0, impl_->view.data(), [weak, fn = std::move(fn)] {
-    if (auto self = weak.lock(); self && self->alive) fn();
-  });
+  if (impl_->view) impl_->view->Post(std::move(fn));
 }
 
 bool WebView::WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  std::weak_ptr<Impl> weak = impl_;  // the host may go inside the nested loop
-  QDeadlineTimer deadline(timeoutMs);
-  QTimer tick;
-  tick.start(5);
-  for (;;) {
-    auto self = weak.lock();
-    if (!self || !self->alive) return false;
-    if (done()) return true;
-    if (deadline.hasExpired()) return false;
-    self.reset();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
+  return impl_->view ? impl_->view->WaitFor(done, timeoutMs) : done();
 }
 
 }  // namespace plat
-
-#include "WebView.moc"

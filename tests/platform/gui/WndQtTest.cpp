@@ -221,7 +221,12 @@ TEST(WndQtTest, MessagesPostedFromOtherThreadsArriveThroughTheEventLoop) {
 
   // A message sent from another thread runs on this one, inside the event loop.
   std::atomic<LRESULT> sent{-1};
-  std::thread sender([&] { sent = SendMessage(h, WM_QT_PING, 7, 0); });
+  // The answer is seen on the wake-up of the message posted after it: the wait asks its
+  // condition again only after an event.
+  std::thread sender([&] {
+    sent = SendMessage(h, WM_QT_PING, 7, 0);
+    PostMessage(h, WM_QT_PING, 8, 0);
+  });
   ASSERT_TRUE(app.RunUntil([&] { return sent == 0; }, kLimitMs));
   sender.join();
 
@@ -230,6 +235,22 @@ TEST(WndQtTest, MessagesPostedFromOtherThreadsArriveThroughTheEventLoop) {
   PostMessage(h, WM_QT_PING, 1, 0);
   ASSERT_TRUE(app.RunUntil([&] { return w.nestedSawSecond >= 0; }, kLimitMs));
   EXPECT_EQ(w.nestedSawSecond, 1);
+}
+
+TEST(WndQtTest, RunUntilAsksAgainOnlyAfterEvents) {
+  auto& app = App();
+  app.ProcessEvents();
+  // Idle: the condition is asked on entry and once the deadline's timer fires, not on a period.
+  int asked = 0;
+  EXPECT_FALSE(app.RunUntil([&] { return ++asked < 0; }, 300));
+  EXPECT_LE(asked, 10);  // a 5 ms period would ask about 60 times
+  // A message posted from another thread wakes the wait without a deadline.
+  QtPostWnd w;
+  ASSERT_TRUE(w.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  HWND h = w.m_hWnd;
+  std::thread poster([h] { PostMessage(h, WM_QT_PING, 1, 0); });
+  EXPECT_TRUE(app.RunUntil([&] { return w.got == 1; }, -1));
+  poster.join();
 }
 
 class QtTimerWnd : public CWnd {

@@ -1,0 +1,319 @@
+// Start-up, memory and idle wake-ups: the program logged in against the simulated broker
+// beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
+//
+//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH]
+//
+// --program measures another build of the program (an older one, for before and after).
+// Per round and program: the time from exec to its window being mapped (the program's main
+// frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
+// idle window, the shared libraries mapped, whether the web engine is loaded, and over the
+// idle window the main thread's context switches per second (each one a wake-up) and the
+// process's CPU. Medians at the end. Pin it to two cores with taskset for comparable figures.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+pid_t Spawn(const std::vector<std::string>& args, int stdoutFd = -1) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(stdoutFd >= 0 ? stdoutFd : null, 1);
+    // The children's reports go to a log in the private home, for a run that fails.
+    const char* home = std::getenv("HOME");
+    const int log = ::open((std::string(home ? home : "/tmp") + "/children.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(log >= 0 ? log : null, 2);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int RunToEnd(const std::vector<std::string>& args) {
+  const pid_t pid = Spawn(args);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Stop(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {  // up to 10 s for an orderly stop
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(-pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+long StatusField(const std::string& path, const char* field) {
+  const std::string text = ReadFile(path);
+  const auto at = text.find(field);
+  return at == std::string::npos ? -1 : std::atol(text.c_str() + at + std::strlen(field) + 1);
+}
+
+// utime + stime of the whole process, in clock ticks.
+long CpuTicks(pid_t pid) {
+  const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream in(text.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) in >> skip;  // state .. cmajflt
+  long utime = 0, stime = 0;
+  in >> utime >> stime;
+  return utime + stime;
+}
+
+// Context switches of every thread of the process; the main thread's apart.
+struct Switches {
+  long main = 0;
+  long all = 0;
+};
+Switches CountSwitches(pid_t pid) {
+  Switches s;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      const std::string status = dir + "/" + e->d_name + "/status";
+      const long n = StatusField(status, "voluntary_ctxt_switches:") + StatusField(status, "nonvoluntary_ctxt_switches:");
+      s.all += n;
+      if (std::to_string(pid) == e->d_name) s.main = n;
+    }
+    ::closedir(d);
+  }
+  return s;
+}
+
+struct Libraries {
+  size_t count = 0;
+  bool webEngine = false;
+};
+Libraries MappedLibraries(pid_t pid) {
+  std::set<std::string> files;
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/maps"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string file = line.substr(slash);
+    if (file.find(".so") != std::string::npos) files.insert(file);
+  }
+  Libraries l;
+  l.count = files.size();
+  for (const auto& f : files) l.webEngine = l.webEngine || f.find("WebEngine") != std::string::npos;
+  return l;
+}
+
+std::string WindowName(Display* dpy, Window w) {
+  XTextProperty prop{};
+  std::string name;
+  if (XGetWMName(dpy, w, &prop) && prop.value) {
+    name.assign(reinterpret_cast<const char*>(prop.value), prop.nitems);
+    XFree(prop.value);
+  }
+  return name;
+}
+
+// Waits for a top-level window whose name holds `title` to be mapped (or renamed once
+// mapped); false after timeoutMs or when the process ends.
+bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::set<Window> mapped;
+  while (Clock::now() < end) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      Window w = 0;
+      if (ev.type == MapNotify) {
+        w = ev.xmap.window;
+        mapped.insert(w);
+        XSelectInput(dpy, w, PropertyChangeMask);
+      } else if (ev.type == PropertyNotify && mapped.count(ev.xproperty.window)) {
+        w = ev.xproperty.window;
+      } else if (ev.type == CreateNotify) {
+        XSelectInput(dpy, ev.xcreatewindow.window, PropertyChangeMask);
+      }
+      if (w && mapped.count(w) && WindowName(dpy, w).find(title) != std::string::npos) return true;
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    ::poll(&p, 1, 100);
+  }
+  return false;
+}
+
+struct Sample {
+  double shownMs = 0;
+  double rssAtShownMb = 0;
+  double rssIdleMb = 0;
+  size_t libraries = 0;
+  bool webEngine = false;
+  double mainWakeupsPerSec = 0;
+  double allWakeupsPerSec = 0;
+  double cpuPercent = 0;
+  bool ok = false;
+};
+
+Sample Measure(const std::vector<std::string>& args, const std::string& title, int idleSeconds) {
+  Sample s;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return s;
+  XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+  XSync(dpy, False);
+  const auto t0 = Clock::now();
+  const pid_t pid = Spawn(args);
+  if (WaitForWindow(dpy, title, pid, 120000)) {
+    s.shownMs = Ms(Clock::now() - t0);
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    s.rssAtShownMb = StatusField(status, "VmRSS:") / 1024.0;
+    // Let the layout's windows and their first data settle before the idle window.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Switches a = CountSwitches(pid);
+    const long cpuA = CpuTicks(pid);
+    const auto tA = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    const Switches b = CountSwitches(pid);
+    const long cpuB = CpuTicks(pid);
+    const double secs = Ms(Clock::now() - tA) / 1000.0;
+    s.mainWakeupsPerSec = (b.main - a.main) / secs;
+    s.allWakeupsPerSec = (b.all - a.all) / secs;
+    s.cpuPercent = 100.0 * (cpuB - cpuA) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / secs;
+    s.rssIdleMb = StatusField(status, "VmRSS:") / 1024.0;
+    const Libraries libs = MappedLibraries(pid);
+    s.libraries = libs.count;
+    s.webEngine = libs.webEngine;
+    s.ok = true;
+  }
+  Stop(pid);
+  XCloseDisplay(dpy);
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Report(const char* name, const std::vector<Sample>& samples) {
+  std::vector<double> shown, rss, rssIdle, mainW, allW, cpu;
+  size_t libs = 0;
+  bool web = false;
+  for (const Sample& s : samples) {
+    if (!s.ok) continue;
+    shown.push_back(s.shownMs);
+    rss.push_back(s.rssAtShownMb);
+    rssIdle.push_back(s.rssIdleMb);
+    mainW.push_back(s.mainWakeupsPerSec);
+    allW.push_back(s.allWakeupsPerSec);
+    cpu.push_back(s.cpuPercent);
+    libs = s.libraries;
+    web = web || s.webEngine;
+  }
+  std::printf("%-8s ok %zu/%zu  shown %.0f ms  rss %.1f MB (idle %.1f MB)  libraries %zu  web engine %s  "
+              "idle: main thread %.1f wake-ups/s, all threads %.1f/s, cpu %.2f %%\n",
+              name, shown.size(), samples.size(), Median(shown), Median(rss), Median(rssIdle), libs, web ? "loaded" : "not loaded",
+              Median(mainW), Median(allW), Median(cpu));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 5;
+  int idleSeconds = 5;
+  std::string programPath = NB_PROGRAM;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
+    if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
+  }
+  nbtest::XvfbServer xvfb;
+  if (!xvfb.Start(1920, 1080, 24)) {
+    std::fprintf(stderr, "startup_bench: Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", xvfb.Name().c_str(), 1);
+  // A home of its own: the program's settings and layout start fresh and stay out of the user's.
+  char home[] = "/tmp/nb-startup-XXXXXX";
+  if (!::mkdtemp(home)) return 1;
+  setenv("HOME", home, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
+
+  int fds[2];
+  if (::pipe(fds) != 0) return 1;
+  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0"}, fds[1]);
+  ::close(fds[1]);
+  std::string configPort, executorPort, text;
+  char buf[256];
+  while (configPort.empty() || executorPort.empty()) {
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) {
+      std::fprintf(stderr, "startup_bench: the simulator printed no ports\n");
+      Stop(sim);
+      return 1;
+    }
+    text.append(buf, static_cast<size_t>(n));
+    std::istringstream lines(text);
+    std::string word, port;
+    while (lines >> word >> port) {
+      if (word == "config") configPort = port;
+      if (word == "executor") executorPort = port;
+    }
+  }
+  RunToEnd({programPath, "-setint", "ConfigSvr Port", configPort});
+  RunToEnd({programPath, "-setint", "Executor Port", executorPort});
+  RunToEnd({programPath, "-setint", "SingleAccount", "0"});
+
+  std::vector<Sample> program, peer;
+  for (int r = 0; r < rounds; ++r) {
+    peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
+    program.push_back(Measure({programPath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
+    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB\n", r + 1, program.back().shownMs,
+                 program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb);
+  }
+  std::printf("children's output: %s/children.log\n", home);
+  Report("program", program);
+  Report("peer", peer);
+  Stop(sim);
+  ::close(fds[0]);
+  return 0;
+}

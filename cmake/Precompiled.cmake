@@ -1,0 +1,73 @@
+# Precompiled headers. Each header set is compiled once, by a small object library of its own
+# built with the flags of the targets that reuse it (the same optimisation level and the same
+# position-independence; GCC falls back to the plain headers when they differ), so unity
+# batches stop parsing Boost.Asio anew; the window layer's library has a Qt set of its own.
+# Works with ccache (its sloppiness takes pch_defines and time_macros).
+option(NB_PCH "Precompiled headers for Boost.Asio users" ON)
+
+set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <condition_variable>
+  <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <vector>)
+set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
+
+# nb_pch_provider(<name> <kind> <headers>...): the object library that compiles the set.
+# kind: test (the tests' flags: position-independent executable, unoptimised in CI) or lib.
+function(nb_pch_provider name kind)
+  if(TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(kind STREQUAL "test")
+    # Ends in -fPIC as every user does (see nb_test_pch).
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIE $<$<CONFIG:CI>:-O0> -fPIC)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  endif()
+endfunction()
+
+# Tests that reach the simulated servers or the sockets parse Boost.Asio in every batch: they
+# share one precompiled set with GoogleTest. For the other tests a precompiled GoogleTest
+# (with or without Qt) loads no faster than the headers parse, so they go without.
+function(nb_test_pch target)
+  if(NOT NB_PCH)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src IN LISTS srcs)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT src MATCHES "\\.cpp$" OR NOT EXISTS ${src})
+      continue()
+    endif()
+    file(STRINGS ${src} hits REGEX "^#include [<\"](sim/|boost/asio|net/AsyncSocket|net/ContextPort|net/ServiceDriverContextPortTCP|tests/net/)")
+    if(hits)
+      find_package(Boost 1.81 REQUIRED)
+      find_package(OpenSSL 3 REQUIRED)
+      nb_pch_provider(nb_pch_test_asio test ${NB_PCH_TEST_HEADERS} ${NB_PCH_ASIO_HEADERS})
+      target_link_libraries(nb_pch_test_asio PRIVATE Boost::headers OpenSSL::SSL)
+      target_precompile_headers(${target} REUSE_FROM nb_pch_test_asio)
+      # Tests that link Qt compile with -fPIC (Qt asks for it), the others with -fPIE; the
+      # header file serves both only when they agree.
+      target_compile_options(${target} PRIVATE -fPIC)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Boost.Asio for the libraries that run sockets and the simulated servers (called once all
+# folders are in).
+function(nb_lib_asio_pch)
+  if(NOT NB_PCH)
+    return()
+  endif()
+  find_package(Boost 1.81 REQUIRED)
+  find_package(OpenSSL 3 REQUIRED)
+  nb_pch_provider(nb_pch_lib_asio lib ${NB_PCH_ASIO_HEADERS})
+  target_link_libraries(nb_pch_lib_asio PRIVATE Boost::headers OpenSSL::SSL)
+  foreach(t IN LISTS ARGN)
+    if(TARGET ${t})
+      target_precompile_headers(${t} REUSE_FROM nb_pch_lib_asio)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,296 @@
+// The web engine's side of the web view, built as libNimbrelWeb.so: the only code that links
+// the engine. Loaded on the first page (see WebView.cpp).
+#include "platform/gui/WebEngineModule.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace plat::web {
+
+namespace {
+
+HostSettings g_host;
+
+void WebLog(const std::string& line) {
+  if (g_host.debugLog && *g_host.debugLog) (*g_host.debugLog)(line);
+}
+
+bool AllowedScheme(const QString& scheme) {
+  return scheme == QLatin1String("res") || scheme == QLatin1String("data") || scheme == QLatin1String("about") ||
+         scheme == QLatin1String("blob");
+}
+
+// Serves res:// from the provider; the host is ignored, the name's case too (the provider's).
+class ResSchemeHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    QString name = job->requestUrl().path();
+    while (name.startsWith('/')) name.remove(0, 1);
+    std::optional<WebResource> found;
+    if (g_host.provider && *g_host.provider) found = (*g_host.provider)(name.toStdString());
+    if (!found) {
+      WebLog("res: no page named \"" + name.toStdString() + "\" (404)");
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(QByteArray::fromStdString(found->data));
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(QByteArray::fromStdString(found->contentType), buffer);
+  }
+};
+
+// Nothing but local schemes is fetched, whatever the page asks.
+class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (AllowedScheme(info.requestUrl().scheme())) return;
+    WebLog("html: refused to load \"" + info.requestUrl().toString().toStdString() + "\"");
+    info.block(true);
+  }
+};
+
+// Navigation stays within res:// (and blank pages); no new windows.
+class RestrictedPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+  bool markupPending = false;  // markup the program wrote loads as a data address
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (url.scheme() == QLatin1String("res") || url.toString() == QLatin1String("about:blank")) return true;
+    if (url.scheme() == QLatin1String("data") && markupPending) {
+      markupPending = false;
+      return true;
+    }
+    WebLog("html: refused to load \"" + url.toString().toStdString() + "\"");
+    return false;
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+// The object the bridge posts to.
+class BridgeEndpoint final : public QObject {
+  Q_OBJECT
+ public:
+  std::function<void(const std::string&)> onMessage;
+  Q_INVOKABLE void post(const QString& json) {
+    if (onMessage) onMessage(json.toStdString());
+  }
+};
+
+// Counts the key presses the view's own widget gets (after the layer's pre-translation).
+class KeyCounter final : public QObject {
+ public:
+  uint64_t presses = 0;
+  QSet<QObject*> filtered;
+
+ protected:
+  // Installed on the view, it follows the engine's input widgets as they are made.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded) {
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && !filtered.contains(child)) {
+        filtered.insert(child);
+        child->installEventFilter(this);
+      }
+    } else if (event->type() == QEvent::KeyPress && watched != parent()) {
+      ++presses;
+    }
+    return false;
+  }
+};
+
+QWebEngineProfile* SharedProfile() {
+  static QPointer<QWebEngineProfile> profile;
+  if (!profile) {
+    profile = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
+    profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
+    QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    channel.open(QIODevice::ReadOnly);
+    QWebEngineScript bridge;
+    bridge.setName(QStringLiteral("nbbridge"));
+    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setRunsOnSubFrames(false);
+    const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
+    bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
+    profile->scripts()->insert(bridge);
+  }
+  return profile;
+}
+
+class QtEngineView final : public EngineView {
+ public:
+  QtEngineView(QWidget* parent, WebView::Callbacks callbacks) : state_(std::make_shared<State>()) {
+    state_->callbacks = std::move(callbacks);
+    auto* view = new QWebEngineView(parent);
+    auto* page = new RestrictedPage(SharedProfile(), view);
+    view->setPage(page);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    auto* channel = new QWebChannel(page);
+    auto* endpoint = new BridgeEndpoint;
+    endpoint->setParent(channel);
+    std::weak_ptr<State> weak = state_;
+    endpoint->onMessage = [weak](const std::string& json) {
+      if (auto self = weak.lock(); self && self->alive && self->callbacks.message) self->callbacks.message(json);
+    };
+    channel->registerObject(QStringLiteral("nbhost"), endpoint);
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    keys_ = new KeyCounter;
+    keys_->setParent(view);
+    view->installEventFilter(keys_);
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, [weak](bool ok) {
+      auto self = weak.lock();
+      if (!self || !self->alive) return;
+      if (self->callbacks.loaded) self->callbacks.loaded(ok);
+    });
+    if (parent) {
+      view->setGeometry(parent->rect());
+      view->show();
+    }
+    view_ = view;
+    page_ = page;
+  }
+
+  ~QtEngineView() override {
+    state_->alive = false;
+    state_->callbacks = {};
+    if (view_) view_->deleteLater();  // the engine may still be delivering to it
+  }
+
+  void Load(const std::string& url) override {
+    if (page_) page_->load(QUrl(QString::fromStdString(url)));
+  }
+
+  void SetHtml(const std::string& markup, const std::string& baseUrl) override {
+    if (!page_) return;
+    page_->markupPending = true;
+    page_->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
+  }
+
+  void SetGeometry(const RECT& client) override {
+    if (view_) view_->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
+  }
+
+  void RunBridge(const std::string& script, std::function<void(const std::string&)> answer) override {
+    if (!page_) return;
+    std::weak_ptr<State> weak = state_;
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
+                         [weak, answer = std::move(answer)](const QVariant& result) {
+                           auto self = weak.lock();
+                           if (self && self->alive && answer) answer(result.toString().toStdString());
+                         });
+  }
+
+  void CallPage(const std::string& nameJson, const std::string& argsJson) override {
+    if (!page_) return;
+    const std::string script = "(function(n,a){var f=window[n];if(typeof f==='function')f.apply(window,a);})(" +
+                               nameJson + "," + argsJson + ");";
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+  }
+
+  void Post(std::function<void()> fn) override {
+    if (!view_) return;
+    std::weak_ptr<State> weak = state_;
+    QTimer::singleShot(0, view_.data(), [weak, fn = std::move(fn)] {
+      if (auto self = weak.lock(); self && self->alive) fn();
+    });
+  }
+
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
+    std::weak_ptr<State> weak = state_;  // the host may go inside the nested loop
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // One timer at the deadline wakes the wait; every other wake-up is an event that may
+    // have changed done().
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+      auto self = weak.lock();
+      if (!self || !self->alive) return false;
+      if (done()) return true;
+      if (deadline.hasExpired()) return false;
+      if (!limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
+      self.reset();
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+  }
+
+  uint64_t KeysSent() override {
+    // The engine may have made its input widget before the view was watched.
+    if (view_ && keys_ && view_->focusProxy() && !keys_->filtered.contains(view_->focusProxy())) {
+      keys_->filtered.insert(view_->focusProxy());
+      view_->focusProxy()->installEventFilter(keys_);
+    }
+    return keys_ ? keys_->presses : 0;
+  }
+
+ private:
+  struct State {
+    WebView::Callbacks callbacks;
+    bool alive = true;
+  };
+  std::shared_ptr<State> state_;
+  QPointer<QWebEngineView> view_;
+  QPointer<RestrictedPage> page_;
+  QPointer<KeyCounter> keys_;
+};
+
+class QtEngine final : public Engine {
+ public:
+  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks) override {
+    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks));
+  }
+};
+
+// res:// must be known to the engine before its first profile starts it.
+void RegisterResScheme() {
+  QWebEngineUrlScheme scheme("res");
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+}  // namespace
+
+}  // namespace plat::web
+
+extern "C" __attribute__((visibility("default"))) plat::web::Engine* NimbrelWebEngine(const plat::web::HostSettings* settings) {
+  static plat::web::QtEngine* engine = [&] {
+    plat::web::g_host = *settings;
+    plat::web::RegisterResScheme();
+    return new plat::web::QtEngine;  // lives for the process, as the module does
+  }();
+  return engine;
+}
+
+#include "WebEngineModule.moc"

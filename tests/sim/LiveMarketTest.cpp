@@ -203,6 +203,13 @@ TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
 
 namespace options {
 
+TEST(LiveMarketTest, TheDemoUniverseLoadsWithItsOptionUnderliers) {
+  const std::optional<nbsim::Universe> u = nbsim::Universe::Load(std::string(NB_SIM_DATA_DIR) + "/universe.txt");
+  ASSERT_TRUE(u.has_value());
+  EXPECT_FALSE(u->optionUnderliers.empty());
+  EXPECT_EQ(u->OptionUnderliers().size(), u->optionUnderliers.size());
+}
+
 TEST(LiveMarketTest, OptionPricesFollowTheUnderlier) {
   nbsim::OptionSeries series(3, {{"AAA", 12.50}}, 20'000);
   const std::vector<std::string> chain = series.Chain("AAA");

@@ -36,12 +36,25 @@ std::optional<Universe> Universe::Load(const std::string& path) {
       if (!(words >> i.symbol >> i.value >> i.beta) || i.value <= 0) return std::nullopt;
       std::getline(words >> std::ws, i.name);
       u.indexes.push_back(std::move(i));
+    } else if (verb == "options") {
+      for (std::string symbol; words >> symbol;) u.optionUnderliers.push_back(symbol);
     } else {
       return std::nullopt;
     }
   }
   if (u.stocks.empty()) return std::nullopt;
+  for (const std::string& symbol : u.optionUnderliers)
+    if (std::none_of(u.stocks.begin(), u.stocks.end(), [&](const Stock& s) { return s.symbol == symbol; }))
+      return std::nullopt;
   return u;
+}
+
+std::vector<std::pair<std::string, double>> Universe::OptionUnderliers() const {
+  std::vector<std::pair<std::string, double>> out;
+  for (const std::string& symbol : optionUnderliers)
+    for (const Stock& s : stocks)
+      if (s.symbol == symbol) out.emplace_back(symbol, s.price);
+  return out;
 }
 
 const std::vector<std::string>& LiveMarket::Venues() {

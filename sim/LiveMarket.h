@@ -9,6 +9,7 @@
 // Universe file lines ('#' starts a comment):
 //   stock <symbol> <listing exchange> <price> <average daily volume>
 //   index <symbol> <value> <beta> <name...>
+//   options <stock symbol...>   (stocks with listed options)
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -38,6 +39,9 @@ struct Universe {
   };
   std::vector<Stock> stocks;
   std::vector<Index> indexes;
+  std::vector<std::string> optionUnderliers;
+  // The option underliers with their opening prices.
+  std::vector<std::pair<std::string, double>> OptionUnderliers() const;
   static std::optional<Universe> Load(const std::string& path);
 };
 

@@ -1,5 +1,7 @@
 #include "sim/QuoteServer.h"
 
+#include "sim/OptionSeries.h"
+
 #include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
 #include "sim/LiveMarket.h"
@@ -164,6 +166,10 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
   quote::Encoder enc;
   enc.update = (login_.flags & 4) != 0;
   enc.version = login_.version;
+  if (options_ && market_ && options_->Find(symbol)) {
+    std::string text = OptionText(tag, symbol);
+    if (!text.empty()) return text;
+  }
   if (market_ && (market_->IsStock(symbol) || market_->IsIndex(symbol))) {
     if (tag == "1S") {
       quote::L1Snapshot m = market_->Level1(symbol);
@@ -257,7 +263,8 @@ std::string QuoteServer::Answer(const std::string& text) {
   if (text == "VD") return quote::MarketStatus(marketStatus_);
   if (text == "LQ") return quote::EcnList(ecnList_);
   if (tag == "SQ" && f.size() >= 2) return Correlated(f[0], SymbolList(f[1]), false);
-  if (tag == "MX" && f.size() >= 2) return Correlated(f[0], OptionChain(f[1]), true);
+  if (tag == "MX" && f.size() >= 2)
+    return Correlated(f[0], options_ && options_->IsUnderlier(f[1]) ? options_->Chain(f[1]) : OptionChain(f[1]), true);
   // Dynamic and cancel requests change the subscription state; snapshots only answer.
   static const struct {
     const char* dynamic;
@@ -280,7 +287,7 @@ std::string QuoteServer::Answer(const std::string& text) {
       lastChangeDirection_ = dynamic ? 1 : -1;
     }
     bool keyed = std::string(k.kind) != "TI" && std::string(k.kind) != "TA";
-    bool option = symbol.rfind("!SPX/", 0) == 0 || symbol.rfind("!SPXW/", 0) == 0;
+    bool option = symbol.rfind("!SPX/", 0) == 0 || symbol.rfind("!SPXW/", 0) == 0 || (options_ && options_->Find(symbol));
     if ((dynamic || snapshot) && keyed && !known_.count(symbol) && !option)
       return quote::Error(symbol, "Unknown symbol");
     if (snapshot) return Snapshot(tag, f);
@@ -520,6 +527,11 @@ double ThreadCpuSeconds() {
 }
 }  // namespace
 
+double QuoteServer::Spot(const std::string& underlier) const {
+  const quote::L1Snapshot l1 = market_->Level1(underlier);
+  return l1.bid > 0 && l1.ask > 0 ? (l1.bid + l1.ask) / 2 : l1.last;
+}
+
 void QuoteServer::Stream(std::shared_ptr<LiveMarket> market, double rate) {
   {
     std::lock_guard<std::mutex> lock(Mutex());
@@ -543,6 +555,28 @@ void QuoteServer::SetMarketRate(double rate) {
     streamDone_ = 0;
     if (streamTimer_) StreamSoon(true);
   });
+}
+
+void QuoteServer::ListOptions(std::shared_ptr<OptionSeries> options) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  options_ = std::move(options);
+}
+
+std::string QuoteServer::OptionText(const std::string& tag, const std::string& option) {
+  const OptionContract& c = *options_->Find(option);
+  const OptionQuote q = options_->Price(c, Spot(c.underlier));
+  if (tag == "1S") {
+    const double p[4] = {q.bid, q.ask, q.theoretical, q.theoretical};
+    return quote::OptionLevel1Static(option, p, q.bidSize, q.askSize, "", "");
+  }
+  if (tag == "MQ")
+    return quote::OptionInfo(option, c.underlier, c.weekly ? "Weekly option" : "Equity option", c.right, c.strike, 100,
+                             c.days, 0, c.expiry, 100, 0, c.weekly ? 1 : 0);
+  if (tag == "MH") {
+    quote::Encoder enc;
+    return enc.EncodeGreeks(option, q.greeks.data());
+  }
+  return {};
 }
 
 void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
@@ -599,6 +633,7 @@ void QuoteServer::OnStream() {
           if (kind == "2") o.bytes += BookText("2S", symbol, "");
           if (kind == "E") o.bytes += BookText("ES", symbol, key.substr(bar + 1));
           if (kind == "D") o.bytes += Snapshot("DS", {symbol});
+          if (kind == "M") o.bytes += Snapshot("MH", {symbol});
         }
         s->behind.clear();
       }
@@ -639,6 +674,16 @@ void QuoteServer::OnStream() {
           std::lock_guard<std::mutex> lock(Mutex());
           return BookText("ES", symbol, venue);
         });
+      if (options_ && options_->IsUnderlier(symbol)) {
+        const double spot = Spot(symbol);
+        for (const std::string& option : options_->Chain(symbol)) {
+          const bool level1 = s.subs.count({"1", option}) != 0, greeks = s.subs.count({"M", option}) != 0;
+          if (!level1 && !greeks) continue;
+          const OptionQuote q = options_->Price(*options_->Find(option), spot);
+          send("1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
+          send("M", option, [&] { return quote::GreeksUpdate(option, q.greeks.data()); });
+        }
+      }
       if (tick.indexes)
         for (const std::string& index : indexes) {
           double p[5];

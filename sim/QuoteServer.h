@@ -90,6 +90,9 @@ class QuoteServer : public LineSessions {
   // meanwhile stand in for them (prints missed are gone).
   void Stream(std::shared_ptr<LiveMarket> market, double rate);
   void SetMarketRate(double rate);
+  // Lists the options of the moving market's underliers: chains, information, level 1 and
+  // greeks priced from the underlier, updated when it moves. After Stream.
+  void ListOptions(std::shared_ptr<class OptionSeries> options);
   void SetStreamBound(size_t bytes);
   struct StreamStats {
     uint64_t steps = 0;
@@ -153,6 +156,9 @@ class QuoteServer : public LineSessions {
   void StreamSoon(bool now);  // now: at once; else when the next step is due
   void OnStream();
   std::shared_ptr<LiveMarket> market_;
+  std::shared_ptr<class OptionSeries> options_;
+  std::string OptionText(const std::string& tag, const std::string& option);
+  double Spot(const std::string& underlier) const;  // the underlier's mid
   double streamRate_ = 0;
   std::chrono::steady_clock::time_point streamStart_;
   uint64_t streamDone_ = 0;

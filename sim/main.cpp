@@ -1,4 +1,5 @@
 // nimbrel-sim: the simulated broker host. Serves the broker protocols on loopback.
+#include <chrono>
 #include <poll.h>
 #include <pthread.h>
 
@@ -19,6 +20,7 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/ExecutorServer.h"
 #include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
@@ -206,6 +208,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "nimbrel-sim: cannot read the universe %s\n", universeFile.c_str());
       return 1;
     }
+    const int64_t today = std::chrono::duration_cast<std::chrono::hours>(
+                              std::chrono::system_clock::now().time_since_epoch()).count() / 24;
+    auto options = std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), today);
     auto market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
     market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
       executor.MarketTrade(symbol, buyerTook, price, shares);
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
           market->Traded(symbol, venue, buy, price, shares);
         });
     quote.Stream(market, static_cast<double>(marketRate));
+    quote.ListOptions(options);
   }
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},

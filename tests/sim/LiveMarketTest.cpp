@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include <boost/asio.hpp>
 
 #include "sim/LiveMarket.h"
+#include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
 
@@ -75,9 +78,11 @@ struct StreamClient {
     return !ec;
   }
   // The first n '@'-ended messages, or fewer when the connection ends or stays silent.
+  std::string pending;  // read past the last message returned
   std::vector<std::string> Messages(size_t n) {
     std::vector<std::string> out;
-    std::string pending;
+    for (size_t at; out.size() < n && (at = pending.find('@')) != std::string::npos; pending.erase(0, at + 1))
+      out.push_back(pending.substr(0, at));
     char buf[65536];
     while (out.size() < n) {
       boost::system::error_code ec;
@@ -195,3 +200,111 @@ TEST(LiveMarketTest, AClientThatNeverReadsCostsNoMoreThanItsBound) {
 }
 
 }  // namespace
+
+namespace options {
+
+TEST(LiveMarketTest, TheDemoUniverseLoadsWithItsOptionUnderliers) {
+  const std::optional<nbsim::Universe> u = nbsim::Universe::Load(std::string(NB_SIM_DATA_DIR) + "/universe.txt");
+  ASSERT_TRUE(u.has_value());
+  EXPECT_FALSE(u->optionUnderliers.empty());
+  EXPECT_EQ(u->OptionUnderliers().size(), u->optionUnderliers.size());
+}
+
+TEST(LiveMarketTest, OptionPricesFollowTheUnderlier) {
+  nbsim::OptionSeries series(3, {{"AAA", 12.50}}, 20'000);
+  const std::vector<std::string> chain = series.Chain("AAA");
+  ASSERT_FALSE(chain.empty());
+  std::set<int32_t> expiries;
+  bool weekly = false, monthly = false;
+  for (const std::string& symbol : chain) {
+    const nbsim::OptionContract* c = series.Find(symbol);
+    ASSERT_NE(c, nullptr) << symbol;
+    EXPECT_EQ(symbol.rfind("!AAA/", 0), 0u);
+    EXPECT_GT(c->days, 0);
+    EXPECT_GE(c->strike, 8);  // five strikes each side of 13, a dollar apart
+    EXPECT_LE(c->strike, 18);
+    expiries.insert(c->expiry);
+    (c->weekly ? weekly : monthly) = true;
+  }
+  EXPECT_GE(expiries.size(), 3u);
+  EXPECT_TRUE(weekly && monthly);
+  for (const std::string& symbol : chain) {
+    const nbsim::OptionContract& c = *series.Find(symbol);
+    const nbsim::OptionQuote low = series.Price(c, 11.0), high = series.Price(c, 14.0);
+    if (c.right == 'C') {
+      EXPECT_GT(high.theoretical, low.theoretical) << symbol;
+      EXPECT_GE(low.greeks[0], 0);
+    } else {
+      EXPECT_LT(high.theoretical, low.theoretical) << symbol;
+      EXPECT_LE(low.greeks[0], 0);
+    }
+    EXPECT_LE(low.bid, low.theoretical);
+    EXPECT_GE(low.ask, low.theoretical);
+    EXPECT_GT(low.greeks[1], 0) << "gamma";
+  }
+  // Put-call parity at any spot.
+  std::array<double, 6> g{};
+  const double call = nbsim::OptionSeries::BlackScholes(true, 100, 95, 0.25, 0.05, 0.3, &g);
+  const double put = nbsim::OptionSeries::BlackScholes(false, 100, 95, 0.25, 0.05, 0.3);
+  EXPECT_NEAR(call - put, 100 - 95 * std::exp(-0.05 * 0.25), 1e-9);
+}
+
+TEST(LiveMarketTest, AChainRequestListsTheSeriesAndOptionsStreamWithTheUnderlier) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(7, SmallUniverse(), book);
+  auto series = std::make_shared<nbsim::OptionSeries>(7, std::vector<std::pair<std::string, double>>{{"AAA", 12.50}},
+                                                      20'000);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  server.SetStreamBound(24u << 20);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  server.ListOptions(series);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  const std::vector<std::string> chain = series->Chain("AAA");
+  ASSERT_TRUE(c.Write("OQdemo@MXk1|AAA@"));
+  // The login reply, then the chain in parts between its begin and end.
+  std::vector<std::string> got;
+  for (std::vector<std::string> m; (m = c.Messages(1)).size() == 1;) {
+    got.push_back(m[0]);
+    if (m[0] == "&2k1") break;
+  }
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(got.back(), "&2k1");
+  std::vector<std::string> listed;
+  for (const std::string& m : got) {
+    if (m.rfind("MYk1|", 0) != 0) continue;
+    std::vector<std::string> f;
+    for (size_t at = 5, bar; (bar = m.find('|', at)) != std::string::npos; at = bar + 1) f.push_back(m.substr(at, bar - at));
+    listed.insert(listed.end(), f.begin() + 1, f.end());
+  }
+  EXPECT_EQ(listed, chain);
+
+  // A call at the money: its level 1 and greeks snapshots, then updates as the underlier moves.
+  std::string call;
+  for (const std::string& s : chain)
+    if (series->Find(s)->right == 'C' && series->Find(s)->strike == 13) call = s;
+  ASSERT_FALSE(call.empty());
+  ASSERT_TRUE(c.Write("1D" + call + "@MI" + call + "@"));
+  ASSERT_TRUE(server.WaitForSubscription("M", call, true));
+  server.SetMarketRate(20'000);
+  std::set<std::string> quotes;
+  bool snapshot = false, greeks = false;
+  for (std::vector<std::string> m; quotes.size() < 5 && (m = c.Messages(1)).size() == 1;) {
+    if (m[0].rfind("MA" + call + "|", 0) == 0) snapshot = true;
+    if (m[0].rfind("MB" + call + "|", 0) == 0) quotes.insert(m[0]);
+    if (m[0].rfind("MK" + call + "|", 0) == 0) {
+      const double delta = std::atof(m[0].c_str() + 3 + call.size());
+      greeks = delta > 0.3 && delta < 0.8;
+    }
+  }
+  server.SetMarketRate(0);
+  EXPECT_TRUE(snapshot);
+  EXPECT_TRUE(greeks) << "an at-the-money call's delta is near a half";
+  EXPECT_EQ(quotes.size(), 5u) << "the option's quote did not move with the underlier";
+}
+
+}  // namespace options

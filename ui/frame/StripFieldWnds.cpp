@@ -387,6 +387,38 @@ void NBIndexWnd::OnObserved(const Message* message) {
       tick_ = previous_ > value_ ? 'D' : previous_ < value_ ? 'U' : ' ';
       break;
     }
+    case kRspL1: {
+      const auto* m = static_cast<const MsgRspL1*>(message);
+      close_ = m->close;
+      // A last price of exactly 0 gives way to the message's price.
+      value_ = m->last != 0 ? m->last : m->price[0];
+      change_ = value_ - close_;
+      tick_ = ' ';
+      if (field_ && !m->levelText.empty() && field_->tooltip != m->levelText) {
+        field_->tooltip = m->levelText;
+        AddTool(this, field_->tooltip);
+      }
+      break;
+    }
+    case kRspL1Update: {
+      change_ = value_ - close_;
+      break;
+    }
+    case kRspL1Change: {
+      const auto* m = static_cast<const MsgRspL1Change*>(message);
+      close_ = m->close;
+      change_ = value_ - close_;
+      break;
+    }
+    case kRspTRADEUpdate: {
+      const auto* m = static_cast<const MsgRspTRADEUpdate*>(message);
+      // The tick follows the trades (kept on an unchanged price).
+      if (value_ != 0 && m->price > value_) tick_ = 'U';
+      if (value_ != 0 && m->price < value_) tick_ = 'D';
+      value_ = m->price;
+      change_ = value_ - close_;
+      break;
+    }
     case kRspMarketStatus:
       InvalidateClient();
       return;
@@ -451,7 +483,11 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
   if (symbol_.empty() || symbol_[0] == '!') return;
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  // The group of the focused tool window, else group 0.
+  std::shared_ptr<Group> group;
+  for (CWnd* w = CWnd::GetFocus(); w && !group; w = w->GetParent())
+    if (auto* member = dynamic_cast<GroupMember*>(w); member && dynamic_cast<QVWnd*>(w)) group = member->GetGroup();
+  if (!group) group = GroupManager::Instance().GetGroup(0);
   if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
   if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);
 }

@@ -130,7 +130,7 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
 
  private:
   std::string symbol_;
-  double value_ = 0, previous_ = 0, change_ = 0;
+  double value_ = 0, previous_ = 0, change_ = 0, close_ = 0;
   char tick_ = ' ';
   bool waiting_ = true;
   bool sized_ = false;

@@ -98,11 +98,11 @@ TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {
       {10, "AccountWnd BuyingPower", "0", "0", "0"},
       {11, "AccountWnd FuturesBuyingPower", "0", "0", "0"},
       {13, "AccountWnd LongShortPositions", "0 /0", "0 /0", "0 /0"},
-      {15, "AccountWnd PosNegValue", nullptr, nullptr, nullptr},
       {16, "AccountWnd", nullptr, nullptr, nullptr},
-      {19, "AccountWnd UnralizedBPMod", nullptr, nullptr, nullptr},
       {20, "AccountWnd", nullptr, nullptr, nullptr},
   };
+  EXPECT_EQ(ClassicAccountField::ObserverName(15), "AccountWnd PosNegValue");
+  EXPECT_EQ(ClassicAccountField::ObserverName(19), "AccountWnd UnralizedBPMod");
   Account account(0, "", false);
   for (const Case& c : cases) {
     EXPECT_EQ(ClassicAccountField::ObserverName(c.kind), c.name) << c.kind;

@@ -109,11 +109,31 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
       return Figure{a.GetBPInUse()[0], 0, false};
     case 20:
       return Figure{a.GetBuyingPower()[0] - a.GetBPInUse()[0], 0, false};
+    case 21:  // the contracts: the option slot of the traded counters
+      return Figure{static_cast<double>(RiskFigures::SharesTraded(a).option), 0, false};
     case 22:
       return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
     default:
       return std::nullopt;
   }
+}
+
+std::string ObserverName(int32_t code) {
+  static const char* const kSuffix[] = {
+      nullptr,          " MarkedPL",          " Exposure",         " Count",       " MarkedPLPerThousand",
+      " Value",         " OpenPositions",     " PendingOrders",    " ClosedPL",    nullptr,
+      " BuyingPower",   " FuturesBP",         nullptr,             nullptr,        nullptr,
+      nullptr,          " OpenPL",            " Shares",           " BuyingPowerInUse", " UnrealizedBPMod",
+      " AvailableBP",   " OpenContractsTraded", " Equity",         " Liquidity",   " PortfolioMargin",
+      " CorvethPortfolioMargin"};
+  if (code >= 0 && code <= 25 && kSuffix[code]) return std::string("AccountWnd") + kSuffix[code];
+  return "AccountWnd";
+}
+
+std::string HiddenText(int32_t code, bool hidePnL, bool hideCounts) {
+  if (hidePnL && (code == 1 || code == 8 || code == 16)) return "$$$$$$$$";
+  if (hideCounts && (code == 3 || code == 17)) return "$$$$$$";
+  return {};
 }
 
 int32_t TemplateLength(int32_t code) {
@@ -569,6 +589,7 @@ END_MESSAGE_MAP()
 bool NBAccountWnd::Create(std::shared_ptr<Layout> layout) {
   LayoutAccount* l = layout ? nb_adt::case_cast<LayoutAccount>(layout.get()) : nullptr;
   if (!l) return false;
+  observerName_ = AccountField::ObserverName(l->accountCode);
   return CreateField(std::move(layout), l);
 }
 
@@ -626,6 +647,7 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (client.right <= client.left || client.bottom <= client.top) return;
   COLORREF colour = 0xFFFFFF;
   std::optional<AccountField::Figure> figure;
+  std::string hidden;
   if (!SizesItself()) {
     // The classic field: its kind's text, hidden by the configuration's toggles.
     QVConfig* config = StripConfig();
@@ -641,9 +663,13 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
       colour = text->sign > 0 ? up : down;
     }
   } else if (!noData_ && account_ && field_) {
-    figure = AccountField::FigureOf(field_->accountCode, *account_);
+    QVConfig* config = StripConfig();
+    hidden = AccountField::HiddenText(field_->accountCode, config && config->HidePnL(), config && config->HideCounts());
+    if (hidden.empty()) figure = AccountField::FigureOf(field_->accountCode, *account_);
   }
   if (!SizesItself()) {
+  } else if (!hidden.empty()) {
+    paintedValue = hidden;
   } else if (figure) {
     paintedValue = AccountField::Format(figure->value, figure->decimals);
     if (figure->signColours) {

@@ -56,6 +56,10 @@ std::optional<Figure> FigureOf(int32_t code, const Account& account);
 int32_t TemplateLength(int32_t code);
 // Thousands separated, the given fraction digits, '-' for negatives.
 std::string Format(double value, int decimals);
+// "AccountWnd" and the code's suffix.
+std::string ObserverName(int32_t code);
+// The text a hiding toggle puts in place of the code's figure; empty when none applies.
+std::string HiddenText(int32_t code, bool hidePnL, bool hideCounts);
 }  // namespace AccountField
 
 namespace ClassicAccountField {

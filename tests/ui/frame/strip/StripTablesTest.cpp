@@ -77,6 +77,34 @@ TEST(AccountFieldText, WholeAndTwoDecimalFigures) {
   EXPECT_EQ(AccountField::Format(0, 0), "0");
 }
 
+// Tiles: observer names, the hiding toggles' texts, and the contracts figure that reads the
+// option slot of the traded counters.
+TEST(AccountFieldText, TileNamesHiddenTextsAndContracts) {
+  struct Case {
+    int32_t code;
+    const char* name;
+    const char* hiddenPnL;
+    const char* hiddenCounts;
+  };
+  const Case cases[] = {
+      {1, "AccountWnd MarkedPL", "$$$$$$$$", ""},     {3, "AccountWnd Count", "", "$$$$$$"},
+      {8, "AccountWnd ClosedPL", "$$$$$$$$", ""},     {16, "AccountWnd OpenPL", "$$$$$$$$", ""},
+      {17, "AccountWnd Shares", "", "$$$$$$"},        {18, "AccountWnd BuyingPowerInUse", "", ""},
+      {21, "AccountWnd OpenContractsTraded", "", ""}, {25, "AccountWnd CorvethPortfolioMargin", "", ""},
+      {9, "AccountWnd", "", ""},                      {26, "AccountWnd", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccountField::ObserverName(c.code), c.name) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, true, false), c.hiddenPnL) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, false, true), c.hiddenCounts) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, false, false), "") << c.code;
+  }
+  Account account(0, "", false);
+  const auto contracts = AccountField::FigureOf(21, account);
+  ASSERT_TRUE(contracts.has_value());
+  EXPECT_EQ(AccountField::Format(contracts->value, contracts->decimals), "0");
+}
+
 // The classic account field: observer names, texts per kind on an empty account and the
 // configuration's hiding toggles.
 TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {

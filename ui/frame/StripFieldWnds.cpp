@@ -572,8 +572,10 @@ void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
   if (symbol_.empty() || symbol_[0] == '!') return;
   // The group of the focused tool window, else group 0.
   std::shared_ptr<Group> group;
-  for (CWnd* w = CWnd::GetFocus(); w && !group; w = w->GetParent())
-    if (auto* member = dynamic_cast<GroupMember*>(w); member && dynamic_cast<QVWnd*>(w)) group = member->GetGroup();
+  for (CWnd* w = CWnd::GetFocus(); w && !group && !dynamic_cast<QVFrameWnd*>(w); w = w->GetParent())
+    if (auto* member = dynamic_cast<GroupMember*>(w);
+        member && dynamic_cast<QVWnd*>(w) && !dynamic_cast<StripFieldWnd*>(w) && !dynamic_cast<NBIndexPageBtn*>(w))
+      group = member->GetGroup();
   if (!group) group = GroupManager::Instance().GetGroup(0);
   if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
   if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);

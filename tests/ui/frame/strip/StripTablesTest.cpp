@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
 #include "ui/frame/QVIndexWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 
@@ -100,9 +101,15 @@ TEST(AccountFieldText, TileNamesHiddenTextsAndContracts) {
     EXPECT_EQ(AccountField::HiddenText(c.code, false, false), "") << c.code;
   }
   Account account(0, "", false);
+  auto option = std::make_shared<Position>(nullptr, &account);
+  option->tradedShares = 7;
+  auto stock = std::make_shared<Position>(nullptr, &account);
+  stock->tradedShares = 300;
+  account.positions["!IBM 261218C150"] = option;
+  account.positions["IBM"] = stock;
   const auto contracts = AccountField::FigureOf(21, account);
   ASSERT_TRUE(contracts.has_value());
-  EXPECT_EQ(AccountField::Format(contracts->value, contracts->decimals), "0");
+  EXPECT_EQ(AccountField::Format(contracts->value, contracts->decimals), "7");
 }
 
 // The classic account field: observer names, texts per kind on an empty account and the

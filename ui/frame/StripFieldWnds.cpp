@@ -20,6 +20,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/IndexTileBackground.h"
+#include "ui/draw/Level1Bar.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -108,11 +109,31 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
       return Figure{a.GetBPInUse()[0], 0, false};
     case 20:
       return Figure{a.GetBuyingPower()[0] - a.GetBPInUse()[0], 0, false};
+    case 21:  // the contracts: the option slot of the traded counters
+      return Figure{static_cast<double>(RiskFigures::SharesTraded(a).option), 0, false};
     case 22:
       return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
     default:
       return std::nullopt;
   }
+}
+
+std::string ObserverName(int32_t code) {
+  static const char* const kSuffix[] = {
+      nullptr,          " MarkedPL",          " Exposure",         " Count",       " MarkedPLPerThousand",
+      " Value",         " OpenPositions",     " PendingOrders",    " ClosedPL",    nullptr,
+      " BuyingPower",   " FuturesBP",         nullptr,             nullptr,        nullptr,
+      nullptr,          " OpenPL",            " Shares",           " BuyingPowerInUse", " UnrealizedBPMod",
+      " AvailableBP",   " OpenContractsTraded", " Equity",         " Liquidity",   " PortfolioMargin",
+      " CorvethPortfolioMargin"};
+  if (code >= 0 && code <= 25 && kSuffix[code]) return std::string("AccountWnd") + kSuffix[code];
+  return "AccountWnd";
+}
+
+std::string HiddenText(int32_t code, bool hidePnL, bool hideCounts) {
+  if (hidePnL && (code == 1 || code == 8 || code == 16)) return "$$$$$$$$";
+  if (hideCounts && (code == 3 || code == 17)) return "$$$$$$";
+  return {};
 }
 
 int32_t TemplateLength(int32_t code) {
@@ -128,6 +149,71 @@ int32_t TemplateLength(int32_t code) {
 }
 
 }  // namespace AccountField
+
+namespace ClassicAccountField {
+
+std::string ObserverName(int32_t kind) {
+  static const char* const kSuffix[] = {nullptr,          " MarkedPL",       " Exposure",       " SharesTraded",
+                                        " MarkedAverage", " Value",          " OpenPositions",  " PendingOrders",
+                                        " ClosedPL",      " ClosedAverage",  " BuyingPower",    " FuturesBuyingPower",
+                                        " MaxIntraday",   " LongShortPositions", " PosNegOpenPL", " PosNegValue"};
+  if (kind >= 1 && kind <= 15) return std::string("AccountWnd") + kSuffix[kind];
+  if (kind == 19) return "AccountWnd UnralizedBPMod";
+  return "AccountWnd";
+}
+
+namespace {
+std::string Fixed(double value, int decimals) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) value = 0;
+  const double scale = std::pow(10.0, decimals);
+  value = std::round(value * scale) / scale;
+  if (value == 0) value = 0;  // no "-0"
+  return FormatNumber(value, decimals, decimals, 1, '.', ',', false);
+}
+double Count(const BPCount& c) { return static_cast<double>(c.equity + c.second + c.option); }
+double Both(const BPAmount& b) { return b[0] + b[1]; }
+}  // namespace
+
+std::optional<Text> TextOf(int32_t kind, const Account& a, bool hidePnL, bool hideCounts) {
+  switch (kind) {
+    case 1: {
+      if (hidePnL) return Text{"$$$$$$$$", 0};
+      const double v = Both(RiskFigures::MarkedPL(a));
+      return Text{Fixed(v, 0), v > 0 ? 1 : v < 0 ? -1 : 0};
+    }
+    case 2:
+      return Text{Fixed(Both(RiskFigures::DollarValue(a)), 0)};
+    case 3:
+      if (hideCounts) return Text{"$$$$$$", 0};
+      return Text{Fixed(Count(RiskFigures::SharesTraded(a)) / 1000.0, 2)};
+    case 5:
+      return Text{Fixed(Both(RiskFigures::Value(a)), 0)};
+    case 6:
+      return Text{Fixed(Count(RiskFigures::OpenPositions(a)), 0)};
+    case 7: {
+      const QVFrameWnd::PendingCounts p = QVFrameWnd::GetPendingCounts();
+      return Text{Fixed(Count(a.GetOrderCounts()) + p.equities + p.unused + p.options, 0)};
+    }
+    case 8:
+      if (hidePnL) return Text{"$$$$$$$$", 0};
+      return Text{Fixed(Both(RiskFigures::ClosedPL(a)), 0)};
+    case 9: {
+      const double traded = Count(RiskFigures::SharesTraded(a));
+      return Text{Fixed(traded == 0 ? 0 : Both(RiskFigures::ClosedPL(a)) / traded, 3)};
+    }
+    case 10:
+      return Text{Fixed(a.GetBuyingPower()[0], 0)};
+    case 11:
+      return Text{Fixed(a.GetBuyingPower()[1], 0)};
+    case 13:
+      return Text{Fixed(Count(RiskFigures::LongOpenPositions(a)), 0) + " /" +
+                  Fixed(Count(RiskFigures::ShortOpenPositions(a)), 0)};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace ClassicAccountField
 
 namespace IndexPaging {
 
@@ -221,7 +307,8 @@ bool StripFieldWnd::CreateField(std::shared_ptr<Layout> layout, LayoutField* fie
   if (!field) return false;
   layout_ = std::move(layout);
   field_ = field;
-  observer_ = Observer::make_shared_d<StripFieldObserver>(field->symbol.empty() ? "IndexWnd" : "IndexWnd " + field->symbol);
+  if (observerName_.empty()) observerName_ = field->symbol.empty() ? "IndexWnd" : "IndexWnd " + field->symbol;
+  observer_ = Observer::make_shared_d<StripFieldObserver>(observerName_);
   observer_->window = this;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (layout_->controlId == 0) style |= WS_VISIBLE;
@@ -387,6 +474,38 @@ void NBIndexWnd::OnObserved(const Message* message) {
       tick_ = previous_ > value_ ? 'D' : previous_ < value_ ? 'U' : ' ';
       break;
     }
+    case kRspL1: {
+      const auto* m = static_cast<const MsgRspL1*>(message);
+      close_ = m->close;
+      // A last price of exactly 0 gives way to the message's price.
+      value_ = m->last != 0 ? m->last : m->price[0];
+      change_ = value_ - close_;
+      tick_ = ' ';
+      if (field_ && !m->levelText.empty() && field_->tooltip != m->levelText) {
+        field_->tooltip = m->levelText;
+        AddTool(this, field_->tooltip);
+      }
+      break;
+    }
+    case kRspL1Update: {
+      change_ = value_ - close_;
+      break;
+    }
+    case kRspL1Change: {
+      const auto* m = static_cast<const MsgRspL1Change*>(message);
+      close_ = m->close;
+      change_ = value_ - close_;
+      break;
+    }
+    case kRspTRADEUpdate: {
+      const auto* m = static_cast<const MsgRspTRADEUpdate*>(message);
+      // The tick follows the trades (kept on an unchanged price).
+      if (value_ != 0 && m->price > value_) tick_ = 'U';
+      if (value_ != 0 && m->price < value_) tick_ = 'D';
+      value_ = m->price;
+      change_ = value_ - close_;
+      break;
+    }
     case kRspMarketStatus:
       InvalidateClient();
       return;
@@ -451,7 +570,13 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
   if (symbol_.empty() || symbol_[0] == '!') return;
-  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  // The group of the focused tool window, else group 0.
+  std::shared_ptr<Group> group;
+  for (CWnd* w = CWnd::GetFocus(); w && !group && !dynamic_cast<QVFrameWnd*>(w); w = w->GetParent())
+    if (auto* member = dynamic_cast<GroupMember*>(w);
+        member && dynamic_cast<QVWnd*>(w) && !dynamic_cast<StripFieldWnd*>(w) && !dynamic_cast<NBIndexPageBtn*>(w))
+      group = member->GetGroup();
+  if (!group) group = GroupManager::Instance().GetGroup(0);
   if (group && group->GetSymbol() != symbol_) group->SetSymbol(symbol_, 0, "", nullptr);
   if (Application* app = Application::Get()) app->Log("StockEnter:", symbol_);
 }
@@ -466,6 +591,7 @@ END_MESSAGE_MAP()
 bool NBAccountWnd::Create(std::shared_ptr<Layout> layout) {
   LayoutAccount* l = layout ? nb_adt::case_cast<LayoutAccount>(layout.get()) : nullptr;
   if (!l) return false;
+  observerName_ = AccountField::ObserverName(l->accountCode);
   return CreateField(std::move(layout), l);
 }
 
@@ -523,8 +649,30 @@ void NBAccountWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (client.right <= client.left || client.bottom <= client.top) return;
   COLORREF colour = 0xFFFFFF;
   std::optional<AccountField::Figure> figure;
-  if (!noData_ && account_ && field_) figure = AccountField::FigureOf(field_->accountCode, *account_);
-  if (figure) {
+  std::string hidden;
+  if (!SizesItself()) {
+    // The classic field: its kind's text, hidden by the configuration's toggles.
+    QVConfig* config = StripConfig();
+    std::optional<ClassicAccountField::Text> text;
+    if (field_) colour = field_->textColor;
+    if (account_ && field_)
+      text = ClassicAccountField::TextOf(field_->accountCode, *account_, config && config->HidePnL(),
+                                         config && config->HideCounts());
+    paintedValue = text ? text->text : std::string();
+    if (text && text->sign != 0) {
+      COLORREF up = 0, down = 0;
+      IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
+      colour = text->sign > 0 ? up : down;
+    }
+  } else if (!noData_ && account_ && field_) {
+    QVConfig* config = StripConfig();
+    hidden = AccountField::HiddenText(field_->accountCode, config && config->HidePnL(), config && config->HideCounts());
+    if (hidden.empty()) figure = AccountField::FigureOf(field_->accountCode, *account_);
+  }
+  if (!SizesItself()) {
+  } else if (!hidden.empty()) {
+    paintedValue = hidden;
+  } else if (figure) {
     paintedValue = AccountField::Format(figure->value, figure->decimals);
     if (figure->signColours) {
       COLORREF up = 0, down = 0;
@@ -562,6 +710,7 @@ bool QVAccountWnd::Create(std::shared_ptr<Layout> layout) {
   if (!l) return false;
   // The classic field's type names its figure.
   if (l->accountCode < 0) l->accountCode = l->fieldNumber;
+  observerName_ = ClassicAccountField::ObserverName(l->accountCode);
   return CreateField(std::move(layout), l);
 }
 

@@ -56,7 +56,23 @@ std::optional<Figure> FigureOf(int32_t code, const Account& account);
 int32_t TemplateLength(int32_t code);
 // Thousands separated, the given fraction digits, '-' for negatives.
 std::string Format(double value, int decimals);
+// "AccountWnd" and the code's suffix.
+std::string ObserverName(int32_t code);
+// The text a hiding toggle puts in place of the code's figure; empty when none applies.
+std::string HiddenText(int32_t code, bool hidePnL, bool hideCounts);
 }  // namespace AccountField
+
+namespace ClassicAccountField {
+// The classic field's observer name for a figure kind: "AccountWnd" and the kind's suffix.
+std::string ObserverName(int32_t kind);
+// The text of a kind; sign is -1, 0 or 1 for a kind coloured by its sign (kind 1), else 0.
+// Nothing for a kind that shows no number.
+struct Text {
+  std::string text;
+  int sign = 0;
+};
+std::optional<Text> TextOf(int32_t kind, const Account& account, bool hidePnL, bool hideCounts);
+}  // namespace ClassicAccountField
 
 namespace IndexPaging {
 // The shift (pixels) of a page button's click: frame left and right, the field edges and
@@ -78,6 +94,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   // Posts the removal request of this field to the main frame.
   void RequestRemoval();
   LayoutField* Field() const { return field_; }
+  const std::string& ObserverName() const { return observerName_; }
   // Called by the observer part.
   virtual void OnObserved(const class Message* message) {}
   // Tiles draw the shared rounded background over the frame's; classic fields do not.
@@ -105,6 +122,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   std::shared_ptr<Layout> layout_;
   LayoutField* field_ = nullptr;
   std::shared_ptr<StripFieldObserver> observer_;
+  std::string observerName_;
   OffDrawGraphics::TextFont valueFont_;
   OffDrawGraphics::TextFont changeFont_;
   OffDrawGraphics::TextFont labelFont_;
@@ -130,7 +148,7 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
 
  private:
   std::string symbol_;
-  double value_ = 0, previous_ = 0, change_ = 0;
+  double value_ = 0, previous_ = 0, change_ = 0, close_ = 0;
   char tick_ = ' ';
   bool waiting_ = true;
   bool sized_ = false;

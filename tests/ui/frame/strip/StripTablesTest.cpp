@@ -2,6 +2,8 @@
 // formatting and the page buttons' shifts.
 #include <gtest/gtest.h>
 
+#include "Business/accounts/Account.h"
+#include "Business/accounts/Position.h"
 #include "ui/frame/QVIndexWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 
@@ -74,6 +76,84 @@ TEST(AccountFieldText, WholeAndTwoDecimalFigures) {
   EXPECT_EQ(AccountField::Format(-999.6, 0), "-1,000");
   EXPECT_EQ(AccountField::Format(12.345, 2), "12.35");
   EXPECT_EQ(AccountField::Format(0, 0), "0");
+}
+
+// Tiles: observer names, the hiding toggles' texts, and the contracts figure that reads the
+// option slot of the traded counters.
+TEST(AccountFieldText, TileNamesHiddenTextsAndContracts) {
+  struct Case {
+    int32_t code;
+    const char* name;
+    const char* hiddenPnL;
+    const char* hiddenCounts;
+  };
+  const Case cases[] = {
+      {1, "AccountWnd MarkedPL", "$$$$$$$$", ""},     {3, "AccountWnd Count", "", "$$$$$$"},
+      {8, "AccountWnd ClosedPL", "$$$$$$$$", ""},     {16, "AccountWnd OpenPL", "$$$$$$$$", ""},
+      {17, "AccountWnd Shares", "", "$$$$$$"},        {18, "AccountWnd BuyingPowerInUse", "", ""},
+      {21, "AccountWnd OpenContractsTraded", "", ""}, {25, "AccountWnd CorvethPortfolioMargin", "", ""},
+      {9, "AccountWnd", "", ""},                      {26, "AccountWnd", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccountField::ObserverName(c.code), c.name) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, true, false), c.hiddenPnL) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, false, true), c.hiddenCounts) << c.code;
+    EXPECT_EQ(AccountField::HiddenText(c.code, false, false), "") << c.code;
+  }
+  Account account(0, "", false);
+  auto option = std::make_shared<Position>(nullptr, &account);
+  option->tradedShares = 7;
+  auto stock = std::make_shared<Position>(nullptr, &account);
+  stock->tradedShares = 300;
+  account.positions["!IBM 261218C150"] = option;
+  account.positions["IBM"] = stock;
+  const auto contracts = AccountField::FigureOf(21, account);
+  ASSERT_TRUE(contracts.has_value());
+  EXPECT_EQ(AccountField::Format(contracts->value, contracts->decimals), "7");
+}
+
+// The classic account field: observer names, texts per kind on an empty account and the
+// configuration's hiding toggles.
+TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {
+  struct Case {
+    int32_t kind;
+    const char* name;
+    const char* text;  // nullptr: no number
+    const char* hiddenPnL;
+    const char* hiddenCounts;
+  };
+  const Case cases[] = {
+      {0, "AccountWnd", nullptr, nullptr, nullptr},
+      {1, "AccountWnd MarkedPL", "0", "$$$$$$$$", "0"},
+      {2, "AccountWnd Exposure", "0", "0", "0"},
+      {3, "AccountWnd SharesTraded", "0.00", "0.00", "$$$$$$"},
+      {6, "AccountWnd OpenPositions", "0", "0", "0"},
+      {8, "AccountWnd ClosedPL", "0", "$$$$$$$$", "0"},
+      {9, "AccountWnd ClosedAverage", "0.000", "0.000", "0.000"},
+      {10, "AccountWnd BuyingPower", "0", "0", "0"},
+      {11, "AccountWnd FuturesBuyingPower", "0", "0", "0"},
+      {13, "AccountWnd LongShortPositions", "0 /0", "0 /0", "0 /0"},
+      {16, "AccountWnd", nullptr, nullptr, nullptr},
+      {20, "AccountWnd", nullptr, nullptr, nullptr},
+  };
+  EXPECT_EQ(ClassicAccountField::ObserverName(15), "AccountWnd PosNegValue");
+  EXPECT_EQ(ClassicAccountField::ObserverName(19), "AccountWnd UnralizedBPMod");
+  Account account(0, "", false);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassicAccountField::ObserverName(c.kind), c.name) << c.kind;
+    const auto plain = ClassicAccountField::TextOf(c.kind, account, false, false);
+    const auto noPnL = ClassicAccountField::TextOf(c.kind, account, true, false);
+    const auto noCounts = ClassicAccountField::TextOf(c.kind, account, false, true);
+    if (!c.text) {
+      EXPECT_FALSE(plain || noPnL || noCounts) << c.kind;
+      continue;
+    }
+    ASSERT_TRUE(plain && noPnL && noCounts) << c.kind;
+    EXPECT_EQ(plain->text, c.text) << c.kind;
+    EXPECT_EQ(plain->sign, 0) << c.kind;
+    EXPECT_EQ(noPnL->text, c.hiddenPnL) << c.kind;
+    EXPECT_EQ(noCounts->text, c.hiddenCounts) << c.kind;
+  }
 }
 
 std::vector<int32_t> EdgesFrom(int32_t first) {

@@ -19,6 +19,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVIndexWnd.h"
@@ -421,3 +422,77 @@ TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange)
 }
 
 }  // namespace
+
+template <class M>
+M* Writable(const NBPtr::buffer_ptr& item) {
+  return const_cast<M*>(static_cast<const M*>(Message::FromItem(item.get())));
+}
+
+// A symbol field follows level 1 and trades: the change is taken from the close, a last
+// price of 0 gives way to the message's price, and a double click sets group 0's symbol.
+TEST_F(FrameStrip, SymbolFieldFollowsLevelOneAndTradesAndDoubleClickSetsTheGroup) {
+  QVFrameWnd& f = Make(1);
+  auto* field = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_NE(field, nullptr);
+  env.Answer(".INDU", true);
+  using namespace QuoteMessages;
+  NBPtr::buffer_ptr l1 = MakeMessage<MsgRspL1>();
+  auto* snap = Writable<MsgRspL1>(l1);
+  snap->last = 0;
+  snap->price[0] = 101.5;
+  snap->close = 100;
+  snap->levelText = "Custom Symbol Inc";
+  field->OnObserved(snap);
+  EXPECT_DOUBLE_EQ(field->Value(), 101.5);
+  EXPECT_DOUBLE_EQ(field->Change(), 1.5);
+  EXPECT_EQ(field->Field()->tooltip, "Custom Symbol Inc");
+  EXPECT_FALSE(field->Sized());
+
+  struct Step {
+    std::function<void()> send;
+    double value, change;
+    const char* shown;
+  };
+  NBPtr::buffer_ptr trade = MakeMessage<MsgRspTRADEUpdate>();
+  NBPtr::buffer_ptr l1Change = MakeMessage<MsgRspL1Change>();
+  NBPtr::buffer_ptr l1Update = MakeMessage<MsgRspL1Update>();
+  const std::vector<Step> steps = {
+      {[&] {
+         auto* m = Writable<MsgRspTRADEUpdate>(trade);
+         m->price = 87.5;
+         field->OnObserved(m);
+       },
+       87.5, -12.5, "-12.50"},
+      {[&] {
+         auto* m = Writable<MsgRspL1Change>(l1Change);
+         m->close = 87.5;
+         field->OnObserved(m);
+       },
+       87.5, 0, "-"},
+      {[&] {
+         field->OnObserved(Writable<MsgRspL1Update>(l1Update));
+       },
+       87.5, 0, "-"},
+      {[&] {
+         auto* m = Writable<MsgRspTRADEUpdate>(trade);
+         m->price = 1322;
+         field->OnObserved(m);
+       },
+       1322, 1234.5, "1,234.50"},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].send();
+    Paint(field);
+    Paint(field);
+    EXPECT_DOUBLE_EQ(field->Value(), steps[i].value) << i;
+    EXPECT_DOUBLE_EQ(field->Change(), steps[i].change) << i;
+    EXPECT_EQ(field->paintedChange, steps[i].shown) << i;
+    EXPECT_EQ(field->Tick(), i < 3 ? 'D' : 'U') << i;
+  }
+
+  // No tool window has the focus: group 0 takes the symbol.
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(0);
+  ASSERT_NE(group, nullptr);
+  field->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+  EXPECT_EQ(group->GetSymbol(), ".INDU");
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/QtTextMeasurer.h"
 #include "res/NimbrelRes.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/BuiltInLayouts.h"
@@ -120,10 +121,19 @@ class TallTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
 };
 
 TEST(QVResourcesFontTest, TheSharedMeasurerFollowsTheInstalledRenderer) {
+  // This binary measures with the real renderer (its global environment): put it back after.
+  struct PutBack {
+    ~PutBack() {
+      OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+    }
+  } putBack;
   const OffDrawGraphics::TextFont* font = nullptr;  // the default font
-  const int builtIn = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;  // first use
+  const int real = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;
+  OffDrawGraphics::TextRenderer::SetFactory({});
+  const int builtIn = GetSharedTextRenderer().GetTextMetrics(font).tmHeight;
+  ASSERT_NE(builtIn, real) << "the two renderers must tell apart";
   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<TallTextRenderer>(); });
-  EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, 2 * builtIn) << "installed after the first use";
+  EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, 2 * builtIn) << "installed after a use";
   OffDrawGraphics::TextRenderer::SetFactory({});
   EXPECT_EQ(GetSharedTextRenderer().GetTextMetrics(font).tmHeight, builtIn) << "taken down again";
 }

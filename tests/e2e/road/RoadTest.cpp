@@ -51,7 +51,8 @@ class RoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     NB_NEED(nbtest::XvfbServer::Available(), "no Xvfb");
-    results_ = NB_ROAD_RESULTS;
+    // One folder per test, so a later test keeps an earlier one's screenshots.
+    results_ = fs::path(NB_ROAD_RESULTS) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::error_code ec;
     fs::remove_all(results_, ec);
     fs::create_directories(results_);

@@ -226,6 +226,11 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
   account.baseBP.c = {40000, 0, 40000, 0};
   const Case tiles[] = {{4, "500"}, {19, "-988"}, {23, "1,230"}, {24, "40,000"}, {25, "40,000"}};
   for (const Case& c : tiles) EXPECT_EQ(tile(c.kind), c.text) << c.kind;
+  // "BP Use" and "Rem BP" make up "BP".
+  const auto bp = AccountField::FigureOf(10, account), use = AccountField::FigureOf(18, account),
+             remaining = AccountField::FigureOf(20, account);
+  ASSERT_TRUE(bp && use && remaining);
+  EXPECT_DOUBLE_EQ(use->value + remaining->value, bp->value);
   // Known requirement: "CPM" is 1.2 times "PM".
   account.impl->grossMargin = 15000;
   EXPECT_EQ(tile(24), "15,000");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/e2e/road/RoadProcess.h"
+#include "tests/e2e/road/TcpRelay.h"
 #include "tests/support/Files.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
@@ -681,5 +682,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 }
 
 #include "tests/e2e/road/MarketRoadSteps.h"
+#include "tests/e2e/road/LinkLossRoadSteps.h"
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Start-up, memory and idle wake-ups: the program logged in against the simulated broker
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
-//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH]
+//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH]
 //
-// --program measures another build of the program (an older one, for before and after).
+// --program measures another build of the program; --baseline adds one more (an older one,
+// for before and after), measured in the same interleaved rounds.
 // Per round and program: the time from exec to its window being mapped (the program's main
 // frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,10 +104,12 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Context switches of every thread of the process; the main thread's apart.
+// Context switches of every thread of the process; the main thread's apart, and each
+// thread's by id with its name.
 struct Switches {
   long main = 0;
   long all = 0;
+  std::map<std::string, std::pair<std::string, long>> threads;
 };
 Switches CountSwitches(pid_t pid) {
   Switches s;
@@ -116,6 +120,9 @@ Switches CountSwitches(pid_t pid) {
       const std::string status = dir + "/" + e->d_name + "/status";
       const long n = StatusField(status, "voluntary_ctxt_switches:") + StatusField(status, "nonvoluntary_ctxt_switches:");
       s.all += n;
+      std::string name = ReadFile(dir + "/" + e->d_name + "/comm");
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      s.threads[e->d_name] = {name, n};
       if (std::to_string(pid) == e->d_name) s.main = n;
     }
     ::closedir(d);
@@ -190,6 +197,7 @@ struct Sample {
   double mainWakeupsPerSec = 0;
   double allWakeupsPerSec = 0;
   double cpuPercent = 0;
+  std::string busiest;  // the threads that woke most in the idle window
   bool ok = false;
 };
 
@@ -217,6 +225,18 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
     s.mainWakeupsPerSec = (b.main - a.main) / secs;
     s.allWakeupsPerSec = (b.all - a.all) / secs;
     s.cpuPercent = 100.0 * (cpuB - cpuA) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / secs;
+    std::vector<std::pair<double, std::string>> byThread;
+    for (const auto& [tid, after] : b.threads) {
+      const auto before = a.threads.find(tid);
+      const long d = after.second - (before == a.threads.end() ? 0 : before->second.second);
+      if (d > 0) byThread.emplace_back(d / secs, after.first + (tid == std::to_string(pid) ? " (main)" : ""));
+    }
+    std::sort(byThread.rbegin(), byThread.rend());
+    for (size_t i = 0; i < byThread.size() && i < 4; ++i) {
+      char part[96];
+      std::snprintf(part, sizeof part, "%s%s %.1f/s", i ? ", " : "", byThread[i].second.c_str(), byThread[i].first);
+      s.busiest += part;
+    }
     s.rssIdleMb = StatusField(status, "VmRSS:") / 1024.0;
     const Libraries libs = MappedLibraries(pid);
     s.libraries = libs.count;
@@ -261,8 +281,10 @@ int main(int argc, char** argv) {
   int rounds = 5;
   int idleSeconds = 5;
   std::string programPath = NB_PROGRAM;
+  std::string baselinePath;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
+    if (!std::strcmp(argv[i], "--baseline")) baselinePath = argv[i + 1];
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
   }
@@ -280,7 +302,8 @@ int main(int argc, char** argv) {
 
   int fds[2];
   if (::pipe(fds) != 0) return 1;
-  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0"}, fds[1]);
+  // A still market: the idle figures count the program's own wake-ups, not quotes.
+  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0", "--still"}, fds[1]);
   ::close(fds[1]);
   std::string configPort, executorPort, text;
   char buf[256];
@@ -303,15 +326,22 @@ int main(int argc, char** argv) {
   RunToEnd({programPath, "-setint", "Executor Port", executorPort});
   RunToEnd({programPath, "-setint", "SingleAccount", "0"});
 
-  std::vector<Sample> program, peer;
+  std::vector<Sample> program, peer, baseline;
   for (int r = 0; r < rounds; ++r) {
     peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
+    if (!baselinePath.empty()) {
+      baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
+      std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB; its busiest threads idle: %s\n", r + 1,
+                   baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().busiest.c_str());
+    }
     program.push_back(Measure({programPath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
-    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB\n", r + 1, program.back().shownMs,
-                 program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb);
+    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
+                 r + 1, program.back().shownMs, program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb,
+                 program.back().busiest.c_str());
   }
   std::printf("children's output: %s/children.log\n", home);
   Report("program", program);
+  if (!baselinePath.empty()) Report("baseline", baseline);
   Report("peer", peer);
   Stop(sim);
   ::close(fds[0]);

@@ -162,7 +162,7 @@ std::string WindowName(Display* dpy, Window w) {
 
 // Waits for a top-level window whose name holds `title` to be mapped (or renamed once
 // mapped); false after timeoutMs or when the process ends.
-bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeoutMs) {
+bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeoutMs, int* endStatus) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::set<Window> mapped;
   while (Clock::now() < end) {
@@ -181,7 +181,7 @@ bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeou
       }
       if (w && mapped.count(w) && WindowName(dpy, w).find(title) != std::string::npos) return true;
     }
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (::waitpid(pid, endStatus, WNOHANG) == pid) return false;
     pollfd p{ConnectionNumber(dpy), POLLIN, 0};
     ::poll(&p, 1, 100);
   }
@@ -203,13 +203,22 @@ struct Sample {
 
 Sample Measure(const std::vector<std::string>& args, const std::string& title, int idleSeconds) {
   Sample s;
+  // A loaded server can turn a connection away now and then: ask again for a while.
   Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return s;
+  for (int i = 0; !dpy && i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dpy = XOpenDisplay(nullptr);
+  }
+  if (!dpy) {
+    std::fprintf(stderr, "startup_bench: the display did not open\n");
+    return s;
+  }
   XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
   XSync(dpy, False);
   const auto t0 = Clock::now();
   const pid_t pid = Spawn(args);
-  if (WaitForWindow(dpy, title, pid, 120000)) {
+  int endStatus = -1;
+  if (WaitForWindow(dpy, title, pid, 120000, &endStatus)) {
     s.shownMs = Ms(Clock::now() - t0);
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     s.rssAtShownMb = StatusField(status, "VmRSS:") / 1024.0;
@@ -242,6 +251,15 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
     s.libraries = libs.count;
     s.webEngine = libs.webEngine;
     s.ok = true;
+  } else {
+    const bool ended = endStatus != -1;
+    std::fprintf(stderr, "startup_bench: %s: no window \"%s\" (%s)\n", args[0].c_str(), title.c_str(),
+                 !ended ? "timed out" : WIFEXITED(endStatus) ? ("exit " + std::to_string(WEXITSTATUS(endStatus))).c_str()
+                                                             : ("signal " + std::to_string(WTERMSIG(endStatus))).c_str());
+    if (ended) {
+      XCloseDisplay(dpy);
+      return s;
+    }
   }
   Stop(pid);
   XCloseDisplay(dpy);

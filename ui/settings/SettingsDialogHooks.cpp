@@ -2,6 +2,7 @@
 
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
@@ -10,6 +11,7 @@ void RegisterSettingsPages() {
   QVFormAbout::Register();
   QVFormWindows::Register();
   QVFormLinking::Register();
+  QVFormKeyboardMapping2::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {

@@ -40,11 +40,11 @@ DialogTemplate PageTemplate(std::vector<DialogItemTemplate> items) {
 std::vector<DialogItemTemplate> CommonItems() {
   using P = KeyMappingPage;
   return {
-      {"LISTBOX", "", P::kKeyList, kCommandLists, 4, 4, 150, 104},
-      {"BUTTON", "<< Map", P::kMap, kPush | WS_DISABLED, 158, 36, 56, 14},
-      {"BUTTON", "Unmap >>", P::kUnmap, kPush | WS_DISABLED, 158, 56, 56, 14},
-      {"BUTTON", "Top Category", P::kTopCategory, kBox, 218, 4, 150, 12},
-      {"LISTBOX", "", P::kCommandList, kCommandLists, 218, 20, 150, 88},
+      {"LISTBOX", "", P::kKeyList, kCommandLists, 4, 4, 140, 104},
+      {"BUTTON", "<< Map", P::kMap, kPush | WS_DISABLED, 148, 36, 52, 14},
+      {"BUTTON", "Unmap >>", P::kUnmap, kPush | WS_DISABLED, 148, 56, 52, 14},
+      {"BUTTON", "Top Category", P::kTopCategory, kBox, 204, 4, 140, 12},
+      {"LISTBOX", "", P::kCommandList, kCommandLists, 204, 20, 140, 88},
   };
 }
 
@@ -54,6 +54,11 @@ void ShowControl(CWnd* w, bool show) {
 
 void EnableControl(CWnd& w, bool enable) {
   if (w.GetSafeHwnd()) w.EnableWindow(enable ? TRUE : FALSE);
+}
+
+// The page's text size on a check box, whatever its height.
+void PageFonts(CControlWnd& box) {
+  if (box.GetSafeHwnd()) box.SetFont(::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
 }
 
 QVConfigCommands* CommandsOf(QVConfig* config) {
@@ -94,7 +99,8 @@ std::string KeyMappingPage::DisplayName(const std::string& text) {
 
 BOOL KeyMappingPage::OnInitDialog() {
   const BOOL result = QVWindowsTabForm::OnInitDialog();
-  for (QVCheckBox* box : {&sortBox}) box->backgroundColour = GetBackgroundColor();
+  sortBox.backgroundColour = GetBackgroundColor();
+  PageFonts(sortBox);
   const UINT height = static_cast<UINT>(DpiPoints::ToPixels(21));
   keyList.SetItemHeight(0, height);
   commandList.SetItemHeight(0, height);
@@ -258,13 +264,13 @@ const DialogTemplate& QVFormKeyboardMapping2::Template() {
         {"BUTTON", "Alt", kAlt, kBox, 72, 112, 28, 10},
         {"BUTTON", "Multiple", kMultiple, kBox, 4, 124, 44, 10},
         {"BUTTON", "Sort", kSort, kBox, 52, 124, 32, 10},
-        {"BUTTON", "Enhanced Keys", kEnhanced, kBox | WS_DISABLED, 218, 112, 70, 10},
-        {"BUTTON", "Use Alt | Alt for Closeouts", kAltAlt, kBox, 374, 4, 117, 12},
-        {"BUTTON", "Use Space as the Tab key", kSpaceToTab, kBox, 374, 20, 117, 12},
-        {"BUTTON", "Disable Closeouts if there\nare no positions", kDisableCloseouts, kBox, 374, 36, 117, 20},
-        {"BUTTON", "Populate", kPopulate, kBox, 374, 64, 117, 10},
-        {"BUTTON", "Small Popup", kSmallPopup, kBox, 374, 76, 117, 10},
-        {"BUTTON", "Large Popup", kLargePopup, kBox, 374, 88, 117, 10},
+        {"BUTTON", "Enhanced Keys", kEnhanced, kBox | WS_DISABLED, 204, 112, 90, 10},
+        {"BUTTON", "Use Alt | Alt for Closeouts", kAltAlt, kBox, 350, 4, 141, 12},
+        {"BUTTON", "Use Space as the Tab key", kSpaceToTab, kBox, 350, 20, 141, 12},
+        {"BUTTON", "Disable Closeouts if there\nare no positions", kDisableCloseouts, kBox, 350, 36, 141, 20},
+        {"BUTTON", "Populate", kPopulate, kBox, 350, 64, 141, 10},
+        {"BUTTON", "Small Popup", kSmallPopup, kBox, 350, 76, 141, 10},
+        {"BUTTON", "Large Popup", kLargePopup, kBox, 350, 88, 141, 10},
     };
     items.insert(items.end(), own.begin(), own.end());
     return PageTemplate(std::move(items));
@@ -315,8 +321,10 @@ void QVFormKeyboardMapping2::Register() {
 BOOL QVFormKeyboardMapping2::OnInitDialog() {
   const BOOL result = KeyMappingPage::OnInitDialog();
   for (QVCheckBox* box : {&shiftBox, &ctrlBox, &altBox, &multipleBox, &enhancedBox, &altAltBox, &spaceToTabBox,
-                          &disableCloseoutsBox, &populateBox, &smallPopupBox, &largePopupBox})
+                          &disableCloseoutsBox, &populateBox, &smallPopupBox, &largePopupBox}) {
     box->backgroundColour = GetBackgroundColor();
+    PageFonts(*box);
+  }
   for (QVCheckBox* box : {&populateBox, &smallPopupBox, &largePopupBox}) ShowControl(box, false);
   if (config && config->Rights().UserRightsOrderEntryWindow.Get()) {
     const bool dialogOn = config->Rights().OrderEntryDialog.Get();

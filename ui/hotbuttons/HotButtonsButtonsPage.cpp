@@ -76,7 +76,7 @@ const DialogTemplate& QVFormWindowsHotButtonsButtons::Template() {
   static const DialogTemplate t = [] {
     DialogTemplate d;
     d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    d.cx = 383;
+    d.cx = 400;
     d.cy = 160;
     d.fontFace = L"Microsoft Sans Serif";
     d.pointSize = 8;
@@ -84,12 +84,12 @@ const DialogTemplate& QVFormWindowsHotButtonsButtons::Template() {
         {"EDIT", "", kLabel, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 140, 23, 87, 12},
         {"BUTTON", "Default", kDefault, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 230, 22, 40, 14},
         {"BUTTON", "Order Popups", kOrderPopups, BS_OWNERDRAW | WS_TABSTOP, 280, 23, 90, 12},
-        {"LISTBOX", "", kButtons, kLists, 0, 43, 133, 104},
-        {"msctls_updown32", "", kMove, UDS_ARROWKEYS, 135, 43, 12, 36},
-        {"BUTTON", "Add", kAdd, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 150, 61, 40, 14},
-        {"BUTTON", "Remove", kRemove, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 150, 80, 40, 14},
-        {"LISTBOX", "", kCommands, kLists | LBS_SORT, 193, 43, 107, 104},
-        {"BUTTON", "Top Category", kTopCategory, BS_OWNERDRAW, 303, 43, 77, 10},
+        {"LISTBOX", "", kButtons, kLists, 0, 43, 110, 104},
+        {"msctls_updown32", "", kMove, UDS_ARROWKEYS, 112, 43, 10, 36},
+        {"BUTTON", "Add", kAdd, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 126, 61, 40, 14},
+        {"BUTTON", "Remove", kRemove, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 126, 80, 40, 14},
+        {"LISTBOX", "", kCommands, kLists | LBS_SORT, 170, 43, 100, 104},
+        {"BUTTON", "Top Category", kTopCategory, BS_OWNERDRAW, 274, 43, 120, 10},
     };
     return d;
   }();

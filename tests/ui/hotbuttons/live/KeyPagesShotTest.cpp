@@ -18,6 +18,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
+#include "ui/frame/Group.h"
+#include "ui/hotbuttons/HotButtonsButtonsPage.h"
+#include "ui/hotbuttons/HotButtonsHooks.h"
+#include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
 #include <QCoreApplication>
@@ -101,6 +105,47 @@ TEST_F(KeyPagesShot, KeyboardTab) {
 TEST_F(KeyPagesShot, OrderPopupKeys) {
   FormMouseStyleKeyboardMapping page(nullptr, nullptr);
   Shoot(page, "popup_keys_page.png");
+}
+
+class BarHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
+  GroupManager::Instance().Reset();
+  InstallHotButtonsWnd();
+  {
+    BarHost barHost;
+    ASSERT_TRUE(barHost.CWnd::CreateEx(0, "B", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
+    auto layout = Layout::CreateForType("HotButtons");
+    layout->parentWindow = &barHost;
+    layout->rect = RECT{0, 0, 400, 100};
+    std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
+    ASSERT_TRUE(bar->Create(layout));
+    bar->CN.Set({"Buy 100", "Gone", "Sell 100"});
+    bar->DN.Set({"Buy", "Old", "Sell 100"});
+    bar->COLORS.Set({0x00A000, QVHotButtonsWnd::kNewButtonColour, 0x0000C0});
+    QVFormWindowsHotButtonsButtons page(*bar, nullptr);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 620, 280}, nullptr, 0));
+    page.parent = &host;
+    page.Activate(0);
+    page.buttonList.SetCurSel(0);
+    page.UpdateControls();
+    host.ShowWindow(SW_SHOW);
+    Settle();
+    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/buttons_page.png", Grab(host)));
+    page.DestroyWindow();
+    host.DestroyWindow();
+    bar->DestroyWindow();
+    barHost.DestroyWindow();
+  }
+  HotButtonsHooks::Instance() = HotButtonsHooks{};
+  Layout::SetTypeMaker("HotButtons", nullptr);
+  Layout::SetTypeMaker("Shortcuts", nullptr);
+  GroupManager::Instance().Reset();
 }
 
 }  // namespace

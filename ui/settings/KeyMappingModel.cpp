@@ -111,7 +111,10 @@ std::vector<std::string> KeyMappingModel::MapQuestions(QVKeyStroke k, const std:
     }
   if (auto it = working.find(k); it != working.end()) {
     std::string held = it->second;
-    if (auto c = commandItems.find(held); c != commandItems.end()) held = c->second->description;
+    if (describe)
+      held = describe(held);
+    else if (auto c = commandItems.find(held); c != commandItems.end())
+      held = c->second->description;
     questions.push_back("Map Command:\nKey " + k.ToBracketText() + " is mapped to Command '" + held +
                         "'\nAre you sure you want to remap it to Command '" + shown + "'");
   }

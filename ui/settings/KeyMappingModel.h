@@ -58,4 +58,6 @@ class KeyMappingModel {
   int32_t current = 7;
   // The text a page shows for a command description (the user's page names).
   std::function<std::string(const std::string&)> displayName;
+  // The description of a command name a key holds; unset, the command entry's.
+  std::function<std::string(const std::string&)> describe;
 };

@@ -22,6 +22,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/WindowCommandKeyPage.h"
 
 namespace {
 
@@ -283,6 +284,44 @@ TEST_F(KeyPages, PopupPageMapsBareLettersAndDigitsOnItsOwnMap) {
   EXPECT_EQ(page.model.current, 11);
   EXPECT_TRUE(page.HandleKey(VK_DOWN, true));
   EXPECT_EQ(page.model.current, 7);
+  page.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
+  section->WindowAccessCmds.Set({{"FocusWnd2", MakeCommand<CommandCustom>("FocusWnd2")}}, true);
+  WindowCommandKeyForm page(&host, "FocusWnd2");
+  page.confirm = [this](const std::string& q) {
+    asked.push_back(q);
+    return true;
+  };
+  page.Activate(0);
+  ASSERT_TRUE(page.GetSafeHwnd());
+  EXPECT_EQ(page.statusText, "Command Not Mapped");
+  EXPECT_FALSE(page.selectKeyButton.IsWindowEnabled());
+  ASSERT_TRUE(page.JumpToKey(kF3));
+  EXPECT_TRUE(page.selectKeyButton.IsWindowEnabled());
+  // F3 holds B100: the key's question only.
+  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kSelectKey, BN_CLICKED), 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0],
+            "Map Command:\nKey <F3> is mapped to Command 'B100'\nAre you sure you want to remap it to Command 'FocusWnd2'");
+  EXPECT_EQ(page.statusText, "Command Mapped to <F3>");
+  EXPECT_EQ(page.status.GetWindowTextString(), "Command Mapped to <F3>");
+  // Onto F2: the command leaves F3 after the first question.
+  asked.clear();
+  ASSERT_TRUE(page.JumpToKey(kF2));
+  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kKeyList, LBN_DBLCLK), 0);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Map Command:\nCommand FocusWnd2 is mapped to key '<F3>'\nAre you sure you want to remap it to '<F2>'?");
+  EXPECT_EQ(page.statusText, "Command Mapped to <F2>");
+  EXPECT_EQ(page.model.working, (KeyMappingModel::KeyMap{{Key(kF2), "FocusWnd2"}}));
+  EXPECT_EQ(Sent("CommandMap"), 0u);
+  page.PassValues(config.get());
+  EXPECT_EQ(section->CommandMap.Get(), (KeyMappingModel::KeyMap{{Key(kF2), "FocusWnd2"}}));
   page.DestroyWindow();
 }
 

@@ -39,9 +39,4 @@ class CommandWrapper {
   bool registryFlag = false;
   QVKeyStroke key;
   bool hasKey = false;
-  // Offered only while the pages list enhanced commands.
-  bool enhanced = false;
-  // A page's own row shading: when shaded, shade picks the darker row colour.
-  bool shaded = false;
-  bool shade = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/frame/WindowSettingsPages.h"
 
+#include "ui/frame/CommandKeyPageMaker.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>

@@ -3,7 +3,6 @@
 // link, copy of settings to another window of the family), the "Debug" page (every entry
 // of the window's settings) and the chooser of the other windows of the family.
 // The layer's standard controls stand in for the drawn ones. User-interface thread only.
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,9 +112,6 @@ class QVFormWindowsCommandKeyboard : public SettingsPage {
   CStatic nameText;
   CListBox list;
 };
-
-// Makes the page that maps a window's own command to a key; unset, the listing page above.
-std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2& window, const std::string& command)>& CommandKeyPageMaker();
 
 // The pages every settings-bearing window offers: "FocusWnd Key" first when the window has a
 // focus command; "Window" when the window has one; "Debug" while the debug switch is on.

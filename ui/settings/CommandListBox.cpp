@@ -61,6 +61,7 @@ void CommandListBox::ResetContent() {
   if (GetSafeHwnd()) CListBox::ResetContent();
   for (Entry* h : holders_) delete h;
   holders_.clear();
+  shades_.clear();
 }
 
 void CommandListBox::RemoveEntry(int index) {
@@ -140,7 +141,8 @@ void CommandListBox::PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item
   auto* self = const_cast<CommandListBox*>(this);
   const Entry entry = self->GetEntry(index);
   COLORREF row = index % 2 == 0 ? kRowB : kRowA;
-  if (entry && entry->shaded) row = entry->shade ? kRowB : kRowA;
+  if (entry)
+    if (auto it = shades_.find(entry.get()); it != shades_.end()) row = it->second ? kRowB : kRowA;
   const auto& view = canvas.GetView();
   view.FillRectColorRef(item, selected ? InterpolateColor(0.5, row, 0x000000) : row);
   if (!entry) return;

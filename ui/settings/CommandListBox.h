@@ -4,6 +4,7 @@
 // key box naming the mapped key with its modifier letters, and a sorted list orders its items
 // by one of the compare orders. The list keeps no mapping logic. User-interface thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ class CommandListBox : public ConfigLB {
   static int Compare(int32_t order, const CommandWrapper& a, const CommandWrapper& b);
   // A searched text against an entry's description.
   static int CompareText(const std::string& text, const CommandWrapper& b);
+  // A page's own row shading of an entry: dark picks the darker row colour over the row parity.
+  void SetShade(const CommandWrapper* entry, bool dark) { shades_[entry] = dark; }
+  void ClearShades() { shades_.clear(); }
   // Paints one row into a canvas over the item rectangle.
   void PaintItem(OffDrawGraphics::Canvas& canvas, const RECT& item, int index, bool selected) const;
 
@@ -56,4 +60,5 @@ class CommandListBox : public ConfigLB {
 
  private:
   std::set<Entry*> holders_;
+  std::map<const CommandWrapper*, bool> shades_;
 };

@@ -147,6 +147,6 @@ int32_t KeyMappingModel::StepCategory(int step) const {
 }
 
 bool KeyMappingModel::Listed(const CommandWrapper& e, bool enhancedKeys, bool testMode) const {
-  if (e.enhanced && !enhancedKeys) return false;
+  if (!enhancedKeys && enhanced.count(e.name)) return false;
   return testMode || !TestOnlyCommands().count(e.name);
 }

@@ -56,6 +56,8 @@ class KeyMappingModel {
   std::map<int32_t, std::vector<Entry>> categorySets;
   std::vector<Category> order;
   int32_t current = 7;
+  // Names of the enhanced commands, listed only while "Enhanced Keys" is on.
+  std::set<std::string> enhanced;
   // The text a page shows for a command description (the user's page names).
   std::function<std::string(const std::string&)> displayName;
   // The description of a command name a key holds; unset, the command entry's.

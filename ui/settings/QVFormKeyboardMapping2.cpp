@@ -157,8 +157,7 @@ void KeyMappingPage::RefreshCommandList() {
   for (int i = 0; i < commandList.GetCount(); ++i) {
     const auto e = commandList.GetEntry(i);
     if (i == 0 || e->order != commandList.GetEntry(i - 1)->order) band = !band;
-    e->shaded = true;
-    e->shade = band;
+    commandList.SetShade(e.get(), band);
   }
   commandList.Invalidate(FALSE);
 }

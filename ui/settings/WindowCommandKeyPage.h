@@ -11,6 +11,7 @@
 #include "config/ValueAtomic.h"
 #include "platform/gui/Button.h"
 #include "ui/controls/QVCheckBox.h"
+#include "ui/frame/CommandKeyPageMaker.h"
 #include "ui/frame/WindowSettingsPages.h"
 #include "ui/settings/CommandListBox.h"
 #include "ui/settings/KeyMappingModel.h"

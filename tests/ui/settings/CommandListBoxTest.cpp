@@ -166,8 +166,7 @@ TEST_F(CommandListBoxTest, RowShadesKeyBoxLettersAndPlainKeyBand) {
         << "selected: half way to black";
   }
   // A page's own shading overrides the row parity.
-  list.GetEntry(2)->shaded = true;
-  list.GetEntry(2)->shade = false;
+  list.SetShade(list.GetEntry(2).get(), false);
   {
     OffDrawGraphics::Canvas canvas(row);
     list.PaintItem(canvas, row, 2, false);

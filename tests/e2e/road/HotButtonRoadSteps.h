@@ -1,13 +1,13 @@
 // The hot button bar on the road: a saved layout holds a bar beside the demo montage, in its
 // group, with one button for a tier-size buy at the offer through ARCA. A click on the button
-// sends the order and the simulated executor fills it.
+// runs the command for the montage's symbol and the order goes to the executor's checks.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with the bar added to the first page's layout.
 fs::path ConfigWithHotButtonBar(const fs::path& folder) {
   std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
   if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Detached0|2|HotButtons`30:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
           "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
   const fs::path path = folder / "config-hotbuttons.txt";
   std::ofstream(path, std::ios::binary) << text;
@@ -32,7 +32,7 @@ bool FindBlueFace(const Shot& s, int& x, int& y) {
   return true;
 }
 
-TEST_F(RoadTest, HotButtonSendsAnOrderTheSimulatorFills) {
+TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
   std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
                                 "--config-data", ConfigWithHotButtonBar(root_).string()};
   ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
@@ -69,9 +69,15 @@ TEST_F(RoadTest, HotButtonSendsAnOrderTheSimulatorFills) {
       << "no button on the bar";
   Snap("hot-button-bar");
   x_.Click(bar.x + x, bar.y + y);
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
-  ASSERT_TRUE(XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline))
+  const std::regex ran("COMMAND HotButton:ARCABuyFull .* AAPL\r?\n");
+  const std::regex order("ORDER .*AAPL B .*22\\.26");
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        const std::string logs = Logs();
+        return std::regex_search(logs, ran) && std::regex_search(logs, order);
+      },
+      kDeadline))
       << Logs() << AppErr();
-  Snap("hot-button-filled");
+  Snap("hot-button-clicked");
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

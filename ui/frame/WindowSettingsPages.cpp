@@ -1,5 +1,7 @@
 #include "ui/frame/WindowSettingsPages.h"
 
+#include "ui/frame/CommandKeyPageMaker.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -321,11 +323,20 @@ BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   return TRUE;
 }
 
+std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)>& CommandKeyPageMaker() {
+  static std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)> maker;
+  return maker;
+}
+
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window) {
   SettingsPageList pages;
-  if (window.FocusCommand())
-    pages.emplace_back("FocusWnd Key",
-                       std::make_shared<QVFormWindowsCommandKeyboard>(window, window.Base().FCMD.value));
+  if (window.FocusCommand()) {
+    const std::string& name = window.Base().FCMD.value;
+    if (auto& maker = CommandKeyPageMaker())
+      pages.emplace_back("FocusWnd Key", maker(window, name));
+    else
+      pages.emplace_back("FocusWnd Key", std::make_shared<QVFormWindowsCommandKeyboard>(window, name));
+  }
   if (window.HasWindowSettingsPage()) pages.emplace_back("Window", std::make_shared<QVFormWindowsBase>(window));
   const auto& env = ToolWindowEnvironment::Instance();
   if (env.debugMode && env.debugMode())

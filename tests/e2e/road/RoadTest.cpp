@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -683,5 +684,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
+#include "tests/e2e/road/HotButtonRoadSteps.h"
 
 }  // namespace

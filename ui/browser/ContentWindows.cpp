@@ -183,7 +183,7 @@ bool NBSymbolPageWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void NBSymbolPageWnd::OnLoggedIn() {
-  lastSymbol_.clear();
+  lastSymbol_.reset();
   OnSymbolChanged();
 }
 
@@ -233,7 +233,7 @@ NBShortRequestWnd::NBShortRequestWnd() {
 bool NBShortRequestWnd::Create(std::shared_ptr<Layout> layout) { return HTMLLoggedInWnd::Create(std::move(layout)); }
 
 void NBShortRequestWnd::OnLoggedIn() {
-  lastSymbol_.clear();
+  lastSymbol_.reset();
   OnSymbolChanged();
 }
 

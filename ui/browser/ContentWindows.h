@@ -59,14 +59,13 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
   const std::string& Tab() const { return tab_.value; }
-  const std::string& LastSymbol() const { return lastSymbol_; }
 
  protected:
   void OnLoggedIn() override;
 
  private:
   SymbolPageKind kind_;
-  std::string lastSymbol_;
+  std::optional<std::string> lastSymbol_;  // none forces the next load
   ValueString tab_{""};
 };
 
@@ -94,7 +93,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
 
  private:
   void EvalScript(const std::string& script);
-  std::string lastSymbol_;
+  std::optional<std::string> lastSymbol_;  // none forces the next load
 };
 
 // The analytics widgets: one address setting each; two follow the group's symbol through

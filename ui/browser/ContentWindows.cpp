@@ -14,6 +14,7 @@
 #include "platform/gui/Shell.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/html/HtmlText.h"
 
 // ---- hooks and checks
 

@@ -335,10 +335,15 @@ class PopupPage final : public QWebEnginePage {
 class BrowserPageQt final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
+  bool markupPending = false;  // markup the program wrote loads as a data address
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (BrowserScheme(url)) return true;
+    if (url.scheme() == QLatin1String("data") && markupPending) {
+      markupPending = false;
+      return true;
+    }
     AppendBrowserLog(QStringLiteral("refused to load ") + url.toString());
     WebLog("browser: refused to load \"" + url.toString().toStdString() + "\"");
     return false;
@@ -428,6 +433,11 @@ class QtEngineBrowser final : public EngineBrowser {
 
   void Load(const std::string& url) override {
     if (page_) page_->load(QUrl(QString::fromStdString(url)));
+  }
+  void SetHtml(const std::string& markup, const std::string& baseUrl) override {
+    if (!page_) return;
+    page_->markupPending = true;
+    page_->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
   }
   void RunScript(const std::string& code) override {
     if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);

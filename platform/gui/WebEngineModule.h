@@ -31,6 +31,7 @@ class EngineBrowser {
  public:
   virtual ~EngineBrowser() = default;
   virtual void Load(const std::string& url) = 0;
+  virtual void SetHtml(const std::string& markup, const std::string& baseUrl) = 0;
   virtual void RunScript(const std::string& code) = 0;
   virtual void SendToPage(const std::string& jsonArray) = 0;
   virtual void SetGeometry(const RECT& client) = 0;

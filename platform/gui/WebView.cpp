@@ -171,6 +171,9 @@ BrowserView::~BrowserView() = default;
 void BrowserView::Load(const std::string& url) {
   if (impl_->browser) impl_->browser->Load(url);
 }
+void BrowserView::SetHtml(const std::string& markup, const std::string& baseUrl) {
+  if (impl_->browser) impl_->browser->SetHtml(markup, baseUrl);
+}
 void BrowserView::RunScript(const std::string& code) {
   if (impl_->browser) impl_->browser->RunScript(code);
 }

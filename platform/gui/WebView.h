@@ -73,6 +73,8 @@ class BrowserView {
   BrowserView& operator=(const BrowserView&) = delete;
 
   void Load(const std::string& url);
+  // Shows markup as a document of the given (https) address.
+  void SetHtml(const std::string& markup, const std::string& baseUrl);
   // Runs script in the page's main world.
   void RunScript(const std::string& code);
   // Calls nb_from_host with the elements of a JSON array, when the page defines it.

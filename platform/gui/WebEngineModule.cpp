@@ -80,10 +80,12 @@ class RestrictedPage final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
   bool markupPending = false;  // markup the program wrote loads as a data address
+  bool webPages = false;       // https pages too (the browser profile)
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (url.scheme() == QLatin1String("res") || url.toString() == QLatin1String("about:blank")) return true;
+    if (webPages && url.scheme() == QLatin1String("https")) return true;
     if (url.scheme() == QLatin1String("data") && markupPending) {
       markupPending = false;
       return true;
@@ -145,12 +147,17 @@ QWebEngineProfile* SharedProfile() {
   return profile;
 }
 
+QWebEngineProfile* WebPagesProfile();
+void InsertPagesBridge(QWebEnginePage* page);
+
 class QtEngineView final : public EngineView {
  public:
-  QtEngineView(QWidget* parent, WebView::Callbacks callbacks) : state_(std::make_shared<State>()) {
+  QtEngineView(QWidget* parent, WebView::Callbacks callbacks, bool webPages) : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
-    auto* page = new RestrictedPage(SharedProfile(), view);
+    auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
+    page->webPages = webPages;
+    if (webPages) InsertPagesBridge(page);
     view->setPage(page);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* settings = page->settings();
@@ -300,6 +307,31 @@ QWebEngineProfile* BrowserProfile() {
     profile->setHttpAcceptLanguage(QString::fromStdString(g_host.browser ? g_host.browser->locale : std::string("en-US")));
   }
   return profile;
+}
+
+// The browser profile with the res:// pages too, for the HTML windows' web pages.
+QWebEngineProfile* WebPagesProfile() {
+  static bool prepared = false;
+  QWebEngineProfile* profile = BrowserProfile();
+  if (!prepared) {
+    prepared = true;
+    profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
+  }
+  return profile;
+}
+
+// The pages' bridge in the page's own world (the pages mode has it on its profile).
+void InsertPagesBridge(QWebEnginePage* page) {
+  QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  channel.open(QIODevice::ReadOnly);
+  QWebEngineScript bridge;
+  bridge.setName(QStringLiteral("nbbridge"));
+  bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+  bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  bridge.setRunsOnSubFrames(false);
+  const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
+  bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
+  page->scripts().insert(bridge);
 }
 
 bool BrowserScheme(const QUrl& url) {
@@ -484,8 +516,8 @@ class QtEngineBrowser final : public EngineBrowser {
 
 class QtEngine final : public Engine {
  public:
-  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks) override {
-    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks));
+  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) override {
+    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks), webPages);
   }
   std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client, BrowserView::Options options,
                                              BrowserView::Callbacks callbacks) override {

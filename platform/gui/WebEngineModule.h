@@ -53,7 +53,8 @@ class Engine {
  public:
   virtual ~Engine() = default;
   // parentWidget: the host window's widget (a QWidget*), or null.
-  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks) = 0;
+  // webPages: the browser profile and https pages (see AllowWebPagesIn).
+  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) = 0;
   virtual std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client,
                                                      BrowserView::Options options, BrowserView::Callbacks callbacks) = 0;
   virtual std::string Version() = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Module.h"
 #include "platform/gui/GuiApplication.h"
@@ -31,6 +32,10 @@ std::function<void(const std::string&)>& DebugLog() {
 std::string& BridgeScript() {
   static std::string source;
   return source;
+}
+std::set<HWND>& WebPageHosts() {
+  static std::set<HWND> hosts;
+  return hosts;
 }
 BrowserSettings& Browser() {
   static BrowserSettings settings;
@@ -77,6 +82,10 @@ web::Engine* LoadEngine() {
 void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::move(provider); }
 void SetWebDebugLog(std::function<void(const std::string&)> log) { DebugLog() = std::move(log); }
 void SetWebBridgeScript(std::string source) { BridgeScript() = std::move(source); }
+void AllowWebPagesIn(CWnd& host) {
+  if (HWND h = host.GetSafeHwnd()) WebPageHosts().insert(h);
+}
+
 void SetBrowserSettings(BrowserSettings settings) { Browser() = std::move(settings); }
 
 std::string WebEngineVersion() {
@@ -120,7 +129,10 @@ struct WebView::Impl {
 };
 
 WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
-  if (web::Engine* engine = LoadEngine()) impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks));
+  // A host asks once; a later window with the same handle starts in the pages mode.
+  const bool webPages = host.GetSafeHwnd() && WebPageHosts().erase(host.GetSafeHwnd()) > 0;
+  if (web::Engine* engine = LoadEngine())
+    impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks), webPages);
 }
 
 WebView::~WebView() = default;

@@ -56,6 +56,11 @@ void SetBrowserSettings(BrowserSettings settings);
 // The engine's version text (empty when the engine did not load).
 std::string WebEngineVersion();
 
+// Page views made later for this host window show web pages: the browser profile, https
+// (and res://) addresses, the pages' bridge as in the pages mode. Other hosts keep the pages
+// mode.
+void AllowWebPagesIn(CWnd& host);
+
 class BrowserView {
  public:
   struct Options {

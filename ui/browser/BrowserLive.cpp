@@ -6,6 +6,7 @@
 #include "platform/gui/WebView.h"
 #include "ui/browser/BrowserPage.h"
 #include "ui/browser/BrowserRuntime.h"
+#include "ui/browser/HtmlWindows.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ class LiveBrowserPage final : public BrowserPage {
 }  // namespace
 
 void UseLiveBrowser() {
+  // The HTML windows' pages are web pages in the same engine runtime.
+  HTMLBaseWnd::SetViewPreparer([](CWnd& host) {
+    EnsureRuntime();
+    plat::AllowWebPagesIn(host);
+  });
   SetBrowserPageFactory([](CWnd& host, const RECT& client, const BrowserPageOptions& options,
                            BrowserPageCallbacks callbacks) -> std::unique_ptr<BrowserPage> {
     EnsureRuntime();

@@ -57,6 +57,19 @@ void PageListenerHandle::Remove() {
 
 // ---- HTMLBaseWnd
 
+namespace {
+std::function<void(CWnd&)>& ViewPreparer() {
+  static std::function<void(CWnd&)> prepare;
+  return prepare;
+}
+}  // namespace
+
+void HTMLBaseWnd::SetViewPreparer(std::function<void(CWnd&)> prepare) { ViewPreparer() = std::move(prepare); }
+
+void HTMLBaseWnd::PrepareView(CWnd& host, bool active) {
+  if (!active && host.GetSafeHwnd() && ViewPreparer()) ViewPreparer()(host);
+}
+
 HTMLBaseWnd::HTMLBaseWnd() : NBHTMLControlBase(this) {}
 
 HTMLBaseWnd::~HTMLBaseWnd() {
@@ -78,6 +91,7 @@ void HTMLBaseWnd::SetHTMLAnOnReady(const std::string& html) {
   };
   if (!NBHTMLControlBase::Impl()->Active()) {
     if (!GetSafeHwnd()) return;
+    PrepareView(*this, false);
     CreateViewer();
     if (!NBHTMLControlBase::Impl()->Active()) return;
     NBHTMLControlBase::Impl()->Navigate("about:blank");  // the markup replaces the viewer's first, empty page
@@ -89,6 +103,7 @@ void HTMLBaseWnd::SetHTMLAnOnReady(const std::string& html) {
 void HTMLBaseWnd::DisabledLoadURLAndOnReady(std::string_view url) {
   const int n = ++loadCount_;
   EnableWindow(FALSE);
+  PrepareView(*this, NBHTMLControlBase::Impl()->Active());
   LoadURL(url);
   std::weak_ptr<bool> alive = alive_;
   CallWhenReady([this, alive, n] {
@@ -241,6 +256,7 @@ bool NBHTMLWndLoginDoc::Create(const std::string& url) {
   if (!CWnd::CreateEx(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_NOPARENTNOTIFY, kClassName, "NBHTMLWndLoginDoc", 0,
                       RECT{0, 0, 0, 0}, nullptr, 0))
     return false;
+  HTMLBaseWnd::PrepareView(*this, Impl()->Active());
   LoadURL(url);
   CallWhenReady([this] { OnReady(); });
   return true;

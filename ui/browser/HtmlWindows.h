@@ -81,6 +81,11 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
   int LoadCount() const { return loadCount_; }
   int DisabledLoad() const { return disabledLoad_; }
 
+  // Runs with a window before its page view is made (the live program starts the engine's
+  // runtime and asks for web pages there); null by default.
+  static void SetViewPreparer(std::function<void(CWnd& host)> prepare);
+  static void PrepareView(CWnd& host, bool active);
+
  protected:
   virtual void OnReady() {}
   // The page's window object may have changed (either may be null).

@@ -51,7 +51,7 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   const Shot book = x_.GrabWindow(montage);
   ASSERT_TRUE(WaitForChange(montage.x, montage.y, montage.width, montage.height, book)) << "the montage stood still";
   // The strip's index fields: each draws its value on the fields' top line once it has one
-  // (nothing while it waits, where the issue saw "-"); the four values are numbers several
+  // (nothing while it waits); the four values are numbers several
   // digits wide ("38,511.72"), and they move.
   const int lineX = frame.x, lineY = frame.y + 25, lineW = std::min(frame.width, 1024), lineH = 19;
   const bool numbers = XDriver::PollUntil([&] { return WideTextRuns(x_.Grab(lineX, lineY, lineW, lineH), 30) >= 4; },

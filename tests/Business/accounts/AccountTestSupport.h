@@ -15,10 +15,12 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfig.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
@@ -125,5 +127,24 @@ inline std::shared_ptr<const SymData> EquityData(const std::string& symbol, doub
   d->marginPercent = margin;
   return d;
 }
+
+// Symbol data's quotes answered at once: every symbol has the given inside quote.
+class InsideQuotes : public SymDataQuotes {
+ public:
+  InsideQuotes(double bid, double ask, double close) : bid_(bid), ask_(ask), close_(close) {}
+  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+    QuoteMessages::MsgRspL1 reply;
+    reply.bid = bid_;
+    reply.ask = ask_;
+    reply.prevClose = close_;
+    const_cast<Observer*>(o)->HandleMessage(&reply);
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+
+ private:
+  double bid_, ask_, close_;
+};
 
 }  // namespace accttest

@@ -69,7 +69,13 @@ uint64_t MarketDay::Random() {
 }
 
 bool MarketDay::IsHalted(const std::string& symbol) const {
-  return std::any_of(halted_.begin(), halted_.end(), [&](const Halted& h) { return h.symbol == symbol; });
+  return std::any_of(halted_.begin(), halted_.end(), [&](const Halted& h) { return h.halt.symbol == symbol; });
+}
+
+std::vector<MarketDay::Event> MarketDay::Halts() const {
+  std::vector<Event> out;
+  for (const Halted& h : halted_) out.push_back(h.halt);
+  return out;
 }
 
 std::vector<MarketDay::Event> MarketDay::Advance(double elapsed) {
@@ -102,7 +108,7 @@ void MarketDay::Minute(int64_t minute, std::vector<Event>& out) {
       ++it;
       continue;
     }
-    event(Event::Resume).symbol = it->symbol;
+    event(Event::Resume).symbol = it->halt.symbol;
     it = halted_.erase(it);
   }
   if (stocks_.empty()) return;
@@ -113,7 +119,7 @@ void MarketDay::Minute(int64_t minute, std::vector<Event>& out) {
     e.symbol = s->symbol;
     static const char* const kReasons[] = {"LUDP", "T1", "T12"};
     e.reason = kReasons[Random() % 3];
-    halted_.push_back({s->symbol, minute + 3 + static_cast<int64_t>(Random() % 8)});
+    halted_.push_back({e, minute + 3 + static_cast<int64_t>(Random() % 8)});
   }
   const bool beforeOpen = second >= At(9, 0) && second < At(9, 30);
   const bool beforeClose = second >= At(15, 50) && second < At(16, 0);

@@ -47,10 +47,12 @@ class MarketDay {
   char Status() const { return status_; }
   int32_t Second() const { return second_; }
   bool IsHalted(const std::string& symbol) const;
+  // The halts in force, as their Halt events.
+  std::vector<Event> Halts() const;
 
  private:
   struct Halted {
-    std::string symbol;
+    Event halt;
     int64_t until = 0;  // the minute of the resume
   };
   uint64_t Random();

@@ -111,6 +111,10 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       if (text == "VD") s->statusWanted = true;
       lastChangeDirection_ = 0;
       reply = Answer(text);
+      // The market status comes with the halts in force.
+      if (text == "VD" && day_)
+        for (const MarketDay::Event& h : day_->Halts())
+          reply += quote::Halted(h.symbol, h.reason, MarketDay::TimeText(h.second));
       if (lastChangeDirection_ > 0) {
         if (s->subs.empty()) {
           s->enc.update = (login_.flags & 4) != 0;

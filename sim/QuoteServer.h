@@ -95,7 +95,8 @@ class QuoteServer : public LineSessions {
   // greeks priced from the underlier, updated when it moves. After Stream.
   void ListOptions(std::shared_ptr<class OptionSeries> options);
   // Runs the trading day along with the stream (after Stream): its phases become the market
-  // status ("VD" is answered with it, and every session that asked hears each change), its
+  // status ("VD" is answered with it and the halts in force, and every session that asked
+  // hears each change), its
   // halts and resumes go to those sessions and stop the stock's walk meanwhile, its imbalance
   // reports go to the sessions subscribed to the reporting market, and its news and alert
   // events are handed to onEvent (on the server's thread).

@@ -420,6 +420,33 @@ TEST(MarketDayTest, AClientHearsTheDayPassFromPreOpeningToAfterHours) {
   EXPECT_EQ(seen, expected);
 }
 
+TEST(MarketDayTest, TheStatusComesWithTheHaltsInForce) {
+  // A day read ahead (at a minute's start, real time) to a moment with a halt in force: a
+  // client asking for the status now hears the open and that halt.
+  auto day = std::make_shared<MarketDay>(5, DayStocks(), 10 * 3600, 1);
+  std::vector<MarketDay::Event> halts;
+  for (int minute = 1; minute < 400 && halts.empty(); ++minute) {
+    day->Advance(minute * 60.0);
+    halts = day->Halts();
+  }
+  ASSERT_EQ(halts.size(), 1u);
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  server.RunDay(day);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@VD@"));
+  const std::vector<std::string> got = c.Messages(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1], "&F");
+  EXPECT_EQ(got[2], "PH" + halts[0].symbol + "|" + halts[0].reason + "|" + MarketDay::TimeText(halts[0].second));
+}
+
 TEST(MarketDayTest, AHaltedStockStandsStillUntilResumed) {
   auto book = std::make_shared<nbsim::ScenarioBook>();
   nbsim::LiveMarket market(2, SmallUniverse(), book);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <utility>
+
+#include "config/QVConfig.h"
 
 namespace {
 
@@ -328,3 +332,22 @@ SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window) {
     pages.emplace_back("Debug", std::make_shared<QVFormWindowsDebugBase>(window));
   return pages;
 }
+
+// ---- hosted forms
+
+void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
+  static std::map<UINT, std::pair<short, short>> sizes;
+  const auto size = std::make_pair(cx, cy);
+  auto it = sizes.find(templateId);
+  if (it != sizes.end() && it->second == size) return;
+  sizes[templateId] = size;
+  DialogTemplate host;
+  host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  host.cx = cx;
+  host.cy = cy;
+  host.fontFace = L"Microsoft Sans Serif";
+  host.pointSize = 8;
+  plat::RegisterDialogTemplate(templateId, host);
+}
+
+QVConfig* formhost::Config() { return QVConfig::current; }

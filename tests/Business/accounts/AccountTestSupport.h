@@ -27,28 +27,16 @@
 #include "runtime/Message.h"
 #include "runtime/Strand.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace accttest {
 
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class Recorder : public Observer {
+class Recorder : public nbtest::MessageRecorder {
  public:
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return "AccountRecorder"; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += MessageOf(p)->type == type;
-    return n;
-  }
-  template <class M>
-  const M* Nth(uint32_t type, int n = 0) const {
-    for (auto& p : held)
-      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
-    return nullptr;
-  }
-  std::vector<NBPtr::buffer_ptr> held;
+  Recorder() : MessageRecorder("AccountRecorder") {}
 };
 
 struct Delayed {

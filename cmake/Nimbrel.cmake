@@ -31,7 +31,7 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # are parsed once per batch. Off by default: an edit recompiles its whole batch.
 option(NB_UNITY "Compile each folder's sources in unity batches" OFF)
 set(NB_UNITY_TEST_BATCH 8 CACHE STRING "Sources per unity batch in test folders")
-set(NB_UNITY_LIB_BATCH 4 CACHE STRING "Sources per unity batch in library folders")
+set(NB_UNITY_LIB_BATCH 8 CACHE STRING "Sources per unity batch in library folders")
 function(nb_unity target batch)
   if(NB_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})

@@ -184,13 +184,21 @@ size_t LineSessions::CountRequests(const std::string& prefix) {
   return n;
 }
 
+// Counts only the requests that came since the last look, and gives up only when none came for a
+// whole bound: a client that sends many thousands is waited for as long as they keep coming.
 bool LineSessions::WaitForRequests(const std::string& prefix, size_t n) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, kWait, [&] {
-    size_t k = 0;
-    for (const std::string& r : requests_) k += r.rfind(prefix, 0) == 0;
-    return k >= n;
-  });
+  size_t seen = 0, k = 0;
+  for (;;) {
+    const size_t before = seen;
+    const bool woke = cv_.wait_for(lock, kWait, [&] {
+      if (requests_.size() < seen) seen = k = 0;  // cleared meanwhile
+      for (; seen < requests_.size(); ++seen) k += requests_[seen].rfind(prefix, 0) == 0;
+      return k >= n || seen != before;
+    });
+    if (k >= n) return true;
+    if (!woke) return false;
+  }
 }
 
 std::vector<std::string> LineSessions::Requests() {

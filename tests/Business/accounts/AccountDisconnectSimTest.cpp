@@ -19,27 +19,12 @@ namespace {
 using namespace accttest;
 using DropFault = nbsim::ExecutorServer::Fault;
 
-// Every symbol's inside quote at once.
-class DropQuotes : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
-    reply.bid = 9.99;
-    reply.ask = 10.01;
-    reply.prevClose = 10;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
-    return {};
-  }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
-
 class DisconnectSimTest : public OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
     env().multiLink = true;
-    SymDataQuotes::Set(std::make_shared<DropQuotes>());
+    SymDataQuotes::Set(std::make_shared<InsideQuotes>(9.99, 10.01, 10));
     config_.AddUser("ACCT1", "pw");
     config_.SetHistorySource(
         [this](const std::string& account, int32_t from) { return sim_.DayHistory(account, account, from); });

@@ -22,21 +22,6 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-// Quotes answered at once: every symbol has an inside quote.
-class InstantQuotes : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
-    reply.bid = 169.9;
-    reply.ask = 170.1;
-    reply.prevClose = 170;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
-    return {};
-  }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
-
 class HistorySimTest : public AccountFixture {
  protected:
   void SetUp() override {
@@ -46,7 +31,7 @@ class HistorySimTest : public AccountFixture {
     side_ = Strand::Create(AppRuntime::AppPort());
     nbnet::Net().sideQueue = side_->Queue();
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    SymDataQuotes::Set(std::make_shared<InstantQuotes>());
+    SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
     executor_.AddAccount("HIST1", "pw", true, 1'000'000);
     executor_.AddLiquidity("IBM", 'S', 170.05, 400);
     eport_ = executor_.Start(0);

@@ -15,38 +15,28 @@
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfig.h"
 #include "Business/orders/SymData.h"
+#include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "runtime/Message.h"
 #include "runtime/Strand.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace accttest {
 
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class Recorder : public Observer {
+class Recorder : public nbtest::MessageRecorder {
  public:
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return "AccountRecorder"; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += MessageOf(p)->type == type;
-    return n;
-  }
-  template <class M>
-  const M* Nth(uint32_t type, int n = 0) const {
-    for (auto& p : held)
-      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
-    return nullptr;
-  }
-  std::vector<NBPtr::buffer_ptr> held;
+  Recorder() : MessageRecorder("AccountRecorder") {}
 };
 
 struct Delayed {
@@ -125,5 +115,24 @@ inline std::shared_ptr<const SymData> EquityData(const std::string& symbol, doub
   d->marginPercent = margin;
   return d;
 }
+
+// Symbol data's quotes answered at once: every symbol has the given inside quote.
+class InsideQuotes : public SymDataQuotes {
+ public:
+  InsideQuotes(double bid, double ask, double close) : bid_(bid), ask_(ask), close_(close) {}
+  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
+    QuoteMessages::MsgRspL1 reply;
+    reply.bid = bid_;
+    reply.ask = ask_;
+    reply.prevClose = close_;
+    const_cast<Observer*>(o)->HandleMessage(&reply);
+    return {};
+  }
+  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
+  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
+
+ private:
+  double bid_, ask_, close_;
+};
 
 }  // namespace accttest

@@ -19,21 +19,6 @@ namespace {
 using namespace accttest;
 using namespace ExecutorMessages;
 
-// Every symbol has an inside quote at once.
-class RiskLoopQuotes : public SymDataQuotes {
- public:
-  attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
-    reply.bid = 169.9;
-    reply.ask = 170.1;
-    reply.prevClose = 170;
-    const_cast<Observer*>(o)->HandleMessage(&reply);
-    return {};
-  }
-  attachment IndexStaticSubscription(const std::string&, const Observer*) override { return {}; }
-  attachment OptionInfoSubscription(const std::string&, const Observer*) override { return {}; }
-};
-
 class RiskLoopSimTest : public AccountFixture {
  protected:
   void SetUp() override {
@@ -43,7 +28,7 @@ class RiskLoopSimTest : public AccountFixture {
     side_ = Strand::Create(AppRuntime::AppPort());
     nbnet::Net().sideQueue = side_->Queue();
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
-    SymDataQuotes::Set(std::make_shared<RiskLoopQuotes>());
+    SymDataQuotes::Set(std::make_shared<InsideQuotes>(169.9, 170.1, 170));
     executor_.AddAccount("RISK1", "pw", true, 1'000'000);
     executor_.AddLiquidity("IBM", 'S', 170.05, 400);
     eport_ = executor_.Start(0);

@@ -19,6 +19,7 @@
 #include "sim/NewsServer.h"
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -26,24 +27,9 @@ using namespace NewsMessages;
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class NewsRecorder : public Observer {
+class NewsRecorder : public nbtest::MessageRecorder {
  public:
-  explicit NewsRecorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return "NewsRecorder"; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += Message::FromItem(p.get())->type == type;
-    return n;
-  }
-  template <class M>
-  std::vector<const M*> All(uint32_t type) const {
-    std::vector<const M*> out;
-    for (auto& p : held)
-      if (Message::FromItem(p.get())->type == type) out.push_back(static_cast<const M*>(Message::FromItem(p.get())));
-    return out;
-  }
-  std::vector<NBPtr::buffer_ptr> held;
+  explicit NewsRecorder(std::shared_ptr<ObserverQueue> q) : MessageRecorder(std::move(q), "NewsRecorder") {}
 };
 
 class NewsServiceTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "sim/TickerAlertServer.h"
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -28,31 +29,16 @@ using nbsim::TickerAlertServer;
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class AlertRecorder : public Observer {
+class AlertRecorder : public nbtest::MessageRecorder {
  public:
-  AlertRecorder() = default;
-  explicit AlertRecorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return "AlertRecorder"; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += Message::FromItem(p.get())->type == type;
-    return n;
-  }
-  template <class M>
-  std::vector<const M*> All(uint32_t type) const {
-    std::vector<const M*> out;
-    for (auto& p : held)
-      if (Message::FromItem(p.get())->type == type) out.push_back(static_cast<const M*>(Message::FromItem(p.get())));
-    return out;
-  }
+  AlertRecorder() : MessageRecorder("AlertRecorder") {}
+  explicit AlertRecorder(std::shared_ptr<ObserverQueue> q) : MessageRecorder(std::move(q), "AlertRecorder") {}
   // The index line (first, second) has been seen.
   bool SawIndex(int32_t first, int32_t second) const {
     for (auto* m : All<MsgAlertDkidx>(kAlertDkidx))
       if (m->first == first && m->second == second) return true;
     return false;
   }
-  std::vector<NBPtr::buffer_ptr> held;
 };
 
 class TickerAlertServiceTest : public ::testing::Test {

@@ -19,30 +19,16 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace ordertest {
 
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class Recorder : public Observer {
+class Recorder : public nbtest::MessageRecorder {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return "ExecutorRecorder"; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += MessageOf(p)->type == type;
-    return n;
-  }
-  // The n-th message of a type (0-based), or null.
-  template <class M>
-  const M* Nth(uint32_t type, int n = 0) const {
-    for (auto& p : held)
-      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
-    return nullptr;
-  }
-  std::vector<NBPtr::buffer_ptr> held;
+  explicit Recorder(std::shared_ptr<ObserverQueue> q) : MessageRecorder(std::move(q), "ExecutorRecorder") {}
 };
 
 struct LogLines {

@@ -22,6 +22,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/RandFServer.h"
 #include "tests/support/QueuePump.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/NetLogLines.h"
 
 namespace {
@@ -30,27 +31,10 @@ using namespace RandFMessages;
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-class Recorder : public Observer {
+class Recorder : public nbtest::MessageRecorder {
  public:
   explicit Recorder(std::shared_ptr<ObserverQueue> q, std::string name = "RandFRecorder")
-      : Observer(std::move(q)), name_(std::move(name)) {}
-  void HandleMessage(const Message* m) override { held.emplace_back(m->buffer_from_this()); }
-  std::string GetName() const override { return name_; }
-  int Count(uint32_t type) const {
-    int n = 0;
-    for (auto& p : held) n += Message::FromItem(p.get())->type == type;
-    return n;
-  }
-  template <class M>
-  const M* Last(uint32_t type) const {
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-      if (Message::FromItem(it->get())->type == type) return static_cast<const M*>(Message::FromItem(it->get()));
-    return nullptr;
-  }
-  std::vector<NBPtr::buffer_ptr> held;
-
- private:
-  std::string name_;
+      : MessageRecorder(std::move(q), std::move(name)) {}
 };
 
 // A poll timer the test fires by hand; it remembers the periods it was armed with.

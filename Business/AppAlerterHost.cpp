@@ -4,6 +4,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "config/QVConfig.h"
@@ -44,6 +45,9 @@ void AppAlerterHost::ShowWarningBox(const std::string& text) {
 
 std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {
   std::set<Service*> seen;
+  // The application's own executor service, which every trading account is given: an
+  // account takes it on its own thread, after the alerter may already have looked.
+  if (ServiceExecutor* own = app_.ExecutorService()) seen.insert(own);
   auto note = [&](const Account& a) {
     if (a.executor) seen.insert(a.executor);
   };

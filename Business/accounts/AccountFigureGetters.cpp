@@ -1,8 +1,12 @@
 // The account figures the risk sources bind and the account window shows.
 #include <cmath>
 
+#include "Business/accounts/AccountFigureGetters.h"
+
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/UnderlierGroup.h"
 
 namespace {
 
@@ -16,6 +20,30 @@ BPAmount SumPositions(const Account::PositionMap& positions, Fn fn, int sign) {
     const BPAmount add = fn(*p);
     for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
     sum.valid |= add.valid;
+  }
+  return sum;
+}
+
+template <class Map, class Fn>
+BPCount SumGroupCounts(const Map& groups, Fn fn) {
+  BPCount n;
+  for (const auto& [key, g] : groups) {
+    if (!g) continue;
+    const BPCount add = fn(g->Sums());
+    n.equity += add.equity;
+    n.second += add.second;
+    n.option += add.option;
+  }
+  return n;
+}
+
+template <class Map, class Fn>
+BPAmount SumGroupAmounts(const Map& groups, Fn fn) {
+  BPAmount sum;
+  for (const auto& [key, g] : groups) {
+    if (!g) continue;
+    const BPAmount add = fn(g->Sums());
+    for (size_t i = 0; i < 4; ++i) sum.c[i] += add.c[i];
   }
   return sum;
 }
@@ -51,3 +79,34 @@ BPAmount Account::GetNetDollarValue() const {
   n.valid = 0;
   return n;
 }
+
+namespace AccountFigureGetters {
+
+double MarkedAverage(const Account& a) {
+  // Shares and contracts traded.
+  const int64_t traded = int64_t{a.feeCounters[0][0]} + a.feeCounters[1][0];
+  if (traded == 0) return 0;
+  const BPAmount open = a.GetOpenPL(), closed = a.GetClosedPL();
+  return (open.c[0] + open.c[1] + closed.c[0] + closed.c[1]) / static_cast<double>(traded);
+}
+
+BPAmount MaxIntradayValue(const Account& a) { return a.figures.highWater[0]; }
+
+BPCount WinnerCounts(const Account& a) {
+  return SumGroupCounts(a.underlierGroups, [](const auto& sums) { return sums.winnerCounts; });
+}
+BPCount LoserCounts(const Account& a) {
+  return SumGroupCounts(a.underlierGroups, [](const auto& sums) { return sums.loserCounts; });
+}
+BPAmount Gains(const Account& a) {
+  return SumGroupAmounts(a.underlierGroups, [](const auto& sums) { return sums.gains; });
+}
+BPAmount Losses(const Account& a) {
+  return SumGroupAmounts(a.underlierGroups, [](const auto& sums) { return sums.losses; });
+}
+
+double UnrealizedBPMod(const Account& a) { return a.impl ? a.impl->unrealizedBPMod : 0.0; }
+
+double PortfolioMargin(const Account& a) { return a.impl ? a.impl->grossMargin : std::nan(""); }
+
+}  // namespace AccountFigureGetters

@@ -1,9 +1,10 @@
 // Start-up, memory and idle wake-ups: the program logged in against the simulated broker
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
-//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH]
+//   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH]
 //
-// --program measures another build of the program (an older one, for before and after).
+// --program measures another build of the program; --baseline adds one more (an older one,
+// for before and after), measured in the same interleaved rounds.
 // Per round and program: the time from exec to its window being mapped (the program's main
 // frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,10 +104,12 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Context switches of every thread of the process; the main thread's apart.
+// Context switches of every thread of the process; the main thread's apart, and each
+// thread's by id with its name.
 struct Switches {
   long main = 0;
   long all = 0;
+  std::map<std::string, std::pair<std::string, long>> threads;
 };
 Switches CountSwitches(pid_t pid) {
   Switches s;
@@ -116,6 +120,9 @@ Switches CountSwitches(pid_t pid) {
       const std::string status = dir + "/" + e->d_name + "/status";
       const long n = StatusField(status, "voluntary_ctxt_switches:") + StatusField(status, "nonvoluntary_ctxt_switches:");
       s.all += n;
+      std::string name = ReadFile(dir + "/" + e->d_name + "/comm");
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      s.threads[e->d_name] = {name, n};
       if (std::to_string(pid) == e->d_name) s.main = n;
     }
     ::closedir(d);
@@ -155,7 +162,7 @@ std::string WindowName(Display* dpy, Window w) {
 
 // Waits for a top-level window whose name holds `title` to be mapped (or renamed once
 // mapped); false after timeoutMs or when the process ends.
-bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeoutMs) {
+bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeoutMs, int* endStatus) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::set<Window> mapped;
   while (Clock::now() < end) {
@@ -174,7 +181,7 @@ bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeou
       }
       if (w && mapped.count(w) && WindowName(dpy, w).find(title) != std::string::npos) return true;
     }
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+    if (::waitpid(pid, endStatus, WNOHANG) == pid) return false;
     pollfd p{ConnectionNumber(dpy), POLLIN, 0};
     ::poll(&p, 1, 100);
   }
@@ -190,18 +197,28 @@ struct Sample {
   double mainWakeupsPerSec = 0;
   double allWakeupsPerSec = 0;
   double cpuPercent = 0;
+  std::string busiest;  // the threads that woke most in the idle window
   bool ok = false;
 };
 
 Sample Measure(const std::vector<std::string>& args, const std::string& title, int idleSeconds) {
   Sample s;
+  // A loaded server can turn a connection away now and then: ask again for a while.
   Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return s;
+  for (int i = 0; !dpy && i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dpy = XOpenDisplay(nullptr);
+  }
+  if (!dpy) {
+    std::fprintf(stderr, "startup_bench: the display did not open\n");
+    return s;
+  }
   XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
   XSync(dpy, False);
   const auto t0 = Clock::now();
   const pid_t pid = Spawn(args);
-  if (WaitForWindow(dpy, title, pid, 120000)) {
+  int endStatus = -1;
+  if (WaitForWindow(dpy, title, pid, 120000, &endStatus)) {
     s.shownMs = Ms(Clock::now() - t0);
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     s.rssAtShownMb = StatusField(status, "VmRSS:") / 1024.0;
@@ -217,11 +234,32 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
     s.mainWakeupsPerSec = (b.main - a.main) / secs;
     s.allWakeupsPerSec = (b.all - a.all) / secs;
     s.cpuPercent = 100.0 * (cpuB - cpuA) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / secs;
+    std::vector<std::pair<double, std::string>> byThread;
+    for (const auto& [tid, after] : b.threads) {
+      const auto before = a.threads.find(tid);
+      const long d = after.second - (before == a.threads.end() ? 0 : before->second.second);
+      if (d > 0) byThread.emplace_back(d / secs, after.first + (tid == std::to_string(pid) ? " (main)" : ""));
+    }
+    std::sort(byThread.rbegin(), byThread.rend());
+    for (size_t i = 0; i < byThread.size() && i < 4; ++i) {
+      char part[96];
+      std::snprintf(part, sizeof part, "%s%s %.1f/s", i ? ", " : "", byThread[i].second.c_str(), byThread[i].first);
+      s.busiest += part;
+    }
     s.rssIdleMb = StatusField(status, "VmRSS:") / 1024.0;
     const Libraries libs = MappedLibraries(pid);
     s.libraries = libs.count;
     s.webEngine = libs.webEngine;
     s.ok = true;
+  } else {
+    const bool ended = endStatus != -1;
+    std::fprintf(stderr, "startup_bench: %s: no window \"%s\" (%s)\n", args[0].c_str(), title.c_str(),
+                 !ended ? "timed out" : WIFEXITED(endStatus) ? ("exit " + std::to_string(WEXITSTATUS(endStatus))).c_str()
+                                                             : ("signal " + std::to_string(WTERMSIG(endStatus))).c_str());
+    if (ended) {
+      XCloseDisplay(dpy);
+      return s;
+    }
   }
   Stop(pid);
   XCloseDisplay(dpy);
@@ -261,8 +299,10 @@ int main(int argc, char** argv) {
   int rounds = 5;
   int idleSeconds = 5;
   std::string programPath = NB_PROGRAM;
+  std::string baselinePath;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--program")) programPath = argv[i + 1];
+    if (!std::strcmp(argv[i], "--baseline")) baselinePath = argv[i + 1];
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--idle-seconds")) idleSeconds = std::atoi(argv[i + 1]);
   }
@@ -280,7 +320,8 @@ int main(int argc, char** argv) {
 
   int fds[2];
   if (::pipe(fds) != 0) return 1;
-  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0"}, fds[1]);
+  // A still market: the idle figures count the program's own wake-ups, not quotes.
+  const pid_t sim = Spawn({NB_SIMULATOR, "--config-port", "0", "--executor-port", "0", "--still"}, fds[1]);
   ::close(fds[1]);
   std::string configPort, executorPort, text;
   char buf[256];
@@ -303,15 +344,22 @@ int main(int argc, char** argv) {
   RunToEnd({programPath, "-setint", "Executor Port", executorPort});
   RunToEnd({programPath, "-setint", "SingleAccount", "0"});
 
-  std::vector<Sample> program, peer;
+  std::vector<Sample> program, peer, baseline;
   for (int r = 0; r < rounds; ++r) {
     peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
+    if (!baselinePath.empty()) {
+      baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
+      std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB; its busiest threads idle: %s\n", r + 1,
+                   baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().busiest.c_str());
+    }
     program.push_back(Measure({programPath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
-    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB\n", r + 1, program.back().shownMs,
-                 program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb);
+    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
+                 r + 1, program.back().shownMs, program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb,
+                 program.back().busiest.c_str());
   }
   std::printf("children's output: %s/children.log\n", home);
   Report("program", program);
+  if (!baselinePath.empty()) Report("baseline", baseline);
   Report("peer", peer);
   Stop(sim);
   ::close(fds[0]);

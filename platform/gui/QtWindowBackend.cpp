@@ -449,7 +449,9 @@ POINT QtWindowBackend::CursorPos() {
 CWnd* QtWindowBackend::WindowAtPoint(POINT pt) { return WindowOf(QApplication::widgetAt(pt.x, pt.y)); }
 
 bool QtWindowBackend::IsKeyDownNow(UINT vk) {
-  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  // The state the last input events left: asking the display server instead costs a round
+  // trip per question, and the questions come with every mouse message.
+  Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
   Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
   switch (vk) {
     case VK_SHIFT:

@@ -4,6 +4,7 @@
 #include "platform/gui/WebView.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "platform/gui/WebEngineModule.h"
 #include "platform/gui/Wnd.h"
+
+// Qt's own setter of the shared GL context (exported by Qt GUI, declared in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace plat {
 
@@ -45,11 +49,28 @@ std::string ProgramDirectory() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
+// The context the engine's views share GL objects with. The application normally makes it
+// at start when asked to (an attribute set before it exists), which loads the GL stack into
+// every run; made here, only a run that shows a page pays for it. It must exist before the
+// engine's library loads: the library looks for it as it is loaded.
+void EnsureSharedGlContext() {
+  if (QOpenGLContext::globalShareContext()) return;
+  auto* context = new QOpenGLContext;  // lives as long as the program, as the application's own would
+  context->setFormat(QSurfaceFormat::defaultFormat());
+  if (!context->create()) {
+    WebLog("html: no shared GL context; the engine draws without one");
+    delete context;
+    return;
+  }
+  qt_gl_set_global_share_context(context);
+}
+
 // The module next to the program first, then the one this build made.
 web::Engine* LoadEngine() {
   static std::once_flag once;
   static web::Engine* engine = nullptr;
   std::call_once(once, [] {
+    EnsureSharedGlContext();
     static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript()};
     auto* module = new Module;  // stays loaded: the views and their callbacks run its code
     std::string error;
@@ -78,9 +99,6 @@ void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;
   done = true;
-  // The engine shares GL contexts with the window layer; Qt must know before the application
-  // object exists, though the engine itself loads later.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
   if (flags.find("--disable-gpu") == std::string::npos) {
     flags += flags.empty() ? "--disable-gpu" : " --disable-gpu";

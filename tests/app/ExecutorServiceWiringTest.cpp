@@ -40,4 +40,29 @@ TEST_F(AppFixture, CreateServicesConnectsTheExecutorOnItsThread) {
   EXPECT_TRUE(PumpUntil([&] { return sim.Connections() == 0; }));
 }
 
+// The trader is told when the executor connection drops, also before any account has taken
+// the service on its own thread.
+TEST_F(AppFixture, ALostExecutorConnectionWarnsTheTrader) {
+  nbsim::ExecutorServer sim;
+  uint16_t port = sim.Start(0);
+  ASSERT_NE(port, 0);
+  store_->SetDword(StartupSettings::kKey, "Executor Port", port);
+  StartupSettings settings;
+  settings.Load(*store_);
+  {
+    Application app(settings, DataFolder());
+    std::vector<std::string> warnings;
+    app.warningSink = [&](const std::string& text) { warnings.push_back(text); };
+    app.CreateServices();
+    ServiceExecutor* executor = app.ExecutorService();
+    ASSERT_NE(executor, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return executor->IsConnected() && sim.Connections() == 1; }));
+    sim.DisconnectAll();
+    EXPECT_TRUE(PumpUntil([&] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Connection to executor server has been lost"});
+    app.Shutdown("test", false);
+    app.GetLogSession().Drain();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFigureGetters.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
@@ -142,12 +143,7 @@ int64_t TradedCount(const Account& a) {
 }
 }  // namespace
 
-double MarkedAverage(const Account& a) {
-  const int64_t n = TradedCount(a);
-  if (n == 0) return 0;
-  const BPAmount open = a.GetOpenPL(), closed = a.GetClosedPL();
-  return (open.c[0] + open.c[1] + closed.c[0] + closed.c[1]) / static_cast<double>(n) * 1000;
-}
+double MarkedAverage(const Account& a) { return AccountFigureGetters::MarkedAverage(a) * 1000; }
 
 double ClosedAverage(const Account& a) {
   const int64_t n = TradedCount(a);
@@ -175,7 +171,7 @@ double OvernightBPModification(const Account& a) {
 }
 
 BPAmount PortfolioMargin(const Account& a, double factor) {
-  const double requirement = a.impl ? a.impl->grossMargin : std::nan("");
+  const double requirement = AccountFigureGetters::PortfolioMargin(a);
   if (std::isnan(requirement)) return EquityKind(a.GetBuyingPower().c[0]);
   return EquityKind(requirement * factor);
 }
@@ -236,33 +232,13 @@ void RegisterAll() {
   One<BP>(ROW_RUNNINGBALANCE, On<BP>([](const Account& a) { return a.GetRunningBalance(); }));
   One<double>(ROW_MARKED_AVG, On<double>(&MarkedAverage));
   One<double>(ROW_CLOSED_AVG, On<double>(&ClosedAverage));
-  One<double>(ROW_UNREALIZED_BP_MOD, On<double>([](const Account& a) { return a.impl ? a.impl->unrealizedBPMod : 0.0; }));
-  Two<Count>(ROW_POSNEG_OPEN, On<Count>([](const Account& a) {
-               Count n;
-               for (const auto& [k, g] : a.underlierGroups)
-                 if (g) n.equity += g->Sums().winnerCounts.equity, n.second += g->Sums().winnerCounts.second,
-                        n.option += g->Sums().winnerCounts.option;
-               return n;
-             }),
-             " / ", On<Count>([](const Account& a) {
-               Count n;
-               for (const auto& [k, g] : a.underlierGroups)
-                 if (g) n.equity += g->Sums().loserCounts.equity, n.second += g->Sums().loserCounts.second,
-                        n.option += g->Sums().loserCounts.option;
-               return n;
-             }));
-  Two<BP>(ROW_POSNEG_PL, On<BP>([](const Account& a) {
-            BP sum;
-            for (const auto& [k, g] : a.underlierGroups)
-              if (g) AddInto(sum, g->Sums().gains);
-            return sum;
-          }),
-          " / ", On<BP>([](const Account& a) {
-            BP sum;
-            for (const auto& [k, g] : a.underlierGroups)
-              if (g) AddInto(sum, g->Sums().losses);
-            for (double& c : sum.c) c = std::fabs(c);
-            return sum;
+  One<double>(ROW_UNREALIZED_BP_MOD, On<double>([](const Account& a) { return AccountFigureGetters::UnrealizedBPMod(a); }));
+  Two<Count>(ROW_POSNEG_OPEN, On<Count>([](const Account& a) { return AccountFigureGetters::WinnerCounts(a); }), " / ",
+             On<Count>([](const Account& a) { return AccountFigureGetters::LoserCounts(a); }));
+  Two<BP>(ROW_POSNEG_PL, On<BP>([](const Account& a) { return AccountFigureGetters::Gains(a); }), " / ", On<BP>([](const Account& a) {
+            BP losses = AccountFigureGetters::Losses(a);
+            for (double& c : losses.c) c = std::fabs(c);
+            return losses;
           }));
   Two<Count>(ROW_LONG_SHORT, On<Count>([](const Account& a) { return a.longCounts; }), " / ",
              On<Count>([](const Account& a) { return a.shortCounts; }));
@@ -297,7 +273,7 @@ void RegisterAll() {
             n.c[2] = n.c[0] - n.c[3];
             return n;
           }));
-  One<BP>(ROW_MAXINTRADAY, On<BP>([](const Account& a) { return a.figures.highWater[0]; }));
+  One<BP>(ROW_MAXINTRADAY, On<BP>([](const Account& a) { return AccountFigureGetters::MaxIntradayValue(a); }));
   One<BP>(ROW_MAXINTRADAY_DOLLAR, On<BP>([](const Account& a) { return a.figures.highWater[1]; }));
   One<Count>(ROW_PENDING, On<Count>([](const Account& a) { return a.GetOrderCounts(); }));
   One<Count>(ROW_TRADED, On<Count>(&QuantityTraded));

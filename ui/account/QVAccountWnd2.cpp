@@ -11,6 +11,7 @@
 #include "config/QVConfigRights.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"
+#include "ui/account/NBIndexWndSettings.h"
 #include "ui/account/QVFormWindowsAccount.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -42,6 +43,8 @@ void InstallAccountWnd2() {
       return layout;
     });
   InstallAccountWnd2Page();
+  // The strip's "Index" settings tab.
+  NBIndexWndSettings::Register();
 }
 
 AccountWnd2PageMaker& AccountWnd2Page() {

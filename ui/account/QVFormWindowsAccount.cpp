@@ -171,36 +171,10 @@ void QVFormWindowsAccount::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 
 // ---- the page in the dialog ------------------------------------------------------------------
 
-AccountSettingsPage::AccountSettingsPage(QVAccountWnd2& w) : SettingsPage(kTemplate, w) {
-  static const bool registered = [] {
-    DialogTemplate host;
-    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    host.cx = 510;
-    host.cy = 170;
-    host.fontFace = L"Microsoft Sans Serif";
-    host.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, host);
-    return true;
-  }();
-  (void)registered;
-}
-
-AccountSettingsPage::~AccountSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL AccountSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsAccount>(static_cast<QVAccountWnd2&>(window), this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void AccountSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+AccountSettingsPage::AccountSettingsPage(QVAccountWnd2& w)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsAccount>(static_cast<QVAccountWnd2&>(window), parent);
+      }) {}
 
 void InstallAccountWnd2Page() {
   AccountWnd2Page() = [](QVAccountWnd2& window, CWnd*) -> std::shared_ptr<SettingsPage> {

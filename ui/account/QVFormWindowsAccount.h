@@ -59,14 +59,10 @@ class QVFormWindowsAccount : public QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog.
-class AccountSettingsPage : public SettingsPage {
+class AccountSettingsPage : public FormHostPage<QVFormWindowsAccount> {
  public:
   static constexpr UINT kTemplate = 21086;
   explicit AccountSettingsPage(QVAccountWnd2& window);
-  ~AccountSettingsPage() override;
-  BOOL OnInitDialog() override;
-  void SavePage() override;
-  std::unique_ptr<QVFormWindowsAccount> form;
 };
 
 // Makes account windows offer the page.

@@ -212,18 +212,8 @@ bool WindowService::HandleMessage(const MSG& msg) {
         s.tracking = s.host->TrackMouseLeave();
       }
     }
-    const RECT wr = s.host->GetServiceWindowRect();
-    const auto fromClient = [&] {
-      const POINT sp = s.host->ClientToScreenOf(msg.hwnd, Unpack(msg.lParam));
-      return POINT{sp.x - wr.left, sp.y - wr.top};
-    };
-    const auto fromScreen = [&] {
-      const POINT sp = Unpack(msg.lParam);
-      return POINT{sp.x - wr.left, sp.y - wr.top};
-    };
-    const uint32_t keys = GetMouseKeyFlags();
     POINT p{};
-    uint32_t flags = keys;
+    uint32_t flags = 0;
     using Op = bool (IMouseHandler::*)(uint32_t, POINT);
     Op op = nullptr;
     bool alwaysFalse = false;
@@ -250,6 +240,19 @@ bool WindowService::HandleMessage(const MSG& msg) {
     }
     const bool client = msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK;
     if (op || wheel || leave) {
+      // Only mouse messages need the window's place and the live button state: the timers
+      // and posts that pass through here ask nothing of the display.
+      const RECT wr = s.host->GetServiceWindowRect();
+      const auto fromClient = [&] {
+        const POINT sp = s.host->ClientToScreenOf(msg.hwnd, Unpack(msg.lParam));
+        return POINT{sp.x - wr.left, sp.y - wr.top};
+      };
+      const auto fromScreen = [&] {
+        const POINT sp = Unpack(msg.lParam);
+        return POINT{sp.x - wr.left, sp.y - wr.top};
+      };
+      const uint32_t keys = GetMouseKeyFlags();
+      flags = keys;
       if (client) {
         p = fromClient();
         flags = keys | static_cast<uint32_t>(msg.wParam);

@@ -69,7 +69,8 @@ int32_t AccountFigureCode(const std::string& abbreviation) {
   static const std::pair<const char*, int32_t> kCodes[] = {
       {"MP&L", 1},    {"Exp", 2},     {"Cnt", 3},     {"M Avg", 4},    {"Val", 5},     {"Pos", 6},     {"Pend", 7},
       {"CP&L", 8},    {"BP", 10},     {"F BP", 11},   {"OP&L", 16},    {"Shrs", 17},   {"BP Use", 18}, {"UnrMod", 19},
-      {"Rem BP", 20}, {"Cntrcts", 21}, {"Eq", 22},    {"Added", 23},   {"PM", 24},     {"HPM", 25}};
+      {"Rem BP", 20}, {"Cntrcts", 21}, {"Eq", 22},    {"Added", 23},   {"PM", 24},     {"HPM", 25},
+      {"CPM", 25}};
   for (const auto& [a, code] : kCodes)
     if (abbreviation == a) return code;
   return -1;

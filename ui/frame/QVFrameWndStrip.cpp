@@ -240,9 +240,14 @@ void QVFrameWnd::UpdateLayout(const std::shared_ptr<LayoutFrame>& layout) {
 }
 
 void QVFrameWnd::RemoveIndexField(FieldRemovalRequest* request) {
-  std::unique_ptr<FieldRemovalRequest> owned(request);
   if (!request) return;
   const int32_t position = request->position;
+  // Only a live window that is still the field at the position: after a rebuild of the strip
+  // the position may name another field.
+  auto at = fieldWindows.find(position);
+  if (!request->window || !::IsWindow(request->window) || at == fieldWindows.end() || !at->second ||
+      at->second->GetSafeHwnd() != request->window)
+    return;
   if (layoutFrame_) {
     auto& c = layoutFrame_->children;
     for (auto it = c.begin(); it != c.end(); ++it) {
@@ -263,18 +268,14 @@ void QVFrameWnd::RemoveIndexField(FieldRemovalRequest* request) {
     erase(config->Settings().IndexWndFieldSymAbbrs);
     erase(config->Settings().IndexWndFieldTypes);
   }
-  // The window of the request only while it is still the field at that position.
   int32_t removedWidth = 0;
-  auto at = fieldWindows.find(position);
-  if (at != fieldWindows.end() && at->second == request->window && at->second && at->second->GetSafeHwnd()) {
+  {
     CRect r;
     at->second->GetWindowRect(&r);
     removedWidth = r.Width();
     CWnd* doomed = at->second;
     fieldWindows.erase(at);
     doomed->DestroyWindow();
-  } else if (at != fieldWindows.end()) {
-    fieldWindows.erase(at);
   }
   // The later fields move down one number.
   std::map<int32_t, CWnd*> renumbered;

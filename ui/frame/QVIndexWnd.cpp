@@ -19,6 +19,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TriArrowPic.h"
 #include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/StripFieldWnds.h"
 #include "ui/draw/Level1Bar.h"
 
 namespace IndexField {
@@ -71,8 +72,10 @@ void ChangeColours(bool colorizeMPL, COLORREF& up, COLORREF& down) {
     up = 0x00D000;
     down = 0x0000E0;
   } else {
-    // The first entries of the configuration's up and down value colour lists, built white.
-    up = down = 0xFFFFFF;
+    // The first colours of the account fields' two lists.
+    const AccountFieldColours& lists = AccountFieldColours::Current();
+    up = AccountFieldColours::First(lists.text);
+    down = AccountFieldColours::First(lists.second);
   }
 }
 

@@ -107,10 +107,16 @@ int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
 
 void QVTimeWnd::OnTimer(UINT_PTR id) {
   if (id != 1) return;
-  time_ = SystemTicks();
+  constexpr int64_t kTicksPerSecond = 10'000'000;
+  const int64_t now = SystemTicks();
+  const bool changed = now / kTicksPerSecond != time_ / kTicksPerSecond;
+  time_ = now;
   const auto& env = TimeWndEnvironment::Instance();
-  if (env.mainWindowMinimised && env.mainWindowMinimised()) stat_->RecordPaint();
-  CWnd::Invalidate(TRUE);
+  const bool minimised = env.mainWindowMinimised && env.mainWindowMinimised();
+  // The text shows whole seconds: a tick that leaves it as it is repaints nothing and stands
+  // for the paint in the lag statistic, as every tick does while the frame is minimised.
+  if (minimised || !changed) stat_->RecordPaint();
+  if (changed) CWnd::Invalidate(TRUE);
 }
 
 std::string QVTimeWnd::ClockText(int64_t utcTicks) {

@@ -6,10 +6,12 @@
 #include "Business/Application.h"
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFigureGetters.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/RiskSources.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
+#include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
@@ -44,7 +46,20 @@ Account* StripAccount() {
   return &app->DefaultAccount();
 }
 
+std::vector<FieldRemovalRequest>& PendingRemovals() {
+  static std::vector<FieldRemovalRequest> pending;
+  return pending;
+}
+
 }  // namespace
+
+std::vector<FieldRemovalRequest> TakeFieldRemovalRequests() {
+  std::vector<FieldRemovalRequest> taken;
+  taken.swap(PendingRemovals());
+  return taken;
+}
+
+bool FieldRemovalPending() { return !PendingRemovals().empty(); }
 
 // The observer part of a field: on the user-interface thread, it outlives its window only
 // until the queued calls have run.
@@ -57,6 +72,12 @@ class StripFieldObserver : public Observer {
   }
   StripFieldWnd* window = nullptr;
   std::shared_ptr<IndexQuote> indexQuote;
+  // A custom symbol's level 1 and trades.
+  std::shared_ptr<MarketData::Data> marketData;
+  void DropMarketData() {
+    if (marketData) marketData->Detach(this);
+    marketData.reset();
+  }
   std::shared_ptr<PermissionCallback> pendingSymbolCheck;
   attachment dataAttachment;
   attachment appAttachment;
@@ -66,6 +87,11 @@ class StripFieldObserver : public Observer {
 };
 
 // ---- account figures
+
+AccountFieldColours& AccountFieldColours::Current() {
+  static AccountFieldColours colours;
+  return colours;
+}
 
 namespace AccountField {
 
@@ -95,24 +121,38 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
     }
     case 8:
       return Figure{both(RiskFigures::ClosedPL(a)), 0, true};
+    case 4:
+      return Figure{AccountFigureGetters::MarkedAverage(a) * 1000, 0, false};
     case 10:
-    case 24:
-    case 25:  // the portfolio margin requirement is not known here: the buying power stands in
       return Figure{a.GetBuyingPower()[0], 0, false};
+    case 24:
+    case 25: {
+      // The buying power stands in while the requirement is unknown.
+      const double pm = AccountFigureGetters::PortfolioMargin(a);
+      if (std::isnan(pm)) return Figure{a.GetBuyingPower()[0], 0, false};
+      return Figure{code == 25 ? pm * 1.2 : pm, 0, false};
+    }
     case 11:
       return Figure{a.GetBuyingPower()[1], 0, false};
     case 16:
       return Figure{both(RiskFigures::OpenPL(a)), 0, true};
     case 17:
       return Figure{count(RiskFigures::SharesTraded(a)), 0, false};
-    case 18:
-      return Figure{a.GetBPInUse()[0], 0, false};
+    case 18: {  // the buying power less the remaining part ("Rem BP")
+      const double bp = a.GetBuyingPower()[0], remaining = bp - a.GetBPInUse()[0];
+      return Figure{bp - remaining, 0, false};
+    }
+    case 19:
+      return Figure{AccountFigureGetters::UnrealizedBPMod(a), 0, false};
     case 20:
       return Figure{a.GetBuyingPower()[0] - a.GetBPInUse()[0], 0, false};
     case 21:  // the contracts: the option slot of the traded counters
       return Figure{static_cast<double>(RiskFigures::SharesTraded(a).option), 0, false};
     case 22:
       return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
+    case 23: {  // added liquidity, shares and contracts
+      return Figure{static_cast<double>(int64_t{a.feeCounters[0][1]} + a.feeCounters[1][1]), 0, false};
+    }
     default:
       return std::nullopt;
   }
@@ -205,9 +245,19 @@ std::optional<Text> TextOf(int32_t kind, const Account& a, bool hidePnL, bool hi
       return Text{Fixed(a.GetBuyingPower()[0], 0)};
     case 11:
       return Text{Fixed(a.GetBuyingPower()[1], 0)};
+    case 4:
+      return Text{Fixed(AccountFigureGetters::MarkedAverage(a) * 1000, 0)};
+    case 12:
+      return Text{Fixed(Both(AccountFigureGetters::MaxIntradayValue(a)), 0)};
     case 13:
       return Text{Fixed(Count(RiskFigures::LongOpenPositions(a)), 0) + " /" +
                   Fixed(Count(RiskFigures::ShortOpenPositions(a)), 0)};
+    case 14:
+      return Text{Fixed(Count(AccountFigureGetters::WinnerCounts(a)), 0) + " /" + Fixed(Count(AccountFigureGetters::LoserCounts(a)), 0)};
+    case 15:
+      return Text{Fixed(Both(AccountFigureGetters::Gains(a)), 0) + " /" + Fixed(Both(AccountFigureGetters::Losses(a)), 0)};
+    case 19:
+      return Text{Fixed(AccountFigureGetters::UnrealizedBPMod(a), 0)};
     default:
       return std::nullopt;
   }
@@ -289,6 +339,7 @@ StripFieldWnd::~StripFieldWnd() {
     observer_->dataAttachment = attachment();
     observer_->appAttachment = attachment();
     observer_->indexQuote.reset();
+    observer_->DropMarketData();
     observer_->pendingSymbolCheck.reset();
     observer_.reset();
   }
@@ -353,8 +404,9 @@ void StripFieldWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 void StripFieldWnd::RequestRemoval() {
   QVFrameWnd* frame = QVFrameWnd::Get();
   if (!frame || !frame->GetSafeHwnd() || !field_) return;
-  auto* request = new FieldRemovalRequest{field_->fieldNumber, this};
-  if (!frame->PostMessage(WM_COMMAND, kCmdRemoveField, reinterpret_cast<LPARAM>(request))) delete request;
+  // The command takes every request kept so far; a later one finds none left.
+  PendingRemovals().push_back(FieldRemovalRequest{field_->fieldNumber, GetSafeHwnd()});
+  frame->PostMessage(WM_COMMAND, kCmdRemoveField, 0);
 }
 
 void StripFieldWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
@@ -439,6 +491,16 @@ void NBIndexWnd::OnSymbolChecked(const std::string& symbol, bool permitted) {
   }
   symbol_ = symbol;
   observer_->dataAttachment = attachment();
+  observer_->indexQuote.reset();
+  observer_->DropMarketData();
+  if (symbol_.empty()) return;
+  if (symbol_[0] != '.') {
+    // Any other symbol: its level 1 and trades, released with the field.
+    observer_->marketData = std::make_shared<MarketData::Data>(symbol_);
+    observer_->marketData->Attach(observer_.get(), MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1,
+                                                                             MarketData::FieldMask::kTrades}));
+    return;
+  }
   observer_->indexQuote = IndexFieldEnvironment::Instance().Quote(symbol_);
   if (!observer_->indexQuote) return;
   observer_->dataAttachment = observer_->indexQuote->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
@@ -476,7 +538,11 @@ void NBIndexWnd::OnObserved(const Message* message) {
     }
     case kRspL1: {
       const auto* m = static_cast<const MsgRspL1*>(message);
+      // The market data's close: the previous day's once it knows it.
       close_ = m->close;
+      if (observer_ && observer_->marketData && observer_->marketData->impl &&
+          observer_->marketData->impl->previousClose != 0)
+        close_ = observer_->marketData->impl->previousClose;
       // A last price of exactly 0 gives way to the message's price.
       value_ = m->last != 0 ? m->last : m->price[0];
       change_ = value_ - close_;

@@ -36,13 +36,26 @@ class LayoutIndexPageBtn : public Layout, public nb_adt::algebra_case<Layout, La
   int32_t direction = 1;
 };
 
-// The frame's field removal request (command 14288); the frame takes it over.
+// A field's removal request: its position in the strip and its window. The requests wait in
+// one list (user-interface thread) until the frame's remove command (14288) takes them; the
+// frame drops a request whose window is gone or no longer the field at that position.
 struct FieldRemovalRequest {
   int32_t position = 0;
-  CWnd* window = nullptr;
+  HWND window = nullptr;
 };
+std::vector<FieldRemovalRequest> TakeFieldRemovalRequests();
+bool FieldRemovalPending();
 constexpr UINT kCmdRemoveField = 14288;
 constexpr UINT kCmdFieldRemove = 32769;
+
+// The account fields' two colour lists, the text colours and the second (negative) colours,
+// white twice each when built; readers take the first colour, 0xC0C0C0 when a list is empty.
+struct AccountFieldColours {
+  std::vector<COLORREF> text{0xFFFFFF, 0xFFFFFF};
+  std::vector<COLORREF> second{0xFFFFFF, 0xFFFFFF};
+  static AccountFieldColours& Current();
+  static COLORREF First(const std::vector<COLORREF>& list) { return list.empty() ? 0xC0C0C0 : list.front(); }
+};
 
 namespace AccountField {
 // The figure of an account figure code; nothing for a code without a figure here.

@@ -1,8 +1,14 @@
 #include "ui/frame/WindowSettingsPages.h"
 
+#include "ui/frame/CommandKeyPageMaker.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <utility>
+
+#include "config/QVConfig.h"
 
 namespace {
 
@@ -317,14 +323,42 @@ BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   return TRUE;
 }
 
+std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)>& CommandKeyPageMaker() {
+  static std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2&, const std::string&)> maker;
+  return maker;
+}
+
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window) {
   SettingsPageList pages;
-  if (window.FocusCommand())
-    pages.emplace_back("FocusWnd Key",
-                       std::make_shared<QVFormWindowsCommandKeyboard>(window, window.Base().FCMD.value));
+  if (window.FocusCommand()) {
+    const std::string& name = window.Base().FCMD.value;
+    if (auto& maker = CommandKeyPageMaker())
+      pages.emplace_back("FocusWnd Key", maker(window, name));
+    else
+      pages.emplace_back("FocusWnd Key", std::make_shared<QVFormWindowsCommandKeyboard>(window, name));
+  }
   if (window.HasWindowSettingsPage()) pages.emplace_back("Window", std::make_shared<QVFormWindowsBase>(window));
   const auto& env = ToolWindowEnvironment::Instance();
   if (env.debugMode && env.debugMode())
     pages.emplace_back("Debug", std::make_shared<QVFormWindowsDebugBase>(window));
   return pages;
 }
+
+// ---- hosted forms
+
+void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
+  static std::map<UINT, std::pair<short, short>> sizes;
+  const auto size = std::make_pair(cx, cy);
+  auto it = sizes.find(templateId);
+  if (it != sizes.end() && it->second == size) return;
+  sizes[templateId] = size;
+  DialogTemplate host;
+  host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  host.cx = cx;
+  host.cy = cy;
+  host.fontFace = L"Microsoft Sans Serif";
+  host.pointSize = 8;
+  plat::RegisterDialogTemplate(templateId, host);
+}
+
+QVConfig* formhost::Config() { return QVConfig::current; }

@@ -3,6 +3,7 @@
 // link, copy of settings to another window of the family), the "Debug" page (every entry
 // of the window's settings) and the chooser of the other windows of the family.
 // The layer's standard controls stand in for the drawn ones. User-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,45 @@ class SettingsPage : public CDialog {
   virtual bool OKToCancel() { return true; }
   QVBaseWnd2& window;
   const UINT templateId;
+};
+
+class QVConfig;
+
+namespace formhost {
+// Registers an empty child-dialog template of the size (dialog units) under the id, again
+// when the size differs from the one registered last.
+void RegisterTemplate(UINT templateId, short cx, short cy);
+// The configuration hosted forms load from and save to.
+QVConfig* Config();
+}  // namespace formhost
+
+// A page that hosts one settings form in a child dialog and saves it with the dialog.
+template <class Form>
+class FormHostPage : public SettingsPage {
+ public:
+  using Maker = std::function<std::unique_ptr<Form>(QVBaseWnd2& window, CWnd* parent)>;
+  FormHostPage(UINT templateId, QVBaseWnd2& window, Maker maker, short cx = 510, short cy = 170)
+      : SettingsPage(templateId, window), maker(std::move(maker)) {
+    formhost::RegisterTemplate(templateId, cx, cy);
+  }
+  ~FormHostPage() override {
+    form.reset();
+    if (GetSafeHwnd()) DestroyWindow();
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (maker) form = maker(window, this);
+    if (form) {
+      form->config = formhost::Config();
+      form->Activate(0);
+    }
+    return TRUE;
+  }
+  void SavePage() override {
+    if (form && form->GetSafeHwnd()) form->PassValues(formhost::Config());
+  }
+  Maker maker;
+  std::unique_ptr<Form> form;
 };
 
 // The other windows of a family, sorted by settings family and then by address.

@@ -1,5 +1,7 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
+#include "ui/hotbuttons/HotButtonsButtonsPage.h"
+
 #include <algorithm>
 
 #include "commands/OrderPopupChoice.h"
@@ -59,6 +61,7 @@ void InstallHotButtonsWnd() {
       layout->creator = NewQVHotButtonsWnd;
       return layout;
     });
+  InstallHotButtonsPages();
 }
 
 QVWnd* NewQVHotButtonsWnd() { return new QVHotButtonsWnd(); }

@@ -416,10 +416,17 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
   if (!message) return;
   OrderEntryDefaults& t = Ticket();
   switch (message->type) {
+    // Every message after which the quote may hold another inside: besides the level 1 and
+    // level 2 updates, a direct book's snapshot or loss, a level 2 refresh and new global
+    // quote data (the quote prices its books again).
+    case QuoteMessages::kRspECN:
     case QuoteMessages::kRspECNUpdate:
+    case QuoteMessages::kRspDirectQuotesLost:
     case QuoteMessages::kRspL1Update:
     case QuoteMessages::kRspL2:
-    case QuoteMessages::kRspL2Update: {
+    case QuoteMessages::kRspL2Update:
+    case QuoteMessages::kRspL2Refresh:
+    case FullQuoteMessages::kGlobalQuoteDataUpdate: {
       if (!impl->quote) return;
       const double bid = t.bidReference, ask = t.askReference;
       if (!impl->modifyMode) {

@@ -976,36 +976,9 @@ void QVFormWindowsBlockTradesDesign::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 // The pages in the dialog
 
 BlockTradeSettingsPage::BlockTradeSettingsPage(QVBlockTradeWnd& w, FormMaker m)
-    : SettingsPage(kTemplate, w), maker(std::move(m)) {
-  static const bool registered = [] {
-    DialogTemplate host;
-    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    host.cx = 510;
-    host.cy = 170;
-    host.fontFace = L"Microsoft Sans Serif";
-    host.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, host);
-    return true;
-  }();
-  (void)registered;
-}
-
-BlockTradeSettingsPage::~BlockTradeSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL BlockTradeSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = maker(static_cast<QVBlockTradeWnd&>(window), this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void BlockTradeSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+    : FormHostPage(kTemplate, w, [m = std::move(m)](QVBaseWnd2& window, CWnd* parent) {
+        return m ? m(static_cast<QVBlockTradeWnd&>(window), parent) : nullptr;
+      }) {}
 
 SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window) {
   const auto page = [&window](auto make) {

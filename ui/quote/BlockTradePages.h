@@ -221,17 +221,12 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
 
 // The page inside the window's settings dialog: hosts one of the forms and saves it with the
 // dialog.
-class BlockTradeSettingsPage : public SettingsPage {
+class BlockTradeSettingsPage : public FormHostPage<BlockTradePageBase> {
  public:
   static constexpr UINT kTemplate = 11399;
   using FormMaker = std::function<std::unique_ptr<BlockTradePageBase>(QVBlockTradeWnd& window, CWnd* parent)>;
   BlockTradeSettingsPage(QVBlockTradeWnd& window, FormMaker maker);
-  ~BlockTradeSettingsPage() override;
-  BOOL OnInitDialog() override;
-  void SavePage() override;
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
-  FormMaker maker;
-  std::unique_ptr<BlockTradePageBase> form;
 };
 
 // The three pages in the dialog's order: "Filters", "Colors", "Design".

@@ -407,37 +407,14 @@ BOOL QVEcpBookWnd::PreTranslateMessage(MSG* msg) {
 namespace {
 
 // Hosts the book settings tab inside the window's settings dialog.
-class EcpBookSettingsPage : public SettingsPage {
+class EcpBookSettingsPage : public FormHostPage<QVFormWindowsBook> {
  public:
   static constexpr UINT kTemplate = 11397;
-  explicit EcpBookSettingsPage(QVBaseWnd2& w) : SettingsPage(kTemplate, w) {
-    static const bool registered = [] {
-      DialogTemplate t;
-      t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-      t.cx = 383;
-      t.cy = 126;
-      t.fontFace = L"Microsoft Sans Serif";
-      t.pointSize = 8;
-      plat::RegisterDialogTemplate(kTemplate, t);
-      return true;
-    }();
-    (void)registered;
-  }
-  ~EcpBookSettingsPage() override {
-    form.reset();
-    if (GetSafeHwnd()) DestroyWindow();
-  }
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    form = std::make_unique<QVFormWindowsBook>(&window, this);
-    form->config = QVConfig::current;
-    form->Activate(0);
-    return TRUE;
-  }
-  void SavePage() override {
-    if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-  }
-  std::unique_ptr<QVFormWindowsBook> form;
+  explicit EcpBookSettingsPage(QVBaseWnd2& w)
+      : FormHostPage(
+            kTemplate, w,
+            [](QVBaseWnd2& window, CWnd* parent) { return std::make_unique<QVFormWindowsBook>(&window, parent); }, 383,
+            126) {}
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <optional>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -18,6 +19,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
+#include "ui/controls/QVResources.h"
 #include "ui/frame/QVDetachedFrame.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
@@ -286,13 +288,39 @@ void QVQuoteWnd::ApplyFonts() {
   if (windowKind == kKindLevel1) {
     if (visibleFieldCount < 0 || !layout) return;
     windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
-    symbolFont = nameFont = textFont = lineFont = priceFont = fractionFont = windowFont;
-    lineUnderlinedFont = priceUnderlinedFont = fractionUnderlinedFont = windowFont;
-    lineUnderlinedFont.underline = priceUnderlinedFont.underline = fractionUnderlinedFont.underline = true;
+    // The Layout's five faces by role, sized from the window's text heights (level 1 area and
+    // list): 0 the program's bold face for the symbol, half again as high as the text; 1 the
+    // program's plain face for the name and its bold variants; 3 for the level 1 values;
+    // 4, narrow, for the list's names and sizes; 3 in bold for the list's prices; 2, fixed
+    // pitch, for the price fractions, so their digits keep their columns. A missing face is
+    // "Arial".
+    const auto* quoteLayout = static_cast<const LayoutQuote*>(layout.get());
+    const int text = metrics.level1TextHeight, list = metrics.level2TextHeight;
+    const auto face = [&](size_t slot, int height, bool bold) {
+      OffDrawGraphics::TextFont f{"Arial", height, bold ? 700 : 400, false, false};
+      if (slot >= quoteLayout->fonts.size() || quoteLayout->fonts[slot].empty()) return f;
+      std::optional<bool> forcedBold;
+      const std::string_view named = quoteLayout->fonts[slot];
+      f.face = named == "CourierNew" ? std::string("Courier New") : std::string(QVResources::LegacyFace(named, forcedBold));
+      if (forcedBold) f.weight = *forcedBold ? 700 : 400;
+      return f;
+    };
+    const auto underlined = [](OffDrawGraphics::TextFont f) {
+      f.underline = true;
+      return f;
+    };
+    symbolFont = face(0, text + text / 2, true);
+    nameFont = face(1, text, false);
     nameBoldFont = nameFont;
     nameBoldFont.weight = 700;
-    nameBoldUnderlinedFont = nameBoldFont;
-    nameBoldUnderlinedFont.underline = true;
+    nameBoldUnderlinedFont = underlined(nameBoldFont);
+    textFont = face(3, text, false);
+    lineFont = face(4, list, false);
+    lineUnderlinedFont = underlined(lineFont);
+    priceFont = face(3, list, true);
+    priceUnderlinedFont = underlined(priceFont);
+    fractionFont = face(2, list, false);
+    fractionUnderlinedFont = underlined(fractionFont);
     l1DataFont = textFont;
     l2DataFont = lineFont;
     return;

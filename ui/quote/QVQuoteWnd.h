@@ -169,6 +169,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::string GetMemberTypeName();
   GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
   GroupMemberSupporting* GetSupporting() { return impl.get(); }
+  // Names the window in the groups' detail texts (link lists and link boxes) while shown.
+  std::string GetDetailName() override { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : std::string(); }
 
   // --- the window's own observer ---
   void HandleMessage(const Message* message);

@@ -45,13 +45,6 @@ void QVFormWindowsTimeAndSales::RegisterTemplate() {
                {"BUTTON", "Show trades\rother\rmarkets not\rlisted", kShowOtherBox,
                 BS_OWNERDRAW | WS_TABSTOP, 60, 34, 53, 38}};
     plat::RegisterDialogTemplate(kTemplate, t);
-    DialogTemplate host;
-    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    host.cx = 510;
-    host.cy = 170;
-    host.fontFace = L"Microsoft Sans Serif";
-    host.pointSize = 8;
-    plat::RegisterDialogTemplate(TimeAndSalesFiltersPage::kTemplate, host);
     return true;
   }();
   (void)registered;
@@ -111,26 +104,10 @@ void QVFormWindowsTimeAndSales::PassValues(QVConfig* c) {
   if (showOtherBox.checked != showOther.value) showOther.Set(showOtherBox.checked, true);
 }
 
-TimeAndSalesFiltersPage::TimeAndSalesFiltersPage(QVTimeAndSalesWnd& w, CWnd*) : SettingsPage(kTemplate, w) {
-  QVFormWindowsTimeAndSales::RegisterTemplate();
-}
-
-TimeAndSalesFiltersPage::~TimeAndSalesFiltersPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL TimeAndSalesFiltersPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsTimeAndSales>(static_cast<QVTimeAndSalesWnd&>(window), this);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void TimeAndSalesFiltersPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+TimeAndSalesFiltersPage::TimeAndSalesFiltersPage(QVTimeAndSalesWnd& w, CWnd*)
+    : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
+        return std::make_unique<QVFormWindowsTimeAndSales>(static_cast<QVTimeAndSalesWnd&>(window), parent);
+      }) {}
 
 void InstallTimeAndSalesFiltersPage() {
   TimeAndSalesPageMaker::Instance().filters = [](QVTimeAndSalesWnd& window, CWnd* parent) {

@@ -37,12 +37,8 @@ class QVFormWindowsTimeAndSales : public QVWindowsTabForm {
 };
 
 // The page inside the window's settings dialog: hosts the form and saves it with the dialog.
-class TimeAndSalesFiltersPage : public SettingsPage {
+class TimeAndSalesFiltersPage : public FormHostPage<QVFormWindowsTimeAndSales> {
  public:
   static constexpr UINT kTemplate = 11397;
   TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, CWnd* parent);
-  ~TimeAndSalesFiltersPage() override;
-  BOOL OnInitDialog() override;
-  void SavePage() override;
-  std::unique_ptr<QVFormWindowsTimeAndSales> form;
 };

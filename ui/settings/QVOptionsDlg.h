@@ -18,6 +18,7 @@
 using OpenPath = std::vector<OpenPathItem>;
 
 class QVOptionsDlg;
+class Command;
 
 // What the dialog asks of the rest of the program; the program installs each, tests their own.
 struct OptionsDialogEnvironment {
@@ -91,6 +92,8 @@ class QVOptionsDlg : public QVForm {
   std::vector<std::shared_ptr<QVTabButton>> tabButtons;
   UINT initialTab;
   OpenPath openPath;
+  // Commands waiting for a key ("Map Key Now"): the keyboard page selects the first and empties the list.
+  std::vector<std::shared_ptr<Command>> commandsWaitingForKey;
   int rowCount = 1;
 
  protected:

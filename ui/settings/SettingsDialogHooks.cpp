@@ -2,14 +2,17 @@
 
 #include "ui/frame/QVBaseWnd2.h"
 #include "ui/settings/QVFormAbout.h"
+#include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/settings/WindowCommandKeyPage.h"
 
 void RegisterSettingsPages() {
   QVFormAbout::Register();
   QVFormWindows::Register();
   QVFormLinking::Register();
+  QVFormKeyboardMapping2::Register();
 }
 
 bool RunSettingsCommand(UINT id, CWnd* main) {
@@ -20,6 +23,9 @@ bool RunSettingsCommand(UINT id, CWnd* main) {
 
 void InstallSettingsDialog() {
   RegisterSettingsPages();
+  CommandKeyPageMaker() = [](QVBaseWnd2& window, const std::string& command) -> std::shared_ptr<SettingsPage> {
+    return std::make_shared<WindowCommandKeyPage>(window, command);
+  };
   auto parentOf = [](QVBaseWnd& wnd) -> CWnd* {
     const auto& env = OptionsDialogEnvironment::Instance();
     CWnd* main = env.mainFrame ? env.mainFrame() : nullptr;

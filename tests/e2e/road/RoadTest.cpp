@@ -21,12 +21,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/road/RoadProcess.h"
+#include "tests/e2e/road/TcpRelay.h"
 #include "tests/support/Files.h"
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
@@ -681,5 +683,7 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 }
 
 #include "tests/e2e/road/MarketRoadSteps.h"
+#include "tests/e2e/road/LinkLossRoadSteps.h"
+#include "tests/e2e/road/HotButtonRoadSteps.h"
 
 }  // namespace

@@ -148,6 +148,27 @@ TEST_F(WindowServiceTest, WheelUsesScreenPointAndHighWordDelta) {
   SetMouseKeyFlagsSource(nullptr);
 }
 
+// Timers and posts pass through every window's service: asking the live button state for
+// them would cost a display round trip per tick on an idle screen.
+TEST_F(WindowServiceTest, OnlyMouseMessagesAskTheButtonState) {
+  int asked = 0;
+  SetMouseKeyFlagsSource([&asked] {
+    ++asked;
+    return 0u;
+  });
+  Handler("a", RECT{0, 0, 50, 50});
+  for (UINT message : {UINT{WM_TIMER}, UINT{WM_PAINT}, UINT{WM_KEYDOWN}, UINT{WM_USER + 5}}) {
+    MSG m{};
+    m.hwnd = kHost;
+    m.message = message;
+    service->HandleMessage(m);
+  }
+  EXPECT_EQ(asked, 0);
+  service->HandleMessage(Mouse(kHost, WM_MOUSEMOVE, 10, 10));
+  EXPECT_EQ(asked, 1);
+  SetMouseKeyFlagsSource(nullptr);
+}
+
 TEST_F(WindowServiceTest, ChildControlMessagesAreConvertedButDoNotTrack) {
   Handler("a", RECT{0, 0, 200, 200});
   service->HandleMessage(Mouse(kChild, WM_MOUSEMOVE, 1, 2));

@@ -65,7 +65,7 @@ TEST(FrameStripTest, MalformedEntriesAreLeftOutWithoutTakingRoom) {
 
 TEST(FrameStripTest, AccountCodesByAbbreviation) {
   const std::pair<const char*, int32_t> table[] = {{"MP&L", 1}, {"F BP", 11}, {"Cntrcts", 21}, {"HPM", 25},
-                                                   {"mp&l", -1}, {"", -1},     {"BP ", -1}};
+                                                   {"CPM", 25},  {"mp&l", -1}, {"", -1},     {"BP ", -1}};
   for (const auto& [abbr, code] : table) EXPECT_EQ(AccountFigureCode(abbr), code) << abbr;
 }
 

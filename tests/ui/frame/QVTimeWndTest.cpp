@@ -113,6 +113,23 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   EXPECT_EQ(WindowsById().count(0), 1u);
   EXPECT_EQ(WindowsById()[0].kind, 3);
 
+  // Ticks inside one second repaint nothing and count as paints; the next second repaints.
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*time);
+  ASSERT_NE(peer, nullptr);
+  time->Statistic()->Collect();
+  const int before = peer->invalidations;
+  for (int i = 0; i < 4; ++i) {
+    steady += 200000000;
+    utc += 2000000;
+    time->OnTimer(1);
+  }
+  EXPECT_EQ(peer->invalidations, before);
+  EXPECT_EQ(time->Statistic()->Pending(), nullptr);
+  utc += 2000000;
+  time->OnTimer(1);
+  EXPECT_EQ(time->Text(), "00:00:01");
+  EXPECT_GT(peer->invalidations, before);
+
   // While the frame is minimised every tick counts as a paint: no lag is reported.
   minimised = true;
   time->Statistic()->Collect();

@@ -6,6 +6,7 @@
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orderentry/OrderEntryBinders.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandOEW.h"
 #include "platform/core/Clock.h"
@@ -143,6 +144,44 @@ TEST_F(InputsFixture, QuoteAndTierNoticesReachTheTicket) {
   EXPECT_EQ(w->Ticket().size, 100);
   w->HandleMessage(&own);
   EXPECT_EQ(w->Ticket().size, 700);
+}
+
+// The moving market changes the quote's inside through any of these messages (a direct
+// book's snapshot among them, as the simulator sends one per venue update): the grid ticket
+// shows the new inside after each, not the one before.
+TEST_F(InputsFixture, TheGridTicketShowsTheInsideAfterEveryMessageThatMovesIt) {
+  auto w = Grid();
+  ASSERT_TRUE(w);
+  std::shared_ptr<Quote> q = Quote::Get("ZQZQ", true);
+  q->bid = 22.24;
+  q->ask = 22.26;
+  group->SetSymbol("ZQZQ", 0, "", nullptr);
+  Settle();
+  ASSERT_EQ(w->impl->quote, q);
+  ASSERT_TRUE(w->impl->bidText && w->impl->askText);
+  const struct {
+    const char* what;
+    uint32_t type;
+  } moves[] = {{"direct book snapshot", QuoteMessages::kRspECN},
+               {"direct book update", QuoteMessages::kRspECNUpdate},
+               {"direct books lost", QuoteMessages::kRspDirectQuotesLost},
+               {"level 1 update", QuoteMessages::kRspL1Update},
+               {"level 2 snapshot", QuoteMessages::kRspL2},
+               {"level 2 update", QuoteMessages::kRspL2Update},
+               {"level 2 refresh", QuoteMessages::kRspL2Refresh},
+               {"global quote data", FullQuoteMessages::kGlobalQuoteDataUpdate}};
+  double bid = q->bid;
+  for (const auto& m : moves) {
+    bid += 0.01;
+    q->bid = bid;
+    q->ask = bid + 0.02;
+    Message message(m.type);
+    w->HandleMessage(&message);
+    Settle();
+    EXPECT_DOUBLE_EQ(w->Ticket().bidReference, q->bid) << m.what;
+    EXPECT_EQ(w->impl->bidText->DEText::text, OENumberText(q->bid)) << m.what;
+    EXPECT_EQ(w->impl->askText->DEText::text, OENumberText(q->ask)) << m.what;
+  }
 }
 
 TEST_F(InputsFixture, TierKeysStepTheTicketAndJoinTheNextLevel) {

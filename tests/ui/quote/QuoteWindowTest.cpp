@@ -145,6 +145,23 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), nullptr);
 }
 
+TEST_F(QuoteWindowTest, AShownQuoteWindowNamesItsGroupInTheLinkLists) {
+  QVQuoteWnd* w = Make(true);
+  ASSERT_NE(w, nullptr);
+  auto group = GroupManager::Instance().GetGroup(47);
+  w->SetGroup(group);
+  group->SetSymbol("AAPL", 0, "", {});
+  nbtest::PumpPending();
+  EXPECT_EQ(group->GetMemberNames(), "Quote Window (AAPL)");
+  bool listed = false;
+  for (const auto& [weak, text] : GroupManager::Instance().ListGroupDetails(false))
+    listed |= weak.lock() == group && text.find("Quote Window (AAPL)") != std::string::npos;
+  EXPECT_TRUE(listed);
+  // A hidden window names nothing, and its group leaves the lists.
+  w->ShowWindow(SW_HIDE);
+  EXPECT_EQ(group->GetMemberNames(), "");
+}
+
 TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
@@ -525,6 +542,48 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
     EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].right, 394);
     EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
   }
+}
+
+TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
+  QVQuoteWnd* w = Make(false);
+  ASSERT_NE(w, nullptr);
+  w->metrics.level1TextHeight = 14;
+  w->metrics.level2TextHeight = 12;
+  w->visibleFieldCount = -1;
+  w->LayoutWindow(400);
+  using F = OffDrawGraphics::TextFont;
+  struct Slot {
+    const char* role;
+    const F& font;
+    F expected;
+  } slots[] = {
+      {"symbol", w->symbolFont, F{"Arial", 21, 700, false, false}},
+      {"name", w->nameFont, F{"Arial", 14, 400, false, false}},
+      {"name bold", w->nameBoldFont, F{"Arial", 14, 700, false, false}},
+      {"name bold underlined", w->nameBoldUnderlinedFont, F{"Arial", 14, 700, false, true}},
+      {"values", w->textFont, F{"Arial", 14, 400, false, false}},
+      {"list", w->lineFont, F{"Arial Narrow", 12, 400, false, false}},
+      {"list underlined", w->lineUnderlinedFont, F{"Arial Narrow", 12, 400, false, true}},
+      {"price", w->priceFont, F{"Arial", 12, 700, false, false}},
+      {"price underlined", w->priceUnderlinedFont, F{"Arial", 12, 700, false, true}},
+      {"fraction", w->fractionFont, F{"Courier New", 12, 400, false, false}},
+      {"fraction underlined", w->fractionUnderlinedFont, F{"Courier New", 12, 400, false, true}},
+  };
+  for (const Slot& s : slots) {
+    EXPECT_EQ(s.font.face, s.expected.face) << s.role;
+    EXPECT_EQ(s.font.height, s.expected.height) << s.role;
+    EXPECT_EQ(s.font.weight, s.expected.weight) << s.role;
+    EXPECT_EQ(s.font.underline, s.expected.underline) << s.role;
+  }
+  // A face the Layout names is used as it stands; a missing one is "Arial".
+  auto* layout = static_cast<LayoutQuote*>(w->GetLayout().get());
+  layout->fonts = {"Tahoma", "Verdana"};
+  w->ApplyFonts();
+  EXPECT_EQ(w->symbolFont.face, "Tahoma");
+  EXPECT_EQ(w->symbolFont.weight, 700);
+  EXPECT_EQ(w->nameFont.face, "Verdana");
+  EXPECT_EQ(w->textFont.face, "Arial");
+  EXPECT_EQ(w->fractionFont.face, "Arial");
 }
 
 TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {

@@ -3,6 +3,7 @@
 // values and changes as they come.
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
@@ -120,6 +121,46 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
   EXPECT_EQ(classic->PaintedText().arrow, 'U');
   EXPECT_EQ(tile->Tick(), 'D');
   EXPECT_EQ(tile->paintedChange, "-10.25");
+}
+
+// A custom symbol's tile takes the symbol's level 1 and trades while it lives and gives them
+// back when it goes.
+TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilItGoes) {
+  auto service = Connect("Quote", server_);
+  MarketDataEnvironment::Get().quoteService = [service] { return service; };
+  auto& env = IndexFieldEnvironment::Instance();
+  env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
+    (*answer)(symbol, true);
+  };
+  env.marketStatus = [] { return 'F'; };
+  env.colorizeMPL = [] { return true; };
+  NBIndexWnd* tile = nullptr;
+  OnUi([&] {
+    ASSERT_TRUE(host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 80}, nullptr, 0));
+    auto ibm = std::make_shared<LayoutNBIndex>();
+    ibm->symbol = "IBM";
+    ibm->fieldNumber = 3;
+    ibm->parentWindow = &host_;
+    ibm->rect = RECT{10, 25, 110, 61};
+    tile = dynamic_cast<NBIndexWnd*>(InstantiateLayoutWindow(ibm, true));
+  });
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1DIBM") == 1 && Count("TDIBM") == 1; }));
+  EXPECT_EQ(Count("DDIBM"), 0);
+
+  nbsim::quote::L1Snapshot snap;
+  snap.symbol = "IBM";
+  snap.last = 151.25;
+  snap.prevClose = 150;
+  snap.levelText = "International Business Machines";
+  ASSERT_TRUE(server_.Send(nbsim::quote::L1SnapshotText(snap, {{"NSDQ", 'Q'}})));
+  ASSERT_TRUE(nettest::PumpUntil([&] { return tile->Value() == 151.25; }));
+  Paint(tile);
+  EXPECT_EQ(tile->paintedChange, "1.25");
+
+  OnUi([&] { tile->DestroyWindow(); });
+  ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1XIBM") == 1 && Count("TXIBM") == 1; }));
+  MarketDataEnvironment::Get().quoteService = nullptr;
 }
 
 }  // namespace

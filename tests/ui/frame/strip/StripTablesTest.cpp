@@ -2,8 +2,14 @@
 // formatting and the page buttons' shifts.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
+#include "Business/accounts/UnderlierGroup.h"
+#include "Business/orders/SymData.h"
+#include "runtime/AppRuntime.h"
 #include "ui/frame/QVIndexWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 
@@ -52,6 +58,17 @@ TEST(IndexFieldText, ChangeColoursFollowColorizeMPL) {
   IndexField::ChangeColours(false, up, down);
   EXPECT_EQ(up, kWhite);
   EXPECT_EQ(down, kWhite);
+  // The first colour of each list; silver for an empty list.
+  AccountFieldColours& lists = AccountFieldColours::Current();
+  const AccountFieldColours saved = lists;
+  lists.text = {0x112233, 0xFFFFFF};
+  lists.second = {};
+  IndexField::ChangeColours(false, up, down);
+  EXPECT_EQ(up, 0x112233u);
+  EXPECT_EQ(down, 0xC0C0C0u);
+  IndexField::ChangeColours(true, up, down);
+  EXPECT_EQ(up, kUp);
+  lists = saved;
 }
 
 TEST(IndexFieldText, FixedKindsAndFonts) {
@@ -154,6 +171,71 @@ TEST(ClassicAccountFieldText, NamesTextsAndHiddenTextsByKind) {
     EXPECT_EQ(noPnL->text, c.hiddenPnL) << c.kind;
     EXPECT_EQ(noCounts->text, c.hiddenCounts) << c.kind;
   }
+}
+
+// The classic kinds and tiles that read the account's further figures: marked average per
+// thousand, the day's highest value, winners and losers, the unrealised modification, added
+// liquidity and the portfolio margin with its buying-power stand-in.
+TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
+  static std::once_flag once;
+  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+  Account account(1, "OWNER", false);
+  account.plMethod = 1;
+  auto data = std::make_shared<SymData>();
+  data->symbol = "IBM";
+  auto ibm = std::make_shared<Position>(data, &account);
+  ibm->closedPL.c = {250, 0, 250, 0};
+  account.positions["IBM"] = ibm;
+  account.feeCounters[0][0] = 400;  // shares traded
+  account.feeCounters[1][0] = 100;  // contracts traded
+  account.feeCounters[0][1] = 1200;  // shares added
+  account.feeCounters[1][1] = 30;    // contracts added
+  account.figures.highWater[0].c = {123456.7, 1000, 123456.7, 0};
+  account.impl->unrealizedBPMod = -987.6;
+  auto group = std::make_shared<UnderlierGroup>(nullptr, &account);
+  auto& sums = const_cast<UnderlierSums&>(group->Sums());
+  sums.winnerCounts.equity = 3;
+  sums.winnerCounts.option = 1;
+  sums.loserCounts.equity = 2;
+  sums.gains.c = {1500, 20, 1500, 0};
+  sums.losses.c = {-700.4, 0, -700.4, 0};
+  account.underlierGroups[1] = group;
+
+  struct Case {
+    int32_t kind;
+    const char* text;
+  };
+  const Case classic[] = {
+      {4, "500"},  // 250 / 500 traded * 1000
+      {12, "124,457"},
+      {14, "4 /2"},
+      {15, "1,520 /-700"},
+      {19, "-988"},
+  };
+  for (const Case& c : classic) {
+    const auto text = ClassicAccountField::TextOf(c.kind, account, true, true);
+    ASSERT_TRUE(text.has_value()) << c.kind;
+    EXPECT_EQ(text->text, c.text) << c.kind;
+    EXPECT_EQ(text->sign, 0) << c.kind;
+  }
+
+  auto tile = [&](int32_t code) {
+    const auto figure = AccountField::FigureOf(code, account);
+    return figure ? AccountField::Format(figure->value, figure->decimals) : std::string("none");
+  };
+  account.baseBP.c = {40000, 0, 40000, 0};
+  const Case tiles[] = {{4, "500"}, {19, "-988"}, {23, "1,230"}, {24, "40,000"}, {25, "40,000"}};
+  for (const Case& c : tiles) EXPECT_EQ(tile(c.kind), c.text) << c.kind;
+  // "BP Use" and "Rem BP" make up "BP".
+  const auto bp = AccountField::FigureOf(10, account), use = AccountField::FigureOf(18, account),
+             remaining = AccountField::FigureOf(20, account);
+  ASSERT_TRUE(bp && use && remaining);
+  EXPECT_DOUBLE_EQ(use->value + remaining->value, bp->value);
+  // Known requirement: "CPM" is 1.2 times "PM".
+  account.impl->grossMargin = 15000;
+  EXPECT_EQ(tile(24), "15,000");
+  EXPECT_EQ(tile(25), "18,000");
+  account.underlierGroups.clear();
 }
 
 std::vector<int32_t> EdgesFrom(int32_t first) {

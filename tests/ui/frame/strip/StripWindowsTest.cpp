@@ -373,8 +373,34 @@ TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   ASSERT_EQ(s.IndexWndFieldTypes.value.size(), 12u);
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value[2], ".SPA");
   // A request for a field that is gone changes no window.
-  f.RemoveIndexField(new FieldRemovalRequest{40, nullptr});
+  FieldRemovalRequest gone{40, nullptr};
+  f.RemoveIndexField(&gone);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
+}
+
+// A field asks to be removed, then the strip is rebuilt before the frame gets to the request:
+// the window of the request is gone and the field now at its position stays, lists and all.
+TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
+  QVFrameWnd& f = Make(1);
+  auto* tile = dynamic_cast<StripFieldWnd*>(f.fieldWindows[2]);
+  ASSERT_NE(tile, nullptr);
+  const HWND old = tile->GetSafeHwnd();
+  tile->RequestRemoval();
+  ASSERT_TRUE(FieldRemovalPending());
+  f.UpdateLayout(f.CurrentLayoutFrame());
+  EXPECT_FALSE(::IsWindow(old));
+  ASSERT_EQ(f.fieldWindows.size(), 13u);
+  CWnd* rebuilt = f.fieldWindows[2];
+  Pump();
+  EXPECT_FALSE(FieldRemovalPending());
+  ASSERT_EQ(f.fieldWindows.size(), 13u);
+  EXPECT_EQ(f.fieldWindows[2], rebuilt);
+  EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 13u);
+  // The same request for the window now at that position removes it.
+  FieldRemovalRequest current{2, rebuilt->GetSafeHwnd()};
+  f.RemoveIndexField(&current);
+  EXPECT_EQ(f.fieldWindows.size(), 12u);
+  EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 12u);
 }
 
 TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {

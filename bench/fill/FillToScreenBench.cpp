@@ -1,0 +1,332 @@
+// A fill's way to the screen: the program logged in to the simulated broker on a private
+// Xvfb, driven as the road test drives it (a click on the montage's ask line fills the
+// ticket, Go sends the order, the simulated executor fills it), with a loopback relay between
+// the program and the executor that notes when each of the executor's replies reaches the
+// program's socket. The montage's position line is read back from the screen in a tight loop:
+// the time from the last reply before the line's last change to that change is the fill's
+// way to the screen buffer. Beside it, in the same run, a minimal Qt window repaints on a
+// byte written to it: the time from the write to the new colour on the screen.
+//
+//   fill_to_screen_bench [--orders N] [--program PATH]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/road/RoadProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/XvfbServer.h"
+
+#include "tests/e2e/road/XDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using road::Clock;
+using road::Shot;
+using road::XDriver;
+using road::XWin;
+using namespace std::chrono_literals;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bool Same(const Shot& a, const Shot& b) { return a.width == b.width && a.height == b.height && a.rgb == b.rgb; }
+
+// Relays one loopback port to another, both ways, noting when each chunk from the server
+// side is passed on to the client.
+class Relay {
+ public:
+  bool Start(uint16_t target) {
+    target_ = target;
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return false;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  ~Relay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  uint16_t Port() const { return port_; }
+  std::vector<Clock::time_point> Replies() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return replies_;
+  }
+
+ private:
+  static int Connect(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  static bool WriteAll(int fd, const char* p, ssize_t n) {
+    while (n > 0) {
+      const ssize_t w = ::send(fd, p, static_cast<size_t>(n), MSG_NOSIGNAL);
+      if (w <= 0) return false;
+      p += w;
+      n -= w;
+    }
+    return true;
+  }
+  void Run() {
+    struct Pair {
+      int client, server;
+    };
+    std::vector<Pair> pairs;
+    char buf[65536];
+    while (!stop_) {
+      std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+      for (const Pair& p : pairs) {
+        fds.push_back({p.client, POLLIN, 0});
+        fds.push_back({p.server, POLLIN, 0});
+      }
+      if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        const int server = client >= 0 ? Connect(target_) : -1;
+        if (server >= 0) {
+          const int one = 1;
+          ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          pairs.push_back({client, server});
+        } else if (client >= 0) {
+          ::close(client);
+        }
+      }
+      std::vector<Pair> kept;
+      for (size_t i = 0; i < pairs.size(); ++i) {
+        bool open = true;
+        for (int side = 0; side < 2 && open; ++side) {
+          if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+          const int from = side ? pairs[i].server : pairs[i].client, to = side ? pairs[i].client : pairs[i].server;
+          const ssize_t n = ::recv(from, buf, sizeof buf, 0);
+          open = n > 0 && WriteAll(to, buf, n);
+          if (open && side) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            replies_.push_back(Clock::now());
+          }
+        }
+        if (open) {
+          kept.push_back(pairs[i]);
+        } else {
+          ::close(pairs[i].client);
+          ::close(pairs[i].server);
+        }
+      }
+      pairs.swap(kept);
+    }
+    for (const Pair& p : pairs) ::close(p.client), ::close(p.server);
+  }
+
+  uint16_t target_ = 0, port_ = 0;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Clock::time_point> replies_;
+};
+
+struct Percentiles {
+  std::vector<double> ms;
+  double At(double q) {
+    if (ms.empty()) return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * q))];
+  }
+  void Print(const char* what) {
+    std::printf("%-44s n %zu  p50 %.2f ms  p90 %.2f ms  max %.2f ms\n", what, ms.size(), At(0.5), At(0.9),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+  }
+};
+
+bool FindWindow(XDriver& x, const std::function<bool(const XWin&)>& match, XWin& found) {
+  return XDriver::PollUntil(
+      [&] {
+        for (auto& w : x.Windows())
+          if (match(w)) {
+            found = w;
+            return true;
+          }
+        return false;
+      },
+      60s);
+}
+
+// Reads the region back until it differs from `before`, then until it has held still for
+// `still`; the time of every change seen. Empty when nothing changed within the limit.
+std::vector<Clock::time_point> WatchChanges(XDriver& x, int rx, int ry, int rw, int rh, Shot before,
+                                            Clock::duration still, Clock::duration limit) {
+  std::vector<Clock::time_point> changes;
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    Shot now = x.Grab(rx, ry, rw, rh);
+    const auto at = Clock::now();
+    if (!Same(now, before)) {
+      changes.push_back(at);
+      before = std::move(now);
+    } else if (!changes.empty() && at - changes.back() > still) {
+      break;
+    }
+  }
+  return changes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int orders = 20;
+  std::string program = NB_PROGRAM;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--orders")) orders = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--program")) program = argv[i + 1];
+  }
+  nbtest::XvfbServer xvfb;
+  XDriver x;
+  if (!xvfb.Start(1600, 1000, 24) || !x.Open(xvfb.Name())) {
+    std::fprintf(stderr, "fill_to_screen_bench: no Xvfb with XTest\n");
+    return 1;
+  }
+  char tmpl[] = "/tmp/nb-fillbench-XXXXXX";
+  if (!::mkdtemp(tmpl)) return 1;
+  const fs::path root = tmpl;
+  for (const char* d : {"config", "data", "home"}) fs::create_directories(root / d);
+  const std::vector<std::string> env{"DISPLAY=" + xvfb.Name(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                     "NB_DATA_DIR=" + (root / "data").string(), "HOME=" + (root / "home").string(),
+                                     "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
+
+  // The peer first: a byte written, the window's new colour on the screen.
+  Percentiles peer;
+  {
+    int fds[2];
+    if (::pipe(fds) != 0) return 1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fds[0], 0);
+      ::close(fds[1]);
+      for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      ::execl(NB_PEER, NB_PEER, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    XWin w;
+    if (FindWindow(x, [](const XWin& w) { return w.name == "repaint peer"; }, w)) {
+      std::this_thread::sleep_for(500ms);  // mapped and first painted
+      for (int i = 0; i < orders; ++i) {
+        const Shot before = x.Grab(w.x + 50, w.y + 50, 300, 38);
+        const auto sent = Clock::now();
+        if (::write(fds[1], "x", 1) != 1) break;
+        const auto changes = WatchChanges(x, w.x + 50, w.y + 50, 300, 38, before, 200ms, 10s);
+        if (!changes.empty()) peer.ms.push_back(Ms(changes.back() - sent));
+      }
+    }
+    ::close(fds[1]);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+
+  // The simulator with a still market, the relay in front of its executor.
+  road::RoadProcess sim, app;
+  if (!sim.Start({NB_SIM, "--config-port", "0", "--executor-port", "0", "--still"}, env, root / "sim.out",
+                 root / "sim.err"))
+    return 1;
+  std::smatch config, executor;
+  std::string out;
+  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
+  if (!XDriver::PollUntil(
+          [&] {
+            out = nbtest::ReadFile(root / "sim.out");
+            return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
+          },
+          60s)) {
+    std::fprintf(stderr, "fill_to_screen_bench: the simulator printed no ports\n");
+    return 1;
+  }
+  Relay relay;
+  if (!relay.Start(static_cast<uint16_t>(std::stoi(executor[2])))) return 1;
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"ConfigSvr Port", config[2]}, {"Executor Port", std::to_string(relay.Port())}, {"SingleAccount", "0"}}) {
+    road::RoadProcess p;
+    p.Start({program, "-setint", name, value}, env, root / "setint.out", root / "setint.err");
+    XDriver::PollUntil([&] { return !p.Running(); }, 60s);
+  }
+  if (!app.Start({program, "demo", "demo"}, env, root / "app.out", root / "app.err")) return 1;
+
+  // The demo layout's montage and ticket, the montage showing the book.
+  XWin montage, ticket;
+  if (!FindWindow(x, [](const XWin& w) { return w.width == 460 && w.height == 300; }, montage) ||
+      !FindWindow(x, [](const XWin& w) { return w.width == 417 && w.height == 220; }, ticket)) {
+    std::fprintf(stderr, "fill_to_screen_bench: no montage and ticket:\n%s", x.Describe().c_str());
+    return 1;
+  }
+  std::this_thread::sleep_for(3s);  // the book and the layout's first data
+
+  // Each order: the ask line clicked into the ticket, Go, the fill to the position line.
+  const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;
+  Percentiles fill, go;
+  int missed = 0;
+  for (int i = 0; i < orders; ++i) {
+    const Shot ticketBefore = x.GrabWindow(ticket);
+    x.Click(montage.x + montage.width * 280 / 460, montage.y + 118);
+    XDriver::PollUntil([&] { return !Same(x.GrabWindow(ticket), ticketBefore); }, 10s);
+    std::this_thread::sleep_for(300ms);  // the ticket and the montage settle
+    const Shot before = x.Grab(lineX, montage.y, lineW, lineH);
+    const size_t repliesBefore = relay.Replies().size();
+    const auto clicked = Clock::now();
+    x.Click(ticket.x + 333, ticket.y + 198);
+    const auto changes = WatchChanges(x, lineX, montage.y, lineW, lineH, before, 300ms, 10s);
+    const auto replies = relay.Replies();
+    if (changes.empty() || replies.size() <= repliesBefore) {
+      ++missed;
+      continue;
+    }
+    // The last reply before the line's last change: the fill the line shows.
+    const auto last = changes.back();
+    auto reply = std::find_if(replies.rbegin(), replies.rend() - static_cast<long>(repliesBefore),
+                              [&](const Clock::time_point& t) { return t <= last; });
+    if (reply == replies.rend() - static_cast<long>(repliesBefore)) {
+      ++missed;
+      continue;
+    }
+    fill.ms.push_back(Ms(last - *reply));
+    go.ms.push_back(Ms(last - clicked));
+  }
+  fill.Print("program: executor reply -> position line shown");
+  go.Print("program: Go clicked -> position line shown");
+  peer.Print("peer: byte written -> window repainted");
+  if (missed) std::printf("orders whose line did not change: %d\n", missed);
+  std::printf("output: %s\n", root.c_str());
+  app.Signal(SIGTERM);
+  XDriver::PollUntil([&] { return !app.Running(); }, 30s);
+  app.Kill();
+  sim.Signal(SIGTERM);
+  XDriver::PollUntil([&] { return !sim.Running(); }, 20s);
+  sim.Kill();
+  return 0;
+}

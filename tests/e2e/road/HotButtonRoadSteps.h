@@ -1,0 +1,83 @@
+// The hot button bar on the road: a saved layout holds a bar beside the demo montage, in its
+// group, with one button for a tier-size buy at the offer through ARCA. A click on the button
+// runs the command for the montage's symbol and the order goes to the executor's checks.
+// Included by RoadTest.cpp inside its namespace, after the fixture.
+
+// The demo configuration with the bar added to the first page's layout.
+fs::path ConfigWithHotButtonBar(const fs::path& folder) {
+  std::string text = nbtest::ReadFile(fs::path(NB_SIM_DATA_DIR) / "config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "Detached0|2|HotButtons`20:V1:LI:0,CN:ARCABuyFull,DN:Buy ARCA,COLORS:16711680,FONTCOLORS:16777215"
+          "_960r_120r_1260r_220r_0_0_0_0_0_1_0\n";
+  const fs::path path = folder / "config-hotbuttons.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Pixels of the button's blue face (shaded: near, not equal), and their middle.
+bool FindBlueFace(const Shot& s, int& x, int& y) {
+  long sx = 0, sy = 0, n = 0;
+  for (int j = 0; j < s.height; ++j)
+    for (int i = 0; i < s.width; ++i) {
+      const uint32_t c = s.At(i, j);
+      if ((c & 0xFF) > 150 && ((c >> 8) & 0xFF) < 90 && (c >> 16) < 90) {
+        sx += i;
+        sy += j;
+        ++n;
+      }
+    }
+  if (n < 100) return false;
+  x = static_cast<int>(sx / n);
+  y = static_cast<int>(sy / n);
+  return true;
+}
+
+TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
+  std::vector<std::string> args{NB_SIM,        "--config-port", "0", "--executor-port", "0", "--still",
+                                "--config-data", ConfigWithHotButtonBar(root_).string()};
+  ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out", results_ / "sim.err"));
+  std::smatch config, executor;
+  std::string out;
+  const std::regex configLine("(^|\n)config ([0-9]+)\n"), executorLine("(^|\n)executor ([0-9]+)\n");
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        out = SimOut();
+        return std::regex_search(out, config, configLine) && std::regex_search(out, executor, executorLine);
+      },
+      kDeadline))
+      << out << nbtest::ReadFile(results_ / "sim.err");
+  configPort_ = config[2];
+  executorPort_ = executor[2];
+  SetInts();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(app_.Start({NB_PROGRAM, "demo", "demo"}, env_, results_ / "app.out", results_ / "app.err"));
+  XWin montage, bar;
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 460 && w.height == 300; }, montage))
+      << x_.Describe() << AppErr();
+  ASSERT_TRUE(WaitForWindow([](const XWin& w) { return w.width == 300 && w.height == 100; }, bar))
+      << x_.Describe() << Logs();
+  // The book is in, so the offer the button buys at is known.
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        Shot s = x_.GrabWindow(montage);
+        return ColourCount(s, 0xFFFF00) > 200 && ColourCount(s, 0x00FF00) > 200;
+      },
+      kDeadline))
+      << Logs();
+  int x = 0, y = 0;
+  ASSERT_TRUE(XDriver::PollUntil([&] { return FindBlueFace(x_.GrabWindow(bar), x, y); }, kDeadline))
+      << "no button on the bar";
+  Snap("hot-button-bar");
+  x_.Click(bar.x + x, bar.y + y);
+  const std::regex ran("COMMAND HotButton:ARCABuyFull .* AAPL\r?\n");
+  const std::regex order("ORDER .*AAPL B .*22\\.26");
+  ASSERT_TRUE(XDriver::PollUntil(
+      [&] {
+        const std::string logs = Logs();
+        return std::regex_search(logs, ran) && std::regex_search(logs, order);
+      },
+      kDeadline))
+      << Logs() << AppErr();
+  Snap("hot-button-clicked");
+  EXPECT_TRUE(app_.Running()) << AppErr();
+}

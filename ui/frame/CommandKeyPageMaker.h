@@ -1,0 +1,11 @@
+#pragma once
+// The maker of the page that maps a window's own command to a key. The settings dialog
+// installs it; unset, the window's settings book lists the command's keys read-only.
+#include <functional>
+#include <memory>
+#include <string>
+
+class QVBaseWnd2;
+class SettingsPage;
+
+std::function<std::shared_ptr<SettingsPage>(QVBaseWnd2& window, const std::string& command)>& CommandKeyPageMaker();

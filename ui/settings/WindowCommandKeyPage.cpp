@@ -1,0 +1,234 @@
+#include "ui/settings/WindowCommandKeyPage.h"
+
+#include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WinControls.h"
+#include "platform/gui/WinMessages.h"
+#include "runtime/DpiPoints.h"
+#include "ui/controls/QVMessageBox.h"
+#include "ui/controls/QVResources.h"
+
+namespace {
+
+QVConfigCommands* CommandsOf(QVConfig* config) {
+  return config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+}
+
+}  // namespace
+
+const DialogTemplate& WindowCommandKeyForm::Template() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 383;
+    d.cy = 160;
+    d.fontFace = L"Microsoft Sans Serif";
+    d.pointSize = 8;
+    constexpr DWORD box = BS_OWNERDRAW | WS_TABSTOP;
+    d.items = {
+        {"LISTBOX", "", kKeyList,
+         LBS_OWNERDRAWFIXED | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 4, 4,
+         150, 112},
+        {"BUTTON", "Select Key", kSelectKey, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 163, 12, 44, 15},
+        {"STATIC", "", kStatus, 0, 163, 40, 213, 16},
+        {"BUTTON", "Shift", kShift, box, 4, 120, 34, 10},
+        {"BUTTON", "Ctrl", kCtrl, box, 40, 120, 30, 10},
+        {"BUTTON", "Alt", kAlt, box, 72, 120, 28, 10},
+        {"BUTTON", "Multiple", kMultiple, box, 4, 132, 44, 10},
+        {"BUTTON", "Sort", kSort, box, 52, 132, 32, 10},
+    };
+    return d;
+  }();
+  return t;
+}
+
+WindowCommandKeyForm::WindowCommandKeyForm(CWnd* parent, std::string name)
+    : QVWindowsTabForm(nullptr, kTemplate, QVResources::Get().GetFormLayout("QVFormWindowsVexscanKeyboard"), parent),
+      commandName(std::move(name)),
+      shiftBox(0xFFFFFF, 0, 0, false), ctrlBox(0xFFFFFF, 0, 0, false), altBox(0xFFFFFF, 0, 0, false),
+      multipleBox(0xFFFFFF, 0, 0, false), sortBox(0xFFFFFF, 0, 0, false) {
+  static const bool registered = [] {
+    plat::RegisterDialogTemplate(kTemplate, Template());
+    return true;
+  }();
+  (void)registered;
+  SetControlObject(kKeyList, &keyList);
+  SetControlObject(kSelectKey, &selectKeyButton);
+  SetControlObject(kStatus, &status);
+  const std::pair<int, QVCheckBox*> boxes[] = {
+      {kShift, &shiftBox}, {kCtrl, &ctrlBox}, {kAlt, &altBox}, {kMultiple, &multipleBox}, {kSort, &sortBox}};
+  for (const auto& [id, b] : boxes) SetControlObject(id, b);
+  confirm = [](const std::string& text) { return QVMessageBox(text, 1) == 1; };
+  model.describe = [this](const std::string& held) {
+    const auto command = CommandsOf(config) ? CommandsOf(config)->FindCommand(held) : nullptr;
+    return command ? command->GetDescription() : held;
+  };
+}
+
+WindowCommandKeyForm::~WindowCommandKeyForm() = default;
+
+BOOL WindowCommandKeyForm::OnInitDialog() {
+  const BOOL result = QVWindowsTabForm::OnInitDialog();
+  for (QVCheckBox* b : {&shiftBox, &ctrlBox, &altBox, &multipleBox, &sortBox}) {
+    b->backgroundColour = GetBackgroundColor();
+    b->SetFont(::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
+  }
+  shiftBox.checked = ctrlBox.checked = altBox.checked = true;
+  multipleBox.checked = sortBox.checked = false;
+  selectKeyButton.MoveWindow(DpiPoints::ToPixels(245), DpiPoints::ToPixels(20), DpiPoints::ToPixels(66),
+                             DpiPoints::ToPixels(24));
+  keyList.SetItemHeight(0, static_cast<UINT>(DpiPoints::ToPixels(21)));
+  return result;
+}
+
+bool WindowCommandKeyForm::KeyShown(QVKeyStroke k) const {
+  const uint32_t m = k.Modifiers();
+  const int count = ((m & QVKeyStroke::kShift) != 0) + ((m & QVKeyStroke::kCtrl) != 0) + ((m & QVKeyStroke::kAlt) != 0);
+  if ((m & QVKeyStroke::kShift) && !shiftBox.checked) return false;
+  if ((m & QVKeyStroke::kCtrl) && !ctrlBox.checked) return false;
+  if ((m & QVKeyStroke::kAlt) && !altBox.checked) return false;
+  return count < 2 || multipleBox.checked;
+}
+
+void WindowCommandKeyForm::RefreshPage(QVConfig* c) {
+  QVWindowsTabForm::RefreshPage(c);
+  if (auto* section = CommandsOf(config)) model.working = section->CommandMap.Get();
+  if (config) model.BuildKeyItems(config->MappableKeys());
+  keyList.ResetContent();
+  RefreshKeyList();
+  UpdateStatusText();
+  OnSelectionChange();
+}
+
+void WindowCommandKeyForm::RefreshKeyList() {
+  auto* section = CommandsOf(config);
+  for (auto& [k, item] : model.keyItems) {
+    auto it = model.working.find(k);
+    item->category = 0;
+    if (it == model.working.end()) {
+      item->name.clear();
+      item->description.clear();
+      item->order = -1;
+      continue;
+    }
+    item->name = it->second;
+    const auto command = section ? section->FindCommand(it->second) : nullptr;
+    item->description = command ? command->GetDescription() : it->second;
+    item->order = 1;
+  }
+  if (!keyList.GetSafeHwnd()) return;
+  const bool now[5]{sortBox.checked, shiftBox.checked, ctrlBox.checked, altBox.checked, multipleBox.checked};
+  const bool changed = !filled_ || !std::equal(std::begin(now), std::end(now), std::begin(last_));
+  std::copy(std::begin(now), std::end(now), std::begin(last_));
+  filled_ = true;
+  if (keyList.GetCount() != 0 && !changed) {
+    keyList.Invalidate(FALSE);
+    return;
+  }
+  keyList.sortOrder = sortBox.checked ? CommandListBox::kByOrder : CommandListBox::kByKey;
+  keyList.ResetContent();
+  for (const auto& [k, item] : model.keyItems)
+    if (KeyShown(k)) keyList.AddEntry(item);
+}
+
+void WindowCommandKeyForm::UpdateStatusText() {
+  statusText = "Command Not Mapped";
+  for (const auto& [k, name] : model.working)
+    if (name == commandName) {
+      statusText = "Command Mapped to " + k.ToBracketText();
+      break;
+    }
+  if (status.GetSafeHwnd()) status.SetWindowText(statusText.c_str());
+}
+
+void WindowCommandKeyForm::OnSelectionChange() {
+  const bool selected = keyList.GetSafeHwnd() && keyList.GetSelectedEntry() != nullptr;
+  if (selectKeyButton.GetSafeHwnd()) selectKeyButton.EnableWindow(selected ? TRUE : FALSE);
+}
+
+void WindowCommandKeyForm::OnSelectKey() {
+  const auto key = keyList.GetSafeHwnd() ? keyList.GetSelectedEntry() : nullptr;
+  if (!key || !key->hasKey) return;
+  if (!model.Map(key->key, commandName, confirm)) return;
+  RefreshKeyList();
+  UpdateStatusText();
+  OnSelectionChange();
+}
+
+bool WindowCommandKeyForm::JumpToKey(UINT virtualKey) {
+  if (!keyList.GetSafeHwnd() || keyList.GetCount() == 0) return false;
+  for (int i = 0; i < keyList.GetCount(); ++i) {
+    const auto e = keyList.GetEntry(i);
+    if (e && e->key.VirtualKey() == virtualKey) {
+      keyList.SetTopIndex(i);
+      keyList.SetCurSel(i);
+      OnSelectionChange();
+      return true;
+    }
+  }
+  return false;
+}
+
+BOOL WindowCommandKeyForm::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && JumpToKey(static_cast<UINT>(msg->wParam))) return TRUE;
+  return QVWindowsTabForm::PreTranslateMessage(msg);
+}
+
+void WindowCommandKeyForm::PassValues(QVConfig* c) {
+  QVWindowsTabForm::PassValues(c);
+  if (auto* section = CommandsOf(config)) section->CommandMap.Set(model.working, true);
+}
+
+BOOL WindowCommandKeyForm::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (code == BN_CLICKED && (id == kShift || id == kCtrl || id == kAlt || id == kMultiple || id == kSort)) {
+    RefreshKeyList();
+    OnSelectionChange();
+    return TRUE;
+  }
+  if ((code == BN_CLICKED && id == kSelectKey) || (code == LBN_DBLCLK && id == kKeyList)) {
+    OnSelectKey();
+    return TRUE;
+  }
+  if (code == LBN_SELCHANGE && id == kKeyList) {
+    OnSelectionChange();
+    return TRUE;
+  }
+  return QVWindowsTabForm::OnCommand(wParam, lParam);
+}
+
+// ---- WindowCommandKeyPage ----
+
+WindowCommandKeyPage::WindowCommandKeyPage(QVBaseWnd2& w, std::string name)
+    : SettingsPage(kTemplate, w), commandName(std::move(name)) {
+  static const bool registered = [] {
+    DialogTemplate host;
+    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    host.cx = 390;
+    host.cy = 165;
+    host.fontFace = L"Microsoft Sans Serif";
+    host.pointSize = 8;
+    plat::RegisterDialogTemplate(kTemplate, host);
+    return true;
+  }();
+  (void)registered;
+}
+
+WindowCommandKeyPage::~WindowCommandKeyPage() {
+  form.reset();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL WindowCommandKeyPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  form = std::make_unique<WindowCommandKeyForm>(this, commandName);
+  form->config = QVConfig::current;
+  form->Activate(0);
+  return TRUE;
+}
+
+void WindowCommandKeyPage::SavePage() {
+  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The key page of a window's own command (its focus command, or a top-symbol command): the
+// mappable keys with what each runs, "Select Key" putting the page's command on the selected
+// key of a working copy of "CommandMap", and the status line naming the command's key. The
+// working map reaches the configuration when the window's settings book is saved.
+// User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/ValueAtomic.h"
+#include "platform/gui/Button.h"
+#include "ui/controls/QVCheckBox.h"
+#include "ui/frame/CommandKeyPageMaker.h"
+#include "ui/frame/WindowSettingsPages.h"
+#include "ui/settings/CommandListBox.h"
+#include "ui/settings/KeyMappingModel.h"
+#include "ui/settings/QVWindowsTabForm.h"
+
+struct DialogTemplate;
+
+class WindowCommandKeyForm : public QVWindowsTabForm {
+ public:
+  static constexpr UINT kTemplate = 1262;
+  static constexpr int kKeyList = 10958, kSelectKey = 10263, kShift = 10266, kCtrl = 10262, kAlt = 10260,
+                       kMultiple = 10269, kSort = 10267, kStatus = 10959;
+  static const DialogTemplate& Template();
+
+  WindowCommandKeyForm(CWnd* parent, std::string commandName);
+  ~WindowCommandKeyForm() override;
+
+  BOOL OnInitDialog() override;
+  void RefreshPage(QVConfig* config) override;
+  void PassValues(QVConfig* config) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  void RefreshKeyList();
+  void UpdateStatusText();
+  void OnSelectKey();
+  void OnSelectionChange();
+  // Selects the first key of that virtual key; true when there was one.
+  bool JumpToKey(UINT virtualKey);
+
+  // Asks an OK/Cancel question; true for OK. The program's message box unless a test sets its own.
+  std::function<bool(const std::string&)> confirm;
+
+  const std::string commandName;
+  KeyMappingModel model;
+  std::string statusText;
+  CommandListBox keyList{true, CommandListBox::kByKey, true};
+  CButton selectKeyButton;
+  CStatic status;
+  QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
+
+ private:
+  bool KeyShown(QVKeyStroke k) const;
+  bool filled_ = false;
+  bool last_[5]{};
+};
+
+// The page in the window's settings book: hosts the form and saves it with the book.
+class WindowCommandKeyPage : public SettingsPage {
+ public:
+  static constexpr UINT kTemplate = 11385;
+  WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);
+  ~WindowCommandKeyPage() override;
+  BOOL OnInitDialog() override;
+  void SavePage() override;
+  const std::string commandName;
+  std::unique_ptr<WindowCommandKeyForm> form;
+};

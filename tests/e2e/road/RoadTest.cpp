@@ -165,14 +165,18 @@ class RoadTest : public ::testing::Test {
         kDeadline);
   }
 
-  // Waits until the window keeps its place and picture over three looks; w is updated.
+  // Waits until the window keeps its place and picture over three looks; w is updated. A window
+  // that gets a new X window (Qt makes one when the first web view goes into a top-level window)
+  // is followed by its name.
   bool WaitUntilStill(XWin& w) {
     std::string last;
     int same = 0;
     return XDriver::PollUntil(
         [&] {
-          for (auto& now : x_.Windows())
-            if (now.id == w.id) {
+          const std::vector<XWin> windows = x_.Windows();
+          const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
+          for (auto& now : windows)
+            if (now.id == w.id || (gone && !w.name.empty() && now.name == w.name)) {
               w = now;
               Shot s = x_.GrabWindow(w);
               std::string look = std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) +
@@ -529,6 +533,10 @@ class RoadTest : public ::testing::Test {
       EXPECT_LE(r[1] + r[3], pageY + px(4)) << name;
       const size_t before = Count(Logs(), places);
       x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
+      // The first web page in the dialog makes Qt give the dialog a new X window while the
+      // click that opened it is still held: that first click after it is taken as its release.
+      if (!XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, 10s))
+        x_.Click(dialog.x + r[0] + r[2] / 2, dialog.y + r[1] + r[3] / 2);
       ASSERT_TRUE(XDriver::PollUntil([&] { return Count(Logs(), places) > before; }, kDeadline))
           << name << " did not open\n" << Logs();
       ASSERT_EQ(lastTab(), name);

@@ -32,6 +32,8 @@
 #include "ui/controls/StockInput.h"
 #include "ui/controls/WindowSnapper.h"
 #include "ui/html/HtmlLiveBackend.h"
+#include "ui/browser/BrowserLive.h"
+#include "ui/browser/InstallBrowserWindows.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/account/QVAccountWnd2.h"
@@ -108,6 +110,9 @@ plat::GuiApplication& Gui() {
     // HTML pages show in the live web view; their notes go to the debug log.
     SetHtmlDebugLog([](const std::string& line) { AppDebugLog("Html", line); });
     UseLiveHtmlBackend();
+    // The browser and HTML content window types; browser pages in the live web view.
+    InstallBrowserWindows();
+    UseLiveBrowser();
     // The drawn controls' arrow sizes, before any window exists.
     EditPictures::FixArrowFactors();
     GetKeyCommandHooks().keyDown = [](uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; };

@@ -324,14 +324,25 @@ OptionOrderSpec CommandOptions::BuildOrder(const OL2CommandDef& d, OptionOrderSp
   return s;
 }
 
+std::shared_ptr<ComplexOrderLauncher> OL2CommandCheck::Launch(const OL2CommandCheck& terms, int32_t kind,
+                                                              const std::string& underlier,
+                                                              const std::shared_ptr<const SymData>& option,
+                                                              Account* account) {
+  if (!terms.valid || !option) return nullptr;
+  auto& create = ComplexOrderLauncher::Create();
+  std::shared_ptr<ComplexOrderLauncher> launcher = create ? create(account, kind, underlier) : nullptr;
+  if (!launcher) return nullptr;
+  const char side = terms.buy ? 'B' : 'S';
+  const bool stopLimit = terms.IsStopLimit();
+  launcher->SetParentTerms(side, terms.quantity, stopLimit ? terms.stopPrice : terms.price, terms.route,
+                           terms.timeInForce, terms.stop ? "X" : "", stopLimit ? terms.price : 0.0, terms.market);
+  launcher->AddMarketData(option, side, 1);
+  launcher->Send();
+  return launcher;
+}
+
 void CommandOptions::LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const SymData>& security,
                                  Account* account, const std::shared_ptr<const SymData>& leg) {
-  if (!s.valid) return;
-  auto& create = ComplexOrderLauncher::Create();
-  std::unique_ptr<ComplexOrderLauncher> launcher = create ? create(account) : nullptr;
-  if (!launcher) return;
-  const char side = s.buy ? 'B' : 'S';
-  launcher->SetParentTerms(side, s.quantity, s.price, s.route, s.timeInForce, s.stop ? "X" : "", s.market);
-  launcher->AddMarketData(leg ? leg : security, side, 1);
-  launcher->Send();
+  if (!s.valid || !security) return;
+  OL2CommandCheck::Launch(s, 1, security->UnderlierOrSelf(), leg ? leg : security, account);
 }

@@ -45,30 +45,48 @@ struct OptionCommandHooks {
   static OptionCommandHooks& Instance();
 };
 
-// What BuildOrder fills for the option window.
-struct OptionOrderSpec {
+class ComplexOrderLauncher;
+
+// The option order terms an option command or the options quote ticket fills (BuildOrder).
+// For a stop the first price is the stop price; a stop limit carries its limit in stopPrice.
+struct OL2CommandCheck {
   bool valid = false;
   bool buy = true;
   bool market = true;
   bool stop = false;
-  int32_t kind = 0;  // 0 limit, 1 market, 2 stop
+  int32_t kind = 0;  // 0 limit, 1 market, 2 stop, 3 stop limit
   int32_t quantity = 0;
   int32_t timeInForce = 0;
   double price = 0;
   double stopPrice = 0;
   std::string route;
+
+  bool IsStopLimit() const { return stop && kind == 3; }
+  // Sends valid terms as one leg of ratio 1 on the option through a launcher of the kind
+  // (1 options quote window, 2 option chain) for the underlier; a stop is typed "X" and a stop
+  // limit goes with its limit as the price and its stop as the second price. The launcher
+  // keeps itself alive until it finishes; the reference returned may be dropped.
+  static std::shared_ptr<ComplexOrderLauncher> Launch(const OL2CommandCheck& terms, int32_t kind,
+                                                      const std::string& underlier,
+                                                      const std::shared_ptr<const SymData>& option,
+                                                      Account* account);
 };
+using OptionOrderSpec = OL2CommandCheck;  // the name the option windows knew it by
 
 // The complex order launcher the option windows send through (the multi-leg order side
 // installs it; until then nothing is sent).
 class ComplexOrderLauncher {
  public:
   virtual ~ComplexOrderLauncher() = default;
+  // price2: the second price (the stop price of a stop limit typed "X").
   virtual void SetParentTerms(char side, int32_t quantity, double price, const std::string& route, int32_t timeInForce,
-                              const std::string& instructions, bool market) = 0;
+                              const std::string& instructions, double price2, bool market) = 0;
   virtual void AddMarketData(const std::shared_ptr<const SymData>& leg, char side, int32_t ratio) = 0;
   virtual void Send() = 0;
-  using Maker = std::function<std::unique_ptr<ComplexOrderLauncher>(Account* account)>;
+  // kind: who sends (0 complex order window, 1 options quote window, 2 option chain, 3 strategy
+  // page); underlier: the legs' underlier (empty: the first leg's).
+  using Maker = std::function<std::unique_ptr<ComplexOrderLauncher>(Account* account, int32_t kind,
+                                                                    const std::string& underlier)>;
   static Maker& Create();
 };
 
@@ -106,7 +124,8 @@ class CommandOptions : public Command {
   static void RunOptionCancel(int32_t kind, Account* account = nullptr);
   static OptionOrderSpec BuildOrder(const OL2CommandDef& d, OptionOrderSpec s, Account* account, double bid, double ask,
                                     double last, double previousClose, const std::shared_ptr<const SymData>& security);
-  // Sends a valid order through the complex order launcher; leg: the caller's, else the option.
+  // Sends a valid order through the complex order launcher (as the options quote window, for
+  // the option's underlier); leg: the caller's, else the option.
   static void LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr<const SymData>& security, Account* account,
                           const std::shared_ptr<const SymData>& leg = nullptr);
   // The name of a price base code ("ask" for any other).

@@ -124,6 +124,7 @@ LiveMarket::Tick LiveMarket::Step() {
     ++steps_;
     Stock& s = stocks_[Random() % stocks_.size()];
     tick.symbol = s.symbol;
+    if (s.halted) return tick;
     const int64_t move = Random() % 4 == 0 ? Uniform(-2, 2) : Uniform(-1, 1);
     if (s.mid + move >= 10) {
       ratioSum_ += static_cast<double>(move) / static_cast<double>(s.firstMid);
@@ -150,6 +151,7 @@ LiveMarket::Tick LiveMarket::Step() {
         s.low = std::min(s.low, t.price);
         s.prints.push_back({s.symbol, t.price, t.shares, 0, time, t.venue, 0, "", ""});
         if (s.prints.size() > kPrintsKept) s.prints.pop_front();
+        ++s.printCount;
         n += t.shares;
       }
       return n;
@@ -204,6 +206,7 @@ void LiveMarket::Traded(const std::string& symbol, const std::string& venue, boo
   s.low = std::min(s.low, price);
   s.prints.push_back({s.symbol, price, shares, 0, time, venue, 0, "", ""});
   if (s.prints.size() > kPrintsKept) s.prints.pop_front();
+  ++s.printCount;
   Tick tick;
   tick.symbol = symbol;
   tick.venues.push_back(venue);
@@ -222,6 +225,40 @@ std::vector<LiveMarket::Tick> LiveMarket::TakeTrades() {
 uint64_t LiveMarket::Steps() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return steps_;
+}
+
+std::vector<LiveMarket::Summary> LiveMarket::Summaries() const {
+  std::vector<Summary> out;
+  std::lock_guard<std::mutex> lock(mutex_);
+  out.reserve(stocks_.size());
+  for (const Stock& s : stocks_) {
+    Summary m;
+    m.symbol = s.symbol;
+    m.exchange = s.exchange;
+    m.last = s.last;
+    m.prevClose = s.prevClose;
+    m.open = s.open;
+    m.high = s.high;
+    m.low = s.low;
+    m.volume = s.volume;
+    m.prints = s.printCount;
+    int32_t shares = 0;
+    book_->Best(s.symbol, 'B', m.bid, shares);
+    book_->Best(s.symbol, 'S', m.ask, shares);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void LiveMarket::SetHalted(const std::string& symbol, bool halted) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = stockAt_.find(symbol); it != stockAt_.end()) stocks_[it->second].halted = halted;
+}
+
+bool LiveMarket::IsHalted(const std::string& symbol) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = stockAt_.find(symbol);
+  return it != stockAt_.end() && stocks_[it->second].halted;
 }
 
 bool LiveMarket::IsStock(const std::string& symbol) const {

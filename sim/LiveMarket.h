@@ -73,6 +73,16 @@ class LiveMarket {
   std::vector<Tick> TakeTrades();
   uint64_t Steps() const;
 
+  // A stock's day so far, for the ranked lists.
+  struct Summary {
+    std::string symbol, exchange;
+    double last = 0, prevClose = 0, open = 0, high = 0, low = 0, bid = 0, ask = 0;
+    int64_t volume = 0, prints = 0;
+  };
+  std::vector<Summary> Summaries() const;
+  // A halted stock's steps leave it as it is.
+  void SetHalted(const std::string& symbol, bool halted);
+  bool IsHalted(const std::string& symbol) const;
   bool IsStock(const std::string& symbol) const;
   bool IsIndex(const std::string& symbol) const;
   std::vector<std::string> Stocks() const;
@@ -98,8 +108,9 @@ class LiveMarket {
     int64_t mid = 0;  // cents
     int64_t firstMid = 0;
     double prevClose = 0, open = 0, high = 0, low = 0, last = 0;
-    int64_t volume = 0;
+    int64_t volume = 0, printCount = 0;
     mutable int32_t sequence = 0;
+    bool halted = false;
     std::deque<quote::TradeUpdate> prints;
   };
   struct Index {

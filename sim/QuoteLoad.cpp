@@ -1,7 +1,11 @@
 // nimbrel-quote-load: the simulated quote server as a load generator. Serves one client on
 // 127.0.0.1, and once it has logged in streams the synthetic market at a given rate in
-// bursts, until the time is up or the client goes away.
+// bursts, until the time is up or the client goes away. With --walk it streams the moving
+// market instead (the demo universe's walk, --rate steps a second) for what the client
+// subscribes to, and reports the server thread's CPU per 100,000 updates.
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,21 +14,27 @@
 #include <thread>
 #include <vector>
 
+#include "sim/LiveMarket.h"
 #include "sim/QuoteMarket.h"
 #include "sim/QuoteServer.h"
+#include "sim/ScenarioBook.h"
 
 namespace {
 const char* kUsage =
     "Usage: nimbrel-quote-load [--port N] [--symbols A,B,...] [--rate N] [--burst N] [--seconds N]\n"
-    "                          [--seed N] [--plain | --binary]\n"
+    "                          [--seed N] [--plain | --binary] [--walk [--universe FILE]]\n"
     "  Prints \"quote <port>\", waits for a client's login, then sends --rate messages per second\n"
-    "  (default 100000) in bursts of --burst messages (default 100) for --seconds (default 10).";
+    "  (default 100000) in bursts of --burst messages (default 100) for --seconds (default 10).\n"
+    "  --walk: the moving market instead, --rate steps a second over the universe's stocks, each\n"
+    "  update of what the client subscribed to sent as the walk makes it (from its first\n"
+    "  subscription on); at the end the updates sent and the server's CPU per 100,000 of them.";
 }  // namespace
 
 int main(int argc, char** argv) {
   long port = 0, rate = 100'000, burst = 100, seconds = 10;
   uint64_t seed = 1;
-  bool plain = false, binary = false;
+  bool plain = false, binary = false, walk = false;
+  std::string universeFile = NB_SIM_DATA_DIR "/universe.txt";
   std::vector<std::string> symbols = {"AAPL", "MSFT", "IBM", "XYZ"};
   for (int i = 1; i < argc; ++i) {
     auto next = [&](long& v) {
@@ -44,6 +54,8 @@ int main(int argc, char** argv) {
       seed = static_cast<uint64_t>(s);
     } else if (!std::strcmp(argv[i], "--plain")) plain = true;
     else if (!std::strcmp(argv[i], "--binary")) binary = true;
+    else if (!std::strcmp(argv[i], "--walk")) walk = true;
+    else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) universeFile = argv[++i];
     else if (!std::strcmp(argv[i], "--symbols") && i + 1 < argc) {
       symbols.clear();
       std::stringstream ss(argv[++i]);
@@ -66,6 +78,39 @@ int main(int argc, char** argv) {
   }
   std::printf("quote %u\n", static_cast<unsigned>(bound));
   std::fflush(stdout);
+  if (walk) {
+    std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
+    if (!universe) {
+      std::fprintf(stderr, "nimbrel-quote-load: cannot read the universe %s\n", universeFile.c_str());
+      return 1;
+    }
+    auto book = std::make_shared<nbsim::ScenarioBook>();
+    auto market = std::make_shared<nbsim::LiveMarket>(seed, std::move(*universe), book);
+    server.ShowBook(book);
+    server.AnswerSubscriptionsWithSnapshots(true);
+    server.SetStreamBound(16u << 20);
+    server.Stream(market, 0);
+    while (!server.WaitForRequest("OQ")) {
+    }
+    // The first level 1 subscription starts the walk.
+    while (!server.WaitForRequest("1D")) {
+    }
+    const auto before = server.Stats();
+    const auto start = std::chrono::steady_clock::now();
+    server.SetMarketRate(static_cast<double>(rate));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    server.SetMarketRate(0);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto after = server.Stats();
+    const double sent = static_cast<double>(after.messages - before.messages);
+    std::printf("walk: %.0f steps/s, sent %.0f updates in %.2f s (%.0f/s), %llu left out for a slow reader, "
+                "server CPU %.1f ms per 100k updates (%.0f%% of a core)\n",
+                static_cast<double>(after.steps - before.steps) / elapsed, sent, elapsed, sent / elapsed,
+                static_cast<unsigned long long>(after.skipped - before.skipped),
+                sent > 0 ? (after.cpuSeconds - before.cpuSeconds) * 1e3 / sent * 1e5 : 0.0,
+                (after.cpuSeconds - before.cpuSeconds) / elapsed * 100);
+    return 0;
+  }
   while (!server.WaitForRequest("OQ")) {
   }
   nbsim::quote::QuoteMarket market(seed, symbols);

@@ -58,6 +58,7 @@ struct QuoteServer::Session : LineSessions::Session {
   std::set<std::pair<std::string, std::string>> subs;
   quote::Encoder enc;
   std::set<std::pair<std::string, std::string>> behind;
+  bool statusWanted = false;  // asked for the market status ("VD"): hears its changes and halts
 };
 
 QuoteServer::QuoteServer()
@@ -107,8 +108,13 @@ void QuoteServer::OnRequest(const std::shared_ptr<Session>& s, const std::string
       else if (!withholdHeartbeat_)
         reply = fr;
     } else {
+      if (text == "VD") s->statusWanted = true;
       lastChangeDirection_ = 0;
       reply = Answer(text);
+      // The market status comes with the halts in force.
+      if (text == "VD" && day_)
+        for (const MarketDay::Event& h : day_->Halts())
+          reply += quote::Halted(h.symbol, h.reason, MarketDay::TimeText(h.second));
       if (lastChangeDirection_ > 0) {
         if (s->subs.empty()) {
           s->enc.update = (login_.flags & 4) != 0;
@@ -173,7 +179,7 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
   if (market_ && (market_->IsStock(symbol) || market_->IsIndex(symbol))) {
     if (tag == "1S") {
       quote::L1Snapshot m = market_->Level1(symbol);
-      m.status = marketStatus_;
+      m.status = market_->IsHalted(symbol) ? 'H' : marketStatus_;
       return quote::L1SnapshotText(m, enc.primaryCodes);
     }
     if (tag == "TS") {
@@ -249,7 +255,8 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     return quote::OptionInfo(symbol, "SPX", "Index option", 'E', base, spx ? 150 : 100, 100, 0, 20261218, 0.05, 0, 0);
   }
   if (tag == "MH") {
-    double g[6] = {0.5, 0.01, -0.2, 0.3, 0.25, 0.02};
+    // Volatility, delta, gamma, vega, rho, theta.
+    double g[6] = {0.02, 0.5, 0.01, 0.3, 0.25, -0.2};
     return enc.EncodeGreeks(symbol, g);
   }
   return {};
@@ -574,9 +581,21 @@ std::string QuoteServer::OptionText(const std::string& tag, const std::string& o
                              c.days, 0, c.expiry, 100, 0, c.weekly ? 1 : 0);
   if (tag == "MH") {
     quote::Encoder enc;
-    return enc.EncodeGreeks(option, q.greeks.data());
+    return enc.EncodeGreeks(option, q.MessageOrder().data());
   }
   return {};
+}
+
+void QuoteServer::RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent) {
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    marketStatus_ = day->Status();
+  }
+  Run([this, day = std::move(day), onEvent = std::move(onEvent)]() mutable {
+    day_ = std::move(day);
+    onDayEvent_ = std::move(onEvent);
+    dayStart_ = std::chrono::steady_clock::now();
+  });
 }
 
 void QuoteServer::SetStreamBound(size_t bytes) { streamBound_ = bytes; }
@@ -622,7 +641,7 @@ void QuoteServer::OnStream() {
     plain.version = login_.version;
     for (const SessionPtr& base : SessionsLocked()) {
       auto s = std::static_pointer_cast<Session>(base);
-      if (s->dropped || s->subs.empty()) continue;
+      if (s->dropped || (s->subs.empty() && !s->statusWanted)) continue;
       Out o{s, {}, !holdOutput_ && s->held.empty() && s->queued <= streamBound_};
       // Back under half the bound: the snapshots of what changed meanwhile.
       if (o.open && !s->behind.empty() && s->queued <= streamBound_ / 2) {
@@ -634,6 +653,7 @@ void QuoteServer::OnStream() {
           if (kind == "E") o.bytes += BookText("ES", symbol, key.substr(bar + 1));
           if (kind == "D") o.bytes += Snapshot("DS", {symbol});
           if (kind == "M") o.bytes += Snapshot("MH", {symbol});
+          if (kind == "VD") o.bytes += quote::MarketStatus(marketStatus_);
         }
         s->behind.clear();
       }
@@ -644,7 +664,72 @@ void QuoteServer::OnStream() {
   size_t backlog = 0;
   const size_t bound = streamBound_;
   const std::vector<std::string> indexes = market_->Indexes();
+  // The day's events since the last wake go first.
+  std::vector<MarketDay::Event> news;
+  if (day_) {
+    const double dayElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - dayStart_).count();
+    for (const MarketDay::Event& e : day_->Advance(dayElapsed)) {
+      std::string text;
+      bool toStatus = false;
+      std::pair<std::string, std::string> sub;
+      switch (e.kind) {
+        case MarketDay::Event::Status: {
+          std::lock_guard<std::mutex> lock(Mutex());
+          marketStatus_ = e.status;
+          text = quote::MarketStatus(e.status);
+          toStatus = true;
+          break;
+        }
+        case MarketDay::Event::Halt:
+        case MarketDay::Event::Resume: {
+          const bool halt = e.kind == MarketDay::Event::Halt;
+          market_->SetHalted(e.symbol, halt);
+          text = halt ? quote::Halted(e.symbol, e.reason, MarketDay::TimeText(e.second))
+                      : quote::Resumed(e.symbol, MarketDay::TimeText(e.second));
+          toStatus = true;
+          break;
+        }
+        case MarketDay::Event::Imbalance: {
+          const quote::L1Snapshot l1 = market_->Level1(e.symbol);
+          const double reference = l1.bid > 0 && l1.ask > 0 ? std::round((l1.bid + l1.ask) * 50) / 100 : l1.last;
+          const double lean = e.buyShares > 0 ? 0.01 : -0.01;
+          quote::Imbalance m;
+          m.symbol = e.symbol;
+          m.a = e.buyShares;
+          m.b = e.sellShares;
+          m.presence = e.buyShares > 0 ? '+' : '-';
+          m.number = e.pairedShares;
+          m.hasPrice = m.hasCross = true;
+          m.price1 = reference;
+          m.char1 = e.second < 12 * 3600 ? 'O' : 'C';
+          m.kind = '0';
+          m.cross = e.market;
+          m.price2 = reference + lean;
+          m.x = reference + 2 * lean;
+          m.y = reference + 3 * lean;
+          text = plain.EncodeImbalance(m);
+          sub = {"TI", std::string(1, e.market)};
+          break;
+        }
+        case MarketDay::Event::News:
+        case MarketDay::Event::Alert: news.push_back(e); break;
+      }
+      if (text.empty()) continue;
+      for (Out& o : outs) {
+        Session& s = *o.session;
+        if (toStatus ? !s.statusWanted : !s.subs.count(sub)) continue;
+        if (o.open) {
+          o.bytes += text;
+          ++messages;
+        } else if (e.kind == MarketDay::Event::Status) {
+          s.behind.insert({"VD", ""});
+        }
+      }
+    }
+  }
   auto dispatch = [&](const LiveMarket::Tick& tick) {
+    // A halted stock's step changes nothing.
+    if (tick.venues.empty() && tick.prints.empty() && !tick.indexes) return;
     for (Out& o : outs) {
       Session& s = *o.session;
       backlog = std::max(backlog, s.queued + o.bytes.size());
@@ -681,7 +766,7 @@ void QuoteServer::OnStream() {
           if (!level1 && !greeks) continue;
           const OptionQuote q = options_->Price(*options_->Find(option), spot);
           send("1", option, [&] { return quote::OptionLevel1Update(option, q.bid, q.ask, q.bidSize, q.askSize); });
-          send("M", option, [&] { return quote::GreeksUpdate(option, q.greeks.data()); });
+          send("M", option, [&] { return quote::GreeksUpdate(option, q.MessageOrder().data()); });
         }
       }
       if (tick.indexes)
@@ -716,6 +801,8 @@ void QuoteServer::OnStream() {
     stats_.cpuSeconds += ThreadCpuSeconds() - cpu;
   }
   Notify();
+  if (onDayEvent_)
+    for (const MarketDay::Event& e : news) onDayEvent_(e);
   const double next = std::chrono::duration<double>(std::chrono::steady_clock::now() - streamStart_).count();
   StreamSoon(static_cast<uint64_t>(next * streamRate_) > streamDone_ + kStepsPerWake / 4);
 }

@@ -21,6 +21,7 @@
 #include <boost/asio/ssl.hpp>
 
 #include "sim/LineSessions.h"
+#include "sim/MarketDay.h"
 
 namespace nbsim {
 
@@ -93,6 +94,13 @@ class QuoteServer : public LineSessions {
   // Lists the options of the moving market's underliers: chains, information, level 1 and
   // greeks priced from the underlier, updated when it moves. After Stream.
   void ListOptions(std::shared_ptr<class OptionSeries> options);
+  // Runs the trading day along with the stream (after Stream): its phases become the market
+  // status ("VD" is answered with it and the halts in force, and every session that asked
+  // hears each change), its
+  // halts and resumes go to those sessions and stop the stock's walk meanwhile, its imbalance
+  // reports go to the sessions subscribed to the reporting market, and its news and alert
+  // events are handed to onEvent (on the server's thread).
+  void RunDay(std::shared_ptr<MarketDay> day, std::function<void(const MarketDay::Event&)> onEvent = {});
   void SetStreamBound(size_t bytes);
   struct StreamStats {
     uint64_t steps = 0;
@@ -157,6 +165,11 @@ class QuoteServer : public LineSessions {
   void OnStream();
   std::shared_ptr<LiveMarket> market_;
   std::shared_ptr<class OptionSeries> options_;
+  std::shared_ptr<MarketDay> day_;
+  std::function<void(const MarketDay::Event&)> onDayEvent_;
+  // On the Asio thread: the day's events since the last step, as bytes for each session.
+  void DayEvents();
+  std::chrono::steady_clock::time_point dayStart_;
   std::string OptionText(const std::string& tag, const std::string& option);
   double Spot(const std::string& underlier) const;  // the underlier's mid
   double streamRate_ = 0;

@@ -1,6 +1,11 @@
 #include "sim/RandFServer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+
+#include "sim/LiveMarket.h"
+#include "sim/QuoteWire.h"
 #include <utility>
 
 namespace nbsim {
@@ -35,6 +40,62 @@ uint16_t RandFServer::Start(uint16_t port) {
       [](boost::asio::io_context& io) { return std::make_shared<Session>(io); });
 }
 
+void RandFServer::ListFrom(std::shared_ptr<LiveMarket> market, int size) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  market_ = std::move(market);
+  marketSize_ = std::max(1, size);
+}
+
+namespace {
+char MarketCode(const std::string& exchange) {
+  if (exchange == "NYSE") return 'N';
+  if (exchange == "AMEX") return 'A';
+  if (exchange == "ARCA") return 'P';
+  if (exchange == "BATS") return 'Z';
+  return 'Q';
+}
+}  // namespace
+
+// Under the lock.
+std::string RandFServer::MarketList(const std::string& tag, const std::vector<std::string>& f) {
+  using Summary = LiveMarket::Summary;
+  std::vector<Summary> stocks = market_->Summaries();
+  auto P = [](double v) { return quote::Price(std::round(v * 100) / 100); };
+  if (tag == "BN") {
+    // Percent lists (type 1) or net change lists.
+    const int type = f.empty() ? 1 : std::atoi(f[0].c_str());
+    auto change = [&](const Summary& s) {
+      const double net = s.last - s.prevClose;
+      return type == 1 ? (s.prevClose > 0 ? net / s.prevClose * 100 : 0) : net;
+    };
+    std::stable_sort(stocks.begin(), stocks.end(),
+                     [&](const Summary& a, const Summary& b) { return change(a) > change(b); });
+    const size_t n = std::min(static_cast<size_t>(marketSize_), stocks.size() / 2);
+    auto entry = [&](const Summary& s) {
+      const double net = s.last - s.prevClose;
+      const double percent = s.prevClose > 0 ? net / s.prevClose * 100 : 0;
+      return s.symbol + "|" + P(percent) + "|" + P(net) + "|" + P(s.last) + "|" + P(s.prevClose) + "|" + P(s.open) +
+             "|0|" + P(s.bid) + "|" + P(s.ask) + "|" + I(s.volume) + "||" + std::string(1, MarketCode(s.exchange)) + "|";
+    };
+    std::string out = "BO3|" + I(type) + "|0|hdr|" + I(static_cast<int64_t>(n)) + "|12|";
+    for (size_t i = 0; i < n; ++i) out += entry(stocks[i]) + entry(stocks[stocks.size() - 1 - i]);
+    return out + "@";
+  }
+  // Most active stocks.
+  std::stable_sort(stocks.begin(), stocks.end(), [](const Summary& a, const Summary& b) { return a.volume > b.volume; });
+  int64_t want = f.size() > 2 ? std::atoll(f[2].c_str()) : 0;
+  if (want <= 0) want = marketSize_;
+  const size_t n = std::min(static_cast<size_t>(want), stocks.size());
+  std::string out = "BF2|z|2026/12/17 09:30:00|" + I(static_cast<int64_t>(n)) + "|15|";
+  for (size_t i = 0; i < n; ++i) {
+    const Summary& s = stocks[i];
+    out += s.symbol + "|" + I(s.volume) + "|" + P(s.last) + "|" + P(s.prevClose) + "|0|0|0|" + P(s.low) + "|" +
+           P(s.high) + "|" + P(s.open) + "|0|" + I(s.prints) + "|" + std::string(1, MarketCode(s.exchange)) + "|" +
+           P(s.bid) + "|" + P(s.ask) + "|";
+  }
+  return out + "@";
+}
+
 void RandFServer::SetExtraFields(int n) {
   std::lock_guard<std::mutex> lock(Mutex());
   extraFields_ = n;
@@ -66,6 +127,7 @@ std::string RandFServer::ListReply(const std::string& text) {
   const int n = listSize_;
   const std::string extra = Extra(extraFields_);
   std::string out;
+  if (market_ && (tag == "BN" || (tag == "BE" && f[0] == "EQTY"))) return MarketList(tag, f);
   if (tag == "BN") {
     int type = std::atoi(f[0].c_str());
     // Header of three: the list type, the second value and one field the client skips.

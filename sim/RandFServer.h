@@ -13,6 +13,8 @@
 
 #include "sim/LineSessions.h"
 
+#include <memory>
+
 namespace nbsim {
 
 class RandFServer : public LineSessions {
@@ -22,6 +24,11 @@ class RandFServer : public LineSessions {
 
   // Listens on 127.0.0.1 (port 0: ephemeral); the bound port, 0 on failure.
   uint16_t Start(uint16_t port);
+
+  // Answers the risers-and-fallers ("BN") and most-active stock ("BE" EQTY) requests from the
+  // moving market as it stands: `size` risers and as many fallers by percent or net change,
+  // the most traded stocks by volume.
+  void ListFrom(std::shared_ptr<class LiveMarket> market, int size = 20);
 
   // Entries this many fields wider than the client reads (a newer server).
   void SetExtraFields(int n);
@@ -73,6 +80,9 @@ class RandFServer : public LineSessions {
   bool silent_ = false;
   int64_t tradeSerial_ = 0;
   std::vector<BlockPrint> scenario_;  // guarded by the sessions' mutex
+  std::shared_ptr<class LiveMarket> market_;
+  int marketSize_ = 20;
+  std::string MarketList(const std::string& tag, const std::vector<std::string>& fields);
   std::function<void(const std::string&)> log_;
 };
 

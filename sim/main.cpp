@@ -20,6 +20,7 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/ExecutorServer.h"
 #include "sim/LiveMarket.h"
+#include "sim/MarketDay.h"
 #include "sim/OptionSeries.h"
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
@@ -49,6 +50,9 @@ const char* kUsage =
     "  --still            a market that does not move: snapshots only, as tests expect\n"
     "  --seed N           the moving market's seed (default 1)\n"
     "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
+    "  --session-clock HH:MM[:SS][,SPEED]  the time of day the simulated session starts at and how\n"
+    "                     many times faster than real time its clock runs (default 09:30,1: the open);\n"
+    "                     pre-market from 04:00, open 09:30 to 16:00, after-hours to 20:00\n"
     "  --max-sessions N   configuration sessions at once (default 64); more are closed at once\n"
     "  --max-unparsed N   bytes a session may send without a message end (default 8 MiB)\n"
     "  --max-queued N     bytes that may wait to be sent to a session that does not read (default 32 MiB)\n"
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
   std::string executorData = std::string(NB_SIM_DATA_DIR) + "/executor-demo.txt";
   std::string universeFile = std::string(NB_SIM_DATA_DIR) + "/universe.txt";
   long long marketRate = 300, seed = 1;
+  int32_t sessionStart = 9 * 3600 + 30 * 60;
+  double sessionSpeed = 1;
   bool still = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
@@ -116,6 +122,11 @@ int main(int argc, char** argv) {
       const bool rate = !std::strcmp(name, "--market-rate");
       if (!ParseNumber(argv[++i], rate ? 1 : 0, rate ? 100'000'000 : (1LL << 62), rate ? marketRate : seed)) {
         std::fprintf(stderr, "nimbrel-sim: bad number %s for %s\n", argv[i], name);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--session-clock") && i + 1 < argc) {
+      if (!nbsim::MarketDay::ParseClock(argv[++i], sessionStart, sessionSpeed)) {
+        std::fprintf(stderr, "nimbrel-sim: bad session clock %s (HH:MM[:SS][,SPEED])\n", argv[i]);
         return 2;
       }
     } else if (!std::strcmp(argv[i], "--still")) {
@@ -190,6 +201,10 @@ int main(int argc, char** argv) {
   }
   std::printf("executor %u\n", static_cast<unsigned>(eport));
 
+  // The news and ticker alert servers (started below); the trading day feeds them now and then.
+  nbsim::NewsServer news(static_cast<uint32_t>(seed));
+  nbsim::TickerAlertServer talert(static_cast<uint32_t>(seed));
+
   nbsim::QuoteServer quote;
   uint16_t qport = quote.Start(static_cast<uint16_t>(quotePort));
   if (!qport) {
@@ -202,16 +217,22 @@ int main(int argc, char** argv) {
   // The quote server shows the venue book the executor fills against.
   quote.ShowBook(executor.Book());
   // The moving market quotes that same book; its prints fill resting orders they cross.
+  std::shared_ptr<nbsim::LiveMarket> market;
   if (!still) {
     std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
     if (!universe) {
       std::fprintf(stderr, "nimbrel-sim: cannot read the universe %s\n", universeFile.c_str());
       return 1;
     }
+    std::vector<nbsim::MarketDay::Stock> dayStocks;
+    for (const nbsim::Universe::Stock& s : universe->stocks)
+      dayStocks.push_back({s.symbol, s.exchange == "NYSE" ? 'N' : s.exchange == "NSDQ" ? 'Q' : s.exchange == "ARCA" ? 'P' : ' '});
+    auto day = std::make_shared<nbsim::MarketDay>(static_cast<uint64_t>(seed), std::move(dayStocks), sessionStart,
+                                                  sessionSpeed);
     const int64_t today = std::chrono::duration_cast<std::chrono::hours>(
                               std::chrono::system_clock::now().time_since_epoch()).count() / 24;
     auto options = std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), today);
-    auto market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
+    market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
     market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
       executor.MarketTrade(symbol, buyerTook, price, shares);
     };
@@ -221,6 +242,14 @@ int main(int argc, char** argv) {
         });
     quote.Stream(market, static_cast<double>(marketRate));
     quote.ListOptions(options);
+    quote.RunDay(day, [&news, &talert](const nbsim::MarketDay::Event& e) {
+      if (e.kind == nbsim::MarketDay::Event::News) news.PushHeadlines(1);
+      if (e.kind == nbsim::MarketDay::Event::Alert) {
+        std::string bytes;
+        for (const std::string& line : talert.NextLines(1)) bytes += line;
+        talert.Send(bytes);
+      }
+    });
   }
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
@@ -242,6 +271,8 @@ int main(int argc, char** argv) {
                           {false, "ZVZZT.TEST", "", 50000, "10.00", "blk", "Q", "10:05:00"},
                           {true, "!IBM/261218C15000", "IBM", 500, "4.20", "C", "", "10:07:31"},
                           {true, "!SPY/261218P50000", "SPY", 2500, "6.15", "C", "", "10:09:02"}});
+  // Its risers, fallers and most actives come from the moving market.
+  if (market) randf.ListFrom(market);
   randf.SetLog([](const std::string& line) {
     std::printf("randf %s\n", line.c_str());
     std::fflush(stdout);
@@ -258,9 +289,6 @@ int main(int argc, char** argv) {
   std::printf("pm %u\n", static_cast<unsigned>(pmport));
   config.AddRows("demo", {{"SRV_Ip_PortfolioMargin", "127.0.0.1"}, {"SRV_Port_PortfolioMargin", std::to_string(pmport)}});
 
-  // The news and ticker alert servers.
-  nbsim::NewsServer news;
-  nbsim::TickerAlertServer talert;
   uint16_t nport = news.Start(static_cast<uint16_t>(newsPort));
   uint16_t tport = talert.Start(static_cast<uint16_t>(talertPort));
   if (!nport || !tport) {

@@ -207,9 +207,17 @@ void ComplexOrderLauncher::OnUnderlierData(const std::shared_ptr<const SymData>&
   NotifyReady();
 }
 
+// The leg's object holds its option details without level 1 although its data was asked for
+// (or failed): its quote is not coming. A new object knows a listed option's details from the
+// table before anything is asked and waits like any other.
+bool DetailsWithoutLevel1(const ComplexOrderLeg& leg) {
+  const MarketData::Data& m = *leg.marketData;
+  return leg.Option() && !m.impl->hasLevel1 && (m.errorSeen || !m.impl->unionMask.Empty());
+}
+
 void ComplexOrderLauncher::AddMarketData(const ComplexOrderLeg& leg) {
   const std::string symbol = leg.Symbol();
-  bool isBad = !leg.marketData || (leg.Option() && !leg.marketData->impl->hasLevel1) ||
+  bool isBad = !leg.marketData || DetailsWithoutLevel1(leg) ||
                (!IsOptionSymbol(symbol) && !IsIndexSymbol(symbol) && symbol != underlier) || IsIndexSymbol(symbol);
   if (isBad) {
     bad.insert(symbol);
@@ -335,6 +343,9 @@ void ComplexOrderLauncher::HandleMessage(const Message* message) {
       break;
     }
     case QuoteMessages::kRspL1:
+    // A trade list marks a leg's trade data received as the option trade snapshot does: a leg
+    // whose list comes last is ready with it.
+    case QuoteMessages::kRspTRADE:
     case QuoteMessages::kRspOptionInfo:
     case QuoteMessages::kRspOptionLevel1Static:
     case QuoteMessages::kRspOptionTradeStatic: OnLegData(message->text); break;

@@ -21,6 +21,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <QDateTime>
+#include <QDir>
 
 #include <algorithm>
 #include <optional>
@@ -77,10 +80,12 @@ class RestrictedPage final : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
   bool markupPending = false;  // markup the program wrote loads as a data address
+  bool webPages = false;       // https pages too (the browser profile)
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (url.scheme() == QLatin1String("res") || url.toString() == QLatin1String("about:blank")) return true;
+    if (webPages && url.scheme() == QLatin1String("https")) return true;
     if (url.scheme() == QLatin1String("data") && markupPending) {
       markupPending = false;
       return true;
@@ -142,12 +147,17 @@ QWebEngineProfile* SharedProfile() {
   return profile;
 }
 
+QWebEngineProfile* WebPagesProfile();
+void InsertPagesBridge(QWebEnginePage* page);
+
 class QtEngineView final : public EngineView {
  public:
-  QtEngineView(QWidget* parent, WebView::Callbacks callbacks) : state_(std::make_shared<State>()) {
+  QtEngineView(QWidget* parent, WebView::Callbacks callbacks, bool webPages) : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
-    auto* page = new RestrictedPage(SharedProfile(), view);
+    auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
+    page->webPages = webPages;
+    if (webPages) InsertPagesBridge(page);
     view->setPage(page);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* settings = page->settings();
@@ -264,11 +274,256 @@ class QtEngineView final : public EngineView {
   QPointer<KeyCounter> keys_;
 };
 
+// ---- browser mode
+
+void AppendBrowserLog(const QString& line) {
+  if (!g_host.browser || g_host.browser->logFile.empty()) return;
+  QFile file(QString::fromStdString(g_host.browser->logFile));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  file.write((QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
+}
+
+QString BrowserUserAgentText() {
+  const std::string product = g_host.browser && !g_host.browser->product.empty() ? g_host.browser->product : "Nimbrel";
+  QString agent = QString::fromStdString(product) + QLatin1Char('(') + QString::fromLatin1(qWebEngineChromiumVersion()) + QLatin1Char(')');
+  agent.remove(QLatin1Char(' '));
+  return agent;
+}
+
+// The persistent profile of the browser windows (one per process).
+QWebEngineProfile* BrowserProfile() {
+  static QPointer<QWebEngineProfile> profile;
+  if (!profile) {
+    const std::string path = g_host.browser ? g_host.browser->storagePath : std::string();
+    profile = path.empty() ? new QWebEngineProfile(QCoreApplication::instance())
+                           : new QWebEngineProfile(QStringLiteral("NimbrelBrowser"), QCoreApplication::instance());
+    if (!path.empty()) {
+      QDir().mkpath(QString::fromStdString(path));
+      profile->setPersistentStoragePath(QString::fromStdString(path));
+      profile->setCachePath(QString::fromStdString(path) + QStringLiteral("/Cache"));
+    }
+    profile->setHttpUserAgent(BrowserUserAgentText());
+    profile->setHttpAcceptLanguage(QString::fromStdString(g_host.browser ? g_host.browser->locale : std::string("en-US")));
+  }
+  return profile;
+}
+
+// The browser profile with the res:// pages too, for the HTML windows' web pages.
+QWebEngineProfile* WebPagesProfile() {
+  static bool prepared = false;
+  QWebEngineProfile* profile = BrowserProfile();
+  if (!prepared) {
+    prepared = true;
+    profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
+  }
+  return profile;
+}
+
+// The pages' bridge in the page's own world (the pages mode has it on its profile).
+void InsertPagesBridge(QWebEnginePage* page) {
+  QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  channel.open(QIODevice::ReadOnly);
+  QWebEngineScript bridge;
+  bridge.setName(QStringLiteral("nbbridge"));
+  bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+  bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  bridge.setRunsOnSubFrames(false);
+  const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
+  bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
+  page->scripts().insert(bridge);
+}
+
+bool BrowserScheme(const QUrl& url) {
+  return url.scheme() == QLatin1String("https") || url.toString() == QLatin1String("about:blank");
+}
+
+// Pages opened by a page: a window of their own, https only, without the bridge.
+class PopupPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (BrowserScheme(url)) return true;
+    AppendBrowserLog(QStringLiteral("refused to load ") + url.toString());
+    return false;
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return MakePopup(profile()); }
+
+ public:
+  static QWebEnginePage* MakePopup(QWebEngineProfile* profile) {
+    auto* view = new QWebEngineView;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto* page = new PopupPage(profile, view);
+    view->setPage(page);
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, &QWidget::close);
+    view->resize(900, 700);
+    view->show();
+    return page;
+  }
+};
+
+class BrowserPageQt final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+  bool markupPending = false;  // markup the program wrote loads as a data address
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (BrowserScheme(url)) return true;
+    if (url.scheme() == QLatin1String("data") && markupPending) {
+      markupPending = false;
+      return true;
+    }
+    AppendBrowserLog(QStringLiteral("refused to load ") + url.toString());
+    WebLog("browser: refused to load \"" + url.toString().toStdString() + "\"");
+    return false;
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return PopupPage::MakePopup(profile()); }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                const QString& source) override {
+    AppendBrowserLog(source + QLatin1Char(':') + QString::number(line) + QLatin1Char(' ') + message);
+  }
+};
+
+// nb_to_host in the page's main world: queued until the channel to the host is up.
+constexpr char kBrowserShim[] = R"js(
+(function () {
+  if (window.nb_to_host) return;
+  var queue = [], host = null;
+  window.nb_to_host = function () {
+    var m = JSON.stringify(Array.prototype.slice.call(arguments));
+    if (host) host.post(m); else queue.push(m);
+  };
+  function connect() {
+    if (typeof qt === 'undefined' || !qt.webChannelTransport) { setTimeout(connect, 10); return; }
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      host = channel.objects.nbhost;
+      queue.forEach(function (m) { host.post(m); });
+      queue = [];
+    });
+  }
+  connect();
+})();
+)js";
+
+class QtEngineBrowser final : public EngineBrowser {
+ public:
+  QtEngineBrowser(QWidget* parent, const RECT& client, BrowserView::Options options, BrowserView::Callbacks callbacks)
+      : state_(std::make_shared<State>()) {
+    state_->callbacks = std::move(callbacks);
+    auto* view = new QWebEngineView(parent);
+    auto* page = new BrowserPageQt(BrowserProfile(), view);
+    view->setPage(page);
+    view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    auto* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    std::weak_ptr<State> weak = state_;
+    if (options.bridge) {
+      QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+      channelJs.open(QIODevice::ReadOnly);
+      QWebEngineScript bridge;
+      bridge.setName(QStringLiteral("nbbrowserbridge"));
+      bridge.setWorldId(QWebEngineScript::MainWorld);
+      bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+      bridge.setRunsOnSubFrames(false);
+      bridge.setSourceCode(QString::fromUtf8(channelJs.readAll()) + QLatin1Char('\n') + QString::fromUtf8(kBrowserShim));
+      page->scripts().insert(bridge);
+      auto* channel = new QWebChannel(page);
+      auto* endpoint = new BridgeEndpoint;
+      endpoint->setParent(channel);
+      QPointer<QWebEnginePage> pagePtr(page);
+      endpoint->onMessage = [weak, pagePtr](const std::string& json) {
+        auto self = weak.lock();
+        if (!self || !self->alive || !self->callbacks.message || !pagePtr) return;
+        self->callbacks.message(json, pagePtr->url().toString().toStdString());
+      };
+      channel->registerObject(QStringLiteral("nbhost"), endpoint);
+      page->setWebChannel(channel, QWebEngineScript::MainWorld);
+    }
+    QPointer<QWebEnginePage> pagePtr(page);
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, [weak, pagePtr](bool ok) {
+      auto self = weak.lock();
+      if (!self || !self->alive || !pagePtr) return;
+      if (!ok) AppendBrowserLog(QStringLiteral("load failed: ") + pagePtr->url().toString());
+      if (self->callbacks.loaded) self->callbacks.loaded(ok, pagePtr->url().toString().toStdString());
+    });
+    view->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
+    view->show();
+    view_ = view;
+    page_ = page;
+  }
+
+  ~QtEngineBrowser() override {
+    state_->alive = false;
+    state_->callbacks = {};
+    if (view_) view_->deleteLater();
+  }
+
+  void Load(const std::string& url) override {
+    if (page_) page_->load(QUrl(QString::fromStdString(url)));
+  }
+  void SetHtml(const std::string& markup, const std::string& baseUrl) override {
+    if (!page_) return;
+    page_->markupPending = true;
+    page_->setHtml(QString::fromStdString(markup), QUrl(QString::fromStdString(baseUrl)));
+  }
+  void RunScript(const std::string& code) override {
+    if (page_) page_->runJavaScript(QString::fromStdString(code), QWebEngineScript::MainWorld);
+  }
+  void SendToPage(const std::string& jsonArray) override {
+    if (!page_) return;
+    const std::string script =
+        "(function(a){if(typeof window.nb_from_host==='function')window.nb_from_host.apply(window,a);})(" + jsonArray + ");";
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+  }
+  void SetGeometry(const RECT& client) override {
+    if (view_) view_->setGeometry(client.left, client.top, client.right - client.left, client.bottom - client.top);
+  }
+  std::string Url() override { return page_ ? page_->url().toString().toStdString() : std::string(); }
+  bool Grab(const std::string& pngPath) override {
+    return view_ && view_->grab().save(QString::fromStdString(pngPath), "PNG");
+  }
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
+    std::weak_ptr<State> weak = state_;
+    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+      auto self = weak.lock();
+      if (!self || !self->alive) return false;
+      if (done()) return true;
+      if (deadline.hasExpired()) return false;
+      if (!limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
+      self.reset();
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+  }
+
+ private:
+  struct State {
+    BrowserView::Callbacks callbacks;
+    bool alive = true;
+  };
+  std::shared_ptr<State> state_;
+  QPointer<QWebEngineView> view_;
+  QPointer<BrowserPageQt> page_;
+};
+
 class QtEngine final : public Engine {
  public:
-  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks) override {
-    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks));
+  std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) override {
+    return std::make_unique<QtEngineView>(static_cast<QWidget*>(parentWidget), std::move(callbacks), webPages);
   }
+  std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client, BrowserView::Options options,
+                                             BrowserView::Callbacks callbacks) override {
+    return std::make_unique<QtEngineBrowser>(static_cast<QWidget*>(parentWidget), client, options, std::move(callbacks));
+  }
+  std::string Version() override { return qWebEngineChromiumVersion(); }
 };
 
 // res:// must be known to the engine before its first profile starts it.

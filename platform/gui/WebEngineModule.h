@@ -26,19 +26,38 @@ class EngineView {
   virtual uint64_t KeysSent() = 0;
 };
 
+// One browser view in the engine.
+class EngineBrowser {
+ public:
+  virtual ~EngineBrowser() = default;
+  virtual void Load(const std::string& url) = 0;
+  virtual void SetHtml(const std::string& markup, const std::string& baseUrl) = 0;
+  virtual void RunScript(const std::string& code) = 0;
+  virtual void SendToPage(const std::string& jsonArray) = 0;
+  virtual void SetGeometry(const RECT& client) = 0;
+  virtual std::string Url() = 0;
+  virtual bool Grab(const std::string& pngPath) = 0;
+  virtual bool WaitFor(const std::function<bool()>& done, int timeoutMs) = 0;
+};
+
 // The settings the program makes on its side; the module reads them when it needs them, so
 // later changes are seen.
 struct HostSettings {
   const WebResourceProvider* provider = nullptr;
   const std::function<void(const std::string&)>* debugLog = nullptr;
   const std::string* bridgeScript = nullptr;
+  const BrowserSettings* browser = nullptr;
 };
 
 class Engine {
  public:
   virtual ~Engine() = default;
   // parentWidget: the host window's widget (a QWidget*), or null.
-  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks) = 0;
+  // webPages: the browser profile and https pages (see AllowWebPagesIn).
+  virtual std::unique_ptr<EngineView> MakeView(void* parentWidget, WebView::Callbacks callbacks, bool webPages) = 0;
+  virtual std::unique_ptr<EngineBrowser> MakeBrowser(void* parentWidget, const RECT& client,
+                                                     BrowserView::Options options, BrowserView::Callbacks callbacks) = 0;
+  virtual std::string Version() = 0;
 };
 
 // The module's one exported function: the engine, made on the first call. The module is

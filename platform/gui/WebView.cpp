@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Module.h"
 #include "platform/gui/GuiApplication.h"
@@ -35,6 +36,14 @@ std::function<void(const std::string&)>& DebugLog() {
 std::string& BridgeScript() {
   static std::string source;
   return source;
+}
+std::set<HWND>& WebPageHosts() {
+  static std::set<HWND> hosts;
+  return hosts;
+}
+BrowserSettings& Browser() {
+  static BrowserSettings settings;
+  return settings;
 }
 void WebLog(const std::string& line) {
   if (DebugLog()) DebugLog()(line);
@@ -71,7 +80,7 @@ web::Engine* LoadEngine() {
   static web::Engine* engine = nullptr;
   std::call_once(once, [] {
     EnsureSharedGlContext();
-    static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript()};
+    static const web::HostSettings settings{&Provider(), &DebugLog(), &BridgeScript(), &Browser()};
     auto* module = new Module;  // stays loaded: the views and their callbacks run its code
     std::string error;
     for (const std::string& path : {ProgramDirectory() + web::kModuleFileName, std::string(NB_WEB_MODULE_FILE)}) {
@@ -94,6 +103,16 @@ web::Engine* LoadEngine() {
 void SetWebResourceProvider(WebResourceProvider provider) { Provider() = std::move(provider); }
 void SetWebDebugLog(std::function<void(const std::string&)> log) { DebugLog() = std::move(log); }
 void SetWebBridgeScript(std::string source) { BridgeScript() = std::move(source); }
+void AllowWebPagesIn(CWnd& host) {
+  if (HWND h = host.GetSafeHwnd()) WebPageHosts().insert(h);
+}
+
+void SetBrowserSettings(BrowserSettings settings) { Browser() = std::move(settings); }
+
+std::string WebEngineVersion() {
+  web::Engine* engine = LoadEngine();
+  return engine ? engine->Version() : std::string();
+}
 
 void PrepareWebEnvironment() {
   static bool done = false;
@@ -128,7 +147,10 @@ struct WebView::Impl {
 };
 
 WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
-  if (web::Engine* engine = LoadEngine()) impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks));
+  // A host asks once; a later window with the same handle starts in the pages mode.
+  const bool webPages = host.GetSafeHwnd() && WebPageHosts().erase(host.GetSafeHwnd()) > 0;
+  if (web::Engine* engine = LoadEngine())
+    impl_->view = engine->MakeView(QtWindowBackend::WidgetOf(host), std::move(callbacks), webPages);
 }
 
 WebView::~WebView() = default;
@@ -161,6 +183,40 @@ void WebView::Post(std::function<void()> fn) {
 
 bool WebView::WaitFor(const std::function<bool()>& done, int timeoutMs) {
   return impl_->view ? impl_->view->WaitFor(done, timeoutMs) : done();
+}
+
+// A browser whose engine did not load does nothing; its waits answer done() at once.
+struct BrowserView::Impl {
+  std::unique_ptr<web::EngineBrowser> browser;
+};
+
+BrowserView::BrowserView(CWnd& host, const RECT& client, Options options, Callbacks callbacks)
+    : impl_(std::make_shared<Impl>()) {
+  if (web::Engine* engine = LoadEngine())
+    impl_->browser = engine->MakeBrowser(QtWindowBackend::WidgetOf(host), client, options, std::move(callbacks));
+}
+
+BrowserView::~BrowserView() = default;
+
+void BrowserView::Load(const std::string& url) {
+  if (impl_->browser) impl_->browser->Load(url);
+}
+void BrowserView::SetHtml(const std::string& markup, const std::string& baseUrl) {
+  if (impl_->browser) impl_->browser->SetHtml(markup, baseUrl);
+}
+void BrowserView::RunScript(const std::string& code) {
+  if (impl_->browser) impl_->browser->RunScript(code);
+}
+void BrowserView::SendToPage(const std::string& jsonArray) {
+  if (impl_->browser) impl_->browser->SendToPage(jsonArray);
+}
+void BrowserView::SetGeometry(const RECT& client) {
+  if (impl_->browser) impl_->browser->SetGeometry(client);
+}
+std::string BrowserView::Url() const { return impl_->browser ? impl_->browser->Url() : std::string(); }
+bool BrowserView::Grab(const std::string& pngPath) { return impl_->browser && impl_->browser->Grab(pngPath); }
+bool BrowserView::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  return impl_->browser ? impl_->browser->WaitFor(done, timeoutMs) : done();
 }
 
 }  // namespace plat

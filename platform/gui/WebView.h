@@ -41,6 +41,60 @@ enum class WebSandbox { Keep, TurnOff, AlreadyOff };
 std::string WebLoggingRules(const std::string& existing);
 WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv);
 
+// Browser mode: web pages in a persistent profile of their own, https only (and blank
+// pages), the engine's user agent "<product>(<engine version>)", language en-US, pages'
+// console notes in a log file. Pages with the bridge get nb_to_host (queued until the
+// channel is up) and receive nb_from_host calls; pop-ups they open get no bridge.
+struct BrowserSettings {
+  std::string storagePath;  // profile storage and cache
+  std::string product;      // "Nimbrel/<version>"
+  std::string locale = "en-US";
+  std::string logFile;
+};
+// Before the first browser view (later changes do not reach a made profile).
+void SetBrowserSettings(BrowserSettings settings);
+// The engine's version text (empty when the engine did not load).
+std::string WebEngineVersion();
+
+// Page views made later for this host window show web pages: the browser profile, https
+// (and res://) addresses, the pages' bridge as in the pages mode. Other hosts keep the pages
+// mode.
+void AllowWebPagesIn(CWnd& host);
+
+class BrowserView {
+ public:
+  struct Options {
+    bool bridge = true;
+    bool engineCommands = false;  // context menu and developer tools
+  };
+  struct Callbacks {
+    std::function<void(bool ok, const std::string& url)> loaded;  // main frame
+    // nb_to_host's arguments as a JSON array; url: the main frame's address then.
+    std::function<void(const std::string& json, const std::string& url)> message;
+  };
+  BrowserView(CWnd& host, const RECT& client, Options options, Callbacks callbacks);
+  ~BrowserView();
+  BrowserView(const BrowserView&) = delete;
+  BrowserView& operator=(const BrowserView&) = delete;
+
+  void Load(const std::string& url);
+  // Shows markup as a document of the given (https) address.
+  void SetHtml(const std::string& markup, const std::string& baseUrl);
+  // Runs script in the page's main world.
+  void RunScript(const std::string& code);
+  // Calls nb_from_host with the elements of a JSON array, when the page defines it.
+  void SendToPage(const std::string& jsonArray);
+  void SetGeometry(const RECT& client);
+  std::string Url() const;
+  // The view's widget as an image file (PNG); false without a view.
+  bool Grab(const std::string& pngPath);
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
 class WebView {
  public:
   struct Callbacks {

@@ -48,9 +48,10 @@ class RecordingLauncher : public ComplexOrderLauncher {
  public:
   explicit RecordingLauncher(std::vector<std::string>* calls) : calls_(calls) {}
   void SetParentTerms(char side, int32_t quantity, double price, const std::string& route, int32_t tif,
-                      const std::string& instructions, bool market) override {
+                      const std::string& instructions, double price2, bool market) override {
     calls_->push_back(std::string("terms ") + side + " " + std::to_string(quantity) + " " + std::to_string(price) + " " +
-                      route + " " + std::to_string(tif) + " [" + instructions + "] " + (market ? "market" : "limit"));
+                      route + " " + std::to_string(tif) + " [" + instructions + "] " + std::to_string(price2) + " " +
+                      (market ? "market" : "limit"));
   }
   void AddMarketData(const std::shared_ptr<const SymData>& leg, char side, int32_t ratio) override {
     calls_->push_back("leg " + (leg ? leg->symbol : std::string()) + " " + side + " " + std::to_string(ratio));
@@ -279,21 +280,42 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
   EXPECT_EQ(inFocus.kept->GetDefinition(), definition);
 
   std::vector<std::string> calls;
-  ComplexOrderLauncher::Create() = [&](Account*) { return std::make_unique<RecordingLauncher>(&calls); };
+  ComplexOrderLauncher::Create() = [&](Account*, int32_t kind, const std::string& underlier) {
+    calls.push_back("make " + std::to_string(kind) + " " + underlier);
+    return std::make_unique<RecordingLauncher>(&calls);
+  };
   OptionOrderSpec terms;
   auto option = OptionData("!B", 100);
+  auto root = std::make_shared<RootInfo>();
+  root->underlying = "B";
+  auto info = std::make_shared<OptionInfo>(*option->option);
+  info->root = root;
+  option->option = info;
   CommandOptions::LaunchOrder(terms, option, account);
   EXPECT_TRUE(calls.empty()) << "invalid order terms make nothing";
-  terms.valid = true;
-  terms.buy = false;
-  terms.stop = true;
-  terms.market = false;
-  terms.quantity = 3;
-  terms.price = 1.5;
-  terms.route = "CBOE";
-  terms.timeInForce = 99999;
-  CommandOptions::LaunchOrder(terms, option, account);
-  EXPECT_EQ(calls, (std::vector<std::string>{"terms S 3 1.500000 CBOE 99999 [X] limit", "leg !B S 1", "send"}));
+  // A stop goes typed "X" at its stop price; a stop limit with its limit as the price and its
+  // stop as the second price.
+  struct Stop {
+    int32_t kind;
+    double price, stopPrice;
+    std::string terms;
+  } stops[] = {{2, 1.5, 0, "terms S 3 1.500000 CBOE 99999 [X] 0.000000 limit"},
+               {3, 1.5, 1.4, "terms S 3 1.400000 CBOE 99999 [X] 1.500000 limit"}};
+  for (const Stop& c : stops) {
+    calls.clear();
+    terms.valid = true;
+    terms.buy = false;
+    terms.stop = true;
+    terms.market = false;
+    terms.kind = c.kind;
+    terms.quantity = 3;
+    terms.price = c.price;
+    terms.stopPrice = c.stopPrice;
+    terms.route = "CBOE";
+    terms.timeInForce = 99999;
+    CommandOptions::LaunchOrder(terms, option, account);
+    EXPECT_EQ(calls, (std::vector<std::string>{"make 1 B", c.terms, "leg !B S 1", "send"}));
+  }
 }
 
 }  // namespace

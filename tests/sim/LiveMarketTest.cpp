@@ -13,6 +13,7 @@
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
+#include "sim/RandFServer.h"
 #include "sim/ScenarioBook.h"
 
 namespace {
@@ -297,7 +298,19 @@ TEST(LiveMarketTest, AChainRequestListsTheSeriesAndOptionsStreamWithTheUnderlier
     if (m[0].rfind("MA" + call + "|", 0) == 0) snapshot = true;
     if (m[0].rfind("MB" + call + "|", 0) == 0) quotes.insert(m[0]);
     if (m[0].rfind("MK" + call + "|", 0) == 0) {
-      const double delta = std::atof(m[0].c_str() + 3 + call.size());
+      // The message's figures as the client keeps them (the fourth and fifth on the wire
+      // change places): volatility, delta, gamma, vega, rho, theta.
+      std::vector<double> wire;
+      for (size_t at = 3 + call.size(); at < m[0].size(); at = m[0].find('|', at) + 1) {
+        wire.push_back(std::atof(m[0].c_str() + at));
+        if (m[0].find('|', at) == std::string::npos) break;
+      }
+      ASSERT_EQ(wire.size(), 6u) << m[0];
+      const double volatility = wire[0], delta = wire[1], gamma = wire[2], vega = wire[4], theta = wire[5];
+      EXPECT_NEAR(volatility, series->Volatility("AAA"), 1e-6) << m[0];
+      EXPECT_GT(gamma, 0) << m[0];
+      EXPECT_GT(vega, 0) << m[0];
+      EXPECT_LT(theta, 0) << m[0];
       greeks = delta > 0.3 && delta < 0.8;
     }
   }
@@ -308,3 +321,202 @@ TEST(LiveMarketTest, AChainRequestListsTheSeriesAndOptionsStreamWithTheUnderlier
 }
 
 }  // namespace options
+
+namespace day {
+
+using nbsim::MarketDay;
+
+std::vector<MarketDay::Stock> DayStocks() { return {{"AAA", 'Q'}, {"BBB", 'N'}, {"CCC", 'Q'}}; }
+
+TEST(MarketDayTest, TheSeedDecidesTheDayHoweverOftenTheClockIsRead) {
+  // One read a day apart, or one every real tenth of a second: the same events.
+  auto flat = [](std::vector<MarketDay::Event> events) {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      out.push_back(std::to_string(e.kind) + e.status + e.symbol + e.reason + std::to_string(e.buyShares) + "/" +
+                    std::to_string(e.sellShares) + "@" + MarketDay::TimeText(e.second));
+    return out;
+  };
+  MarketDay once(9, DayStocks(), 3 * 3600, 60), often(9, DayStocks(), 3 * 3600, 60), other(10, DayStocks(), 3 * 3600, 60);
+  const std::vector<MarketDay::Event> day = once.Advance(1200);
+  std::vector<std::string> a = flat(day), b, c = flat(other.Advance(1200));
+  for (int i = 1; i <= 12000; ++i)
+    for (std::string& e : flat(often.Advance(i / 10.0))) b.push_back(std::move(e));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  // From 03:00 through 23:00: every phase in turn, and halts, imbalances, news and alerts.
+  std::string phases;
+  std::set<int> kinds;
+  for (const auto& e : day) {
+    kinds.insert(e.kind);
+    if (e.kind == MarketDay::Event::Status) phases += e.status;
+  }
+  EXPECT_EQ(phases, "JPFGD");
+  EXPECT_EQ(kinds.size(), 6u);
+  EXPECT_EQ(once.Status(), 'D');
+
+  // The command line's clock.
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t second;
+    double speed;
+  } clocks[] = {{"09:30", true, 34200, 1},      {"09:29:55,600", true, 34195, 600}, {"23:59:59,0.5", true, 86399, 0.5},
+                {"24:00", false, 0, 0},         {"09:60", false, 0, 0},            {"09:30,0", false, 0, 0},
+                {"09:30,", false, 0, 0},        {"9", false, 0, 0},                {"09:30:00x", false, 0, 0}};
+  for (const auto& c : clocks) {
+    int32_t second = -1;
+    double speed = -1;
+    ASSERT_EQ(MarketDay::ParseClock(c.text, second, speed), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(second, c.second) << c.text;
+    EXPECT_EQ(speed, c.speed) << c.text;
+  }
+}
+
+TEST(MarketDayTest, AClientHearsTheDayPassFromPreOpeningToAfterHours) {
+  // A clock ten minutes before the open running a hundred minutes a real second: the client
+  // reads the premarket status, the imbalances of its market, the pre-opening, the open, a
+  // halt and its resume, the closing imbalances and the after-hours session.
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(8, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  server.RunDay(std::make_shared<MarketDay>(8, DayStocks(), 9 * 3600 + 20 * 60 + 30, 6000));
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@VD@TIQ@"));
+  ASSERT_TRUE(server.WaitForSubscription("TI", "Q", true));
+  server.SetMarketRate(20'000);
+  std::vector<std::string> seen;  // the first of each kind, in order
+  std::string halted;
+  bool open = false;
+  auto note = [&](const std::string& what) {
+    if (std::find(seen.begin(), seen.end(), what) == seen.end()) seen.push_back(what);
+  };
+  for (std::vector<std::string> m; (m = c.Messages(1)).size() == 1 && m[0] != "&G";) {
+    const std::string& text = m[0];
+    if (text[0] == '&') note(text);
+    open = open || text == "&F";
+    if (text.rfind("MG", 0) == 0) {
+      note(open ? "MG close" : "MG open");
+      // Only the market asked for, with a reference price.
+      const std::string symbol = text.substr(2, text.find('|') - 2);
+      EXPECT_TRUE(symbol == "AAA" || symbol == "CCC") << text;
+      EXPECT_NE(text.find("|Q|"), std::string::npos) << text;
+    }
+    if (text.rfind("PH", 0) == 0 && halted.empty()) {
+      halted = text.substr(2, text.find('|') - 2);
+      note("PH");
+    }
+    if (!halted.empty() && text.rfind("PR" + halted + "|", 0) == 0) note("PR");
+  }
+  note("&G");
+  const std::vector<std::string> expected{"&J", "MG open", "&P", "&F", "PH", "PR", "MG close", "&G"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(MarketDayTest, TheStatusComesWithTheHaltsInForce) {
+  // A day read ahead (at a minute's start, real time) to a moment with a halt in force: a
+  // client asking for the status now hears the open and that halt.
+  auto day = std::make_shared<MarketDay>(5, DayStocks(), 10 * 3600, 1);
+  std::vector<MarketDay::Event> halts;
+  for (int minute = 1; minute < 400 && halts.empty(); ++minute) {
+    day->Advance(minute * 60.0);
+    halts = day->Halts();
+  }
+  ASSERT_EQ(halts.size(), 1u);
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  server.ShowBook(book);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  server.RunDay(day);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@VD@"));
+  const std::vector<std::string> got = c.Messages(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1], "&F");
+  EXPECT_EQ(got[2], "PH" + halts[0].symbol + "|" + halts[0].reason + "|" + MarketDay::TimeText(halts[0].second));
+}
+
+TEST(MarketDayTest, AHaltedStockStandsStillUntilResumed) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  nbsim::LiveMarket market(2, SmallUniverse(), book);
+  market.SetHalted("AAA", true);
+  const nbsim::quote::L1Snapshot before = market.Level1("AAA");
+  const int64_t otherVolume = market.Level1("BBB").volume;
+  for (int i = 0; i < 3000; ++i) market.Step();
+  const nbsim::quote::L1Snapshot after = market.Level1("AAA");
+  EXPECT_EQ(after.volume, before.volume);
+  EXPECT_EQ(after.bid, before.bid);
+  EXPECT_EQ(after.ask, before.ask);
+  EXPECT_NE(market.Level1("BBB").volume, otherVolume);
+  market.SetHalted("AAA", false);
+  for (int i = 0; i < 3000; ++i) market.Step();
+  EXPECT_NE(market.Level1("AAA").volume, before.volume);
+}
+
+TEST(MarketListsTest, RisersFallersAndMostActivesComeFromTheWalk) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  nbsim::Universe u = SmallUniverse();
+  for (int i = 0; i < 12; ++i) u.stocks.push_back({"S" + std::to_string(i), i % 2 ? "NYSE" : "ARCA", 20.0 + i, 10'000});
+  auto market = std::make_shared<nbsim::LiveMarket>(6, u, book);
+  for (int i = 0; i < 20'000; ++i) market->Step();
+  nbsim::RandFServer server;
+  server.ListFrom(market, 4);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQx|demo@BN1|0@BN0|0@BEEQTY|0|400|@"));
+  std::vector<std::string> percent, dollar, active;  // fields after the tag
+  while (percent.empty() || dollar.empty() || active.empty()) {
+    const std::vector<std::string> m = c.Messages(1);
+    ASSERT_EQ(m.size(), 1u) << "a list did not come";
+    std::vector<std::string> f;
+    for (size_t at = 2, bar; (bar = m[0].find('|', at)) != std::string::npos; at = bar + 1) f.push_back(m[0].substr(at, bar - at));
+    if (m[0].rfind("BO3|1|", 0) == 0) percent = f;
+    if (m[0].rfind("BO3|0|", 0) == 0) dollar = f;
+    if (m[0].rfind("BF", 0) == 0) active = f;
+  }
+  // The walk's own figures, ranked.
+  std::vector<nbsim::LiveMarket::Summary> all = market->Summaries();
+  auto ranked = [&](auto key) {
+    std::vector<std::string> out;
+    std::vector<nbsim::LiveMarket::Summary> v = all;
+    std::stable_sort(v.begin(), v.end(), [&](const auto& a, const auto& b) { return key(a) > key(b); });
+    for (const auto& s : v) out.push_back(s.symbol);
+    return out;
+  };
+  const auto byPercent = ranked([](const auto& s) { return (s.last - s.prevClose) / s.prevClose; });
+  const auto byNet = ranked([](const auto& s) { return s.last - s.prevClose; });
+  const auto byVolume = ranked([](const auto& s) { return s.volume; });
+  // "BO": header of three, count, width 12, then risers and fallers in turn.
+  for (const auto& [list, order] : {std::pair{&percent, &byPercent}, std::pair{&dollar, &byNet}}) {
+    ASSERT_EQ((*list)[4], "4");
+    ASSERT_EQ(list->size(), 6u + 8 * 12);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ((*list)[6 + 24 * i], (*order)[i]) << "riser " << i;
+      EXPECT_EQ((*list)[6 + 24 * i + 12], (*order)[order->size() - 1 - i]) << "faller " << i;
+    }
+  }
+  // The top riser's figures: its net change, last and volume as the walk has them.
+  const auto top = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.symbol == byPercent[0]; });
+  EXPECT_NEAR(std::atof(percent[8].c_str()), top->last - top->prevClose, 0.006);
+  EXPECT_NEAR(std::atof(percent[9].c_str()), top->last, 0.006);
+  EXPECT_EQ(percent[15], std::to_string(top->volume));
+  // "BF": every stock asked for (400 or all), by volume, 15 fields each.
+  ASSERT_EQ(active[3], std::to_string(all.size()));
+  ASSERT_EQ(active[4], "15");
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(active[5 + 15 * i], byVolume[i]) << i;
+}
+
+}  // namespace day

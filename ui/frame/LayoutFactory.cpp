@@ -27,6 +27,8 @@ enum class Condition {
   kListOrderEntry,
   kShortRequest,
   kVexScan,  // market-summary right and the scanner
+  kAIChat,
+  kVerolith,
 };
 
 struct Rect {
@@ -399,9 +401,9 @@ const std::vector<Row>& Rows() {
     add({{"BrowserTest"}, Make<LayoutBrowserTest>(), Condition::kNone, std::nullopt, "=", "=", {nullptr, "=", 0}, {},
          "HTMLPic"});
     add({{"Order", "Order Entry Popup"}, Make<LayoutOrderPopup>()});
-    add({{"Verolith"}, Make<LayoutVerolith>(), Condition::kNone, std::nullopt, "=", "=", {"Order Entry", "=", 400750},
+    add({{"Verolith"}, Make<LayoutVerolith>(), Condition::kVerolith, std::nullopt, "=", "=", {"Order Entry", "=", 400750},
          {}, "VerolithPic"});
-    add({{"AIChat"}, Make<LayoutAIChat>(), Condition::kNone, std::nullopt, "AIChat", "Nimbrel AI",
+    add({{"AIChat"}, Make<LayoutAIChat>(), Condition::kAIChat, std::nullopt, "AIChat", "Nimbrel AI",
          {"Symbol", "Nimbrel AI", 100960}, {}, "AIChatPic"});
     return r;
   }();
@@ -416,6 +418,8 @@ bool ConditionHolds(Condition c) {
     case Condition::kGrayBox: return Right(&QVConfigRights::UserRightsGrayBox);
     case Condition::kListOrderEntry: return Right(&QVConfigRights::UserRightsListOrderEntry);
     case Condition::kShortRequest: return Right(&QVConfigRights::UserRightsShortRequest);
+    case Condition::kAIChat: return Right(&QVConfigRights::UserRightsAIChatWnd);
+    case Condition::kVerolith: return Right(&QVConfigRights::UserRightsVerolithWnd);
     case Condition::kVexScan: {
       const auto& env = LayoutEnvironment::Instance();
       return Right(&QVConfigRights::UserRightsMarketSummary) && env.scannerAvailable && env.scannerAvailable();
@@ -427,6 +431,17 @@ bool ConditionHolds(Condition c) {
 std::string Resolve(const char* value, const std::string& name) { return std::string(value[0] == '=' && !value[1] ? name : value); }
 
 }  // namespace
+
+namespace {
+WindowCreator g_moduleCreators[static_cast<size_t>(ModuleWindow::kCount)] = {};
+}  // namespace
+void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator) {
+  if (which < ModuleWindow::kCount) g_moduleCreators[static_cast<size_t>(which)] = creator;
+}
+QVWnd* NewModuleWindow(ModuleWindow which) {
+  WindowCreator creator = which < ModuleWindow::kCount ? g_moduleCreators[static_cast<size_t>(which)] : nullptr;
+  return creator ? creator() : NewPlaceholderWnd();
+}
 
 LayoutOrderModification::LayoutOrderModification() {
   windowKind = LayoutOrderModificationWndKind();

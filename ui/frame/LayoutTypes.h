@@ -33,6 +33,19 @@ void SetOrderEntryWndCreator(WindowCreator creator);
     }                                                                     \
   };
 
+// Windows whose makers a window module installs at start (the browser and HTML content
+// windows, ui/browser); placeholders until then.
+enum class ModuleWindow {
+  kFundamentals, kRankings, kShortRequest, kHtmlTest, kHtmlTestLoggedIn, kBrowserTest, kAIChat,
+  kCATop10Sentiment, kCABottom10Sentiment, kCASentimentOdometer, kCAIntradaySentiment,
+  kCAAccurateAccountsLong, kCAAccurateAccountsShort, kCAEarningsWatcher, kCount
+};
+void SetModuleWindowCreator(ModuleWindow which, WindowCreator creator);
+QVWnd* NewModuleWindow(ModuleWindow which);
+#define NB_LAYOUT_CLASS_MODULE(Name, Base, Which)                             \
+  inline QVWnd* New##Name##ModuleWnd() { return NewModuleWindow(ModuleWindow::Which); } \
+  NB_LAYOUT_CLASS_MADE(Name, Base, New##Name##ModuleWnd)
+
 // Grid windows in the catalogue, until each kind's window brings its own descriptor (the grid's
 // LayoutColumnedWnd2): their font is set by the factory for older names.
 class LayoutGridWindow : public Layout2 {
@@ -172,26 +185,26 @@ NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutAChart, Layout2)
-NB_LAYOUT_CLASS(LayoutRankings, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutCAAccurateAccountsLong, Layout2)
-NB_LAYOUT_CLASS(LayoutCAAccurateAccountsShort, Layout2)
-NB_LAYOUT_CLASS(LayoutCASentimentOdometer, Layout2)
-NB_LAYOUT_CLASS(LayoutCAIntradaySentiment, Layout2)
-NB_LAYOUT_CLASS(LayoutCATop10Sentiment, Layout2)
-NB_LAYOUT_CLASS(LayoutCABottom10Sentiment, Layout2)
-NB_LAYOUT_CLASS(LayoutCAEarningsWatcher, Layout2)
-NB_LAYOUT_CLASS(LayoutShortRequest, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutFundamentals, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutHtmlTest, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutHtmlTestLoggedIn, LayoutHtml)
-NB_LAYOUT_CLASS(LayoutBrowserTest, LayoutHtml)
+NB_LAYOUT_CLASS_MODULE(LayoutRankings, LayoutHtml, kRankings)
+NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsLong, Layout2, kCAAccurateAccountsLong)
+NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsShort, Layout2, kCAAccurateAccountsShort)
+NB_LAYOUT_CLASS_MODULE(LayoutCASentimentOdometer, Layout2, kCASentimentOdometer)
+NB_LAYOUT_CLASS_MODULE(LayoutCAIntradaySentiment, Layout2, kCAIntradaySentiment)
+NB_LAYOUT_CLASS_MODULE(LayoutCATop10Sentiment, Layout2, kCATop10Sentiment)
+NB_LAYOUT_CLASS_MODULE(LayoutCABottom10Sentiment, Layout2, kCABottom10Sentiment)
+NB_LAYOUT_CLASS_MODULE(LayoutCAEarningsWatcher, Layout2, kCAEarningsWatcher)
+NB_LAYOUT_CLASS_MODULE(LayoutShortRequest, LayoutHtml, kShortRequest)
+NB_LAYOUT_CLASS_MODULE(LayoutFundamentals, LayoutHtml, kFundamentals)
+NB_LAYOUT_CLASS_MODULE(LayoutHtmlTest, LayoutHtml, kHtmlTest)
+NB_LAYOUT_CLASS_MODULE(LayoutHtmlTestLoggedIn, LayoutHtml, kHtmlTestLoggedIn)
+NB_LAYOUT_CLASS_MODULE(LayoutBrowserTest, LayoutHtml, kBrowserTest)
 NB_WINDOW_KIND(LayoutOrderPopupWnd)
 class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_case<Layout, LayoutOrderPopup> {
  public:
   LayoutOrderPopup();
 };
 NB_LAYOUT_CLASS(LayoutVerolith, Layout2)
-NB_LAYOUT_CLASS(LayoutAIChat, Layout2)
+NB_LAYOUT_CLASS_MODULE(LayoutAIChat, Layout2, kAIChat)
 
 // The book window: the configured books and the child controls. The book window installs
 // its maker at start (ui/quote); a placeholder until then.

@@ -209,6 +209,8 @@ const char* const kHtmlBridgeScript = R"js(
     window.addEventListener(type, onEventDone, false);
   });
   window.addEventListener('pageshow', function () { flush({ t: 'pageshow' }); }, true);
+  // The web login page tells of its login on its window.
+  window.addEventListener('nblogin', function () { flush({ t: 'nblogin' }); }, true);
 
   function apply(ops) {
     observer.takeRecords().forEach(record);  // the page's own changes stay

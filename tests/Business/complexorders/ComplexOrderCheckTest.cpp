@@ -279,6 +279,154 @@ TEST_F(CheckTest, MultiLegRefusalsAreAllReportedAndTheNumberIsGivenBack) {
   EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(CheckTest, ShortSaleTradeLimitAndMonitorRefusalsAreTold) {
+  Account& a = Ready();
+  const std::string call = kCall;
+  auto callData = SymbolDataTable::AddOrUpdate(MakeOption(kCall, "XYZ", 'C', 50), SymbolDataTable::Find("XYZ"), 1.1);
+  auto callPosition = a.GetOrCreatePosition(callData);
+  auto stockPosition = a.GetOrCreatePosition(SymbolDataTable::Find("XYZ"));
+  // A complex order queued on the call: the one-leg short sale texts are told only then.
+  auto queued = std::make_shared<Order>(OrderArgs{});
+  struct Case {
+    const char* name;
+    bool ssm;
+    int32_t calls, pendingBuy, pendingSell, stock;  // the positions
+    char side;
+    int32_t quantity;
+    double price;
+    std::vector<ComplexOrderLeg> legs;
+    std::string text;
+    const char* logged = nullptr;  // the account log's refusal line
+  } cases[] = {
+      {"one leg, buying calls while short", true, -3, 0, 0, 0, 'B', 5, 1.10, {Leg(kCall, 'B', 1, 1, 1.2)},
+       "SSM Insufficient Contracts to Buy: " + call + " -3 position, 0 pending buy, 5 shares requested",
+       "OrderError::INSUFFICIENT_SHARES"},
+      {"one leg, buying calls while sells are pending", true, 0, 0, 4, 0, 'B', 2, 1.10, {Leg(kCall, 'B', 1, 1, 1.2)},
+       "SSM Sell Orders Pending: " + call + " 0 position, 4 pending sell, 2 buy-shares requested",
+       "OrderError::INSUFFICIENT_SHARES"},
+      {"one leg, selling calls while buys are pending", true, 0, 3, 0, 0, 'S', 2, 1.10, {Leg(kCall, 'S', 1, 1, 1.2)},
+       "SSM Buy Orders Pending: " + call + " 0 position, 3 pending buy, 2 sell-shares requested",
+       "OrderError::INSUFFICIENT_SHARES"},
+      {"one leg, selling more calls than held", true, 3, 0, 0, 0, 'S', 5, 1.10, {Leg(kCall, 'S', 1, 1, 1.2)},
+       "SSM Insufficient Contracts to Sell: " + call + " 3 position, 0 pending sell, 5 shares requested",
+       "OrderError::INSUFFICIENT_SHARES"},
+      {"buying shares while short", true, 0, 0, 0, -100, 'B', 2, 48.00,
+       {Leg("XYZ", 'B', 100, 49.9, 50.1), Leg(kCall, 'S', 1, 1, 1.2)}, "SSM Insufficient Shares to BUY XYZ"},
+      {"selling more shares than held", true, 0, 0, 0, 100, 'S', 2, 48.00,
+       {Leg("XYZ", 'S', 100, 49.9, 50.1), Leg(kCall, 'B', 1, 1, 1.2)}, "SSM Insufficient Shares to SEL XYZ"},
+      // Natural 1.20 - 0.30: a debit of 1.40 pays 0.50 over the inside, beyond the limit's 0.05.
+      {"a price beyond the trade limit", false, 0, 0, 0, 0, 'B', 1, 1.40,
+       {Leg(kCall, 'B', 1, 1, 1.2), Leg(kCall55, 'S', 1, 0.3, 0.4)}, "Trade Limit: price"},
+      {"a leg the trading monitor refuses", false, 0, 0, 0, 0, 'B', 1, 0.90,
+       {Leg(kCall, 'B', 1, 1, 1.2), Leg(kCall55, 'S', 1, 0.3, 0.4)}, "Refused by the levels (" + call + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.shortSaleManagement = c.ssm;
+    settings.warnPriceOpt = 0.05;
+    settings.actionPriceOpt = 2;
+    a.tradingMonitor->orderCheck = [&](char, double, int32_t, const std::string&) {
+      return TradingCheckResult{std::string(c.name).find("monitor") != std::string::npos ? 21 : 0,
+                                "Refused by the levels"};
+    };
+    callPosition->shares = c.calls;
+    callPosition->pendingBuyShares = c.pendingBuy;
+    callPosition->pendingSellShares = c.pendingSell;
+    callPosition->activeComplexOrders = {queued};
+    stockPosition->shares = c.stock;
+    rec->held.clear();
+    lines.clear();
+    const int32_t before = a.nextOrderId;
+    auto l = SendOrder(a, c.side, c.quantity, c.price, c.legs);
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
+    if (c.logged) EXPECT_EQ(CountLines(c.logged), 1) << Lines();
+    EXPECT_EQ(l->state, COL::Done);
+    EXPECT_EQ(a.nextOrderId, before);
+  }
+  a.tradingMonitor->orderCheck = nullptr;
+  callPosition->shares = stockPosition->shares = 0;
+  callPosition->pendingBuyShares = callPosition->pendingSellShares = 0;
+  callPosition->activeComplexOrders.clear();
+  EXPECT_TRUE(Sent().empty());
+}
+
+// The run reports "Invalid Symbol" after the first leg whose symbol is not valid and after
+// every later one.
+TEST_F(CheckTest, AnInvalidSymbolIsToldAfterEveryLegFromTheFirstInvalidOne) {
+  Account& a = Ready();
+  auto l = Launcher(a, "XYZ");
+  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->legs = {Leg(kCall, 'B', 1, 1, 1.2), Leg(kPut, 'S', 1, 2, 2.3)};
+  l->ready = {kCall, kPut};
+  auto invalid = std::make_shared<SymData>("XYZ");  // never marked valid
+  l->underlierData = invalid;
+  l->state = COL::Checking;
+  l->CheckAndSend();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Invalid Symbol", "Invalid Symbol"}));
+  EXPECT_EQ(l->state, COL::Done);
+  EXPECT_TRUE(Sent().empty());
+}
+
+// A replacement's own working order is taken out of the figures it is checked against: the
+// buying power its predecessor holds and the sales its predecessor has pending.
+TEST_F(CheckTest, AReplacementIsNotCountedAgainstItself) {
+  Account& a = Ready();
+  auto callData = SymbolDataTable::AddOrUpdate(MakeOption(kCall, "XYZ", 'C', 50), SymbolDataTable::Find("XYZ"), 1.1);
+  struct Case {
+    const char* name;
+    bool ssm;
+    int32_t calls;  // held before the first order
+    char side;
+    double price;
+    int32_t again;  // the quantity of the second order, new or replacing the first
+    std::vector<ComplexOrderLeg> legs;
+    std::string newOrderText;
+  } cases[] = {
+      // A sale of the underlier with a call: the sale needs buying power.
+      {"buying power", false, 0, 'S', 48.00, 3, {Leg("XYZ", 'S', 100, 49.9, 50.1), Leg(kCall, 'B', 1, 1, 1.2)},
+       "Cannot exceed buying power, CRD {XYZ}"},
+      // Two calls held, both offered by the first order.
+      {"pending sales", true, 2, 'B', 0.90, 2, {Leg(kCall, 'S', 1, 1, 1.2), Leg(kPut, 'B', 1, 2, 2.3)},
+       std::string("SSM Insufficient Contracts to STC ") + kCall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.shortSaleManagement = c.ssm;
+    a.baseBP[0] = a.baseBP[2] = 1e9;
+    auto callPosition = a.GetOrCreatePosition(callData);
+    callPosition->shares = c.calls;
+    const double inUse = a.impl->bpModel->InUseFigure();
+    SendOrder(a, c.side, 2, c.price, c.legs);
+    auto old = Working(a);
+    ASSERT_TRUE(old);
+    // Room for the order once more at half its size again, not for a second one beside it.
+    const double held = a.impl->bpModel->InUseFigure() - inUse;
+    if (c.name == std::string("buying power")) {
+      ASSERT_GT(held, 0);
+      a.baseBP[0] = a.baseBP[2] = a.impl->bpModel->InUseFigure() + 0.6 * held;
+    }
+    rec->held.clear();
+    SendOrder(a, c.side, c.again, c.price, c.legs);
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.newOrderText});
+    rec->held.clear();
+    replaceConfirmations.clear();
+    auto replacement = SendOrder(a, c.side, c.again, c.price, c.legs, old);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    EXPECT_EQ(replacement->state, COL::Checking) << "waits for the cancel of its predecessor";
+    ASSERT_TRUE(PumpUntil([&] {
+      RunPosted(0);
+      return replacement->state == COL::Done;
+    })) << Lines();
+    auto order = Working(a);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->activeShares, c.again);
+    EXPECT_NE(order, old);
+    a.CancelOrder(order, general, now);
+    ASSERT_TRUE(PumpUntil([&] { return order->activeShares == 0; }));
+    callPosition->shares = 0;
+  }
+}
+
 TEST_F(CheckTest, OptionLevelComesBeforeBuyingPower) {
   Account& a = Ready();
   struct Case {

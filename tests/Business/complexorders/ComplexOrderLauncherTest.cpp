@@ -88,6 +88,7 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
   ComplexOrderLeg noData;
   ComplexOrderLeg noLevel1(kCall, 'B', 1, 0);
   noLevel1.marketData->impl->optionInfo = MakeOption(kCall, "XYZ", 'C', 50);
+  noLevel1.marketData->errorSeen = true;  // its quote failed
   struct Case {
     const char* name;
     ComplexOrderLeg leg;
@@ -115,6 +116,15 @@ TEST_F(LauncherTest, BadLegsFinishTheLauncherAndAreLoggedOnly) {
     l->Send();
     EXPECT_EQ(Texts(), std::vector<std::string>{"Invalid Terms"});
   }
+  // A new object of a listed option knows its details before it has asked for anything: it
+  // waits for its quote.
+  ComplexOrderLeg fresh(kCall, 'B', 1, 0);
+  fresh.marketData->impl->optionInfo = MakeOption(kCall, "XYZ", 'C', 50);
+  auto l = Launcher(a, "XYZ");
+  l->SetParentTerms('B', 1, 0.50, "ARCA", 99999, "", 0, false);
+  l->AddMarketData(fresh);
+  EXPECT_EQ(l->state, COL::Idle);
+  EXPECT_EQ(l->pending, std::set<std::string>{kCall});
 }
 
 TEST_F(LauncherTest, OptionLegsMustShareTheirContractValues) {

@@ -110,9 +110,10 @@ class RoadTest : public ::testing::Test {
 
   // The simulator as scripts/run starts it: any free ports, printed once it listens. Unless
   // asked to move, the market stands still (NB_SIM_ARGS=--still), so the screens compared hold.
-  void StartSim(bool still = true) {
+  void StartSim(bool still = true, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args{NB_SIM, "--config-port", "0", "--executor-port", "0"};
     if (still) args.push_back("--still");
+    args.insert(args.end(), extra.begin(), extra.end());
     ASSERT_TRUE(sim_.Start(args, env_, results_ / "sim.out",
                            results_ / "sim.err"));
     std::smatch config, executor;

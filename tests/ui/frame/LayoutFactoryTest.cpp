@@ -52,6 +52,8 @@ TEST_F(ConfigFixture, FactoryTable) {
   config.Rights().UserRightsGrayBox.value = true;
   config.Rights().UserRightsListOrderEntry.value = true;
   config.Rights().UserRightsShortRequest.value = true;
+  config.Rights().UserRightsAIChatWnd.value = true;
+  config.Rights().UserRightsVerolithWnd.value = true;
   struct Case {
     const char* name;
     const nb_adt::case_tag* tag;
@@ -174,7 +176,8 @@ TEST_F(ConfigFixture, FactoryTable) {
 TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   Options(false);
   for (const char* name : {"Option Chain", "Options Quotes", "Option Level 2", "Complex Options Order Entry",
-                           "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes"})
+                           "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes", "AIChat",
+                           "Verolith"})
     EXPECT_EQ(Layout::CreateForType(name), nullptr) << name;
 
   // The vex scan needs the right and the scanner.

@@ -513,6 +513,7 @@ TEST_F(BaseWndTest, SaveAsTextKeepsTheEarlierFileWhenTheWriteFails) {
 // an equal text.
 TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
   config.Rights().MarketPerm.value.insert("OPTIONS");
+  config.Rights().UserRightsAIChatWnd.Set(true);  // the type is offered with its right only
   for (const char* name : {"Watchlist3", "Positions3", "Order Entry 2", "News2", "Alerts2", "AIChat", "Quotes"}) {
     SCOPED_TRACE(name);
     auto l = Layout::CreateForType(name);

@@ -1,0 +1,104 @@
+#pragma once
+// The window fixture of the browser tests: the fake window layer, a hand-driven clock and
+// scheduler (timed calls run only when the test advances time), a current configuration and
+// a host window for the tool windows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigWindows.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/ObserverScheduler.h"
+#include "runtime/Strand.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/ManualSchedulerTimer.h"
+#include "tests/support/QueuePump.h"
+#include "ui/browser/HeadlessWebPages.h"
+#include "ui/browser/HtmlWindows.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVWnd.h"
+#include "ui/html/HtmlResources.h"
+
+namespace browsertest {
+
+class Host : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+struct WindowFixture : testing::Test {
+  static bool EnsureApplication() {
+    plat::GuiApplication::EnsureCreated();
+    return true;
+  }
+  bool applicationReady = EnsureApplication();
+  plat::WindowLayerFakeBackend fake;
+  plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
+  rt_test::ManualPort schedPort;
+  StrandPtr schedStrand;
+  nbtest::ManualSchedulerTimer* timer = nullptr;
+  std::unique_ptr<QVConfig> config;
+  Host host;
+  std::vector<std::string> log;
+
+  WindowFixture() {
+    rt_test::AttachMain();
+    plat::SetUtcClock(&clock);
+    schedStrand = Strand::Create(schedPort.Port());
+    ObserverScheduler::SetApplication(
+        ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+    config = std::make_unique<QVConfig>("trader7", true);
+    config->SetPassword("s3cret-pass");
+    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+    HeadlessWebPages::Install();
+    host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+  }
+  ~WindowFixture() override {
+    HTMLLoggedInWnd::ResetLogin();
+    Settle();
+    HeadlessWebPages::Reset();
+    SetHtmlDebugLog(nullptr);
+    nbtest::PumpPending();
+    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    schedStrand.reset();
+    schedPort.Drain();
+    plat::SetUtcClock(nullptr);
+    if (host.GetSafeHwnd()) host.DestroyWindow();
+    config.reset();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      const int ran = schedPort.Drain() + fake.Pump();
+      nbtest::PumpPending();
+      if (ran == 0 && !schedPort.HasWork()) break;
+    }
+  }
+  // Moves the clock on and runs the timed calls that came due.
+  void Advance(int64_t ticks) {
+    clock.Advance(ticks);
+    Settle();
+    if (timer) timer->Fire();
+    Settle();
+  }
+  template <class L>
+  std::shared_ptr<L> Kind(RECT rect = RECT{0, 0, 400, 300}) {
+    auto kind = std::make_shared<L>();
+    kind->parentWindow = &host;
+    kind->rect = rect;
+    return kind;
+  }
+  bool LogHas(const std::string& text) const {
+    for (const auto& l : log)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+}  // namespace browsertest

@@ -1,0 +1,236 @@
+// The content windows on the headless page backend: address building and the checks of what
+// the page sends (tables), the tab kept with the window's settings, the short request form's
+// scripts and Messages lines, and the earnings watcher's clickable tickers.
+#include <gtest/gtest.h>
+
+#include "tests/support/FreshGroupsEachTest.h"
+#include "tests/ui/browser/BrowserTestSupport.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+
+namespace {
+
+[[maybe_unused]] const bool g_freshGroups = nbtest::InstallFreshGroupsEachTest();
+
+using browsertest::WindowFixture;
+
+TEST(ContentChecks, LaunchAddresses) {
+  struct Case {
+    const char* data;
+    const char* opened;  // null: refused
+  } cases[] = {
+      {"https://www.example.com/a/b?c=1", "https://www.example.com/a/b?c=1"},
+      {"   https://www.example.com/x  ", "https://www.example.com/x  "},
+      {"https://www.example.com", nullptr},
+      {"https://10.1.2.3/x", nullptr},
+      {"https://10.1.2.3/x/", "https://10.1.2.3/x/"},
+      {"http://www.example.com/a", nullptr},  // https only
+      {"ftp://www.example.com/a", nullptr},
+      {"javascript:alert(1)//x/", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto got = ValidLaunchUrl(c.data);
+    if (c.opened) {
+      ASSERT_TRUE(got) << c.data;
+      EXPECT_EQ(*got, c.opened);
+    } else {
+      EXPECT_FALSE(got) << c.data;
+    }
+  }
+}
+
+TEST(ContentChecks, TickersTabsAndAddresses) {
+  EXPECT_EQ(ValidTicker(" IBM "), std::optional<std::string>("IBM"));
+  EXPECT_EQ(ValidTicker("BRK_B"), std::optional<std::string>("BRK_B"));
+  for (const char* bad : {"BRK.B", "TWO WORDS", "", "A&tab=1", "X'); alert(1); ('"}) EXPECT_FALSE(ValidTicker(bad)) << bad;
+  for (const char* tab : {"", "3", "12"}) EXPECT_TRUE(ValidTab(tab)) << tab;
+  for (const char* tab : {"3&ticker=X", "a", " 3", "../x"}) EXPECT_FALSE(ValidTab(tab)) << tab;
+
+  EXPECT_EQ(SymbolPageAddress("https://h.test/f", "BRK B&x", "3"), "https://h.test/f?ticker=BRK%20B%26x&tab=3");
+  EXPECT_EQ(SymbolPageAddress("https://h.test/f", "IBM", ""), "https://h.test/f?ticker=IBM&tab=");
+  EXPECT_EQ(WidgetAddress("https://w.test/x?subject={SYMBOL}&also={SYMBOL}", "A&B"),
+            "https://w.test/x?subject=A%26B&also=A%26B");
+  EXPECT_EQ(WidgetAddress("https://w.test/plain", "IBM"), "https://w.test/plain");
+  EXPECT_EQ(PercentEncode("a b/~é"), "a%20b%2F~%C3%A9");
+  EXPECT_EQ(ChangeSymbolScript("a'b\"c\\</script>"), R"(changeSymbolName("a'b\"c\\\u003c/script\u003e");)");
+}
+
+struct ContentWindowTest : WindowFixture {
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::vector<std::string> opened;
+  std::vector<std::tuple<std::string, int, uint32_t>> posted;
+  std::vector<std::unique_ptr<HTMLBaseWnd>> windows;
+
+  ContentWindowTest() {
+    auto& hooks = ContentWindowHooks::Instance();
+    hooks.log = [this](const std::string& c, const std::string& t) { lines.emplace_back(c, t); };
+    hooks.openAddress = [this](const std::string& url) { opened.push_back(url); };
+    hooks.postText = [this](const std::string& t, int c, uint32_t colour) { posted.emplace_back(t, c, colour); };
+    config->Windows()->WebLoginUrl.Set("https://login.example.test/go.php");
+    config->Windows()->FundamentalsUrl.Set("https://api.example.test/fundamentals/res.php");
+    config->Windows()->ShortRequestUrl.Set("https://secure.example.test/vel/res_exec.php");
+    HeadlessWebPages::Set("https://login.example.test/go.php",
+                          "<html><body><input id=siteappusername><input id=siteapppassword></body></html>");
+    HeadlessWebPages::SetScript("initiate_login",
+                                [](HtmlDocument& doc, const std::vector<ComVariant>&) { doc.Fire(doc.Body(), "nblogin"); });
+    HeadlessWebPages::Set("https://api.example.test/fundamentals/res.php", "<html><body>F</body></html>");
+    HeadlessWebPages::Set("https://secure.example.test/vel/res_exec.php", "<html><body>S</body></html>");
+  }
+  ~ContentWindowTest() override {
+    for (auto& w : windows)
+      if (w && w->GetSafeHwnd()) w->DestroyWindow();
+    windows.clear();
+    Settle();
+    ContentWindowHooks::Reset();
+  }
+  template <class W, class L>
+  W& Open(std::shared_ptr<L> kind) {
+    auto w = std::make_unique<W>();
+    W& ref = *w;
+    EXPECT_TRUE(w->Create(kind));
+    windows.push_back(std::move(w));
+    Settle();
+    return ref;
+  }
+  std::shared_ptr<LayoutFundamentals> FundamentalsKind() {
+    auto kind = Kind<LayoutFundamentals>();
+    kind->url = config->Windows()->FundamentalsUrl.value;
+    kind->linkMode = 1;
+    return kind;
+  }
+  void PageEvent(HTMLBaseWnd& w, const std::string& type, const std::string& data) {
+    HtmlEvent e;
+    e.detail = R"({"type":)" + JsonString(type) + R"(,"data":)" + JsonString(data) + "}";
+    w.Document()->Fire(w.Document()->Body(), "nbevent", e);
+    Settle();
+  }
+  std::vector<std::string> PageLoads(const std::string& part) const {
+    std::vector<std::string> out;
+    for (const auto& l : HeadlessWebPages::Loads())
+      if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+  }
+  bool Logged(const std::string& category) const {
+    for (const auto& [c, t] : lines)
+      if (c == category) return true;
+    return false;
+  }
+};
+
+TEST_F(ContentWindowTest, FundamentalsLoadsAfterLoginAndKeepsItsTab) {
+  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
+  EXPECT_EQ(PageLoads("fundamentals"), (std::vector<std::string>{"https://api.example.test/fundamentals/res.php?ticker=&tab="}));
+
+  PageEvent(w, "tab_select_ev", "3");
+  PageEvent(w, "tab_select_ev", "3&ticker=EVIL");  // refused: the tab stays
+  EXPECT_EQ(w.Tab(), "3");
+  EXPECT_TRUE(Logged("FundamentalsTabValidationFail"));
+  w.OnSymbolChanged();  // the symbol shown, linked: no reload
+  EXPECT_EQ(PageLoads("fundamentals").size(), 1u);
+
+  // The tab comes back with the saved settings.
+  const int version = w.GetEmbedVersion();
+  const std::string saved = w.GetEmbedString(version);
+  auto& again = Open<NBFundamentalsWnd>(FundamentalsKind());
+  again.SetEmbedString(version, saved);
+  EXPECT_EQ(again.Tab(), "3");
+}
+
+TEST_F(ContentWindowTest, FundamentalsPageEvents) {
+  auto& w = Open<NBFundamentalsWnd>(FundamentalsKind());
+  PageEvent(w, "link_url_launch", "https://news.example.test/story/1");
+  PageEvent(w, "link_url_launch", "http://news.example.test/story/1");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://news.example.test/story/1"}));
+  EXPECT_TRUE(Logged("FundamentalsUrlValidationFail"));
+
+  auto group0 = GroupManager::Instance().GetGroup(0);
+  PageEvent(w, "link_ticker", "BRK.B");
+  EXPECT_TRUE(Logged("FundamentalsSymbolValidationFail"));
+  EXPECT_NE(group0->GetSymbol(), "BRK.B");
+  PageEvent(w, "link_ticker", " MSFT ");
+  EXPECT_EQ(group0->GetSymbol(), "MSFT");
+  EXPECT_TRUE(Logged("Fundamentals Set Symbol:"));
+}
+
+TEST_F(ContentWindowTest, RankingsUseTheirOwnEventNames) {
+  auto kind = Kind<LayoutRankings>();
+  kind->url = "https://api.example.test/fundamentals/res.php";
+  auto& w = Open<NBRankingsWnd>(kind);
+  auto group0 = GroupManager::Instance().GetGroup(0);
+  PageEvent(w, "link_ticker", "AAA");  // the fundamentals name: ignored
+  EXPECT_NE(group0->GetSymbol(), "AAA");
+  PageEvent(w, "hrated_link_ticker", "BBB");
+  EXPECT_EQ(group0->GetSymbol(), "BBB");
+  PageEvent(w, "daily_link_ticker", "CCC");
+  EXPECT_EQ(group0->GetSymbol(), "CCC");
+  PageEvent(w, "social_link_readwhy", "https://r.example.test/why/");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://r.example.test/why/"}));
+}
+
+TEST_F(ContentWindowTest, ShortRequestScriptsAndMessages) {
+  config->Windows()->ShortRequestInputLimit.Set(250);
+  auto kind = Kind<LayoutShortRequest>();
+  kind->url = config->Windows()->ShortRequestUrl.value;
+  kind->linkMode = 1;
+  auto& w = Open<NBShortRequestWnd>(kind);
+  EXPECT_EQ(PageLoads("vel").size(), 1u);
+  std::vector<std::string> evals;
+  for (const auto& c : HeadlessWebPages::ScriptCalls())
+    if (c.name == "eval") evals.push_back(c.argsJson);
+  EXPECT_EQ(evals, (std::vector<std::string>{R"(["var request_limit = 250;"])"}));
+
+  // A symbol the page shows goes to it as a JSON-encoded argument.
+  auto group = GroupManager::Instance().GetGroup(0);
+  w.SetGroup(group);
+  group->SetSymbol("IBM", 0, "", nullptr);
+  Settle();
+  ASSERT_FALSE(HeadlessWebPages::ScriptCalls().empty());
+  EXPECT_EQ(HeadlessWebPages::ScriptCalls().back().argsJson, R"(["changeSymbolName(\"IBM\");"])");
+  EXPECT_EQ(PageLoads("vel").size(), 1u);
+  w.SetGroup(nullptr);
+
+  PageEvent(w, "vel_log_error", "no shares: IBM, 100");
+  PageEvent(w, "vel_log_success", "ok");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(std::get<0>(posted[0]), "Short Request Error: no shares\\3A IBM\\2C 100");
+  EXPECT_EQ(std::get<1>(posted[0]), 1);
+  EXPECT_EQ(std::get<2>(posted[0]), 0x100000Fu);
+  EXPECT_EQ(std::get<0>(posted[1]), "Short Request: ok");
+  EXPECT_TRUE(Logged("ShortRequestError:"));
+  EXPECT_TRUE(Logged("ShortRequest:"));
+}
+
+TEST_F(ContentWindowTest, WidgetsLoadTheirAddressesAndTheEarningsWatcherTickersClick) {
+  config->Windows()->SMASentimentOdometerUrl.Set("https://w.example.test/odo?subject={SYMBOL}");
+  config->Windows()->CAEarningsWatcherUrl.Set("https://w.example.test/earn");
+  HeadlessWebPages::Set("https://w.example.test/earn",
+                        "<html><body><ul><li ticker=IBM id=i>IBM</li><li ticker='X&quot;)' id=bad>bad</li></ul></body></html>");
+  auto odo = Kind<LayoutCASentimentOdometer>();
+  odo->linkMode = 1;
+  std::unique_ptr<HTMLBaseWnd> o(dynamic_cast<HTMLBaseWnd*>(NewNBCASentimentOdometer()));
+  ASSERT_TRUE(o && o->Create(odo));
+  windows.push_back(std::move(o));
+  Settle();
+  EXPECT_EQ(PageLoads("odo"), (std::vector<std::string>{"https://w.example.test/odo?subject="}));
+
+  auto& e = Open<NBCAEarningsWatcher>(Kind<LayoutCAEarningsWatcher>());
+  auto group = GroupManager::Instance().GetGroup(3);
+  e.SetGroup(group);
+  e.Document()->Click(e.Document()->FindByIdOrName(u"i"));
+  EXPECT_EQ(group->GetSymbol(), "IBM");
+  e.Document()->Click(e.Document()->FindByIdOrName(u"bad"));
+  EXPECT_EQ(group->GetSymbol(), "IBM");
+  // Items the page adds later become clickable after its nbevent.
+  auto li = e.Document()->CreateElement("LI");
+  li->SetAttribute("ticker", u"NEW");
+  e.Document()->Body()->AppendChild(li);
+  e.Document()->Fire(e.Document()->Body(), "nbevent");
+  Settle();
+  e.Document()->Click(li);
+  EXPECT_EQ(group->GetSymbol(), "NEW");
+  e.SetGroup(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Browser pages in the live engine (a private Xvfb when the session has no display): the
+// bridge's round trip page -> host -> page, and a picture of a browser window's page.
+#include <gtest/gtest.h>
+
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WebView.h"
+#include "platform/gui/Wnd.h"
+
+namespace {
+
+struct LiveBrowser : ::testing::Test {
+  CWnd parent;
+  std::vector<std::pair<std::string, std::string>> messages;
+  int loads = 0;
+  std::unique_ptr<plat::BrowserView> view;
+
+  void SetUp() override {
+    NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+            "no display and no Xvfb");
+    ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);  // the tests run as root in CI
+    plat::GuiApplication::EnsureCreated();
+    ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 320), nullptr, 0));
+    plat::BrowserView::Callbacks callbacks;
+    callbacks.loaded = [this](bool, const std::string&) { ++loads; };
+    callbacks.message = [this](const std::string& json, const std::string& url) { messages.emplace_back(json, url); };
+    view = std::make_unique<plat::BrowserView>(parent, RECT{0, 0, 480, 320}, plat::BrowserView::Options{}, callbacks);
+  }
+  void TearDown() override {
+    view.reset();
+    if (parent.GetSafeHwnd()) parent.DestroyWindow();
+  }
+  bool WaitFor(const std::function<bool()>& done) { return view->WaitFor(done, 60000); }
+};
+
+constexpr char kPage[] = R"(<!doctype html><html><head><style>
+body { font: 20px sans-serif; background: #102030; color: #e0f0ff; margin: 24px; }
+</style></head><body><h1>Bridge page</h1><p id=state>waiting</p><script>
+window.nb_from_host = function (command, arg, det) {
+  document.getElementById('state').textContent = 'host said ' + arg + ' ' + det.n;
+  nb_to_host('event', 'got-' + arg, det);
+};
+nb_to_host('event', 'hello', { a: 1 });
+</script></body></html>)";
+
+TEST_F(LiveBrowser, BridgeRoundTripAndPicture) {
+  view->SetHtml(kPage, "https://bridge.example.test/");
+  ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].first, R"(["event","hello",{"a":1}])");
+  view->SendToPage(R"(["event","pong",{"n":7}])");
+  ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages[1].first, R"(["event","got-pong",{"n":7}])");
+  std::printf("page address seen by the host: %s\n", messages[1].second.c_str());
+  const char* dir = std::getenv("NB_SHOT_DIR");
+  const std::filesystem::path shot = std::filesystem::path(dir ? dir : ".") / "browser_bridge_page.png";
+  EXPECT_TRUE(view->Grab(shot.string()));
+  std::printf("picture: %s\n", shot.c_str());
+}
+
+TEST_F(LiveBrowser, OnlyHttpsLoads) {
+  view->Load("http://plain.example.test/");
+  view->SetHtml("<script>nb_to_host('event', 'here', {});</script>", "https://bridge.example.test/second");
+  ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].second, "https://bridge.example.test/second");
+  EXPECT_EQ(view->Url(), "https://bridge.example.test/second");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The complex order window on an X server, opened from its window type: its title drawn in
+// white over the window's background; the picture is written beside the test for a look.
+#include <gtest/gtest.h>
+
+#include "tests/support/NeedsFacility.h"
+#include "tests/support/XvfbServer.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "commands/CommandOptions.h"
+#include "platform/gui/DrawPlatformServices.h"
+#include "platform/gui/GuiApplication.h"
+#include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/QueuePump.h"
+#include "tests/ui/draw/PngFile.h"
+#include "ui/options/ComplexOrderWindow.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gui/QtWindowBackend.h"
+
+namespace {
+
+class ShotHost : public CWnd, public QVWnd {
+ public:
+  bool Create(std::shared_ptr<Layout>) override { return true; }
+  CWnd* GetCWnd() override { return this; }
+};
+
+TEST(ComplexOrderWindowShot, TheNewWindowShowsItsTitle) {
+  NB_NEED((std::getenv("DISPLAY") && *std::getenv("DISPLAY")) || nbtest::XvfbServer::Available(),
+          "no display and no Xvfb");
+  ASSERT_TRUE(nbtest::XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
+  plat::GuiApplication::EnsureCreated();
+  rt_test::AttachMain();
+  OffDrawGraphics::InstallPlatformServices(nullptr);
+  plat::WindowBackend* previous = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  auto config = std::make_unique<QVConfig>("shot", true);
+  config->Rights().MarketPerm.value.insert("OPTIONS");
+  InstallOptionWindows();
+  const auto settle = [] {
+    for (int i = 0; i < 20; ++i) {
+      nbtest::PumpPending();
+      QCoreApplication::processEvents();
+    }
+  };
+  {
+    ShotHost host;
+    ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 200}, nullptr, 0));
+    auto layout = Layout::CreateForType("Complex Options Order Entry");
+    ASSERT_NE(layout, nullptr);
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 400, 200};
+    std::unique_ptr<NBComplexOptionOrderEntryWnd> window(
+        dynamic_cast<NBComplexOptionOrderEntryWnd*>(layout->creator()));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Create(layout));
+    host.ShowWindow(SW_SHOW);
+    window->InvalidateClient();
+    settle();
+    const QImage shot =
+        plat::QtWindowBackend::WidgetOf(*window)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shot.width(), 400);
+    ASSERT_EQ(shot.height(), 200);
+    PngImage image;
+    image.width = shot.width();
+    image.height = shot.height();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) image.pixels.push_back(shot.pixel(x, y));
+    EXPECT_TRUE(WritePng(std::string(NB_SHOT_DIR) + "/complex_order_window.png", image));
+
+    // White text in the title's corner, none far from it.
+    int whiteNearTitle = 0, whiteElsewhere = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const bool white = (shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        (x < 250 && y < 25 ? whiteNearTitle : whiteElsewhere) += white;
+      }
+    EXPECT_GT(whiteNearTitle, 30);
+    EXPECT_EQ(whiteElsewhere, 0);
+    window->DestroyWindow();
+    host.DestroyWindow();
+  }
+  plat::SetBackend(previous);
+  Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+  ::ComplexOrderLauncher::Create() = nullptr;
+  config.reset();
+}
+
+}  // namespace

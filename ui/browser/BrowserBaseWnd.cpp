@@ -1,0 +1,61 @@
+#include "ui/browser/BrowserBaseWnd.h"
+
+BrowserBaseWnd::BrowserBaseWnd() = default;
+
+BrowserBaseWnd::~BrowserBaseWnd() {
+  *alive_ = false;
+  replaced_.clear();
+  shown_.reset();
+  handler_.reset();
+}
+
+void BrowserBaseWnd::DisabledLoadURLAndOnReady(std::string_view url) {
+  const int counter = ++loadCounter_;
+  EnableWindow(FALSE);
+  std::weak_ptr<bool> alive = alive_;
+  auto ready = [this, alive, counter](bool, const std::string&) {
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    Observer::Post([this, alive, counter] {
+      if (auto still = alive.lock(); still && *still) Ready(counter);
+    });
+  };
+  RECT client{};
+  if (GetSafeHwnd()) CWnd::GetClientRect(&client);
+  if (handler_ && handler_ != shown_) replaced_.push_back(handler_);
+  handler_ = CreateBrowserWindow(*this, client, std::string(url), std::move(ready));
+}
+
+void BrowserBaseWnd::Ready(int counter) {
+  if (counter != loadCounter_) return;  // a newer load is under way
+  if (shown_ != handler_) {
+    if (shown_) replaced_.push_back(shown_);
+    shown_ = handler_;
+    for (auto& old : replaced_) old->CloseBrowser();
+    replaced_.clear();
+  }
+  FitBrowser();
+  EnableWindow(TRUE);
+  OnReady();
+}
+
+void BrowserBaseWnd::ExecuteScript(const std::string& code) {
+  if (BrowserPage* page = ShownBrowser()) page->RunScript(code);
+}
+
+void BrowserBaseWnd::AddScriptHandler(BrowserWndHandler::PageMessageHandler handler) {
+  if (handler_) handler_->AddPageMessageHandler(std::move(handler));
+}
+
+void BrowserBaseWnd::FitBrowser() {
+  BrowserPage* page = ShownBrowser();
+  if (!page || !GetSafeHwnd()) return;
+  RECT client{};
+  CWnd::GetClientRect(&client);
+  page->SetGeometry(client);
+}
+
+LRESULT BrowserBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) FitBrowser();
+  return QVBaseWnd2::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,162 @@
+#include "ui/browser/BrowserWindows.h"
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "ui/browser/ContentWindows.h"
+
+namespace {
+
+NBAIChatWnd::TokenRequester& Requester() {
+  static NBAIChatWnd::TokenRequester requester;
+  return requester;
+}
+
+void Log(const std::string& category, const std::string& text) {
+  if (auto& log = ContentWindowHooks::Instance().log) log(category, text);
+  else AppLog(category, text);
+}
+
+bool TrafficLogged() {
+  QVConfig* c = QVConfig::current;
+  return c && c->Rights().UserRightsHtmlTestWnd.value;
+}
+
+EngineValuePtr Masked(const EngineValuePtr& value) {
+  if (!value) return value;
+  if (const auto* d = std::get_if<EngineDictionaryPtr>(&value->value); d && *d) {
+    auto copy = std::make_shared<EngineDictionary>();
+    for (const auto& [k, v] : **d) {
+      if (k == u"access_token" || k == u"refresh_token") copy->emplace_back(k, EngineString("****"));
+      else copy->emplace_back(k, Masked(v));
+    }
+    auto out = std::make_shared<EngineValue>();
+    out->value = copy;
+    return out;
+  }
+  if (const auto* l = std::get_if<EngineListPtr>(&value->value); l && *l) {
+    auto copy = std::make_shared<EngineList>();
+    for (const auto& v : **l) copy->push_back(Masked(v));
+    auto out = std::make_shared<EngineValue>();
+    out->value = copy;
+    return out;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string MaskedValueText(const EngineValuePtr& value) {
+  EngineValuePtr masked = Masked(value);
+  if (!masked) return {};
+  if (const auto* d = std::get_if<EngineDictionaryPtr>(&masked->value)) return CefValueToString(*d);
+  if (const auto* l = std::get_if<EngineListPtr>(&masked->value)) return CefValueToString(*l);
+  std::string out;
+  AppendCefValueText(out, masked, 0);
+  return out;
+}
+
+const char* const NBAIChatWnd::kBridgeScript =
+    "\n\nif (typeof window.nb_from_host !== 'function') {\n"
+    "  window.nb_from_host = function (command, arg, det) {\n"
+    "    if (command === 'event') window.dispatchEvent(new CustomEvent(arg, { detail: det }));\n"
+    "  };\n"
+    "  window.addEventListener('nb-request-token', function () {\n"
+    "    nb_to_host('event', 'nb-request-token', {});\n"
+    "  }, false);\n"
+    "}\n";
+
+void NBAIChatWnd::SetTokenRequester(TokenRequester requester) { Requester() = std::move(requester); }
+
+NBAIChatWnd::NBAIChatWnd() = default;
+
+NBAIChatWnd::~NBAIChatWnd() {
+  access_.assign(access_.size(), '\0');
+  refresh_.assign(refresh_.size(), '\0');
+}
+
+void NBAIChatWnd::OnInitialized() {
+  BrowserBaseWnd::OnInitialized();
+  DisabledLoadURLAndOnReady(WindowsAddress("AIChatUrl"));
+}
+
+void NBAIChatWnd::OnReady() {
+  if (!ShownBrowser()) return;
+  if (!pageHandlerAdded_) {
+    AddScriptHandler([this](const EngineListPtr& list) { OnPageMessage(list); });
+    pageHandlerAdded_ = true;
+  }
+  InitAuth();
+}
+
+void NBAIChatWnd::InitAuth() {
+  ExecuteScript(kBridgeScript);
+  using Pair = std::pair<std::string, std::string>;
+  auto onWindow = QueuedCall<Pair>(std::function<void(Pair)>([this](Pair tokens) { SetTokens(tokens.first, tokens.second); }));
+  auto callback = [onWindow](const std::string& access, const std::string& refresh, const std::string&) {
+    onWindow(Pair(access, refresh));
+  };
+  if (Requester()) {
+    Requester()(std::move(callback));
+  } else if (QVConfig* c = QVConfig::current) {
+    c->RequestAuthToken(std::move(callback));
+  }
+}
+
+void NBAIChatWnd::SetTokens(const std::string& access, const std::string& refresh) {
+  access_ = access;
+  refresh_ = refresh;
+  if (!ShownBrowser()) return;
+  QVConfig* c = QVConfig::current;
+  auto detail = EngineDictionaryOf({{"access_token", EngineString(access)},
+                                    {"refresh_token", EngineString(refresh)},
+                                    {"LoggedInAccount", EngineString(c ? c->OwnerId() : std::string())}});
+  SendEvent(detail, TrafficLogged());
+}
+
+void NBAIChatWnd::SendEvent(const EngineValuePtr& detail, bool log) {
+  if (log) Log("AIChatScriptEvent", "nb-trader-finchat-auth, " + MaskedValueText(detail));
+  auto list = std::make_shared<EngineList>();
+  list->push_back(EngineString("event"));
+  list->push_back(EngineString("nb-trader-finchat-auth"));
+  list->push_back(detail);
+  // The handler sends nothing while the page is off the chat address's origin.
+  if (GetHandler()) GetHandler()->SendToPage(list);
+}
+
+void NBAIChatWnd::OnPageMessage(const EngineListPtr& list) {
+  const bool valid = list && list->size() >= 3 && EngineText((*list)[0]) == "event" && (*list)[1] &&
+                     std::holds_alternative<std::u16string>((*list)[1]->value) && (*list)[2] &&
+                     std::holds_alternative<EngineDictionaryPtr>((*list)[2]->value);
+  if (!valid) {
+    auto value = std::make_shared<EngineValue>();
+    value->value = list ? list : std::make_shared<EngineList>();
+    Log("AIChat", "Invalid event - " + MaskedValueText(value));
+    return;
+  }
+  HandleEvent(EngineText((*list)[1]), (*list)[2]);
+}
+
+void NBAIChatWnd::HandleEvent(const std::string& name, const EngineValuePtr& detail) {
+  if (name != "nb-request-token") return;
+  InitAuth();
+  Log("AIChatHandleEvent", name + ", " + MaskedValueText(detail));
+}
+
+bool NBBrowserTestWnd::Create(std::shared_ptr<Layout> layout) {
+  AddEntry("U", &address_, 2);
+  return BrowserBaseWnd::Create(std::move(layout));
+}
+
+void NBBrowserTestWnd::OnInitialized() {
+  BrowserBaseWnd::OnInitialized();
+  if (!address_.value.empty()) DisabledLoadURLAndOnReady(address_.value);
+}
+
+void NBBrowserTestWnd::Browse(const std::string& url) {
+  address_.Set(url, true);
+  DisabledLoadURLAndOnReady(url);
+}
+
+QVWnd* NewNBAIChatWnd() { return new (std::nothrow) NBAIChatWnd; }
+QVWnd* NewNBBrowserTestWnd() { return new (std::nothrow) NBBrowserTestWnd; }

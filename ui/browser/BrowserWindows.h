@@ -1,0 +1,58 @@
+#pragma once
+// The windows on the browser window base: the assistant chat, which hands the trader's web
+// tokens to its page through the bridge (only while the page is on the configured chat
+// address's origin, and never into a log), and the browser test window. User-interface
+// thread only.
+#include <functional>
+#include <string>
+
+#include "config/ValueAtomic.h"
+#include "ui/browser/BrowserBaseWnd.h"
+
+class NBAIChatWnd : public BrowserBaseWnd {
+ public:
+  // The script that gives the page nb_from_host and its token request.
+  static const char* const kBridgeScript;
+  // Asks for the web tokens (access, refresh, unused); the current configuration's by default.
+  using TokenRequester = std::function<void(std::function<void(const std::string&, const std::string&, const std::string&)>)>;
+  static void SetTokenRequester(TokenRequester requester);
+
+  NBAIChatWnd();
+  ~NBAIChatWnd() override;
+
+  void InitAuth();
+  void SetTokens(const std::string& access, const std::string& refresh);
+  void OnPageMessage(const EngineListPtr& list);
+  const std::string& AccessToken() const { return access_; }
+  const std::string& RefreshToken() const { return refresh_; }
+
+ protected:
+  void OnInitialized() override;
+  void OnReady() override;
+
+ private:
+  void SendEvent(const EngineValuePtr& detail, bool log);
+  void HandleEvent(const std::string& name, const EngineValuePtr& detail);
+  std::string access_, refresh_;
+  bool pageHandlerAdded_ = false;
+};
+
+// A dictionary's text with the values of access_token and refresh_token masked.
+std::string MaskedValueText(const EngineValuePtr& value);
+
+// The developer's browser: the address in its setting "U".
+class NBBrowserTestWnd : public BrowserBaseWnd {
+ public:
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void Browse(const std::string& url);
+  const std::string& Address() const { return address_.value; }
+
+ protected:
+  void OnInitialized() override;
+
+ private:
+  ValueString address_{""};
+};
+
+QVWnd* NewNBAIChatWnd();
+QVWnd* NewNBBrowserTestWnd();

@@ -1,0 +1,390 @@
+#include "ui/browser/ContentWindows.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <regex>
+
+#include "Business/Application.h"
+#include "Business/alerts/MessagesCache.h"
+#include "config/EscapeChars.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigTest.h"
+#include "config/QVConfigWindows.h"
+#include "platform/gui/Shell.h"
+#include "ui/frame/Group.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/html/HtmlText.h"
+
+// ---- hooks and checks
+
+ContentWindowHooks& ContentWindowHooks::Instance() {
+  static ContentWindowHooks hooks;
+  return hooks;
+}
+
+void ContentWindowHooks::Reset() { Instance() = ContentWindowHooks(); }
+
+namespace {
+
+void Log(const std::string& category, const std::string& text) {
+  if (auto& log = ContentWindowHooks::Instance().log) log(category, text);
+  else AppLog(category, text);
+}
+
+void PostMessageLine(const std::string& text, int category, uint32_t colour) {
+  if (auto& post = ContentWindowHooks::Instance().postText) post(text, category, colour);
+  else MessagesCache::PostText(text, category, colour);
+}
+
+void OpenAddress(const std::string& url) {
+  if (auto& open = ContentWindowHooks::Instance().openAddress) open(url);
+  else ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+bool TestMode() {
+  QVConfig* c = QVConfig::current;
+  return c && c->Test().TestMode.value;
+}
+
+// The window's group, else the numbered group 0.
+std::shared_ptr<Group> GroupOrZero(GroupMember& member) {
+  if (auto g = member.GetGroup()) return g;
+  return GroupManager::Instance().GetGroup(0);
+}
+
+std::string LayoutAddress(QVBaseWnd2& wnd) {
+  Layout* l = wnd.GetLayout().get();
+  if (!l) return {};
+  LayoutHtml* html = nullptr;
+  if (auto* f = nb_adt::case_cast<LayoutFundamentals>(l)) html = f;
+  else if (auto* r = nb_adt::case_cast<LayoutRankings>(l)) html = r;
+  else if (auto* s = nb_adt::case_cast<LayoutShortRequest>(l)) html = s;
+  else if (auto* t = nb_adt::case_cast<LayoutHtmlTest>(l)) html = t;
+  else if (auto* t2 = nb_adt::case_cast<LayoutHtmlTestLoggedIn>(l)) html = t2;
+  else if (auto* b = nb_adt::case_cast<LayoutBrowserTest>(l)) html = b;
+  return html ? html->url : std::string();
+}
+
+bool Linked(QVBaseWnd2& wnd) {
+  auto layout = wnd.GetLayout();
+  return layout && layout->linkMode != 0;
+}
+
+}  // namespace
+
+std::string PercentEncode(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> ValidLaunchUrl(const std::string& data) {
+  static const std::regex pattern(R"(^\s*(https\:\/\/[^\/\:]*[^\d\.][^\/\:]*\/.*)\s*$)", std::regex::ECMAScript | std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(data, m, pattern) || m[1].length() == 0) return std::nullopt;
+  return m[1].str();
+}
+
+std::optional<std::string> ValidTicker(const std::string& data) {
+  static const std::regex pattern(R"(^\s*(\w+)\s*$)", std::regex::ECMAScript);
+  std::smatch m;
+  if (!std::regex_match(data, m, pattern) || m[1].length() == 0) return std::nullopt;
+  return m[1].str();
+}
+
+bool ValidTab(const std::string& tab) {
+  return std::all_of(tab.begin(), tab.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string SymbolPageAddress(const std::string& base, const std::string& symbol, const std::string& tab) {
+  return base + "?ticker=" + PercentEncode(symbol) + "&tab=" + PercentEncode(tab);
+}
+
+std::string WidgetAddress(const std::string& addressTemplate, const std::string& symbol) {
+  static const std::string key = "{SYMBOL}";
+  const std::string encoded = PercentEncode(symbol);
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = addressTemplate.find(key, from)) != std::string::npos; from = at + key.size())
+    out += addressTemplate.substr(from, at - from) + encoded;
+  return out + addressTemplate.substr(from);
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xE2 && text.substr(i, 3) == "\xE2\x80\xA8") {
+      out += "\\u2028";
+      i += 2;
+    } else if (c == 0xE2 && text.substr(i, 3) == "\xE2\x80\xA9") {
+      out += "\\u2029";
+      i += 2;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == '<' || c == '>') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string ChangeSymbolScript(const std::string& symbol) { return "changeSymbolName(" + JsonString(symbol) + ");"; }
+
+std::string WindowsAddress(const std::string& key) {
+  QVConfig* c = QVConfig::current;
+  QVConfigWindows* w = c ? c->Windows() : nullptr;
+  if (!w) return {};
+  const std::map<std::string, ConfigValueString QVConfigWindows::*> keys{
+      {"WebLoginUrl", &QVConfigWindows::WebLoginUrl},
+      {"RankingsDailyUrl", &QVConfigWindows::RankingsDailyUrl},
+      {"RankingsHighestUrl", &QVConfigWindows::RankingsHighestUrl},
+      {"RankingsAnalystUrl", &QVConfigWindows::RankingsAnalystUrl},
+      {"FundamentalsUrl", &QVConfigWindows::FundamentalsUrl},
+      {"ShortRequestUrl", &QVConfigWindows::ShortRequestUrl},
+      {"SMATop10SentimentUrl", &QVConfigWindows::SMATop10SentimentUrl},
+      {"SMABottom10SentimentUrl", &QVConfigWindows::SMABottom10SentimentUrl},
+      {"SMASentimentOdometerUrl", &QVConfigWindows::SMASentimentOdometerUrl},
+      {"SMAIntradaySentimentUrl", &QVConfigWindows::SMAIntradaySentimentUrl},
+      {"SMAAccurateAccountsLongUrl", &QVConfigWindows::SMAAccurateAccountsLongUrl},
+      {"SMAAccurateAccountsShortUrl", &QVConfigWindows::SMAAccurateAccountsShortUrl},
+      {"CAEarningsWatcherUrl", &QVConfigWindows::CAEarningsWatcherUrl},
+      {"VerolithUrl", &QVConfigWindows::VerolithUrl},
+      {"AIChatUrl", &QVConfigWindows::AIChatUrl},
+  };
+  auto it = keys.find(key);
+  return it == keys.end() ? std::string() : (w->*(it->second)).value;
+}
+
+// ---- fundamentals and rankings
+
+NBSymbolPageWnd::NBSymbolPageWnd(SymbolPageKind kind) : kind_(std::move(kind)) {
+  ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
+}
+
+NBSymbolPageWnd::~NBSymbolPageWnd() = default;
+
+bool NBSymbolPageWnd::Create(std::shared_ptr<Layout> layout) {
+  AddEntry("T", &tab_, 2);
+  return HTMLLoggedInWnd::Create(std::move(layout));
+}
+
+void NBSymbolPageWnd::OnLoggedIn() {
+  lastSymbol_.reset();
+  OnSymbolChanged();
+}
+
+void NBSymbolPageWnd::OnSymbolChanged() {
+  const std::string symbol = GetSymbol();
+  if (Linked(*this) && symbol == lastSymbol_) return;
+  if (!LoggedIn()) return;
+  lastSymbol_ = symbol;
+  DisabledLoadURLAndOnReady(SymbolPageAddress(LayoutAddress(*this), symbol, tab_.value));
+}
+
+void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& data) {
+  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (type == kind_.launchEvent) {
+    if (auto url = ValidLaunchUrl(data)) {
+      Log(kind_.name + " Launch Url:", PercentEncode(*url));
+      OpenAddress(*url);
+    } else {
+      Log(kind_.name + "UrlValidationFail", PercentEncode(data));
+    }
+  } else if (std::find(kind_.tickerEvents.begin(), kind_.tickerEvents.end(), type) != kind_.tickerEvents.end()) {
+    auto group = GroupOrZero(*this);
+    if (!group || data == group->GetSymbol()) return;
+    if (auto word = ValidTicker(data)) {
+      Log(kind_.name + " Set Symbol:", *word);
+      group->SetSymbol(*word, 0, "", nullptr);
+    } else {
+      Log(kind_.name + "SymbolValidationFail", PercentEncode(data));
+    }
+  } else if (type == "tab_select_ev") {
+    if (ValidTab(data)) tab_.Set(data, true);
+    else Log(kind_.name + "TabValidationFail", PercentEncode(data));
+  }
+}
+
+NBFundamentalsWnd::NBFundamentalsWnd() : NBSymbolPageWnd({"Fundamentals", "link_url_launch", {"link_ticker"}}) {}
+
+NBRankingsWnd::NBRankingsWnd()
+    : NBSymbolPageWnd({"Rankings", "social_link_readwhy", {"daily_link_ticker", "hrated_link_ticker"}}) {}
+
+// ---- short request
+
+NBShortRequestWnd::NBShortRequestWnd() {
+  ListenForDocUpdates([this](const std::string& type, const std::string& data) { OnDocUpdate(type, data); });
+}
+
+bool NBShortRequestWnd::Create(std::shared_ptr<Layout> layout) { return HTMLLoggedInWnd::Create(std::move(layout)); }
+
+void NBShortRequestWnd::OnLoggedIn() {
+  lastSymbol_.reset();
+  OnSymbolChanged();
+}
+
+void NBShortRequestWnd::EvalScript(const std::string& script) { InvokeScript("eval", {ComVariant::FromString(script)}); }
+
+void NBShortRequestWnd::OnSymbolChanged() {
+  const std::string symbol = GetSymbol();
+  if (Linked(*this) && symbol == lastSymbol_) return;
+  if (!LoggedIn()) return;
+  lastSymbol_ = symbol;
+  if (GetParentWindow()) EvalScript(ChangeSymbolScript(symbol));
+  else DisabledLoadURLAndOnReady(LayoutAddress(*this) + "?ticker=" + PercentEncode(symbol));
+}
+
+void NBShortRequestWnd::OnReady() {
+  QVConfig* c = QVConfig::current;
+  const uint32_t limit = c && c->Windows() ? c->Windows()->ShortRequestInputLimit.value : 500;
+  EvalScript("var request_limit = " + std::to_string(limit) + ";");
+}
+
+void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& data) {
+  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (type == "vel_symbol_change") {
+    auto group = GroupOrZero(*this);
+    if (!group || data == group->GetSymbol()) return;
+    if (auto word = ValidTicker(data)) {
+      Log("Short Requester Set Symbol:", *word);
+      group->SetSymbol(*word, 0, "", nullptr);
+    } else {
+      Log("ShortRequesterSymbolValidationFail", PercentEncode(data));
+    }
+    return;
+  }
+  const bool error = type == "vel_log_error";
+  if (!error && type != "vel_log_success") return;
+  const std::string text = std::string(error ? "Short Request Error: " : "Short Request: ") +
+                           EscapeChars(data, U"'@|:;,\t\n\r");
+  PostMessageLine(text, 1, kMessageColour);
+  Log(error ? "ShortRequestError:" : "ShortRequest:", text);
+}
+
+// ---- analytics widgets
+
+NBCAWidgetWnd::NBCAWidgetWnd(std::string addressKey, bool followsSymbol)
+    : addressKey_(std::move(addressKey)), followsSymbol_(followsSymbol) {}
+
+bool NBCAWidgetWnd::Create(std::shared_ptr<Layout> layout) { return HTMLBaseWnd::Create(std::move(layout)); }
+
+void NBCAWidgetWnd::OnInitialized() {
+  HTMLBaseWnd::OnInitialized();
+  if (followsSymbol_) LoadForSymbol();
+  else DisabledLoadURLAndOnReady(WindowsAddress(addressKey_));
+}
+
+void NBCAWidgetWnd::OnGroupSymbol() {
+  if (followsSymbol_) LoadForSymbol();
+}
+
+void NBCAWidgetWnd::LoadForSymbol() {
+  const std::string symbol = GetSymbol();
+  if (Linked(*this) && symbol == lastSymbol_ && LoadCount() > 0) return;
+  lastSymbol_ = symbol;
+  DisabledLoadURLAndOnReady(WidgetAddress(WindowsAddress(addressKey_), symbol));
+}
+
+NBCAEarningsWatcher::NBCAEarningsWatcher() : NBCAWidgetWnd("CAEarningsWatcherUrl", false) {
+  ListenForDocUpdates([this](const std::string&, const std::string&) { ScheduleRegister(); });
+}
+
+namespace {
+// Makes the page send an nbevent on every change of its document.
+constexpr const char* kContentEventScript =
+    "var nb_contentevent = document.createEvent('CustomEvent');\n"
+    "nb_contentevent.initCustomEvent('nbevent', true, true, null);\n"
+    "var nb_observer = new MutationObserver(function (MutationRecords, MutationObserver) {\n"
+    "\tdocument.dispatchEvent(nb_contentevent);\n"
+    "});\n"
+    "nb_observer.observe(document, { childList: true, subtree: true });";
+}  // namespace
+
+void NBCAEarningsWatcher::OnReady() {
+  if (GetParentWindow()) InvokeScript("eval", {ComVariant::FromString(kContentEventScript)});
+  ScheduleRegister();
+}
+
+void NBCAEarningsWatcher::ScheduleRegister() {
+  if (registerPending_) return;
+  registerPending_ = true;
+  std::weak_ptr<bool> alive = Alive();
+  Observer::Post([this, alive] {
+    if (auto a = alive.lock(); a && *a) {
+      registerPending_ = false;
+      RegisterSymClicks();
+    }
+  });
+}
+
+void NBCAEarningsWatcher::RegisterSymClicks() {
+  auto doc = Document();
+  if (!doc) return;
+  std::weak_ptr<bool> alive = Alive();
+  for (const auto& e : doc->All()) {
+    if (e->IsText()) continue;
+    std::string tag = e->Tag();
+    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (tag != "LI") continue;
+    auto attr = e->GetAttribute("ticker");
+    if (!attr) continue;
+    const std::string ticker = HtmlText::WideToUtf8(*attr);
+    if (!ValidTicker(ticker)) {
+      Log("EarningsWatcherSymbolValidationFail", PercentEncode(ticker));
+      continue;
+    }
+    e->SetEventProperty("onclick", HtmlDispatchRef(new ElementEventHandler([this, alive, ticker] {
+                          if (auto a = alive.lock(); a && *a) OnTickerClick(ticker);
+                        })));
+  }
+}
+
+void NBCAEarningsWatcher::OnTickerClick(const std::string& ticker) {
+  auto group = GetGroup();
+  if (!group) group = GroupManager::Instance().GetFocusGroup();
+  if (!group) return;
+  if (auto word = ValidTicker(ticker)) group->SetSymbol(*word, 0, "", nullptr);
+}
+
+// ---- test windows
+
+void NBHtmlTestWnd::OnInitialized() {
+  HTMLBaseWnd::OnInitialized();
+  const std::string url = LayoutAddress(*this);
+  if (!url.empty()) DisabledLoadURLAndOnReady(url);
+}
+
+void NBHtmlTestLoggedInWnd::OnLoggedIn() {
+  const std::string url = LayoutAddress(*this);
+  if (!url.empty()) DisabledLoadURLAndOnReady(url);
+}
+
+// ---- makers
+
+QVWnd* NewNBFundamentalsWnd() { return new (std::nothrow) NBFundamentalsWnd; }
+QVWnd* NewNBRankingsWnd() { return new (std::nothrow) NBRankingsWnd; }
+QVWnd* NewNBShortRequestWnd() { return new (std::nothrow) NBShortRequestWnd; }
+QVWnd* NewNBHtmlTestWnd() { return new (std::nothrow) NBHtmlTestWnd; }
+QVWnd* NewNBHtmlTestLoggedInWnd() { return new (std::nothrow) NBHtmlTestLoggedInWnd; }
+QVWnd* NewNBCATop10Sentiment() { return new (std::nothrow) NBCAWidgetWnd("SMATop10SentimentUrl", false); }
+QVWnd* NewNBCABottom10Sentiment() { return new (std::nothrow) NBCAWidgetWnd("SMABottom10SentimentUrl", false); }
+QVWnd* NewNBCASentimentOdometer() { return new (std::nothrow) NBCAWidgetWnd("SMASentimentOdometerUrl", true); }
+QVWnd* NewNBCAIntradaySentiment() { return new (std::nothrow) NBCAWidgetWnd("SMAIntradaySentimentUrl", true); }
+QVWnd* NewNBCAAccurateAccountsLong() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsLongUrl", false); }
+QVWnd* NewNBCAAccurateAccountsShort() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsShortUrl", false); }
+QVWnd* NewNBCAEarningsWatcher() { return new (std::nothrow) NBCAEarningsWatcher; }

@@ -1,0 +1,155 @@
+#pragma once
+// The content windows on the HTML window bases: fundamentals and the three rankings types
+// (a symbol page with a tab), the short request form, the analytics widget windows and the
+// HTML test windows. What comes from the page is checked before it reaches an address, a
+// symbol or the shell. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ValueAtomic.h"
+#include "ui/browser/HtmlWindows.h"
+
+// Where the windows log, post Messages lines and open addresses (tests replace them).
+struct ContentWindowHooks {
+  std::function<void(const std::string& category, const std::string& text)> log;
+  std::function<void(const std::string& text, int category, uint32_t colour)> postText;
+  std::function<void(const std::string& url)> openAddress;
+  static ContentWindowHooks& Instance();
+  static void Reset();
+};
+
+// Bytes other than A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex).
+std::string PercentEncode(std::string_view text);
+// A page's launch address: an https address with a host and a slash after it, leading
+// white space dropped; none otherwise.
+std::optional<std::string> ValidLaunchUrl(const std::string& data);
+// One word of letters, digits and underscores, surrounding white space dropped; none otherwise.
+std::optional<std::string> ValidTicker(const std::string& data);
+// A page tab: digits only (the empty tab too).
+bool ValidTab(const std::string& tab);
+// base + "?ticker=" + symbol + "&tab=" + tab, both percent-encoded.
+std::string SymbolPageAddress(const std::string& base, const std::string& symbol, const std::string& tab);
+// Every "{SYMBOL}" of the template as the percent-encoded symbol.
+std::string WidgetAddress(const std::string& addressTemplate, const std::string& symbol);
+// changeSymbolName(<symbol as a JSON string>);
+std::string ChangeSymbolScript(const std::string& symbol);
+// A JSON string literal of UTF-8 text (safe inside script).
+std::string JsonString(std::string_view text);
+
+// The configured address of a Windows setting by name (empty when unknown).
+std::string WindowsAddress(const std::string& key);
+
+// Fundamentals and rankings: a logged-in page for the group's symbol and the tab "T".
+struct SymbolPageKind {
+  std::string name;  // "Fundamentals", "Rankings"
+  std::string launchEvent;
+  std::vector<std::string> tickerEvents;
+};
+
+class NBSymbolPageWnd : public HTMLLoggedInWnd {
+ public:
+  explicit NBSymbolPageWnd(SymbolPageKind kind);
+  ~NBSymbolPageWnd() override;
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnGroupSymbol() override { OnSymbolChanged(); }
+  void OnSymbolChanged();
+  void OnDocUpdate(const std::string& type, const std::string& data);
+  const std::string& Tab() const { return tab_.value; }
+
+ protected:
+  void OnLoggedIn() override;
+
+ private:
+  SymbolPageKind kind_;
+  std::optional<std::string> lastSymbol_;  // none forces the next load
+  ValueString tab_{""};
+};
+
+class NBFundamentalsWnd final : public NBSymbolPageWnd {
+ public:
+  NBFundamentalsWnd();
+};
+class NBRankingsWnd final : public NBSymbolPageWnd {
+ public:
+  NBRankingsWnd();
+};
+
+class NBShortRequestWnd final : public HTMLLoggedInWnd {
+ public:
+  static constexpr uint32_t kMessageColour = 0x100000F;
+  NBShortRequestWnd();
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnGroupSymbol() override { OnSymbolChanged(); }
+  void OnSymbolChanged();
+  void OnDocUpdate(const std::string& type, const std::string& data);
+
+ protected:
+  void OnLoggedIn() override;
+  void OnReady() override;
+
+ private:
+  void EvalScript(const std::string& script);
+  std::optional<std::string> lastSymbol_;  // none forces the next load
+};
+
+// The analytics widgets: one address setting each; two follow the group's symbol through
+// "{SYMBOL}"; the earnings watcher's list tickers set the group's symbol.
+class NBCAWidgetWnd : public HTMLBaseWnd {
+ public:
+  NBCAWidgetWnd(std::string addressKey, bool followsSymbol);
+  bool Create(std::shared_ptr<Layout> layout) override;
+  void OnGroupSymbol() override;
+  const std::string& AddressKey() const { return addressKey_; }
+
+ protected:
+  void OnInitialized() override;
+  void LoadForSymbol();
+
+ private:
+  std::string addressKey_;
+  bool followsSymbol_;
+  std::string lastSymbol_;
+};
+
+class NBCAEarningsWatcher final : public NBCAWidgetWnd {
+ public:
+  NBCAEarningsWatcher();
+  // Gives every LI with a valid "ticker" attribute a click handler (at most one run queued).
+  void RegisterSymClicks();
+  void OnTickerClick(const std::string& ticker);
+
+ protected:
+  void OnReady() override;
+
+ private:
+  void ScheduleRegister();
+  bool registerPending_ = false;
+};
+
+// The HTML test windows: the page address of the Layout (the logged-in one after the login).
+class NBHtmlTestWnd final : public HTMLBaseWnd {
+ protected:
+  void OnInitialized() override;
+};
+class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
+ protected:
+  void OnLoggedIn() override;
+};
+
+// Makers of the window types.
+QVWnd* NewNBFundamentalsWnd();
+QVWnd* NewNBRankingsWnd();
+QVWnd* NewNBShortRequestWnd();
+QVWnd* NewNBHtmlTestWnd();
+QVWnd* NewNBHtmlTestLoggedInWnd();
+QVWnd* NewNBCATop10Sentiment();
+QVWnd* NewNBCABottom10Sentiment();
+QVWnd* NewNBCASentimentOdometer();
+QVWnd* NewNBCAIntradaySentiment();
+QVWnd* NewNBCAAccurateAccountsLong();
+QVWnd* NewNBCAAccurateAccountsShort();
+QVWnd* NewNBCAEarningsWatcher();

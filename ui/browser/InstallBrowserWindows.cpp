@@ -1,0 +1,28 @@
+#include "ui/browser/InstallBrowserWindows.h"
+
+#include "ui/browser/BrowserWindows.h"
+#include "ui/browser/BrowserWndHandler.h"
+#include "ui/browser/ContentWindows.h"
+#include "ui/frame/LayoutTypes.h"
+#include "ui/html/HtmlResources.h"
+
+void InstallBrowserWindows() {
+  const std::pair<ModuleWindow, WindowCreator> makers[] = {
+      {ModuleWindow::kFundamentals, NewNBFundamentalsWnd},
+      {ModuleWindow::kRankings, NewNBRankingsWnd},
+      {ModuleWindow::kShortRequest, NewNBShortRequestWnd},
+      {ModuleWindow::kHtmlTest, NewNBHtmlTestWnd},
+      {ModuleWindow::kHtmlTestLoggedIn, NewNBHtmlTestLoggedInWnd},
+      {ModuleWindow::kBrowserTest, NewNBBrowserTestWnd},
+      {ModuleWindow::kAIChat, NewNBAIChatWnd},
+      {ModuleWindow::kCATop10Sentiment, NewNBCATop10Sentiment},
+      {ModuleWindow::kCABottom10Sentiment, NewNBCABottom10Sentiment},
+      {ModuleWindow::kCASentimentOdometer, NewNBCASentimentOdometer},
+      {ModuleWindow::kCAIntradaySentiment, NewNBCAIntradaySentiment},
+      {ModuleWindow::kCAAccurateAccountsLong, NewNBCAAccurateAccountsLong},
+      {ModuleWindow::kCAAccurateAccountsShort, NewNBCAAccurateAccountsShort},
+      {ModuleWindow::kCAEarningsWatcher, NewNBCAEarningsWatcher},
+  };
+  for (const auto& [which, make] : makers) SetModuleWindowCreator(which, make);
+  BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
+}

@@ -51,7 +51,9 @@ void QVConfigImpl::RebuildTierSizes() {
     if (it == table.end() || it->second != size) changed.emplace_back(symbol, size);
   }
   table = std::move(fresh);
-  g_defaultTierSize.store(s.TS_DefaultSize.value.size, std::memory_order_relaxed);
+  // A default row without a size reads as -1; the default tier stays as it stood.
+  const int32_t defaultSize = s.TS_DefaultSize.value.size;
+  if (defaultSize >= 0) g_defaultTierSize.store(defaultSize, std::memory_order_relaxed);
   for (auto& [symbol, size] : changed) {
     nbnet::NetLog("ChangeTierSize:", symbol + " " + std::to_string(size));
     if (tierSizeChanged) tierSizeChanged(symbol, size);

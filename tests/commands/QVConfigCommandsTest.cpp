@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Business/marketdata/Quote.h"
 #include "CommandsTestSupport.h"
+#include "commands/CommandEnvironment.h"
+#include "config/ConfigMessages.h"
 #include "commands/QVPermissions.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -461,4 +464,34 @@ TEST_F(Trader, MigrationRebuildsHotButtonsFromTheOptionCommands) {
     EXPECT_NE(std::find(link.updates.begin(), link.updates.end(), ConfigRow{"OpLvl2HotBtnBar", c.wantBar}),
               link.updates.end());
   }
+}
+
+// The built-in tier-size buy of a route takes the symbol's tier, or the default one; a
+// default row without a size leaves the default as it stood.
+TEST_F(Trader, RouteTierBuyTakesTheTierSize) {
+  section->AddRouteCommand("ARCA", 1800, 0x2000000);
+  auto buy = std::dynamic_pointer_cast<CommandCustom>(section->FindCommand("ARCABuyFull"));
+  ASSERT_NE(buy, nullptr);
+  auto sizeNow = [&] {
+    auto quote = std::make_shared<Quote>("AAPL");
+    quote->bid = 22.25;
+    quote->ask = 22.26;
+    CommandEnvironment env;
+    env.Store<CommandEnvironment::QuoteListPtr>("QUOTES", std::make_shared<CommandEnvironment::QuoteList>(1, quote));
+    return buy->GetSize(env, "AAPL");
+  };
+  auto row = [&](const char* text) {
+    ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
+    config->HandleMessage(&m);
+  };
+  for (const char* text : {"2024_10_5_100", "100", "2024_10_5"}) {
+    row(text);
+    EXPECT_EQ(sizeNow(), 100) << text;
+  }
+  row("2024_10_5_200");
+  EXPECT_EQ(sizeNow(), 200);
+  Quote::SetTierSize("AAPL", 300);
+  EXPECT_EQ(sizeNow(), 300);
+  Quote::SetTierSize("AAPL", -1);
+  row("2024_10_5_100");
 }

@@ -194,4 +194,17 @@ TEST(Lifecycle, TierSizeRowsRebuildTheTable) {
   EXPECT_EQ(ops, 1);
 }
 
+// A default row without a size (a bare number is read as the year) leaves the default as it
+// stood: a size of -1 taken as a tier would become billions of shares.
+TEST(Lifecycle, DefaultTierSizeRowWithoutASizeKeepsTheDefault) {
+  QVConfig config("trader", true);
+  const std::pair<const char*, int32_t> rows[] = {
+      {"2024_10_5_300", 300}, {"100", 300}, {"2024_10_5", 300}, {"2024_10_5_-2", 300}, {"2024_10_6_100", 100}};
+  for (auto [text, want] : rows) {
+    ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
+    config.HandleMessage(&m);
+    EXPECT_EQ(QVConfigImpl::DefaultTierSize(), want) << '"' << text << '"';
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The hot button bar on the road: a saved layout holds a bar beside the demo montage, in its
 // group, with one button for a tier-size buy at the offer through ARCA. A click on the button
-// runs the command for the montage's symbol and the order goes to the executor's checks.
+// runs the command for the montage's symbol; the executor fills the order at the offer and the
+// montage's position line shows it.
 // Included by RoadTest.cpp inside its namespace, after the fixture.
 
 // The demo configuration with the bar added to the first page's layout.
@@ -68,16 +69,24 @@ TEST_F(RoadTest, HotButtonRunsItsOrderForTheMontagesSymbol) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return FindBlueFace(x_.GrabWindow(bar), x, y); }, kDeadline))
       << "no button on the bar";
   Snap("hot-button-bar");
+  // The position line (white text between the symbol and the badges) before the fill.
+  const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;
+  const int whiteBefore = WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH));
   x_.Click(bar.x + x, bar.y + y);
+  // A tier's worth (the demo default, 100) at the offer; the simulated executor fills it.
   const std::regex ran("COMMAND HotButton:ARCABuyFull .* AAPL\r?\n");
-  const std::regex order("ORDER .*AAPL B .*22\\.26");
+  const std::regex executed("Received\\(Executor demo\\):.*AAPL +100B +22\\.26.*EXECUTED");
   ASSERT_TRUE(XDriver::PollUntil(
       [&] {
         const std::string logs = Logs();
-        return std::regex_search(logs, ran) && std::regex_search(logs, order);
+        return std::regex_search(logs, ran) && std::regex_search(logs, executed);
       },
       kDeadline))
       << Logs() << AppErr();
-  Snap("hot-button-clicked");
+  EXPECT_EQ(Logs().find("ORDER BLOCKED"), std::string::npos) << Logs();
+  const bool shown = XDriver::PollUntil(
+      [&] { return WhiteCount(x_.Grab(lineX, montage.y, lineW, lineH)) > whiteBefore + 30; }, kDeadline);
+  Snap("hot-button-filled");
+  EXPECT_TRUE(shown) << "the position line stayed as it was";
   EXPECT_TRUE(app_.Running()) << AppErr();
 }

@@ -253,7 +253,7 @@ class RoadTest : public ::testing::Test {
       const std::vector<Window> known = KnownWindows();
       x_.Click(frame.x + barX, frame.y + 72);
       XWin menu;
-      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 500; }, menu) ||
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 1000; }, menu) ||
           !WaitUntilStill(menu))
         return false;
       x_.Click(menu.x + menu.width / 2, itemY >= 0 ? menu.y + itemY : menu.y + menu.height + itemY);

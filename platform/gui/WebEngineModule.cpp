@@ -32,6 +32,26 @@ namespace plat::web {
 
 namespace {
 
+// Runs the events until done() holds (true), the deadline passes or the view's state goes
+// (false); the view may go inside the nested loop. One timer at the deadline wakes the wait;
+// every other wake-up is an event that may have changed done().
+template <class State>
+bool WaitWhileAlive(std::weak_ptr<State> weak, const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.setTimerType(Qt::PreciseTimer);
+  for (;;) {
+    auto self = weak.lock();
+    if (!self || !self->alive) return false;
+    if (done()) return true;
+    if (deadline.hasExpired()) return false;
+    if (!limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
+    self.reset();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+}
+
 HostSettings g_host;
 
 void WebLog(const std::string& line) {
@@ -236,22 +256,7 @@ class QtEngineView final : public EngineView {
   }
 
   bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
-    std::weak_ptr<State> weak = state_;  // the host may go inside the nested loop
-    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    // One timer at the deadline wakes the wait; every other wake-up is an event that may
-    // have changed done().
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
-    for (;;) {
-      auto self = weak.lock();
-      if (!self || !self->alive) return false;
-      if (done()) return true;
-      if (deadline.hasExpired()) return false;
-      if (!limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
-      self.reset();
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    return WaitWhileAlive(std::weak_ptr<State>(state_), done, timeoutMs);
   }
 
   uint64_t KeysSent() override {
@@ -488,20 +493,7 @@ class QtEngineBrowser final : public EngineBrowser {
     return view_ && view_->grab().save(QString::fromStdString(pngPath), "PNG");
   }
   bool WaitFor(const std::function<bool()>& done, int timeoutMs) override {
-    std::weak_ptr<State> weak = state_;
-    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
-    for (;;) {
-      auto self = weak.lock();
-      if (!self || !self->alive) return false;
-      if (done()) return true;
-      if (deadline.hasExpired()) return false;
-      if (!limit.isActive()) limit.start(std::max<qint64>(1, deadline.remainingTime()));
-      self.reset();
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    return WaitWhileAlive(std::weak_ptr<State>(state_), done, timeoutMs);
   }
 
  private:

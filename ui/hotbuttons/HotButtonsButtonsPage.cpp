@@ -428,37 +428,16 @@ BOOL QVFormWindowsHotButtonsButtons::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- HotButtonsSettingsPage ----
 
-HotButtonsSettingsPage::HotButtonsSettingsPage(QVHotButtonsWnd& b) : SettingsPage(kTemplate, b), bar(b) {
-  static const bool registered = [] {
-    DialogTemplate host;
-    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    host.cx = 390;
-    host.cy = 165;
-    host.fontFace = L"Microsoft Sans Serif";
-    host.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, host);
-    return true;
-  }();
-  (void)registered;
-}
-
-HotButtonsSettingsPage::~HotButtonsSettingsPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL HotButtonsSettingsPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<QVFormWindowsHotButtonsButtons>(bar, this);
-  form->config = QVConfig::current;
-  if (QVOptionsDlg* dialog = QVOptionsDlg::OpenDialog()) form->openPath = dialog->openPath;
-  form->Activate(0);
-  return TRUE;
-}
-
-void HotButtonsSettingsPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+HotButtonsSettingsPage::HotButtonsSettingsPage(QVHotButtonsWnd& b)
+    : FormHostPage(
+          kTemplate, b,
+          [&b](QVBaseWnd2&, CWnd* parent) {
+            auto form = std::make_unique<QVFormWindowsHotButtonsButtons>(b, parent);
+            if (QVOptionsDlg* dialog = QVOptionsDlg::OpenDialog()) form->openPath = dialog->openPath;
+            return form;
+          },
+          390, 165),
+      bar(b) {}
 
 void InstallHotButtonsPages() {
   HotButtonsHooks::Instance().buttonsPage = [](QVHotButtonsWnd& bar) -> std::shared_ptr<SettingsPage> {

@@ -92,15 +92,11 @@ class QVFormWindowsHotButtonsButtons : public QVWindowsTabForm {
 };
 
 // The page in the bar's settings book: hosts the form and saves it with the book.
-class HotButtonsSettingsPage : public SettingsPage {
+class HotButtonsSettingsPage : public FormHostPage<QVFormWindowsHotButtonsButtons> {
  public:
   static constexpr UINT kTemplate = 11386;
-  HotButtonsSettingsPage(QVHotButtonsWnd& bar);
-  ~HotButtonsSettingsPage() override;
-  BOOL OnInitDialog() override;
-  void SavePage() override;
+  explicit HotButtonsSettingsPage(QVHotButtonsWnd& bar);
   QVHotButtonsWnd& bar;
-  std::unique_ptr<QVFormWindowsHotButtonsButtons> form;
 };
 
 // Makes the bar's settings book offer its "Buttons" page.

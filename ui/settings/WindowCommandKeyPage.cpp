@@ -202,33 +202,8 @@ BOOL WindowCommandKeyForm::OnCommand(WPARAM wParam, LPARAM lParam) {
 // ---- WindowCommandKeyPage ----
 
 WindowCommandKeyPage::WindowCommandKeyPage(QVBaseWnd2& w, std::string name)
-    : SettingsPage(kTemplate, w), commandName(std::move(name)) {
-  static const bool registered = [] {
-    DialogTemplate host;
-    host.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-    host.cx = 390;
-    host.cy = 165;
-    host.fontFace = L"Microsoft Sans Serif";
-    host.pointSize = 8;
-    plat::RegisterDialogTemplate(kTemplate, host);
-    return true;
-  }();
-  (void)registered;
-}
-
-WindowCommandKeyPage::~WindowCommandKeyPage() {
-  form.reset();
-  if (GetSafeHwnd()) DestroyWindow();
-}
-
-BOOL WindowCommandKeyPage::OnInitDialog() {
-  CDialog::OnInitDialog();
-  form = std::make_unique<WindowCommandKeyForm>(this, commandName);
-  form->config = QVConfig::current;
-  form->Activate(0);
-  return TRUE;
-}
-
-void WindowCommandKeyPage::SavePage() {
-  if (form && form->GetSafeHwnd()) form->PassValues(QVConfig::current);
-}
+    : FormHostPage(
+          kTemplate, w,
+          [name](QVBaseWnd2&, CWnd* parent) { return std::make_unique<WindowCommandKeyForm>(parent, name); }, 390,
+          165),
+      commandName(std::move(name)) {}

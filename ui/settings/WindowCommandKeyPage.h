@@ -60,13 +60,9 @@ class WindowCommandKeyForm : public QVWindowsTabForm {
 };
 
 // The page in the window's settings book: hosts the form and saves it with the book.
-class WindowCommandKeyPage : public SettingsPage {
+class WindowCommandKeyPage : public FormHostPage<WindowCommandKeyForm> {
  public:
   static constexpr UINT kTemplate = 11385;
   WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);
-  ~WindowCommandKeyPage() override;
-  BOOL OnInitDialog() override;
-  void SavePage() override;
   const std::string commandName;
-  std::unique_ptr<WindowCommandKeyForm> form;
 };

@@ -152,7 +152,8 @@ class RoadTest : public ::testing::Test {
   }
 
   // Waits for a viewable window whose name matches; the last one found is kept in into.
-  bool WaitForWindow(const std::function<bool(const XWin&)>& match, XWin& into) {
+  bool WaitForWindow(const std::function<bool(const XWin&)>& match, XWin& into,
+                     std::chrono::seconds bound = kDeadline) {
     return XDriver::PollUntil(
         [&] {
           for (auto& w : x_.Windows())
@@ -162,7 +163,7 @@ class RoadTest : public ::testing::Test {
             }
           return false;
         },
-        kDeadline);
+        bound);
   }
 
   // Waits until the window keeps its place and picture over three looks; w is updated. A window
@@ -253,9 +254,11 @@ class RoadTest : public ::testing::Test {
       const std::vector<Window> known = KnownWindows();
       x_.Click(frame.x + barX, frame.y + 72);
       XWin menu;
-      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 1000; }, menu) ||
-          !WaitUntilStill(menu))
-        return false;
+      // A click that comes as a dialog closes can be lost: the menu is asked for again.
+      if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 1000; }, menu,
+                         10s))
+        continue;
+      if (!WaitUntilStill(menu)) return false;
       x_.Click(menu.x + menu.width / 2, itemY >= 0 ? menu.y + itemY : menu.y + menu.height + itemY);
       if (XDriver::PollUntil(done, 15s)) return true;
       x_.Key("Escape");
@@ -491,6 +494,12 @@ class RoadTest : public ::testing::Test {
       seen.push_back(tab);
       XWin now = dialog;
       ASSERT_TRUE(WaitUntilStill(now)) << tab;
+      // A web page shows the engine's blank white surface until its first frame is drawn.
+      const auto blank = [&] { return x_.GrabWindow(now).At(pageX + 2, pageY + 2) == 0xFFFFFF; };
+      if (blank()) {
+        ASSERT_TRUE(XDriver::PollUntil([&] { return !blank(); }, kDeadline)) << tab << " stays blank";
+        ASSERT_TRUE(WaitUntilStill(now)) << tab;
+      }
       const Shot s = Snap("settings-" + std::to_string(seen.size()), &now);
       // The page's own background at its top left; where it differs from the dialog's page
       // area, that colour must reach the page's right and bottom edges too.

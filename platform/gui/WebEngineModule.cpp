@@ -147,22 +147,28 @@ class KeyCounter final : public QObject {
   }
 };
 
+// The pages' bridge: the web channel's script and the host's bridge script, in the
+// application world of the main frame, before the page's own scripts.
+QWebEngineScript PagesBridgeScript() {
+  QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  channel.open(QIODevice::ReadOnly);
+  QWebEngineScript bridge;
+  bridge.setName(QStringLiteral("nbbridge"));
+  bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+  bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  bridge.setRunsOnSubFrames(false);
+  const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
+  bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
+  return bridge;
+}
+
 QWebEngineProfile* SharedProfile() {
   static QPointer<QWebEngineProfile> profile;
   if (!profile) {
     profile = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
     profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
-    QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    channel.open(QIODevice::ReadOnly);
-    QWebEngineScript bridge;
-    bridge.setName(QStringLiteral("nbbridge"));
-    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
-    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    bridge.setRunsOnSubFrames(false);
-    const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
-    bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
-    profile->scripts()->insert(bridge);
+    profile->scripts()->insert(PagesBridgeScript());
   }
   return profile;
 }
@@ -326,18 +332,7 @@ QWebEngineProfile* WebPagesProfile() {
 }
 
 // The pages' bridge in the page's own world (the pages mode has it on its profile).
-void InsertPagesBridge(QWebEnginePage* page) {
-  QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-  channel.open(QIODevice::ReadOnly);
-  QWebEngineScript bridge;
-  bridge.setName(QStringLiteral("nbbridge"));
-  bridge.setWorldId(QWebEngineScript::ApplicationWorld);
-  bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  bridge.setRunsOnSubFrames(false);
-  const std::string script = g_host.bridgeScript ? *g_host.bridgeScript : std::string();
-  bridge.setSourceCode(QString::fromUtf8(channel.readAll()) + QLatin1Char('\n') + QString::fromStdString(script));
-  page->scripts().insert(bridge);
-}
+void InsertPagesBridge(QWebEnginePage* page) { page->scripts().insert(PagesBridgeScript()); }
 
 bool BrowserScheme(const QUrl& url) {
   return url.scheme() == QLatin1String("https") || url.toString() == QLatin1String("about:blank");

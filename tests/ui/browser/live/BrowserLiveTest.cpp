@@ -5,6 +5,9 @@
 #include "tests/support/NeedsFacility.h"
 #include "tests/support/XvfbServer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,6 +38,9 @@ struct LiveBrowser : ::testing::Test {
   void TearDown() override {
     view.reset();
     if (parent.GetSafeHwnd()) parent.DestroyWindow();
+    // The engine's view goes with a deferred delete: done before the process ends, or the
+    // engine's compositor thread outlives the page it draws.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   bool WaitFor(const std::function<bool()>& done) { return view->WaitFor(done, 60000); }
 };

@@ -24,13 +24,13 @@ std::string LinkFilter::LinkSymbolOf(RowData* row) {
   if (row && nb_adt::is<OrderRow>(*row)) {
     const Order& o = *static_cast<OrderRow&>(*row).key;
     symbol = o.symbol;
-    if (symbol.empty() && !o.legs.empty() && o.symData) symbol = o.symData->UnderlierOrSelf();
+    if (symbol.empty() && !o.legs.empty() && o.symData) symbol = ordertext::UnderlierSymbolOf(*o.symData);
   } else if (row && nb_adt::is<OrderSupervisorRow>(*row)) {
     symbol = static_cast<OrderSupervisorRow&>(*row).key->symbol;
   }
   if (!symbol.empty() && symbol[0] == '!') {
     const std::shared_ptr<const SymData> data = SymbolDataTable::Find(symbol);
-    symbol = data && data->option ? data->UnderlierOrSelf() : std::string();
+    symbol = data && data->option ? ordertext::UnderlierSymbolOf(*data) : std::string();
   }
   return symbol;
 }

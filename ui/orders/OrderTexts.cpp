@@ -20,14 +20,20 @@ bool IsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == 
 
 std::string UnderlierText(const Order& o) {
   if (!o.symData) return o.symbol;
-  if (o.symData->option) {
-    if (!o.symData->option->underlierSymbol.empty()) return o.symData->option->underlierSymbol;
-    if (o.symData->underlier) return o.symData->underlier->symbol;
-  }
-  return o.symData->symbol.empty() ? o.symbol : o.symData->symbol;
+  const std::string s = UnderlierSymbolOf(*o.symData);
+  return s.empty() ? o.symbol : s;
 }
 
 }  // namespace
+
+std::string UnderlierSymbolOf(const SymData& d) {
+  if (d.option) {
+    if (!d.option->underlierSymbol.empty()) return d.option->underlierSymbol;
+    if (d.underlier) return d.underlier->symbol;
+    return d.UnderlierOrSelf();
+  }
+  return d.symbol;
+}
 
 std::string SymbolText(const Order& o) {
   if (!o.legs.empty()) return "{" + UnderlierText(o) + "}";

@@ -14,9 +14,13 @@
 
 class Order;
 struct OrderLeg;
+struct SymData;
 
 namespace ordertext {
 
+// The underlier's symbol of an option's data (its option record, else its underlier's data);
+// the symbol itself for other data.
+std::string UnderlierSymbolOf(const SymData& data);
 // "{underlier}" for a complex order, the option's description for an option, else the symbol.
 std::string SymbolText(const Order& order);
 // The symbol as stored; "{underlier}" for a complex order.

@@ -380,7 +380,7 @@ void QVOrderWnd::RefreshLinkSymbols() {
     std::string symbol = g->GetSymbol();
     if (!symbol.empty() && symbol[0] == '!') {
       auto data = SymbolDataTable::Find(symbol);
-      symbol = data && data->option ? data->UnderlierOrSelf() : std::string();
+      symbol = data && data->option ? ordertext::UnderlierSymbolOf(*data) : std::string();
     }
     if (!symbol.empty()) symbols.insert(symbol);
   }

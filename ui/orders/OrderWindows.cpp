@@ -34,12 +34,12 @@ RECT WindowRectOf(CWnd* w) {
   return r;
 }
 
-// The rectangle the new window is placed against: the frame of the active window, else the
-// main frame.
+// The rectangle the new window is placed against: the frame of the orders window the trader
+// works in (the one holding the selection, else the first shown), else the main frame.
 RECT ReferenceRect() {
-  CWnd* active = CWnd::GetActiveWindow();
-  RECT r = WindowRectOf(active);
-  if (r.right > r.left) return r;
+  if (auto cache = OrderCache::Get(false))
+    if (OrderCacheWindow* w = cache->CurrentWindow())
+      if (const RECT r = w->FrameRect(); r.right > r.left) return r;
   return WindowRectOf(QVFrameWnd::Get());
 }
 

@@ -115,6 +115,9 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void QueueRowSelection(const std::shared_ptr<RowData>& row) override { QueueSelectRow(row); }
   GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
+  RECT FrameRect() override;
+  // The row's items, then a separator.
+  void AddRowMenuItems(CMenu& menu, const Row& row) override;
 
   // The row colour rule over this window's colours.
   uint32_t GetOrderColor(char side, bool executed, bool active, bool styleA, bool styleB, bool blendActive,

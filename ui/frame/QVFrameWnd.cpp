@@ -147,6 +147,7 @@ QVFrameWnd::~QVFrameWnd() {
     DestroyIndexFields(false);
     DestroyWindow();
   }
+  impl_->ReleaseConfigurationLinks();  // the observer itself goes through its queue
   impl_.reset();
 }
 

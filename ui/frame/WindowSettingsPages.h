@@ -64,6 +64,7 @@ class FormHostPage : public SettingsPage {
   void SavePage() override {
     if (form && form->GetSafeHwnd()) form->PassValues(formhost::Config());
   }
+  bool OKToCancel() override { return !form || form->OKToCancel(); }
   Maker maker;
   std::unique_ptr<Form> form;
 };

@@ -138,22 +138,6 @@ class QVFormWindowsDebugBase : public SettingsPage {
   CListBox list;
 };
 
-// The focus command's page: the command's name and the keys bound to it. Binding keys is the
-// work of the keyboard pages; this page shows what they bound.
-class QVFormWindowsCommandKeyboard : public SettingsPage {
- public:
-  static constexpr UINT kTemplate = 1091;
-  static constexpr int kNameText = 10996, kKeyList = 10997;
-  QVFormWindowsCommandKeyboard(QVBaseWnd2& window, std::string commandName);
-  // "Ctrl+Shift+F5", "Alt+A", "Key 0xBA": modifiers, then the key.
-  static std::string KeyText(uint32_t code);
-  std::vector<std::string> Keys() const;
-  BOOL OnInitDialog() override;
-  const std::string commandName;
-  CStatic nameText;
-  CListBox list;
-};
-
 // The pages every settings-bearing window offers: "FocusWnd Key" first when the window has a
 // focus command; "Window" when the window has one; "Debug" while the debug switch is on.
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window);

@@ -332,7 +332,7 @@ namespace {
 
 TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   section->WindowAccessCmds.Set({{"FocusWnd2", MakeCommand<CommandCustom>("FocusWnd2")}}, true);
-  WindowCommandKeyForm page(&host, "FocusWnd2");
+  QVFormWindowsCommandKeyboard page(&host, "FocusWnd2");
   page.confirm = [this](const std::string& q) {
     asked.push_back(q);
     return true;
@@ -344,7 +344,7 @@ TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   ASSERT_TRUE(page.JumpToKey(kF3));
   EXPECT_TRUE(page.selectKeyButton.IsWindowEnabled());
   // F3 holds B100: the key's question only.
-  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kSelectKey, BN_CLICKED), 0);
+  page.OnCommand(MAKEWPARAM(QVFormWindowsCommandKeyboard::kSelectKey, BN_CLICKED), 0);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0],
             "Map Command:\nKey <F3> is mapped to Command 'B100'\nAre you sure you want to remap it to Command 'FocusWnd2'");
@@ -353,7 +353,7 @@ TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   // Onto F2: the command leaves F3 after the first question.
   asked.clear();
   ASSERT_TRUE(page.JumpToKey(kF2));
-  page.OnCommand(MAKEWPARAM(WindowCommandKeyForm::kKeyList, LBN_DBLCLK), 0);
+  page.OnCommand(MAKEWPARAM(QVFormWindowsCommandKeyboard::kKeyList, LBN_DBLCLK), 0);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0], "Map Command:\nCommand FocusWnd2 is mapped to key '<F3>'\nAre you sure you want to remap it to '<F2>'?");
   EXPECT_EQ(page.statusText, "Command Mapped to <F2>");

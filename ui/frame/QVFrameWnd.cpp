@@ -460,7 +460,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
   // A field's remove command (the whole wParam).
   if (message == WM_COMMAND && wParam == kCmdRemoveField) {
-    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(&request);
+    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(request);
     return 0;
   }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)

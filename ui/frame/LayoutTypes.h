@@ -176,7 +176,16 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
 NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
+// "Blotter", "Orders" and "Orders2" until the orders window installs its own Layout
+// (ui/orders); both carry the orders window's kind.
+NB_WINDOW_KIND(LayoutOrderWnd)
+class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutOrderStandIn> {
+ public:
+  LayoutOrderStandIn() {
+    windowKind = LayoutOrderWndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)

@@ -36,6 +36,7 @@
 #include "ui/browser/InstallBrowserWindows.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -79,6 +80,8 @@ plat::GuiApplication& Gui() {
     InstallHotButtonsWnd();
     // "Account", "Statistics" and "Account Summary" make the account window.
     InstallAccountWnd2();
+    // "Executions" and "Requirements" make the executions window.
+    InstallExecutionsWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -383,12 +383,12 @@ bool QVOrdersPrintJob::PrintPage(CDC& dc, const RECT& page, int number, int, int
   Rule(dc, left, headerTop, right, headerTop);
   Rule(dc, left, headerBottom, right, headerBottom);
 
-  // Shaded bands and the row rules.
-  for (int i = 0; i < rows; ++i) {
+  // Shaded bands, then the row rules over them (a band would cover its upper neighbour's).
+  for (int i = 0; i < rows; i += 2) {
     const RECT band{left, bodyTop + i * lineHeight, right, bodyTop + (i + 1) * lineHeight};
-    if (i % 2 == 0) dc.FillSolidRect(&band, kShade);
-    Rule(dc, left, band.bottom, right, band.bottom);
+    dc.FillSolidRect(&band, kShade);
   }
+  for (int i = 1; i <= rows; ++i) Rule(dc, left, bodyTop + i * lineHeight, right, bodyTop + i * lineHeight);
   dc.SetBkColor(background_);
 
   // The header row and the column rules.

@@ -102,6 +102,10 @@ LayoutExecutionsWnd::LayoutExecutionsWnd() {
   listFontSize = 9.0;
   multipleSelection = true;
   defaultCategory = kCategory;
+  // A member of its window group, which carries the filter symbol; its menu offers the link
+  // items.
+  linkMode = 1;
+  linkItems = true;
   const struct {
     const ColumnIDPtr* id;
     const char* caption;
@@ -213,7 +217,12 @@ void NBExecutionsWndImpl::SetSymbol(const std::string& text) {
   std::shared_ptr<Group> group = wnd->GetGroup();
   if (!text.empty()) {
     if (QVConfig* c = Config()) typedSymbol = c->ExpandStockShortcut(typedSymbol);
-    if (group && typedSymbol != wnd->GetSymbol()) group->SetSymbol(typedSymbol, 0, "", {});
+    if (group) {
+      if (typedSymbol != wnd->GetSymbol()) group->SetSymbol(typedSymbol, 0, "", {});
+    } else {
+      // A window outside every group filters by what was typed.
+      wnd->CheckSymbol(typedSymbol);
+    }
   } else {
     filterSymbol.clear();
     filterRequest.reset();
@@ -229,6 +238,11 @@ void NBExecutionsWndImpl::InitLines() {
   sumRow->ResetSums();
   filterSymbol = typedSymbol;
   if (symbolBox) symbolBox->Select(filterSymbol);
+  // No filter, no symbol data: the status line goes with it.
+  if (filterSymbol.empty()) {
+    filterData.reset();
+    filterRequest.reset();
+  }
   if (!filterRequest && !filterSymbol.empty()) {
     std::weak_ptr<NBExecutionsWndImpl> alive = wnd->impl;
     auto done = [alive](const std::shared_ptr<const SymData>& data) {
@@ -487,8 +501,9 @@ void NBExecutionsWnd::HandleMessage(const Message* message) {
   }
 }
 
-void NBExecutionsWnd::SymbolSet() {
-  const std::string symbol = GetSymbol();
+void NBExecutionsWnd::SymbolSet() { CheckSymbol(GetSymbol()); }
+
+void NBExecutionsWnd::CheckSymbol(const std::string& symbol) {
   std::weak_ptr<NBExecutionsWndImpl> alive = impl;
   auto answer = std::make_shared<std::function<void(const std::string&, bool)>>(
       [alive](const std::string& s, bool permitted) {

@@ -160,6 +160,8 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   BOOL PreTranslateMessage(MSG* msg) override;
 
   void SymbolSet();
+  // The security master's answer for the symbol sets or clears the filter.
+  void CheckSymbol(const std::string& symbol);
   // Letters and ',', '.', '/' start a symbol in the symbol box.
   bool OnChar(UINT c);
   void LayoutTopBar();

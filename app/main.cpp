@@ -36,6 +36,7 @@
 #include "ui/browser/InstallBrowserWindows.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/account/NBExecutionsWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/quote/EcpBookWnd.h"
@@ -82,6 +83,8 @@ plat::GuiApplication& Gui() {
     InstallAccountWnd2();
     // "Blotter", "Orders" and "Orders2" make the orders window.
     InstallOrderWindows();
+    // "Executions" and "Requirements" make the executions window.
+    InstallExecutionsWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

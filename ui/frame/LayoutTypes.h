@@ -105,7 +105,8 @@ NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
-NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
+// "Mock Trade" until the mock trade window installs its own Layout (ui/account).
+NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
 QVWnd* NewQVTestWnd2();
 NB_WINDOW_KIND(LayoutTestWnd2Wnd)
@@ -175,7 +176,9 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
 };
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
-NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
+// "Executions" and "Requirements" until the executions window installs its own Layout
+// (ui/account).
+NB_LAYOUT_CLASS(LayoutExecutionsWndStandIn, LayoutGridWindow)
 // "Blotter", "Orders" and "Orders2" until the orders window installs its own Layout
 // (ui/orders); both carry the orders window's kind.
 NB_WINDOW_KIND(LayoutOrderWnd)

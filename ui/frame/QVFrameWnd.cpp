@@ -561,6 +561,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         default:
           if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
+          if (env_.applicationCommand && env_.applicationCommand(id)) return 0;
           break;
       }
       break;

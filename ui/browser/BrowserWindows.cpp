@@ -3,7 +3,9 @@
 #include "Business/Application.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigTest.h"
 #include "ui/browser/ContentWindows.h"
+#include "ui/browser/TestWindowPages.h"
 
 namespace {
 
@@ -143,14 +145,36 @@ void NBAIChatWnd::HandleEvent(const std::string& name, const EngineValuePtr& det
   Log("AIChatHandleEvent", name + ", " + MaskedValueText(detail));
 }
 
+SettingsPageList NBAIChatWnd::CreateSettingsForm() {
+  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
+  QVConfig* c = QVConfig::current;
+  if (c && c->Test().TestMode.value)
+    pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormAIChatWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                         return std::make_unique<FormAIChatWnd>(*this, parent);
+                       }));
+  return pages;
+}
+
+NBBrowserTestWnd::NBBrowserTestWnd() : address_(kDemonstrationPage) {}
+
 bool NBBrowserTestWnd::Create(std::shared_ptr<Layout> layout) {
-  AddEntry("U", &address_, 2);
+  AddEntry("U", &address_, 0);
   return BrowserBaseWnd::Create(std::move(layout));
 }
 
 void NBBrowserTestWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
-  if (!address_.value.empty()) DisabledLoadURLAndOnReady(address_.value);
+  DisabledLoadURLAndOnReady(address_.value);
+}
+
+SettingsPageList NBBrowserTestWnd::CreateSettingsForm() {
+  SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
+  pages.emplace_back("Extension", std::make_shared<HtmlFormPage<FormBrowserTestWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
+                       return std::make_unique<FormBrowserTestWnd>(*this, parent, address_, [this](const std::string& url) {
+                         DisabledLoadURLAndOnReady(url);
+                       });
+                     }));
+  return pages;
 }
 
 void NBBrowserTestWnd::Browse(const std::string& url) {

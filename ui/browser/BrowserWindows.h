@@ -59,5 +59,11 @@ class NBBrowserTestWnd : public BrowserBaseWnd {
   ValueString address_;
 };
 
+// The developer's top-level browser window "Browser" on the demonstration page (the
+// "BrowserTest" command). The windows close themselves with the program (CloseTestBrowserWindows).
+void OpenTestBrowserWindow();
+size_t TestBrowserWindowCount();
+void CloseTestBrowserWindows();
+
 QVWnd* NewNBAIChatWnd();
 QVWnd* NewNBBrowserTestWnd();

@@ -246,3 +246,22 @@ TEST(ChatTestingTokens, ReadingStopsAtTheFirstError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The developer's "Browser" window: a top-level window on the demonstration page, gone with
+// the program's end.
+TEST_F(TestWindowPagesTest, DeveloperBrowserWindowOpensOnTheDemonstrationPage) {
+  OpenTestBrowserWindow();
+  ASSERT_EQ(TestBrowserWindowCount(), 1u);
+  HeadlessBrowserPage* page = HeadlessBrowserPage::Newest();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->loads, (std::vector<std::string>{kDemonstrationPage}));
+  EXPECT_FALSE(page->options.engineCommands);
+  EXPECT_EQ(page->host.GetWindowTextString(), "Browser");
+  EXPECT_EQ(page->host.GetParent(), nullptr);
+  CloseTestBrowserWindows();
+  EXPECT_EQ(TestBrowserWindowCount(), 0u);
+}
+
+}  // namespace

@@ -89,7 +89,7 @@ void OlderGridFont(Layout& l) {
   grid.fontValue3 = 1;
 }
 
-void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHtml&>(l).url = url; }
+void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHTMLLoggedInWnd&>(l).url = url; }
 
 void AddColumns(LayoutTrace& t, const std::vector<std::tuple<int, const char*, int, int>>& cols) {
   for (const auto& [index, caption, width, minimum] : cols)

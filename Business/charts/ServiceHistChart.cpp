@@ -246,6 +246,8 @@ NBPtr::buffer_ptr ServiceHistChartDetails::ErrorReply(int32_t requestId, std::st
 
 ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* begin, const char* end) {
   Extracted r;
+  // A compressed frame's lengths are judged as soon as its header is in.
+  if (end - begin >= 2 && begin[0] == 'A' && begin[1] == 'C') return ExtractCompressed(begin, end);
   const char* at = static_cast<const char*>(std::memchr(begin, '@', static_cast<size_t>(end - begin)));
   if (!at) return r;
   if (at - begin < 2) {  // no tag before the terminator
@@ -253,7 +255,6 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
     return r;
   }
   const std::string_view tag(begin, 2);
-  if (tag == "AC") return ExtractCompressed(begin, end);
   // A text frame: from its tag to its first '@'.
   r.used = static_cast<size_t>(at - begin) + 1;
   const std::string_view frame(begin, r.used);
@@ -328,12 +329,24 @@ ServiceDetails::Extracted ServiceHistChartDetails::ExtractMessage(const char* be
 
 ServiceDetails::Extracted ServiceHistChartDetails::ExtractCompressed(const char* begin, const char* end) {
   Extracted r;
+  // The header: the tag and six fields, each ended by '|'. Until all of it is in (and no '@'
+  // turns up) there is nothing to do.
+  const char* headerEnd = begin + 2;
+  int bars = 0;
+  bool terminated = false;
+  for (; headerEnd < end && bars < 6; ++headerEnd) {
+    if (*headerEnd == '|') ++bars;
+    if (*headerEnd == '@') terminated = true;
+  }
+  if (bars < 6 && !terminated) return r;
   MsgRspHistChart reply;
   const char* data = nullptr;
   int64_t uncompressed = 0, compressed = 0;
   std::string checksum;
   try {
-    FieldReader f(begin + 2, static_cast<size_t>(end - begin) - 3, true);
+    if (bars < 6) throw std::runtime_error("Premature end of stream");
+    FieldReader f(begin + 2, static_cast<size_t>(headerEnd - begin) - 3, true);  // ends at the sixth '|'
+    if (terminated) throw std::runtime_error("Missing separator");
     f.ReadInt(reply.requestId);
     f.ExpectSeparator();
     f.ReadInt(reply.partsLeft);

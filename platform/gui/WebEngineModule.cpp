@@ -54,6 +54,18 @@ bool WaitWhileAlive(std::weak_ptr<State> weak, const std::function<bool()>& done
 
 HostSettings g_host;
 
+// Every view the module made, for the program's end.
+QList<QPointer<QWebEngineView>>& Views() {
+  static QList<QPointer<QWebEngineView>> views;
+  return views;
+}
+void Track(QWebEngineView* view) {
+  Views().removeAll(QPointer<QWebEngineView>());
+  Views().append(view);
+}
+QPointer<QWebEngineProfile> g_sharedProfile, g_browserProfile;
+bool g_webPagesPrepared = false;
+
 void WebLog(const std::string& line) {
   if (g_host.debugLog && *g_host.debugLog) (*g_host.debugLog)(line);
 }
@@ -163,7 +175,7 @@ QWebEngineScript PagesBridgeScript() {
 }
 
 QWebEngineProfile* SharedProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = g_sharedProfile;
   if (!profile) {
     profile = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
     profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
@@ -181,6 +193,7 @@ class QtEngineView final : public EngineView {
   QtEngineView(QWidget* parent, WebView::Callbacks callbacks, bool webPages) : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
+    Track(view);
     auto* page = new RestrictedPage(webPages ? WebPagesProfile() : SharedProfile(), view);
     page->webPages = webPages;
     if (webPages) InsertPagesBridge(page);
@@ -304,7 +317,7 @@ QString BrowserUserAgentText() {
 
 // The persistent profile of the browser windows (one per process).
 QWebEngineProfile* BrowserProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = g_browserProfile;
   if (!profile) {
     const std::string path = g_host.browser ? g_host.browser->storagePath : std::string();
     profile = path.empty() ? new QWebEngineProfile(QCoreApplication::instance())
@@ -322,10 +335,9 @@ QWebEngineProfile* BrowserProfile() {
 
 // The browser profile with the res:// pages too, for the HTML windows' web pages.
 QWebEngineProfile* WebPagesProfile() {
-  static bool prepared = false;
   QWebEngineProfile* profile = BrowserProfile();
-  if (!prepared) {
-    prepared = true;
+  if (!g_webPagesPrepared) {
+    g_webPagesPrepared = true;
     profile->installUrlSchemeHandler("res", new ResSchemeHandler(profile));
   }
   return profile;
@@ -354,6 +366,7 @@ class PopupPage final : public QWebEnginePage {
  public:
   static QWebEnginePage* MakePopup(QWebEngineProfile* profile) {
     auto* view = new QWebEngineView;
+    Track(view);
     view->setAttribute(Qt::WA_DeleteOnClose);
     auto* page = new PopupPage(profile, view);
     view->setPage(page);
@@ -414,6 +427,7 @@ class QtEngineBrowser final : public EngineBrowser {
       : state_(std::make_shared<State>()) {
     state_->callbacks = std::move(callbacks);
     auto* view = new QWebEngineView(parent);
+    Track(view);
     auto* page = new BrowserPageQt(BrowserProfile(), view);
     view->setPage(page);
     view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
@@ -511,6 +525,23 @@ class QtEngine final : public Engine {
     return std::make_unique<QtEngineBrowser>(static_cast<QWidget*>(parentWidget), client, options, std::move(callbacks));
   }
   std::string Version() override { return qWebEngineChromiumVersion(); }
+  size_t ViewsAlive() override {
+    size_t n = 0;
+    for (const auto& v : Views()) n += v ? 1 : 0;
+    return n;
+  }
+  void Shutdown() override {
+    // The views a window let go wait for a deferred delete; pop-ups live on their own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto views = Views();
+    Views().clear();
+    for (const auto& v : views) delete v.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_sharedProfile.data();
+    delete g_browserProfile.data();
+    g_webPagesPrepared = false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 // res:// must be known to the engine before its first profile starts it.

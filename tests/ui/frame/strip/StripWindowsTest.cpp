@@ -338,6 +338,20 @@ TEST_F(FrameStrip, ClassicStyleBuildsTheClassicFieldsInstead) {
   }
   EXPECT_EQ(indexes, 4);
   EXPECT_EQ(accounts, 7);
+  // A classic account field's label takes the first of the account fields' text colours
+  // (silver for an empty list); a tile's label keeps the frame's label colour.
+  AccountFieldColours& lists = AccountFieldColours::Current();
+  const AccountFieldColours saved = lists;
+  for (CWnd* c = f.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+    if (auto* field = dynamic_cast<QVAccountWnd*>(c)) {
+      lists.text = {0x123456, 0xFFFFFF};
+      EXPECT_EQ(field->LabelColour(), 0x123456u);
+      lists.text.clear();
+      EXPECT_EQ(field->LabelColour(), 0xC0C0C0u);
+      EXPECT_NE(field->StripFieldWnd::LabelColour(), 0xC0C0C0u);
+      break;
+    }
+  lists = saved;
   // The bottom row's first field (type 16) at 12 units, the top row's ending 2 units before
   // the next field.
   auto* layout = f.CurrentLayoutFrame().get();
@@ -376,7 +390,7 @@ TEST_F(FrameStrip, RemovingAFieldRenumbersTheRestAndShortensTheLists) {
   EXPECT_EQ(s.IndexWndFieldSymAbbrs.value[2], ".SPA");
   // A request for a field that is gone changes no window.
   FieldRemovalRequest gone{40, nullptr};
-  f.RemoveIndexField(&gone);
+  f.RemoveIndexField(gone);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
 }
 
@@ -400,7 +414,7 @@ TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
   EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 13u);
   // The same request for the window now at that position removes it.
   FieldRemovalRequest current{2, rebuilt->GetSafeHwnd()};
-  f.RemoveIndexField(&current);
+  f.RemoveIndexField(current);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
   EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 12u);
 }

@@ -33,6 +33,7 @@
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
+#include "sim/ScenarioBook.h"
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
@@ -57,6 +58,8 @@ const char* kUsage =
     "                     goes to the file given by --tls-ca FILE\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
+    "                     (benchmarks that trade many times against the same book)\n"
     "  --seed N           the moving market's seed (default 1)\n"
     "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
     "  --session-clock HH:MM[:SS][,SPEED]  the time of day the simulated session starts at and how\n"
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
+  bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--still")) {
       still = true;
+    } else if (!std::strcmp(argv[i], "--refill")) {
+      refill = true;
     } else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) {
       universeFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-tls-port") && i + 1 < argc) {
@@ -251,6 +257,12 @@ int main(int argc, char** argv) {
   quote.ShowBook(executor.Book());
   // The moving market quotes that same book; its prints fill resting orders they cross.
   std::shared_ptr<nbsim::LiveMarket> market;
+  if (still && refill) {
+    executor.SetBookFillHook([book = executor.Book()](const std::string& symbol, bool buy, const std::string& venue,
+                                                      double price, int32_t shares) {
+      book->Add(symbol, buy ? 'S' : 'B', venue, price, shares);
+    });
+  }
   if (!still) {
     std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
     if (!universe) {

@@ -238,3 +238,12 @@ void OrderCache::SelectRow(const std::shared_ptr<RowData>& row) {
       }
   if (target) target->QueueRowSelection(row);
 }
+
+OrderCacheWindow* OrderCache::CurrentWindow() {
+  GridSelectionTarget* owner = selection ? selection->Owner() : nullptr;
+  for (OrderCacheWindow* w : windows)
+    if (owner && w->SelectionTarget() == owner) return w;
+  for (OrderCacheWindow* w : windows)
+    if (w->IsShownToUser()) return w;
+  return nullptr;
+}

@@ -816,7 +816,8 @@ OrderInfoValues OrderInfoValuesOf(const Order& o) {
   }
   v.size = o.activeShares;
   v.displaySize = o.displaySize;
-  v.market = o.market;
+  // The destination the order was sent to (an ARCA order goes out as market SNET, contra ARCA).
+  v.market = o.route.empty() ? o.market : o.route;
   v.timeInForce = o.timeInForce;
   return v;
 }

@@ -308,6 +308,10 @@ TEST(OrderRowTest, ModificationValuesPutTheLimitFirst) {
   auto plain = MakeOrder("IBM", 'B', 300, 10.5);
   plain->activeShares = 200;
   OrderInfoValues v = OrderInfoValuesOf(*plain);
+  EXPECT_EQ(v.market, "NSDQ");
+  plain->market = "SNET";  // an ARCA order as the executor keeps it
+  plain->route = "ARCA";
+  EXPECT_EQ(OrderInfoValuesOf(*plain).market, "ARCA");
   EXPECT_EQ(v.orderType, "Limit");
   EXPECT_DOUBLE_EQ(v.price, 10.5);
   EXPECT_EQ(v.size, 200);

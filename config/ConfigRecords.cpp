@@ -98,10 +98,10 @@ std::string LOECommand::Describe() const {
 int AChartParam::Compare(const AChartParam& a, const AChartParam& b) {
   if (int c = a.name.compare(b.name)) return c < 0 ? -1 : 1;
   if (a.period != b.period) return a.period < b.period ? -1 : 1;
-  if (a.count != b.count) return a.count < b.count ? -1 : 1;
-  if (a.third != b.third) return a.third < b.third ? -1 : 1;
-  if (int c = a.label.compare(b.label)) return c < 0 ? -1 : 1;
-  if (a.hours != b.hours) return a.hours < b.hours ? -1 : 1;
+  if (a.barCount != b.barCount) return a.barCount < b.barCount ? -1 : 1;
+  if (a.barOffset != b.barOffset) return a.barOffset < b.barOffset ? -1 : 1;
+  if (int c = a.styleName.compare(b.styleName)) return c < 0 ? -1 : 1;
+  if (a.session != b.session) return a.session < b.session ? -1 : 1;
   if (a.daysBack != b.daysBack) return a.daysBack < b.daysBack ? -1 : 1;
   return 0;
 }
@@ -243,8 +243,8 @@ LOEShared ReadLOEShared(std::string_view t) {
 std::string Write(const AChartParam& v) {
   std::string out;
   DelimitedWriter w(out, U'\'');
-  w.Append(v.period).Append(std::to_string(v.count)).Append(v.label).Append(v.hours).Append(v.daysBack);
-  w.Append(std::to_string(v.third));
+  w.Append(v.period).Append(std::to_string(v.barCount)).Append(v.styleName).Append(v.session).Append(v.daysBack);
+  w.Append(std::to_string(v.barOffset));
   return out;
 }
 
@@ -253,18 +253,18 @@ AChartParam ReadAChartParam(std::string_view t) {
   p.daysBack = true;  // the default of a missing fifth field
   DelimitedReader r(t, U'\'');
   ReadInt(r, p.period);
-  ReadU64(r, p.count);
-  r.Read(p.label);
-  ReadInt(r, p.hours);
+  ReadU64(r, p.barCount);
+  r.Read(p.styleName);
+  ReadInt(r, p.session);
   r.Read(p.daysBack);
-  ReadU64(r, p.third);
+  ReadU64(r, p.barOffset);
   return p;
 }
 
 std::string Write(const AChartShared& v) {
   std::string out;
   DelimitedWriter w(out, U'\'');
-  w.Append(v.snapToTime).Append(v.doubleClickCrosshairs).Append(SemicolonList(v.tools)).Append(v.number);
+  w.Append(v.snapToTime).Append(v.doubleClickCrosshairs).Append(SemicolonList(v.buttons)).Append(v.version);
   w.Append(v.commandTracksMouse).Append(v.spikeCorrection).Append(v.spikeStdDev, 0, 3);
   w.Append(v.snapToPrice).Append(v.summariesInInfoBox);
   return out;
@@ -276,8 +276,8 @@ AChartShared ReadAChartShared(std::string_view t) {
   r.Read(s.snapToTime);
   r.Read(s.doubleClickCrosshairs);
   std::string f;
-  if (r.NextField(f)) s.tools = ReadSemicolonList(f);
-  ReadInt(r, s.number);
+  if (r.NextField(f)) s.buttons = ReadSemicolonList(f);
+  ReadInt(r, s.version);
   r.Read(s.commandTracksMouse);
   r.Read(s.spikeCorrection);
   r.Read(s.spikeStdDev);

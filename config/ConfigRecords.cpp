@@ -106,6 +106,31 @@ int AChartParam::Compare(const AChartParam& a, const AChartParam& b) {
   return 0;
 }
 
+std::string AChartParam::PeriodName(int32_t code) {
+  static const char* const kMinutes[] = {"1 Minute", "2 Minute", "5 Minute", "10 Minute", "15 Minute", "30 Minute",
+                                         "60 Minute"};
+  if (code >= 1 && code <= 7) return kMinutes[code - 1];
+  if (code == 9) return "Week";
+  if (code == 10) return "Month";
+  return "Day";
+}
+
+std::string AChartParam::TitleText(const AChartParam& p, const std::string& symbol) {
+  const bool intraday = p.period < 8;
+  std::string out = "Chart " + symbol + " ";
+  if (intraday && p.daysBack) {
+    out += p.barCount == 0 ? std::string("Today ") : std::to_string(p.barCount) + " Day ";
+    out += PeriodName(p.period);
+  } else {
+    out += std::to_string(p.barCount) + " " + PeriodName(p.period) + (intraday ? " Bar" : "");
+    if (p.barCount != 1) out += "s";
+  }
+  if (p.session == 1) out += " 8am to 6pm";
+  if (p.session == 2) out += " All Hours";
+  if (p.barOffset != 0) out += " (" + std::to_string(p.barOffset) + ")";
+  return out;
+}
+
 bool AChartShared::operator==(const AChartShared& o) const {
   return recordtext::Write(*this) == recordtext::Write(o);
 }

@@ -87,6 +87,11 @@ struct AChartParam {
   // Field-by-field three-way comparison; 0 when equal.
   static int Compare(const AChartParam& a, const AChartParam& b);
   bool operator==(const AChartParam& o) const { return Compare(*this, o) == 0; }
+
+  // "1 Minute" ... "60 Minute", "Week", "Month"; any other code "Day".
+  static std::string PeriodName(int32_t code);
+  // The chart's title: "Chart AAPL 90 Days", "Chart AAPL Today 5 Minute 8am to 6pm (20)".
+  static std::string TitleText(const AChartParam& params, const std::string& symbol);
 };
 
 // A tier size of a symbol with the market date it was set; text "year_month_day_size".

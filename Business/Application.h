@@ -56,6 +56,9 @@ class VPNSession;
 // News and ticker alerts.
 class ServiceNews;
 class ServiceTickerAlert;
+// Charts.
+class AChartCache;
+class ServiceHistChart;
 class TickerAlert;
 class WindowThreadPort;
 
@@ -244,6 +247,14 @@ class Application {
   // attaches the evaluator whenever it is not attached yet (a ticker alert window may have
   // started the service first).
   ServiceNews* NewsService() const { return news_.get(); }
+  // The historical chart connection and the chart data cache, made by CreateServices after the
+  // security master (null before). The login then binds the cache to its services and points
+  // the connection at the servers section's "HistChart" with the account name the login
+  // carries, and starts it.
+  ServiceHistChart* HistChartService() const { return histChart_.get(); }
+  AChartCache* ChartCache() const { return chartCache_.get(); }
+  void BindChartCache();
+  void ConnectHistChartService();
   ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
   TickerAlert* GetTickerAlert();
 
@@ -359,6 +370,10 @@ class Application {
   std::shared_ptr<ServiceTickerAlert> tickerAlertService_;
   std::unique_ptr<TickerAlert> tickerAlert_;
   std::shared_ptr<ServiceStarter> tickerAlertStarter_;
+  // Charts.
+  std::shared_ptr<ServiceHistChart> histChart_;
+  std::shared_ptr<ServiceStarter> histChartStarter_;
+  std::unique_ptr<AChartCache> chartCache_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

@@ -28,6 +28,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/account/ExecutionsReport.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -111,6 +112,8 @@ void CQuivaraApp::StartMainFrame() {
     }
     return RunSettingsCommand(id, QVFrameWnd::Get());
   };
+  // Save and print executions.
+  env.applicationCommand = [](UINT id) { return executions_report::RunCommand(id, QVFrameWnd::Get()); };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

@@ -158,6 +158,7 @@ QVFrameWnd::~QVFrameWnd() {
     DestroyIndexFields(false);
     DestroyWindow();
   }
+  impl_->ReleaseConfigurationLinks();  // the observer itself goes through its queue
   impl_.reset();
 }
 
@@ -471,7 +472,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
   // A field's remove command (the whole wParam).
   if (message == WM_COMMAND && wParam == kCmdRemoveField) {
-    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(&request);
+    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(request);
     return 0;
   }
   // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
@@ -561,6 +562,7 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         default:
           if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
+          if (env_.applicationCommand && env_.applicationCommand(id)) return 0;
           break;
       }
       break;

@@ -124,6 +124,9 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // Row set operations.
   void ReplaceRows(const std::vector<Row>& rows);
   void ClearRows();
+  // Every row goes to the removal set and leaves at the next deferred update (rows added
+  // before it stay).
+  void RemoveAllRows();
   void MarkAllRowsChanged();
   virtual void AddRowFilter(const std::shared_ptr<RowFilter>& filter);
   virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);

@@ -58,6 +58,14 @@ void QVColumnedWnd2::ClearRows() {
   g.RunUpdate();
 }
 
+void QVColumnedWnd2::RemoveAllRows() {
+  auto& g = *grid_;
+  g.removedRows.insert(g.allRows.begin(), g.allRows.end());
+  for (const auto& row : g.changedRows) g.removedRows.insert(row);
+  g.changedRows.clear();
+  g.ScheduleUpdate();
+}
+
 void QVColumnedWnd2::MarkAllRowsChanged() {
   auto& g = *grid_;
   g.changedRows.insert(g.allRows.begin(), g.allRows.end());

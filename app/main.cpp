@@ -37,6 +37,7 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -80,8 +81,10 @@ plat::GuiApplication& Gui() {
     InstallHotButtonsWnd();
     // "Account", "Statistics" and "Account Summary" make the account window.
     InstallAccountWnd2();
-    // "Executions" and "Requirements" make the executions window.
+    // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
+    // trade popup.
     InstallExecutionsWnd();
+    InstallMockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -39,6 +39,7 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/account/NBExecutionsWnd.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/quote/EcpBookWnd.h"
@@ -85,8 +86,10 @@ plat::GuiApplication& Gui() {
     InstallAccountWnd2();
     // "Blotter", "Orders" and "Orders2" make the orders window.
     InstallOrderWindows();
-    // "Executions" and "Requirements" make the executions window.
+    // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
+    // trade popup.
     InstallExecutionsWnd();
+    InstallMockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

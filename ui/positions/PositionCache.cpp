@@ -134,8 +134,16 @@ void PositionCache::RemoveRow(const std::shared_ptr<RowData>& row) {
   if (row && nb_adt::is<PositionRow>(*row)) static_cast<PositionRow&>(*row).symbolRow.Detach(this);
 }
 
+bool& PositionCache::TimedFlush() {
+  static bool timed = true;
+  return timed;
+}
+
 void PositionCache::ArmFlush() {
-  if (flushTask.ScheduleAfter(kFlushDelay)) ++flushArms;
+  if (flushArmed) return;
+  flushArmed = true;
+  ++flushArms;
+  if (TimedFlush()) flushTask.ScheduleAfter(kFlushDelay);
 }
 
 void PositionCache::AddPosition(const PositionPtr& position) {
@@ -258,6 +266,7 @@ void PositionCache::HandleMessage(const Message* message) {
 
 void PositionCache::Flush() {
   ++flushRuns;
+  flushArmed = false;
   const std::set<PositionPtr> removals = std::move(pendingRemovals), adds = std::move(pendingAdds),
                               updates = std::move(pendingUpdates);
   pendingRemovals.clear();

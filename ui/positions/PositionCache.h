@@ -79,6 +79,10 @@ class PositionCache : public Observer, public MasterRowContainer {
   std::unordered_set<std::string> attachedAccounts;
   // How often the flush was armed and ran (tests and the benchmark read them).
   int32_t flushArms = 0, flushRuns = 0;
+  // Whether an armed flush waits for its run; tests and the benchmark that run it themselves
+  // turn the timed run off.
+  bool flushArmed = false;
+  static bool& TimedFlush();
   bool quoteMapsJoined = false;
 
  private:

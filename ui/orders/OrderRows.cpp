@@ -159,7 +159,7 @@ IOrderOperations* OrderOperationsOf(RowData* row) {
 HasAccount* HasAccountOf(RowData* row) {
   if (!row) return nullptr;
   if (nb_adt::is<AccountDividerRow>(*row)) return static_cast<AccountDividerRow*>(row);
-  if (IOrderOperations* ops = OrderOperationsOf(row)) {
+  if (OrderOperationsOf(row)) {
     if (nb_adt::is<OrderRow>(*row)) return static_cast<OrderRow*>(row);
     if (nb_adt::is<OrderLegRow>(*row)) return static_cast<OrderLegRow*>(row);
     return static_cast<OrderSupervisorRow*>(row);

@@ -45,10 +45,6 @@ bool CurrentRight(ConfigValueBool QVConfigRights::*right) {
   return c && (c->Rights().*right).value;
 }
 
-bool IsMock(const Account* account) { return account && account->kind == 2; }
-
-std::shared_ptr<RowData> Self(RowData& row) { return row.shared_from_this(); }
-
 // Rows that carry a symbol-row part keep it; the others get a plain text cell.
 void PutText(RowData& row, const ColumnIDPtr& column, const std::string& text) {
   row.SetCell(column, std::make_shared<StringCell>(text));
@@ -111,6 +107,8 @@ std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks() {
 AccountGrouping* AccountGrouping::Cast(RowData* row) { return CastBy<AccountGrouping>(row); }
 UnderlierGrouping* UnderlierGrouping::Cast(RowData* row) { return CastBy<UnderlierGrouping>(row); }
 
+bool IsMockAccount(const Account* account) { return account && account->kind == 2; }
+
 SymDataPtr UnderlierOf(const Position& position) {
   if (position.underlierGroup && position.underlierGroup->symData) return position.underlierGroup->symData;
   return position.symData ? SymData::GetUnderlier(position.symData) : nullptr;
@@ -167,7 +165,7 @@ void PositionRow::OnCommand(int32_t command, const std::string&) {
     case kCmdClose50:
     case kCmdClose75:
     case kCmdClose100: {
-      if (IsMock(key->account)) return;
+      if (IsMockAccount(key->account)) return;
       static constexpr double kFraction[] = {0.25, 0.5, 0.75, 1.0};
       if (auto& close = PositionRowHooks::Instance().confirmAndClose) close(key, kFraction[command - kCmdClose25]);
       return;
@@ -196,35 +194,33 @@ void PositionRow::ChangePhantomShares(int32_t change) {
 }
 
 void PositionRow::HideOrUnhide() {
-  Account* account = key->account;
-  if (!account) return;
   const std::shared_ptr<PositionMenuMarks> marks = OpenRowMenuMarks().lock();
   const bool several = marks && marks->severalRows;
   const bool menuRowHidden = marks && marks->menuRowHidden;
-  std::string text = key->symbol + " ";
-  QVConfig* config = ConfigOf(account);
-  bool hide = false;
-  if (key->hidden) {
-    if (several && !menuRowHidden) return;  // "Hide All Selected" leaves hidden rows hidden
-    if (config) config->Settings().HiddenPositions.Remove(key->symbol);
-    text += "unhidden";
-  } else {
-    if (several && menuRowHidden) return;  // "Unhide All Selected" leaves shown rows shown
-    if (config) config->Settings().HiddenPositions.Put(key->symbol, DatedSize::Today());
-    text += "hidden";
-    hide = true;
+  if (several && key->hidden != menuRowHidden) return;  // "Hide All Selected" leaves hidden rows, and so on
+  SetPositionHidden(key, !key->hidden);
+}
+
+void SetPositionHidden(const PositionPtr& position, bool hide) {
+  Account* account = position ? position->account : nullptr;
+  if (!account) return;
+  if (QVConfig* config = ConfigOf(account)) {
+    if (hide)
+      config->Settings().HiddenPositions.Put(position->symbol, DatedSize::Today());
+    else
+      config->Settings().HiddenPositions.Remove(position->symbol);
   }
-  account->SetPositionRedrawFlag(key, hide ? 1 : 0);
-  if (auto& post = PositionRowHooks::Instance().postMessageLine) post(text);
-  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(key);
+  account->SetPositionRedrawFlag(position, hide ? 1 : 0);
+  if (auto& post = PositionRowHooks::Instance().postMessageLine) post(position->symbol + (hide ? " hidden" : " unhidden"));
+  NBPtr::buffer_ptr message = AccountMessages::MsgPositionChange::Make(position);
   if (!message) return;
   auto* m = const_cast<AccountMessages::MsgPositionChange*>(MessageIn<AccountMessages::MsgPositionChange>(message));
-  m->SetFigures(key->shares, key->phantomShares, key->tradedShares, std::string(), 0);
+  m->SetFigures(position->shares, position->phantomShares, position->tradedShares, std::string(), 0);
   account->NotifyObservers(message);
 }
 
 void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
-  if (!menu || !CurrentRight(&QVConfigRights::UserRightsPositionsOrderEntry) || IsMock(key->account)) return;
+  if (!menu || !CurrentRight(&QVConfigRights::UserRightsPositionsOrderEntry) || IsMockAccount(key->account)) return;
   const auto entries = CloseoutEntries(key);
   CMenu sub;
   sub.CreatePopupMenu();

@@ -81,12 +81,18 @@ class UnderlierGrouping : public AccountGrouping {
   static UnderlierGrouping* Cast(RowData* row);
 };
 
+// Kind 2.
+bool IsMockAccount(const Account* account);
 // The underlier a position is grouped under: its underlier group's, else its own data's.
 SymDataPtr UnderlierOf(const Position& position);
 // The underlier symbol of symbol data: an option's underlying symbol, else its own symbol.
 std::string UnderlierSymbolText(const SymDataPtr& data);
 // 0x100000E when the position is hidden or has neither shares nor phantom shares.
 uint32_t PositionTextColor(const Position& position);
+// Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
+// flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
+// account's observers.
+void SetPositionHidden(const PositionPtr& position, bool hide);
 // The closeout entries of a position: (label and shares, command) for the fractions whose
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);

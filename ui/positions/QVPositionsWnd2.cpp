@@ -484,7 +484,14 @@ void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
     counted_.insert(row.get());
   else
     counted_.erase(row.get());
-  impl->accountFilter->EntryOf(p->GetAccount()).shownPositions += shown ? 1 : -1;
+  int32_t& count = impl->accountFilter->EntryOf(p->GetAccount()).shownPositions;
+  const bool had = count != 0;
+  count += shown ? 1 : -1;
+  // The account's own rows show while it has positions shown: they pass the filters again.
+  if (had != (count != 0))
+    for (const auto& accountRow : impl->accountRows)
+      if (AccountGrouping* g = AccountGrouping::Cast(accountRow.get()); g && g->GetAccount() == p->GetAccount())
+        UpdateRow(accountRow);
   ScheduleSettingsApply();
 }
 

@@ -85,7 +85,7 @@ PositionCache::PositionCache()
       rescanTask([this] { Rescan(); }) {
   if (Application* app = Application::Get()) {
     appAttachment_ = app->Subscribe(this);
-    for (const auto& [id, account] : app->Accounts()) ObserveAccount(account.get());
+    for (const auto& [id, account] : app->Accounts()) ObserveAccount(account);
   }
   if (QVConfig* current = QVConfig::current; current && observed_.insert(current).second)
     attachments_.push_back(current->AttachReturningAttachment(this, {ObserverSet::kAll}));
@@ -106,10 +106,11 @@ PositionCache::~PositionCache() {
   for (const auto& [position, row] : rows.Rows()) row->symbolRow.Detach(this);
 }
 
-bool PositionCache::ObserveAccount(Account* account) {
+bool PositionCache::ObserveAccount(const std::shared_ptr<Account>& account) {
   if (!account || attachedAccounts.count(account->name)) return false;
   attachedAccounts.insert(account->name);
-  if (observed_.insert(account).second)
+  accounts_.push_back(account);
+  if (observed_.insert(account.get()).second)
     attachments_.push_back(account->AttachReturningAttachment(this, {ObserverSet::kAll}));
   if (QVConfig* config = account->config.get(); config && observed_.insert(config).second)
     attachments_.push_back(config->AttachReturningAttachment(this, {ObserverSet::kAll}));
@@ -195,8 +196,9 @@ void PositionCache::AttachMockAccounts() {
   if (!current || !app) return;
   for (const std::string& name : current->Settings().MockAccounts.Keys()) {
     if (attachedAccounts.count(name)) continue;
-    Account* account = app->FindAccount(name);
-    if (!account || !ObserveAccount(account)) continue;
+    auto it = app->Accounts().find(name);
+    if (it == app->Accounts().end() || !ObserveAccount(it->second)) continue;
+    const std::shared_ptr<Account>& account = it->second;
     const auto positions = account->positions;
     for (const auto& [symbol, position] : positions) AddPosition(position);
   }
@@ -248,7 +250,7 @@ void PositionCache::HandleMessage(const Message* message) {
     }
     case ApplicationMessages::kAccountAdded: {
       const auto& m = static_cast<const ApplicationMessages::MsgAccountAdded&>(*message);
-      if (!m.account || !ObserveAccount(m.account.get())) return;
+      if (!m.account || !ObserveAccount(m.account)) return;
       const auto positions = m.account->positions;
       for (const auto& [symbol, position] : positions) AddPosition(position);
       return;
@@ -257,10 +259,8 @@ void PositionCache::HandleMessage(const Message* message) {
       break;
   }
   if (!IsQuoteUpdate(message->type)) return;
-  Application* app = Application::Get();
-  if (!app) return;
-  for (const auto& [id, account] : app->Accounts())
-    if (account)
+  for (const auto& weak : accounts_)
+    if (const std::shared_ptr<Account> account = weak.lock())
       if (PositionPtr position = account->FindPosition(message->text)) PositionChanged(position);
 }
 

@@ -67,7 +67,7 @@ class PositionCache : public Observer, public MasterRowContainer {
   void AttachWindow(RowContainer* container);
   void DetachWindow(RowContainer* container);
   // Observes the account and its configuration once; true when it was new.
-  bool ObserveAccount(Account* account);
+  bool ObserveAccount(const std::shared_ptr<Account>& account);
 
   KeyedRowSet<Position, positions::PositionRow> rows;
   std::set<positions::PositionPtr> pendingUpdates, pendingAdds, pendingRemovals, deletedPositions;
@@ -90,6 +90,8 @@ class PositionCache : public Observer, public MasterRowContainer {
   void OfferAll(bool includeMock, bool changedOnly);
 
   std::vector<attachment> attachments_;
+  // The accounts observed, in the order they came (quote updates look through them).
+  std::vector<std::weak_ptr<Account>> accounts_;
   std::set<const void*> observed_;
   attachment appAttachment_;
 };

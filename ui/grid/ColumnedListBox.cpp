@@ -194,8 +194,9 @@ void ColumnedListBox::SortAndRefresh() {
 
   std::vector<Row> sorted = rows_;
   impl_->RefreshSortColumns();
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [this](const Row& a, const Row& b) { return window_->CompareRows(a, b) < 0; });
+  // Most passes change no order: one look over the lines is cheaper than the sort.
+  const auto before = [this](const Row& a, const Row& b) { return window_->CompareRows(a, b) < 0; };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::stable_sort(sorted.begin(), sorted.end(), before);
   CRect client;
   GetClientRect(&client);
   RECT dirty{};

@@ -353,9 +353,13 @@ std::unordered_map<TileKey, std::shared_ptr<UnderlierSumRow::DottedSumScore>, Ti
 void UnderlierSumRow::DottedSumScore::Make(int32_t width, int32_t height) {
   BitmapBits::Make(width, height);
   if (!pixels) return;
+  // One dash in the first half of every period across the strip.
+  const int32_t period = std::max(1, DpiPoints::ToPixelsCached(5));
   OffDrawGraphics::PathBuilder path(true);
-  path.AddSubpath({{0.0, static_cast<double>(y)}});
-  path.AddSegments({{width / 2.0, static_cast<double>(y)}});
+  for (int32_t x = 0; x < width; x += period) {
+    path.AddSubpath({{static_cast<double>(x), static_cast<double>(y)}});
+    path.AddSegments({{x + period / 2.0, static_cast<double>(y)}});
+  }
   const float lineWidth = static_cast<float>(GetScreenDpi() * 0.875 / 96.0);
   OffDrawGraphics::layer_base layer =
       OffDrawGraphics::layer_base::FromArgbLine(lineWidth, GraphicsUnits::ToArgb(color));
@@ -368,8 +372,9 @@ std::shared_ptr<UnderlierSumRow::DottedSumScore> UnderlierSumRow::Tile(COLORREF 
   const TileKey key{colour, y, height};
   auto it = tiles.find(key);
   if (it != tiles.end()) return it->second;
+  // A strip of 64 dashes: a row's rule takes a few strips rather than a blit per dash.
   auto tile = std::make_shared<DottedSumScore>(colour, y);
-  tile->Make(std::max(1, DpiPoints::ToPixelsCached(5)), std::max(1, height));
+  tile->Make(64 * std::max(1, DpiPoints::ToPixelsCached(5)), std::max(1, height));
   tiles.emplace(key, tile);
   return tile;
 }
@@ -388,8 +393,12 @@ void UnderlierSumRow::DrawRow(const RowDrawArgs& args) {
     const int32_t px = std::max(1, DpiPoints::ToPixelsCached(1));
     const auto tile = Tile(colour, g / 20 - px, r.bottom - r.top);
     const BitsView& view = c.canvas->GetView();
-    const int32_t step = std::max(1, DpiPoints::ToPixelsCached(5)), inset = 3 * (g / 10);
-    for (int32_t x = inset; x < (r.right - r.left) - inset; x += step) tile->ApplyWhole(view, r.left + x, r.top);
+    const int32_t inset = 3 * (g / 10), end = (r.right - r.left) - inset;
+    // Only the band the dashes cross is composited; the rest of the tile is clear.
+    const int32_t y = g / 20 - px, reach = 2 * px + 1;
+    const int32_t bandTop = std::clamp(y - reach, 0, tile->GetHeight()), bandBottom = std::clamp(y + reach, 0, tile->GetHeight());
+    for (int32_t x = inset; x < end && bandBottom > bandTop; x += tile->GetWidth())
+      tile->Apply(view, r.left + x, r.top + bandTop, RECT{0, bandTop, std::min(tile->GetWidth(), end - x), bandBottom});
   }
   RowDrawArgs below = args;
   below.rowRect.top = r.top + g / 20;

@@ -188,7 +188,7 @@ class UnderlierSumRow : public PositionSumRow,
                         public UnderlierGrouping,
                         public nb_adt::algebra_case<RowData, UnderlierSumRow> {
  public:
-  // A dashed rule tile: a line from (0, y) to half the width in the colour.
+  // A dashed rule: in every 5 px a dash over the first half, at y, in the colour.
   class DottedSumScore : public OffDrawGraphics::BitmapBits {
    public:
     DottedSumScore(COLORREF colour, int32_t y) : color(colour), y(y) {}

@@ -243,7 +243,19 @@ void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
   QVColumnedWnd2::OnAccountChanged(now, old);
 }
 
-const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() { return GridImpl().shownIds; }
+const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() {
+  // The sums read only the shown columns that have a sum populater.
+  const auto& shown = GridImpl().shownIds;
+  if (shown != shownForSums_) {
+    shownForSums_ = shown;
+    sumColumnSet_.clear();
+    SymbolRowLayoutDetails::Init();
+    const auto& registry = SymbolRowLayoutDetails::SumPopulaters();
+    for (const ColumnIDPtr& id : shown)
+      if (SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(id))) sumColumnSet_.insert(id);
+  }
+  return sumColumnSet_;
+}
 
 void QVPositionsWnd2::UpdateWnd() {
   QVPositionsWnd2Impl& s = *impl;
@@ -376,67 +388,68 @@ int QVPositionsWnd2::CompareBySortColumns(const RowData& a, const RowData& b) {
   return 0;
 }
 
-int QVPositionsWnd2::CompareGroups(const Row& a, const Row& b) {
+const QVPositionsWnd2::RowKeys& QVPositionsWnd2::KeysOf(const Row& row) {
+  if (keysStale_) {
+    keys_.clear();
+    keysStale_ = false;
+  }
+  auto [it, made] = keys_.try_emplace(row.get());
+  RowKeys& k = it->second;
+  if (!made) return k;
   const QVPositionsWnd2Impl& s = *impl;
-  UnderlierGrouping* ga = UnderlierGrouping::Cast(a.get());
-  UnderlierGrouping* gb = UnderlierGrouping::Cast(b.get());
-  if (!ga || !gb) return 0;
-  const auto find = [&](UnderlierGrouping& g) -> UnderlierSumRow* {
-    auto it = s.underlierRows.find(g.GetAccount());
-    if (it == s.underlierRows.end()) return nullptr;
-    auto sum = it->second.find(g.GetUnderlier());
-    return sum == it->second.end() ? nullptr : sum->second.get();
-  };
-  UnderlierSumRow* x = find(*ga);
-  UnderlierSumRow* y = find(*gb);
-  if (!x || !y) return 0;
-  if (const int r = CompareBySortColumns(*x, *y); r != 0) return r;
-  const int r = CompareText(UnderlierSymbolText(x->underlier), UnderlierSymbolText(y->underlier));
-  return s.symbolDirection == -1 ? -r : r;
+  k.grouping = AccountGrouping::Cast(row.get());
+  if (!k.grouping) return k;
+  k.account = k.grouping->GetAccount();
+  k.rank = k.grouping->GroupRank();
+  k.position = nb_adt::is<PositionRow>(*row);
+  if (UnderlierGrouping* u = UnderlierGrouping::Cast(row.get())) {
+    const SymDataPtr underlier = u->GetUnderlier();
+    k.underlier = underlier.get();
+    if (auto groups = s.underlierRows.find(k.account); groups != s.underlierRows.end())
+      if (auto sum = groups->second.find(underlier); sum != groups->second.end()) k.groupSum = sum->second.get();
+  }
+  if (auto e = s.accountFilter->accounts.find(k.account); e != s.accountFilter->accounts.end())
+    k.accountSum = e->second.sumRow.get();
+  return k;
 }
 
-int QVPositionsWnd2::CompareAccounts(const Row& a, const Row& b) {
-  const QVPositionsWnd2Impl& s = *impl;
-  AccountGrouping* ga = AccountGrouping::Cast(a.get());
-  AccountGrouping* gb = AccountGrouping::Cast(b.get());
-  if (!ga || !gb) return 0;
-  const auto& accounts = s.accountFilter->accounts;
-  auto x = accounts.find(ga->GetAccount()), y = accounts.find(gb->GetAccount());
-  if (x == accounts.end() || y == accounts.end() || !x->second.sumRow || !y->second.sumRow) return 0;
-  if (const int r = CompareBySortColumns(*x->second.sumRow, *y->second.sumRow); r != 0) return r;
-  int r = CompareText(ga->GetAccount()->name, gb->GetAccount()->name);
-  if (s.descriptionDirection == -1) r = -r;
-  if (s.idDirection == -1) r = -r;
+int QVPositionsWnd2::CompareGroups(const RowKeys& a, const RowKeys& b) {
+  if (!a.groupSum || !b.groupSum) return 0;
+  if (const int r = CompareBySortColumns(*a.groupSum, *b.groupSum); r != 0) return r;
+  const int r = CompareText(UnderlierSymbolText(a.groupSum->underlier), UnderlierSymbolText(b.groupSum->underlier));
+  return impl->symbolDirection == -1 ? -r : r;
+}
+
+int QVPositionsWnd2::CompareAccounts(const RowKeys& a, const RowKeys& b) {
+  if (!a.accountSum || !b.accountSum) return 0;
+  if (const int r = CompareBySortColumns(*a.accountSum, *b.accountSum); r != 0) return r;
+  int r = CompareText(a.account->name, b.account->name);
+  if (impl->descriptionDirection == -1) r = -r;
+  if (impl->idDirection == -1) r = -r;
   return r;
 }
 
 int QVPositionsWnd2::CompareRows(const Row& a, const Row& b) {
   const QVPositionsWnd2Impl& s = *impl;
-  AccountGrouping* ga = AccountGrouping::Cast(a.get());
-  AccountGrouping* gb = AccountGrouping::Cast(b.get());
-  const int ranks = ga && gb ? ga->GroupRank() - gb->GroupRank() : 0;
+  const RowKeys& ka = KeysOf(a);
+  const RowKeys& kb = KeysOf(b);
+  const int ranks = ka.grouping && kb.grouping ? ka.rank - kb.rank : 0;
   const int byRank = ranks < 0 ? -1 : (ranks > 0 ? 1 : 0);
-  Account* aa = ga ? ga->GetAccount() : nullptr;
-  Account* ab = gb ? gb->GetAccount() : nullptr;
-  UnderlierGrouping* ua = UnderlierGrouping::Cast(a.get());
-  UnderlierGrouping* ub = UnderlierGrouping::Cast(b.get());
-  const SymData* ka = ua ? ua->GetUnderlier().get() : nullptr;
-  const SymData* kb = ub ? ub->GetUnderlier().get() : nullptr;
-  const bool sameAccount = aa && ab && aa == ab;
-  const bool otherAccounts = aa && ab && aa != ab;
-  const bool sameGroup = sameAccount && ka && kb && ka == kb;
-  const bool otherGroups = otherAccounts || (ka && kb && ka != kb);
+  const bool sameAccount = ka.account && kb.account && ka.account == kb.account;
+  const bool otherAccounts = ka.account && kb.account && ka.account != kb.account;
+  const bool sameGroup = sameAccount && ka.underlier && kb.underlier && ka.underlier == kb.underlier;
+  const bool otherGroups = otherAccounts || (ka.underlier && kb.underlier && ka.underlier != kb.underlier);
   const bool byAccount = s.GBA.value && !s.SSA.value;
   const bool byUnderlier = s.GBU.value;
   if (byAccount && byUnderlier && !sameGroup) {
-    if (sameAccount && otherGroups) return CompareGroups(a, b);
-    if (otherAccounts) return CompareAccounts(a, b);
+    if (sameAccount && otherGroups) return CompareGroups(ka, kb);
+    if (otherAccounts) return CompareAccounts(ka, kb);
     return byRank;
   }
-  if (byAccount && !byUnderlier && !sameAccount) return otherAccounts ? CompareAccounts(a, b) : byRank;
-  if (byUnderlier && !byAccount && !sameGroup) return otherGroups ? CompareGroups(a, b) : byRank;
+  if (byAccount && !byUnderlier && !sameAccount) return otherAccounts ? CompareAccounts(ka, kb) : byRank;
+  if (byUnderlier && !byAccount && !sameGroup) return otherGroups ? CompareGroups(ka, kb) : byRank;
   if (byRank != 0) return byRank;
-  if (AsPositionRow(a) && AsPositionRow(b)) return QVColumnedWnd2::CompareRows(a, b);
+  if (ka.position && kb.position) return QVColumnedWnd2::CompareRows(a, b);
   return 0;
 }
 
@@ -496,11 +509,13 @@ void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
 }
 
 void QVPositionsWnd2::OnRowAdded(const Row& row) {
+  keysStale_ = true;
   QVColumnedWnd2::OnRowAdded(row);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), true);
 }
 
 void QVPositionsWnd2::OnRowRemoved(const Row& row) {
+  keysStale_ = true;
   CountRow(row, false);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), false);
   QVColumnedWnd2::OnRowRemoved(row);

@@ -195,6 +195,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // The positions of the window's position rows (shown or filtered out), in list order for the shown.
   std::vector<positions::PositionPtr> HeldPositions() const;
   std::vector<std::shared_ptr<positions::PositionRow>> SelectedPositionRows();
+  // The shown columns that sum rows total.
   const SymbolRowLayoutDetails::ColumnSet& ShownColumns();
 
   // The commands.
@@ -226,10 +227,26 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void RefreshLinkSymbols();
   void CountRow(const Row& row, bool shown);
   void Bookkeep(const std::shared_ptr<positions::PositionRow>& row, bool entering);
-  int CompareGroups(const Row& a, const Row& b);
-  int CompareAccounts(const Row& a, const Row& b);
   int CompareBySortColumns(const RowData& a, const RowData& b);
+  // What the order of rows reads of a row, kept between passes (rows entering or leaving the
+  // window make it be read again).
+  struct RowKeys {
+    positions::AccountGrouping* grouping = nullptr;
+    Account* account = nullptr;
+    const SymData* underlier = nullptr;
+    int32_t rank = 0;
+    positions::UnderlierSumRow* groupSum = nullptr;
+    positions::AccountSumRow* accountSum = nullptr;
+    bool position = false;
+  };
+  const RowKeys& KeysOf(const Row& row);
+  int CompareGroups(const RowKeys& a, const RowKeys& b);
+  int CompareAccounts(const RowKeys& a, const RowKeys& b);
+  std::unordered_map<const RowData*, RowKeys> keys_;
+  bool keysStale_ = true;
   std::unordered_set<RowData*> counted_;
+  // The shown columns the sums were last worked out for, and those of them with sums.
+  SymbolRowLayoutDetails::ColumnSet shownForSums_, sumColumnSet_;
   // The columns this window counts as used in the cache.
   std::set<ColumnIDPtr> usedColumns_;
   // Sum rows built for the current columns; underlier groups whose rows are in the window.

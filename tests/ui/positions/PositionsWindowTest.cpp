@@ -35,6 +35,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+#include "ui/positions/QVFormWindowsPositions2.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
 namespace {
@@ -566,6 +567,12 @@ TEST_F(PositionsWindowTest, CopyHandOversAndRolls) {
   EXPECT_EQ(listener.options, std::vector<std::string>{"!IBM 240119C00150000"});
   EXPECT_EQ(listener.quantities, std::vector<int32_t>{2});
   EXPECT_EQ(zero->GetSymbol(), "IBM");
+  // To the strategy page: the same selection with the page as the target.
+  config->Rights().UserRightsVerolithWnd.Set(true, false);
+  Command(w, QVPositionsWnd2::kCmdCloseInVerolith);
+  Settle();
+  ASSERT_EQ(listener.selected.size(), 2u);
+  EXPECT_EQ(listener.selected[1], "IBM|1|1|1|100");
 
   Select(w, {"!IBM 240119C00150000", "!IBM 240119P00150000"});
   WindowMenu(w);
@@ -614,4 +621,73 @@ TEST_F(PositionsWindowTest, TheExportListsTheSelectedExecutionsOnlyInTestMode) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Save to File:\nCannot open file " + answers[0]);
   plat::SetFileDialogHandler(nullptr);
+}
+
+TEST_F(PositionsWindowTest, MockAccountsOfTheSettingGetTheirAccountRowsOnce) {
+  QVPositionsWnd2& w = Open();
+  const auto rowsOf = [&](const std::string& id) {
+    int n = 0;
+    for (const auto& row : w.impl->accountRows)
+      if (AccountGrouping* g = AccountGrouping::Cast(row.get()); g && g->GetAccount() && g->GetAccount()->name == id) ++n;
+    return n;
+  };
+  auto& mocks = config->Settings().MockAccounts;
+  mocks.Put("MOCK01", MockAccount{"MOCK01", "First", {}});
+  app->UpdateAccounts();
+  w.impl->OnMockAccountsChanged();
+  Flush();
+  EXPECT_EQ(rowsOf("MOCK01"), 3) << "blank, divider and sum";
+  mocks.Put("MOCK02", MockAccount{"MOCK02", "Second", {}});
+  app->UpdateAccounts();
+  w.impl->OnMockAccountsChanged();
+  Flush();
+  EXPECT_EQ(rowsOf("MOCK01"), 3);
+  EXPECT_EQ(rowsOf("MOCK02"), 3);
+  EXPECT_TRUE(w.impl->cache->attachedAccounts.count("MOCK02"));
+}
+
+TEST_F(PositionsWindowTest, OpenLoeWindowPastesIntoTheWindowItOpenedWhileItLives) {
+  Hold(*account, "IBM", 100);
+  QVPositionsWnd2& w = Open();
+  // The list order entry window as the frame makes it: it records the commands it is sent.
+  class Loe : public CWnd, public QVWnd {
+   public:
+    bool Create(std::shared_ptr<Layout>) override { return true; }
+    CWnd* GetCWnd() override { return this; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> commands;
+  };
+  auto loe = std::make_unique<Loe>();
+  loe->CWnd::Create(nullptr, "loe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
+  std::string opened;
+  PositionsWindowHooks::Instance().openDetached = [&](const std::string& type) -> QVWnd* {
+    opened = type;
+    return loe.get();
+  };
+  Select(w, {"IBM"});
+  Command(w, QVPositionsWnd2::kCmdOpenLoe);
+  EXPECT_EQ(opened, "List Order Entry");
+  EXPECT_EQ(plat::GetClipboardText(), "IBM\r\n");
+  EXPECT_EQ(loe->commands, std::vector<UINT>{QVPositionsWnd2::kCmdLoeWindowPaste});
+  // Closed before the paste arrives: nothing is sent anywhere.
+  w.PostMessage(WM_COMMAND, QVPositionsWnd2::kCmdLoePaste, 0);
+  loe->DestroyWindow();
+  loe.reset();
+  Flush();
+  EXPECT_EQ(w.loeWindow == nullptr || CWnd::FromHandle(w.loeWindow) == nullptr, true);
+}
+
+TEST_F(PositionsWindowTest, TheDisplayPageBindsTheEightSettingsAndTheThermographIsShared) {
+  QVPositionsWnd2& w = Open();
+  QVFormWindowsPositions2 page(w, nullptr);
+  ASSERT_EQ(page.checkBoxes.bindings.size(), 8u);
+  for (size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(page.checkBoxes.bindings[i]->value, w.FindValue(QVFormWindowsPositions2::kKeys[i]))
+        << QVFormWindowsPositions2::kKeys[i];
+  QVPositionsWnd2& other = Open();
+  EXPECT_EQ(w.CreateColumnImpl(COL_THERMOGRAPH), other.CreateColumnImpl(COL_THERMOGRAPH)) << "one feeder";
+  EXPECT_EQ(w.CreateColumnImpl(COL_PRICE), nullptr);
 }

@@ -147,6 +147,27 @@ void BM_StrategyRebuildOf5000Legs(benchmark::State& state) {
 }
 BENCHMARK(BM_StrategyRebuildOf5000Legs)->Unit(benchmark::kMillisecond);
 
+// Peer: the same grid replacing 5,000 plain rows of 23 number cells each (what any window
+// whose rows are made anew pays the grid and the allocator).
+void BM_PeerGridReplaces5000RowsOf23Cells(benchmark::State& state) {
+  Scene& s = TheScene();
+  static const std::vector<ColumnIDPtr> ids = [] {
+    std::vector<ColumnIDPtr> v;
+    for (int i = 0; i < 23; ++i) v.push_back(ColumnID::Get("COL_PEER" + std::to_string(i)));
+    return v;
+  }();
+  for (auto _ : state) {
+    s.wnd->RemoveAllRows();
+    for (int r = 0; r < 5000; ++r) {
+      auto row = std::make_shared<RowData>(0, true);
+      for (const auto& id : ids) row->SetCell(id, std::make_shared<DoubleCell>(r, 2, 2));
+      s.wnd->AddRow(row);
+    }
+    s.wnd->GridImpl().RunUpdate();
+  }
+}
+BENCHMARK(BM_PeerGridReplaces5000RowsOf23Cells)->Unit(benchmark::kMillisecond);
+
 void BM_BasicViewTakesOneFill(benchmark::State& state) {
   Scene& s = TheScene();
   s.wnd->impl->SetMode(NBExecutionsWndImpl::kBasic);
@@ -187,6 +208,9 @@ void BM_OneHedgeEditOn5000Legs(benchmark::State& state) {
     fork->MakeBasicHedge(symbol, pair, 100);
     s.wnd->ConfirmAndCommit(live, fork, [&] { return live->ToString(symbol); });
   }
+  int paired = 0;
+  live->ForEachModelExec([&](const bpm::ModelExec& g) { paired += g.strategy == bpm::kCoveredCall; });
+  state.counters["covered_call_legs"] = paired;
 }
 BENCHMARK(BM_OneHedgeEditOn5000Legs)->Unit(benchmark::kMillisecond);
 

@@ -89,7 +89,7 @@ void OlderGridFont(Layout& l) {
   grid.fontValue3 = 1;
 }
 
-void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHtml&>(l).url = url; }
+void SetHtml(Layout& l, const std::string& url) { static_cast<LayoutHTMLLoggedInWnd&>(l).url = url; }
 
 void AddColumns(LayoutTrace& t, const std::vector<std::tuple<int, const char*, int, int>>& cols) {
   for (const auto& [index, caption, width, minimum] : cols)
@@ -326,10 +326,11 @@ const std::vector<Row>& Rows() {
          {"Order Entry", "Gray Box", 400800}, {}, "GrayBoxPic"});
     add({{"Executions", "Requirements"}, Make<LayoutExecutionsWndStandIn>(), Condition::kNone, std::nullopt, "Executions",
          "Requirements", {"Account", "Requirements", 500400}, {}, "ColumnedPic"});
-    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrder>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
+    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrderStandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
          "Orders", {"Account", "Orders", 500100}, {3048, 3049, 3098}, "ColumnedPic", {},
          [](Layout& l, const std::string& name) {
-           if (name != "Orders2") OlderGridFont(l);
+           // The orders window's own Layout has its own fonts.
+           if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
     add({{"Alerts", "Alerts2"}, Make<LayoutAlerts>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {

@@ -201,6 +201,7 @@ TEST(EditQtTest, KeysPassThroughWindowProcBeforeTheLineEdit) {
   EXPECT_EQ(s, 0);
   EXPECT_EQ(e, 2);
   EXPECT_EQ(view->selectedText(), QStringLiteral("xy"));
+  ReleaseModifierKeys(view);
 
   // The parent's WM_CTLCOLOREDIT answer colours the line edit.
   view->repaint();

@@ -23,6 +23,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/account/ExecutionSymbols.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
@@ -34,34 +35,8 @@ class Host : public CWnd, public QVWnd {
   CWnd* GetCWnd() override { return this; }
 };
 
-std::shared_ptr<const SymData> Stock(const std::string& symbol) {
-  auto d = std::make_shared<SymData>();
-  d->symbol = symbol;
-  d->valid = true;
-  d->mark = d->refPrice = 50;
-  d->marginPercent = 30;
-  return d;
-}
-
-std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData>& underlier, char putCall, int strike) {
-  auto root = std::make_shared<RootInfo>();
-  root->root = root->underlying = underlier->symbol;
-  auto info = std::make_shared<OptionInfo>();
-  info->root = root;
-  info->strike = strike;
-  info->putCall = info->type = putCall;
-  info->expiry = 2;
-  info->contractMultiplier = 100;
-  info->underlierSymbol = underlier->symbol;
-  info->expiryLocal = DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
-  auto d = std::make_shared<SymData>();
-  d->symbol = "!" + underlier->symbol + " 310117" + putCall + std::to_string(strike);
-  d->valid = true;
-  d->option = info;
-  d->underlier = underlier;
-  d->refPrice = d->mark = 1;
-  return d;
-}
+using exectest::Option;
+using exectest::Stock;
 
 struct Scene {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), AppRuntime::AttachMainThread(), true);

@@ -725,5 +725,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
+#include "tests/e2e/road/ExecutionsRoadSteps.h"
 
 }  // namespace

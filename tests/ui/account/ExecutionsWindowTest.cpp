@@ -39,6 +39,8 @@
 #include "ui/frame/GroupMessages.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "tests/ui/draw/PngFile.h"
+#include "tests/ui/grid/GridTestSupport.h"
 
 using namespace executions;
 
@@ -646,4 +648,30 @@ TEST_F(ExecutionsWindowTest, ARefusedModelEditNoticeIsLoggedAndNotDelivered) {
   w.OnPin();
   Settle();
   EXPECT_EQ(edits, editsBefore);
+}
+
+TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
+  MakeModel();
+  NBExecutionsWnd& w = Open();
+  w.UpdateWnd();
+  Settle();
+  CRect client;
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  gridtest::TextLog().clear();
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
+  w.PaintContent(canvas);
+  OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+  std::vector<std::string> texts;
+  for (const auto& t : gridtest::TextLog()) texts.push_back(t.text);
+  // Drawn aligned on the point: "17,480" and ".00".
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), "17,480") != texts.end()) << ::testing::PrintToString(texts);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) {
+    CRect listClient;
+    w.ListBox()->GetClientRect(&listClient);
+    OffDrawGraphics::Canvas list(listClient);
+    w.ListBox()->Draw(list);
+    canvas.GetView().CopyFrom(w.GridImpl().listRect.left, w.GridImpl().listRect.top, list.GetView(), list.GetRect());
+    WritePng(std::string(dir) + "/executions_window.png", CopyView(canvas.GetView()));
+  }
 }

@@ -193,6 +193,7 @@ Application::~Application() {
   scannerService_.reset();
   // The chart cache leaves its services before they go.
   chartCache_.reset();
+  ChartDataEnvironment::Get() = ChartDataEnvironment();
   histChartStarter_.reset();
   if (histChart_) StopAndRelease(*histChart_);
   histChart_.reset();
@@ -765,6 +766,9 @@ void Application::CreateServices() {
   // The historical chart connection, on a service strand of its own, and the chart data cache
   // on this thread.
   histChart_ = std::make_shared<ServiceHistChart>(NewServiceStrand());
+  ChartDataEnvironment& charts = ChartDataEnvironment::Get();
+  charts.shuttingDown = [] { return Application::IsShuttingDown(); };
+  charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
   chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());

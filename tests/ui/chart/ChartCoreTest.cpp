@@ -236,6 +236,22 @@ TEST_F(ChartCoreTest, TwoChangesInARowReloadOnceAndClickingAButtonLoadsItsEntry)
   EXPECT_EQ(m.title, "Chart  52 Weeks");
 }
 
+TEST_F(ChartCoreTest, TogglingAStudyRemovesItOrAddsItAtTheEnd) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  const std::vector<std::string> studies = m.chartStyle.Get().studies;
+  ASSERT_EQ(studies.size(), 2u);  // price and volume
+  PlotParam::Ptr volume = PlotParam::FromString(studies[1]);
+  PlotParam::Ptr price = PlotParam::FromString(studies[0]);
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1]}));
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1], studies[0]}));
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20");
+  EXPECT_EQ(m.DrawParam()->studies.back()->GetKind(), &SMAPlotParam::kTag);  // the chart asked again
+}
+
 TEST_F(ChartCoreTest, EscapeEndsAToolOrADragAndPassesOtherwise) {
   NBAChartWnd& w = Open();
   NBAChartWndImpl& m = w.Impl();

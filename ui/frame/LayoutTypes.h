@@ -184,7 +184,20 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutAChart, Layout2)
+// The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
+// placeholder until then.
+QVWnd* NewAChartWnd();
+void SetAChartWndCreator(WindowCreator creator);
+NB_WINDOW_KIND(LayoutAChartWnd)
+class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutAChart> {
+ public:
+  LayoutAChart() {
+    windowKind = LayoutAChartWndKind();
+    creator = NewAChartWnd;
+    linkMode = 1;
+    linkItems = true;
+  }
+};
 NB_LAYOUT_CLASS_MODULE(LayoutRankings, LayoutHtml, kRankings)
 NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsLong, Layout2, kCAAccurateAccountsLong)
 NB_LAYOUT_CLASS_MODULE(LayoutCAAccurateAccountsShort, Layout2, kCAAccurateAccountsShort)

@@ -919,7 +919,11 @@ void Application::ConnectHistChartService() {
   QVConfigServers::Server* server = current->Servers().Find("HistChart");
   const int port = server ? server->port->GetCurrent() : 0;
   if (port <= 0 || port > 65535) return;
-  histChart_->SetLoginIdentity(defaultAccount_ ? defaultAccount_->name : std::string(), GetVersionText());
+  // The account the login names: the trader's selected account, else the default one, else the user.
+  std::string account = selectedAccount_ ? selectedAccount_->name : std::string();
+  if (account.empty() && defaultAccount_) account = defaultAccount_->name;
+  if (account.empty()) account = user_;
+  histChart_->SetLoginIdentity(account, GetVersionText());
   histChart_->Configure(server->ip->GetCurrent(), static_cast<uint16_t>(port), server->ssl && server->ssl->GetCurrent(),
                         (server->trace && server->trace->value) || settings_.tracesent != 0 || settings_.tracercvd != 0);
   histChartStarter_ = StartService(histChart_.get());

@@ -726,5 +726,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/OrdersRoadSteps.h"
 #include "tests/e2e/road/ExecutionsRoadSteps.h"
+#include "tests/e2e/road/ChartRoadSteps.h"
 
 }  // namespace

@@ -3,6 +3,7 @@
 // what the chart's layers read (the level-1 record of the header, the pointer location with
 // its flag word, the plotables of the studies) and draws the layers the chart core rebuilds.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,10 +70,18 @@ class NBAChartDraw : public OffDraw {
   void SetMouseLayer(std::shared_ptr<ChartMouseTools> layer);
   std::shared_ptr<ChartMouseTools> GetMouseLayer() const;
 
+  // Drawing strand, at the start of a frame that needs a new layout: the chart lays out and
+  // makes its layers for the client rectangle.
+  void Relayout(RECT dirty) override {
+    if (onLayout) onLayout(GetClientRect());
+  }
+  std::function<void(RECT client)> onLayout;
+
   // Drawing strand: the plotables of the chart's studies.
   std::vector<std::shared_ptr<Plotable>> plotables;
-  // Drawing strand: the layers' rebuilds so far.
+  // Drawing strand: the layers' rebuilds so far, and the geometry of the last layout.
   int64_t rebuilds = 0;
+  std::shared_ptr<const struct ChartLayout> layout;
 
  private:
   mutable std::mutex mutex_;

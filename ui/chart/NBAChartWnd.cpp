@@ -7,6 +7,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThreadPort.h"
 #include "ui/chart/NBAChartWndImpl.h"
+#include "ui/frame/LayoutTypes.h"
 
 std::function<StrandPtr()>& NBAChartWnd::StrandSource() {
   static std::function<StrandPtr()> source = []() -> StrandPtr {
@@ -100,3 +101,5 @@ BOOL NBAChartWnd::PreTranslateMessage(MSG* msg) {
 }
 
 QVWnd* NewNBAChartWnd() { return new (std::nothrow) NBAChartWnd; }
+
+void InstallChartWindows() { SetAChartWndCreator(NewNBAChartWnd); }

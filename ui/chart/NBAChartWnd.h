@@ -48,3 +48,5 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 };
 
 QVWnd* NewNBAChartWnd();
+// The chart windows join the window catalogue ("NB Chart" opens an NBAChartWnd).
+void InstallChartWindows();

@@ -17,9 +17,12 @@
 #include "config/QVConfigStyle.h"
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
+#include "ui/chart/ChartLayers.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/FillLayer.h"
+#include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -206,6 +209,7 @@ void NBAChartWndImpl::PostDraw(std::function<void()> fn) {
 
 void NBAChartWndImpl::Init() {
   drawHost = std::make_unique<NBAChartDraw>(window, chartStrand);
+  drawHost->onLayout = [this](RECT client) { LayoutLayers(client); };
   QVConfig* config = Config();
   if (config) {
     AChartShared shared = config->Settings().AChartShared.value;
@@ -279,6 +283,7 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
     }
   }
   for (const std::string& name : buttonNames_) {
+    const bool selected = name == selectedName_;
     paramButtons.push_back(make(
         name, buttonFont.get(),
         [this, invalidate, name](ClickText* b) {
@@ -296,6 +301,8 @@ void NBAChartWndImpl::MakeStripButtons(AChartODParam::Buttons& toolButtons, ACha
           PostToFrame([this, name] { buttonToEdit = name; });
           return true;
         }));
+    // The selected entry's button keeps a face of its own.
+    if (selected) paramButtons.back()->background = ChartColours{style.background, style.foreground}.Grid();
   }
 }
 
@@ -746,7 +753,72 @@ void NBAChartWndImpl::ApplyOrderChange(OrderMarker marker) {
 void NBAChartWndImpl::RebuildLayers() {
   if (IsClosed() || !drawHost || !DrawParam()) return;
   ++drawHost->rebuilds;
-  drawHost->InvalidateAll();
+  drawHost->InvalidateAll();  // the frame lays out and makes the layers (LayoutLayers)
+}
+
+void NBAChartWndImpl::LayoutLayers(RECT client) {
+  if (IsClosed() || !drawHost) return;
+  std::shared_ptr<const AChartODParam> param = DrawParam();
+  if (!param) return;
+  std::shared_ptr<StockChartRawData> record = RawData(Symbol());
+  std::shared_ptr<const MsgHistChart> series = record ? record->combined : nullptr;
+  ChartLayout layout = LayoutChart(client, *param, series);
+  const AChartStyle& style = param->style;
+  ChartColours colours{style.background, style.foreground, style.text, style.good, style.bad};
+  const bool intradayChart = param->params.period < 8;
+  std::vector<std::shared_ptr<DisplayElement>> layers;
+  layers.push_back(std::make_shared<FillLayer>(style.background));
+  std::vector<std::vector<double>> gridValues;
+  for (const OffDrawParamPaneRange& pane : layout.panes) {
+    auto grid = std::make_shared<Gridlines>(pane, colours, layout.labelHeight * 2, style.showhgridlines,
+                                            style.showvgridlines, intradayChart);
+    gridValues.push_back(grid->values);
+    layers.push_back(grid);
+  }
+  for (const PlotParam::Ptr& study : param->studies) {
+    if (!study) continue;
+    if (auto* price = dynamic_cast<const PricePlotParam*>(study.get())) {
+      if (!price->OwnSymbol().empty() && price->OwnSymbol() != param->symbol) continue;
+      static constexpr SimplePlotLayer::Painter kStyles[] = {
+          SimplePlotLayer::Painter::kBar, SimplePlotLayer::Painter::kCandle, SimplePlotLayer::Painter::kLine,
+          SimplePlotLayer::Painter::kMountain};
+      const int64_t s = price->Style();
+      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours,
+                                                         kStyles[s >= 0 && s < 4 ? s : 1]));
+    } else if (study->GetKind() == &VolumePlotParam::kTag) {
+      if (const OffDrawParamPaneRange* pane = layout.Pane(3))
+        layers.push_back(std::make_shared<SimplePlotLayer>(*pane, colours, SimplePlotLayer::Painter::kVolume));
+    } else if (auto* sma = dynamic_cast<const SMAPlotParam*>(study.get())) {
+      layers.push_back(std::make_shared<SimplePlotLayer>(*layout.Pane(1), colours, SimplePlotLayer::Painter::kAverage,
+                                                         static_cast<int32_t>(std::clamp<int64_t>(sma->BarCount(), 1, 1000)),
+                                                         sma->Colour()));
+    }
+  }
+  if (style.showxlabels)
+    layers.push_back(std::make_shared<XLabelLayer>(layout.timeAxis, layout.labelFont, colours, intradayChart));
+  std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
+  const double previousClose = l1 && l1->symbol == param->symbol ? l1->previousClose : 0;
+  if (style.showylabels)
+    for (size_t i = 0; i < layout.valueAxes.size(); ++i)
+      layers.push_back(std::make_shared<YLabelLayer>(layout.valueAxes[i], gridValues[i], layout.labelFont, colours,
+                                                     style.colorizeylabels && i == 0, previousClose, i == 0));
+  if (!IsRectEmpty(layout.headerStrip))
+    layers.push_back(std::make_shared<HeaderPaneLayer>(layout.headerStrip, *drawHost, param->symbol, layout.symbolFont,
+                                                       layout.headerFont, colours));
+  if (!IsRectEmpty(layout.buttonStrip)) {
+    // The buttons from left to right, each as wide as its name.
+    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    int32_t x = layout.buttonStrip.left + 2;
+    for (const auto& b : param->paramButtons) {
+      const SIZE size = measurer.GetTextExtent(std::string_view(b->Label()), b->font);
+      const RECT r{x, layout.buttonStrip.top + 2, x + size.cx + 12, layout.buttonStrip.bottom - 2};
+      b->Place(r);
+      x = r.right + 4;
+    }
+    layers.push_back(std::make_shared<ButtonPaneLayer>(layout.buttonStrip, param->paramButtons, colours));
+  }
+  drawHost->Layers() = std::move(layers);
+  drawHost->layout = std::make_shared<const ChartLayout>(std::move(layout));
 }
 
 // ---- messages ----------------------------------------------------------------------------

@@ -144,6 +144,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void ApplyOrderChange(OrderMarker marker);
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
+  // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
+  void LayoutLayers(RECT client);
   // The level-1 record of the header, from the attachment (the level1Task's body).
   void Level1CopyAndSignal();
 

@@ -84,10 +84,13 @@ class PlotParam {
 
 #define NB_PLOT_PARAM_MEMBERS_PricePlotParam \
   /* The symbol the price study shows; empty: the chart's symbol. */ \
-  const std::string& OwnSymbol() const { return Field(0); }
+  const std::string& OwnSymbol() const { return Field(0); } \
+  /* 0 bars, 1 candles, 2 a line, 3 a mountain. */ \
+  int64_t Style() const { return NumberField(1, 1); }
 #define NB_PLOT_PARAM_MEMBERS_VolumePlotParam
 #define NB_PLOT_PARAM_MEMBERS_SMAPlotParam \
-  int64_t BarCount() const { return NumberField(0, 20); }
+  int64_t BarCount() const { return NumberField(0, 20); } \
+  uint32_t Colour() const { return static_cast<uint32_t>(NumberField(2, 0x00FFFF)); }
 #define NB_PLOT_PARAM_MEMBERS_EMAPlotParam
 #define NB_PLOT_PARAM_MEMBERS_TSMAPlotParam
 #define NB_PLOT_PARAM_MEMBERS_TMAPlotParam

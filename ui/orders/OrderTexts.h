@@ -41,6 +41,10 @@ std::string TimeInForceText(int64_t seconds);
 std::string TypeText(std::string_view type);
 // Whether routes show untranslated: an option, or one of the bracketed codes in the type.
 bool KeepsRouteCodes(std::string_view symbol, std::string_view type);
+// The route translation ("SmartMarketTranslation") as the rows read it: fetched once, again
+// after InvalidateRouteTranslation (a change of the setting, a full refresh).
+const std::map<std::string, std::string>& RouteTranslation();
+void InvalidateRouteTranslation();
 // The route or contra through the translation map unless the order keeps its codes.
 std::string RouteText(const std::string& code, bool keepCodes, const std::map<std::string, std::string>& translation);
 // 'A' active, else 'E' executed, else 'C'.

@@ -263,6 +263,7 @@ class DialogKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     saved_ = plat::CurrentBackend();
     plat::SetBackend(nullptr);
   }

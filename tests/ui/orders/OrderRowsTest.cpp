@@ -33,8 +33,12 @@ struct Settings {
     s.manualExecutor = [this] { return manualExecutor; };
     s.manualCancel = [this] { return manualCancel; };
     s.smartMarketTranslation = [this] { return translation; };
+    ordertext::InvalidateRouteTranslation();
   }
-  ~Settings() { OrderSettings::Instance().Reset(); }
+  ~Settings() {
+    OrderSettings::Instance().Reset();
+    ordertext::InvalidateRouteTranslation();
+  }
 };
 
 std::shared_ptr<const SymData> OptionData(const std::string& symbol, const std::string& underlier) {

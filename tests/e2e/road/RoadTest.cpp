@@ -705,5 +705,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
 #include "tests/e2e/road/AccountRoadSteps.h"
+#include "tests/e2e/road/KeyRoadSteps.h"
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(RoadTest, AKeyMappedOnTheKeyboardTabRunsItsCommand) {
     worked = XDriver::PollUntil([&] { return std::regex_search(Logs(), ran); }, 10s);
   }
   ASSERT_TRUE(worked) << Logs();
-  // A tier's worth bought at the bid goes out.
+  // A tier's worth bought through ARCA goes out.
   EXPECT_TRUE(XDriver::PollUntil(
       [&] { return std::regex_search(Logs(), std::regex("CreateOrder\\(demo\\):[^\n]* AAPL +100B")); }, kDeadline))
       << Logs();

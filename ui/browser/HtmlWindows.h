@@ -72,6 +72,8 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
 
   // Shows markup as the page.
   void SetHTMLAnOnReady(const std::string& html);
+  // Makes the page view (on a blank page) when there is none; false without one.
+  bool EnsureViewer();
   // Loads an address with the window disabled.
   void DisabledLoadURLAndOnReady(std::string_view url);
   // The page's window object (its root element); null without a document.

@@ -114,6 +114,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::function<void()> exitWait;
     // The settings dialog on a command whose id is one of its tabs; false when it is not one.
     std::function<bool(UINT id)> settingsCommand;
+    // The application's own commands (saving and printing executions); false for other ids.
+    std::function<bool(UINT id)> applicationCommand;
   };
 
   // The frame while it exists, else null.

@@ -9,6 +9,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigLinking.h"
+#include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
@@ -415,6 +417,22 @@ TEST_F(FrameStrip, ARemovalWhoseWindowWentWithARebuildChangesNothing) {
   f.RemoveIndexField(current);
   EXPECT_EQ(f.fieldWindows.size(), 12u);
   EXPECT_EQ(config.Settings().IndexWndFieldNames.value.size(), 12u);
+}
+
+// The frame's observer is deleted later, through its queue, and the configuration may go
+// first: the outside symbol link leaves its group with the frame, so that the group's next
+// symbol reaches no link of a frame that is gone (it read the gone configuration).
+TEST_F(FrameStrip, TheOutsideSymbolLinkLeavesItsGroupWithTheFrame) {
+  config.Rights().UserRightsGeneralLink.value = true;
+  config.Linking()->General_Enable.value = true;
+  config.Linking()->General_Group.value = 3;
+  const std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(3);
+  const size_t before = group->GetMembers().size();
+  Make(1);
+  ASSERT_EQ(group->GetMembers().size(), before + 1);
+  frame.reset();
+  EXPECT_EQ(group->GetMembers().size(), before);
+  Pump();
 }
 
 TEST_F(FrameStrip, AWideStripPagesWithItsButtonsAndRebuildsAfterASettingsChange) {

@@ -703,5 +703,6 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
 #include "tests/e2e/road/MarketRoadSteps.h"
 #include "tests/e2e/road/LinkLossRoadSteps.h"
 #include "tests/e2e/road/HotButtonRoadSteps.h"
+#include "tests/e2e/road/WebRoadSteps.h"
 
 }  // namespace

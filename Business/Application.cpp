@@ -44,6 +44,8 @@
 #include "Business/quotes/ServiceRandF.h"
 #include "Business/quotes/SubscriptionDump.h"
 #include "Business/accounts/Position.h"
+#include "Business/charts/AChartCache.h"
+#include "Business/charts/ServiceHistChart.h"
 #include "Business/news/NewsEnvironment.h"
 #include "Business/news/ServiceNews.h"
 #include "Business/news/ServiceTickerAlert.h"
@@ -189,6 +191,12 @@ Application::~Application() {
   scannerStarter_.reset();
   if (scannerService_) StopAndRelease(*scannerService_);
   scannerService_.reset();
+  // The chart cache leaves its services before they go.
+  chartCache_.reset();
+  ChartDataEnvironment::Get() = ChartDataEnvironment();
+  histChartStarter_.reset();
+  if (histChart_) StopAndRelease(*histChart_);
+  histChart_.reset();
   if (quoteService_) StopAndRelease(*quoteService_);
   // The security master observes the quote service, whose parser called into it until it stopped.
   securityMaster_.reset();
@@ -414,6 +422,7 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     for (const auto& [key, a] : accounts_) a->SetPLMethod();
   };
   accounts_[user] = account;
+  NotifyAccountAdded(account);
   // Key maps: the default bindings, the mappable keys and the built-in command catalogue,
   // before the stored key tables arrive and bind over them.
   config->Init();
@@ -452,7 +461,13 @@ const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, c
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   account->MakeLogName(id, name);
-  return accounts_[id] = std::move(account);
+  const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
+  NotifyAccountAdded(added);
+  return added;
+}
+
+void Application::NotifyAccountAdded(const std::shared_ptr<Account>& account) {
+  if (NBPtr::buffer_ptr m = MakeMessage<ApplicationMessages::MsgAccountAdded>(account)) notifier_->Notify(m);
 }
 
 void Application::UpdateAccounts() {
@@ -755,6 +770,13 @@ void Application::CreateServices() {
   tickerAlert_ = std::make_unique<TickerAlert>();
   ConfigureNewsServices();
   InstallNewsEnvironment();
+  // The historical chart connection, on a service strand of its own, and the chart data cache
+  // on this thread.
+  histChart_ = std::make_shared<ServiceHistChart>(NewServiceStrand());
+  ChartDataEnvironment& charts = ChartDataEnvironment::Get();
+  charts.shuttingDown = [] { return Application::IsShuttingDown(); };
+  charts.log = [this](const std::string& category, const std::string& text) { Log(category, text); };
+  chartCache_ = std::make_unique<AChartCache>();
   alerterHost_ = std::make_unique<AppAlerterHost>(*this);
   alerter_ = std::make_unique<MessageAlerter>(alerterHost_.get(), defaultStrand_->Queue());
   // Personal alerts watch the quote service from here on.
@@ -896,6 +918,26 @@ void Application::ConfigureNewsServices() {
   };
   configure(news_.get(), "News");
   configure(tickerAlertService_.get(), "TickerAlert");
+}
+
+void Application::ConnectHistChartService() {
+  QVConfig* current = CurrentConfig();
+  if (!histChart_ || !current || !current->Servers().IsConfigured("HistChart")) return;
+  QVConfigServers::Server* server = current->Servers().Find("HistChart");
+  const int port = server ? server->port->GetCurrent() : 0;
+  if (port <= 0 || port > 65535) return;
+  // The account the login names: the trader's selected account, else the default one, else the user.
+  std::string account = selectedAccount_ ? selectedAccount_->name : std::string();
+  if (account.empty() && defaultAccount_) account = defaultAccount_->name;
+  if (account.empty()) account = user_;
+  histChart_->SetLoginIdentity(account, GetVersionText());
+  histChart_->Configure(server->ip->GetCurrent(), static_cast<uint16_t>(port), server->ssl && server->ssl->GetCurrent(),
+                        (server->trace && server->trace->value) || settings_.tracesent != 0 || settings_.tracercvd != 0);
+  histChartStarter_ = StartService(histChart_.get());
+}
+
+void Application::BindChartCache() {
+  if (chartCache_) chartCache_->Bind(quoteService_.get(), histChart_.get());
 }
 
 void Application::InstallNewsEnvironment() {

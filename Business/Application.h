@@ -56,6 +56,9 @@ class VPNSession;
 // News and ticker alerts.
 class ServiceNews;
 class ServiceTickerAlert;
+// Charts.
+class AChartCache;
+class ServiceHistChart;
 class TickerAlert;
 class WindowThreadPort;
 
@@ -132,6 +135,7 @@ class Application {
   Account* FindAccount(const std::string& id) const;
   // A mock account (kind 2) named by the id, whose configuration has the id as owner; the
   // name is kept as its secondary name.
+  // Every account that joins the map is told to the subscribers (7408).
   const std::shared_ptr<Account>& AddAccount(const std::string& id, const std::string& name);
   // Mock accounts brought in line with the current configuration's "MockAccounts".
   void UpdateAccounts();
@@ -243,6 +247,14 @@ class Application {
   // attaches the evaluator whenever it is not attached yet (a ticker alert window may have
   // started the service first).
   ServiceNews* NewsService() const { return news_.get(); }
+  // The historical chart connection and the chart data cache, made by CreateServices after the
+  // security master (null before). The login then binds the cache to its services and points
+  // the connection at the servers section's "HistChart" with the account name the login
+  // carries, and starts it.
+  ServiceHistChart* HistChartService() const { return histChart_.get(); }
+  AChartCache* ChartCache() const { return chartCache_.get(); }
+  void BindChartCache();
+  void ConnectHistChartService();
   ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
   TickerAlert* GetTickerAlert();
 
@@ -256,7 +268,8 @@ class Application {
   ApplicationImpl& Impl() { return *impl_; }
 
   // Attaches an observer to the application's notifications (7403 selected account,
-  // 7406 midnight, 7407 trading session); the attachment detaches it when it goes.
+  // 7406 midnight, 7407 trading session, 7408 account added); the attachment detaches it
+  // when it goes.
   attachment Subscribe(Observer* observer);
   Observable& Notifier() { return *notifier_; }
 
@@ -320,6 +333,7 @@ class Application {
   std::shared_ptr<Account> defaultAccount_;
   Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;
+  void NotifyAccountAdded(const std::shared_ptr<Account>& account);
   std::map<std::string, std::shared_ptr<Account>> removedAccounts_;
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;
@@ -356,6 +370,10 @@ class Application {
   std::shared_ptr<ServiceTickerAlert> tickerAlertService_;
   std::unique_ptr<TickerAlert> tickerAlert_;
   std::shared_ptr<ServiceStarter> tickerAlertStarter_;
+  // Charts.
+  std::shared_ptr<ServiceHistChart> histChart_;
+  std::shared_ptr<ServiceStarter> histChartStarter_;
+  std::unique_ptr<AChartCache> chartCache_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

@@ -314,11 +314,13 @@ void LoginSequence::Complete() {
   app_.CreateServices();
   steps_.push_back("CreateServices");
   app_.SetUpAccounts();
+  app_.BindChartCache();
   // Optional servers of this login, by the hosts in force.
   app_.scannerConfigured = current && current->Servers().IsConfigured("Scanner");
   app_.portfolioMarginConfigured = current && current->Servers().IsConfigured("PortfolioMargin");
   // The quote connections follow the servers of this login.
   app_.ConnectQuoteService();
+  app_.ConnectHistChartService();
   ConfigureRandF(app_, current, user_);
   // The application server for local programs exists only when the servers section gives
   // it a port; its messages are not defined yet, so it only keeps its connections.

@@ -28,6 +28,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThread.h"
 #include "hook/NimbrelHook.h"
+#include "ui/account/ExecutionsReport.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/controls/FrameExitDialogs.h"
 #include "ui/settings/SettingsDialogHooks.h"
@@ -43,6 +44,7 @@
 #include "ui/frame/ServiceControl.h"
 #include "ui/login/NewVersionDialogDialog.h"
 #include "ui/login/QVLoginDlg.h"
+#include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
 namespace {
@@ -102,7 +104,16 @@ void CQuivaraApp::StartMainFrame() {
   env.store = &store_;
   env.settings = &settings_;
   env.confirmPageMode = ConfirmPageModeSwitch;
-  env.settingsCommand = [](UINT id) { return RunSettingsCommand(id, QVFrameWnd::Get()); };
+  env.settingsCommand = [](UINT id) {
+    // Price steps and inside reprices go to the selected orders window row.
+    if (OrderCache::IsForwardedCommand(id)) {
+      OrderCache::ForwardCommand(static_cast<int32_t>(id));
+      return true;
+    }
+    return RunSettingsCommand(id, QVFrameWnd::Get());
+  };
+  // Save and print executions.
+  env.applicationCommand = [](UINT id) { return executions_report::RunCommand(id, QVFrameWnd::Get()); };
   // The frame's exit code is only logged; the process keeps its own meanings.
   env.endProgram = [this](int32_t code) {
     if (code == QVFrameWnd::kExitLoggedInElsewhere) {

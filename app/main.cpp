@@ -38,7 +38,10 @@
 #include "commands/Catalogue.h"
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/account/NBExecutionsWnd.h"
+#include "ui/account/NBMockTradeWnd.h"
 #include "ui/account/QVAccountWnd2.h"
+#include "ui/orders/QVOrderWnd.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "commands/CommandWMessage.h"
@@ -81,6 +84,12 @@ plat::GuiApplication& Gui() {
     InstallHotButtonsWnd();
     // "Account", "Statistics" and "Account Summary" make the account window.
     InstallAccountWnd2();
+    // "Blotter", "Orders" and "Orders2" make the orders window.
+    InstallOrderWindows();
+    // "Executions" and "Requirements" make the executions window, "Mock Trade" the mock
+    // trade popup.
+    InstallExecutionsWnd();
+    InstallMockTradeWnd();
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();

@@ -25,11 +25,9 @@ bool IsValidUtf8(std::string_view text) {
       if (word & 0x8080808080808080ull) break;
       pos += 8;
     }
+    // Then the ASCII bytes up to the next sequence.
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
     if (pos >= text.size()) break;
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
     if (!DecodeUtf8(text, pos, cp)) return false;
   }
   return true;

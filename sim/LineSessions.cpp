@@ -115,6 +115,13 @@ void LineSessions::WriteNow(Session& s, const char* data, size_t n) {
 }
 
 void LineSessions::Flush(const SessionPtr& s) {
+  if (!s->writing && s->outbox.empty() && s->closeWhenWritten && !s->dropped) {
+    boost::system::error_code ec;
+    s->socket.shutdown(asio::socket_base::shutdown_both, ec);
+    s->socket.close(ec);
+    s->dropped = true;
+    return;
+  }
   if (s->writing || s->dropped || s->outbox.empty()) return;
   s->writing = true;
   std::shared_ptr<const std::string> data = s->outbox.front();
@@ -136,6 +143,11 @@ void LineSessions::Abort(Session& s) {
   boost::system::error_code ec;
   s.socket.set_option(asio::socket_base::linger(true, 0), ec);
   s.socket.close(ec);
+}
+
+void LineSessions::CloseWhenWritten(Session& s) {
+  s.closeWhenWritten = true;
+  Flush(s.shared_from_this());
 }
 
 std::vector<std::string> LineSessions::Fields(const std::string& text, size_t from) {

@@ -72,6 +72,7 @@ class LineSessions {
     size_t queued = 0;
     bool writing = false;
     bool dropped = false;
+    bool closeWhenWritten = false;
     LineSessions* server = nullptr;
   };
   using SessionPtr = std::shared_ptr<Session>;
@@ -113,6 +114,8 @@ class LineSessions {
   static void WriteNow(Session& s, const char* data, size_t n);
   // Closes s at once with a reset, from the Asio thread.
   static void Abort(Session& s);
+  // Closes s in order once what is queued for it has been written, from the Asio thread.
+  static void CloseWhenWritten(Session& s);
   // The '|'-separated fields of a request from byte `from` on (2: after its tag).
   static std::vector<std::string> Fields(const std::string& text, size_t from = 2);
 

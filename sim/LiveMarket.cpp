@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "net/EasternTime.h"
 #include "sim/ScenarioBook.h"
 
 namespace nbsim {
@@ -117,11 +118,63 @@ void LiveMarket::Requote(Stock& s, const std::string& venue, char side, int64_t 
   book_->Quote(s.symbol, side, venue, Dollars(cents), shares);
 }
 
+void LiveMarket::SetClock(std::function<int64_t()> utcTicks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock_ = std::move(utcTicks);
+  now_ = clock_ ? clock_() : 0;
+  if (!clock_) return;
+  const int64_t local = nbnet::UtcToEastern(now_);
+  clockDay_ = local / kTicksPerDay - (local % kTicksPerDay < 0 ? 1 : 0);
+  clockMidnight_ = nbnet::EasternToUtc(clockDay_ * kTicksPerDay);
+  firstMinute_ = static_cast<int32_t>((now_ - clockMidnight_) / kTicksPerMinute);
+}
+
+int64_t LiveMarket::PrintTime() const {
+  return clock_ ? now_ / 10'000'000 : kFirstPrintTime + static_cast<int64_t>(steps_ / 100);
+}
+
+void LiveMarket::FoldMinute(const std::string& symbol, std::vector<MinuteBar>& bars, double price, int64_t shares) {
+  if (!clock_) return;
+  const int32_t minute = static_cast<int32_t>((now_ - clockMidnight_) / kTicksPerMinute);
+  if (bars.empty() || bars.back().minute < minute) bars.push_back({minute, price, price, price, price, 0});
+  MinuteBar& b = bars.back();
+  b.high = std::max(b.high, price);
+  b.low = std::min(b.low, price);
+  b.close = price;
+  b.volume += shares;
+  changed_[symbol] = b;
+}
+
+std::vector<LiveMarket::MinuteBar> LiveMarket::MinuteBars(const std::string& symbol) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = stockAt_.find(symbol); it != stockAt_.end()) return stocks_[it->second].minutes;
+  if (auto it = indexAt_.find(symbol); it != indexAt_.end()) return indexes_[it->second].minutes;
+  return {};
+}
+
+int64_t LiveMarket::ClockDay() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clockDay_;
+}
+
+int32_t LiveMarket::FirstMinute() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return firstMinute_;
+}
+
+std::vector<std::pair<std::string, LiveMarket::MinuteBar>> LiveMarket::TakeChangedMinutes() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<std::string, MinuteBar>> out(changed_.begin(), changed_.end());
+  changed_.clear();
+  return out;
+}
+
 LiveMarket::Tick LiveMarket::Step() {
   Tick tick;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++steps_;
+    if (clock_) now_ = clock_();
     Stock& s = stocks_[Random() % stocks_.size()];
     tick.symbol = s.symbol;
     if (s.halted) return tick;
@@ -137,7 +190,7 @@ LiveMarket::Tick LiveMarket::Step() {
     const bool takeInside = Random() % 3 == 0;
     const bool insideBuyer = Random() % 2 == 0;
     const int32_t insideShares = static_cast<int32_t>(Uniform(1, 5) * 100);
-    const int64_t time = kFirstPrintTime + static_cast<int64_t>(steps_ / 100);
+    const int64_t time = PrintTime();
     tick.venues.push_back(venue);
     auto record = [&](const std::vector<ScenarioBook::Taken>& taken, bool buyerTook) {
       int32_t n = 0;
@@ -149,9 +202,10 @@ LiveMarket::Tick LiveMarket::Step() {
         s.last = t.price;
         s.high = std::max(s.high, t.price);
         s.low = std::min(s.low, t.price);
-        s.prints.push_back({s.symbol, t.price, t.shares, 0, time, t.venue, 0, "", ""});
+        s.prints.push_back({s.symbol, t.price, t.shares, 1, time, t.venue, 0, "", ""});
         if (s.prints.size() > kPrintsKept) s.prints.pop_front();
         ++s.printCount;
+        FoldMinute(s.symbol, s.minutes, t.price, t.shares);
         n += t.shares;
       }
       return n;
@@ -185,6 +239,7 @@ LiveMarket::Tick LiveMarket::Step() {
         x.value = std::round(x.listing.value * (1 + x.listing.beta * move) * 100) / 100;
         x.high = std::max(x.high, x.value);
         x.low = std::min(x.low, x.value);
+        FoldMinute(x.listing.symbol, x.minutes, x.value, 0);
       }
     }
   }
@@ -199,12 +254,14 @@ void LiveMarket::Traded(const std::string& symbol, const std::string& venue, boo
   auto it = stockAt_.find(symbol);
   if (it == stockAt_.end() || shares <= 0) return;
   Stock& s = stocks_[it->second];
-  const int64_t time = kFirstPrintTime + static_cast<int64_t>(steps_ / 100);
+  if (clock_) now_ = clock_();
+  const int64_t time = PrintTime();
   s.volume += shares;
   s.last = price;
   s.high = std::max(s.high, price);
   s.low = std::min(s.low, price);
-  s.prints.push_back({s.symbol, price, shares, 0, time, venue, 0, "", ""});
+  FoldMinute(s.symbol, s.minutes, price, shares);
+  s.prints.push_back({s.symbol, price, shares, 1, time, venue, 0, "", ""});
   if (s.prints.size() > kPrintsKept) s.prints.pop_front();
   ++s.printCount;
   Tick tick;

@@ -98,6 +98,23 @@ class LiveMarket {
   // An index's value, net change, open, high and low, and its name.
   bool IndexValues(const std::string& symbol, double p[5], std::string& name) const;
 
+  // The clock of the simulated session (UTC ticks). Once set, prints carry its time and every
+  // stock and index keeps its minute bars of the day (minutes of the Eastern day of the
+  // clock's first reading).
+  void SetClock(std::function<int64_t()> utcTicks);
+  struct MinuteBar {
+    int32_t minute = 0;
+    double open = 0, high = 0, low = 0, close = 0;
+    int64_t volume = 0;
+  };
+  // Today's minute bars of a stock or index, oldest first (empty without a clock).
+  std::vector<MinuteBar> MinuteBars(const std::string& symbol) const;
+  // The day's date (days since 1970, Eastern) and the minute the walk began; 0 without a clock.
+  int64_t ClockDay() const;
+  int32_t FirstMinute() const;
+  // The symbols whose current minute bar changed since the last call, with that bar.
+  std::vector<std::pair<std::string, MinuteBar>> TakeChangedMinutes();
+
   // Called (outside the lock, on the stepping thread) with every print of the walk: the
   // executor fills resting orders it crosses.
   std::function<void(const std::string& symbol, bool buyerTook, double price, int32_t shares)> onPrint;
@@ -112,12 +129,17 @@ class LiveMarket {
     mutable int32_t sequence = 0;
     bool halted = false;
     std::deque<quote::TradeUpdate> prints;
+    std::vector<MinuteBar> minutes;
   };
   struct Index {
     Universe::Index listing;
     double value = 0, open = 0, high = 0, low = 0;
+    std::vector<MinuteBar> minutes;
   };
   uint64_t Random();
+  // Under the lock: the print time in seconds, and a price folded into the current minute.
+  int64_t PrintTime() const;
+  void FoldMinute(const std::string& symbol, std::vector<MinuteBar>& bars, double price, int64_t shares);
   int64_t Uniform(int64_t lo, int64_t hi);
   // Under the lock: a side of the venue's quote, kept off the other side of the book.
   void Requote(Stock& s, const std::string& venue, char side, int64_t cents, int32_t shares);
@@ -132,6 +154,12 @@ class LiveMarket {
   std::map<std::string, size_t> indexAt_;
   double ratioSum_ = 0;
   std::deque<Tick> trades_;  // the stocks' mid over their first mid, summed
+  std::function<int64_t()> clock_;
+  int64_t clockDay_ = 0;         // Eastern date of the first reading
+  int64_t clockMidnight_ = 0;    // its midnight, UTC ticks
+  int64_t now_ = 0;              // the clock read at the current step
+  int32_t firstMinute_ = 0;
+  std::map<std::string, MinuteBar> changed_;
 };
 
 }  // namespace nbsim

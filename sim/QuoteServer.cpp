@@ -1,6 +1,8 @@
 #include "sim/QuoteServer.h"
 
 #include "sim/OptionSeries.h"
+#include "sim/ChartHistory.h"
+#include "sim/HistChartServer.h"
 
 #include "sim/ScenarioBook.h"
 #include "sim/Listen.h"
@@ -235,6 +237,22 @@ std::string QuoteServer::Snapshot(const std::string& tag, const std::vector<std:
     double p[5] = {base, base - 1, base + 1, base - 2, base + 2};
     auto source = indexSources_.find(symbol);
     return enc.EncodeIndex(symbol, p, "I", source != indexSources_.end() ? source->second : "");
+  }
+  if (tag == "HS" && market_ && history_ && market_->ClockDay() != 0 &&
+      (market_->IsStock(symbol) || market_->IsIndex(symbol))) {
+    std::vector<quote::ChartBar> bars;
+    for (const ChartHistory::Bar& b : TodayBars(*history_, *market_, symbol)) {
+      quote::ChartBar c;
+      c.p[0] = b.open;
+      c.p[1] = b.high;
+      c.p[2] = b.low;
+      c.p[3] = b.close;
+      c.volume = b.volume;
+      c.minute = b.minute;
+      bars.push_back(c);
+    }
+    const int first = bars.empty() ? ChartHistory::kOpenMinute : bars.front().minute;
+    return enc.EncodeChart(symbol, first / 60, first % 60, bars);
   }
   if (tag == "HS") {
     std::vector<quote::ChartBar> bars;
@@ -564,6 +582,11 @@ void QuoteServer::SetMarketRate(double rate) {
   });
 }
 
+void QuoteServer::ShowHistory(std::shared_ptr<ChartHistory> history) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  history_ = std::move(history);
+}
+
 void QuoteServer::ListOptions(std::shared_ptr<OptionSeries> options) {
   std::lock_guard<std::mutex> lock(Mutex());
   options_ = std::move(options);
@@ -752,7 +775,7 @@ void QuoteServer::OnStream() {
           send("2", symbol, [&] { return s.enc.EncodeL2Update(market_->VenueQuote(symbol, venue)); });
       for (const LiveMarket::Print& p : tick.prints)
         send("T", symbol, [&] {
-          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 0, p.time, p.venue, 0, "", ""});
+          return s.enc.EncodeTradeUpdate({symbol, p.price, p.shares, 1, p.time, p.venue, 0, "", ""});
         });
       for (const std::string& venue : tick.venues)
         send("E", symbol + "|" + venue, [&] {
@@ -790,6 +813,17 @@ void QuoteServer::OnStream() {
   for (const LiveMarket::Tick& tick : market_->TakeTrades()) dispatch(tick);
   for (uint64_t i = 0; i < steps; ++i) dispatch(market_->Step());
   streamDone_ += steps;
+  // The current minute bar of every chart that changed, to the sessions that watch it.
+  for (const auto& [symbol, bar] : market_->TakeChangedMinutes()) {
+    const double p[4] = {bar.open, bar.high, bar.low, bar.close};
+    std::string text;
+    for (Out& o : outs) {
+      if (!o.open || !o.session->subs.count({"H", symbol})) continue;
+      if (text.empty()) text = quote::ChartUpdate(symbol, bar.minute / 60, bar.minute % 60, p, bar.volume);
+      o.bytes += text;
+      ++messages;
+    }
+  }
   for (Out& o : outs)
     if (!o.bytes.empty()) WriteNow(*o.session, o.bytes.data(), o.bytes.size());
   {

@@ -94,6 +94,10 @@ class QuoteServer : public LineSessions {
   // Lists the options of the moving market's underliers: chains, information, level 1 and
   // greeks priced from the underlier, updated when it moves. After Stream.
   void ListOptions(std::shared_ptr<class OptionSeries> options);
+  // Chart snapshots ("HS", and "HD" with snapshots on) of the moving market's symbols come
+  // from today's bars (the history's lead, then the walk's minutes), and every session that
+  // subscribed to a symbol's chart hears its current minute bar ("HU") as it changes. After Stream.
+  void ShowHistory(std::shared_ptr<class ChartHistory> history);
   // Runs the trading day along with the stream (after Stream): its phases become the market
   // status ("VD" is answered with it and the halts in force, and every session that asked
   // hears each change), its
@@ -165,6 +169,7 @@ class QuoteServer : public LineSessions {
   void OnStream();
   std::shared_ptr<LiveMarket> market_;
   std::shared_ptr<class OptionSeries> options_;
+  std::shared_ptr<class ChartHistory> history_;
   std::shared_ptr<MarketDay> day_;
   std::function<void(const MarketDay::Event&)> onDayEvent_;
   // On the Asio thread: the day's events since the last step, as bytes for each session.

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,12 +22,19 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "sim/peers/WebPageServer.h"
 #include "sim/ExecutorServer.h"
+#include "sim/ChartHistory.h"
+#include "sim/HistChartServer.h"
+#include "net/EasternTime.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RegistryStore.h"
+#include "runtime/TimeZoneInfo.h"
 #include "sim/LiveMarket.h"
 #include "sim/MarketDay.h"
 #include "sim/OptionSeries.h"
 #include "sim/PortfolioMarginServer.h"
 #include "sim/QuoteServer.h"
 #include "sim/RandFServer.h"
+#include "sim/ScenarioBook.h"
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
@@ -44,6 +53,7 @@ const char* kUsage =
     "  --pm-port N        portfolio-margin server port (0: any free port; printed as \"pm <port>\")\n"
     "  --news-port N      news server port (0: any free port; printed as \"news <port>\")\n"
     "  --talert-port N    ticker alert server port (0: any free port; printed as \"talert <port>\")\n"
+    "  --histchart-port N historical chart server port (0: any free port; printed as \"histchart <port>\")\n"
     "  --config-tls-port N also listen with TLS for the configuration server (printed as \"config-tls <port>\");\n"
     "                     its certificate comes from a test authority made at start\n"
     "  --tls-ca FILE      writes the test authority's certificate (of the TLS listener and the web\n"
@@ -53,6 +63,8 @@ const char* kUsage =
     "                     point at its pages\n"
     "  --market-rate N    steps of the moving market per second over all symbols (default 300)\n"
     "  --still            a market that does not move: snapshots only, as tests expect\n"
+    "  --refill           with --still: what a fill of ours takes from the book is quoted again\n"
+    "                     (benchmarks that trade many times against the same book)\n"
     "  --seed N           the moving market's seed (default 1)\n"
     "  --universe FILE    the market's stocks and indexes (default: the demo universe)\n"
     "  --session-clock HH:MM[:SS][,SPEED]  the time of day the simulated session starts at and how\n"
@@ -77,7 +89,7 @@ bool ParseNumber(const char* text, long long low, long long high, long long& out
 
 int main(int argc, char** argv) {
   long long configPort = 0, executorPort = 0, quotePort = 0, randfPort = 0, pmPort = 0;
-  long long newsPort = 0, talertPort = 0, webPort = 0;
+  long long newsPort = 0, talertPort = 0, histPort = 0, webPort = 0;
   long long configTlsPort = -1;  // -1: no TLS listener
   std::string tlsCaFile;
   std::string configData = std::string(NB_SIM_DATA_DIR) + "/config-demo.txt";
@@ -87,6 +99,7 @@ int main(int argc, char** argv) {
   int32_t sessionStart = 9 * 3600 + 30 * 60;
   double sessionSpeed = 1;
   bool still = false;
+  bool refill = false;
   nbsim::ConfigServer::Limits limits;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
@@ -96,7 +109,8 @@ int main(int argc, char** argv) {
     const bool isPort = !std::strcmp(argv[i], "--config-port") || !std::strcmp(argv[i], "--executor-port") ||
                         !std::strcmp(argv[i], "--quote-port") || !std::strcmp(argv[i], "--randf-port") ||
                         !std::strcmp(argv[i], "--pm-port") || !std::strcmp(argv[i], "--news-port") ||
-                        !std::strcmp(argv[i], "--talert-port") || !std::strcmp(argv[i], "--web-port");
+                        !std::strcmp(argv[i], "--talert-port") || !std::strcmp(argv[i], "--histchart-port") ||
+                        !std::strcmp(argv[i], "--web-port");
     if (isPort && i + 1 < argc) {
       long long& port = !std::strcmp(argv[i], "--config-port")     ? configPort
                         : !std::strcmp(argv[i], "--executor-port") ? executorPort
@@ -104,6 +118,7 @@ int main(int argc, char** argv) {
                         : !std::strcmp(argv[i], "--pm-port")       ? pmPort
                         : !std::strcmp(argv[i], "--news-port")     ? newsPort
                         : !std::strcmp(argv[i], "--talert-port")   ? talertPort
+                        : !std::strcmp(argv[i], "--histchart-port") ? histPort
                         : !std::strcmp(argv[i], "--web-port")      ? webPort
                                                                    : quotePort;
       if (!ParseNumber(argv[++i], 0, 65535, port)) {
@@ -137,6 +152,8 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--still")) {
       still = true;
+    } else if (!std::strcmp(argv[i], "--refill")) {
+      refill = true;
     } else if (!std::strcmp(argv[i], "--universe") && i + 1 < argc) {
       universeFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--config-tls-port") && i + 1 < argc) {
@@ -252,6 +269,29 @@ int main(int argc, char** argv) {
   }
   std::printf("executor %u\n", static_cast<unsigned>(eport));
 
+  // The market zone from a store of its own (the user's store stays untouched), and the
+  // simulated session's clock: today's Eastern date, from the session's start time on at its
+  // speed. The live walk's prints carry its time; the chart history ends the day before.
+  {
+    std::string dir = (std::filesystem::temp_directory_path() / "nbsimtzXXXXXX").string();
+    if (::mkdtemp(dir.data())) {
+      {
+        plat::RegistryStore store(std::filesystem::path(dir) / "registry");
+        LoadTimeZones(store);
+      }
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+  const int64_t todayEastern = nbnet::UtcToEastern(plat::UtcNowTicks()) / kTicksPerDay;
+  const int64_t todayMidnight = nbnet::EasternToUtc(todayEastern * kTicksPerDay);
+  const auto clockStart = std::chrono::steady_clock::now();
+  auto sessionClock = [todayMidnight, clockStart, sessionStart, sessionSpeed] {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+    return todayMidnight + static_cast<int64_t>((sessionStart + elapsed * sessionSpeed) * 1e7);
+  };
+  auto history = std::make_shared<nbsim::ChartHistory>(static_cast<uint64_t>(seed), todayEastern);
+
   // The news and ticker alert servers (started below); the trading day feeds them now and then.
   nbsim::NewsServer news(static_cast<uint32_t>(seed));
   nbsim::TickerAlertServer talert(static_cast<uint32_t>(seed));
@@ -269,6 +309,12 @@ int main(int argc, char** argv) {
   quote.ShowBook(executor.Book());
   // The moving market quotes that same book; its prints fill resting orders they cross.
   std::shared_ptr<nbsim::LiveMarket> market;
+  if (still && refill) {
+    executor.SetBookFillHook([book = executor.Book()](const std::string& symbol, bool buy, const std::string& venue,
+                                                      double price, int32_t shares) {
+      book->Add(symbol, buy ? 'S' : 'B', venue, price, shares);
+    });
+  }
   if (!still) {
     std::optional<nbsim::Universe> universe = nbsim::Universe::Load(universeFile);
     if (!universe) {
@@ -283,6 +329,8 @@ int main(int argc, char** argv) {
     const int64_t today = std::chrono::duration_cast<std::chrono::hours>(
                               std::chrono::system_clock::now().time_since_epoch()).count() / 24;
     auto options = std::make_shared<nbsim::OptionSeries>(static_cast<uint64_t>(seed), universe->OptionUnderliers(), today);
+    std::map<std::string, int64_t> dailyVolume;
+    for (const nbsim::Universe::Stock& s : universe->stocks) dailyVolume[s.symbol] = s.volume;
     market = std::make_shared<nbsim::LiveMarket>(static_cast<uint64_t>(seed), std::move(*universe), executor.Book());
     market->onPrint = [&executor](const std::string& symbol, bool buyerTook, double price, int32_t shares) {
       executor.MarketTrade(symbol, buyerTook, price, shares);
@@ -291,7 +339,13 @@ int main(int argc, char** argv) {
         [market](const std::string& symbol, bool buy, const std::string& venue, double price, int32_t shares) {
           market->Traded(symbol, venue, buy, price, shares);
         });
+    market->SetClock(sessionClock);
+    // The past of every stock and index ends at its previous close.
+    for (const nbsim::LiveMarket::Summary& s : market->Summaries())
+      history->AddSymbol(s.symbol, s.prevClose, dailyVolume[s.symbol]);
+    for (const std::string& index : market->Indexes()) history->AddSymbol(index, market->Level1(index).prevClose, 0, true);
     quote.Stream(market, static_cast<double>(marketRate));
+    quote.ShowHistory(history);
     quote.ListOptions(options);
     quote.RunDay(day, [&news, &talert](const nbsim::MarketDay::Event& e) {
       if (e.kind == nbsim::MarketDay::Event::News) news.PushHeadlines(1);
@@ -302,6 +356,26 @@ int main(int argc, char** argv) {
       }
     });
   }
+  // A still market has the quote server's own few symbols, priced as its snapshots are.
+  if (!market)
+    for (const char* symbol : {"AAPL", "MSFT", "IBM", "XYZ", "GE", "T", ".SPX"}) {
+      uint64_t h = 1469598103934665603ull;
+      for (const char* c = symbol; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+      history->AddSymbol(symbol, static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 1'000'000, symbol[0] == '.');
+    }
+  nbsim::HistChartServer histChart(history);
+  if (market) histChart.ShowLive(market);
+  const uint16_t hport = histChart.Start(static_cast<uint16_t>(histPort));
+  if (!hport) {
+    std::fprintf(stderr, "nimbrel-sim: cannot listen on port %lld\n", histPort);
+    return 1;
+  }
+  histChart.SetHeartbeatEvery(30);
+  std::printf("histchart %u\n", static_cast<unsigned>(hport));
+  config.AddRowsToEveryUser({{"SRV_Ip_HistChart", "127.0.0.1"},
+                             {"SRV_Port_HistChart", std::to_string(hport)},
+                             {"SRV_SSL_HistChart", "0"}});
+
   // Every user's configuration points at this quote server.
   config.AddRowsToEveryUser({{"SRV_Ip_Quote", "127.0.0.1"},
                              {"SRV_Port_Quote", std::to_string(qport)},

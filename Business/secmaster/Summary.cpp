@@ -11,8 +11,21 @@
 #include "runtime/TimeZoneInfo.h"
 
 using namespace QuoteMessages;
+using HistChartMessages::ChartPoint;
 
 namespace {
+
+// A summary keeps every minute of the snapshot as a bar (the empty ones too), each from the
+// trading day's start in the market zone plus its minute.
+void LoadSummaryChart(HistChartMessages::MsgHistChart& chart, const MsgRspChartSnapshot& snapshot) {
+  const int64_t day = EasternMidnightOfDay(snapshot.tradingDay);
+  chart.bars.clear();
+  chart.bars.reserve(snapshot.bars.size());
+  for (const auto& b : snapshot.bars)
+    chart.bars.emplace_back(day + b.minute * kTicksPerMinute, b.volume, b.price[0], b.price[1], b.price[2], b.price[3],
+                            b.extra);
+  chart.unitCount = chart.bars.size();
+}
 
 constexpr double kEps = 1e-8;
 // The level 1 snapshot's extreme figures (prices 10 and 11).
@@ -84,7 +97,8 @@ void Summary::Init(const std::string& symbolText) {
   symbol = symbolText;
   SecurityMasterLink* master = SecurityMasterLink::Current();
   listed = master && master->IsNyseSymbol(symbol);
-  chart = HistChartMessages::MsgHistChart(symbol, '1', 0, 0, 1);
+  chart = HistChartMessages::MsgHistChart(symbol);
+  chart.periodLetter = '1';
 }
 
 NBPtr::buffer_ptr SorterMessages::MsgSummaryInit::New() {
@@ -210,7 +224,7 @@ void Summary::HandleMessage(const Message* m) {
       description = x.text1;
       previousClose = x.price1 - x.price2;
       securityType = x.text2;
-      if (x.price1 != 0) ChartPoint::ApplyTrade(chart.current, plat::UtcNowTicks(), x.price1, 1, 0, 1);
+      if (x.price1 != 0) chart.currentBar.ApplyTrade(plat::UtcNowTicks(), x.price1, 1, 0, 1);
       break;
     }
     case kRspIndexUpdate: {
@@ -221,7 +235,7 @@ void Summary::HandleMessage(const Message* m) {
       low = low == 0 ? v : std::min(low, v);
       previousClose = v - x.price2;
       if (open == 0) open = v;
-      if (v != 0) ChartPoint::ApplyTrade(chart.current, plat::UtcNowTicks(), v, 1, 0, 1);
+      if (v != 0) chart.currentBar.ApplyTrade(plat::UtcNowTicks(), v, 1, 0, 1);
       UpdateWindows(v, v, v, 1);
       break;
     }
@@ -296,7 +310,7 @@ void Summary::HandleMessage(const Message* m) {
       break;
     }
     case kRspChartSnapshot:
-      LoadChartSnapshot(chart, As<MsgRspChartSnapshot>(m));
+      LoadSummaryChart(chart, As<MsgRspChartSnapshot>(m));
       RecomputeWindows();
       break;
     case kRspChartUpdate: OnChartUpdate(m); break;
@@ -451,34 +465,34 @@ void Summary::OnL1Update(const Message* m) {
 void Summary::OnChartUpdate(const Message* m) {
   const auto& x = As<MsgRspChartUpdate>(m);
   ChartPoint u;
-  u.startTime = x.barTime;
+  u.time = x.barTime;
   u.volume = x.volume;
   u.open = x.price[0];
   u.high = x.price[1];
   u.low = x.price[2];
   u.close = x.price[3];
-  u.link = x.price[4];
+  u.vwap = x.price[4];
   if (u.volume == 0) u.open = u.high = u.low = u.close = last;
   auto& bars = chart.bars;
-  while (!bars.empty() && bars.back().startTime + kTicksPerMinute < u.startTime) {
+  while (!bars.empty() && bars.back().time + kTicksPerMinute < u.time) {
     ChartPoint flat = bars.back();
-    flat.startTime += kTicksPerMinute;
+    flat.time += kTicksPerMinute;
     flat.volume = 0;
     flat.open = flat.high = flat.low = flat.close;
     bars.push_back(flat);
-    ++chart.barCount;
+    ++chart.unitCount;
   }
-  if (!bars.empty() && bars.back().startTime == u.startTime) {
+  if (!bars.empty() && bars.back().time == u.time) {
     bars.back() = u;
   } else {
     bars.push_back(u);
-    ++chart.barCount;
+    ++chart.unitCount;
   }
   ChartPoint next;
-  next.startTime = FloorToBarPeriod(1, u.startTime) + kTicksPerMinute;
+  next.time = FloorToBarPeriod(1, u.time) + kTicksPerMinute;
   next.open = next.high = next.low = next.close = u.close;
-  next.link = u.link;
-  chart.current = next;
+  next.vwap = u.vwap;
+  chart.currentBar = next;
   RecomputeWindows();
 }
 
@@ -517,10 +531,10 @@ void Summary::RecomputeWindows() {
     if (w.state < 1 && w.high <= last) w.state = 1;
     if (w.state >= 0 && last <= w.low) w.state = -1;
     ApplyTrend(w.trend, w.state);
-    if (w.state == 2 || w.state == -2) extremeTime = MsOfDay(b.startTime);
+    if (w.state == 2 || w.state == -2) extremeTime = MsOfDay(b.time);
     ++j;
   };
-  fold(chart.current);
+  fold(chart.currentBar);
   for (auto it = bars.rbegin(); it != bars.rend() && j < kWindows; ++it) fold(*it);
   double fillHigh = runHigh != 0 ? runHigh : previousClose;
   double fillLow = runLow != 0 ? runLow : previousClose;

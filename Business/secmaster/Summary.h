@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "Business/orders/SymData.h"
-#include "Business/secmaster/Chart.h"
+#include "Business/charts/ChartBars.h"
 #include "runtime/Message.h"
 #include "runtime/NimbrelTraderQuoteViews.h"
 #include "runtime/Observable.h"

@@ -230,7 +230,7 @@ const std::vector<Row>& Rows() {
     add({{"News Story"}, Make<LayoutNewsStory>()});
     add({{"News Cast"}, Make<LayoutNewsCast>(), Condition::kNone, std::nullopt, "News Cast", "News Cast",
          {"Symbol", "News Cast", 100610}});
-    add({{"Mock Trade"}, Make<LayoutMockTrade>()});
+    add({{"Mock Trade"}, Make<LayoutMockTradeStandIn>()});
     add({{"Test-Base2"}, Make<LayoutTestWnd2>(), Condition::kNone, Rect{200, 0, 300, 100}, "TestWnd2", nullptr, {},
          {3070}});
     add({{"Tetris"}, Make<LayoutTetris>(), Condition::kNone, Rect{200, 0, 400, 410}, "Tetris", nullptr, {}, {3077}});
@@ -324,12 +324,13 @@ const std::vector<Row>& Rows() {
          "TimeAndSalesPic(true)"});
     add({{"Gray Box"}, Make<LayoutGrayBox>(), Condition::kGrayBox, std::nullopt, "Gray Box", "Gray Box",
          {"Order Entry", "Gray Box", 400800}, {}, "GrayBoxPic"});
-    add({{"Executions", "Requirements"}, Make<LayoutExecutionsWnd>(), Condition::kNone, std::nullopt, "Executions",
+    add({{"Executions", "Requirements"}, Make<LayoutExecutionsWndStandIn>(), Condition::kNone, std::nullopt, "Executions",
          "Requirements", {"Account", "Requirements", 500400}, {}, "ColumnedPic"});
-    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrder>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
+    add({{"Blotter", "Orders", "Orders2"}, Make<LayoutOrderStandIn>(), Condition::kNone, Rect{0, 0, 786, 232}, "Orders",
          "Orders", {"Account", "Orders", 500100}, {3048, 3049, 3098}, "ColumnedPic", {},
          [](Layout& l, const std::string& name) {
-           if (name != "Orders2") OlderGridFont(l);
+           // The orders window's own Layout has its own fonts.
+           if (nb_adt::is<LayoutOrderStandIn>(l) && name != "Orders2") OlderGridFont(l);
          }});
     add({{"Alerts", "Alerts2"}, Make<LayoutAlerts>(), Condition::kNone, Rect{0, 0, 422, 232}, "Alerts", "Alerts",
          {"Symbol", "Alerts", 100900}, {3075, 3101}, "AlertsPic", {}, [](Layout& l, const std::string& name) {
@@ -343,7 +344,7 @@ const std::vector<Row>& Rows() {
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
-    add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, std::nullopt, "AChart", nullptr,
+    add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {}, "ChartPic"});
     add({{"Quotes"}, [] { return Layout::CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});

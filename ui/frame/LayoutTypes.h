@@ -137,7 +137,8 @@ NB_LAYOUT_CLASS(LayoutImbalanceWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNews2, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutNewsStory, Layout2)
 NB_LAYOUT_CLASS(LayoutNewsCast, Layout2)
-NB_LAYOUT_CLASS(LayoutMockTrade, LayoutMockTradeBase)
+// "Mock Trade" until the mock trade window installs its own Layout (ui/account).
+NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
 QVWnd* NewQVTestWnd2();
 NB_WINDOW_KIND(LayoutTestWnd2Wnd)
@@ -207,8 +208,19 @@ class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, La
 };
 NB_LAYOUT_CLASS(LayoutOptionTimeAndSales, Layout2)
 NB_LAYOUT_CLASS(LayoutGrayBox, Layout2)
-NB_LAYOUT_CLASS(LayoutExecutionsWnd, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutOrder, LayoutGridWindow)
+// "Executions" and "Requirements" until the executions window installs its own Layout
+// (ui/account).
+NB_LAYOUT_CLASS(LayoutExecutionsWndStandIn, LayoutGridWindow)
+// "Blotter", "Orders" and "Orders2" until the orders window installs its own Layout
+// (ui/orders); both carry the orders window's kind.
+NB_WINDOW_KIND(LayoutOrderWnd)
+class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutOrderStandIn> {
+ public:
+  LayoutOrderStandIn() {
+    windowKind = LayoutOrderWndKind();
+    creator = NewPlaceholderWnd;
+  }
+};
 NB_LAYOUT_CLASS(LayoutAlerts, LayoutGridWindow)
 // "Time && Sales" until the time and sales window installs its own Layout (ui/quote).
 NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
@@ -216,7 +228,20 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutAChart, Layout2)
+// The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
+// placeholder until then.
+QVWnd* NewAChartWnd();
+void SetAChartWndCreator(WindowCreator creator);
+NB_WINDOW_KIND(LayoutAChartWnd)
+class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutAChart> {
+ public:
+  LayoutAChart() {
+    windowKind = LayoutAChartWndKind();
+    creator = NewAChartWnd;
+    linkMode = 1;
+    linkItems = true;
+  }
+};
 NB_LAYOUT_CLASS_CONTENT(LayoutRankings, LayoutHTMLLoggedInWnd, kRankings, 3106, 500, 300, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsLong, LayoutHTMLBaseWnd, kCAAccurateAccountsLong, 3118, 330, 285, 0, false)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsShort, LayoutHTMLBaseWnd, kCAAccurateAccountsShort, 3119, 330, 285, 0, false)

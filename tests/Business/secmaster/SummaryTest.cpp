@@ -202,7 +202,7 @@ TEST_F(SummaryFixture, WindowsFromTheChart) {
     m.volume = 200;
   }));
   ASSERT_EQ(s.chart.bars.size(), 2u);
-  EXPECT_EQ(s.chart.current.startTime, t0 + 2 * kTicksPerMinute);
+  EXPECT_EQ(s.chart.currentBar.time, t0 + 2 * kTicksPerMinute);
   // Window 0 is the current (empty) bar; window 1 adds the newest stored bar.
   EXPECT_EQ(s.windows[0].high, 10.8);
   EXPECT_EQ(s.windows[0].volume, 0);
@@ -224,8 +224,8 @@ TEST_F(SummaryFixture, WindowsFromTheChart) {
     m.volume = 50;
   }));
   ASSERT_EQ(s.chart.bars.size(), 4u);
-  EXPECT_EQ(s.chart.barCount, 4);
-  EXPECT_EQ(s.chart.bars[2].startTime, t0 + 2 * kTicksPerMinute);
+  EXPECT_EQ(s.chart.unitCount, 4u);
+  EXPECT_EQ(s.chart.bars[2].time, t0 + 2 * kTicksPerMinute);
   EXPECT_EQ(s.chart.bars[2].volume, 0);
   EXPECT_EQ(s.chart.bars[2].open, 10.8);
   EXPECT_EQ(s.chart.bars[2].high, 10.8);

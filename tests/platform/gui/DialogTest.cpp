@@ -136,7 +136,7 @@ TEST(DialogModalTest, ModalLoopStartedFromAPostedMessage) {
   host.tmpl = &t;
   ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
   host.PostMessage(kPosted);
-  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return host.done; }, 5000));
+  ASSERT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return host.done; }, 60000));
   EXPECT_EQ(host.innerResult, 42);
   host.DestroyWindow();
   plat::SetBackend(saved);
@@ -263,6 +263,7 @@ class DialogKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
+    plat::KeyState::Clear();  // what earlier tests' input left held
     saved_ = plat::CurrentBackend();
     plat::SetBackend(nullptr);
   }

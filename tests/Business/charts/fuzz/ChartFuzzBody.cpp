@@ -1,0 +1,43 @@
+#include "fuzz/ChartFuzzBody.h"
+
+#include <memory>
+#include <string>
+
+#include "Business/charts/ServiceHistChart.h"
+#include "net/MessageFraming.h"
+#include "platform/core/ThreadQueue.h"
+#include "platform/core/WindowRegistry.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Strand.h"
+#include "runtime/WindowThreadPort.h"
+
+namespace {
+
+ServiceHistChart& FuzzService() {
+  static ServiceHistChart* service = [] {
+    AppRuntime::AttachMainThread();
+    return new ServiceHistChart(Strand::Create(AppRuntime::AppPort()));  // lives for the process
+  }();
+  return *service;
+}
+
+}  // namespace
+
+int FuzzChartCodecOnce(const uint8_t* data, size_t size) {
+  ServiceHistChart& service = FuzzService();
+  ServiceHistChartDetails& details = service.Details();
+  const std::string stream(reinterpret_cast<const char*>(data), size);
+  int made = 0;
+  size_t at = 0;
+  while (at < stream.size()) {
+    ServiceDetails::Extracted x = details.ExtractMessage(stream.data() + at, stream.data() + stream.size());
+    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
+    made += x.message ? 1 : 0;
+    at += x.used;
+  }
+  details.OnDisconnecting();  // the next input starts without parts of this one
+  // Heartbeat answers posted to the service.
+  MSG msg;
+  while (PeekMessage(&msg, PM_REMOVE)) DispatchMessage(&msg);
+  return made;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// One fuzz input for the historical chart codec: a server stream cut into frames and read to
+// its end (or to a frame the connection would be dropped for). Returns the messages made.
+int FuzzChartCodecOnce(const uint8_t* data, size_t size);

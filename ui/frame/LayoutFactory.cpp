@@ -345,7 +345,7 @@ const std::vector<Row>& Rows() {
          {"Streaming", "=", 300201}, {3112}, "MostActivePic"});
     add({{"Halted Symbols"}, Make<LayoutHaltedSymbols>(), Condition::kNone, Rect{0, 0, 310, 300}, "=", "=",
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
-    add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, std::nullopt, "AChart", nullptr,
+    add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {}, "ChartPic"});
     add({{"Quotes"}, [] { return Layout::CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});

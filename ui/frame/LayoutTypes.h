@@ -237,7 +237,20 @@ NB_LAYOUT_CLASS(LayoutTimeAndSalesStandIn, Layout2)
 NB_LAYOUT_CLASS(LayoutBlockTradeStandIn, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutOptionsMostActiveWnd, LayoutGridWindow)
 NB_LAYOUT_CLASS(LayoutHaltedSymbols, LayoutGridWindow)
-NB_LAYOUT_CLASS(LayoutAChart, Layout2)
+// The chart window ("NB Chart"): the chart module installs its maker at start (ui/chart); a
+// placeholder until then.
+QVWnd* NewAChartWnd();
+void SetAChartWndCreator(WindowCreator creator);
+NB_WINDOW_KIND(LayoutAChartWnd)
+class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutAChart> {
+ public:
+  LayoutAChart() {
+    windowKind = LayoutAChartWndKind();
+    creator = NewAChartWnd;
+    linkMode = 1;
+    linkItems = true;
+  }
+};
 NB_LAYOUT_CLASS_CONTENT(LayoutRankings, LayoutHTMLLoggedInWnd, kRankings, 3106, 500, 300, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsLong, LayoutHTMLBaseWnd, kCAAccurateAccountsLong, 3118, 330, 285, 0, false)
 NB_LAYOUT_CLASS_CONTENT(LayoutCAAccurateAccountsShort, LayoutHTMLBaseWnd, kCAAccurateAccountsShort, 3119, 330, 285, 0, false)

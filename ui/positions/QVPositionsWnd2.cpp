@@ -62,10 +62,6 @@ std::shared_ptr<Account> SharedAccount(Account* account) {
   return std::shared_ptr<Account>(std::shared_ptr<Account>(), account);
 }
 
-void AppendSeparator(CMenu& menu) {
-  if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR, 0, "");
-}
-
 ColumnSpecList OldStyle() {
   return {{COL_HIDDEN, "", 22, 1},
           {COL_PHANTOM, "Phantom", 60, 1},

@@ -2,6 +2,7 @@
 // the engine. Loaded on the first page (see WebView.cpp).
 #include "platform/gui/WebEngineModule.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -462,6 +463,23 @@ class BrowserPageQt final : public QWebEnginePage {
   }
 };
 
+// The context menu's "Inspect" opens the engine's developer tools in a window of their own.
+void OfferDeveloperTools(QWebEnginePage* page) {
+  QPointer<QWebEnginePage> inspected(page);
+  QObject::connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, page, [inspected] {
+    if (!inspected || inspected->devToolsPage()) return;
+    auto* tools = new QWebEngineView;
+    Track(tools);
+    tools->setAttribute(Qt::WA_DeleteOnClose);
+    tools->setPage(new QWebEnginePage(inspected->profile(), tools));
+    tools->setWindowTitle(QStringLiteral("Developer Tools"));
+    tools->resize(900, 600);
+    inspected->setDevToolsPage(tools->page());
+    tools->show();
+    inspected->triggerAction(QWebEnginePage::InspectElement);
+  });
+}
+
 // nb_to_host in the page's main world: queued until the channel to the host is up.
 constexpr char kBrowserShim[] = R"js(
 (function () {
@@ -494,6 +512,7 @@ class QtEngineBrowser final : public EngineBrowser {
     TrustProgramRoots(page);
     view->setPage(page);
     view->setContextMenuPolicy(options.engineCommands ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    if (options.engineCommands) OfferDeveloperTools(page);
     auto* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);

@@ -25,6 +25,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutTypes.h"
+#include "ui/chart/ChartLayout.h"
+#include "ui/draw/Canvas.h"
+#include "tests/ui/draw/PngFile.h"
 
 namespace chartcoretest {
 
@@ -54,7 +57,10 @@ class ChartCoreTest : public ServiceQuoteFixture {
     config_.SetupBeneficial(true);
     host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     history_ = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
-    history_->AddSymbol("IBM", 50, 1'000'000);
+    // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
+    uint64_t h = 1469598103934665603ull;
+    for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    history_->AddSymbol("IBM", static_cast<double>(1000 + h % 49'000) / 100 - 0.5, 3'000'000);
     history_->AddSymbol(".SPX", 5000, 0, true);
     chartSim_ = std::make_unique<nbsim::HistChartServer>(history_);
     ASSERT_NE(chartSim_->Start(0), 0);
@@ -236,6 +242,22 @@ TEST_F(ChartCoreTest, TwoChangesInARowReloadOnceAndClickingAButtonLoadsItsEntry)
   EXPECT_EQ(m.title, "Chart  52 Weeks");
 }
 
+TEST_F(ChartCoreTest, TogglingAStudyRemovesItOrAddsItAtTheEnd) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  const std::vector<std::string> studies = m.chartStyle.Get().studies;
+  ASSERT_EQ(studies.size(), 2u);  // price and volume
+  PlotParam::Ptr volume = PlotParam::FromString(studies[1]);
+  PlotParam::Ptr price = PlotParam::FromString(studies[0]);
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1]}));
+  price->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies, std::vector<std::string>({studies[1], studies[0]}));
+  PlotParam::FromString("sma_20")->ToggleOnChart(m);
+  EXPECT_EQ(m.chartStyle.Get().studies.back(), "sma_20");
+  EXPECT_EQ(m.DrawParam()->studies.back()->GetKind(), &SMAPlotParam::kTag);  // the chart asked again
+}
+
 TEST_F(ChartCoreTest, EscapeEndsAToolOrADragAndPassesOtherwise) {
   NBAChartWnd& w = Open();
   NBAChartWndImpl& m = w.Impl();
@@ -323,6 +345,43 @@ TEST_F(ChartCoreTest, DeliveriesCombineForThePeriodAndStayLive) {
     return r->combined && !r->combined->bars.empty() && r->combined->bars.back().volume == 700;
   }));
   EXPECT_EQ(m.RawData("IBM")->intraday->bars.back().time, current);
+}
+
+// How many pixels of a canvas have the colour (0x00BBGGRR).
+int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
+  const BitsView v = canvas.GetView();
+  const RECT b = v.GetBounds();
+  const uint32_t want = GraphicsUnits::ToArgb(colour);
+  int n = 0;
+  for (int32_t y = b.top; y < b.bottom; ++y)
+    for (int32_t x = b.left; x < b.right; ++x) n += v.At(x, y) == want;
+  return n;
+}
+
+TEST_F(ChartCoreTest, TheChartDrawsItsBarsAndVolumesInThePanes) {
+  NBAChartWnd& w = Open();
+  NBAChartWndImpl& m = w.Impl();
+  SetParams(m, 8, 60);
+  m.SetSymbolFromWindow("IBM");
+  ASSERT_TRUE(Until([&] {
+    auto r = m.RawData("IBM");
+    return r && r->combined && m.drawHost->layout && m.drawHost->layout->panes.size() == 2 &&
+           m.drawHost->layout->panes[0].series == r->combined;
+  }));
+  Settle();
+  const ChartLayout& layout = *m.drawHost->layout;
+  EXPECT_EQ(layout.panes[0].count, 60);
+  EXPECT_GT(layout.panes[0].rect.bottom - layout.panes[0].rect.top,
+            2 * (layout.panes[1].rect.bottom - layout.panes[1].rect.top));
+  RECT client{};
+  w.CWnd::GetClientRect(&client);
+  OffDrawGraphics::Canvas canvas(client);
+  w.PaintContent(canvas);
+  if (const char* dir = std::getenv("NB_SHOT_DIR")) WritePng(std::string(dir) + "/chart_daily.png", CopyView(canvas.GetView()));
+  const AChartStyle& style = m.chartStyle.Get();
+  // Up and down candles and volume bars in the style's colours.
+  EXPECT_GT(ColourCount(canvas, style.good), 300);
+  EXPECT_GT(ColourCount(canvas, style.bad), 300);
 }
 
 TEST_F(ChartCoreTest, AnIndexAttachesForIndexValuesAndTheyTradeWithVolumeOne) {
